@@ -1,0 +1,7 @@
+// Entry of the program: the start-up sequence, then the message loop.
+#include "core/Startup.h"
+
+int main(int argc, char **argv)
+{
+    return runKavorDusem(argc, argv);
+}

@@ -1,0 +1,6 @@
+// Solar-date services of the main window, callable as TFmain::name without a window.
+#pragma once
+
+class TFmainCalendar {
+public:
+};

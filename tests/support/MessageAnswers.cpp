@@ -1,0 +1,43 @@
+#include "support/MessageAnswers.h"
+
+#include <gtest/gtest.h>
+
+namespace kdtest {
+
+namespace {
+int unexpected(const FarsiMessageHook::Request &r)
+{
+    ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
+    return 0;
+}
+}
+
+void installUnexpectedDialogGuard() { FarsiMessageHook::set(unexpected); }
+
+MessageAnswers::MessageAnswers(QList<int> answers) : pending_(std::move(answers))
+{
+    FarsiMessageHook::set([this](const FarsiMessageHook::Request &r) {
+        seen_.append(r);
+        if (pending_.isEmpty()) {
+            ADD_FAILURE() << "message box with no answer left: " << r.text.toStdString();
+            return 0;
+        }
+        return pending_.takeFirst();
+    });
+}
+
+MessageAnswers::~MessageAnswers()
+{
+    installUnexpectedDialogGuard();
+    EXPECT_TRUE(pending_.isEmpty()) << pending_.size() << " answers were not used";
+}
+
+QStringList MessageAnswers::texts() const
+{
+    QStringList out;
+    for (const auto &r : seen_)
+        out << r.text;
+    return out;
+}
+
+}

@@ -1,0 +1,32 @@
+// Answers the Persian message box in tests: each dialog takes the next queued answer.
+// A dialog with no answer left fails the test at once (and returns 0, which confirms nothing).
+#pragma once
+
+#include "core/FarsiMessageDialog.h"
+
+#include <QList>
+#include <QString>
+
+namespace kdtest {
+
+class MessageAnswers {
+public:
+    explicit MessageAnswers(QList<int> answers = {});
+    ~MessageAnswers();
+    MessageAnswers(const MessageAnswers &) = delete;
+    MessageAnswers &operator=(const MessageAnswers &) = delete;
+
+    void push(int answer) { pending_.append(answer); }
+    const QList<FarsiMessageHook::Request> &seen() const { return seen_; }
+    QStringList texts() const;
+    int remaining() const { return int(pending_.size()); }
+
+private:
+    QList<int> pending_;
+    QList<FarsiMessageHook::Request> seen_;
+};
+
+// Installed by the test main: any dialog outside a MessageAnswers scope fails the test.
+void installUnexpectedDialogGuard();
+
+}
