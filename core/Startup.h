@@ -1,4 +1,13 @@
 // The program's entry sequence (splash, main window, long-lived forms, message loop).
 #pragma once
 
+#include <QString>
+
 int runKavorDusem(int argc, char **argv);
+
+// Steps before the message loop; false when the program is ending. Needs a QApplication.
+bool startKavorDusem();
+
+// The installation folder: the executable's folder, or the folder a test gives.
+QString baseDirectory();
+void setBaseDirectoryForTests(const QString &folder);

@@ -1,0 +1,84 @@
+#include "companies/frmbackup.h"
+#include "core/FarsiMessageDialog.h"
+#include "core/Globals.h"
+#include "core/TextLog.h"
+#include "core/data.h"
+#include "platform/PgCluster.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmbackup *frmbackup = nullptr;
+
+Tfrmbackup::Tfrmbackup(QWidget *parent) : QDialog(parent)
+{
+    frmbackup = this;
+    setObjectName(QStringLiteral("frmbackup"));
+    setWindowTitle(QStringLiteral("بايگاني اطلاعات"));
+    setLayoutDirection(Qt::RightToLeft);
+    folder_edt = new QLineEdit(BaseDir + QStringLiteral("Backup"), this);
+    folder_edt->setLayoutDirection(Qt::LeftToRight);
+    backup_btn = new QPushButton(QStringLiteral("بايگاني F2"), this);
+    close_btn = new QPushButton(QStringLiteral("خروج Esc"), this);
+    connect(backup_btn, &QPushButton::clicked, this, [this] {
+        if (backupNow())
+            accept();
+    });
+    connect(close_btn, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(backup_btn);
+    buttons->addWidget(close_btn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("مسير بايگاني"), this));
+    layout->addWidget(folder_edt);
+    layout->addLayout(buttons);
+}
+
+Tfrmbackup::~Tfrmbackup()
+{
+    if (frmbackup == this)
+        frmbackup = nullptr;
+}
+
+bool Tfrmbackup::backupNow()
+{
+    const QString folder = folder_edt->text().trimmed();
+    if (!Tdata::validSchemaName(DbName) || folder.isEmpty() || !QDir().mkpath(folder)) {
+        FarsiShowMessage(QStringLiteral("کاربر گرامي مسير بايگاني معتبر نمي باشد"), 1);
+        return false;
+    }
+    const QString file = QDir(folder).filePath(DbName + QLatin1Char('_')
+                                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
+    QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + DbName,
+                        QStringLiteral("--file=") + file, QStringLiteral("--username=") + DbUser};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (::data && ::data->cluster()) {
+        args << QStringLiteral("--host=") + ::data->cluster()->socketDir() << QStringLiteral("--port=") + QString::number(::data->cluster()->port());
+    } else {
+        args << QStringLiteral("--host=") + DbServer;
+        if (DbPort > 0)
+            args << QStringLiteral("--port=") + QString::number(DbPort);
+        env.insert(QStringLiteral("PGPASSWORD"), DbPassword); // handed to the child only, never logged
+    }
+    args << DbDatabase;
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(PgCluster::tool(QStringLiteral("pg_dump")), args);
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok) {
+        writeTextLog(QStringLiteral("backup"), QString::fromLocal8Bit(p.readAllStandardError()));
+        FarsiShowMessage(QStringLiteral("کاربر گرامي بايگاني اطلاعات با خطا مواجه شد"), 1);
+        return false;
+    }
+    if (objHasMsg)
+        FarsiShowMessage(QStringLiteral("اطلاعات با موفقيت بايگاني شد"), 2);
+    return true;
+}

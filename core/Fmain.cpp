@@ -1,0 +1,658 @@
+#include "core/Fmain.h"
+#include "core/Connections.h"
+#include "core/CurrentUser.h"
+#include "core/FarsiMessageDialog.h"
+#include "core/Globals.h"
+#include "core/IniDetails.h"
+#include "core/Loading.h"
+#include "core/ModalHook.h"
+#include "core/SolarCalendar.h"
+#include "core/Startup.h"
+#include "core/TextLog.h"
+#include "core/Version.h"
+#include "core/data.h"
+#include "core/name_fosh.h"
+#include "companies/frmbackup.h"
+#include "parties/list_name.h"
+#include "platform/NetInfo.h"
+#include "platform/ProcessExit.h"
+#include "settings/frmWaiting.h"
+#include "settings/pas.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHostInfo>
+#include <QLabel>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QStorageInfo>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFmain *Fmain = nullptr;
+std::function<void()> TFmain::onLoginRestart;
+std::function<void()> TFmain::Saving_Btn;
+
+namespace {
+
+QMap<QString, std::function<void()>> &staticForms()
+{
+    static QMap<QString, std::function<void()>> forms;
+    return forms;
+}
+
+QLabel *namedLabel(QWidget *parent, const char *name, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+// Settings 12 to 15 hold the window's top, left, width and height.
+constexpr int kGeometryCodes[4] = {12, 13, 14, 15};
+
+}
+
+TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
+{
+    Fmain = this;
+    setObjectName(QStringLiteral("Fmain"));
+    buildWindow();
+    FormCreate();
+}
+
+TFmain::~TFmain()
+{
+    if (Fmain == this)
+        Fmain = nullptr;
+}
+
+void TFmain::buildWindow()
+{
+    setWindowTitle(QStringLiteral("کاور دوسم"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(1100, 720);
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    auto *header = new QHBoxLayout;
+    n_fo = namedLabel(central, "n_fo");
+    QFont big = n_fo->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    n_fo->setFont(big);
+    lsal = namedLabel(central, "lsal");
+    days = namedLabel(central, "days");
+    ltime = namedLabel(central, "ltime");
+    header->addWidget(n_fo);
+    header->addWidget(lsal);
+    header->addStretch();
+    header->addWidget(days);
+    header->addWidget(ltime);
+    column->addLayout(header);
+
+    Main_Page = new QTabWidget(central);
+    Main_Page->setObjectName(QStringLiteral("Main_Page"));
+    auto *home = new QWidget(Main_Page);
+    home->setObjectName(QStringLiteral("desktopHome"));
+    Main_Page->addTab(home, QStringLiteral("صفحه اصلی"));
+    column->addWidget(Main_Page, 1);
+    setCentralWidget(central);
+
+    ver = namedLabel(this, "ver", kProgramVersion);
+    ver->hide();
+    TestLabel = namedLabel(this, "TestLabel");
+    label1 = namedLabel(this, "label1");
+    Lbl_VersionSoftware = namedLabel(this, "Lbl_VersionSoftware");
+    lbl_kavorClientOrServer = namedLabel(this, "lbl_kavorClientOrServer");
+    lbl_ipkavor = namedLabel(this, "lbl_ipkavor");
+    statusBar()->addWidget(lbl_kavorClientOrServer);
+    statusBar()->addWidget(lbl_ipkavor);
+    statusBar()->addWidget(label1, 1);
+    statusBar()->addPermanentWidget(Lbl_VersionSoftware);
+
+    tmrClickSite = new QTimer(this);
+    tmrClickSite->setObjectName(QStringLiteral("tmrClickSite"));
+    tmrClickSite->setInterval(5000);
+    connect(tmrClickSite, &QTimer::timeout, this, &TFmain::tmrClickSiteTimer);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFmain::Timer1Timer);
+    Timer1->start();
+    timer_tanzimate_shrkat = new QTimer(this);
+    timer_tanzimate_shrkat->setObjectName(QStringLiteral("timer_tanzimate_shrkat"));
+    timer_tanzimate_shrkat->setInterval(100);
+    timer_tanzimate_shrkat->setSingleShot(true);
+    connect(timer_tanzimate_shrkat, &QTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
+}
+
+// The main window's creation: folder check, local preparation, settings file, data module.
+void TFmain::FormCreate()
+{
+    DbUser = QStringLiteral("sa");
+    DbName = QStringLiteral("hesab1");
+    DbPassword.clear();
+    LockServerAddress.clear();
+    InstallationMode = 1;
+
+    if (!frmFarsiMessageDlg)
+        frmFarsiMessageDlg = new TfrmFarsiMessageDlg(nullptr);
+
+    if (!checkDataFolder())
+        return;
+
+    advanceLoading(10);
+    tanzimat();
+    advanceLoading(15);
+    LoadIniDetails();
+    advanceLoading(10);
+    if (!::data)
+        ::data = new Tdata(qApp);
+    if (!::data->DataModuleCreate())
+        return;
+    advanceLoading(10);
+    CreatePictureFolder();
+    advanceLoading(10);
+    advanceLoading(10);
+    TestLabel->hide();
+    applyInstallationCode();
+    days->setText(QLocale(QLocale::Persian, QLocale::Iran).dayName(QDate::currentDate().dayOfWeek()));
+    created_ = true;
+}
+
+bool TFmain::checkDataFolder()
+{
+    if (QDir(BaseDir + QStringLiteral("data1")).exists())
+        return true;
+    FarsiShowMessage(QStringLiteral("کد 1002 : کاربر گرامي مسير فايل صحيح نمي باشد!"), 1);
+    if (FarsiMessageDlg(QStringLiteral("آيا مايليد مسير صحيح فايل را مشاهده نماييد؟"), 3, 2, 3) == 1) {
+        // Look for an installation folder in the usual places of this machine.
+        QString found;
+        QStringList roots = {QDir::homePath(), QStringLiteral("/opt"), QStringLiteral("/usr/local"),
+                             QStringLiteral("/media"), QStringLiteral("/mnt")};
+        for (const QString &root : roots) {
+            QDirIterator it(root, {QStringLiteral("kavor_dusem")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            int seen = 0;
+            while (it.hasNext() && ++seen < 200000)
+                found = it.next();
+        }
+        FarsiShowMessage(QStringLiteral("  اجرا نماييد  ") + QLatin1Char('"') + found + QLatin1Char('"')
+                             + QStringLiteral("کاربر گرامي لطفا فايل را از مسير"), 2);
+    }
+    show_test1 = 506;
+    close();
+    if (!closing_)
+        FormClose();
+    return false;
+}
+
+void TFmain::tanzimat()
+{
+    BaseDir = baseDirectory();
+    // The hint window: font size 10 on a light yellow ground.
+    qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral("QToolTip { font-size: 10pt; background-color: #FFFFA7; }"));
+    SetFarsi();
+    readWorkstationFlags();
+}
+
+// data1/setting.dat: one record of 20 bytes of per-workstation flags, made with zeros when missing.
+void TFmain::readWorkstationFlags()
+{
+    QFile f(BaseDir + QStringLiteral("data1/setting.dat"));
+    if (f.exists() && f.open(QIODevice::ReadOnly)) {
+        workstationFlags = f.read(20);
+        workstationFlags.resize(20, '\0');
+        return;
+    }
+    workstationFlags = QByteArray(20, '\0');
+    if (f.open(QIODevice::WriteOnly))
+        f.write(workstationFlags);
+}
+
+bool TFmain::LoadIniDetails()
+{
+    const IniDetails::Roles roles = IniDetails::load();
+    is_Sserver = roles.isServer;
+    is_Sserver_db = roles.isServerDb;
+    lbl_kavorClientOrServer->setText(roles.label);
+    lbl_ipkavor->setText(NetInfo::localIp());
+    return true;
+}
+
+QString TFmain::ReadIniDetails(const QString &section, const QString &key) { return IniDetails::read(section, key); }
+void TFmain::WriteIniDetails(const QString &section, const QString &key, const QString &value) { IniDetails::write(section, key, value); }
+
+void TFmain::CreatePictureFolder()
+{
+    QString value;
+    LoadSettings(334, value);
+    // The two support telephone texts are installation settings.
+    QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
+    label1->setText(install.value(value == QLatin1String("2") ? QStringLiteral("Installation/SupportText2")
+                                                                : QStringLiteral("Installation/SupportText1")).toString());
+    QDir().mkpath(BaseDir + QStringLiteral("PicturesInDatabase"));
+}
+
+// The installation code comes from data1/Installation.ini ([Installation] Code); 0 when none.
+void TFmain::applyInstallationCode()
+{
+    QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
+    const int code = install.value(QStringLiteral("Installation/Code"), 0).toInt();
+    if (code > 50) {
+        InstallationMode = code - 50;
+        if (code == 55 || code == 56)
+            InstallationMode = 5;
+        if (code == 56)
+            SoftwareType = 7;
+    } else {
+        SoftwareType = code;
+    }
+    try {
+        SaveSettings(412, QString::number(SoftwareType), QStringLiteral("نوع نرم افزار"));
+    } catch (const std::exception &e) {
+        writeTextLog(QStringLiteral("setting"), QString::fromStdString(e.what()));
+    }
+}
+
+void TFmain::setCompanyLabel(const QString &name) { n_fo->setText(name); }
+
+void TFmain::setFiscalLabels(const QString &company, const QString &year, const QString &openingDate)
+{
+    n_fo->setText(company);
+    lsal->setText(year);
+    date_aval = openingDate;
+}
+
+void TFmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFmain::FormShow()
+{
+    firstShow_ = true;
+    if (name_fosh && n_fo->text().isEmpty())
+        n_fo->setText(name_fosh->Edit1->text());
+    fillSettingRows();
+    if (Loading) {
+        Loading->close();
+        Loading->deleteLater();
+        Loading = nullptr;
+    }
+    if (pas)
+        pas->showOverMain();
+    if (list_name)
+        list_name->listbox->clear();
+    restoreGeometryFromSettings();
+    recreateSharedLists = false;
+    MainConnectionString = mainConnection().connectionName();
+    keepOnlineBackupRow();
+    tmrClickSite->start();
+}
+
+// The settings table keeps at least 400 rows; the empty ones take identity codes.
+void TFmain::fillSettingRows()
+{
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM setting")) || !q.next())
+        return;
+    const int rows = q.value(0).toInt();
+    if (rows >= 400)
+        return;
+    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), GREATEST((SELECT max(code) FROM setting), 1))"));
+    q.prepare(QStringLiteral("INSERT INTO setting (name, share) SELECT '', '' FROM generate_series(1, ?)"));
+    q.addBindValue(400 - rows);
+    q.exec();
+    resetSettingsCache();
+}
+
+void TFmain::keepOnlineBackupRow()
+{
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT to_regclass('backup_auto_detail') IS NOT NULL")) || !q.next() || !q.value(0).toBool())
+        return;
+    const QString identifier = NetInfo::localComputerName();
+    q.prepare(QStringLiteral("UPDATE backup_auto_detail SET dir_auto = ?, job_name = ? WHERE type_back_time = 2"));
+    q.addBindValue(identifier);
+    q.addBindValue(Tdata::instanceId());
+    if (q.exec() && q.numRowsAffected() == 0) {
+        q.prepare(QStringLiteral("INSERT INTO backup_auto_detail (dir_auto, time_h, job_name, in_time, type_back_time) "
+                                 "VALUES (?, '', ?, 0, 2)"));
+        q.addBindValue(identifier);
+        q.addBindValue(Tdata::instanceId());
+        q.exec();
+    }
+}
+
+void TFmain::restoreGeometryFromSettings()
+{
+    int values[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        QString text;
+        LoadSettings(kGeometryCodes[i], text);
+        values[i] = text.toInt();
+    }
+    const int top = values[0], left = values[1], width = values[2], height = values[3];
+    if (width > 200 && height > 200)
+        setGeometry(left, top, width, height);
+}
+
+void TFmain::writeGeometryToSettings()
+{
+    const int values[4] = {y(), x(), width(), height()};
+    QSqlQuery q(mainConnection());
+    for (int i = 0; i < 4; ++i) {
+        q.prepare(QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) "
+                                 "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"));
+        q.addBindValue(kGeometryCodes[i]);
+        q.addBindValue(QString::number(values[i]));
+        q.exec();
+    }
+}
+
+void TFmain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFmain::FormActivate()
+{
+    Lbl_VersionSoftware->setText(ver->text());
+    Main_Page->update();
+    if (firstShow_ && LoadSettings(664))
+        showMaximized();
+    firstShow_ = false;
+}
+
+void TFmain::tmrClickSiteTimer()
+{
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("select 1")))
+        return;
+    tmrClickSite->stop();
+    if (FarsiMessageDlg(QStringLiteral("ارتباط با ديتابيس قطع شد آيا مي خواهيد دوباره وصل شوبد؟"), 1, 2, 0) != 1) {
+        ProcessExit::endProcess(0);
+        return;
+    }
+    if (frmWaiting)
+        frmWaiting->showCentred();
+    bool reconnected = false;
+    try {
+        QSqlDatabase::database(kMainConnection, false).close();
+        resetSettingsCache();
+        reconnected = ::data && ::data->reconnect();
+        if (reconnected) {
+            if (list_name)
+                list_name->FormCreate();
+            N36Click();
+        }
+    } catch (...) {
+        reconnected = false;
+    }
+    if (frmWaiting)
+        frmWaiting->close();
+    // Armed again either way: a failed attempt asks again in five seconds, and a working
+    // connection is watched from now on too.
+    tmrClickSite->start();
+}
+
+void TFmain::Timer1Timer() { ltime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); }
+
+void TFmain::timer_tanzimate_shrkatTimer()
+{
+    timer_tanzimate_shrkat->stop();
+    // The company set-up action; its form comes with the companies subsystem.
+    if (onCompanySetup)
+        onCompanySetup();
+}
+
+std::function<void()> TFmain::onCompanySetup;
+
+void TFmain::N36Click()
+{
+    if (Saving_Btn)
+        Saving_Btn();
+    if (pas)
+        pas->showOverMain();
+    if (list_name)
+        list_name->listbox->clear();
+}
+
+void TFmain::setfodate()
+{
+    QSqlQuery q(registryConnection());
+    bool ok = false;
+    const QString D = Tdata::set_ado();
+    if (changed_db && Tdata::validSchemaName(DbName)) {
+        q.prepare(QStringLiteral("SELECT startdate, enddate FROM hesab1.fo WHERE code = ?"));
+        q.addBindValue(DbName.mid(5).toInt());
+        ok = q.exec() && q.next();
+    } else {
+        const QString schema = D.isEmpty() ? kRegistrySchema : D;
+        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(schema)) && q.next();
+        if (!ok && Tdata::validSchemaName(DbName))
+            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(DbName)) && q.next();
+    }
+    if (!ok)
+        return;
+    FiscalStartDate = q.value(0).toString().left(10);
+    FiscalEndDate = q.value(1).toString().left(10);
+}
+
+bool TFmain::FormCloseQuery()
+{
+    if (CntOpenFact != 0)
+        return false;
+    if (show_test1 == 506)
+        return true;
+    auto *backup = new Tfrmbackup(this);
+    backup->objHasMsg = true;
+    runModal(*backup);
+    delete backup;
+    return FarsiMessageDlg(QStringLiteral(" آيا از برنامه خارج مي شويد ؟"), 0, 2, 3) == 1;
+}
+
+void TFmain::closeEvent(QCloseEvent *event)
+{
+    if (closing_ || !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    FormClose();
+}
+
+// Every way out ends here: audit, desktop, geometry, marks, connections, then exit code 0.
+void TFmain::FormClose()
+{
+    if (closing_)
+        return;
+    closing_ = true;
+    try {
+        if (::data && mainConnection().isOpen()) {
+            ::data->DaysEvent(160, 0, QString());
+            if (Saving_Btn)
+                Saving_Btn();
+            writeGeometryToSettings();
+            if (onRemoveUserMarks)
+                onRemoveUserMarks();
+        }
+        delete name_fosh;
+        name_fosh = nullptr;
+        if (::data) {
+            ::data->stopEmbeddedServer();
+            delete ::data;
+            ::data = nullptr;
+        }
+        delete frmFarsiMessageDlg;
+        frmFarsiMessageDlg = nullptr;
+    } catch (...) {
+    }
+    ProcessExit::endProcess(0);
+}
+
+std::function<void()> TFmain::onRemoveUserMarks;
+
+void TFmain::RestartThisApp()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    // The embedded server and the running-copy mark are released before the new copy starts.
+    if (::data) {
+        ::data->stopEmbeddedServer();
+    }
+    ProcessExit::runCleanups();
+    QProcess::startDetached(program, {});
+    ProcessExit::endProcess(0);
+}
+
+qint64 TFmain::RunApplication(const QString &path, const QString &parameters, int)
+{
+    if (!QFile::exists(path))
+        return 0;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(path, QProcess::splitCommand(parameters), QString(), &pid))
+        return 0;
+    return pid;
+}
+
+void TFmain::registerStaticForm(const QString &name, std::function<void()> recreate) { staticForms().insert(name, std::move(recreate)); }
+
+void TFmain::Recreate_Static_Forms(QWidget *caller)
+{
+    if (!caller)
+        return;
+    const QString name = caller->objectName();
+    const QString key = name.contains(QLatin1String("Form3")) ? QStringLiteral("Form3")
+                      : name.contains(QLatin1String("list_name")) ? QStringLiteral("list_name") : QString();
+    if (!key.isEmpty() && staticForms().contains(key))
+        staticForms().value(key)();
+}
+
+void TFmain::set_ide(const QString &table, const QString &column, bool)
+{
+    // Names come only from program code.
+    QSqlQuery q(mainConnection());
+    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+               .arg(table, column));
+}
+
+int TFmain::CountUserInDB()
+{
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("SELECT count(DISTINCT split_part(application_name, '|', 5)) FROM pg_stat_activity "
+                               "WHERE application_name LIKE 'kavordusem|%'")) || !q.next())
+        return 0;
+    return q.value(0).toInt();
+}
+
+int TFmain::GetSqlVersion()
+{
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("SHOW server_version_num")) || !q.next())
+        return 0;
+    return q.value(0).toInt() / 10000;
+}
+
+void TFmain::change_lang(int) {}
+
+void TFmain::SetFarsi() { QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran)); }
+
+void TFmain::SetWinControlBiDi(QWidget *control)
+{
+    if (control)
+        control->setLayoutDirection(Qt::RightToLeft);
+}
+
+QString TFmain::TimeIn24() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+QString TFmain::GetLocalIp() { return NetInfo::localIp(); }
+QString TFmain::GetLocalComputerName() { return NetInfo::localComputerName(); }
+
+bool TFmain::GetIPFromHost(QString &hostName, QString &address, QString &error)
+{
+    hostName = QHostInfo::localHostName();
+    if (hostName.isEmpty()) {
+        error = QStringLiteral("WSAENetDown");
+        return false;
+    }
+    const QHostInfo info = QHostInfo::fromName(hostName);
+    for (const QHostAddress &a : info.addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            address = a.toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Unprivileged programs cannot send ICMP echoes here; a host that answers a TCP connection
+// or refuses it at once is up.
+bool TFmain::IsConnect(const QString &host)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, 5432);
+    if (socket.waitForConnected(400))
+        return true;
+    return socket.error() == QAbstractSocket::ConnectionRefusedError;
+}
+
+qint64 TFmain::GetFileSize(const QString &fileName)
+{
+    QFileInfo info(fileName);
+    return info.exists() ? info.size() : -1;
+}
+
+void TFmain::DeleteAllFilesInFolder(const QString &folder, const QString &extension, const QString &excludedName,
+                                    const QString &searchText)
+{
+    QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*") + extension}, QDir::Files);
+    for (const QString &name : files) {
+        if (name == excludedName || (!searchText.isEmpty() && !name.contains(searchText)))
+            continue;
+        if (!QFile::remove(dir.filePath(name)))
+            writeTextLog(QStringLiteral("Failed to delete: "), dir.filePath(name));
+    }
+}
+
+QString TFmain::getNameOfForm(const QString &formName)
+{
+    static const QRegularExpression suffix(QStringLiteral("_[0-9]+$"));
+    QString name = formName;
+    return name.remove(suffix);
+}
+
+void TFmain::showMessage(const QString &text) { FarsiShowMessage(text, 2); }
+
+bool IsProcessRunning(const QString &name)
+{
+    const QString wanted = name.toLower();
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        if (!numeric)
+            continue;
+        QFile comm(QStringLiteral("/proc/") + pid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower().startsWith(wanted))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,136 @@
+// The main window: its creation, showing, timers and closing, and the services every form calls.
+#pragma once
+
+#include "core/FmainAmounts.h"
+#include "core/FmainCalendar.h"
+#include "core/FmainSettings.h"
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+class QTimer;
+
+class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings {
+    Q_OBJECT
+public:
+    explicit TFmain(QWidget *parent = nullptr);
+    ~TFmain() override;
+
+    // False when the creation ended the program (a missing data folder, a refused connection).
+    bool created() const { return created_; }
+
+    // Creation, showing, activation and closing.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose();
+
+    static void RestartThisApp();
+    static qint64 RunApplication(const QString &path, const QString &parameters, int showOption);
+    void Recreate_Static_Forms(QWidget *caller);
+    void tanzimat();
+    void CreatePictureFolder();
+
+    // Timers and the login restart.
+    void tmrClickSiteTimer();
+    void Timer1Timer();
+    void timer_tanzimate_shrkatTimer();
+    void N36Click();
+
+    // Routines other forms call.
+    void setfodate();
+    static void set_ide(const QString &table, const QString &column, bool reseed = false);
+    static int CountUserInDB();
+    static int GetSqlVersion();
+    void change_lang(int status);
+    static void SetFarsi();
+    static void SetWinControlBiDi(QWidget *control);
+    static QString TimeIn24();
+    static QString GetLocalIp();
+    static QString GetLocalComputerName();
+    static bool GetIPFromHost(QString &hostName, QString &address, QString &error);
+    static bool IsConnect(const QString &host);
+    static bool IsWindows64() { return false; }
+    static qint64 GetFileSize(const QString &fileName);
+    static void DeleteAllFilesInFolder(const QString &folder, const QString &extension,
+                                       const QString &excludedName, const QString &searchText);
+    static QString getNameOfForm(const QString &formName);
+    static QString IfThenFunc(bool flag, const QString &ifTrue, const QString &ifFalse) { return flag ? ifTrue : ifFalse; }
+    static void checkSherkatIsFull() {}
+    static void showMessage(const QString &text);
+
+    // Connection settings file.
+    static QString ReadIniDetails(const QString &section, const QString &key);
+    static void WriteIniDetails(const QString &section, const QString &key, const QString &value);
+    bool LoadIniDetails();
+
+    // The data module's results shown by the window.
+    void setCompanyLabel(const QString &name);
+    void setFiscalLabels(const QString &company, const QString &year, const QString &openingDate);
+
+    // Forms that settings forms may ask to re-create (the goods list, the persons list).
+    static void registerStaticForm(const QString &name, std::function<void()> recreate);
+
+    // Fields shared with many forms.
+    int show_test1 = 0;
+    int CntOpenFact = 0;
+    int OpenFormCode = 0;
+    bool is_Sserver = false;
+    bool is_Sserver_db = false;
+    bool recreateSharedLists = false;
+    QString date_aval;
+    QString MainConnectionString;
+    QByteArray workstationFlags;   // the record of data1/setting.dat
+
+    QLabel *n_fo = nullptr;
+    QLabel *lsal = nullptr;
+    QLabel *ver = nullptr;
+    QLabel *Lbl_VersionSoftware = nullptr;
+    QLabel *ltime = nullptr;
+    QLabel *days = nullptr;
+    QLabel *label1 = nullptr;
+    QLabel *TestLabel = nullptr;
+    QLabel *lbl_kavorClientOrServer = nullptr;
+    QLabel *lbl_ipkavor = nullptr;
+    QTabWidget *Main_Page = nullptr;
+    QTimer *tmrClickSite = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *timer_tanzimate_shrkat = nullptr;
+
+    // Runs after a successful login or when the login is restarted (the ribbon, the desktop).
+    static std::function<void()> onLoginRestart;
+    // Writes the desktop buttons back (at close and when the login restarts).
+    static std::function<void()> Saving_Btn;
+    // Removes this user's record-in-use marks (at show and at close).
+    static std::function<void()> onRemoveUserMarks;
+    // Opens the company set-up and choice (the deferral timer runs it).
+    static std::function<void()> onCompanySetup;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    bool checkDataFolder();
+    void readWorkstationFlags();
+    void applyInstallationCode();
+    void restoreGeometryFromSettings();
+    void writeGeometryToSettings();
+    void keepOnlineBackupRow();
+    void fillSettingRows();
+
+    bool created_ = false;
+    bool firstShow_ = false;
+    bool closing_ = false;
+};
+
+extern TFmain *Fmain;
+
+bool IsProcessRunning(const QString &name);

@@ -1,0 +1,191 @@
+#include "core/FmainSettings.h"
+#include "core/Connections.h"
+#include "core/FarsiMessageDialog.h"
+#include "core/Globals.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVector>
+#include <stdexcept>
+
+namespace {
+
+struct SettingRow {
+    QVariant name;
+    QString share;
+    QVariant status;
+};
+
+struct PendingUpdate {
+    int code;
+    QString value;
+    QString sharh;
+    int status;
+};
+
+struct Cache {
+    bool open = false;
+    QHash<int, SettingRow> rows;
+};
+
+Cache g_cache;
+QVector<PendingUpdate> g_pending;
+
+// Setting_QUR: "select * from setting", opened on first use and kept in memory.
+void openCache()
+{
+    if (g_cache.open)
+        return;
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("SELECT code, name, share, status FROM setting")))
+        throw std::runtime_error(q.lastError().text().toStdString());
+    QHash<int, SettingRow> rows;
+    while (q.next())
+        rows.insert(q.value(0).toInt(), {q.value(1), q.value(2).toString(), q.value(3)});
+    g_cache.rows = std::move(rows);
+    g_cache.open = true;
+}
+
+void reopenCache()
+{
+    g_cache.open = false;
+    openCache();
+}
+
+void failIf(QSqlQuery &q, bool ok)
+{
+    if (!ok)
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+}
+
+bool TFmainSettings::LoadSettings(int Code)
+{
+    QString ignored;
+    return LoadSettings(Code, ignored);
+}
+
+bool TFmainSettings::LoadSettings(int Code, QString &Value)
+{
+    Value = QStringLiteral("0");
+    try {
+        openCache();
+    } catch (const std::exception &e) {
+        FarsiShowMessage(QString::fromStdString(e.what()), 2);
+        return false;
+    }
+    const auto it = g_cache.rows.constFind(Code);
+    if (it == g_cache.rows.constEnd())
+        return false;
+    if (it->name.isNull()) {
+        Value = QString();
+        return false;
+    }
+    Value = it->name.toString();
+    return Value != QLatin1String("0") && !Value.trimmed().isEmpty();
+}
+
+void TFmainSettings::SaveSettings(int Code, const QString &Value, const QString &Sharh, const QString &status,
+                                  bool flagSoftSet, bool LastLine)
+{
+    QSqlDatabase db = mainConnection();
+    if (flagSoftSet) {
+        bool isNumber = false;
+        const int st = status.toInt(&isNumber);
+        g_pending.append({Code, Value, Sharh, isNumber ? st : 0});
+        if (!LastLine)
+            return;
+        const QVector<PendingUpdate> batch = std::move(g_pending);
+        g_pending.clear();
+        QSqlQuery q(db);
+        db.transaction();
+        try {
+            for (const PendingUpdate &u : batch) {
+                q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
+                q.addBindValue(u.value);
+                q.addBindValue(u.sharh);
+                q.addBindValue(u.status);
+                q.addBindValue(u.code);
+                failIf(q, q.exec());
+            }
+            db.commit();
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+        reopenCache();
+        return;
+    }
+
+    QSqlQuery q(db);
+    // Re-seed the identity to the largest stored code; its failure does not matter.
+    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
+                          "GREATEST((SELECT max(code) FROM setting), 1))"));
+    db.transaction();
+    try {
+        reopenCache();
+        int maxCode = 0;
+        for (auto it = g_cache.rows.constBegin(); it != g_cache.rows.constEnd(); ++it)
+            maxCode = qMax(maxCode, it.key());
+        if (!g_cache.rows.contains(Code)) {
+            if (Code > maxCode && Code < 1000) {
+                // Missing codes up to the requested one are filled with "0" rows in identity order.
+                q.prepare(QStringLiteral("INSERT INTO setting (name, share) SELECT '0', '' FROM generate_series(1, ?)"));
+                q.addBindValue(Code - maxCode);
+                failIf(q, q.exec());
+            } else {
+                // A code inside a gap, or past the identity's range: its own row.
+                q.prepare(QStringLiteral("INSERT INTO setting (code, name, share) VALUES (?, '0', '')"));
+                q.addBindValue(Code);
+                failIf(q, q.exec());
+            }
+        }
+        bool isNumber = false;
+        const int st = status.toInt(&isNumber);
+        q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
+        q.addBindValue(Value);
+        q.addBindValue(Sharh);
+        q.addBindValue(isNumber && st >= 1 ? QVariant(st) : QVariant(QMetaType::fromType<int>()));
+        q.addBindValue(Code);
+        failIf(q, q.exec());
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        g_cache.open = false;
+        throw;
+    }
+    reopenCache();
+}
+
+bool TFmainSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)
+{
+    ValueOutput.clear();
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT valuesetting FROM shenasekala_setting WHERE idshenase = ? AND namsesetting = ?"));
+    q.addBindValue(IdShenase);
+    q.addBindValue(NameSetting);
+    if (!q.exec() || !q.next())
+        return false;
+    ValueOutput = q.value(0).toString();
+    return true;
+}
+
+QString TFmainSettings::ReadIniCom(const QString &SectionName, const QString &KeyName)
+{
+    const QString path = BaseDir + QStringLiteral("data1/comport.ini");
+    if (!QFile::exists(path))
+        return {};
+    QSettings s(path, QSettings::IniFormat);
+    return s.value(SectionName + QLatin1Char('/') + KeyName).toString();
+}
+
+void TFmainSettings::resetSettingsCache()
+{
+    g_cache.open = false;
+    g_cache.rows.clear();
+    g_pending.clear();
+}

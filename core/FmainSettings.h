@@ -1,0 +1,22 @@
+// Numbered settings (table `setting` of the company schema) with the main window's cache.
+#pragma once
+
+#include <QString>
+
+class TFmainSettings {
+public:
+    // True when the option is on: its row exists and `name` is not "0", blank or null.
+    static bool LoadSettings(int Code);
+    // The same test; Value receives `name` ("0" when the row is missing or the lookup fails).
+    static bool LoadSettings(int Code, QString &Value);
+    // Batch mode (flagSoftSet true) queues the update until LastLine; direct mode writes at once,
+    // appending "0" rows for the missing codes below the requested one.
+    static void SaveSettings(int Code, const QString &Value, const QString &Sharh,
+                             const QString &status = QString(), bool flagSoftSet = false, bool LastLine = true);
+    static bool LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput);
+    // A value of data1/comport.ini; empty when the file or key is missing.
+    static QString ReadIniCom(const QString &SectionName, const QString &KeyName);
+
+    // Drops the cache, so the next read opens it again (after a reconnection or company switch).
+    static void resetSettingsCache();
+};

@@ -1,0 +1,17 @@
+// The due-date reminders form, created at start-up; it frees itself when closed.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+class Tyad : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tyad(QWidget *parent = nullptr);
+    ~Tyad() override;
+
+    QLineEdit *edit_date3 = nullptr;  // solar date "yyyy/mm/dd"
+};
+
+extern Tyad *yad;

@@ -1,0 +1,18 @@
+// The desk calculator, kept for the whole run.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+
+class Tmash : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tmash(QWidget *parent = nullptr);
+    // Kind 1 puts the amount, grouped in thousands, into the display; other kinds do nothing.
+    void OpenKind(int kind, const QString &amountText);
+
+    QLineEdit *display = nullptr;
+};
+
+extern Tmash *mash;
