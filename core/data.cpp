@@ -347,7 +347,9 @@ bool Tdata::showOptionsForm(const QStringList &errorLines, bool enableStart)
         form->MemoError->appendPlainText(line);
     form->BtnStartEngine->setEnabled(enableStart || form->BtnStartEngine->isEnabled());
     runModal(*form);
-    delete form; // closing the form opened at start-up ends the process
+    delete form;
+    // The form was opened at start-up: closing it ends the program, to start with the new settings.
+    ProcessExit::endProcess(0);
     return false;
 }
 

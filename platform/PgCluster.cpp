@@ -193,10 +193,16 @@ bool PgCluster::prepareDatabase(const QString &role, const QString &password, co
         } else {
             QSqlQuery q(db);
             auto run = [&](const QString &sql, const QVariantList &binds = {}) {
-                q.prepare(sql);
-                for (const QVariant &v : binds)
-                    q.addBindValue(v);
-                if (!q.exec()) {
+                bool done = false;
+                if (binds.isEmpty()) {
+                    done = q.exec(sql); // utility statements cannot be prepared
+                } else {
+                    q.prepare(sql);
+                    for (const QVariant &v : binds)
+                        q.addBindValue(v);
+                    done = q.exec();
+                }
+                if (!done) {
                     if (error) *error = q.lastError().text();
                     ok = false;
                 }

@@ -84,6 +84,7 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
 {
     SchemaRunResult result;
     QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // The schema name was checked by the caller; identifiers cannot be bound.
     q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema));
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));

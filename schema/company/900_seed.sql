@@ -6,3 +6,9 @@ SELECT setval(pg_get_serial_sequence('fo', 'code'), GREATEST((SELECT max(code) F
 
 INSERT INTO setting (code, name, share) VALUES (54, '0', 'نسخه بانک اطلاعاتی') ON CONFLICT (code) DO NOTHING;
 SELECT setval(pg_get_serial_sequence('setting', 'code'), GREATEST((SELECT max(code) FROM setting), 1));
+
+-- The first user, with the first thousand permission flags; its password is set at the first login.
+INSERT INTO userk (codeuser, nameuser, semat, pass, vauser, days, found, enable)
+SELECT 1, 'کاربر 1', 'کاربر ', NULL, repeat('1', 1000), 0, 0, 0
+WHERE NOT EXISTS (SELECT 1 FROM userk);
+SELECT setval(pg_get_serial_sequence('userk', 'codeuser'), GREATEST((SELECT max(codeuser) FROM userk), 1));

@@ -1,5 +1,8 @@
 #include "support/MessageAnswers.h"
 
+#include "core/ModalHook.h"
+
+#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace kdtest {
@@ -12,7 +15,18 @@ int unexpected(const FarsiMessageHook::Request &r)
 }
 }
 
-void installUnexpectedDialogGuard() { FarsiMessageHook::set(unexpected); }
+void installUnexpectedDialogGuard()
+{
+    FarsiMessageHook::set(unexpected);
+}
+
+void installUnexpectedModalGuard()
+{
+    setModalHook([](QDialog &d) {
+        ADD_FAILURE() << "unexpected modal form: " << d.objectName().toStdString();
+        return 0;
+    });
+}
 
 MessageAnswers::MessageAnswers(QList<int> answers) : pending_(std::move(answers))
 {

@@ -28,5 +28,7 @@ private:
 
 // Installed by the test main: any dialog outside a MessageAnswers scope fails the test.
 void installUnexpectedDialogGuard();
+// Installed by the test main: a form shown modally without a test hook fails the test.
+void installUnexpectedModalGuard();
 
 }

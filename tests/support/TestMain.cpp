@@ -13,5 +13,6 @@ int main(int argc, char **argv)
     applyApplicationLook(app);
     ::testing::InitGoogleTest(&argc, argv);
     kdtest::installUnexpectedDialogGuard();
+    kdtest::installUnexpectedModalGuard();
     return RUN_ALL_TESTS();
 }

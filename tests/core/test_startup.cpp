@@ -1,0 +1,256 @@
+// Start-up against real PostgreSQL: first start, second copy, connection faults, keep-alive, close.
+#include "core/Connections.h"
+#include "core/Fmain.h"
+#include "core/Globals.h"
+#include "core/ModalHook.h"
+#include "core/Startup.h"
+#include "core/Version.h"
+#include "core/data.h"
+#include "core/options_frm.h"
+#include "platform/PgCluster.h"
+#include "platform/SingleInstance.h"
+#include "schema/SchemaUpgrade.h"
+#include "settings/pas.h"
+#include "support/MessageAnswers.h"
+#include "support/TestInstallation.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+void login()
+{
+    ASSERT_TRUE(pas && pas->isVisible());
+    pas->User_EDT->setText("کاربر 1");
+    pas->Pass_EDT->clear();
+    pas->BitBtn1->click();
+}
+
+QVariant scalarOn(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// Builds the registry schema of the fixture's database, as an earlier start would have.
+void buildRegistry(const kdtest::TestDatabase &db)
+{
+    QSqlDatabase c = db.connect("prebuild");
+    SchemaUpgrade::runIfNeeded(c, "hesab1");
+    SchemaUpgrade::stampVersion(c, "hesab1");
+}
+
+}
+
+TEST(Startup, FirstStartOnTheEmbeddedDefault)
+{
+    kdtest::TestInstallation inst(nullptr);
+    ASSERT_TRUE(startKavorDusem());
+    EXPECT_FALSE(inst.exitCode().has_value());
+
+    EXPECT_TRUE(QFile::exists(inst.base() + "data1/Options.ini"));
+    EXPECT_TRUE(QDir(inst.base() + "Tools/OCX").exists());
+    QFile flags(inst.base() + "data1/setting.dat");
+    ASSERT_TRUE(flags.open(QIODevice::ReadOnly));
+    EXPECT_EQ(flags.readAll(), QByteArray(20, '\0'));
+    ASSERT_TRUE(::data && ::data->cluster());
+    EXPECT_TRUE(::data->cluster()->isRunning());
+
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_schema()::text").toString(), "hesab1");
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT count(*) FROM setting").toInt(), 400);
+    EXPECT_TRUE(scalarOn(mainConnection(), "SELECT current_setting('application_name')").toString().startsWith("kavordusem|hesab1|0|"));
+    EXPECT_EQ(DbName, "hesab1");
+
+    ASSERT_TRUE(Fmain->isVisible());
+    EXPECT_FALSE(Fmain->isEnabled());
+    EXPECT_EQ(Fmain->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(QFontInfo(Fmain->font()).family(), "Noto Sans Arabic");
+    EXPECT_EQ(Fmain->n_fo->text(), "شرکت 1");
+    login();
+    EXPECT_TRUE(Fmain->isEnabled());
+    EXPECT_FALSE(pas->isVisible());
+    Fmain->grab().save(QStringLiteral(KD_ARTIFACTS "/main_window.png"));
+
+    // Closing through the handler stops the embedded server and ends with 0.
+    PgCluster cluster(inst.base() + "data1");
+    Fmain->show_test1 = 506;
+    Fmain->close();
+    EXPECT_EQ(inst.exitCode(), 0);
+    EXPECT_FALSE(cluster.isRunning());
+}
+
+TEST(Startup, SecondCopyRefusedOnlyWhenSettingSays)
+{
+    for (const char *value : {"1", "0"}) {
+        kdtest::TestDatabase db;
+        buildRegistry(db);
+        db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (503, '%1') "
+                               "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(value));
+        kdtest::TestInstallation inst(&db);
+        SingleInstance firstCopy(inst.base() + "kavordusem.lock");
+        ASSERT_TRUE(firstCopy.tryTake());
+        if (QByteArray(value) == "1") {
+            kdtest::MessageAnswers answers({1});
+            EXPECT_FALSE(startKavorDusem());
+            EXPECT_EQ(answers.texts(), QStringList{"کاربر گرامي نرم افزاردر حال اجرا مي باشد"});
+            EXPECT_EQ(inst.exitCode(), 0);
+        } else {
+            EXPECT_TRUE(startKavorDusem());
+            EXPECT_FALSE(inst.exitCode().has_value());
+        }
+    }
+}
+
+TEST(Startup, ConnectionFaultsOpenTheOptionsForm)
+{
+    struct Case { const char *server; const char *user; const char *lock; const char *line; bool startEnabled; };
+    const Case cases[] = {
+        {"127.0.0.1:1", nullptr, "", "کاربر گرامی سرویس دهنده ی بانک اطلاعاتی متوقف شده و یا وجود ندارد، روی گزینه \"راه اندازی\" کلیک کنید", true},
+        {nullptr, "nosuchrole", "", "کاربر گرامی رمز عبور بانک اطلاعاتی صحیح نیست ، لطفا رمز صحیح را وارد کنید", false},
+        {"127.0.0.1:1", nullptr, "10.20.30.40", "کاربر گرامی تنظیمات را بررسی کنید،در صورتی که سرویس دهنده ی بانک اطلاعاتی شما متوقف شده است باید روی سرور آنرا راه اندازی کنید", true},
+    };
+    kdtest::TestDatabase db;
+    for (const Case &c : cases) {
+        kdtest::TestInstallation inst(&db);
+        if (c.server) inst.writeOption("Server/DataBaseServer", c.server);
+        if (c.user) inst.writeOption("Server/DataBaseUser", c.user);
+        inst.writeOption("Server/LockServer", c.lock);
+        QString memo;
+        bool startEnabled = false;
+        setModalHook([&](QDialog &d) {
+            auto *form = qobject_cast<Toptions_frm *>(&d);
+            EXPECT_TRUE(form);
+            if (form) {
+                memo = form->MemoError->toPlainText();
+                startEnabled = form->BtnStartEngine->isEnabled();
+            }
+            return 0;
+        });
+        EXPECT_FALSE(startKavorDusem());
+        EXPECT_EQ(memo, QString::fromUtf8(c.line)) << c.line;
+        EXPECT_EQ(startEnabled, c.startEnabled) << c.line;
+        EXPECT_EQ(inst.exitCode(), 0);
+    }
+}
+
+TEST(Startup, MissingDataFolderEndsAfterItsMessages)
+{
+    kdtest::TestInstallation inst(nullptr);
+    QDir(inst.base() + "data1").removeRecursively();
+    kdtest::MessageAnswers answers({1, 2});
+    EXPECT_FALSE(startKavorDusem());
+    EXPECT_EQ(answers.texts(), (QStringList{"کد 1002 : کاربر گرامي مسير فايل صحيح نمي باشد!",
+                                            "آيا مايليد مسير صحيح فايل را مشاهده نماييد؟"}));
+    EXPECT_EQ(inst.exitCode(), 0);
+}
+
+TEST(Startup, MissingDatabaseIsCreated)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    const QString fresh = db.name() + "_new";
+    inst.writeOption("Server/DataBaseName", fresh);
+    EXPECT_TRUE(startKavorDusem());
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_database()").toString(), fresh);
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT name FROM setting WHERE code = 54").toString(), kProgramVersion);
+    delete Fmain;
+    ::data->closeConnections();
+    db.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fresh));
+}
+
+TEST(Startup, DefaultDataBaseSetting)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    struct Case { const char *text; const char *expected; };
+    const Case cases[] = {{"Hesab7", "hesab7"}, {"abc7", ""}, {"hesab7;drop", ""}, {"", ""}};
+    for (const Case &c : cases) {
+        DefaultDataBaseText = c.text;
+        EXPECT_EQ(Tdata::set_ado(), QString::fromUtf8(c.expected)) << c.text;
+    }
+}
+
+TEST(KeepAlive, LostConnectionAsksThenReconnects)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    ASSERT_TRUE(startKavorDusem());
+    login();
+    ASSERT_TRUE(Fmain->tmrClickSite->isActive());
+    const QString killAll = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%'";
+
+    // A healthy connection: nothing is asked.
+    Fmain->tmrClickSiteTimer();
+
+    // Lost, and the server is back: yes reconnects, restarts the login and the watch goes on.
+    db.exec(killAll);
+    {
+        kdtest::MessageAnswers answers({1});
+        Fmain->tmrClickSiteTimer();
+        EXPECT_EQ(answers.texts(), QStringList{"ارتباط با ديتابيس قطع شد آيا مي خواهيد دوباره وصل شوبد؟"});
+    }
+    EXPECT_TRUE(mainConnection().isOpen());
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT 1").toInt(), 1);
+    EXPECT_TRUE(pas->isVisible());
+    EXPECT_TRUE(Fmain->tmrClickSite->isActive());
+    EXPECT_FALSE(inst.exitCode().has_value());
+
+    // Lost, and reconnecting fails: no settings form, no exit, the question comes back later.
+    db.exec(killAll);
+    const QString database = DbDatabase;
+    DbDatabase = "kd_no_such_database";
+    {
+        kdtest::MessageAnswers answers({1});
+        Fmain->tmrClickSiteTimer();
+    }
+    EXPECT_TRUE(Fmain->tmrClickSite->isActive());
+    EXPECT_FALSE(inst.exitCode().has_value());
+    DbDatabase = database;
+
+    // No ends the program.
+    {
+        kdtest::MessageAnswers answers({2});
+        Fmain->tmrClickSiteTimer();
+    }
+    EXPECT_EQ(inst.exitCode(), 0);
+}
+
+TEST(Closing, QueryAsksAndCloseWritesGeometry)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    ASSERT_TRUE(startKavorDusem());
+    login();
+
+    Fmain->CntOpenFact = 1;
+    EXPECT_FALSE(Fmain->FormCloseQuery()); // a fast invoice is open: no question
+    Fmain->CntOpenFact = 0;
+
+    int backups = 0;
+    setModalHook([&](QDialog &d) { ++backups; EXPECT_EQ(d.objectName(), "frmbackup"); return 0; });
+    {
+        kdtest::MessageAnswers answers({2});
+        Fmain->close();
+        EXPECT_EQ(answers.texts(), QStringList{"آيا از برنامه خارج مي شويد ؟"});
+    }
+    EXPECT_EQ(backups, 1);
+    EXPECT_FALSE(inst.exitCode().has_value());
+
+    Fmain->setGeometry(40, 30, 900, 650);
+    {
+        kdtest::MessageAnswers answers({1});
+        Fmain->close();
+    }
+    EXPECT_EQ(inst.exitCode(), 0);
+    const int top = db.scalar("SELECT name FROM hesab1.setting WHERE code = 12").toInt();
+    const int width = db.scalar("SELECT name FROM hesab1.setting WHERE code = 14").toInt();
+    EXPECT_GT(top, 0);
+    EXPECT_EQ(width, 900);
+}

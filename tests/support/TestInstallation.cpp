@@ -1,0 +1,61 @@
+#include "support/TestInstallation.h"
+#include "core/Fmain.h"
+#include "core/Globals.h"
+#include "core/ModalHook.h"
+#include "core/Startup.h"
+#include "core/data.h"
+#include "platform/ProcessExit.h"
+#include "support/MessageAnswers.h"
+
+#include <QDir>
+#include <QSettings>
+#include <unistd.h>
+
+namespace kdtest {
+
+TestInstallation::TestInstallation(const TestDatabase *database) : dir_(QDir::tempPath() + "/kd-inst-XXXXXX")
+{
+    // The embedded server runs as postgres when the tests run as root: it must reach the folder.
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QDir(dir_.path()).mkpath("data1");
+    setBaseDirectoryForTests(dir_.path());
+    BaseDir = base();
+    if (database) {
+        const Server &s = server();
+        writeOption("Server/DataBaseServer", QStringLiteral("%1:%2").arg(s.host).arg(s.port));
+        writeOption("Server/DataBaseUser", s.user);
+        writeOption("Server/DataBasePassword", QString());
+        writeOption("Server/DataBaseName", database->name());
+        writeOption("Server/LockServer", QString());
+        writeOption("Default/DefaultDataBase", QString());
+    }
+    ProcessExit::setHook([this](int code) { exitCode_ = code; });
+}
+
+TestInstallation::~TestInstallation()
+{
+    ProcessExit::runCleanups();
+    if (Fmain) {
+        delete Fmain;
+        Fmain = nullptr;
+    }
+    if (::data) {
+        ::data->stopEmbeddedServer();
+        delete ::data;
+        ::data = nullptr;
+    }
+    ProcessExit::clearHook();
+    TFmain::resetSettingsCache();
+    installUnexpectedModalGuard();
+}
+
+void TestInstallation::writeOption(const QString &key, const QString &value) const
+{
+    QSettings s(base() + "data1/Options.ini", QSettings::IniFormat);
+    s.setValue(key, value);
+    s.sync();
+}
+
+}
