@@ -1,3 +1,4 @@
 #include "core/CurrentUser.h"
 
 int CurrentUserCode = 0;
+QString CurrentUserName;

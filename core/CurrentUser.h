@@ -1,4 +1,7 @@
-// The logged-in user's code: 0 until a user has logged in.
+// The logged-in user, set by the login: 0 and empty until then.
 #pragma once
 
+#include <QString>
+
 extern int CurrentUserCode;
+extern QString CurrentUserName;

@@ -5,8 +5,11 @@
 
 class TdataAudit {
 public:
-    // One activity row in `event`.
-    void DaysEvent(int eventCode, int number = 0, const QString &description = QString());
-    // One invoice-trail row when the trail is on.
+    // One activity row in `event` on the main connection, dates and time from the server's clock.
+    // Before login the smallest user code of the registry stands for the user. False when the
+    // insert failed (the error is in the error log); the caller decides what follows.
+    bool DaysEvent(int eventCode, int number = 0, const QString &description = QString());
+    // One invoice-trail row when setting 683 is on: a text-log line always, then a row in
+    // `factorevent` of the log database of setting 684 when it can be reached. Never fails.
     void FactorEvent(int eventCode, int invoiceNumber, const QString &description = QString());
 };

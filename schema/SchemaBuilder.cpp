@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 QStringList SchemaBuilder::splitStatements(const QString &sql)
 {
@@ -80,40 +83,70 @@ QStringList SchemaBuilder::scripts(const QString &folder)
     return files;
 }
 
+bool SchemaBuilder::isSchemaName(const QString &schema)
+{
+    static const QRegularExpression re(QStringLiteral("^hesab[0-9]+$"));
+    return re.match(schema).hasMatch();
+}
+
+QStringList SchemaBuilder::scriptsFor(const QString &schema)
+{
+    QStringList files = scripts(QStringLiteral("company"));
+    if (schema == kRegistrySchema) {
+        files << scripts(QStringLiteral("registry"));
+        std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+            return QFileInfo(a).fileName() < QFileInfo(b).fileName();
+        });
+    }
+    return files;
+}
+
 SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
 {
     SchemaRunResult result;
+    const QString logKind = QStringLiteral("schema ") + schema;
+    auto fail = [&](const QString &statement, const QString &error) {
+        ++result.failures;
+        result.failedStatements << statement;
+        writeTextLog(logKind, error + QStringLiteral(" | ") + statement.simplified());
+    };
+    if (!isSchemaName(schema)) {
+        fail(schema, QStringLiteral("not a schema name"));
+        return result;
+    }
+
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
-    // The schema name was checked by the caller; identifiers cannot be bound.
-    q.exec(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema));
+    QString savedPath;
+    if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
+        savedPath = q.value(0).toString();
+    // The name was checked above; identifiers cannot be bound.
+    const QString create = QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema);
+    if (!q.exec(create))
+        fail(create, q.lastError().databaseText());
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
+    // The "already exists, skipping" notices of a repeated run are expected; keep them quiet.
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
 
-    QStringList files;
-    if (schema.compare(kRegistrySchema, Qt::CaseInsensitive) == 0)
-        files << scripts(QStringLiteral("registry"));
-    files << scripts(QStringLiteral("company"));
-
-    for (const QString &path : files) {
+    for (const QString &path : scriptsFor(schema)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
-            ++result.failures;
-            result.failedStatements << path;
-            writeTextLog(QStringLiteral("schema"), QStringLiteral("cannot read ") + path);
+            fail(path, QStringLiteral("cannot read the script"));
             continue;
         }
-        const QString text = QString::fromUtf8(f.readAll());
-        for (const QString &statement : splitStatements(text)) {
+        const QString file = QFileInfo(path).fileName();
+        for (const QString &statement : splitStatements(QString::fromUtf8(f.readAll()))) {
             ++result.statements;
             // Autocommit: each statement stands alone, so one failure aborts nothing else.
-            if (!q.exec(statement)) {
-                ++result.failures;
-                result.failedStatements << statement;
-                writeTextLog(QStringLiteral("schema ") + schema,
-                             q.lastError().databaseText() + QStringLiteral(" | ") + QFileInfo(path).fileName()
-                                 + QStringLiteral(" | ") + statement.simplified());
-            }
+            if (!q.exec(statement))
+                fail(statement, q.lastError().databaseText() + QStringLiteral(" | ") + file);
         }
     }
+
+    if (!savedPath.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
+        q.addBindValue(savedPath);
+        q.exec();
+    }
+    q.exec(QStringLiteral("RESET client_min_messages"));
     return result;
 }

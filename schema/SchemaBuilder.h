@@ -14,13 +14,20 @@ struct SchemaRunResult {
 
 class SchemaBuilder {
 public:
-    // Runs the company scripts in `schema`, and first the registry scripts when it is the registry.
-    // Each statement runs on its own: a failing one is logged with its text and the rest go on.
+    // Runs the company scripts in `schema`; for the registry, the registry scripts too, both
+    // folders merged in file-name order (so a registry script can alter a company table).
+    // Creates the schema when missing. Each statement runs on its own: a failing one is logged
+    // with its text and the rest go on. The connection's search path is restored afterwards.
     static SchemaRunResult build(QSqlDatabase &db, const QString &schema);
+
+    // A schema name that may reach SQL: "hesab" followed by digits.
+    static bool isSchemaName(const QString &schema);
 
     // The statements of one script: split at top-level semicolons (quotes, dollar quotes and
     // comments respected), blank statements dropped.
     static QStringList splitStatements(const QString &sql);
     // The scripts of one folder of :/schema, in name order.
     static QStringList scripts(const QString &folder);
+    // The scripts that build `schema`, in the order they run.
+    static QStringList scriptsFor(const QString &schema);
 };

@@ -1,5 +1,7 @@
 #include "schema/SchemaUpgrade.h"
+#include "core/FarsiMessageDialog.h"
 #include "core/Globals.h"
+#include "core/TextLog.h"
 #include "core/Version.h"
 #include "schema/SchemaBuilder.h"
 
@@ -7,8 +9,48 @@
 
 namespace SchemaUpgrade {
 
+namespace {
+
+// Told to the user when any statement of a run failed; the details are in the error log.
+const QString kRunFailedText = QStringLiteral(
+    "عمليات بروزرساني اطلاعات با خطا مواجه شد. شرح خطا در فايل log_Error_kavordusem.txt ثبت شد");
+
+struct Pass {
+    bool ran = false;
+    bool ok = true;
+    QString previousVersion;
+    std::shared_ptr<SchemaLock> lock;
+};
+
+// One schema: skip when current; else lock, read again, build.
+Pass buildWhenStale(QSqlDatabase &db, const QString &schema)
+{
+    Pass pass;
+    pass.previousVersion = storedVersion(db, schema);
+    if (pass.previousVersion == kProgramVersion)
+        return pass;
+    auto lock = std::make_shared<SchemaLock>(db, schema);
+    if (!lock->held()) {
+        pass.ok = false;
+        return pass;
+    }
+    // Another workstation may have built it while this one waited for the lock.
+    pass.previousVersion = storedVersion(db, schema);
+    if (pass.previousVersion == kProgramVersion)
+        return pass;
+    pass.ran = true;
+    pass.ok = SchemaBuilder::build(db, schema).ok();
+    if (pass.ok)
+        pass.lock = lock;
+    return pass;
+}
+
+}
+
 QString storedVersion(QSqlDatabase &db, const QString &schema)
 {
+    if (!SchemaBuilder::isSchemaName(schema))
+        return QStringLiteral("0");
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT to_regclass('%1.setting') IS NOT NULL").arg(schema)) || !q.next()
         || !q.value(0).toBool())
@@ -25,26 +67,35 @@ QString storedVersion(QSqlDatabase &db, const QString &schema)
 UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
 {
     UpgradeOutcome outcome;
-    outcome.previousVersion = storedVersion(db, schema);
-    if (outcome.previousVersion == kProgramVersion)
+    if (!SchemaBuilder::isSchemaName(schema)) {
+        writeTextLog(QStringLiteral("schema"), QStringLiteral("not a schema name: ") + schema);
+        outcome.ok = false;
+        outcome.previousVersion = QStringLiteral("0");
         return outcome;
-    outcome.ran = true;
-    if (schema.compare(kRegistrySchema, Qt::CaseInsensitive) != 0
-        && storedVersion(db, kRegistrySchema) != kProgramVersion) {
-        QString registry = kRegistrySchema;
-        const SchemaRunResult r = SchemaBuilder::build(db, registry);
-        outcome.ok = outcome.ok && r.ok();
-        if (r.ok())
-            stampVersion(db, registry);
     }
-    QString target = schema;
-    const SchemaRunResult r = SchemaBuilder::build(db, target);
-    outcome.ok = outcome.ok && r.ok();
+    if (schema != kRegistrySchema) {
+        Pass registry = buildWhenStale(db, kRegistrySchema);
+        if (registry.ran && registry.ok && !stampVersion(db, kRegistrySchema))
+            registry.ok = false;
+        outcome.ok = registry.ok;
+    }
+    Pass target = buildWhenStale(db, schema);
+    outcome.ran = target.ran;
+    outcome.previousVersion = target.previousVersion;
+    outcome.ok = outcome.ok && target.ok;
+    if (outcome.ok) {
+        outcome.lock = target.lock;
+    } else {
+        target.lock.reset();
+        FarsiShowMessage(kRunFailedText, mtError);
+    }
     return outcome;
 }
 
 bool stampVersion(QSqlDatabase &db, const QString &schema)
 {
+    if (!SchemaBuilder::isSchemaName(schema))
+        return false;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO %1.setting (code, name) VALUES (54, ?) "
                              "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(schema));

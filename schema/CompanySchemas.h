@@ -1,0 +1,32 @@
+// Company schemas: creating a missing one, attaching one from the program's backup file,
+// and ending the other sessions that work in one.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace CompanySchemas {
+
+// The path of a PostgreSQL client tool (pg_dump, pg_restore) of the installed server that `db`
+// is connected to: /usr/lib/postgresql/<major>/bin, else the newest installed, else the PATH.
+QString clientTool(QSqlDatabase &db, const QString &tool);
+
+bool exists(QSqlDatabase &db, const QString &schema);
+
+// Creates `schema` when it is missing and builds it (and the registry) to the program's version.
+// True when the schema is current afterwards.
+bool Create_new_Database(QSqlDatabase &db, const QString &schema);
+
+// The program's backup file of one schema: pg_dump --format=custom --schema=<schema>.
+bool backupSchema(QSqlDatabase &db, const QString &schema, const QString &file);
+
+// Attaches a company: restores the backup `file` into `schema`. An existing schema is replaced
+// only when `replaceExisting` is set, and the registry only when the user also confirms it.
+// The other sessions of the schema are ended first. The old schema is kept until the restore
+// has succeeded. The start-up upgrade then brings the restored schema to the program's version.
+bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting);
+
+// Ends every other session whose application_name names `schema`; returns how many it ended.
+int FreeDatabase(QSqlDatabase &db, const QString &schema);
+
+}
