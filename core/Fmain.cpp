@@ -558,7 +558,7 @@ int TFmain::CountUserInDB()
 {
     QSqlQuery q(mainConnection());
     if (!q.exec(QStringLiteral("SELECT count(DISTINCT split_part(application_name, '|', 5)) FROM pg_stat_activity "
-                               "WHERE application_name LIKE 'kavordusem|%'")) || !q.next())
+                               "WHERE application_name LIKE 'kavordusem|%' AND datname = current_database()")) || !q.next())
         return 0;
     return q.value(0).toInt();
 }

@@ -508,10 +508,9 @@ void Tdata::upgradeWhenNeeded()
     }
     if (Fmain)
         Fmain->setfodate();
-    if (!outcome.ok) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامي بروزرساني بانک اطلاعاتي با خطا همراه بود. جزئيات در فايل log_Error_kavordusem.txt ثبت شد"), 1);
+    // A run with a failure has told the user; its version stays unstamped so the next start builds again.
+    if (!outcome.ok)
         return;
-    }
     DaysEvent(450, 0, QStringLiteral("از ") + outcome.previousVersion + QStringLiteral(" - ") + NetInfo::localIp());
     SchemaUpgrade::stampVersion(db, DbName);
 }

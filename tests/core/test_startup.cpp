@@ -184,7 +184,7 @@ TEST(KeepAlive, LostConnectionAsksThenReconnects)
     ASSERT_TRUE(startKavorDusem());
     login();
     ASSERT_TRUE(Fmain->tmrClickSite->isActive());
-    const QString killAll = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%'";
+    const QString killAll = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%' AND datname = current_database()";
 
     // A healthy connection: nothing is asked.
     Fmain->tmrClickSiteTimer();
