@@ -229,9 +229,8 @@ void Tdata::stopEmbeddedServer()
         return;
     // Another copy of the program may still work on the same cluster.
     bool othersConnected = false;
-    QSqlDatabase db = registryConnection();
-    if (db.isOpen()) {
-        QSqlQuery q(db);
+    if (registryConnection().isOpen()) {
+        QSqlQuery q(registryConnection());
         q.prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%' "
                                  "AND split_part(application_name, '|', 5) <> ?"));
         q.addBindValue(instanceId());
