@@ -7,6 +7,7 @@
 #include "core/CurrentUser.h"
 #include "core/ModalHook.h"
 #include "core/SolarCalendar.h"
+#include "core/SessionName.h"
 #include "core/TextLog.h"
 #include "core/Version.h"
 #include "core/options_frm.h"
@@ -71,17 +72,16 @@ Tdata::~Tdata()
 
 QString Tdata::instanceId()
 {
-    static const QString id = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    static const QString id = SessionName::newInstanceId();
     return id;
 }
 
 QString Tdata::applicationNameFor(const QString &schema)
 {
-    // application_name holds at most 63 bytes; the workstation name is cut to fit.
+    // The name travels in the connection options, so the workstation keeps only plain characters.
     QString station = NetInfo::localComputerName();
     station.remove(QRegularExpression(QStringLiteral("[^a-z0-9._-]")));
-    station = station.left(20);
-    return QStringLiteral("kavordusem|%1|%2|%3|%4").arg(schema).arg(CurrentUserCode).arg(station, instanceId());
+    return SessionName{schema, CurrentUserCode, station, instanceId()}.format();
 }
 
 bool Tdata::validSchemaName(const QString &name)
