@@ -16,7 +16,7 @@ TfrmFarsiMessageDlg *frmFarsiMessageDlg = nullptr;
 
 namespace {
 
-FarsiMessageHook::Hook g_hook;
+FarsiMessageHook::Hook g_messageHook;
 
 const char *const kTitles[] = {"اخطار", "خطا", "پيام", "تاييديه"};
 
@@ -71,7 +71,7 @@ quint8 showDialog(const QString &message, int kind, int buttonSet, int defButton
         d->blnTinyDialog = tiny;
         d->IscloseNotCancel = closeNotCancel;
         d->prepare(message, kind, buttonSet, defButton, customCaptions);
-        if (g_hook) {
+        if (g_messageHook) {
             FarsiMessageHook::Request request;
             request.text = d->lblMessageLength->text();
             request.kind = kind;
@@ -79,7 +79,7 @@ quint8 showDialog(const QString &message, int kind, int buttonSet, int defButton
             request.defButton = defButton;
             request.captions = visibleCaptions(d, buttonSet);
             request.notice = tiny;
-            return quint8(g_hook(request));
+            return quint8(g_messageHook(request));
         }
         if (tiny)
             d->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -345,7 +345,7 @@ quint8 FarsiShowMessage(const QString &message, int kind)
 int PersianMessageDlg(const QString &message, const QString &title, QMessageBox::Icon type,
                       QMessageBox::StandardButtons buttons, int defButton)
 {
-    if (g_hook) {
+    if (g_messageHook) {
         FarsiMessageHook::Request request;
         request.text = message;
         request.kind = type == QMessageBox::Warning ? 0 : type == QMessageBox::Critical ? 1
@@ -357,7 +357,7 @@ int PersianMessageDlg(const QString &message, const QString &title, QMessageBox:
         if (buttons & QMessageBox::Ok) request.captions << "تاييد";
         if (buttons & QMessageBox::Cancel) request.captions << "انصراف";
         request.buttonSet = int(request.captions.size());
-        return g_hook(request);
+        return g_messageHook(request);
     }
     QMessageBox box(type, title, message, buttons, QApplication::activeWindow());
     box.setLayoutDirection(Qt::RightToLeft);
@@ -393,7 +393,7 @@ bool ConfirmSaveRequesterAsPerson()
 }
 
 namespace FarsiMessageHook {
-void set(Hook hook) { g_hook = std::move(hook); }
-void clear() { g_hook = nullptr; }
-bool active() { return bool(g_hook); }
+void set(Hook hook) { g_messageHook = std::move(hook); }
+void clear() { g_messageHook = nullptr; }
+bool active() { return bool(g_messageHook); }
 }

@@ -3,15 +3,15 @@
 #include <QDialog>
 
 namespace {
-ModalHook g_hook;
+ModalHook g_modalHook;
 }
 
 int runModal(QDialog &dialog)
 {
-    if (g_hook)
-        return g_hook(dialog);
+    if (g_modalHook)
+        return g_modalHook(dialog);
     return dialog.exec();
 }
 
-void setModalHook(ModalHook hook) { g_hook = std::move(hook); }
-void clearModalHook() { g_hook = nullptr; }
+void setModalHook(ModalHook hook) { g_modalHook = std::move(hook); }
+void clearModalHook() { g_modalHook = nullptr; }

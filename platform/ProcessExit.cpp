@@ -7,12 +7,12 @@
 namespace ProcessExit {
 
 namespace {
-Hook g_hook;
+Hook g_exitHook;
 std::vector<std::function<void()>> g_cleanups;
 }
 
-void setHook(Hook hook) { g_hook = std::move(hook); }
-void clearHook() { g_hook = nullptr; }
+void setHook(Hook hook) { g_exitHook = std::move(hook); }
+void clearHook() { g_exitHook = nullptr; }
 void addCleanup(std::function<void()> cleanup) { g_cleanups.push_back(std::move(cleanup)); }
 
 void runCleanups()
@@ -26,8 +26,8 @@ void runCleanups()
 
 void endProcess(int code)
 {
-    if (g_hook) {
-        g_hook(code);
+    if (g_exitHook) {
+        g_exitHook(code);
         return;
     }
     runCleanups();
