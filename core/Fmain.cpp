@@ -286,8 +286,18 @@ void TFmain::showEvent(QShowEvent *event)
 void TFmain::FormShow()
 {
     firstShow_ = true;
-    if (name_fosh && n_fo->text().isEmpty())
-        n_fo->setText(name_fosh->Edit1->text());
+    if (name_fosh) {
+        if (n_fo->text().isEmpty())
+            n_fo->setText(name_fosh->Edit1->text());
+        // The stored colour is a number in blue-green-red byte order.
+        bool isNumber = false;
+        const int colour = name_fosh->Edit4->text().toInt(&isNumber);
+        if (isNumber && colour > 0) {
+            QPalette p = palette();
+            p.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+            setPalette(p);
+        }
+    }
     fillSettingRows();
     if (Loading) {
         Loading->close();

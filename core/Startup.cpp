@@ -67,6 +67,16 @@ bool startKavorDusem()
         return false;
     }
 
+    // A settings form may ask for the persons list to be built again after its options change.
+    TFmain::registerStaticForm(QStringLiteral("list_name"), [] {
+        if (list_name) {
+            list_name->close();
+            delete list_name;
+            list_name = nullptr;
+        }
+        new Tlist_name;
+    });
+
     new TfrmWaiting;
     advanceLoading(10);
     new Tlist_name;

@@ -7,6 +7,7 @@
 #include "core/Version.h"
 #include "core/data.h"
 #include "core/options_frm.h"
+#include "parties/list_name.h"
 #include "platform/PgCluster.h"
 #include "platform/SingleInstance.h"
 #include "schema/SchemaUpgrade.h"
@@ -253,4 +254,32 @@ TEST(Closing, QueryAsksAndCloseWritesGeometry)
     const int width = db.scalar("SELECT name FROM hesab1.setting WHERE code = 14").toInt();
     EXPECT_GT(top, 0);
     EXPECT_EQ(width, 900);
+}
+
+TEST(Startup, RecreateStaticFormsByTheCallersName)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    ASSERT_TRUE(startKavorDusem());
+    int goodsListBuilt = 0;
+    TFmain::registerStaticForm("Form3", [&] { ++goodsListBuilt; });
+
+    QWidget goodsSettings;
+    goodsSettings.setObjectName("Form3Setting");
+    list_name->test_show = 77; // marks the instance that exists now
+    Fmain->Recreate_Static_Forms(&goodsSettings);
+    EXPECT_EQ(goodsListBuilt, 1);
+    EXPECT_EQ(list_name->test_show, 77);
+
+    QWidget personsSettings;
+    personsSettings.setObjectName("list_nameSetting");
+    Fmain->Recreate_Static_Forms(&personsSettings);
+    EXPECT_EQ(goodsListBuilt, 1);
+    ASSERT_TRUE(list_name);
+    EXPECT_EQ(list_name->test_show, 0);
+
+    QWidget other;
+    other.setObjectName("SoftWareSetting_FRM");
+    Fmain->Recreate_Static_Forms(&other);
+    EXPECT_EQ(goodsListBuilt, 1);
 }
