@@ -29,9 +29,13 @@ BEGIN
 END $$;
 
 -- The same for a "yyyy/mm/dd" text (year at characters 1-4, month 6-7, day 9-10).
+-- PL/pgSQL rather than SQL: an SQL body reading its argument three times is not inlined.
 CREATE OR REPLACE FUNCTION solar_daynum(solar varchar) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT solar_daynum(substr(solar, 1, 4)::integer, substr(solar, 6, 2)::integer, substr(solar, 9, 2)::integer) $$;
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE
+AS $$
+BEGIN
+    RETURN solar_daynum(substr(solar, 1, 4)::integer, substr(solar, 6, 2)::integer, substr(solar, 9, 2)::integer);
+END $$;
 
 -- "yyyy/mm/dd" of a Julian day number.
 CREATE OR REPLACE FUNCTION solar_text(n integer) RETURNS varchar

@@ -48,9 +48,13 @@ END $$;
 -- The amount, as a whole number, rounded to a multiple of 5,000: below 2,500 of the ten
 -- thousands down, below 7,500 to the 5,000, else up. Negative amounts round as their size does.
 CREATE OR REPLACE FUNCTION fn_get_rounded_ghey(mm numeric) RETURNS double precision
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE
 AS $$
-SELECT (sign(n) * CASE WHEN r < 2500 THEN base WHEN r < 7500 THEN base + 5000 ELSE base + 10000 END)::double precision
-FROM (SELECT n, trunc(abs(n) / 10000) * 10000 AS base, abs(n) - trunc(abs(n) / 10000) * 10000 AS r
-      FROM (SELECT round(mm) AS n) a) b
-$$;
+DECLARE
+    n bigint := round(mm);
+    size bigint := abs(n);
+    base bigint := size / 10000 * 10000;
+BEGIN
+    RETURN sign(n) * CASE WHEN size - base < 2500 THEN base WHEN size - base < 7500 THEN base + 5000
+                          ELSE base + 10000 END;
+END $$;
