@@ -19,14 +19,6 @@ const QStringList kMonthNames = QStringLiteral(" فروردين| ارديبهش�
 // Indexed by Qt::DayOfWeek - 1 (Monday first).
 const QStringList kWeekdays = QStringLiteral("دوشنبه|سه شنبه|چهارشنبه|پنج شنبه|جمعه|شنبه|يکشنبه").split(QLatin1Char('|'));
 
-solar::Date parseOrRaise(const QString &text)
-{
-    const auto d = solar::parse(text);
-    if (!d)
-        throw EConvertError(text);
-    return *d;
-}
-
 bool inYearRange(const solar::Date &d) { return d.year >= 1300 && d.year <= 1500; }
 
 }
@@ -78,7 +70,7 @@ bool TFmainCalendar::TestDateWithoutMsg(const QString &date)
 
 QString TFmainCalendar::datetofarsi(const QString &solarDate)
 {
-    const solar::Date d = parseOrRaise(solarDate);
+    const solar::Date d = solar::parseOrRaise(solarDate);
     QString out;
     if (d.day >= 1 && d.day <= 31)
         out += kDayOrdinals[d.day - 1];
@@ -101,7 +93,7 @@ int TFmainCalendar::DateToInt(const QString &solarDate)
     const QString t = solarDate.trimmed();
     if (t.size() < 10)
         return 0;
-    const solar::Date d = parseOrRaise(t);
+    const solar::Date d = solar::parseOrRaise(t);
     return solar::dayOfYear(d.month, d.day);
 }
 

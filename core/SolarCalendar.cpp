@@ -1,4 +1,5 @@
 #include "core/SolarCalendar.h"
+#include "core/ConvertError.h"
 #include "core/NumberText.h"
 
 namespace solar {
@@ -92,6 +93,14 @@ std::optional<Date> parse(const QString &text)
     if (text.size() < 10 || !y || !m || !d)
         return std::nullopt;
     return Date{*y, *m, *d};
+}
+
+Date parseOrRaise(const QString &text)
+{
+    const auto d = parse(text);
+    if (!d)
+        throw EConvertError(text);
+    return *d;
 }
 
 QString fromGregorian(const QDate &date)

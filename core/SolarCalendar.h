@@ -39,6 +39,8 @@ inline QString format(const Date &d) { return format(d.year, d.month, d.day); }
 // Year at characters 1-4, month at 6-7, day at 9-10, each a whole number (Persian digits
 // allowed); nullopt when a part does not read. The date itself is not checked.
 std::optional<Date> parse(const QString &text);
+// The same; raises EConvertError for a text that does not read.
+Date parseOrRaise(const QString &text);
 
 // "yyyy/mm/dd" of a Gregorian date; empty for an invalid date.
 QString fromGregorian(const QDate &date);
