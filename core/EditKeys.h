@@ -22,7 +22,7 @@ QKeyEvent retyped(const QKeyEvent *event, QChar c);
 void digitsOnly(QKeyEvent *event, const std::function<void(QKeyEvent *)> &base);
 // Left and right as the reading direction sees them, so that left is the start in Persian.
 Qt::Alignment toQt(TAlignment alignment);
-// Focus changes that VCL-style enter and exit handlers do not see (menus, window switches).
+// Focus changes that the enter and exit handlers do not see (menus, window switches).
 bool isTransient(Qt::FocusReason reason);
 
 }

@@ -1,4 +1,4 @@
-// Exact amounts: a 64-bit count of ten-thousandths, like the original's currency type. Amounts are
+// Exact amounts: a 64-bit count of ten-thousandths, like a currency type. Amounts are
 // never held in floating point; the database side is numeric(19,4), read and bound as text.
 #pragma once
 
