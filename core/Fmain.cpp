@@ -168,7 +168,7 @@ void TFmain::FormCreate()
     advanceLoading(10);
     TestLabel->hide();
     applyInstallationCode();
-    days->setText(QLocale(QLocale::Persian, QLocale::Iran).dayName(QDate::currentDate().dayOfWeek()));
+    days->setText(DayOfWeak(mainConnection()));
     created_ = true;
 }
 

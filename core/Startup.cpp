@@ -4,6 +4,7 @@
 #include "core/Fmain.h"
 #include "core/Globals.h"
 #include "core/Loading.h"
+#include "core/SettingHooks.h"
 #include "core/data.h"
 #include "core/name_fosh.h"
 #include "messaging/yad.h"
@@ -39,6 +40,14 @@ bool startKavorDusem()
     BaseDir = baseDirectory();
     // The scale driver of the original installation needs no registration here; its folder stays.
     QDir().mkpath(BaseDir + QStringLiteral("Tools/OCX"));
+
+    // The calendar and amount services read their settings through the main window's cache.
+    SettingHooks::settingOn = [](int code) { return TFmain::LoadSettings(code); };
+    SettingHooks::settingText = [](int code) {
+        QString value;
+        TFmain::LoadSettings(code, value);
+        return value;
+    };
 
     ProcessExit::addCleanup([] {
         if (data)

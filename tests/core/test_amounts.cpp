@@ -6,7 +6,7 @@
 #include "core/Money.h"
 #include "core/NumberText.h"
 #include "core/SettingHooks.h"
-#include "qt_printers.h"
+#include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 
 #include <QLocale>

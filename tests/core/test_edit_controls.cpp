@@ -6,7 +6,7 @@
 #include "core/QExMaskEdit.h"
 #include "core/SolarCalendar.h"
 #include "core/cus_MaskEdit.h"
-#include "qt_printers.h"
+#include "support/QtPrinters.h"
 #include "support/MessageAnswers.h"
 
 #include <QApplication>

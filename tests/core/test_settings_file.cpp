@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/IniDetails.h"
 #include "core/TextLog.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "core/SettingHooks.h"
 #include "core/SolarCalendar.h"
 #include "known_dates.h"
-#include "qt_printers.h"
+#include "support/QtPrinters.h"
 #include "schema/SchemaBuilder.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"

@@ -2,7 +2,7 @@
 #include "core/DataCalendar.h"
 #include "core/SolarCalendar.h"
 #include "known_dates.h"
-#include "qt_printers.h"
+#include "support/QtPrinters.h"
 #include "schema/SchemaBuilder.h"
 #include "support/TestDatabase.h"
 
@@ -251,7 +251,7 @@ TEST_F(SqlFunctions, PureFunctionsAreImmutable)
 {
     const QString volatileOnes = text(
         "SELECT coalesce(string_agg(proname, ','), '') FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace "
-        "AND provolatile <> 'i'");
+        "AND provolatile <> 'i' AND proname <> 'set_column_type'"); // the builder's own helper alters tables
     EXPECT_EQ(volatileOnes, "");
     EXPECT_GE(value("SELECT count(*) FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace").toInt(), 25);
 }

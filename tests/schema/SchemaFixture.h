@@ -30,5 +30,4 @@ protected:
     QTemporaryDir baseDir;
 };
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
+

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/FarsiMessageDialog.h"
+#include "support/QtPrinters.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,8 @@
 // Real PostgreSQL for the tests: the run's throwaway cluster and a fresh database per fixture.
 #pragma once
 
+#include "support/QtPrinters.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
