@@ -81,8 +81,9 @@ void databaseSide()
         std::printf("SQL part skipped: %s\n", qPrintable(db.lastError().text()));
         return;
     }
-    const QString schema = QStringLiteral("kd_bench_%1").arg(QCoreApplication::applicationPid());
+    const QString schema = QStringLiteral("hesab9%1").arg(QCoreApplication::applicationPid() % 100000);
     const SchemaRunResult built = SchemaBuilder::build(db, schema);
+    QSqlQuery(db).exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
     std::printf("schema %s: %d statements, %d failed\n", qPrintable(schema), built.statements, built.failures);
 
     struct Statement { const char *what; const char *sql; };

@@ -22,6 +22,9 @@ protected:
         db = tdb.connect("company");
         const SchemaRunResult r = SchemaBuilder::build(db, "hesab2");
         ASSERT_TRUE(r.ok()) << r.failedStatements.join("\n").toStdString();
+        // The builder leaves the connection's search path as it found it; a company connection
+        // works in its schema.
+        QSqlQuery(db).exec("SET search_path TO hesab2, public");
     }
 
     // One row of a statement with bound values.
