@@ -4,6 +4,7 @@
 #include "core/Fmain.h"
 #include "core/FmainActions.h"
 #include "core/Globals.h"
+#include "core/MenuRows.h"
 #include "core/Permissions.h"
 #include "core/Ribbon.h"
 
@@ -86,6 +87,9 @@ const ActionFlag kCementActions[] = {{"havale_kharid", 187}, {"elam_bar", 369}, 
 void TFmainActions::set_enable()
 {
     auto *main = static_cast<TFmain *>(this);
+    // A schema built without the upgrade steps (the registry's first build) has no menu rows yet.
+    if (MenuRows::isEmpty())
+        Insert_menu();
     for (const ActionRow &row : ActionTable::rows()) {
         QAction *a = ActionList1.at(row.index - 1);
         a->setVisible(!row.hidden);

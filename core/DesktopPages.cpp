@@ -193,6 +193,7 @@ void TDesktopPages::create_pages_Desk(int kind, int srl_u)
         pal.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));  // colour 15132390
         panel->setPalette(pal);
         scroll->setWidget(panel);
+        panel->installEventFilter(this);
         auto *layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scroll);
@@ -214,8 +215,9 @@ void TDesktopPages::buildGrid()
     DeskButtons.clear();
     // The first page's panel sets the grid; before it has been laid out, the page area does.
     QWidget *first = panel(1);
-    QSize size = first && first->width() > 1 ? first->size() : mainPage_->size();
-    if (!first || first->width() <= 1)
+    const bool laidOut = first && first->isVisible() && first->width() >= kCell;
+    QSize size = laidOut ? first->size() : mainPage_->size();
+    if (!laidOut)
         size.rheight() -= mainPage_->tabBar()->sizeHint().height();
     countX_ = qMax(0, size.width() / kCell);
     countY_ = qMax(0, size.height() / kCell);
@@ -302,6 +304,16 @@ void TDesktopPages::create_default(int srl_user, int count_x, int count_y)
         db.rollback();
 }
 
+bool TDesktopPages::eventFilter(QObject *watched, QEvent *event)
+{
+    // Buttons keep their cell counted from the right edge when the panel changes width.
+    if (event->type() == QEvent::Resize)
+        if (auto *host = qobject_cast<QWidget *>(watched))
+            for (QToolButton *b : host->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+                b->move(host->width() - kCell * b->property("cellX").toInt(), b->y());
+    return QObject::eventFilter(watched, event);
+}
+
 void TDesktopPages::Update_Desktop_Btn(int srl_u)
 {
     QSqlDatabase db = mainConnection();
@@ -358,16 +370,14 @@ QToolButton *TDesktopPages::placeButton(TBtn_Desk &cell, const QString &name, QA
     cell.Btn_name = name;
     cell.image_index = image;
     cell.action_name = action->objectName();
-    auto *button = new QToolButton(host);
+    auto *button = new TRibbonButton(action, TRibbon::picture(image), 100, host);
     button->setObjectName(name);
-    button->setDefaultAction(action);
-    button->setIcon(TRibbon::picture(image));
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
     button->setProperty("Tag", cell.index);
-    const int width = host->width() > 1 ? host->width() : countX_ * kCell;
+    button->setProperty("cellX", cell.x);
+    button->setProperty("cellY", cell.y);
+    const int width = host->isVisible() ? host->width() : countX_ * kCell;
     button->setGeometry(width - kCell * cell.x, kCell * cell.y - 100, 100, 100);
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint &pos) {

@@ -77,6 +77,9 @@ public:
     int LastRibbonImage = 0;
     QString DeskButtonName;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int entryOfScroll(const QString &scrollName) const;
     TBtn_Desk *findCell(const QString &page, int x, int y);

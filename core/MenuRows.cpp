@@ -1,5 +1,6 @@
 #include "core/MenuRows.h"
 #include "core/ActionTable.h"
+#include "core/Connections.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -222,6 +223,12 @@ bool run(QSqlQuery &q, QString *error)
 }
 
 namespace MenuRows {
+
+bool isEmpty()
+{
+    QSqlQuery q(mainConnection());
+    return q.exec(QStringLiteral("SELECT 1 FROM main_menu LIMIT 1")) && !q.next();
+}
 
 int tabCount() { return int(std::size(kTabs)); }
 int groupCount() { return int(std::size(kGroups)); }

@@ -6,6 +6,7 @@
 #include "core/ModalHook.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,6 +39,45 @@ constexpr StyleName kStyles[] = {
 
 constexpr int kDefaultStyle = 9;
 
+}
+
+TRibbonButton::TRibbonButton(QAction *action, const QIcon &picture, int width, QWidget *parent)
+    : QToolButton(parent), picture_(picture)
+{
+    setFixedWidth(width);
+    setIconSize(QSize(32, 32));
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setCursor(Qt::PointingHandCursor);
+    setAutoRaise(true);
+    setDefaultAction(action);
+    follow();
+}
+
+void TRibbonButton::actionEvent(QActionEvent *event)
+{
+    QToolButton::actionEvent(event);
+    follow();
+}
+
+void TRibbonButton::follow()
+{
+    setIcon(picture_);
+    QAction *a = defaultAction();
+    if (!a)
+        return;
+    QString text = a->text().trimmed();
+    const int room = width() - 6;
+    if (fontMetrics().horizontalAdvance(text) > room) {
+        // Break at the blank nearest the middle.
+        int best = -1;
+        for (int i = 0; i < text.size(); ++i)
+            if (text.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+                best = i;
+        if (best > 0)
+            text = text.left(best).trimmed() + QLatin1Char('\n') + text.mid(best + 1).trimmed();
+    }
+    if (QToolButton::text() != text)
+        setText(text);
 }
 
 TRibbon::TRibbon(TFmainActions *actions, QWidget *parent) : QWidget(parent), actions_(actions)
@@ -138,10 +180,17 @@ void TRibbon::Create_menu()
                                   "WHERE srl_main_menu = ? ORDER BY index_group_menu"));
     buttons.prepare(QStringLiteral("SELECT action_index, image_index FROM btn_menu WHERE srl_group_menu = ? ORDER BY index_btn_menu"));
     while (tabs.next()) {
-        auto *page = new QWidget;
-        auto *row = new QHBoxLayout(page);
+        // A tab scrolls sideways when its tool bars are wider than the window.
+        auto *page = new QScrollArea;
+        page->setWidgetResizable(true);
+        page->setFrameShape(QFrame::NoFrame);
+        page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *strip = new QWidget;
+        auto *row = new QHBoxLayout(strip);
         row->setContentsMargins(2, 2, 2, 2);
         row->setSpacing(4);
+        page->setWidget(strip);
+        page->setMinimumHeight(strip->sizeHint().height());
         const int position = pager_->addTab(page, tabs.value(1).toString());
         page->setProperty("Tag", position);
         page->setObjectName(QStringLiteral("menupage_%1").arg(position));
@@ -149,7 +198,7 @@ void TRibbon::Create_menu()
         groups.addBindValue(tabs.value(0));
         groups.exec();
         while (groups.next()) {
-            auto *bar = new QFrame(page);
+            auto *bar = new QFrame(strip);
             bar->setProperty("ribbonGroup", true);
             bar->setObjectName(QStringLiteral("toolbar_%1").arg(groups.value(2).toInt() - 1));
             bar->setProperty("Compact_Caption", groups.value(1).toString());
@@ -171,22 +220,17 @@ void TRibbon::Create_menu()
                 QAction *action = actions_->actionAt(index);
                 if (!action)
                     continue;
-                auto *button = new QToolButton(bar);
-                button->setDefaultAction(action);
-                button->setIcon(picture(buttons.value(1).toInt() - 1));
-                button->setIconSize(QSize(32, 32));
-                button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                button->setFixedSize(70, 85);
+                auto *button = new TRibbonButton(action, picture(buttons.value(1).toInt() - 1), 70, bar);
+                button->setFixedHeight(85);
                 button->setObjectName(QStringLiteral("GBTN_%1").arg(index));
                 button->setProperty("Image_Index", buttons.value(1).toInt() - 1);
-                button->setCursor(Qt::PointingHandCursor);
-                button->setAutoRaise(true);
                 button->installEventFilter(this);
                 buttonRow->addWidget(button);
             }
             row->addWidget(bar);
         }
         row->addStretch(1);
+        page->setMinimumHeight(strip->sizeHint().height() + page->horizontalScrollBar()->sizeHint().height());
     }
     if (pager_->count() > 0)
         pager_->setCurrentIndex(0);
@@ -195,8 +239,8 @@ void TRibbon::Create_menu()
 void TRibbon::Clear_Empty_Menu()
 {
     for (int p = 0; p < pager_->count(); ++p) {
-        QWidget *page = pager_->widget(p);
-        for (QFrame *bar : page->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+        QWidget *strip = static_cast<QScrollArea *>(pager_->widget(p))->widget();
+        for (QFrame *bar : strip->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!bar->property("ribbonGroup").toBool())
                 continue;
             bool anyVisible = false;
@@ -208,7 +252,7 @@ void TRibbon::Clear_Empty_Menu()
     }
     for (int p = 1; p < pager_->count(); ++p) {
         bool hasBar = false;
-        for (QFrame *bar : pager_->widget(p)->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QFrame *bar : static_cast<QScrollArea *>(pager_->widget(p))->widget()->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
             hasBar = hasBar || bar->property("ribbonGroup").toBool();
         if (!hasBar)
             pager_->setTabVisible(p, false);

@@ -10,6 +10,23 @@ class QTabWidget;
 class QToolButton;
 class TFmainActions;
 
+#include <QToolButton>
+
+// A button that shows its action's caption (on two lines when too wide) and keeps a picture of
+// its own, which the action's changes do not replace.
+class TRibbonButton : public QToolButton {
+    Q_OBJECT
+public:
+    TRibbonButton(QAction *action, const QIcon &picture, int width, QWidget *parent);
+
+protected:
+    void actionEvent(QActionEvent *event) override;
+
+private:
+    void follow();
+    QIcon picture_;
+};
+
 class TRibbon : public QWidget {
     Q_OBJECT
 public:

@@ -330,9 +330,7 @@ void TMenuSearch::Edt_Search_menuChange()
             const int page = q.value(0).toInt() - 1;
             if (!main->Tool_Main_Menu || !main->Tool_Main_Menu->tabShown(page))
                 continue;
-            auto *button = new QToolButton(Pnl_search_Menu);
-            button->setDefaultAction(a);
-            button->setIcon(TRibbon::picture(q.value(1).toInt() - 1));
+            auto *button = new TRibbonButton(a, TRibbon::picture(q.value(1).toInt() - 1), 186, Pnl_search_Menu);
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setObjectName(QStringLiteral("GLBTN_Menu_%1").arg(hits));
             button->setGeometry(2, 2 + 36 * hits, 186, 36);
