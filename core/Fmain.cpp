@@ -1,5 +1,8 @@
 #include "core/Fmain.h"
 #include "core/Connections.h"
+#include "core/DesktopPages.h"
+#include "core/Ribbon.h"
+#include "core/Shortcuts.h"
 #include "core/CurrentUser.h"
 #include "core/FarsiMessageDialog.h"
 #include "core/Globals.h"
@@ -102,12 +105,30 @@ void TFmain::buildWindow()
     header->addWidget(ltime);
     column->addLayout(header);
 
+    createActions(this);
+    Tool_Main_Menu = new TRibbon(this, central);
+    column->addWidget(Tool_Main_Menu);
+    MenuSearch = new TMenuSearch(this, central);
+    column->addWidget(MenuSearch);
     Main_Page = new QTabWidget(central);
     Main_Page->setObjectName(QStringLiteral("Main_Page"));
     auto *home = new QWidget(Main_Page);
     home->setObjectName(QStringLiteral("desktopHome"));
     Main_Page->addTab(home, QStringLiteral("صفحه اصلی"));
     column->addWidget(Main_Page, 1);
+    Desktop = new TDesktopPages(this, Main_Page, this);
+    connect(Tool_Main_Menu, &TRibbon::buttonPressed, Desktop,
+            [this](QAction *action, int image, bool right, QPoint at) {
+                Desktop->rememberRibbonButton(action, image);
+                if (right)
+                    Desktop->showAddMenu(at);
+            });
+    onLoginRestart = [this] {
+        set_enable();
+        Desktop->placeButtons();
+        Tool_Main_Menu->Clear_Empty_Menu();
+    };
+    Saving_Btn = [this] { Desktop->Saving_Btn(CurrentUserCode); };
     setCentralWidget(central);
 
     ver = namedLabel(this, "ver", kProgramVersion);
@@ -383,10 +404,18 @@ void TFmain::changeEvent(QEvent *event)
         FormActivate();
 }
 
+void TFmain::keyPressEvent(QKeyEvent *event)
+{
+    if (!Shortcuts::keyDown(*this, event))
+        QMainWindow::keyPressEvent(event);
+}
+
 void TFmain::FormActivate()
 {
     Lbl_VersionSoftware->setText(ver->text());
     Main_Page->update();
+    if (Tool_Main_Menu)
+        Tool_Main_Menu->Clear_Empty_Menu();
     if (firstShow_ && LoadSettings(664))
         showMaximized();
     firstShow_ = false;

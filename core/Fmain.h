@@ -1,6 +1,7 @@
 // The main window: its creation, showing, timers and closing, and the services every form calls.
 #pragma once
 
+#include "core/FmainActions.h"
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainSettings.h"
@@ -13,8 +14,12 @@
 class QLabel;
 class QTabWidget;
 class QTimer;
+class TDesktopPages;
+class TMenuSearch;
+class TRibbon;
 
-class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings {
+class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
+              public TFmainActions {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -79,7 +84,6 @@ public:
     // Fields shared with many forms.
     int show_test1 = 0;
     int CntOpenFact = 0;
-    int OpenFormCode = 0;
     bool is_Sserver = false;
     bool is_Sserver_db = false;
     bool recreateSharedLists = false;
@@ -98,6 +102,9 @@ public:
     QLabel *lbl_kavorClientOrServer = nullptr;
     QLabel *lbl_ipkavor = nullptr;
     QTabWidget *Main_Page = nullptr;
+    TRibbon *Tool_Main_Menu = nullptr;
+    TDesktopPages *Desktop = nullptr;
+    TMenuSearch *MenuSearch = nullptr;
     QTimer *tmrClickSite = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *timer_tanzimate_shrkat = nullptr;
@@ -114,6 +121,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

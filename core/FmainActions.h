@@ -1,0 +1,59 @@
+// The main window's action list and what its actions do: form creation through the registry,
+// the deferred release of closed forms, visibility after login and the menu rows' rewrite.
+#pragma once
+
+#include "core/ActionTable.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QWidget;
+
+class TFmainActions {
+public:
+    // Styles of ActionRow::style: M modal then freed; K modal, not freed; S modeless; L a
+    // long-lived form; X a companion program; W own work; E nothing.
+    QList<QAction *> ActionList1;
+    // Code of a closed form waiting to be freed by the next free_f (0 none).
+    int OpenFormCode = 0;
+    int SavedSoftwareType = 0;
+
+    // Builds ActionList1 from the action table, owned by `owner`; each action runs runAction.
+    void createActions(QWidget *owner);
+    QAction *actionByName(const QString &name) const;
+    QAction *actionAt(int index) const;   // 1-based position
+    void runAction(int index);
+
+    void free_f();
+    void changeToKhodro();
+    void backfromKhodro();
+    // Visible and enabled states after a login (tabs of the trade lines included).
+    void set_enable();
+    // Disables every action whose target form is not registered yet.
+    void applyAvailability();
+    // True when the action's target form (or long-lived instance) is in the registry.
+    static bool targetAvailable(const ActionRow &row);
+    // The installation's trade code: SoftwareType, or 50 + the installation mode.
+    static int tradeCode();
+
+    // Rewrites the menu rows of the main connection in one transaction (an upgrade step).
+    static void Insert_menu();
+    static void registerUpgradeStep();
+
+    // Starting companion programs; tests replace it.
+    static std::function<bool(const QString &program, const QStringList &arguments)> startProgram;
+
+protected:
+    TFmainActions() { registerUpgradeStep(); }
+    ~TFmainActions() = default;
+
+private:
+    void openRow(const ActionRow &row, const QString &formClass, const QString &extraSetup = QString());
+    void openLongLived(const ActionRow &row);
+    bool runSpecial(const ActionRow &row);
+    bool closingVouchersExist() const;
+    void openCalendar(const ActionRow &row);
+    void releaseMemory();
+};

@@ -1,0 +1,46 @@
+// Keys of the main window: function keys from the work-desk settings rows, letter and Ctrl keys,
+// two-digit codes, and the search box over every action caption.
+#pragma once
+
+#include <QWidget>
+
+class QKeyEvent;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class TFmain;
+class TFmainActions;
+
+namespace Shortcuts {
+// Shortcut code of function key F(n + 1), n 1 to 11: the number before "-" of the n-th
+// setting row of codes 100 to 220 with a non-empty share; 0 when there is none.
+int FoundShortCut(int n);
+// Runs the action of a shortcut code.
+void FormShortCut(TFmainActions &actions, int code);
+// One typed character of a two-digit code.
+void FormKeyPress(TFmainActions &actions, QChar key);
+void resetKeyCodeBuffer();
+// The main window's key handler; true when the key was used.
+bool keyDown(TFmain &main, QKeyEvent *event);
+}
+
+class TMenuSearch : public QWidget {
+    Q_OBJECT
+public:
+    TMenuSearch(TFmainActions *actions, QWidget *parent = nullptr);
+    QLineEdit *Edt_Search_menu = nullptr;
+    QWidget *Pnl_search_M = nullptr;
+    QWidget *Pnl_search_Menu = nullptr;
+    QToolButton *cxButton15 = nullptr;
+    QList<QToolButton *> results() const;
+
+    void Edt_Search_menuChange();
+    void cxButton15Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setAreasEnabled(bool enabled);
+    TFmainActions *actions_;
+};

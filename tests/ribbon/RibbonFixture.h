@@ -1,0 +1,96 @@
+// A started and logged-in program on a fresh database, with helpers for the ribbon tests.
+#pragma once
+
+#include "core/Connections.h"
+#include "core/Fmain.h"
+#include "core/FormRegistry.h"
+#include "core/Permissions.h"
+#include "core/Startup.h"
+#include "settings/pas.h"
+#include "support/TestInstallation.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace kdtest {
+
+// A dialog standing in for a target form; its object name is the global instance's name.
+class StandInForm : public QDialog {
+public:
+    explicit StandInForm(QWidget *parent = nullptr) : QDialog(parent) {}
+    FormRegistry::Setup setup;
+};
+
+// Registers a stand-in for `className` whose global instance is the returned slot.
+inline QDialog *&registerStandIn(const QString &className, const QString &instanceName)
+{
+    static std::map<QString, QDialog *> standIns;
+    QDialog *&slot = standIns[instanceName];
+    slot = nullptr;
+    QDialog **where = &slot;
+    FormRegistry::Entry e;
+    e.className = className;
+    e.instanceName = instanceName;
+    e.create = [instanceName] {
+        auto *f = new StandInForm;
+        f->setObjectName(instanceName);
+        return static_cast<QWidget *>(f);
+    };
+    e.current = [where] { return static_cast<QWidget *>(*where); };
+    e.store = [where](QWidget *w) { *where = static_cast<QDialog *>(w); };
+    e.prepare = [](QWidget &w, const FormRegistry::Setup &s) { static_cast<StandInForm &>(w).setup = s; };
+    FormRegistry::add(e);
+    return slot;
+}
+
+inline QVariant scalar(const QString &sql)
+{
+    QSqlQuery q(mainConnection());
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+inline void execSql(const QString &sql)
+{
+    QSqlQuery q(mainConnection());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+// Every flag granted, the withholding ones ("not" flags) cleared so their commands show.
+inline void grantAll()
+{
+    CurrentUserFlags = QByteArray(2000, '1');
+    for (int f : {1369, 1480, 1498, 1505, 1506, 1507, 1521, 1528, 1559, 1561, 1563})
+        CurrentUserFlags[f - 1] = '0';
+}
+
+class RibbonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        inst_ = std::make_unique<TestInstallation>(&db_);
+        ASSERT_TRUE(startKavorDusem());
+        // The permission model comes with its own subsystem; these tests set the flags.
+        grantAll();
+        ASSERT_TRUE(pas && pas->isVisible());
+        pas->User_EDT->setText(QStringLiteral("کاربر 1"));
+        pas->Pass_EDT->clear();
+        pas->BitBtn1->click();
+        ASSERT_TRUE(Fmain->isEnabled());
+    }
+
+    // Runs the login-time set-up again with the current flags and installation values.
+    void relogin()
+    {
+        TFmain::onLoginRestart();
+    }
+
+    TestDatabase db_;
+    std::unique_ptr<TestInstallation> inst_;
+};
+
+}
