@@ -389,10 +389,10 @@ bool Tdata::createdata(ConnectFault fault)
         }
     }
     // A missing registry is made and built now; a missing company schema in the company stage.
+    // Built here but not stamped: the company stage then runs the upgrade with its own steps
+    // (menu rows, per-user settings) and stamps the version once they are done.
     QSqlDatabase db = registryConnection();
-    const UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, kRegistrySchema);
-    if (outcome.ran && outcome.ok)
-        SchemaUpgrade::stampVersion(db, kRegistrySchema);
+    SchemaUpgrade::runIfNeeded(db, kRegistrySchema);
     if (!tableExists(db, kRegistrySchema + QStringLiteral(".fo"))) {
         FarsiShowMessage(QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد"), 1);
         ProcessExit::endProcess(0);

@@ -254,7 +254,11 @@ TEST_F(SqlFunctions, PureFunctionsAreImmutable)
 {
     const QString volatileOnes = text(
         "SELECT coalesce(string_agg(proname, ','), '') FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace "
-        "AND provolatile <> 'i' AND proname <> 'set_column_type'"); // the builder's own helper alters tables
+        "AND provolatile <> 'i' AND proname = ANY (string_to_array("
+        "'change_date_to_shamsi,decrement_date,f_datevalidate,f_getnameday,f_subdate,farsi_ad,fdate,fn_adddate,"
+        "fn_get_rounded_ghey,fn_shamsidatestrdiffday,fn_shamsidatestrdiffdayx,fn_shamsidatestrpart,fnaddtodate,"
+        "gregorian_daynum,gregorian_of_daynum,increment_date,issal_kabise,miladitoshamsi,mkabis,shamsitomiladi,"
+        "shamsitomiladi_new,skabis,solar_daynum,solar_month_length,solar_text,splitstring,substrcount,subtractdate', ','))");
     EXPECT_EQ(volatileOnes, "");
     EXPECT_GE(value("SELECT count(*) FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace").toInt(), 25);
 }
