@@ -313,7 +313,7 @@ void TFmain::FormShow()
         // The stored colour is a number in blue-green-red byte order.
         bool isNumber = false;
         const int colour = name_fosh->Edit4->text().toInt(&isNumber);
-        if (isNumber && colour > 0) {
+        if (isNumber && colour > 0 && name_fosh->Edit4->text() != QLatin1String("1")) { // "1" is not set
             QPalette p = palette();
             p.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
             setPalette(p);
