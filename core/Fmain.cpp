@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -473,6 +475,23 @@ void TFmain::N36Click()
         pas->showOverMain();
     if (list_name)
         list_name->listbox->clear();
+}
+
+void TFmain::cxButton13Click()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(BaseDir + QStringLiteral("help/help.CHM")));
+}
+
+// The remote-support program and its download address are installation settings.
+void TFmain::cxButton5Click()
+{
+    QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
+    const QString program = install.value(QStringLiteral("Installation/RemoteSupportProgram")).toString();
+    if (!program.isEmpty() && QFile::exists(program) && QProcess::startDetached(program, {}))
+        return;
+    const QString address = install.value(QStringLiteral("Installation/RemoteSupportDownload")).toString();
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl(address));
 }
 
 void TFmain::setfodate()

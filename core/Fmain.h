@@ -46,6 +46,10 @@ public:
     void Timer1Timer();
     void timer_tanzimate_shrkatTimer();
     void N36Click();
+    // Help, and the two remote-support buttons.
+    static void cxButton13Click();
+    static void cxButton5Click();
+    static void cxButton12Click() { cxButton5Click(); }
 
     // Routines other forms call.
     void setfodate();
