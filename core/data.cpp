@@ -14,6 +14,8 @@
 #include "platform/NetInfo.h"
 #include "platform/PgCluster.h"
 #include "platform/ProcessExit.h"
+#include "schema/CompanySchemas.h"
+#include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QRegularExpression>
@@ -31,14 +33,6 @@ std::vector<std::pair<QString, Tdata::UpgradeStep>> &upgradeSteps()
 {
     static std::vector<std::pair<QString, Tdata::UpgradeStep>> steps;
     return steps;
-}
-
-bool schemaExists(QSqlDatabase &db, const QString &schema)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-    q.addBindValue(schema);
-    return q.exec() && q.next();
 }
 
 bool tableExists(QSqlDatabase &db, const QString &qualified)
@@ -84,11 +78,7 @@ QString Tdata::applicationNameFor(const QString &schema)
     return SessionName{schema, CurrentUserCode, station, instanceId()}.format();
 }
 
-bool Tdata::validSchemaName(const QString &name)
-{
-    static const QRegularExpression re(QStringLiteral("^hesab[0-9]{1,9}$"));
-    return re.match(name).hasMatch();
-}
+bool Tdata::validSchemaName(const QString &name) { return SchemaBuilder::isSchemaName(name); }
 
 ConnectFault Tdata::classify(const QString &message)
 {
@@ -287,7 +277,7 @@ bool Tdata::registryStage()
             return false;
     }
     QSqlDatabase db = registryConnection();
-    if (!schemaExists(db, kRegistrySchema) || !tableExists(db, kRegistrySchema + QStringLiteral(".fo")))
+    if (!CompanySchemas::exists(db, kRegistrySchema) || !tableExists(db, kRegistrySchema + QStringLiteral(".fo")))
         return createdata(ConnectFault::DatabaseMissing);
     return true;
 }
