@@ -3,6 +3,7 @@
 
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
+#include "core/FmainPermissionFilters.h"
 #include "core/FmainSettings.h"
 
 #include <QByteArray>
@@ -14,7 +15,8 @@ class QLabel;
 class QTabWidget;
 class QTimer;
 
-class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings {
+class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
+              public TFmainPermissionFilters {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);

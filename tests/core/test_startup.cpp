@@ -31,6 +31,10 @@ void login()
     pas->User_EDT->setText("کاربر 1");
     pas->Pass_EDT->clear();
     pas->BitBtn1->click();
+    // The first user has no password yet: the login asks for the first one.
+    pas->NewPass_EDT->setText("1234");
+    pas->RepeatPass_EDT->setText("1234");
+    pas->BitBtn1->click();
 }
 
 QVariant scalarOn(QSqlDatabase db, const QString &sql)
