@@ -5,6 +5,7 @@
 #include "core/Fmain.h"
 #include "core/Globals.h"
 #include "core/ModalHook.h"
+#include "core/TextLog.h"
 #include "core/Permissions.h"
 #include "core/data.h"
 #include "settings/PasswordHash.h"
@@ -416,14 +417,14 @@ void Tuser::reloadList()
     model_->setQuery(std::move(q));
     grid->setColumnHidden(3, tab != 2);
     if (model_->rowCount() > 0)
-        grid->selectRow(0);
+        grid->setCurrentIndex(model_->index(0, 0));
 }
 
 void Tuser::selectCode(int code)
 {
     for (int r = 0; r < model_->rowCount(); ++r)
         if (model_->index(r, 0).data().toInt() == code) {
-            grid->selectRow(r);
+            grid->setCurrentIndex(model_->index(r, 0));
             return;
         }
 }
@@ -806,6 +807,7 @@ bool Tuser::save()
         ok = q.exec();
     }
     if (!ok || !db.commit()) {
+        writeTextLog(QStringLiteral("users"), q.lastError().text());
         db.rollback();
         return false;
     }

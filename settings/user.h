@@ -63,6 +63,7 @@ public:
     int Code = 0;
     QString Name;
     bool viewing() const { return viewing_; }
+    void backToListForTests() { backToList(); }
     bool editing() const;
     const QList<PermissionOperation> &operations() const { return ops_; }
     const QList<DefaultSet> &defaultSets() const { return sets_; }
