@@ -15,7 +15,8 @@ namespace {
 
 using Rule = std::function<bool()>;
 
-bool flag(int n) { return Permissions::allowed(n); }
+// The visibility rules name the stored flags and spell out their own polarity.
+bool flag(int n) { return Permissions::flag(n); }
 bool setting(int n) { return TFmain::LoadSettings(n); }
 bool carDealer() { return SoftwareType == 15 || (SoftwareType == 9 && setting(615)); }
 int code() { return TFmainActions::tradeCode(); }

@@ -1,4 +1,6 @@
 #include "core/CurrentUser.h"
 
+us CurrentUser;
 int CurrentUserCode = 0;
 QString CurrentUserName;
+int UserDefaultCoffer = 0;

@@ -4,6 +4,7 @@
 #include "core/FmainActions.h"
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
+#include "core/FmainPermissionFilters.h"
 #include "core/FmainSettings.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions {
+              public TFmainActions, public TFmainPermissionFilters {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);

@@ -1,8 +1,10 @@
-// The login form, shown over the disabled main window at start and when the login restarts.
+// The login form `Tpas`: shown over the disabled main window at start and when the login
+// restarts; asks for the user's name and password and runs the after-login steps.
 #pragma once
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,21 +13,49 @@ class Tpas : public QDialog {
 public:
     explicit Tpas(QWidget *parent = nullptr);
 
-    // Shows the form without waiting and disables the main window until a user logs in.
+    // Shows the form without waiting; the main window is disabled and minimised until a login.
     void showOverMain();
-    // Checks the user and password against userk of the registry; true on success.
-    bool test_pas(const QString &userName, const QString &password, int *userCode);
+    // One attempt (the log-in button, Enter in the password field).
     void BitBtn1Click();
+    // Checks name and password; on a match loads CurrentUser and runs the refusals and
+    // AfterCheckPass. True when the login completed.
+    bool test_pas();
+    // Refusals (inactive user, workstation address, company) and the after-login steps.
+    bool AfterCheckPass(int userCode);
+    // The setting-derived fields of CurrentUser.
+    void taf2set();
+    static bool converttobool(QChar c) { return c == QLatin1Char('1'); }
 
     bool ishowing = false;
+    bool loggedIn() const { return loggedIn_; }
+    int attempts() const { return attempts_; }
+
     QLineEdit *User_EDT = nullptr;
     QLineEdit *Pass_EDT = nullptr;
+    // Shown for a user who has no password yet: the first password and its repeat.
+    QLineEdit *NewPass_EDT = nullptr;
+    QLineEdit *RepeatPass_EDT = nullptr;
+    QLabel *NewPass_LBL = nullptr;
+    QLabel *RepeatPass_LBL = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    QPushButton *Exit_LBL = nullptr;   // "خروج"
+    QLabel *Web_LBL = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void reject() override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void showFirstPassword(bool on);
+    bool setFirstPassword(int userCode);
+    static void endProgram();
+
+    int attempts_ = 0;
+    bool loggedIn_ = false;
+    int firstPasswordUser_ = 0;
 };
 
 extern Tpas *pas;

@@ -26,13 +26,7 @@
 
 namespace {
 
-void login()
-{
-    ASSERT_TRUE(pas && pas->isVisible());
-    pas->User_EDT->setText("کاربر 1");
-    pas->Pass_EDT->clear();
-    pas->BitBtn1->click();
-}
+void login() { kdtest::loginFirstUser(); }
 
 QVariant scalarOn(QSqlDatabase db, const QString &sql)
 {

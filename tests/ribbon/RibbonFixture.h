@@ -74,13 +74,11 @@ protected:
     {
         inst_ = std::make_unique<TestInstallation>(&db_);
         ASSERT_TRUE(startKavorDusem());
-        // The permission model comes with its own subsystem; these tests set the flags.
-        grantAll();
-        ASSERT_TRUE(pas && pas->isVisible());
-        pas->User_EDT->setText(QStringLiteral("کاربر 1"));
-        pas->Pass_EDT->clear();
-        pas->BitBtn1->click();
+        loginFirstUser();
         ASSERT_TRUE(Fmain->isEnabled());
+        // These tests choose the flags themselves, then run the login-time set-up again.
+        grantAll();
+        TFmain::onLoginRestart();
     }
 
     // Runs the login-time set-up again with the current flags and installation values.

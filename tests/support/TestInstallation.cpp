@@ -5,6 +5,11 @@
 #include "core/Startup.h"
 #include "core/data.h"
 #include "platform/ProcessExit.h"
+#include "settings/pas.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
 #include "support/MessageAnswers.h"
 
 #include <QDir>
@@ -12,6 +17,20 @@
 #include <unistd.h>
 
 namespace kdtest {
+
+void loginFirstUser(const QString &password)
+{
+    ASSERT_TRUE(pas && pas->isVisible());
+    pas->User_EDT->setText(QStringLiteral("کاربر 1"));
+    pas->Pass_EDT->clear();
+    pas->BitBtn1->click();
+    // The first user has no password yet: the login asks for the first one.
+    if (pas->isVisible() && pas->NewPass_EDT->isVisible()) {
+        pas->NewPass_EDT->setText(password);
+        pas->RepeatPass_EDT->setText(password);
+        pas->BitBtn1->click();
+    }
+}
 
 TestInstallation::TestInstallation(const TestDatabase *database) : dir_(QDir::tempPath() + "/kd-inst-XXXXXX")
 {

@@ -9,6 +9,9 @@
 
 namespace kdtest {
 
+// Logs the seeded first user in through the login form, choosing its first password.
+void loginFirstUser(const QString &password = QStringLiteral("1234"));
+
 class TestInstallation {
 public:
     // With a database: Options.ini names the test server. Without: the embedded default.

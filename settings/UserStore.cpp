@@ -1,0 +1,54 @@
+#include "settings/UserStore.h"
+#include "core/Connections.h"
+#include "core/data.h"
+#include "settings/PasswordHash.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace UserStore {
+
+QString loginSchema()
+{
+    const QString d = Tdata::set_ado();
+    return d.isEmpty() ? QStringLiteral("hesab1") : d;
+}
+
+int loginCompanyCode()
+{
+    const QString d = Tdata::set_ado();
+    if (!d.isEmpty())
+        return d.mid(5).toInt();
+    QSqlQuery q(registryConnection());
+    if (q.exec(QStringLiteral("SELECT code FROM hesab1.fo WHERE act = '1' ORDER BY code LIMIT 1")) && q.next())
+        return q.value(0).toInt();
+    return 0;
+}
+
+bool setPassword(int userCode, const QString &password, const QStringList &schemas)
+{
+    const QString stored = PasswordHash::hash(password);
+    if (stored.isEmpty())
+        return false;
+    QSqlDatabase db = registryConnection();
+    if (!db.transaction())
+        return false;
+    QSqlQuery q(db);
+    for (const QString &schema : schemas) {
+        if (!Tdata::validSchemaName(schema)) {
+            db.rollback();
+            return false;
+        }
+        // The schema name was checked above; identifiers cannot be bound.
+        q.prepare(QStringLiteral("UPDATE %1.userk SET pass = ? WHERE codeuser = ?").arg(schema));
+        q.addBindValue(stored);
+        q.addBindValue(userCode);
+        if (!q.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+}

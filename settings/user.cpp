@@ -1,0 +1,996 @@
+#include "settings/user.h"
+#include "core/Connections.h"
+#include "core/CurrentUser.h"
+#include "core/FarsiMessageDialog.h"
+#include "core/Fmain.h"
+#include "core/Globals.h"
+#include "core/ModalHook.h"
+#include "core/TextLog.h"
+#include "core/Permissions.h"
+#include "core/data.h"
+#include "settings/PasswordHash.h"
+#include "settings/UserStore.h"
+#include "settings/pas.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+Tuser *user = nullptr;
+
+namespace {
+
+constexpr int kUsersFlag = 119;          // may open the users form: the administrator's right
+constexpr int kGoToCompanyFlag = 1465;   // held by one user at most
+constexpr int kMaxDefaultSets = 6;
+const QString kUserColumns = QStringLiteral("nameuser, semat, imei, iplimited, vauser, enable");
+
+// Special controls stored directly (ticked = "1"), or inverted ("1" when not ticked).
+struct SpecialFlag {
+    int flag;
+    const char *caption;
+    bool invertedStorage;
+};
+const SpecialFlag kSpecialFlags[] = {
+    {119, "دسترسی تنظیمات کاربران", false}, {1353, "جدید", true}, {1354, "حذف", true}, {1355, "اصلاح", true},
+    {1356, "تغییر کلمه رمز", false}, {724, "خريدار پيش فرض", false}, {1266, "کلید F10", false},
+    {1263, "جديد", false}, {1264, "نقدي", false}, {1265, "ذخيره", false}, {1268, "چاپ 1", false},
+    {1269, "چاپ 2", false}, {1270, "چاپ 3", false}, {1275, "چندتايي", false}, {1276, "چندتايي", false},
+    {1277, "چندتايي", false}, {999, "فوکس", false}, {924, "چک کردن موجودي منفی", false},
+    {925, "اجازه ثبت حواله با مقدار منفي", false}, {1557, "اجازه ثبت کالای تکراری", false},
+    {545, "سطح دسترسي برگه ها", false}, {955, "سطح دسترسي برگه ها", false}, {182, "دفتر يادآوري", false},
+    {137, "تنظيم و انتخاب شرکت", false}, {1253, "ايجاد شرکت جديد", false}, {1254, "اصلاح اطلاعات", false},
+    {1255, "حذف شرکت", false}, {1256, "سال مالي جديد", false}, {1257, "فعال کردن شرکت", false},
+    {1258, "بروزرساني", false}, {1259, "انتخاب", false}, {1465, "رفتن به شرکت", false},
+    {314, "سطح دسترسي گروه اشخاص", false}, {1298, "سطح دسترسي بانک ها", false},
+    {1297, "سطح دسترسي انبارها", false}, {1299, "سطح دسترسي گروه کالا", false},
+    {1340, "سطح دسترسی شرکت ها", false}, {721, "محدوديت انبار", false}, {549, "صندوق پيش فرض", false},
+};
+// Radio pairs: each button stores its own flag.
+struct SpecialRadio {
+    int flag;
+    const char *caption;
+    int pairedWith;
+};
+const SpecialRadio kSpecialRadios[] = {
+    {722, "انبار پيش فرض و قابل تغییر", 723}, {723, "انبار انتخابي و غیرقابل تغییر", 722},
+    {244, "نمايش آرم شرکت", 245}, {245, "نمايش عکس کاربر", 244},
+    {521, "دسترسي به صندوق پيش فرض", 522}, {522, "دسترسي به کليه صندوق ها", 521},
+};
+const int kF10Steps[] = {1263, 1264, 1265, 1268, 1269, 1270, 1275, 1276, 1277};
+
+QPushButton *button(QWidget *parent, const QString &text, const char *name)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *field(QWidget *parent, const char *name, int maxLength, bool masked = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setMaxLength(maxLength);
+    if (masked)
+        e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+bool zeroOrEmpty(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool isNumber = false;
+    const qlonglong v = t.toLongLong(&isNumber);
+    return t.isEmpty() || (isNumber && v == 0);
+}
+
+QVariant nullIfEmpty(const QString &text)
+{
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+}
+
+QString flagTextOf(int code)
+{
+    QSqlQuery q(registryConnection());
+    q.prepare(QStringLiteral("SELECT vauser FROM hesab1.userk WHERE codeuser = ?"));
+    q.addBindValue(code);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+void writeEvent(int event, int number)
+{
+    if (::data)
+        ::data->DaysEvent(event, number);
+}
+
+}
+
+Tuser::Tuser(QWidget *parent) : QDialog(parent)
+{
+    user = this;
+    setObjectName(QStringLiteral("user"));
+    setWindowTitle(QStringLiteral("کاربران"));
+    setLayoutDirection(Qt::RightToLeft);
+    setMinimumSize(850, 700);
+    pages = new QStackedWidget(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    buildList();
+    buildEdit();
+    groups_ = PermissionModel::loadGroups(registryConnection());
+    for (const PermissionGroup &g : groups_) {
+        auto *item = new QTreeWidgetItem({g.name});
+        item->setData(0, Qt::UserRole, g.id);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        if (g.parent < 0)
+            tree->addTopLevelItem(item);
+        else if (QList<QTreeWidgetItem *> p = tree->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive);
+                 !p.isEmpty())
+            for (QTreeWidgetItem *candidate : p)
+                if (candidate->data(0, Qt::UserRole).toInt() == g.parent) {
+                    candidate->addChild(item);
+                    break;
+                }
+    }
+    model_ = new QSqlQueryModel(this);
+    grid->setModel(model_);
+    FormShow();
+}
+
+Tuser::~Tuser()
+{
+    if (user == this)
+        user = nullptr;
+}
+
+void Tuser::karbaranExecute()
+{
+    if (Fmain)
+        Fmain->setEnabled(false);
+    delete user;
+    auto *form = new Tuser(nullptr);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (Fmain)
+        form->resize(Fmain->size());
+    form->show();
+}
+
+void Tuser::buildList()
+{
+    auto *page = new QWidget(pages);
+    tabs = new QTabBar(page);
+    for (const char *t : {"فعال", "غير فعال", "کليه"})
+        tabs->addTab(QString::fromUtf8(t));
+    grid = new QTableView(page);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    btnExit = button(page, QStringLiteral("Esc خروج"), "btnExit");
+    btnDelete = button(page, QStringLiteral("F5 حذف"), "btnDelete");
+    btnEdit = button(page, QStringLiteral("F4 اصلاح"), "btnEdit");
+    btnView = button(page, QStringLiteral("F3 بازبيني"), "btnView");
+    btnNew = button(page, QStringLiteral("F2 جديد"), "btnNew");
+    btnCopy = button(page, QStringLiteral("کپی کاربر"), "btnCopy");
+    btnSelect = button(page, QStringLiteral("Enter انتخاب"), "btnSelect");
+    btnPassword = button(page, QStringLiteral("تغییر کلمه رمز عبور"), "btnPassword");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnNew, btnCopy, btnView, btnEdit, btnDelete, btnPassword, btnSelect, btnExit})
+        buttons->addWidget(b);
+    auto *v = new QVBoxLayout(page);
+    v->addWidget(tabs);
+    v->addWidget(grid);
+    v->addLayout(buttons);
+    pages->addWidget(page);
+    connect(tabs, &QTabBar::currentChanged, this, [this] { reloadList(); });
+    connect(btnNew, &QPushButton::clicked, this, &Tuser::newUser);
+    connect(btnCopy, &QPushButton::clicked, this, &Tuser::copyUser);
+    connect(btnEdit, &QPushButton::clicked, this, &Tuser::editUser);
+    connect(btnView, &QPushButton::clicked, this, &Tuser::viewUser);
+    connect(btnDelete, &QPushButton::clicked, this, &Tuser::deleteUser);
+    connect(btnPassword, &QPushButton::clicked, this, &Tuser::changePassword);
+    connect(btnExit, &QPushButton::clicked, this, &Tuser::close);
+    connect(btnSelect, &QPushButton::clicked, this, [this] {
+        if (Show_Test != 2 || currentCode() == 0)
+            return;
+        Code = currentCode();
+        Name = model_->index(grid->currentIndex().row(), 1).data().toString();
+        done(10);
+    });
+    connect(grid, &QTableView::doubleClicked, this, [this] {
+        if (Show_Test == 2)
+            btnSelect->click();
+        else if (btnEdit->isEnabled())
+            editUser();
+        else if (btnView->isEnabled())
+            viewUser();
+    });
+}
+
+void Tuser::buildEdit()
+{
+    auto *page = new QWidget(pages);
+    lblCaption = new QLabel(page);
+    edtName = field(page, "edtName", 20);
+    edtTitle = field(page, "edtTitle", 20);
+    edtPass = field(page, "edtPass", 10, true);
+    edtRepeat = field(page, "edtRepeat", 10, true);
+    edtImei = field(page, "edtImei", 50);
+    edtIp = field(page, "edtIp", 20);
+    chkInactive = new QCheckBox(QStringLiteral("غير فعال"), page);
+    auto *form = new QFormLayout;
+    form->addRow(lblCaption);
+    form->addRow(QStringLiteral("نام كاربر"), edtName);
+    form->addRow(QStringLiteral("سمت كاربر"), edtTitle);
+    form->addRow(QStringLiteral("کلمه رمز جديد"), edtPass);
+    form->addRow(QStringLiteral("تکرار کلمه رمز"), edtRepeat);
+    form->addRow(QStringLiteral("IMEI"), edtImei);
+    form->addRow(QStringLiteral("محدودیت کاربر با IP"), edtIp);
+    form->addRow(chkInactive);
+
+    editTabs = new QTabWidget(page);
+    auto *general = new QWidget(editTabs);
+    tree = new QTreeWidget(general);
+    tree->setHeaderHidden(true);
+    tree->setLayoutDirection(Qt::RightToLeft);
+    rbAll = new QRadioButton(QStringLiteral("نمایش همه"), general);
+    rbActive = new QRadioButton(QStringLiteral("نمایش فعال ها"), general);
+    rbInactive = new QRadioButton(QStringLiteral("نمایش غیر فعال ها"), general);
+    rbAll->setChecked(true);
+    edtSearch = field(general, "edtSearch", 100);
+    edtSearch->setPlaceholderText(QStringLiteral("جست وجو F11"));
+    opsList = new QTableWidget(0, 3, general);
+    opsList->setHorizontalHeaderLabels({QStringLiteral("عنوان دسترسی"), QStringLiteral("جزئیات"), QStringLiteral("وضعیت")});
+    opsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    opsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    opsList->horizontalHeader()->setStretchLastSection(true);
+    opsList->installEventFilter(this);
+    btnActivateAll = button(general, QStringLiteral("فعال کردن همه F9"), "btnActivateAll");
+    btnDeactivateAll = button(general, QStringLiteral("غیرفعال کردن همه F8"), "btnDeactivateAll");
+    cmbDefaults = new QComboBox(general);
+    btnApplyDefault = button(general, QStringLiteral("اعمال پیش فرض"), "btnApplyDefault");
+    btnSaveDefault = button(general, QStringLiteral("ذخیره بعنوان پیش فرض"), "btnSaveDefault");
+    btnDeleteDefault = button(general, QStringLiteral("حذف پیش فرض"), "btnDeleteDefault");
+    pnlDefaultName = new QWidget(general);
+    edtDefaultName = field(pnlDefaultName, "edtDefaultName", 50);
+    btnDefaultOk = button(pnlDefaultName, QStringLiteral("تأیید"), "btnDefaultOk");
+    btnDefaultCancel = button(pnlDefaultName, QStringLiteral("انصراف"), "btnDefaultCancel");
+    auto *nameBox = new QHBoxLayout(pnlDefaultName);
+    nameBox->addWidget(new QLabel(QStringLiteral("نام تنظیمات پیش فرض جدید"), pnlDefaultName));
+    nameBox->addWidget(edtDefaultName);
+    nameBox->addWidget(btnDefaultOk);
+    nameBox->addWidget(btnDefaultCancel);
+    pnlDefaultName->hide();
+    auto *g = new QGridLayout(general);
+    auto *filters = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(rbAll), static_cast<QWidget *>(rbActive),
+                       static_cast<QWidget *>(rbInactive), static_cast<QWidget *>(edtSearch)})
+        filters->addWidget(w);
+    auto *actions = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(btnActivateAll), static_cast<QWidget *>(btnDeactivateAll),
+                       static_cast<QWidget *>(cmbDefaults), static_cast<QWidget *>(btnApplyDefault),
+                       static_cast<QWidget *>(btnSaveDefault), static_cast<QWidget *>(btnDeleteDefault)})
+        actions->addWidget(w);
+    g->addWidget(tree, 0, 0, 4, 1);
+    g->addLayout(filters, 0, 1);
+    g->addWidget(opsList, 1, 1);
+    g->addLayout(actions, 2, 1);
+    g->addWidget(pnlDefaultName, 3, 1);
+    editTabs->addTab(general, QStringLiteral("تنظیمات عمومی"));
+    auto *special = new QWidget(editTabs);
+    buildSpecial(special);
+    editTabs->addTab(special, QStringLiteral("تنظیمات خاص"));
+
+    btnSave = button(page, QStringLiteral("ثبت F2"), "btnSave");
+    btnCancel = button(page, QStringLiteral("انصراف Esc"), "btnCancel");
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(btnSave);
+    bottom->addWidget(btnCancel);
+    auto *v = new QVBoxLayout(page);
+    v->addLayout(form);
+    v->addWidget(editTabs, 1);
+    v->addLayout(bottom);
+    pages->addWidget(page);
+
+    connect(tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        selectedGroup_ = item ? item->data(0, Qt::UserRole).toInt() : PermissionModel::kRootGroup;
+        RefreshDetails();
+    });
+    for (QRadioButton *rb : {rbAll, rbActive, rbInactive})
+        connect(rb, &QRadioButton::clicked, this, &Tuser::RefreshDetails);
+    connect(edtSearch, &QLineEdit::textChanged, this, &Tuser::RefreshDetails);
+    connect(edtSearch, &QLineEdit::returnPressed, opsList, [this] { opsList->setFocus(); });
+    connect(opsList, &QTableWidget::cellDoubleClicked, this, [this](int row) { toggleRow(row); });
+    connect(btnActivateAll, &QPushButton::clicked, this, [this] { setAllListed(true); });
+    connect(btnDeactivateAll, &QPushButton::clicked, this, [this] { setAllListed(false); });
+    connect(btnApplyDefault, &QPushButton::clicked, this, &Tuser::applyDefault);
+    connect(btnSaveDefault, &QPushButton::clicked, this, [this] {
+        if (sets_.size() >= kMaxDefaultSets) {
+            FarsiShowMessage(QStringLiteral("تعداد پیش فرض ها بیش از حد مجاز است"), mtWarning);
+            return;
+        }
+        pnlDefaultName->show();
+        edtDefaultName->setFocus();
+    });
+    connect(btnDefaultOk, &QPushButton::clicked, this, [this] { saveAsDefault(edtDefaultName->text()); });
+    connect(btnDefaultCancel, &QPushButton::clicked, pnlDefaultName, &QWidget::hide);
+    connect(btnDeleteDefault, &QPushButton::clicked, this, &Tuser::deleteDefault);
+    connect(btnSave, &QPushButton::clicked, this, &Tuser::save);
+    connect(btnCancel, &QPushButton::clicked, this, &Tuser::cancel);
+
+    auto key = [this](QKeySequence seq, std::function<void()> f) {
+        auto *sc = new QShortcut(seq, this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, f);
+    };
+    key(Qt::Key_F2, [this] { pages->currentIndex() == 0 ? (btnNew->isEnabled() ? newUser() : void()) : void(save()); });
+    key(Qt::Key_F3, [this] { if (pages->currentIndex() == 0 && btnView->isEnabled()) viewUser(); });
+    key(Qt::Key_F4, [this] { if (pages->currentIndex() == 0 && btnEdit->isEnabled()) editUser(); });
+    key(Qt::Key_F5, [this] { if (pages->currentIndex() == 0 && btnDelete->isEnabled()) deleteUser(); });
+    key(Qt::Key_F8, [this] { if (pages->currentIndex() == 1 && editTabs->currentIndex() == 0) setAllListed(false); });
+    key(Qt::Key_F9, [this] { if (pages->currentIndex() == 1 && editTabs->currentIndex() == 0) setAllListed(true); });
+    key(Qt::Key_F11, [this] { if (pages->currentIndex() == 1 && editTabs->currentIndex() == 0) edtSearch->setFocus(); });
+}
+
+void Tuser::buildSpecial(QWidget *page)
+{
+    auto *g = new QGridLayout(page);
+    int i = 0;
+    for (const SpecialFlag &s : kSpecialFlags) {
+        auto *c = new QCheckBox(QString::fromUtf8(s.caption), page);
+        c->setObjectName(QStringLiteral("chk%1").arg(s.flag));
+        specialFlags.insert(s.flag, c);
+        g->addWidget(c, i % 14, i / 14);
+        ++i;
+    }
+    for (const SpecialRadio &r : kSpecialRadios) {
+        auto *b = new QRadioButton(QString::fromUtf8(r.caption), page);
+        b->setObjectName(QStringLiteral("rb%1").arg(r.flag));
+        b->setAutoExclusive(false);
+        specialRadios.insert(r.flag, b);
+        g->addWidget(b, i % 14, i / 14);
+        ++i;
+    }
+    for (const SpecialRadio &r : kSpecialRadios)
+        connect(specialRadios[r.flag], &QRadioButton::toggled, this, [this, r](bool on) {
+            if (on)
+                specialRadios[r.pairedWith]->setChecked(false);
+        });
+    // "کلید F10" ticks or unticks all of its steps.
+    connect(specialFlags[1266], &QCheckBox::clicked, this, [this](bool on) {
+        for (int f : kF10Steps)
+            specialFlags[f]->setChecked(on);
+    });
+}
+
+void Tuser::FormShow()
+{
+    pages->setCurrentIndex(0);
+    editTabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(0);
+    reloadList();
+    writeEvent(190, 0);
+    btnNew->setEnabled(!Permissions::flag(1353));
+    btnEdit->setEnabled(!Permissions::flag(1355));
+    btnDelete->setEnabled(!Permissions::flag(1354));
+    btnCopy->setEnabled(!Permissions::flag(1353));
+    btnPassword->setEnabled(Permissions::flag(1356));
+    btnView->setEnabled(true);
+    grid->setFocus();
+}
+
+void Tuser::reloadList()
+{
+    const int tab = tabs->currentIndex();
+    QString where;
+    if (tab == 0)
+        where = QStringLiteral(" WHERE COALESCE(enable, 0) = 0");
+    else if (tab == 1)
+        where = QStringLiteral(" WHERE enable = 1");
+    QSqlQuery q(registryConnection());
+    q.exec(QStringLiteral("SELECT codeuser AS \"کد کاربر\", nameuser AS \"نام کاربر\", semat AS \"سمت\", "
+                          "CASE WHEN enable = 1 THEN 'غيرفعال' ELSE 'فعال' END AS \"وضعيت\", "
+                          "CASE WHEN COALESCE(imei, '') <> '' THEN 'فعال' ELSE 'غيرفعال' END AS \"سفارشگير\" "
+                          "FROM hesab1.userk") + where + QStringLiteral(" ORDER BY codeuser"));
+    model_->setQuery(std::move(q));
+    grid->setColumnHidden(3, tab != 2);
+    if (model_->rowCount() > 0)
+        grid->setCurrentIndex(model_->index(0, 0));
+}
+
+void Tuser::selectCode(int code)
+{
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->index(r, 0).data().toInt() == code) {
+            grid->setCurrentIndex(model_->index(r, 0));
+            return;
+        }
+}
+
+int Tuser::currentCode() const
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? model_->index(i.row(), 0).data().toInt() : 0;
+}
+
+bool Tuser::editing() const { return pages->currentIndex() == 1; }
+
+void Tuser::showEditPanel(bool isNew)
+{
+    va = isNew;
+    viewing_ = false;
+    pages->setCurrentIndex(1);
+    btnSave->setEnabled(true);
+    for (QPushButton *b : {btnApplyDefault, btnSaveDefault, btnDeleteDefault})
+        b->setEnabled(true);
+    for (QWidget *w : {static_cast<QWidget *>(edtPass), static_cast<QWidget *>(edtRepeat)}) {
+        w->setVisible(isNew);
+        w->setEnabled(isNew);
+    }
+    pnlDefaultName->hide();
+    edtSearch->clear();
+    rbAll->setChecked(true);
+}
+
+void Tuser::newUser()
+{
+    if (FiscalYearReadOnly)
+        return;
+    showEditPanel(true);
+    lblCaption->setText(QStringLiteral("كاربر جديد"));
+    for (QLineEdit *e : {edtName, edtTitle, edtImei, edtIp, edtPass, edtRepeat})
+        e->clear();
+    chkInactive->setChecked(false);
+    CreateTempTable(0);
+    cmbDefaults->setCurrentIndex(0);
+    edtName->setFocus();
+}
+
+void Tuser::copyUser()
+{
+    const int from = currentCode();
+    if (FiscalYearReadOnly || from == 0)
+        return;
+    newUser();
+    // The copy starts from the user's flags; name and password are the new user's own.
+    PermissionModel::statusesFromFlags(ops_, flagTextOf(from));
+    loadSpecials(Permissions::normalised(flagTextOf(from)));
+    RefreshDetails();
+}
+
+void Tuser::editUser()
+{
+    if (FiscalYearReadOnly || currentCode() == 0)
+        return;
+    CodeUser = currentCode();
+    showEditPanel(false);
+    QSqlQuery q(registryConnection());
+    q.prepare(QStringLiteral("SELECT ") + kUserColumns + QStringLiteral(" FROM hesab1.userk WHERE codeuser = ?"));
+    q.addBindValue(CodeUser);
+    if (!q.exec() || !q.next())
+        return;
+    edtName->setText(q.value(0).toString());
+    edtTitle->setText(q.value(1).toString());
+    edtImei->setText(q.value(2).toString());
+    edtIp->setText(q.value(3).toString());
+    chkInactive->setChecked(q.value(5).toInt() == 1);
+    lblCaption->setText(QString::number(CodeUser));
+    CreateTempTable(CodeUser);
+    loadSpecials(Permissions::normalised(q.value(4).toString()));
+}
+
+void Tuser::viewUser()
+{
+    if (FiscalYearReadOnly)
+        return;
+    editUser();
+    if (!editing())
+        return;
+    viewing_ = true;
+    for (QPushButton *b : {btnSave, btnApplyDefault, btnSaveDefault, btnDeleteDefault})
+        b->setEnabled(false);
+    edtName->setFocus();
+}
+
+void Tuser::CreateTempTable(int userCode)
+{
+    ready_ = false;
+    sets_ = PermissionModel::loadDefaultSets(registryConnection());
+    FillDefaultsList();
+    ops_ = PermissionModel::loadCatalogue(registryConnection());
+    QString flags = userCode ? flagTextOf(userCode) : QString();
+    if (flags.isEmpty() && !sets_.isEmpty())
+        flags = QString::fromLatin1(sets_.first().value);   // a new user starts from set 1 read as flags
+    PermissionModel::statusesFromFlags(ops_, flags);
+    ready_ = true;
+    if (tree->topLevelItemCount() > 0) {
+        tree->setCurrentItem(tree->topLevelItem(0));
+        tree->topLevelItem(0)->setExpanded(true);
+    }
+    selectedGroup_ = PermissionModel::kRootGroup;
+    RefreshDetails();
+}
+
+void Tuser::FillDefaultsList()
+{
+    cmbDefaults->clear();
+    for (const DefaultSet &s : sets_)
+        cmbDefaults->addItem(s.name, s.id);
+}
+
+void Tuser::RefreshDetails()
+{
+    if (!ready_)
+        return;
+    const int keepRow = opsList->currentRow();
+    const QList<int> groupIds = PermissionModel::listedGroups(groups_, selectedGroup_);
+    QMap<int, QString> groupNames;
+    for (const PermissionGroup &g : groups_)
+        groupNames.insert(g.id, g.name);
+    const QString search = edtSearch->text();
+    listed_.clear();
+    for (int i = 0; i < ops_.size(); ++i) {
+        const PermissionOperation &op = ops_[i];
+        if (selectedGroup_ != PermissionModel::kRootGroup && !groupIds.contains(op.group))
+            continue;
+        if ((rbActive->isChecked() && !op.active) || (rbInactive->isChecked() && op.active))
+            continue;
+        if (!search.isEmpty() && !op.name.contains(search) && !groupNames.value(op.group).contains(search))
+            continue;
+        listed_ << i;
+    }
+    opsList->setRowCount(int(listed_.size()));
+    for (int r = 0; r < listed_.size(); ++r) {
+        const PermissionOperation &op = ops_[listed_[r]];
+        opsList->setItem(r, 0, new QTableWidgetItem(groupNames.value(op.group)));
+        opsList->setItem(r, 1, new QTableWidgetItem(op.name));
+        auto *status = new QTableWidgetItem(op.active ? QStringLiteral("فعال") : QStringLiteral("غیرفعال"));
+        status->setForeground(op.active ? Qt::darkGreen : Qt::red);
+        opsList->setItem(r, 2, status);
+    }
+    if (keepRow >= 0 && keepRow < opsList->rowCount())
+        opsList->setCurrentCell(keepRow, 0);
+}
+
+int Tuser::listedOperation(int row) const { return row >= 0 && row < listed_.size() ? listed_[row] : -1; }
+
+void Tuser::toggleRow(int row)
+{
+    const int i = listedOperation(row);
+    if (i < 0 || viewing_)
+        return;
+    ops_[i].active = !ops_[i].active;
+    RefreshDetails();
+    opsList->setCurrentCell(std::min(row, opsList->rowCount() - 1), 0);
+}
+
+void Tuser::setAllListed(bool active)
+{
+    if (viewing_)
+        return;
+    for (int i : listed_)
+        ops_[i].active = active;
+    RefreshDetails();
+}
+
+bool Tuser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == opsList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Space) {
+            toggleRow(opsList->currentRow());
+            return true;
+        }
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            // Arrows toggle in pairs: the first press only marks.
+            if (arrowMark_)
+                toggleRow(opsList->currentRow());
+            arrowMark_ = !arrowMark_;
+            return true;
+        }
+        arrowMark_ = false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tuser::applyDefault()
+{
+    const int index = cmbDefaults->currentIndex();
+    if (index < 0 || index >= sets_.size() || viewing_)
+        return;
+    ops_ = PermissionModel::loadCatalogue(registryConnection());
+    PermissionModel::statusesFromDefaultSet(ops_, sets_[index].value);
+    RefreshDetails();
+}
+
+void Tuser::saveAsDefault(const QString &name)
+{
+    if (name.isEmpty()) {
+        FarsiShowMessage(QStringLiteral("انتخاب نام ضروری است"), mtInformation);
+        pnlDefaultName->hide();
+        return;
+    }
+    int found = -1;
+    int maxId = 0;
+    for (int i = 0; i < sets_.size(); ++i) {
+        maxId = std::max(maxId, sets_[i].id);
+        if (sets_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            found = i;
+    }
+    const QByteArray value = PermissionModel::defaultSetFromStatuses(ops_);
+    if (found >= 0 && sets_[found].id == PermissionModel::kFirstSet) {
+        FarsiShowMessage(QStringLiteral("نمی توانید از نام های پیش فرض استفاده کنید،لطفا نام دیگری انتخاب کنید"), mtWarning);
+        edtDefaultName->clear();
+        edtDefaultName->setFocus();
+        return;
+    }
+    int selectId = 0;
+    if (found < 0) {
+        sets_.append({maxId + 1, name, value});
+        selectId = maxId + 1;
+        FarsiShowMessage(QStringLiteral("تنظیمات پیش فرض جدید ثبت شد"), mtInformation);
+    } else if (FarsiMessageDlg(QStringLiteral("این نام قبلا انتخاب شده است ، تنظیمات جایگزین شوند؟"), mtWarning, 2, 2) == 1) {
+        sets_[found].value = value;
+        selectId = sets_[found].id;
+        FarsiShowMessage(QStringLiteral("تنظیمات پیش فرض جایگزین شد"), mtInformation);
+    }
+    if (selectId) {
+        FillDefaultsList();
+        cmbDefaults->setCurrentIndex(cmbDefaults->findData(selectId));
+    }
+    pnlDefaultName->hide();
+}
+
+void Tuser::deleteDefault()
+{
+    const int index = cmbDefaults->currentIndex();
+    if (index < 0 || index >= sets_.size())
+        return;
+    if (sets_[index].id == PermissionModel::kFirstSet) {
+        FarsiShowMessage(QStringLiteral("امکان حذف پیش فرض 1 وجود ندارد"), mtWarning);
+        return;
+    }
+    sets_.removeAt(index);
+    FillDefaultsList();
+}
+
+void Tuser::loadSpecials(const QByteArray &flags)
+{
+    for (const SpecialFlag &s : kSpecialFlags) {
+        const bool set = flags.at(s.flag - 1) == '1';
+        specialFlags[s.flag]->setChecked(s.invertedStorage ? !set : set);
+    }
+    for (const SpecialRadio &r : kSpecialRadios)
+        specialRadios[r.flag]->setChecked(flags.at(r.flag - 1) == '1');
+}
+
+void Tuser::storeSpecials(QByteArray &flags) const
+{
+    for (const SpecialFlag &s : kSpecialFlags) {
+        const bool ticked = specialFlags[s.flag]->isChecked();
+        flags[s.flag - 1] = (s.invertedStorage ? !ticked : ticked) ? '1' : '0';
+    }
+    const bool warehouse = specialFlags[721]->isChecked();
+    for (const SpecialRadio &r : kSpecialRadios) {
+        const bool onlyWithWarehouse = r.flag == 722 || r.flag == 723;
+        flags[r.flag - 1] = specialRadios[r.flag]->isChecked() && (!onlyWithWarehouse || warehouse) ? '1' : '0';
+    }
+}
+
+// True when an active user other than exceptCode holds the users right (flag 119).
+bool Tuser::otherActiveAdministrator(int exceptCode) const
+{
+    QSqlQuery q(registryConnection());
+    q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND COALESCE(enable, 0) = 0 "
+                             "AND substr(vauser, ?, 1) = '1' LIMIT 1"));
+    q.addBindValue(exceptCode);
+    q.addBindValue(kUsersFlag);
+    return q.exec() && q.next();
+}
+
+bool Tuser::save()
+{
+    if (FiscalYearReadOnly || !btnSave->isEnabled() || !editing())
+        return false;
+    const int self = va ? 0 : CodeUser;
+    if (specialFlags[kGoToCompanyFlag]->isChecked()) {
+        QSqlQuery q(registryConnection());
+        q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND substr(vauser, ?, 1) = '1' LIMIT 1"));
+        q.addBindValue(self);
+        q.addBindValue(kGoToCompanyFlag);
+        if (q.exec() && q.next()) {
+            FarsiShowMessage(QStringLiteral("کاربر گرامی رفتن به شرکت را تنها برای یک کاربر می توانید فعال کنید"), mtError);
+            return false;
+        }
+    }
+    if (va) {
+        if (zeroOrEmpty(edtPass->text())) {
+            edtPass->setFocus();
+            FarsiShowMessage(QStringLiteral("کاربر گرامی شما نمی توانید کلمه رمز 0 یا خالی انتخاب کنید"), mtInformation);
+            return false;
+        }
+        if (edtName->text().trimmed().isEmpty()) {
+            edtName->setFocus();
+            FarsiShowMessage(QStringLiteral("نام كاربر را وارد كنيد"), mtWarning);
+            return false;
+        }
+        if (edtPass->text() != edtRepeat->text()) {
+            edtRepeat->setFocus();
+            FarsiShowMessage(QStringLiteral("دو کلمه رمز با هم همخواني ندارد"), mtError);
+            return false;
+        }
+    }
+    if (!edtIp->text().isEmpty() && !IsValidIpAddress(edtIp->text())) {
+        edtIp->setFocus();
+        FarsiShowMessage(QStringLiteral("آی پی وارد شده اشتباه می باشد"), mtError);
+        return false;
+    }
+    QByteArray flags = PermissionModel::flagsFromStatuses(ops_);
+    storeSpecials(flags);
+    const bool administrator = flags.at(kUsersFlag - 1) == '1' && !chkInactive->isChecked();
+
+    QSqlDatabase db = registryConnection();
+    db.transaction();
+    QSqlQuery q(db);
+    // Serialises saves and deletes, so two administrators cannot both remove the last one.
+    q.exec(QStringLiteral("LOCK TABLE hesab1.userk IN SHARE ROW EXCLUSIVE MODE"));
+    if (!administrator && !otherActiveAdministrator(self)) {
+        db.rollback();
+        FarsiShowMessage(QStringLiteral("کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد"), mtWarning);
+        return false;
+    }
+    const QString hashed = va ? PasswordHash::hash(edtRepeat->text()) : QString();
+    if (va) {
+        q.prepare(QStringLiteral("INSERT INTO hesab1.userk (nameuser, semat, imei, iplimited, usertoken, vauser, pass, "
+                                 "days, bkpic, found, enable) VALUES (?, ?, ?, ?, NULL, ?, ?, 0, '', 0, ?) RETURNING codeuser"));
+    } else {
+        q.prepare(QStringLiteral("UPDATE hesab1.userk SET nameuser = ?, semat = ?, imei = ?, iplimited = ?, vauser = ?, "
+                                 "enable = ? WHERE codeuser = ? RETURNING codeuser"));
+    }
+    q.addBindValue(edtName->text().left(20));
+    q.addBindValue(edtTitle->text().left(20));
+    q.addBindValue(nullIfEmpty(edtImei->text()));
+    q.addBindValue(nullIfEmpty(edtIp->text()));
+    q.addBindValue(QString::fromLatin1(flags));
+    if (va)
+        q.addBindValue(hashed);
+    q.addBindValue(chkInactive->isChecked() ? 1 : 0);
+    if (!va)
+        q.addBindValue(CodeUser);
+    bool ok = (!va || !hashed.isEmpty()) && q.exec() && q.next();
+    const int saved = ok ? q.value(0).toInt() : 0;
+    // With no default company configured, a company other than 1 keeps a copy of the user row.
+    if (ok && Tdata::set_ado().isEmpty() && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
+        const QString copy = DbName;   // checked "hesab<n>" name
+        q.prepare(QStringLiteral("DELETE FROM %1.userk WHERE codeuser = ?").arg(copy));
+        q.addBindValue(saved);
+        ok = q.exec();
+        q.prepare(QStringLiteral("INSERT INTO %1.userk (codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
+                                 "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
+                                 "seri, focuse) SELECT codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
+                                 "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
+                                 "seri, focuse FROM hesab1.userk WHERE codeuser = ?").arg(copy));
+        q.addBindValue(saved);
+        ok = ok && q.exec();
+    }
+    // The default sets equal the working copy; set 1 keeps its stored value.
+    ok = ok && q.exec(QStringLiteral("DELETE FROM hesab1.defaults WHERE def_id <> 1"));
+    for (const DefaultSet &s : sets_) {
+        if (!ok || s.id == PermissionModel::kFirstSet)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO hesab1.defaults (def_id, def_name, def_value) VALUES (?, ?, ?)"));
+        q.addBindValue(s.id);
+        q.addBindValue(s.name);
+        q.addBindValue(QString::fromLatin1(s.value));
+        ok = q.exec();
+    }
+    if (!ok || !db.commit()) {
+        writeTextLog(QStringLiteral("users"), q.lastError().text());
+        db.rollback();
+        return false;
+    }
+    usercode = saved;
+    writeEvent(va ? 152 : 153, saved);
+    const bool ownRecord = !va && saved == CurrentUserCode;
+    backToList();
+    selectCode(saved);
+    if (ownRecord
+        && FarsiMessageDlg(QStringLiteral("کاربر گرامي جهت اعمال تغييرات انجام شده از منوي خروج ، گزينه شروع مجدد را بزنيد . "
+                                          "آيا مايل به اجراي شروع مجدد هستيد ؟"),
+                           mtWarning, 2, 2) == 1
+        && pas) {
+        hide();
+        if (runModal(*pas) == QDialog::Accepted)
+            close();
+        else
+            show();
+    }
+    return true;
+}
+
+void Tuser::backToList()
+{
+    const int code = va ? 0 : CodeUser;
+    reloadList();
+    if (code)
+        selectCode(code);
+    btnSave->setEnabled(true);
+    pages->setCurrentIndex(0);
+    editTabs->setCurrentIndex(0);
+    pnlDefaultName->hide();
+    viewing_ = false;
+    FormShow();
+    if (code)
+        selectCode(code);
+}
+
+void Tuser::cancel()
+{
+    if (!editing())
+        return;
+    if (!viewing_) {
+        const int answer = FarsiMessageDlg(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), mtConfirmation, 3, 0);
+        if (answer == 6) {
+            save();
+            return;
+        }
+    }
+    backToList();
+}
+
+void Tuser::deleteUser()
+{
+    if (FiscalYearReadOnly)
+        return;
+    if (model_->rowCount() == 1) {
+        FarsiShowMessage(QStringLiteral("حداقل يک کاربر بايد براي سيستم تعريف شده باشد"), mtWarning);
+        return;
+    }
+    if (model_->rowCount() == 0 || currentCode() == 0) {
+        FarsiShowMessage(QStringLiteral("کاربري براي حذف وجود ندارد"), mtError);
+        return;
+    }
+    const int code = currentCode();
+    if (FarsiMessageDlg(QStringLiteral("آيا ميخواهيد کاربر فوق را حذف نمائيد ؟"), mtWarning, 2, 2) != 1)
+        return;
+    if (FarsiMessageDlg(QStringLiteral("آيا مطمئن هستيد از حذف اين کاربر ؟"), mtWarning, 2, 2) != 1)
+        return;
+    QSqlDatabase db = registryConnection();
+    db.transaction();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("LOCK TABLE hesab1.userk IN SHARE ROW EXCLUSIVE MODE"));
+    if (!otherActiveAdministrator(code)) {
+        db.rollback();
+        FarsiShowMessage(QStringLiteral("کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد"), mtWarning);
+        return;
+    }
+    q.prepare(QStringLiteral("DELETE FROM hesab1.userk WHERE codeuser = ?"));
+    q.addBindValue(code);
+    if (!q.exec() || !db.commit()) {
+        db.rollback();
+        return;
+    }
+    writeEvent(154, code);
+    reloadList();
+}
+
+QString Tuser::askPassword(const QString &title, const QString &label)
+{
+    QInputDialog d(this);
+    d.setObjectName(QStringLiteral("passwordInput"));
+    d.setWindowTitle(title);
+    d.setLabelText(label);
+    d.setTextEchoMode(QLineEdit::Password);
+    d.setLayoutDirection(Qt::RightToLeft);
+    if (runModal(d) != QDialog::Accepted)
+        return QString();
+    return d.textValue();
+}
+
+void Tuser::changePassword()
+{
+    const int code = currentCode();
+    if (code == 0)
+        return;
+    QSqlQuery q(registryConnection());
+    q.prepare(QStringLiteral("SELECT pass FROM hesab1.userk WHERE codeuser = ?"));
+    q.addBindValue(code);
+    const QString stored = q.exec() && q.next() ? q.value(0).toString() : QString();
+    for (;;) {
+        const QString current = askPassword(QStringLiteral("کلمه عبور فعلی"), QStringLiteral("کلمه عبور فعلی را وارد کنید"));
+        if (current.isNull())
+            return;
+        if (PasswordHash::check(current, stored) || (stored.isEmpty() && current.isEmpty()))
+            break;
+        FarsiShowMessage(QStringLiteral("کلمه عبور فعلی اشتباه می باشد"), mtWarning);
+    }
+    QString fresh;
+    for (;;) {
+        fresh = askPassword(QStringLiteral("کلمه عبور جدید"), QStringLiteral("کلمه عبور جدید را وارد کنید"));
+        if (fresh.isNull())
+            return;
+        if (!zeroOrEmpty(fresh))
+            break;
+        FarsiShowMessage(QStringLiteral("کلمه عبور خالی یا صفر نمی تواند باشد"), mtWarning);
+    }
+    for (;;) {
+        const QString repeat = askPassword(QStringLiteral("تکرار کلمه عبور جدید"), QStringLiteral("کلمه عبور جدید را وارد دوباره کنید"));
+        if (repeat.isNull())
+            return;
+        if (repeat.trimmed() == fresh.trimmed())
+            break;
+        FarsiShowMessage(QStringLiteral("تکرار کلمه عبور جدید اشتباه می باشد"), mtWarning);
+    }
+    QStringList schemas{QStringLiteral("hesab1")};
+    if (Tdata::validSchemaName(DbName) && DbName != schemas.first())
+        schemas << DbName;
+    if (UserStore::setPassword(code, fresh, schemas))
+        writeEvent(383, code);
+    reloadList();
+    selectCode(code);
+}
+
+bool Tuser::IsValidIpAddress(const QString &text)
+{
+    if (text.size() >= 16 || text.startsWith(QLatin1Char('.')))
+        return false;
+    int dots = 0, digits = 0, value = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('.')) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isDigit())
+                return false;
+            ++dots;
+            digits = value = 0;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = value * 10 + (c.unicode() - '0');
+            if (++digits > 3 || value > 255)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return dots >= 3;
+}
+
+void Tuser::reject()
+{
+    if (editing())
+        cancel();
+    else
+        close();
+}
+
+void Tuser::closeEvent(QCloseEvent *event)
+{
+    if (editing()) {
+        event->ignore();
+        cancel();
+        return;
+    }
+    if (Show_Test != 2 && Fmain)
+        Fmain->setEnabled(true);
+    QDialog::closeEvent(event);
+}

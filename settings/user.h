@@ -1,0 +1,125 @@
+// The users form `Tuser`: lists the users of userk, creates, views, edits, copies and deletes
+// them, changes a password, and edits each user's permission flags and default sets.
+#pragma once
+
+#include "settings/PermissionModel.h"
+
+#include <QDialog>
+#include <QMap>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSqlQueryModel;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QTreeWidget;
+
+class Tuser : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tuser(QWidget *parent = nullptr);
+    ~Tuser() override;
+
+    // The main window's action "کاربران": disables the main window and shows the form modeless.
+    static void karbaranExecute();
+
+    // List panel.
+    void FormShow();
+    void newUser();                // F2 on the list
+    void editUser();               // F4
+    void viewUser();               // F3
+    void copyUser();               // a new user starting from the current user's flags
+    void deleteUser();             // F5
+    void changePassword();         // "تغییر کلمه رمز عبور"
+    // Edit panel.
+    bool save();                   // "ثبت F2"
+    void cancel();                 // "انصراف Esc"
+    void CreateTempTable(int userCode);
+    void RefreshDetails();
+    void FillDefaultsList();
+    void setAllListed(bool active);   // F9 / F8
+    void toggleRow(int row);          // Space on a row
+    void applyDefault();
+    void saveAsDefault(const QString &name);
+    void deleteDefault();
+
+    static bool IsValidIpAddress(const QString &text);
+    static bool converttobool(QChar c) { return c == QLatin1Char('1'); }
+    static QChar convert(bool b) { return b ? QLatin1Char('1') : QLatin1Char('0'); }
+
+    // Fields of the form.
+    int CodeUser = 0;
+    bool va = false;
+    int usercode = 0;
+    int Show_Test = 0;
+    int Code = 0;
+    QString Name;
+    bool viewing() const { return viewing_; }
+    void backToListForTests() { backToList(); }
+    bool editing() const;
+    const QList<PermissionOperation> &operations() const { return ops_; }
+    const QList<DefaultSet> &defaultSets() const { return sets_; }
+
+    // Controls.
+    QStackedWidget *pages = nullptr;
+    QTabBar *tabs = nullptr;               // "فعال", "غير فعال", "کليه"
+    QTableView *grid = nullptr;
+    QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnView = nullptr, *btnDelete = nullptr,
+                *btnCopy = nullptr, *btnPassword = nullptr, *btnSelect = nullptr, *btnExit = nullptr;
+    QLabel *lblCaption = nullptr;
+    QLineEdit *edtName = nullptr, *edtTitle = nullptr, *edtPass = nullptr, *edtRepeat = nullptr,
+              *edtImei = nullptr, *edtIp = nullptr, *edtSearch = nullptr, *edtDefaultName = nullptr;
+    QCheckBox *chkInactive = nullptr;
+    QTabWidget *editTabs = nullptr;
+    QTreeWidget *tree = nullptr;
+    QRadioButton *rbAll = nullptr, *rbActive = nullptr, *rbInactive = nullptr;
+    QTableWidget *opsList = nullptr;
+    QPushButton *btnActivateAll = nullptr, *btnDeactivateAll = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
+    QComboBox *cmbDefaults = nullptr;
+    QPushButton *btnApplyDefault = nullptr, *btnSaveDefault = nullptr, *btnDeleteDefault = nullptr;
+    QWidget *pnlDefaultName = nullptr;
+    QPushButton *btnDefaultOk = nullptr, *btnDefaultCancel = nullptr;
+    // The special controls, by flag number.
+    QMap<int, QCheckBox *> specialFlags;
+    QMap<int, QRadioButton *> specialRadios;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildList();
+    void buildEdit();
+    void buildSpecial(QWidget *page);
+    void reloadList();
+    void selectCode(int code);
+    int currentCode() const;
+    void showEditPanel(bool isNew);
+    void backToList();
+    void loadSpecials(const QByteArray &flags);
+    void storeSpecials(QByteArray &flags) const;
+    int listedOperation(int row) const;
+    bool otherActiveAdministrator(int exceptCode) const;
+    QString askPassword(const QString &title, const QString &label);
+
+    QSqlQueryModel *model_ = nullptr;
+    QList<PermissionGroup> groups_;
+    QList<PermissionOperation> ops_;
+    QList<DefaultSet> sets_;
+    QList<int> listed_;      // indexes into ops_ of the rows shown
+    int selectedGroup_ = PermissionModel::kRootGroup;
+    bool viewing_ = false;
+    bool ready_ = false;
+    bool arrowMark_ = false;
+};
+
+extern Tuser *user;

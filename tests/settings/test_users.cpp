@@ -1,0 +1,203 @@
+// The users form driven through its fields and buttons, against the registry's userk.
+#include "SettingsFixture.h"
+#include "core/CurrentUser.h"
+#include "core/ModalHook.h"
+#include "core/Permissions.h"
+#include "settings/PasswordHash.h"
+#include "settings/pas.h"
+#include "settings/user.h"
+#include "support/MessageAnswers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+const QString kLastAdmin = "کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد";
+
+// An administrator: the first thousand flags and the password change (1356).
+QString adminFlags()
+{
+    QString f(2000, '0');
+    f.replace(0, 1000, QString(1000, '1'));
+    f[1356 - 1] = '1';
+    return f;
+}
+
+// A message as the box shows it may carry an inserted line break.
+QString plain(const QString &shown) { return QString(shown).remove(QRegularExpression("\\s")); }
+
+struct Session {
+    TestDatabase db;
+    QList<int> codes;
+    std::unique_ptr<RunningProgram> program;
+    std::unique_ptr<Tuser> form;
+    explicit Session(QList<UserSpec> users)
+    {
+        users.prepend({"مدیر", "admin-pw", adminFlags()});
+        codes = addUsers(db, users);
+        program = std::make_unique<RunningProgram>(db);
+        typeLogin("مدیر", "admin-pw");
+        form = std::make_unique<Tuser>();
+        form->tabs->setCurrentIndex(2);
+    }
+    QVariant value(const QString &sql) const { return db.scalar(sql); }
+    void select(int code) const
+    {
+        for (int r = 0; r < form->grid->model()->rowCount(); ++r)
+            if (form->grid->model()->index(r, 0).data().toInt() == code)
+                form->grid->setCurrentIndex(form->grid->model()->index(r, 0));
+    }
+};
+
+}
+
+TEST(Users, CreateEditCopyPasswordDeleteRoundTrips)
+{
+    Session s({});
+    Tuser &f = *s.form;
+
+    // New user through the fields; one operation switched off with Space.
+    f.btnNew->click();
+    typeText(f.edtName, "رضا");
+    typeText(f.edtTitle, "حسابدار");
+    QTest::keyClicks(f.edtPass, "r-pass");
+    QTest::keyClicks(f.edtRepeat, "r-pass");
+    f.edtSearch->setText("ویرایش سقف اعتبار");
+    ASSERT_EQ(f.opsList->rowCount(), 1);
+    f.opsList->setCurrentCell(0, 0);
+    const bool before = f.opsList->item(0, 2)->text() == "فعال";
+    QTest::keyClick(f.opsList, Qt::Key_Space);
+    EXPECT_NE(f.opsList->item(0, 2)->text() == "فعال", before);
+    f.btnSave->click();
+    const int reza = s.value("SELECT codeuser FROM hesab1.userk WHERE nameuser = 'رضا'").toInt();
+    ASSERT_GT(reza, 0);
+    EXPECT_EQ(s.value(QString("SELECT semat FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString(), "حسابدار");
+    const QString flags = s.value(QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString();
+    EXPECT_EQ(flags.size(), 2000);
+    EXPECT_EQ(flags[77 - 1] == '1', !before);
+    EXPECT_TRUE(PasswordHash::check("r-pass", s.value(QString("SELECT pass FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString()));
+
+    // Edit: the statuses read back as saved; the title changes.
+    s.select(reza);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    f.edtSearch->setText("ویرایش سقف اعتبار");
+    EXPECT_EQ(f.opsList->item(0, 2)->text() == "فعال", !before);
+    f.edtTitle->clear();
+    typeText(f.edtTitle, "مدیر مالی");
+    f.btnSave->click();
+    EXPECT_EQ(s.value(QString("SELECT semat FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString(), "مدیر مالی");
+    EXPECT_EQ(s.value(QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString(), flags);
+
+    // Copy: a new user with the same flags and a password of its own (it may equal another's).
+    s.select(reza);
+    f.btnCopy->click();
+    typeText(f.edtName, "سینا");
+    QTest::keyClicks(f.edtPass, "r-pass");
+    QTest::keyClicks(f.edtRepeat, "r-pass");
+    f.btnSave->click();
+    EXPECT_EQ(s.value("SELECT vauser FROM hesab1.userk WHERE nameuser = 'سینا'").toString(), flags);
+
+    // Password change: current, new, repeat asked in turn.
+    s.select(reza);
+    QStringList typed{"wrong", "r-pass", "0", "new-pass", "new-pass"};
+    setModalHook([&](QDialog &d) {
+        auto *input = qobject_cast<QInputDialog *>(&d);
+        EXPECT_TRUE(input);
+        if (!input || typed.isEmpty())
+            return int(QDialog::Rejected);
+        input->setTextValue(typed.takeFirst());
+        return int(QDialog::Accepted);
+    });
+    {
+        MessageAnswers answers({1, 1});
+        f.btnPassword->click();
+        EXPECT_EQ(answers.texts(), (QStringList{"کلمه عبور فعلی اشتباه می باشد", "کلمه عبور خالی یا صفر نمی تواند باشد"}));
+    }
+    clearModalHook();
+    const QString stored = s.value(QString("SELECT pass FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toString();
+    EXPECT_TRUE(PasswordHash::isHash(stored));
+    EXPECT_TRUE(PasswordHash::check("new-pass", stored));
+
+    // Delete after both questions.
+    s.select(reza);
+    {
+        MessageAnswers answers({1, 1});
+        f.btnDelete->click();
+        EXPECT_EQ(answers.texts(), (QStringList{"آيا ميخواهيد کاربر فوق را حذف نمائيد ؟", "آيا مطمئن هستيد از حذف اين کاربر ؟"}));
+    }
+    EXPECT_EQ(s.value(QString("SELECT count(*) FROM hesab1.userk WHERE codeuser = %1").arg(reza)).toInt(), 0);
+}
+
+TEST(Users, NewUserRefusals)
+{
+    struct Case { const char *name, *pass, *repeat, *ip; QString message; };
+    const Case cases[] = {
+        {"نیما", "", "", "", "کاربر گرامی شما نمی توانید کلمه رمز 0 یا خالی انتخاب کنید"},
+        {"نیما", "00", "00", "", "کاربر گرامی شما نمی توانید کلمه رمز 0 یا خالی انتخاب کنید"},
+        {"", "abc", "abc", "", "نام كاربر را وارد كنيد"},
+        {"نیما", "abc", "abd", "", "دو کلمه رمز با هم همخواني ندارد"},
+        {"نیما", "abc", "abc", "256.1.1.1", "آی پی وارد شده اشتباه می باشد"},
+    };
+    Session s({});
+    for (const Case &c : cases) {
+        s.form->btnNew->click();
+        typeText(s.form->edtName, c.name);
+        QTest::keyClicks(s.form->edtPass, c.pass);
+        QTest::keyClicks(s.form->edtRepeat, c.repeat);
+        QTest::keyClicks(s.form->edtIp, c.ip);
+        MessageAnswers answers({1});
+        EXPECT_FALSE(s.form->save());
+        EXPECT_EQ(plain(answers.texts().value(0)), plain(c.message));
+        s.form->backToListForTests();
+    }
+    for (const char *ip : {"192.168.1.10", "10.0.0.1"})
+        EXPECT_TRUE(Tuser::IsValidIpAddress(ip)) << ip;
+    for (const char *ip : {"192.168.1", "1..2.3", "256.1.1.1", "1.2.3.", ".1.2.3.4", "1.2.3.4.5.6.7.8.9"})
+        EXPECT_FALSE(Tuser::IsValidIpAddress(ip)) << ip;
+}
+
+TEST(Users, TheLastAdministratorIsProtected)
+{
+    // The seeded first user is an administrator too: make it inactive, so "مدیر" is the last.
+    Session s({});
+    s.db.exec("UPDATE hesab1.userk SET enable = 1 WHERE codeuser = 1");
+    Tuser &f = *s.form;
+    // Stripping the users right from oneself.
+    s.select(s.codes[0]);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    f.specialFlags[119]->setChecked(false);
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.save());
+        EXPECT_EQ(plain(answers.texts().value(0)), plain(kLastAdmin));
+    }
+    f.specialFlags[119]->setChecked(true);
+    f.chkInactive->setChecked(true);
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.save());
+        EXPECT_EQ(plain(answers.texts().value(0)), plain(kLastAdmin));
+    }
+    f.backToListForTests();
+    // Deleting the last administrator, from the tab that lists every user.
+    f.tabs->setCurrentIndex(2);
+    s.select(s.codes[0]);
+    {
+        MessageAnswers answers({1, 1, 1});
+        f.btnDelete->click();
+        EXPECT_EQ(plain(answers.texts().value(2)), plain(kLastAdmin));
+    }
+    EXPECT_EQ(s.value(QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[0])).toString(), adminFlags());
+}
