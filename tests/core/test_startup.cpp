@@ -15,6 +15,7 @@
 #include "support/MessageAnswers.h"
 #include "support/TestInstallation.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     login();
     EXPECT_TRUE(Fmain->isEnabled());
     EXPECT_FALSE(pas->isVisible());
+    QApplication::processEvents();
     Fmain->grab().save(QStringLiteral(KD_ARTIFACTS "/main_window.png"));
 
     // Closing through the handler stops the embedded server and ends with 0.
