@@ -5,6 +5,7 @@
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainSettings.h"
+#include "core/FmainStyles.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -14,12 +15,15 @@
 class QLabel;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TDesktopEditor;
 class TDesktopPages;
+class TSidePanels;
 class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions {
+              public TFmainActions, public TFmainStyles {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -105,6 +109,9 @@ public:
     TRibbon *Tool_Main_Menu = nullptr;
     TDesktopPages *Desktop = nullptr;
     TMenuSearch *MenuSearch = nullptr;
+    QToolButton *cxButton17 = nullptr;   // "تنظيمات ميزکار"
+    TDesktopEditor *DeskEditor = nullptr;
+    TSidePanels *Side = nullptr;
     QTimer *tmrClickSite = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *timer_tanzimate_shrkat = nullptr;
