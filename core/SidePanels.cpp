@@ -62,6 +62,7 @@ TSidePanels::TSidePanels(QWidget *parent) : QObject(parent)
     SolarMonthCalendar1->setCalendar(QCalendar(QCalendar::System::Jalali));
     SolarMonthCalendar1->setFirstDayOfWeek(Qt::Saturday);
     SolarMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    SolarMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     pages->addTab(SolarMonthCalendar1, QStringLiteral("تقویم"));
     right->addWidget(pages);
     cxButton10 = panelButton(rightPanel, "cxButton10", "ارتباط با پشتيباني");
@@ -110,9 +111,11 @@ void TSidePanels::SolarMonthCalendar1DblClick(const QDate &day)
     if (!Permissions::allowed(182) || !Fmain)
         return;
     Fmain->setEnabled(false);
-    if (!yad) {
+    if (!yad)
         new Tyad;
-        // The reminders form frees itself when closed; the main window comes back then.
+    // The reminders form frees itself when closed; the main window comes back then.
+    if (!yad->property("enablesMain").toBool()) {
+        yad->setProperty("enablesMain", true);
         connect(yad, &QObject::destroyed, Fmain, [] {
             if (Fmain)
                 Fmain->setEnabled(true);
