@@ -4,7 +4,7 @@
 #include <QString>
 
 // Record `us` of the logged-in user. Its permission flags are CurrentUserFlags (core/Permissions.h);
-// the stored password (the spec's `ramz`) is deliberately not kept in memory.
+// the stored password (`ramz`) is deliberately not kept in memory.
 struct us {
     QString name;                // nameuser, at most 20 characters
     QString se;                  // semat (title), at most 20 characters

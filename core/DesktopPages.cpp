@@ -6,7 +6,11 @@
 #include "core/Ribbon.h"
 
 #include <QAction>
+#include <QDrag>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -194,6 +198,7 @@ void TDesktopPages::create_pages_Desk(int kind, int srl_u)
         panel->setPalette(pal);
         scroll->setWidget(panel);
         panel->installEventFilter(this);
+        panel->setAcceptDrops(true);
         auto *layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(scroll);
@@ -241,16 +246,30 @@ void TDesktopPages::buildGrid()
 
 void TDesktopPages::create_default(int srl_user, int count_x, int count_y)
 {
-    Q_UNUSED(count_x);
+    applyDefaultCaptions();
+    QSqlDatabase db = mainConnection();
+    if (!db.transaction())
+        return;
+    if (writeDefaults(db, srl_user, count_x, count_y))
+        db.commit();
+    else
+        db.rollback();
+}
+
+void TDesktopPages::applyDefaultCaptions()
+{
     const int code = TFmainActions::tradeCode();
     for (const CaptionRow &c : kCaptions)
         if (hasCode(c.codes, code))
             if (QAction *a = actions_->actionByName(QString::fromLatin1(c.action)))
                 a->setText(QString::fromUtf8(c.caption));
+}
 
-    QSqlDatabase db = mainConnection();
-    if (!db.transaction())
-        return;
+// The default page and buttons, inside the caller's transaction.
+bool TDesktopPages::writeDefaults(QSqlDatabase &db, int srl_user, int count_x, int count_y)
+{
+    Q_UNUSED(count_x);
+    const int code = TFmainActions::tradeCode();
     QSqlQuery q(db);
     bool ok = true;
     q.prepare(QStringLiteral("SELECT count(*) FROM desktop_page WHERE srl_user = ?"));
@@ -298,20 +317,144 @@ void TDesktopPages::create_default(int srl_user, int count_x, int count_y)
             ok = ok && q.exec();
         }
     }
-    if (ok)
-        db.commit();
-    else
-        db.rollback();
+    return ok;
+}
+
+namespace {
+const char *const kButtonMime = "application/x-kavordusem-desktop-button";
 }
 
 bool TDesktopPages::eventFilter(QObject *watched, QEvent *event)
 {
-    // Buttons keep their cell counted from the right edge when the panel changes width.
-    if (event->type() == QEvent::Resize)
-        if (auto *host = qobject_cast<QWidget *>(watched))
-            for (QToolButton *b : host->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-                b->move(host->width() - kCell * b->property("cellX").toInt(), b->y());
+    auto *widget = qobject_cast<QWidget *>(watched);
+    auto *button = qobject_cast<QToolButton *>(watched);
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (button || !widget)
+            break;
+        // Buttons keep their cell counted from the right edge when the panel changes width.
+        for (QToolButton *b : widget->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+            b->move(widget->width() - kCell * b->property("cellX").toInt(), b->y());
+        if (widget == panel(1) && mainPage_->isVisible() && !mainPage_->window()->isMinimized())
+            refitAfterResize();
+        break;
+    case QEvent::MouseButtonPress:
+        if (button && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+            && (static_cast<QMouseEvent *>(event)->modifiers() & Qt::ControlModifier))
+            return startDrag(button);
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A page panel takes only desktop buttons.
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!button && drag->mimeData()->hasFormat(QLatin1String(kButtonMime)))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString name = QString::fromUtf8(drop->mimeData()->data(QLatin1String(kButtonMime)));
+        if (!button && widget)
+            if (auto *dragged = mainPage_->findChild<QToolButton *>(name))
+                Panel4DragDrop(widget, dragged, drop->position().toPoint());
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool TDesktopPages::startDrag(QToolButton *button)
+{
+    auto *drag = new QDrag(button);
+    auto *data = new QMimeData;
+    data->setData(QLatin1String(kButtonMime), button->objectName().toUtf8());
+    drag->setMimeData(data);
+    drag->setPixmap(button->grab());
+    drag->exec(Qt::MoveAction);
+    return true;
+}
+
+bool TDesktopPages::Panel4DragDrop(QWidget *host, QToolButton *button, QPoint at)
+{
+    if (!host || !button || button->parentWidget() != host)
+        return false;
+    const QString page = host->objectName().chopped(2);  // the panel is the scroll name + "_P"
+    const int W = host->width(), H = host->height();
+    const int c = (W - at.x()) / kCell, r = at.y() / kCell;
+    if (at.x() > W || at.y() < 0 || W - kCell * (c + 1) < 0 || H < kCell * (r + 1))
+        return false;
+    for (QToolButton *other : host->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != button && other->property("cellX").toInt() == c + 1 && other->property("cellY").toInt() == r + 1)
+            return false;
+    // A place outside the grid has no cell to record it, so the drop is refused there.
+    TBtn_Desk *target = cellAt(page, c + 1, r + 1);
+    if (!target || target->isfull == -1)
+        return false;
+    const int oldIndex = button->property("Tag").toInt();
+    QString actionName;
+    int image = 0;
+    for (TBtn_Desk &cell : DeskButtons)
+        if (cell.index == oldIndex && cell.page_name == page) {
+            actionName = cell.action_name;
+            image = cell.image_index;
+            cell.isfull = 0;
+            cell.Btn_name.clear();
+            cell.action_name.clear();
+            cell.image_index = 0;
+        }
+    if (actionName.isEmpty() && button->defaultAction())
+        actionName = button->defaultAction()->objectName();
+    button->move(W - kCell * (c + 1), kCell * r + 10);
+    target->isfull = 1;
+    target->Btn_name = button->objectName();
+    target->action_name = actionName;
+    target->image_index = image;
+    button->setProperty("Tag", target->index);
+    button->setProperty("cellX", c + 1);
+    button->setProperty("cellY", r + 1);
+    DeskChanged = 1;
+    return true;
+}
+
+void TDesktopPages::refitAfterResize()
+{
+    QWidget *first = panel(1);
+    if (!first || DeskButtons.isEmpty())
+        return;
+    const int newX = first->width() / kCell;
+    const int newY = first->height() / kCell;
+    if (newX == countX_ && newY == countY_)
+        return;
+    countX_ = newX;
+    countY_ = newY;
+    auto inside = [&](const TBtn_Desk &c) { return c.x <= newX && c.y <= newY; };
+    for (TBtn_Desk &c : DeskButtons)
+        if (inside(c) && c.isfull != 1)
+            c.isfull = 0;
+    for (TBtn_Desk &c : DeskButtons)
+        if (c.isfull == 1 && !inside(c)) {
+            delete mainPage_->findChild<QToolButton *>(c.Btn_name);
+            c.isfull = -1;
+        }
+    for (TBtn_Desk &c : DeskButtons) {
+        if (c.isfull != -1 || c.Btn_name.isEmpty())
+            continue;
+        QAction *action = actions_->actionByName(c.action_name);
+        TBtn_Desk *free = action ? firstFreeCell(c.page_name, newX, newY) : nullptr;
+        if (free)
+            placeButton(*free, c.Btn_name, action, c.image_index);
+        DeskChanged = 1;
+    }
+    for (TBtn_Desk &c : DeskButtons)
+        if (!inside(c)) {
+            c.isfull = -1;
+            c.Btn_name.clear();
+        }
 }
 
 void TDesktopPages::Update_Desktop_Btn(int srl_u)
@@ -353,10 +496,19 @@ TBtn_Desk *TDesktopPages::findCell(const QString &page, int x, int y)
     return nullptr;
 }
 
-TBtn_Desk *TDesktopPages::firstFreeCell(const QString &page)
+// The first free cell of a page, within maxX columns and maxY rows when they are given.
+TBtn_Desk *TDesktopPages::firstFreeCell(const QString &page, int maxX, int maxY)
 {
     for (TBtn_Desk &c : DeskButtons)
-        if (c.isfull == 0 && c.page_name == page)
+        if (c.isfull == 0 && c.page_name == page && (maxX == 0 || (c.x <= maxX && c.y <= maxY)))
+            return &c;
+    return nullptr;
+}
+
+TBtn_Desk *TDesktopPages::cellAt(const QString &page, int x, int y)
+{
+    for (TBtn_Desk &c : DeskButtons)
+        if (c.page_name == page && c.x == x && c.y == y)
             return &c;
     return nullptr;
 }
@@ -379,6 +531,7 @@ QToolButton *TDesktopPages::placeButton(TBtn_Desk &cell, const QString &name, QA
     button->setProperty("cellY", cell.y);
     const int width = host->isVisible() ? host->width() : countX_ * kCell;
     button->setGeometry(width - kCell * cell.x, kCell * cell.y - 100, 100, 100);
+    button->installEventFilter(this);
     button->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(button, &QWidget::customContextMenuRequested, this, [this, button](const QPoint &pos) {
         DeskButtonName = button->objectName();

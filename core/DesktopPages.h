@@ -8,6 +8,7 @@
 
 class QAction;
 class QPoint;
+class QSqlDatabase;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -54,6 +55,9 @@ public:
     void Delete_pages_Desk();
     void buildGrid();
     void create_default(int srl_user, int count_x, int count_y);
+    // The trade line's captions, and the default rows written inside the caller's transaction.
+    void applyDefaultCaptions();
+    bool writeDefaults(QSqlDatabase &db, int srl_user, int count_x, int count_y);
     void Update_Desktop_Btn(int srl_u);
     void Adding_Btn(int srl_u);
     void Saving_Btn(int srl_u);
@@ -61,6 +65,10 @@ public:
     void AddDesktopClick(int entry);
     // Removes the desktop button of that name.
     void N1Click(const QString &buttonName);
+    // Drop of a desktop button at a point of a page panel; false when nothing moved.
+    bool Panel4DragDrop(QWidget *panel, QToolButton *button, QPoint at);
+    // Re-fits the buttons into the grid of the first page's present size.
+    void refitAfterResize();
     void rememberRibbonButton(QAction *action, int imageIndex);
     // The popup of a ribbon button's right click: " افزودن به " + each page.
     void showAddMenu(QPoint at);
@@ -76,6 +84,7 @@ public:
     QAction *LastRibbonAction = nullptr;
     int LastRibbonImage = 0;
     QString DeskButtonName;
+    bool DeskResized = false;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,7 +92,9 @@ protected:
 private:
     int entryOfScroll(const QString &scrollName) const;
     TBtn_Desk *findCell(const QString &page, int x, int y);
-    TBtn_Desk *firstFreeCell(const QString &page);
+    TBtn_Desk *firstFreeCell(const QString &page, int maxX = 0, int maxY = 0);
+    TBtn_Desk *cellAt(const QString &page, int x, int y);
+    bool startDrag(QToolButton *button);
     QToolButton *placeButton(TBtn_Desk &cell, const QString &name, QAction *action, int image);
     bool actionVisible(const QString &name) const;
 

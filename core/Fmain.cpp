@@ -1,6 +1,8 @@
 #include "core/Fmain.h"
 #include "core/Connections.h"
+#include "core/DesktopEditor.h"
 #include "core/DesktopPages.h"
+#include "core/SidePanels.h"
 #include "core/Ribbon.h"
 #include "core/Shortcuts.h"
 #include "core/CurrentUser.h"
@@ -43,6 +45,7 @@
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFmain *Fmain = nullptr;
@@ -110,15 +113,34 @@ void TFmain::buildWindow()
     createActions(this);
     Tool_Main_Menu = new TRibbon(this, central);
     column->addWidget(Tool_Main_Menu);
+    // Right to left: the right panel comes first, the left panel last.
+    auto *body = new QHBoxLayout;
+    Side = new TSidePanels(central);
+    body->addWidget(Side->rightPanel);
+    auto *middle = new QVBoxLayout;
+    auto *searchRow = new QHBoxLayout;
     MenuSearch = new TMenuSearch(this, central);
-    column->addWidget(MenuSearch);
+    searchRow->addWidget(MenuSearch, 1);
+    cxButton17 = new QToolButton(central);
+    cxButton17->setObjectName(QStringLiteral("cxButton17"));
+    cxButton17->setText(QStringLiteral("تنظيمات ميزکار"));
+    cxButton17->setToolTip(cxButton17->text());
+    searchRow->addWidget(cxButton17, 0, Qt::AlignTop);
+    middle->addLayout(searchRow);
     Main_Page = new QTabWidget(central);
     Main_Page->setObjectName(QStringLiteral("Main_Page"));
     auto *home = new QWidget(Main_Page);
     home->setObjectName(QStringLiteral("desktopHome"));
     Main_Page->addTab(home, QStringLiteral("صفحه اصلی"));
-    column->addWidget(Main_Page, 1);
+    middle->addWidget(Main_Page, 1);
+    body->addLayout(middle, 1);
+    body->addWidget(Side->leftPanel);
+    column->addLayout(body, 1);
     Desktop = new TDesktopPages(this, Main_Page, this);
+    DeskEditor = new TDesktopEditor(Desktop, Main_Page, central);
+    DeskEditor->setAreasEnabled = [this](bool enabled) { Shortcuts::setAreasEnabled(*this, enabled, true); };
+    connect(cxButton17, &QToolButton::clicked, DeskEditor, &TDesktopEditor::cxButton17Click);
+    qApp->installEventFilter(new TApplicationKeys(this));
     connect(Tool_Main_Menu, &TRibbon::buttonPressed, Desktop,
             [this](QAction *action, int image, bool right, QPoint at) {
                 Desktop->rememberRibbonButton(action, image);
@@ -192,6 +214,7 @@ void TFmain::FormCreate()
     TestLabel->hide();
     applyInstallationCode();
     days->setText(DayOfWeak(mainConnection()));
+    set_skin();
     created_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/FmainCalendar.h"
 #include "core/FmainPermissionFilters.h"
 #include "core/FmainSettings.h"
+#include "core/FmainStyles.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -15,12 +16,15 @@
 class QLabel;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TDesktopEditor;
 class TDesktopPages;
+class TSidePanels;
 class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions, public TFmainPermissionFilters {
+              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -110,6 +114,9 @@ public:
     TRibbon *Tool_Main_Menu = nullptr;
     TDesktopPages *Desktop = nullptr;
     TMenuSearch *MenuSearch = nullptr;
+    QToolButton *cxButton17 = nullptr;   // "تنظيمات ميزکار"
+    TDesktopEditor *DeskEditor = nullptr;
+    TSidePanels *Side = nullptr;
     QTimer *tmrClickSite = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *timer_tanzimate_shrkat = nullptr;

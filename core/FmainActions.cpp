@@ -272,6 +272,11 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
         main->setEnabled(true);
 }
 
+void TFmainActions::openForm(const char *formClass, const char *instance, char style, const char *setup)
+{
+    openRow(ActionRow{0, "", "", formClass, instance, 0, style, "", setup, false}, QString::fromLatin1(formClass));
+}
+
 void TFmainActions::openLongLived(const ActionRow &row)
 {
     const FormRegistry::Entry *entry = FormRegistry::byInstance(QString::fromLatin1(row.instance));

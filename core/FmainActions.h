@@ -26,6 +26,9 @@ public:
     QAction *actionAt(int index) const;   // 1-based position
     void runAction(int index);
 
+    // Opens a registered form outside the action table, in an action style (M, K, S).
+    void openForm(const char *formClass, const char *instance, char style, const char *setup = "");
+
     void free_f();
     void changeToKhodro();
     void backfromKhodro();

@@ -3,6 +3,7 @@
 #include "core/CurrentUser.h"
 #include "core/Fmain.h"
 #include "core/FmainActions.h"
+#include "core/Globals.h"
 #include "core/ModalHook.h"
 
 #include <QAction>
@@ -321,4 +322,15 @@ void TRibbon::Image8Click()
     q.exec();
     if (Fmain)
         Fmain->N36Click();
+}
+
+void TRibbon::LMDHeaderPanelButton2Click()
+{
+    switch (SoftwareType) {
+    case 11: actions_->openForm("TContractMajlesList_FRM", "ContractMajlesList_FRM", 'S', "Open=0"); break;
+    case 15: actions_->openForm("Tfrmcenter", "frmcenter", 'K'); break;
+    case 16: actions_->openForm("TMainForm", "", 'S'); break;
+    case 17: actions_->openForm("TFmainAjans", "FmainAjans", 'K'); break;
+    default: break;
+    }
 }

@@ -44,6 +44,8 @@ public:
     QToolButton *buttonFor(int actionIndex) const;
     // The theme picker: stores the chosen style for the user and restarts the login.
     void Image8Click();
+    // The vertical-window button (Ctrl+F1): the trade line's own main form.
+    void LMDHeaderPanelButton2Click();
 
     static int getStyleMenu(const QString &name);
     static int getIndexStyleMenu(const QString &name);

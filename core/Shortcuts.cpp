@@ -3,10 +3,18 @@
 #include "core/Fmain.h"
 #include "core/FmainActions.h"
 #include "core/Globals.h"
+#include "core/DesktopEditor.h"
+#include "core/FormRegistry.h"
+#include "core/Permissions.h"
 #include "core/Ribbon.h"
+#include "core/SidePanels.h"
+#include "platform/KeyboardLayout.h"
+#include "settings/mash.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -210,28 +218,44 @@ void FormKeyPress(TFmainActions &actions, QChar key)
         g_keyCodeBuffer.clear();
 }
 
+void setAreasEnabled(TFmain &main, bool enabled, bool forEditor)
+{
+    QWidget *areas[] = {main.Tool_Main_Menu, main.Side ? main.Side->leftPanel : nullptr, main.Main_Page,
+                        main.Side ? main.Side->rightPanel : nullptr,
+                        forEditor ? static_cast<QWidget *>(main.MenuSearch ? main.MenuSearch->Edt_Search_menu : nullptr)
+                                  : static_cast<QWidget *>(main.cxButton17)};
+    for (QWidget *w : areas)
+        if (w)
+            w->setEnabled(enabled);
+}
+
 bool keyDown(TFmain &main, QKeyEvent *event)
 {
     TMenuSearch *search = main.MenuSearch;
-    const bool resultsShown = search && search->Pnl_search_M->isVisible();
-    if (search && search->Edt_Search_menu->hasFocus())
+    TDesktopEditor *editor = main.DeskEditor;
+    if (editor && editor->Edt_Desk_Name->hasFocus())
         return false;
-    if (!main.isEnabled())
+    const bool resultsShown = search && search->Pnl_search_M->isVisible();
+    if (search && event->key() == Qt::Key_Up && !search->results().isEmpty() && search->results().first()->hasFocus()) {
+        search->Edt_Search_menu->setFocus();
+        return true;
+    }
+    if (!main.isEnabled() || (search && search->Edt_Search_menu->hasFocus()))
         return false;
     if (event->key() == Qt::Key_Escape) {
         if (resultsShown) {
             search->cxButton15Click();
             search->Edt_Search_menu->setFocus();
+        } else if (editor && editor->isOpen()) {
+            editor->Btn_Cancel_DeskClick();
         } else {
             main.close();
         }
         return true;
     }
-    if (event->key() == Qt::Key_X && event->modifiers() == Qt::ControlModifier) {
-        if (search && search->isVisible())
-            search->Edt_Search_menu->setFocus();
-        return true;
-    }
+    if (!(editor && editor->isOpen()))
+        setAreasEnabled(main, !resultsShown, false);
+    bool used = false;
     if (functionKeyRowCount() > 0) {
         if (event->key() >= Qt::Key_F2 && event->key() <= Qt::Key_F12) {
             FormShortCut(main, FoundShortCut(event->key() - Qt::Key_F2 + 1));
@@ -240,8 +264,18 @@ bool keyDown(TFmain &main, QKeyEvent *event)
         for (const KeyAction &k : kDeskKeys)
             if (matches(k, event)) {
                 runIfReady(main, k.action);
-                return true;
+                used = true;
             }
+        QToolButton *help = main.Side ? main.Side->cxButton13 : nullptr;
+        if (event->key() == Qt::Key_V && help && help->isVisible() && help->isEnabled()) {
+            help->click();
+            used = true;
+        }
+    }
+    if (event->key() == Qt::Key_X && event->modifiers() == Qt::ControlModifier) {
+        if (search && search->isVisible())
+            search->Edt_Search_menu->setFocus();
+        return true;
     }
     if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
         main.N36Click();
@@ -252,14 +286,89 @@ bool keyDown(TFmain &main, QKeyEvent *event)
             runIfReady(main, k.action);
             return true;
         }
+    // Every typed character also goes to the two-digit codes (a letter starts them over).
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
         FormKeyPress(main, text.at(0));
         return true;
     }
-    return false;
+    return used;
 }
 
+std::function<void()> onCtrlL;
+
+namespace {
+
+// F1: the loan calculator with Alt on the car lines, else the desk calculator, which takes
+// the open return invoice's difference amount when setting 48 asks for it.
+void calculatorKey(TFmain &main, QKeyEvent *event)
+{
+    const bool carLine = SoftwareType == 15 || (TFmain::LoadSettings(615) && SoftwareType == 9);
+    if (carLine && (event->modifiers() & Qt::AltModifier)) {
+        main.openForm("Tmohasebesood", "mohasebesood", 'M');
+        return;
+    }
+    if (!mash)
+        if (const FormRegistry::Entry *e = FormRegistry::byInstance(QStringLiteral("mash")))
+            e->store(e->create());
+    if (!mash)
+        return;
+    mash->show();
+    mash->raise();
+    QString value;
+    TFmain::LoadSettings(48, value);
+    const FormRegistry::Entry *returns = FormRegistry::byInstance(QStringLiteral("barf"));
+    QWidget *barf = returns ? returns->current() : nullptr;
+    if (barf && value == QLatin1String("1"))
+        if (auto *label = barf->findChild<QLabel *>(QStringLiteral("lbl_mab_ekhtelaf")))
+            mash->OpenKind(1, label->text().remove(QLatin1Char(',')));
+}
+
+}
+
+void ApplicationEvents1ShortCut(TFmain &main, QKeyEvent *event)
+{
+    // Ctrl counts as held whenever the Control key is down.
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    if (ctrl && event->key() == Qt::Key_L) {
+        if (onCtrlL)
+            onCtrlL();
+        return;
+    }
+    if (ctrl && event->key() == Qt::Key_F1) {
+        if (main.Tool_Main_Menu)
+            main.Tool_Main_Menu->LMDHeaderPanelButton2Click();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && !ctrl && !(mash && QApplication::activeWindow() == mash))
+        calculatorKey(main, event);
+    if (ctrl && event->key() == Qt::Key_QuoteLeft)
+        if (QAction *a = main.actionByName(QStringLiteral("sabt_peygiri")); a && a->isEnabled())
+            a->trigger();
+    if (ctrl && (event->modifiers() & Qt::AltModifier) && (Permissions::allowed(509) || Permissions::allowed(406)))
+        KeyboardLayout::activateLanguage(KeyboardLayout::activeLayout() == QLatin1String("00000429") ? 1033 : 1065);
+    if (KeyboardLayout::activeLayout() == QLatin1String("00050429"))
+        KeyboardLayout::activateLayout(QStringLiteral("00000429"));
+}
+
+}
+
+TApplicationKeys::TApplicationKeys(TFmain *main) : QObject(main), main_(main) {}
+
+bool TApplicationKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // An unaccepted key press travels up to the window, through this filter each time.
+        const bool again = event == last_ && key->timestamp() == lastStamp_ && key->key() == lastKey_;
+        if (!again) {
+            last_ = event;
+            lastStamp_ = key->timestamp();
+            lastKey_ = key->key();
+            Shortcuts::ApplicationEvents1ShortCut(*main_, key);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 TMenuSearch::TMenuSearch(TFmainActions *actions, QWidget *parent) : QWidget(parent), actions_(actions)
@@ -301,11 +410,7 @@ QList<QToolButton *> TMenuSearch::results() const
 
 void TMenuSearch::setAreasEnabled(bool enabled)
 {
-    auto *main = static_cast<TFmain *>(actions_);
-    if (main->Tool_Main_Menu)
-        main->Tool_Main_Menu->setEnabled(enabled);
-    if (main->Main_Page)
-        main->Main_Page->setEnabled(enabled);
+    Shortcuts::setAreasEnabled(*static_cast<TFmain *>(actions_), enabled, false);
 }
 
 void TMenuSearch::Edt_Search_menuChange()
@@ -335,11 +440,14 @@ void TMenuSearch::Edt_Search_menuChange()
             button->setObjectName(QStringLiteral("GLBTN_Menu_%1").arg(hits));
             button->setGeometry(2, 2 + 36 * hits, 186, 36);
             button->setFocusPolicy(Qt::TabFocus);
+            button->installEventFilter(this);
             button->show();
             ++hits;
         }
     }
     Pnl_search_Menu->resize(190, qMax(36 * hits + 2, Pnl_search_Menu->parentWidget()->height() + 5));
+    if (!text.isEmpty() && main->DeskEditor && main->DeskEditor->isOpen())
+        main->DeskEditor->Btn_Cancel_DeskClick();
     Pnl_search_M->setVisible(!text.isEmpty());
     setAreasEnabled(text.isEmpty());
 }
@@ -366,6 +474,11 @@ bool TMenuSearch::eventFilter(QObject *watched, QEvent *event)
             results().first()->setFocus();
             return true;
         }
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Up
+        && !results().isEmpty() && watched == results().first()) {
+        Edt_Search_menu->setFocus();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -22,7 +23,29 @@ void FormKeyPress(TFmainActions &actions, QChar key);
 void resetKeyCodeBuffer();
 // The main window's key handler; true when the key was used.
 bool keyDown(TFmain &main, QKeyEvent *event);
+// Keys seen for every form before the form sees them (F1, Ctrl+F1, Ctrl+`, the layout keys).
+void ApplicationEvents1ShortCut(TFmain &main, QKeyEvent *event);
+// Ctrl+L, the screen lock; set by the lock's own unit.
+extern std::function<void()> onCtrlL;
+// The ribbon, side panels, page control and desktop settings button (or the menu search,
+// while the desktop editor is open) follow `enabled`.
+void setAreasEnabled(TFmain &main, bool enabled, bool forEditor);
 }
+
+// Installed on the application: runs Shortcuts::ApplicationEvents1ShortCut once per key press.
+class TApplicationKeys : public QObject {
+public:
+    explicit TApplicationKeys(TFmain *main);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TFmain *main_;
+    const QEvent *last_ = nullptr;
+    quint64 lastStamp_ = 0;
+    int lastKey_ = 0;
+};
 
 class TMenuSearch : public QWidget {
     Q_OBJECT
