@@ -3,6 +3,7 @@
 #include "core/name_fosh.h"
 #include "parties/list_name.h"
 #include "settings/mash.h"
+#include "settings/user.h"
 
 namespace FormRegistry {
 
@@ -64,6 +65,7 @@ void registerKnownForms()
                                      f.test_show = s.value(QStringLiteral("test_show")).toInt();
                              });
     registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
+    registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
     registerForm<Tname_fosh>(QStringLiteral("Tname_fosh"), QStringLiteral("name_fosh"), name_fosh);
     registerForm<Tfrmbackup>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
                              [](Tfrmbackup &f, const Setup &s) {

@@ -1,4 +1,5 @@
 // The main window's ribbon, actions, keys, menu search and desktop against real PostgreSQL.
+#include "settings/user.h"
 #include "RibbonFixture.h"
 
 #include "core/ActionTable.h"
@@ -277,4 +278,17 @@ TEST_F(RibbonTest, DesktopDefaultsByTradeLineAndOwnButtons)
     desk->N1Click(name);
     EXPECT_EQ(scalar("SELECT count(*) FROM desktop_btn WHERE action_name = 'daftar_kol'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM desktop_btn WHERE srl_user = 1").toInt(), 16);
+}
+
+// The users action opens the users form modeless over the disabled main window; closing it
+// gives the main window back.
+TEST_F(RibbonTest, UsersActionOpensTheUsersForm)
+{
+    ASSERT_TRUE(Fmain->actionByName("karbaran")->isEnabled());
+    Fmain->runAction(118);
+    ASSERT_TRUE(user && user->isVisible());
+    EXPECT_FALSE(Fmain->isEnabled());
+    user->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(Fmain->isEnabled());
 }
