@@ -151,6 +151,8 @@ void TFmain::buildWindow()
         set_enable();
         Desktop->placeButtons();
         Tool_Main_Menu->Clear_Empty_Menu();
+        // Once the shown buttons have their sizes, the tool bars are measured again.
+        QTimer::singleShot(0, Tool_Main_Menu, [ribbon = Tool_Main_Menu] { ribbon->Clear_Empty_Menu(); });
     };
     Saving_Btn = [this] { Desktop->Saving_Btn(CurrentUserCode); };
     setCentralWidget(central);

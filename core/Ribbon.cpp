@@ -258,6 +258,22 @@ void TRibbon::Clear_Empty_Menu()
         if (!hasBar)
             pager_->setTabVisible(p, false);
     }
+    // Buttons shown or hidden by the user's actions change the width the tool bars need.
+    for (int p = 0; p < pager_->count(); ++p) {
+        QWidget *strip = static_cast<QScrollArea *>(pager_->widget(p))->widget();
+        for (QFrame *bar : strip->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (bar->layout()) {
+                bar->layout()->invalidate();
+                bar->layout()->activate();
+            }
+        }
+        if (strip->layout()) {
+            strip->layout()->invalidate();
+            strip->layout()->activate();
+        }
+        // The scroll area keeps the strip at least as wide as its tool bars need.
+        strip->setMinimumWidth(strip->minimumSizeHint().width());
+    }
     pager_->update();
 }
 

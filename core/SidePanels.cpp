@@ -9,6 +9,8 @@
 
 #include <QCalendar>
 #include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
@@ -63,6 +65,16 @@ TSidePanels::TSidePanels(QWidget *parent) : QObject(parent)
     SolarMonthCalendar1->setFirstDayOfWeek(Qt::Saturday);
     SolarMonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     SolarMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // Changing the header after the date is chosen leaves today's mark one week off; choosing
+    // the date again puts it back on today.
+    const QDate today = QDate::currentDate();
+    SolarMonthCalendar1->setSelectedDate(today.addDays(1));
+    SolarMonthCalendar1->setSelectedDate(today);
+    // All seven day columns fit in narrow cells.
+    if (auto *days = SolarMonthCalendar1->findChild<QTableView *>()) {
+        days->horizontalHeader()->setMinimumSectionSize(24);
+        days->verticalHeader()->setMinimumSectionSize(18);
+    }
     pages->addTab(SolarMonthCalendar1, QStringLiteral("تقویم"));
     right->addWidget(pages);
     cxButton10 = panelButton(rightPanel, "cxButton10", "ارتباط با پشتيباني");

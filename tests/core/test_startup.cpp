@@ -3,6 +3,7 @@
 #include "core/Fmain.h"
 #include "core/Globals.h"
 #include "core/ModalHook.h"
+#include "core/SolarCalendar.h"
 #include "core/Startup.h"
 #include "core/Version.h"
 #include "core/data.h"
@@ -16,6 +17,8 @@
 #include "support/TestInstallation.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -74,6 +77,12 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     EXPECT_FALSE(pas->isVisible());
     QApplication::processEvents();
     Fmain->grab().save(QStringLiteral(KD_ARTIFACTS "/main_window.png"));
+    // The desktop calendar marks today's solar day.
+    auto *calendar = Fmain->findChild<QCalendarWidget *>("SolarMonthCalendar1");
+    ASSERT_TRUE(calendar);
+    auto *days = calendar->findChild<QTableView *>();
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->model()->data(days->currentIndex()).toInt(), solar::today().mid(8, 2).toInt());
 
     // Closing through the handler stops the embedded server and ends with 0.
     PgCluster cluster(inst.base() + "data1");

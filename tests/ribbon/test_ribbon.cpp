@@ -292,3 +292,18 @@ TEST_F(RibbonTest, UsersActionOpensTheUsersForm)
     QApplication::processEvents();
     EXPECT_TRUE(Fmain->isEnabled());
 }
+
+// After a login the tool bars are wide enough for their shown buttons, so captions never overlap.
+TEST_F(RibbonTest, ToolBarsAreNeverNarrowerThanTheirButtons)
+{
+    Fmain->resize(1100, 720);
+    QApplication::processEvents();
+    int checked = 0;
+    for (QFrame *bar : Fmain->findChildren<QFrame *>()) {
+        if (!bar->property("ribbonGroup").toBool() || !bar->isVisible())
+            continue;
+        EXPECT_GE(bar->width(), bar->minimumSizeHint().width()) << bar->property("Compact_Caption").toString().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
