@@ -119,13 +119,13 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
     QString savedPath;
     if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
         savedPath = q.value(0).toString();
+    // The "already exists, skipping" notices of a repeated run are expected; keep them quiet.
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // The name was checked above; identifiers cannot be bound.
     const QString create = QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema);
     if (!q.exec(create))
         fail(create, q.lastError().databaseText());
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
-    // The "already exists, skipping" notices of a repeated run are expected; keep them quiet.
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
 
     for (const QString &path : scriptsFor(schema)) {
         QFile f(path);
