@@ -51,11 +51,11 @@ const CaptionRow kCaptions[] = {
 };
 
 // The first eleven default buttons by trade code (an empty code list is every other code).
-struct DefaultSet {
+struct DesktopDefaultSet {
     std::initializer_list<int> codes;
     const char *actions;
 };
-const DefaultSet kDefaultSets[] = {
+const DesktopDefaultSet kDefaultSets[] = {
     {{54, 55, 56}, "proje tarif_hazinehaye_proje daryaft pardakht chekhaie_daryafti chekhaie_pardakhti moarefi_kala "
                    "g_hesab_moshtarian gardesh_hesab_bank hazineha fishhaie_naghdi"},
     {{53}, "darkhast_bilit darkhast_hotel daryaft pardakht chekhaie_daryafti chekhaie_pardakhti registeri "
@@ -85,7 +85,7 @@ bool hasCode(std::initializer_list<int> codes, int code)
 
 QStringList defaultActions(int code)
 {
-    for (const DefaultSet &set : kDefaultSets)
+    for (const DesktopDefaultSet &set : kDefaultSets)
         if (set.codes.size() == 0 || hasCode(set.codes, code))
             return QString::fromLatin1(set.actions).split(QLatin1Char(' '), Qt::SkipEmptyParts)
                    + QString::fromLatin1(kFixedDefaults).split(QLatin1Char(' '));
