@@ -15,6 +15,8 @@ SELECT set_column_type('name_mo', 'gozprint', 'character varying(80)');
 SELECT set_column_type('name_mo', 'email', 'character varying(200)');
 SELECT set_column_type('name_mo', 'pic', 'character varying(200)');
 ALTER TABLE name_mo
+    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
+ALTER TABLE name_mo
     ADD COLUMN IF NOT EXISTS gcod integer,
     ADD COLUMN IF NOT EXISTS fname varchar(50),
     ADD COLUMN IF NOT EXISTS name varchar(100),
@@ -103,8 +105,6 @@ ALTER TABLE name_mo
     ADD COLUMN IF NOT EXISTS shoamrebime_salary varchar(255),
     ADD COLUMN IF NOT EXISTS ismarried_salary smallint,
     ADD COLUMN IF NOT EXISTS jensiat_salary varchar(255);
-ALTER TABLE name_mo
-    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 -- A person table whose codes are empty or repeated keeps its rows and goes without the key (logged).
 SELECT add_primary_key('name_mo', 'code', 'pk_name_mo');
 

@@ -11,6 +11,8 @@ SELECT set_column_type('kala', 'sal', 'character varying(50)');
 SELECT set_column_type('kala', 'nobat', 'character varying(50)');
 SELECT set_column_type('kala', 'mojudi_amani', 'double precision');
 ALTER TABLE kala
+    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
+ALTER TABLE kala
     ADD COLUMN IF NOT EXISTS gcod integer,
     ADD COLUMN IF NOT EXISTS name varchar(100),
     ADD COLUMN IF NOT EXISTS gey numeric(19,4),
@@ -107,8 +109,6 @@ ALTER TABLE kala
     ADD COLUMN IF NOT EXISTS idproductinsite varchar(500),
     ADD COLUMN IF NOT EXISTS idvariantinsite varchar(500),
     ADD COLUMN IF NOT EXISTS active smallint DEFAULT 1 NOT NULL;
-ALTER TABLE kala
-    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 -- Goods with empty or repeated codes keep their rows and go without the key (logged).
 SELECT add_primary_key('kala', 'code', 'pk_kala');
 
@@ -116,6 +116,8 @@ SELECT add_primary_key('kala', 'code', 'pk_kala');
 CREATE TABLE IF NOT EXISTS tmpkala (
     code integer NOT NULL
 );
+ALTER TABLE tmpkala
+    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 ALTER TABLE tmpkala
     ADD COLUMN IF NOT EXISTS gcod integer,
     ADD COLUMN IF NOT EXISTS name varchar(100),
@@ -167,8 +169,6 @@ ALTER TABLE tmpkala
     ADD COLUMN IF NOT EXISTS saghf double precision,
     ADD COLUMN IF NOT EXISTS maliat smallint,
     ADD COLUMN IF NOT EXISTS similarobject integer;
-ALTER TABLE tmpkala
-    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 
 -- Top-level goods groups.
 CREATE TABLE IF NOT EXISTS g_kala (
@@ -184,6 +184,8 @@ CREATE TABLE IF NOT EXISTS gkala (
     code integer NOT NULL
 );
 ALTER TABLE gkala
+    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
+ALTER TABLE gkala
     ADD COLUMN IF NOT EXISTS name varchar(100),
     ADD COLUMN IF NOT EXISTS sharh varchar(50),
     ADD COLUMN IF NOT EXISTS moe integer,
@@ -192,8 +194,6 @@ ALTER TABLE gkala
     ADD COLUMN IF NOT EXISTS g_kala integer,
     ADD COLUMN IF NOT EXISTS codtaf integer,
     ADD COLUMN IF NOT EXISTS sood double precision;
-ALTER TABLE gkala
-    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 
 -- Units of measure; type 1 means whole quantities.
 CREATE TABLE IF NOT EXISTS vahed (

@@ -66,15 +66,17 @@ CREATE TABLE IF NOT EXISTS kardex_an_shenasekala (
     numkardex_an integer NOT NULL
 );
 ALTER TABLE kardex_an_shenasekala
+    ADD COLUMN IF NOT EXISTS numkardex_an integer NOT NULL;
+ALTER TABLE kardex_an_shenasekala
     ADD COLUMN IF NOT EXISTS meg double precision,
     ADD COLUMN IF NOT EXISTS comment varchar(200);
-ALTER TABLE kardex_an_shenasekala
-    ADD COLUMN IF NOT EXISTS numkardex_an integer NOT NULL;
 
 -- Work copies of stock-card rows with their identifiers (shared by the workstations).
 CREATE TABLE IF NOT EXISTS shenasekala_tmp_table (
     numkardex_an integer NOT NULL
 );
+ALTER TABLE shenasekala_tmp_table
+    ADD COLUMN IF NOT EXISTS numkardex_an integer NOT NULL;
 ALTER TABLE shenasekala_tmp_table
     ADD COLUMN IF NOT EXISTS va char(1),
     ADD COLUMN IF NOT EXISTS codename integer,
@@ -95,8 +97,6 @@ ALTER TABLE shenasekala_tmp_table
     ADD COLUMN IF NOT EXISTS radifkardex integer,
     ADD COLUMN IF NOT EXISTS meg double precision,
     ADD COLUMN IF NOT EXISTS comment varchar(200);
-ALTER TABLE shenasekala_tmp_table
-    ADD COLUMN IF NOT EXISTS numkardex_an integer NOT NULL;
 
 -- Stocktaking headers.
 CREATE TABLE IF NOT EXISTS anbargardani (
@@ -321,9 +321,9 @@ CREATE TABLE IF NOT EXISTS anbarsiteselected (
     code integer NOT NULL
 );
 ALTER TABLE anbarsiteselected
-    ADD COLUMN IF NOT EXISTS name varchar(50);
-ALTER TABLE anbarsiteselected
     ADD COLUMN IF NOT EXISTS code integer NOT NULL;
+ALTER TABLE anbarsiteselected
+    ADD COLUMN IF NOT EXISTS name varchar(50);
 
 -- The older register of goods serial numbers and their documents.
 CREATE TABLE IF NOT EXISTS serial (

@@ -463,6 +463,8 @@ CREATE TABLE IF NOT EXISTS facto_ezafatsatri (
     id_factor integer NOT NULL
 );
 ALTER TABLE facto_ezafatsatri
+    ADD COLUMN IF NOT EXISTS id_factor integer NOT NULL;
+ALTER TABLE facto_ezafatsatri
     ADD COLUMN IF NOT EXISTS comment varchar(500),
     ADD COLUMN IF NOT EXISTS cost numeric(19,4),
     ADD COLUMN IF NOT EXISTS hesabtype varchar(50),
@@ -474,8 +476,6 @@ ALTER TABLE facto_ezafatsatri
     ADD COLUMN IF NOT EXISTS garanticode integer,
     ADD COLUMN IF NOT EXISTS percent numeric(19,4),
     ADD COLUMN IF NOT EXISTS id_radif integer;
-ALTER TABLE facto_ezafatsatri
-    ADD COLUMN IF NOT EXISTS id_factor integer NOT NULL;
 
 -- Technicians' shares of the income lines of a sales invoice.
 CREATE TABLE IF NOT EXISTS facto_teknesiandaramad (

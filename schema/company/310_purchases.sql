@@ -111,6 +111,9 @@ CREATE TABLE IF NOT EXISTS kharid_avarezsatri (
     id_factor integer NOT NULL
 );
 ALTER TABLE kharid_avarezsatri
+    ADD COLUMN IF NOT EXISTS id_factor integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;
+ALTER TABLE kharid_avarezsatri
     ADD COLUMN IF NOT EXISTS comment varchar(50),
     ADD COLUMN IF NOT EXISTS cost numeric(19,4),
     ADD COLUMN IF NOT EXISTS percent numeric(19,4),
@@ -118,6 +121,3 @@ ALTER TABLE kharid_avarezsatri
     ADD COLUMN IF NOT EXISTS tafcode integer,
     ADD COLUMN IF NOT EXISTS taf2 integer,
     ADD COLUMN IF NOT EXISTS type varchar(20) DEFAULT 'مالیات' NOT NULL;
-ALTER TABLE kharid_avarezsatri
-    ADD COLUMN IF NOT EXISTS id_factor integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;

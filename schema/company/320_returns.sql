@@ -122,6 +122,9 @@ CREATE TABLE IF NOT EXISTS barg_kharid_avarezsatri (
     id_barg integer NOT NULL
 );
 ALTER TABLE barg_kharid_avarezsatri
+    ADD COLUMN IF NOT EXISTS id_barg integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;
+ALTER TABLE barg_kharid_avarezsatri
     ADD COLUMN IF NOT EXISTS comment varchar(50),
     ADD COLUMN IF NOT EXISTS cost numeric(19,4),
     ADD COLUMN IF NOT EXISTS percent numeric(19,4),
@@ -129,15 +132,15 @@ ALTER TABLE barg_kharid_avarezsatri
     ADD COLUMN IF NOT EXISTS tafcode integer,
     ADD COLUMN IF NOT EXISTS taf2 integer,
     ADD COLUMN IF NOT EXISTS type varchar(20) DEFAULT 'مالیات' NOT NULL;
-ALTER TABLE barg_kharid_avarezsatri
-    ADD COLUMN IF NOT EXISTS id_barg integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;
 
 -- Per-line additions and deductions of a sales return.
 CREATE TABLE IF NOT EXISTS barg_forosh_ezafatsatri (
     id_barg integer NOT NULL
 );
 ALTER TABLE barg_forosh_ezafatsatri
+    ADD COLUMN IF NOT EXISTS id_barg integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;
+ALTER TABLE barg_forosh_ezafatsatri
     ADD COLUMN IF NOT EXISTS comment varchar(50),
     ADD COLUMN IF NOT EXISTS cost numeric(19,4),
     ADD COLUMN IF NOT EXISTS percent numeric(19,4),
@@ -145,6 +148,3 @@ ALTER TABLE barg_forosh_ezafatsatri
     ADD COLUMN IF NOT EXISTS tafcode integer,
     ADD COLUMN IF NOT EXISTS taf2 integer,
     ADD COLUMN IF NOT EXISTS type varchar(20) DEFAULT 'مالیات' NOT NULL;
-ALTER TABLE barg_forosh_ezafatsatri
-    ADD COLUMN IF NOT EXISTS id_barg integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;

@@ -73,6 +73,9 @@ CREATE TABLE IF NOT EXISTS pishf_ezafatsatri (
     id_pishf integer NOT NULL
 );
 ALTER TABLE pishf_ezafatsatri
+    ADD COLUMN IF NOT EXISTS id_pishf integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL;
+ALTER TABLE pishf_ezafatsatri
     ADD COLUMN IF NOT EXISTS comment varchar(50),
     ADD COLUMN IF NOT EXISTS cost numeric(19,4),
     ADD COLUMN IF NOT EXISTS percent numeric(19,4),
@@ -80,8 +83,6 @@ ALTER TABLE pishf_ezafatsatri
     ADD COLUMN IF NOT EXISTS tafcode integer,
     ADD COLUMN IF NOT EXISTS taf2 integer;
 ALTER TABLE pishf_ezafatsatri
-    ADD COLUMN IF NOT EXISTS id_pishf integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS id_radif integer NOT NULL,
     ADD COLUMN IF NOT EXISTS type varchar(20) NOT NULL;
 
 -- Goods order headers.
@@ -89,6 +90,8 @@ CREATE TABLE IF NOT EXISTS kalaorder (
     codlp integer NOT NULL
 );
 SELECT set_column_type('kalaorder', 'sharhlp', 'character varying(1000)');
+ALTER TABLE kalaorder
+    ADD COLUMN IF NOT EXISTS codlp integer NOT NULL;
 ALTER TABLE kalaorder
     ADD COLUMN IF NOT EXISTS codnlp integer,
     ADD COLUMN IF NOT EXISTS datelp varchar(10),
@@ -116,8 +119,6 @@ ALTER TABLE kalaorder
     ADD COLUMN IF NOT EXISTS ras integer,
     ADD COLUMN IF NOT EXISTS naghd smallint,
     ADD COLUMN IF NOT EXISTS ischeck smallint;
-ALTER TABLE kalaorder
-    ADD COLUMN IF NOT EXISTS codlp integer NOT NULL;
 
 -- Goods order lines.
 CREATE TABLE IF NOT EXISTS kalaorderdetail (

@@ -49,13 +49,13 @@ CREATE TABLE IF NOT EXISTS hazen (
 );
 ALTER TABLE hazen ALTER COLUMN code DROP IDENTITY IF EXISTS;
 ALTER TABLE hazen
+    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
+ALTER TABLE hazen
     ADD COLUMN IF NOT EXISTS sharh varchar(50),
     ADD COLUMN IF NOT EXISTS mab numeric(19,4),
     ADD COLUMN IF NOT EXISTS moe integer,
     ADD COLUMN IF NOT EXISTS codtaf integer,
     ADD COLUMN IF NOT EXISTS maliat smallint DEFAULT 0 NOT NULL;
-ALTER TABLE hazen
-    ADD COLUMN IF NOT EXISTS code integer NOT NULL;
 
 -- Value bands of an income code (fixed price or per-unit price, technician percent).
 CREATE TABLE IF NOT EXISTS level_daramad_define (

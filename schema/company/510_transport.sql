@@ -5,12 +5,13 @@ CREATE TABLE IF NOT EXISTS driver (
     srl_driver integer NOT NULL
 );
 ALTER TABLE driver
+    ADD COLUMN IF NOT EXISTS srl_driver integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS c_driver integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS codn integer NOT NULL;
+ALTER TABLE driver
     ADD COLUMN IF NOT EXISTS car_owner varchar(50),
     ADD COLUMN IF NOT EXISTS car_number varchar(50);
 ALTER TABLE driver
-    ADD COLUMN IF NOT EXISTS srl_driver integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS c_driver integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS codn integer NOT NULL,
     ADD COLUMN IF NOT EXISTS srl_car integer NOT NULL;
 
 -- Vehicles.
@@ -49,17 +50,17 @@ CREATE TABLE IF NOT EXISTS butchery (
     srl_butchery integer NOT NULL
 );
 ALTER TABLE butchery
-    ADD COLUMN IF NOT EXISTS srl_sale integer,
-    ADD COLUMN IF NOT EXISTS n_morghdar varchar(50),
-    ADD COLUMN IF NOT EXISTS des varchar(200),
-    ADD COLUMN IF NOT EXISTS w_tahvili double precision DEFAULT 0,
-    ADD COLUMN IF NOT EXISTS idmoein integer DEFAULT 0;
+    ADD COLUMN IF NOT EXISTS srl_butchery integer NOT NULL;
 ALTER TABLE butchery
-    ADD COLUMN IF NOT EXISTS srl_butchery integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS srl_sale integer;
+ALTER TABLE butchery
     ADD COLUMN IF NOT EXISTS date_butchery varchar(10) NOT NULL,
     ADD COLUMN IF NOT EXISTS codekala integer NOT NULL,
     ADD COLUMN IF NOT EXISTS codeanbar integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS code_name integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS code_name integer NOT NULL;
+ALTER TABLE butchery
+    ADD COLUMN IF NOT EXISTS n_morghdar varchar(50);
+ALTER TABLE butchery
     ADD COLUMN IF NOT EXISTS srl_driver integer NOT NULL,
     ADD COLUMN IF NOT EXISTS srl_fare integer NOT NULL,
     ADD COLUMN IF NOT EXISTS distance integer NOT NULL,
@@ -89,3 +90,7 @@ ALTER TABLE butchery
     ADD COLUMN IF NOT EXISTS w_meat double precision NOT NULL,
     ADD COLUMN IF NOT EXISTS w_drop_meat double precision NOT NULL,
     ADD COLUMN IF NOT EXISTS prc_drop double precision NOT NULL;
+ALTER TABLE butchery
+    ADD COLUMN IF NOT EXISTS des varchar(200),
+    ADD COLUMN IF NOT EXISTS w_tahvili double precision DEFAULT 0,
+    ADD COLUMN IF NOT EXISTS idmoein integer DEFAULT 0;

@@ -52,9 +52,10 @@ CREATE TABLE IF NOT EXISTS tblselectedtables (
     id integer NOT NULL
 );
 ALTER TABLE tblselectedtables
+    ADD COLUMN IF NOT EXISTS id integer NOT NULL;
+ALTER TABLE tblselectedtables
     ADD COLUMN IF NOT EXISTS tablename varchar(200);
 ALTER TABLE tblselectedtables
-    ADD COLUMN IF NOT EXISTS id integer NOT NULL,
     ADD COLUMN IF NOT EXISTS repid bigint NOT NULL;
 
 -- A join between two tables of a user report.
@@ -80,6 +81,8 @@ CREATE TABLE IF NOT EXISTS tblfieldstables (
     id integer NOT NULL
 );
 ALTER TABLE tblfieldstables
+    ADD COLUMN IF NOT EXISTS id integer NOT NULL;
+ALTER TABLE tblfieldstables
     ADD COLUMN IF NOT EXISTS repeated smallint,
     ADD COLUMN IF NOT EXISTS tblfieldorder integer,
     ADD COLUMN IF NOT EXISTS selected smallint,
@@ -97,7 +100,6 @@ ALTER TABLE tblfieldstables
     ADD COLUMN IF NOT EXISTS tablenameen varchar(200),
     ADD COLUMN IF NOT EXISTS tblfielden varchar(200);
 ALTER TABLE tblfieldstables
-    ADD COLUMN IF NOT EXISTS id integer NOT NULL,
     ADD COLUMN IF NOT EXISTS repid bigint NOT NULL;
 
 -- A parameter that a user report asks for before it runs.
@@ -133,6 +135,22 @@ ALTER TABLE saveprint
 CREATE TABLE IF NOT EXISTS barcode_setting (
     srl_setting integer NOT NULL
 );
+ALTER TABLE barcode_setting
+    ADD COLUMN IF NOT EXISTS srl_setting integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS name_setting varchar(50) NOT NULL,
+    ADD COLUMN IF NOT EXISTS direct_print integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS kind_barcode integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS width_paper double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS width_lable double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS left_gap double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS horizon_gap double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS column_count integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS height_lable double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS height_gap double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS top_gap double precision NOT NULL,
+    ADD COLUMN IF NOT EXISTS show_code integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS is_default integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS has_txt_top1 integer NOT NULL;
 ALTER TABLE barcode_setting
     ADD COLUMN IF NOT EXISTS kind_txt_top1 integer,
     ADD COLUMN IF NOT EXISTS kind_infokala_top1 integer,
@@ -201,32 +219,11 @@ ALTER TABLE barcode_setting
     ADD COLUMN IF NOT EXISTS gey_position_under1 integer,
     ADD COLUMN IF NOT EXISTS gey_farsi_under2 integer,
     ADD COLUMN IF NOT EXISTS gey_position_under2 integer;
-ALTER TABLE barcode_setting
-    ADD COLUMN IF NOT EXISTS srl_setting integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS name_setting varchar(50) NOT NULL,
-    ADD COLUMN IF NOT EXISTS direct_print integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS kind_barcode integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS width_paper double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS width_lable double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS left_gap double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS horizon_gap double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS column_count integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS height_lable double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS height_gap double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS top_gap double precision NOT NULL,
-    ADD COLUMN IF NOT EXISTS show_code integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS is_default integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS has_txt_top1 integer NOT NULL;
 
 -- Label printing settings of the newer label designer.
 CREATE TABLE IF NOT EXISTS barcode_setting_new (
     srl_setting integer NOT NULL
 );
-ALTER TABLE barcode_setting_new
-    ADD COLUMN IF NOT EXISTS top_paper double precision,
-    ADD COLUMN IF NOT EXISTS height_paper double precision,
-    ADD COLUMN IF NOT EXISTS reportname varchar(500),
-    ADD COLUMN IF NOT EXISTS report_stream bytea;
 ALTER TABLE barcode_setting_new
     ADD COLUMN IF NOT EXISTS srl_setting integer NOT NULL,
     ADD COLUMN IF NOT EXISTS kind_printer integer NOT NULL,
@@ -238,6 +235,11 @@ ALTER TABLE barcode_setting_new
     ADD COLUMN IF NOT EXISTS column_count integer NOT NULL,
     ADD COLUMN IF NOT EXISTS height_lable double precision NOT NULL,
     ADD COLUMN IF NOT EXISTS is_default integer NOT NULL;
+ALTER TABLE barcode_setting_new
+    ADD COLUMN IF NOT EXISTS top_paper double precision,
+    ADD COLUMN IF NOT EXISTS height_paper double precision,
+    ADD COLUMN IF NOT EXISTS reportname varchar(500),
+    ADD COLUMN IF NOT EXISTS report_stream bytea;
 
 -- Goods colours.
 CREATE TABLE IF NOT EXISTS rang_kala (
@@ -254,7 +256,14 @@ CREATE TABLE IF NOT EXISTS excel_rule (
     srl_excel_rule integer NOT NULL
 );
 ALTER TABLE excel_rule
-    ADD COLUMN IF NOT EXISTS sharh varchar(50),
+    ADD COLUMN IF NOT EXISTS srl_excel_rule integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS kind integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS group_proces integer NOT NULL;
+ALTER TABLE excel_rule
+    ADD COLUMN IF NOT EXISTS sharh varchar(50);
+ALTER TABLE excel_rule
+    ADD COLUMN IF NOT EXISTS count_field integer NOT NULL;
+ALTER TABLE excel_rule
     ADD COLUMN IF NOT EXISTS field1 varchar(50),
     ADD COLUMN IF NOT EXISTS field2 varchar(50),
     ADD COLUMN IF NOT EXISTS field3 varchar(50),
@@ -275,27 +284,26 @@ ALTER TABLE excel_rule
     ADD COLUMN IF NOT EXISTS field18 varchar(50),
     ADD COLUMN IF NOT EXISTS field19 varchar(50),
     ADD COLUMN IF NOT EXISTS field20 varchar(50);
-ALTER TABLE excel_rule
-    ADD COLUMN IF NOT EXISTS srl_excel_rule integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS kind integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS group_proces integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS count_field integer NOT NULL;
 
 -- Saved Excel import formulas; the next key is the largest plus one.
 CREATE TABLE IF NOT EXISTS excel_master (
     srl_excel_master integer NOT NULL
 );
 ALTER TABLE excel_master
-    ADD COLUMN IF NOT EXISTS sharh varchar(50);
-ALTER TABLE excel_master
     ADD COLUMN IF NOT EXISTS srl_excel_master integer NOT NULL;
+ALTER TABLE excel_master
+    ADD COLUMN IF NOT EXISTS sharh varchar(50);
 
 -- The rules of a saved Excel import formula.
 CREATE TABLE IF NOT EXISTS excel_detail (
     srl_excel_detail integer GENERATED BY DEFAULT AS IDENTITY NOT NULL
 );
 ALTER TABLE excel_detail
-    ADD COLUMN IF NOT EXISTS srl_excel_detail integer GENERATED BY DEFAULT AS IDENTITY NOT NULL,
+    ADD COLUMN IF NOT EXISTS srl_excel_detail integer GENERATED BY DEFAULT AS IDENTITY NOT NULL;
+ALTER TABLE excel_detail
+    ADD COLUMN IF NOT EXISTS srl_excel_master integer NOT NULL,
+    ADD COLUMN IF NOT EXISTS srl_excel_rule integer NOT NULL;
+ALTER TABLE excel_detail
     ADD COLUMN IF NOT EXISTS condition varchar(1000),
     ADD COLUMN IF NOT EXISTS field1 varchar(50),
     ADD COLUMN IF NOT EXISTS field2 varchar(50),
@@ -317,9 +325,6 @@ ALTER TABLE excel_detail
     ADD COLUMN IF NOT EXISTS field18 varchar(50),
     ADD COLUMN IF NOT EXISTS field19 varchar(50),
     ADD COLUMN IF NOT EXISTS field20 varchar(50);
-ALTER TABLE excel_detail
-    ADD COLUMN IF NOT EXISTS srl_excel_master integer NOT NULL,
-    ADD COLUMN IF NOT EXISTS srl_excel_rule integer NOT NULL;
 -- The three keys are given one by one, so a key that exists does not stop the others.
 SELECT add_primary_key('excel_rule', 'srl_excel_rule', 'pk_excel_rule');
 SELECT add_primary_key('excel_master', 'srl_excel_master', 'pk_excel_master');

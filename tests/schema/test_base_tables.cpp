@@ -114,6 +114,29 @@ TEST_F(BaseTablesTest, KeysAndLookupIndexes)
     // The soft-lock table has exactly its columns and no key yet.
     EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
                              [](const QString &l) { return l.startsWith(QStringLiteral("constraint current_transaction_user")); }));
+    EXPECT_EQ(text("SELECT string_agg(column_name, ',' ORDER BY ordinal_position) FROM information_schema.columns "
+                   "WHERE table_schema = 'hesab2' AND table_name = 'current_transaction_user'"),
+              QStringLiteral("id,code_transaction,type_obj,job,id_user,time"));
+
+    struct Column { const char *table; const char *column; const char *type; };
+    const Column columns[] = {
+        {"talarvisit", "dateceremony", "character(10)"},     // kept: the visits list filters on it
+        {"talarvisit", "paygiridate", "character(10)"},      // kept: the text messages read it
+        {"talarvisit", "moaref", "integer"},
+        {"clubscore", "gkala", "integer"},
+        {"fact_temp", "is_byselect", "integer"},
+        {"tax_information", "private_key", "text"},           // the protected form is longer than the key
+        {"tax_body", "am", "numeric(21,8)"},
+        {"barcode", "barcode", "character varying(50)"},
+        {"serial", "vf", "integer"},
+        {"tb_mah", "id", "integer"},
+        {"bargf", "vizitor", "integer"},
+        {"order", "codemelli", "character varying(50)"},
+        {"tblnote", "desc", "character varying(4000)"},
+    };
+    for (const Column &c : columns)
+        EXPECT_EQ(columnType(QStringLiteral("hesab2"), QString::fromUtf8(c.table), QString::fromUtf8(c.column)),
+                  QString::fromUtf8(c.type)) << c.table << "." << c.column;
 }
 
 TEST_F(BaseTablesTest, NewRowsGetTheDefaultsAndWidths)
