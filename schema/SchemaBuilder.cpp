@@ -142,6 +142,21 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
         }
     }
 
+    // Changes that an older schema's rows did not fit are not failures: the columns keep their
+    // type and rows, so the version is stamped. Each is logged once, then marked as told.
+    if (q.exec(QStringLiteral("SELECT table_name, column_name, target, coalesce(first_value, '') FROM schema_misfit "
+                              "WHERE told = 0 ORDER BY table_name, column_name, target"))) {
+        while (q.next()) {
+            const QString misfit = QStringLiteral("%1.%2 kept as it was: %3 does not fit the stored value '%4'")
+                                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                            q.value(3).toString());
+            result.misfits << misfit;
+            writeTextLog(logKind, misfit);
+        }
+        if (!result.misfits.isEmpty())
+            q.exec(QStringLiteral("UPDATE schema_misfit SET told = 1 WHERE told = 0"));
+    }
+
     if (!savedPath.isEmpty()) {
         q.prepare(QStringLiteral("SELECT set_config('search_path', ?, false)"));
         q.addBindValue(savedPath);

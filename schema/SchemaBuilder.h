@@ -9,6 +9,8 @@ struct SchemaRunResult {
     int statements = 0;
     int failures = 0;
     QStringList failedStatements;
+    // Changes that stored rows did not fit, first reported by this run (the columns kept their type).
+    QStringList misfits;
     bool ok() const { return failures == 0; }
 };
 

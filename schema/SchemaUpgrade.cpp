@@ -18,6 +18,7 @@ const QString kRunFailedText = QStringLiteral(
 struct Pass {
     bool ran = false;
     bool ok = true;
+    bool misfits = false;   // stored rows that a change did not fit were logged
     QString previousVersion;
     std::shared_ptr<SchemaLock> lock;
 };
@@ -39,7 +40,9 @@ Pass buildWhenStale(QSqlDatabase &db, const QString &schema)
     if (pass.previousVersion == kProgramVersion)
         return pass;
     pass.ran = true;
-    pass.ok = SchemaBuilder::build(db, schema).ok();
+    const SchemaRunResult run = SchemaBuilder::build(db, schema);
+    pass.ok = run.ok();
+    pass.misfits = !run.misfits.isEmpty();
     if (pass.ok)
         pass.lock = lock;
     return pass;
@@ -73,11 +76,13 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
         outcome.previousVersion = QStringLiteral("0");
         return outcome;
     }
+    bool misfits = false;
     if (schema != kRegistrySchema) {
         Pass registry = buildWhenStale(db, kRegistrySchema);
         if (registry.ran && registry.ok && !stampVersion(db, kRegistrySchema))
             registry.ok = false;
         outcome.ok = registry.ok;
+        misfits = registry.misfits;
     }
     Pass target = buildWhenStale(db, schema);
     outcome.ran = target.ran;
@@ -85,6 +90,9 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
     outcome.ok = outcome.ok && target.ok;
     if (outcome.ok) {
         outcome.lock = target.lock;
+        // Rows that did not fit a change were logged; the run still counts, so this is told once.
+        if (misfits || target.misfits)
+            FarsiShowMessage(kRunFailedText, mtError);
     } else {
         target.lock.reset();
         FarsiShowMessage(kRunFailedText, mtError);

@@ -27,7 +27,8 @@ QString storedVersion(QSqlDatabase &db, const QString &schema);
 // from the program's version, under the schema's advisory lock; the version is read again once
 // the lock is taken. The registry, built on behalf of a company, is stamped here. `schema` itself
 // is not stamped: the caller does, after its own steps, only when ok. When a statement failed
-// the user is told, and the lock is released at once.
+// the user is told, and the lock is released at once. Stored rows that a change did not fit
+// (logged by the builder) are told the same way, once, but the run stays ok.
 UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema);
 
 // Writes the program's version into setting 54 of `schema`.

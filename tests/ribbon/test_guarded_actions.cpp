@@ -172,7 +172,7 @@ TEST_F(RibbonTest, CalendarOpensForTheCurrentYearOrOffersToCreateIt)
         for (const Case &c : cases) {
             execSql("DELETE FROM tb_sal");
             if (c.yearOffset >= 0)
-                execSql(QStringLiteral("INSERT INTO tb_sal VALUES (%1)").arg(year.toInt() + c.yearOffset));
+                execSql(QStringLiteral("INSERT INTO tb_sal (sal) VALUES ('%1')").arg(year.toInt() + c.yearOffset));
             delete calendar;
             calendar = nullptr;
             delete creation;
