@@ -53,6 +53,9 @@ std::shared_ptr<const BarcodeShape> encodeBarcode(const QString &symbology, cons
     s->input_mode = UNICODE_MODE;
     s->show_hrt = 0;
     s->whitespace_width = 0;
+    // Persian text in a 2D symbol is marked as UTF-8, so readers do not guess another code page.
+    if (sym->twoDimensional && std::any_of(data.begin(), data.end(), [](QChar c) { return c.unicode() > 0x7F; }))
+        s->eci = 26;
     const QByteArray utf8 = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
                                                      int(utf8.size()), 0);

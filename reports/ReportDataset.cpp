@@ -1,5 +1,6 @@
 #include "reports/ReportDataset.h"
 #include "core/Globals.h"
+#include "core/Money.h"
 #include "core/SolarCalendar.h"
 
 #include <QSqlError>
@@ -48,10 +49,19 @@ std::optional<Dataset> Dataset::fromSql(const QString &name, const QString &sql,
     const QSqlRecord rec = q.record();
     for (int c = 0; c < rec.count(); ++c)
         d.columns << rec.fieldName(c);
+    // Amounts arrive as exact text (high precision); they are held as Money, not as text, so
+    // that "+" adds them and a template's sums stay exact.
+    QVector<bool> exact(rec.count());
+    for (int c = 0; c < rec.count(); ++c)
+        exact[c] = rec.field(c).metaType().id() == QMetaType::Double;
     while (q.next()) {
         QVector<QVariant> row(rec.count());
-        for (int c = 0; c < rec.count(); ++c)
+        for (int c = 0; c < rec.count(); ++c) {
             row[c] = q.value(c);
+            if (exact[c] && row[c].metaType().id() == QMetaType::QString)
+                if (const auto m = Money::parse(row[c].toString()))
+                    row[c] = QVariant::fromValue(*m);
+        }
         d.rows.append(std::move(row));
     }
     return d;

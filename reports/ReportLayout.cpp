@@ -183,22 +183,29 @@ QImage LayoutEngine::pictureFor(const Item &item)
 
 Value LayoutEngine::field(const QString &datasetName, const QString &fieldName)
 {
-    Dataset *d = findDataset(datasetName);
-    if (!d) {
-        if (hooks_.log)
-            hooks_.log(QStringLiteral("dataset \"%1\" missing").arg(datasetName));
-        return Value();
+    // Looked up by name once; every later row reads the column directly.
+    const QString key = datasetName + QChar(0) + fieldName;
+    auto it = fieldRefs_.constFind(key);
+    if (it == fieldRefs_.constEnd()) {
+        FieldRef ref;
+        ref.dataset = findDataset(datasetName);
+        if (!ref.dataset) {
+            if (hooks_.log)
+                hooks_.log(QStringLiteral("dataset \"%1\" missing").arg(datasetName));
+        } else {
+            ref.column = ref.dataset->fieldIndex(fieldName);
+            if (ref.column < 0 && hooks_.log)
+                hooks_.log(QStringLiteral("field \"%1\" missing in dataset \"%2\"").arg(fieldName, datasetName));
+        }
+        it = fieldRefs_.insert(key, ref);
     }
-    const int column = d->fieldIndex(fieldName);
-    if (column < 0) {
-        if (hooks_.log)
-            hooks_.log(QStringLiteral("field \"%1\" missing in dataset \"%2\"").arg(fieldName, datasetName));
+    const FieldRef &ref = *it;
+    if (!ref.dataset || ref.column < 0)
         return Value();
-    }
-    const int row = cursor_.value(d, 0);
-    if (row < 0 || row >= d->rows.size())
+    const int row = cursor_.value(ref.dataset, 0);
+    if (row < 0 || row >= ref.dataset->rows.size())
         return Value();
-    return Value::fromVariant(d->rows[row][column]);
+    return Value::fromVariant(ref.dataset->rows[row][ref.column]);
 }
 
 Value LayoutEngine::variable(const QString &name)

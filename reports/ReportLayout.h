@@ -69,6 +69,11 @@ private:
     QHash<const Item *, int> styles_;
     QHash<QString, QImage> pictures_;
     QHash<const Dataset *, int> cursor_;
+    struct FieldRef {
+        Dataset *dataset = nullptr;
+        int column = -1;
+    };
+    QHash<QString, FieldRef> fieldRefs_;
     QHash<QString, QHash<QString, QVector<int>>> detailIndex_;
     std::vector<std::unique_ptr<Accumulator>> accumulators_;
     QHash<const Node *, Accumulator *> accumulatorOf_;

@@ -8,6 +8,10 @@ namespace report {
 
 namespace {
 
+// Space kept between a text and the edges of its box, so that borders never touch the letters.
+constexpr double kGapXMm = 0.6;
+constexpr double kGapYMm = 0.3;
+
 // Fonts are resolved against this device, so glyph metrics never depend on the output.
 QPaintDevice *referenceDevice()
 {
@@ -75,6 +79,7 @@ QPen penMm(const QColor &color, double widthMm)
 {
     QPen pen(color, mmToRef(widthMm));
     pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
@@ -82,11 +87,21 @@ void drawBorder(QPainter &p, const QRectF &r, const Border &b)
 {
     if (!b.any())
         return;
-    p.setPen(penMm(b.color, b.width));
-    if (b.top) p.drawLine(r.topLeft(), r.topRight());
-    if (b.bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
-    if (b.left) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (b.right) p.drawLine(r.topRight(), r.bottomRight());
+    const QPen pen = penMm(b.color, b.width);
+    if (p.pen() != pen)
+        p.setPen(pen);
+    if (b.top && b.bottom && b.left && b.right) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    QLineF lines[4];
+    int n = 0;
+    if (b.top) lines[n++] = QLineF(r.topLeft(), r.topRight());
+    if (b.bottom) lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    if (b.left) lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
+    if (b.right) lines[n++] = QLineF(r.topRight(), r.bottomRight());
+    p.drawLines(lines, n);
 }
 
 void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Style &style)
@@ -94,7 +109,8 @@ void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Styl
     if (text.isEmpty())
         return;
     const bool turned = style.rotation == 90 || style.rotation == 270;
-    const QSizeF area = turned ? QSizeF(box.height(), box.width()) : box.size();
+    const QSizeF outer = turned ? QSizeF(box.height(), box.width()) : box.size();
+    const QSizeF area(qMax(1.0, outer.width() - 2 * mmToRef(kGapXMm)), qMax(1.0, outer.height() - 2 * mmToRef(kGapYMm)));
     QTextLayout layout(layoutText(text), style.font, referenceDevice());
     layout.setTextOption(optionFor(style, text));
     const double h = layLines(layout, area.width());
@@ -105,6 +121,13 @@ void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Styl
         top = area.height() - h;
     // A text never leaves its box: an overlong one is cut at the box's edge.
     const bool clip = h > area.height() + 0.5 || top < 0 || layout.maximumWidth() > area.width() + 0.5;
+    if (p.pen().color() != style.color || p.pen().style() != Qt::SolidLine)
+        p.setPen(style.color);
+    if (!clip && !style.rotation) {
+        // The common case draws in place: saving the painter's state costs more than the text.
+        layout.draw(&p, QPointF(box.center().x() - area.width() / 2, box.center().y() - area.height() / 2 + top));
+        return;
+    }
     p.save();
     if (clip)
         p.setClipRect(box, Qt::IntersectClip);
@@ -112,7 +135,6 @@ void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Styl
     if (style.rotation)
         p.rotate(-style.rotation);
     p.translate(-area.width() / 2, -area.height() / 2);
-    p.setPen(style.color);
     layout.draw(&p, QPointF(0, qMax(0.0, top)));
     p.restore();
 }
@@ -159,17 +181,27 @@ QFont makeFont(const FontSpec &spec, const QString &defaultFamily)
 MeasuredText measureText(const QString &text, const Style &style, double widthMm)
 {
     MeasuredText m;
+    // Most cells hold one short line: measured without laying the text out.
+    if (style.rotation == 0 && !text.contains(QLatin1Char('\n'))) {
+        const QFontMetricsF fm(style.font, referenceDevice());
+        if (fm.horizontalAdvance(text) <= mmToRef(widthMm - 2 * kGapXMm)) {
+            m.height = refToMm(fm.height()) + 2 * kGapYMm;
+            m.lineStarts << 0;
+            m.lineBottoms << m.height;
+            return m;
+        }
+    }
     QTextLayout layout(layoutText(text), style.font, referenceDevice());
     layout.setTextOption(optionFor(style, text));
     const bool turned = style.rotation == 90 || style.rotation == 270;
     if (turned)
         return m;   // a turned text keeps its box
-    const double h = layLines(layout, mmToRef(widthMm));
-    m.height = refToMm(h);
+    const double h = layLines(layout, qMax(1.0, mmToRef(widthMm - 2 * kGapXMm)));
+    m.height = refToMm(h) + 2 * kGapYMm;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         m.lineStarts << line.textStart();
-        m.lineBottoms << refToMm(line.y() + line.height());
+        m.lineBottoms << refToMm(line.y() + line.height()) + 2 * kGapYMm;
     }
     return m;
 }
