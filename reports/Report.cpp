@@ -33,7 +33,8 @@ LoadStatus Report::loadFromFile(const QString &path)
 {
     clear();
     LoadResult r = loadTemplateFile(path);
-    loadName_ = QFileInfo(path).fileName();
+    // Named without its suffix: the message box breaks its line after a ".".
+    loadName_ = QFileInfo(path).completeBaseName();
     if (r.ok())
         templ_ = std::move(r.templ);
     else if (r.status != LoadStatus::Missing)

@@ -76,7 +76,8 @@ bool sendMail(const MailSettings &m, const QByteArray &attachment, const QString
     };
     if (m.server.trimmed().isEmpty() || m.from.trimmed().isEmpty() || m.to.isEmpty())
         return fail(QStringLiteral("server and addresses are required"));
-    for (const QString &a : QStringList(m.to) << m.from)
+    const QStringList addresses = QStringList(m.to) << m.from;
+    for (const QString &a : addresses)
         if (a.contains(QLatin1Char('\r')) || a.contains(QLatin1Char('\n')) || a.contains(QLatin1Char('>')))
             return fail(QStringLiteral("bad address ") + a);
     QDeadlineTimer deadline(m.timeoutMs);

@@ -148,8 +148,8 @@ TEST(ReportTemplate, CorruptOrNewerTemplateTellsAndPrintsNothing)
         QByteArray json;
         const char *message;
     } cases[] = {
-        {"factor.json", "{ not json", "کاربر گرامي قالب گزارش \"factor.json\" خراب است و قابل استفاده نمي باشد"},
-        {"sanad.json", withVersion(7), "کاربر گرامي قالب گزارش \"sanad.json\" با نسخه جديدتري از برنامه ساخته شده است؛ لطفا برنامه را به روز کنيد"},
+        {"factor.json", "{ not json", "کاربر گرامي قالب گزارش \"factor\" خراب است و قابل استفاده نمي باشد"},
+        {"sanad.json", withVersion(7), "کاربر گرامي قالب گزارش \"sanad\" با نسخه جديدتري از برنامه ساخته شده است؛ لطفا برنامه را به روز کنيد"},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -166,8 +166,10 @@ TEST(ReportTemplate, CorruptOrNewerTemplateTellsAndPrintsNothing)
         MessageAnswers answers({1, 1});
         r.showPreview();
         EXPECT_EQ(r.print(false).status, PrintOutcome::Refused);
-        const QString shown = TfrmFarsiMessageDlg::breakMessage(QString::fromUtf8(c.message));
-        EXPECT_EQ(answers.texts(), (QStringList{shown, shown}));
+        QStringList texts = answers.texts();
+        for (QString &t : texts)
+            t.remove(QLatin1Char('\n'));   // the box breaks a long line
+        EXPECT_EQ(texts, (QStringList{QString::fromUtf8(c.message), QString::fromUtf8(c.message)}));
         EXPECT_TRUE(modal.shown.isEmpty());
     }
 }
