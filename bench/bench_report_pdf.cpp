@@ -11,11 +11,20 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 using namespace report;
 
 namespace {
+
+// CPU time of the process: steadier than the wall clock on a machine shared with other builds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 long peakKb()
 {
@@ -76,26 +85,35 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
+    double c = cpuMs();
     report.prepare();
     const qint64 layoutMs = t.elapsed();
+    const double layoutCpu = cpuMs() - c;
     const long afterLayoutKb = peakKb();
 
     QTemporaryDir dir;
     t.restart();
+    c = cpuMs();
     writePdf(report.prepared(), dir.filePath("engine.pdf"));
     const qint64 renderMs = t.elapsed();
+    const double renderCpu = cpuMs() - c;
     const long afterRenderKb = peakKb();
 
     t.restart();
+    c = cpuMs();
     drawStraight(report.prepared(), dir.filePath("straight.pdf"));
     const qint64 straightMs = t.elapsed();
+    const double straightCpu = cpuMs() - c;
 
     std::printf("pages: %d (%d rows)\n", report.prepared().pageCount(), n);
-    std::printf("layout: %lld ms\n", static_cast<long long>(layoutMs));
-    std::printf("render to PDF: %lld ms\n", static_cast<long long>(renderMs));
-    std::printf("straight drawText into QPdfWriter: %lld ms\n", static_cast<long long>(straightMs));
-    std::printf("ratio (layout + render) / straight: %.2f\n", double(layoutMs + renderMs) / double(qMax<qint64>(1, straightMs)));
-    std::printf("ratio render / straight: %.2f\n", double(renderMs) / double(qMax<qint64>(1, straightMs)));
+    std::printf("                      wall ms   cpu ms\n");
+    std::printf("layout               %7lld  %7.0f\n", static_cast<long long>(layoutMs), layoutCpu);
+    std::printf("render to PDF        %7lld  %7.0f\n", static_cast<long long>(renderMs), renderCpu);
+    std::printf("straight drawText    %7lld  %7.0f\n", static_cast<long long>(straightMs), straightCpu);
+    std::printf("ratio (layout + render) / straight: %.2f wall, %.2f cpu\n",
+                double(layoutMs + renderMs) / double(qMax<qint64>(1, straightMs)), (layoutCpu + renderCpu) / qMax(1.0, straightCpu));
+    std::printf("ratio render / straight: %.2f wall, %.2f cpu\n", double(renderMs) / double(qMax<qint64>(1, straightMs)),
+                renderCpu / qMax(1.0, straightCpu));
     std::printf("peak memory: %ld MB before layout, %ld MB after layout, %ld MB after render\n", beforeKb / 1024,
                 afterLayoutKb / 1024, afterRenderKb / 1024);
     return 0;

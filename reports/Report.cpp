@@ -27,6 +27,7 @@ void Report::clear()
     loadName_.clear();
     prepared_ = PreparedReport();
     logged_.clear();
+    messages_.clear();
 }
 
 LoadStatus Report::loadFromFile(const QString &path)
@@ -191,6 +192,17 @@ bool Report::setPicture(const QString &name, const QImage &picture)
     if (!it || it->kind != ItemKind::Picture)
         return false;
     it->picture = picture;
+    if (picture.isNull())
+        it->file.clear();
+    return true;
+}
+
+bool Report::addItem(const QString &bandName, const Item &item)
+{
+    Band *b = templ_.findBand(bandName);
+    if (!b)
+        return false;
+    b->items.append(item);
     return true;
 }
 
@@ -211,6 +223,7 @@ void Report::log(const QString &message)
     if (logged_.contains(message))
         return;
     logged_.insert(message);
+    messages_ << message;
     writeTextLog(QStringLiteral("Report ") + (templ_.name.isEmpty() ? loadName_ : templ_.name), message);
 }
 
@@ -282,7 +295,7 @@ PrintOutcome Report::print(bool showDialog, const QString &printerName, QWidget 
             printer.setPrinterName(name);
         outcome = printTo(printer, showDialog, parent);
     }
-    if (outcome.status == PrintOutcome::Refused)
+    if (outcome.status == PrintOutcome::Refused && !silent)
         FarsiShowMessage(outcome.message, mtError);
     return outcome;
 }
@@ -290,7 +303,8 @@ PrintOutcome Report::print(bool showDialog, const QString &printerName, QWidget 
 void Report::showPreview(QWidget *parent)
 {
     if (loadStatus_ != LoadStatus::Ok) {
-        FarsiShowMessage(loadMessage(), mtError);
+        if (!silent)
+            FarsiShowMessage(loadMessage(), mtError);
         return;
     }
     {

@@ -62,8 +62,11 @@ public:
     bool setSize(const QString &name, double widthMm, double heightMm);
     bool setWidth(const QString &name, double widthMm);
     bool setPosition(const QString &name, double xMm, double yMm);
+    // A null picture clears the item's picture and its file.
     bool setPicture(const QString &name, const QImage &picture);
     bool hasObject(const QString &name) const;
+    // Adds an item to the named band (a caller's own mark on a layout); false without the band.
+    bool addItem(const QString &bandName, const Item &item);
 
     // Hooks run while the report is laid out, so a form can set objects per band or page.
     std::function<void(Report &, const QString &band)> beforeBand;
@@ -82,8 +85,11 @@ public:
     // Prepares (with the waiting form) and shows the preview window modally.
     void showPreview(QWidget *parent = nullptr);
 
-    // Messages for the log, each once per report.
+    // Silent: print and preview tell nothing; the outcome and the log still say what happened.
+    bool silent = false;
+    // Messages for the log, each once per report; messages() lists them since the last load.
     void log(const QString &message);
+    QStringList messages() const { return messages_; }
 
 private:
     Dataset *extraDataset(const QString &name);
@@ -96,6 +102,7 @@ private:
     PreparedReport prepared_;
     LayoutEngine *engine_ = nullptr;
     QSet<QString> logged_;
+    QStringList messages_;
 };
 
 }

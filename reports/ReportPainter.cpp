@@ -83,26 +83,39 @@ QPen penMm(const QColor &color, double widthMm)
     return pen;
 }
 
-void drawBorder(QPainter &p, const QRectF &r, const Border &b)
-{
-    if (!b.any())
-        return;
-    const QPen pen = penMm(b.color, b.width);
-    if (p.pen() != pen)
-        p.setPen(pen);
-    if (b.top && b.bottom && b.left && b.right) {
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-        return;
+// Borders of a page are collected and drawn together at its end, one call per pen: a list page
+// has hundreds of cell edges, and one call each costs more than all of its text.
+class BorderBatch {
+public:
+    void add(const QRectF &r, const Border &b)
+    {
+        if (!b.any())
+            return;
+        QVector<QLineF> &lines = linesFor(penMm(b.color, b.width));
+        if (b.top) lines << QLineF(r.topLeft(), r.topRight());
+        if (b.bottom) lines << QLineF(r.bottomLeft(), r.bottomRight());
+        if (b.left) lines << QLineF(r.topLeft(), r.bottomLeft());
+        if (b.right) lines << QLineF(r.topRight(), r.bottomRight());
     }
-    QLineF lines[4];
-    int n = 0;
-    if (b.top) lines[n++] = QLineF(r.topLeft(), r.topRight());
-    if (b.bottom) lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
-    if (b.left) lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
-    if (b.right) lines[n++] = QLineF(r.topRight(), r.bottomRight());
-    p.drawLines(lines, n);
-}
+    void draw(QPainter &p)
+    {
+        for (const auto &[pen, lines] : batches_) {
+            p.setPen(pen);
+            p.drawLines(lines);
+        }
+    }
+
+private:
+    QVector<QLineF> &linesFor(const QPen &pen)
+    {
+        for (auto &b : batches_)
+            if (b.first == pen)
+                return b.second;
+        batches_.append({pen, {}});
+        return batches_.last().second;
+    }
+    QList<std::pair<QPen, QVector<QLineF>>> batches_;
+};
 
 void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Style &style)
 {
@@ -224,6 +237,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
     auto ref = [](const QRectF &mm) {
         return QRectF(mmToRef(mm.left()), mmToRef(mm.top()), mmToRef(mm.width()), mmToRef(mm.height()));
     };
+    BorderBatch borders;
     for (const Primitive &prim : page.primitives) {
         const Style &style = report.styles[prim.style];
         const QRectF box = ref(prim.rect);
@@ -232,7 +246,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
             if (style.fill.isValid())
                 p.fillRect(box, style.fill);
             drawTextBox(p, box, prim.text, style);
-            drawBorder(p, box, style.border);
+            borders.add(box, style.border);
             break;
         case PrimitiveKind::Line:
             p.setPen(penMm(style.color, style.lineWidth));
@@ -254,7 +268,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
                 r = QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
             }
             p.drawImage(r, img);
-            drawBorder(p, box, style.border);
+            borders.add(box, style.border);
             break;
         }
         case PrimitiveKind::Barcode:
@@ -264,6 +278,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
             break;
         }
     }
+    borders.draw(p);
     p.restore();
 }
 

@@ -323,3 +323,26 @@ TEST(ReportLayout, BarcodeAndPicturePrimitives)
     ASSERT_TRUE(l);
     EXPECT_EQ(r.prepared().images.value(l->image).pixelColor(0, 0), QColor(Qt::red));
 }
+
+TEST(ReportLayout, CallerAddsATurnedMarkAndClearsAPicture)
+{
+    Item pic = textItem("picture1", 0, 0, 20, 20, QString());
+    pic.kind = ItemKind::Picture;
+    pic.file = ":/reports/templates/none.png";
+    Report r;
+    r.setTemplate(pageTemplate({band(BandKind::Title, "ReportTitle1", 30, {pic})}));
+    Item mark = textItem("Mark", 0, 0, 5, 28, "نرم افزار کاور دوسم");
+    mark.rotation = 90;
+    mark.font.size = 7;
+    EXPECT_TRUE(r.addItem("reporttitle1", mark));
+    EXPECT_FALSE(r.addItem("ReportTitle2", mark));
+    EXPECT_TRUE(r.setPicture("PICTURE1", QImage()));   // cleared: neither picture nor file
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport &p = r.prepared();
+    EXPECT_EQ(textsNamed(p, 0, "Mark"), QStringList{"نرم افزار کاور دوسم"});
+    EXPECT_EQ(p.styles[findPrimitive(p, 0, "Mark")->style].rotation, 90);
+    EXPECT_EQ(findPrimitive(p, 0, "picture1"), nullptr);
+    EXPECT_TRUE(r.messages().isEmpty()) << r.messages().join("; ").toStdString();
+    r.silent = true;
+    EXPECT_EQ(r.print(false, "NoSuchPrinter").status, PrintOutcome::Refused);   // no message box
+}
