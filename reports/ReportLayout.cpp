@@ -338,6 +338,7 @@ void LayoutEngine::startPage()
         placeBand(*pageHeader_, false);
     if (dataDepth_ > 0 && columnHeader_)
         placeBand(*columnHeader_, false);
+    bodyTop_ = curY_;
 }
 
 void LayoutEngine::endPage()
@@ -453,7 +454,9 @@ double LayoutEngine::placeBand(const Band &band, bool checkFit, double xOffset, 
     if (checkFit && curY_ + height > bottom_) {
         const double fresh = bottom_ - (templ_.page.margins.top + (pageHeader_ ? pageHeader_->height : 0)
                                         + (dataDepth_ > 0 && columnHeader_ ? columnHeader_->height : 0));
-        if (height <= fresh || !band.canGrow || curY_ + 1 >= bottom_)
+        // A band that does not fit a page that has nothing yet stays there: a new page would not help.
+        const bool pageEmpty = curY_ <= bodyTop_ + 1e-6;
+        if (!pageEmpty && (height <= fresh || !band.canGrow || curY_ + 1 >= bottom_))
             newPage();
         // A band taller than a page continues on the next ones, cut between lines.
         while (band.canGrow && curY_ + height > bottom_) {

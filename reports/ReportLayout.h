@@ -90,6 +90,7 @@ private:
     int line_ = 0;
     int dataDepth_ = 0;
     double curY_ = 0;
+    double bodyTop_ = 0;     // where the page's bands below its headers begin
     double bottom_ = 0;
     // Labels: the column being filled and the tallest label of the current row.
     int column_ = 0;

@@ -346,3 +346,14 @@ TEST(ReportLayout, CallerAddsATurnedMarkAndClearsAPicture)
     r.silent = true;
     EXPECT_EQ(r.print(false, "NoSuchPrinter").status, PrintOutcome::Refused);   // no message box
 }
+
+TEST(ReportLayout, BandTallerThanAPageLeavesNoBlankPage)
+{
+    Report r;
+    r.setTemplate(pageTemplate({dataBand("MasterData1", "ds", 250, {fieldItem("Big", 0, 0, 128, 250, "ds.name")})}));
+    setRows(r, "ds", {"name"}, {{"یک"}, {"دو"}});
+    ASSERT_TRUE(r.prepare());
+    ASSERT_EQ(r.prepared().pageCount(), 2);
+    EXPECT_EQ(textsNamed(r.prepared(), 0, "Big"), QStringList{"یک"});
+    EXPECT_EQ(textsNamed(r.prepared(), 1, "Big"), QStringList{"دو"});
+}
