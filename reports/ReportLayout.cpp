@@ -585,6 +585,12 @@ void LayoutEngine::runDataBand(const Band &band, const QVector<int> *rows)
             closeGroups(levels, changed);
             if (d)
                 cursor_[d] = row;
+            // Group headers keep with the group's first row: never alone at the foot of a page.
+            double keep = band.height;
+            for (size_t l = changed; l < levels.size(); ++l)
+                keep += levels[l].header->visible ? levels[l].header->height : 0;
+            if (curY_ + keep > bottom_ && curY_ > bodyTop_ + 1e-6)
+                newPage();
             for (size_t l = changed; l < levels.size(); ++l) {
                 const TextTemplate *t = compiled(conditionText(*levels[l].header), levels[l].header->name);
                 try {

@@ -357,3 +357,22 @@ TEST(ReportLayout, BandTallerThanAPageLeavesNoBlankPage)
     EXPECT_EQ(textsNamed(r.prepared(), 0, "Big"), QStringList{"یک"});
     EXPECT_EQ(textsNamed(r.prepared(), 1, "Big"), QStringList{"دو"});
 }
+
+TEST(ReportLayout, GroupHeaderKeepsWithItsFirstRow)
+{
+    // Two groups of 14 rows: the second header would otherwise be the first page's last band.
+    Report r;
+    listOf(r, 28, true);
+    ASSERT_TRUE(r.prepare());
+    const PreparedReport &p = r.prepared();
+    for (int i = 0; i < p.pageCount(); ++i) {
+        const QStringList titles = textsNamed(p, i, "GroupTitle");
+        if (titles.isEmpty())
+            continue;
+        const Primitive *last = findPrimitive(p, i, "GroupTitle", int(titles.size()) - 1);
+        bool rowBelow = false;
+        for (const Primitive &prim : p.pages[i].primitives)
+            rowBelow = rowBelow || (prim.name == "Row" && prim.rect.top() > last->rect.top());
+        EXPECT_TRUE(rowBelow) << "page " << i + 1;
+    }
+}
