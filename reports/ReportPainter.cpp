@@ -83,39 +83,28 @@ QPen penMm(const QColor &color, double widthMm)
     return pen;
 }
 
-// Borders of a page are collected and drawn together at its end, one call per pen: a list page
-// has hundreds of cell edges, and one call each costs more than all of its text.
-class BorderBatch {
-public:
-    void add(const QRectF &r, const Border &b)
-    {
-        if (!b.any())
-            return;
-        QVector<QLineF> &lines = linesFor(penMm(b.color, b.width));
-        if (b.top) lines << QLineF(r.topLeft(), r.topRight());
-        if (b.bottom) lines << QLineF(r.bottomLeft(), r.bottomRight());
-        if (b.left) lines << QLineF(r.topLeft(), r.bottomLeft());
-        if (b.right) lines << QLineF(r.topRight(), r.bottomRight());
+void drawBorder(QPainter &p, const QRectF &r, const Border &b)
+{
+    if (!b.any())
+        return;
+    const QPen pen = penMm(b.color, b.width);
+    if (p.pen() != pen)
+        p.setPen(pen);
+    // A whole frame is one rectangle: cheaper for every engine than four lines.
+    if (b.top && b.bottom && b.left && b.right) {
+        if (p.brush().style() != Qt::NoBrush)
+            p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
     }
-    void draw(QPainter &p)
-    {
-        for (const auto &[pen, lines] : batches_) {
-            p.setPen(pen);
-            p.drawLines(lines);
-        }
-    }
-
-private:
-    QVector<QLineF> &linesFor(const QPen &pen)
-    {
-        for (auto &b : batches_)
-            if (b.first == pen)
-                return b.second;
-        batches_.append({pen, {}});
-        return batches_.last().second;
-    }
-    QList<std::pair<QPen, QVector<QLineF>>> batches_;
-};
+    QLineF lines[4];
+    int n = 0;
+    if (b.top) lines[n++] = QLineF(r.topLeft(), r.topRight());
+    if (b.bottom) lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    if (b.left) lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
+    if (b.right) lines[n++] = QLineF(r.topRight(), r.bottomRight());
+    p.drawLines(lines, n);
+}
 
 void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Style &style)
 {
@@ -132,8 +121,9 @@ void drawTextBox(QPainter &p, const QRectF &box, const QString &text, const Styl
         top = (area.height() - h) / 2;
     else if (style.valign == VAlign::Bottom)
         top = area.height() - h;
-    // A text never leaves its box: an overlong one is cut at the box's edge.
-    const bool clip = h > area.height() + 0.5 || top < 0 || layout.maximumWidth() > area.width() + 0.5;
+    // A text never leaves its box: an overlong one is cut at the box's edge. Lines are taller
+    // than their letters, so a line that only fills the gaps is not cut (cutting costs a state).
+    const bool clip = h > outer.height() + 0.5 || layout.maximumWidth() > outer.width() + 0.5;
     if (p.pen().color() != style.color || p.pen().style() != Qt::SolidLine)
         p.setPen(style.color);
     if (!clip && !style.rotation) {
@@ -197,7 +187,9 @@ MeasuredText measureText(const QString &text, const Style &style, double widthMm
     // Most cells hold one short line: measured without laying the text out.
     if (style.rotation == 0 && !text.contains(QLatin1Char('\n'))) {
         const QFontMetricsF fm(style.font, referenceDevice());
-        if (fm.horizontalAdvance(text) <= mmToRef(widthMm - 2 * kGapXMm)) {
+        const double room = mmToRef(widthMm - 2 * kGapXMm);
+        // No glyph is wider than maxWidth, so a short text fits without being shaped at all.
+        if (text.size() * fm.maxWidth() <= room || fm.horizontalAdvance(text) <= room) {
             m.height = refToMm(fm.height()) + 2 * kGapYMm;
             m.lineStarts << 0;
             m.lineBottoms << m.height;
@@ -237,7 +229,6 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
     auto ref = [](const QRectF &mm) {
         return QRectF(mmToRef(mm.left()), mmToRef(mm.top()), mmToRef(mm.width()), mmToRef(mm.height()));
     };
-    BorderBatch borders;
     for (const Primitive &prim : page.primitives) {
         const Style &style = report.styles[prim.style];
         const QRectF box = ref(prim.rect);
@@ -246,7 +237,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
             if (style.fill.isValid())
                 p.fillRect(box, style.fill);
             drawTextBox(p, box, prim.text, style);
-            borders.add(box, style.border);
+            drawBorder(p, box, style.border);
             break;
         case PrimitiveKind::Line:
             p.setPen(penMm(style.color, style.lineWidth));
@@ -268,7 +259,7 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
                 r = QRectF(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
             }
             p.drawImage(r, img);
-            borders.add(box, style.border);
+            drawBorder(p, box, style.border);
             break;
         }
         case PrimitiveKind::Barcode:
@@ -278,7 +269,6 @@ void drawPage(QPainter &p, const PreparedReport &report, int pageIndex, const QR
             break;
         }
     }
-    borders.draw(p);
     p.restore();
 }
 
