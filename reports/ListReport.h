@@ -12,6 +12,11 @@ namespace report {
 
 struct ListColumn {
     enum Total { NoTotal, Sum, Count };
+    ListColumn() = default;
+    ListColumn(QString caption, QString field, QString expression = {}, double width = 0,
+               HAlign align = HAlign::Right, QString format = {}, Total total = NoTotal)
+        : caption(std::move(caption)), field(std::move(field)), expression(std::move(expression)), width(width),
+          align(align), format(std::move(format)), total(total) {}
     QString caption;
     QString field;          // a column of the rows, or...
     QString expression;     // ...an expression over them ("[rows.a] * [rows.b]")
@@ -22,6 +27,9 @@ struct ListColumn {
 };
 
 struct ListGroup {
+    ListGroup() = default;
+    ListGroup(QString field, QString caption, bool totals = true)
+        : field(std::move(field)), caption(std::move(caption)), totals(totals) {}
     QString field;          // the rows are grouped while this column keeps its value
     QString caption;        // printed before the value in the group's header
     bool totals = true;     // a footer with the group's sums and counts

@@ -1,10 +1,12 @@
 #include "ReportFixture.h"
 #include "core/ModalHook.h"
 #include "support/MessageAnswers.h"
+#include "core/Globals.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kdtest {
@@ -129,6 +131,27 @@ QString artifact(const QString &name)
     const QString dir = QStringLiteral(KD_ARTIFACTS) + QStringLiteral("/reports");
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
+}
+
+namespace {
+
+// The reports' text log goes to a folder of this process, not beside the other test programs'.
+class OwnBaseFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        saved_ = BaseDir;
+        BaseDir = dir_.path() + QLatin1Char('/');
+    }
+    void TearDown() override { BaseDir = saved_; }
+
+private:
+    QTemporaryDir dir_;
+    QString saved_;
+};
+
+[[maybe_unused]] const auto *ownBaseFolder = ::testing::AddGlobalTestEnvironment(new OwnBaseFolder);
+
 }
 
 }

@@ -16,8 +16,6 @@
 using namespace report;
 using namespace kdtest;
 
-namespace {
-
 class ReportData : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,8 +37,6 @@ protected:
     QSqlDatabase main_;
     QString savedDbName_;
 };
-
-}
 
 TEST_F(ReportData, SqlWithBoundValuesSeesTheWorkingTablesAndKeepsAmountsExact)
 {

@@ -1,8 +1,9 @@
 // Prepared pages as data: what the layout puts where, page by page.
 #include "ReportFixture.h"
-#include "core/TextLog.h"
+#include "core/Globals.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -279,15 +280,19 @@ TEST(ReportLayout, MissingDataAndBadExpressionsPrintEmptyAndLogOnce)
                                 dataBand("MasterData2", "nodataset", 6, {textItem("D", 0, 0, 40, 6, "never")}),
                                 band(BandKind::Summary, "S", 6, {textItem("E", 0, 0, 40, 6, "[other.field]|[1/0]")})}));
     setRows(r, "ds", {"name"}, {{"1"}, {"2"}});
-    QFile::remove(textLogPath());
+    // The log of a folder of its own: other tests running beside this one write theirs too.
+    QTemporaryDir base;
+    const QString savedBase = BaseDir;
+    BaseDir = base.path() + QLatin1Char('/');
     ASSERT_TRUE(r.prepare());
+    BaseDir = savedBase;
     const PreparedReport &p = r.prepared();
     EXPECT_EQ(textsNamed(p, 0, "A"), (QStringList{"", ""}));
     EXPECT_EQ(textsNamed(p, 0, "B"), (QStringList{"", ""}));
     EXPECT_EQ(textsNamed(p, 0, "C"), (QStringList{"ok 1", "ok 2"}));
     EXPECT_TRUE(textsNamed(p, 0, "D").isEmpty());
     EXPECT_EQ(textsNamed(p, 0, "E"), QStringList{""});
-    QFile log(textLogPath());
+    QFile log(base.filePath("log_Error_kavordusem.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     EXPECT_EQ(text.count("field \"nofield\" missing"), 1);
