@@ -12,6 +12,7 @@
 #include "platform/PgCluster.h"
 #include "platform/SingleInstance.h"
 #include "settings/pas.h"
+#include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 #include "support/TestInstallation.h"
 
@@ -215,7 +216,7 @@ TEST(KeepAlive, LostConnectionAsksThenReconnects)
     kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
-    login();
+    ASSERT_TRUE(kdtest::logInWithoutForm());
     ASSERT_TRUE(Fmain->tmrClickSite->isActive());
     const QString killAll = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%' AND datname = current_database()";
 
@@ -260,7 +261,7 @@ TEST(Closing, QueryAsksAndCloseWritesGeometry)
     kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
-    login();
+    ASSERT_TRUE(kdtest::logInWithoutForm());
 
     Fmain->CntOpenFact = 1;
     EXPECT_FALSE(Fmain->FormCloseQuery()); // a fast invoice is open: no question
