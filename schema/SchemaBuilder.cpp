@@ -88,7 +88,7 @@ int scriptNumber(const QString &path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-QString folderOf(const QString &relative)
+QString scriptFolder(const QString &relative)
 {
     const int slash = int(relative.indexOf(QLatin1Char('/')));
     return slash < 0 ? QString() : relative.left(slash);
@@ -119,7 +119,7 @@ QStringList SchemaBuilder::scripts(const QString &folder)
 {
     QStringList files;
     for (const QString &relative : compiledScripts())
-        if (folderOf(relative) == folder)
+        if (scriptFolder(relative) == folder)
             files << kScriptRoot + relative;
     sortByNumber(files);
     return files;
@@ -130,7 +130,7 @@ QStringList SchemaBuilder::orderFaults(const QStringList &scripts)
     QStringList faults;
     QMap<int, QString> byNumber;
     for (const QString &relative : scripts) {
-        const QString folder = folderOf(relative);
+        const QString folder = scriptFolder(relative);
         if (folder == QLatin1String("log"))
             continue;
         if (folder != QLatin1String("company") && folder != QLatin1String("registry")) {

@@ -27,9 +27,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 t0=$(date +%s)
-unity=OFF; [ "${CI:-}" = "true" ] && unity=ON
+# CI builds in unity batches and without debugging information, which no CI run reads and which
+# about doubles what each unit costs; optimisation stays as in a developer's build.
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_UNITY=OFF)
+[ "${CI:-}" = "true" ] && config=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKD_UNITY=ON)
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_UNITY=$unity
+  cmake -S "$top" -B "$build" -G Ninja "${config[@]}"
 fi
 # Starting needs the program only; the tests and benchmarks are built for a test run.
 case $mode in
