@@ -488,6 +488,9 @@ void Tdata::upgradeWhenNeeded()
     const UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, DbName);
     if (!outcome.ran)
         return;
+    // The build's closing message, only after a run without a failed statement.
+    if (outcome.ok)
+        FarsiShowMessage(QStringLiteral(" عمليات بروزرساني اطلاعات با موفقيت انجام شد "), mtInformation);
     for (auto &[name, step] : upgradeSteps()) {
         try {
             step();

@@ -3,8 +3,10 @@
 #include "core/TextLog.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -74,13 +76,81 @@ QStringList SchemaBuilder::splitStatements(const QString &sql)
     return out;
 }
 
+namespace {
+
+const QString kScriptRoot = QStringLiteral(":/schema/");
+
+// "NNN_" at the start of a script's file name: its place in the order; -1 without one.
+int scriptNumber(const QString &path)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{3})_[^/]*\\.sql$"));
+    const auto m = re.match(QFileInfo(path).fileName());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString scriptFolder(const QString &relative)
+{
+    const int slash = int(relative.indexOf(QLatin1Char('/')));
+    return slash < 0 ? QString() : relative.left(slash);
+}
+
+// In the order they run: by number, a script of the same number (a fault) after by path.
+void sortByNumber(QStringList &paths)
+{
+    std::sort(paths.begin(), paths.end(), [](const QString &a, const QString &b) {
+        const int na = scriptNumber(a), nb = scriptNumber(b);
+        return na != nb ? na < nb : a < b;
+    });
+}
+
+}
+
+QStringList SchemaBuilder::compiledScripts()
+{
+    QStringList out;
+    QDirIterator it(kScriptRoot, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next().mid(kScriptRoot.size());
+    out.sort();
+    return out;
+}
+
 QStringList SchemaBuilder::scripts(const QString &folder)
 {
-    QDir dir(QStringLiteral(":/schema/") + folder);
-    QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    for (QString &f : files)
-        f = dir.filePath(f);
+    QStringList files;
+    for (const QString &relative : compiledScripts())
+        if (scriptFolder(relative) == folder)
+            files << kScriptRoot + relative;
+    sortByNumber(files);
     return files;
+}
+
+QStringList SchemaBuilder::orderFaults(const QStringList &scripts)
+{
+    QStringList faults;
+    QMap<int, QString> byNumber;
+    for (const QString &relative : scripts) {
+        const QString folder = scriptFolder(relative);
+        if (folder == QLatin1String("log"))
+            continue;
+        if (folder != QLatin1String("company") && folder != QLatin1String("registry")) {
+            faults << QStringLiteral("schema/%1: outside company/, registry/ and log/, so no run would take it")
+                          .arg(relative);
+            continue;
+        }
+        const int number = scriptNumber(relative);
+        if (number < 0) {
+            faults << QStringLiteral("schema/%1: its name does not start with a three-digit number and \"_\"")
+                          .arg(relative);
+            continue;
+        }
+        if (byNumber.contains(number))
+            faults << QStringLiteral("schema/%1 and schema/%2 share the number %3")
+                          .arg(byNumber.value(number), relative, relative.section(QLatin1Char('/'), -1).left(3));
+        else
+            byNumber.insert(number, relative);
+    }
+    return faults;
 }
 
 bool SchemaBuilder::isSchemaName(const QString &schema)
@@ -94,9 +164,7 @@ QStringList SchemaBuilder::scriptsFor(const QString &schema)
     QStringList files = scripts(QStringLiteral("company"));
     if (schema == kRegistrySchema) {
         files << scripts(QStringLiteral("registry"));
-        std::stable_sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-            return QFileInfo(a).fileName() < QFileInfo(b).fileName();
-        });
+        sortByNumber(files);
     }
     return files;
 }
@@ -112,6 +180,13 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
     };
     if (!isSchemaName(schema)) {
         fail(schema, QStringLiteral("not a schema name"));
+        return result;
+    }
+    // A script that would be skipped or run out of order is a fault of the build: nothing runs.
+    const QStringList faults = orderFaults(compiledScripts());
+    if (!faults.isEmpty()) {
+        for (const QString &fault : faults)
+            fail(fault, QStringLiteral("schema scripts out of order; nothing was run"));
         return result;
     }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up Kavor Dusem on a Debian 12 machine (as root, or with sudo for the packages).
-#   tools/setup.sh start   install the packages, build, start the program on its embedded database
-#   tools/setup.sh test    install the packages, build, run every test
+#   tools/setup.sh start   install the packages, build the program, start it on its embedded database
+#   tools/setup.sh test    install the packages, build everything, run every test
 # Both are idempotent: installed packages and an up-to-date build are skipped quickly.
 set -euo pipefail
 mode=${1:?start or test}
@@ -27,11 +27,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 t0=$(date +%s)
-unity=OFF; [ "${CI:-}" = "true" ] && unity=ON
+# CI builds in unity batches and without debugging information, which no CI run reads and which
+# about doubles what each unit costs; optimisation stays as in a developer's build.
+config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_UNITY=OFF)
+[ "${CI:-}" = "true" ] && config=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKD_UNITY=ON)
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_UNITY=$unity
+  cmake -S "$top" -B "$build" -G Ninja "${config[@]}"
 fi
-cmake --build "$build"
+# Starting needs the program only; the tests and benchmarks are built for a test run.
+case $mode in
+start) cmake --build "$build" --target kavordusem ;;
+*) cmake --build "$build" ;;
+esac
 t1=$(date +%s)
 echo "== build took $((t1 - t0)) s"
 

@@ -36,9 +36,25 @@ SELECT c, CASE WHEN c = 412 THEN '' ELSE '0' END, '' FROM generate_series(401, 4
 ON CONFLICT (code) DO NOTHING;
 SELECT setval(pg_get_serial_sequence('setting', 'code'), COALESCE((SELECT max(code) FROM setting), 0) + 1, false);
 
--- The event kind the schema upgrade logs.
-INSERT INTO definevent (code, sharh) SELECT 450, 'تغییر ورژن'
-WHERE NOT EXISTS (SELECT 1 FROM definevent WHERE code = 450);
+-- The event kinds the program writes, each added only while its code is missing: the users
+-- (152-154), logging in and out (159, 160), the users form (190), a password change (383) and the
+-- schema upgrade (450). Without its row an event does not appear in the activity report.
+INSERT INTO definevent (code, sharh)
+SELECT k.code, k.sharh FROM (VALUES
+    (152, 'ايجاد کاربر'),
+    (153, 'اصلاح کاربر'),
+    (154, 'حذف کاربر'),
+    (159, 'ورود به نرم افزار'),
+    (160, 'خروج از نرم افزار'),
+    (190, 'تنظيمات کاربران'),
+    (383, 'تغییر رمز کاربر'),
+    (450, 'تغییر ورژن')
+) AS k (code, sharh)
+WHERE NOT EXISTS (SELECT 1 FROM definevent d WHERE d.code = k.code);
+SELECT setval(pg_get_serial_sequence('definevent', 'code'), COALESCE((SELECT max(code) FROM definevent), 0) + 1, false);
+
+-- Setting 473 as an older release left it, holding a caption instead of its value: off again.
+UPDATE setting SET name = '0', share = NULL WHERE code = 473 AND trim(share) = 'عنوان جستجو در کالاه';
 
 -- Account groups: va_ghesab 0 balance sheet, 1 income statement (closed at year end), 2 memorandum.
 INSERT INTO g_hesab (nam_ghesab, code_ghesab, va_ghesab)

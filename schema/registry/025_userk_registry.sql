@@ -1,5 +1,5 @@
 -- Columns only the registry's users table has: the F10 quick actions of the sales invoice.
--- (Registry scripts run merged with the company scripts in file-name order.)
+-- (Registry scripts run merged with the company scripts by number.)
 ALTER TABLE userk ADD COLUMN IF NOT EXISTS f10_bank integer;
 SELECT set_column_type('userk', 'f10_bank', 'integer');
 ALTER TABLE userk ADD COLUMN IF NOT EXISTS f10_cnt1 smallint;

@@ -2,7 +2,6 @@
 #include "core/Connections.h"
 #include "core/Fmain.h"
 #include "core/Globals.h"
-#include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"
 
@@ -16,7 +15,6 @@ protected:
     void SetUp() override
     {
         QSqlDatabase c = db.connect(kMainConnection);
-        SchemaUpgrade::runIfNeeded(c, "hesab1");
         QSqlQuery q(c);
         q.exec("SET search_path TO hesab1, public");
         // A known table: codes 1 to 700 only.
@@ -29,7 +27,7 @@ protected:
     {
         db.exec(QStringLiteral("UPDATE hesab1.setting SET name = %1 WHERE code = %2").arg(sql).arg(code));
     }
-    kdtest::TestDatabase db;
+    kdtest::TestDatabase db{kdtest::Contents::Company};
 };
 
 }

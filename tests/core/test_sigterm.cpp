@@ -1,5 +1,10 @@
 // The real program on its embedded database, ended by SIGTERM as a logout or shutdown would.
+#include "core/Connections.h"
+#include "core/Fmain.h"
+#include "core/Startup.h"
 #include "platform/PgCluster.h"
+#include "platform/ProcessExit.h"
+#include "support/MessageAnswers.h"
 #include "support/TestInstallation.h"
 
 #include <QElapsedTimer>
@@ -41,6 +46,22 @@ QVariant askCluster(const PgCluster &cluster, const QString &sql)
 TEST(Sigterm, EndsLikeTheCloseHandlerAndStopsTheServer)
 {
     kdtest::TestInstallation inst(nullptr);
+    // The first start builds the embedded database and ends its build with a message box, which
+    // nobody answers in the real program below: that start is made here, as an earlier start.
+    {
+        kdtest::MessageAnswers answers({1});
+        ASSERT_TRUE(startKavorDusem());
+    }
+    // The main window's show handler fills the settings to 400 rows again: the sign below that
+    // the real program is up.
+    QSqlQuery(mainConnection())
+        .exec("DELETE FROM setting WHERE code IN (SELECT code FROM setting WHERE name = '' AND share = '' "
+              "ORDER BY code DESC LIMIT 10)");
+    Fmain->show_test1 = 506;
+    Fmain->close();
+    // The embedded server stops and the running-copy mark is released, as at the end of a process.
+    ProcessExit::runCleanups();
+
     const QString program = inst.base() + "kavordusem";
     ASSERT_TRUE(QFile::copy(QStringLiteral(KD_BINARY_DIR "/kavordusem"), program));
 

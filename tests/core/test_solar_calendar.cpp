@@ -7,7 +7,6 @@
 #include "core/SolarCalendar.h"
 #include "known_dates.h"
 #include "support/QtPrinters.h"
-#include "schema/SchemaBuilder.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"
 
@@ -234,7 +233,6 @@ protected:
     void SetUp() override
     {
         db = tdb.connect("fiscal");
-        SchemaBuilder::build(db, "hesab1");
         tdb.exec("INSERT INTO hesab1.fo (code, sharh, startdate, enddate) VALUES (12, 'b', '1402/01/01', '1402/12/29')");
         DbName = "hesab12";
         FiscalEndDate = "1402/12/29";
@@ -254,7 +252,7 @@ protected:
     }
     int flag() { return tdb.scalar("SELECT coalesce(show_message_end_time, 0) FROM hesab1.fo WHERE code = 12").toInt(); }
 
-    kdtest::TestDatabase tdb;
+    kdtest::TestDatabase tdb{kdtest::Contents::Company};
     QSqlDatabase db;
     QString today = "1402/12/29";
     bool allowed = true;

@@ -3,7 +3,6 @@
 #include "core/SolarCalendar.h"
 #include "known_dates.h"
 #include "support/QtPrinters.h"
-#include "schema/SchemaBuilder.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlError>
@@ -14,17 +13,14 @@ namespace {
 
 const char16_t *const kSqlWeekdays[] = {u"يک شنبه", u"دوشنبه", u"سه شنبه", u"چهار شنبه", u"پنج شنبه", u"جمعه", u"شنبه"};
 
-// A company schema built by the schema builder, as every company gets it.
+// A company schema as the schema builder makes every company (company 1 of the run's template).
 class SqlFunctions : public ::testing::Test {
 protected:
     void SetUp() override
     {
         db = tdb.connect("company");
-        const SchemaRunResult r = SchemaBuilder::build(db, "hesab2");
-        ASSERT_TRUE(r.ok()) << r.failedStatements.join("\n").toStdString();
-        // The builder leaves the connection's search path as it found it; a company connection
-        // works in its schema.
-        QSqlQuery(db).exec("SET search_path TO hesab2, public");
+        // A company connection works in its schema.
+        QSqlQuery(db).exec("SET search_path TO hesab1, public");
     }
 
     // One row of a statement with bound values.
@@ -60,7 +56,7 @@ protected:
         ADD_FAILURE() << what << ": " << a.size() << " entries, expected " << e.size();
     }
 
-    kdtest::TestDatabase tdb;
+    kdtest::TestDatabase tdb{kdtest::Contents::Company};
     QSqlDatabase db;
 };
 
@@ -253,12 +249,12 @@ TEST_F(SqlFunctions, AmountsAndTexts)
 TEST_F(SqlFunctions, PureFunctionsAreImmutable)
 {
     const QString volatileOnes = text(
-        "SELECT coalesce(string_agg(proname, ','), '') FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace "
+        "SELECT coalesce(string_agg(proname, ','), '') FROM pg_proc WHERE pronamespace = 'hesab1'::regnamespace "
         "AND provolatile <> 'i' AND proname = ANY (string_to_array("
         "'change_date_to_shamsi,decrement_date,f_datevalidate,f_getnameday,f_subdate,farsi_ad,fdate,fn_adddate,"
         "fn_get_rounded_ghey,fn_shamsidatestrdiffday,fn_shamsidatestrdiffdayx,fn_shamsidatestrpart,fnaddtodate,"
         "gregorian_daynum,gregorian_of_daynum,increment_date,issal_kabise,miladitoshamsi,mkabis,shamsitomiladi,"
         "shamsitomiladi_new,skabis,solar_daynum,solar_month_length,solar_text,splitstring,substrcount,subtractdate', ','))");
     EXPECT_EQ(volatileOnes, "");
-    EXPECT_GE(value("SELECT count(*) FROM pg_proc WHERE pronamespace = 'hesab2'::regnamespace").toInt(), 25);
+    EXPECT_GE(value("SELECT count(*) FROM pg_proc WHERE pronamespace = 'hesab1'::regnamespace").toInt(), 25);
 }

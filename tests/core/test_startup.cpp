@@ -11,8 +11,8 @@
 #include "parties/list_name.h"
 #include "platform/PgCluster.h"
 #include "platform/SingleInstance.h"
-#include "schema/SchemaUpgrade.h"
 #include "settings/pas.h"
+#include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 #include "support/TestInstallation.h"
 
@@ -38,20 +38,21 @@ QVariant scalarOn(QSqlDatabase db, const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
-// Builds the registry schema of the fixture's database, as an earlier start would have.
-void buildRegistry(const kdtest::TestDatabase &db)
-{
-    QSqlDatabase c = db.connect("prebuild");
-    SchemaUpgrade::runIfNeeded(c, "hesab1");
-    SchemaUpgrade::stampVersion(c, "hesab1");
-}
+const QString kUpgradeDone = QStringLiteral(" عمليات بروزرساني اطلاعات با موفقيت انجام شد ");
+const QString kUpgradeFailed = QStringLiteral(
+    "عمليات بروزرساني اطلاعات با خطا مواجه شد. شرح خطا در فايل log_Error_kavordusem.txt ثبت شد");
 
 }
 
 TEST(Startup, FirstStartOnTheEmbeddedDefault)
 {
     kdtest::TestInstallation inst(nullptr);
-    ASSERT_TRUE(startKavorDusem());
+    {
+        // The first start builds the schema and says so once it ran without a failure.
+        kdtest::MessageAnswers answers({1});
+        ASSERT_TRUE(startKavorDusem());
+        EXPECT_EQ(answers.texts(), QStringList{kdtest::MessageAnswers::asShown(kUpgradeDone)});
+    }
     EXPECT_FALSE(inst.exitCode().has_value());
 
     EXPECT_TRUE(QFile::exists(inst.base() + "data1/Options.ini"));
@@ -95,8 +96,7 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
 TEST(Startup, SecondCopyRefusedOnlyWhenSettingSays)
 {
     for (const char *value : {"1", "0"}) {
-        kdtest::TestDatabase db;
-        buildRegistry(db);
+        kdtest::TestDatabase db(kdtest::Contents::Company);
         db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (503, '%1') "
                                "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(value));
         kdtest::TestInstallation inst(&db);
@@ -163,12 +163,40 @@ TEST(Startup, MissingDatabaseIsCreated)
     kdtest::TestInstallation inst(&db);
     const QString fresh = db.name() + "_new";
     inst.writeOption("Server/DataBaseName", fresh);
-    EXPECT_TRUE(startKavorDusem());
+    {
+        kdtest::MessageAnswers answers({1});
+        EXPECT_TRUE(startKavorDusem());
+        EXPECT_EQ(answers.texts(), QStringList{kdtest::MessageAnswers::asShown(kUpgradeDone)});
+    }
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_database()").toString(), fresh);
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT name FROM setting WHERE code = 54").toString(), kProgramVersion);
     delete Fmain;
     ::data->closeConnections();
     db.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fresh));
+}
+
+// The schema build's closing message follows only a run in which no statement failed.
+TEST(Startup, TheUpgradeSaysItIsDoneOnlyAfterARunWithoutFailure)
+{
+    using kdtest::MessageAnswers;
+    struct Case { const char *what; const char *sabotage; QStringList told; };
+    const Case cases[] = {
+        {"a fresh database", "", {MessageAnswers::asShown(kUpgradeDone)}},
+        // memo1 taken by a view: the statements that alter the table fail, in the registry's
+        // build and again in the company's (company 1 is the registry schema).
+        {"a failing statement", "CREATE SCHEMA hesab1; CREATE VIEW hesab1.memo1 AS SELECT 1 AS x",
+         {MessageAnswers::asShown(kUpgradeFailed), MessageAnswers::asShown(kUpgradeFailed)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        kdtest::TestDatabase db;
+        if (*c.sabotage)
+            db.exec(QString::fromUtf8(c.sabotage));
+        kdtest::TestInstallation inst(&db);
+        MessageAnswers answers(QList<int>(c.told.size(), 1));
+        EXPECT_TRUE(startKavorDusem());
+        EXPECT_EQ(answers.texts(), c.told);
+    }
 }
 
 TEST(Startup, DefaultDataBaseSetting)
@@ -185,10 +213,10 @@ TEST(Startup, DefaultDataBaseSetting)
 
 TEST(KeepAlive, LostConnectionAsksThenReconnects)
 {
-    kdtest::TestDatabase db;
+    kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
-    login();
+    ASSERT_TRUE(kdtest::logInWithoutForm());
     ASSERT_TRUE(Fmain->tmrClickSite->isActive());
     const QString killAll = "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name LIKE 'kavordusem|%' AND datname = current_database()";
 
@@ -230,10 +258,10 @@ TEST(KeepAlive, LostConnectionAsksThenReconnects)
 
 TEST(Closing, QueryAsksAndCloseWritesGeometry)
 {
-    kdtest::TestDatabase db;
+    kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
-    login();
+    ASSERT_TRUE(kdtest::logInWithoutForm());
 
     Fmain->CntOpenFact = 1;
     EXPECT_FALSE(Fmain->FormCloseQuery()); // a fast invoice is open: no question
@@ -263,7 +291,7 @@ TEST(Closing, QueryAsksAndCloseWritesGeometry)
 
 TEST(Startup, RecreateStaticFormsByTheCallersName)
 {
-    kdtest::TestDatabase db;
+    kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
     int goodsListBuilt = 0;

@@ -1,4 +1,4 @@
-// A started and logged-in program on a fresh database, with helpers for the ribbon tests.
+// A logged-in company, with helpers for the ribbon tests.
 #pragma once
 
 #include "core/Connections.h"
@@ -7,7 +7,7 @@
 #include "core/Permissions.h"
 #include "core/Startup.h"
 #include "settings/pas.h"
-#include "support/TestInstallation.h"
+#include "support/CompanyFixture.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -68,14 +68,13 @@ inline void grantAll()
         CurrentUserFlags[f - 1] = '0';
 }
 
-class RibbonTest : public ::testing::Test {
+class RibbonTest : public CompanyTest {
 protected:
     void SetUp() override
     {
-        inst_ = std::make_unique<TestInstallation>(&db_);
-        ASSERT_TRUE(startKavorDusem());
-        loginFirstUser();
-        ASSERT_TRUE(Fmain->isEnabled());
+        CompanyTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // These tests choose the flags themselves, then run the login-time set-up again.
         grantAll();
         TFmain::onLoginRestart();
@@ -86,9 +85,6 @@ protected:
     {
         TFmain::onLoginRestart();
     }
-
-    TestDatabase db_;
-    std::unique_ptr<TestInstallation> inst_;
 };
 
 }

@@ -73,7 +73,7 @@ QString SchemaTest::dumpSchemaOnly(const QString &schema) const
             {QStringLiteral("--schema-only"), QStringLiteral("--schema=") + schema,
              QStringLiteral("-h"), db.hostName(), QStringLiteral("-p"), QString::number(db.port()),
              QStringLiteral("-U"), db.userName(), db.databaseName()});
-    p.waitForFinished(-1);
+    EXPECT_TRUE(p.waitForFinished(120000)) << "pg_dump did not end";
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     // pg_dump marks its output with a random \\restrict key each time; the rest is compared.
     QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));

@@ -1,5 +1,5 @@
-// Shared set-up of the schema tests: a fresh database, the error log in a folder of its own,
-// and a look at a schema's catalogue.
+// Shared set-up of the schema tests: a fresh database (empty, or for BuiltSchemaTest the run's
+// built company), the error log in a folder of its own, and a look at a schema's catalogue.
 #pragma once
 
 #include "support/TestDatabase.h"
@@ -11,6 +11,7 @@
 
 class SchemaTest : public ::testing::Test {
 protected:
+    explicit SchemaTest(kdtest::Contents contents = kdtest::Contents::Empty) : database(contents) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -28,6 +29,12 @@ protected:
     kdtest::TestDatabase database;
     QSqlDatabase db;   // the main connection
     QTemporaryDir baseDir;
+};
+
+// The registry and company 1 built already: for the tests that build or use other schemas beside them.
+class BuiltSchemaTest : public SchemaTest {
+protected:
+    BuiltSchemaTest() : SchemaTest(kdtest::Contents::Company) {}
 };
 
 

@@ -8,19 +8,18 @@
 
 #include <QSqlQuery>
 
-class AuditTest : public SchemaTest {
+class AuditTest : public BuiltSchemaTest {
 protected:
     void SetUp() override
     {
-        SchemaTest::SetUp();
-        buildCurrent(QStringLiteral("hesab1"));
+        BuiltSchemaTest::SetUp();
         QSqlQuery(db).exec(QStringLiteral("SET search_path TO hesab1, public"));
         CurrentUserCode = 0;
     }
     void TearDown() override
     {
         CurrentUserCode = 0;
-        SchemaTest::TearDown();
+        BuiltSchemaTest::TearDown();
     }
     TdataAudit audit;
 };

@@ -31,7 +31,7 @@ TEST(SchemaScripts, ChecksSchemaNames)
         EXPECT_EQ(SchemaBuilder::isSchemaName(QString::fromUtf8(name)), valid) << name;
 }
 
-TEST_F(SchemaTest, BuildingAgainLeavesTheCatalogueUnchanged)
+TEST_F(BuiltSchemaTest, BuildingAgainLeavesTheCatalogueUnchanged)
 {
     buildCurrent(QStringLiteral("hesab2"));
     EXPECT_EQ(SchemaUpgrade::storedVersion(db, QStringLiteral("hesab1")), kProgramVersion);
@@ -47,7 +47,7 @@ TEST_F(SchemaTest, BuildingAgainLeavesTheCatalogueUnchanged)
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();
 }
 
-TEST_F(SchemaTest, RegistryAloneHasTheQuickActionColumns)
+TEST_F(BuiltSchemaTest, RegistryAloneHasTheQuickActionColumns)
 {
     buildCurrent(QStringLiteral("hesab2"));
     const auto registry = catalogue(QStringLiteral("hesab1"));
@@ -85,7 +85,7 @@ TEST_F(SchemaTest, SeedsARunnableCompany)
 
 // A schema made by an older version of the scripts: tables with fewer columns, narrower types,
 // no key on setting, rows in them. The run alters it in place to the fresh layout.
-TEST_F(SchemaTest, OlderLayoutEndsIdenticalToAFreshOne)
+TEST_F(BuiltSchemaTest, OlderLayoutEndsIdenticalToAFreshOne)
 {
     buildCurrent(QStringLiteral("hesab2"));
     database.exec(QStringLiteral(R"(

@@ -89,7 +89,7 @@ TEST(SessionNames, FormatAndParse)
         EXPECT_EQ(SessionName::namesSchema(QString::fromUtf8(text), QStringLiteral("hesab12")), names) << text;
 }
 
-TEST_F(SchemaTest, AMissingCompanySchemaIsCreatedAndBuilt)
+TEST_F(BuiltSchemaTest, AMissingCompanySchemaIsCreatedAndBuilt)
 {
     EXPECT_FALSE(CompanySchemas::exists(db, QStringLiteral("hesab4")));
     EXPECT_TRUE(CompanySchemas::Create_new_Database(db, QStringLiteral("hesab4")));
@@ -98,7 +98,7 @@ TEST_F(SchemaTest, AMissingCompanySchemaIsCreatedAndBuilt)
     EXPECT_FALSE(CompanySchemas::Create_new_Database(db, QStringLiteral("hesab4; DROP SCHEMA hesab1")));
 }
 
-TEST_F(SchemaTest, ACompanyIsAttachedFromTheProgramsBackup)
+TEST_F(BuiltSchemaTest, ACompanyIsAttachedFromTheProgramsBackup)
 {
     buildCurrent(QStringLiteral("hesab2"));
     database.exec(QStringLiteral("UPDATE hesab2.fo SET sharh = 'شرکت دوم'"));
@@ -120,7 +120,7 @@ TEST_F(SchemaTest, ACompanyIsAttachedFromTheProgramsBackup)
     EXPECT_FALSE(CompanySchemas::exists(db, QStringLiteral("hesab7_replaced")));
 }
 
-TEST_F(SchemaTest, TheRegistryIsReplacedOnlyWhenTheUserConfirms)
+TEST_F(BuiltSchemaTest, TheRegistryIsReplacedOnlyWhenTheUserConfirms)
 {
     buildCurrent(QStringLiteral("hesab1"));
     const QString file = baseDir.filePath(QStringLiteral("hesab1.backup"));

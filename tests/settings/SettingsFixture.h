@@ -20,8 +20,8 @@ struct UserSpec {
     QString storedPass;        // when set, stored as is instead of a hash (a legacy value)
 };
 
-// Builds hesab1 in the database as an earlier start would have, then adds the users after the
-// seeded first user. Returns the new users' codes in order.
+// Adds the users after the seeded first user, building hesab1 first as an earlier start would
+// have where it is missing (a Company database has it). Returns the new users' codes in order.
 QList<int> addUsers(const TestDatabase &db, const QList<UserSpec> &users);
 
 // A started program on the database with the login showing.

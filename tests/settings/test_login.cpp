@@ -48,7 +48,7 @@ TEST(Login, TableOfCases)
          {}, Outcome::LoggedIn},
         {"no company allowed", {"لیلا", "pw-leila"}, {"pw-leila"}, true, {kCompany}, Outcome::FormStays},
     };
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     QList<UserSpec> specs;
     for (const Case &c : cases)
         specs << c.user;
@@ -93,7 +93,7 @@ TEST(Login, TableOfCases)
 
 TEST(Login, EmptyPasswordDoesNothingAndEscEnds)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {{"علی", "pw-ali"}});
     RunningProgram program(db);
     ASSERT_TRUE(program.started);
@@ -108,7 +108,7 @@ TEST(Login, EmptyPasswordDoesNothingAndEscEnds)
 // The seeded first user has no password: the login asks for a first one and stores its hash.
 TEST(Login, FirstPasswordOfTheSeededUser)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {});
     RunningProgram program(db);
     ASSERT_TRUE(program.started);
@@ -141,7 +141,7 @@ TEST(Login, FirstPasswordOfTheSeededUser)
 // password or its hash reaches the error log.
 TEST(Passwords, StoredOnlyAsSaltedHashesNeverLogged)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     UserSpec legacy{"قدیمی", ""};
     legacy.storedPass = PasswordHash::Codingpas("4321");
     const QList<int> codes = addUsers(db, {{"الف", "same-pw"}, {"ب", "same-pw"}, legacy});

@@ -23,7 +23,7 @@ using namespace kdtest;
 
 TEST(Permissions, CatalogueListsEveryFlagOnceAndPolarityMatchesTheCheck)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {});
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.groups").toInt(), 170);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.details").toInt(), 1237);
@@ -85,7 +85,7 @@ TEST(Permissions, FlagsStoredAndReadAndTheUsersFormHonoursThem)
     QString flags(2000, '0');
     flags.replace(0, 1000, QString(1000, '1'));
     flags[1353 - 1] = '1';   // may not create users
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {{"محدود", "pw", flags}});
     RunningProgram program(db);
     typeLogin("محدود", "pw");
@@ -98,7 +98,7 @@ TEST(Permissions, FlagsStoredAndReadAndTheUsersFormHonoursThem)
 
 TEST(Permissions, FiltersOverPermissionRowsNeverDelete)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {});
     RunningProgram program(db);
     typeLogin("کاربر 1", "");
@@ -124,7 +124,7 @@ TEST(Permissions, FiltersOverPermissionRowsNeverDelete)
 
 TEST(Lock, CtrlLCoversTheWindowAndOnlyTheRightPasswordOpensIt)
 {
-    TestDatabase db;
+    TestDatabase db(Contents::Company);
     addUsers(db, {{"علی", "pw-ali"}, {"بهرام", "pw-other"}});
     RunningProgram program(db);
     typeLogin("علی", "pw-ali");

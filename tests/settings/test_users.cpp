@@ -37,7 +37,7 @@ QString adminFlags()
 QString plain(const QString &shown) { return QString(shown).remove(QRegularExpression("\\s")); }
 
 struct Session {
-    TestDatabase db;
+    TestDatabase db{Contents::Company};
     QList<int> codes;
     std::unique_ptr<RunningProgram> program;
     std::unique_ptr<Tuser> form;

@@ -46,6 +46,11 @@ MessageAnswers::~MessageAnswers()
     EXPECT_TRUE(pending_.isEmpty()) << pending_.size() << " answers were not used";
 }
 
+QString MessageAnswers::asShown(const QString &message)
+{
+    return TfrmFarsiMessageDlg::breakMessage(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QStringList MessageAnswers::texts() const
 {
     QStringList out;

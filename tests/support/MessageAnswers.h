@@ -20,6 +20,8 @@ public:
     void push(int answer) { pending_.append(answer); }
     const QList<FarsiMessageHook::Request> &seen() const { return seen_; }
     QStringList texts() const;
+    // A message as the box shows it and the hook sees it: with its inserted line break.
+    static QString asShown(const QString &message);
     int remaining() const { return int(pending_.size()); }
 
 private:

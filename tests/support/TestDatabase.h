@@ -1,4 +1,5 @@
-// Real PostgreSQL for the tests: the run's throwaway cluster and a fresh database per fixture.
+// Real PostgreSQL for the tests: the run's throwaway cluster and a fresh database per fixture,
+// either empty or cloned from the run's template of a built company.
 #pragma once
 
 #include "support/QtPrinters.h"
@@ -18,9 +19,16 @@ struct Server {
 // The cluster handed in through PGHOST/PGPORT, or one started for this process.
 const Server &server();
 
+enum class Contents {
+    Empty,     // nothing in it: for the tests of building and of a first start
+    Company,   // the registry and company 1 (hesab1) built and stamped, as a new company is made
+};
+
 class TestDatabase {
 public:
-    TestDatabase();
+    // A Company database is a clone of one template per run (CREATE DATABASE ... TEMPLATE), built
+    // by the first fixture that asks for it, so a growing schema costs each fixture nothing.
+    explicit TestDatabase(Contents contents = Contents::Empty);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -32,6 +40,9 @@ public:
     void exec(const QString &sql) const;
     // First column of the first row, or an invalid value.
     QVariant scalar(const QString &sql) const;
+
+    // The template's name for the schema scripts and program compiled into this executable.
+    static QString templateName();
 
 private:
     QString name_;
