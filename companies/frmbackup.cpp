@@ -1,8 +1,8 @@
 #include "companies/frmbackup.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
-#include "core/data.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
+#include "core/db/data.h"
 #include "platform/PgCluster.h"
 
 #include <QDateTime>

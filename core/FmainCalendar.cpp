@@ -1,11 +1,11 @@
 #include "core/FmainCalendar.h"
-#include "core/AmountText.h"
-#include "core/ConvertError.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/NumberText.h"
-#include "core/SettingHooks.h"
-#include "core/SolarCalendar.h"
+#include "core/values/AmountText.h"
+#include "core/values/ConvertError.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/values/NumberText.h"
+#include "core/values/SettingHooks.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QSqlQuery>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "core/SidePanels.h"
 #include "core/Fmain.h"
-#include "core/FormRegistry.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/Permissions.h"
-#include "core/SolarCalendar.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/db/Permissions.h"
+#include "core/values/SolarCalendar.h"
 #include "messaging/yad.h"
 
 #include <QCalendar>

@@ -1,5 +1,5 @@
 #include "messaging/yad.h"
-#include "core/SolarCalendar.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

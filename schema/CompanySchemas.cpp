@@ -1,8 +1,8 @@
 #include "schema/CompanySchemas.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/SessionName.h"
-#include "core/TextLog.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/values/SessionName.h"
+#include "core/db/TextLog.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 

@@ -1,6 +1,6 @@
 #include "schema/SchemaBuilder.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
 
 #include <QDir>
 #include <QFile>

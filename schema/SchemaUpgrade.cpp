@@ -1,8 +1,8 @@
 #include "schema/SchemaUpgrade.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
-#include "core/Version.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 
 #include <QSqlQuery>

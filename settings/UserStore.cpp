@@ -1,7 +1,7 @@
 #include "settings/UserStore.h"
-#include "core/Connections.h"
-#include "core/data.h"
-#include "settings/PasswordHash.h"
+#include "core/db/Connections.h"
+#include "core/db/data.h"
+#include "core/db/PasswordHash.h"
 
 #include <QSqlQuery>
 #include <QStringList>

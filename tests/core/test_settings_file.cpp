@@ -1,7 +1,7 @@
 // The connection settings file: defaults, password forms, roles; and the text log's lines.
-#include "core/Globals.h"
-#include "core/IniDetails.h"
-#include "core/TextLog.h"
+#include "core/db/Globals.h"
+#include "core/db/IniDetails.h"
+#include "core/db/TextLog.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "RibbonFixture.h"
 
 #include "core/ActionTable.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/SolarCalendar.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/SolarCalendar.h"
 #include "settings/mash.h"
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"

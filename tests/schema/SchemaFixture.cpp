@@ -1,7 +1,7 @@
 #include "SchemaFixture.h"
-#include "core/Connections.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
 #include "schema/CompanySchemas.h"
 #include "schema/SchemaUpgrade.h"
 

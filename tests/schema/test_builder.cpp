@@ -1,6 +1,6 @@
 // The schema run: idempotent final-state build, older layouts, the failure policy.
 #include "SchemaFixture.h"
-#include "core/Version.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"

@@ -1,7 +1,7 @@
 // Two workstations starting together, company schemas created, attached and freed.
 #include "SchemaFixture.h"
-#include "core/SessionName.h"
-#include "core/Version.h"
+#include "core/values/SessionName.h"
+#include "core/values/Version.h"
 #include "schema/CompanySchemas.h"
 #include "schema/SchemaLock.h"
 #include "schema/SchemaUpgrade.h"
