@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/Registration.h"
 #include "core/ui/AppStyle.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
@@ -23,21 +24,14 @@
 #include <memory>
 
 namespace {
-QString g_baseOverride;
 std::unique_ptr<SingleInstance> g_oneCopy;
 }
-
-QString baseDirectory()
-{
-    const QString dir = g_baseOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_baseOverride;
-    return QDir::cleanPath(dir) + QLatin1Char('/');
-}
-
-void setBaseDirectoryForTests(const QString &folder) { g_baseOverride = folder; }
 
 bool startKavorDusem()
 {
     BaseDir = baseDirectory();
+    // Every subsystem's forms and hooks, before the main window looks for them.
+    registerSubsystems();
     // The scale driver of the original installation needs no registration here; its folder stays.
     QDir().mkpath(BaseDir + QStringLiteral("Tools/OCX"));
 
@@ -75,16 +69,6 @@ bool startKavorDusem()
         main->FormClose();
         return false;
     }
-
-    // A settings form may ask for the persons list to be built again after its options change.
-    TFmain::registerStaticForm(QStringLiteral("list_name"), [] {
-        if (list_name) {
-            list_name->close();
-            delete list_name;
-            list_name = nullptr;
-        }
-        new Tlist_name;
-    });
 
     new TfrmWaiting;
     advanceLoading(10);

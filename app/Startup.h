@@ -8,6 +8,5 @@ int runKavorDusem(int argc, char **argv);
 // Steps before the message loop; false when the program is ending. Needs a QApplication.
 bool startKavorDusem();
 
-// The installation folder: the executable's folder, or the folder a test gives.
-QString baseDirectory();
-void setBaseDirectoryForTests(const QString &folder);
+// baseDirectory() and setBaseDirectoryForTests() stand in core/db/Globals.h.
+#include "core/db/Globals.h"

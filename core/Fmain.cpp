@@ -1,4 +1,5 @@
 #include "core/Fmain.h"
+#include "core/FormHooks.h"
 #include "core/db/Connections.h"
 #include "core/DesktopEditor.h"
 #include "core/DesktopPages.h"
@@ -12,17 +13,13 @@
 #include "core/ui/Loading.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
-#include "app/Startup.h"
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
 #include "core/db/data.h"
 #include "core/ui/name_fosh.h"
-#include "companies/frmbackup.h"
-#include "parties/list_name.h"
 #include "platform/NetInfo.h"
 #include "platform/ProcessExit.h"
 #include "core/ui/frmWaiting.h"
-#include "settings/pas.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +46,7 @@
 #include <QVBoxLayout>
 
 TFmain *Fmain = nullptr;
+FormHooks formHooks;
 std::function<void()> TFmain::onLoginRestart;
 std::function<void()> TFmain::Saving_Btn;
 
@@ -111,7 +109,8 @@ void TFmain::buildWindow()
     column->addLayout(header);
 
     createActions(this);
-    Tool_Main_Menu = new TRibbon(this, central);
+    Tool_Main_Menu = new TRibbon([this](int index) { return actionAt(index); }, central);
+    connect(Tool_Main_Menu, &TRibbon::styleChosen, this, &TFmain::N36Click);
     column->addWidget(Tool_Main_Menu);
     // Right to left: the right panel comes first, the left panel last.
     auto *body = new QHBoxLayout;
@@ -352,10 +351,10 @@ void TFmain::FormShow()
         Loading->deleteLater();
         Loading = nullptr;
     }
-    if (pas)
-        pas->showOverMain();
-    if (list_name)
-        list_name->listbox->clear();
+    if (formHooks.showLogin)
+        formHooks.showLogin();
+    if (formHooks.clearPersonsSearch)
+        formHooks.clearPersonsSearch();
     restoreGeometryFromSettings();
     recreateSharedLists = false;
     MainConnectionString = mainConnection().connectionName();
@@ -459,15 +458,15 @@ void TFmain::tmrClickSiteTimer()
         return;
     }
     if (frmWaiting)
-        frmWaiting->showCentred();
+        frmWaiting->showCentred(this);
     bool reconnected = false;
     try {
         QSqlDatabase::database(kMainConnection, false).close();
         resetSettingsCache();
         reconnected = ::data && ::data->reconnect();
         if (reconnected) {
-            if (list_name)
-                list_name->FormCreate();
+            if (formHooks.refitPersonsList)
+                formHooks.refitPersonsList();
             N36Click();
         }
     } catch (...) {
@@ -496,10 +495,21 @@ void TFmain::N36Click()
 {
     if (Saving_Btn)
         Saving_Btn();
-    if (pas)
-        pas->showOverMain();
-    if (list_name)
-        list_name->listbox->clear();
+    if (formHooks.showLogin)
+        formHooks.showLogin();
+    if (formHooks.clearPersonsSearch)
+        formHooks.clearPersonsSearch();
+}
+
+void TFmain::LMDHeaderPanelButton2Click()
+{
+    switch (SoftwareType) {
+    case 11: openForm("TContractMajlesList_FRM", "ContractMajlesList_FRM", 'S', "Open=0"); break;
+    case 15: openForm("Tfrmcenter", "frmcenter", 'K'); break;
+    case 16: openForm("TMainForm", "", 'S'); break;
+    case 17: openForm("TFmainAjans", "FmainAjans", 'K'); break;
+    default: break;
+    }
 }
 
 void TFmain::cxButton13Click()
@@ -546,10 +556,8 @@ bool TFmain::FormCloseQuery()
         return false;
     if (show_test1 == 506)
         return true;
-    auto *backup = new Tfrmbackup(this);
-    backup->objHasMsg = true;
-    runModal(*backup);
-    delete backup;
+    if (formHooks.backupBeforeExit)
+        formHooks.backupBeforeExit();
     return FarsiMessageDlg(QStringLiteral(" آيا از برنامه خارج مي شويد ؟"), 0, 2, 3) == 1;
 }
 

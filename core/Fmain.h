@@ -51,6 +51,8 @@ public:
     void Timer1Timer();
     void timer_tanzimate_shrkatTimer();
     void N36Click();
+    // The vertical-window button above the ribbon (Ctrl+F1): the trade line's own main form.
+    void LMDHeaderPanelButton2Click();
     // Help, and the two remote-support buttons.
     static void cxButton13Click();
     static void cxButton5Click();

@@ -3,6 +3,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
+#include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -11,7 +12,6 @@
 #include "core/values/SolarCalendar.h"
 #include "core/db/TextLog.h"
 #include "core/db/data.h"
-#include "parties/list_name.h"
 #include "core/ui/frmWaiting.h"
 
 #include <QAction>
@@ -140,7 +140,6 @@ void TFmainActions::createActions(QWidget *owner)
         QObject::connect(action, &QAction::triggered, owner, [this, index] { runAction(index); });
         ActionList1.append(action);
     }
-    FormRegistry::registerKnownForms();
     applyAvailability();
 }
 
@@ -235,7 +234,7 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
     if (keepsInstance && flags.contains(QLatin1Char('p')))
         FormRegistry::freeInstance(entry->instanceName);
     if (flags.contains(QLatin1Char('w')) && frmWaiting)
-        frmWaiting->showCentred();
+        frmWaiting->showCentred(main);
 
     QWidget *form = flags.contains(QLatin1Char('r')) ? entry->current() : nullptr;
     if (!form) {
@@ -440,8 +439,8 @@ bool TFmainActions::runSpecial(const ActionRow &row)
             TFmain::resetSettingsCache();
             if (::data)
                 ::data->reconnect();
-            if (list_name)
-                list_name->FormCreate();
+            if (formHooks.refitPersonsList)
+                formHooks.refitPersonsList();
             main->N36Click();
         } else {
             entry->store(nullptr);

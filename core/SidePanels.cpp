@@ -1,11 +1,11 @@
 #include "core/SidePanels.h"
 #include "core/Fmain.h"
+#include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/db/Permissions.h"
 #include "core/values/SolarCalendar.h"
-#include "messaging/yad.h"
 
 #include <QCalendar>
 #include <QCalendarWidget>
@@ -120,20 +120,20 @@ void TSidePanels::cxButton18Click()
 
 void TSidePanels::SolarMonthCalendar1DblClick(const QDate &day)
 {
-    if (!Permissions::allowed(182) || !Fmain)
+    if (!Permissions::allowed(182) || !Fmain || !formHooks.remindersAt)
+        return;
+    QWidget *reminders = formHooks.remindersAt(solar::fromGregorian(day));
+    if (!reminders)
         return;
     Fmain->setEnabled(false);
-    if (!yad)
-        new Tyad;
     // The reminders form frees itself when closed; the main window comes back then.
-    if (!yad->property("enablesMain").toBool()) {
-        yad->setProperty("enablesMain", true);
-        connect(yad, &QObject::destroyed, Fmain, [] {
+    if (!reminders->property("enablesMain").toBool()) {
+        reminders->setProperty("enablesMain", true);
+        connect(reminders, &QObject::destroyed, Fmain, [] {
             if (Fmain)
                 Fmain->setEnabled(true);
         });
     }
-    yad->edit_date3->setText(solar::fromGregorian(day));
-    yad->show();
-    yad->raise();
+    reminders->show();
+    reminders->raise();
 }

@@ -25,6 +25,15 @@ int loginCompanyCode()
     return 0;
 }
 
+bool passwordMatches(int userCode, const QString &password)
+{
+    QSqlQuery q(registryConnection());
+    // loginSchema() is a checked "hesab<n>" name.
+    q.prepare(QStringLiteral("SELECT pass FROM %1.userk WHERE codeuser = ?").arg(loginSchema()));
+    q.addBindValue(userCode);
+    return q.exec() && q.next() && PasswordHash::check(password, q.value(0).toString());
+}
+
 bool setPassword(int userCode, const QString &password, const QStringList &schemas)
 {
     const QString stored = PasswordHash::hash(password);

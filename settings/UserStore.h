@@ -13,4 +13,6 @@ int loginCompanyCode();
 // Stores the salted hash of `password` as the user's pass in the given schemas' userk (each a
 // checked "hesab<n>" name), in one transaction. False when hashing or a write failed.
 bool setPassword(int userCode, const QString &password, const QStringList &schemas);
+// True when `password` checks against the user's stored password in the login schema.
+bool passwordMatches(int userCode, const QString &password);
 }

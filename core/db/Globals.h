@@ -5,6 +5,9 @@
 
 // Folder of the executable, with a trailing slash; every file path of the program is built on it.
 extern QString BaseDir;
+// The installation folder: the executable's folder, or the folder a test gives.
+QString baseDirectory();
+void setBaseDirectoryForTests(const QString &folder);
 
 // Connection settings read from data1/Options.ini.
 extern QString DbServer;        // empty: the embedded cluster in data1/

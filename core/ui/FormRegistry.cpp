@@ -1,9 +1,4 @@
 #include "core/ui/FormRegistry.h"
-#include "companies/frmbackup.h"
-#include "core/ui/name_fosh.h"
-#include "parties/list_name.h"
-#include "settings/mash.h"
-#include "settings/user.h"
 
 namespace FormRegistry {
 
@@ -55,23 +50,6 @@ bool freeInstance(const QString &instanceName)
     e->store(nullptr);
     delete w;
     return true;
-}
-
-void registerKnownForms()
-{
-    registerForm<Tlist_name>(QStringLiteral("Tlist_name"), QStringLiteral("list_name"), list_name,
-                             [](Tlist_name &f, const Setup &s) {
-                                 if (s.contains(QStringLiteral("test_show")))
-                                     f.test_show = s.value(QStringLiteral("test_show")).toInt();
-                             });
-    registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
-    registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
-    registerForm<Tname_fosh>(QStringLiteral("Tname_fosh"), QStringLiteral("name_fosh"), name_fosh);
-    registerForm<Tfrmbackup>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
-                             [](Tfrmbackup &f, const Setup &s) {
-                                 if (s.value(QStringLiteral("objHasMsg")) == QLatin1String("True"))
-                                     f.objHasMsg = true;
-                             });
 }
 
 }

@@ -51,7 +51,4 @@ void registerForm(const QString &className, const QString &instanceName, T *&ins
     add(std::move(e));
 }
 
-// The forms that exist in the program so far (persons list, calculator, company details...).
-void registerKnownForms();
-
 }

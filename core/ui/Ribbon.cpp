@@ -1,9 +1,6 @@
 #include "core/ui/Ribbon.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
-#include "core/Fmain.h"
-#include "core/FmainActions.h"
-#include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 
 #include <QAction>
@@ -81,7 +78,7 @@ void TRibbonButton::follow()
         setText(text);
 }
 
-TRibbon::TRibbon(TFmainActions *actions, QWidget *parent) : QWidget(parent), actions_(actions)
+TRibbon::TRibbon(ActionAt actionAt, QWidget *parent) : QWidget(parent), actionAt_(std::move(actionAt))
 {
     setObjectName(QStringLiteral("Tool_Main_Menu"));
     setLayoutDirection(Qt::RightToLeft);
@@ -218,7 +215,7 @@ void TRibbon::Create_menu()
             buttons.exec();
             while (buttons.next()) {
                 const int index = buttons.value(0).toInt();
-                QAction *action = actions_->actionAt(index);
+                QAction *action = actionAt_ ? actionAt_(index) : nullptr;
                 if (!action)
                     continue;
                 auto *button = new TRibbonButton(action, picture(buttons.value(1).toInt() - 1), 70, bar);
@@ -336,17 +333,5 @@ void TRibbon::Image8Click()
     q.addBindValue(list->currentItem()->text());
     q.addBindValue(CurrentUserCode);
     q.exec();
-    if (Fmain)
-        Fmain->N36Click();
-}
-
-void TRibbon::LMDHeaderPanelButton2Click()
-{
-    switch (SoftwareType) {
-    case 11: actions_->openForm("TContractMajlesList_FRM", "ContractMajlesList_FRM", 'S', "Open=0"); break;
-    case 15: actions_->openForm("Tfrmcenter", "frmcenter", 'K'); break;
-    case 16: actions_->openForm("TMainForm", "", 'S'); break;
-    case 17: actions_->openForm("TFmainAjans", "FmainAjans", 'K'); break;
-    default: break;
-    }
+    emit styleChosen();
 }

@@ -4,11 +4,11 @@
 
 #include <QIcon>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QTabWidget;
 class QToolButton;
-class TFmainActions;
 
 #include <QToolButton>
 
@@ -30,7 +30,9 @@ private:
 class TRibbon : public QWidget {
     Q_OBJECT
 public:
-    TRibbon(TFmainActions *actions, QWidget *parent = nullptr);
+    // The action at a 1-based ActionList1 position, or null.
+    using ActionAt = std::function<QAction *(int index)>;
+    TRibbon(ActionAt actionAt, QWidget *parent = nullptr);
 
     // Rebuilds every tab from the menu tables of the main connection, with the user's style.
     void Create_menu();
@@ -42,10 +44,8 @@ public:
     bool tabShown(int position) const;
     QTabWidget *pager() const { return pager_; }
     QToolButton *buttonFor(int actionIndex) const;
-    // The theme picker: stores the chosen style for the user and restarts the login.
+    // The theme picker: stores the chosen style for the user, then asks for the login's restart.
     void Image8Click();
-    // The vertical-window button (Ctrl+F1): the trade line's own main form.
-    void LMDHeaderPanelButton2Click();
 
     static int getStyleMenu(const QString &name);
     static int getIndexStyleMenu(const QString &name);
@@ -60,6 +60,8 @@ public:
 signals:
     // Any mouse button pressed on a ribbon button (the desktop remembers the last one).
     void buttonPressed(QAction *action, int imageIndex, bool rightButton, QPoint globalPos);
+    // A style was chosen and stored: the main window restarts the login to apply it.
+    void styleChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,7 +69,7 @@ protected:
 private:
     void applyStyle(int styleValue);
 
-    TFmainActions *actions_;
+    ActionAt actionAt_;
     QTabWidget *pager_;
     int style_ = 9;
 };

@@ -1,5 +1,4 @@
 #include "core/ui/frmWaiting.h"
-#include "core/Fmain.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,10 +28,10 @@ TfrmWaiting::TfrmWaiting(QWidget *parent)
     layout->addWidget(label);
 }
 
-void TfrmWaiting::showCentred()
+void TfrmWaiting::showCentred(const QWidget *over)
 {
-    if (Fmain) {
-        const QRect g = Fmain->frameGeometry();
+    if (over) {
+        const QRect g = over->frameGeometry();
         move(g.center() - QPoint(width() / 2, height() / 2));
     }
     show();

@@ -7,7 +7,8 @@ class TfrmWaiting : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmWaiting(QWidget *parent = nullptr);
-    void showCentred();
+    // Shown centred over `over` (the main window), or where it stands when that is null.
+    void showCentred(const QWidget *over);
 
 protected:
     void changeEvent(QEvent *event) override;

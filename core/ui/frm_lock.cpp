@@ -1,12 +1,8 @@
 #include "core/ui/frm_lock.h"
-#include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
 #include "platform/ProcessExit.h"
-#include "core/db/PasswordHash.h"
-#include "settings/UserStore.h"
-#include "settings/pas.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,7 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,7 +50,7 @@ void Tfrm_lock::installShortcut(QWidget *mainWindow)
     sc->setObjectName(QStringLiteral("lockShortcut"));
     sc->setContext(Qt::ApplicationShortcut);
     QObject::connect(sc, &QShortcut::activated, mainWindow, [] {
-        if ((pas && pas->ishowing) || frm_lock || CurrentUserCode == 0)
+        if ((loginShowing && loginShowing()) || frm_lock || CurrentUserCode == 0)
             return;
         lockScreen();
     });
@@ -101,12 +96,7 @@ void Tfrm_lock::BitBtn1Click()
     const QString entry = Edit1->text().trimmed();
     if (entry.isEmpty())
         return;
-    QSqlQuery q(registryConnection());
-    // loginSchema() is a checked "hesab<n>" name.
-    q.prepare(QStringLiteral("SELECT pass FROM %1.userk WHERE codeuser = ?").arg(UserStore::loginSchema()));
-    q.addBindValue(usercode);
-    const bool ok = q.exec() && q.next() && PasswordHash::check(entry, q.value(0).toString());
-    if (ok) {
+    if (passwordMatches && passwordMatches(usercode, entry)) {
         wrong_ = 0;
         accept();
         return;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +21,10 @@ public:
     static int lockScreen();
     // Slowing of repeated wrong passwords: after this many in a row the field pauses.
     static constexpr int kFreeTries = 3;
+    // Set by the users subsystem: whether the login form is showing (the lock stays shut then),
+    // and the check of a user's password against the stored one.
+    static inline std::function<bool()> loginShowing;
+    static inline std::function<bool(int userCode, const QString &password)> passwordMatches;
     // Pause after the n-th wrong password beyond the free ones, in milliseconds (capped at 30 s).
     static int pauseAfter(int wrongInARow);
 

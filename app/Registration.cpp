@@ -1,0 +1,15 @@
+#include "app/Registration.h"
+#include "companies/Registration.h"
+#include "core/Registration.h"
+#include "messaging/Registration.h"
+#include "parties/Registration.h"
+#include "settings/Registration.h"
+
+void registerSubsystems()
+{
+    registerCore();
+    registerSettings();
+    registerParties();
+    registerCompanies();
+    registerMessaging();
+}
