@@ -3,6 +3,7 @@
 #include "core/db/Globals.h"
 #include "core/db/TextLog.h"
 #include "core/db/data.h"
+#include "core/values/Clock.h"
 #include "platform/PgCluster.h"
 
 #include <QDateTime>
@@ -56,7 +57,7 @@ bool Tfrmbackup::backupNow()
         return false;
     }
     const QString file = QDir(folder).filePath(DbName + QLatin1Char('_')
-                                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
+                                               + Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
     QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + DbName,
                         QStringLiteral("--file=") + file, QStringLiteral("--username=") + DbUser};
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -12,6 +12,7 @@
 #include "core/db/IniDetails.h"
 #include "core/ui/Loading.h"
 #include "core/ui/ModalHook.h"
+#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
@@ -168,20 +169,20 @@ void TFmain::buildWindow()
     statusBar()->addWidget(label1, 1);
     statusBar()->addPermanentWidget(Lbl_VersionSoftware);
 
-    tmrClickSite = new QTimer(this);
+    tmrClickSite = new ClockTimer(this);
     tmrClickSite->setObjectName(QStringLiteral("tmrClickSite"));
     tmrClickSite->setInterval(5000);
-    connect(tmrClickSite, &QTimer::timeout, this, &TFmain::tmrClickSiteTimer);
-    Timer1 = new QTimer(this);
+    connect(tmrClickSite, &ClockTimer::timeout, this, &TFmain::tmrClickSiteTimer);
+    Timer1 = new ClockTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFmain::Timer1Timer);
+    connect(Timer1, &ClockTimer::timeout, this, &TFmain::Timer1Timer);
     Timer1->start();
-    timer_tanzimate_shrkat = new QTimer(this);
+    timer_tanzimate_shrkat = new ClockTimer(this);
     timer_tanzimate_shrkat->setObjectName(QStringLiteral("timer_tanzimate_shrkat"));
     timer_tanzimate_shrkat->setInterval(100);
     timer_tanzimate_shrkat->setSingleShot(true);
-    connect(timer_tanzimate_shrkat, &QTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
+    connect(timer_tanzimate_shrkat, &ClockTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
 }
 
 // The main window's creation: folder check, local preparation, settings file, data module.
@@ -479,7 +480,7 @@ void TFmain::tmrClickSiteTimer()
     tmrClickSite->start();
 }
 
-void TFmain::Timer1Timer() { ltime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); }
+void TFmain::Timer1Timer() { ltime->setText(Clock::time().toString(QStringLiteral("hh:mm:ss"))); }
 
 void TFmain::timer_tanzimate_shrkatTimer()
 {
@@ -568,6 +569,12 @@ void TFmain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    FormClose();
+}
+
+void TFmain::closeAtOnce()
+{
+    show_test1 = 506;
     FormClose();
 }
 
@@ -672,7 +679,7 @@ void TFmain::SetWinControlBiDi(QWidget *control)
         control->setLayoutDirection(Qt::RightToLeft);
 }
 
-QString TFmain::TimeIn24() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+QString TFmain::TimeIn24() { return Clock::time().toString(QStringLiteral("hh:mm")); }
 QString TFmain::GetLocalIp() { return NetInfo::localIp(); }
 QString TFmain::GetLocalComputerName() { return NetInfo::localComputerName(); }
 

@@ -7,6 +7,7 @@
 #include "core/FmainPermissionFilters.h"
 #include "core/FmainSettings.h"
 #include "core/FmainStyles.h"
+#include "core/values/Clock.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -15,7 +16,6 @@
 
 class QLabel;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class TDesktopEditor;
 class TDesktopPages;
@@ -39,6 +39,8 @@ public:
     void FormActivate();
     bool FormCloseQuery();
     void FormClose();
+    // Ends the program at once through the close handler (show_test1 506, no question).
+    void closeAtOnce();
 
     static void RestartThisApp();
     static qint64 RunApplication(const QString &path, const QString &parameters, int showOption);
@@ -119,9 +121,10 @@ public:
     QToolButton *cxButton17 = nullptr;   // "تنظيمات ميزکار"
     TDesktopEditor *DeskEditor = nullptr;
     TSidePanels *Side = nullptr;
-    QTimer *tmrClickSite = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *timer_tanzimate_shrkat = nullptr;
+    // The timers run on the program's clock (core/values/Clock.h).
+    ClockTimer *tmrClickSite = nullptr;
+    ClockTimer *Timer1 = nullptr;
+    ClockTimer *timer_tanzimate_shrkat = nullptr;
 
     // Runs after a successful login or when the login is restarted (the ribbon, the desktop).
     static std::function<void()> onLoginRestart;

@@ -5,6 +5,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/db/Permissions.h"
+#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 
 #include <QCalendar>
@@ -67,7 +68,7 @@ TSidePanels::TSidePanels(QWidget *parent) : QObject(parent)
     SolarMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // Changing the header after the date is chosen leaves today's mark one week off; choosing
     // the date again puts it back on today.
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     SolarMonthCalendar1->setSelectedDate(today.addDays(1));
     SolarMonthCalendar1->setSelectedDate(today);
     // All seven day columns fit in narrow cells.

@@ -1,10 +1,11 @@
 #include "core/ui/QExMaskEdit.h"
+#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 
 TExMaskEdit::TExMaskEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("9999/99/99; "));
-    Strs = Shamsi_Date(QDate::currentDate(), Sal, Mah, Roz);
+    Strs = Shamsi_Date(Clock::today(), Sal, Mah, Roz);
     setText(Strs);
     Year = Sal.toInt();
     Month = Mah.toInt();

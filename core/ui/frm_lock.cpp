@@ -2,6 +2,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
+#include "core/values/Clock.h"
 #include "platform/ProcessExit.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -108,7 +108,7 @@ void Tfrm_lock::BitBtn1Click()
     if (const int pause = pauseAfter(wrong_)) {
         Edit1->setEnabled(false);
         BitBtn1->setEnabled(false);
-        QTimer::singleShot(pause, this, [this] {
+        Clock::current().singleShot(pause, this, [this] {
             Edit1->setEnabled(true);
             BitBtn1->setEnabled(true);
             Edit1->setFocus();

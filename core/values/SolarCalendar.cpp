@@ -1,4 +1,5 @@
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
 #include "core/values/ConvertError.h"
 #include "core/values/NumberText.h"
 
@@ -118,6 +119,6 @@ QDate toGregorian(const QString &solarText)
     return QDate::fromJulianDay(dayNumber(*d));
 }
 
-QString today() { return fromGregorian(QDate::currentDate()); }
+QString today() { return fromGregorian(Clock::today()); }
 
 }

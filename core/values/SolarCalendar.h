@@ -46,7 +46,7 @@ Date parseOrRaise(const QString &text);
 QString fromGregorian(const QDate &date);
 // The Gregorian date of a solar text; invalid when the text is not a valid solar date.
 QDate toGregorian(const QString &solarText);
-// Today in solar form.
+// Today in solar form, by the program's clock.
 QString today();
 
 }

@@ -288,3 +288,24 @@ TEST(Startup, RecreateStaticFormsByTheCallersName)
     Fmain->Recreate_Static_Forms(&other);
     EXPECT_EQ(goodsListBuilt, 1);
 }
+
+TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
+{
+    kdtest::TestDatabase db;
+    kdtest::TestInstallation inst(&db);
+    ASSERT_TRUE(startKavorDusem());
+    login();
+    auto &h = TFmainCalendar::fiscalEndHooks;
+    h = {};
+    h.todayLabel = [] { return QStringLiteral("1499/01/01"); };
+    h.companyDetailsAllowed = [] { return false; };
+    const int exits = db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt();
+    {
+        // Correct the dates, no permission, leave the program.
+        kdtest::MessageAnswers answers({7, 1});
+        TFmainCalendar::CheckDateSaleMali(mainConnection());
+    }
+    h = {};
+    EXPECT_EQ(inst.exitCode(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt(), exits + 1);
+}
