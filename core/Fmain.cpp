@@ -1,6 +1,8 @@
 #include "core/Fmain.h"
+#include "core/db/SchemaName.h"
 #include "core/FormHooks.h"
 #include "core/db/Connections.h"
+#include "core/db/Identity.h"
 #include "core/DesktopEditor.h"
 #include "core/DesktopPages.h"
 #include "core/SidePanels.h"
@@ -541,9 +543,9 @@ void TFmain::setfodate()
         ok = q.exec() && q.next();
     } else {
         const QString schema = D.isEmpty() ? kRegistrySchema : D;
-        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(schema)) && q.next();
+        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(schema, QStringLiteral("fo")))) && q.next();
         if (!ok && Tdata::validSchemaName(DbName))
-            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(DbName)) && q.next();
+            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(DbName, QStringLiteral("fo")))) && q.next();
     }
     if (!ok)
         return;
@@ -646,10 +648,9 @@ void TFmain::Recreate_Static_Forms(QWidget *caller)
 
 void TFmain::set_ide(const QString &table, const QString &column, bool)
 {
-    // Names come only from program code.
-    QSqlQuery q(mainConnection());
-    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
-               .arg(table, column));
+    // Names come only from program code; a busy table keeps its counter (core/db/Identity.h).
+    QSqlDatabase db = mainConnection();
+    Identity::moveBackToMaximum(db, table, column);
 }
 
 int TFmain::CountUserInDB()

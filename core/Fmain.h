@@ -62,6 +62,7 @@ public:
 
     // Routines other forms call.
     void setfodate();
+    // Moves the identity counter back to the table's largest value; call it after the commit.
     static void set_ide(const QString &table, const QString &column, bool reseed = false);
     static int CountUserInDB();
     static int GetSqlVersion();

@@ -1,19 +1,16 @@
 #include "schema/CompanySchemas.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/db/Globals.h"
+#include "core/db/PgTools.h"
+#include "core/db/SchemaName.h"
 #include "core/values/SessionName.h"
 #include "core/db/TextLog.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 
-#include <QCollator>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace CompanySchemas {
 
@@ -24,35 +21,10 @@ const QString kLogKind = QStringLiteral("company schema");
 const QString kConfirmReplaceRegistry = QStringLiteral(
     "بانک اطلاعاتي اصلي موجود است. آيا مايل به جايگزيني آن با فايل پشتيبان هستيد ؟");
 
-// Connection arguments of the client tools; the password goes through the environment only.
-QStringList connectionArgs(const QSqlDatabase &db)
+// The tools run as the connection's role, against its server.
+PgTools::Run runTool(QSqlDatabase &db, const QString &tool, const QStringList &args, int timeoutMs)
 {
-    QStringList args;
-    if (!db.hostName().isEmpty())
-        args << QStringLiteral("-h") << db.hostName();
-    if (db.port() > 0)
-        args << QStringLiteral("-p") << QString::number(db.port());
-    if (!db.userName().isEmpty())
-        args << QStringLiteral("-U") << db.userName();
-    return args;
-}
-
-bool runTool(QSqlDatabase &db, const QString &tool, const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    p.setProcessEnvironment(env);
-    p.start(clientTool(db, tool), connectionArgs(db) + args);
-    p.waitForFinished(-1);
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput());
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        writeTextLog(kLogKind, tool + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError()).simplified()
-                                   + p.errorString());
-    return ok;
+    return PgTools::run(tool, PgTools::targetOf(db), args, timeoutMs, PgTools::serverMajor(db));
 }
 
 bool exec(QSqlDatabase &db, const QString &sql)
@@ -67,11 +39,8 @@ bool exec(QSqlDatabase &db, const QString &sql)
 // The schema a backup file holds, from its table of contents; empty when there is none.
 QString schemaInBackup(QSqlDatabase &db, const QString &file)
 {
-    QString toc;
-    QProcess p;
-    p.start(clientTool(db, QStringLiteral("pg_restore")), {QStringLiteral("--list"), file});
-    p.waitForFinished(-1);
-    toc = QString::fromUtf8(p.readAllStandardOutput());
+    const QString toc = runTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file},
+                                PgTools::kListTimeoutMs).output;
     static const QRegularExpression re(QStringLiteral("^\\d+; \\d+ \\d+ SCHEMA - (\\S+) "),
                                        QRegularExpression::MultilineOption);
     const auto m = re.match(toc);
@@ -80,35 +49,9 @@ QString schemaInBackup(QSqlDatabase &db, const QString &file)
 
 }
 
-QString clientTool(QSqlDatabase &db, const QString &tool)
-{
-    const QString root = QStringLiteral("/usr/lib/postgresql/");
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT current_setting('server_version_num')::int / 10000")) && q.next()) {
-        const QString own = root + q.value(0).toString() + QStringLiteral("/bin/") + tool;
-        if (QFileInfo(own).isExecutable())
-            return own;
-    }
-    QStringList versions = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCollator numeric;
-    numeric.setNumericMode(true);
-    std::sort(versions.begin(), versions.end(), numeric);
-    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
-        const QString path = root + *it + QStringLiteral("/bin/") + tool;
-        if (QFileInfo(path).isExecutable())
-            return path;
-    }
-    const QString onPath = QStandardPaths::findExecutable(tool);
-    return onPath.isEmpty() ? tool : onPath;
-}
+QString clientTool(QSqlDatabase &db, const QString &tool) { return PgTools::path(tool, PgTools::serverMajor(db)); }
 
-bool exists(QSqlDatabase &db, const QString &schema)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-    q.addBindValue(schema);
-    return q.exec() && q.next();
-}
+bool exists(QSqlDatabase &db, const QString &schema) { return SchemaName::exists(db, schema); }
 
 bool Create_new_Database(QSqlDatabase &db, const QString &schema)
 {
@@ -126,7 +69,8 @@ bool backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
         return false;
     return runTool(db, QStringLiteral("pg_dump"),
                    {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
-                    QStringLiteral("--file=") + file, db.databaseName()});
+                    QStringLiteral("--file=") + file, db.databaseName()},
+                   PgTools::kDumpTimeoutMs).ok;
 }
 
 bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting)
@@ -159,7 +103,8 @@ bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema,
 
     bool ok = runTool(db, QStringLiteral("pg_restore"),
                       {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
-                       QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file});
+                       QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file},
+                      PgTools::kDumpTimeoutMs).ok;
     if (ok && source != schema)
         ok = exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(source, schema));
     if (targetExists) {

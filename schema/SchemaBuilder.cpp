@@ -1,5 +1,6 @@
 #include "schema/SchemaBuilder.h"
 #include "core/db/Globals.h"
+#include "core/db/SchemaName.h"
 #include "core/db/TextLog.h"
 
 #include <QDir>
@@ -83,11 +84,7 @@ QStringList SchemaBuilder::scripts(const QString &folder)
     return files;
 }
 
-bool SchemaBuilder::isSchemaName(const QString &schema)
-{
-    static const QRegularExpression re(QStringLiteral("^hesab[0-9]+$"));
-    return re.match(schema).hasMatch();
-}
+bool SchemaBuilder::isSchemaName(const QString &schema) { return SchemaName::isSchemaName(schema); }
 
 QStringList SchemaBuilder::scriptsFor(const QString &schema)
 {

@@ -1,4 +1,5 @@
 #include "schema/SchemaUpgrade.h"
+#include "core/db/SchemaName.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/db/Globals.h"
 #include "core/db/TextLog.h"
@@ -52,10 +53,11 @@ QString storedVersion(QSqlDatabase &db, const QString &schema)
     if (!SchemaBuilder::isSchemaName(schema))
         return QStringLiteral("0");
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT to_regclass('%1.setting') IS NOT NULL").arg(schema)) || !q.next()
+    const QString settings = SchemaName::table(schema, QStringLiteral("setting"));
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(settings)) || !q.next()
         || !q.value(0).toBool())
         return QStringLiteral("0");
-    if (!q.exec(QStringLiteral("SELECT trim(name) FROM %1.setting WHERE code = 54").arg(schema)) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT trim(name) FROM %1 WHERE code = 54").arg(settings)) || !q.next())
         return QStringLiteral("0");
     const QString text = q.value(0).toString();
     bool isNumber = false;
@@ -97,8 +99,8 @@ bool stampVersion(QSqlDatabase &db, const QString &schema)
     if (!SchemaBuilder::isSchemaName(schema))
         return false;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO %1.setting (code, name) VALUES (54, ?) "
-                             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(schema));
+    q.prepare(QStringLiteral("INSERT INTO %1 (code, name) VALUES (54, ?) "
+                             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(SchemaName::table(schema, QStringLiteral("setting"))));
     q.addBindValue(kProgramVersion);
     return q.exec();
 }

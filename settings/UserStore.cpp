@@ -1,4 +1,5 @@
 #include "settings/UserStore.h"
+#include "core/db/SchemaName.h"
 #include "core/db/Connections.h"
 #include "core/db/data.h"
 #include "core/db/PasswordHash.h"
@@ -28,8 +29,7 @@ int loginCompanyCode()
 bool passwordMatches(int userCode, const QString &password)
 {
     QSqlQuery q(registryConnection());
-    // loginSchema() is a checked "hesab<n>" name.
-    q.prepare(QStringLiteral("SELECT pass FROM %1.userk WHERE codeuser = ?").arg(loginSchema()));
+    q.prepare(QStringLiteral("SELECT pass FROM %1 WHERE codeuser = ?").arg(SchemaName::table(loginSchema(), QStringLiteral("userk"))));
     q.addBindValue(userCode);
     return q.exec() && q.next() && PasswordHash::check(password, q.value(0).toString());
 }
@@ -44,12 +44,12 @@ bool setPassword(int userCode, const QString &password, const QStringList &schem
         return false;
     QSqlQuery q(db);
     for (const QString &schema : schemas) {
-        if (!Tdata::validSchemaName(schema)) {
+        const QString users = SchemaName::table(schema, QStringLiteral("userk"));
+        if (users.isEmpty()) {
             db.rollback();
             return false;
         }
-        // The schema name was checked above; identifiers cannot be bound.
-        q.prepare(QStringLiteral("UPDATE %1.userk SET pass = ? WHERE codeuser = ?").arg(schema));
+        q.prepare(QStringLiteral("UPDATE %1 SET pass = ? WHERE codeuser = ?").arg(users));
         q.addBindValue(stored);
         q.addBindValue(userCode);
         if (!q.exec()) {

@@ -1,4 +1,5 @@
 #include "settings/pas.h"
+#include "core/db/SchemaName.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -74,10 +75,9 @@ QList<UserRow> usersNamed(const QString &name)
 {
     QList<UserRow> rows;
     QSqlQuery q(registryConnection());
-    // loginSchema() is a checked "hesab<n>" name.
     q.prepare(QStringLiteral("SELECT codeuser, nameuser, semat, pass, vauser, days, found, enable, iplimited "
-                             "FROM %1.userk WHERE lower(trim(nameuser)) = lower(trim(?)) ORDER BY codeuser")
-                  .arg(UserStore::loginSchema()));
+                             "FROM %1 WHERE lower(trim(nameuser)) = lower(trim(?)) ORDER BY codeuser")
+                  .arg(SchemaName::table(UserStore::loginSchema(), QStringLiteral("userk"))));
     q.addBindValue(name);
     if (q.exec())
         while (q.next())

@@ -1,4 +1,5 @@
 #include "settings/user.h"
+#include "core/db/SchemaName.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -783,11 +784,11 @@ bool Tuser::save()
     const int saved = ok ? q.value(0).toInt() : 0;
     // With no default company configured, a company other than 1 keeps a copy of the user row.
     if (ok && Tdata::set_ado().isEmpty() && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
-        const QString copy = DbName;   // checked "hesab<n>" name
-        q.prepare(QStringLiteral("DELETE FROM %1.userk WHERE codeuser = ?").arg(copy));
+        const QString copy = SchemaName::table(DbName, QStringLiteral("userk"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE codeuser = ?").arg(copy));
         q.addBindValue(saved);
         ok = q.exec();
-        q.prepare(QStringLiteral("INSERT INTO %1.userk (codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
+        q.prepare(QStringLiteral("INSERT INTO %1 (codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
                                  "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
                                  "seri, focuse) SELECT codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
                                  "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "

@@ -1,6 +1,7 @@
 #include "core/db/RecordMarks.h"
 #include "core/db/Connections.h"
 #include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,7 +38,8 @@ bool heldByOther(QSqlDatabase &db, int userCode, const QString &nameForm, int id
 
 bool take(QSqlDatabase &db, int userCode, const QString &nameForm, int id)
 {
-    const bool own = db.transaction();
+    // Inside a caller's transaction this is a savepoint: the caller's work is never committed here.
+    Transaction work(db);
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM form_log_user WHERE id_user = ? AND name_form = ?"));
     q.addBindValue(userCode);
@@ -59,13 +61,9 @@ bool take(QSqlDatabase &db, int userCode, const QString &nameForm, int id)
     q.addBindValue(nameForm);
     q.addBindValue(id);
     const bool taken = ok && run(q) && q.next();
-    if (own) {
-        if (taken)
-            db.commit();
-        else
-            db.rollback();
-    }
-    return taken;
+    if (!taken)
+        return false;   // the guard undoes the deletes
+    return work.commit();
 }
 
 bool release(QSqlDatabase &db, int userCode, const QString &nameForm)

@@ -3,6 +3,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/SchemaName.h"
 #include "core/db/IniDetails.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/ModalHook.h"
@@ -15,7 +16,6 @@
 #include "platform/PgCluster.h"
 #include "platform/ProcessExit.h"
 #include "schema/CompanySchemas.h"
-#include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QRegularExpression>
@@ -78,7 +78,7 @@ QString Tdata::applicationNameFor(const QString &schema)
     return SessionName{schema, CurrentUserCode, station, instanceId()}.format();
 }
 
-bool Tdata::validSchemaName(const QString &name) { return SchemaBuilder::isSchemaName(name); }
+bool Tdata::validSchemaName(const QString &name) { return SchemaName::isSchemaName(name); }
 
 ConnectFault Tdata::classify(const QString &message)
 {
@@ -114,9 +114,8 @@ QSqlDatabase Tdata::hesab1Connection() const { return registryConnection(); }
 
 QSqlQuery Tdata::GetAdoQuery() const
 {
-    QSqlQuery q(mainConnection());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    return q;
+    // The connection reads numerics at high precision (openConnection).
+    return QSqlQuery(mainConnection());
 }
 
 void Tdata::WriteLog(const QString &kind, const QString &text) const { writeTextLog(kind, text); }
@@ -166,6 +165,8 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
     db.setPassword(DbPassword);
     db.setDatabaseName(DbDatabase);
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1").arg(applicationNameFor(schema)));
+    // Amounts (numeric) arrive as exact text on every query of the connection.
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error) *error = db.lastError().text();
         return false;
@@ -277,7 +278,7 @@ bool Tdata::registryStage()
             return false;
     }
     QSqlDatabase db = registryConnection();
-    if (!CompanySchemas::exists(db, kRegistrySchema) || !tableExists(db, kRegistrySchema + QStringLiteral(".fo")))
+    if (!SchemaName::exists(db, kRegistrySchema) || !tableExists(db, kRegistrySchema + QStringLiteral(".fo")))
         return createdata(ConnectFault::DatabaseMissing);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "core/db/dataAudit.h"
+#include "core/db/SchemaName.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -76,8 +77,8 @@ bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description
     const QDateTime now = q.value(0).toDateTime();
     q.prepare(QStringLiteral(
         "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
-        "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1.userk ORDER BY codeuser LIMIT 1), 0), "
-        "?, ?, ?, ?, ?, ?, ?)").arg(kRegistrySchema));
+        "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), "
+        "?, ?, ?, ?, ?, ?, ?)").arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))));
     q.addBindValue(CurrentUserCode);
     q.addBindValue(eventCode);
     q.addBindValue(now.date().toString(QStringLiteral("yyyy/MM/dd")));
