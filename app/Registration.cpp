@@ -3,11 +3,13 @@
 #include "core/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
+#include "schema/Registration.h"
 #include "settings/Registration.h"
 
 void registerSubsystems()
 {
     registerCore();
+    registerSchema();
     registerSettings();
     registerParties();
     registerCompanies();

@@ -10,6 +10,7 @@
 #include "core/Shortcuts.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/options_frm.h"
 #include "core/db/Globals.h"
 #include "core/db/IniDetails.h"
 #include "core/ui/Loading.h"
@@ -190,10 +191,8 @@ void TFmain::buildWindow()
 // The main window's creation: folder check, local preparation, settings file, data module.
 void TFmain::FormCreate()
 {
-    DbUser = QStringLiteral("sa");
+    connectionSettings = ConnectionSettings();
     DbName = QStringLiteral("hesab1");
-    DbPassword.clear();
-    LockServerAddress.clear();
     InstallationMode = 1;
 
     if (!frmFarsiMessageDlg)
@@ -209,7 +208,7 @@ void TFmain::FormCreate()
     advanceLoading(10);
     if (!::data)
         ::data = new Tdata(qApp);
-    if (!::data->DataModuleCreate())
+    if (!runDataModule(false))
         return;
     advanceLoading(10);
     CreatePictureFolder();
@@ -274,7 +273,8 @@ void TFmain::readWorkstationFlags()
 
 bool TFmain::LoadIniDetails()
 {
-    const IniDetails::Roles roles = IniDetails::load();
+    connectionSettings = IniDetails::load();
+    const IniDetails::Roles roles = IniDetails::rolesFor(connectionSettings);
     is_Sserver = roles.isServer;
     is_Sserver_db = roles.isServerDb;
     lbl_kavorClientOrServer->setText(roles.label);
@@ -318,6 +318,49 @@ void TFmain::applyInstallationCode()
 }
 
 void TFmain::setCompanyLabel(const QString &name) { n_fo->setText(name); }
+
+bool TFmain::runDataModule(bool again)
+{
+    if (!::data)
+        return false;
+    setCompanyLabel(QString());
+    const DataOutcome outcome = again ? ::data->reconnect() : ::data->DataModuleCreate(connectionSettings);
+    if (outcome.company.fromRegister())
+        setFiscalLabels(outcome.company.name, outcome.company.yearLabel, outcome.company.openingDate);
+    for (const Notice &notice : outcome.notices)
+        FarsiShowMessage(notice.text, int(notice.kind));
+    switch (outcome.next) {
+    case DataOutcome::Next::Go:
+        return true;
+    case DataOutcome::Next::Failed:
+        // At start-up nothing can go on; while the keep-alive reconnects it asks again later.
+        if (!again)
+            closeAtOnce();
+        return false;
+    case DataOutcome::Next::OptionsForm:
+        openOptionsForm(outcome.optionsLines, outcome.optionsStart);
+        closeAtOnce();
+        return false;
+    case DataOutcome::Next::EndProgram:
+        closeAtOnce();
+        return false;
+    }
+    return false;
+}
+
+// On the server machine the settings form opens at once; a workstation first asks the server
+// machine for the settings. The program ends afterwards either way, to start with the new ones.
+void TFmain::openOptionsForm(const QStringList &errorLines, bool enableStart)
+{
+    if (!is_Sserver && ConnectToserverToGetOpions && ConnectToserverToGetOpions(1))
+        return;
+    auto *form = new Toptions_frm(nullptr, true);
+    for (const QString &line : errorLines)
+        form->MemoError->appendPlainText(line);
+    form->BtnStartEngine->setEnabled(enableStart || form->BtnStartEngine->isEnabled());
+    runModal(*form);
+    delete form;
+}
 
 void TFmain::setFiscalLabels(const QString &company, const QString &year, const QString &openingDate)
 {
@@ -466,7 +509,7 @@ void TFmain::tmrClickSiteTimer()
     try {
         QSqlDatabase::database(kMainConnection, false).close();
         resetSettingsCache();
-        reconnected = ::data && ::data->reconnect();
+        reconnected = runDataModule(true);
         if (reconnected) {
             if (formHooks.refitPersonsList)
                 formHooks.refitPersonsList();
@@ -534,23 +577,8 @@ void TFmain::cxButton5Click()
 
 void TFmain::setfodate()
 {
-    QSqlQuery q(registryConnection());
-    bool ok = false;
-    const QString D = Tdata::set_ado();
-    if (changed_db && Tdata::validSchemaName(DbName)) {
-        q.prepare(QStringLiteral("SELECT startdate, enddate FROM hesab1.fo WHERE code = ?"));
-        q.addBindValue(DbName.mid(5).toInt());
-        ok = q.exec() && q.next();
-    } else {
-        const QString schema = D.isEmpty() ? kRegistrySchema : D;
-        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(schema, QStringLiteral("fo")))) && q.next();
-        if (!ok && Tdata::validSchemaName(DbName))
-            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(DbName, QStringLiteral("fo")))) && q.next();
-    }
-    if (!ok)
-        return;
-    FiscalStartDate = q.value(0).toString().left(10);
-    FiscalEndDate = q.value(1).toString().left(10);
+    if (::data)
+        ::data->loadFiscalDates();
 }
 
 bool TFmain::FormCloseQuery()

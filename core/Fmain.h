@@ -7,6 +7,7 @@
 #include "core/FmainPermissionFilters.h"
 #include "core/FmainSettings.h"
 #include "core/FmainStyles.h"
+#include "core/db/IniDetails.h"
 #include "core/values/Clock.h"
 
 #include <QByteArray>
@@ -91,6 +92,14 @@ public:
     // The data module's results shown by the window.
     void setCompanyLabel(const QString &name);
     void setFiscalLabels(const QString &company, const QString &year, const QString &openingDate);
+    // Runs the data module's creation (again: the reconnection) and acts on its outcome: the
+    // notices, then the settings form or the end of the program. True when connected.
+    bool runDataModule(bool again);
+    // The settings form opened at start-up for a connection fault.
+    void openOptionsForm(const QStringList &errorLines, bool enableStart);
+    // TFmain.ConnectToserverToGetOpions: the LAN set-up asks the server machine for the settings
+    // (request kind 1); true when it got them.
+    static inline std::function<bool(int kind)> ConnectToserverToGetOpions;
 
     // Forms that settings forms may ask to re-create (the goods list, the persons list).
     static void registerStaticForm(const QString &name, std::function<void()> recreate);
@@ -102,6 +111,8 @@ public:
     bool is_Sserver_db = false;
     bool recreateSharedLists = false;
     QString date_aval;
+    // data1/Options.ini as read at creation, handed to the data module.
+    ConnectionSettings connectionSettings;
     QString MainConnectionString;
     QByteArray workstationFlags;   // the record of data1/setting.dat
 

@@ -437,8 +437,7 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         if (result == 6) {
             QSqlDatabase::database(kMainConnection, false).close();
             TFmain::resetSettingsCache();
-            if (::data)
-                ::data->reconnect();
+            main->runDataModule(true);
             if (formHooks.refitPersonsList)
                 formHooks.refitPersonsList();
             main->N36Click();

@@ -1,5 +1,4 @@
 #include "schema/CompanySchemas.h"
-#include "core/ui/FarsiMessageDialog.h"
 #include "core/db/Globals.h"
 #include "core/db/PgTools.h"
 #include "core/db/SchemaName.h"
@@ -53,44 +52,51 @@ QString clientTool(QSqlDatabase &db, const QString &tool) { return PgTools::path
 
 bool exists(QSqlDatabase &db, const QString &schema) { return SchemaName::exists(db, schema); }
 
-bool Create_new_Database(QSqlDatabase &db, const QString &schema)
+Outcome Create_new_Database(QSqlDatabase &db, const QString &schema)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return false;
+        return Outcome::failed(QString());
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, schema);
     if (!outcome.ok)
-        return false;
-    return !outcome.ran || SchemaUpgrade::stampVersion(db, schema);
+        return Outcome::failed(outcome.message);
+    if (outcome.ran && !SchemaUpgrade::stampVersion(db, schema))
+        return Outcome::failed(QString());
+    return {};
 }
 
-bool backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
+Outcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return false;
-    return runTool(db, QStringLiteral("pg_dump"),
-                   {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
-                    QStringLiteral("--file=") + file, db.databaseName()},
-                   PgTools::kDumpTimeoutMs).ok;
+        return Outcome::failed(QString());
+    const PgTools::Run run = runTool(db, QStringLiteral("pg_dump"),
+                                     {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
+                                      QStringLiteral("--file=") + file, db.databaseName()},
+                                     PgTools::kDumpTimeoutMs);
+    return run.ok ? Outcome() : Outcome::failed(run.message);
 }
 
-bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting)
+QString registryReplaceQuestion() { return kConfirmReplaceRegistry; }
+
+Outcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
+                      bool registryConfirmed)
 {
     const QString source = schemaInBackup(db, file);
     if (!SchemaBuilder::isSchemaName(schema) || !SchemaBuilder::isSchemaName(source)) {
         writeTextLog(kLogKind, QStringLiteral("no company schema in ") + file + QStringLiteral(" for ") + schema);
-        return false;
+        return Outcome::failed(QString());
     }
     const bool targetExists = exists(db, schema);
     if (targetExists) {
         if (!replaceExisting)
-            return false;
-        if (schema == kRegistrySchema && FarsiMessageDlg(kConfirmReplaceRegistry, mtConfirmation, 2, 2) != 1)
-            return false;
+            return Outcome::failed(QString());
+        // The caller asks the user and calls again with the answer.
+        if (schema == kRegistrySchema && !registryConfirmed)
+            return Outcome::failed(kConfirmReplaceRegistry, NoticeKind::Confirmation);
     }
     // The backup restores under its own name, renamed afterwards; that name must be free.
     if (source != schema && exists(db, source)) {
         writeTextLog(kLogKind, file + QStringLiteral(" holds ") + source + QStringLiteral(", which exists"));
-        return false;
+        return Outcome::failed(QString());
     }
 
     FreeDatabase(db, schema);
@@ -99,12 +105,13 @@ bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema,
     if (targetExists
         && !(exec(db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kept))
              && exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema, kept))))
-        return false;
+        return Outcome::failed(QString());
 
-    bool ok = runTool(db, QStringLiteral("pg_restore"),
-                      {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
-                       QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file},
-                      PgTools::kDumpTimeoutMs).ok;
+    const PgTools::Run restore = runTool(db, QStringLiteral("pg_restore"),
+                                         {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
+                                          QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file},
+                                         PgTools::kDumpTimeoutMs);
+    bool ok = restore.ok;
     if (ok && source != schema)
         ok = exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(source, schema));
     if (targetExists) {
@@ -113,7 +120,7 @@ bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema,
         else
             exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(kept, schema));
     }
-    return ok;
+    return ok ? Outcome() : Outcome::failed(restore.message);
 }
 
 int FreeDatabase(QSqlDatabase &db, const QString &schema)

@@ -1,6 +1,5 @@
 #include "schema/SchemaUpgrade.h"
 #include "core/db/SchemaName.h"
-#include "core/ui/FarsiMessageDialog.h"
 #include "core/db/Globals.h"
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
@@ -73,6 +72,7 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
         writeTextLog(QStringLiteral("schema"), QStringLiteral("not a schema name: ") + schema);
         outcome.ok = false;
         outcome.previousVersion = QStringLiteral("0");
+        outcome.message = kRunFailedText;
         return outcome;
     }
     if (schema != kRegistrySchema) {
@@ -89,7 +89,7 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
         outcome.lock = target.lock;
     } else {
         target.lock.reset();
-        FarsiShowMessage(kRunFailedText, mtError);
+        outcome.message = kRunFailedText;
     }
     return outcome;
 }

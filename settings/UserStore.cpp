@@ -9,15 +9,11 @@
 
 namespace UserStore {
 
-QString loginSchema()
-{
-    const QString d = Tdata::set_ado();
-    return d.isEmpty() ? QStringLiteral("hesab1") : d;
-}
+QString loginSchema() { return ::data ? ::data->registrySchema() : QStringLiteral("hesab1"); }
 
 int loginCompanyCode()
 {
-    const QString d = Tdata::set_ado();
+    const QString d = ::data ? ::data->set_ado() : QString();
     if (!d.isEmpty())
         return d.mid(5).toInt();
     QSqlQuery q(registryConnection());

@@ -783,7 +783,7 @@ bool Tuser::save()
     bool ok = (!va || !hashed.isEmpty()) && q.exec() && q.next();
     const int saved = ok ? q.value(0).toInt() : 0;
     // With no default company configured, a company other than 1 keeps a copy of the user row.
-    if (ok && Tdata::set_ado().isEmpty() && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
+    if (ok && (!::data || ::data->set_ado().isEmpty()) && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
         const QString copy = SchemaName::table(DbName, QStringLiteral("userk"));
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE codeuser = ?").arg(copy));
         q.addBindValue(saved);

@@ -1,4 +1,5 @@
-// Run-wide values shared by every subsystem (connection settings, base folder, fiscal year).
+// Run-wide values shared by every subsystem (base folder, company, fiscal year, trade line). The
+// connection settings are one value of the data module (Tdata::settings()).
 #pragma once
 
 #include <QString>
@@ -9,15 +10,7 @@ extern QString BaseDir;
 QString baseDirectory();
 void setBaseDirectoryForTests(const QString &folder);
 
-// Connection settings read from data1/Options.ini.
-extern QString DbServer;        // empty: the embedded cluster in data1/
-extern int DbPort;              // 0: the default port
-extern QString DbUser;
-extern QString DbPassword;      // decoded; never written or logged in clear
-extern QString DbDatabase;      // the PostgreSQL database of the installation
 extern QString DbName;          // the connected company schema, "hesab" + code
-extern QString LockServerAddress;
-extern QString DefaultDataBaseText;
 
 extern int SoftwareType;
 extern int InstallationMode;    // 1 general, 2 insurance, 3 travel agency, 4 and 5 project contracting

@@ -107,7 +107,12 @@ Roles rolesFor(const QString &lockServer, const QString &dataBaseServer,
     return r;
 }
 
-Roles load()
+Roles rolesFor(const ConnectionSettings &settings)
+{
+    return rolesFor(settings.lockServer, settings.serverText, NetInfo::localComputerName(), NetInfo::localIp());
+}
+
+ConnectionSettings load()
 {
     if (!optionsExists()) {
         QDir().mkpath(QFileInfo(optionsPath()).absolutePath());
@@ -121,22 +126,24 @@ Roles load()
         s.sync();
     }
     QSettings s(optionsPath(), QSettings::IniFormat);
-    LockServerAddress = s.value("Server/LockServer").toString();
-    const QString server = s.value("Server/DataBaseServer").toString().toLower();
-    splitServer(server, &DbServer, &DbPort);
-    if (server.trimmed().isEmpty())
-        DbServer.clear();
-    DbUser = s.value("Server/DataBaseUser").toString().trimmed();
-    if (DbUser.isEmpty()) {
-        DbUser = QStringLiteral("sa");
-        s.setValue("Server/DataBaseUser", DbUser);
+    ConnectionSettings c;
+    c.lockServer = s.value("Server/LockServer").toString();
+    c.serverText = s.value("Server/DataBaseServer").toString().toLower();
+    splitServer(c.serverText, &c.host, &c.port);
+    if (c.serverText.trimmed().isEmpty())
+        c.host.clear();
+    c.user = s.value("Server/DataBaseUser").toString().trimmed();
+    if (c.user.isEmpty()) {
+        c.user = QStringLiteral("sa");
+        s.setValue("Server/DataBaseUser", c.user);
     }
-    DbPassword = unprotectPassword(s.value("Server/DataBasePassword").toString());
+    c.password = unprotectPassword(s.value("Server/DataBasePassword").toString());
     const QString database = s.value("Server/DataBaseName").toString().trimmed();
-    DbDatabase = database.isEmpty() ? QStringLiteral("kavordusem") : database;
-    DefaultDataBaseText = s.value("Default/DefaultDataBase").toString();
+    if (!database.isEmpty())
+        c.database = database;
+    c.defaultDatabase = s.value("Default/DefaultDataBase").toString();
     s.sync();
-    return rolesFor(LockServerAddress, server, NetInfo::localComputerName(), NetInfo::localIp());
+    return c;
 }
 
 bool isProtectedForm(const QString &stored) { return stored.startsWith(kProtectedPrefix); }

@@ -4,6 +4,19 @@
 #include <QByteArray>
 #include <QString>
 
+// The connection settings of data1/Options.ini, read in one piece by IniDetails::load().
+struct ConnectionSettings {
+    QString lockServer;        // LockServer: the installation's server machine; empty when none
+    QString serverText;        // DataBaseServer, lower case, as written
+    QString host;              // its host; empty: the embedded cluster in data1/
+    int port = 0;              // 0: the default port
+    QString user = QStringLiteral("sa");
+    QString password;          // decoded; never written or logged in clear
+    QString database = QStringLiteral("kavordusem");   // the PostgreSQL database of the installation
+    QString defaultDatabase;   // DefaultDataBase as written
+    bool embedded() const { return host.isEmpty(); }
+};
+
 namespace IniDetails {
 
 QString optionsPath();   // BaseDir + "data1/Options.ini"
@@ -20,9 +33,11 @@ struct Roles {
     QString label;            // "سرور", "سرور دیتابیس" or "کلاینت"
 };
 
-// Reads the whole file into the connection globals (writing the defaults when it is missing)
-// and returns the workstation's role.
-Roles load();
+// The one reader of the file: writes the defaults when it is missing, and "sa" back for an
+// empty user.
+ConnectionSettings load();
+// The workstation's role for these settings, with this machine's name and address.
+Roles rolesFor(const ConnectionSettings &settings);
 
 // The role for given settings and this machine's name and address (lower case).
 Roles rolesFor(const QString &lockServer, const QString &dataBaseServer,

@@ -1,22 +1,14 @@
 #include "core/db/data.h"
 #include "core/db/Connections.h"
-#include "core/ui/FarsiMessageDialog.h"
-#include "core/Fmain.h"
-#include "core/db/Globals.h"
-#include "core/db/SchemaName.h"
-#include "core/db/IniDetails.h"
 #include "core/db/CurrentUser.h"
-#include "core/ui/ModalHook.h"
-#include "core/values/SolarCalendar.h"
-#include "core/values/SessionName.h"
+#include "core/db/Globals.h"
+#include "core/db/SchemaHooks.h"
+#include "core/db/SchemaName.h"
 #include "core/db/TextLog.h"
-#include "core/values/Version.h"
-#include "core/ui/options_frm.h"
+#include "core/values/SessionName.h"
+#include "core/values/SolarCalendar.h"
 #include "platform/NetInfo.h"
 #include "platform/PgCluster.h"
-#include "platform/ProcessExit.h"
-#include "schema/CompanySchemas.h"
-#include "schema/SchemaUpgrade.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -25,7 +17,6 @@
 
 Tdata *data = nullptr;
 bool changed_db = false;
-std::function<bool(int)> Tdata::connectToServerForOptions;
 
 namespace {
 
@@ -99,14 +90,20 @@ ConnectFault Tdata::classify(const QString &message)
 
 void Tdata::addUpgradeStep(const QString &name, UpgradeStep step) { upgradeSteps().emplace_back(name, std::move(step)); }
 
-QString Tdata::set_ado()
+QString Tdata::set_ado(const QString &defaultDataBase)
 {
-    const QString d = DefaultDataBaseText.trimmed();
+    const QString d = defaultDataBase.trimmed();
     if (d.left(5).compare(QLatin1String("hesab"), Qt::CaseInsensitive) != 0)
         return {};
     const QString lower = d.toLower();
     // A schema name from the settings file reaches SQL only when it is hesab and digits.
     return validSchemaName(lower) ? lower : QString();
+}
+
+QString Tdata::registrySchema() const
+{
+    const QString d = set_ado();
+    return d.isEmpty() ? kRegistrySchema : d;
 }
 
 QSqlDatabase Tdata::ADOConnection1() const { return mainConnection(); }
@@ -157,13 +154,13 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
         db.setHostName(cluster_->socketDir());
         db.setPort(cluster_->port());
     } else {
-        db.setHostName(DbServer);
-        if (DbPort > 0)
-            db.setPort(DbPort);
+        db.setHostName(settings_.host);
+        if (settings_.port > 0)
+            db.setPort(settings_.port);
     }
-    db.setUserName(DbUser);
-    db.setPassword(DbPassword);
-    db.setDatabaseName(DbDatabase);
+    db.setUserName(settings_.user);
+    db.setPassword(settings_.password);
+    db.setDatabaseName(settings_.database);
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=%1").arg(applicationNameFor(schema)));
     // Amounts (numeric) arrive as exact text on every query of the connection.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -193,21 +190,21 @@ void Tdata::updateApplicationName()
 
 bool Tdata::ensureEmbeddedServer()
 {
-    if (!DbServer.isEmpty()) {
+    if (!settings_.embedded()) {
         cluster_.reset();
         return true;
     }
     if (!cluster_)
         cluster_ = std::make_unique<PgCluster>(BaseDir + QStringLiteral("data1"));
-    const IniDetails::Roles roles = IniDetails::rolesFor(LockServerAddress, QString(), NetInfo::localComputerName(), NetInfo::localIp());
+    const IniDetails::Roles roles = IniDetails::rolesFor(settings_.lockServer, QString(), NetInfo::localComputerName(), NetInfo::localIp());
     QString error;
-    const bool onLan = roles.isServer && !LockServerAddress.trimmed().isEmpty();
+    const bool onLan = roles.isServer && !settings_.lockServer.trimmed().isEmpty();
     if (!cluster_->start(onLan, &error)) {
         writeTextLog(QStringLiteral("database"), error);
         return false; // the connection then fails and the recovery offers the options form
     }
-    const QString role = DbUser.toLower();
-    if (!cluster_->prepareDatabase(role, DbPassword, DbDatabase, &error)) {
+    const QString role = settings_.user.toLower();
+    if (!cluster_->prepareDatabase(role, settings_.password, settings_.database, &error)) {
         writeTextLog(QStringLiteral("database"), error);
         return false;
     }
@@ -232,42 +229,64 @@ void Tdata::stopEmbeddedServer()
         cluster_->stop();
 }
 
-bool Tdata::DataModuleCreate()
+DataOutcome Tdata::DataModuleCreate(const ConnectionSettings &settings)
 {
-    if (Fmain)
-        Fmain->setCompanyLabel(QString());
-    companyName.clear();
+    settings_ = settings;
+    run_ = DataOutcome();
+    company_ = OpenedCompany();
     const QString D = set_ado();
     ensureEmbeddedServer();
 
     if (!D.isEmpty()) {
         DbName = D;
+        company_.schema = D;
     } else {
-        if (!registryStage())
-            return false;
-        if (!checkServerVersion() || !checkServerDate())
-            return false;
-        if (!loadFiscalYear())
-            return false;
+        if (!registryStage() || !checkServerVersion() || !checkServerDate() || !loadFiscalYear())
+            return finished(false);
     }
     if (!companyStage())
-        return false;
+        return finished(false);
     upgradeWhenNeeded();
     decideChequeModel();
-    return true;
+    return finished(true);
 }
 
-bool Tdata::reconnect()
+DataOutcome Tdata::reconnect()
 {
     reconnecting_ = true;
-    bool ok = false;
+    DataOutcome outcome;
     try {
-        ok = DataModuleCreate();
+        outcome = DataModuleCreate(settings_);
     } catch (...) {
-        ok = false;
+        outcome.next = DataOutcome::Next::EndProgram;
     }
     reconnecting_ = false;
-    return ok;
+    return outcome;
+}
+
+DataOutcome Tdata::finished(bool connected)
+{
+    if (!connected && run_.next == DataOutcome::Next::Go)
+        run_.next = DataOutcome::Next::Failed;
+    run_.company = company_;
+    return run_;
+}
+
+bool Tdata::end(const QString &text, NoticeKind kind)
+{
+    if (!text.isEmpty())
+        run_.notices.append({text, kind});
+    run_.next = DataOutcome::Next::EndProgram;
+    return false;
+}
+
+// The settings form, with its lines, is the caller's to open; the program ends after it closes.
+bool Tdata::askOptions(const QStringList &errorLines, bool enableStart)
+{
+    run_.next = DataOutcome::Next::OptionsForm;
+    run_.optionsLines = errorLines;
+    run_.optionsStart = enableStart;
+    return false;
 }
 
 bool Tdata::registryStage()
@@ -294,7 +313,7 @@ bool Tdata::recoverRegistry(const QString &message)
 
     QStringList lines;
     bool enableStart = false;
-    const QString lock = LockServerAddress;
+    const QString lock = settings_.lockServer;
     const bool remoteServer = !(lock == QLatin1String("127.0.0.1") || lock == QLatin1String("0") || lock.isEmpty()
                                 || lock == QLatin1String(" ") || lock == QLatin1String(" 127.0.0.1"));
     if (remoteServer) {
@@ -306,8 +325,7 @@ bool Tdata::recoverRegistry(const QString &message)
     } else if (fault == ConnectFault::LoginFailed) {
         lines << QStringLiteral("کاربر گرامی رمز عبور بانک اطلاعاتی صحیح نیست ، لطفا رمز صحیح را وارد کنید");
     }
-    showOptionsForm(lines, enableStart);
-    return false;
+    return askOptions(lines, enableStart);
 }
 
 bool Tdata::recoverCompany(const QString &message)
@@ -316,31 +334,9 @@ bool Tdata::recoverCompany(const QString &message)
     writeTextLog(QStringLiteral("database"), message);
     if (reconnecting_)
         return false;
-    if (fault == ConnectFault::ServerDown || fault == ConnectFault::LoginFailed) {
-        showOptionsForm({}, false);
-        return false;
-    }
+    if (fault == ConnectFault::ServerDown || fault == ConnectFault::LoginFailed)
+        return askOptions({}, false);
     return createdata(fault);
-}
-
-// On the server machine the options form opens at once; a workstation first asks the server
-// machine for the settings. Either way the program ends afterwards, to start with the new settings.
-bool Tdata::showOptionsForm(const QStringList &errorLines, bool enableStart)
-{
-    const IniDetails::Roles roles = IniDetails::rolesFor(LockServerAddress, DbServer, NetInfo::localComputerName(), NetInfo::localIp());
-    if (!roles.isServer && connectToServerForOptions && connectToServerForOptions(1)) {
-        ProcessExit::endProcess(0);
-        return false;
-    }
-    auto *form = new Toptions_frm(nullptr, true);
-    for (const QString &line : errorLines)
-        form->MemoError->appendPlainText(line);
-    form->BtnStartEngine->setEnabled(enableStart || form->BtnStartEngine->isEnabled());
-    runModal(*form);
-    delete form;
-    // The form was opened at start-up: closing it ends the program, to start with the new settings.
-    ProcessExit::endProcess(0);
-    return false;
 }
 
 bool Tdata::createdata(ConnectFault fault)
@@ -349,15 +345,12 @@ bool Tdata::createdata(ConnectFault fault)
     if (fault == ConnectFault::DatabaseMissing || fault == ConnectFault::Other) {
         if (!QSqlDatabase::database(kRegistryConnection, false).isOpen()) {
             // The installation's database itself is missing: make it from the server's maintenance database.
-            const QString target = DbDatabase;
-            if (!PgCluster::validRoleName(target)) {
-                FarsiShowMessage(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي در تنظيمات معتبر نمي باشد"), 1);
-                ProcessExit::endProcess(0);
-                return false;
-            }
-            DbDatabase = QStringLiteral("postgres");
+            const QString target = settings_.database;
+            if (!PgCluster::validRoleName(target))
+                return end(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي در تنظيمات معتبر نمي باشد"));
+            settings_.database = QStringLiteral("postgres");
             const bool opened = openConnection(kRegistryConnection, kRegistrySchema, &error);
-            DbDatabase = target;
+            settings_.database = target;
             bool created = false;
             if (opened) {
                 QSqlQuery q(registryConnection());
@@ -373,9 +366,7 @@ bool Tdata::createdata(ConnectFault fault)
             }
             if (!created || !openConnection(kRegistryConnection, kRegistrySchema, &error)) {
                 writeTextLog(QStringLiteral("database"), error);
-                FarsiShowMessage(QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد : ") + error, 1);
-                ProcessExit::endProcess(0);
-                return false;
+                return end(QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد : ") + error);
             }
         }
     }
@@ -383,12 +374,13 @@ bool Tdata::createdata(ConnectFault fault)
     // Built here but not stamped: the company stage then runs the upgrade with its own steps
     // (menu rows, per-user settings) and stamps the version once they are done.
     QSqlDatabase db = registryConnection();
-    SchemaUpgrade::runIfNeeded(db, kRegistrySchema);
-    if (!tableExists(db, kRegistrySchema + QStringLiteral(".fo"))) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد"), 1);
-        ProcessExit::endProcess(0);
-        return false;
+    if (SchemaHooks::buildIfNeeded) {
+        const SchemaBuild built = SchemaHooks::buildIfNeeded(db, kRegistrySchema);
+        if (!built.ok)
+            run_.notices.append({built.failure, NoticeKind::Error});
     }
+    if (!tableExists(db, kRegistrySchema + QStringLiteral(".fo")))
+        return end(QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد"));
     return true;
 }
 
@@ -401,10 +393,8 @@ bool Tdata::checkServerVersion()
     if (versionNum >= 150000)
         return true;
     const QString shown = QString::number(versionNum / 10000);
-    FarsiShowMessage(QStringLiteral("لطفا برای اجرای برنامه از پستگرس کیو ال 15 و بالاتر استفاده شود. شما از پستگرس کیو ال ")
-                         + shown + QStringLiteral(" استفاده می کنید"), 1);
-    ProcessExit::endProcess(0);
-    return false;
+    return end(QStringLiteral("لطفا برای اجرای برنامه از پستگرس کیو ال 15 و بالاتر استفاده شود. شما از پستگرس کیو ال ")
+               + shown + QStringLiteral(" استفاده می کنید"));
 }
 
 bool Tdata::checkServerDate()
@@ -420,10 +410,8 @@ bool Tdata::checkServerDate()
     const QString workstationDate = solar::today();
     if (serverDate.isEmpty() || serverDate == workstationDate)
         return true;
-    FarsiShowMessage(QStringLiteral("تاریخ سیستم ") + workstationDate + QStringLiteral(" با تاریخ سرور ") + serverDate
-                         + QStringLiteral(" مغایرت دارد. لطفا تنظیمات سیستم و سرور را بررسی نمایید."), 1);
-    ProcessExit::endProcess(0);
-    return false;
+    return end(QStringLiteral("تاریخ سیستم ") + workstationDate + QStringLiteral(" با تاریخ سرور ") + serverDate
+               + QStringLiteral(" مغایرت دارد. لطفا تنظیمات سیستم و سرور را بررسی نمایید."));
 }
 
 bool Tdata::loadFiscalYear()
@@ -442,32 +430,26 @@ bool Tdata::loadFiscalYear()
             found = q.exec(QStringLiteral("SELECT code, sharh, sal, startdate, enddate, readonly FROM hesab1.fo "
                                           "ORDER BY code LIMIT 1")) && q.next();
     }
-    if (!found) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است"), 1);
-        ProcessExit::endProcess(0);
-        return false;
-    }
+    if (!found)
+        return end(QStringLiteral("کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است"));
     FiscalYearReadOnly = q.value(5).toInt() == 1;
     DbName = QStringLiteral("hesab") + QString::number(q.value(0).toInt());
-    companyName = q.value(1).toString();
-    yearLabel = q.value(2).toString() + QStringLiteral(" : ") + q.value(0).toString();
-    openingDate = q.value(3).toString().trimmed();
-    if (openingDate.isEmpty()) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد"), 0);
-        openingDate = QStringLiteral("1300/01/01");
+    company_.schema = DbName;
+    company_.readOnly = FiscalYearReadOnly;
+    company_.name = q.value(1).toString();
+    company_.yearLabel = q.value(2).toString() + QStringLiteral(" : ") + q.value(0).toString();
+    company_.openingDate = q.value(3).toString().trimmed();
+    if (company_.openingDate.isEmpty()) {
+        run_.notices.append({QStringLiteral("کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد"), NoticeKind::Warning});
+        company_.openingDate = QStringLiteral("1300/01/01");
     }
-    if (Fmain)
-        Fmain->setFiscalLabels(companyName, yearLabel, openingDate);
     return true;
 }
 
 bool Tdata::companyStage()
 {
-    if (!validSchemaName(DbName)) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي معتبر نمي باشد"), 1);
-        ProcessExit::endProcess(0);
-        return false;
-    }
+    if (!validSchemaName(DbName))
+        return end(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي معتبر نمي باشد"));
     QString error;
     if (!QSqlDatabase::database(kRegistryConnection, false).isOpen()) {
         // The registry stage was skipped for a configured default company.
@@ -485,8 +467,13 @@ bool Tdata::companyStage()
 
 void Tdata::upgradeWhenNeeded()
 {
+    if (!SchemaHooks::buildIfNeeded)
+        return;
     QSqlDatabase db = mainConnection();
-    const UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, DbName);
+    // Held until the version is stamped, so another workstation waits and then finds it current.
+    const SchemaBuild outcome = SchemaHooks::buildIfNeeded(db, DbName);
+    if (!outcome.ok)
+        run_.notices.append({outcome.failure, NoticeKind::Error});
     if (!outcome.ran)
         return;
     for (auto &[name, step] : upgradeSteps()) {
@@ -496,13 +483,34 @@ void Tdata::upgradeWhenNeeded()
             writeTextLog(QStringLiteral("upgrade"), name);
         }
     }
-    if (Fmain)
-        Fmain->setfodate();
-    // A run with a failure has told the user; its version stays unstamped so the next start builds again.
+    loadFiscalDates();
+    // A run with a failure is told to the user; its version stays unstamped so the next start builds again.
     if (!outcome.ok)
         return;
     DaysEvent(450, 0, QStringLiteral("از ") + outcome.previousVersion + QStringLiteral(" - ") + NetInfo::localIp());
-    SchemaUpgrade::stampVersion(db, DbName);
+    if (SchemaHooks::stampVersion)
+        SchemaHooks::stampVersion(db, DbName);
+}
+
+void Tdata::loadFiscalDates()
+{
+    QSqlQuery q(registryConnection());
+    bool ok = false;
+    const QString D = set_ado();
+    if (changed_db && validSchemaName(DbName)) {
+        q.prepare(QStringLiteral("SELECT startdate, enddate FROM hesab1.fo WHERE code = ?"));
+        q.addBindValue(DbName.mid(5).toInt());
+        ok = q.exec() && q.next();
+    } else {
+        const QString schema = D.isEmpty() ? kRegistrySchema : D;
+        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(schema, QStringLiteral("fo")))) && q.next();
+        if (!ok && validSchemaName(DbName))
+            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(DbName, QStringLiteral("fo")))) && q.next();
+    }
+    if (!ok)
+        return;
+    FiscalStartDate = q.value(0).toString().left(10);
+    FiscalEndDate = q.value(1).toString().left(10);
 }
 
 void Tdata::decideChequeModel()

@@ -6,10 +6,9 @@
 #include "core/values/SolarCalendar.h"
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
-#include "schema/SchemaBuilder.h"
+#include "core/db/SchemaHooks.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -50,14 +49,8 @@ QSqlDatabase openLogConnection(QSqlDatabase &main)
     log.setUserName(fields[3]);
     log.setPassword(fields[4]);
     log.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    if (log.open()) {
-        QFile script(QStringLiteral(":/schema/log/factorevent.sql"));
-        if (script.open(QIODevice::ReadOnly)) {
-            QSqlQuery q(log);
-            for (const QString &statement : SchemaBuilder::splitStatements(QString::fromUtf8(script.readAll())))
-                q.exec(statement);
-        }
-    }
+    if (log.open() && SchemaHooks::runScript)
+        SchemaHooks::runScript(log, QStringLiteral(":/schema/log/factorevent.sql"));
     return log;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 bool startLocalServer(QString *error)
 {
-    if (DbServer.isEmpty()) {
+    if (IniDetails::load().embedded()) {
         PgCluster cluster(BaseDir + QStringLiteral("data1"));
         return cluster.start(false, error);
     }
@@ -128,18 +128,14 @@ Toptions_frm::~Toptions_frm()
 
 void Toptions_frm::LoadIniDetails()
 {
-    if (!IniDetails::optionsExists()) {
-        for (const char *key : {"LockServer", "DataBaseServer", "DataBaseUser", "DataBasePassword"})
-            IniDetails::write(QStringLiteral("Server"), QString::fromLatin1(key), QString());
-        IniDetails::write(QStringLiteral("Default"), QStringLiteral("DefaultDataBase"), QString());
-        return;
-    }
-    DataBaseLock_edt->setText(IniDetails::read("Server", "LockServer"));
-    DataBaseName_edt->setText(IniDetails::read("Server", "DataBaseServer"));
-    DataBaseUser_edt->setText(IniDetails::read("Server", "DataBaseUser"));
-    DataBasePass_edt->setText(IniDetails::unprotectPassword(IniDetails::read("Server", "DataBasePassword")));
-    DataBaseDbName_edt->setText(IniDetails::read("Server", "DataBaseName"));
-    DataBaseDef_edt->setText(IniDetails::read("Default", "DefaultDataBase"));
+    // The file's one reader; a missing file is written with its defaults first.
+    const ConnectionSettings s = IniDetails::load();
+    DataBaseLock_edt->setText(s.lockServer);
+    DataBaseName_edt->setText(s.serverText);
+    DataBaseUser_edt->setText(s.user);
+    DataBasePass_edt->setText(s.password);
+    DataBaseDbName_edt->setText(s.database);
+    DataBaseDef_edt->setText(s.defaultDatabase);
 }
 
 void Toptions_frm::save_btnClick()

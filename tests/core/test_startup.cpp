@@ -177,10 +177,8 @@ TEST(Startup, DefaultDataBaseSetting)
     kdtest::TestInstallation inst(&db);
     struct Case { const char *text; const char *expected; };
     const Case cases[] = {{"Hesab7", "hesab7"}, {"abc7", ""}, {"hesab7;drop", ""}, {"", ""}};
-    for (const Case &c : cases) {
-        DefaultDataBaseText = c.text;
-        EXPECT_EQ(Tdata::set_ado(), QString::fromUtf8(c.expected)) << c.text;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(Tdata::set_ado(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
 TEST(KeepAlive, LostConnectionAsksThenReconnects)
@@ -210,15 +208,17 @@ TEST(KeepAlive, LostConnectionAsksThenReconnects)
 
     // Lost, and reconnecting fails: no settings form, no exit, the question comes back later.
     db.exec(killAll);
-    const QString database = DbDatabase;
-    DbDatabase = "kd_no_such_database";
+    const ConnectionSettings working = ::data->settings();
+    ConnectionSettings broken = working;
+    broken.database = "kd_no_such_database";
+    ::data->setSettings(broken);
     {
         kdtest::MessageAnswers answers({1});
         Fmain->tmrClickSiteTimer();
     }
     EXPECT_TRUE(Fmain->tmrClickSite->isActive());
     EXPECT_FALSE(inst.exitCode().has_value());
-    DbDatabase = database;
+    ::data->setSettings(working);
 
     // No ends the program.
     {
@@ -308,4 +308,37 @@ TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
     h = {};
     EXPECT_EQ(inst.exitCode(), 0);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt(), exits + 1);
+}
+
+TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
+{
+    kdtest::TestDatabase db;
+    buildRegistry(db);
+    db.exec("DELETE FROM hesab1.fo");
+    kdtest::TestInstallation inst(&db);
+    const kdtest::Server &s = kdtest::server();
+    ConnectionSettings settings;
+    settings.serverText = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    settings.host = s.host;
+    settings.port = s.port;
+    settings.user = s.user;
+    settings.database = db.name();
+
+    // No dialog may show (the test main fails any) and the process is not ended here.
+    Tdata module;
+    const DataOutcome none = module.DataModuleCreate(settings);
+    EXPECT_EQ(none.next, DataOutcome::Next::EndProgram);
+    EXPECT_EQ(none.notices, (QList<Notice>{{"کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است", NoticeKind::Error}}));
+    EXPECT_FALSE(inst.exitCode().has_value());
+
+    db.exec("INSERT INTO hesab1.fo (code, sharh, sal, startdate, enddate, act) VALUES (1, 'شرکت آزمون', '1403', '', '1403/12/30', '1')");
+    const DataOutcome opened = module.DataModuleCreate(settings);
+    EXPECT_TRUE(opened.ok());
+    EXPECT_EQ(opened.company.schema, "hesab1");
+    EXPECT_EQ(opened.company.name, "شرکت آزمون");
+    EXPECT_EQ(opened.company.yearLabel, "1403 : 1");
+    // An empty opening date is told and replaced; the work goes on.
+    EXPECT_EQ(opened.company.openingDate, "1300/01/01");
+    EXPECT_EQ(opened.notices, (QList<Notice>{{"کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد", NoticeKind::Warning}}));
+    module.closeConnections();
 }
