@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrmbackup *frmbackup = nullptr;
+QPointer<Tfrmbackup> frmbackup;
 
 Tfrmbackup::Tfrmbackup(QWidget *parent) : QDialog(parent)
 {

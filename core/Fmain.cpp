@@ -49,7 +49,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFmain *Fmain = nullptr;
+QPointer<TFmain> Fmain;
 FormHooks formHooks;
 std::function<void()> TFmain::onLoginRestart;
 std::function<void()> TFmain::Saving_Btn;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -168,6 +169,7 @@ private:
     bool closing_ = false;
 };
 
-extern TFmain *Fmain;
+// The global instance: empty while no such form exists.
+extern QPointer<TFmain> Fmain;
 
 bool IsProcessRunning(const QString &name);

@@ -236,17 +236,13 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
     if (flags.contains(QLatin1Char('w')) && frmWaiting)
         frmWaiting->showCentred(main);
 
-    QWidget *form = flags.contains(QLatin1Char('r')) ? entry->current() : nullptr;
-    if (!form) {
-        form = entry->create();
-        if (keepsInstance)
-            entry->store(form);
-    }
+    QWidget *form = flags.contains(QLatin1Char('r')) ? FormRegistry::currentView(*entry) : nullptr;
+    if (!form)
+        form = FormRegistry::createView(*entry, keepsInstance);
     QString setupText = QString::fromUtf8(row.setup);
     if (!extraSetup.isEmpty())
         setupText += QLatin1Char(';') + extraSetup;
-    if (entry->prepare)
-        entry->prepare(*form, FormRegistry::parseSetup(setupText));
+    FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(setupText));
     if (flags.contains(QLatin1Char('d')))
         form->installEventFilter(new EnableMainOnClose(form));
 
@@ -262,11 +258,7 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
         frmWaiting->close();
     if (row.style != 'M')
         return;
-    if (guard) {
-        if (keepsInstance && entry->current() == guard)
-            entry->store(nullptr);
-        delete guard.data();
-    }
+    FormRegistry::release(*entry, guard);
     if (flags.contains(QLatin1Char('d')))
         main->setEnabled(true);
 }
@@ -283,17 +275,14 @@ void TFmainActions::openLongLived(const ActionRow &row)
         return;
     const QString flags = QString::fromLatin1(row.flags);
     TFmain *main = window(this);
-    QWidget *form = entry->current();
-    if (!form) {
-        form = entry->create();
-        entry->store(form);
-    }
+    QWidget *form = FormRegistry::currentView(*entry);
+    if (!form)
+        form = FormRegistry::createView(*entry, true);
     if (flags.contains(QLatin1Char('d')))
         main->setEnabled(false);
     if (flags.contains(QLatin1Char('f')))
         free_f();
-    if (entry->prepare)
-        entry->prepare(*form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
+    FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
     if (flags.contains(QLatin1Char('d')))
         form->installEventFilter(new EnableMainOnClose(form));
     const bool modal = flags.contains(QLatin1Char('m'));
@@ -309,7 +298,7 @@ void TFmainActions::free_f()
             continue;
         try {
             const FormRegistry::Entry *entry = FormRegistry::byInstance(QString::fromLatin1(name.instance));
-            if (entry && entry->current())
+            if (entry && FormRegistry::holds(*entry))
                 FormRegistry::freeInstance(entry->instanceName);
         } catch (...) {
             // The code stays, so the next call tries again.
@@ -346,8 +335,7 @@ void TFmainActions::openCalendar(const ActionRow &row)
     const FormRegistry::Entry *admin = FormRegistry::byClass(QStringLiteral("Tadmintaghvim_frm"));
     if (!calendar || !admin)
         return;
-    QWidget *form = calendar->create();
-    calendar->store(form);
+    QWidget *form = FormRegistry::createView(*calendar, true);
     QSqlQuery q(mainConnection());
     if (!q.exec(QStringLiteral("SELECT 1 FROM tb_sal LIMIT 1")) || !q.next()) {
         FarsiShowMessage(QStringLiteral("تقويم ايجاد نشده است"), mtError);
@@ -358,14 +346,11 @@ void TFmainActions::openCalendar(const ActionRow &row)
     q.addBindValue(year);
     if (q.exec() && q.next()) {
         show(form, true);
-        calendar->store(nullptr);
-        delete form;
+        FormRegistry::release(*calendar, form);
         return;
     }
     if (FarsiMessageDlg(QStringLiteral("تقويم سال ") + year + QStringLiteral(" ايجاد نشده است - تقويم ايجاد شود؟"), mtWarning, 2, 0) == 1) {
-        QWidget *creation = admin->create();
-        admin->store(creation);
-        show(creation, true);
+        show(FormRegistry::createView(*admin, true), true);
     }
     Q_UNUSED(row);
 }
@@ -428,10 +413,8 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         const FormRegistry::Entry *entry = FormRegistry::byClass(QString::fromLatin1(row.formClass));
         if (!entry)
             return true;
-        QWidget *form = entry->create();
-        entry->store(form);
-        if (entry->prepare)
-            entry->prepare(*form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
+        QWidget *form = FormRegistry::createView(*entry, true);
+        FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
         int result = 0;
         show(form, true, &result);
         if (result == 6) {
@@ -442,8 +425,7 @@ bool TFmainActions::runSpecial(const ActionRow &row)
                 formHooks.refitPersonsList();
             main->N36Click();
         } else {
-            entry->store(nullptr);
-            delete form;
+            FormRegistry::release(*entry, form);
         }
         QString value;
         TFmain::LoadSettings(664, value);

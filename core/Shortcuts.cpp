@@ -314,7 +314,7 @@ void calculatorKey(TFmain &main, QKeyEvent *event)
     TFmain::LoadSettings(48, value);
     std::optional<QString> amount;
     const FormRegistry::Entry *returns = FormRegistry::byInstance(QStringLiteral("barf"));
-    QWidget *barf = returns ? returns->current() : nullptr;
+    QWidget *barf = returns && FormRegistry::holds(*returns) ? FormRegistry::currentView(*returns) : nullptr;
     if (barf && value == QLatin1String("1"))
         if (auto *label = barf->findChild<QLabel *>(QStringLiteral("lbl_mab_ekhtelaf")))
             amount = label->text().remove(QLatin1Char(','));
@@ -325,7 +325,7 @@ void calculatorKey(TFmain &main, QKeyEvent *event)
 QWidget *calculator()
 {
     const FormRegistry::Entry *e = FormRegistry::byInstance(QStringLiteral("mash"));
-    return e ? e->current() : nullptr;
+    return e && FormRegistry::holds(*e) ? FormRegistry::currentView(*e) : nullptr;
 }
 
 }

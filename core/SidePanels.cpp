@@ -110,13 +110,10 @@ void TSidePanels::cxButton18Click()
     const FormRegistry::Entry *entry = FormRegistry::byClass(kSupportList);
     if (!entry)
         return;
-    QWidget *form = entry->create();
-    entry->store(form);
+    QWidget *form = FormRegistry::createView(*entry, true);
     if (auto *dialog = qobject_cast<QDialog *>(form))
         runModal(*dialog);
-    if (entry->current() == form)
-        entry->store(nullptr);
-    delete form;
+    FormRegistry::release(*entry, form);
 }
 
 void TSidePanels::SolarMonthCalendar1DblClick(const QDate &day)

@@ -4,7 +4,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-Tyad *yad = nullptr;
+QPointer<Tyad> yad;
 
 Tyad::Tyad(QWidget *parent) : QDialog(parent)
 {

@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-Tpas *pas = nullptr;
+QPointer<Tpas> pas;
 
 namespace {
 

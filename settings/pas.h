@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -58,4 +59,5 @@ private:
     int firstPasswordUser_ = 0;
 };
 
-extern Tpas *pas;
+// The global instance: empty while no such form exists.
+extern QPointer<Tpas> pas;

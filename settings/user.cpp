@@ -38,7 +38,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tuser *user = nullptr;
+QPointer<Tuser> user;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -122,4 +123,5 @@ private:
     bool arrowMark_ = false;
 };
 
-extern Tuser *user;
+// The global instance: empty while no such form exists.
+extern QPointer<Tuser> user;

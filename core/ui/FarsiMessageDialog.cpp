@@ -12,7 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TfrmFarsiMessageDlg *frmFarsiMessageDlg = nullptr;
+QPointer<TfrmFarsiMessageDlg> frmFarsiMessageDlg;
 
 namespace {
 

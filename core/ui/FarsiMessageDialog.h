@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -65,7 +66,8 @@ private:
     void focusDefaultButton();
 };
 
-extern TfrmFarsiMessageDlg *frmFarsiMessageDlg;
+// The global instance: empty while no such form exists.
+extern QPointer<TfrmFarsiMessageDlg> frmFarsiMessageDlg;
 
 quint8 FarsiMessageDlg(const QString &message, int kind, int buttonSet, int defButton);
 quint8 FarsiMessageDlgCustom(const QString &message, int kind, int buttonSet, int defButton,

@@ -1,9 +1,17 @@
 // Registry of form classes by their class name: the main window's actions create their target
 // forms through it. A subsystem registers each form once, with its global instance and the hook
 // that applies an action's caller codes and fields ("key=value;..." of the action table).
+//
+// Two kinds of entry. A plain form is its own global instance. A document is split: the class
+// with the spec's name is the controller (a QObject with the spec's public methods and caller
+// codes, working with no window), the global instance points to it, and its thin view
+// `<Name>Form` is made over it when an action opens it; a driver uses the controller alone.
+// Globals are guarded pointers (QPointer), empty as soon as their object goes.
 #pragma once
 
 #include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,10 +26,19 @@ Setup parseSetup(const QString &text);
 struct Entry {
     QString className;
     QString instanceName;
+    // A plain form.
     std::function<QWidget *()> create;            // a new form (no parent)
     std::function<QWidget *()> current;           // what the global instance holds
     std::function<void(QWidget *)> store;         // writes (or empties) the global instance
     std::function<void(QWidget &, const Setup &)> prepare;
+    // A document: its controller in the global instance, and the view made over a controller.
+    std::function<QObject *()> createController;
+    std::function<QObject *()> currentController;
+    std::function<void(QObject *)> storeController;
+    std::function<QWidget *(QObject &controller)> createView;
+    std::function<void(QObject &, const Setup &)> prepareController;
+
+    bool isDocument() const { return bool(createController); }
 };
 
 void add(Entry entry);
@@ -31,23 +48,58 @@ bool isRegistered(const QString &className);
 const Entry *byClass(const QString &className);
 const Entry *byInstance(const QString &instanceName);
 
+// What an action shows: the form the global holds, or the view of the controller it holds
+// (made when the controller has none yet); null when the global is empty.
+QWidget *currentView(const Entry &entry);
+// Whether the global instance holds anything.
+bool holds(const Entry &entry);
+// A new form, or a new controller with its view; written into the global instance when `store`.
+QWidget *createView(const Entry &entry, bool store);
+// Applies an action's set-up to the form, or to the controller of a document's view.
+void prepare(const Entry &entry, QWidget &view, const Setup &setup);
+// Frees a view made through the registry (and a document's controller with it); the global
+// instance is emptied when it held it.
+void release(const Entry &entry, QWidget *view);
+// The controller under a document's view; null for a plain form.
+QObject *controllerOf(const QWidget *view);
+
 // Frees what the global instance holds and empties it; false when nothing is registered.
 bool freeInstance(const QString &instanceName);
 
-// Registers T with its global pointer (`Tfish *fish`): create makes a T, store writes `instance`.
+// Registers T with its global pointer (`QPointer<Tfish> fish`): create makes a T, store writes it.
 template <class T>
-void registerForm(const QString &className, const QString &instanceName, T *&instance,
+void registerForm(const QString &className, const QString &instanceName, QPointer<T> &instance,
                   std::function<void(T &, const Setup &)> prepare = {})
 {
-    T **slot = &instance;
+    QPointer<T> *slot = &instance;
     Entry e;
     e.className = className;
     e.instanceName = instanceName;
     e.create = [] { return static_cast<QWidget *>(new T(nullptr)); };
-    e.current = [slot] { return static_cast<QWidget *>(*slot); };
+    e.current = [slot] { return static_cast<QWidget *>(slot->data()); };
     e.store = [slot](QWidget *w) { *slot = static_cast<T *>(w); };
     if (prepare)
         e.prepare = [prepare](QWidget &w, const Setup &s) { prepare(static_cast<T &>(w), s); };
+    add(std::move(e));
+}
+
+// Registers a document: `Controller` (the spec's class, constructed with a parent object or
+// none) in the global `instance`, and its view `View`, constructed over a controller. The
+// action's set-up goes to the controller.
+template <class Controller, class View>
+void registerDocument(const QString &className, const QString &instanceName, QPointer<Controller> &instance,
+                      std::function<void(Controller &, const Setup &)> prepare = {})
+{
+    QPointer<Controller> *slot = &instance;
+    Entry e;
+    e.className = className;
+    e.instanceName = instanceName;
+    e.createController = [] { return static_cast<QObject *>(new Controller(nullptr)); };
+    e.currentController = [slot] { return static_cast<QObject *>(slot->data()); };
+    e.storeController = [slot](QObject *c) { *slot = static_cast<Controller *>(c); };
+    e.createView = [](QObject &c) { return static_cast<QWidget *>(new View(static_cast<Controller &>(c))); };
+    if (prepare)
+        e.prepareController = [prepare](QObject &c, const Setup &s) { prepare(static_cast<Controller &>(c), s); };
     add(std::move(e));
 }
 

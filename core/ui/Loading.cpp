@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-TLoading *Loading = nullptr;
+QPointer<TLoading> Loading;
 
 TLoading::TLoading(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {

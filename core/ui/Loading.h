@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -21,7 +22,8 @@ private:
     int total_ = 0;
 };
 
-extern TLoading *Loading;
+// The global instance: empty while no such form exists.
+extern QPointer<TLoading> Loading;
 
 // Adds to the splash gauge when the splash exists, and repaints it.
 void advanceLoading(int amount);

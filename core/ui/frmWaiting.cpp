@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TfrmWaiting *frmWaiting = nullptr;
+QPointer<TfrmWaiting> frmWaiting;
 
 TfrmWaiting::TfrmWaiting(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)

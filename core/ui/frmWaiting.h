@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <QPointer>
 
 class TfrmWaiting : public QWidget {
     Q_OBJECT
@@ -14,4 +15,5 @@ protected:
     void changeEvent(QEvent *event) override;
 };
 
-extern TfrmWaiting *frmWaiting;
+// The global instance: empty while no such form exists.
+extern QPointer<TfrmWaiting> frmWaiting;

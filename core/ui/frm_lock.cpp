@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-Tfrm_lock *frm_lock = nullptr;
+QPointer<Tfrm_lock> frm_lock;
 
 Tfrm_lock::Tfrm_lock(QWidget *parent) : QDialog(parent)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -47,4 +48,5 @@ private:
     int wrong_ = 0;
 };
 
-extern Tfrm_lock *frm_lock;
+// The global instance: empty while no such form exists.
+extern QPointer<Tfrm_lock> frm_lock;

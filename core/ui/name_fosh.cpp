@@ -5,7 +5,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-Tname_fosh *name_fosh = nullptr;
+QPointer<Tname_fosh> name_fosh;
 
 namespace {
 // data1/namefo.dat: four strings of one length byte and 200 bytes each; "1" means not set.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -21,4 +22,5 @@ private:
     void readDetailsFile();
 };
 
-extern Tname_fosh *name_fosh;
+// The global instance: empty while no such form exists.
+extern QPointer<Tname_fosh> name_fosh;

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Toptions_frm *options_frm = nullptr;
+QPointer<Toptions_frm> options_frm;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,4 +40,5 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-extern Toptions_frm *options_frm;
+// The global instance: empty while no such form exists.
+extern QPointer<Toptions_frm> options_frm;
