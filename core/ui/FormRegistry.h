@@ -24,19 +24,19 @@ using Setup = QMap<QString, QString>;
 Setup parseSetup(const QString &text);
 
 struct Entry {
-    QString className;
-    QString instanceName;
+    QString className{};
+    QString instanceName{};
     // A plain form.
-    std::function<QWidget *()> create;            // a new form (no parent)
-    std::function<QWidget *()> current;           // what the global instance holds
-    std::function<void(QWidget *)> store;         // writes (or empties) the global instance
-    std::function<void(QWidget &, const Setup &)> prepare;
+    std::function<QWidget *()> create{};            // a new form (no parent)
+    std::function<QWidget *()> current{};           // what the global instance holds
+    std::function<void(QWidget *)> store{};         // writes (or empties) the global instance
+    std::function<void(QWidget &, const Setup &)> prepare{};
     // A document: its controller in the global instance, and the view made over a controller.
-    std::function<QObject *()> createController;
-    std::function<QObject *()> currentController;
-    std::function<void(QObject *)> storeController;
-    std::function<QWidget *(QObject &controller)> createView;
-    std::function<void(QObject &, const Setup &)> prepareController;
+    std::function<QObject *()> createController{};
+    std::function<QObject *()> currentController{};
+    std::function<void(QObject *)> storeController{};
+    std::function<QWidget *(QObject &controller)> createView{};
+    std::function<void(QObject &, const Setup &)> prepareController{};
 
     bool isDocument() const { return bool(createController); }
 };
@@ -66,21 +66,36 @@ QObject *controllerOf(const QWidget *view);
 // Frees what the global instance holds and empties it; false when nothing is registered.
 bool freeInstance(const QString &instanceName);
 
+namespace detail {
+// The global instance read and written as a Base pointer.
+template <class Base, class T>
+std::function<Base *()> reader(QPointer<T> *slot)
+{
+    return [slot] { return static_cast<Base *>(slot->data()); };
+}
+template <class Base, class T>
+std::function<void(Base *)> writer(QPointer<T> *slot)
+{
+    return [slot](Base *object) { *slot = static_cast<T *>(object); };
+}
+template <class Base, class T>
+std::function<void(Base &, const Setup &)> preparer(std::function<void(T &, const Setup &)> prepare)
+{
+    if (!prepare)
+        return {};
+    return [prepare](Base &object, const Setup &s) { prepare(static_cast<T &>(object), s); };
+}
+}
+
 // Registers T with its global pointer (`QPointer<Tfish> fish`): create makes a T, store writes it.
 template <class T>
 void registerForm(const QString &className, const QString &instanceName, QPointer<T> &instance,
                   std::function<void(T &, const Setup &)> prepare = {})
 {
-    QPointer<T> *slot = &instance;
-    Entry e;
-    e.className = className;
-    e.instanceName = instanceName;
-    e.create = [] { return static_cast<QWidget *>(new T(nullptr)); };
-    e.current = [slot] { return static_cast<QWidget *>(slot->data()); };
-    e.store = [slot](QWidget *w) { *slot = static_cast<T *>(w); };
-    if (prepare)
-        e.prepare = [prepare](QWidget &w, const Setup &s) { prepare(static_cast<T &>(w), s); };
-    add(std::move(e));
+    add({.className = className, .instanceName = instanceName,
+         .create = [] { return static_cast<QWidget *>(new T(nullptr)); },
+         .current = detail::reader<QWidget>(&instance), .store = detail::writer<QWidget>(&instance),
+         .prepare = detail::preparer<QWidget>(std::move(prepare))});
 }
 
 // Registers a document: `Controller` (the spec's class, constructed with a parent object or
@@ -90,17 +105,11 @@ template <class Controller, class View>
 void registerDocument(const QString &className, const QString &instanceName, QPointer<Controller> &instance,
                       std::function<void(Controller &, const Setup &)> prepare = {})
 {
-    QPointer<Controller> *slot = &instance;
-    Entry e;
-    e.className = className;
-    e.instanceName = instanceName;
-    e.createController = [] { return static_cast<QObject *>(new Controller(nullptr)); };
-    e.currentController = [slot] { return static_cast<QObject *>(slot->data()); };
-    e.storeController = [slot](QObject *c) { *slot = static_cast<Controller *>(c); };
-    e.createView = [](QObject &c) { return static_cast<QWidget *>(new View(static_cast<Controller &>(c))); };
-    if (prepare)
-        e.prepareController = [prepare](QObject &c, const Setup &s) { prepare(static_cast<Controller &>(c), s); };
-    add(std::move(e));
+    add({.className = className, .instanceName = instanceName,
+         .createController = [] { return static_cast<QObject *>(new Controller(nullptr)); },
+         .currentController = detail::reader<QObject>(&instance), .storeController = detail::writer<QObject>(&instance),
+         .createView = [](QObject &c) { return static_cast<QWidget *>(new View(static_cast<Controller &>(c))); },
+         .prepareController = detail::preparer<QObject>(std::move(prepare))});
 }
 
 }
