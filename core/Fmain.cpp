@@ -401,6 +401,8 @@ void TFmain::FormShow()
         formHooks.showLogin();
     if (formHooks.clearPersonsSearch)
         formHooks.clearPersonsSearch();
+    // Nobody has logged in yet: this clears the marks stored under user code 0.
+    remove_all_user_us();
     restoreGeometryFromSettings();
     recreateSharedLists = false;
     MainConnectionString = mainConnection().connectionName();
@@ -620,8 +622,7 @@ void TFmain::FormClose()
             if (Saving_Btn)
                 Saving_Btn();
             writeGeometryToSettings();
-            if (onRemoveUserMarks)
-                onRemoveUserMarks();
+            remove_all_user_us();
         }
         delete name_fosh;
         name_fosh = nullptr;
@@ -637,7 +638,6 @@ void TFmain::FormClose()
     ProcessExit::endProcess(0);
 }
 
-std::function<void()> TFmain::onRemoveUserMarks;
 
 void TFmain::RestartThisApp()
 {

@@ -5,6 +5,7 @@
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainPermissionFilters.h"
+#include "core/FmainRecordMarks.h"
 #include "core/FmainSettings.h"
 #include "core/FmainStyles.h"
 #include "core/db/IniDetails.h"
@@ -26,7 +27,7 @@ class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles {
+              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -143,8 +144,6 @@ public:
     static std::function<void()> onLoginRestart;
     // Writes the desktop buttons back (at close and when the login restarts).
     static std::function<void()> Saving_Btn;
-    // Removes this user's record-in-use marks (at show and at close).
-    static std::function<void()> onRemoveUserMarks;
     // Opens the company set-up and choice (the deferral timer runs it).
     static std::function<void()> onCompanySetup;
 

@@ -374,7 +374,10 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         const QString cls = targetClass(row);
         if (cls == QLatin1String("Tfactor_fast")) {
             free_f();
-            ++main->CntOpenFact;
+            // Counted only when a fast invoice opens: the invoice's close lowers the count again,
+            // and a count left raised would keep the main window from closing.
+            if (FormRegistry::isRegistered(QStringLiteral("Tfactor_fast")))
+                ++main->CntOpenFact;
             openRow(ActionRow{row.index, row.name, row.caption, "Tfactor_fast", "factor_fast", 20, 'M', "p", "", false}, cls);
         } else {
             changeToKhodro();

@@ -1,6 +1,7 @@
 // Start-up against real PostgreSQL: first start, second copy, connection faults, keep-alive, close.
 #include "core/db/Connections.h"
 #include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
@@ -341,4 +342,24 @@ TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
     EXPECT_EQ(opened.company.openingDate, "1300/01/01");
     EXPECT_EQ(opened.notices, (QList<Notice>{{"کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد", NoticeKind::Warning}}));
     module.closeConnections();
+}
+
+TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
+{
+    kdtest::TestDatabase db;
+    buildRegistry(db);
+    db.exec("INSERT INTO hesab1.form_log_user (id_user, name_form, id_in_form) VALUES (0, 'san', 1), (7, 'san', 2)");
+    kdtest::TestInstallation inst(&db);
+    CurrentUserCode = 0;   // as in a program just started (an earlier test may have logged in)
+    ASSERT_TRUE(startKavorDusem());
+    // At the first show nobody has logged in: the marks of user code 0 go, the others stay.
+    EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
+    login();
+    EXPECT_TRUE(TFmain::add_user_use("factor", 5));
+    EXPECT_TRUE(TFmain::add_user_use("san", 3));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.form_log_user").toInt(), 3);
+    Fmain->closeAtOnce();
+    EXPECT_EQ(inst.exitCode(), 0);
+    // Closing removes every mark of the user who was logged in, on every form.
+    EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
 }

@@ -306,3 +306,26 @@ TEST_F(RibbonTest, DocumentsArchiveNeedsFlag1238)
         EXPECT_EQ(archive, nullptr);
     }
 }
+
+TEST_F(RibbonTest, SalesCountsAFastInvoiceOnlyWhenOneOpens)
+{
+    FormRegistry::remove("Tfactor_fast");
+    putSetting(484, "1");
+    const int before = Fmain->CntOpenFact;
+    {
+        ShownForms shown;
+        runNamed("foroosh_kala");
+        EXPECT_TRUE(shown.names.isEmpty());
+    }
+    EXPECT_EQ(Fmain->CntOpenFact, before);
+    // So the window still closes the usual way: the backup form, then the question.
+    int backups = 0;
+    setModalHook([&](QDialog &) { ++backups; return 0; });
+    {
+        MessageAnswers answers({2});
+        EXPECT_FALSE(Fmain->FormCloseQuery());
+        EXPECT_EQ(answers.texts(), QStringList{"آيا از برنامه خارج مي شويد ؟"});
+    }
+    installUnexpectedModalGuard();
+    EXPECT_EQ(backups, 1);
+}
