@@ -2,6 +2,8 @@
 // restarts; asks for the user's name and password and runs the after-login steps.
 #pragma once
 
+#include "settings/LoginState.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -18,8 +20,8 @@ public:
     void showOverMain();
     // One attempt (the log-in button, Enter in the password field).
     void BitBtn1Click();
-    // Checks name and password; on a match loads CurrentUser and runs the refusals and
-    // AfterCheckPass. True when the login completed.
+    // One attempt through LoginSteps (the name, the password, the refusals), then AfterCheckPass.
+    // True when the login completed.
     bool test_pas();
     // Refusals (inactive user, workstation address, company) and the after-login steps.
     bool AfterCheckPass(int userCode);
@@ -29,7 +31,7 @@ public:
 
     bool ishowing = false;
     bool loggedIn() const { return loggedIn_; }
-    int attempts() const { return attempts_; }
+    int attempts() const { return state_.attempts; }
 
     QLineEdit *User_EDT = nullptr;
     QLineEdit *Pass_EDT = nullptr;
@@ -51,12 +53,10 @@ private:
     void FormShow();
     void FormClose();
     void showFirstPassword(bool on);
-    bool setFirstPassword(int userCode);
     static void endProgram();
 
-    int attempts_ = 0;
+    LoginSteps::State state_;
     bool loggedIn_ = false;
-    int firstPasswordUser_ = 0;
 };
 
 // The global instance: empty while no such form exists.

@@ -109,7 +109,6 @@ private:
     void loadSpecials(const QByteArray &flags);
     void storeSpecials(QByteArray &flags) const;
     int listedOperation(int row) const;
-    bool otherActiveAdministrator(int exceptCode) const;
     QString askPassword(const QString &title, const QString &label);
 
     QSqlQueryModel *model_ = nullptr;
