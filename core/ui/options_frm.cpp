@@ -2,6 +2,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/db/Globals.h"
 #include "core/db/IniDetails.h"
+#include "core/values/Wait.h"
 #include "platform/PgCluster.h"
 
 #include <QFormLayout>
@@ -27,9 +28,11 @@ bool startLocalServer(QString *error)
     // A server on this machine installed as a system service.
     QProcess p;
     p.start(QStringLiteral("systemctl"), {QStringLiteral("start"), QStringLiteral("postgresql")});
-    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const Wait::Result r = Wait::forProcess(p, 30000);
+    const bool ok = r == Wait::Result::Done && p.exitCode() == 0;
     if (!ok && error)
-        *error = QString::fromLocal8Bit(p.readAllStandardError());
+        *error = r == Wait::Result::TimedOut ? Wait::timedOutText(QStringLiteral("راه اندازی سرویس"))
+                                             : QString::fromLocal8Bit(p.readAllStandardError());
     return ok;
 }
 
