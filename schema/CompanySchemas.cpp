@@ -52,51 +52,51 @@ QString clientTool(QSqlDatabase &db, const QString &tool) { return PgTools::path
 
 bool exists(QSqlDatabase &db, const QString &schema) { return SchemaName::exists(db, schema); }
 
-Outcome Create_new_Database(QSqlDatabase &db, const QString &schema)
+ServiceOutcome Create_new_Database(QSqlDatabase &db, const QString &schema)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, schema);
     if (!outcome.ok)
-        return Outcome::failed(outcome.message);
+        return ServiceOutcome::failed(outcome.message);
     if (outcome.ran && !SchemaUpgrade::stampVersion(db, schema))
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     return {};
 }
 
-Outcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
+ServiceOutcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     const PgTools::Run run = runTool(db, QStringLiteral("pg_dump"),
                                      {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
                                       QStringLiteral("--file=") + file, db.databaseName()},
                                      PgTools::kDumpTimeoutMs);
-    return run.ok ? Outcome() : Outcome::failed(run.message);
+    return run.ok ? ServiceOutcome() : ServiceOutcome::failed(run.message);
 }
 
 QString registryReplaceQuestion() { return kConfirmReplaceRegistry; }
 
-Outcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
+ServiceOutcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
                       bool registryConfirmed)
 {
     const QString source = schemaInBackup(db, file);
     if (!SchemaBuilder::isSchemaName(schema) || !SchemaBuilder::isSchemaName(source)) {
         writeTextLog(kLogKind, QStringLiteral("no company schema in ") + file + QStringLiteral(" for ") + schema);
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     }
     const bool targetExists = exists(db, schema);
     if (targetExists) {
         if (!replaceExisting)
-            return Outcome::failed(QString());
+            return ServiceOutcome::failed(QString());
         // The caller asks the user and calls again with the answer.
         if (schema == kRegistrySchema && !registryConfirmed)
-            return Outcome::failed(kConfirmReplaceRegistry, NoticeKind::Confirmation);
+            return ServiceOutcome::failed(kConfirmReplaceRegistry, NoticeKind::Confirmation);
     }
     // The backup restores under its own name, renamed afterwards; that name must be free.
     if (source != schema && exists(db, source)) {
         writeTextLog(kLogKind, file + QStringLiteral(" holds ") + source + QStringLiteral(", which exists"));
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     }
 
     FreeDatabase(db, schema);
@@ -105,7 +105,7 @@ Outcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &sche
     if (targetExists
         && !(exec(db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kept))
              && exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema, kept))))
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
 
     const PgTools::Run restore = runTool(db, QStringLiteral("pg_restore"),
                                          {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
@@ -120,7 +120,7 @@ Outcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &sche
         else
             exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(kept, schema));
     }
-    return ok ? Outcome() : Outcome::failed(restore.message);
+    return ok ? ServiceOutcome() : ServiceOutcome::failed(restore.message);
 }
 
 int FreeDatabase(QSqlDatabase &db, const QString &schema)

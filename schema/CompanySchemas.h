@@ -2,7 +2,7 @@
 // and ending the other sessions that work in one.
 #pragma once
 
-#include "core/values/Outcome.h"
+#include "core/values/ServiceOutcome.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -17,10 +17,10 @@ bool exists(QSqlDatabase &db, const QString &schema);
 
 // Creates `schema` when it is missing and builds it (and the registry) to the program's version.
 // Ok when the schema is current afterwards; else the notice the caller shows.
-Outcome Create_new_Database(QSqlDatabase &db, const QString &schema);
+ServiceOutcome Create_new_Database(QSqlDatabase &db, const QString &schema);
 
 // The program's backup file of one schema: pg_dump --format=custom --schema=<schema>.
-Outcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file);
+ServiceOutcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file);
 
 // Attaches a company: restores the backup `file` into `schema`. An existing schema is replaced
 // only when `replaceExisting` is set, and the registry only when the user has also confirmed it:
@@ -28,7 +28,7 @@ Outcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &fil
 // caller asks before it calls again. The other sessions of the schema are ended first. The old
 // schema is kept until the restore has succeeded. The start-up upgrade then brings the restored
 // schema to the program's version.
-Outcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
+ServiceOutcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
                       bool registryConfirmed = false);
 // The question asked before the registry is replaced.
 QString registryReplaceQuestion();

@@ -2,7 +2,7 @@
 // the logged-in user and applies the refusals; the form shows what comes back.
 #pragma once
 
-#include "core/values/Outcome.h"
+#include "core/values/ServiceOutcome.h"
 #include "settings/LoginState.h"
 #include "settings/UserStore.h"
 

@@ -269,21 +269,21 @@ SaveResult save(const UserEdit &e)
     return r;
 }
 
-Outcome remove(int code)
+ServiceOutcome remove(int code)
 {
     QSqlDatabase db = registryConnection();
     db.transaction();
     lockUsers(db);
     if (!otherActiveAdministrator(db, code)) {
         db.rollback();
-        return Outcome::failed(kLastAdministrator, NoticeKind::Warning);
+        return ServiceOutcome::failed(kLastAdministrator, NoticeKind::Warning);
     }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM hesab1.userk WHERE codeuser = ?"));
     q.addBindValue(code);
     if (!q.exec() || !db.commit()) {
         db.rollback();
-        return Outcome::failed(QString());
+        return ServiceOutcome::failed(QString());
     }
     writeEvent(154, code);
     return {};

@@ -3,7 +3,7 @@
 // notices these return.
 #pragma once
 
-#include "core/values/Outcome.h"
+#include "core/values/ServiceOutcome.h"
 #include "settings/PermissionModel.h"
 
 #include <QByteArray>
@@ -70,7 +70,7 @@ struct SaveResult {
 // workstations; a refusal writes nothing. Writes audit event 152 (new) or 153.
 SaveResult save(const UserEdit &edit);
 // Deletes a user unless it is the last active administrator (event 154).
-Outcome remove(int code);
+ServiceOutcome remove(int code);
 // A new password for the user in hesab1 and the current company (event 383).
 bool changePassword(int code, const QString &password);
 

@@ -758,7 +758,7 @@ void Tuser::deleteUser()
         return;
     if (FarsiMessageDlg(QStringLiteral("آيا مطمئن هستيد از حذف اين کاربر ؟"), mtWarning, 2, 2) != 1)
         return;
-    const Outcome removed = UserStore::remove(code);
+    const ServiceOutcome removed = UserStore::remove(code);
     for (const Notice &n : removed.notices)
         FarsiShowMessage(n.text, int(n.kind));
     if (!removed)

@@ -4,7 +4,7 @@
 
 #include "core/db/IniDetails.h"
 #include "core/db/dataAudit.h"
-#include "core/values/Outcome.h"
+#include "core/values/ServiceOutcome.h"
 
 #include <QObject>
 #include <QSqlDatabase>

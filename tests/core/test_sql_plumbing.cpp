@@ -14,13 +14,13 @@
 
 namespace {
 
-QVariant scalarOn(QSqlDatabase db, const QString &sql)
+QVariant valueOn(QSqlDatabase db, const QString &sql)
 {
     QSqlQuery q(db);
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
-void execOn(QSqlDatabase db, const QString &sql)
+void runOn(QSqlDatabase db, const QString &sql)
 {
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
@@ -37,28 +37,28 @@ TEST(TransactionGuard, InsideACallersTransactionItIsASavepoint)
         Transaction alone(db);
         ASSERT_TRUE(alone.began());
         EXPECT_FALSE(alone.nested());
-        execOn(db, "INSERT INTO t VALUES (1)");
+        runOn(db, "INSERT INTO t VALUES (1)");
         EXPECT_TRUE(alone.commit());
     }
     EXPECT_FALSE(Transaction::inTransaction(db));
 
     ASSERT_TRUE(db.transaction());   // the caller's own
-    execOn(db, "INSERT INTO t VALUES (2)");
+    runOn(db, "INSERT INTO t VALUES (2)");
     {
         Transaction kept(db);
         EXPECT_TRUE(kept.nested());
-        execOn(db, "INSERT INTO t VALUES (3)");
+        runOn(db, "INSERT INTO t VALUES (3)");
         EXPECT_TRUE(kept.commit());
     }
     {
         Transaction undone(db);
-        execOn(db, "INSERT INTO t VALUES (4)");
+        runOn(db, "INSERT INTO t VALUES (4)");
         QSqlQuery failing(db);
         EXPECT_FALSE(failing.exec("INSERT INTO t VALUES ('not a number')"));
         // Goes out of scope uncommitted: back to its savepoint, the caller's work still usable.
     }
     EXPECT_TRUE(Transaction::inTransaction(db));
-    EXPECT_EQ(scalarOn(db, "SELECT string_agg(x::text, ',' ORDER BY x) FROM t").toString(), "1,2,3");
+    EXPECT_EQ(valueOn(db, "SELECT string_agg(x::text, ',' ORDER BY x) FROM t").toString(), "1,2,3");
     // Nothing of the caller's was committed by the units inside it.
     EXPECT_EQ(tdb.scalar("SELECT count(*) FROM t").toInt(), 1);
     db.rollback();
@@ -73,7 +73,7 @@ TEST(TransactionGuard, TakingAMarkNeverCommitsTheCallersWork)
              "CREATE TABLE document (n int)");
     QSqlDatabase db = tdb.connect("marks");
     ASSERT_TRUE(db.transaction());
-    execOn(db, "INSERT INTO document VALUES (7)");
+    runOn(db, "INSERT INTO document VALUES (7)");
     EXPECT_TRUE(RecordMarks::take(db, 3, "san", 10));
     db.rollback();
     EXPECT_EQ(tdb.scalar("SELECT count(*) FROM document").toInt(), 0);
@@ -126,7 +126,7 @@ TEST(Identity, MovesBackOnlyWhenNoOtherSessionHoldsARow)
 
     // Another workstation is saving a row: the counter stays, and the call does not wait.
     ASSERT_TRUE(other.transaction());
-    execOn(other, "INSERT INTO doc (x) VALUES (9)");
+    runOn(other, "INSERT INTO doc (x) VALUES (9)");
     EXPECT_EQ(Identity::moveBackToMaximum(mine, "doc", "code"), Identity::Move::Busy);
     other.rollback();
 

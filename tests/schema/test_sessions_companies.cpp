@@ -127,7 +127,7 @@ TEST_F(SchemaTest, TheRegistryIsReplacedOnlyWhenTheUserConfirms)
     ASSERT_TRUE(CompanySchemas::backupSchema(db, QStringLiteral("hesab1"), file));
     database.exec(QStringLiteral("UPDATE hesab1.fo SET sharh = 'پس از پشتيبان'"));
     // Not yet confirmed: the outcome carries the question for the form to ask, and nothing changes.
-    const Outcome asked = CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true);
+    const ServiceOutcome asked = CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true);
     EXPECT_FALSE(asked);
     ASSERT_EQ(asked.notices.size(), 1);
     EXPECT_EQ(asked.notices[0].kind, NoticeKind::Confirmation);

@@ -14,20 +14,20 @@ struct Notice {
     bool operator==(const Notice &) const = default;
 };
 
-struct Outcome {
+struct ServiceOutcome {
     bool ok = true;
     QList<Notice> notices;
 
     explicit operator bool() const { return ok; }
-    static Outcome failed(const QString &text, NoticeKind kind = NoticeKind::Error)
+    static ServiceOutcome failed(const QString &text, NoticeKind kind = NoticeKind::Error)
     {
-        Outcome o;
+        ServiceOutcome o;
         o.ok = false;
         if (!text.isEmpty())
             o.notices.append({text, kind});
         return o;
     }
-    Outcome &tell(const QString &text, NoticeKind kind)
+    ServiceOutcome &tell(const QString &text, NoticeKind kind)
     {
         notices.append({text, kind});
         return *this;
