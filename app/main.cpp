@@ -1,5 +1,5 @@
 // Entry of the program: the start-up sequence, then the message loop.
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 #include "reports/ListReport.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPainter.h"
-#include "core/AppStyle.h"
+#include "core/ui/AppStyle.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // as the schema grows. Needs a PostgreSQL server: PGHOST, PGPORT, PGUSER (and PGPASSWORD) as for
 // the tests, e.g. eval "$(tools/test-cluster.sh start /tmp/kd-bench-pg)".
 //   bench_schema_build [runs]
-#include "core/AppStyle.h"
+#include "core/ui/AppStyle.h"
 #include "schema/CompanySchemas.h"
 #include "schema/SchemaBuilder.h"
 

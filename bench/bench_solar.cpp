@@ -1,9 +1,9 @@
 // Cost of the solar calendar and amount text: conversions per second in the program, and the
 // database functions over a million rows (on the server in PGHOST/PGPORT; skipped without it).
 //   build/bench/bench_solar
-#include "core/AmountText.h"
-#include "core/Money.h"
-#include "core/SolarCalendar.h"
+#include "core/values/AmountText.h"
+#include "core/values/Money.h"
+#include "core/values/SolarCalendar.h"
 #include "schema/SchemaBuilder.h"
 
 #include <QCoreApplication>

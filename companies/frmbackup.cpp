@@ -1,21 +1,20 @@
 #include "companies/frmbackup.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
-#include "core/data.h"
-#include "platform/PgCluster.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/db/data.h"
+#include "core/values/Clock.h"
+#include "core/db/Connections.h"
+#include "core/db/PgTools.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tfrmbackup *frmbackup = nullptr;
+QPointer<Tfrmbackup> frmbackup;
 
 Tfrmbackup::Tfrmbackup(QWidget *parent) : QDialog(parent)
 {
@@ -56,26 +55,16 @@ bool Tfrmbackup::backupNow()
         return false;
     }
     const QString file = QDir(folder).filePath(DbName + QLatin1Char('_')
-                                               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
-    QStringList args = {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + DbName,
-                        QStringLiteral("--file=") + file, QStringLiteral("--username=") + DbUser};
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (::data && ::data->cluster()) {
-        args << QStringLiteral("--host=") + ::data->cluster()->socketDir() << QStringLiteral("--port=") + QString::number(::data->cluster()->port());
-    } else {
-        args << QStringLiteral("--host=") + DbServer;
-        if (DbPort > 0)
-            args << QStringLiteral("--port=") + QString::number(DbPort);
-        env.insert(QStringLiteral("PGPASSWORD"), DbPassword); // handed to the child only, never logged
-    }
-    args << DbDatabase;
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(PgCluster::tool(QStringLiteral("pg_dump")), args);
-    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) {
-        writeTextLog(QStringLiteral("backup"), QString::fromLocal8Bit(p.readAllStandardError()));
-        FarsiShowMessage(QStringLiteral("کاربر گرامي بايگاني اطلاعات با خطا مواجه شد"), 1);
+                                               + Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
+    // The company connection's own server, role and database; the tool logs its own failure.
+    QSqlDatabase db = mainConnection();
+    const PgTools::Target target = PgTools::targetOf(db);
+    const PgTools::Run run = PgTools::run(QStringLiteral("pg_dump"), target,
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + DbName,
+                                           QStringLiteral("--file=") + file, target.database},
+                                          PgTools::kDumpTimeoutMs, PgTools::serverMajor(db));
+    if (!run.ok) {
+        FarsiShowMessage(run.timedOut ? run.message : QStringLiteral("کاربر گرامي بايگاني اطلاعات با خطا مواجه شد"), 1);
         return false;
     }
     if (objHasMsg)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -22,4 +23,5 @@ public:
     QPushButton *close_btn = nullptr;
 };
 
-extern Tfrmbackup *frmbackup;
+// The global instance: empty while no such form exists.
+extern QPointer<Tfrmbackup> frmbackup;

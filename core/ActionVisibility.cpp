@@ -3,10 +3,10 @@
 #include "core/DesktopPages.h"
 #include "core/Fmain.h"
 #include "core/FmainActions.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
 #include "core/MenuRows.h"
-#include "core/Permissions.h"
-#include "core/Ribbon.h"
+#include "core/db/Permissions.h"
+#include "core/ui/Ribbon.h"
 
 #include <QAction>
 #include <functional>

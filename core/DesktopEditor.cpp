@@ -1,9 +1,9 @@
 #include "core/DesktopEditor.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/DesktopPages.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/TextLog.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/TextLog.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

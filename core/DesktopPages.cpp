@@ -1,9 +1,9 @@
 #include "core/DesktopPages.h"
 #include "core/ActionTable.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/FmainActions.h"
-#include "core/Ribbon.h"
+#include "core/ui/Ribbon.h"
 
 #include <QAction>
 #include <QDrag>

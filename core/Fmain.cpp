@@ -1,28 +1,29 @@
 #include "core/Fmain.h"
-#include "core/Connections.h"
+#include "core/db/SchemaName.h"
+#include "core/FormHooks.h"
+#include "core/db/Connections.h"
+#include "core/db/Identity.h"
 #include "core/DesktopEditor.h"
 #include "core/DesktopPages.h"
 #include "core/SidePanels.h"
-#include "core/Ribbon.h"
+#include "core/ui/Ribbon.h"
 #include "core/Shortcuts.h"
-#include "core/CurrentUser.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/IniDetails.h"
-#include "core/Loading.h"
-#include "core/ModalHook.h"
-#include "core/SolarCalendar.h"
-#include "core/Startup.h"
-#include "core/TextLog.h"
-#include "core/Version.h"
-#include "core/data.h"
-#include "core/name_fosh.h"
-#include "companies/frmbackup.h"
-#include "parties/list_name.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/options_frm.h"
+#include "core/db/Globals.h"
+#include "core/db/IniDetails.h"
+#include "core/ui/Loading.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "core/db/TextLog.h"
+#include "core/values/Version.h"
+#include "core/db/data.h"
+#include "core/ui/name_fosh.h"
 #include "platform/NetInfo.h"
 #include "platform/ProcessExit.h"
-#include "settings/frmWaiting.h"
-#include "settings/pas.h"
+#include "core/ui/frmWaiting.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,7 +49,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFmain *Fmain = nullptr;
+QPointer<TFmain> Fmain;
+FormHooks formHooks;
 std::function<void()> TFmain::onLoginRestart;
 std::function<void()> TFmain::Saving_Btn;
 
@@ -111,7 +113,8 @@ void TFmain::buildWindow()
     column->addLayout(header);
 
     createActions(this);
-    Tool_Main_Menu = new TRibbon(this, central);
+    Tool_Main_Menu = new TRibbon([this](int index) { return actionAt(index); }, central);
+    connect(Tool_Main_Menu, &TRibbon::styleChosen, this, &TFmain::N36Click);
     column->addWidget(Tool_Main_Menu);
     // Right to left: the right panel comes first, the left panel last.
     auto *body = new QHBoxLayout;
@@ -169,29 +172,27 @@ void TFmain::buildWindow()
     statusBar()->addWidget(label1, 1);
     statusBar()->addPermanentWidget(Lbl_VersionSoftware);
 
-    tmrClickSite = new QTimer(this);
+    tmrClickSite = new ClockTimer(this);
     tmrClickSite->setObjectName(QStringLiteral("tmrClickSite"));
     tmrClickSite->setInterval(5000);
-    connect(tmrClickSite, &QTimer::timeout, this, &TFmain::tmrClickSiteTimer);
-    Timer1 = new QTimer(this);
+    connect(tmrClickSite, &ClockTimer::timeout, this, &TFmain::tmrClickSiteTimer);
+    Timer1 = new ClockTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFmain::Timer1Timer);
+    connect(Timer1, &ClockTimer::timeout, this, &TFmain::Timer1Timer);
     Timer1->start();
-    timer_tanzimate_shrkat = new QTimer(this);
+    timer_tanzimate_shrkat = new ClockTimer(this);
     timer_tanzimate_shrkat->setObjectName(QStringLiteral("timer_tanzimate_shrkat"));
     timer_tanzimate_shrkat->setInterval(100);
     timer_tanzimate_shrkat->setSingleShot(true);
-    connect(timer_tanzimate_shrkat, &QTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
+    connect(timer_tanzimate_shrkat, &ClockTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
 }
 
 // The main window's creation: folder check, local preparation, settings file, data module.
 void TFmain::FormCreate()
 {
-    DbUser = QStringLiteral("sa");
+    connectionSettings = ConnectionSettings();
     DbName = QStringLiteral("hesab1");
-    DbPassword.clear();
-    LockServerAddress.clear();
     InstallationMode = 1;
 
     if (!frmFarsiMessageDlg)
@@ -207,7 +208,7 @@ void TFmain::FormCreate()
     advanceLoading(10);
     if (!::data)
         ::data = new Tdata(qApp);
-    if (!::data->DataModuleCreate())
+    if (!runDataModule(false))
         return;
     advanceLoading(10);
     CreatePictureFolder();
@@ -272,7 +273,8 @@ void TFmain::readWorkstationFlags()
 
 bool TFmain::LoadIniDetails()
 {
-    const IniDetails::Roles roles = IniDetails::load();
+    connectionSettings = IniDetails::load();
+    const IniDetails::Roles roles = IniDetails::rolesFor(connectionSettings);
     is_Sserver = roles.isServer;
     is_Sserver_db = roles.isServerDb;
     lbl_kavorClientOrServer->setText(roles.label);
@@ -317,6 +319,49 @@ void TFmain::applyInstallationCode()
 
 void TFmain::setCompanyLabel(const QString &name) { n_fo->setText(name); }
 
+bool TFmain::runDataModule(bool again)
+{
+    if (!::data)
+        return false;
+    setCompanyLabel(QString());
+    const DataOutcome outcome = again ? ::data->reconnect() : ::data->DataModuleCreate(connectionSettings);
+    if (outcome.company.fromRegister())
+        setFiscalLabels(outcome.company.name, outcome.company.yearLabel, outcome.company.openingDate);
+    for (const Notice &notice : outcome.notices)
+        FarsiShowMessage(notice.text, int(notice.kind));
+    switch (outcome.next) {
+    case DataOutcome::Next::Go:
+        return true;
+    case DataOutcome::Next::Failed:
+        // At start-up nothing can go on; while the keep-alive reconnects it asks again later.
+        if (!again)
+            closeAtOnce();
+        return false;
+    case DataOutcome::Next::OptionsForm:
+        openOptionsForm(outcome.optionsLines, outcome.optionsStart);
+        closeAtOnce();
+        return false;
+    case DataOutcome::Next::EndProgram:
+        closeAtOnce();
+        return false;
+    }
+    return false;
+}
+
+// On the server machine the settings form opens at once; a workstation first asks the server
+// machine for the settings. The program ends afterwards either way, to start with the new ones.
+void TFmain::openOptionsForm(const QStringList &errorLines, bool enableStart)
+{
+    if (!is_Sserver && ConnectToserverToGetOpions && ConnectToserverToGetOpions(1))
+        return;
+    auto *form = new Toptions_frm(nullptr, true);
+    for (const QString &line : errorLines)
+        form->MemoError->appendPlainText(line);
+    form->BtnStartEngine->setEnabled(enableStart || form->BtnStartEngine->isEnabled());
+    runModal(*form);
+    delete form;
+}
+
 void TFmain::setFiscalLabels(const QString &company, const QString &year, const QString &openingDate)
 {
     n_fo->setText(company);
@@ -352,10 +397,12 @@ void TFmain::FormShow()
         Loading->deleteLater();
         Loading = nullptr;
     }
-    if (pas)
-        pas->showOverMain();
-    if (list_name)
-        list_name->listbox->clear();
+    if (formHooks.showLogin)
+        formHooks.showLogin();
+    if (formHooks.clearPersonsSearch)
+        formHooks.clearPersonsSearch();
+    // Nobody has logged in yet: this clears the marks stored under user code 0.
+    remove_all_user_us();
     restoreGeometryFromSettings();
     recreateSharedLists = false;
     MainConnectionString = mainConnection().connectionName();
@@ -459,15 +506,15 @@ void TFmain::tmrClickSiteTimer()
         return;
     }
     if (frmWaiting)
-        frmWaiting->showCentred();
+        frmWaiting->showCentred(this);
     bool reconnected = false;
     try {
         QSqlDatabase::database(kMainConnection, false).close();
         resetSettingsCache();
-        reconnected = ::data && ::data->reconnect();
+        reconnected = runDataModule(true);
         if (reconnected) {
-            if (list_name)
-                list_name->FormCreate();
+            if (formHooks.refitPersonsList)
+                formHooks.refitPersonsList();
             N36Click();
         }
     } catch (...) {
@@ -480,7 +527,7 @@ void TFmain::tmrClickSiteTimer()
     tmrClickSite->start();
 }
 
-void TFmain::Timer1Timer() { ltime->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))); }
+void TFmain::Timer1Timer() { ltime->setText(Clock::time().toString(QStringLiteral("hh:mm:ss"))); }
 
 void TFmain::timer_tanzimate_shrkatTimer()
 {
@@ -496,10 +543,21 @@ void TFmain::N36Click()
 {
     if (Saving_Btn)
         Saving_Btn();
-    if (pas)
-        pas->showOverMain();
-    if (list_name)
-        list_name->listbox->clear();
+    if (formHooks.showLogin)
+        formHooks.showLogin();
+    if (formHooks.clearPersonsSearch)
+        formHooks.clearPersonsSearch();
+}
+
+void TFmain::LMDHeaderPanelButton2Click()
+{
+    switch (SoftwareType) {
+    case 11: openForm("TContractMajlesList_FRM", "ContractMajlesList_FRM", 'S', "Open=0"); break;
+    case 15: openForm("Tfrmcenter", "frmcenter", 'K'); break;
+    case 16: openForm("TMainForm", "", 'S'); break;
+    case 17: openForm("TFmainAjans", "FmainAjans", 'K'); break;
+    default: break;
+    }
 }
 
 void TFmain::cxButton13Click()
@@ -521,23 +579,8 @@ void TFmain::cxButton5Click()
 
 void TFmain::setfodate()
 {
-    QSqlQuery q(registryConnection());
-    bool ok = false;
-    const QString D = Tdata::set_ado();
-    if (changed_db && Tdata::validSchemaName(DbName)) {
-        q.prepare(QStringLiteral("SELECT startdate, enddate FROM hesab1.fo WHERE code = ?"));
-        q.addBindValue(DbName.mid(5).toInt());
-        ok = q.exec() && q.next();
-    } else {
-        const QString schema = D.isEmpty() ? kRegistrySchema : D;
-        ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(schema)) && q.next();
-        if (!ok && Tdata::validSchemaName(DbName))
-            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1.fo WHERE act = '1' ORDER BY code LIMIT 1").arg(DbName)) && q.next();
-    }
-    if (!ok)
-        return;
-    FiscalStartDate = q.value(0).toString().left(10);
-    FiscalEndDate = q.value(1).toString().left(10);
+    if (::data)
+        ::data->loadFiscalDates();
 }
 
 bool TFmain::FormCloseQuery()
@@ -546,10 +589,8 @@ bool TFmain::FormCloseQuery()
         return false;
     if (show_test1 == 506)
         return true;
-    auto *backup = new Tfrmbackup(this);
-    backup->objHasMsg = true;
-    runModal(*backup);
-    delete backup;
+    if (formHooks.backupBeforeExit)
+        formHooks.backupBeforeExit();
     return FarsiMessageDlg(QStringLiteral(" آيا از برنامه خارج مي شويد ؟"), 0, 2, 3) == 1;
 }
 
@@ -560,6 +601,12 @@ void TFmain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    FormClose();
+}
+
+void TFmain::closeAtOnce()
+{
+    show_test1 = 506;
     FormClose();
 }
 
@@ -575,8 +622,7 @@ void TFmain::FormClose()
             if (Saving_Btn)
                 Saving_Btn();
             writeGeometryToSettings();
-            if (onRemoveUserMarks)
-                onRemoveUserMarks();
+            remove_all_user_us();
         }
         delete name_fosh;
         name_fosh = nullptr;
@@ -592,7 +638,6 @@ void TFmain::FormClose()
     ProcessExit::endProcess(0);
 }
 
-std::function<void()> TFmain::onRemoveUserMarks;
 
 void TFmain::RestartThisApp()
 {
@@ -631,10 +676,9 @@ void TFmain::Recreate_Static_Forms(QWidget *caller)
 
 void TFmain::set_ide(const QString &table, const QString &column, bool)
 {
-    // Names come only from program code.
-    QSqlQuery q(mainConnection());
-    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
-               .arg(table, column));
+    // Names come only from program code; a busy table keeps its counter (core/db/Identity.h).
+    QSqlDatabase db = mainConnection();
+    Identity::moveBackToMaximum(db, table, column);
 }
 
 int TFmain::CountUserInDB()
@@ -664,7 +708,7 @@ void TFmain::SetWinControlBiDi(QWidget *control)
         control->setLayoutDirection(Qt::RightToLeft);
 }
 
-QString TFmain::TimeIn24() { return QTime::currentTime().toString(QStringLiteral("hh:mm")); }
+QString TFmain::TimeIn24() { return Clock::time().toString(QStringLiteral("hh:mm")); }
 QString TFmain::GetLocalIp() { return NetInfo::localIp(); }
 QString TFmain::GetLocalComputerName() { return NetInfo::localComputerName(); }
 

@@ -5,17 +5,20 @@
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainPermissionFilters.h"
+#include "core/FmainRecordMarks.h"
 #include "core/FmainSettings.h"
 #include "core/FmainStyles.h"
+#include "core/db/IniDetails.h"
+#include "core/values/Clock.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class TDesktopEditor;
 class TDesktopPages;
@@ -24,7 +27,7 @@ class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles {
+              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -39,6 +42,8 @@ public:
     void FormActivate();
     bool FormCloseQuery();
     void FormClose();
+    // Ends the program at once through the close handler (show_test1 506, no question).
+    void closeAtOnce();
 
     static void RestartThisApp();
     static qint64 RunApplication(const QString &path, const QString &parameters, int showOption);
@@ -51,6 +56,8 @@ public:
     void Timer1Timer();
     void timer_tanzimate_shrkatTimer();
     void N36Click();
+    // The vertical-window button above the ribbon (Ctrl+F1): the trade line's own main form.
+    void LMDHeaderPanelButton2Click();
     // Help, and the two remote-support buttons.
     static void cxButton13Click();
     static void cxButton5Click();
@@ -58,6 +65,7 @@ public:
 
     // Routines other forms call.
     void setfodate();
+    // Moves the identity counter back to the table's largest value; call it after the commit.
     static void set_ide(const QString &table, const QString &column, bool reseed = false);
     static int CountUserInDB();
     static int GetSqlVersion();
@@ -86,6 +94,14 @@ public:
     // The data module's results shown by the window.
     void setCompanyLabel(const QString &name);
     void setFiscalLabels(const QString &company, const QString &year, const QString &openingDate);
+    // Runs the data module's creation (again: the reconnection) and acts on its outcome: the
+    // notices, then the settings form or the end of the program. True when connected.
+    bool runDataModule(bool again);
+    // The settings form opened at start-up for a connection fault.
+    void openOptionsForm(const QStringList &errorLines, bool enableStart);
+    // TFmain.ConnectToserverToGetOpions: the LAN set-up asks the server machine for the settings
+    // (request kind 1); true when it got them.
+    static inline std::function<bool(int kind)> ConnectToserverToGetOpions;
 
     // Forms that settings forms may ask to re-create (the goods list, the persons list).
     static void registerStaticForm(const QString &name, std::function<void()> recreate);
@@ -97,6 +113,8 @@ public:
     bool is_Sserver_db = false;
     bool recreateSharedLists = false;
     QString date_aval;
+    // data1/Options.ini as read at creation, handed to the data module.
+    ConnectionSettings connectionSettings;
     QString MainConnectionString;
     QByteArray workstationFlags;   // the record of data1/setting.dat
 
@@ -117,16 +135,15 @@ public:
     QToolButton *cxButton17 = nullptr;   // "تنظيمات ميزکار"
     TDesktopEditor *DeskEditor = nullptr;
     TSidePanels *Side = nullptr;
-    QTimer *tmrClickSite = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *timer_tanzimate_shrkat = nullptr;
+    // The timers run on the program's clock (core/values/Clock.h).
+    ClockTimer *tmrClickSite = nullptr;
+    ClockTimer *Timer1 = nullptr;
+    ClockTimer *timer_tanzimate_shrkat = nullptr;
 
     // Runs after a successful login or when the login is restarted (the ribbon, the desktop).
     static std::function<void()> onLoginRestart;
     // Writes the desktop buttons back (at close and when the login restarts).
     static std::function<void()> Saving_Btn;
-    // Removes this user's record-in-use marks (at show and at close).
-    static std::function<void()> onRemoveUserMarks;
     // Opens the company set-up and choice (the deferral timer runs it).
     static std::function<void()> onCompanySetup;
 
@@ -151,6 +168,7 @@ private:
     bool closing_ = false;
 };
 
-extern TFmain *Fmain;
+// The global instance: empty while no such form exists.
+extern QPointer<TFmain> Fmain;
 
 bool IsProcessRunning(const QString &name);

@@ -1,18 +1,18 @@
 #include "core/FmainActions.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
-#include "core/FarsiMessageDialog.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
-#include "core/FormRegistry.h"
-#include "core/Globals.h"
-#include "core/Permissions.h"
+#include "core/FormHooks.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
 #include "core/MenuRows.h"
-#include "core/ModalHook.h"
-#include "core/SolarCalendar.h"
-#include "core/TextLog.h"
-#include "core/data.h"
-#include "parties/list_name.h"
-#include "settings/frmWaiting.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/SolarCalendar.h"
+#include "core/db/TextLog.h"
+#include "core/db/data.h"
+#include "core/ui/frmWaiting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -140,7 +140,6 @@ void TFmainActions::createActions(QWidget *owner)
         QObject::connect(action, &QAction::triggered, owner, [this, index] { runAction(index); });
         ActionList1.append(action);
     }
-    FormRegistry::registerKnownForms();
     applyAvailability();
 }
 
@@ -235,19 +234,15 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
     if (keepsInstance && flags.contains(QLatin1Char('p')))
         FormRegistry::freeInstance(entry->instanceName);
     if (flags.contains(QLatin1Char('w')) && frmWaiting)
-        frmWaiting->showCentred();
+        frmWaiting->showCentred(main);
 
-    QWidget *form = flags.contains(QLatin1Char('r')) ? entry->current() : nullptr;
-    if (!form) {
-        form = entry->create();
-        if (keepsInstance)
-            entry->store(form);
-    }
+    QWidget *form = flags.contains(QLatin1Char('r')) ? FormRegistry::currentView(*entry) : nullptr;
+    if (!form)
+        form = FormRegistry::createView(*entry, keepsInstance);
     QString setupText = QString::fromUtf8(row.setup);
     if (!extraSetup.isEmpty())
         setupText += QLatin1Char(';') + extraSetup;
-    if (entry->prepare)
-        entry->prepare(*form, FormRegistry::parseSetup(setupText));
+    FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(setupText));
     if (flags.contains(QLatin1Char('d')))
         form->installEventFilter(new EnableMainOnClose(form));
 
@@ -263,11 +258,7 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
         frmWaiting->close();
     if (row.style != 'M')
         return;
-    if (guard) {
-        if (keepsInstance && entry->current() == guard)
-            entry->store(nullptr);
-        delete guard.data();
-    }
+    FormRegistry::release(*entry, guard);
     if (flags.contains(QLatin1Char('d')))
         main->setEnabled(true);
 }
@@ -284,17 +275,14 @@ void TFmainActions::openLongLived(const ActionRow &row)
         return;
     const QString flags = QString::fromLatin1(row.flags);
     TFmain *main = window(this);
-    QWidget *form = entry->current();
-    if (!form) {
-        form = entry->create();
-        entry->store(form);
-    }
+    QWidget *form = FormRegistry::currentView(*entry);
+    if (!form)
+        form = FormRegistry::createView(*entry, true);
     if (flags.contains(QLatin1Char('d')))
         main->setEnabled(false);
     if (flags.contains(QLatin1Char('f')))
         free_f();
-    if (entry->prepare)
-        entry->prepare(*form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
+    FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
     if (flags.contains(QLatin1Char('d')))
         form->installEventFilter(new EnableMainOnClose(form));
     const bool modal = flags.contains(QLatin1Char('m'));
@@ -310,7 +298,7 @@ void TFmainActions::free_f()
             continue;
         try {
             const FormRegistry::Entry *entry = FormRegistry::byInstance(QString::fromLatin1(name.instance));
-            if (entry && entry->current())
+            if (entry && FormRegistry::holds(*entry))
                 FormRegistry::freeInstance(entry->instanceName);
         } catch (...) {
             // The code stays, so the next call tries again.
@@ -347,8 +335,7 @@ void TFmainActions::openCalendar(const ActionRow &row)
     const FormRegistry::Entry *admin = FormRegistry::byClass(QStringLiteral("Tadmintaghvim_frm"));
     if (!calendar || !admin)
         return;
-    QWidget *form = calendar->create();
-    calendar->store(form);
+    QWidget *form = FormRegistry::createView(*calendar, true);
     QSqlQuery q(mainConnection());
     if (!q.exec(QStringLiteral("SELECT 1 FROM tb_sal LIMIT 1")) || !q.next()) {
         FarsiShowMessage(QStringLiteral("تقويم ايجاد نشده است"), mtError);
@@ -359,14 +346,11 @@ void TFmainActions::openCalendar(const ActionRow &row)
     q.addBindValue(year);
     if (q.exec() && q.next()) {
         show(form, true);
-        calendar->store(nullptr);
-        delete form;
+        FormRegistry::release(*calendar, form);
         return;
     }
     if (FarsiMessageDlg(QStringLiteral("تقويم سال ") + year + QStringLiteral(" ايجاد نشده است - تقويم ايجاد شود؟"), mtWarning, 2, 0) == 1) {
-        QWidget *creation = admin->create();
-        admin->store(creation);
-        show(creation, true);
+        show(FormRegistry::createView(*admin, true), true);
     }
     Q_UNUSED(row);
 }
@@ -390,7 +374,10 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         const QString cls = targetClass(row);
         if (cls == QLatin1String("Tfactor_fast")) {
             free_f();
-            ++main->CntOpenFact;
+            // Counted only when a fast invoice opens: the invoice's close lowers the count again,
+            // and a count left raised would keep the main window from closing.
+            if (FormRegistry::isRegistered(QStringLiteral("Tfactor_fast")))
+                ++main->CntOpenFact;
             openRow(ActionRow{row.index, row.name, row.caption, "Tfactor_fast", "factor_fast", 20, 'M', "p", "", false}, cls);
         } else {
             changeToKhodro();
@@ -429,23 +416,19 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         const FormRegistry::Entry *entry = FormRegistry::byClass(QString::fromLatin1(row.formClass));
         if (!entry)
             return true;
-        QWidget *form = entry->create();
-        entry->store(form);
-        if (entry->prepare)
-            entry->prepare(*form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
+        QWidget *form = FormRegistry::createView(*entry, true);
+        FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
         int result = 0;
         show(form, true, &result);
         if (result == 6) {
             QSqlDatabase::database(kMainConnection, false).close();
             TFmain::resetSettingsCache();
-            if (::data)
-                ::data->reconnect();
-            if (list_name)
-                list_name->FormCreate();
+            main->runDataModule(true);
+            if (formHooks.refitPersonsList)
+                formHooks.refitPersonsList();
             main->N36Click();
         } else {
-            entry->store(nullptr);
-            delete form;
+            FormRegistry::release(*entry, form);
         }
         QString value;
         TFmain::LoadSettings(664, value);

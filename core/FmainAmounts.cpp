@@ -1,9 +1,9 @@
 #include "core/FmainAmounts.h"
-#include "core/AmountText.h"
-#include "core/CodeText.h"
-#include "core/ConvertError.h"
-#include "core/NumberText.h"
-#include "core/SettingHooks.h"
+#include "core/values/AmountText.h"
+#include "core/values/CodeText.h"
+#include "core/values/ConvertError.h"
+#include "core/values/NumberText.h"
+#include "core/values/SettingHooks.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
 // Amount-text services of the main window, callable as TFmain::name without a window.
 #pragma once
 
-#include "core/Money.h"
+#include "core/values/Money.h"
 
 #include <QSqlDatabase>
 #include <QString>

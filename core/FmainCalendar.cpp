@@ -1,14 +1,16 @@
 #include "core/FmainCalendar.h"
-#include "core/AmountText.h"
-#include "core/ConvertError.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/NumberText.h"
-#include "core/SettingHooks.h"
-#include "core/SolarCalendar.h"
+#include "core/Fmain.h"
+#include "core/values/AmountText.h"
+#include "core/values/ConvertError.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
+#include "core/values/NumberText.h"
+#include "core/values/SettingHooks.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "platform/ProcessExit.h"
 
 #include <QSqlQuery>
-#include <cstdlib>
 
 namespace {
 
@@ -81,7 +83,7 @@ QString TFmainCalendar::datetofarsi(const QString &solarDate)
 
 QString TFmainCalendar::DayOfWeak(const QSqlDatabase &db)
 {
-    QDate today = QDate::currentDate();
+    QDate today = Clock::today();
     QSqlQuery q(db);
     if (db.isOpen() && q.exec(QStringLiteral("SELECT current_date")) && q.next())
         today = q.value(0).toDate();
@@ -156,10 +158,14 @@ void TFmainCalendar::CheckDateSaleMali(const QSqlDatabase &db)
         } else if (FarsiMessageDlgCustom(QStringLiteral("کاربر گرامی شما مجوز دسترسی به مشخصات شرکت را ندارید"),
                                          mtInformation, 2, 0, QStringLiteral(" خروج از برنامه"),
                                          QStringLiteral("ادامه میدهم"), QString(), QString(), false) == 1) {
+            // "Ends the program at once": through the close handler, which also stops the
+            // embedded server and writes what the close writes.
             if (h.quitProgram)
                 h.quitProgram();
+            else if (Fmain)
+                Fmain->closeAtOnce();
             else
-                std::exit(0);
+                ProcessExit::endProcess(0);
         }
     }
 }

@@ -36,7 +36,7 @@ public:
         std::function<QString()> todayLabel;          // the main window's date label; unset: today
         std::function<bool()> companyDetailsAllowed;  // the company-details action visible and enabled
         std::function<void()> openCompanySettings;    // starts the 100 ms timer that opens it
-        std::function<void()> quitProgram;            // ends the program at once; unset: std::exit(0)
+        std::function<void()> quitProgram;            // ends the program at once; unset: the close handler
     };
     static inline FiscalEndHooks fiscalEndHooks;
     // Run once after login: warns when the fiscal year has ended. db is the company connection;

@@ -1,7 +1,7 @@
 #include "core/FmainPermissionFilters.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
-#include "core/Permissions.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
 
 #include <QSet>
 #include <QSqlQuery>

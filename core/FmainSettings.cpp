@@ -1,7 +1,7 @@
 #include "core/FmainSettings.h"
-#include "core/Connections.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
+#include "core/db/Connections.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Globals.h"
 
 #include <QFile>
 #include <QHash>

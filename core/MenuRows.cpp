@@ -1,6 +1,6 @@
 #include "core/MenuRows.h"
 #include "core/ActionTable.h"
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

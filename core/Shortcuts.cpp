@@ -1,15 +1,15 @@
 #include "core/Shortcuts.h"
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 #include "core/Fmain.h"
+#include "core/FormHooks.h"
 #include "core/FmainActions.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
 #include "core/DesktopEditor.h"
-#include "core/FormRegistry.h"
-#include "core/Permissions.h"
-#include "core/Ribbon.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/Permissions.h"
+#include "core/ui/Ribbon.h"
 #include "core/SidePanels.h"
 #include "platform/KeyboardLayout.h"
-#include "settings/mash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,20 +308,24 @@ void calculatorKey(TFmain &main, QKeyEvent *event)
         main.openForm("Tmohasebesood", "mohasebesood", 'M');
         return;
     }
-    if (!mash)
-        if (const FormRegistry::Entry *e = FormRegistry::byInstance(QStringLiteral("mash")))
-            e->store(e->create());
-    if (!mash)
+    if (!formHooks.showCalculator)
         return;
-    mash->show();
-    mash->raise();
     QString value;
     TFmain::LoadSettings(48, value);
+    std::optional<QString> amount;
     const FormRegistry::Entry *returns = FormRegistry::byInstance(QStringLiteral("barf"));
-    QWidget *barf = returns ? returns->current() : nullptr;
+    QWidget *barf = returns && FormRegistry::holds(*returns) ? FormRegistry::currentView(*returns) : nullptr;
     if (barf && value == QLatin1String("1"))
         if (auto *label = barf->findChild<QLabel *>(QStringLiteral("lbl_mab_ekhtelaf")))
-            mash->OpenKind(1, label->text().remove(QLatin1Char(',')));
+            amount = label->text().remove(QLatin1Char(','));
+    formHooks.showCalculator(amount);
+}
+
+// The desk calculator while it exists.
+QWidget *calculator()
+{
+    const FormRegistry::Entry *e = FormRegistry::byInstance(QStringLiteral("mash"));
+    return e && FormRegistry::holds(*e) ? FormRegistry::currentView(*e) : nullptr;
 }
 
 }
@@ -337,10 +341,10 @@ void ApplicationEvents1ShortCut(TFmain &main, QKeyEvent *event)
     }
     if (ctrl && event->key() == Qt::Key_F1) {
         if (main.Tool_Main_Menu)
-            main.Tool_Main_Menu->LMDHeaderPanelButton2Click();
+            main.LMDHeaderPanelButton2Click();
         return;
     }
-    if (event->key() == Qt::Key_F1 && !ctrl && !(mash && QApplication::activeWindow() == mash))
+    if (event->key() == Qt::Key_F1 && !ctrl && !(calculator() && QApplication::activeWindow() == calculator()))
         calculatorKey(main, event);
     if (ctrl && event->key() == Qt::Key_QuoteLeft)
         if (QAction *a = main.actionByName(QStringLiteral("sabt_peygiri")); a && a->isEnabled())

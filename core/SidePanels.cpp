@@ -1,11 +1,12 @@
 #include "core/SidePanels.h"
 #include "core/Fmain.h"
-#include "core/FormRegistry.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/Permissions.h"
-#include "core/SolarCalendar.h"
-#include "messaging/yad.h"
+#include "core/FormHooks.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/db/Permissions.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QCalendar>
 #include <QCalendarWidget>
@@ -67,7 +68,7 @@ TSidePanels::TSidePanels(QWidget *parent) : QObject(parent)
     SolarMonthCalendar1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     // Changing the header after the date is chosen leaves today's mark one week off; choosing
     // the date again puts it back on today.
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     SolarMonthCalendar1->setSelectedDate(today.addDays(1));
     SolarMonthCalendar1->setSelectedDate(today);
     // All seven day columns fit in narrow cells.
@@ -109,31 +110,28 @@ void TSidePanels::cxButton18Click()
     const FormRegistry::Entry *entry = FormRegistry::byClass(kSupportList);
     if (!entry)
         return;
-    QWidget *form = entry->create();
-    entry->store(form);
+    QWidget *form = FormRegistry::createView(*entry, true);
     if (auto *dialog = qobject_cast<QDialog *>(form))
         runModal(*dialog);
-    if (entry->current() == form)
-        entry->store(nullptr);
-    delete form;
+    FormRegistry::release(*entry, form);
 }
 
 void TSidePanels::SolarMonthCalendar1DblClick(const QDate &day)
 {
-    if (!Permissions::allowed(182) || !Fmain)
+    if (!Permissions::allowed(182) || !Fmain || !formHooks.remindersAt)
+        return;
+    QWidget *reminders = formHooks.remindersAt(solar::fromGregorian(day));
+    if (!reminders)
         return;
     Fmain->setEnabled(false);
-    if (!yad)
-        new Tyad;
     // The reminders form frees itself when closed; the main window comes back then.
-    if (!yad->property("enablesMain").toBool()) {
-        yad->setProperty("enablesMain", true);
-        connect(yad, &QObject::destroyed, Fmain, [] {
+    if (!reminders->property("enablesMain").toBool()) {
+        reminders->setProperty("enablesMain", true);
+        connect(reminders, &QObject::destroyed, Fmain, [] {
             if (Fmain)
                 Fmain->setEnabled(true);
         });
     }
-    yad->edit_date3->setText(solar::fromGregorian(day));
-    yad->show();
-    yad->raise();
+    reminders->show();
+    reminders->raise();
 }

@@ -1,10 +1,10 @@
 #include "messaging/yad.h"
-#include "core/SolarCalendar.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 
-Tyad *yad = nullptr;
+QPointer<Tyad> yad;
 
 Tyad::Tyad(QWidget *parent) : QDialog(parent)
 {

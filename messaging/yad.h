@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -14,4 +15,5 @@ public:
     QLineEdit *edit_date3 = nullptr;  // solar date "yyyy/mm/dd"
 };
 
-extern Tyad *yad;
+// The global instance: empty while no such form exists.
+extern QPointer<Tyad> yad;

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-Tlist_name *list_name = nullptr;
+QPointer<Tlist_name> list_name;
 
 Tlist_name::Tlist_name(QWidget *parent) : QDialog(parent)
 {

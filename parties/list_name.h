@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -17,4 +18,5 @@ public:
     QString codeX;
 };
 
-extern Tlist_name *list_name;
+// The global instance: empty while no such form exists.
+extern QPointer<Tlist_name> list_name;

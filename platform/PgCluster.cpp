@@ -1,4 +1,5 @@
 #include "platform/PgCluster.h"
+#include "core/values/Wait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -35,7 +36,7 @@ PgCluster::PgCluster(const QString &dataFolder) : dataFolder_(QDir::cleanPath(da
         // private home is not reachable, so the cluster then lives in the system's data folder.
         QProcess probe;
         probe.start(QStringLiteral("runuser"), {"-u", "postgres", "--", "test", "-x", dataFolder_});
-        probe.waitForFinished(10000);
+        Wait::forProcess(probe, 10000);
         if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
             const QString home = QStringLiteral("/var/lib/kavordusem/") + hashOf(dataFolder_);
             dataDir_ = home + QStringLiteral("/pgdata");
@@ -80,20 +81,21 @@ bool PgCluster::runAsOwner(const QString &program, const QStringList &args, QStr
         p.start(QStringLiteral("runuser"), QStringList{"-u", "postgres", "--", program} + args);
     else
         p.start(program, args);
-    if (!p.waitForStarted(10000)) {
-        if (output) *output = p.errorString();
-        return false;
-    }
-    const bool finished = p.waitForFinished(timeoutMs);
-    if (output) *output = QString::fromLocal8Bit(p.readAll());
-    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    // A tool still running at the time-out is ended (core/values/Wait.h).
+    const Wait::Result r = Wait::forProcess(p, timeoutMs);
+    if (output)
+        *output = r == Wait::Result::Failed && p.error() == QProcess::FailedToStart ? p.errorString()
+                                                                                     : QString::fromLocal8Bit(p.readAll());
+    return r == Wait::Result::Done && p.exitCode() == 0;
 }
 
 void PgCluster::giveToOwner(const QString &path) const
 {
     if (!asRoot_)
         return;
-    QProcess::execute(QStringLiteral("chown"), {"-R", "postgres:postgres", path});
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {"-R", "postgres:postgres", path});
+    Wait::forProcess(chown, 60000);
 }
 
 bool PgCluster::initialise(QString *error)

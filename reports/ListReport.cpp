@@ -1,5 +1,5 @@
 #include "reports/ListReport.h"
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 
 #include <QFile>
 #include <QHeaderView>

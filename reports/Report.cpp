@@ -2,11 +2,11 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportPainter.h"
 #include "reports/frmReportPreview.h"
-#include "core/Connections.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/ModalHook.h"
-#include "core/TextLog.h"
-#include "settings/frmWaiting.h"
+#include "core/db/Connections.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/ModalHook.h"
+#include "core/db/TextLog.h"
+#include "core/ui/frmWaiting.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -309,11 +309,10 @@ void Report::showPreview(QWidget *parent)
     }
     {
         TfrmWaiting waiting;
-        waiting.showCentred();
+        waiting.showCentred(parent);
         prepare();
         waiting.close();
     }
-    frmWaiting = nullptr;
     TfrmReportPreview preview(*this, parent);
     runModal(preview);
 }

@@ -1,7 +1,7 @@
 #include "reports/ReportDataset.h"
-#include "core/Globals.h"
-#include "core/Money.h"
-#include "core/SolarCalendar.h"
+#include "core/db/Globals.h"
+#include "core/values/Money.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "reports/ReportExpression.h"
-#include "core/AmountText.h"
+#include "core/values/AmountText.h"
 #include "core/FmainAmounts.h"
-#include "core/NumberText.h"
-#include "core/SolarCalendar.h"
+#include "core/values/NumberText.h"
+#include "core/values/SolarCalendar.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // comparisons, iif, sums and counts by band, amount in words and solar dates. No script engine.
 #pragma once
 
-#include "core/Money.h"
+#include "core/values/Money.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "reports/ReportLayout.h"
 #include "reports/ReportBarcode.h"
 #include "reports/ReportPainter.h"
-#include "core/Globals.h"
-#include "core/SolarCalendar.h"
+#include "core/db/Globals.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QDir>
 #include <QTime>

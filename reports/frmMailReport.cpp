@@ -1,5 +1,5 @@
 #include "reports/frmMailReport.h"
-#include "core/FarsiMessageDialog.h"
+#include "core/ui/FarsiMessageDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

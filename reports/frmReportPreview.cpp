@@ -3,8 +3,8 @@
 #include "reports/ReportMail.h"
 #include "reports/ReportPainter.h"
 #include "reports/frmMailReport.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/ModalHook.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/ModalHook.h"
 
 #include <QAction>
 #include <QComboBox>

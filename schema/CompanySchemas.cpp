@@ -1,19 +1,15 @@
 #include "schema/CompanySchemas.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/SessionName.h"
-#include "core/TextLog.h"
+#include "core/db/Globals.h"
+#include "core/db/PgTools.h"
+#include "core/db/SchemaName.h"
+#include "core/values/SessionName.h"
+#include "core/db/TextLog.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 
-#include <QCollator>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace CompanySchemas {
 
@@ -24,35 +20,10 @@ const QString kLogKind = QStringLiteral("company schema");
 const QString kConfirmReplaceRegistry = QStringLiteral(
     "بانک اطلاعاتي اصلي موجود است. آيا مايل به جايگزيني آن با فايل پشتيبان هستيد ؟");
 
-// Connection arguments of the client tools; the password goes through the environment only.
-QStringList connectionArgs(const QSqlDatabase &db)
+// The tools run as the connection's role, against its server.
+PgTools::Run runTool(QSqlDatabase &db, const QString &tool, const QStringList &args, int timeoutMs)
 {
-    QStringList args;
-    if (!db.hostName().isEmpty())
-        args << QStringLiteral("-h") << db.hostName();
-    if (db.port() > 0)
-        args << QStringLiteral("-p") << QString::number(db.port());
-    if (!db.userName().isEmpty())
-        args << QStringLiteral("-U") << db.userName();
-    return args;
-}
-
-bool runTool(QSqlDatabase &db, const QString &tool, const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!db.password().isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    p.setProcessEnvironment(env);
-    p.start(clientTool(db, tool), connectionArgs(db) + args);
-    p.waitForFinished(-1);
-    if (output)
-        *output = QString::fromUtf8(p.readAllStandardOutput());
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        writeTextLog(kLogKind, tool + QStringLiteral(": ") + QString::fromUtf8(p.readAllStandardError()).simplified()
-                                   + p.errorString());
-    return ok;
+    return PgTools::run(tool, PgTools::targetOf(db), args, timeoutMs, PgTools::serverMajor(db));
 }
 
 bool exec(QSqlDatabase &db, const QString &sql)
@@ -67,11 +38,8 @@ bool exec(QSqlDatabase &db, const QString &sql)
 // The schema a backup file holds, from its table of contents; empty when there is none.
 QString schemaInBackup(QSqlDatabase &db, const QString &file)
 {
-    QString toc;
-    QProcess p;
-    p.start(clientTool(db, QStringLiteral("pg_restore")), {QStringLiteral("--list"), file});
-    p.waitForFinished(-1);
-    toc = QString::fromUtf8(p.readAllStandardOutput());
+    const QString toc = runTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file},
+                                PgTools::kListTimeoutMs).output;
     static const QRegularExpression re(QStringLiteral("^\\d+; \\d+ \\d+ SCHEMA - (\\S+) "),
                                        QRegularExpression::MultilineOption);
     const auto m = re.match(toc);
@@ -80,73 +48,55 @@ QString schemaInBackup(QSqlDatabase &db, const QString &file)
 
 }
 
-QString clientTool(QSqlDatabase &db, const QString &tool)
-{
-    const QString root = QStringLiteral("/usr/lib/postgresql/");
-    QSqlQuery q(db);
-    if (q.exec(QStringLiteral("SELECT current_setting('server_version_num')::int / 10000")) && q.next()) {
-        const QString own = root + q.value(0).toString() + QStringLiteral("/bin/") + tool;
-        if (QFileInfo(own).isExecutable())
-            return own;
-    }
-    QStringList versions = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    QCollator numeric;
-    numeric.setNumericMode(true);
-    std::sort(versions.begin(), versions.end(), numeric);
-    for (auto it = versions.crbegin(); it != versions.crend(); ++it) {
-        const QString path = root + *it + QStringLiteral("/bin/") + tool;
-        if (QFileInfo(path).isExecutable())
-            return path;
-    }
-    const QString onPath = QStandardPaths::findExecutable(tool);
-    return onPath.isEmpty() ? tool : onPath;
-}
+QString clientTool(QSqlDatabase &db, const QString &tool) { return PgTools::path(tool, PgTools::serverMajor(db)); }
 
-bool exists(QSqlDatabase &db, const QString &schema)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-    q.addBindValue(schema);
-    return q.exec() && q.next();
-}
+bool exists(QSqlDatabase &db, const QString &schema) { return SchemaName::exists(db, schema); }
 
-bool Create_new_Database(QSqlDatabase &db, const QString &schema)
+ServiceOutcome Create_new_Database(QSqlDatabase &db, const QString &schema)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return false;
+        return ServiceOutcome::failed(QString());
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, schema);
     if (!outcome.ok)
-        return false;
-    return !outcome.ran || SchemaUpgrade::stampVersion(db, schema);
+        return ServiceOutcome::failed(outcome.message);
+    if (outcome.ran && !SchemaUpgrade::stampVersion(db, schema))
+        return ServiceOutcome::failed(QString());
+    return {};
 }
 
-bool backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
+ServiceOutcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file)
 {
     if (!SchemaBuilder::isSchemaName(schema))
-        return false;
-    return runTool(db, QStringLiteral("pg_dump"),
-                   {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
-                    QStringLiteral("--file=") + file, db.databaseName()});
+        return ServiceOutcome::failed(QString());
+    const PgTools::Run run = runTool(db, QStringLiteral("pg_dump"),
+                                     {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + schema,
+                                      QStringLiteral("--file=") + file, db.databaseName()},
+                                     PgTools::kDumpTimeoutMs);
+    return run.ok ? ServiceOutcome() : ServiceOutcome::failed(run.message);
 }
 
-bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting)
+QString registryReplaceQuestion() { return kConfirmReplaceRegistry; }
+
+ServiceOutcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
+                      bool registryConfirmed)
 {
     const QString source = schemaInBackup(db, file);
     if (!SchemaBuilder::isSchemaName(schema) || !SchemaBuilder::isSchemaName(source)) {
         writeTextLog(kLogKind, QStringLiteral("no company schema in ") + file + QStringLiteral(" for ") + schema);
-        return false;
+        return ServiceOutcome::failed(QString());
     }
     const bool targetExists = exists(db, schema);
     if (targetExists) {
         if (!replaceExisting)
-            return false;
-        if (schema == kRegistrySchema && FarsiMessageDlg(kConfirmReplaceRegistry, mtConfirmation, 2, 2) != 1)
-            return false;
+            return ServiceOutcome::failed(QString());
+        // The caller asks the user and calls again with the answer.
+        if (schema == kRegistrySchema && !registryConfirmed)
+            return ServiceOutcome::failed(kConfirmReplaceRegistry, NoticeKind::Confirmation);
     }
     // The backup restores under its own name, renamed afterwards; that name must be free.
     if (source != schema && exists(db, source)) {
         writeTextLog(kLogKind, file + QStringLiteral(" holds ") + source + QStringLiteral(", which exists"));
-        return false;
+        return ServiceOutcome::failed(QString());
     }
 
     FreeDatabase(db, schema);
@@ -155,11 +105,13 @@ bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema,
     if (targetExists
         && !(exec(db, QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(kept))
              && exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(schema, kept))))
-        return false;
+        return ServiceOutcome::failed(QString());
 
-    bool ok = runTool(db, QStringLiteral("pg_restore"),
-                      {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
-                       QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file});
+    const PgTools::Run restore = runTool(db, QStringLiteral("pg_restore"),
+                                         {QStringLiteral("--no-owner"), QStringLiteral("--single-transaction"),
+                                          QStringLiteral("--exit-on-error"), QStringLiteral("-d"), db.databaseName(), file},
+                                         PgTools::kDumpTimeoutMs);
+    bool ok = restore.ok;
     if (ok && source != schema)
         ok = exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(source, schema));
     if (targetExists) {
@@ -168,7 +120,7 @@ bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema,
         else
             exec(db, QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(kept, schema));
     }
-    return ok;
+    return ok ? ServiceOutcome() : ServiceOutcome::failed(restore.message);
 }
 
 int FreeDatabase(QSqlDatabase &db, const QString &schema)

@@ -2,6 +2,8 @@
 // and ending the other sessions that work in one.
 #pragma once
 
+#include "core/values/ServiceOutcome.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -14,17 +16,22 @@ QString clientTool(QSqlDatabase &db, const QString &tool);
 bool exists(QSqlDatabase &db, const QString &schema);
 
 // Creates `schema` when it is missing and builds it (and the registry) to the program's version.
-// True when the schema is current afterwards.
-bool Create_new_Database(QSqlDatabase &db, const QString &schema);
+// Ok when the schema is current afterwards; else the notice the caller shows.
+ServiceOutcome Create_new_Database(QSqlDatabase &db, const QString &schema);
 
 // The program's backup file of one schema: pg_dump --format=custom --schema=<schema>.
-bool backupSchema(QSqlDatabase &db, const QString &schema, const QString &file);
+ServiceOutcome backupSchema(QSqlDatabase &db, const QString &schema, const QString &file);
 
 // Attaches a company: restores the backup `file` into `schema`. An existing schema is replaced
-// only when `replaceExisting` is set, and the registry only when the user also confirms it.
-// The other sessions of the schema are ended first. The old schema is kept until the restore
-// has succeeded. The start-up upgrade then brings the restored schema to the program's version.
-bool restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting);
+// only when `replaceExisting` is set, and the registry only when the user has also confirmed it:
+// without `registryConfirmed` the outcome carries the question (a confirmation notice) that the
+// caller asks before it calls again. The other sessions of the schema are ended first. The old
+// schema is kept until the restore has succeeded. The start-up upgrade then brings the restored
+// schema to the program's version.
+ServiceOutcome restoreSchema(QSqlDatabase &db, const QString &file, const QString &schema, bool replaceExisting,
+                      bool registryConfirmed = false);
+// The question asked before the registry is replaced.
+QString registryReplaceQuestion();
 
 // Ends every other session whose application_name names `schema`; returns how many it ended.
 int FreeDatabase(QSqlDatabase &db, const QString &schema);

@@ -1,6 +1,7 @@
 #include "schema/SchemaBuilder.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
+#include "core/db/Globals.h"
+#include "core/db/SchemaName.h"
+#include "core/db/TextLog.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -153,11 +154,7 @@ QStringList SchemaBuilder::orderFaults(const QStringList &scripts)
     return faults;
 }
 
-bool SchemaBuilder::isSchemaName(const QString &schema)
-{
-    static const QRegularExpression re(QStringLiteral("^hesab[0-9]+$"));
-    return re.match(schema).hasMatch();
-}
+bool SchemaBuilder::isSchemaName(const QString &schema) { return SchemaName::isSchemaName(schema); }
 
 QStringList SchemaBuilder::scriptsFor(const QString &schema)
 {

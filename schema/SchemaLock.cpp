@@ -1,5 +1,5 @@
 #include "schema/SchemaLock.h"
-#include "core/TextLog.h"
+#include "core/db/TextLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

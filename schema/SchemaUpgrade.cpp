@@ -1,8 +1,8 @@
 #include "schema/SchemaUpgrade.h"
-#include "core/FarsiMessageDialog.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
-#include "core/Version.h"
+#include "core/db/SchemaName.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 
 #include <QSqlQuery>
@@ -55,10 +55,11 @@ QString storedVersion(QSqlDatabase &db, const QString &schema)
     if (!SchemaBuilder::isSchemaName(schema))
         return QStringLiteral("0");
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT to_regclass('%1.setting') IS NOT NULL").arg(schema)) || !q.next()
+    const QString settings = SchemaName::table(schema, QStringLiteral("setting"));
+    if (!q.exec(QStringLiteral("SELECT to_regclass('%1') IS NOT NULL").arg(settings)) || !q.next()
         || !q.value(0).toBool())
         return QStringLiteral("0");
-    if (!q.exec(QStringLiteral("SELECT trim(name) FROM %1.setting WHERE code = 54").arg(schema)) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT trim(name) FROM %1 WHERE code = 54").arg(settings)) || !q.next())
         return QStringLiteral("0");
     const QString text = q.value(0).toString();
     bool isNumber = false;
@@ -74,6 +75,7 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
         writeTextLog(QStringLiteral("schema"), QStringLiteral("not a schema name: ") + schema);
         outcome.ok = false;
         outcome.previousVersion = QStringLiteral("0");
+        outcome.message = kRunFailedText;
         return outcome;
     }
     bool misfits = false;
@@ -92,10 +94,10 @@ UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema)
         outcome.lock = target.lock;
         // Rows that did not fit a change were logged; the run still counts, so this is told once.
         if (misfits || target.misfits)
-            FarsiShowMessage(kRunFailedText, mtError);
+            outcome.message = kRunFailedText;
     } else {
         target.lock.reset();
-        FarsiShowMessage(kRunFailedText, mtError);
+        outcome.message = kRunFailedText;
     }
     return outcome;
 }
@@ -105,8 +107,8 @@ bool stampVersion(QSqlDatabase &db, const QString &schema)
     if (!SchemaBuilder::isSchemaName(schema))
         return false;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO %1.setting (code, name) VALUES (54, ?) "
-                             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(schema));
+    q.prepare(QStringLiteral("INSERT INTO %1 (code, name) VALUES (54, ?) "
+                             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(SchemaName::table(schema, QStringLiteral("setting"))));
     q.addBindValue(kProgramVersion);
     return q.exec();
 }

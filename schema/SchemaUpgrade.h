@@ -12,6 +12,8 @@ struct UpgradeOutcome {
     bool ran = false;          // the versions differed and the builder ran
     bool ok = true;            // no statement failed
     QString previousVersion;   // setting 54 as it was ("0" for a schema without one)
+    QString message;           // for the user when not ok, or when ok with rows that did not fit;
+                               // the details are in the error log
     // Held while the outcome lives after a run without failure, so that another workstation
     // waits until the caller has done its own steps and stamped the version, and then finds the
     // schema current. Drop the outcome (or reset this) once stampVersion has been called.
@@ -27,8 +29,8 @@ QString storedVersion(QSqlDatabase &db, const QString &schema);
 // from the program's version, under the schema's advisory lock; the version is read again once
 // the lock is taken. The registry, built on behalf of a company, is stamped here. `schema` itself
 // is not stamped: the caller does, after its own steps, only when ok. When a statement failed
-// the user is told, and the lock is released at once. Stored rows that a change did not fit
-// (logged by the builder) are told the same way, once, but the run stays ok.
+// the outcome carries the text the caller shows, and the lock is released at once. Stored rows
+// that a change did not fit (logged by the builder) are told the same way, once, but the run stays ok.
 UpgradeOutcome runIfNeeded(QSqlDatabase &db, const QString &schema);
 
 // Writes the program's version into setting 54 of `schema`.

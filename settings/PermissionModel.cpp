@@ -1,5 +1,5 @@
 #include "settings/PermissionModel.h"
-#include "core/Permissions.h"
+#include "core/db/Permissions.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

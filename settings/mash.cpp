@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-Tmash *mash = nullptr;
+QPointer<Tmash> mash;
 
 Tmash::Tmash(QWidget *parent) : QDialog(parent)
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLineEdit;
 
@@ -15,4 +16,5 @@ public:
     QLineEdit *display = nullptr;
 };
 
-extern Tmash *mash;
+// The global instance: empty while no such form exists.
+extern QPointer<Tmash> mash;

@@ -1,32 +1,26 @@
 #include "settings/pas.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
-#include "core/FarsiMessageDialog.h"
+#include "settings/LoginSteps.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
-#include "core/Permissions.h"
-#include "core/data.h"
-#include "core/frm_lock.h"
+#include "core/db/data.h"
+#include "core/ui/frm_lock.h"
 #include "platform/ProcessExit.h"
-#include "settings/PasswordHash.h"
-#include "settings/UserStore.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QUrl>
 #include <QVBoxLayout>
 
-Tpas *pas = nullptr;
+QPointer<Tpas> pas;
 
 namespace {
 
 // The maker's web address behind the link label.
 const QString kMakerWebAddress = QStringLiteral("https://www.kavordusem.ir");
 constexpr int kPasswordLength = 10;
-constexpr int kAttemptLimit = 3;
 
 QLineEdit *passwordField(QWidget *parent, const char *name)
 {
@@ -35,62 +29,6 @@ QLineEdit *passwordField(QWidget *parent, const char *name)
     e->setEchoMode(QLineEdit::Password);
     e->setMaxLength(kPasswordLength);
     return e;
-}
-
-// A password of a user's own choosing: not empty and not a number of value 0.
-bool acceptablePassword(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool isNumber = false;
-    const qlonglong v = t.toLongLong(&isNumber);
-    return !(isNumber && v == 0);
-}
-
-struct UserRow {
-    int code = 0;
-    QString name, title, pass, flags, ipLimited;
-    int days = 0, found = 0, enable = 0;
-};
-
-UserRow readRow(const QSqlQuery &q)
-{
-    UserRow r;
-    r.code = q.value(0).toInt();
-    r.name = q.value(1).toString();
-    r.title = q.value(2).toString();
-    r.pass = q.value(3).toString();
-    r.flags = q.value(4).toString();
-    r.days = q.value(5).toInt();
-    r.found = q.value(6).toInt();
-    r.enable = q.value(7).toInt();
-    r.ipLimited = q.value(8).toString();
-    return r;
-}
-
-// The users of the login schema with this name (compared without letter case and outer blanks).
-QList<UserRow> usersNamed(const QString &name)
-{
-    QList<UserRow> rows;
-    QSqlQuery q(registryConnection());
-    // loginSchema() is a checked "hesab<n>" name.
-    q.prepare(QStringLiteral("SELECT codeuser, nameuser, semat, pass, vauser, days, found, enable, iplimited "
-                             "FROM %1.userk WHERE lower(trim(nameuser)) = lower(trim(?)) ORDER BY codeuser")
-                  .arg(UserStore::loginSchema()));
-    q.addBindValue(name);
-    if (q.exec())
-        while (q.next())
-            rows << readRow(q);
-    return rows;
-}
-
-QStringList passwordSchemas()
-{
-    QStringList s{UserStore::loginSchema()};
-    if (!s.contains(QStringLiteral("hesab1")))
-        s << QStringLiteral("hesab1");
-    return s;
 }
 
 }
@@ -178,9 +116,8 @@ void Tpas::FormShow()
         Fmain->setEnabled(false);
         Fmain->showMinimized();
     }
-    attempts_ = 0;
+    state_ = LoginSteps::State();
     loggedIn_ = false;
-    firstPasswordUser_ = 0;
     showFirstPassword(false);
     Pass_EDT->clear();
     if (User_EDT->text().trimmed().isEmpty())
@@ -220,113 +157,39 @@ void Tpas::BitBtn1Click() { test_pas(); }
 
 bool Tpas::test_pas()
 {
-    const QString typed = Pass_EDT->text();
-    if (typed.isEmpty() && firstPasswordUser_ == 0) {
-        // A user who has no password yet chooses one here; nothing else happens on an empty field.
-        const QList<UserRow> rows = usersNamed(User_EDT->text());
-        if (rows.size() == 1 && rows.first().pass.isEmpty()) {
-            firstPasswordUser_ = rows.first().code;
-            showFirstPassword(true);
-        }
+    using LoginSteps::Focus;
+    using LoginSteps::Step;
+    const LoginSteps::Result r = LoginSteps::attempt(
+        {User_EDT->text(), Pass_EDT->text(), NewPass_EDT->text(), RepeatPass_EDT->text()}, state_);
+    switch (r.step) {
+    case Step::Nothing:
         return false;
-    }
-
-    ++attempts_;
-    if (attempts_ > kAttemptLimit) {
-        FarsiShowMessage(QStringLiteral("متاسفانه شما در وارد كردن رمز سه بار اشتباه كرده ايد"), mtError);
+    case Step::AskFirstPassword:
+        showFirstPassword(true);
+        return false;
+    case Step::Ended:
+        FarsiShowMessage(r.notice.text, int(r.notice.kind));
         endProgram();
         return false;
-    }
-
-    QList<UserRow> matched;
-    for (const UserRow &r : usersNamed(User_EDT->text())) {
-        const bool ok = firstPasswordUser_ ? r.code == firstPasswordUser_ && r.pass.isEmpty()
-                                           : PasswordHash::check(typed, r.pass);
-        if (ok)
-            matched << r;
-    }
-    if (firstPasswordUser_ && !matched.isEmpty()) {
-        if (!acceptablePassword(NewPass_EDT->text())) {
+    case Step::Refused:
+        if (r.focus == Focus::NewPassword)
             NewPass_EDT->setFocus();
-            FarsiShowMessage(QStringLiteral("کاربر گرامی شما نمی توانید کلمه رمز 0 یا خالی انتخاب کنید"), mtInformation);
-            return false;
-        }
-        if (NewPass_EDT->text() != RepeatPass_EDT->text()) {
+        else if (r.focus == Focus::RepeatPassword)
             RepeatPass_EDT->setFocus();
-            FarsiShowMessage(QStringLiteral("دو کلمه رمز با هم همخواني ندارد"), mtError);
-            return false;
+        FarsiShowMessage(r.notice.text, int(r.notice.kind));
+        if (r.focus == Focus::Password) {
+            showFirstPassword(false);
+            Pass_EDT->clear();
+            Pass_EDT->setFocus();
         }
-    }
-    if (matched.isEmpty()) {
-        FarsiShowMessage(QStringLiteral("رمز ورود اشتباه است مجددا آنرا را وارد كنيد"), mtError);
-        firstPasswordUser_ = 0;
-        showFirstPassword(false);
-        Pass_EDT->clear();
-        Pass_EDT->setFocus();
         return false;
+    case Step::LoggedIn:
+        break;
     }
-    if (matched.size() > 1) {
-        FarsiShowMessage(QStringLiteral("خطای رمز تکراری برای چند کاربر. لطفا جهت رفع با کاور دوسم 0219876 تماس حاصل فرمایید."),
-                         mtError);
-        endProgram();
-        return false;
-    }
-
-    const UserRow &u = matched.first();
-    CurrentUser = us();
-    CurrentUser.name = u.name.left(20);
-    CurrentUser.se = u.title.left(20);
-    CurrentUser.Code = u.code;
-    CurrentUser.RememberDays = u.days;
-    CurrentUserCode = u.code;
-    CurrentUserName = CurrentUser.name;
-    UserDefaultCoffer = u.found;
-    CurrentUserFlags = Permissions::normalised(u.flags);
-    taf2set();
-    CurrentUser.DefCoffer = u.found;
-
-    if (u.enable == 1) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامي شما مجوز ورود به نرم افزار را نداريد"), mtError);
-        endProgram();
-        return false;
-    }
-    const QString ip = u.ipLimited.trimmed();
-    if (!ip.isEmpty() && ip != TFmain::GetLocalIp()) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامي شما مجوز ورود به نرم افزار با این سیستم را نداريد"), mtError);
-        endProgram();
-        return false;
-    }
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT 1 FROM hesab1.permission WHERE operationtype = 5 AND operationcode = ? "
-                             "AND status = 0 AND usercode = ? LIMIT 1"));
-    q.addBindValue(UserStore::loginCompanyCode());
-    q.addBindValue(u.code);
-    if (q.exec() && q.next()) {
-        FarsiShowMessage(QStringLiteral("کاربر گرامی شما به حساب مورد نظر دسترسی ندارید"), mtError);
-        return false;
-    }
-
-    // The first password, or a legacy value, is stored as a salted hash now the login stands.
-    if (firstPasswordUser_)
-        UserStore::setPassword(u.code, NewPass_EDT->text(), passwordSchemas());
-    else if (!PasswordHash::isHash(u.pass))
-        UserStore::setPassword(u.code, typed, passwordSchemas());
-    return AfterCheckPass(u.code);
+    return AfterCheckPass(r.user.code);
 }
 
-void Tpas::taf2set()
-{
-    CurrentUser.Taf2Person = TFmain::LoadSettings(409);
-    CurrentUser.Taf2PersonEjbar = TFmain::LoadSettings(369);
-    CurrentUser.Taf2float = TFmain::LoadSettings(333);
-    CurrentUser.Taf2coffer = TFmain::LoadSettings(407);
-    CurrentUser.Taf2cofferEjbar = TFmain::LoadSettings(408);
-    CurrentUser.KalaExit = TFmain::LoadSettings(410);
-    QString v;
-    TFmain::LoadSettings(411, v);
-    CurrentUser.KalaExitCode = v.trimmed().toInt();
-    CurrentUser.DefCofferAccess = Permissions::flag(521);
-}
+void Tpas::taf2set() { LoginSteps::taf2set(); }
 
 bool Tpas::AfterCheckPass(int userCode)
 {
@@ -354,7 +217,7 @@ void Tpas::FormClose()
         Fmain->setEnabled(true);
         Fmain->activateWindow();
     }
-    firstPasswordUser_ = 0;
+    state_.firstPasswordUser = 0;
     showFirstPassword(false);
     Pass_EDT->clear();
 }

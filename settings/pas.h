@@ -2,7 +2,10 @@
 // restarts; asks for the user's name and password and runs the after-login steps.
 #pragma once
 
+#include "settings/LoginState.h"
+
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -17,8 +20,8 @@ public:
     void showOverMain();
     // One attempt (the log-in button, Enter in the password field).
     void BitBtn1Click();
-    // Checks name and password; on a match loads CurrentUser and runs the refusals and
-    // AfterCheckPass. True when the login completed.
+    // One attempt through LoginSteps (the name, the password, the refusals), then AfterCheckPass.
+    // True when the login completed.
     bool test_pas();
     // Refusals (inactive user, workstation address, company) and the after-login steps.
     bool AfterCheckPass(int userCode);
@@ -28,7 +31,7 @@ public:
 
     bool ishowing = false;
     bool loggedIn() const { return loggedIn_; }
-    int attempts() const { return attempts_; }
+    int attempts() const { return state_.attempts; }
 
     QLineEdit *User_EDT = nullptr;
     QLineEdit *Pass_EDT = nullptr;
@@ -50,12 +53,11 @@ private:
     void FormShow();
     void FormClose();
     void showFirstPassword(bool on);
-    bool setFirstPassword(int userCode);
     static void endProgram();
 
-    int attempts_ = 0;
+    LoginSteps::State state_;
     bool loggedIn_ = false;
-    int firstPasswordUser_ = 0;
 };
 
-extern Tpas *pas;
+// The global instance: empty while no such form exists.
+extern QPointer<Tpas> pas;

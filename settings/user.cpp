@@ -1,14 +1,14 @@
 #include "settings/user.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
-#include "core/FarsiMessageDialog.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/TextLog.h"
-#include "core/Permissions.h"
-#include "core/data.h"
-#include "settings/PasswordHash.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/db/Permissions.h"
+#include "core/db/data.h"
+#include "core/db/PasswordHash.h"
+#include "settings/PasswordRules.h"
 #include "settings/UserStore.h"
 #include "settings/pas.h"
 
@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QStackedWidget>
@@ -37,14 +36,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-Tuser *user = nullptr;
+QPointer<Tuser> user;
 
 namespace {
 
-constexpr int kUsersFlag = 119;          // may open the users form: the administrator's right
-constexpr int kGoToCompanyFlag = 1465;   // held by one user at most
 constexpr int kMaxDefaultSets = 6;
-const QString kUserColumns = QStringLiteral("nameuser, semat, imei, iplimited, vauser, enable");
 
 // Special controls stored directly (ticked = "1"), or inverted ("1" when not ticked).
 struct SpecialFlag {
@@ -96,27 +92,6 @@ QLineEdit *field(QWidget *parent, const char *name, int maxLength, bool masked =
     if (masked)
         e->setEchoMode(QLineEdit::Password);
     return e;
-}
-
-bool zeroOrEmpty(const QString &text)
-{
-    const QString t = text.trimmed();
-    bool isNumber = false;
-    const qlonglong v = t.toLongLong(&isNumber);
-    return t.isEmpty() || (isNumber && v == 0);
-}
-
-QVariant nullIfEmpty(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
-}
-
-QString flagTextOf(int code)
-{
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT vauser FROM hesab1.userk WHERE codeuser = ?"));
-    q.addBindValue(code);
-    return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
 void writeEvent(int event, int number)
@@ -404,17 +379,7 @@ void Tuser::FormShow()
 void Tuser::reloadList()
 {
     const int tab = tabs->currentIndex();
-    QString where;
-    if (tab == 0)
-        where = QStringLiteral(" WHERE COALESCE(enable, 0) = 0");
-    else if (tab == 1)
-        where = QStringLiteral(" WHERE enable = 1");
-    QSqlQuery q(registryConnection());
-    q.exec(QStringLiteral("SELECT codeuser AS \"کد کاربر\", nameuser AS \"نام کاربر\", semat AS \"سمت\", "
-                          "CASE WHEN enable = 1 THEN 'غيرفعال' ELSE 'فعال' END AS \"وضعيت\", "
-                          "CASE WHEN COALESCE(imei, '') <> '' THEN 'فعال' ELSE 'غيرفعال' END AS \"سفارشگير\" "
-                          "FROM hesab1.userk") + where + QStringLiteral(" ORDER BY codeuser"));
-    model_->setQuery(std::move(q));
+    model_->setQuery(UserStore::list(tab));
     grid->setColumnHidden(3, tab != 2);
     if (model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(0, 0));
@@ -475,8 +440,8 @@ void Tuser::copyUser()
         return;
     newUser();
     // The copy starts from the user's flags; name and password are the new user's own.
-    PermissionModel::statusesFromFlags(ops_, flagTextOf(from));
-    loadSpecials(Permissions::normalised(flagTextOf(from)));
+    PermissionModel::statusesFromFlags(ops_, UserStore::flagText(from));
+    loadSpecials(Permissions::normalised(UserStore::flagText(from)));
     RefreshDetails();
 }
 
@@ -486,19 +451,17 @@ void Tuser::editUser()
         return;
     CodeUser = currentCode();
     showEditPanel(false);
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT ") + kUserColumns + QStringLiteral(" FROM hesab1.userk WHERE codeuser = ?"));
-    q.addBindValue(CodeUser);
-    if (!q.exec() || !q.next())
+    const std::optional<UserStore::UserFields> f = UserStore::fields(CodeUser);
+    if (!f)
         return;
-    edtName->setText(q.value(0).toString());
-    edtTitle->setText(q.value(1).toString());
-    edtImei->setText(q.value(2).toString());
-    edtIp->setText(q.value(3).toString());
-    chkInactive->setChecked(q.value(5).toInt() == 1);
+    edtName->setText(f->name);
+    edtTitle->setText(f->title);
+    edtImei->setText(f->imei);
+    edtIp->setText(f->ip);
+    chkInactive->setChecked(f->inactive);
     lblCaption->setText(QString::number(CodeUser));
     CreateTempTable(CodeUser);
-    loadSpecials(Permissions::normalised(q.value(4).toString()));
+    loadSpecials(Permissions::normalised(f->flags));
 }
 
 void Tuser::viewUser()
@@ -520,7 +483,7 @@ void Tuser::CreateTempTable(int userCode)
     sets_ = PermissionModel::loadDefaultSets(registryConnection());
     FillDefaultsList();
     ops_ = PermissionModel::loadCatalogue(registryConnection());
-    QString flags = userCode ? flagTextOf(userCode) : QString();
+    QString flags = userCode ? UserStore::flagText(userCode) : QString();
     if (flags.isEmpty() && !sets_.isEmpty())
         flags = QString::fromLatin1(sets_.first().value);   // a new user starts from set 1 read as flags
     PermissionModel::statusesFromFlags(ops_, flags);
@@ -699,120 +662,38 @@ void Tuser::storeSpecials(QByteArray &flags) const
     }
 }
 
-// True when an active user other than exceptCode holds the users right (flag 119).
-bool Tuser::otherActiveAdministrator(int exceptCode) const
-{
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND COALESCE(enable, 0) = 0 "
-                             "AND substr(vauser, ?, 1) = '1' LIMIT 1"));
-    q.addBindValue(exceptCode);
-    q.addBindValue(kUsersFlag);
-    return q.exec() && q.next();
-}
-
 bool Tuser::save()
 {
     if (FiscalYearReadOnly || !btnSave->isEnabled() || !editing())
         return false;
-    const int self = va ? 0 : CodeUser;
-    if (specialFlags[kGoToCompanyFlag]->isChecked()) {
-        QSqlQuery q(registryConnection());
-        q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND substr(vauser, ?, 1) = '1' LIMIT 1"));
-        q.addBindValue(self);
-        q.addBindValue(kGoToCompanyFlag);
-        if (q.exec() && q.next()) {
-            FarsiShowMessage(QStringLiteral("کاربر گرامی رفتن به شرکت را تنها برای یک کاربر می توانید فعال کنید"), mtError);
-            return false;
-        }
-    }
-    if (va) {
-        if (zeroOrEmpty(edtPass->text())) {
-            edtPass->setFocus();
-            FarsiShowMessage(QStringLiteral("کاربر گرامی شما نمی توانید کلمه رمز 0 یا خالی انتخاب کنید"), mtInformation);
-            return false;
-        }
-        if (edtName->text().trimmed().isEmpty()) {
-            edtName->setFocus();
-            FarsiShowMessage(QStringLiteral("نام كاربر را وارد كنيد"), mtWarning);
-            return false;
-        }
-        if (edtPass->text() != edtRepeat->text()) {
-            edtRepeat->setFocus();
-            FarsiShowMessage(QStringLiteral("دو کلمه رمز با هم همخواني ندارد"), mtError);
-            return false;
-        }
-    }
-    if (!edtIp->text().isEmpty() && !IsValidIpAddress(edtIp->text())) {
-        edtIp->setFocus();
-        FarsiShowMessage(QStringLiteral("آی پی وارد شده اشتباه می باشد"), mtError);
-        return false;
-    }
     QByteArray flags = PermissionModel::flagsFromStatuses(ops_);
     storeSpecials(flags);
-    const bool administrator = flags.at(kUsersFlag - 1) == '1' && !chkInactive->isChecked();
-
-    QSqlDatabase db = registryConnection();
-    db.transaction();
-    QSqlQuery q(db);
-    // Serialises saves and deletes, so two administrators cannot both remove the last one.
-    q.exec(QStringLiteral("LOCK TABLE hesab1.userk IN SHARE ROW EXCLUSIVE MODE"));
-    if (!administrator && !otherActiveAdministrator(self)) {
-        db.rollback();
-        FarsiShowMessage(QStringLiteral("کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد"), mtWarning);
+    UserStore::UserEdit e;
+    e.isNew = va;
+    e.code = CodeUser;
+    e.name = edtName->text();
+    e.title = edtTitle->text();
+    e.password = edtPass->text();
+    e.repeat = edtRepeat->text();
+    e.imei = edtImei->text();
+    e.ip = edtIp->text();
+    e.inactive = chkInactive->isChecked();
+    e.flags = flags;
+    e.defaultSets = sets_;
+    const UserStore::SaveResult result = UserStore::save(e);
+    if (!result.ok) {
+        const QMap<UserStore::Field, QLineEdit *> fields = {{UserStore::Field::Name, edtName},
+                                                           {UserStore::Field::Password, edtPass},
+                                                           {UserStore::Field::Repeat, edtRepeat},
+                                                           {UserStore::Field::Ip, edtIp}};
+        if (QLineEdit *field = fields.value(result.focus))
+            field->setFocus();
+        if (!result.refusal.text.isEmpty())
+            FarsiShowMessage(result.refusal.text, int(result.refusal.kind));
         return false;
     }
-    const QString hashed = va ? PasswordHash::hash(edtRepeat->text()) : QString();
-    if (va) {
-        q.prepare(QStringLiteral("INSERT INTO hesab1.userk (nameuser, semat, imei, iplimited, usertoken, vauser, pass, "
-                                 "days, bkpic, found, enable) VALUES (?, ?, ?, ?, NULL, ?, ?, 0, '', 0, ?) RETURNING codeuser"));
-    } else {
-        q.prepare(QStringLiteral("UPDATE hesab1.userk SET nameuser = ?, semat = ?, imei = ?, iplimited = ?, vauser = ?, "
-                                 "enable = ? WHERE codeuser = ? RETURNING codeuser"));
-    }
-    q.addBindValue(edtName->text().left(20));
-    q.addBindValue(edtTitle->text().left(20));
-    q.addBindValue(nullIfEmpty(edtImei->text()));
-    q.addBindValue(nullIfEmpty(edtIp->text()));
-    q.addBindValue(QString::fromLatin1(flags));
-    if (va)
-        q.addBindValue(hashed);
-    q.addBindValue(chkInactive->isChecked() ? 1 : 0);
-    if (!va)
-        q.addBindValue(CodeUser);
-    bool ok = (!va || !hashed.isEmpty()) && q.exec() && q.next();
-    const int saved = ok ? q.value(0).toInt() : 0;
-    // With no default company configured, a company other than 1 keeps a copy of the user row.
-    if (ok && Tdata::set_ado().isEmpty() && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
-        const QString copy = DbName;   // checked "hesab<n>" name
-        q.prepare(QStringLiteral("DELETE FROM %1.userk WHERE codeuser = ?").arg(copy));
-        q.addBindValue(saved);
-        ok = q.exec();
-        q.prepare(QStringLiteral("INSERT INTO %1.userk (codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
-                                 "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
-                                 "seri, focuse) SELECT codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
-                                 "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
-                                 "seri, focuse FROM hesab1.userk WHERE codeuser = ?").arg(copy));
-        q.addBindValue(saved);
-        ok = ok && q.exec();
-    }
-    // The default sets equal the working copy; set 1 keeps its stored value.
-    ok = ok && q.exec(QStringLiteral("DELETE FROM hesab1.defaults WHERE def_id <> 1"));
-    for (const DefaultSet &s : sets_) {
-        if (!ok || s.id == PermissionModel::kFirstSet)
-            continue;
-        q.prepare(QStringLiteral("INSERT INTO hesab1.defaults (def_id, def_name, def_value) VALUES (?, ?, ?)"));
-        q.addBindValue(s.id);
-        q.addBindValue(s.name);
-        q.addBindValue(QString::fromLatin1(s.value));
-        ok = q.exec();
-    }
-    if (!ok || !db.commit()) {
-        writeTextLog(QStringLiteral("users"), q.lastError().text());
-        db.rollback();
-        return false;
-    }
+    const int saved = result.code;
     usercode = saved;
-    writeEvent(va ? 152 : 153, saved);
     const bool ownRecord = !va && saved == CurrentUserCode;
     backToList();
     selectCode(saved);
@@ -877,22 +758,11 @@ void Tuser::deleteUser()
         return;
     if (FarsiMessageDlg(QStringLiteral("آيا مطمئن هستيد از حذف اين کاربر ؟"), mtWarning, 2, 2) != 1)
         return;
-    QSqlDatabase db = registryConnection();
-    db.transaction();
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("LOCK TABLE hesab1.userk IN SHARE ROW EXCLUSIVE MODE"));
-    if (!otherActiveAdministrator(code)) {
-        db.rollback();
-        FarsiShowMessage(QStringLiteral("کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد"), mtWarning);
+    const ServiceOutcome removed = UserStore::remove(code);
+    for (const Notice &n : removed.notices)
+        FarsiShowMessage(n.text, int(n.kind));
+    if (!removed)
         return;
-    }
-    q.prepare(QStringLiteral("DELETE FROM hesab1.userk WHERE codeuser = ?"));
-    q.addBindValue(code);
-    if (!q.exec() || !db.commit()) {
-        db.rollback();
-        return;
-    }
-    writeEvent(154, code);
     reloadList();
 }
 
@@ -914,10 +784,7 @@ void Tuser::changePassword()
     const int code = currentCode();
     if (code == 0)
         return;
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT pass FROM hesab1.userk WHERE codeuser = ?"));
-    q.addBindValue(code);
-    const QString stored = q.exec() && q.next() ? q.value(0).toString() : QString();
+    const QString stored = UserStore::storedPassword(code);
     for (;;) {
         const QString current = askPassword(QStringLiteral("کلمه عبور فعلی"), QStringLiteral("کلمه عبور فعلی را وارد کنید"));
         if (current.isNull())
@@ -931,7 +798,7 @@ void Tuser::changePassword()
         fresh = askPassword(QStringLiteral("کلمه عبور جدید"), QStringLiteral("کلمه عبور جدید را وارد کنید"));
         if (fresh.isNull())
             return;
-        if (!zeroOrEmpty(fresh))
+        if (PasswordRules::acceptable(fresh))
             break;
         FarsiShowMessage(QStringLiteral("کلمه عبور خالی یا صفر نمی تواند باشد"), mtWarning);
     }
@@ -939,41 +806,16 @@ void Tuser::changePassword()
         const QString repeat = askPassword(QStringLiteral("تکرار کلمه عبور جدید"), QStringLiteral("کلمه عبور جدید را وارد دوباره کنید"));
         if (repeat.isNull())
             return;
-        if (repeat.trimmed() == fresh.trimmed())
+        if (PasswordRules::sameTwice(repeat.trimmed(), fresh.trimmed()))
             break;
         FarsiShowMessage(QStringLiteral("تکرار کلمه عبور جدید اشتباه می باشد"), mtWarning);
     }
-    QStringList schemas{QStringLiteral("hesab1")};
-    if (Tdata::validSchemaName(DbName) && DbName != schemas.first())
-        schemas << DbName;
-    if (UserStore::setPassword(code, fresh, schemas))
-        writeEvent(383, code);
+    UserStore::changePassword(code, fresh);
     reloadList();
     selectCode(code);
 }
 
-bool Tuser::IsValidIpAddress(const QString &text)
-{
-    if (text.size() >= 16 || text.startsWith(QLatin1Char('.')))
-        return false;
-    int dots = 0, digits = 0, value = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('.')) {
-            if (i + 1 >= text.size() || !text.at(i + 1).isDigit())
-                return false;
-            ++dots;
-            digits = value = 0;
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            value = value * 10 + (c.unicode() - '0');
-            if (++digits > 3 || value > 255)
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return dots >= 3;
-}
+bool Tuser::IsValidIpAddress(const QString &text) { return UserStore::IsValidIpAddress(text); }
 
 void Tuser::reject()
 {

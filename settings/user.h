@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
@@ -108,7 +109,6 @@ private:
     void loadSpecials(const QByteArray &flags);
     void storeSpecials(QByteArray &flags) const;
     int listedOperation(int row) const;
-    bool otherActiveAdministrator(int exceptCode) const;
     QString askPassword(const QString &title, const QString &label);
 
     QSqlQueryModel *model_ = nullptr;
@@ -122,4 +122,5 @@ private:
     bool arrowMark_ = false;
 };
 
-extern Tuser *user;
+// The global instance: empty while no such form exists.
+extern QPointer<Tuser> user;

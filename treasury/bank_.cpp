@@ -1,6 +1,6 @@
 #include "treasury/bank_.h"
 
-Tbank_ *bank_ = nullptr;
+QPointer<Tbank_> bank_;
 
 Tbank_::Tbank_(QWidget *parent) : QDialog(parent)
 {

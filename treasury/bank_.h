@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class Tbank_ : public QDialog {
     Q_OBJECT
@@ -9,4 +10,5 @@ public:
     explicit Tbank_(QWidget *parent = nullptr);
 };
 
-extern Tbank_ *bank_;
+// The global instance: empty while no such form exists.
+extern QPointer<Tbank_> bank_;

@@ -1,11 +1,11 @@
 // Amount text: the exact money type, grouping and parsing, amounts in words, rounding and codes.
-#include "core/AmountText.h"
-#include "core/CodeText.h"
-#include "core/ConvertError.h"
+#include "core/values/AmountText.h"
+#include "core/values/CodeText.h"
+#include "core/values/ConvertError.h"
 #include "core/FmainAmounts.h"
-#include "core/Money.h"
-#include "core/NumberText.h"
-#include "core/SettingHooks.h"
+#include "core/values/Money.h"
+#include "core/values/NumberText.h"
+#include "core/values/SettingHooks.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"
 

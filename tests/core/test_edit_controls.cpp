@@ -1,11 +1,11 @@
 // The edit controls driven offscreen by typed keys, as a person types into a right-to-left form.
-#include "core/ConvertError.h"
-#include "core/NumEdit01Unit.h"
-#include "core/NumEditUnit.h"
-#include "core/QExEdit.h"
-#include "core/QExMaskEdit.h"
-#include "core/SolarCalendar.h"
-#include "core/cus_MaskEdit.h"
+#include "core/values/ConvertError.h"
+#include "core/ui/NumEdit01Unit.h"
+#include "core/ui/NumEditUnit.h"
+#include "core/ui/QExEdit.h"
+#include "core/ui/QExMaskEdit.h"
+#include "core/values/SolarCalendar.h"
+#include "core/ui/cus_MaskEdit.h"
 #include "support/QtPrinters.h"
 #include "support/MessageAnswers.h"
 

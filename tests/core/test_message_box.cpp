@@ -1,5 +1,5 @@
 // The Persian message box: text breaking, spacer, buttons, results and the test hook.
-#include "core/FarsiMessageDialog.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "support/MessageAnswers.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
 // Numbered settings on a real schema: the off rule, the cache, direct and batch writes.
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 #include "core/Fmain.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
+#include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"
 

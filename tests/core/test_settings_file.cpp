@@ -1,7 +1,7 @@
 // The connection settings file: defaults, password forms, roles; and the text log's lines.
-#include "core/Globals.h"
-#include "core/IniDetails.h"
-#include "core/TextLog.h"
+#include "core/db/Globals.h"
+#include "core/db/IniDetails.h"
+#include "core/db/TextLog.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -30,12 +30,14 @@ struct BaseFolder {
 TEST(SettingsFile, MissingFileGetsDefaults)
 {
     BaseFolder base;
-    const IniDetails::Roles roles = IniDetails::load();
+    const ConnectionSettings settings = IniDetails::load();
+    const IniDetails::Roles roles = IniDetails::rolesFor(settings);
     EXPECT_TRUE(IniDetails::optionsExists());
     EXPECT_EQ(IniDetails::read("Server", "DataBaseUser"), "sa");
     EXPECT_EQ(IniDetails::read("Server", "DataBaseServer"), "");
-    EXPECT_EQ(DbUser, "sa");
-    EXPECT_TRUE(DbServer.isEmpty());
+    EXPECT_EQ(settings.user, "sa");
+    EXPECT_TRUE(settings.embedded());
+    EXPECT_EQ(settings.database, "kavordusem");
     EXPECT_EQ(roles.label, "سرور");
     EXPECT_TRUE(roles.isServerDb);
 }
@@ -45,8 +47,7 @@ TEST(SettingsFile, EmptyUserBecomesSaAndIsWrittenBack)
     BaseFolder base;
     IniDetails::load();
     IniDetails::write("Server", "DataBaseUser", "");
-    IniDetails::load();
-    EXPECT_EQ(DbUser, "sa");
+    EXPECT_EQ(IniDetails::load().user, "sa");
     EXPECT_EQ(IniDetails::read("Server", "DataBaseUser"), "sa");
 }
 
@@ -71,14 +72,12 @@ TEST(SettingsFile, PasswordForms)
     // Written through the file and read back; the clear text is never in the file.
     IniDetails::load();
     IniDetails::write("Server", "DataBasePassword", stored);
-    IniDetails::load();
-    EXPECT_EQ(DbPassword, secret);
+    EXPECT_EQ(IniDetails::load().password, secret);
     EXPECT_FALSE(base.optionsText().contains("s3cret"));
 
     // A legacy value still reads.
     IniDetails::write("Server", "DataBasePassword", "616263");
-    IniDetails::load();
-    EXPECT_EQ(DbPassword, "abc");
+    EXPECT_EQ(IniDetails::load().password, "abc");
 
     // A protected value copied to a folder without its key does not decrypt.
     BaseFolder other;

@@ -1,7 +1,7 @@
 // The real program on its embedded database, ended by SIGTERM as a logout or shutdown would.
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 #include "core/Fmain.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "platform/PgCluster.h"
 #include "platform/ProcessExit.h"
 #include "support/MessageAnswers.h"

@@ -1,6 +1,6 @@
 // The database's solar-date, amount and text functions, against the program's own arithmetic.
-#include "core/DataCalendar.h"
-#include "core/SolarCalendar.h"
+#include "core/values/DataCalendar.h"
+#include "core/values/SolarCalendar.h"
 #include "known_dates.h"
 #include "support/QtPrinters.h"
 #include "support/TestDatabase.h"

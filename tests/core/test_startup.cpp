@@ -1,13 +1,14 @@
 // Start-up against real PostgreSQL: first start, second copy, connection faults, keep-alive, close.
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 #include "core/Fmain.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/SolarCalendar.h"
-#include "core/Startup.h"
-#include "core/Version.h"
-#include "core/data.h"
-#include "core/options_frm.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/SolarCalendar.h"
+#include "app/Startup.h"
+#include "core/values/Version.h"
+#include "core/db/data.h"
+#include "core/ui/options_frm.h"
 #include "parties/list_name.h"
 #include "platform/PgCluster.h"
 #include "platform/SingleInstance.h"
@@ -205,10 +206,8 @@ TEST(Startup, DefaultDataBaseSetting)
     kdtest::TestInstallation inst(&db);
     struct Case { const char *text; const char *expected; };
     const Case cases[] = {{"Hesab7", "hesab7"}, {"abc7", ""}, {"hesab7;drop", ""}, {"", ""}};
-    for (const Case &c : cases) {
-        DefaultDataBaseText = c.text;
-        EXPECT_EQ(Tdata::set_ado(), QString::fromUtf8(c.expected)) << c.text;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(Tdata::set_ado(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
 TEST(KeepAlive, LostConnectionAsksThenReconnects)
@@ -238,15 +237,17 @@ TEST(KeepAlive, LostConnectionAsksThenReconnects)
 
     // Lost, and reconnecting fails: no settings form, no exit, the question comes back later.
     db.exec(killAll);
-    const QString database = DbDatabase;
-    DbDatabase = "kd_no_such_database";
+    const ConnectionSettings working = ::data->settings();
+    ConnectionSettings broken = working;
+    broken.database = "kd_no_such_database";
+    ::data->setSettings(broken);
     {
         kdtest::MessageAnswers answers({1});
         Fmain->tmrClickSiteTimer();
     }
     EXPECT_TRUE(Fmain->tmrClickSite->isActive());
     EXPECT_FALSE(inst.exitCode().has_value());
-    DbDatabase = database;
+    ::data->setSettings(working);
 
     // No ends the program.
     {
@@ -315,4 +316,76 @@ TEST(Startup, RecreateStaticFormsByTheCallersName)
     other.setObjectName("SoftWareSetting_FRM");
     Fmain->Recreate_Static_Forms(&other);
     EXPECT_EQ(goodsListBuilt, 1);
+}
+
+TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
+{
+    kdtest::TestDatabase db(kdtest::Contents::Company);
+    kdtest::TestInstallation inst(&db);
+    ASSERT_TRUE(startKavorDusem());
+    login();
+    auto &h = TFmainCalendar::fiscalEndHooks;
+    h = {};
+    h.todayLabel = [] { return QStringLiteral("1499/01/01"); };
+    h.companyDetailsAllowed = [] { return false; };
+    const int exits = db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt();
+    {
+        // Correct the dates, no permission, leave the program.
+        kdtest::MessageAnswers answers({7, 1});
+        TFmainCalendar::CheckDateSaleMali(mainConnection());
+    }
+    h = {};
+    EXPECT_EQ(inst.exitCode(), 0);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt(), exits + 1);
+}
+
+TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
+{
+    kdtest::TestDatabase db(kdtest::Contents::Company);
+    db.exec("DELETE FROM hesab1.fo");
+    kdtest::TestInstallation inst(&db);
+    const kdtest::Server &s = kdtest::server();
+    ConnectionSettings settings;
+    settings.serverText = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    settings.host = s.host;
+    settings.port = s.port;
+    settings.user = s.user;
+    settings.database = db.name();
+
+    // No dialog may show (the test main fails any) and the process is not ended here.
+    Tdata module;
+    const DataOutcome none = module.DataModuleCreate(settings);
+    EXPECT_EQ(none.next, DataOutcome::Next::EndProgram);
+    EXPECT_EQ(none.notices, (QList<Notice>{{"کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است", NoticeKind::Error}}));
+    EXPECT_FALSE(inst.exitCode().has_value());
+
+    db.exec("INSERT INTO hesab1.fo (code, sharh, sal, startdate, enddate, act) VALUES (1, 'شرکت آزمون', '1403', '', '1403/12/30', '1')");
+    const DataOutcome opened = module.DataModuleCreate(settings);
+    EXPECT_TRUE(opened.ok());
+    EXPECT_EQ(opened.company.schema, "hesab1");
+    EXPECT_EQ(opened.company.name, "شرکت آزمون");
+    EXPECT_EQ(opened.company.yearLabel, "1403 : 1");
+    // An empty opening date is told and replaced; the work goes on.
+    EXPECT_EQ(opened.company.openingDate, "1300/01/01");
+    EXPECT_EQ(opened.notices, (QList<Notice>{{"کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد", NoticeKind::Warning}}));
+    module.closeConnections();
+}
+
+TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
+{
+    kdtest::TestDatabase db(kdtest::Contents::Company);
+    db.exec("INSERT INTO hesab1.form_log_user (id_user, name_form, id_in_form) VALUES (0, 'san', 1), (7, 'san', 2)");
+    kdtest::TestInstallation inst(&db);
+    CurrentUserCode = 0;   // as in a program just started (an earlier test may have logged in)
+    ASSERT_TRUE(startKavorDusem());
+    // At the first show nobody has logged in: the marks of user code 0 go, the others stay.
+    EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
+    login();
+    EXPECT_TRUE(TFmain::add_user_use("factor", 5));
+    EXPECT_TRUE(TFmain::add_user_use("san", 3));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.form_log_user").toInt(), 3);
+    Fmain->closeAtOnce();
+    EXPECT_EQ(inst.exitCode(), 0);
+    // Closing removes every mark of the user who was logged in, on every form.
+    EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
 }

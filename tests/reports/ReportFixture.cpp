@@ -1,7 +1,7 @@
 #include "ReportFixture.h"
-#include "core/ModalHook.h"
+#include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
 
 #include <QDir>
 #include <QProcess>

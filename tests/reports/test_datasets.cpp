@@ -2,9 +2,9 @@
 // company dataset offered to every report, and list reports from SQL and from a table view.
 #include "ReportFixture.h"
 #include "reports/ListReport.h"
-#include "core/Connections.h"
-#include "core/Globals.h"
-#include "core/SolarCalendar.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/values/SolarCalendar.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>

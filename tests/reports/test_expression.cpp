@@ -1,7 +1,7 @@
 // The expression language of report texts, evaluated against a small context.
 #include "ReportFixture.h"
 #include "reports/ReportExpression.h"
-#include "core/SettingHooks.h"
+#include "core/values/SettingHooks.h"
 
 #include <gtest/gtest.h>
 

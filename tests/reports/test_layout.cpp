@@ -1,6 +1,6 @@
 // Prepared pages as data: what the layout puts where, page by page.
 #include "ReportFixture.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
 
 #include <QFile>
 #include <QTemporaryDir>

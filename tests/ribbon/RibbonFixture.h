@@ -1,11 +1,11 @@
 // A logged-in company, with helpers for the ribbon tests.
 #pragma once
 
-#include "core/Connections.h"
+#include "core/db/Connections.h"
 #include "core/Fmain.h"
-#include "core/FormRegistry.h"
-#include "core/Permissions.h"
-#include "core/Startup.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/Permissions.h"
+#include "app/Startup.h"
 #include "settings/pas.h"
 #include "support/CompanyFixture.h"
 

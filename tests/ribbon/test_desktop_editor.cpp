@@ -1,11 +1,11 @@
 // The desktop page editor, moving and re-fitting desktop buttons, against real PostgreSQL.
 #include "RibbonFixture.h"
 
-#include "core/CurrentUser.h"
+#include "core/db/CurrentUser.h"
 #include "core/DesktopEditor.h"
 #include "core/DesktopPages.h"
-#include "core/Globals.h"
-#include "core/Ribbon.h"
+#include "core/db/Globals.h"
+#include "core/ui/Ribbon.h"
 #include "support/MessageAnswers.h"
 
 #include <QAction>

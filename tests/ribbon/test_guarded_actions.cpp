@@ -4,9 +4,9 @@
 #include "RibbonFixture.h"
 
 #include "core/ActionTable.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/SolarCalendar.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/SolarCalendar.h"
 #include "settings/mash.h"
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"
@@ -305,4 +305,27 @@ TEST_F(RibbonTest, DocumentsArchiveNeedsFlag1238)
         EXPECT_EQ(shown.names, flag ? QStringList{"fm_Repscan"} : QStringList{}) << flag;
         EXPECT_EQ(archive, nullptr);
     }
+}
+
+TEST_F(RibbonTest, SalesCountsAFastInvoiceOnlyWhenOneOpens)
+{
+    FormRegistry::remove("Tfactor_fast");
+    putSetting(484, "1");
+    const int before = Fmain->CntOpenFact;
+    {
+        ShownForms shown;
+        runNamed("foroosh_kala");
+        EXPECT_TRUE(shown.names.isEmpty());
+    }
+    EXPECT_EQ(Fmain->CntOpenFact, before);
+    // So the window still closes the usual way: the backup form, then the question.
+    int backups = 0;
+    setModalHook([&](QDialog &) { ++backups; return 0; });
+    {
+        MessageAnswers answers({2});
+        EXPECT_FALSE(Fmain->FormCloseQuery());
+        EXPECT_EQ(answers.texts(), QStringList{"آيا از برنامه خارج مي شويد ؟"});
+    }
+    installUnexpectedModalGuard();
+    EXPECT_EQ(backups, 1);
 }

@@ -2,8 +2,8 @@
 #include "RibbonFixture.h"
 
 #include "core/ActionTable.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
 #include "core/Shortcuts.h"
 #include "core/SidePanels.h"
 #include "messaging/yad.h"

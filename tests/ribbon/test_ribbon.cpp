@@ -4,10 +4,10 @@
 
 #include "core/ActionTable.h"
 #include "core/DesktopPages.h"
-#include "core/Globals.h"
+#include "core/db/Globals.h"
 #include "core/MenuRows.h"
-#include "core/ModalHook.h"
-#include "core/Ribbon.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Ribbon.h"
 #include "core/Shortcuts.h"
 
 #include <QAction>

@@ -1,8 +1,9 @@
 #include "SchemaFixture.h"
-#include "core/Connections.h"
-#include "core/Globals.h"
-#include "core/TextLog.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/TextLog.h"
 #include "schema/CompanySchemas.h"
+#include "schema/Registration.h"
 #include "schema/SchemaUpgrade.h"
 
 #include <QFile>
@@ -14,6 +15,8 @@ void SchemaTest::SetUp()
 {
     ASSERT_TRUE(baseDir.isValid());
     BaseDir = baseDir.path() + QLatin1Char('/');
+    // The data module reaches the builder through the hooks the start-up registers.
+    registerSchema();
     db = database.connect(kMainConnection);
 }
 

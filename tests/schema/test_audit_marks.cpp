@@ -1,9 +1,10 @@
 // The activity log, the invoice trail and the record-in-use marks on a built schema.
 #include "SchemaFixture.h"
-#include "core/CurrentUser.h"
-#include "core/RecordMarks.h"
-#include "core/Version.h"
-#include "core/dataAudit.h"
+#include "core/db/CurrentUser.h"
+#include "core/FmainRecordMarks.h"
+#include "core/db/RecordMarks.h"
+#include "core/values/Version.h"
+#include "core/db/dataAudit.h"
 #include "support/MessageAnswers.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 // The business tables: the base-table inventory, older layouts brought to the current one with
 // their rows, rows that a change does not fit, and what the defaults and widths give new rows.
 #include "SchemaFixture.h"
-#include "core/Version.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"
@@ -266,13 +266,12 @@ TEST_F(BaseTablesTest, RowsThatDoNotFitKeepTheirColumnAndAreToldOnce)
         INSERT INTO hesab3.name_mo VALUES (5, 'اول'), (5, 'دوم'), (6, 'سوم');
     )"));
     {
-        kdtest::MessageAnswers answers({1});
         UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, QStringLiteral("hesab3"));
         EXPECT_TRUE(outcome.ran);
         EXPECT_TRUE(outcome.ok) << errorLog().toStdString();
         ASSERT_TRUE(SchemaUpgrade::stampVersion(db, QStringLiteral("hesab3")));
-        ASSERT_EQ(answers.seen().size(), 1);
-        EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("log_Error_kavordusem.txt")));
+        // Told once, through the outcome; the run still counts.
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("log_Error_kavordusem.txt")));
     }
     struct Misfit { const char *table; const char *column; const char *type; const char *logged; };
     const Misfit misfits[] = {
@@ -331,10 +330,9 @@ TEST_F(BaseTablesTest, AFailedLayoutReplacementLeavesTheOldTableAsItWas)
         CREATE TABLE hesab3.checkque_daryafti (idcheck bigint NOT NULL, checknumber varchar(300));
         INSERT INTO hesab3.checkque_daryafti VALUES (1, '11'), (2, repeat('9', 250));
     )"));
-    kdtest::MessageAnswers answers({1});
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, QStringLiteral("hesab3"));
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(answers.seen().size(), 1);
+    EXPECT_FALSE(outcome.message.isEmpty());
     EXPECT_TRUE(errorLog().contains(QStringLiteral("build_table_layouts"))) << errorLog().toStdString();
     EXPECT_EQ(columnType(QStringLiteral("hesab3"), QStringLiteral("checkque_daryafti"), QStringLiteral("statuscurrentcheck")),
               QString());

@@ -1,6 +1,6 @@
 // The schema run: idempotent final-state build, older layouts, the failure policy.
 #include "SchemaFixture.h"
-#include "core/Version.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"
@@ -128,14 +128,12 @@ TEST_F(SchemaTest, AFailedStatementIsLoggedAndTheVersionNotStamped)
 {
     // memo1 is taken by a view, so the statements that alter the table fail.
     database.exec(QStringLiteral("CREATE SCHEMA hesab1; CREATE VIEW hesab1.memo1 AS SELECT 1 AS x"));
-    kdtest::MessageAnswers answers({1});
+    // The builder shows nothing: the outcome carries the text that the data module's caller shows.
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, QStringLiteral("hesab1"));
     EXPECT_TRUE(outcome.ran);
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.lock);
-    ASSERT_EQ(answers.seen().size(), 1);
-    EXPECT_EQ(answers.seen()[0].kind, int(mtError));
-    EXPECT_TRUE(answers.texts()[0].contains(QStringLiteral("با خطا مواجه شد")));
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("با خطا مواجه شد")));
 
     const QString log = errorLog();
     EXPECT_TRUE(log.contains(QStringLiteral("ALTER TABLE memo1 ADD COLUMN IF NOT EXISTS toz varchar(50)"))) << log.toStdString();

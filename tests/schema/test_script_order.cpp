@@ -106,11 +106,10 @@ TEST_F(SchemaTest, AScriptThatWouldBeSkippedStopsTheBuildBeforeAnyStatement)
         SCOPED_TRACE(c.script);
         {
             ExtraScript extra(QString::fromUtf8(c.script), "CREATE TABLE stray (x integer);");
-            kdtest::MessageAnswers answers({1});
             UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, QStringLiteral("hesab1"));
             EXPECT_TRUE(outcome.ran);
             EXPECT_FALSE(outcome.ok);
-            EXPECT_EQ(answers.seen().size(), 1);
+            EXPECT_FALSE(outcome.message.isEmpty());
             EXPECT_TRUE(errorLog().contains(QString::fromUtf8(c.inLog))) << errorLog().toStdString();
             EXPECT_FALSE(database.scalar(QStringLiteral("SELECT to_regnamespace('hesab1') IS NOT NULL")).toBool());
         }

@@ -1,7 +1,7 @@
 // Two workstations starting together, company schemas created, attached and freed.
 #include "SchemaFixture.h"
-#include "core/SessionName.h"
-#include "core/Version.h"
+#include "core/values/SessionName.h"
+#include "core/values/Version.h"
 #include "schema/CompanySchemas.h"
 #include "schema/SchemaLock.h"
 #include "schema/SchemaUpgrade.h"
@@ -126,15 +126,14 @@ TEST_F(BuiltSchemaTest, TheRegistryIsReplacedOnlyWhenTheUserConfirms)
     const QString file = baseDir.filePath(QStringLiteral("hesab1.backup"));
     ASSERT_TRUE(CompanySchemas::backupSchema(db, QStringLiteral("hesab1"), file));
     database.exec(QStringLiteral("UPDATE hesab1.fo SET sharh = 'پس از پشتيبان'"));
-    {
-        kdtest::MessageAnswers answers({2});
-        EXPECT_FALSE(CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true));
-        ASSERT_EQ(answers.seen().size(), 1);
-        EXPECT_EQ(answers.seen()[0].kind, int(mtConfirmation));
-    }
+    // Not yet confirmed: the outcome carries the question for the form to ask, and nothing changes.
+    const ServiceOutcome asked = CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(asked.notices.size(), 1);
+    EXPECT_EQ(asked.notices[0].kind, NoticeKind::Confirmation);
+    EXPECT_EQ(asked.notices[0].text, CompanySchemas::registryReplaceQuestion());
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT sharh FROM hesab1.fo")).toString(), QStringLiteral("پس از پشتيبان"));
-    kdtest::MessageAnswers answers({1});
-    EXPECT_TRUE(CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true));
+    EXPECT_TRUE(CompanySchemas::restoreSchema(db, file, QStringLiteral("hesab1"), true, true));
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT sharh FROM hesab1.fo")).toString(), QStringLiteral("شرکت 1"));
 }
 

@@ -1,7 +1,7 @@
 #include "SettingsFixture.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "schema/SchemaUpgrade.h"
-#include "settings/PasswordHash.h"
+#include "core/db/PasswordHash.h"
 #include "settings/pas.h"
 
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The login driven as a user would: name and password typed, Enter pressed.
 #include "SettingsFixture.h"
-#include "core/CurrentUser.h"
+#include "core/db/CurrentUser.h"
 #include "core/Fmain.h"
-#include "core/Permissions.h"
-#include "settings/PasswordHash.h"
+#include "core/db/Permissions.h"
+#include "core/db/PasswordHash.h"
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"
 

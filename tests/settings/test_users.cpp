@@ -1,9 +1,9 @@
 // The users form driven through its fields and buttons, against the registry's userk.
 #include "SettingsFixture.h"
-#include "core/CurrentUser.h"
-#include "core/ModalHook.h"
-#include "core/Permissions.h"
-#include "settings/PasswordHash.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/ModalHook.h"
+#include "core/db/Permissions.h"
+#include "core/db/PasswordHash.h"
 #include "settings/pas.h"
 #include "settings/user.h"
 #include "support/MessageAnswers.h"

@@ -1,9 +1,9 @@
 #include "support/CompanyFixture.h"
-#include "core/Connections.h"
-#include "core/CurrentUser.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/Fmain.h"
-#include "core/Permissions.h"
-#include "core/Startup.h"
+#include "core/db/Permissions.h"
+#include "app/Startup.h"
 #include "settings/UserStore.h"
 #include "settings/pas.h"
 

@@ -1,6 +1,6 @@
 #include "support/MessageAnswers.h"
 
-#include "core/ModalHook.h"
+#include "core/ui/ModalHook.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A dialog with no answer left fails the test at once (and returns 0, which confirms nothing).
 #pragma once
 
-#include "core/FarsiMessageDialog.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "support/QtPrinters.h"
 
 #include <QList>

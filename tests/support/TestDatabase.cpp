@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
-#include "core/Globals.h"
-#include "core/Version.h"
+#include "core/db/Globals.h"
+#include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
 

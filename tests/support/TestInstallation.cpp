@@ -1,9 +1,9 @@
 #include "support/TestInstallation.h"
 #include "core/Fmain.h"
-#include "core/Globals.h"
-#include "core/ModalHook.h"
-#include "core/Startup.h"
-#include "core/data.h"
+#include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "app/Startup.h"
+#include "core/db/data.h"
 #include "platform/ProcessExit.h"
 #include "settings/pas.h"
 

@@ -1,6 +1,6 @@
 // Entry of every test executable: an offscreen, right-to-left Persian application.
 #include "support/MessageAnswers.h"
-#include "core/AppStyle.h"
+#include "core/ui/AppStyle.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,0 +1,17 @@
+#include "app/Registration.h"
+#include "companies/Registration.h"
+#include "core/Registration.h"
+#include "messaging/Registration.h"
+#include "parties/Registration.h"
+#include "schema/Registration.h"
+#include "settings/Registration.h"
+
+void registerSubsystems()
+{
+    registerCore();
+    registerSchema();
+    registerSettings();
+    registerParties();
+    registerCompanies();
+    registerMessaging();
+}

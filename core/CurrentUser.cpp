@@ -1,6 +1,0 @@
-#include "core/CurrentUser.h"
-
-us CurrentUser;
-int CurrentUserCode = 0;
-QString CurrentUserName;
-int UserDefaultCoffer = 0;

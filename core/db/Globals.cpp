@@ -1,0 +1,25 @@
+#include "core/db/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+QString g_baseOverride;
+}
+
+QString baseDirectory()
+{
+    const QString dir = g_baseOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_baseOverride;
+    return QDir::cleanPath(dir) + QLatin1Char('/');
+}
+
+void setBaseDirectoryForTests(const QString &folder) { g_baseOverride = folder; }
+
+QString BaseDir;
+QString DbName = QStringLiteral("hesab1");
+int SoftwareType = 0;
+int InstallationMode = 1;
+QString FiscalStartDate;
+QString FiscalEndDate;
+bool FiscalYearReadOnly = false;
+bool UseNewChequeModel = true;

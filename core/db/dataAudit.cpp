@@ -1,0 +1,118 @@
+#include "core/db/dataAudit.h"
+#include "core/db/SchemaName.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/values/SolarCalendar.h"
+#include "core/db/TextLog.h"
+#include "core/values/Version.h"
+#include "core/db/SchemaHooks.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kLogConnection = QStringLiteral("LogConnection");
+const QString kFieldSeparator = QStringLiteral("*@~!");
+
+QString settingText(QSqlDatabase &db, int code)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM setting WHERE code = ?"));
+    q.addBindValue(code);
+    return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// The log database of setting 684: provider, server, database, user, password, each followed by
+// the separator; a missing field is empty. The provider names the original's driver and is not
+// used. The server may carry a port as "host:port".
+QSqlDatabase openLogConnection(QSqlDatabase &main)
+{
+    if (QSqlDatabase::contains(kLogConnection)) {
+        QSqlDatabase log = QSqlDatabase::database(kLogConnection, false);
+        if (log.isOpen())
+            return log;
+    }
+    QStringList fields = settingText(main, 684).split(kFieldSeparator);
+    while (fields.size() < 5)
+        fields << QString();
+    QSqlDatabase log = QSqlDatabase::contains(kLogConnection)
+                           ? QSqlDatabase::database(kLogConnection, false)
+                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kLogConnection);
+    const QStringList hostPort = fields[1].split(QLatin1Char(':'));
+    log.setHostName(hostPort.value(0));
+    if (hostPort.size() > 1)
+        log.setPort(hostPort[1].toInt());
+    log.setDatabaseName(fields[2]);
+    log.setUserName(fields[3]);
+    log.setPassword(fields[4]);
+    log.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (log.open() && SchemaHooks::runScript)
+        SchemaHooks::runScript(log, QStringLiteral(":/schema/log/factorevent.sql"));
+    return log;
+}
+
+QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+
+}
+
+bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description)
+{
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    // One reading of the server's clock gives the Gregorian date, the solar date and the time.
+    if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next()) {
+        writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
+        return false;
+    }
+    const QDateTime now = q.value(0).toDateTime();
+    q.prepare(QStringLiteral(
+        "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
+        "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), "
+        "?, ?, ?, ?, ?, ?, ?)").arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))));
+    q.addBindValue(CurrentUserCode);
+    q.addBindValue(eventCode);
+    q.addBindValue(now.date().toString(QStringLiteral("yyyy/MM/dd")));
+    q.addBindValue(solar::fromGregorian(now.date()));
+    q.addBindValue(now.time().toString(QStringLiteral("hh:mm:ss")));
+    q.addBindValue(number);
+    q.addBindValue(description.left(1000));
+    q.addBindValue(kProgramVersion);
+    if (!q.exec()) {
+        writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+void TdataAudit::FactorEvent(int eventCode, int invoiceNumber, const QString &description)
+{
+    QSqlDatabase main = mainConnection();
+    if (settingText(main, 683) != QStringLiteral("1"))
+        return;
+    const QString today = solar::today();
+    // Written first, so the step survives when the log database cannot be reached.
+    writeTextLog(QStringLiteral("FactorEvent"),
+                 DbName + QStringLiteral(", ")
+                     + QStringList{QString::number(invoiceNumber), QString::number(eventCode),
+                                   QString::number(CurrentUserCode), quoted(CurrentUserName),
+                                   quoted(description), quoted(kProgramVersion), quoted(today)}
+                           .join(QLatin1Char(',')));
+    QSqlDatabase log = openLogConnection(main);
+    if (!log.isOpen())
+        return;
+    QSqlQuery q(log);
+    q.prepare(QStringLiteral("INSERT INTO factorevent (dbname, numberfactor, eventcode, usercode, username, "
+                             "detail, versionsoft, dateevent) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(DbName);
+    q.addBindValue(invoiceNumber);
+    q.addBindValue(eventCode);
+    q.addBindValue(CurrentUserCode);
+    q.addBindValue(CurrentUserName.left(500));
+    q.addBindValue(description.left(500));
+    q.addBindValue(kProgramVersion);
+    q.addBindValue(today);
+    q.exec();   // the trail never disturbs the invoice form
+}

@@ -1,0 +1,166 @@
+#include "core/values/Money.h"
+#include "core/values/NumberText.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr qint64 kPowers[] = {1, 10, 100, 1000, 10000};
+
+void raiseIf(bool overflowed)
+{
+    if (overflowed)
+        throw std::overflow_error("amount out of range");
+}
+
+}
+
+Money Money::fromWhole(qint64 whole)
+{
+    qint64 out = 0;
+    raiseIf(__builtin_mul_overflow(whole, kScale, &out));
+    return Money(out);
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    const QString t = numtext::normalize(text).trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+
+    // Digits are gathered as a negative count of ten-thousandths, so that min() reads too.
+    qint64 acc = 0;
+    int digits = 0;
+    auto push = [&acc](int digit) {
+        return !__builtin_mul_overflow(acc, 10, &acc) && !__builtin_sub_overflow(acc, digit, &acc);
+    };
+    for (; i < t.size() && (t[i].isDigit() || t[i] == QLatin1Char(',')); ++i) {
+        if (t[i] == QLatin1Char(','))
+            continue;
+        if (t[i].unicode() > 127 || !push(t[i].unicode() - u'0'))
+            return std::nullopt;
+        ++digits;
+    }
+    int decimals = 0;
+    int firstDropped = -1;
+    bool droppedNonZero = false;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        for (++i; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digits) {
+            const int digit = t[i].unicode() - u'0';
+            if (decimals < 4) {
+                if (!push(digit))
+                    return std::nullopt;
+                ++decimals;
+            } else if (firstDropped < 0) {
+                firstDropped = digit;
+            } else {
+                droppedNonZero = droppedNonZero || digit != 0;
+            }
+        }
+    }
+    if (digits == 0 || i != t.size())
+        return std::nullopt;
+    for (; decimals < 4; ++decimals)
+        if (!push(0))
+            return std::nullopt;
+    // Half to even on what lies beyond the fourth decimal.
+    if (firstDropped > 5 || (firstDropped == 5 && (droppedNonZero || acc % 2 != 0)))
+        if (__builtin_sub_overflow(acc, 1, &acc))
+            return std::nullopt;
+    if (!negative) {
+        if (acc == std::numeric_limits<qint64>::min())
+            return std::nullopt;
+        acc = -acc;
+    }
+    return Money(acc);
+}
+
+QString Money::toString() const
+{
+    QString out = toString(4);
+    if (out.contains(QLatin1Char('.'))) {
+        while (out.endsWith(QLatin1Char('0')))
+            out.chop(1);
+        if (out.endsWith(QLatin1Char('.')))
+            out.chop(1);
+    }
+    return out;
+}
+
+QString Money::toString(int decimals) const
+{
+    const qint64 v = rounded(decimals, Rule::HalfAway).value_;
+    // Work on the magnitude as unsigned, so that min() prints too.
+    const quint64 magnitude = v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    QString out = (v < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / kScale);
+    if (decimals > 0)
+        out += QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % kScale, 4, 10, QLatin1Char('0')).left(decimals);
+    return out;
+}
+
+Money Money::rounded(int decimals, Rule rule) const
+{
+    if (decimals >= 4)
+        return *this;
+    const qint64 unit = kPowers[4 - qMax(decimals, 0)];
+    qint64 q = value_ / unit;
+    const qint64 r = value_ % unit;   // same sign as the value
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    const int away = value_ < 0 ? -1 : 1;
+    switch (rule) {
+    case Rule::Truncate:
+        break;
+    case Rule::HalfAway:
+        if (twice >= unit)
+            q += away;
+        break;
+    case Rule::HalfEven:
+        if (twice > unit || (twice == unit && q % 2 != 0))
+            q += away;
+        break;
+    case Rule::HalfUp:
+        if (r > 0 && twice >= unit)
+            ++q;
+        else if (r < 0 && twice > unit)
+            --q;
+        break;
+    }
+    qint64 out = 0;
+    raiseIf(__builtin_mul_overflow(q, unit, &out));
+    return Money(out);
+}
+
+Money Money::roundHalfEven(int decimals) const { return rounded(decimals, Rule::HalfEven); }
+Money Money::roundHalfUp(int decimals) const { return rounded(decimals, Rule::HalfUp); }
+Money Money::truncate(int decimals) const { return rounded(decimals, Rule::Truncate); }
+Money Money::roundHalfAwayFromZero(int decimals) const { return rounded(decimals, Rule::HalfAway); }
+
+Money Money::operator-() const
+{
+    qint64 out = 0;
+    raiseIf(__builtin_sub_overflow(qint64(0), value_, &out));
+    return Money(out);
+}
+
+Money Money::operator+(Money other) const
+{
+    qint64 out = 0;
+    raiseIf(__builtin_add_overflow(value_, other.value_, &out));
+    return Money(out);
+}
+
+Money Money::operator-(Money other) const
+{
+    qint64 out = 0;
+    raiseIf(__builtin_sub_overflow(value_, other.value_, &out));
+    return Money(out);
+}
+
+Money Money::operator*(qint64 factor) const
+{
+    qint64 out = 0;
+    raiseIf(__builtin_mul_overflow(value_, factor, &out));
+    return Money(out);
+}

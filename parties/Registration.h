@@ -1,0 +1,4 @@
+// The persons subsystem's forms and the main window's hooks into the persons list.
+#pragma once
+
+void registerParties();
