@@ -118,16 +118,15 @@ void TFmain::buildWindow()
     header->addWidget(n_fo);
     header->addWidget(lsal);
     header->addStretch();
-    n_user = namedLabel(central, "n_user");
-    s_user = namedLabel(central, "s_user");
-    date_n = namedLabel(central, "date_n");
-    Lbl_Date_En = namedLabel(central, "Lbl_Date_En");
-    Image2 = namedLabel(central, "Image2");
+    // What a login fills in, right to left after the company's name.
+    const std::pair<QLabel **, const char *> shownAtLogin[] = {
+        {&Image2, "Image2"}, {&n_user, "n_user"}, {&s_user, "s_user"}, {&date_n, "date_n"}, {&Lbl_Date_En, "Lbl_Date_En"}};
+    for (const auto &[label, name] : shownAtLogin) {
+        *label = namedLabel(central, name);
+        header->addWidget(*label);
+    }
     Image2->setFixedSize(48, 48);
     Image2->setAlignment(Qt::AlignCenter);
-    for (QWidget *w : {static_cast<QWidget *>(Image2), static_cast<QWidget *>(n_user), static_cast<QWidget *>(s_user),
-                       static_cast<QWidget *>(date_n), static_cast<QWidget *>(Lbl_Date_En)})
-        header->addWidget(w);
     qryfo = new QSqlQueryModel(this);
     header->addWidget(days);
     header->addWidget(ltime);

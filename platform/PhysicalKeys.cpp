@@ -4,13 +4,13 @@
 
 namespace {
 
-struct Place {
+struct KeyPlace {
     quint32 scanCode;
     int key;
 };
 
 // Key codes of X11 and Wayland (the kernel's key numbers plus 8).
-constexpr Place kPlaces[] = {
+constexpr KeyPlace kKeyPlaces[] = {
     {10, Qt::Key_1}, {11, Qt::Key_2}, {12, Qt::Key_3}, {13, Qt::Key_4}, {14, Qt::Key_5},
     {15, Qt::Key_6}, {16, Qt::Key_7}, {17, Qt::Key_8}, {18, Qt::Key_9}, {19, Qt::Key_0},
     {24, Qt::Key_Q}, {25, Qt::Key_W}, {26, Qt::Key_E}, {27, Qt::Key_R}, {28, Qt::Key_T},
@@ -31,7 +31,7 @@ int latinKey(const QKeyEvent *event)
 {
     const quint32 code = event->nativeScanCode();
     if (code != 0)
-        for (const Place &p : kPlaces)
+        for (const KeyPlace &p : kKeyPlaces)
             if (p.scanCode == code)
                 return p.key;
     return event->key();

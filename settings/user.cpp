@@ -740,8 +740,11 @@ void Tuser::loadSpecials(const QByteArray &flags)
         const bool set = flags.at(s.flag - 1) == '1';
         specialFlags[s.flag]->setChecked(s.invertedStorage ? !set : set);
     }
-    for (const SpecialRadio &r : kSpecialRadios)
+    // Loaded as stored, both of a pair set included: only a choice the user makes clears the other.
+    for (const SpecialRadio &r : kSpecialRadios) {
+        const QSignalBlocker quiet(specialRadios[r.flag]);
         specialRadios[r.flag]->setChecked(flags.at(r.flag - 1) == '1');
+    }
     (flags.at(kSerialSearchFlag - 1) == '1' ? rbSerialSimilar : rbSerialExact)->setChecked(true);
 }
 

@@ -9,15 +9,15 @@
 
 namespace {
 
-struct Entry {
+struct IconRow {
     QString path;
     bool directional = false;
 };
 
-const QHash<QString, Entry> &table()
+const QHash<QString, IconRow> &iconTable()
 {
-    static const QHash<QString, Entry> rows = [] {
-        QHash<QString, Entry> t;
+    static const QHash<QString, IconRow> rows = [] {
+        QHash<QString, IconRow> t;
         QFile f(QStringLiteral(":/icons/ActionIcons.tsv"));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             return t;
@@ -35,7 +35,7 @@ const QHash<QString, Entry> &table()
     return rows;
 }
 
-QIcon tile()
+QIcon plainTile()
 {
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
@@ -49,7 +49,7 @@ QIcon tile()
 }
 
 // The same picture drawn from right to left, at the sizes the program shows.
-QIcon mirror(const QIcon &icon)
+QIcon mirroredIcon(const QIcon &icon)
 {
     QIcon out;
     for (int size : {16, 22, 32, 48, 64})
@@ -61,9 +61,9 @@ QIcon mirror(const QIcon &icon)
 
 namespace Icons {
 
-QString iconPath(const QString &name) { return table().value(name).path; }
+QString iconPath(const QString &name) { return iconTable().value(name).path; }
 
-bool mirrored(const QString &name) { return table().value(name).directional; }
+bool mirrored(const QString &name) { return iconTable().value(name).directional; }
 
 QIcon forName(const QString &name)
 {
@@ -72,11 +72,11 @@ QIcon forName(const QString &name)
     const QString key = name + (rtl ? QStringLiteral("|rtl") : QString());
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
-    const Entry entry = table().value(name);
+    const IconRow entry = iconTable().value(name);
     const QString file = QStringLiteral(":/icons/") + entry.path + QStringLiteral(".svg");
-    QIcon icon = !entry.path.isEmpty() && QFile::exists(file) ? QIcon(file) : tile();
+    QIcon icon = !entry.path.isEmpty() && QFile::exists(file) ? QIcon(file) : plainTile();
     if (entry.directional && rtl)
-        icon = mirror(icon);
+        icon = mirroredIcon(icon);
     return *cache.insert(key, icon);
 }
 

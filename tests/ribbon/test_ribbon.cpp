@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -374,4 +375,52 @@ TEST_F(RibbonTest, HintsShowTheTwoDigitCodes)
         if (code > 0 && a->toolTip().contains(": "))
             EXPECT_EQ(Shortcuts::twoDigitCode(a->objectName()), code) << a->objectName().toStdString();
     }
+}
+
+// The theme picker beside the tabs stores the chosen style in the registry's row and in the
+// company's copy, then the login shows again to rebuild the ribbon with it.
+TEST_F(RibbonTest, ThemePickerStoresTheStyleInBothCopies)
+{
+    TRibbon *ribbon = Fmain->Tool_Main_Menu;
+    ASSERT_TRUE(ribbon->Image8);
+    EXPECT_EQ(ribbon->pager()->cornerWidget(Qt::TopLeftCorner), ribbon->Image8);
+    EXPECT_EQ(ribbon->Image8->toolTip(), "تغییر تم منو صفحه اصلی");
+    EXPECT_FALSE(ribbon->Image8->icon().isNull());
+    // The company's copy in a schema of its own.
+    execSql("CREATE SCHEMA hesab5");
+    execSql("CREATE TABLE hesab5.userk AS SELECT * FROM hesab1.userk");
+    execSql("SET search_path TO hesab5, public");
+    setModalHook([](QDialog &d) {
+        EXPECT_EQ(d.objectName(), "PickThemMainMenu");
+        auto *list = d.findChild<QListWidget *>("styleList");
+        EXPECT_EQ(list->count(), 23);
+        list->setCurrentRow(20);
+        return int(QDialog::Accepted);
+    });
+    ribbon->Image8->click();
+    clearModalHook();
+    execSql("SET search_path TO hesab1, public");
+    EXPECT_EQ(scalar("SELECT tabmenustyle FROM hesab1.userk WHERE codeuser = 1").toString(), "bsWindows10");
+    EXPECT_EQ(scalar("SELECT tabmenustyle FROM hesab5.userk WHERE codeuser = 1").toString(), "bsWindows10");
+    EXPECT_TRUE(pas && pas->isVisible());
+    pas->hide();
+    relogin();
+    EXPECT_EQ(ribbon->currentStyle(), 21);
+}
+
+TEST_F(RibbonTest, SoftwareTypeNames)
+{
+    struct Case { int mode; int type; const char *name; };
+    const Case cases[] = {{1, 0, "عمومي"}, {1, 9, "نمايندگی خودرو"}, {1, 22, "صندوق وام قرض الحسنه"},
+                          {1, 50, "نسخه ويژه کاور دوسم"}, {2, 7, "بيمه"}, {3, 0, "آژانس مسافرتي"},
+                          {1, 20, "قبلی"}, {4, 0, "قبلی"}};
+    for (const Case &c : cases) {
+        InstallationMode = c.mode;
+        SoftwareType = c.type;
+        QString name = "قبلی";
+        TFmain::get_str_softType(name);
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.mode << "/" << c.type;
+    }
+    InstallationMode = 1;
+    SoftwareType = 0;
 }
