@@ -213,7 +213,7 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
         Qt::KeyboardModifiers shift;
     };
     const Case cases[] = {
-        {"name_ashkhas", 43, u'ا', Qt::NoModifier}, {"havale_hesabdari", 33, u'ح', Qt::NoModifier},
+        {"gardesh_hesab_sandugh", 25, u'ص', Qt::NoModifier}, {"havale_hesabdari", 33, u'ح', Qt::NoModifier},
         {"daramadha", 39, u'س', Qt::NoModifier}, {"kardex_anbar", 47, u'ک', Qt::NoModifier},
         {"daftar_telefon", 57, u'د', Qt::ControlModifier}, {"aghsate_daryafti", 27, u'ق', Qt::ControlModifier},
         {"g_serial", 48, u'گ', Qt::ControlModifier}, {"sabt_peygiri", 49, u'\u200D', Qt::ControlModifier},
