@@ -18,7 +18,7 @@ using namespace kdtest;
 namespace {
 class Lookups : public CompanyTest {};
 
-void setFlag(int n, bool on) { CurrentUserFlags[n - 1] = on ? '1' : '0'; }
+void setUserFlag(int n, bool on) { CurrentUserFlags[n - 1] = on ? '1' : '0'; }
 }
 
 TEST_F(Lookups, ATypedCodeShowsItsNameOrIsRefusedAndCleared)
@@ -68,7 +68,7 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
     ASSERT_TRUE(add(Warehouse{.code = 4, .name = "فروشگاه"}));
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 200, 3, 1)"));
-    setFlag(1297, true);
+    setUserFlag(1297, true);
     EXPECT_EQ(PermittedWarehouseCode("3", -1), "3");
     EXPECT_EQ(PermittedWarehouseCode("4", 205), "");   // 205 has no rows: those of 200 hold
     EXPECT_EQ(PermittedWarehouseCode("", -1), "");
@@ -77,13 +77,13 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
         EXPECT_FALSE(CheckWarehouseCode(4, -1));
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("شما مجوز استفاده از این انبار را ندارید")});
     }
-    setFlag(1297, false);
+    setUserFlag(1297, false);
     EXPECT_TRUE(CheckWarehouseCode(4, -1));
 
     // The fixed default warehouse: the rule of CheckWarehouseCode also needs "محدوديت انبار".
     ASSERT_TRUE(q.exec("UPDATE hesab1.userk SET store = 3 WHERE codeuser = 1"));
-    setFlag(723, true);
-    setFlag(721, false);
+    setUserFlag(723, true);
+    setUserFlag(721, false);
     EXPECT_TRUE(CheckWarehouseCode(4, -1));
     QString name;
     {
@@ -94,7 +94,7 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
     }
     EXPECT_TRUE(CheckWarehouseCodeName(3, name, -1));
     EXPECT_EQ(name, "مرکزي");
-    setFlag(723, false);
+    setUserFlag(723, false);
 }
 
 TEST_F(Lookups, BanksAndGoodsGroups)
@@ -104,9 +104,9 @@ TEST_F(Lookups, BanksAndGoodsGroups)
     EXPECT_TRUE(BankCodeValid(3));
     EXPECT_FALSE(BankCodeValid(4));
     EXPECT_FALSE(BankCodeValid(99));
-    setFlag(1298, true);
+    setUserFlag(1298, true);
     EXPECT_FALSE(BankCodeValid(3));
-    setFlag(1298, false);
+    setUserFlag(1298, false);
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("INSERT INTO gkala (code, name) VALUES (11, 'لبنيات')"));
     EXPECT_TRUE(GoodsGroupCodeValid(11));
