@@ -5,10 +5,14 @@
 #include "core/db/Permissions.h"
 #include "core/db/SearchCondition.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/QExEdit.h"
+#include "core/ui/RuntimeControls.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -139,4 +143,35 @@ TEST(LookupTexts, DigitRuns)
     EXPECT_EQ(ExtractNumbers("ab12c345-6"), (QStringList{"12", "345", "6"}));
     EXPECT_EQ(ExtractNumbers("بدون عدد"), QStringList{});
     EXPECT_EQ(EliminateSlash("name", "").sql, "");
+}
+
+TEST(RuntimeControls, NamedAndPlacedAndClearedTogether)
+{
+    QWidget form;
+    int exits = 0;
+    TExEdit *code = CreateRuntimeEdit(&form, "code", 300, 10, true, {}, [&] { ++exits; });
+    TExEdit *amount = CreateRuntimeLabeledEdit(&form, "amount", "مبلغ", 300, 40, {});
+    CreateRuntimeLabeledDateEdit(&form, "date", "", 300, 70, {});
+    QCheckBox *tick = CreateRuntimeCheckBox(&form, "all", "همه", 20, 10, {});
+    EXPECT_EQ(code->objectName(), "edt_code");
+    EXPECT_EQ(code->geometry().left(), 150);
+    EXPECT_EQ(code->width(), 200);
+    EXPECT_EQ(code->FilterKind, TExEdit::fkNumber);
+    EXPECT_EQ(amount->geometry().left(), 205);
+    ASSERT_TRUE(form.findChild<QLabel *>("lbl_amount"));
+    EXPECT_FALSE(form.findChild<QLabel *>("lbl_date"));   // no caption, no label
+    EXPECT_TRUE(form.findChild<QWidget *>("edt_date"));
+    EXPECT_EQ(tick->objectName(), "ch_all");
+    auto *combo = new QComboBox(&form);
+    combo->addItems({"a", "b"});
+    combo->setCurrentIndex(1);
+    code->setText("12");
+    amount->setText("5");
+    tick->setChecked(true);
+    ClearFormInputs(&form);
+    EXPECT_TRUE(code->text().isEmpty() && amount->text().isEmpty());
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_EQ(combo->currentIndex(), 0);
+    emit code->editingFinished();
+    EXPECT_EQ(exits, 1);
 }
