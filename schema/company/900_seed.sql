@@ -48,28 +48,3 @@ SELECT setval(pg_get_serial_sequence('definevent', 'code'), COALESCE((SELECT max
 
 -- Setting 473 as an older release left it, holding a caption instead of its value: off again.
 UPDATE setting SET name = '0', share = NULL WHERE code = 473 AND trim(share) = 'عنوان جستجو در کالاه';
-
--- Account groups: va_ghesab 0 balance sheet, 1 income statement (closed at year end), 2 memorandum.
-INSERT INTO g_hesab (nam_ghesab, code_ghesab, va_ghesab)
-SELECT g.nam, g.code, g.va FROM (VALUES
-    ('دارايي هاي جاري', 1, 0),
-    ('دارايي هاي غير جاري', 2, 0),
-    ('بدهي هاي جاري', 3, 0),
-    ('بدهي هاي غير جاري', 4, 0),
-    ('حقوق صاحبان سهام', 5, 0),
-    ('درآمدها', 6, 1),
-    ('هزينه هاي اداري و مالي', 7, 1),
-    ('حسابهاي کنترلي', 8, 1),
-    ('حسابهاي انتظامي', 9, 2)
-) AS g (nam, code, va)
-WHERE NOT EXISTS (SELECT 1 FROM g_hesab)
-ORDER BY g.code;
-
--- The main cash box.
-INSERT INTO sandogh (code, cod, sharh, mog_f, tafcode)
-SELECT 0, 0, 'صندوق', 0, 0
-WHERE NOT EXISTS (SELECT 1 FROM sandogh WHERE code = 0);
-SELECT setval(pg_get_serial_sequence('sandogh', 'code'), COALESCE((SELECT max(code) FROM sandogh), 0) + 1, false);
-
--- Fifty rows of note text.
-INSERT INTO memo1 (memo1) SELECT '' FROM generate_series(1, 50 - (SELECT count(*) FROM memo1));
