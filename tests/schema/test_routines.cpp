@@ -470,3 +470,100 @@ TEST_F(HotelTest, ReceptionViewAndTotal)
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(mid || ':' || pricekol || ':' || COALESCE(noroom, '-'), ',' ORDER BY mid) FROM view_rectb")),
               "1:120:101,2:120:-,3:-5:-");
 }
+
+TEST_F(RoutinesTest, OneTimeFixesRunOnceWithTheirMarker)
+{
+    // An older database: no markers, default designs without any of the user's own, two returned
+    // cheques of one payee of which the first is posted already, one cheque not returned.
+    run(QStringLiteral(
+        "DELETE FROM exeupdatesql WHERE id IN (9024, 9032);"
+        "INSERT INTO reportslist (status, status2) VALUES (2, 0), (3, 0), (NULL, 0), (208, 0);"
+        "INSERT INTO chek_p (code, codname, pas, mab, date1, taf2) VALUES (61, 7, 'g', 100, '1402/02/01', 0),"
+        " (62, 7, 'g', 250, '1402/03/01', 0), (63, 7, 'p', 90, '1402/03/01', 0);"
+        "INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bes) VALUES (7, 'm', '9', 0, 61, 100)"));
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+        if (pass == 0)   // a design of the user's own, added after the fix, is never removed
+            run(QStringLiteral("INSERT INTO reportslist (status, status2) VALUES (4, 0)"));
+        EXPECT_EQ(text(QStringLiteral("SELECT string_agg(status::text, ',' ORDER BY status) FROM reportslist")),
+                  pass == 0 ? "3" : "3,4");
+        EXPECT_EQ(text(QStringLiteral("SELECT string_agg(cod_n || ':' || bes || ':' || sharh, ',' ORDER BY cod_n) FROM kol "
+                                      "WHERE va = '9'")),
+                  QStringLiteral("61:100.0000:null,62:250.0000:برگشت چك صادره شماره 62").replace(QStringLiteral(":null"), QString()))
+            << pass;
+        EXPECT_EQ(text(QStringLiteral("SELECT string_agg(id || ':' || tik, ',' ORDER BY id) FROM exeupdatesql WHERE id > 9000")),
+                  "9024:1,9032:1");
+    }
+}
+
+TEST_F(RoutinesTest, AFailingOneTimeFixLeavesNoMarkerAndIsRetried)
+{
+    run(QStringLiteral("DELETE FROM exeupdatesql WHERE id = 9032;"
+                       "INSERT INTO chek_p (code, codname, pas, mab) VALUES (71, 7, 'g', 100), (72, 8, 'g', 50);"
+                       "ALTER TABLE kol ADD CONSTRAINT no_returns CHECK (NOT (va = '9' AND codkol = 8))"));
+    EXPECT_FALSE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok());
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("no_returns"))) << errorLog().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || (SELECT count(*) FROM exeupdatesql WHERE id = 9032) "
+                                  "FROM kol WHERE va = '9'")),
+              "0:0");
+    run(QStringLiteral("ALTER TABLE kol DROP CONSTRAINT no_returns"));
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || (SELECT count(*) FROM exeupdatesql WHERE id = 9032 AND tik = 1) "
+                                  "FROM kol WHERE va = '9'")),
+              "2:1");
+}
+
+TEST_F(RoutinesTest, FlaggedConversionsRunOnceAndFindUsersByEitherKaf)
+{
+    run(QStringLiteral(
+        "INSERT INTO setting (code, name) VALUES (478, '0'), (483, '0') ON CONFLICT (code) DO UPDATE SET name = '0';"
+        "INSERT INTO userk (codeuser, nameuser) VALUES (60, 'كريم'), (61, 'سارا');"
+        "ALTER TABLE paygere_detial ALTER COLUMN usercode TYPE varchar(50);"
+        "INSERT INTO paygere_detial (id, code_pagery, usercode, send_usercode) VALUES (1, 5, 'کریم', 61), (2, 5, 'سارا', 60),"
+        " (3, 6, 'ناشناس', 60);"
+        "INSERT INTO name_mo (code, name, etebar, ch_etebar_chek, tel1, mobile) VALUES (81, 'a', 500, 0, '021-1', '0912'),"
+        " (82, 'b', 700, 1, '021-1', NULL);"
+        "INSERT INTO tbl_form_user (id_user) VALUES (1)"));
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(id || ':' || usercode || '/' || send_usercode, ',' ORDER BY id) FROM paygere_detial")),
+              "1:60/61,2:61/60,3:0/60");
+    EXPECT_EQ(text(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                  "WHERE attrelid = 'hesab1.paygere_detial'::regclass AND attname = 'usercode'")),
+              "integer");
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("ناشناس"))) << errorLog().toStdString();
+    const QString details = QStringLiteral(
+        "SELECT string_agg(idmaster || ':' || va || ':' || COALESCE(comment, '') || ':' || COALESCE(darfn, 0), ',' "
+        "ORDER BY idmaster, va, comment) FROM detailtbl WHERE idmaster IN (81, 82)");
+    EXPECT_EQ(text(details), "81:0:021-1:0,81:0:0912:0,81:4:0:500,82:4:       700:0");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tbl_form_user")), "0");
+    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(name, ',' ORDER BY code) FROM setting WHERE code IN (478, 483)")), "1,1");
+    // Done once: a second run adds nothing.
+    run(QStringLiteral("INSERT INTO tbl_form_user (id_user) VALUES (1)"));
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    EXPECT_EQ(text(details), "81:0:021-1:0,81:0:0912:0,81:4:0:500,82:4:       700:0");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tbl_form_user")), "1");
+}
+
+TEST_F(RoutinesTest, RepairsFillOnlyWhatIsMissing)
+{
+    run(QStringLiteral("UPDATE tb_mah SET name = 'x' WHERE id = 3; INSERT INTO tb_mah VALUES (13, 'y'), (4, 'تير');"
+                       "DELETE FROM tbl_day WHERE idmonth = 12; INSERT INTO kol (codkol, noa) VALUES (5, 'm')"));
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || string_agg(name, ',' ORDER BY id) FROM tb_mah WHERE id IN (3, 4, 13)")),
+              "2:خرداد,تير");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tb_mah")), "12");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tbl_day")), "341");   // not empty: left alone
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM kol WHERE tafcode IS NULL")), "0");
+}
+
+TEST_F(RoutinesTest, TicketStockViewNamesTripsAndPersons)
+{
+    run(QStringLiteral(
+        "INSERT INTO name_mo (code, name, fname) VALUES (91, 'رضايي', 'علي');"
+        "INSERT INTO registery (code, date, time, usercode, percode, percount, pername) VALUES (5, '1402/01/01', '10:00', 1, 91, 1, 'سفر علي');"
+        "INSERT INTO ticket_anbar (id, registerycode, percode, status) VALUES (1, 5, 91, 0), (2, -91, NULL, 1), (3, 0, 91, 0),"
+        " (4, NULL, NULL, 2)"));
+    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(id || ':' || COALESCE(registerytitle, '-') || ':' || COALESCE(pertitle, '-') || ':' "
+                                  "|| COALESCE(statustitle, '-'), ',' ORDER BY id) FROM ticket_anbar_vw")),
+              QStringLiteral("1:سفر علي:رضايي علي:موجود,2:رضايي علي:-:فروخته شده,4:-:-:-"));
+}
