@@ -13,12 +13,13 @@ LANGUAGE sql STABLE AS $$
     LEFT JOIN LATERAL (
         SELECT string_agg(d.ser, ' - ' ORDER BY d.ser) AS sers,
                string_agg(COALESCE(d.sharh, ''), ' - ' ORDER BY d.ser) AS sharhs
-        FROM (SELECT DISTINCT left(sd.ser, 50) AS ser, sd.sharh
+        FROM (SELECT DISTINCT ON (left(sd.ser, 50)) left(sd.ser, 50) AS ser, sd.sharh
               FROM serial_detail sd
               JOIN serial_event se ON se.idser = sd.id
               JOIN serial_master sm ON sm.id = se.idmaster
               WHERE sd.codk = f.codekala AND sd.status = 1
-                AND sm.numfact = innumfact AND sm.va_fact = 'k') d
+                AND sm.numfact = innumfact AND sm.va_fact = 'k'
+              ORDER BY left(sd.ser, 50), sd.id) d
     ) s ON true
     WHERE f.numkh = innumfact
     ORDER BY f.num
