@@ -267,7 +267,7 @@ BEGIN
                          WHEN '4' THEN ARRAY['E'] WHEN '5' THEN ARRAY['d'] WHEN '6' THEN ARRAY['c']
                          WHEN '7' THEN ARRAY['?'] WHEN '8' THEN ARRAY['?'] END;
     IF kinds IS NULL THEN
-        RETURN 0;
+        RETURN 0.0000;
     END IF;
     SELECT array_agg(DISTINCT k.codekala) INTO goods FROM kardex_an k
     WHERE k.numfk = p_numfact AND k.va = ANY (kinds) AND k.codekala IS NOT NULL;
@@ -277,7 +277,7 @@ BEGIN
         goods := COALESCE(goods, '{}') || ARRAY(SELECT b.codekala FROM bargf b WHERE b.codbr_ = p_numfact AND b.codekala > 0);
     END IF;
     IF goods IS NULL OR cardinality(goods) = 0 THEN
-        RETURN 0;
+        RETURN 0.0000;
     END IF;
     PERFORM stock_cost_walk(goods, NULL, NULL, 'g');
 

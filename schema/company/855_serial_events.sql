@@ -5,29 +5,29 @@
 
 CREATE OR REPLACE FUNCTION serial_event_write() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
-    master integer;
-    status smallint;
+    event_master integer;
+    event_status smallint;
     has_lines boolean := to_regclass('pg_temp.tmp_tmpserial') IS NOT NULL;
 BEGIN
     IF to_regclass('pg_temp.tmp_identitymaster') IS NULL THEN
         RETURN NULL;
     END IF;
-    SELECT m.id_master, m.statusmaster INTO master, status FROM pg_temp.tmp_identitymaster m LIMIT 1;
-    IF NOT FOUND OR master = -1 THEN
+    SELECT m.id_master, m.statusmaster INTO event_master, event_status FROM pg_temp.tmp_identitymaster m LIMIT 1;
+    IF NOT FOUND OR event_master = -1 THEN
         RETURN NULL;
     END IF;
     IF TG_OP = 'DELETE' THEN
         INSERT INTO serial_event (idser, idmaster, statusevent, anbar)
-        SELECT d.id, COALESCE(master, 0), status, d.anbarcode FROM deleted d;
+        SELECT d.id, COALESCE(event_master, 0), event_status, d.anbarcode FROM deleted d;
     ELSIF has_lines THEN
         EXECUTE 'INSERT INTO serial_event (idser, idmaster, statusevent, anbar, radif)
                  SELECT i.id, $1, $2, i.anbarcode,
                         (SELECT t.radif FROM pg_temp.tmp_tmpserial t WHERE t.ser = i.ser ORDER BY t.ctid LIMIT 1)
                  FROM inserted i'
-        USING COALESCE(master, 0), status;
+        USING COALESCE(event_master, 0), event_status;
     ELSE
         INSERT INTO serial_event (idser, idmaster, statusevent, anbar)
-        SELECT i.id, COALESCE(master, 0), status, i.anbarcode FROM inserted i;
+        SELECT i.id, COALESCE(event_master, 0), event_status, i.anbarcode FROM inserted i;
     END IF;
     RETURN NULL;
 END

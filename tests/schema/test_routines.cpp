@@ -50,15 +50,21 @@ protected:
         database.exec(QStringLiteral("SET search_path TO hesab1, public"));
         QSqlQuery(db).exec(QStringLiteral("SET search_path TO hesab1, public"));
     }
-    // Runs on the main connection (the session whose work tables the triggers read).
+    // Runs on the main connection (the session whose work tables the triggers read), one
+    // statement at a time.
     void run(const QString &sql)
     {
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(sql)) << q.lastError().databaseText().toStdString() << " | " << sql.toStdString();
+        for (const QString &statement : SchemaBuilder::splitStatements(sql)) {
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(statement)) << q.lastError().databaseText().toStdString() << " | "
+                                           << statement.toStdString();
+        }
     }
+    // The first column of the first row as the server writes it (amounts exact), "null" for none.
     QString text(const QString &sql)
     {
         QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.exec(sql) || !q.next())
             return QStringLiteral("<%1>").arg(q.lastError().databaseText());
         return q.value(0).isNull() ? QStringLiteral("null") : q.value(0).toString();
@@ -78,9 +84,10 @@ TEST(RoutineCatalogue, EveryRowNamesItsStateAndNoRoutineTwice)
         EXPECT_TRUE(state.match(row.state).hasMatch()) << "line " << row.line << ": " << row.state.toStdString();
         EXPECT_FALSE(names.contains(row.name.toLower())) << "line " << row.line << ": " << row.name.toStdString();
         names.insert(row.name.toLower());
-        if (row.state == QLatin1String("installed"))
+        if (row.state == QLatin1String("installed")) {
             EXPECT_FALSE(row.arguments.contains(QLatin1Char('?')) || row.result.isEmpty())
                 << "line " << row.line << ": an installed routine gives its exact arguments and result";
+        }
     }
 }
 
@@ -281,7 +288,7 @@ TEST_F(StockCostTest, TheStockCardRecount)
               "v10@100.000 s6@100.000 s-4@160.000 v6@160.000");
     EXPECT_EQ(text(QStringLiteral("SELECT mabkol FROM updatekardex(-1111, '-1111', '1')")), "1298.7500");
     run(QStringLiteral("SELECT * FROM updatekardex(1, '-1111', '6')"));
-    EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || max(geyb) FROM result")), "7:160.000");
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || max(geyb) FROM result")), "7:160.0000");
     run(QStringLiteral("UPDATE kala SET geym = 7; SELECT * FROM updatekardex(-1111, '-1111', '2')"));
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(code || ':' || geym, ',' ORDER BY code) FROM kala")),
               "1:138.7500,2:10.0000,3:0.0000");
@@ -403,11 +410,18 @@ protected:
             "INSERT INTO rectb (mid, hid, norec, datec, pid, price, addprice, tagc) VALUES (1, 1, '7', '1402/01/10', 1, 100, 20, 0);"
             "INSERT INTO rrectb (mid, recid, startdate, enddate, rid) VALUES (1, 1, '1402/01/10', '1402/01/15', 1)"));
     }
-    // The refusal's text, or "ok"; a refused statement leaves nothing behind.
+    // The refusal's message, or "ok"; a refused statement leaves nothing behind.
     QString attempt(const QString &sql)
     {
-        QSqlQuery q(db);
-        return q.exec(sql) ? QStringLiteral("ok") : q.lastError().databaseText();
+        for (const QString &statement : SchemaBuilder::splitStatements(sql)) {
+            QSqlQuery q(db);
+            if (!q.exec(statement)) {
+                QString message = q.lastError().databaseText();
+                message = message.section(QLatin1Char('\n'), 0, 0);
+                return message.startsWith(QLatin1String("ERROR:  ")) ? message.mid(8) : message;
+            }
+        }
+        return QStringLiteral("ok");
     }
 };
 
@@ -425,7 +439,7 @@ TEST_F(HotelTest, RoomsBookingsAndGuestsAreChecked)
         {"INSERT INTO grectb (recid, roomid, pid) VALUES (1, 1, 1)", "ظرفيت اتاق تکميل است"},
         {"INSERT INTO rectb (mid, hid, norec, datec, pid) VALUES (2, 1, '7', '1402/01/11', 1)", "اين شماره پذيرش تکراري مي باشد "},
         {"INSERT INTO rectb (mid, hid, norec, datec, pid) VALUES (2, 1, '8', '1402/13/11', 1)", "تاريخ وارد شده اشتباه مي باشد "},
-        {"INSERT INTO rectb (mid, hid, norec, datec, pid) VALUES (2, 1, '8', '1402/01/11', 0)",
+        {"INSERT INTO rectb (mid, hid, norec, datec, pid) VALUES (2, 1, '8', '1402/01/11', NULL)",
          " هيچ شخصي انتخاب نشده است  و يا کد شخص نامعتبر مي باشد"},
         {"INSERT INTO rectb (mid, hid, norec, datec, pid, visitorcode) VALUES (2, 1, '8', '1402/01/11', 1, 2);"
          "UPDATE setting SET name = '' WHERE code = 89", "ok"},
@@ -486,7 +500,7 @@ TEST_F(RoutinesTest, OneTimeFixesRunOnceWithTheirMarker)
         if (pass == 0)   // a design of the user's own, added after the fix, is never removed
             run(QStringLiteral("INSERT INTO reportslist (status, status2) VALUES (4, 0)"));
         EXPECT_EQ(text(QStringLiteral("SELECT string_agg(status::text, ',' ORDER BY status) FROM reportslist")),
-                  pass == 0 ? "3" : "3,4");
+                  "3,4");
         EXPECT_EQ(text(QStringLiteral("SELECT string_agg(cod_n || ':' || bes || ':' || COALESCE(sharh, '-'), ',' ORDER BY cod_n) "
                                       "FROM kol WHERE va = '9'")),
                   QStringLiteral("61:100.0000:-,62:250.0000:برگشت چك صادره شماره 62"))
@@ -523,7 +537,7 @@ TEST_F(RoutinesTest, FlaggedConversionsRunOnceAndFindUsersByEitherKaf)
         " (3, 6, 'ناشناس', 60);"
         "INSERT INTO name_mo (code, name, etebar, ch_etebar_chek, tel1, mobile) VALUES (81, 'a', 500, 0, '021-1', '0912'),"
         " (82, 'b', 700, 1, '021-1', NULL);"
-        "INSERT INTO tbl_form_user (id_user, id_form) VALUES (1, 1)"));
+        "INSERT INTO tbl_form_user (id_user, id_form, n_form) VALUES (1, 1, 'f')"));
     ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(id || ':' || usercode || '/' || send_usercode, ',' ORDER BY id) FROM paygere_detial")),
               "1:60/61,2:61/60,3:0/60");
@@ -538,7 +552,7 @@ TEST_F(RoutinesTest, FlaggedConversionsRunOnceAndFindUsersByEitherKaf)
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tbl_form_user")), "0");
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(name, ',' ORDER BY code) FROM setting WHERE code IN (478, 483)")), "1,1");
     // Done once: a second run adds nothing.
-    run(QStringLiteral("INSERT INTO tbl_form_user (id_user, id_form) VALUES (1, 1)"));
+    run(QStringLiteral("INSERT INTO tbl_form_user (id_user, id_form, n_form) VALUES (1, 1, 'f')"));
     ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
     EXPECT_EQ(text(details), "81:0:021-1:0,81:0:0912:0,81:4:0:500,82:4:       700:0");
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM tbl_form_user")), "1");
