@@ -40,18 +40,19 @@ SELECT fill_nulls('barcode_set', 'landscape', '1');
 UPDATE chek_p c SET chekid = (SELECT b.id FROM chekband b WHERE b.bankcode = c.codbank ORDER BY b.id LIMIT 1)
 WHERE c.chekid IS NULL AND EXISTS (SELECT 1 FROM chekband b WHERE b.bankcode = c.codbank);
 
--- Month names, written whole in one statement.
+-- Month names: the twelve rows and nothing else (the ids compared as text, which an older
+-- table may still hold).
 INSERT INTO tb_mah (id, name)
 SELECT m.id, m.name FROM (VALUES
     (1, 'فروردين'), (2, 'ارديبهشت'), (3, 'خرداد'), (4, 'تير'), (5, 'مرداد'), (6, 'شهريور'),
     (7, 'مهر'), (8, 'آبان'), (9, 'آذر'), (10, 'دي'), (11, 'بهمن'), (12, 'اسفند')
 ) AS m (id, name)
-WHERE NOT EXISTS (SELECT 1 FROM tb_mah t WHERE t.id = m.id AND t.name = m.name);
+WHERE NOT EXISTS (SELECT 1 FROM tb_mah t WHERE t.id::text = m.id::text AND t.name = m.name);
 DELETE FROM tb_mah t
-WHERE t.id NOT BETWEEN 1 AND 12
+WHERE t.id IS NULL OR t.id::text !~ '^([1-9]|1[0-2])$'
    OR t.name IS DISTINCT FROM (ARRAY['فروردين', 'ارديبهشت', 'خرداد', 'تير', 'مرداد', 'شهريور', 'مهر', 'آبان', 'آذر',
-                                     'دي', 'بهمن', 'اسفند'])[t.id]
-   OR t.ctid <> (SELECT min(x.ctid) FROM tb_mah x WHERE x.id = t.id AND x.name = t.name);
+                                     'دي', 'بهمن', 'اسفند'])[t.id::text::integer]
+   OR t.ctid <> (SELECT min(x.ctid) FROM tb_mah x WHERE x.id::text = t.id::text AND x.name = t.name);
 
 -- The cash box's detail account, and the main cash box with the opening balance of bank row 0.
 INSERT INTO taf (cota, sharh, como, va, codtaf, codgtaf)
