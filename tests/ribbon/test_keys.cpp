@@ -220,6 +220,7 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
     };
     for (const Case &c : cases)
         standInFor(c.action);
+    standInFor("foroosh_kala");
     execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
     relogin();
@@ -244,7 +245,6 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
     EXPECT_EQ(locks, 1);
 
     // Two-digit codes typed as Persian and as Arabic-Indic digits.
-    standInFor("foroosh_kala");
     for (const char16_t *digits : {u"۲۳", u"٢٣"}) {
         shown.clear();
         Shortcuts::resetKeyCodeBuffer();
