@@ -2,6 +2,7 @@
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
+#include "parties/Form2.h"
 #include "parties/list_name.h"
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@ void registerParties()
                                                if (s.contains(QStringLiteral("test_show")))
                                                    f.test_show = s.value(QStringLiteral("test_show")).toInt();
                                            });
+    FormRegistry::registerForm<TForm2>(QStringLiteral("TForm2"), QStringLiteral("Form2"), Form2);
     formHooks.clearPersonsSearch = [] {
         if (list_name)
             list_name->listbox->clear();

@@ -1,0 +1,64 @@
+#include "PartiesFixture.h"
+#include "core/FmainSettings.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
+
+namespace kdtest {
+
+namespace {
+QString quoted(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+}
+
+void PartiesTest::SetUp()
+{
+    CompanyTest::SetUp();
+    onlyFlags({});
+}
+
+void PartiesTest::addGroups(const QList<GroupSpec> &groups) const
+{
+    for (const GroupSpec &g : groups)
+        db_.exec(QStringLiteral("INSERT INTO hesab1.gsh (code, name, parent, moe, codegtaf) VALUES (%1, %2, %3, %4, %5)")
+                     .arg(g.code).arg(quoted(g.name)).arg(g.parent).arg(g.moe).arg(g.codegtaf));
+}
+
+void PartiesTest::addPersons(const QList<PersonSpec> &persons) const
+{
+    for (const PersonSpec &p : persons)
+        db_.exec(QStringLiteral("INSERT INTO hesab1.name_mo (code, gcod, name, fname, cherk, codemelli, man_n, mah_n, secondcode)"
+                                " VALUES (%1, %2, %3, %4, %5, %6, %7, 'بي حساب', %8)")
+                     .arg(p.code).arg(p.group).arg(quoted(p.name)).arg(quoted(p.fname)).arg(quoted(p.cherk))
+                     .arg(quoted(p.codemelli)).arg(p.balance)
+                     .arg(p.secondCode ? QString::number(p.secondCode) : QStringLiteral("NULL")));
+}
+
+void PartiesTest::addPhone(int person, const QString &number) const
+{
+    db_.exec(QStringLiteral("INSERT INTO hesab1.detailtbl (idmaster, tabaghehbandiid, comment, va, darfn) VALUES (%1, 0, %2, 0, 0)")
+                 .arg(person).arg(quoted(number)));
+}
+
+void PartiesTest::onlyFlags(const QList<int> &flags)
+{
+    QByteArray f(Permissions::kFlagCount, '0');
+    for (int n = 1; n <= Permissions::kFlagCount; ++n)
+        f[n - 1] = (flags.contains(n) != Permissions::inverted(n)) ? '1' : '0';
+    CurrentUserFlags = f;
+}
+
+void PartiesTest::setSetting(int code, const QString &value, const QString &share) const
+{
+    db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name, share) VALUES (%1, %2, %3)"
+                            " ON CONFLICT (code) DO UPDATE SET name = excluded.name, share = excluded.share")
+                 .arg(code).arg(quoted(value)).arg(share.isEmpty() ? QStringLiteral("NULL") : quoted(share)));
+    TFmainSettings::resetSettingsCache();
+}
+
+void PartiesTest::permitGroups(const QList<int> &groups) const
+{
+    for (int g : groups)
+        db_.exec(QStringLiteral("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES (%1, 1, %2, 1)")
+                     .arg(CurrentUserCode).arg(g));
+}
+
+}
