@@ -100,6 +100,8 @@ public:
 
 public slots:
     void done(int result) override;
+    // Esc and the close box end a modal caller's loop with Cancel (2).
+    void reject() override { done(2); }
 
 protected:
     void showEvent(QShowEvent *event) override;
