@@ -230,7 +230,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sql1->sort(column);
-        DBGrid1->selectRow(0);
+        selectPersonRow(0);
     });
     connect(BitBtn5, &QPushButton::clicked, this, &Tlist_name::enterlist);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { close(); });
@@ -318,11 +318,14 @@ void Tlist_name::FormShow()
     }
     // 16. The search, once.
     listboxChange();
+    selectOnEntry_ = codeX.trimmed().isEmpty();
     listbox->setFocus();
-    if (codeX.trimmed().isEmpty())
+    if (selectOnEntry_) {
         listbox->selectAll();
-    else
+    } else {
+        listbox->deselect();
         listbox->setCursorPosition(int(listbox->text().size()));
+    }
     loadningFrom = false;
 }
 
@@ -453,7 +456,7 @@ void Tlist_name::listboxChange()
     if (SearchType == 1 && !text.isEmpty()) {
         const int row = sql1->locate(PersonsQuery::locateCondition(field, text));
         if (row >= 0)
-            DBGrid1->selectRow(row);
+            selectPersonRow(row);
     }
 }
 
@@ -462,7 +465,7 @@ void Tlist_name::openPersons(const BoundCondition &condition)
     sql1->setCondition(condition);
     sql1->reopen();
     if (sql1->rowCount() > 0)
-        DBGrid1->selectRow(0);
+        selectPersonRow(0);
     applyPermissions();
     updateFooters();
     DataSource1DataChange();
@@ -553,8 +556,17 @@ void Tlist_name::DataSource1DataChange()
 
 int Tlist_name::currentRow() const
 {
-    const QModelIndex i = DBGrid1->currentIndex();
-    return i.isValid() ? i.row() : (sql1->rowCount() > 0 ? -1 : -1);
+    const QModelIndex i = DBGrid1->selectionModel()->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Tlist_name::selectPersonRow(int row)
+{
+    if (row < 0 || row >= sql1->rowCount())
+        return;
+    const QModelIndex index = sql1->index(row, 0);
+    DBGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid1->scrollTo(index);
 }
 
 QVariant Tlist_name::current(const QString &field) const { return sql1->value(currentRow(), field); }
@@ -564,7 +576,7 @@ bool Tlist_name::moveToCode(int code)
     const int row = sql1->rowOfCode(code);
     if (row < 0)
         return false;
-    DBGrid1->selectRow(row);
+    selectPersonRow(row);
     return true;
 }
 
@@ -575,7 +587,7 @@ bool Tlist_name::moveToNextRow(int step)
         sql1->fetchMore();
     if (row < 0 || row >= sql1->rowCount())
         return false;
-    DBGrid1->selectRow(row);
+    selectPersonRow(row);
     return true;
 }
 
@@ -656,8 +668,18 @@ bool Tlist_name::eventFilter(QObject *watched, QEvent *event)
             !(k->text().at(0) >= QLatin1Char('0') && k->text().at(0) <= QLatin1Char('9')))
             return true;
     }
-    if (watched == listbox && event->type() == QEvent::FocusIn)
+    if (watched == listbox && event->type() == QEvent::FocusIn) {
         listbox->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
+        // A typed key from a lookup stays unselected, the caret after it, whatever gave the focus.
+        if (!selectOnEntry_) {
+            listbox->removeEventFilter(this);
+            QCoreApplication::sendEvent(listbox, event);
+            listbox->installEventFilter(this);
+            listbox->deselect();
+            listbox->setCursorPosition(int(listbox->text().size()));
+            return true;
+        }
+    }
     if (watched == listbox && event->type() == QEvent::FocusOut)
         listbox->setStyleSheet(QString());
     return Tlist_nameBase::eventFilter(watched, event);

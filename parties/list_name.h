@@ -56,6 +56,7 @@ public:
     int currentRow() const;
     QVariant current(const QString &field) const;
     bool moveToCode(int code);
+    void selectPersonRow(int row);
     bool moveToNextRow(int step);
     int currentGroupCode() const;
     const PersonGroupRow *currentGroup() const;
@@ -122,6 +123,7 @@ private:
     QList<int> permittedGroups_;
     BoundCondition phoneCondition_;
     bool groupSignals_ = true;
+    bool selectOnEntry_ = true;
 };
 
 // The global instance: empty while no such form exists.

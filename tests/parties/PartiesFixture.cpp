@@ -3,10 +3,18 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 
+#include <QTest>
+
 namespace kdtest {
 
 namespace {
 QString quoted(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+}
+
+void typePersian(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 void PartiesTest::SetUp()

@@ -4,6 +4,7 @@
 #include "support/CompanyFixture.h"
 
 #include <QList>
+#include <QWidget>
 #include <QString>
 
 namespace kdtest {
@@ -26,6 +27,9 @@ struct PersonSpec {
     QString balance = QStringLiteral("0");
     qlonglong secondCode = 0;
 };
+
+// Persian letters typed key by key (QTest::keyClicks takes Latin letters only).
+void typePersian(QWidget *widget, const QString &text);
 
 class PartiesTest : public CompanyTest {
 protected:

@@ -83,6 +83,7 @@ TEST_F(PersonsListTest, RibbonOpensTheRegisterForBrowsing)
     ASSERT_TRUE(row);
     Fmain->runAction(row->index);
     ASSERT_TRUE(list().isVisible());
+    QApplication::setActiveWindow(&list());
     EXPECT_EQ(list().test_show, 100);
     EXPECT_FALSE(list().BitBtn5->isEnabled());
     EXPECT_FALSE(Fmain->isEnabled());
@@ -145,7 +146,7 @@ TEST_F(PersonsListTest, SearchesTypedIntoTheBox)
         list().show();
         list().nserach->setCurrentIndex(c.field);
         list().listbox->clear();
-        QTest::keyClicks(list().listbox, c.text);
+        typePersian(list().listbox, c.text);
         EXPECT_EQ(listed(), c.listed);
         if (c.current)
             EXPECT_EQ(list().current("code").toInt(), c.current);
@@ -202,7 +203,9 @@ TEST_F(PersonsListTest, ModalResultsAndTheLookupCode)
     EXPECT_EQ(caret, 1);
     EXPECT_FALSE(selected);
     EXPECT_EQ(ok, 1);
-    EXPECT_EQ(list().codeX, "21");
+    // The chosen row stays current for the lookup; the close empties codeX for the next caller.
+    EXPECT_EQ(list().current("code").toInt(), 21);
+    EXPECT_TRUE(list().codeX.isEmpty());
     // An unregistered caller code leaves the list open.
     EXPECT_EQ(pickModal(57, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), -1);
 }
@@ -239,7 +242,7 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
         auto &f = static_cast<TForm2 &>(d);
         f.show();
         EXPECT_EQ(f.edtcode->text(), "31");
-        QTest::keyClicks(f.editname, "تازه");
+        typePersian(f.editname, "تازه");
         QTest::keyClick(&f, Qt::Key_F2);
         const int r = f.result();
         f.hide();
