@@ -273,10 +273,27 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     tafsili_DBG->afterStore = [this] { SumOpeningBalance(); };
     dbg_mandeh_arzi->rule = [](DetailRow &r, DetailGrid::Field) { return rowsOf::currencyRowRule(mainConnection(), r); };
 
-    for (QWidget *w : findChildren<QLineEdit *>())
-        w->installEventFilter(this);
-    DBLookupListBox1->installEventFilter(this);
-    Memo1->installEventFilter(this);
+    bindKey(Qt::Key_Escape, [this] { close_1Click(); });
+    bindKey(Qt::Key_F2, [this] {
+        if (save_1->isEnabled())
+            save_1Click();
+    });
+    bindKey(Qt::Key_F3, [this] {
+        if (BitBtn1->isEnabled())
+            BitBtn1Click();
+    });
+    bindKey(Qt::Key_F5, [this] { tabs->setCurrentIndex(0); });
+    bindKey(Qt::Key_F6, [this] {
+        if (tabs->currentIndex() == 0) {
+            tabs->setCurrentIndex(1);
+            Mask_TarTavalod->setFocus();
+        }
+    });
+    bindKey(Qt::Key_F8, [this] {
+        Image1->clear();
+        path.clear();
+    });
+    bindEnter(DBLookupListBox1, [this] { edtcode->setFocus(); });
     // The detail rows' table exists from the start.
     rowsOf::CreateDetailTBL(mainConnection(), QString(), {});
 }
@@ -776,56 +793,25 @@ void TForm2::comboExit(QComboBox *combo, const QString &kindLetter)
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
+    // The base form filters the whole application: only this window's own widgets count here.
+    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+        return TForm2Base::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == edtcode && !k->text().isEmpty() && k->text().at(0).isPrint() &&
             !(k->text().at(0) >= QLatin1Char('0') && k->text().at(0) <= QLatin1Char('9')))
             return true;
-        if (watched == DBLookupListBox1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            edtcode->setFocus();
-            return true;
-        }
     }
-    if (event->type() == QEvent::FocusIn && qobject_cast<QWidget *>(watched))
-        static_cast<QWidget *>(watched)->setStyleSheet(QStringLiteral("background-color: #FFFFE0;"));
-    if (event->type() == QEvent::FocusOut && qobject_cast<QWidget *>(watched)) {
-        static_cast<QWidget *>(watched)->setStyleSheet(QString());
+    // A focused entry box turns light yellow.
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (event->type() == QEvent::FocusIn && box)
+        box->setStyleSheet(QStringLiteral("background-color: #FFFFE0;"));
+    if (event->type() == QEvent::FocusOut && box) {
+        box->setStyleSheet(QString());
         for (auto [c, kind] : {std::pair{Combo_shahr, QStringLiteral("s")}, std::pair{Combo_shahr1, QStringLiteral("9")},
                                std::pair{Combo_Shoghl, QStringLiteral("j")}})
             if (watched == c->lineEdit())
                 comboExit(c, kind);
     }
     return TForm2Base::eventFilter(watched, event);
-}
-
-void TForm2::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        close_1Click();
-        return;
-    case Qt::Key_F2:
-        if (save_1->isEnabled())
-            save_1Click();
-        return;
-    case Qt::Key_F3:
-        if (BitBtn1->isEnabled())
-            BitBtn1Click();
-        return;
-    case Qt::Key_F5:
-        tabs->setCurrentIndex(0);
-        return;
-    case Qt::Key_F6:
-        if (tabs->currentIndex() == 0) {
-            tabs->setCurrentIndex(1);
-            Mask_TarTavalod->setFocus();
-        }
-        return;
-    case Qt::Key_F8:
-        Image1->clear();
-        path.clear();
-        return;
-    default:
-        TForm2Base::keyPressEvent(event);
-    }
 }

@@ -2,6 +2,7 @@
 // picture and detail rows; its save runs the checks and the store of PersonSave.
 #pragma once
 
+#include "core/ui/FirstForm.h"
 #include "parties/PersonEntry.h"
 
 #include <QDialog>
@@ -16,8 +17,7 @@ class QPushButton;
 class QTabWidget;
 class DetailGrid;
 
-// Its base becomes the program's base form once that is in place.
-using TForm2Base = QDialog;
+using TForm2Base = TFirstForm;
 
 class TForm2 : public TForm2Base {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     explicit TForm2(QWidget *parent = nullptr);
     ~TForm2() override;
 
-    void FormShow();
+    void FormShow() override;
     void CLS(int code);
     // Loads a stored person into the form (code read-only) with his detail rows.
     void loadPerson(int code);
@@ -93,7 +93,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,7 +1,5 @@
 #include "parties/PersonPickOutcomes.h"
 
-#include <QHash>
-#include <QSet>
 
 namespace PersonPickOutcomes {
 
@@ -44,6 +42,8 @@ PersonPickOutcome outcome(int callerCode, bool registered)
     return {PersonPickOutcome::WriteBack, 2};
 }
 
+bool lastNameOnly(int callerCode) { return callerCode == 57 || callerCode == 1001 || callerCode == 611; }
+
 QStringList formsToEnable(int callerCode, bool fastInvoice)
 {
     if (callerCode == 1 || callerCode == 57 || callerCode == 1001)
@@ -56,29 +56,3 @@ QStringList formsToEnable(int callerCode, bool fastInvoice)
 
 }
 
-namespace PersonPickTargets {
-
-namespace {
-QHash<int, PersonPickTarget> &targets()
-{
-    static QHash<int, PersonPickTarget> t;
-    return t;
-}
-}
-
-void add(int callerCode, PersonPickTarget target, QObject *owner)
-{
-    targets().insert(callerCode, std::move(target));
-    if (owner)
-        QObject::connect(owner, &QObject::destroyed, [callerCode] { targets().remove(callerCode); });
-}
-
-void remove(int callerCode) { targets().remove(callerCode); }
-
-const PersonPickTarget *find(int callerCode)
-{
-    auto it = targets().constFind(callerCode);
-    return it == targets().constEnd() ? nullptr : &it.value();
-}
-
-}

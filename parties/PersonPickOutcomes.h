@@ -1,14 +1,11 @@
 // What the persons list does when a person is chosen, by its caller code, and which caller it
-// enables again when it closes: both as tables of data.
+// enables again when it closes: both as tables of data. Write-back callers register their target
+// with the picker protocol (Pickers::registerTarget) under their caller code.
 #pragma once
 
-#include <QLineEdit>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QWidget>
-#include <functional>
+#include <QStringList>
 
 struct PersonPickOutcome {
     enum Action {
@@ -36,21 +33,7 @@ PersonPickOutcome outcome(int callerCode, bool registered);
 // the fast sales invoice over the classic one).
 QStringList formsToEnable(int callerCode, bool fastInvoice);
 
-}
+// Callers whose name control takes the last name alone (the others get first name and last name).
+bool lastNameOnly(int callerCode);
 
-// A caller's write-back target: its code edit, name control (first name and last name, or the
-// last name alone), exit handler and the form the close enables again.
-struct PersonPickTarget {
-    QPointer<QLineEdit> code;
-    QPointer<QWidget> name;
-    bool lastNameOnly = false;
-    std::function<void()> onExit;
-    QPointer<QWidget> form;
-};
-
-namespace PersonPickTargets {
-// Registered by the caller's own unit; lives until `owner` goes.
-void add(int callerCode, PersonPickTarget target, QObject *owner);
-void remove(int callerCode);
-const PersonPickTarget *find(int callerCode);
 }

@@ -8,6 +8,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
 #include "parties/Form2.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -240,9 +242,24 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn16, &QPushButton::clicked, this, [this] { Panel19->show(); });
 
-    for (QWidget *w : {static_cast<QWidget *>(listbox), static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(DBGrid2),
-                       static_cast<QWidget *>(nserach)})
-        w->installEventFilter(this);
+    // The function keys and Esc through the base form; nothing while the picture panel is shown.
+    auto key = [this](int k, QPushButton *b, std::function<void()> run) {
+        bindKey(k, [this, b, run] {
+            if (!Panel11->isVisible() && (!b || b->isEnabled()))
+                run();
+        });
+    };
+    key(Qt::Key_F2, BitBtn2, [this] { BitBtn2Click(); });
+    key(Qt::Key_F3, BitBtn6, [this] { BitBtn6Click(); });
+    key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
+    key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
+    key(Qt::Key_F12, nullptr, [this] { listbox->setFocus(); });
+    key(Qt::Key_Escape, nullptr, [this] {
+        if (Panel19->isVisible())
+            Panel19->hide();
+        else
+            close();
+    });
     FormCreate();
 }
 
@@ -250,13 +267,9 @@ void Tlist_name::FormCreate()
 {
     if (Fmain)
         resize(Fmain->size());
-    QSqlQuery q(mainConnection());
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS tmp_tblx_kol"));
-    q.exec(QStringLiteral("CREATE TEMP TABLE tmp_tblx_kol (name_mo_code integer, tafcode integer, mah_n varchar(10),"
-                          " sumcost double precision)"));
-    q.exec(QStringLiteral("DROP TABLE IF EXISTS tmp_tblx"));
-    q.exec(QStringLiteral("CREATE TEMP TABLE tmp_tblx (codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, va integer,"
-                          " codtaf integer, sumcost double precision, mah_n varchar(10))"));
+    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost double precision"));
+    tblx_.create(QStringLiteral("codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, va integer, codtaf integer,"
+                                " sumcost double precision, mah_n varchar(10)"));
     PersonGroups::walk(mainConnection());
 }
 
@@ -591,6 +604,22 @@ bool Tlist_name::moveToNextRow(int step)
     return true;
 }
 
+PickedRow Tlist_name::chosenRow(bool lastNameOnly) const
+{
+    PickedRow row;
+    const int r = currentRow();
+    if (r < 0)
+        return row;
+    const QSqlRecord record = sql1->record(r);
+    for (int i = 0; i < record.count(); ++i)
+        row.row.insert(record.fieldName(i), record.value(i));
+    row.chosen = true;
+    row.code = record.value(QStringLiteral("code")).toString();
+    const QString last = record.value(QStringLiteral("name")).toString();
+    row.name = lastNameOnly ? last : record.value(QStringLiteral("fname")).toString() + QLatin1Char(' ') + last;
+    return row;
+}
+
 void Tlist_name::enterlist()
 {
     const QVariant code = current(QStringLiteral("code"));
@@ -598,8 +627,7 @@ void Tlist_name::enterlist()
         FarsiShowMessage(kNoPerson, 1);
         return;
     }
-    const PersonPickTarget *target = PersonPickTargets::find(test_show);
-    const PersonPickOutcome o = PersonPickOutcomes::outcome(test_show, target != nullptr);
+    const PersonPickOutcome o = PersonPickOutcomes::outcome(test_show, Pickers::hasTarget(test_show));
     switch (o.action) {
     case PersonPickOutcome::Nothing:
         return;
@@ -611,18 +639,10 @@ void Tlist_name::enterlist()
         done(o.result);
         return;
     case PersonPickOutcome::WriteBack:
-    case PersonPickOutcome::WriteBackStayOk: {
-        const QString last = current(QStringLiteral("name")).toString();
-        const QString name = target->lastNameOnly ? last : current(QStringLiteral("fname")).toString() + QLatin1Char(' ') + last;
-        if (target->code)
-            target->code->setText(code.toString());
-        if (target->name)
-            target->name->setProperty("text", name);
-        if (target->onExit)
-            target->onExit();
+    case PersonPickOutcome::WriteBackStayOk:
+        Pickers::deliver(test_show, chosenRow(PersonPickOutcomes::lastNameOnly(test_show)));
         done(o.result);
         return;
-    }
     }
 }
 
@@ -646,9 +666,6 @@ void Tlist_name::FormClose()
             if (QWidget *w = FormRegistry::currentView(*e))
                 w->setEnabled(true);
     }
-    if (const PersonPickTarget *t = PersonPickTargets::find(test_show))
-        if (t->form)
-            t->form->setEnabled(true);
     searchindex = 0;
     if (Fmain && !Fmain->isEnabled())
         Fmain->setEnabled(true);
@@ -657,7 +674,10 @@ void Tlist_name::FormClose()
 
 bool Tlist_name::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && handleKey(qobject_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
+    // The base form filters the whole application: only this window's own widgets count here.
+    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+        return Tlist_nameBase::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && listKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == listbox && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
@@ -671,10 +691,10 @@ bool Tlist_name::eventFilter(QObject *watched, QEvent *event)
     if (watched == listbox && event->type() == QEvent::FocusIn) {
         listbox->setStyleSheet(QStringLiteral("background-color: #FFFF80;"));
         // A typed key from a lookup stays unselected, the caret after it, whatever gave the focus.
-        if (!selectOnEntry_) {
-            listbox->removeEventFilter(this);
+        if (!selectOnEntry_ && !inFocusIn_) {
+            inFocusIn_ = true;
             QCoreApplication::sendEvent(listbox, event);
-            listbox->installEventFilter(this);
+            inFocusIn_ = false;
             listbox->deselect();
             listbox->setCursorPosition(int(listbox->text().size()));
             return true;
@@ -685,69 +705,33 @@ bool Tlist_name::eventFilter(QObject *watched, QEvent *event)
     return Tlist_nameBase::eventFilter(watched, event);
 }
 
-void Tlist_name::keyPressEvent(QKeyEvent *event)
-{
-    if (!handleKey(focusWidget(), event))
-        Tlist_nameBase::keyPressEvent(event);
-}
-
-bool Tlist_name::handleKey(QWidget *target, QKeyEvent *event)
+// Enter and Down as the list moves between its search, grid and groups.
+bool Tlist_name::listKey(QWidget *target, QKeyEvent *event)
 {
     if (Panel11->isVisible())
         return false;
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter) {
-        if (target == nserach) {
-            listbox->setFocus();
-        } else if (target == DBGrid1) {
-            if (BitBtn5->isEnabled())
-                enterlist();
-            else
-                DBGrid2->setFocus();
-        } else if (target == listbox) {
-            listboxKeyDown();
-            DBGrid1->setFocus();
-        } else if (target == DBGrid2) {
-            DBGrid1->setFocus();
-        } else {
-            return false;
-        }
+    if (event->key() == Qt::Key_Down && target == listbox) {
+        DBGrid1->setFocus();
         return true;
     }
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        if (Panel19->isVisible())
-            Panel19->hide();
-        else
-            close();
-        return true;
-    case Qt::Key_Down:
-        if (target == listbox) {
-            DBGrid1->setFocus();
-            return true;
-        }
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
-    case Qt::Key_F2:
-        if (BitBtn2->isEnabled())
-            BitBtn2Click();
-        return true;
-    case Qt::Key_F3:
-        if (BitBtn6->isEnabled())
-            BitBtn6Click();
-        return true;
-    case Qt::Key_F4:
-        if (BitBtn3->isEnabled())
-            BitBtn3Click();
-        return true;
-    case Qt::Key_F11:
-        nserach->setFocus();
-        return true;
-    case Qt::Key_F12:
+    if (target == nserach) {
         listbox->setFocus();
-        return true;
-    default:
+    } else if (target == DBGrid1) {
+        if (BitBtn5->isEnabled())
+            enterlist();
+        else
+            DBGrid2->setFocus();
+    } else if (target == listbox) {
+        listboxKeyDown();
+        DBGrid1->setFocus();
+    } else if (target == DBGrid2) {
+        DBGrid1->setFocus();
+    } else {
         return false;
     }
+    return true;
 }
 
 // New, edit and review: the person form for one use.

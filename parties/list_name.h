@@ -1,6 +1,9 @@
 // The persons list and the program-wide persons picker, kept for the whole run.
 #pragma once
 
+#include "core/db/WorkingTable.h"
+#include "core/ui/FirstForm.h"
+#include "core/ui/Pickers.h"
 #include "parties/PersonGroups.h"
 #include "parties/PersonsQuery.h"
 
@@ -19,8 +22,7 @@ class QWidget;
 class PersonsModel;
 class TForm2;
 
-// Its base becomes the program's base form once that is in place.
-using Tlist_nameBase = QDialog;
+using Tlist_nameBase = TFirstForm;
 
 class Tlist_name : public Tlist_nameBase {
     Q_OBJECT
@@ -28,7 +30,7 @@ public:
     explicit Tlist_name(QWidget *parent = nullptr);
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     void FormClose();
     void DataSource1DataChange();
@@ -43,6 +45,8 @@ public:
 
     // Choosing.
     void enterlist();
+    // The current person as the picker protocol hands him over.
+    PickedRow chosenRow(bool lastNameOnly = false) const;
 
     // New, edit, review, bulk re-save.
     void BitBtn2Click();
@@ -107,7 +111,6 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyPermissions();
@@ -117,13 +120,16 @@ private:
     void updateFooters();
     void reopenKeepingRow();
     void runNew();
-    bool handleKey(QWidget *target, QKeyEvent *event);
+    bool listKey(QWidget *target, QKeyEvent *event);
 
     QList<PersonGroupRow> qryGsh;
     QList<int> permittedGroups_;
     BoundCondition phoneCondition_;
     bool groupSignals_ = true;
     bool selectOnEntry_ = true;
+    bool inFocusIn_ = false;
+    WorkingTable tblxKol_{QStringLiteral("tblx_kol")};
+    WorkingTable tblx_{QStringLiteral("tblx")};
 };
 
 // The global instance: empty while no such form exists.

@@ -1,4 +1,5 @@
 #include "PartiesFixture.h"
+#include "support/Builders.h"
 #include "core/FmainSettings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
@@ -32,12 +33,12 @@ void PartiesTest::addGroups(const QList<GroupSpec> &groups) const
 
 void PartiesTest::addPersons(const QList<PersonSpec> &persons) const
 {
-    for (const PersonSpec &p : persons)
-        db_.exec(QStringLiteral("INSERT INTO hesab1.name_mo (code, gcod, name, fname, cherk, codemelli, man_n, mah_n, secondcode)"
-                                " VALUES (%1, %2, %3, %4, %5, %6, %7, 'بي حساب', %8)")
-                     .arg(p.code).arg(p.group).arg(quoted(p.name)).arg(quoted(p.fname)).arg(quoted(p.cherk))
-                     .arg(quoted(p.codemelli)).arg(p.balance)
-                     .arg(p.secondCode ? QString::number(p.secondCode) : QStringLiteral("NULL")));
+    for (const PersonSpec &p : persons) {
+        More more{{"codemelli", p.codemelli}, {"man_n", p.balance}, {"mah_n", QStringLiteral("بي حساب")}};
+        if (p.secondCode)
+            more.insert("secondcode", p.secondCode);
+        ASSERT_TRUE(add(Person{.code = p.code, .name = p.name, .fname = p.fname, .gcod = p.group, .cherk = p.cherk, .more = more}));
+    }
 }
 
 void PartiesTest::addPhone(int person, const QString &number) const

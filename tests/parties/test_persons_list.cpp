@@ -5,7 +5,10 @@
 #include "core/Fmain.h"
 #include "core/FmainSettings.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
 #include "parties/Form2.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
@@ -184,40 +187,61 @@ TEST_F(PersonsListTest, ModalResultsAndTheLookupCode)
     EXPECT_EQ(list().current("code").toInt(), 12);
     EXPECT_EQ(pickModal(11113, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), 11);
     EXPECT_EQ(pickModal(11111, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Escape); }), 2);
+    // An unregistered caller code leaves the list open.
+    EXPECT_EQ(pickModal(57, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), -1);
+}
 
-    // The shared lookup's typed key: field 8, the key in the box, caret after it, nothing selected.
-    list().codeX = "a";
+TEST_F(PersonsListTest, SharedLookupOpensOnTheTypedKey)
+{
+    QLineEdit code;
+    QLabel name;
     int field = -1, caret = -1;
     bool selected = true;
     QString text;
-    const int ok = pickModal(999, [&](Tlist_name &l) {
+    setModalHook([&](QDialog &d) {
+        d.show();
+        auto &l = static_cast<Tlist_name &>(d);
         field = l.nserach->currentIndex();
         text = l.listbox->text();
         caret = l.listbox->cursorPosition();
         selected = l.listbox->hasSelectedText();
         l.moveToCode(21);
         QTest::keyClick(l.DBGrid1, Qt::Key_Return);
+        const int r = d.result();
+        d.hide();
+        return r;
     });
+    list().test_show = 3;  // a caller's own code; the lookup's 999 replaces it
+    EXPECT_TRUE(PickCodeWithLabel(PickKind::Person, &code, &name, "a"));
     EXPECT_EQ(field, 8);
     EXPECT_EQ(text, "a");
     EXPECT_EQ(caret, 1);
     EXPECT_FALSE(selected);
-    EXPECT_EQ(ok, 1);
-    // The chosen row stays current for the lookup; the close empties codeX for the next caller.
-    EXPECT_EQ(list().current("code").toInt(), 21);
+    EXPECT_EQ(code.text(), "21");
+    EXPECT_EQ(name.text(), "xena کریمی-772");
     EXPECT_TRUE(list().codeX.isEmpty());
-    // An unregistered caller code leaves the list open.
-    EXPECT_EQ(pickModal(57, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), -1);
+    // A digit does not open the list.
+    EXPECT_FALSE(PickCodeWithLabel(PickKind::Person, &code, &name, "5"));
+}
+
+namespace {
+// A caller of the list that enables itself through the form registry, as the reports do.
+class StandInCaller : public QWidget {
+public:
+    explicit StandInCaller(QWidget *parent = nullptr) : QWidget(parent) {}
+};
+QPointer<StandInCaller> g_fo;
 }
 
 TEST_F(PersonsListTest, RegisteredCallerGetsTheChoiceAndIsEnabledOnClose)
 {
-    QWidget caller;
-    auto *codeEdit = new QLineEdit(&caller);
-    auto *nameLabel = new QLabel(&caller);
+    FormRegistry::registerForm<StandInCaller>("Tg_fo", "g_fo", g_fo);
+    auto *caller = static_cast<StandInCaller *>(FormRegistry::createView(*FormRegistry::byClass("Tg_fo"), true));
+    auto *codeEdit = new QLineEdit(caller);
+    auto *nameLabel = new QLabel(caller);
     int exits = 0;
-    PersonPickTargets::add(38, {codeEdit, nameLabel, false, [&] { ++exits; }, &caller}, &caller);
-    caller.setEnabled(false);
+    Pickers::registerTarget(38, {codeEdit, nameLabel, [&] { ++exits; }}, caller);
+    caller->setEnabled(false);
     list().test_show = 38;
     list().show();
     list().moveToCode(2);
@@ -226,9 +250,10 @@ TEST_F(PersonsListTest, RegisteredCallerGetsTheChoiceAndIsEnabledOnClose)
     EXPECT_EQ(codeEdit->text(), "2");
     EXPECT_EQ(nameLabel->text(), "Mohammad احمدی رضایی");
     EXPECT_EQ(exits, 1);
-    EXPECT_TRUE(caller.isEnabled());
+    EXPECT_TRUE(caller->isEnabled());
     EXPECT_EQ(list().searchindex, 0);
-    EXPECT_TRUE(list().codeX.isEmpty());
+    delete caller;
+    FormRegistry::remove("Tg_fo");
 }
 
 TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
