@@ -14,8 +14,6 @@
 using namespace kdtest;
 namespace rowsOf = PersonDetailRows;
 
-namespace {
-
 class PersonSaveTest : public PartiesTest {
 protected:
     void SetUp() override
@@ -64,8 +62,6 @@ protected:
     static PersonSave::Ask yes() { return [](const QString &) { return true; }; }
     int events(int code) const { return count(QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = %1").arg(code)); }
 };
-
-}
 
 TEST_F(PersonSaveTest, NewPersonWritesRowAccountDetailRowsAndBalancedOpening)
 {

@@ -27,8 +27,6 @@
 
 using namespace kdtest;
 
-namespace {
-
 class PersonsListTest : public PartiesTest {
 protected:
     void SetUp() override
@@ -77,8 +75,6 @@ protected:
         return result;
     }
 };
-
-}
 
 TEST_F(PersonsListTest, RibbonOpensTheRegisterForBrowsing)
 {
@@ -151,8 +147,9 @@ TEST_F(PersonsListTest, SearchesTypedIntoTheBox)
         list().listbox->clear();
         typePersian(list().listbox, c.text);
         EXPECT_EQ(listed(), c.listed);
-        if (c.current)
+        if (c.current) {
             EXPECT_EQ(list().current("code").toInt(), c.current);
+        }
         list().hide();
     }
     // Code fields take digits only.

@@ -9,8 +9,6 @@
 
 using namespace kdtest;
 
-namespace {
-
 class PersonsQueryTest : public PartiesTest {
 protected:
     void SetUp() override
@@ -38,8 +36,6 @@ protected:
         return out;
     }
 };
-
-}
 
 TEST_F(PersonsQueryTest, FilterSearchesTable)
 {
