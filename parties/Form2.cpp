@@ -300,15 +300,26 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
 
 TForm2::~TForm2() = default;
 
+void TForm2::showRow(QWidget *field, bool visible)
+{
+    shownRows_.insert(field, visible);
+    for (QFormLayout *layout : findChildren<QFormLayout *>())
+        if (layout->indexOf(field) >= 0) {
+            layout->setRowVisible(field, visible);
+            return;
+        }
+    field->setVisible(visible);
+}
+
 void TForm2::applyVisibility()
 {
     using Permissions::allowed;
     const bool second = TFmain::LoadSettings(691);
-    edt_second_Code->setVisible(second);
-    creditBox->setVisible(allowed(197));
+    showRow(edt_second_Code, second);
+    showRow(creditBox, allowed(197));
     MaxCredit_dbg->setEnabled(allowed(77));
-    clubBox->setVisible(allowed(971));
-    currencyBox->setVisible(allowed(822));
+    showRow(clubBox, allowed(971));
+    showRow(currencyBox, allowed(822));
     DBLookupListBox1->setEnabled(KodEdit != -100 && !SaEdit);
     KodEdit = 0;
     StrEdit.clear();
@@ -316,8 +327,8 @@ void TForm2::applyVisibility()
     ComboUpdate(0);
     QString value;
     TFmain::LoadSettings(473, value);
-    seriesBox->setVisible(value.trimmed() != QLatin1String("0") && !value.trimmed().isEmpty());
-    Taf2V_edt->setVisible(CurrentUser.Taf2Person);
+    showRow(seriesBox, value.trimmed() != QLatin1String("0") && !value.trimmed().isEmpty());
+    showRow(Taf2V_edt, CurrentUser.Taf2Person);
     if (cbgey->count() == 0) {
         QSqlQuery q(mainConnection());
         for (int level = 1; level <= 5; ++level)
@@ -495,7 +506,7 @@ void TForm2::loadPerson(int personCode)
 void TForm2::CreateDetailTBL()
 {
     const rowsOf::LoadResult r = rowsOf::CreateDetailTBL(mainConnection(), edtcode->text(),
-                                                         {currencyBox->isVisibleTo(this), CurrentUser.Taf2float});
+                                                         {rowShown(currencyBox), CurrentUser.Taf2float});
     arzChk->setChecked(r.currencyTicked);
     arzBase = r.arzBase;
     reloadGrids();
@@ -567,13 +578,13 @@ PersonEntry TForm2::entry() const
     e.payroll = pay_ch->isChecked();
     e.coding = CHCODING->isChecked();
     e.codeGTaf = CodeGTaf;
-    e.marketerVisible = cod_n->isVisibleTo(this);
-    e.marketerTaf2Visible = Taf2V_edt->isVisibleTo(this);
-    e.seriesVisible = seriesBox->isVisibleTo(this);
-    e.secondCodeVisible = edt_second_Code->isVisibleTo(this);
-    e.clubVisible = clubBox->isVisibleTo(this);
+    e.marketerVisible = rowShown(cod_n);
+    e.marketerTaf2Visible = rowShown(Taf2V_edt);
+    e.seriesVisible = rowShown(seriesBox);
+    e.secondCodeVisible = rowShown(edt_second_Code);
+    e.clubVisible = rowShown(clubBox);
     e.clubScoreEnabled = ClubScore_EDT->isEnabled();
-    e.currencyVisible = currencyBox->isVisibleTo(this);
+    e.currencyVisible = rowShown(currencyBox);
     e.currencyTicked = arzChk->isChecked();
     e.arzBase = arzBase;
     return e;

@@ -6,6 +6,7 @@
 #include "parties/PersonEntry.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 class QCheckBox;
@@ -98,8 +99,12 @@ protected:
 private:
     void reloadGrids();
     void applyVisibility();
+    // A field with its caption.
+    void showRow(QWidget *field, bool visible);
+    bool rowShown(QWidget *field) const { return shownRows_.value(field, true); }
     bool saveAndRefresh(bool renew);
     bool shown_ = false;
+    QHash<QWidget *, bool> shownRows_;
 };
 
 extern QPointer<TForm2> Form2;

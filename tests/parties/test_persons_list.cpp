@@ -92,6 +92,8 @@ TEST_F(PersonsListTest, RibbonOpensTheRegisterForBrowsing)
     EXPECT_FALSE(columnShown("secondcode"));
     EXPECT_EQ(list().lblCount->text(), "5");
     EXPECT_EQ(list().lblSum->text(), "350");
+    list().resize(1200, 700);
+    list().grab().save(QStringLiteral(KD_ARTIFACTS "/persons_list.png"));
 
     list().DBGrid1->setFocus();
     QTest::keyClick(list().DBGrid1, Qt::Key_Return);
@@ -264,6 +266,8 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
         auto &f = static_cast<TForm2 &>(d);
         f.show();
         EXPECT_EQ(f.edtcode->text(), "31");
+        f.resize(1100, 700);
+        f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form.png"));
         typePersian(f.editname, "تازه");
         QTest::keyClick(&f, Qt::Key_F2);
         const int r = f.result();
