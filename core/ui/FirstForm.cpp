@@ -44,8 +44,8 @@ TFirstForm::TFirstForm(QWidget *parent) : QDialog(parent)
 TFirstForm::~TFirstForm()
 {
     qApp->removeEventFilter(this);
-    // The form's own fields die before QWidget frees the children: their destroyed signals must
-    // no longer reach the handlers that edit those fields.
+    // The children are deleted by ~QWidget, after this object's tables are gone: their
+    // destroyed signals must no longer reach the handlers that edit those tables.
     for (auto it = widgetKeys_.cbegin(); it != widgetKeys_.cend(); ++it)
         disconnect(it.key().first, &QObject::destroyed, this, nullptr);
     for (auto it = pickers_.cbegin(); it != pickers_.cend(); ++it)
