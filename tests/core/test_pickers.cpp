@@ -46,6 +46,7 @@ class PickerProtocol : public CompanyTest {};
 
 TEST_F(PickerProtocol, AModalChoiceThroughTheStandIn)
 {
+    Pickers::removePicker(PickKind::Person);   // the stand-in, not the persons list
     ASSERT_TRUE(add(Person{.code = 5, .name = "كريمي", .fname = "علي"}));   // Arabic yeh and kaf
     ASSERT_TRUE(add(Person{.code = 6, .name = "رضايي", .fname = "مريم"}));
     ASSERT_TRUE(add(Person{.code = 7, .name = "100%", .fname = "x"}));
