@@ -4,7 +4,7 @@
 
 namespace {
 
-bool shown(const ServiceOutcome &outcome)
+bool toldAndOk(const ServiceOutcome &outcome)
 {
     for (const Notice &n : outcome.notices)
         FarsiShowMessage(n.text, int(n.kind));
@@ -17,21 +17,21 @@ bool TdataColumns::AddNewColumnInTmpTable(const QString &ColumnName, const QStri
                                           const TableColumns::ColumnType &typeCol,
                                           TableColumns::ColumnDefault defaultvalue, bool nullable)
 {
-    return shown(TableColumns::addTempColumn(mainConnection(), ColumnName, tableName, typeCol, defaultvalue, nullable));
+    return toldAndOk(TableColumns::addTempColumn(mainConnection(), ColumnName, tableName, typeCol, defaultvalue, nullable));
 }
 
 bool TdataColumns::DeleteColumnInTMpTable(const QString &ColumnName, const QString &tableName)
 {
-    return shown(TableColumns::dropTempColumn(mainConnection(), ColumnName, tableName));
+    return toldAndOk(TableColumns::dropTempColumn(mainConnection(), ColumnName, tableName));
 }
 
 bool TdataColumns::AddNewColumnInTable(const QString &ColumnName, const QString &tableName,
                                        const TableColumns::ColumnType &typeCol)
 {
-    return shown(TableColumns::addColumn(mainConnection(), ColumnName, tableName, typeCol));
+    return toldAndOk(TableColumns::addColumn(mainConnection(), ColumnName, tableName, typeCol));
 }
 
 bool TdataColumns::DeleteColumnInTable(const QString &ColumnName, const QString &tableName)
 {
-    return shown(TableColumns::dropColumn(mainConnection(), ColumnName, tableName));
+    return toldAndOk(TableColumns::dropColumn(mainConnection(), ColumnName, tableName));
 }

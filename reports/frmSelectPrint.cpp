@@ -16,8 +16,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using namespace report;
-
 QPointer<TfrmSelectPrint> frmSelectPrint;
 
 TfrmSelectPrint::TfrmSelectPrint(QWidget *parent)
@@ -73,10 +71,10 @@ void TfrmSelectPrint::loadRow(int id, const QString &filePath)
 bool TfrmSelectPrint::choose(int type)
 {
     QSqlDatabase db = mainConnection();
-    QList<store::TemplateRow> rows = store::rowsOf(db, type);
+    QList<report::store::TemplateRow> rows = report::store::rowsOf(db, type);
     if (rows.isEmpty()) {
         CreateDefaultReports(type);
-        rows = store::rowsOf(db, type);
+        rows = report::store::rowsOf(db, type);
     }
     if (rows.isEmpty()) {
         FarsiShowMessage(QStringLiteral("هيچ گزارشي طراحي نشده است"), mtError);
@@ -85,7 +83,7 @@ bool TfrmSelectPrint::choose(int type)
     bool isNumber = false;
     const qint64 pinned = DefPrint.trimmed().toLongLong(&isNumber);
     const bool byId = isNumber && pinned >= 1;
-    for (const store::TemplateRow &r : rows) {
+    for (const report::store::TemplateRow &r : rows) {
         if (Status2 > 0 && r.status2 != Status2)
             continue;
         if (byId ? r.id != pinned : !r.active)
@@ -101,10 +99,10 @@ void TfrmSelectPrint::ActivePrint(int Status)
 {
     if (!PrintFrx || !choose(Status))
         return;
-    if (PrintFrx->loadStatus() == LoadStatus::Ok)
+    if (PrintFrx->loadStatus() == report::LoadStatus::Ok)
         PrintFrx->prepare();
-    if (store::printDirect(*PrintFrx, PrinterName).status == PrintOutcome::Printed)
-        store::bumpPrintCounter(mainConnection());
+    if (report::store::printDirect(*PrintFrx, PrinterName).status == report::PrintOutcome::Printed)
+        report::store::bumpPrintCounter(mainConnection());
     if (Status != 17 && Status != 240)
         release();
 }
@@ -119,26 +117,26 @@ void TfrmSelectPrint::Activepreview(int Status)
     release();
 }
 
-bool TfrmSelectPrint::SaveReportFileToDb(int id) { return store::saveFileToDb(mainConnection(), id); }
+bool TfrmSelectPrint::SaveReportFileToDb(int id) { return report::store::saveFileToDb(mainConnection(), id); }
 
-bool TfrmSelectPrint::SaveFromDbtoReportFile(int id) { return store::saveDbToFile(mainConnection(), id); }
+bool TfrmSelectPrint::SaveFromDbtoReportFile(int id) { return report::store::saveDbToFile(mainConnection(), id); }
 
-QString TfrmSelectPrint::ChangeDrivePrint(const QString &filePath) { return store::changeDrivePrint(filePath); }
+QString TfrmSelectPrint::ChangeDrivePrint(const QString &filePath) { return report::store::changeDrivePrint(filePath); }
 
-QString TfrmSelectPrint::DrivePrint(const QString &filePath) { return store::drivePrint(filePath); }
+QString TfrmSelectPrint::DrivePrint(const QString &filePath) { return report::store::drivePrint(filePath); }
 
 void TfrmSelectPrint::CreateDefaultReports(int Status)
 {
-    const QString folder = catalogue::folderOf(Status);
-    for (const catalogue::Design &d : catalogue::designsOf(Status, SoftwareType)) {
-        Report design;
+    const QString folder = report::catalogue::folderOf(Status);
+    for (const report::catalogue::Design &d : report::catalogue::designsOf(Status, SoftwareType)) {
+        report::Report design;
         if (d.fromCaller()) {
             if (!ReportDefault)
                 continue;
             design.setTemplate(ReportDefault->templ());
         } else {
-            Template t;
-            if (!catalogue::builtInDesign(d.source, t))
+            report::Template t;
+            if (!report::catalogue::builtInDesign(d.source, t))
                 continue;
             design.setTemplate(t);
         }
@@ -148,7 +146,7 @@ void TfrmSelectPrint::CreateDefaultReports(int Status)
 
 QString TfrmSelectPrint::FindReport(int Status)
 {
-    const QString name = catalogue::homeFolderName(Status);
+    const QString name = report::catalogue::homeFolderName(Status);
     if (name.isEmpty())
         return {};
     QString base = BaseDir;
@@ -160,13 +158,13 @@ QString TfrmSelectPrint::FindReport(int Status)
 void TfrmSelectPrint::FormShow()
 {
     QSqlDatabase db = mainConnection();
-    QList<store::TemplateRow> rows = store::rowsOf(db, Status);
+    QList<report::store::TemplateRow> rows = report::store::rowsOf(db, Status);
     if (rows.isEmpty()) {
         CreateDefaultReports(Status);
-        rows = store::rowsOf(db, Status);
+        rows = report::store::rowsOf(db, Status);
     }
     Grid->setRowCount(0);
-    for (const store::TemplateRow &r : rows) {
+    for (const report::store::TemplateRow &r : rows) {
         if (Status2 > 0 && r.status2 != Status2)
             continue;
         const int at = Grid->rowCount();
@@ -202,7 +200,7 @@ void TfrmSelectPrint::previewClick()
         PrintFrx->templ().page.printer = PrinterName.trimmed();
     PrintFrx->showPreview(this);
     if (Status == 22)
-        store::bumpPrintCounter(mainConnection());
+        report::store::bumpPrintCounter(mainConnection());
 }
 
 void TfrmSelectPrint::printClick()
@@ -211,11 +209,11 @@ void TfrmSelectPrint::printClick()
     if (!id || !PrintFrx)
         return;
     loadRow(id, Grid->item(Grid->currentRow(), 0)->data(Qt::UserRole + 1).toString());
-    if (PrintFrx->loadStatus() == LoadStatus::Ok)
+    if (PrintFrx->loadStatus() == report::LoadStatus::Ok)
         PrintFrx->prepare();
-    const PrintOutcome outcome = PrintFrx->print(true, PrinterName, this);
-    if (outcome.status == PrintOutcome::Printed && Status == 22)
-        store::bumpPrintCounter(mainConnection());
+    const report::PrintOutcome outcome = PrintFrx->print(true, PrinterName, this);
+    if (outcome.status == report::PrintOutcome::Printed && Status == 22)
+        report::store::bumpPrintCounter(mainConnection());
 }
 
 void TfrmSelectPrint::activeClick()

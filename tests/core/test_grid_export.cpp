@@ -114,8 +114,9 @@ TEST(GridWorkbook, FailedWriteTellsAndSavesNothing)
 {
     QTemporaryDir dir;
     Grid g;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.xlsx"));   // a folder where the file should go
     setModalHook([&](QDialog &d) {
-        dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath("no/such/folder/x"));
+        dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath("taken.xlsx"));
         return int(QDialog::Accepted);
     });
     MessageAnswers answers({1});
@@ -123,7 +124,7 @@ TEST(GridWorkbook, FailedWriteTellsAndSavesNothing)
     clearModalHook();
     ASSERT_EQ(answers.seen().size(), 1);
     EXPECT_TRUE(answers.texts().value(0).startsWith("کاربر گرامي ذخيره فايل اکسل با خطا مواجه شد"));
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no/such/folder/x.xlsx")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.xlsx")).isDir());
 
     setModalHook([](QDialog &) { return int(QDialog::Rejected); });
     TFmainReports::ExportExcel(&g.view);   // cancelled: no message

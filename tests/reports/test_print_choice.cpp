@@ -192,14 +192,16 @@ TEST_F(PrintChoice, ChoiceByActiveRowPinnedIdAndSubType)
 
 TEST_F(PrintChoice, MissingFilesComeBackFromTheirCopiesUnderTheBaseFolder)
 {
-    QDir().mkpath(BaseDir + "defaultreports/HOTEL");   // an existing folder in other letters
+    // Existing folders in other letters.
+    QDir().mkpath(BaseDir + "DefaultReports/HOTEL");
+    QDir().mkpath(BaseDir + "reports");
     struct Case { QString stored; QString file; };
     const Case cases[] = {
         {BaseDir + "DefaultReports/(3)kala/own.kdr", BaseDir + "DefaultReports/(3)kala/own.kdr"},
         {"D:\\Acc\\DefaultReports\\(3)kala\\x.kdr", BaseDir + "DefaultReports/(3)kala/x.kdr"},
-        {"\\\\server\\share\\kavor\\DefaultReports\\Hotel\\h.kdr", BaseDir + "defaultreports/HOTEL/h.kdr"},
+        {"\\\\server\\share\\kavor\\DefaultReports\\Hotel\\h.kdr", BaseDir + "DefaultReports/HOTEL/h.kdr"},
         {"/home/other/kavor/DefaultReports/Talar/t.kdr", BaseDir + "DefaultReports/Talar/t.kdr"},
-        {"D:\\Reports\\r.kdr", BaseDir + "Reports/r.kdr"},
+        {"D:\\Reports\\r.kdr", BaseDir + "reports/r.kdr"},
         {"C:" + QDir::toNativeSeparators(BaseDir).replace('/', '\\') + "Mine\\m.kdr", BaseDir + "Mine/m.kdr"},
     };
     int n = 0;
@@ -209,9 +211,9 @@ TEST_F(PrintChoice, MissingFilesComeBackFromTheirCopiesUnderTheBaseFolder)
         addRow(type, c.stored, 1, 0, copyOf(text));
         Report callers;
         callers.setTemplate(design("own"));
-        EXPECT_EQ(printWith(type, [](TfrmSelectPrint &) {}, callers), text) << c.stored;
-        EXPECT_EQ(textOfFile(c.file), text) << c.stored;
-        EXPECT_EQ(TfrmSelectPrint::ChangeDrivePrint(c.stored), c.file) << c.stored;
+        EXPECT_EQ(printWith(type, [](TfrmSelectPrint &) {}, callers), text) << c.stored.toStdString();
+        EXPECT_EQ(textOfFile(c.file), text) << c.stored.toStdString();
+        EXPECT_EQ(TfrmSelectPrint::ChangeDrivePrint(c.stored), c.file) << c.stored.toStdString();
     }
     EXPECT_EQ(TfrmSelectPrint::ChangeDrivePrint(""), "");
 }
@@ -228,7 +230,7 @@ TEST_F(PrintChoice, NothingIsWrittenOutsideTheBaseFolder)
     for (const QString &path : stored) {
         const int id = addRow(++type, path, 1, 0, copyOf("copy"));
         auto *f = new TfrmSelectPrint;
-        EXPECT_FALSE(f->SaveFromDbtoReportFile(id)) << path;
+        EXPECT_FALSE(f->SaveFromDbtoReportFile(id)) << path.toStdString();
         Report callers;
         callers.setTemplate(design("own"));
         printWith(type, [](TfrmSelectPrint &) {}, callers);   // prints whatever it found, writes nothing
@@ -413,6 +415,8 @@ TEST_F(PrintChoice, ManagerShowsSeedsAndMarksTheActiveTemplate)
     f->FormShow();
     ASSERT_EQ(f->Grid->rowCount(), 2);
     EXPECT_EQ(f->Grid->item(0, 0)->text(), "خلاصه گردش حسابها");
+    f->resize(700, 300);
+    f->grab().save(artifact("print_choice_manager.png"));
     f->Grid->selectRow(1);
     f->activeClick();
     EXPECT_EQ(db.scalar("SELECT string_agg(active::text, ',' ORDER BY id) FROM hesab1.reportslist WHERE status = 43").toString(), "0,1");
