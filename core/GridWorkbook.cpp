@@ -83,7 +83,7 @@ ServiceOutcome write(const QTableView &view, const QString &path)
     const QByteArray file = path.toUtf8();
     lxw_workbook *book = workbook_new(file.constData());
     if (!book)
-        return ServiceOutcome::failed(kWriteFailed).tell(path, NoticeKind::Error);
+        return ServiceOutcome::failed(kWriteFailed + QLatin1Char('\n') + path);
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     worksheet_right_to_left(sheet);
     lxw_format *title = workbook_add_format(book);
@@ -124,7 +124,7 @@ ServiceOutcome write(const QTableView &view, const QString &path)
     }
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR)
-        return ServiceOutcome::failed(kWriteFailed).tell(QString::fromUtf8(lxw_strerror(error)), NoticeKind::Error);
+        return ServiceOutcome::failed(kWriteFailed + QLatin1Char('\n') + QString::fromUtf8(lxw_strerror(error)));
     return {};
 }
 

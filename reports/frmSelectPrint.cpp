@@ -32,7 +32,9 @@ TfrmSelectPrint::TfrmSelectPrint(QWidget *parent)
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid->setColumnWidth(0, 200);
+    Grid->setColumnWidth(2, 50);
     btnPreview = new QPushButton(QStringLiteral("پيش نمايش"), this);
     btnPrint = new QPushButton(QStringLiteral("چاپ"), this);
     btnActive = new QPushButton(QStringLiteral("فعال"), this);
@@ -175,16 +177,21 @@ void TfrmSelectPrint::FormShow()
         Grid->setItem(at, 0, title);
         Grid->setItem(at, 1, new QTableWidgetItem(r.filePath));
         Grid->setItem(at, 2, new QTableWidgetItem(r.active ? QStringLiteral("*") : QString()));
-        if (r.active)
-            Grid->selectRow(at);
+        if (r.active && Grid->currentRow() < 0)
+            Grid->setCurrentCell(at, 0);
     }
-    if (Grid->rowCount() && Grid->selectedItems().isEmpty())
-        Grid->selectRow(0);
+    if (Grid->rowCount() && Grid->currentRow() < 0)
+        Grid->setCurrentCell(0, 0);
+}
+
+int TfrmSelectPrint::currentRowIndex() const
+{
+    return Grid->currentRow();
 }
 
 int TfrmSelectPrint::currentId() const
 {
-    const int at = Grid->currentRow();
+    const int at = currentRowIndex();
     if (at < 0 || !Grid->item(at, 0))
         return 0;
     return Grid->item(at, 0)->data(Qt::UserRole).toInt();
@@ -195,7 +202,7 @@ void TfrmSelectPrint::previewClick()
     const int id = currentId();
     if (!id || !PrintFrx)
         return;
-    loadRow(id, Grid->item(Grid->currentRow(), 0)->data(Qt::UserRole + 1).toString());
+    loadRow(id, Grid->item(currentRowIndex(), 0)->data(Qt::UserRole + 1).toString());
     if (!PrinterName.trimmed().isEmpty())
         PrintFrx->templ().page.printer = PrinterName.trimmed();
     PrintFrx->showPreview(this);
@@ -208,7 +215,7 @@ void TfrmSelectPrint::printClick()
     const int id = currentId();
     if (!id || !PrintFrx)
         return;
-    loadRow(id, Grid->item(Grid->currentRow(), 0)->data(Qt::UserRole + 1).toString());
+    loadRow(id, Grid->item(currentRowIndex(), 0)->data(Qt::UserRole + 1).toString());
     if (PrintFrx->loadStatus() == report::LoadStatus::Ok)
         PrintFrx->prepare();
     const report::PrintOutcome outcome = PrintFrx->print(true, PrinterName, this);

@@ -61,6 +61,7 @@ private:
     bool choose(int type);
     // Loads row id's template into PrintFrx (recreated from its copy when the file is missing).
     void loadRow(int id, const QString &filePath);
+    int currentRowIndex() const;
     int currentId() const;
     void release();
 };

@@ -417,7 +417,7 @@ TEST_F(PrintChoice, ManagerShowsSeedsAndMarksTheActiveTemplate)
     EXPECT_EQ(f->Grid->item(0, 0)->text(), "خلاصه گردش حسابها");
     f->resize(700, 300);
     f->grab().save(artifact("print_choice_manager.png"));
-    f->Grid->selectRow(1);
+    f->Grid->setCurrentCell(1, 0);
     f->activeClick();
     EXPECT_EQ(db.scalar("SELECT string_agg(active::text, ',' ORDER BY id) FROM hesab1.reportslist WHERE status = 43").toString(), "0,1");
     delete f;
