@@ -1,26 +1,27 @@
--- General and subsidiary accounts: p_task 1 inserts, 2 changes the row p_code, 3 removes it.
+-- General and subsidiary accounts: task 1 inserts, 2 changes the row `code`, 3 removes it.
 -- 0 on success; a failed insert, change or removal is undone and gives -10, -33 or -35. They run
 -- inside the caller's transaction and never commit.
 
-CREATE OR REPLACE FUNCTION updatekofromg_hesabrelationship(p_code integer, p_cod integer, p_name varchar,
-                                                           p_gko integer, p_noa varchar, p_mah integer, p_task integer)
+CREATE OR REPLACE FUNCTION updatekofromg_hesabrelationship(code integer, cod integer, name varchar, gko integer,
+                                                           noa varchar, mah integer, task integer)
 RETURNS integer LANGUAGE plpgsql AS $$
+#variable_conflict use_variable
 BEGIN
-    IF p_task = 1 THEN
+    IF task = 1 THEN
         BEGIN
-            INSERT INTO ko (cod, name, gko, noa, mah) VALUES (p_cod, p_name, p_gko, p_noa, p_mah);
+            INSERT INTO ko (cod, name, gko, noa, mah) VALUES (cod, name, gko, noa, mah);
         EXCEPTION WHEN OTHERS THEN
             RETURN -10;
         END;
-    ELSIF p_task = 2 THEN
+    ELSIF task = 2 THEN
         BEGIN
-            UPDATE ko SET cod = p_cod, name = p_name, gko = p_gko, noa = p_noa, mah = p_mah WHERE code = p_code;
+            UPDATE ko AS k SET cod = cod, name = name, gko = gko, noa = noa, mah = mah WHERE k.code = code;
         EXCEPTION WHEN OTHERS THEN
             RETURN -33;
         END;
-    ELSIF p_task = 3 THEN
+    ELSIF task = 3 THEN
         BEGIN
-            DELETE FROM ko WHERE code = p_code;
+            DELETE FROM ko AS k WHERE k.code = code;
         EXCEPTION WHEN OTHERS THEN
             RETURN -35;
         END;
@@ -29,25 +30,26 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION updatemoefromkorelationship(p_code integer, p_coko integer, p_como integer,
-                                                       p_sharh varchar, p_task integer)
+CREATE OR REPLACE FUNCTION updatemoefromkorelationship(code integer, coko integer, como integer, sharh varchar,
+                                                       task integer)
 RETURNS integer LANGUAGE plpgsql AS $$
+#variable_conflict use_variable
 BEGIN
-    IF p_task = 1 THEN
+    IF task = 1 THEN
         BEGIN
-            INSERT INTO moe (coko, como, sharh) VALUES (p_coko, p_como, p_sharh);
+            INSERT INTO moe (coko, como, sharh) VALUES (coko, como, sharh);
         EXCEPTION WHEN OTHERS THEN
             RETURN -10;
         END;
-    ELSIF p_task = 2 THEN
+    ELSIF task = 2 THEN
         BEGIN
-            UPDATE moe SET coko = p_coko, como = p_como, sharh = p_sharh WHERE code = p_code;
+            UPDATE moe AS m SET coko = coko, como = como, sharh = sharh WHERE m.code = code;
         EXCEPTION WHEN OTHERS THEN
             RETURN -33;
         END;
-    ELSIF p_task = 3 THEN
+    ELSIF task = 3 THEN
         BEGIN
-            DELETE FROM moe WHERE code = p_code;
+            DELETE FROM moe AS m WHERE m.code = code;
         EXCEPTION WHEN OTHERS THEN
             RETURN -35;
         END;
