@@ -41,7 +41,12 @@ TFirstForm::TFirstForm(QWidget *parent) : QDialog(parent)
     qApp->installEventFilter(this);
 }
 
-TFirstForm::~TFirstForm() { qApp->removeEventFilter(this); }
+TFirstForm::~TFirstForm()
+{
+    qApp->removeEventFilter(this);
+    // The children go first, while the key tables their destruction updates still exist.
+    qDeleteAll(findChildren<QObject *>(Qt::FindDirectChildrenOnly));
+}
 
 void TFirstForm::bindKey(int key, std::function<void()> handler)
 {
