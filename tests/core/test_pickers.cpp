@@ -29,6 +29,7 @@ struct StandInDriver {
             auto *picker = qobject_cast<TPickerStandIn *>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
+            picker->show();
             searchSeen = picker->search->text();
             if (!typed.isEmpty())
                 picker->search->setText(typed);
