@@ -3,6 +3,7 @@
 #include "core/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
+#include "reports/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
 
@@ -14,4 +15,5 @@ void registerSubsystems()
     registerParties();
     registerCompanies();
     registerMessaging();
+    registerReports();
 }

@@ -6,6 +6,7 @@
 #include "core/FmainCalendar.h"
 #include "core/FmainPermissionFilters.h"
 #include "core/FmainRecordMarks.h"
+#include "core/FmainReports.h"
 #include "core/FmainSettings.h"
 #include "core/FmainStyles.h"
 #include "core/db/IniDetails.h"
@@ -28,7 +29,8 @@ class TMenuSearch;
 class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks {
+              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks,
+              public TFmainReports {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);

@@ -2,6 +2,10 @@
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "parties/Form2.h"
+#include "parties/PersonPickOutcomes.h"
 #include "parties/list_name.h"
 
 #include <QLineEdit>
@@ -13,6 +17,23 @@ void registerParties()
                                                if (s.contains(QStringLiteral("test_show")))
                                                    f.test_show = s.value(QStringLiteral("test_show")).toInt();
                                            });
+    FormRegistry::registerForm<TForm2>(QStringLiteral("TForm2"), QStringLiteral("Form2"), Form2);
+    // The persons picker of the shared lookups: the list in mode 999 with the typed key.
+    Pickers::registerPicker(PickKind::Person, [](const PickRequest &request) {
+        PickedRow picked;
+        if (!list_name)
+            new Tlist_name;
+        list_name->test_show = PersonPickOutcomes::kLookup;
+        list_name->codeX = request.search;
+        if (runModal(*list_name) == 1 && list_name->current(QStringLiteral("code")).toInt() >= 1) {
+            picked = list_name->chosenRow();
+            const QString second = picked.row.value(QStringLiteral("secondcode")).toString();
+            if (!second.isEmpty())
+                picked.name += QLatin1Char('-') + second;
+        }
+        list_name->codeX.clear();
+        return picked;
+    });
     formHooks.clearPersonsSearch = [] {
         if (list_name)
             list_name->listbox->clear();

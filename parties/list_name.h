@@ -1,21 +1,135 @@
 // The persons list and the program-wide persons picker, kept for the whole run.
 #pragma once
 
+#include "core/db/WorkingTable.h"
+#include "core/ui/FirstForm.h"
+#include "core/ui/Pickers.h"
+#include "parties/PersonGroups.h"
+#include "parties/PersonsQuery.h"
+
 #include <QDialog>
 #include <QPointer>
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QTreeWidget;
+class QWidget;
+class PersonsModel;
+class TForm2;
 
-class Tlist_name : public QDialog {
+using Tlist_nameBase = TFirstForm;
+
+class Tlist_name : public Tlist_nameBase {
     Q_OBJECT
 public:
     explicit Tlist_name(QWidget *parent = nullptr);
-    // Fits the form to the main window; run again after a reconnection.
-    void FormCreate();
 
-    QLineEdit *listbox = nullptr;  // the search text
+    void FormCreate();
+    void FormShow() override;
+    void FormActivate();
+    void FormClose();
+    void DataSource1DataChange();
+
+    // Search and group filter.
+    void listboxChange();
+    void listboxKeyDown();  // Enter: phone search or reset
+    void nserachChange(int index);
+    void DsqrygkalaDataChange();
+    void chxGroupFilterClick();
+    void edt_search_group_PersonChange();
+
+    // Choosing.
+    void enterlist();
+    // The current person as the picker protocol hands him over.
+    PickedRow chosenRow(bool lastNameOnly = false) const;
+
+    // New, edit, review, bulk re-save.
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn6Click();
+    void Button1Click();
+    void ClearForm2(TForm2 &form);
+    void updateRecord(TForm2 &form);
+
+    // The current person (the chosen row) and group.
+    int currentRow() const;
+    QVariant current(const QString &field) const;
+    bool moveToCode(int code);
+    void selectPersonRow(int row);
+    bool moveToNextRow(int step);
+    int currentGroupCode() const;
+    const PersonGroupRow *currentGroup() const;
+    bool moveToGroup(int code);
+    const QList<PersonGroupRow> &groups() const { return qryGsh; }
+
+    // The protocol fields.
     int test_show = 0;
     QString codeX;
+    int searchindex = 0;
+    int keyp = 0;
+
+    bool loadningFrom = false;
+    bool dosearch = false;
+    int SearchType = 1;
+    int recno = 0;
+    bool updatex = false;
+
+    QComboBox *nserach = nullptr;
+    QLineEdit *listbox = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    PersonsModel *sql1 = nullptr;
+    QTableWidget *DBGrid2 = nullptr;
+    QTreeWidget *dxtreeGroup = nullptr;
+    QCheckBox *chxGroupFilter = nullptr;
+    QLineEdit *edt_search_group_Person = nullptr;
+    QTableWidget *Tel_DBG = nullptr;
+    QTableWidget *Saier_DBG = nullptr;
+    QWidget *Panel19 = nullptr;  // details
+    QWidget *Panel11 = nullptr;  // picture
+    QWidget *detail2Panel = nullptr;
+    QLabel *lblCount = nullptr;
+    QLabel *lblSum = nullptr;
+    QLabel *lblCherk = nullptr, *lblZamin = nullptr, *lblAddres = nullptr, *lblAddres2 = nullptr;
+    QLabel *lblDates = nullptr;
+    QWidget *phonesPanel = nullptr;
+    QPushButton *BitBtn2 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn1 = nullptr;
+    QPushButton *btn_showGardesh = nullptr, *btnTafzili = nullptr, *SpeedButton1 = nullptr, *BitBtn10 = nullptr;
+    QPushButton *BitBtn7 = nullptr, *BitBtn12 = nullptr, *BitBtn9 = nullptr, *BitBtn5 = nullptr, *BitBtn4 = nullptr;
+    QPushButton *BitBtn8 = nullptr, *transfer_btn = nullptr, *BitBtn16 = nullptr, *BitBtn14 = nullptr;
+    QPushButton *SpeedButton6 = nullptr, *ExcelInputBtn = nullptr, *gsh_btn = nullptr, *Button1 = nullptr;
+
+public slots:
+    void done(int result) override;
+    // Esc and the close box end a modal caller's loop with Cancel (2).
+    void reject() override { done(2); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyPermissions();
+    void reopenGroups();
+    void fillGroupWidgets();
+    void openPersons(const BoundCondition &extra);
+    void updateFooters();
+    void reopenKeepingRow();
+    void runNew();
+    bool listKey(QWidget *target, QKeyEvent *event);
+
+    QList<PersonGroupRow> qryGsh;
+    QList<int> permittedGroups_;
+    BoundCondition phoneCondition_;
+    bool groupSignals_ = true;
+    bool selectOnEntry_ = true;
+    bool inFocusIn_ = false;
+    WorkingTable tblxKol_{QStringLiteral("tblx_kol")};
+    WorkingTable tblx_{QStringLiteral("tblx")};
 };
 
 // The global instance: empty while no such form exists.

@@ -292,7 +292,7 @@ bool TFrm_TabGhBandy::move(bool down)
         moved = w.exec();
         if (moved && kindOf(me.va) == ClassificationKinds::kSalesOrderStatus) {
             // The orders keep the status text they showed.
-            w.prepare(QStringLiteral("UPDATE kalaorder SET status = CASE WHEN status = ? THEN ? ELSE ? END "
+            w.prepare(QStringLiteral("UPDATE kalaorder SET status = CASE WHEN status = ? THEN CAST(? AS integer) ELSE CAST(? AS integer) END "
                                      "WHERE status IN (?, ?)"));
             w.addBindValue(me.code);
             w.addBindValue(other);

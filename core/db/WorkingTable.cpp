@@ -71,12 +71,26 @@ bool WorkingTable::create(const QString &columns)
     return true;
 }
 
-bool WorkingTable::createAs(const QString &select, const QVariantList &values)
+bool WorkingTable::createAs(const QString &select)
 {
     if (!drop())
         return false;
     QSqlQuery q(mainConnection());
-    q.prepare(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(table_, select));
+    if (!q.exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(table_, select))) {
+        error_ = q.lastError().text();
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool WorkingTable::insert(const QString &select, const QVariantList &values)
+{
+    if (!usable())
+        return false;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("INSERT INTO pg_temp.%1 %2").arg(table_, select));
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec()) {
@@ -84,7 +98,6 @@ bool WorkingTable::createAs(const QString &select, const QVariantList &values)
         writeTextLog(QStringLiteral("WorkingTable"), error_);
         return false;
     }
-    created_ = true;
     return true;
 }
 

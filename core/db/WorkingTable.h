@@ -19,8 +19,11 @@ public:
     // Drops the table and creates it with `columns` ("code integer, name varchar(50)"), program
     // text. False for a refused name, off the user-interface thread, or on a server error.
     bool create(const QString &columns);
-    // The same, with the table made from a query's rows ("SELECT ... FROM kala WHERE gcod = ?").
-    bool createAs(const QString &select, const QVariantList &values = {});
+    // The same, with the table made in the shape and with the rows of a query (program text; a
+    // statement that makes a table takes no bound values: add rows with insert()).
+    bool createAs(const QString &select);
+    // Adds a query's rows: "SELECT ... FROM kala WHERE gcod = ?" with its bound values.
+    bool insert(const QString &select, const QVariantList &values = {});
     // Drops the table when it exists.
     bool drop();
     bool exists() const;

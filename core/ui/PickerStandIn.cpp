@@ -35,6 +35,8 @@ TPickerStandIn::TPickerStandIn(const Pickers::Source &source, const PickRequest 
     resize(520, 420);
     connect(search, &QLineEdit::textChanged, this, &TPickerStandIn::refresh);
     connect(grid, &QTableView::doubleClicked, this, &TPickerStandIn::choose);
+    // Enter in the grid: the view reports it as an activation.
+    connect(grid, &QTableView::activated, this, &TPickerStandIn::choose);
     // The typed key starts the search ("+" only opens the list).
     search->blockSignals(true);
     search->setText(request.search == QLatin1String("+") ? QString() : request.search);
@@ -79,10 +81,12 @@ void TPickerStandIn::refresh()
 
 PickedRow TPickerStandIn::current() const
 {
+    // The highlighted row; the list opens on its first.
     const QModelIndex index = grid->currentIndex();
-    if (!index.isValid())
+    const int r = index.isValid() ? index.row() : (model_->rowCount() > 0 ? 0 : -1);
+    if (r < 0)
         return {};
-    const QSqlRecord record = model_->record(index.row());
+    const QSqlRecord record = model_->record(r);
     PickedRow row{.chosen = true, .code = record.value(0).toString(), .name = record.value(1).toString()};
     for (int i = 0; i < record.count(); ++i)
         row.row.insert(record.fieldName(i).toLower(), record.value(i));
@@ -91,9 +95,8 @@ PickedRow TPickerStandIn::current() const
 
 void TPickerStandIn::choose()
 {
-    if (!grid->currentIndex().isValid())
-        return;
-    accept();
+    if (current().chosen)
+        accept();
 }
 
 void TPickerStandIn::keyPressEvent(QKeyEvent *event)

@@ -29,6 +29,7 @@ struct StandInDriver {
             auto *picker = qobject_cast<TPickerStandIn *>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
+            picker->show();
             searchSeen = picker->search->text();
             if (!typed.isEmpty())
                 picker->search->setText(typed);
@@ -46,6 +47,7 @@ class PickerProtocol : public CompanyTest {};
 
 TEST_F(PickerProtocol, AModalChoiceThroughTheStandIn)
 {
+    Pickers::removePicker(PickKind::Person);   // the stand-in, not the persons list
     ASSERT_TRUE(add(Person{.code = 5, .name = "كريمي", .fname = "علي"}));   // Arabic yeh and kaf
     ASSERT_TRUE(add(Person{.code = 6, .name = "رضايي", .fname = "مريم"}));
     ASSERT_TRUE(add(Person{.code = 7, .name = "100%", .fname = "x"}));

@@ -33,8 +33,11 @@ TEST_F(WorkingTables, RemadeInAnotherShapeAndReadByAFunctionOnTheConnection)
     EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 2);
 
     // Made again in another shape: the old rows and columns are gone.
-    ASSERT_TRUE(lines.createAs("SELECT code, name FROM kala WHERE code > ?", {-1}));
+    ASSERT_TRUE(lines.createAs("SELECT code, name FROM kala WITH NO DATA"));
     EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 0);
+    ASSERT_TRUE(add(Goods{.code = 7, .name = "دوغ"}));
+    ASSERT_TRUE(lines.insert("SELECT code, name FROM kala WHERE code > ?", {5}));
+    EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 1);
     EXPECT_TRUE(q.exec("SELECT name FROM tmp_factordtl"));
     EXPECT_FALSE(q.exec("SELECT meg FROM tmp_factordtl"));
 }

@@ -6,6 +6,7 @@
 #include "reports/frmMailReport.h"
 #include "reports/frmReportPreview.h"
 #include "support/MessageAnswers.h"
+#include "support/ZipEntries.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
-#include <zip.h>
 
 using namespace report;
 using namespace kdtest;
@@ -49,24 +49,6 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QByteArray zipEntry(const QString &path, const char *name)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!za)
-        return QByteArray();
-    QByteArray out;
-    if (zip_file_t *f = zip_fopen(za, name, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-            out.append(buf, qsizetype(n));
-        zip_fclose(f);
-    }
-    zip_discard(za);
-    return out;
 }
 
 // A small SMTP server on 127.0.0.1 that takes one conversation and stops (or gives up after 30 s).

@@ -42,6 +42,9 @@ QList<CatalogueRow> catalogueRows()
     return rows;
 }
 
+}
+
+// The built company 1, worked in through the main connection with hesab1 first in the path.
 class RoutinesTest : public BuiltSchemaTest {
 protected:
     void SetUp() override
@@ -70,8 +73,6 @@ protected:
         return q.value(0).isNull() ? QStringLiteral("null") : q.value(0).toString();
     }
 };
-
-}
 
 TEST(RoutineCatalogue, EveryRowNamesItsStateAndNoRoutineTwice)
 {

@@ -1,0 +1,7 @@
+#include "parties/PartyLookups.h"
+
+PartyLookups &partyLookups()
+{
+    static PartyLookups lookups;
+    return lookups;
+}

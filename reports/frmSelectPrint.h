@@ -1,0 +1,70 @@
+// The print choice every form prints through: the caller fills the request fields and calls
+// ActivePrint or Activepreview with its report type; the chosen template of the type is loaded
+// into the caller's report, which is printed without a dialog or previewed. Shown modally, the
+// same form is the template manager of the type (preview, print, mark active).
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QTableWidget;
+class QPushButton;
+namespace report { class Report; }
+
+class TfrmSelectPrint : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSelectPrint(QWidget *parent = nullptr);
+    ~TfrmSelectPrint() override;
+
+    // The print request.
+    int Status = 0;
+    qint64 Status2 = 0;
+    QString DefPrint;
+    QString PrinterName;
+    QString NumFact;
+    bool IsFact = false;
+    bool EditOrSave = false;
+    report::Report *PrintFrx = nullptr;        // the caller's; the caller owns it
+    report::Report *ReportDefault = nullptr;   // the caller's built-in design, for the types that take it
+
+    // Print without a dialog; frees the form afterwards except for types 17 and 240.
+    void ActivePrint(int Status);
+    // The preview window; always frees the form afterwards.
+    void Activepreview(int Status);
+    bool SaveReportFileToDb(int id);
+    bool SaveFromDbtoReportFile(int id);
+    static QString ChangeDrivePrint(const QString &filePath);
+    static QString DrivePrint(const QString &filePath);
+    // The catalogue: registers the type's default designs; the type's home folder or empty.
+    void CreateDefaultReports(int Status);
+    static QString FindReport(int Status);
+
+    // The manager: the type's rows (seeded from the catalogue when it has none).
+    void FormShow();
+    QTableWidget *Grid = nullptr;
+    QPushButton *btnPreview = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QPushButton *btnActive = nullptr;
+    void previewClick();
+    void printClick();
+    void activeClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Loads the chosen template of the type into PrintFrx; false when the type has no row at all
+    // (the message was shown).
+    bool choose(int type);
+    // Loads row id's template into PrintFrx (recreated from its copy when the file is missing).
+    void loadRow(int id, const QString &filePath);
+    int currentRowIndex() const;
+    int currentId() const;
+    void release();
+};
+
+// The global instance: empty while no such form exists.
+extern QPointer<TfrmSelectPrint> frmSelectPrint;

@@ -1,0 +1,297 @@
+// The persons list driven as a user drives it: from the ribbon, searching, choosing for callers,
+// and the person form opened from it for a new person and for the bulk re-save.
+#include "PartiesFixture.h"
+#include "core/ActionTable.h"
+#include "core/Fmain.h"
+#include "core/FmainSettings.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/Lookups.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "parties/Form2.h"
+#include "parties/PersonPickOutcomes.h"
+#include "parties/PersonsModel.h"
+#include "parties/list_name.h"
+#include "support/MessageAnswers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+class PersonsListTest : public PartiesTest {
+protected:
+    void SetUp() override
+    {
+        PartiesTest::SetUp();
+        addGroups({{0, "کليه اشخاص"}, {3, "مشتريان", -1, 55, 21}, {5, "فروشندگان"}, {7, "عمده", 3}});
+        addPersons({{1, 3, "احمدی", "علی", "پارس", "", "100"},
+                    {2, 3, "احمدی رضایی", "Mohammad", "", "", "250"},
+                    {12, 5, "O'Brien", "Mona", "", "", "0", 771},
+                    {21, 7, "کریمی", "xena", "", "", "0", 772},
+                    {30, 5, "رضایی", "Moein"}});
+        addPhone(2, "09121234567");
+        onlyFlags({1, 2, 3, 4, 189, 190, 191, 192, 193});
+        ASSERT_TRUE(list_name);
+    }
+    void TearDown() override
+    {
+        clearModalHook();
+        if (list_name)
+            list_name->hide();
+        PartiesTest::TearDown();
+    }
+
+    Tlist_name &list() { return *list_name; }
+    QList<int> listed()
+    {
+        QList<int> out;
+        for (int r = 0; r < list().sql1->rowCount(); ++r)
+            out << list().sql1->value(r, "code").toInt();
+        return out;
+    }
+    bool columnShown(const char *field) { return !list().DBGrid1->isColumnHidden(list().sql1->columnOf(field)); }
+    // Shows the list modally for a caller code; `drive` acts on it; the modal result comes back.
+    int pickModal(int callerCode, const std::function<void(Tlist_name &)> &drive)
+    {
+        list().test_show = callerCode;
+        setModalHook([&](QDialog &d) {
+            d.show();
+            drive(list());
+            const int r = d.isVisible() ? -1 : d.result();
+            d.hide();
+            return r;
+        });
+        const int result = runModal(list());
+        clearModalHook();
+        return result;
+    }
+};
+
+TEST_F(PersonsListTest, RibbonOpensTheRegisterForBrowsing)
+{
+    const ActionRow *row = ActionTable::find("name_ashkhas");
+    ASSERT_TRUE(row);
+    Fmain->runAction(row->index);
+    ASSERT_TRUE(list().isVisible());
+    QApplication::setActiveWindow(&list());
+    EXPECT_EQ(list().test_show, 100);
+    EXPECT_FALSE(list().BitBtn5->isEnabled());
+    EXPECT_FALSE(Fmain->isEnabled());
+    EXPECT_EQ(listed(), (QList<int>{1, 2, 12, 21, 30}));
+    for (const char *field : {"code", "fname", "namecherk", "mah_n", "man_n"})
+        EXPECT_TRUE(columnShown(field)) << field;
+    EXPECT_FALSE(columnShown("secondcode"));
+    EXPECT_EQ(list().lblCount->text(), "5");
+    EXPECT_EQ(list().lblSum->text(), "350");
+    list().resize(1200, 700);
+    list().grab().save(QStringLiteral(KD_ARTIFACTS "/persons_list.png"));
+
+    list().DBGrid1->setFocus();
+    QTest::keyClick(list().DBGrid1, Qt::Key_Return);
+    EXPECT_TRUE(list().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list().DBGrid2);
+    QTest::keyClick(list().DBGrid2, Qt::Key_Escape);
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_TRUE(Fmain->isEnabled());
+}
+
+TEST_F(PersonsListTest, RestrictedUserSeesHisGroupsAndColumns)
+{
+    onlyFlags({189, 191, 195, 314});
+    permitGroups({3});
+    list().test_show = 100;
+    list().show();
+    EXPECT_EQ(listed(), (QList<int>{1, 2}));
+    ASSERT_EQ(list().groups().size(), 1);
+    EXPECT_EQ(list().groups().first().code, 3);
+    EXPECT_FALSE(columnShown("fname"));
+    EXPECT_FALSE(columnShown("man_n"));
+    EXPECT_FALSE(list().lblSum->isVisible());
+    EXPECT_TRUE(columnShown("namecherk"));
+    EXPECT_EQ(list().sql1->value(0, "namecherk").toString(), "احمدی_پارس");
+    EXPECT_FALSE(list().BitBtn2->isEnabled());
+}
+
+TEST_F(PersonsListTest, SearchesTypedIntoTheBox)
+{
+    struct Case {
+        const char *name;
+        int mode;
+        int field;
+        QString text;
+        QList<int> listed;
+        int current = 0;
+        const char *setting662 = "0";
+    } cases[] = {
+        {"filter, last name words", 2, 0, "احمدی/رضایی", {2}},
+        {"filter, code equals", 2, 2, "12", {12}},
+        {"filter, code.name.company", 2, 8, "پارس", {1}},
+        {"filter, a quote", 2, 0, "O'B", {12}},
+        {"filter, second code", 2, 15, "772", {21}},
+        {"locate keeps the group and moves", 1, 1, "Mo", {1, 2, 12, 21, 30}, 2},
+        {"locate, code.name", 1, 8, "  ", {1, 2, 12, 21, 30}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(321, QString::number(c.mode));
+        list().test_show = 100;
+        list().show();
+        list().nserach->setCurrentIndex(c.field);
+        list().listbox->clear();
+        typePersian(list().listbox, c.text);
+        EXPECT_EQ(listed(), c.listed);
+        if (c.current) {
+            EXPECT_EQ(list().current("code").toInt(), c.current);
+        }
+        list().hide();
+    }
+    // Code fields take digits only.
+    setSetting(321, "2");
+    list().show();
+    list().nserach->setCurrentIndex(2);
+    QTest::keyClicks(list().listbox, "1a2");
+    EXPECT_EQ(list().listbox->text(), "12");
+    // The phone search runs on Enter; typing returns to the list.
+    list().nserach->setCurrentIndex(11);
+    list().listbox->setText("0912");
+    QTest::keyClick(list().listbox, Qt::Key_Return);
+    EXPECT_EQ(listed(), QList<int>{2});
+    QTest::keyClicks(list().listbox, "1");
+    EXPECT_EQ(listed(), (QList<int>{1, 2, 12, 21, 30}));
+    // Setting 662: a group lists its subgroups' persons too.
+    list().listbox->clear();
+    list().moveToGroup(3);
+    EXPECT_EQ(listed(), (QList<int>{1, 2}));
+    setSetting(662, "1");
+    list().listboxChange();
+    EXPECT_EQ(listed(), (QList<int>{1, 2, 21}));
+}
+
+TEST_F(PersonsListTest, ModalResultsAndTheLookupCode)
+{
+    const int ten = pickModal(11111, [](Tlist_name &l) {
+        l.moveToCode(12);
+        QTest::keyClick(l.DBGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(ten, 10);
+    EXPECT_EQ(list().current("code").toInt(), 12);
+    EXPECT_EQ(pickModal(11113, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), 11);
+    EXPECT_EQ(pickModal(11111, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Escape); }), 2);
+    // An unregistered caller code leaves the list open.
+    EXPECT_EQ(pickModal(57, [](Tlist_name &l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }), -1);
+}
+
+TEST_F(PersonsListTest, SharedLookupOpensOnTheTypedKey)
+{
+    QLineEdit code;
+    QLabel name;
+    int field = -1, caret = -1;
+    bool selected = true;
+    QString text;
+    setModalHook([&](QDialog &d) {
+        d.show();
+        auto &l = static_cast<Tlist_name &>(d);
+        field = l.nserach->currentIndex();
+        text = l.listbox->text();
+        caret = l.listbox->cursorPosition();
+        selected = l.listbox->hasSelectedText();
+        l.moveToCode(21);
+        QTest::keyClick(l.DBGrid1, Qt::Key_Return);
+        const int r = d.result();
+        d.hide();
+        return r;
+    });
+    list().test_show = 3;  // a caller's own code; the lookup's 999 replaces it
+    EXPECT_TRUE(PickCodeWithLabel(PickKind::Person, &code, &name, "a"));
+    EXPECT_EQ(field, 8);
+    EXPECT_EQ(text, "a");
+    EXPECT_EQ(caret, 1);
+    EXPECT_FALSE(selected);
+    EXPECT_EQ(code.text(), "21");
+    EXPECT_EQ(name.text(), "xena کریمی-772");
+    EXPECT_TRUE(list().codeX.isEmpty());
+    // A digit does not open the list.
+    EXPECT_FALSE(PickCodeWithLabel(PickKind::Person, &code, &name, "5"));
+}
+
+namespace {
+// A caller of the list that enables itself through the form registry, as the reports do.
+class StandInCaller : public QWidget {
+public:
+    explicit StandInCaller(QWidget *parent = nullptr) : QWidget(parent) {}
+};
+QPointer<StandInCaller> g_fo;
+}
+
+TEST_F(PersonsListTest, RegisteredCallerGetsTheChoiceAndIsEnabledOnClose)
+{
+    FormRegistry::registerForm<StandInCaller>("Tg_fo", "g_fo", g_fo);
+    auto *caller = static_cast<StandInCaller *>(FormRegistry::createView(*FormRegistry::byClass("Tg_fo"), true));
+    auto *codeEdit = new QLineEdit(caller);
+    auto *nameLabel = new QLabel(caller);
+    int exits = 0;
+    Pickers::registerTarget(38, {codeEdit, nameLabel, [&] { ++exits; }}, caller);
+    caller->setEnabled(false);
+    list().test_show = 38;
+    list().show();
+    list().moveToCode(2);
+    QTest::keyClick(list().DBGrid1, Qt::Key_Return);
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_EQ(codeEdit->text(), "2");
+    EXPECT_EQ(nameLabel->text(), "Mohammad احمدی رضایی");
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(caller->isEnabled());
+    EXPECT_EQ(list().searchindex, 0);
+    delete caller;
+    FormRegistry::remove("Tg_fo");
+}
+
+TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
+{
+    onlyFlags({1, 2, 3, 189, 190, 191, 192});
+    list().test_show = 100;
+    list().show();
+    list().moveToGroup(5);
+    // New in group 5: its largest code + 1 is 31, free.
+    setModalHook([](QDialog &d) {
+        auto &f = static_cast<TForm2 &>(d);
+        f.show();
+        EXPECT_EQ(f.edtcode->text(), "31");
+        f.resize(1100, 700);
+        f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form.png"));
+        typePersian(f.editname, "تازه");
+        QTest::keyClick(&f, Qt::Key_F2);
+        const int r = f.result();
+        f.hide();
+        return r;
+    });
+    list().BitBtn2Click();
+    clearModalHook();
+    EXPECT_EQ(db_.scalar("SELECT name || gcod FROM hesab1.name_mo WHERE code = 31").toString(), "تازه5");
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.taf WHERE cota = 31 AND va = 1"), 1);
+
+    // The bulk re-save from a middle row keeps series, club and payroll data.
+    setSetting(473, "1");
+    db_.exec("INSERT INTO hesab1.tbl_master (id, name, kind) VALUES (4, 'سری الف', 2)");
+    db_.exec("UPDATE hesab1.name_mo SET serinumber = 4, clubmember = 1, clubscore = 9, is_salary = 1,"
+             " code_personley_salary = 'P' || code WHERE code > 0");
+    db_.exec("UPDATE hesab1.name_mo SET datestart = '1403/02/01', tartavalod = '1300/01/01'");
+    list().moveToGroup(0);
+    ASSERT_TRUE(list().moveToCode(21));
+    list().Button1Click();
+    EXPECT_EQ(db_.scalar("SELECT string_agg(numsanad::text, ',' ORDER BY numsanad) FROM hesab1.event WHERE eventcode = 6").toString(),
+              "21,30,31");
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.name_mo WHERE serinumber = 4 AND clubmember = 1 AND clubscore = 9"
+                    " AND is_salary = 1 AND code_personley_salary = 'P' || code"),
+              6);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.taf WHERE va = 1"), 3);
+}

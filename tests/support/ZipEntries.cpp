@@ -1,0 +1,26 @@
+#include "support/ZipEntries.h"
+
+#include <QFile>
+#include <zip.h>
+
+namespace kdtest {
+
+QByteArray zipEntry(const QString &path, const char *name)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return QByteArray();
+    QByteArray out;
+    if (zip_file_t *f = zip_fopen(za, name, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_discard(za);
+    return out;
+}
+
+}
