@@ -185,12 +185,6 @@ void TFmain::buildWindow()
     };
     Saving_Btn = [this] { Desktop->Saving_Btn(CurrentUserCode); };
     fiscalEndHooks.todayLabel = [this] { return date_n->text(); };
-    fiscalEndHooks.deleteSoftLocks = [] {
-        QSqlQuery q(mainConnection());
-        q.prepare(QStringLiteral("DELETE FROM current_transaction_user WHERE id_user = ?"));
-        q.addBindValue(CurrentUserCode);
-        q.exec();
-    };
     fiscalEndHooks.companyDetailsAllowed = [this] {
         const QAction *a = actionByName(QStringLiteral("moshakhasat_sherkat"));
         return a && a->isVisible() && a->isEnabled();

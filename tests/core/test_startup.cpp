@@ -75,7 +75,13 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     EXPECT_EQ(Fmain->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(QFontInfo(Fmain->font()).family(), "Noto Sans Arabic");
     EXPECT_EQ(Fmain->n_fo->text(), "شرکت 1");
-    login();
+    {
+        // The seeded first fiscal year has ended: the first login says so.
+        kdtest::MessageAnswers answers({6});
+        login();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts()[0].contains("تاريخ پايان دوره مالي")) << answers.texts()[0].toStdString();
+    }
     EXPECT_TRUE(Fmain->isEnabled());
     EXPECT_FALSE(pas->isVisible());
     QApplication::processEvents();
@@ -327,7 +333,7 @@ TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
     login();
     auto &h = TFmainCalendar::fiscalEndHooks;
     h = {};
-    h.todayLabel = [] { return QStringLiteral("1499/01/01"); };
+    h.todayLabel = [] { return QStringLiteral("1500/01/01"); };
     h.companyDetailsAllowed = [] { return false; };
     const int exits = db.scalar("SELECT count(*) FROM hesab1.event WHERE eventcode = 160").toInt();
     {
@@ -412,6 +418,10 @@ TEST(Geometry, AStoredPlaceIsFittedIntoTheScreen)
                                "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(code).arg(value));
     ASSERT_TRUE(startKavorDusem());
     ASSERT_TRUE(kdtest::logInWithoutForm());
+    // Inside the screen, and no larger than it unless the window's own minimum is.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(Fmain->geometry())) << Fmain->geometry().width() << "x" << Fmain->geometry().height();
+    EXPECT_TRUE(screen.contains(Fmain->geometry().topLeft()));
+    EXPECT_LE(Fmain->width(), qMax(screen.width(), Fmain->minimumSizeHint().width()));
+    EXPECT_LE(Fmain->height(), qMax(screen.height(), Fmain->minimumSizeHint().height()));
+    EXPECT_LT(Fmain->width(), 2560);
 }

@@ -213,13 +213,14 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
         Qt::KeyboardModifiers shift;
     };
     const Case cases[] = {
-        {"name_ashkhas", 43, u'ا', Qt::NoModifier}, {"havale_hesabdari", 33, u'ح', Qt::NoModifier},
+        {"gardesh_hesab_sandugh", 25, u'ص', Qt::NoModifier}, {"havale_hesabdari", 33, u'ح', Qt::NoModifier},
         {"daramadha", 39, u'س', Qt::NoModifier}, {"kardex_anbar", 47, u'ک', Qt::NoModifier},
         {"daftar_telefon", 57, u'د', Qt::ControlModifier}, {"aghsate_daryafti", 27, u'ق', Qt::ControlModifier},
         {"g_serial", 48, u'گ', Qt::ControlModifier}, {"sabt_peygiri", 49, u'\u200D', Qt::ControlModifier},
     };
     for (const Case &c : cases)
         standInFor(c.action);
+    standInFor("foroosh_kala");
     execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
             "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
     relogin();
@@ -244,7 +245,6 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
     EXPECT_EQ(locks, 1);
 
     // Two-digit codes typed as Persian and as Arabic-Indic digits.
-    standInFor("foroosh_kala");
     for (const char16_t *digits : {u"۲۳", u"٢٣"}) {
         shown.clear();
         Shortcuts::resetKeyCodeBuffer();
