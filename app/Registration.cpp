@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
+#include "goods/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "schema/Registration.h"
@@ -14,4 +15,5 @@ void registerSubsystems()
     registerParties();
     registerCompanies();
     registerMessaging();
+    registerGoods();
 }
