@@ -1,5 +1,6 @@
 #include "goods/TForm3Form.h"
 #include "core/db/Connections.h"
+#include "core/db/Globals.h"
 #include "goods/TnkalaForm.h"
 
 #include <QCheckBox>

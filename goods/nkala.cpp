@@ -846,6 +846,8 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         q.addBindValue(c.second);
     if (!isNew())
         q.addBindValue(openedCode);
+    if (beforeItemWrite)
+        beforeItemWrite();
     if (!q.exec()) {
         // Another workstation saved this code first: the code question of step 14.
         if (isNew() && q.lastError().nativeErrorCode() == QStringLiteral("23505")) {

@@ -131,6 +131,8 @@ public:
     static inline std::function<bool(int code)> recomputeStock;
     // Test seam: runs inside the save's transaction before it commits; false fails the save.
     static inline std::function<bool()> beforeCommit;
+    // Test seam: runs inside the save's transaction just before the item row is written.
+    static inline std::function<void()> beforeItemWrite;
 
 signals:
     void changed();

@@ -1,0 +1,75 @@
+// The goods windows driven offscreen by keys.
+#include "GoodsFixture.h"
+#include "goods/TForm3Form.h"
+#include "goods/TnkalaForm.h"
+#include "goods/TvahedForm.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+class Views : public GoodsTest {};
+void grab(QWidget &w, const char *name)
+{
+    w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(QString::fromLatin1(name)));
+}
+}
+
+TEST_F(Views, UnitsFormNewSaveByKeys)
+{
+    vahed_show_test = 1;
+    Tvahed c;
+    TvahedForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_TRUE(view.Panel3->isVisible());
+    QTest::keyClicks(view.ngkala, "لیتر");
+    grab(view, "goods-units-new");
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_FALSE(view.Panel3->isVisible());
+    EXPECT_EQ(value("SELECT name FROM vahed WHERE code = 4").toString(), "لیتر");
+    EXPECT_EQ(view.DBGrid1->rowCount(), 4);
+    grab(view, "goods-units");
+}
+
+TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
+{
+    goods({.code = 1, .name = "چای سبز", .gcod = 1});
+    GoodsPickMode = 1;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::keyClicks(list.listbox, "چای");
+    EXPECT_EQ(c.sql1.rowCount(), 1);
+    grab(list, "goods-list");
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(c.record);
+    TnkalaForm *record = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TnkalaForm *>(w))
+            record = r;
+    ASSERT_NE(record, nullptr);
+    QLineEdit *name = record->edits.value("name");
+    name->clear();
+    QTest::keyClicks(name, "چای سیاه");
+    record->DBGridEh1->setItem(0, 0, new QTableWidgetItem("2"));
+    record->DBGridEh1->setItem(0, 1, new QTableWidgetItem("1"));
+    QLineEdit *geya = record->edits.value("geya");
+    geya->clear();
+    QTest::keyClicks(geya, "1500");
+    EXPECT_EQ(geya->text(), "1,500");
+    grab(*record, "goods-record");
+    QTest::keyClick(record, Qt::Key_F2);
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 2").toString(), "چای سیاه");
+    EXPECT_EQ(value("SELECT mabv::text FROM kardex_an WHERE codekala = 2").toString(), "3000.0000");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.record);
+    EXPECT_TRUE(c.listEnabled);
+}
