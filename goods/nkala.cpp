@@ -144,16 +144,16 @@ void Tnkala::FormShow()
     if (!isNew()) {
         QSqlQuery q(db());
         q.exec(QStringLiteral("UPDATE serial_event SET anbar = 1 WHERE anbar IS NULL"));
-        q.prepare(QStringLiteral("SELECT m.id, COALESCE(d.anbarcode, 1) FROM serial_master m "
-                                 "JOIN serial_detail d ON d.codk = ? AND d.status <> 2 AND d.va_detail = 'a' "
-                                 "WHERE m.va_fact = 'a' AND m.numfact = ? ORDER BY d.id"));
+        q.prepare(QStringLiteral("SELECT DISTINCT d.id, m.id, COALESCE(e.anbar, 1) FROM serial_master m "
+                                 "JOIN serial_event e ON e.idmaster = m.id JOIN serial_detail d ON d.id = e.idser "
+                                 "WHERE m.va_fact = 'a' AND m.numfact = ? AND d.codk = ? AND d.status <> 2 ORDER BY d.id"));
         q.addBindValue(code);
         q.addBindValue(code);
         if (q.exec())
             while (q.next()) {
                 if (idmaster == 0)
-                    idmaster = q.value(0).toInt();
-                serialWarehouses.append(q.value(1).toInt());
+                    idmaster = q.value(1).toInt();
+                serialWarehouses.append(q.value(2).toInt());
             }
     }
     GoodsTables::recreate(db(), QStringLiteral("tmpkalaserial"),

@@ -46,6 +46,7 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
     TForm3Form list(c);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    c.nserach = 1;
     QTest::keyClicks(list.listbox, "چای");
     EXPECT_EQ(c.sql1.rowCount(), 1);
     grab(list, "goods-list");
