@@ -18,30 +18,28 @@ QPointer<TForm3> Form3;
 
 namespace {
 
-QSqlDatabase db() { return mainConnection(); }
-
-bool settingOn(int code)
+bool goodsListSettingOn(int code)
 {
     return TFmain::LoadSettings(code);
 }
-QString settingText(int code)
+QString goodsListSetting(int code)
 {
     QString v;
     TFmain::LoadSettings(code, v);
     return v;
 }
-bool settingAbove0(int code)
+bool goodsListSettingAbove0(int code)
 {
-    return settingText(code).trimmed().toDouble() > 0;
+    return goodsListSetting(code).trimmed().toDouble() > 0;
 }
 
 // The active-item test of the choice: flag 1371 or a code below 1 pass at once.
 // Stands in for the main window's active-goods check until that lookup is built.
-bool activeItem(int code)
+bool goodsPickActive(int code)
 {
     if (Permissions::allowed(1371) || code < 1)
         return true;
-    QSqlQuery q(db());
+    QSqlQuery q(mainConnection());
     q.prepare(QStringLiteral("SELECT 1 FROM kala WHERE code = ? AND active = 1"));
     q.addBindValue(code);
     return q.exec() && q.next();
@@ -80,7 +78,7 @@ bool TForm3::requery()
 {
     QString error;
     const GoodsRows::Params p{server.gkala, server.speed, SoftwareType, 0, Kalamojooddar_CHX ? 1 : 0};
-    if (!rows.load(db(), p, &error)) {
+    if (!rows.load(mainConnection(), p, &error)) {
         writeTextLog(QStringLiteral("Form3"), error);
         FarsiShowMessage(error, mtError);
         return false;
@@ -94,11 +92,11 @@ bool TForm3::requery()
 
 void TForm3::fillTmpGroups(const QList<int> &codes)
 {
-    if (!GoodsTables::recreate(db(), QStringLiteral("gkalacode"), QStringLiteral("code integer")))
+    if (!GoodsTables::recreate(mainConnection(), QStringLiteral("gkalacode"), QStringLiteral("code integer")))
         return;
     if (codes.isEmpty())
         return;
-    QSqlQuery q(db());
+    QSqlQuery q(mainConnection());
     q.prepare(QStringLiteral("INSERT INTO tmp_gkalacode (code) SELECT unnest(CAST(? AS integer[]))"));
     QStringList texts;
     for (int c : codes)
@@ -111,7 +109,7 @@ void TForm3::fillTmpGroups(const QList<int> &codes)
 QList<int> TForm3::barcodeCodes(const QString &barcode, int inGroup) const
 {
     QList<int> codes;
-    QSqlQuery q(db());
+    QSqlQuery q(mainConnection());
     q.prepare(inGroup > 0 ? QStringLiteral("SELECT b.codkala FROM barcodketab b JOIN kala k ON k.code = b.codkala "
                                            "WHERE b.barcod = ? AND k.gcod = ? ORDER BY b.code")
                           : QStringLiteral("SELECT codkala FROM barcodketab WHERE barcod = ? ORDER BY code"));
@@ -138,7 +136,7 @@ void TForm3::FormShow()
     // Step 4.
     showdetail = false;
     // Step 5.
-    Kalamojooddar_CHX = settingText(370) == QStringLiteral("1");
+    Kalamojooddar_CHX = goodsListSetting(370) == QStringLiteral("1");
     if (!iskharid && GoodsPickMode != 1)
         Kalamojooddar_CHX = false;
     // Step 13 (the register starts at the root) before the first load reads the group.
@@ -150,9 +148,9 @@ void TForm3::FormShow()
     // Step 6.
     bool loaded = false;
     const bool lineEditor = GoodsPickMode == 2 || GoodsPickMode == 3 || GoodsPickMode == 17 || GoodsPickMode == 11111;
-    if (!lineEditor && settingText(395) != QStringLiteral("1")) {
+    if (!lineEditor && goodsListSetting(395) != QStringLiteral("1")) {
         const int g = GoodsPickMode == 1 ? 0 : group;
-        if (settingAbove0(516) && g > 0) {
+        if (goodsListSettingAbove0(516) && g > 0) {
             server.gkala = g;
             server.speed = 1;
             server.GroupfilterCode = g;
@@ -191,7 +189,7 @@ void TForm3::FormShow()
         columnsShown[22] = !Permissions::allowed(1372);
         if (type == 0)
             columnsShown[5] = columnsShown[6] = columnsShown[7] = false;
-        columnsShown[12] = (type == 1 || type == 2) && settingText(578) == QStringLiteral("1");
+        columnsShown[12] = (type == 1 || type == 2) && goodsListSetting(578) == QStringLiteral("1");
         for (int c = 13; c <= 17; ++c)
             columnsShown[c] = type == 6;
         if (type == 6)
@@ -200,11 +198,11 @@ void TForm3::FormShow()
             columnsShown[6] = columnsShown[7] = false;
         if (type == 1 || type == 2)
             columnsShown[5] = false;
-        columnsShown[18] = settingOn(421);
-        columnsShown[19] = settingOn(81);
+        columnsShown[18] = goodsListSettingOn(421);
+        columnsShown[19] = goodsListSettingOn(81);
     }
     // Step 12.
-    nserach = std::clamp(settingText(482).toInt(), 0, int(GoodsSearch::fields(SoftwareType).size()) - 1);
+    nserach = std::clamp(goodsListSetting(482).toInt(), 0, int(GoodsSearch::fields(SoftwareType).size()) - 1);
     if (gcode != 0)
         group = gcode;
     if ((!codeX.trimmed().isEmpty() || !namex.trimmed().isEmpty())) {
@@ -219,7 +217,7 @@ void TForm3::FormShow()
     }
     // Step 13.
     chxGroupFilterVisible = true;
-    chxGroupFilter = settingAbove0(481);
+    chxGroupFilter = goodsListSettingAbove0(481);
     // Step 15.
     showdetail = true;
     // Step 20.
@@ -273,7 +271,7 @@ void TForm3::setserachqry()
     in.site = ch_just_kalaSite_filter;
     in.identifiers = ch_just_kalaShenase_filter;
     in.group = group;
-    in.subGroups = settingText(516) == QStringLiteral("1") || chxGroupFilter;
+    in.subGroups = goodsListSetting(516) == QStringLiteral("1") || chxGroupFilter;
     in.codeRange = chkala;
     in.codFrom = cod_k;
     in.codTo = cod_k2;
@@ -288,7 +286,7 @@ void TForm3::setserachqry()
     fillTmpGroups(plan.tmpGroups);
     // Step 9.
     bool again = plan.requery;
-    if (!again && settingText(395) != QStringLiteral("1") && GoodsPickMode != 1 && !loadedByShow_)
+    if (!again && goodsListSetting(395) != QStringLiteral("1") && GoodsPickMode != 1 && !loadedByShow_)
         again = true;
     else if (!again && (!rows.isOpen() || (GoodsListFreshSearch && !loadedByShow_)))
         again = true;
@@ -320,7 +318,7 @@ void TForm3::findcode(int code)
 }
 
 namespace {
-bool bookBarcode(int nserach)
+bool goodsListBookBarcode(int nserach)
 {
     return SoftwareType == 6 && nserach == 6;
 }
@@ -328,19 +326,19 @@ bool bookBarcode(int nserach)
 
 void TForm3::listboxChange()
 {
-    if (bookBarcode(nserach))
+    if (goodsListBookBarcode(nserach))
         return;
-    if (settingOn(617) && !listbox.isEmpty())
+    if (goodsListSettingOn(617) && !listbox.isEmpty())
         return;
     setserachqry();
 }
 
 void TForm3::listboxEnter()
 {
-    const bool enterOnly = settingOn(617);
-    if (enterOnly && !bookBarcode(nserach))
+    const bool enterOnly = goodsListSettingOn(617);
+    if (enterOnly && !goodsListBookBarcode(nserach))
         setserachqry();
-    if (bookBarcode(nserach) && enterOnly)
+    if (goodsListBookBarcode(nserach) && enterOnly)
         setserachqry();
     const GoodsSearch::FieldKind kind = GoodsSearch::fields(SoftwareType).value(nserach).kind;
     if (kind == GoodsSearch::FieldKind::Barcode && !listbox.trimmed().isEmpty()) {
@@ -400,7 +398,7 @@ void TForm3::dsqrygkalaDataChange()
     if (!chxGroupFilterVisible)
         chxGroupFilter = false;
     setserachqry();
-    if (chxGroupFilterVisible && settingAbove0(481))
+    if (chxGroupFilterVisible && goodsListSettingAbove0(481))
         chxGroupFilter = true;
 }
 
@@ -432,7 +430,7 @@ int TForm3::BitBtn3Click()
         return 0;
     }
     const int code = codeValue.toInt();
-    if (!activeItem(code)) {
+    if (!goodsPickActive(code)) {
         FarsiShowMessage(QStringLiteral("شما به کالای غیرفعال دسترسی ندارید."), mtError);
         return 0;
     }

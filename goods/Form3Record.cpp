@@ -14,24 +14,22 @@
 
 namespace {
 
-QSqlDatabase db() { return mainConnection(); }
-
-int scalarInt(const QString &sql, const QVariantList &values, int fallback = 0)
+int goodsListScalar(const QString &sql, const QVariantList &values, int fallback = 0)
 {
-    QSqlQuery q(db());
+    QSqlQuery q(mainConnection());
     q.prepare(sql);
     for (const QVariant &v : values)
         q.addBindValue(v);
     return q.exec() && q.next() && !q.value(0).isNull() ? q.value(0).toInt() : fallback;
 }
 
-QString text(const QVariant &v, bool zeroWhenEmpty = false)
+QString goodsRowText(const QVariant &v, bool zeroWhenEmpty = false)
 {
     const QString t = v.isNull() ? QString() : v.toString();
     return t.isEmpty() && zeroWhenEmpty ? QStringLiteral("0") : t;
 }
 
-QString priceText(const QVariant &v)
+QString goodsRowPrice(const QVariant &v)
 {
     return Tnkala::formatPrice(Money::parse(v.toString()).value_or(Money()).toString());
 }
@@ -67,7 +65,7 @@ void TForm3::new_1Click()
     const bool empty = sql1.rowCount() == 0;
     // Step 1: a tree on its root takes the first group (list empty) or the current row's group.
     if (group == 0)
-        group = empty ? scalarInt(QStringLiteral("SELECT min(code) FROM gkala WHERE code > 0"), {})
+        group = empty ? goodsListScalar(QStringLiteral("SELECT min(code) FROM gkala WHERE code > 0"), {})
                       : field(QStringLiteral("gcod")).toInt();
     // Steps 2 and 3.
     openRecord(false);
@@ -76,10 +74,10 @@ void TForm3::new_1Click()
     f.chserEnabled = true;
     f.gcod = group;
     // Step 4.
-    int code = scalarInt(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala WHERE gcod = ?"), {group}, 1);
-    if (scalarInt(QStringLiteral("SELECT count(*) FROM kala"), {}) > 0
-        && scalarInt(QStringLiteral("SELECT count(*) FROM kala WHERE code = ?"), {code}) > 0)
-        code = scalarInt(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala"), {}, 1);
+    int code = goodsListScalar(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala WHERE gcod = ?"), {group}, 1);
+    if (goodsListScalar(QStringLiteral("SELECT count(*) FROM kala"), {}) > 0
+        && goodsListScalar(QStringLiteral("SELECT count(*) FROM kala WHERE code = ?"), {code}) > 0)
+        code = goodsListScalar(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala"), {}, 1);
     // Step 5.
     f.isedit = 0;
     f.Edit4Enabled = true;
@@ -102,7 +100,7 @@ void TForm3::new_1Click()
     f.chActiveKala = true;
     f.Maliat_CHX = TFmain::LoadSettings(325);
     // Step 6.
-    const int unit = UnitStore::smallestCode(db());
+    const int unit = UnitStore::smallestCode(mainConnection());
     for (QString *e : {&f.cod_v1, &f.codv2, &f.edtV3})
         if (e->isEmpty())
             *e = QString::number(unit);
@@ -135,40 +133,40 @@ void TForm3::BitBtn1Click()
     // Step 2: an item without stock-card rows may be renumbered.
     f.va = 0;
     f.Edit4 = QString::number(code);
-    f.Edit4Enabled = scalarInt(QStringLiteral("SELECT count(*) FROM kardex_an WHERE codekala = ?"), {code}) == 0;
+    f.Edit4Enabled = goodsListScalar(QStringLiteral("SELECT count(*) FROM kardex_an WHERE codekala = ?"), {code}) == 0;
     f.isedit = 1;
     f.codk = QString::number(code);
     // Step 3.
-    f.name = text(field(QStringLiteral("name")));
-    f.Edit3 = text(field(QStringLiteral("ekh")));
-    f.edit5 = text(field(QStringLiteral("makan")));
-    f.edtTozih = text(field(QStringLiteral("tozihat")));
-    f.Score_edt = text(field(QStringLiteral("score")));
-    f.gey = priceText(field(QStringLiteral("gey")));
-    f.Edit1 = priceText(field(QStringLiteral("geycf")));
-    f.geyk = priceText(field(QStringLiteral("geyk")));
-    f.Edit2 = priceText(field(QStringLiteral("geyck")));
-    f.geya = priceText(field(QStringLiteral("geya")));
-    f.edtgey3 = priceText(field(QStringLiteral("gey3")));
-    f.edtgey4 = priceText(field(QStringLiteral("gey4")));
-    f.edtgey5 = priceText(field(QStringLiteral("gey5")));
-    f.mogf = text(field(QStringLiteral("mogod_f")), true);
-    f.mogn = text(field(QStringLiteral("mogod")), true);
-    f.cod_v1 = text(field(QStringLiteral("v1")));
-    const QString v2 = text(field(QStringLiteral("v2"))), v3 = text(field(QStringLiteral("v3")));
+    f.name = goodsRowText(field(QStringLiteral("name")));
+    f.Edit3 = goodsRowText(field(QStringLiteral("ekh")));
+    f.edit5 = goodsRowText(field(QStringLiteral("makan")));
+    f.edtTozih = goodsRowText(field(QStringLiteral("tozihat")));
+    f.Score_edt = goodsRowText(field(QStringLiteral("score")));
+    f.gey = goodsRowPrice(field(QStringLiteral("gey")));
+    f.Edit1 = goodsRowPrice(field(QStringLiteral("geycf")));
+    f.geyk = goodsRowPrice(field(QStringLiteral("geyk")));
+    f.Edit2 = goodsRowPrice(field(QStringLiteral("geyck")));
+    f.geya = goodsRowPrice(field(QStringLiteral("geya")));
+    f.edtgey3 = goodsRowPrice(field(QStringLiteral("gey3")));
+    f.edtgey4 = goodsRowPrice(field(QStringLiteral("gey4")));
+    f.edtgey5 = goodsRowPrice(field(QStringLiteral("gey5")));
+    f.mogf = goodsRowText(field(QStringLiteral("mogod_f")), true);
+    f.mogn = goodsRowText(field(QStringLiteral("mogod")), true);
+    f.cod_v1 = goodsRowText(field(QStringLiteral("v1")));
+    const QString v2 = goodsRowText(field(QStringLiteral("v2"))), v3 = goodsRowText(field(QStringLiteral("v3")));
     f.codv2 = v2 == QStringLiteral("0") ? QString() : v2;
     f.edtV3 = v3 == QStringLiteral("0") ? QString() : v3;
-    f.hadeaghalmogodi = text(field(QStringLiteral("hadeaghalmogodi")));
-    f.saghf = text(field(QStringLiteral("saghf")));
-    f.mt = text(field(QStringLiteral("modattas")), true);
-    f.dv = text(field(QStringLiteral("darvizit")), true);
-    f.df = text(field(QStringLiteral("dartakh")), true);
-    f.dk = text(field(QStringLiteral("dartakhk")), true);
-    f.vazn = text(field(QStringLiteral("vazn")), true);
+    f.hadeaghalmogodi = goodsRowText(field(QStringLiteral("hadeaghalmogodi")));
+    f.saghf = goodsRowText(field(QStringLiteral("saghf")));
+    f.mt = goodsRowText(field(QStringLiteral("modattas")), true);
+    f.dv = goodsRowText(field(QStringLiteral("darvizit")), true);
+    f.df = goodsRowText(field(QStringLiteral("dartakh")), true);
+    f.dk = goodsRowText(field(QStringLiteral("dartakhk")), true);
+    f.vazn = goodsRowText(field(QStringLiteral("vazn")), true);
     for (int i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
-        f.SpinEdit[i] = text(field(QStringLiteral("darsad") + n), true);
-        f.Edt_Sood[i] = text(field(QStringLiteral("prc_sood") + n), true);
+        f.SpinEdit[i] = goodsRowText(field(QStringLiteral("darsad") + n), true);
+        f.Edt_Sood[i] = goodsRowText(field(QStringLiteral("prc_sood") + n), true);
         f.ch_Round[i] = field(QStringLiteral("has_round") + n).toInt() == 1;
     }
     f.chActiveKala = field(QStringLiteral("active")).toInt() == 1;
@@ -180,33 +178,33 @@ void TForm3::BitBtn1Click()
     f.Compulsory_CHX = field(QStringLiteral("compulsory")).toInt() == 1;
     f.SecondUnit_CHX = field(QStringLiteral("secondunit")).toInt() == 1;
     f.chser = field(QStringLiteral("ser")).toInt() == 1;
-    const QString joz = text(field(QStringLiteral("joz")));
+    const QString joz = goodsRowText(field(QStringLiteral("joz")));
     f.Joz_EDT = joz;
     f.RelationWFirst_CHX = !joz.isEmpty() && joz != QStringLiteral("0");
-    f.Kala_EDT = text(field(QStringLiteral("similarobject")));
+    f.Kala_EDT = goodsRowText(field(QStringLiteral("similarobject")));
     f.Kala_EDTExit();
     for (auto [column, edit] : {std::pair{QStringLiteral("oldobject"), &f.amper_edt},
                                 std::pair{QStringLiteral("codesh"), &f.bar_edt}, std::pair{QStringLiteral("rang"), &f.rang_edt}})
         if (field(column).toInt() > 0)
-            *edit = text(field(column));
-    f.Path = text(field(QStringLiteral("pic")));
-    f.Tul_EDT = text(field(QStringLiteral("tol")));
-    f.Arz_EDT = text(field(QStringLiteral("arz")));
-    f.Ghotr_EDT = text(field(QStringLiteral("ghotr")));
+            *edit = goodsRowText(field(column));
+    f.Path = goodsRowText(field(QStringLiteral("pic")));
+    f.Tul_EDT = goodsRowText(field(QStringLiteral("tol")));
+    f.Arz_EDT = goodsRowText(field(QStringLiteral("arz")));
+    f.Ghotr_EDT = goodsRowText(field(QStringLiteral("ghotr")));
     if (SoftwareType == 6) {
-        f.nevisande = text(field(QStringLiteral("nevisande")));
-        f.nasher = text(field(QStringLiteral("nasher")));
-        f.sal = text(field(QStringLiteral("sal")));
-        f.nobat = text(field(QStringLiteral("nobat")));
-        f.motarjem = text(field(QStringLiteral("motarjem")));
-        f.dk = text(field(QStringLiteral("darkh")), true);
-        f.darfmodat = text(field(QStringLiteral("darfm")), true);
-        f.df = text(field(QStringLiteral("darfn")), true);
+        f.nevisande = goodsRowText(field(QStringLiteral("nevisande")));
+        f.nasher = goodsRowText(field(QStringLiteral("nasher")));
+        f.sal = goodsRowText(field(QStringLiteral("sal")));
+        f.nobat = goodsRowText(field(QStringLiteral("nobat")));
+        f.motarjem = goodsRowText(field(QStringLiteral("motarjem")));
+        f.dk = goodsRowText(field(QStringLiteral("darkh")), true);
+        f.darfmodat = goodsRowText(field(QStringLiteral("darfm")), true);
+        f.df = goodsRowText(field(QStringLiteral("darfn")), true);
     }
     if (SoftwareType == 1) {
         f.Edit6 = v2;
         f.Edit6Exit();
-        f.MOGODIA2 = text(field(QStringLiteral("mogodf1")));
+        f.MOGODIA2 = goodsRowText(field(QStringLiteral("mogodf1")));
         f.T2 = joz;
         f.MOGODIA2Exit();
     }
@@ -215,10 +213,10 @@ void TForm3::BitBtn1Click()
         f.Edit8Exit();
         f.ZaribKolbeJoz = joz;
     }
-    const QString third = text(field(QStringLiteral("asswsunit")));
+    const QString third = goodsRowText(field(QStringLiteral("asswsunit")));
     f.AssWUnit_EDT = third.isEmpty() || third == QStringLiteral("0") ? QString() : third;
-    f.sstid_moadain = text(field(QStringLiteral("sstid_moadain")));
-    f.sstt_moadain = text(field(QStringLiteral("sstt_moadain")));
+    f.sstid_moadain = goodsRowText(field(QStringLiteral("sstid_moadain")));
+    f.sstt_moadain = goodsRowText(field(QStringLiteral("sstt_moadain")));
     f.codv2Exit();
     f.edtV3Exit();
     OldOpeningStock = Money::parse(f.mogf).value_or(Money());

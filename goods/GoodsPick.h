@@ -35,10 +35,10 @@ bool keepsModeForLookup(int mode);
 // What a caller registers under its code: the write-back (code edit, name, exit handler, focus),
 // the enabling on close, and for the warehouse transfer whether it moves motorcycles.
 struct Target {
-    std::function<void(int code, const QString &name)> write;
-    std::function<void()> enable;
-    std::function<bool()> isMotorTransfer;
-    std::function<void(const QString &codes, const QString &names)> multiSelection;
+    std::function<void(int code, const QString &name)> write{};
+    std::function<void()> enable{};
+    std::function<bool()> isMotorTransfer{};
+    std::function<void(const QString &codes, const QString &names)> multiSelection{};
 };
 void registerTarget(int mode, Target target);
 void unregisterTarget(int mode);

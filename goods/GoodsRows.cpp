@@ -7,9 +7,9 @@
 
 namespace {
 // Computed per row, rounded to 4 decimals.
-const QStringList kComputed{QStringLiteral("except_amani"), QStringLiteral("megmandehhavale"),
+const QStringList kGoodsComputedColumns{QStringLiteral("except_amani"), QStringLiteral("megmandehhavale"),
                             QStringLiteral("megmandehresid"), QStringLiteral("megforsale")};
-double r4(double v) { return std::round(v * 10000.0) / 10000.0; }
+double goodsRound4(double v) { return std::round(v * 10000.0) / 10000.0; }
 }
 
 bool GoodsRows::load(const QSqlDatabase &db, const Params &p, QString *error)
@@ -33,7 +33,7 @@ bool GoodsRows::load(const QSqlDatabase &db, const Params &p, QString *error)
     for (int i = 0; i < rec.count(); ++i)
         columns_ << rec.fieldName(i);
     const int fields = int(columns_.size());
-    columns_ << kComputed;
+    columns_ << kGoodsComputedColumns;
     rows_.clear();
     const int mogod = columns_.indexOf(QStringLiteral("mogod")), amani = columns_.indexOf(QStringLiteral("amani"));
     const int mojudi = columns_.indexOf(QStringLiteral("mojudi_amani"));
@@ -44,10 +44,10 @@ bool GoodsRows::load(const QSqlDatabase &db, const Params &p, QString *error)
         for (int i = 0; i < fields; ++i)
             row[i] = q.value(i);
         const double stock = row[mogod].toDouble();
-        row[fields] = r4(stock - (p.noe == 6 ? row[amani].toDouble() : row[mojudi].toDouble()));
-        row[fields + 1] = r4(row[hf].toDouble() - row[hs].toDouble());
-        row[fields + 2] = r4(row[rk].toDouble() - row[rs].toDouble());
-        row[fields + 3] = r4(stock - row[fields + 1].toDouble());
+        row[fields] = goodsRound4(stock - (p.noe == 6 ? row[amani].toDouble() : row[mojudi].toDouble()));
+        row[fields + 1] = goodsRound4(row[hf].toDouble() - row[hs].toDouble());
+        row[fields + 2] = goodsRound4(row[rk].toDouble() - row[rs].toDouble());
+        row[fields + 3] = goodsRound4(stock - row[fields + 1].toDouble());
         rows_.append(row);
     }
     open_ = true;

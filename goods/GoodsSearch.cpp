@@ -61,13 +61,13 @@ bool Filter::isEmpty() const
 }
 
 namespace {
-std::optional<double> numberOf(const QVariant &v)
+std::optional<double> goodsSearchNumber(const QVariant &v)
 {
     bool ok = false;
     const double d = numtext::normalize(v.toString()).trimmed().toDouble(&ok);
     return ok ? std::optional<double>(d) : std::nullopt;
 }
-bool isOne(const QVariant &v) { return v.toInt() == 1; }
+bool goodsSearchFlag(const QVariant &v) { return v.toInt() == 1; }
 }
 
 bool Filter::accepts(const std::function<QVariant(const QString &)> &row) const
@@ -77,7 +77,7 @@ bool Filter::accepts(const std::function<QVariant(const QString &)> &row) const
         switch (textKind) {
         case FieldKind::Code:
         case FieldKind::Equals: {
-            const auto a = numberOf(v), b = numberOf(value);
+            const auto a = goodsSearchNumber(v), b = goodsSearchNumber(value);
             if (a && b ? *a != *b : folded(v.toString().trimmed()) != folded(value.trimmed()))
                 return false;
             break;
@@ -94,9 +94,9 @@ bool Filter::accepts(const std::function<QVariant(const QString &)> &row) const
                 return false;
         }
     }
-    if ((active && !isOne(row(QStringLiteral("active")))) || (motor && !isOne(row(QStringLiteral("ismotor"))))
-        || (site && !isOne(row(QStringLiteral("iskalasite"))))
-        || (identifiers && !isOne(row(QStringLiteral("isshenasekala")))))
+    if ((active && !goodsSearchFlag(row(QStringLiteral("active")))) || (motor && !goodsSearchFlag(row(QStringLiteral("ismotor"))))
+        || (site && !goodsSearchFlag(row(QStringLiteral("iskalasite"))))
+        || (identifiers && !goodsSearchFlag(row(QStringLiteral("isshenasekala")))))
         return false;
     const qint64 code = row(QStringLiteral("code")).toLongLong();
     if (codes && (code <= 0 || !codes->contains(int(code))))
@@ -109,14 +109,14 @@ bool Filter::accepts(const std::function<QVariant(const QString &)> &row) const
 }
 
 namespace {
-QList<int> codeList(const QString &text)
+QList<int> goodsSearchCodes(const QString &text)
 {
     QList<int> out;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         out << part.trimmed().toInt();
     return out;
 }
-qint64 rangeEnd(const QString &text)
+qint64 goodsSearchRangeEnd(const QString &text)
 {
     const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
     return t.toLongLong();
@@ -180,7 +180,7 @@ Plan plan(const Input &in, ServerState &state, const Lookups &lookups)
     } else {
         const QString l = lookups.groupCodes ? lookups.groupCodes(g) : QString::number(g);
         if (l.size() < 31) {
-            f.groups = codeList(l);
+            f.groups = goodsSearchCodes(l);
             if (state.inGroupFilterSql) {
                 state.gkala = g;
                 state.speed = 0;
@@ -189,7 +189,7 @@ Plan plan(const Input &in, ServerState &state, const Lookups &lookups)
                 p.requery = true;
             }
         } else {
-            p.tmpGroups = codeList(l);
+            p.tmpGroups = goodsSearchCodes(l);
             p.restrictOnServer = true;
             if (g != state.GroupfilterCode) {
                 state.gkala = g;
@@ -202,7 +202,7 @@ Plan plan(const Input &in, ServerState &state, const Lookups &lookups)
     }
     // Step 7.
     if (in.codeRange)
-        f.codeRange = std::make_pair(rangeEnd(in.codFrom), rangeEnd(in.codTo));
+        f.codeRange = std::make_pair(goodsSearchRangeEnd(in.codFrom), goodsSearchRangeEnd(in.codTo));
     return p;
 }
 

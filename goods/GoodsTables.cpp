@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 
 namespace {
-bool usable(const QString &name)
+bool goodsTableNameUsable(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]*$"));
     return plain.match(name).hasMatch() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -19,7 +19,7 @@ namespace GoodsTables {
 
 bool recreate(const QSqlDatabase &db, const QString &name, const QString &columns)
 {
-    if (!usable(name))
+    if (!goodsTableNameUsable(name))
         return false;
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_%1").arg(name))
@@ -32,7 +32,7 @@ bool recreate(const QSqlDatabase &db, const QString &name, const QString &column
 
 void drop(const QSqlDatabase &db, const QString &name)
 {
-    if (!usable(name))
+    if (!goodsTableNameUsable(name))
         return;
     QSqlQuery q(db);
     q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_%1").arg(name));

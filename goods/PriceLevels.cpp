@@ -8,7 +8,7 @@
 namespace {
 
 // numerator / denominator to the nearest whole number, halves to the even one.
-qint64 divideHalfEven(__int128 numerator, __int128 denominator)
+qint64 priceDivideHalfEven(__int128 numerator, __int128 denominator)
 {
     if (denominator < 0) {
         numerator = -numerator;
@@ -36,7 +36,7 @@ Money withProfit(Money purchase, Money percent)
     // In ten-thousandths: P + P x p / 100, with p itself in ten-thousandths.
     const __int128 scale = Money::kScale;
     const __int128 numerator = __int128(purchase.raw()) * scale * 100 + __int128(purchase.raw()) * percent.raw();
-    return Money::fromWhole(divideHalfEven(numerator, scale * scale * 100));
+    return Money::fromWhole(priceDivideHalfEven(numerator, scale * scale * 100));
 }
 
 std::optional<Money> derive(const QSqlDatabase &db, Money purchase, Money percent, bool round)
@@ -54,7 +54,7 @@ std::optional<Money> derive(const QSqlDatabase &db, Money purchase, Money percen
 
 Money times(Money quantity, Money price)
 {
-    return Money::fromRaw(divideHalfEven(__int128(quantity.raw()) * price.raw(), Money::kScale));
+    return Money::fromRaw(priceDivideHalfEven(__int128(quantity.raw()) * price.raw(), Money::kScale));
 }
 
 Money amountOf(const QString &text)

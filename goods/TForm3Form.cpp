@@ -18,7 +18,7 @@
 
 namespace {
 // Grid columns by position: the row column and its caption.
-const std::pair<const char *, const char *> kColumns[] = {
+const std::pair<const char *, const char *> kGoodsGridColumns[] = {
     {"code", "كد"}, {"ekh", "باركد/اختصاري"}, {"name", "نام كالا"}, {"mogod", "موجودي"}, {"namevahed", "واحد"},
     {"nobat", "ابعاد"}, {"mojodikol", "موجودي"}, {"v2name", "واحد"}, {"gey", "ف جزئي"}, {"geycf", "ف كلي"},
     {"geyk", "خ جزئي"}, {"geyck", "خ كلي"}, {"mojodiv3", "موجودي"}, {"nevisande", "نويسنده"}, {"nasher", "ناشر"},
@@ -174,15 +174,15 @@ void TForm3Form::refresh()
     BitBtn7->setEnabled(c.bulkEnabled);
     BitBtn3->setEnabled(c.chooseEnabled);
     setEnabled(c.listEnabled);
-    for (int i = 0; i < int(std::size(kColumns)) && i < c.columnsShown.size(); ++i) {
-        const int col = c.rows.column(QString::fromLatin1(kColumns[i].first));
+    for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i) {
+        const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first));
         if (col >= 0)
-            c.sql1.setHeaderData(col, Qt::Horizontal, QString::fromUtf8(kColumns[i].second));
+            c.sql1.setHeaderData(col, Qt::Horizontal, QString::fromUtf8(kGoodsGridColumns[i].second));
     }
     for (int col = 0; col < c.rows.columnCount(); ++col) {
         bool shown = false;
-        for (int i = 0; i < int(std::size(kColumns)) && i < c.columnsShown.size(); ++i)
-            if (c.rows.columns()[col] == QLatin1String(kColumns[i].first) && c.columnsShown[i])
+        for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i)
+            if (c.rows.columns()[col] == QLatin1String(kGoodsGridColumns[i].first) && c.columnsShown[i])
                 shown = true;
         DBGrid3->setColumnHidden(col, !shown);
     }
@@ -205,17 +205,18 @@ void TForm3Form::showEvent(QShowEvent *event)
 
 void TForm3Form::keyPressEvent(QKeyEvent *event)
 {
+    QWidget *focused = focusWidget();
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (listbox->hasFocus()) {
+        if (focused == listbox) {
             c.listbox = listbox->text();
             c.listboxEnter();
-        } else if (DBGrid3->hasFocus() || dbgrid1->hasFocus()) {
+        } else if (focused == DBGrid3 || focused == dbgrid1) {
             if (c.chooseEnabled)
                 c.BitBtn3Click();
             else
-                (DBGrid3->hasFocus() ? static_cast<QWidget *>(dbgrid1) : DBGrid3)->setFocus();
+                (focused == DBGrid3 ? static_cast<QWidget *>(dbgrid1) : DBGrid3)->setFocus();
         } else {
             focusNextChild();
         }
@@ -227,7 +228,7 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
             reject();
         return;
     case Qt::Key_Down:
-        if (listbox->hasFocus()) {
+        if (focused == listbox) {
             DBGrid3->setFocus();
             return;
         }
@@ -246,7 +247,8 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
 void TForm3Form::done(int result)
 {
     // The list is hidden, not freed; the caller is enabled again by its code.
-    modalResult = result;
+    // Esc and the close box are the protocol's Cancel (2).
+    modalResult = result == QDialog::Rejected ? 2 : result;
     c.FormClose();
-    GoodsFormBase::done(result);
+    GoodsFormBase::done(modalResult);
 }

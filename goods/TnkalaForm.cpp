@@ -18,12 +18,12 @@
 
 namespace {
 // Control name, caption, page.
-struct EditSpec {
+struct NkalaEditSpec {
     const char *control;
     const char *caption;
     int page;
 };
-const EditSpec kEdits[] = {
+const NkalaEditSpec kNkalaEdits[] = {
     {"Edit4", "كد كالا", 0}, {"name", "نام كالا", 0}, {"Edit3", "نام اختصاري", 0},
     {"cod_v1", "واحد كالا", 0}, {"hadeaghalmogodi", "حداقل موجودي", 0}, {"saghf", "حداکثر موجودي", 0},
     {"gey", "قيمت فروش سطح 1", 0}, {"Edit1", "قيمت فروش سطح 2", 0}, {"edtgey3", "قيمت فروش سطح 3", 0},
@@ -33,7 +33,7 @@ const EditSpec kEdits[] = {
     {"edit5", "محل كالا", 1}, {"vazn", "وزن کالا", 1}, {"mt", "مدت تسويه", 1}, {"dv", "درصد ويزيتور", 1},
     {"edtTozih", "شرح", 1}, {"Kala_EDT", "کالاي مشابه", 1}, {"Score_edt", "امتياز کالا", 1},
 };
-const QStringList kPrices{QStringLiteral("gey"), QStringLiteral("Edit1"), QStringLiteral("edtgey3"), QStringLiteral("edtgey4"),
+const QStringList kNkalaPrices{QStringLiteral("gey"), QStringLiteral("Edit1"), QStringLiteral("edtgey3"), QStringLiteral("edtgey4"),
                           QStringLiteral("edtgey5"), QStringLiteral("geyk"), QStringLiteral("Edit2"), QStringLiteral("geya")};
 }
 
@@ -74,7 +74,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     codk = new QLabel;
     forms[0]->addRow(QString(), codk);
     Label1 = new QLabel;
-    for (const EditSpec &s : kEdits) {
+    for (const NkalaEditSpec &s : kNkalaEdits) {
         auto *e = new QLineEdit;
         e->setObjectName(QString::fromLatin1(s.control));
         e->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 167); }"));
@@ -96,7 +96,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             else if (n == QLatin1String("Kala_EDT")) c.Kala_EDTExit();
             refresh();
         });
-        if (kPrices.contains(e->objectName()))
+        if (kNkalaPrices.contains(e->objectName()))
             connect(e, &QLineEdit::textEdited, this, [e] { e->setText(Tnkala::formatPrice(e->text())); });
     }
     edits[QStringLiteral("Edit4")]->setMaxLength(9);

@@ -10,7 +10,7 @@
 
 namespace {
 
-ServiceOutcome dbFailure(const QSqlQuery &q, const QString &where)
+ServiceOutcome unitStoreFailure(const QSqlQuery &q, const QString &where)
 {
     writeTextLog(where, q.lastError().text());
     return ServiceOutcome::failed(q.lastError().text());
@@ -82,7 +82,7 @@ ServiceOutcome save(QSqlDatabase db, const UnitRow &unit, bool withMoadain, int 
     if (code != 0)
         q.addBindValue(code);
     if (!q.exec())
-        return dbFailure(q, QStringLiteral("vahed"));
+        return unitStoreFailure(q, QStringLiteral("vahed"));
     if (!q.next())
         return ServiceOutcome::failed(kNoUnit);
     code = q.value(0).toInt();
@@ -105,7 +105,7 @@ ServiceOutcome checkDelete(const QSqlDatabase &db, int code)
     q.addBindValue(code);
     q.addBindValue(code);
     if (!q.exec() || !q.next())
-        return dbFailure(q, QStringLiteral("vahed"));
+        return unitStoreFailure(q, QStringLiteral("vahed"));
     if (q.value(0).toBool())
         return ServiceOutcome::failed(kUsed);
     if (code == 1)
@@ -126,7 +126,7 @@ ServiceOutcome remove(QSqlDatabase db, int code)
         q.prepare(QStringLiteral("DELETE FROM vahed WHERE code = ?"));
         q.addBindValue(code);
         if (!q.exec())
-            return dbFailure(q, QStringLiteral("vahed"));
+            return unitStoreFailure(q, QStringLiteral("vahed"));
         if (!t.commit())
             return ServiceOutcome::failed(db.lastError().text());
     }

@@ -8,7 +8,7 @@ int vahed_show_test = 0;
 QPointer<Tvahed> vahed;
 
 namespace {
-void show(const ServiceOutcome &o)
+void showUnitNotices(const ServiceOutcome &o)
 {
     for (const Notice &n : o.notices)
         FarsiShowMessage(n.text, int(n.kind));
@@ -121,7 +121,7 @@ void Tvahed::BitBtn6Click()
     const ServiceOutcome o = UnitStore::save(mainConnection(), {va ? 0 : editedCode, ngkala, typ1 ? 1 : 0, mu_moadain},
                                              showMoadian, &saved);
     if (!o) {
-        show(o);
+        showUnitNotices(o);
         return;
     }
     panelShown = false;
@@ -149,7 +149,7 @@ void Tvahed::BitBtn3Click()
     if (FarsiMessageDlg(QStringLiteral("آيا اطلاعات مورد نظر حذف شود  ؟"), mtWarning, 2, 2) != 1)
         return;
     const ServiceOutcome o = UnitStore::remove(mainConnection(), r->code);
-    show(o);
+    showUnitNotices(o);
     reload();
     emit changed();
 }

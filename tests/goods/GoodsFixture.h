@@ -12,12 +12,12 @@ namespace kdtest {
 
 struct GoodsSpec {
     int code = 0;
-    QString name;
+    QString name{};
     int gcod = 1;
     int v1 = 1, v2 = 0, v3 = 0;
     int active = 1;
     int ismotor = 0;
-    QString ekh;
+    QString ekh{};
 };
 
 class GoodsTest : public CompanyTest {

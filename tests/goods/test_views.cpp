@@ -74,3 +74,21 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
     EXPECT_FALSE(c.record);
     EXPECT_TRUE(c.listEnabled);
 }
+
+TEST_F(Views, EscapeCancelsAModalPick)
+{
+    goods({.code = 1, .name = "چای سبز", .gcod = 1});
+    GoodsPickMode = 11111;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_EQ(list.modalResult, 2);
+    EXPECT_FALSE(list.isVisible());
+    // Shown again, Enter on the grid chooses with 10.
+    list.show();
+    list.DBGrid3->setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(list.modalResult, 10);
+}
