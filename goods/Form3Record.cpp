@@ -3,6 +3,7 @@
 #include "goods/Form3.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "goods/UnitStore.h"
