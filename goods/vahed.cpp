@@ -69,10 +69,10 @@ void Tvahed::BitBtn1Click()
     emit changed();
 }
 
-void Tvahed::BitBtn2Click()
+// Edit and review share the panel: review only shows the unit (a kind of 1 and nothing else is
+// taken, the taxpayers' code is not read, saving stays off).
+void Tvahed::openPanel(bool review)
 {
-    if (!canEdit)
-        return;
     va = false;
     const UnitRow *r = currentRow();
     if (!r) {
@@ -82,31 +82,24 @@ void Tvahed::BitBtn2Click()
     editedCode = r->code;
     panelShown = true;
     ngkala = r->name;
-    if (r->type)
+    if (r->type && (!review || *r->type == 1))
         typ1 = *r->type == 1;
-    saveEnabled = true;
-    if (showMoadian)
+    saveEnabled = !review;
+    if (showMoadian && !review)
         mu_moadain = r->muMoadain;
     emit changed();
 }
 
+void Tvahed::BitBtn2Click()
+{
+    if (canEdit)
+        openPanel(false);
+}
+
 void Tvahed::Review_btnClick()
 {
-    if (!canReview)
-        return;
-    va = false;
-    const UnitRow *r = currentRow();
-    if (!r) {
-        FarsiShowMessage(UnitStore::kNoUnit, mtError);
-        return;
-    }
-    editedCode = r->code;
-    panelShown = true;
-    ngkala = r->name;
-    if (r->type && *r->type == 1)
-        typ1 = true;
-    saveEnabled = false;
-    emit changed();
+    if (canReview)
+        openPanel(true);
 }
 
 void Tvahed::BitBtn6Click()

@@ -54,6 +54,7 @@ signals:
     void closeRequested();
 
 private:
+    void openPanel(bool review);
     bool va = false;                 // a new unit is being entered
     int editedCode = 0;
 };
