@@ -1,0 +1,52 @@
+// The shared lookups of the document forms: a code field's picker and the name beside it.
+#pragma once
+
+#include "core/ui/Pickers.h"
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+// Caller codes under which the lookups deliver into a registered target.
+namespace PickCaller {
+enum : int {
+    Persons = 999,              // the persons lists' mark
+    Lists = 11111,              // incomes, expenses, warehouses, banks
+    GoodsLineOrder = 6006,      // the goods line editor's order-line field (its exit handler runs)
+};
+}
+
+// Whether a key opens the picker of a code field of `kind`: digits and Backspace do not, except in
+// a goods field, where every typed key does.
+bool KeyOpensPicker(int kind, const QString &key);
+
+// Opens the kind's picker with the key as its starting search; on a choice writes the code and the
+// name and returns true; a cancelled picker keeps the old values. A chosen goods order is also
+// delivered to the goods line editor's target when one is registered.
+bool PickCodeWithLabel(int kind, QLineEdit *code, QWidget *label, const QString &key, int operationType = -1);
+// The same without a name label (and without the person-with-address kind).
+bool PickCode(int kind, QLineEdit *code, const QString &key);
+
+class QComboBox;
+
+// A typed code of kind 1 to 5: its name in the label (the full name for persons when asked), or,
+// for a code that does not exist or may not be used, the kind's message (when asked), the edit
+// cleared and false. An empty or 0 code is true (an empty name for warehouses).
+bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName = false,
+                       bool personGroupsOnly = false, bool showMessage = true, int operationType = -1);
+bool BankCodeValid(int code);
+bool GoodsGroupCodeValid(int code);
+// The code when the user may use that warehouse for the operation, else an empty text.
+QString PermittedWarehouseCode(const QString &code, int operationType);
+// Existence, the default-warehouse rule and the permission, each refusal told.
+bool CheckWarehouseCode(int code, int operationType);
+bool CheckWarehouseCodeName(int code, QString &name, int operationType);
+// Every run of digits, in order.
+QStringList ExtractNumbers(const QString &text);
+// The chosen name of price level 1 to 5 (others count as 1), and every name into a combo box.
+QString LevelName(int level);
+void FillLevelNames(QComboBox *box);
+
+// TFmain.ShowFormDateCheck: the cheque-book list of paid cheques, modally, filtered to a bank when
+// bankId is above 0; nothing when that list is not registered.
+void ShowFormDateCheck(QObject *sender, int bankId, bool fromBank);
