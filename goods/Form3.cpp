@@ -5,7 +5,6 @@
 #include "core/db/Permissions.h"
 #include "core/db/TextLog.h"
 #include "core/ui/FarsiMessageDialog.h"
-#include "goods/GoodsTables.h"
 #include "goods/nkala.h"
 
 #include <QSqlError>
@@ -92,8 +91,10 @@ bool TForm3::requery()
 
 void TForm3::fillTmpGroups(const QList<int> &codes)
 {
-    if (!GoodsTables::recreate(mainConnection(), QStringLiteral("gkalacode"), QStringLiteral("code integer")))
+    if (!gkalacode.create(QStringLiteral("code integer"))) {
+        writeTextLog(QStringLiteral("Form3"), gkalacode.lastError());
         return;
+    }
     if (codes.isEmpty())
         return;
     QSqlQuery q(mainConnection());

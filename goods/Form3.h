@@ -3,6 +3,7 @@
 // for new, edit and review; TForm3Form is its view.
 #pragma once
 
+#include "core/db/WorkingTable.h"
 #include "goods/GoodsPick.h"
 #include "goods/GoodsRows.h"
 #include "goods/GoodsSearch.h"
@@ -105,6 +106,7 @@ private:
     void recordClosed();
     QList<int> barcodeCodes(const QString &barcode, int group) const;
     bool loadedByShow_ = false;
+    WorkingTable gkalacode{QStringLiteral("Gkalacode")};
 };
 
 extern QPointer<TForm3> Form3;

@@ -1,7 +1,7 @@
-// The base class of the goods views: a dialog window (modal callers run it), until the shared
-// base form takes the keys.
+// The base class of the goods views: the program's base form (keys handled once, modal callers
+// run it as a dialog).
 #pragma once
 
-#include <QDialog>
+#include "core/ui/FirstForm.h"
 
-using GoodsFormBase = QDialog;
+using GoodsFormBase = TFirstForm;

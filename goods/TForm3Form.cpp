@@ -126,6 +126,19 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
         view->show();
     });
     connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
+    // The base form's keys, bound to the list's own handling.
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
+        bindKey(key, [this, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            keyPressEvent(&press);
+        });
+    for (QWidget *w : {static_cast<QWidget *>(listbox), static_cast<QWidget *>(DBGrid3), static_cast<QWidget *>(dbgrid1)})
+        bindEnter(w, [this, w] {
+            w->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            keyPressEvent(&press);
+        });
+    bindWidgetKey(listbox, Qt::Key_Down, [this] { DBGrid3->setFocus(); });
 }
 
 void TForm3Form::loadTree()

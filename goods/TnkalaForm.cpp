@@ -132,6 +132,10 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     connect(BitBtn6, &QPushButton::clicked, this, [this] { gather(); c.BitBtn6Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { c.BitBtn7Click(); });
     connect(&c, &Tnkala::changed, this, &TnkalaForm::refresh);
+    bindKey(Qt::Key_F2, [this] {
+        gather();
+        c.BitBtn6Click();
+    });
     connect(&c, &Tnkala::closeRequested, this, [this] { done(QDialog::Accepted); });
     refresh();
 }

@@ -79,6 +79,24 @@ TvahedForm::TvahedForm(Tvahed &controller, QWidget *parent) : GoodsFormBase(pare
     connect(&c, &Tvahed::changed, this, &TvahedForm::refresh);
     connect(&c, &Tvahed::closeRequested, this, [this] { done(QDialog::Accepted); });
     connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
+    // The base form's keys: while the entry panel is shown F2 saves and Esc cancels.
+    bindKey(Qt::Key_Escape, [this] {
+        if (c.panelShown) {
+            c.BitBtn7Click();
+            DBGrid1->setFocus();
+        } else {
+            reject();
+        }
+    });
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5})
+        bindKey(key, [this, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            keyPressEvent(&press);
+        });
+    bindEnter(DBGrid1, [this] {
+        if (!c.panelShown && c.chooseEnabled)
+            c.BitBtn4Click();
+    });
 }
 
 void TvahedForm::gather()

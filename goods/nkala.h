@@ -3,6 +3,7 @@
 // show them (texts and check marks) and works with no window; NkalaForm is its view.
 #pragma once
 
+#include "core/db/WorkingTable.h"
 #include "core/values/Money.h"
 
 #include <QList>
@@ -146,7 +147,12 @@ private:
     bool percentExit(QString &text, bool refuseDot);
     bool refuse(const QString &text, NkalaFocus at, int kind = 0, int toPage = 0);
     Money PurchasePriceOnEnter;
-    bool tempTablesMade = false;
+    // The form's working tables on the main connection, dropped with the form.
+    WorkingTable tmpMogoodi{QStringLiteral("TmpMogoodi")};
+    WorkingTable tmpBarCod0{QStringLiteral("TmpBarCod0")};
+    WorkingTable tmpKalaserial{QStringLiteral("TMPKalaserial")};
+    WorkingTable tmpKalaserialDel{QStringLiteral("TMPKalaserialDel")};
+    WorkingTable tmpMogoodiSheanse{QStringLiteral("TmpMogoodiSheanse")};
 };
 
 extern QPointer<Tnkala> nkala;
