@@ -8,6 +8,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/Lookups.h"
 #include "goods/PriceLevels.h"
 
 #include <QDir>
@@ -506,6 +507,14 @@ bool Tnkala::checkWarehouseCell(int row)
     if (r.codanbar.trimmed().isEmpty())
         return true;
     const int code = typedWhole(r.codanbar);
+    // The warehouse check of the lookups tells its own refusals (existence, default, permission).
+    if (!CheckWarehouseCode(code, 200)) {
+        mogoodi[row].codanbar.clear();
+        page = 0;
+        focus = NkalaFocus::Grid;
+        emit changed();
+        return false;
+    }
     if (!recordRowExists(QStringLiteral("SELECT 1 FROM anbar WHERE code = ?"), {code})) {
         mogoodi[row].codanbar.clear();
         return refuse(kGoodsNoWarehouse, NkalaFocus::Grid, mtError, 0);

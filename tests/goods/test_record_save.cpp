@@ -168,7 +168,7 @@ TEST_F(RecordSave, BadInputIsRefusedWithItsMessageAndNothingWritten)
         {"percent above 100", [](Tnkala &f) { f.dv = "101"; }, "درصد وارد شده مجاز نمي باشد"},
         {"sale percent starting with a point", [](Tnkala &f) { f.df = ".5"; }, "درصد وارد شده مجاز نمي باشد"},
         {"repeated warehouse", [](Tnkala &f) { f.mogoodi = {{"1", "2"}, {"1", "3"}}; }, "انبار تکراري مي باشد"},
-        {"unknown warehouse", [](Tnkala &f) { f.mogoodi = {{"9", "2"}}; }, "انباري با اين کد وجود ندارد"},
+        {"unknown warehouse", [](Tnkala &f) { f.mogoodi = {{"9", "2"}}; }, "انباري با اين كد وجود ندارد"},
         {"warehouse without quantity", [](Tnkala &f) { f.mogoodi = {{"1", ""}}; }, "کاربر گرامي لطفا موجودي اول دوره را وارد نماييد"},
         {"quantity without warehouse", [](Tnkala &f) { f.mogoodi = {{"", "2"}}; }, "انبار را وارد نکرده ايد "},
         {"serial item with opening stock", [](Tnkala &f) { f.chser = true; }, "تعداد سریال های ثبت شده از تعداد موجودی کمتر است"},
