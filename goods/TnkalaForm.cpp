@@ -1,5 +1,7 @@
 #include "goods/TnkalaForm.h"
 #include "core/db/Connections.h"
+#include "core/ui/ModalHook.h"
+#include "goods/TvahedForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -132,12 +134,32 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     connect(BitBtn6, &QPushButton::clicked, this, [this] { gather(); c.BitBtn6Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { c.BitBtn7Click(); });
     connect(&c, &Tnkala::changed, this, &TnkalaForm::refresh);
+    // "+" in the base unit opens the units form as its picker (caller code 2).
+    bindWidgetKey(edits[QStringLiteral("cod_v1")], Qt::Key_Plus, [this] { pickBaseUnit(); });
     bindKey(Qt::Key_F2, [this] {
         gather();
         c.BitBtn6Click();
     });
     connect(&c, &Tnkala::closeRequested, this, [this] { done(QDialog::Accepted); });
     refresh();
+}
+
+void TnkalaForm::pickBaseUnit()
+{
+    gather();
+    auto *units = new Tvahed;
+    vahed = units;
+    vahed_show_test = 2;
+    units->onChosen = [this](int code, const QString &unit) { c.unitChosen(2, code, unit); };
+    {
+        TvahedForm view(*units);
+        setEnabled(false);
+        runModal(view);
+        setEnabled(true);
+    }
+    delete units;
+    refresh();
+    edits[QStringLiteral("cod_v1")]->setFocus();
 }
 
 void TnkalaForm::gather()

@@ -37,6 +37,7 @@ protected:
 private:
     void refresh();
     void gather();
+    void pickBaseUnit();
     QString *fieldOf(const QString &control);
     bool refreshing_ = false;
 };

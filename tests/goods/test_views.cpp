@@ -3,6 +3,7 @@
 #include "goods/TForm3Form.h"
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
+#include "core/ui/ModalHook.h"
 
 #include <QLineEdit>
 #include <QTableView>
@@ -91,4 +92,33 @@ TEST_F(Views, EscapeCancelsAModalPick)
     list.DBGrid3->setFocus();
     QTest::keyClick(&list, Qt::Key_Return);
     EXPECT_EQ(list.modalResult, 10);
+}
+
+TEST_F(Views, PlusInTheBaseUnitPicksFromTheUnitsForm)
+{
+    Tnkala c;
+    c.FormCreate();
+    c.Edit4 = "1";
+    c.FormShow();
+    TnkalaForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    setModalHook([](QDialog &d) {
+        auto *units = qobject_cast<TvahedForm *>(&d);
+        EXPECT_NE(units, nullptr);
+        if (!units)
+            return 0;
+        units->c.FormShow();
+        units->c.selectCode(3);
+        EXPECT_TRUE(units->c.BitBtn4Click());
+        return 1;
+    });
+    QLineEdit *unit = view.edits.value("cod_v1");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Plus);
+    installUnexpectedModalGuard();
+    EXPECT_EQ(c.cod_v1, "3");
+    EXPECT_EQ(c.Label1, "بسته");
+    EXPECT_EQ(unit->text(), "3");
+    EXPECT_FALSE(vahed);
 }
