@@ -265,3 +265,9 @@ void TForm3Form::done(int result)
     c.FormClose();
     GoodsFormBase::done(modalResult);
 }
+
+TForm3Form::~TForm3Form()
+{
+    // The children go while the base form's key tables still stand.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}

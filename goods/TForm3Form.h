@@ -16,6 +16,7 @@ class TForm3Form : public GoodsFormBase {
     Q_OBJECT
 public:
     explicit TForm3Form(TForm3 &controller, QWidget *parent = nullptr);
+    ~TForm3Form() override;
 
     TForm3 &c;
     QLineEdit *listbox = nullptr;

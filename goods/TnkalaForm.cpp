@@ -244,3 +244,9 @@ void TnkalaForm::done(int result)
     GoodsFormBase::done(result);
     deleteLater();
 }
+
+TnkalaForm::~TnkalaForm()
+{
+    // The children go while the base form's key tables still stand.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}

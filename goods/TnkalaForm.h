@@ -19,6 +19,7 @@ class TnkalaForm : public GoodsFormBase {
     Q_OBJECT
 public:
     explicit TnkalaForm(Tnkala &controller, QWidget *parent = nullptr);
+    ~TnkalaForm() override;
 
     Tnkala &c;
     QTabWidget *PageControl1 = nullptr;

@@ -194,3 +194,9 @@ void TvahedForm::done(int result)
     c.FormClose();
     GoodsFormBase::done(result);
 }
+
+TvahedForm::~TvahedForm()
+{
+    // The children go while the base form's key tables still stand.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}

@@ -14,6 +14,7 @@ class TvahedForm : public GoodsFormBase {
     Q_OBJECT
 public:
     explicit TvahedForm(Tvahed &controller, QWidget *parent = nullptr);
+    ~TvahedForm() override;
 
     Tvahed &c;
     QTableWidget *DBGrid1 = nullptr;

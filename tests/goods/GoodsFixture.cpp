@@ -41,6 +41,10 @@ void GoodsTest::TearDown()
 void GoodsTest::sql(const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(mainConnection());
+    if (values.isEmpty()) {
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+        return;
+    }
     q.prepare(statement);
     for (const QVariant &v : values)
         q.addBindValue(v);

@@ -78,6 +78,7 @@ TEST_F(GoodsList, SearchesAsATableOfCases)
         EXPECT_EQ(shown(f), c.expected);
     }
     // Code search leaves the cursor on the item.
+    f.group = 0;
     f.nserach = 0;
     f.listbox = "12";
     f.setserachqry();

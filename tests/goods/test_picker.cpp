@@ -53,8 +53,9 @@ TEST_F(Picker, ModalResultsByCallerCode)
         EXPECT_EQ(closed, c.result);
         EXPECT_EQ(f.field("code").toInt(), 12);
         EXPECT_EQ(LastPickedGoodsCode, 12);
-        if (c.mode == 999)
+        if (c.mode == 999) {
             EXPECT_EQ(f.codeX, "12");
+        }
     }
 }
 

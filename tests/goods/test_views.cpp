@@ -15,6 +15,16 @@ using namespace kdtest;
 
 namespace {
 class Views : public GoodsTest {};
+// Types any letters key by key (QTest's key clicks take Latin letters only).
+void typeInto(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
 void grab(QWidget &w, const char *name)
 {
     w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(QString::fromLatin1(name)));
@@ -30,7 +40,7 @@ TEST_F(Views, UnitsFormNewSaveByKeys)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTest::keyClick(&view, Qt::Key_F2);
     ASSERT_TRUE(view.Panel3->isVisible());
-    QTest::keyClicks(view.ngkala, "لیتر");
+    typeInto(view.ngkala, "لیتر");
     grab(view, "goods-units-new");
     QTest::keyClick(&view, Qt::Key_F2);
     EXPECT_FALSE(view.Panel3->isVisible());
@@ -48,7 +58,7 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     c.nserach = 1;
-    QTest::keyClicks(list.listbox, "چای");
+    typeInto(list.listbox, "چای");
     EXPECT_EQ(c.sql1.rowCount(), 1);
     grab(list, "goods-list");
     QTest::keyClick(&list, Qt::Key_F2);
@@ -60,12 +70,12 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
     ASSERT_NE(record, nullptr);
     QLineEdit *name = record->edits.value("name");
     name->clear();
-    QTest::keyClicks(name, "چای سیاه");
+    typeInto(name, "چای سیاه");
     record->DBGridEh1->setItem(0, 0, new QTableWidgetItem("2"));
     record->DBGridEh1->setItem(0, 1, new QTableWidgetItem("1"));
     QLineEdit *geya = record->edits.value("geya");
     geya->clear();
-    QTest::keyClicks(geya, "1500");
+    typeInto(geya, "1500");
     EXPECT_EQ(geya->text(), "1,500");
     grab(*record, "goods-record");
     QTest::keyClick(record, Qt::Key_F2);
