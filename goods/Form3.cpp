@@ -75,11 +75,14 @@ void TForm3::FormCreate()
 
 bool TForm3::requery()
 {
+    if (loadFailed_)
+        return false;
     QString error;
     const GoodsRows::Params p{server.gkala, server.speed, SoftwareType, 0, Kalamojooddar_CHX ? 1 : 0};
     if (!rows.load(mainConnection(), p, &error)) {
         writeTextLog(QStringLiteral("Form3"), error);
         FarsiShowMessage(error, mtError);
+        loadFailed_ = true;
         return false;
     }
     if (current >= sql1.rowCount())
@@ -125,6 +128,7 @@ QList<int> TForm3::barcodeCodes(const QString &barcode, int inGroup) const
 
 void TForm3::FormShow()
 {
+    loadFailed_ = false;
     // Step 2.
     if (!ch_active_kala_filter)
         ch_active_kala_filter = Permissions::allowed(1370);

@@ -106,6 +106,7 @@ private:
     void recordClosed();
     QList<int> barcodeCodes(const QString &barcode, int group) const;
     bool loadedByShow_ = false;
+    bool loadFailed_ = false;     // told once per show
     WorkingTable gkalacode{QStringLiteral("Gkalacode")};
 };
 

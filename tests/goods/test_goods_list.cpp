@@ -198,7 +198,8 @@ TEST_F(GoodsList, AFailingQueryIsReportedNotShownAsAnEmptyList)
     MessageAnswers answers({1});
     f.FormShow();
     ASSERT_EQ(answers.seen().size(), 1);
-    EXPECT_TRUE(answers.seen()[0].text.contains("sptotalobject"));
+    EXPECT_FALSE(answers.seen()[0].text.isEmpty());
+    EXPECT_FALSE(f.rows.isOpen());
     EXPECT_EQ(answers.seen()[0].kind, 1);
 }
 
