@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
+#include "goods/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "reports/Registration.h"
@@ -16,4 +17,5 @@ void registerSubsystems()
     registerCompanies();
     registerMessaging();
     registerReports();
+    registerGoods();
 }

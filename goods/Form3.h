@@ -1,0 +1,113 @@
+// The goods list: the register of goods and the goods picker of the program. The controller
+// loads the rows, searches and filters them, chooses by caller code and opens the goods record
+// for new, edit and review; TForm3Form is its view.
+#pragma once
+
+#include "core/db/WorkingTable.h"
+#include "goods/GoodsPick.h"
+#include "goods/GoodsRows.h"
+#include "goods/GoodsSearch.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class Tnkala;
+
+extern bool GoodsListFirstShow;
+extern bool GoodsListFreshSearch;
+
+class TForm3 : public QObject {
+    Q_OBJECT
+public:
+    explicit TForm3(QObject *parent = nullptr);
+    ~TForm3() override;
+
+    inline static const QString kNoGoods = QStringLiteral("كالايي ثبت نشده است");
+
+    GoodsRows rows;
+    GoodsFilterModel sql1;      // the rows as the grid shows them
+    int current = -1;           // current row of sql1
+
+    // Form fields.
+    bool showdetail = false;
+    bool iskharid = true;
+    QString codeX, namex;
+    int itemx = 0;
+    QString itemtext;
+    int gcode = 0;
+    int CodeKala = 0;
+    QString strcodes, strnames;
+    GoodsSearch::ServerState server;
+
+    // Search controls.
+    int nserach = 0;
+    QString listbox;
+    bool Kalamojooddar_CHX = false, ch_active_kala_filter = false, ch_active_kala_filterEnabled = true;
+    bool ch_just_motor_filter = false, ch_just_kalaSite_filter = false, ch_just_kalaShenase_filter = false;
+    bool chkala = false;
+    QString cod_k, cod_k2;
+    int group = 0;              // the tree's current group (0 the root)
+    bool chxGroupFilter = false, chxGroupFilterVisible = false;
+    bool treeEmpty = false;     // flag 1299 without a granted group
+    QString treeFilter;         // the tree's restriction, empty for all groups
+
+    // Buttons by permission flag.
+    bool newEnabled = false, editEnabled = false, reviewEnabled = false, deleteEnabled = false;
+    bool groupsEnabled = false, bulkEnabled = false, chooseEnabled = false;
+    bool bulkPanelShown = false;
+    // Grid columns shown, by position (the first show sets them).
+    QList<bool> columnsShown;
+    QSet<int> selectedRows;     // the grid's multi-selection, rows of sql1
+
+    QPointer<Tnkala> record;    // the goods record opened by new, edit or review
+    bool listEnabled = true;
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void setserachqry();
+    void findcode(int code);
+    // Loads the rows again with the procedure's parameters; false (after the message) on failure.
+    bool requery();
+
+    void listboxChange();
+    void listboxEnter();           // Enter in the search box
+    void nserachChange();
+    void Kalamojooddar_CHXClick();
+    void filterBoxClick();          // the active, motorcycle, shop and identifier boxes
+    void dsqrygkalaDataChange();    // the tree moved to `group`
+    void chxGroupFilterClick();
+
+    // Choosing; the modal result (0 when the list stays or closed itself).
+    int BitBtn3Click();
+    // New, edit, review and groups from the list.
+    void new_1Click();
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn9Click();
+
+    QVariant field(const QString &column) const;
+    int softwareType() const;
+
+signals:
+    void changed();
+    void closeRequested(int modalResult);
+    void recordOpened(Tnkala *record);
+
+private:
+    void fillTmpGroups(const QList<int> &codes);
+    bool barcodeJump();
+    void rememberSearch();
+    void restoreSearch();
+    void openRecord(bool edit);
+    void recordClosed();
+    QList<int> barcodeCodes(const QString &barcode, int group) const;
+    bool loadedByShow_ = false;
+    bool loadFailed_ = false;     // told once per show
+    WorkingTable gkalacode{QStringLiteral("Gkalacode")};
+};
+
+extern QPointer<TForm3> Form3;

@@ -1,0 +1,53 @@
+#include "goods/Registration.h"
+#include "core/Fmain.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "goods/TForm3Form.h"
+#include "goods/TnkalaForm.h"
+#include "goods/TvahedForm.h"
+
+void registerGoods()
+{
+    // The ribbon's goods action: the register (caller 1), moving to no remembered item.
+    FormRegistry::registerDocument<TForm3, TForm3Form>(
+        QStringLiteral("TForm3"), QStringLiteral("Form3"), Form3, [](TForm3 &, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("caller")))
+                GoodsPickMode = s.value(QStringLiteral("caller")).toInt();
+            if (s.contains(QStringLiteral("caller2")))
+                LastPickedGoodsCode = s.value(QStringLiteral("caller2")).toInt();
+        });
+    FormRegistry::registerDocument<Tnkala, TnkalaForm>(QStringLiteral("Tnkala"), QStringLiteral("nkala"), nkala);
+    FormRegistry::registerDocument<Tvahed, TvahedForm>(
+        QStringLiteral("Tvahed"), QStringLiteral("vahed"), vahed, [](Tvahed &, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("caller")))
+                vahed_show_test = s.value(QStringLiteral("caller")).toInt();
+        });
+    TFmain::registerStaticForm(QStringLiteral("Form3"), [] { FormRegistry::freeInstance(QStringLiteral("Form3")); });
+    // The shared lookups' goods picker: the goods list with caller code 999 (a line editor that
+    // opened the lookup keeps its own code; the list then writes into it and the lookup gets no row).
+    Pickers::registerPicker(PickKind::Goods, [](const PickRequest &r) {
+        PickedRow picked;
+        const FormRegistry::Entry *entry = FormRegistry::byInstance(QStringLiteral("Form3"));
+        if (!entry)
+            return picked;
+        QWidget *view = FormRegistry::currentView(*entry);
+        if (!view)
+            view = FormRegistry::createView(*entry, true);
+        auto *list = qobject_cast<TForm3Form *>(view);
+        if (!list)
+            return picked;
+        if (!GoodsPick::keepsModeForLookup(GoodsPickMode))
+            GoodsPickMode = 999;
+        list->c.codeX = r.search;
+        const int result = runModal(*list);
+        if (result == 1) {
+            picked.chosen = true;
+            picked.code = list->c.field(QStringLiteral("code")).toString();
+            picked.name = list->c.field(QStringLiteral("name")).toString();
+        }
+        list->c.codeX.clear();
+        GoodsPickMode = 0;
+        return picked;
+    });
+}

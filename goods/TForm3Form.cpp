@@ -1,0 +1,273 @@
+#include "goods/TForm3Form.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "goods/TnkalaForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Grid columns by position: the row column and its caption.
+const std::pair<const char *, const char *> kGoodsGridColumns[] = {
+    {"code", "كد"}, {"ekh", "باركد/اختصاري"}, {"name", "نام كالا"}, {"mogod", "موجودي"}, {"namevahed", "واحد"},
+    {"nobat", "ابعاد"}, {"mojodikol", "موجودي"}, {"v2name", "واحد"}, {"gey", "ف جزئي"}, {"geycf", "ف كلي"},
+    {"geyk", "خ جزئي"}, {"geyck", "خ كلي"}, {"mojodiv3", "موجودي"}, {"nevisande", "نويسنده"}, {"nasher", "ناشر"},
+    {"motarjem", "مترجم"}, {"sal", "سال چاپ"}, {"nobat", "نوبت چاپ"}, {"rezerv", "رزرو"}, {"amani", "اماني"},
+    {"barcod", "بارکد"}, {"name_rang", "رنگ"}, {"geym", "قیمت میانگین"}, {"gey3", "ف سطح 3"}, {"gey4", "ف سطح 4"},
+    {"gey5", "ف سطح 5"}, {"idproductinsite", "کد کالا در سایت"}, {"idvariantinsite", "کد متغیر در سایت"},
+    {"mandehorder", "مانده سفارش"}, {"except_amani", "غیر امانی"}, {"meghavaleshode", "مقدار حواله شده"},
+    {"megmandehhavale", "مقدار حواله نشده"}, {"megforsale", "موجودی قابل فروش"}, {"megresidshode", "مقدار رسید شده"},
+    {"megmandehresid", "مقدار رسیده نشده"}};
+}
+
+TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(parent), c(controller)
+{
+    setWindowTitle(QStringLiteral("       اطلاعات كالاها"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *top = new QVBoxLayout(this);
+    auto *search = new QHBoxLayout;
+    nserach = new QComboBox;
+    listbox = new QLineEdit;
+    listbox->setMaxLength(40);
+    listbox->setStyleSheet(QStringLiteral("QLineEdit:focus { background: #FFFFA7; }"));
+    search->addWidget(nserach);
+    search->addWidget(listbox);
+    top->addLayout(search);
+    auto *boxes = new QHBoxLayout;
+    Kalamojooddar_CHX = new QCheckBox(QStringLiteral("کالاهای موجود "));
+    ch_active_kala_filter = new QCheckBox(QStringLiteral("کالاهای فعال"));
+    ch_just_motor_filter = new QCheckBox(QStringLiteral("کالاي موتور"));
+    ch_just_kalaSite_filter = new QCheckBox(QStringLiteral("کالای سایت"));
+    ch_just_kalaShenase_filter = new QCheckBox(QStringLiteral("کالای شناسه دار"));
+    chxGroupFilter = new QCheckBox(QStringLiteral("نمايش زير گروه ها"));
+    for (QCheckBox *b : {Kalamojooddar_CHX, ch_active_kala_filter, ch_just_motor_filter, ch_just_kalaSite_filter,
+                         ch_just_kalaShenase_filter, chxGroupFilter})
+        boxes->addWidget(b);
+    top->addLayout(boxes);
+    auto *middle = new QHBoxLayout;
+    dbgrid1 = new QTreeWidget;
+    dbgrid1->setHeaderHidden(true);
+    DBGrid3 = new QTableView;
+    DBGrid3->setModel(&c.sql1);
+    DBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    middle->addWidget(DBGrid3, 4);
+    middle->addWidget(dbgrid1, 1);
+    top->addLayout(middle);
+    auto *bar = new QHBoxLayout;
+    new_1 = new QPushButton(QStringLiteral("جديد F2"));
+    BitBtn6 = new QPushButton(QStringLiteral("بازبينيF3"));
+    BitBtn1 = new QPushButton(QStringLiteral("اصلاح  F4"));
+    BitBtn7 = new QPushButton(QStringLiteral("تغيير في F7"));
+    BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
+    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3})
+        bar->addWidget(b);
+    top->addLayout(bar);
+
+    connect(listbox, &QLineEdit::textEdited, this, [this](const QString &t) {
+        c.listbox = t;
+        c.listboxChange();
+    });
+    connect(nserach, &QComboBox::activated, this, [this](int i) {
+        c.nserach = i;
+        c.nserachChange();
+    });
+    auto box = [this](QCheckBox *b, bool TForm3::*member, std::function<void()> then) {
+        connect(b, &QCheckBox::clicked, this, [this, b, member, then] {
+            c.*member = b->isChecked();
+            then();
+        });
+    };
+    box(Kalamojooddar_CHX, &TForm3::Kalamojooddar_CHX, [this] { c.Kalamojooddar_CHXClick(); });
+    box(ch_active_kala_filter, &TForm3::ch_active_kala_filter, [this] { c.filterBoxClick(); });
+    box(ch_just_motor_filter, &TForm3::ch_just_motor_filter, [this] { c.filterBoxClick(); });
+    box(ch_just_kalaSite_filter, &TForm3::ch_just_kalaSite_filter, [this] { c.filterBoxClick(); });
+    box(ch_just_kalaShenase_filter, &TForm3::ch_just_kalaShenase_filter, [this] { c.filterBoxClick(); });
+    box(chxGroupFilter, &TForm3::chxGroupFilter, [this] { c.chxGroupFilterClick(); });
+    connect(dbgrid1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (refreshing_ || !item)
+            return;
+        c.group = item->data(0, Qt::UserRole).toInt();
+        c.dsqrygkalaDataChange();
+    });
+    connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (!refreshing_)
+            c.current = i.row();
+    });
+    connect(DBGrid3->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        c.selectedRows.clear();
+        for (const QModelIndex &i : DBGrid3->selectionModel()->selectedRows())
+            c.selectedRows.insert(i.row());
+    });
+    connect(DBGrid3, &QTableView::doubleClicked, this, [this] {
+        if (c.chooseEnabled)
+            c.BitBtn3Click();
+    });
+    connect(new_1, &QPushButton::clicked, this, [this] { c.new_1Click(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { c.BitBtn1Click(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { c.BitBtn6Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { c.BitBtn7Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { c.BitBtn3Click(); });
+    connect(&c, &TForm3::changed, this, &TForm3Form::refresh);
+    connect(&c, &TForm3::closeRequested, this, [this](int result) { done(result); });
+    connect(&c, &TForm3::recordOpened, this, [](Tnkala *record) {
+        auto *view = new TnkalaForm(*record);
+        view->show();
+    });
+    connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
+    // The base form's keys, bound to the list's own handling.
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
+        bindKey(key, [this, key] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            keyPressEvent(&press);
+        });
+    for (QWidget *w : {static_cast<QWidget *>(listbox), static_cast<QWidget *>(DBGrid3), static_cast<QWidget *>(dbgrid1)})
+        bindEnter(w, [this, w] {
+            w->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            keyPressEvent(&press);
+        });
+    bindWidgetKey(listbox, Qt::Key_Down, [this] { DBGrid3->setFocus(); });
+}
+
+void TForm3Form::loadTree()
+{
+    const QSignalBlocker block(dbgrid1);
+    dbgrid1->clear();
+    auto *root = new QTreeWidgetItem(dbgrid1, {QStringLiteral("كليه كالاها")});
+    root->setData(0, Qt::UserRole, 0);
+    if (c.treeEmpty)
+        return;
+    QSqlQuery q(mainConnection());
+    QMap<int, QTreeWidgetItem *> items;
+    QList<QPair<int, int>> parents;
+    const QString where = c.treeFilter.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(c.treeFilter);
+    if (q.exec(QStringLiteral("SELECT code, name, COALESCE(g_kala, 0) FROM gkala WHERE code > 0%1 ORDER BY code").arg(where)))
+        while (q.next()) {
+            auto *item = new QTreeWidgetItem({q.value(0).toString() + QStringLiteral(":") + q.value(1).toString()});
+            item->setData(0, Qt::UserRole, q.value(0).toInt());
+            items.insert(q.value(0).toInt(), item);
+            parents.append({q.value(0).toInt(), q.value(2).toInt()});
+        }
+    for (const auto &[code, parent] : parents)
+        (items.contains(parent) && parent != code ? items[parent] : root)->addChild(items[code]);
+    root->setExpanded(true);
+}
+
+void TForm3Form::refresh()
+{
+    refreshing_ = true;
+    if (nserach->count() != GoodsSearch::fields(SoftwareType).size()) {
+        nserach->clear();
+        for (const GoodsSearch::Field &f : GoodsSearch::fields(SoftwareType))
+            nserach->addItem(f.caption);
+    }
+    nserach->setCurrentIndex(c.nserach);
+    if (listbox->text() != c.listbox)
+        listbox->setText(c.listbox);
+    Kalamojooddar_CHX->setChecked(c.Kalamojooddar_CHX);
+    ch_active_kala_filter->setChecked(c.ch_active_kala_filter);
+    ch_active_kala_filter->setEnabled(c.ch_active_kala_filterEnabled);
+    chxGroupFilter->setVisible(c.chxGroupFilterVisible);
+    chxGroupFilter->setChecked(c.chxGroupFilter);
+    new_1->setEnabled(c.newEnabled);
+    BitBtn1->setEnabled(c.editEnabled);
+    BitBtn6->setEnabled(c.reviewEnabled);
+    BitBtn7->setEnabled(c.bulkEnabled);
+    BitBtn3->setEnabled(c.chooseEnabled);
+    setEnabled(c.listEnabled);
+    for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i) {
+        const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first));
+        if (col >= 0)
+            c.sql1.setHeaderData(col, Qt::Horizontal, QString::fromUtf8(kGoodsGridColumns[i].second));
+    }
+    for (int col = 0; col < c.rows.columnCount(); ++col) {
+        bool shown = false;
+        for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i)
+            if (c.rows.columns()[col] == QLatin1String(kGoodsGridColumns[i].first) && c.columnsShown[i])
+                shown = true;
+        DBGrid3->setColumnHidden(col, !shown);
+    }
+    if (c.current >= 0)
+        DBGrid3->setCurrentIndex(c.sql1.index(c.current, 0));
+    refreshing_ = false;
+}
+
+void TForm3Form::showEvent(QShowEvent *event)
+{
+    GoodsFormBase::showEvent(event);
+    modalResult = 2;
+    c.FormShow();
+    loadTree();
+    c.FormActivate();
+    refresh();
+    listbox->setFocus();
+    listbox->selectAll();
+}
+
+void TForm3Form::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *focused = focusWidget();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused == listbox) {
+            c.listbox = listbox->text();
+            c.listboxEnter();
+        } else if (focused == DBGrid3 || focused == dbgrid1) {
+            if (c.chooseEnabled)
+                c.BitBtn3Click();
+            else
+                (focused == DBGrid3 ? static_cast<QWidget *>(dbgrid1) : DBGrid3)->setFocus();
+        } else {
+            focusNextChild();
+        }
+        return;
+    case Qt::Key_Escape:
+        if (c.bulkPanelShown)
+            c.BitBtn9Click();
+        else
+            reject();
+        return;
+    case Qt::Key_Down:
+        if (focused == listbox) {
+            DBGrid3->setFocus();
+            return;
+        }
+        break;
+    case Qt::Key_F2: c.new_1Click(); return;
+    case Qt::Key_F3: c.BitBtn6Click(); return;
+    case Qt::Key_F4: c.BitBtn1Click(); return;
+    case Qt::Key_F7: c.BitBtn7Click(); return;
+    case Qt::Key_F11: nserach->setFocus(); return;
+    case Qt::Key_F12: listbox->setFocus(); return;
+    default: break;
+    }
+    GoodsFormBase::keyPressEvent(event);
+}
+
+void TForm3Form::done(int result)
+{
+    // The list is hidden, not freed; the caller is enabled again by its code.
+    // Esc and the close box are the protocol's Cancel (2).
+    modalResult = result == QDialog::Rejected ? 2 : result;
+    c.FormClose();
+    GoodsFormBase::done(modalResult);
+}
+
+TForm3Form::~TForm3Form()
+{
+    // The children go while the base form's key tables still stand.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}

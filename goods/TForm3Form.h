@@ -1,0 +1,41 @@
+// The goods list window over TForm3: search box and field, filter boxes, group tree and the
+// goods grid; Enter chooses, F2/F3/F4 open the goods record, Esc closes (the list is kept).
+#pragma once
+
+#include "goods/Form3.h"
+#include "goods/GoodsFormBase.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTreeWidget;
+
+class TForm3Form : public GoodsFormBase {
+    Q_OBJECT
+public:
+    explicit TForm3Form(TForm3 &controller, QWidget *parent = nullptr);
+    ~TForm3Form() override;
+
+    TForm3 &c;
+    QLineEdit *listbox = nullptr;
+    QComboBox *nserach = nullptr;
+    QCheckBox *Kalamojooddar_CHX = nullptr, *ch_active_kala_filter = nullptr, *ch_just_motor_filter = nullptr;
+    QCheckBox *ch_just_kalaSite_filter = nullptr, *ch_just_kalaShenase_filter = nullptr, *chxGroupFilter = nullptr;
+    QTreeWidget *dbgrid1 = nullptr;
+    QTableView *DBGrid3 = nullptr;
+    QPushButton *new_1 = nullptr, *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn7 = nullptr;
+    // The result a modal caller reads: 1, 10, 2 (cancel).
+    int modalResult = 2;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    void refresh();
+    void loadTree();
+    bool refreshing_ = false;
+};

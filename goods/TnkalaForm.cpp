@@ -1,0 +1,252 @@
+#include "goods/TnkalaForm.h"
+#include "core/db/Connections.h"
+#include "core/ui/ModalHook.h"
+#include "goods/TvahedForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Control name, caption, page.
+struct NkalaEditSpec {
+    const char *control;
+    const char *caption;
+    int page;
+};
+const NkalaEditSpec kNkalaEdits[] = {
+    {"Edit4", "كد كالا", 0}, {"name", "نام كالا", 0}, {"Edit3", "نام اختصاري", 0},
+    {"cod_v1", "واحد كالا", 0}, {"hadeaghalmogodi", "حداقل موجودي", 0}, {"saghf", "حداکثر موجودي", 0},
+    {"gey", "قيمت فروش سطح 1", 0}, {"Edit1", "قيمت فروش سطح 2", 0}, {"edtgey3", "قيمت فروش سطح 3", 0},
+    {"edtgey4", "قيمت فروش سطح 4", 0}, {"edtgey5", "قيمت فروش سطح 5", 0}, {"geyk", "آخرين قيمت خريد جزئي", 0},
+    {"Edit2", "آخرين قيمت خريد كلي", 0}, {"geya", "قيمت اول دوره", 0}, {"dk", "درصد تخفيف خريد", 0},
+    {"df", "درصد تخفيف فروش ", 0},
+    {"edit5", "محل كالا", 1}, {"vazn", "وزن کالا", 1}, {"mt", "مدت تسويه", 1}, {"dv", "درصد ويزيتور", 1},
+    {"edtTozih", "شرح", 1}, {"Kala_EDT", "کالاي مشابه", 1}, {"Score_edt", "امتياز کالا", 1},
+};
+const QStringList kNkalaPrices{QStringLiteral("gey"), QStringLiteral("Edit1"), QStringLiteral("edtgey3"), QStringLiteral("edtgey4"),
+                          QStringLiteral("edtgey5"), QStringLiteral("geyk"), QStringLiteral("Edit2"), QStringLiteral("geya")};
+}
+
+QString *TnkalaForm::fieldOf(const QString &n)
+{
+    static const QMap<QString, QString Tnkala::*> members{
+        {QStringLiteral("Edit4"), &Tnkala::Edit4}, {QStringLiteral("name"), &Tnkala::name},
+        {QStringLiteral("Edit3"), &Tnkala::Edit3}, {QStringLiteral("cod_v1"), &Tnkala::cod_v1},
+        {QStringLiteral("hadeaghalmogodi"), &Tnkala::hadeaghalmogodi}, {QStringLiteral("saghf"), &Tnkala::saghf},
+        {QStringLiteral("gey"), &Tnkala::gey}, {QStringLiteral("Edit1"), &Tnkala::Edit1},
+        {QStringLiteral("edtgey3"), &Tnkala::edtgey3}, {QStringLiteral("edtgey4"), &Tnkala::edtgey4},
+        {QStringLiteral("edtgey5"), &Tnkala::edtgey5}, {QStringLiteral("geyk"), &Tnkala::geyk},
+        {QStringLiteral("Edit2"), &Tnkala::Edit2}, {QStringLiteral("geya"), &Tnkala::geya},
+        {QStringLiteral("dk"), &Tnkala::dk}, {QStringLiteral("df"), &Tnkala::df}, {QStringLiteral("edit5"), &Tnkala::edit5},
+        {QStringLiteral("vazn"), &Tnkala::vazn}, {QStringLiteral("mt"), &Tnkala::mt}, {QStringLiteral("dv"), &Tnkala::dv},
+        {QStringLiteral("edtTozih"), &Tnkala::edtTozih}, {QStringLiteral("Kala_EDT"), &Tnkala::Kala_EDT},
+        {QStringLiteral("Score_edt"), &Tnkala::Score_edt}};
+    auto it = members.constFind(n);
+    return it == members.constEnd() ? nullptr : &(c.*(*it));
+}
+
+TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(parent), c(controller)
+{
+    setWindowTitle(QStringLiteral("اطلاعات كالا"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *top = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget;
+    QWidget *pages[2] = {new QWidget, new QWidget};
+    QFormLayout *forms[2] = {new QFormLayout(pages[0]), new QFormLayout(pages[1])};
+    PageControl1->addTab(pages[0], QStringLiteral("اطلاعات کالا"));
+    PageControl1->addTab(pages[1], QStringLiteral("اطلاعات جزئي کالا"));
+    DbedtGkala = new QComboBox;
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT code, name FROM gkala WHERE code > 0 ORDER BY code")))
+        while (q.next())
+            DbedtGkala->addItem(q.value(1).toString(), q.value(0).toInt());
+    forms[0]->addRow(QStringLiteral("گروه كالا"), DbedtGkala);
+    codk = new QLabel;
+    forms[0]->addRow(QString(), codk);
+    Label1 = new QLabel;
+    for (const NkalaEditSpec &s : kNkalaEdits) {
+        auto *e = new QLineEdit;
+        e->setObjectName(QString::fromLatin1(s.control));
+        e->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 167); }"));
+        edits.insert(e->objectName(), e);
+        forms[s.page]->addRow(QString::fromUtf8(s.caption), e);
+        if (e->objectName() == QLatin1String("cod_v1"))
+            forms[0]->addRow(QString(), Label1);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (refreshing_)
+                return;
+            gather();
+            const QString n = e->objectName();
+            if (n == QLatin1String("cod_v1")) c.cod_v1Exit();
+            else if (n == QLatin1String("geyk")) c.geykExit();
+            else if (n == QLatin1String("geya")) c.geyaExit();
+            else if (n == QLatin1String("dv")) c.dvExit();
+            else if (n == QLatin1String("df")) c.dfExit();
+            else if (n == QLatin1String("dk")) c.dkExit();
+            else if (n == QLatin1String("Kala_EDT")) c.Kala_EDTExit();
+            refresh();
+        });
+        if (kNkalaPrices.contains(e->objectName()))
+            connect(e, &QLineEdit::textEdited, this, [e] { e->setText(Tnkala::formatPrice(e->text())); });
+    }
+    edits[QStringLiteral("Edit4")]->setMaxLength(9);
+    edits[QStringLiteral("name")]->setMaxLength(150);
+    connect(edits[QStringLiteral("name")], &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t.contains(QLatin1Char('\'')))
+            edits[QStringLiteral("name")]->setText(QString(t).remove(QLatin1Char('\'')));
+    });
+    chActiveKala = new QCheckBox(QStringLiteral("کالای فعال"));
+    chser = new QCheckBox(QStringLiteral("كالا سريال دار"));
+    chIsMotorKala = new QCheckBox(QStringLiteral("كالا موتور"));
+    Maliat_CHX = new QCheckBox(QStringLiteral("اضافات/عوارض(مالیات و...)"));
+    for (QCheckBox *b : {chActiveKala, chser, chIsMotorKala, Maliat_CHX}) {
+        forms[0]->addRow(QString(), b);
+        connect(b, &QCheckBox::toggled, this, [this] { if (!refreshing_) gather(); });
+    }
+    DBGridEh1 = new QTableWidget(0, 2);
+    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("انبار")});
+    DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    forms[0]->addRow(DBGridEh1);
+    connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
+    mogf = new QLabel;
+    mogn = new QLabel;
+    forms[0]->addRow(QStringLiteral("موجودي اول دوره"), mogf);
+    forms[0]->addRow(QStringLiteral("موجودي فعلي"), mogn);
+    top->addWidget(PageControl1);
+    auto *bar = new QHBoxLayout;
+    BitBtn6 = new QPushButton(QStringLiteral("ثبت  F2"));
+    BitBtn7 = new QPushButton(QStringLiteral("انصراف  Esc"));
+    bar->addWidget(BitBtn6);
+    bar->addWidget(BitBtn7);
+    top->addLayout(bar);
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { gather(); c.BitBtn6Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { c.BitBtn7Click(); });
+    connect(&c, &Tnkala::changed, this, &TnkalaForm::refresh);
+    // "+" in the base unit opens the units form as its picker (caller code 2).
+    bindWidgetKey(edits[QStringLiteral("cod_v1")], Qt::Key_Plus, [this] { pickBaseUnit(); });
+    bindKey(Qt::Key_F2, [this] {
+        gather();
+        c.BitBtn6Click();
+    });
+    connect(&c, &Tnkala::closeRequested, this, [this] { done(QDialog::Accepted); });
+    refresh();
+}
+
+void TnkalaForm::pickBaseUnit()
+{
+    gather();
+    auto *units = new Tvahed;
+    vahed = units;
+    vahed_show_test = 2;
+    units->onChosen = [this](int code, const QString &unit) { c.unitChosen(2, code, unit); };
+    {
+        TvahedForm view(*units);
+        setEnabled(false);
+        runModal(view);
+        setEnabled(true);
+    }
+    delete units;
+    refresh();
+    edits[QStringLiteral("cod_v1")]->setFocus();
+}
+
+void TnkalaForm::gather()
+{
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it)
+        if (QString *f = fieldOf(it.key()))
+            *f = it.value()->text();
+    c.gcod = DbedtGkala->currentData().toInt();
+    c.chActiveKala = chActiveKala->isChecked();
+    c.chser = chser->isChecked();
+    c.chIsMotorKala = chIsMotorKala->isChecked();
+    c.Maliat_CHX = Maliat_CHX->isChecked();
+    c.mogoodi.clear();
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
+        auto cell = [&](int col) { return DBGridEh1->item(r, col) ? DBGridEh1->item(r, col)->text() : QString(); };
+        if (!cell(0).isEmpty() || !cell(1).isEmpty())
+            c.mogoodi.append({cell(1), cell(0)});
+    }
+}
+
+void TnkalaForm::refresh()
+{
+    refreshing_ = true;
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it)
+        if (QString *f = fieldOf(it.key()); f && it.value()->text() != *f)
+            it.value()->setText(*f);
+    edits[QStringLiteral("Edit4")]->setEnabled(c.Edit4Enabled);
+    edits[QStringLiteral("geya")]->setEnabled(c.openingEnabled);
+    DbedtGkala->setCurrentIndex(DbedtGkala->findData(c.gcod));
+    codk->setText(c.codk);
+    Label1->setText(c.Label1);
+    mogf->setText(c.mogf);
+    mogn->setText(c.mogn);
+    chActiveKala->setChecked(c.chActiveKala);
+    chser->setChecked(c.chser);
+    chIsMotorKala->setChecked(c.chIsMotorKala);
+    chIsMotorKala->setEnabled(c.chIsMotorKalaEnabled);
+    Maliat_CHX->setChecked(c.Maliat_CHX);
+    DBGridEh1->setEnabled(c.openingEnabled);
+    DBGridEh1->setRowCount(int(c.mogoodi.size()) + 1);
+    for (int r = 0; r < c.mogoodi.size(); ++r) {
+        DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
+        DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
+    }
+    BitBtn6->setEnabled(c.saveEnabled);
+    PageControl1->setCurrentIndex(std::min(c.page, 1));
+    const QMap<NkalaFocus, QString> focusEdits{{NkalaFocus::Edit4, QStringLiteral("Edit4")}, {NkalaFocus::Name, QStringLiteral("name")},
+                                               {NkalaFocus::BaseUnit, QStringLiteral("cod_v1")}, {NkalaFocus::Geya, QStringLiteral("geya")},
+                                               {NkalaFocus::Minimum, QStringLiteral("hadeaghalmogodi")},
+                                               {NkalaFocus::SimilarGoods, QStringLiteral("Kala_EDT")}};
+    if (focusEdits.contains(c.focus))
+        edits[focusEdits[c.focus]]->setFocus();
+    else if (c.focus == NkalaFocus::Grid)
+        DBGridEh1->setFocus();
+    else if (c.focus == NkalaFocus::Group)
+        DbedtGkala->setFocus();
+    refreshing_ = false;
+}
+
+void TnkalaForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        gather();
+        c.BitBtn6Click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    GoodsFormBase::keyPressEvent(event);
+}
+
+void TnkalaForm::done(int result)
+{
+    c.FormClose();
+    c.deleteLater();
+    GoodsFormBase::done(result);
+    deleteLater();
+}
+
+TnkalaForm::~TnkalaForm()
+{
+    // The children go while the base form's key tables still stand.
+    qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}

@@ -1,0 +1,44 @@
+// The goods record window over Tnkala: the edits of the item, its units and prices, and the
+// opening-stock grid; F2 saves, Esc closes.
+#pragma once
+
+#include "goods/GoodsFormBase.h"
+#include "goods/nkala.h"
+
+#include <QMap>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+class TnkalaForm : public GoodsFormBase {
+    Q_OBJECT
+public:
+    explicit TnkalaForm(Tnkala &controller, QWidget *parent = nullptr);
+    ~TnkalaForm() override;
+
+    Tnkala &c;
+    QTabWidget *PageControl1 = nullptr;
+    QComboBox *DbedtGkala = nullptr;
+    QLabel *codk = nullptr, *Label1 = nullptr, *mogf = nullptr, *mogn = nullptr;
+    QCheckBox *chActiveKala = nullptr, *chser = nullptr, *chIsMotorKala = nullptr, *Maliat_CHX = nullptr;
+    QTableWidget *DBGridEh1 = nullptr;
+    QPushButton *BitBtn6 = nullptr, *BitBtn7 = nullptr;
+    // The text edits by their control names (Edit4, name, Edit3, cod_v1, gey, geyk, geya, ...).
+    QMap<QString, QLineEdit *> edits;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    void refresh();
+    void gather();
+    void pickBaseUnit();
+    QString *fieldOf(const QString &control);
+    bool refreshing_ = false;
+};

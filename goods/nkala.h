@@ -1,0 +1,158 @@
+// The goods record: one goods item with its units, price levels and opening stock, prepared at
+// show and written by the save. The controller holds the record's fields as the form's controls
+// show them (texts and check marks) and works with no window; NkalaForm is its view.
+#pragma once
+
+#include "core/db/WorkingTable.h"
+#include "core/values/Money.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+
+// The controls the save moves the focus to when it refuses.
+enum class NkalaFocus {
+    None, Edit4, Name, Group, WholeUnit, Minimum, BaseUnit, Geya, Grid, ThirdUnit, JozEdt, SimilarGoods,
+    Percent, SecondUnit
+};
+
+// One row of the opening-stock grid (tmp_tmpmogoodi): a warehouse and a quantity typed as text.
+struct OpeningRow {
+    QString codanbar;
+    QString megv;
+};
+
+// Unit-level values of the goods record's unit.
+extern int ShownGoodsCode;
+extern Money OldStock;
+extern Money OldOpeningStock;
+
+class Tnkala : public QObject {
+    Q_OBJECT
+public:
+    explicit Tnkala(QObject *parent = nullptr);
+    ~Tnkala() override;
+
+    inline static const QString kUnsaved = QStringLiteral("ثبت نشده");
+
+    // Caller flags and the form's state.
+    quint8 va = 0;
+    quint8 isedit = 0;
+    bool inSaveMode = false;
+    bool MogoodiInsert = false, MogoodiEdit = false, MogoodiDelete = false;
+    bool SerialInsert = false, SerialEdit = false;
+    int idmaster = 0;
+    QString Path;
+    bool error = true;
+    int page = 0;                       // PageControl1
+    NkalaFocus focus = NkalaFocus::None;
+
+    // Page 1.
+    int gcod = 0;                       // the group list's current group
+    QString Edit4, codk = kUnsaved, name, Edit3, hadeaghalmogodi, saghf, dk, df;
+    bool Edit4Enabled = true;
+    // Page 2.
+    QString edit5, vazn, mt, dv, edtTozih, Kala_EDT, amper_edt, bar_edt, Score_edt, rang_edt;
+    QString edt_code_product_in_site, edt_code_product_var_in_site, sstid_moadain, sstt_moadain;
+    // Units (Part of the unit panel).
+    QString cod_v1, Label1, codv2, lblV2, edtV3, lblV3, Edit6, Label15, Edit8, Label8;
+    QString T2, MOGODIA2, Label37, edtAvalDoreJoz, ZaribKolbeJoz, Joz_EDT, AssWUnit_EDT, Label18;
+    // Prices.
+    QString gey, Edit1, edtgey3, edtgey4, edtgey5, geyk, Edit2, geya, Edit7, darfmodat;
+    std::array<QString, 5> SpinEdit{}, Edt_Sood{};
+    std::array<bool, 5> ch_Round{};
+    // Opening stock labels.
+    QString mogf = QStringLiteral("0"), mogn = QStringLiteral("0");
+    // Books, stone and glass.
+    QString nevisande, nasher, sal, nobat, motarjem, Tul_EDT, Arz_EDT, Ghotr_EDT;
+    // Flags.
+    bool chActiveKala = true, chIsMotorKala = false, chIsMotorKalaEnabled = true, chIsKalaSite = false;
+    bool amani_ch = false, Maliat_CHX = false, DetailedInfo_CHX = false, Compulsory_CHX = false;
+    bool SecondUnit_CHX = false, RelationWFirst_CHX = false, chser = false, chserEnabled = true;
+    bool ch_isShenasekala = false;
+    // What the show made visible.
+    bool soodShown = false, meg3Shown = false, shopIdsShown = false, moadianShown = false;
+    bool openingEnabled = true, saveEnabled = true, btnbarcodeShown = false;
+    // The opening-stock grid and the opening serials (per warehouse).
+    QList<OpeningRow> mogoodi;
+    QList<int> serialWarehouses;
+    int gridRow = -1;                   // the grid's current row
+
+    void FormCreate();
+    void Setting();
+    void FormShow();
+    void setNewCodeKala();
+    bool showMessageSetNewCodeKala();
+    // The save; true when the item was written (the form then closes).
+    bool BitBtn6Click();
+    void BitBtn7Click();
+    void FormClose();
+    void mogfExit();
+    void checkbarcode();
+
+    // Units and prices.
+    bool cod_v1Exit();
+    bool Edit6Exit();
+    bool Edit8Exit();
+    bool codv2Exit();
+    bool edtV3Exit();
+    void T2Exit();
+    void MOGODIA2Exit();
+    void AssWUnit_EDTExit();
+    static QString formatPrice(const QString &text);
+    bool CanRealGey(int level_price) const;
+    void geykEnter();
+    void geykExit();
+    void Edt_SoodExit(int level);         // Edt_L1_SoodExit ... Edt_L5_SoodExit
+    void ch_RoundClick(int level);        // ch_L1_RoundClick ... ch_L5_RoundClick
+    void geyaEnter();
+    void geyaExit();
+    void Edit7Exit();
+    // Percent exits: false when the value was refused (and cleared).
+    bool SpinEditExit(int level);
+    bool dvExit();
+    bool dfExit();
+    bool dkExit();
+    bool darfmodatExit();
+    bool Kala_EDTExit();
+
+    // The opening-stock grid stand-in.
+    void CreateTMPMogood();
+    bool checkWarehouseCell(int row);
+    bool DBGridEh1Exit();
+    bool CheckIdentifierQuantities();
+    Money openingTotal() const;
+    // The units form's write-back for its modes 2 to 6.
+    void unitChosen(int mode, int code, const QString &unitName);
+
+    // Recomputes an item's stock columns from the stock card; set where that service is built.
+    static inline std::function<bool(int code)> recomputeStock;
+    // Test seam: runs inside the save's transaction before it commits; false fails the save.
+    static inline std::function<bool()> beforeCommit;
+    // Test seam: runs inside the save's transaction just before the item row is written.
+    static inline std::function<void()> beforeItemWrite;
+
+signals:
+    void changed();
+    void saved(int code);
+    void closeRequested();
+
+private:
+    enum class Written { Ok, Failed, CodeTaken };
+    Written writeItem(int code, int openedCode);
+    bool isNew() const { return codk == kUnsaved; }
+    bool percentExit(QString &text, bool refuseDot);
+    bool refuse(const QString &text, NkalaFocus at, int kind = 0, int toPage = 0);
+    Money PurchasePriceOnEnter;
+    // The form's working tables on the main connection, dropped with the form.
+    WorkingTable tmpMogoodi{QStringLiteral("TmpMogoodi")};
+    WorkingTable tmpBarCod0{QStringLiteral("TmpBarCod0")};
+    WorkingTable tmpKalaserial{QStringLiteral("TMPKalaserial")};
+    WorkingTable tmpKalaserialDel{QStringLiteral("TMPKalaserialDel")};
+    WorkingTable tmpMogoodiSheanse{QStringLiteral("TmpMogoodiSheanse")};
+};
+
+extern QPointer<Tnkala> nkala;

@@ -1,0 +1,188 @@
+// The goods record's save: the item, its opening stock on the stock card and in the ledger, the
+// code question, and nothing written when a check refuses or a step fails.
+#include "GoodsFixture.h"
+#include "core/db/Connections.h"
+#include "goods/nkala.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+class RecordSave : public GoodsTest {
+protected:
+    void TearDown() override
+    {
+        Tnkala::beforeCommit = nullptr;
+        Tnkala::beforeItemWrite = nullptr;
+        GoodsTest::TearDown();
+    }
+    // A new item as the goods list prepares it, with two opening rows at 1,000.
+    std::unique_ptr<Tnkala> newItem(int code = 10)
+    {
+        auto f = std::make_unique<Tnkala>();
+        f->FormCreate();
+        f->Edit4 = QString::number(code);
+        f->isedit = 0;
+        f->codk = Tnkala::kUnsaved;
+        f->FormShow();
+        f->gcod = 1;
+        f->name = "چای";
+        f->cod_v1 = "1";
+        f->geya = "1,000";
+        f->mogoodi = {{"1", "2.25"}, {"2", "1"}};
+        return f;
+    }
+    std::unique_ptr<Tnkala> opened(int code)
+    {
+        auto f = std::make_unique<Tnkala>();
+        f->FormCreate();
+        f->Edit4 = QString::number(code);
+        f->codk = QString::number(code);
+        f->isedit = 1;
+        f->gcod = value("SELECT gcod FROM kala WHERE code = ?", {code}).toInt();
+        f->name = value("SELECT name FROM kala WHERE code = ?", {code}).toString();
+        f->cod_v1 = "1";
+        f->geya = "1000";
+        f->FormShow();
+        return f;
+    }
+    QString opening(int code)
+    {
+        QStringList out;
+        for (const QVariantList &r : rowsOf("SELECT va, numfk, codanbar, megv, mabv, sharh FROM kardex_an WHERE codekala = ? "
+                                            "ORDER BY codanbar", {code}))
+            out << QStringLiteral("%1/%2/%3/%4/%5/%6").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                                          Money::parse(r[4].toString())->toString(), r[5].toString());
+        for (const QVariantList &r : rowsOf("SELECT noa, va, mah, bed, bes FROM kol WHERE codkol = ?", {code}))
+            out << QStringLiteral("%1/%2/%3/%4/%5").arg(r[0].toString(), r[1].toString(), r[2].toString(),
+                                                       Money::parse(r[3].toString())->toString(), Money::parse(r[4].toString())->toString());
+        return out.join(QLatin1Char('|'));
+    }
+};
+
+const QString kRows = QStringLiteral("v/0/1/2.25/2250/موجودي اول دوره|v/0/2/1/1000/موجودي اول دوره|k/a/~/3250/0");
+
+}
+
+TEST_F(RecordSave, NewItemWritesItsOpeningStockAndAnUpdateRewritesIt)
+{
+    auto f = newItem();
+    ASSERT_TRUE(f->BitBtn6Click());
+    EXPECT_EQ(opening(10), kRows);
+    EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 3.25);
+    EXPECT_EQ(value("SELECT ekh FROM kala WHERE code = 10").toString(), "10");
+    EXPECT_EQ(value("SELECT count(*) FROM event WHERE eventcode = 1 AND numsanad = 10").toInt(), 1);
+
+    auto e = opened(10);
+    ASSERT_EQ(e->mogoodi.size(), 2);
+    ASSERT_TRUE(e->BitBtn6Click());
+    EXPECT_EQ(opening(10), kRows);
+    EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 3.25);
+    EXPECT_EQ(value("SELECT count(*) FROM event WHERE eventcode = 2 AND numsanad = 10").toInt(), 1);
+
+    auto z = opened(10);
+    z->mogoodi.clear();
+    ASSERT_TRUE(z->BitBtn6Click());
+    EXPECT_EQ(opening(10), QString());
+    EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 0.0);
+}
+
+TEST_F(RecordSave, ATakenCodeAsksAndTheSaveRepeatsWithTheNewCode)
+{
+    goods({.code = 10, .name = "قهوه"});
+    auto f = newItem(10);
+    {
+        MessageAnswers answers({1, 2});
+        EXPECT_FALSE(f->BitBtn6Click());
+        EXPECT_EQ(answers.texts(), (QStringList{QStringLiteral("کاربر گرامي کد کالانبايد تکراري باشد"),
+                                                QStringLiteral("کد کالای خودکار ایجاد شود؟")}));
+        EXPECT_EQ(f->focus, NkalaFocus::Edit4);
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM kala").toInt(), 1);
+    MessageAnswers answers({1, 1});
+    ASSERT_TRUE(f->BitBtn6Click());
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 11").toString(), "چای");
+    EXPECT_EQ(opening(11), QString(kRows).replace("3250", "3250"));
+}
+
+TEST_F(RecordSave, AFailureInsideTheSaveLeavesNoRow)
+{
+    auto f = newItem();
+    Tnkala::beforeCommit = [] { return false; };
+    MessageAnswers answers({1});
+    EXPECT_FALSE(f->BitBtn6Click());
+    EXPECT_EQ(value("SELECT count(*) FROM kala").toInt(), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM kardex_an WHERE codekala = 10").toInt(), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM kol WHERE codkol = 10").toInt(), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM event WHERE eventcode = 1 AND numsanad = 10").toInt(), 0);
+    EXPECT_EQ(f->codk, Tnkala::kUnsaved);
+}
+
+TEST_F(RecordSave, TwoWorkstationsSavingOneNewCode)
+{
+    const QString schema = value("SELECT current_schema()").toString();
+    QSqlDatabase other = db_.connect("other-workstation");
+    ASSERT_TRUE(other.isOpen());
+    QSqlQuery o(other);
+    ASSERT_TRUE(o.exec(QStringLiteral("SET search_path TO %1, public").arg(schema)));
+    // The other workstation's save of code 10 commits after this one's code check.
+    Tnkala::beforeItemWrite = [&] {
+        Tnkala::beforeItemWrite = nullptr;
+        QSqlQuery w(other);
+        EXPECT_TRUE(w.exec("INSERT INTO kala (code, name, gcod, v1) VALUES (10, 'قهوه', 1, 1)")) << w.lastError().text().toStdString();
+    };
+    auto f = newItem(10);
+    MessageAnswers answers({1, 1});
+    ASSERT_TRUE(f->BitBtn6Click());
+    EXPECT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 10").toString(), "قهوه");
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 11").toString(), "چای");
+    EXPECT_EQ(value("SELECT count(*) FROM kardex_an WHERE codekala = 10").toInt(), 0);
+    EXPECT_EQ(opening(11), kRows);
+}
+
+TEST_F(RecordSave, BadInputIsRefusedWithItsMessageAndNothingWritten)
+{
+    goods({.code = 5, .name = "قند"});
+    struct Case {
+        const char *what;
+        std::function<void(Tnkala &)> change;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"empty code", [](Tnkala &f) { f.Edit4.clear(); }, "كد كالا را وارد نكرده ايد"},
+        {"zero code", [](Tnkala &f) { f.Edit4 = "0"; }, "كد كالا را بزرگتر از صفر می تواند باشید"},
+        {"no name", [](Tnkala &f) { f.name.clear(); }, "نام كالا را وارد نكرده ايد"},
+        {"duplicate name", [](Tnkala &f) { f.name = "قند"; }, "اين كالا در كد 5ثبت شده نام كالا نبايد تكراري باشد"},
+        {"all-goods group", [](Tnkala &f) { f.gcod = 0; }, "گروه كالا مشخص نشده است ، گروه كالا نمي تواند كليه كالاها باشد"},
+        {"maximum below minimum", [](Tnkala &f) { f.saghf = "5"; f.hadeaghalmogodi = "10"; },
+         "کاربر گرامي حداقل موجودي نمي تواند کمتر از حداکثر موجودي باشد"},
+        {"zero unit", [](Tnkala &f) { f.cod_v1 = "0"; }, "واحد کالا نمی تواند صفر باشد"},
+        {"unknown unit", [](Tnkala &f) { f.cod_v1 = "99"; }, "واحدي با اين كد وجود ندارد"},
+        {"opening stock without price", [](Tnkala &f) { f.geya = "0"; }, "لطفا قيمت اول دوره كالا را وارد كنيد"},
+        {"percent above 100", [](Tnkala &f) { f.dv = "101"; }, "درصد وارد شده مجاز نمي باشد"},
+        {"sale percent starting with a point", [](Tnkala &f) { f.df = ".5"; }, "درصد وارد شده مجاز نمي باشد"},
+        {"repeated warehouse", [](Tnkala &f) { f.mogoodi = {{"1", "2"}, {"1", "3"}}; }, "انبار تکراري مي باشد"},
+        {"unknown warehouse", [](Tnkala &f) { f.mogoodi = {{"9", "2"}}; }, "انباري با اين كد وجود ندارد"},
+        {"warehouse without quantity", [](Tnkala &f) { f.mogoodi = {{"1", ""}}; }, "کاربر گرامي لطفا موجودي اول دوره را وارد نماييد"},
+        {"quantity without warehouse", [](Tnkala &f) { f.mogoodi = {{"", "2"}}; }, "انبار را وارد نکرده ايد "},
+        {"serial item with opening stock", [](Tnkala &f) { f.chser = true; }, "تعداد سریال های ثبت شده از تعداد موجودی کمتر است"},
+        {"identifier item without identifiers", [](Tnkala &f) { f.ch_isShenasekala = true; }, "حداقل یک شناسه باید انتخاب شود."},
+        {"unknown similar goods", [](Tnkala &f) { f.Kala_EDT = "77"; }, "كالايي با اين كد وجود ندارد"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = newItem();
+        c.change(*f);
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f->BitBtn6Click());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(c.message)});
+        EXPECT_EQ(value("SELECT count(*) FROM kala").toInt(), 1);
+        EXPECT_EQ(value("SELECT count(*) FROM kardex_an").toInt(), 0);
+    }
+}

@@ -1,0 +1,134 @@
+// The goods windows driven offscreen by keys.
+#include "GoodsFixture.h"
+#include "goods/TForm3Form.h"
+#include "goods/TnkalaForm.h"
+#include "goods/TvahedForm.h"
+#include "core/ui/ModalHook.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+class Views : public GoodsTest {};
+// Types any letters key by key (QTest's key clicks take Latin letters only).
+void typeInto(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
+void grab(QWidget &w, const char *name)
+{
+    w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(QString::fromLatin1(name)));
+}
+}
+
+TEST_F(Views, UnitsFormNewSaveByKeys)
+{
+    vahed_show_test = 1;
+    Tvahed c;
+    TvahedForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_TRUE(view.Panel3->isVisible());
+    typeInto(view.ngkala, "لیتر");
+    grab(view, "goods-units-new");
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_FALSE(view.Panel3->isVisible());
+    EXPECT_EQ(value("SELECT name FROM vahed WHERE code = 4").toString(), "لیتر");
+    EXPECT_EQ(view.DBGrid1->rowCount(), 4);
+    grab(view, "goods-units");
+}
+
+TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
+{
+    goods({.code = 1, .name = "چای سبز", .gcod = 1});
+    GoodsPickMode = 1;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    c.nserach = 1;
+    typeInto(list.listbox, "چای");
+    EXPECT_EQ(c.sql1.rowCount(), 1);
+    grab(list, "goods-list");
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(c.record);
+    TnkalaForm *record = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TnkalaForm *>(w))
+            record = r;
+    ASSERT_NE(record, nullptr);
+    QLineEdit *name = record->edits.value("name");
+    name->clear();
+    typeInto(name, "چای سیاه");
+    record->DBGridEh1->setItem(0, 0, new QTableWidgetItem("2"));
+    record->DBGridEh1->setItem(0, 1, new QTableWidgetItem("1"));
+    QLineEdit *geya = record->edits.value("geya");
+    geya->clear();
+    typeInto(geya, "1500");
+    EXPECT_EQ(geya->text(), "1,500");
+    grab(*record, "goods-record");
+    QTest::keyClick(record, Qt::Key_F2);
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 2").toString(), "چای سیاه");
+    EXPECT_EQ(value("SELECT mabv::text FROM kardex_an WHERE codekala = 2").toString(), "3000.0000");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(c.record);
+    EXPECT_TRUE(c.listEnabled);
+}
+
+TEST_F(Views, EscapeCancelsAModalPick)
+{
+    goods({.code = 1, .name = "چای سبز", .gcod = 1});
+    GoodsPickMode = 11111;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::keyClick(&list, Qt::Key_Escape);
+    EXPECT_EQ(list.modalResult, 2);
+    EXPECT_FALSE(list.isVisible());
+    // Shown again, Enter on the grid chooses with 10.
+    list.show();
+    list.DBGrid3->setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(list.modalResult, 10);
+}
+
+TEST_F(Views, PlusInTheBaseUnitPicksFromTheUnitsForm)
+{
+    Tnkala c;
+    c.FormCreate();
+    c.Edit4 = "1";
+    c.FormShow();
+    TnkalaForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    setModalHook([](QDialog &d) {
+        auto *units = qobject_cast<TvahedForm *>(&d);
+        EXPECT_NE(units, nullptr);
+        if (!units)
+            return 0;
+        units->c.FormShow();
+        units->c.selectCode(3);
+        EXPECT_TRUE(units->c.BitBtn4Click());
+        return 1;
+    });
+    QLineEdit *unit = view.edits.value("cod_v1");
+    unit->setFocus();
+    QTest::keyClick(unit, Qt::Key_Plus);
+    installUnexpectedModalGuard();
+    EXPECT_EQ(c.cod_v1, "3");
+    EXPECT_EQ(c.Label1, "بسته");
+    EXPECT_EQ(unit->text(), "3");
+    EXPECT_FALSE(vahed);
+}
