@@ -13,8 +13,13 @@
 
 void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result)
 {
+    FindTel(personFilter, phone, result, Fmain ? Fmain->show_test1 : 0);
+}
+
+void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode)
+{
     QSqlDatabase db = mainConnection();
-    LookupHelpers::findTel(db, personFilter, phone, Fmain ? Fmain->show_test1 : 0, result);
+    LookupHelpers::findTel(db, personFilter, phone, callerCode, result);
 }
 
 void TFmainLookupHelpers::CalcTells(const QString &personCode, bool buildTable, QString &text)

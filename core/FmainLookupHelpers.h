@@ -11,6 +11,7 @@ public:
     // The persons filter of those with the phone; the form of the result follows show_test1
     // (500 exact match, 901 a "code in" clause).
     static void FindTel(const QString &personFilter, const QString &phone, QString &result);
+    static void FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode);
     // The person's numbers joined by " - ", or with buildTable the table tmp_TelList of all persons
     // (then the text is emptied, and left as it was when nobody has numbers).
     static void CalcTells(const QString &personCode, bool buildTable, QString &text);

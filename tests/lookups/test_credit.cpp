@@ -1,0 +1,117 @@
+// The customer credit check against a document being saved.
+#include "LookupsFixture.h"
+#include "core/FmainAccounts.h"
+#include "core/FmainCalendar.h"
+#include "core/db/CreditCheck.h"
+#include "core/values/Clock.h"
+#include "support/MessageAnswers.h"
+
+using namespace kdtest;
+
+namespace {
+
+QString refusal() { return MessageAnswers::asShown(CreditCheck::refusalText()); }
+
+}
+
+class Credit : public LookupsTest {
+protected:
+    void SetUp() override
+    {
+        LookupsTest::SetUp();
+        person(30);
+        today_ = TFmainCalendar::datetoshams(true, Clock::today());
+        yesterday_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(-1));
+        tomorrow_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(1));
+    }
+    void limits(int detail2, const QString &total, double cash, double cheque)
+    {
+        exec("INSERT INTO detailtbl (va, idmaster, tabaghehbandiid, comment, darfn, darfm) VALUES (4, 30, ?, ?, ?, ?)",
+             {detail2, total, cash, cheque});
+    }
+    void cheque(const QString &mab, const QString &pas, const QString &due, const QString &noa = "q", int n = 1, int taf2 = 0)
+    {
+        exec("INSERT INTO chek (code_p, mab, pas, datch, noa_sa, n_sa, taf2) VALUES (30, ?::numeric, ?, ?, ?, ?, ?)",
+             {mab, pas, due, noa, n, taf2});
+    }
+    // Runs the check through the main window; true when allowed. A refusal must show its message.
+    bool allowed(qint64 cheque, qint64 cash, int nature, const QString &detail2 = "0", qint64 total = 0,
+                 const QString &document = "500")
+    {
+        MessageAnswers answers({1});
+        const bool ok = TFmainAccounts::chekEtebar("30", document, Money::fromWhole(cheque), Money::fromWhole(cash), detail2,
+                                                   Money::fromWhole(total), quint8(nature));
+        EXPECT_EQ(answers.texts(), ok ? QStringList() : QStringList{refusal()});
+        return ok;
+    }
+    QString today_, yesterday_, tomorrow_;
+};
+
+TEST_F(Credit, WithoutLimitsEverythingPasses)
+{
+    EXPECT_TRUE(allowed(1000000, 1000000, CreditCheck::Debtor));
+}
+
+TEST_F(Credit, TotalLimitLessChequesAndRemainder)
+{
+    limits(0, "1,000", 0, 0);
+    cheque("300", "v", today_);
+    EXPECT_FALSE(allowed(300, 500, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(300, 500, CreditCheck::Creditor));
+    EXPECT_TRUE(allowed(300, 500, CreditCheck::Settled));
+    EXPECT_TRUE(allowed(200, 500, CreditCheck::Debtor));
+    // The account's remainder counts, the document's own rows do not.
+    kol({.codkol = 30, .va = "f", .n_sanad = 77, .bed = "600"});
+    kol({.codkol = 30, .va = "f", .n_sanad = 500, .bed = "5000"});
+    kol({.codkol = 30, .va = "w", .n_sanad = 1, .cod_n = 500, .bed = "5000"});
+    EXPECT_FALSE(allowed(0, 101, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(0, 100, CreditCheck::Debtor));
+}
+
+TEST_F(Credit, CashAndChequeLimits)
+{
+    limits(0, "", 500, 1000);
+    EXPECT_FALSE(allowed(0, 600, CreditCheck::Settled));
+    EXPECT_FALSE(allowed(0, 600, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(0, 600, CreditCheck::Creditor));
+    cheque("900", "m", today_);
+    EXPECT_FALSE(allowed(200, 0, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(100, 0, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(200, 0, CreditCheck::Creditor));
+}
+
+TEST_F(Credit, WhichChequesAreOutstanding)
+{
+    limits(0, "1000", 0, 0);
+    cheque("400", "v", today_, "f", 500);       // received by this very document: left out
+    cheque("400", "K", yesterday_);             // passed on, already due: left out
+    cheque("100", "p", tomorrow_);              // neither held nor passed on
+    EXPECT_TRUE(allowed(1000, 0, CreditCheck::Debtor));
+    cheque("1", "K", tomorrow_);                // passed on, not yet due: counts
+    EXPECT_FALSE(allowed(1000, 0, CreditCheck::Debtor));
+    EXPECT_TRUE(allowed(999, 0, CreditCheck::Debtor));
+}
+
+TEST_F(Credit, DetailTwoLimitsOnlyWithoutATotal)
+{
+    limits(0, "10000", 0, 0);
+    limits(9, "100", 0, 0);
+    cheque("50", "v", today_, "q", 1, 9);
+    cheque("5000", "v", today_, "q", 1, 3);
+    // The detail-2 row's limit, with only that account's cheques.
+    EXPECT_TRUE(allowed(0, 50, CreditCheck::Debtor, "9"));
+    EXPECT_FALSE(allowed(0, 51, CreditCheck::Debtor, "9"));
+    // A total given: the general limits, all cheques.
+    EXPECT_TRUE(allowed(0, 0, CreditCheck::Debtor, "9", 4950));
+    EXPECT_FALSE(allowed(0, 0, CreditCheck::Debtor, "9", 4951));
+    // A detail-2 account without its own row: the general limits.
+    EXPECT_TRUE(allowed(0, 4950, CreditCheck::Debtor, "4"));
+}
+
+TEST_F(Credit, ATotalLimitThatIsNoNumberIsRefusedWithItsReason)
+{
+    limits(0, "ده هزار", 0, 0);
+    MessageAnswers answers({1});
+    EXPECT_FALSE(TFmainAccounts::chekEtebar("30", "1", Money(), Money::fromWhole(1), "0", Money(), 0));
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("سقف اعتبار ثبت شده براي اين شخص عدد نمي باشد")});
+}
