@@ -10,6 +10,7 @@
 #include "core/values/SettingHooks.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 constexpr int kInactiveGoodsFlag = 1371;

@@ -20,11 +20,11 @@ struct KolRow {
     int codkol = 0;
     QString va = QStringLiteral("f");
     std::optional<int> n_sanad = 1;
-    std::optional<int> cod_n;
+    std::optional<int> cod_n = std::nullopt;
     QString date1 = QStringLiteral("1402/01/01");
     QString bed = QStringLiteral("0");
     QString bes = QStringLiteral("0");
-    std::optional<int> tafcode;
+    std::optional<int> tafcode = std::nullopt;
 };
 
 // One stock-card row; unset fields stay NULL.
@@ -32,8 +32,8 @@ struct CardSpec {
     QString va;
     std::optional<int> codekala = 7;
     QString date1 = QStringLiteral("1402/01/01");
-    std::optional<double> megv, megs;
-    std::optional<QString> geyv, mabv, geys, mabs;
+    std::optional<double> megv = std::nullopt, megs = std::nullopt;
+    std::optional<QString> geyv = std::nullopt, mabv = std::nullopt, geys = std::nullopt, mabs = std::nullopt;
 };
 
 class LookupsTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "core/DataLookups.h"
 #include "core/FmainAccounts.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
 #include "support/MessageAnswers.h"
 
 using namespace kdtest;
