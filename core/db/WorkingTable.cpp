@@ -1,0 +1,99 @@
+#include "core/db/WorkingTable.h"
+#include "core/db/Connections.h"
+#include "core/db/TextLog.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QVariantList>
+
+WorkingTable::WorkingTable(const QString &name)
+{
+    if (validName(name))
+        table_ = QStringLiteral("tmp_") + name.toLower();
+}
+
+WorkingTable::~WorkingTable()
+{
+    if (created_ && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
+        && mainConnection().isOpen())
+        drop();
+}
+
+bool WorkingTable::validName(const QString &name)
+{
+    // 63 bytes is the server's limit; the prefix takes four.
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,58}$"));
+    return re.match(name).hasMatch();
+}
+
+bool WorkingTable::usable()
+{
+    error_.clear();
+    if (table_.isEmpty())
+        error_ = QStringLiteral("working table: refused name");
+    else if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        error_ = QStringLiteral("working table %1: only the user-interface thread uses working tables").arg(table_);
+    else if (!mainConnection().isOpen())
+        error_ = QStringLiteral("working table %1: the main connection is not open").arg(table_);
+    if (!error_.isEmpty())
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+    return error_.isEmpty();
+}
+
+bool WorkingTable::drop()
+{
+    if (!usable())
+        return false;
+    QSqlQuery q(mainConnection());
+    // pg_temp: only this connection's own table, never a permanent one of the same name.
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(table_))) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    created_ = false;
+    return true;
+}
+
+bool WorkingTable::create(const QString &columns)
+{
+    if (!drop())
+        return false;
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table_, columns))) {
+        error_ = q.lastError().text();
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool WorkingTable::createAs(const QString &select, const QVariantList &values)
+{
+    if (!drop())
+        return false;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(table_, select));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+        return false;
+    }
+    created_ = true;
+    return true;
+}
+
+bool WorkingTable::exists() const
+{
+    if (table_.isEmpty() || !mainConnection().isOpen())
+        return false;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    q.addBindValue(QStringLiteral("pg_temp.") + table_);
+    return q.exec() && q.next() && q.value(0).toBool();
+}

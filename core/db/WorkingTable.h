@@ -1,0 +1,38 @@
+// A form's working table: a TEMP table tmp_<Name> on the main connection, dropped and made again
+// in the shape the form asks for, and dropped when its owner goes. Procedures called on the main
+// connection see it; other connections and worker threads never do, so a worker is refused.
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+class WorkingTable {
+public:
+    // `name` without the prefix ("FactorDTL" makes tmp_factordtl); letters, digits and "_".
+    explicit WorkingTable(const QString &name);
+    ~WorkingTable();
+    WorkingTable(const WorkingTable &) = delete;
+    WorkingTable &operator=(const WorkingTable &) = delete;
+
+    // "tmp_<name>" in lower case, empty for a name that is refused.
+    const QString &table() const { return table_; }
+    // Drops the table and creates it with `columns` ("code integer, name varchar(50)"), program
+    // text. False for a refused name, off the user-interface thread, or on a server error.
+    bool create(const QString &columns);
+    // The same, with the table made from a query's rows ("SELECT ... FROM kala WHERE gcod = ?").
+    bool createAs(const QString &select, const QVariantList &values = {});
+    // Drops the table when it exists.
+    bool drop();
+    bool exists() const;
+    // The server's error of the last failed call.
+    const QString &lastError() const { return error_; }
+
+    // Whether a name makes a working table: an identifier of at most 59 characters.
+    static bool validName(const QString &name);
+
+private:
+    bool usable();
+    QString table_;
+    QString error_;
+    bool created_ = false;
+};

@@ -1,0 +1,53 @@
+#include "core/ui/DocumentController.h"
+#include "core/db/Connections.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/SettingHooks.h"
+
+TDocumentController::TDocumentController(QObject *parent) : QObject(parent) {}
+
+TDocumentController::~TDocumentController() = default;
+
+QSqlDatabase TDocumentController::connection() const { return mainConnection(); }
+
+WorkingTable *TDocumentController::workingTable(const QString &name, const QString &columns)
+{
+    auto &slot = tables_[name.toLower()];
+    if (!slot)
+        slot = std::make_unique<WorkingTable>(name);
+    if (!slot->create(columns))
+        return nullptr;
+    return slot.get();
+}
+
+WorkingTable *TDocumentController::existingTable(const QString &name) const
+{
+    auto it = tables_.find(name.toLower());
+    return it == tables_.end() ? nullptr : it->second.get();
+}
+
+void TDocumentController::takeSettings(const QList<int> &codes)
+{
+    for (int code : codes)
+        settings_.insert(code, SettingHooks::text(code));
+}
+
+QString TDocumentController::setting(int code) const
+{
+    auto it = settings_.constFind(code);
+    return it == settings_.constEnd() ? SettingHooks::text(code) : it.value();
+}
+
+bool TDocumentController::settingOn(int code) const
+{
+    const QString v = setting(code).trimmed();
+    return !v.isEmpty() && v != QLatin1String("0");
+}
+
+quint8 TDocumentController::ask(const QString &text, int kind, int buttonSet, int defButton) const
+{
+    return FarsiMessageDlg(text, kind, buttonSet, defButton);
+}
+
+bool TDocumentController::confirm(const QString &text) const { return ask(text) == 1; }
+
+void TDocumentController::tell(const QString &text, int kind) const { FarsiShowMessage(text, kind); }

@@ -1,0 +1,46 @@
+// The shared part of every document controller (the class with the document's own name): the
+// main connection, the document's working tables, a snapshot of the settings it reads, and its
+// questions and notices, which go through the message box (and so through its test hook). A
+// controller works with no window and never runs a nested event loop of its own.
+#pragma once
+
+#include "core/db/WorkingTable.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <map>
+#include <memory>
+
+class TDocumentController : public QObject {
+    Q_OBJECT
+public:
+    explicit TDocumentController(QObject *parent = nullptr);
+    ~TDocumentController() override;
+
+    // The data module's main connection: working tables and the procedures that read them.
+    QSqlDatabase connection() const;
+
+    // The document's working table tmp_<name>, made empty in `columns` (dropped and made again);
+    // null when it cannot be made. The controller owns it: it goes with the controller.
+    WorkingTable *workingTable(const QString &name, const QString &columns);
+    // An existing working table of this controller, or null.
+    WorkingTable *existingTable(const QString &name) const;
+
+    // Reads the numbered settings once; later reads see the snapshot, not the settings form's
+    // changes made meanwhile.
+    void takeSettings(const QList<int> &codes);
+    QString setting(int code) const;
+    bool settingOn(int code) const;
+
+    // Questions and notices through the message box. ask() returns the box's result (1 for the first button, "بله").
+    quint8 ask(const QString &text, int kind = 3, int buttonSet = 2, int defButton = 1) const;
+    bool confirm(const QString &text) const;
+    void tell(const QString &text, int kind) const;
+
+private:
+    std::map<QString, std::unique_ptr<WorkingTable>> tables_;
+    QHash<int, QString> settings_;
+};

@@ -1,0 +1,149 @@
+#include "core/ui/FirstForm.h"
+#include "core/ui/EditKeys.h"
+#include "core/ui/Lookups.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace {
+const QList<int> kBindable{Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7,
+                           Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape};
+
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain"))
+            return w;
+    return nullptr;
+}
+
+// Fields in which Enter means "next field"; buttons, grids and text areas keep their own Enter.
+bool entersNext(QWidget *w)
+{
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+        || (qobject_cast<QAbstractButton *>(w) && w->inherits("QCheckBox")) || w->inherits("QRadioButton");
+}
+}
+
+TFirstForm::TFirstForm(QWidget *parent) : QDialog(parent)
+{
+    // A window of its own (its own task-bar entry) with the system menu and maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setLayoutDirection(Qt::RightToLeft);
+    resize(784, 602);
+    qApp->installEventFilter(this);
+}
+
+TFirstForm::~TFirstForm() { qApp->removeEventFilter(this); }
+
+void TFirstForm::bindKey(int key, std::function<void()> handler)
+{
+    if (!kBindable.contains(key))
+        return;
+    if (handler)
+        keys_.insert(key, std::move(handler));
+    else
+        keys_.remove(key);
+}
+
+void TFirstForm::bindEnter(QWidget *widget, std::function<void()> handler)
+{
+    bindWidgetKey(widget, Qt::Key_Return, std::move(handler));
+}
+
+void TFirstForm::bindWidgetKey(QWidget *widget, int key, std::function<void()> handler)
+{
+    if (!widgetKeys_.contains({widget, key}))
+        connect(widget, &QObject::destroyed, this, [this, widget, key] { widgetKeys_.remove({widget, key}); });
+    widgetKeys_.insert({widget, key}, std::move(handler));
+}
+
+void TFirstForm::bindPicker(QLineEdit *code, int kind, QWidget *name, std::function<void()> afterPick,
+                            int operationType)
+{
+    pickers_.insert(code, {kind, name, std::move(afterPick), operationType});
+    connect(code, &QObject::destroyed, this, [this, code] { pickers_.remove(code); });
+}
+
+bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    // The keypad's Enter is Enter.
+    const int key = event->key() == Qt::Key_Enter ? int(Qt::Key_Return) : event->key();
+    if (auto it = widgetKeys_.constFind({target, key}); it != widgetKeys_.constEnd()) {
+        const auto handler = it.value();   // a copy: the handler may close or rebind
+        handler();
+        return true;
+    }
+    if (kBindable.contains(key)) {
+        if (auto it = keys_.constFind(key); it != keys_.constEnd()) {
+            const auto handler = it.value();
+            handler();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        return false;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(target); edit && pickers_.contains(edit)) {
+        // One reading of the typed key for every form: Persian digits count as digits.
+        const QChar c = editkeys::typedChar(event);
+        const QString typed = c.isNull() ? (key == Qt::Key_Backspace ? QStringLiteral("\b") : QString()) : QString(c);
+        const PickerField field = pickers_.value(edit);
+        if (KeyOpensPicker(field.kind, typed) && !edit->isReadOnly()) {
+            if (PickCodeWithLabel(field.kind, edit, field.name, typed, field.operationType) && field.afterPick)
+                field.afterPick();
+            return true;
+        }
+    }
+    if (editkeys::isEnter(event)) {
+        if (EnterMovesFocus && entersNext(target)) {
+            if (auto *combo = qobject_cast<QComboBox *>(target); combo && combo->view() && combo->view()->isVisible())
+                return false;
+            focusNextChild();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    // Only the keys of this form's own window (not of a dialog it opened).
+    if (w->window() != this)
+        return false;
+    return handleKey(w, static_cast<QKeyEvent *>(event));
+}
+
+void TFirstForm::showEvent(QShowEvent *event)
+{
+    if (!centred_) {
+        centred_ = true;
+        centreOnMainWindow();
+    }
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFirstForm::centreOnMainWindow()
+{
+    const QWidget *main = mainWindow();
+    const QRect area = main ? main->frameGeometry()
+                            : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}

@@ -1,0 +1,58 @@
+// TFirstForm: the base of the program's forms. A top-level window with its own task-bar entry,
+// centred on the main window, that handles the keys once for every form: the function keys and
+// Esc call the handlers a form binds (Esc closes the form when it binds none), Enter moves to the
+// next field, and "+" or a letter in a code field opens that field's picker (any key in a goods
+// field). The form sees the keys before its controls, as a grid would otherwise take F2.
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <QPair>
+#include <QPointer>
+#include <functional>
+
+class QLineEdit;
+
+class TFirstForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFirstForm(QWidget *parent = nullptr);
+    ~TFirstForm() override;
+
+    // Does nothing; descendants call it from their own show handling.
+    virtual void FormShow() {}
+
+    // A handler for F2 to F12 or Esc (Qt::Key_F2, ..., Qt::Key_Escape); an empty one unbinds.
+    void bindKey(int key, std::function<void()> handler);
+    // Enter in `widget` runs `handler` instead of moving to the next field.
+    void bindEnter(QWidget *widget, std::function<void()> handler);
+    // Any key in `widget` (Up, Down, ...) runs `handler` before the form's own handling.
+    void bindWidgetKey(QWidget *widget, int key, std::function<void()> handler);
+    // The code field `code` opens the picker of `kind`; the chosen code and name are written into
+    // it and `name`, then `afterPick` runs.
+    void bindPicker(QLineEdit *code, int kind, QWidget *name = nullptr, std::function<void()> afterPick = {},
+                    int operationType = -1);
+
+    // Enter moves to the next field (true unless a form turns it off).
+    bool EnterMovesFocus = true;
+
+    // The key handling on its own, for a key sent to `target` inside this form; true when used.
+    bool handleKey(QWidget *target, QKeyEvent *event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct PickerField {
+        int kind = 0;
+        QPointer<QWidget> name;
+        std::function<void()> afterPick;
+        int operationType = -1;
+    };
+    void centreOnMainWindow();
+    QHash<int, std::function<void()>> keys_;
+    QHash<QPair<QWidget *, int>, std::function<void()>> widgetKeys_;
+    QHash<QLineEdit *, PickerField> pickers_;
+    bool centred_ = false;
+};

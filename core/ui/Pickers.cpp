@@ -1,0 +1,102 @@
+#include "core/ui/Pickers.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/PickerStandIn.h"
+
+#include <QHash>
+#include <QVariant>
+
+namespace Pickers {
+
+namespace {
+
+QHash<int, Picker> &pickers()
+{
+    static QHash<int, Picker> map;
+    return map;
+}
+
+QHash<int, Source> &sources()
+{
+    static QHash<int, Source> map;
+    return map;
+}
+
+struct HeldTarget {
+    Target target;
+    QPointer<QObject> owner;
+    bool owned = false;
+};
+
+QHash<int, HeldTarget> &targets()
+{
+    static QHash<int, HeldTarget> map;
+    return map;
+}
+
+}
+
+void registerPicker(int kind, Picker picker) { pickers().insert(kind, std::move(picker)); }
+void removePicker(int kind) { pickers().remove(kind); }
+bool hasPicker(int kind) { return pickers().contains(kind); }
+
+void registerSource(int kind, Source source) { sources().insert(kind, std::move(source)); }
+
+const Source *source(int kind)
+{
+    auto it = sources().constFind(kind);
+    return it == sources().constEnd() ? nullptr : &it.value();
+}
+
+PickedRow choose(const PickRequest &request)
+{
+    if (auto it = pickers().constFind(request.kind); it != pickers().constEnd())
+        return it.value()(request);
+    const Source *s = source(request.kind);
+    if (!s)
+        return {};
+    TPickerStandIn dialog(*s, request, request.parent);
+    if (runModal(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.current();
+}
+
+void registerTarget(int callerCode, Target target, QObject *owner)
+{
+    targets().insert(callerCode, {std::move(target), owner, owner != nullptr});
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, [callerCode, owner] {
+            auto it = targets().find(callerCode);
+            if (it != targets().end() && it->owner.isNull())
+                targets().erase(it);
+        });
+}
+
+void removeTarget(int callerCode) { targets().remove(callerCode); }
+
+bool hasTarget(int callerCode)
+{
+    auto it = targets().constFind(callerCode);
+    return it != targets().constEnd() && !(it->owned && it->owner.isNull());
+}
+
+void write(const PickedRow &row, QLineEdit *code, QWidget *name)
+{
+    if (code)
+        code->setText(row.code);
+    if (name)
+        name->setProperty("text", row.name);
+}
+
+bool deliver(int callerCode, const PickedRow &row)
+{
+    if (!row.chosen || !hasTarget(callerCode))
+        return false;
+    // A copy: the exit handler may register or remove targets.
+    const Target target = targets().value(callerCode).target;
+    write(row, target.code, target.name);
+    if (target.onExit)
+        target.onExit();
+    return true;
+}
+
+}

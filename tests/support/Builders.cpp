@@ -1,0 +1,170 @@
+#include "support/Builders.h"
+#include "core/db/SchemaName.h"
+#include "core/db/SqlValues.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace kdtest {
+
+Amount::Amount(const char *text)
+{
+    const auto parsed = Money::parse(QString::fromUtf8(text));
+    if (!parsed)
+        ADD_FAILURE() << "not an amount: " << text;
+    value = parsed.value_or(Money());
+}
+
+namespace {
+
+QVariant amount(const Amount &a) { return SqlValues::bind(a.value); }
+
+// Moves an identity past the codes a test wrote itself, as the program's own inserts expect.
+void moveIdentity(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), (SELECT max(%2) FROM %1))")
+               .arg(table, column));
+}
+
+bool addMaster(QSqlDatabase db, const QString &table, int code, More columns, bool identity)
+{
+    if (code != 0 || !identity)
+        columns.insert(QStringLiteral("code"), code);
+    if (!insertRow(db, table, columns))
+        return false;
+    if (identity && code != 0)
+        moveIdentity(db, table, QStringLiteral("code"));
+    return true;
+}
+
+More withMore(More columns, const More &more)
+{
+    for (auto it = more.begin(); it != more.end(); ++it)
+        columns.insert(it.key(), it.value());
+    return columns;
+}
+
+More kolColumns(const Kol &r)
+{
+    return withMore({{"noa", r.noa}, {"codkol", r.codkol}, {"bed", amount(r.bed)}, {"bes", amount(r.bes)},
+                     {"sharh", r.sharh}, {"cod_n", r.cod_n}, {"tafcode", r.tafcode}, {"va", r.va},
+                     {"n_sanad", r.n_sanad}, {"date1", r.date1}},
+                    r.more);
+}
+
+More stockColumns(const Stock &r)
+{
+    return withMore({{"va", r.va}, {"codekala", r.codekala}, {"codanbar", r.codanbar}, {"megv", r.megv},
+                     {"megs", r.megs}, {"geyv", amount(r.geyv)}, {"mabv", amount(r.mabv)},
+                     {"geys", amount(r.geys)}, {"mabs", amount(r.mabs)}, {"codename", r.codename},
+                     {"numfk", r.numfk}, {"date1", r.date1}, {"sharh", r.sharh}},
+                    r.more);
+}
+
+}
+
+bool insertRow(QSqlDatabase db, const QString &table, const More &columns)
+{
+    QStringList names, marks;
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        if (!SchemaName::isIdentifier(it.key())) {
+            ADD_FAILURE() << "not a column name: " << it.key().toStdString();
+            return false;
+        }
+        names << it.key();
+        marks << QStringLiteral("?");
+    }
+    if (!SchemaName::isIdentifier(table)) {
+        ADD_FAILURE() << "not a table name: " << table.toStdString();
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    for (const QVariant &v : columns)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        ADD_FAILURE() << "INSERT INTO " << table.toStdString() << ": " << q.lastError().text().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool add(const Kol &row, QSqlDatabase db) { return insertRow(db, QStringLiteral("kol"), kolColumns(row)); }
+bool add(const Stock &row, QSqlDatabase db) { return insertRow(db, QStringLiteral("kardex_an"), stockColumns(row)); }
+
+bool document(const QString &va, int number, const QString &date, std::initializer_list<Line> lines,
+              Balance balance, QSqlDatabase db)
+{
+    Money bed, bes;
+    for (const Line &line : lines)
+        if (const Kol *k = std::get_if<Kol>(&line)) {
+            bed += k->bed.value;
+            bes += k->bes.value;
+        }
+    if (balance == Balance::Checked && bed != bes)
+        return false;
+    Transaction work(db);
+    if (!work.began())
+        return false;
+    for (const Line &line : lines) {
+        bool ok = false;
+        if (const Kol *k = std::get_if<Kol>(&line)) {
+            Kol row = *k;
+            if (row.va.isEmpty())
+                row.va = va;
+            if (row.n_sanad == 0)
+                row.n_sanad = number;
+            if (row.date1.isEmpty())
+                row.date1 = date;
+            ok = add(row, db);
+        } else {
+            Stock row = std::get<Stock>(line);
+            if (row.va.isEmpty())
+                row.va = va;
+            if (row.numfk == 0)
+                row.numfk = number;
+            if (row.date1.isEmpty())
+                row.date1 = date;
+            ok = add(row, db);
+        }
+        if (!ok)
+            return false;   // the guard rolls the document back
+    }
+    return work.commit();
+}
+
+bool add(const Person &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("name_mo"), r.code,
+                     withMore({{"name", r.name}, {"fname", r.fname}, {"gcod", r.gcod}, {"cherk", r.cherk}}, r.more),
+                     false);
+}
+
+bool add(const Goods &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("kala"), r.code, withMore({{"name", r.name}, {"gcod", r.gcod}}, r.more),
+                     false);
+}
+
+bool add(const Warehouse &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("anbar"), r.code, withMore({{"name", r.name}}, r.more), true);
+}
+
+bool add(const Bank &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("bank"), r.code,
+                     withMore({{"name", r.name}, {"sharh", r.sharh}, {"closeaccount", r.closeaccount}}, r.more), true);
+}
+
+bool add(const CashBox &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("sandogh"), r.code,
+                     withMore({{"cod", r.cod}, {"sharh", r.sharh}, {"tafcode", r.tafcode}}, r.more), true);
+}
+
+}
