@@ -5,6 +5,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/LookupHelpers.h"
+#include "core/db/WorkingTable.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/values/Clock.h"
 #include "core/values/NumberText.h"
@@ -29,7 +30,9 @@ void TFmainLookupHelpers::CalcTells(const QString &personCode, bool buildTable, 
         text = LookupHelpers::tells(db, personCode);
         return;
     }
-    if (!LookupHelpers::buildTelList(db))
+    // The table stays for the callers that read it after this returns.
+    static WorkingTable telList(QStringLiteral("TelList"));
+    if (!LookupHelpers::buildTelList(telList))
         return;
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tellist)")) && q.next() && q.value(0).toBool())

@@ -1,5 +1,7 @@
 #include "core/db/LookupHelpers.h"
+#include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
+#include "core/db/WorkingTable.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -61,22 +63,20 @@ QString tells(QSqlDatabase &db, const QString &personCode)
     return numbers.join(QStringLiteral(" - "));
 }
 
-bool buildTelList(QSqlDatabase &db, QString *error)
+bool buildTelList(WorkingTable &table)
 {
-    SqlRun::exec(db, QStringLiteral("DROP TABLE IF EXISTS tmp_tellist"));
+    if (!table.create(QStringLiteral("name_mocode integer, tel varchar(100), telbyname varchar(200)")))
+        return false;
+    QSqlDatabase db = mainConnection();
     // The lists are cut at their columns' widths (a longer list would not fit the row).
     return SqlRun::exec(db,
-                        QStringLiteral("CREATE TEMP TABLE tmp_tellist (name_mocode integer, tel varchar(100), "
-                                       "telbyname varchar(200))"),
-                        {}, error)
-        && SqlRun::exec(db,
-                        QStringLiteral("INSERT INTO tmp_tellist (name_mocode, tel, telbyname) "
-                                       "SELECT n.code, left(string_agg(' - ' || btrim(d.comment), '' ORDER BY d.id), 100), "
-                                       "left(string_agg(' - ' || COALESCE(t.sharh, '') || ':' || COALESCE(d.comment, ''), '' "
-                                       "ORDER BY d.id), 200) "
-                                       "FROM detailtbl d JOIN tabaghehbandi t ON t.code = d.tabaghehbandiid AND t.va = '!' "
-                                       "JOIN name_mo n ON n.code = d.idmaster WHERE d.va = 0 GROUP BY n.code ORDER BY n.code"),
-                        {}, error);
+                        QStringLiteral("INSERT INTO ") + table.table()
+                            + QStringLiteral(" (name_mocode, tel, telbyname) "
+                                             "SELECT n.code, left(string_agg(' - ' || btrim(d.comment), '' ORDER BY d.id), 100), "
+                                             "left(string_agg(' - ' || COALESCE(t.sharh, '') || ':' || COALESCE(d.comment, ''), '' "
+                                             "ORDER BY d.id), 200) "
+                                             "FROM detailtbl d JOIN tabaghehbandi t ON t.code = d.tabaghehbandiid AND t.va = '!' "
+                                             "JOIN name_mo n ON n.code = d.idmaster WHERE d.va = 0 GROUP BY n.code ORDER BY n.code"));
 }
 
 bool isRepeated(QSqlDatabase &db, const QString &table, const QString &field, const QString &newValue,

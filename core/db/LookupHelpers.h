@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class WorkingTable;
+
 namespace LookupHelpers {
 
 // The persons filter of those with that phone (exact for caller 500, contained otherwise):
@@ -15,9 +17,10 @@ namespace LookupHelpers {
 void findTel(QSqlDatabase &db, const QString &personFilter, const QString &phone, int callerCode, QString &result);
 // The person's numbers (phone kinds of list "!"), trimmed, joined by " - ".
 QString tells(QSqlDatabase &db, const QString &personCode);
-// tmp_TelList (Name_moCode, Tel, TelByName) made again with one row per person that has numbers:
-// " - " + number, and " - " + kind + ":" + number, for each of them.
-bool buildTelList(QSqlDatabase &db, QString *error = nullptr);
+// The working table (tmp_TelList: Name_moCode, Tel, TelByName) made again on the main connection
+// with one row per person that has numbers: " - " + number, and " - " + kind + ":" + number, for
+// each of them.
+bool buildTelList(WorkingTable &table);
 // The value already stores in table.field (and, when editing, differs from the old value).
 // Table and field are names of program code; anything else is refused as not repeated.
 bool isRepeated(QSqlDatabase &db, const QString &table, const QString &field, const QString &newValue,

@@ -8,12 +8,6 @@
 
 namespace kdtest {
 
-namespace {
-QVariant orNull(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant orNull(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
-}
-
 void LookupsTest::SetUp()
 {
     main_ = db_.connect(kMainConnection);
@@ -46,27 +40,6 @@ QVariant LookupsTest::scalar(const QString &sql, const QVariantList &binds)
         return {};
     }
     return q.next() ? q.value(0) : QVariant();
-}
-
-void LookupsTest::kol(const KolRow &r)
-{
-    exec(QStringLiteral("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, date1, bed, bes, tafcode, mah) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?, '~')"),
-         {r.noa, r.codkol, r.va, orNull(r.n_sanad), orNull(r.cod_n), r.date1, r.bed, r.bes, orNull(r.tafcode)});
-}
-
-int LookupsTest::card(const CardSpec &c)
-{
-    return scalar(QStringLiteral("INSERT INTO kardex_an (va, codekala, date1, megv, megs, geyv, mabv, geys, mabs) "
-                                 "VALUES (?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?::numeric, ?::numeric) RETURNING num"),
-                  {c.va, orNull(c.codekala), c.date1, orNull(c.megv), orNull(c.megs), orNull(c.geyv), orNull(c.mabv),
-                   orNull(c.geys), orNull(c.mabs)})
-        .toInt();
-}
-
-void LookupsTest::person(int code, const QString &fname, const QString &name)
-{
-    exec(QStringLiteral("INSERT INTO name_mo (code, fname, name) VALUES (?, ?, ?)"), {code, fname, name});
 }
 
 }

@@ -1,5 +1,6 @@
 // Stored balances from the ledger: persons, banks, the cash box, incomes, expenses and gold.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/FmainAccounts.h"
 
 using namespace kdtest;
@@ -8,17 +9,17 @@ class Balances : public LookupsTest {};
 
 TEST_F(Balances, PersonSumsNatureAndLastDebit)
 {
-    person(12);
-    person(13);
-    person(14);
-    kol({.codkol = 12, .va = "f", .date1 = "1402/01/05", .bed = "1500"});
-    kol({.codkol = 12, .va = "q", .date1 = "1402/01/07", .bes = "500"});
+    ASSERT_TRUE(add(Person{.code = 12, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 13, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 14, .name = "رضايي"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "1500", .va = "f", .date1 = "1402/01/05"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bes = "500", .va = "q", .date1 = "1402/01/07"}));
     // Left out of the sums (and, as kind "غ", of the last debit).
-    kol({.codkol = 12, .va = "غ", .cod_n = -1003, .date1 = "1402/02/01", .bed = "100"});
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "100", .cod_n = -1003, .va = "غ", .date1 = "1402/02/01"}));
     // Counts in the sums, never as the last debit.
-    kol({.codkol = 12, .va = "غ", .cod_n = 5, .date1 = "1402/03/01", .bed = "200"});
-    kol({.noa = "d", .codkol = 12, .va = "f", .date1 = "1402/04/01", .bed = "999"});
-    kol({.codkol = 13, .va = "q", .bes = "70"});
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "200", .cod_n = 5, .va = "غ", .date1 = "1402/03/01"}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 12, .bed = "999", .va = "f", .date1 = "1402/04/01"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 13, .bes = "70", .va = "q"}));
     for (int code : {12, 13, 14})
         ASSERT_TRUE(TFmainAccounts::hesab_kol(code));
     const QString cols = "SELECT sumbed || '|' || sumbes || '|' || man_n || '|' || mah_n || '|' || COALESCE(datebedehe, 'null') "
@@ -40,8 +41,9 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
     int code = 1;
     for (const Case &c : cases) {
         exec("INSERT INTO bank (code, name) VALUES (?, 'بانک')", {code});
-        kol({.noa = "d", .codkol = code, .va = "f", .bed = "1000"});
-        kol({.noa = "d", .codkol = code, .va = c.va, .n_sanad = c.n_sanad, .cod_n = c.cod_n, .bed = "30", .bes = "5"});
+        ASSERT_TRUE(add(Kol{.noa = "d", .codkol = code, .bed = "1000"}));
+        ASSERT_TRUE(add(
+            Kol{.noa = "d", .codkol = code, .bed = "30", .bes = "5", .cod_n = c.cod_n, .va = c.va, .n_sanad = c.n_sanad}));
         ++code;
     }
     exec("INSERT INTO bank (code, name, mog_n) VALUES (?, 'بي گردش', 55)", {code});
@@ -58,10 +60,10 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
 TEST_F(Balances, CashBoxAndCashRemainders)
 {
     exec("INSERT INTO bank (code, name, closeaccount) VALUES (0, 'صندوق', NULL), (1, 'ملت', 1), (2, 'ملي', NULL)");
-    kol({.noa = "s", .codkol = 0, .bed = "800"});
-    kol({.noa = "s", .codkol = 0, .bes = "300", .tafcode = 0});
-    kol({.noa = "s", .codkol = 0, .bed = "4000", .tafcode = 9});
-    kol({.noa = "s", .codkol = 0, .bes = "1000.5", .tafcode = 9});
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "800", .more = {{"tafcode", QVariant()}}}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "300", .tafcode = 0}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "4000", .tafcode = 9}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "1000.5", .tafcode = 9}));
     EXPECT_EQ(TFmainAccounts::Sand_Mog(0), Money());
     ASSERT_TRUE(TFmainAccounts::hesab_sandog());
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || COALESCE(mog_n::text, '-') || ':' || closeaccount, ' ' ORDER BY code) FROM bank")
@@ -76,13 +78,13 @@ TEST_F(Balances, IncomesAndExpenses)
 {
     exec("INSERT INTO l_dar (code, sharh) VALUES (0, 'همه'), (3, 'اجاره'), (4, 'بي گردش')");
     exec("INSERT INTO hazen (code, sharh, mab) VALUES (0, 'همه', 9), (5, 'آب', 9), (6, 'برق', 9), (7, 'گاز', 9)");
-    kol({.noa = "e", .codkol = 3, .bes = "900"});
-    kol({.noa = "e", .codkol = 3, .bed = "100"});
-    kol({.noa = "e", .codkol = 8, .bes = "50"});
-    kol({.noa = "h", .codkol = 5, .bed = "120.5"});
-    kol({.noa = "h", .codkol = 5, .bes = "1000"});
-    kol({.noa = "h", .codkol = 6, .bes = "40"});   // only credits
-    kol({.noa = "h", .codkol = 9, .bed = "10.4"});
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bes = "900"}));
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bed = "100"}));
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 8, .bes = "50"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 5, .bed = "120.5"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 5, .bes = "1000"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 6, .bes = "40"}));   // only credits
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 9, .bed = "10.4"}));
     for (int code : {0, 3, 4})
         ASSERT_TRUE(TFmainAccounts::hesab_kol_dar(code));
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mab, ' ' ORDER BY code) FROM l_dar").toString(),
@@ -95,9 +97,9 @@ TEST_F(Balances, IncomesAndExpenses)
 
 TEST_F(Balances, Gold)
 {
-    person(20);
-    person(21);
-    person(22);
+    ASSERT_TRUE(add(Person{.code = 20, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 21, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 22, .name = "رضايي"}));
     const QString rows[][3] = {{"20", "0", "10.5"}, {"20", "41", "2"},  {"20", "2", "3"},  {"20", "9", "100"},
                                {"21", "-1", "4"},   {"21", "21", "1.25"}, {"21", "7", "0.25"}};
     for (const auto &r : rows)

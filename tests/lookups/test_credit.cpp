@@ -1,5 +1,6 @@
 // The customer credit check against a document being saved.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/FmainAccounts.h"
 #include "core/FmainCalendar.h"
 #include "core/db/CreditCheck.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         LookupsTest::SetUp();
-        person(30);
+        ASSERT_TRUE(add(Person{.code = 30, .name = "رضايي"}));
         today_ = TFmainCalendar::datetoshams(true, Clock::today());
         yesterday_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(-1));
         tomorrow_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(1));
@@ -61,9 +62,9 @@ TEST_F(Credit, TotalLimitLessChequesAndRemainder)
     EXPECT_TRUE(allowed(300, 500, CreditCheck::Settled));
     EXPECT_TRUE(allowed(200, 500, CreditCheck::Debtor));
     // The account's remainder counts, the document's own rows do not.
-    kol({.codkol = 30, .va = "f", .n_sanad = 77, .bed = "600"});
-    kol({.codkol = 30, .va = "f", .n_sanad = 500, .bed = "5000"});
-    kol({.codkol = 30, .va = "w", .n_sanad = 1, .cod_n = 500, .bed = "5000"});
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "600", .va = "f", .n_sanad = 77}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5000", .va = "f", .n_sanad = 500}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5000", .cod_n = 500, .va = "w"}));
     EXPECT_FALSE(allowed(0, 101, CreditCheck::Debtor));
     EXPECT_TRUE(allowed(0, 100, CreditCheck::Debtor));
 }

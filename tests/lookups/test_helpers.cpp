@@ -1,5 +1,6 @@
 // Phone lookups, voucher refusals, repeated values, linked documents and digit grouping.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/DataLookups.h"
 #include "core/FmainLookupHelpers.h"
 #include "support/MessageAnswers.h"
@@ -86,8 +87,8 @@ TEST_F(Helpers, FindTelByCallerCode)
 TEST_F(Helpers, PhoneNumbersAsTextAndAsTable)
 {
     exec("INSERT INTO tabaghehbandi (code, sharh, va) VALUES (1, 'همراه', '!'), (2, 'منزل', '!'), (3, 'شهر', '2')");
-    person(3);
-    person(4);
+    ASSERT_TRUE(add(Person{.code = 3, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 4, .name = "رضايي"}));
     phone(3, " 0912 ", 1);
     phone(3, "021555", 2);
     phone(3, "کرج", 3);
@@ -106,7 +107,7 @@ TEST_F(Helpers, PhoneNumbersAsTextAndAsTable)
 
 TEST_F(Helpers, RepeatedValues)
 {
-    person(3, "علي", "احمدي");
+    ASSERT_TRUE(add(Person{.code = 3, .name = "احمدي", .fname = "علي"}));
     EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo", "name", "احمدي", "احمدي", "نام"));
     EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo", "name", "کريمي", "", "نام"));
     EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo; drop table kol", "name", "احمدي", "", "نام"));

@@ -1,5 +1,6 @@
 // Stock card valuation, the goods table's stock copies, the goods checks and the level prices.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/FmainStock.h"
 #include "core/db/Permissions.h"
 #include "core/db/StockValuation.h"
@@ -7,8 +8,14 @@
 
 using namespace kdtest;
 
-class Stock : public LookupsTest {
+class StockCard : public LookupsTest {
 protected:
+    // Adds the row and returns its number.
+    int card(const kdtest::Stock &row)
+    {
+        EXPECT_TRUE(add(row));
+        return scalar("SELECT max(num) FROM kardex_an").toInt();
+    }
     QString row(int num)
     {
         return scalar("SELECT megb || '|' || geyb || '|' || mabb || '|' || COALESCE(geys::text, '-') || '|' "
@@ -19,52 +26,52 @@ protected:
     }
 };
 
-TEST_F(Stock, ShortagePricedByTheNextPurchase)
+TEST_F(StockCard, ShortagePricedByTheNextPurchase)
 {
-    const int sale = card({.va = "s", .date1 = "1402/01/02", .megs = 2.0});
-    const int purchase = card({.va = "v", .date1 = "1402/01/03", .megv = 5.0, .geyv = "100", .mabv = "500"});
-    const int later = card({.va = "s", .date1 = "1402/01/04", .megs = 1.0});
-    const int after = card({.va = "v", .date1 = "1402/02/01", .megv = 1.0, .geyv = "400", .mabv = "400"});
+    const int sale = card(Stock{.va = "s", .codekala = 7, .megs = 2, .date1 = "1402/01/02"});
+    const int purchase = card(Stock{.va = "v", .codekala = 7, .megv = 5, .geyv = "100", .mabv = "500", .date1 = "1402/01/03"});
+    const int later = card(Stock{.va = "s", .codekala = 7, .megs = 1, .date1 = "1402/01/04"});
+    const int after = card(Stock{.va = "v", .codekala = 7, .megv = 1, .geyv = "400", .mabv = "400", .date1 = "1402/02/01"});
     ASSERT_TRUE(TFmainStock::mogod1(7, "1402/01/31"));
-    EXPECT_EQ(row(sale), "-2|100.0000|-200.0000|100.0000|200.0000|-|-");
-    EXPECT_EQ(row(purchase), "3|100.0000|300.0000|-|-|100.0000|500.0000");
-    EXPECT_EQ(row(later), "2|100.0000|200.0000|100.0000|100.0000|-|-");
+    EXPECT_EQ(row(sale), "-2|100.0000|-200.0000|100.0000|200.0000|0.0000|0.0000");
+    EXPECT_EQ(row(purchase), "3|100.0000|300.0000|0.0000|0.0000|100.0000|500.0000");
+    EXPECT_EQ(row(later), "2|100.0000|200.0000|100.0000|100.0000|0.0000|0.0000");
     // Dated after the limit: not valued.
     EXPECT_EQ(scalar("SELECT megb IS NULL FROM kardex_an WHERE num = ?", {after}).toBool(), true);
 }
 
-TEST_F(Stock, RunningAverageAndThreeDecimals)
+TEST_F(StockCard, RunningAverageAndThreeDecimals)
 {
-    const int a = card({.va = "v", .megv = 1.00049, .geyv = "10", .mabv = "10.0049"});
-    const int b = card({.va = "v", .date1 = "1402/01/02", .megv = 3.0, .geyv = "30", .mabv = "90"});
-    const int c = card({.va = "2", .date1 = "1402/01/03", .megs = 2.0});
-    const int d = card({.va = "e", .date1 = "1402/01/04", .megv = 1.0});
+    const int a = card(Stock{.va = "v", .codekala = 7, .megv = 1.00049, .geyv = "10", .mabv = "10.0049"});
+    const int b = card(Stock{.va = "v", .codekala = 7, .megv = 3, .geyv = "30", .mabv = "90", .date1 = "1402/01/02"});
+    const int c = card(Stock{.va = "2", .codekala = 7, .megs = 2, .date1 = "1402/01/03"});
+    const int d = card(Stock{.va = "e", .codekala = 7, .megv = 1, .date1 = "1402/01/04"});
     ASSERT_TRUE(TFmainStock::mogod1(7));
-    EXPECT_EQ(row(a), "1|10.0049|10.0049|-|-|10.0000|10.0049");
-    EXPECT_EQ(row(b), "4|25.0012|100.0049|-|-|30.0000|90.0000");
+    EXPECT_EQ(row(a), "1|10.0049|10.0049|0.0000|0.0000|10.0000|10.0049");
+    EXPECT_EQ(row(b), "4|25.0012|100.0049|0.0000|0.0000|30.0000|90.0000");
     // Priced out at the running average; priced in ("e") at the average too.
-    EXPECT_EQ(row(c), "2|25.0012|50.0025|25.0012|50.0024|-|-");
-    EXPECT_EQ(row(d), "3|25.0012|75.0037|-|-|25.0012|25.0012");
+    EXPECT_EQ(row(c), "2|25.0012|50.0025|25.0012|50.0024|0.0000|0.0000");
+    EXPECT_EQ(row(d), "3|25.0012|75.0037|0.0000|0.0000|25.0012|25.0012");
 }
 
-TEST_F(Stock, RowsWithoutGoodsOrQuantityAreRemoved)
+TEST_F(StockCard, RowsWithoutGoodsOrQuantityAreRemoved)
 {
-    card({.va = "v", .codekala = std::nullopt, .megv = 1.0});
-    card({.va = "v", .codekala = std::nullopt, .megv = 2.0});
-    const int noQuantity = card({.va = "s", .date1 = "1402/01/02"});
-    const int noIn = card({.va = "V", .date1 = "1402/01/02", .megs = 1.0});
-    const int kept = card({.va = "v", .date1 = "1402/01/03", .megv = 4.0, .geyv = "5", .mabv = "20"});
-    card({.va = "s", .codekala = 8, .megs = 1.0});
+    card(Stock{.va = "v", .megv = 1, .more = {{"codekala", QVariant()}}});
+    card(Stock{.va = "v", .megv = 2, .more = {{"codekala", QVariant()}}});
+    const int noQuantity = card(Stock{.va = "s", .codekala = 7, .date1 = "1402/01/02", .more = {{"megs", QVariant()}}});
+    const int noIn = card(Stock{.va = "V", .codekala = 7, .megs = 1, .date1 = "1402/01/02", .more = {{"megv", QVariant()}}});
+    const int kept = card(Stock{.va = "v", .codekala = 7, .megv = 4, .geyv = "5", .mabv = "20", .date1 = "1402/01/03"});
+    card(Stock{.va = "s", .codekala = 8, .megs = 1});
     ASSERT_TRUE(TFmainStock::mogod1(7));
     EXPECT_EQ(scalar("SELECT string_agg(num::text, ',' ORDER BY num) FROM kardex_an WHERE codekala = 7 OR codekala IS NULL")
                   .toString(),
               QString::number(kept));
-    EXPECT_EQ(row(kept), "4|5.0000|20.0000|-|-|5.0000|20.0000");
+    EXPECT_EQ(row(kept), "4|5.0000|20.0000|0.0000|0.0000|5.0000|20.0000");
     EXPECT_EQ(scalar("SELECT count(*) FROM kardex_an WHERE num IN (?, ?)", {noQuantity, noIn}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM kardex_an WHERE codekala = 8").toInt(), 1);
 }
 
-TEST_F(Stock, KindsCompareExactly)
+TEST_F(StockCard, KindsCompareExactly)
 {
     using StockValuation::CardRow;
     // "S" is an out kind needing its quantity like "s"; "x" is no kind of the valuation.
@@ -88,15 +95,15 @@ TEST_F(Stock, KindsCompareExactly)
     EXPECT_EQ(rows[2].megb, 1);
 }
 
-TEST_F(Stock, StockCopiesOfTheGoodsTable)
+TEST_F(StockCard, StockCopiesOfTheGoodsTable)
 {
     exec("INSERT INTO vahed (code, name, type) VALUES (1, 'عدد', 1), (2, 'کيلو', 0)");
     exec("INSERT INTO kala (code, name, v1, joz, mogod, mogod1) VALUES "
          "(7, 'پيچ', 1, 0, 9, 9), (8, 'برنج', 2, 4, 9, 9), (9, 'بي گردش', 2, 0, 9, -3), (10, 'شکر', 2, 0, 9, 2)");
-    card({.va = "v", .megv = 10.6});
-    card({.va = "s", .megs = 3.0});
-    card({.va = "v", .codekala = 8, .megv = 10.00004});
-    card({.va = "s", .codekala = 10, .megs = 1.5});
+    card(Stock{.va = "v", .codekala = 7, .megv = 10.6});
+    card(Stock{.va = "s", .codekala = 7, .megs = 3});
+    card(Stock{.va = "v", .codekala = 8, .megv = 10.00004});
+    card(Stock{.va = "s", .codekala = 10, .megs = 1.5});
     ASSERT_TRUE(TFmainStock::kalakol());
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mogod || ':' || mogod1, ' ' ORDER BY code) FROM kala").toString(),
               "7:8:9 8:10:2.5 9:0:0 10:-1.5:2");
@@ -107,7 +114,7 @@ TEST_F(Stock, StockCopiesOfTheGoodsTable)
               "7:8 8:5 9:0 10:5");
 }
 
-TEST_F(Stock, ActiveAndMotorcycleChecks)
+TEST_F(StockCard, ActiveAndMotorcycleChecks)
 {
     exec("INSERT INTO kala (code, name, active, ismotor) VALUES (1, 'فعال', 1, 0), (2, 'غيرفعال', 0, 0), (3, 'موتور', 1, 1)");
     EXPECT_TRUE(TFmainStock::CheckActiveKala(0, true));
@@ -131,7 +138,7 @@ TEST_F(Stock, ActiveAndMotorcycleChecks)
     EXPECT_EQ(answers.texts(), QStringList{"این کالا موتور است."});
 }
 
-TEST_F(Stock, LevelPrices)
+TEST_F(StockCard, LevelPrices)
 {
     struct Case { int flag; qint64 base; double percent; qint64 price; };
     const Case cases[] = {{1, 12345, 10, 15000}, {0, 12345, 10, 13580}, {0, 5, 10, 6},  {0, 15, 10, 16},
@@ -150,7 +157,7 @@ TEST_F(Stock, LevelPrices)
     }
 }
 
-TEST_F(Stock, SerialsBlockChanges)
+TEST_F(StockCard, SerialsBlockChanges)
 {
     exec("INSERT INTO serial_master (id, numfact, va_fact) VALUES (1, 40, 'f'), (2, 40, 'f')");
     exec("INSERT INTO serial_detail (id, codk, status, va_detail) VALUES (1, 7, 0, 'f'), (2, 8, 2, 'f'), (3, 9, 1, 'c')");
