@@ -20,6 +20,7 @@
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
 #include "core/db/data.h"
+#include "core/db/CompanyDetails.h"
 #include "core/ui/name_fosh.h"
 #include "platform/NetInfo.h"
 #include "platform/ProcessExit.h"
@@ -78,6 +79,11 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
 {
     Fmain = this;
     setObjectName(QStringLiteral("Fmain"));
+    Tname_fosh::mainCompanyLabel = [] { return Fmain ? Fmain->n_fo->text() : QString(); };
+    Tname_fosh::applyToMainWindow = [] {
+        if (Fmain)
+            Fmain->name_frosh();
+    };
     buildWindow();
     FormCreate();
 }
@@ -319,6 +325,23 @@ void TFmain::applyInstallationCode()
 
 void TFmain::setCompanyLabel(const QString &name) { n_fo->setText(name); }
 
+void TFmain::name_frosh()
+{
+    if (!name_fosh)
+        return;
+    CompanyName = name_fosh->Edit1->text();
+    if (n_fo->text().isEmpty())
+        n_fo->setText(CompanyName);
+    // The stored colour is a number in blue-green-red byte order; "1" is not set.
+    bool isNumber = false;
+    const int colour = name_fosh->Edit4->text().trimmed().toInt(&isNumber);
+    if (isNumber && colour > 0 && name_fosh->Edit4->text().trimmed() != QLatin1String("1")) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        setPalette(p);
+    }
+}
+
 bool TFmain::runDataModule(bool again)
 {
     if (!::data)
@@ -379,18 +402,7 @@ void TFmain::showEvent(QShowEvent *event)
 void TFmain::FormShow()
 {
     firstShow_ = true;
-    if (name_fosh) {
-        if (n_fo->text().isEmpty())
-            n_fo->setText(name_fosh->Edit1->text());
-        // The stored colour is a number in blue-green-red byte order.
-        bool isNumber = false;
-        const int colour = name_fosh->Edit4->text().toInt(&isNumber);
-        if (isNumber && colour > 0 && name_fosh->Edit4->text() != QLatin1String("1")) { // "1" is not set
-            QPalette p = palette();
-            p.setColor(QPalette::Window, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-            setPalette(p);
-        }
-    }
+    name_frosh();
     fillSettingRows();
     if (Loading) {
         Loading->close();

@@ -97,6 +97,9 @@ public:
 
     // The data module's results shown by the window.
     void setCompanyLabel(const QString &name);
+    // The company details form's name for the run (CompanyName), on the company label when that is
+    // empty, and its colour (blue-green-red) as the window's background.
+    void name_frosh();
     void setFiscalLabels(const QString &company, const QString &year, const QString &openingDate);
     // Runs the data module's creation (again: the reconnection) and acts on its outcome: the
     // notices, then the settings form or the end of the program. True when connected.

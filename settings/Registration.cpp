@@ -1,14 +1,49 @@
 #include "settings/Registration.h"
 #include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
 #include "core/ui/frm_lock.h"
+#include "settings/Frm_TabGhBandy.h"
 #include "settings/UserStore.h"
 #include "settings/mash.h"
 #include "settings/pas.h"
 #include "settings/user.h"
 
+namespace {
+
+// The classification lists: the form of actions 197 and 218, and the picker of their entries.
+void registerClassificationLists()
+{
+    FormRegistry::registerDocument<TFrm_TabGhBandy, TFrm_TabGhBandyForm>(
+        QStringLiteral("TFrm_TabGhBandy"), QStringLiteral("Frm_TabGhBandy"), Frm_TabGhBandy,
+        [](TFrm_TabGhBandy &list, const FormRegistry::Setup &setup) {
+            list.Test_Show = setup.value(QStringLiteral("Test_Show")).toInt();
+            list.Tag = setup.value(QStringLiteral("Tag")).toInt();
+            list.setTabIndex(setup.value(QStringLiteral("tabindex")).toInt());
+            if (setup.contains(QStringLiteral("caption")))
+                list.Caption = setup.value(QStringLiteral("caption"));
+        });
+    Pickers::registerPicker(PickKind::Classification, [](const PickRequest &r) {
+        TFrm_TabGhBandy list;
+        const int tab = r.options.value(QStringLiteral("tab")).toInt();
+        list.Test_Show = r.options.value(QStringLiteral("fixed"), true).toBool() ? tab + 1 : 0;
+        list.setTabIndex(tab);
+        list.Tag = 100;
+        list.Caption = r.options.value(QStringLiteral("caption"), list.Caption).toString();
+        TFrm_TabGhBandyForm view(list, r.parent);
+        if (runModal(view) != QDialog::Accepted)
+            return PickedRow{};
+        return PickedRow{.chosen = true, .code = list.code, .name = list.String_Show,
+                         .row = {{QStringLiteral("code"), list.Tag}, {QStringLiteral("sharh"), list.String_Show}}};
+    });
+}
+
+}
+
 void registerSettings()
 {
+    registerClassificationLists();
     FormRegistry::registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
     FormRegistry::registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
     formHooks.showLogin = [] {

@@ -1,5 +1,6 @@
 #include "core/db/RecordMarks.h"
 #include "core/db/Connections.h"
+#include "core/db/SessionHolder.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 
@@ -10,10 +11,8 @@ namespace RecordMarks {
 
 namespace {
 
-// A mark's holder is alive while its backend is (the start time guards against a reused pid).
-const QString kHolderAlive = QStringLiteral(
-    "(m.holder_pid IS NOT NULL AND EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = m.holder_pid "
-    "AND (a.backend_start IS NULL OR a.backend_start = m.holder_start)))");
+// A mark's holder is alive while its backend is.
+const QString kHolderAlive = SessionHolder::alive(QStringLiteral("m"));
 
 bool run(QSqlQuery &q)
 {
@@ -54,9 +53,10 @@ bool take(QSqlDatabase &db, int userCode, const QString &nameForm, int id)
     // The unique key makes a second claimant wait for the first and then find the record taken.
     q.prepare(QStringLiteral(
         "INSERT INTO form_log_user (id_user, name_form, id_in_form, holder_pid, holder_start) "
-        "VALUES (?, ?, ?, pg_backend_pid(), (SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid())) "
+        "VALUES (?, ?, ?, %1) "
         "ON CONFLICT (name_form, id_in_form) DO UPDATE SET holder_pid = EXCLUDED.holder_pid, "
-        "holder_start = EXCLUDED.holder_start WHERE form_log_user.id_user = EXCLUDED.id_user RETURNING 1"));
+        "holder_start = EXCLUDED.holder_start WHERE form_log_user.id_user = EXCLUDED.id_user RETURNING 1")
+                  .arg(SessionHolder::thisSession()));
     q.addBindValue(userCode);
     q.addBindValue(nameForm);
     q.addBindValue(id);

@@ -26,3 +26,27 @@ bool KeyOpensPicker(int kind, const QString &key);
 bool PickCodeWithLabel(int kind, QLineEdit *code, QWidget *label, const QString &key, int operationType = -1);
 // The same without a name label (and without the person-with-address kind).
 bool PickCode(int kind, QLineEdit *code, const QString &key);
+
+class QComboBox;
+
+// A typed code of kind 1 to 5: its name in the label (the full name for persons when asked), or,
+// for a code that does not exist or may not be used, the kind's message (when asked), the edit
+// cleared and false. An empty or 0 code is true (an empty name for warehouses).
+bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName = false,
+                       bool personGroupsOnly = false, bool showMessage = true, int operationType = -1);
+bool BankCodeValid(int code);
+bool GoodsGroupCodeValid(int code);
+// The code when the user may use that warehouse for the operation, else an empty text.
+QString PermittedWarehouseCode(const QString &code, int operationType);
+// Existence, the default-warehouse rule and the permission, each refusal told.
+bool CheckWarehouseCode(int code, int operationType);
+bool CheckWarehouseCodeName(int code, QString &name, int operationType);
+// Every run of digits, in order.
+QStringList ExtractNumbers(const QString &text);
+// The chosen name of price level 1 to 5 (others count as 1), and every name into a combo box.
+QString LevelName(int level);
+void FillLevelNames(QComboBox *box);
+
+// TFmain.ShowFormDateCheck: the cheque-book list of paid cheques, modally, filtered to a bank when
+// bankId is above 0; nothing when that list is not registered.
+void ShowFormDateCheck(QObject *sender, int bankId, bool fromBank);

@@ -1,44 +1,33 @@
 #include "core/ui/name_fosh.h"
+#include "core/db/CompanyDetails.h"
+#include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/ui/FarsiMessageDialog.h"
 
-#include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 QPointer<Tname_fosh> name_fosh;
 
 namespace {
-// data1/namefo.dat: four strings of one length byte and 200 bytes each; "1" means not set.
-constexpr int kField = 201;
+QString detailsPath() { return BaseDir + QStringLiteral("data1/namefo.dat"); }
 
-QString fieldAt(const QByteArray &record, int index)
+bool isNumber(const QString &text)
 {
-    const QByteArray field = record.mid(index * kField, kField);
-    if (field.isEmpty())
-        return QStringLiteral("1");
-    const int length = qMin(int(quint8(field[0])), int(field.size()) - 1);
-    return QString::fromLocal8Bit(field.mid(1, length));
-}
-
-QByteArray notSetRecord()
-{
-    QByteArray record;
-    for (int i = 0; i < 4; ++i) {
-        QByteArray field(kField, '\0');
-        field[0] = 1;
-        field[1] = '1';
-        record += field;
-    }
-    return record;
+    bool ok = false;
+    text.trimmed().toInt(&ok);
+    return ok;
 }
 }
 
-Tname_fosh::Tname_fosh(QWidget *parent) : QDialog(parent)
+Tname_fosh::Tname_fosh(QWidget *parent) : TFirstForm(parent)
 {
     name_fosh = this;
     setObjectName(QStringLiteral("name_fosh"));
     setWindowTitle(QStringLiteral("مشخصات شرکت"));
-    setLayoutDirection(Qt::RightToLeft);
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Edit3 = new QLineEdit(this);
@@ -47,13 +36,47 @@ Tname_fosh::Tname_fosh(QWidget *parent) : QDialog(parent)
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->setMaxLength(100);
     Edit4->setMaxLength(45);
+    rb1 = new QRadioButton(QStringLiteral("تون Tone"), this);
+    rb2 = new QRadioButton(QStringLiteral("پالس Palse"), this);
+    rb1->setChecked(true);
+    BitBtn1 = new QPushButton(QStringLiteral("تائيد"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("ثبت F2"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("خروج Esc"), this);
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setAutoDefault(false);
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("نام شرکت"), Edit1);
     form->addRow(QStringLiteral("تلفن شرکت"), Edit2);
     form->addRow(QStringLiteral("آدرس شرکت"), Edit3);
     form->addRow(QStringLiteral("رنگ"), Edit4);
     form->addRow(QStringLiteral("شماره پورت مودم"), Edit5);
-    readDetailsFile();
+    auto *dial = new QHBoxLayout;
+    dial->addWidget(rb1);
+    dial->addWidget(rb2);
+    form->addRow(QStringLiteral("نوع شماره گيري :"), dial);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+    form->addRow(buttons);
+    resize(420, 260);
+
+    // Enter and Down go on, Up goes back, each as the form lays its fields out.
+    const struct {
+        QLineEdit *from;
+        QWidget *down;
+        QWidget *up;
+    } moves[] = {{Edit1, Edit2, BitBtn1}, {Edit2, Edit3, Edit1}, {Edit3, BitBtn1, Edit2}, {Edit4, BitBtn1, Edit2}};
+    for (const auto &m : moves) {
+        bindEnter(m.from, [down = m.down] { down->setFocus(); });
+        bindWidgetKey(m.from, Qt::Key_Down, [down = m.down] { down->setFocus(); });
+        bindWidgetKey(m.from, Qt::Key_Up, [up = m.up] { up->setFocus(); });
+    }
+    bindKey(Qt::Key_F2, [this] { Save(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &Tname_fosh::Apply);
+    connect(BitBtn2, &QPushButton::clicked, this, &Tname_fosh::Save);
+    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    readDetails();
 }
 
 Tname_fosh::~Tname_fosh()
@@ -62,21 +85,64 @@ Tname_fosh::~Tname_fosh()
         name_fosh = nullptr;
 }
 
-void Tname_fosh::readDetailsFile()
+void Tname_fosh::readDetails()
 {
-    QFile f(BaseDir + QStringLiteral("data1/namefo.dat"));
-    QByteArray record;
-    if (f.exists() && f.open(QIODevice::ReadOnly)) {
-        record = f.read(4 * kField);
-    } else if (f.open(QIODevice::WriteOnly)) {
-        record = notSetRecord();
-        f.write(record);
+    CompanyDetails::Record r;
+    QString error;
+    if (!CompanyDetails::read(detailsPath(), r, &error))
+        FarsiShowMessage(error, mtError);
+    const QString label = mainCompanyLabel ? mainCompanyLabel() : QString();
+    Edit1->setText(r.name == CompanyDetails::kNotSet ? label : r.name);
+    QString phone, address;
+    CompanyDetails::fallbacks(mainConnection(), phone, address);
+    Edit2->setText(r.phone == CompanyDetails::kNotSet ? phone : r.phone);
+    Edit3->setText(r.address == CompanyDetails::kNotSet ? address : r.address);
+    Edit4->setText(r.colour);
+    const CompanyDetails::Dialling d = CompanyDetails::dialling(mainConnection());
+    (d.pulse ? rb2 : rb1)->setChecked(true);
+    Edit5->setText(d.portKnown ? QString::number(d.port) : QString());
+}
+
+bool Tname_fosh::numbersValid()
+{
+    // Checked before anything is written, so a typing slip never leaves half a save behind.
+    for (QLineEdit *e : {Edit4, Edit5})
+        if (!isNumber(e->text())) {
+            FarsiShowMessage(QStringLiteral("لطفا عدد وارد کنيد"), mtError);
+            e->setFocus();
+            return false;
+        }
+    return true;
+}
+
+void Tname_fosh::Apply()
+{
+    if (!isNumber(Edit4->text())) {
+        FarsiShowMessage(QStringLiteral("لطفا عدد وارد کنيد"), mtError);
+        Edit4->setFocus();
+        return;
     }
-    const QString name = fieldAt(record, 0);
-    Edit1->setText(name == QLatin1String("1") ? QString() : name);
-    const QString phone = fieldAt(record, 1);
-    const QString address = fieldAt(record, 2);
-    Edit2->setText(phone == QLatin1String("1") ? QStringLiteral("شماره تماس") : phone);
-    Edit3->setText(address == QLatin1String("1") ? QStringLiteral("آدرس") : address);
-    Edit4->setText(fieldAt(record, 3));
+    if (applyToMainWindow)
+        applyToMainWindow();
+    close();
+}
+
+bool Tname_fosh::Save()
+{
+    if (FiscalYearReadOnly || !numbersValid())
+        return false;
+    close();
+    CompanyDetails::Record r;
+    CompanyDetails::read(detailsPath(), r);
+    r.name = Edit1->text();
+    r.phone = Edit2->text();
+    r.address = Edit3->text();
+    QString error;
+    if (!CompanyDetails::write(detailsPath(), r, &error)) {
+        FarsiShowMessage(error, mtError);
+        return false;
+    }
+    if (applyToMainWindow)
+        applyToMainWindow();
+    return CompanyDetails::saveDialling(mainConnection(), {.pulse = rb2->isChecked(), .port = Edit5->text().trimmed().toInt()});
 }

@@ -111,12 +111,12 @@ TEST_F(BaseTablesTest, KeysAndLookupIndexes)
     };
     for (const QString &line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-    // The soft-lock table has exactly its columns and no key yet.
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
-                             [](const QString &l) { return l.startsWith(QStringLiteral("constraint current_transaction_user")); }));
+    // The soft-lock table: its columns, the holder's session, and one holder per object.
+    EXPECT_TRUE(lines.contains("index current_transaction_user_object CREATE UNIQUE INDEX current_transaction_user_object "
+                               "ON current_transaction_user USING btree (code_transaction, type_obj)"));
     EXPECT_EQ(text("SELECT string_agg(column_name, ',' ORDER BY ordinal_position) FROM information_schema.columns "
                    "WHERE table_schema = 'hesab2' AND table_name = 'current_transaction_user'"),
-              QStringLiteral("id,code_transaction,type_obj,job,id_user,time"));
+              QStringLiteral("id,code_transaction,type_obj,job,id_user,time,holder_pid,holder_start"));
 
     struct Column { const char *table; const char *column; const char *type; };
     const Column columns[] = {

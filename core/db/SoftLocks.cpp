@@ -1,0 +1,105 @@
+#include "core/db/SoftLocks.h"
+#include "core/db/SessionHolder.h"
+#include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace SoftLocks {
+
+namespace {
+
+bool run(QSqlQuery &q, QString *error = nullptr)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    writeTextLog(QStringLiteral("current_transaction_user"), q.lastError().text());
+    return false;
+}
+
+// The solar date of now, ":" and the time of day.
+QString stamp()
+{
+    const QDateTime now = Clock::currentDateTime();
+    return solar::fromGregorian(now.date()) + QLatin1Char(':') + now.time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+}
+
+QString ChequeKindCaption(const QString &kind)
+{
+    if (kind == kReceivedCheque)
+        return QStringLiteral("چک دریافتی");
+    if (kind == kPaidCheque)
+        return QStringLiteral("چک پرداختی ");
+    return {};
+}
+
+QString refusal(const QString &kind)
+{
+    return ChequeKindCaption(kind) + QStringLiteral(" توسط کاربر ديگري در حال استفاده است!");
+}
+
+Taking take(QSqlDatabase db, int key, const QString &kind, const QString &job, int userCode)
+{
+    Taking result;
+    Transaction work(db);
+    QSqlQuery q(db);
+    // A lock left by a session that has ended is free.
+    q.prepare(QStringLiteral("DELETE FROM current_transaction_user m WHERE m.code_transaction = ? AND m.type_obj = ? "
+                             "AND NOT %1").arg(SessionHolder::alive(QStringLiteral("m"))));
+    q.addBindValue(key);
+    q.addBindValue(kind);
+    if (!run(q, &result.error))
+        return result;
+    // The unique key makes a second claimant wait for the first and then find the lock held.
+    q.prepare(QStringLiteral(
+        "INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, time, holder_pid, holder_start) "
+        "VALUES (?, ?, ?, ?, ?, %1) ON CONFLICT (code_transaction, type_obj) DO UPDATE SET job = EXCLUDED.job, "
+        "time = EXCLUDED.time, holder_pid = EXCLUDED.holder_pid, holder_start = EXCLUDED.holder_start "
+        "WHERE current_transaction_user.id_user = EXCLUDED.id_user RETURNING id").arg(SessionHolder::thisSession()));
+    q.addBindValue(key);
+    q.addBindValue(kind);
+    q.addBindValue(job);
+    q.addBindValue(userCode);
+    q.addBindValue(stamp());
+    if (!run(q, &result.error))
+        return result;
+    if (q.next()) {
+        result.taken = work.commit();
+        return result;
+    }
+    q.prepare(QStringLiteral("SELECT id_user FROM current_transaction_user WHERE code_transaction = ? AND type_obj = ?"));
+    q.addBindValue(key);
+    q.addBindValue(kind);
+    if (run(q, &result.error) && q.next())
+        result.holder = q.value(0).toInt();
+    return result;
+}
+
+bool release(QSqlDatabase db, int key, const QString &kind, int userCode)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM current_transaction_user WHERE code_transaction = ? AND type_obj = ? "
+                             "AND id_user = ?"));
+    q.addBindValue(key);
+    q.addBindValue(kind);
+    q.addBindValue(userCode);
+    return run(q);
+}
+
+bool releaseLeftBehind(QSqlDatabase db, int userCode)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM current_transaction_user m WHERE m.id_user = ? AND NOT %1")
+                  .arg(SessionHolder::alive(QStringLiteral("m"))));
+    q.addBindValue(userCode);
+    return run(q);
+}
+
+}

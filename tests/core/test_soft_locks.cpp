@@ -1,0 +1,86 @@
+// Soft locks between two workstations, each a real connection of its own.
+#include "core/FmainCalendar.h"
+#include "core/db/Connections.h"
+#include "core/ui/DocumentLocks.h"
+#include "support/CompanyFixture.h"
+#include "support/MessageAnswers.h"
+
+#include <QSqlQuery>
+
+using namespace kdtest;
+
+namespace {
+
+class SoftLockTest : public CompanyTest {
+protected:
+    // Workstation A: another session on the same company, user 2.
+    QSqlDatabase workstationA()
+    {
+        QSqlDatabase a = db_.connect(QStringLiteral("workstation_a"));
+        QSqlQuery(a).exec(QStringLiteral("SET search_path TO hesab1, public"));
+        return a;
+    }
+    QStringList rows()
+    {
+        QSqlQuery q(mainConnection());
+        q.exec("SELECT code_transaction || ' ' || type_obj || ' ' || job || ' ' || id_user FROM current_transaction_user "
+               "ORDER BY id");
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+}
+
+TEST_F(SoftLockTest, AnotherUsersLockRefusesUntilItsSessionEnds)
+{
+    QSqlDatabase a = workstationA();
+    ASSERT_TRUE(SoftLocks::take(a, 15, SoftLocks::kReceivedCheque, "edit", 2).taken);
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(AcquireDocumentLock(15, SoftLocks::kReceivedCheque, "delete", 1));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("چک دریافتی توسط کاربر ديگري در حال استفاده است!")});
+        EXPECT_EQ(answers.seen().value(0).kind, 1);
+    }
+    // B closing his list releases only what he holds: A keeps the cheque.
+    EXPECT_TRUE(ReleaseDocumentLock(15, SoftLocks::kReceivedCheque, 1));
+    EXPECT_EQ(rows(), QStringList{"15 check_daryafti edit 2"});
+    // Another cheque, the other kind, and A taking his own again are free.
+    EXPECT_TRUE(AcquireDocumentLock(16, SoftLocks::kReceivedCheque, "edit", 1));
+    EXPECT_TRUE(AcquireDocumentLock(15, SoftLocks::kPaidCheque, "edit", 1));
+    EXPECT_TRUE(SoftLocks::take(a, 15, SoftLocks::kReceivedCheque, "bargasht_check", 2).taken);
+
+    // A's program ends without releasing: his session is gone and the lock is free.
+    a.close();
+    EXPECT_TRUE(AcquireDocumentLock(15, SoftLocks::kReceivedCheque, "edit", 1));
+    EXPECT_TRUE(rows().contains("15 check_daryafti edit 1"));
+}
+
+TEST_F(SoftLockTest, RefusalOfAnotherKindAndANullKey)
+{
+    QSqlDatabase a = workstationA();
+    ASSERT_TRUE(SoftLocks::take(a, 3, "factor", "edit", 2).taken);
+    MessageAnswers answers({1});
+    EXPECT_FALSE(AcquireDocumentLock(3, "factor", "edit", 1));
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(" توسط کاربر ديگري در حال استفاده است!")});
+    EXPECT_FALSE(ReleaseDocumentLock(QVariant(), "factor", 2));
+    EXPECT_EQ(rows(), QStringList{"3 factor edit 2"});
+    EXPECT_EQ(ChequeKindCaption(SoftLocks::kPaidCheque), "چک پرداختی ");
+    EXPECT_EQ(ChequeKindCaption("factor"), "");
+}
+
+TEST_F(SoftLockTest, ALoginClearsOnlyTheUsersLocksLeftBehind)
+{
+    QSqlDatabase a = workstationA();
+    ASSERT_TRUE(SoftLocks::take(a, 20, SoftLocks::kPaidCheque, "edit", 2).taken);   // live, user 2
+    QSqlQuery q(mainConnection());
+    // Left by an ended run of user 1, and by one of user 2.
+    ASSERT_TRUE(q.exec("INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, holder_pid) "
+                       "VALUES (21, 'check_pardakhti', 'edit', 1, -1), (22, 'check_pardakhti', 'edit', 2, -1)"));
+    // The step after login that clears a user's locks.
+    ASSERT_TRUE(TFmainCalendar::fiscalEndHooks.deleteSoftLocks);
+    TFmainCalendar::fiscalEndHooks.deleteSoftLocks();
+    EXPECT_EQ(rows(), (QStringList{"20 check_pardakhti edit 2", "22 check_pardakhti edit 2"}));
+}
