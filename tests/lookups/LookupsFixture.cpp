@@ -12,7 +12,9 @@ void LookupsTest::SetUp()
 {
     main_ = db_.connect(kMainConnection);
     main_.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    exec(QStringLiteral("SET search_path TO hesab1, public"));
+    // A SET cannot be prepared.
+    QSqlQuery path(main_);
+    ASSERT_TRUE(path.exec(QStringLiteral("SET search_path TO hesab1, public"))) << path.lastError().text().toStdString();
     CurrentUser = us();
     CurrentUser.Code = CurrentUserCode = 1;
     CurrentUserFlags = Permissions::normalised(QString());

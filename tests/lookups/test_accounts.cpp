@@ -152,6 +152,7 @@ TEST_F(Accounts, PersonNamesWithinTheUsersGroups)
 TEST_F(Accounts, CashBoxesAndDetailTwoUnderADetailAccount)
 {
     chart();
+    exec("DELETE FROM sandogh");   // the seeded cash box
     exec("INSERT INTO sandogh (cod, sharh, va) VALUES (4, 'فرعي', 0), (2, 'دوم', 0), (6, NULL, 0)");
     EXPECT_EQ(TdataLookups::Search_SandoghPishfars(), 2);
     EXPECT_EQ(TdataLookups::Sandogh_PishFars, 2);

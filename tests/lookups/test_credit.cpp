@@ -35,50 +35,51 @@ protected:
         exec("INSERT INTO chek (code_p, mab, pas, datch, noa_sa, n_sa, taf2) VALUES (30, ?::numeric, ?, ?, ?, ?, ?)",
              {mab, pas, due, noa, n, taf2});
     }
-    // Runs the check through the main window; true when allowed. A refusal must show its message.
-    bool allowed(qint64 cheque, qint64 cash, int nature, const QString &detail2 = "0", qint64 total = 0,
-                 const QString &document = "500")
+    // Runs the check through the main window; a refusal must show its message, an allowed
+    // document none.
+    void expect(bool allowed, qint64 cheque, qint64 cash, int nature, const QString &detail2 = "0", qint64 total = 0)
     {
-        MessageAnswers answers({1});
-        const bool ok = TFmainAccounts::chekEtebar("30", document, Money::fromWhole(cheque), Money::fromWhole(cash), detail2,
-                                                   Money::fromWhole(total), quint8(nature));
-        EXPECT_EQ(answers.texts(), ok ? QStringList() : QStringList{refusal()});
-        return ok;
+        MessageAnswers answers(allowed ? QList<int>() : QList<int>{1});
+        EXPECT_EQ(TFmainAccounts::chekEtebar("30", "500", Money::fromWhole(cheque), Money::fromWhole(cash), detail2,
+                                             Money::fromWhole(total), quint8(nature)),
+                  allowed)
+            << cheque << " " << cash << " " << nature;
+        EXPECT_EQ(answers.texts(), allowed ? QStringList() : QStringList{refusal()});
     }
     QString today_, yesterday_, tomorrow_;
 };
 
 TEST_F(Credit, WithoutLimitsEverythingPasses)
 {
-    EXPECT_TRUE(allowed(1000000, 1000000, CreditCheck::Debtor));
+    expect(true, 1000000, 1000000, CreditCheck::Debtor);
 }
 
 TEST_F(Credit, TotalLimitLessChequesAndRemainder)
 {
     limits(0, "1,000", 0, 0);
     cheque("300", "v", today_);
-    EXPECT_FALSE(allowed(300, 500, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(300, 500, CreditCheck::Creditor));
-    EXPECT_TRUE(allowed(300, 500, CreditCheck::Settled));
-    EXPECT_TRUE(allowed(200, 500, CreditCheck::Debtor));
+    expect(false, 300, 500, CreditCheck::Debtor);
+    expect(true, 300, 500, CreditCheck::Creditor);
+    expect(true, 300, 500, CreditCheck::Settled);
+    expect(true, 200, 500, CreditCheck::Debtor);
     // The account's remainder counts, the document's own rows do not.
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "600", .va = "f", .n_sanad = 77}));
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5000", .va = "f", .n_sanad = 500}));
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5000", .cod_n = 500, .va = "w"}));
-    EXPECT_FALSE(allowed(0, 101, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(0, 100, CreditCheck::Debtor));
+    expect(false, 0, 101, CreditCheck::Debtor);
+    expect(true, 0, 100, CreditCheck::Debtor);
 }
 
 TEST_F(Credit, CashAndChequeLimits)
 {
     limits(0, "", 500, 1000);
-    EXPECT_FALSE(allowed(0, 600, CreditCheck::Settled));
-    EXPECT_FALSE(allowed(0, 600, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(0, 600, CreditCheck::Creditor));
+    expect(false, 0, 600, CreditCheck::Settled);
+    expect(false, 0, 600, CreditCheck::Debtor);
+    expect(true, 0, 600, CreditCheck::Creditor);
     cheque("900", "m", today_);
-    EXPECT_FALSE(allowed(200, 0, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(100, 0, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(200, 0, CreditCheck::Creditor));
+    expect(false, 200, 0, CreditCheck::Debtor);
+    expect(true, 100, 0, CreditCheck::Debtor);
+    expect(true, 200, 0, CreditCheck::Creditor);
 }
 
 TEST_F(Credit, WhichChequesAreOutstanding)
@@ -87,10 +88,10 @@ TEST_F(Credit, WhichChequesAreOutstanding)
     cheque("400", "v", today_, "f", 500);       // received by this very document: left out
     cheque("400", "K", yesterday_);             // passed on, already due: left out
     cheque("100", "p", tomorrow_);              // neither held nor passed on
-    EXPECT_TRUE(allowed(1000, 0, CreditCheck::Debtor));
+    expect(true, 1000, 0, CreditCheck::Debtor);
     cheque("1", "K", tomorrow_);                // passed on, not yet due: counts
-    EXPECT_FALSE(allowed(1000, 0, CreditCheck::Debtor));
-    EXPECT_TRUE(allowed(999, 0, CreditCheck::Debtor));
+    expect(false, 1000, 0, CreditCheck::Debtor);
+    expect(true, 999, 0, CreditCheck::Debtor);
 }
 
 TEST_F(Credit, DetailTwoLimitsOnlyWithoutATotal)
@@ -100,13 +101,13 @@ TEST_F(Credit, DetailTwoLimitsOnlyWithoutATotal)
     cheque("50", "v", today_, "q", 1, 9);
     cheque("5000", "v", today_, "q", 1, 3);
     // The detail-2 row's limit, with only that account's cheques.
-    EXPECT_TRUE(allowed(0, 50, CreditCheck::Debtor, "9"));
-    EXPECT_FALSE(allowed(0, 51, CreditCheck::Debtor, "9"));
+    expect(true, 0, 50, CreditCheck::Debtor, "9");
+    expect(false, 0, 51, CreditCheck::Debtor, "9");
     // A total given: the general limits, all cheques.
-    EXPECT_TRUE(allowed(0, 0, CreditCheck::Debtor, "9", 4950));
-    EXPECT_FALSE(allowed(0, 0, CreditCheck::Debtor, "9", 4951));
+    expect(true, 0, 0, CreditCheck::Debtor, "9", 4950);
+    expect(false, 0, 0, CreditCheck::Debtor, "9", 4951);
     // A detail-2 account without its own row: the general limits.
-    EXPECT_TRUE(allowed(0, 4950, CreditCheck::Debtor, "4"));
+    expect(true, 0, 4950, CreditCheck::Debtor, "4");
 }
 
 TEST_F(Credit, ATotalLimitThatIsNoNumberIsRefusedWithItsReason)

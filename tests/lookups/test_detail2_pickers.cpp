@@ -27,6 +27,8 @@ protected:
                 return int(QDialog::Rejected);
             search = picker->search->text();
             listed = picker->grid->model()->rowCount();
+            if (listed > 0)
+                picker->grid->setCurrentIndex(picker->grid->model()->index(0, 0));
             QTest::keyClick(picker->grid, choose ? Qt::Key_Return : Qt::Key_Escape);
             return d.result();
         });

@@ -133,7 +133,7 @@ TEST_F(Helpers, LinkedWarehouseDocument)
 
 TEST_F(Helpers, IncomeLevels)
 {
-    exec("INSERT INTO level_daramad_define (codedaramad) VALUES (4)");
+    exec("INSERT INTO level_daramad_define (codedaramad, price_level, ispriceconst) VALUES (4, 1, 0)");
     EXPECT_TRUE(TdataLookups::l_darCalcFields(4));
     EXPECT_FALSE(TdataLookups::l_darCalcFields(5));
     EXPECT_FALSE(TdataLookups::l_darCalcFields(0));

@@ -42,7 +42,7 @@ TEST_F(StockCard, ShortagePricedByTheNextPurchase)
 
 TEST_F(StockCard, RunningAverageAndThreeDecimals)
 {
-    const int a = card(Stock{.va = "v", .codekala = 7, .megv = 1.00049, .geyv = "10", .mabv = "10.0049"});
+    const int a = card(Stock{.va = "v", .codekala = 7, .megv = 1.00049, .geyv = "10", .mabv = "10.0049", .date1 = "1402/01/01"});
     const int b = card(Stock{.va = "v", .codekala = 7, .megv = 3, .geyv = "30", .mabv = "90", .date1 = "1402/01/02"});
     const int c = card(Stock{.va = "2", .codekala = 7, .megs = 2, .date1 = "1402/01/03"});
     const int d = card(Stock{.va = "e", .codekala = 7, .megv = 1, .date1 = "1402/01/04"});
