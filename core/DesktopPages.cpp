@@ -1,4 +1,5 @@
 #include "core/DesktopPages.h"
+#include "core/ui/Icons.h"
 #include "core/ActionTable.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -522,7 +523,7 @@ QToolButton *TDesktopPages::placeButton(TBtn_Desk &cell, const QString &name, QA
     cell.Btn_name = name;
     cell.image_index = image;
     cell.action_name = action->objectName();
-    auto *button = new TRibbonButton(action, TRibbon::picture(image), 100, host);
+    auto *button = new TRibbonButton(action, Icons::forName(action->objectName()), 100, host);
     button->setObjectName(name);
     button->setAutoRaise(false);
     button->setFocusPolicy(Qt::NoFocus);

@@ -9,6 +9,7 @@
 #include "core/ui/Ribbon.h"
 #include "core/Shortcuts.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/options_frm.h"
 #include "core/db/Globals.h"
@@ -26,6 +27,7 @@
 #include "platform/ProcessExit.h"
 #include "core/ui/frmWaiting.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -47,6 +49,11 @@
 #include <QTabWidget>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QPixmap>
+#include <QSqlQueryModel>
+#include <QFileInfo>
+#include <QStyle>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,7 +105,10 @@ void TFmain::buildWindow()
 {
     setWindowTitle(QStringLiteral("کاور دوسم"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(1100, 720);
+    // The first start: the usual size where the screen has room for it, centred.
+    const QRect area = availableArea();
+    const QSize first = fittedGeometry(QRect(QPoint(0, 0), QSize(1100, 720)), area).size();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, first, area));
 
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
@@ -114,6 +124,16 @@ void TFmain::buildWindow()
     header->addWidget(n_fo);
     header->addWidget(lsal);
     header->addStretch();
+    // What a login fills in, right to left after the company's name.
+    const std::pair<QLabel **, const char *> shownAtLogin[] = {
+        {&Image2, "Image2"}, {&n_user, "n_user"}, {&s_user, "s_user"}, {&date_n, "date_n"}, {&Lbl_Date_En, "Lbl_Date_En"}};
+    for (const auto &[label, name] : shownAtLogin) {
+        *label = namedLabel(central, name);
+        header->addWidget(*label);
+    }
+    Image2->setFixedSize(48, 48);
+    Image2->setAlignment(Qt::AlignCenter);
+    qryfo = new QSqlQueryModel(this);
     header->addWidget(days);
     header->addWidget(ltime);
     column->addLayout(header);
@@ -164,6 +184,17 @@ void TFmain::buildWindow()
         QTimer::singleShot(0, Tool_Main_Menu, [ribbon = Tool_Main_Menu] { ribbon->Clear_Empty_Menu(); });
     };
     Saving_Btn = [this] { Desktop->Saving_Btn(CurrentUserCode); };
+    fiscalEndHooks.todayLabel = [this] { return date_n->text(); };
+    fiscalEndHooks.deleteSoftLocks = [] {
+        QSqlQuery q(mainConnection());
+        q.prepare(QStringLiteral("DELETE FROM current_transaction_user WHERE id_user = ?"));
+        q.addBindValue(CurrentUserCode);
+        q.exec();
+    };
+    fiscalEndHooks.companyDetailsAllowed = [this] {
+        const QAction *a = actionByName(QStringLiteral("moshakhasat_sherkat"));
+        return a && a->isVisible() && a->isEnabled();
+    };
     setCentralWidget(central);
 
     ver = namedLabel(this, "ver", kProgramVersion);
@@ -192,6 +223,7 @@ void TFmain::buildWindow()
     timer_tanzimate_shrkat->setInterval(100);
     timer_tanzimate_shrkat->setSingleShot(true);
     connect(timer_tanzimate_shrkat, &ClockTimer::timeout, this, &TFmain::timer_tanzimate_shrkatTimer);
+    fiscalEndHooks.openCompanySettings = [this] { timer_tanzimate_shrkat->start(); };
 }
 
 // The main window's creation: folder check, local preparation, settings file, data module.
@@ -457,6 +489,52 @@ void TFmain::keepOnlineBackupRow()
     }
 }
 
+void TFmain::showTodayDates()
+{
+    const QString today = datetoshams(true, Clock::today());
+    date_n->setText(today);
+    Lbl_Date_En->setText(ShamsiToMiladi(today));
+}
+
+void TFmain::showLoginPicture(const QString &userPicture)
+{
+    auto show = [this](const QString &file) {
+        const QPixmap picture = !file.trimmed().isEmpty() && QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+        if (picture.isNull())
+            Image2->clear();
+        else
+            Image2->setPixmap(picture.scaled(Image2->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    };
+    if (Permissions::flag(245))
+        show(userPicture);
+    if (Permissions::flag(244)) {
+        QSqlQuery q(registryConnection());
+        show(q.exec(QStringLiteral("SELECT arm FROM fo WHERE act = '1' ORDER BY code LIMIT 1")) && q.next()
+                 ? q.value(0).toString() : QString());
+    }
+}
+
+void TFmain::showLoggedInUser()
+{
+    n_user->setText(CurrentUser.name);
+    s_user->setText(CurrentUser.se);
+    date_n->setText(datetoshams(true, Clock::today()));
+    if (n_user->text().trimmed().isEmpty())
+        n_user->setText(QStringLiteral("کاربر شماره ") + QString::number(CurrentUser.Code));
+    openQryfo();
+}
+
+void TFmain::openQryfo()
+{
+    QSqlQuery q(registryConnection());
+    q.prepare(QStringLiteral("SELECT fo.*, CAST(? AS text) AS currentuser, CAST(? AS text) AS currentdateshamsi "
+                             "FROM fo WHERE act = '1' ORDER BY code LIMIT 1"));
+    q.addBindValue(n_user->text().trimmed());
+    q.addBindValue(datetoshams(true, Clock::today()));
+    q.exec();
+    qryfo->setQuery(std::move(q));
+}
+
 void TFmain::restoreGeometryFromSettings()
 {
     int values[4] = {0, 0, 0, 0};
@@ -466,8 +544,25 @@ void TFmain::restoreGeometryFromSettings()
         values[i] = text.toInt();
     }
     const int top = values[0], left = values[1], width = values[2], height = values[3];
+    // Every workstation shares these settings: the stored place is fitted into this screen.
     if (width > 200 && height > 200)
-        setGeometry(left, top, width, height);
+        setGeometry(fittedGeometry(QRect(left, top, width, height), availableArea()));
+}
+
+QRect TFmain::availableArea() const
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1100, 720);
+}
+
+QRect TFmain::fittedGeometry(const QRect &wanted, const QRect &area)
+{
+    if (!area.isValid())
+        return wanted;
+    const QSize size = wanted.size().boundedTo(area.size());
+    const int left = qBound(area.left(), wanted.left(), area.left() + area.width() - size.width());
+    const int top = qBound(area.top(), wanted.top(), area.top() + area.height() - size.height());
+    return QRect(QPoint(left, top), size);
 }
 
 void TFmain::writeGeometryToSettings()

@@ -21,6 +21,7 @@
 #include <functional>
 
 class QLabel;
+class QSqlQueryModel;
 class QTabWidget;
 class QToolButton;
 class TDesktopEditor;
@@ -49,6 +50,9 @@ public:
     // Ends the program at once through the close handler (show_test1 506, no question).
     void closeAtOnce();
 
+    // `wanted` moved and, where it is larger, cut so that it lies inside `area` (the window's
+    // place of settings 12 to 15 is shared by every workstation, whatever its screen).
+    static QRect fittedGeometry(const QRect &wanted, const QRect &area);
     static void RestartThisApp();
     static qint64 RunApplication(const QString &path, const QString &parameters, int showOption);
     void Recreate_Static_Forms(QWidget *caller);
@@ -95,6 +99,13 @@ public:
     static void WriteIniDetails(const QString &section, const QString &key, const QString &value);
     bool LoadIniDetails();
 
+    // After a login: today's dates; the user's picture (flag 245) or the company's logo (flag
+    // 244, which wins); the user's name, title and the company query.
+    void showTodayDates();
+    void showLoginPicture(const QString &userPicture);
+    void showLoggedInUser();
+    void openQryfo();
+
     // The data module's results shown by the window.
     void setCompanyLabel(const QString &name);
     // The company details form's name for the run (CompanyName), on the company label when that is
@@ -135,6 +146,16 @@ public:
     QLabel *TestLabel = nullptr;
     QLabel *lbl_kavorClientOrServer = nullptr;
     QLabel *lbl_ipkavor = nullptr;
+    // What the login shows: the user's name and title, today's dates, the user's picture or the
+    // company's logo.
+    QLabel *n_user = nullptr;
+    QLabel *s_user = nullptr;
+    QLabel *date_n = nullptr;
+    QLabel *Lbl_Date_En = nullptr;
+    QLabel *Image2 = nullptr;
+    // The active company row of the registry's fo, with the logged-in user's name and today's
+    // solar date as the columns currentuser and currentdateshamsi (the reports' headers).
+    QSqlQueryModel *qryfo = nullptr;
     QTabWidget *Main_Page = nullptr;
     TRibbon *Tool_Main_Menu = nullptr;
     TDesktopPages *Desktop = nullptr;
@@ -166,6 +187,7 @@ private:
     void readWorkstationFlags();
     void applyInstallationCode();
     void restoreGeometryFromSettings();
+    QRect availableArea() const;
     void writeGeometryToSettings();
     void keepOnlineBackupRow();
     void fillSettingRows();

@@ -1,4 +1,5 @@
 #include "core/FmainActions.h"
+#include "core/Shortcuts.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -134,7 +135,7 @@ void TFmainActions::createActions(QWidget *owner)
     for (const ActionRow &row : ActionTable::rows()) {
         auto *action = new QAction(QString::fromUtf8(row.caption), owner);
         action->setObjectName(QString::fromLatin1(row.name));
-        action->setToolTip(QString::fromUtf8(row.caption));
+        action->setToolTip(Shortcuts::hint(action->objectName(), action->text()));
         action->setVisible(!row.hidden);
         const int index = row.index;
         QObject::connect(action, &QAction::triggered, owner, [this, index] { runAction(index); });

@@ -1,5 +1,6 @@
 #include "core/FmainStyles.h"
 #include "core/FmainSettings.h"
+#include "core/db/Globals.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -95,4 +96,24 @@ void TFmainStyles::PostKeyEx(int key, Qt::KeyboardModifiers shift, bool)
         return;
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, shift));
     QApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, shift));
+}
+
+void TFmainStyles::get_str_softType(QString &name)
+{
+    static const QHash<int, QString> generalTypes = {
+        {0, QStringLiteral("عمومي")}, {1, QStringLiteral("دو واحدي")}, {2, QStringLiteral("دو واحدی ورژن2")},
+        {3, QStringLiteral("سنگ")}, {4, QStringLiteral("شيشه")}, {5, QStringLiteral("شن")}, {6, QStringLiteral("کتاب")},
+        {7, QStringLiteral("بتن")}, {8, QStringLiteral("پرده")}, {9, QStringLiteral("نمايندگی خودرو")},
+        {10, QStringLiteral("رستوران")}, {11, QStringLiteral("تالار")}, {12, QStringLiteral("دوگروه کالا")},
+        {13, QStringLiteral("عامليت فروش سيمان")}, {14, QStringLiteral("ميوه و تره بار")},
+        {15, QStringLiteral("نمايشگاه اتومبيل")}, {16, QStringLiteral("کشتارگاه مرغ")}, {17, QStringLiteral("آژانس")},
+        {18, QStringLiteral("انبار")}, {19, QStringLiteral("طلا و جواهر")}, {21, QStringLiteral("موسسات قرض الحسنه")},
+        {22, QStringLiteral("صندوق وام قرض الحسنه")}, {50, QStringLiteral("نسخه ويژه کاور دوسم")},
+    };
+    if (InstallationMode == 2)
+        name = QStringLiteral("بيمه");
+    else if (InstallationMode == 3)
+        name = QStringLiteral("آژانس مسافرتي");
+    else if (InstallationMode == 1 && generalTypes.contains(SoftwareType))
+        name = generalTypes.value(SoftwareType);
 }

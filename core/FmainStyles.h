@@ -20,6 +20,8 @@ public:
     static QString currentStyle();
     static void enterColorMe(QWidget *control);
     static void ExitColorMe(QWidget *control);
+    // The name of the installation's software type; `name` stays as it was for a type without one.
+    static void get_str_softType(QString &name);
     // Presses and releases `key` with the modifiers on the focused widget; the extended-key
     // flag has no counterpart here.
     static void PostKeyEx(int key, Qt::KeyboardModifiers shift, bool extended);

@@ -8,8 +8,10 @@
 #include "core/ui/FormRegistry.h"
 #include "core/db/Permissions.h"
 #include "core/ui/Ribbon.h"
+#include "core/ui/Icons.h"
 #include "core/SidePanels.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/PhysicalKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QStringDecoder>
@@ -113,7 +116,7 @@ void runUnchecked(TFmainActions &actions, const char *name)
 
 bool matches(const KeyAction &k, QKeyEvent *e)
 {
-    if (e->key() != k.key)
+    if (PhysicalKeys::latinKey(e) != k.key)
         return false;
     const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
     switch (k.shift) {
@@ -197,8 +200,38 @@ void FormShortCut(TFmainActions &actions, int code)
 
 void resetKeyCodeBuffer() { g_keyCodeBuffer.clear(); }
 
+int twoDigitCode(const QString &action)
+{
+    for (const CodeAction &c : kTwoDigitCodes)
+        if (action == QLatin1String(c.action))
+            return c.code;
+    return 0;
+}
+
+QString hint(const QString &action, const QString &caption)
+{
+    static const QHash<QString, QString> own = {
+        {QStringLiteral("codhaye_hesabdari_derakhti"), QStringLiteral("کدهای حسابداري - درختي:ctrl + d")},
+        {QStringLiteral("sanad_eftetahie"), QStringLiteral("سند افتتاحيه: ctrl + e")},
+        {QStringLiteral("Coding_bazargani"), QStringLiteral("تعاریف کدینگ بازرگانی: ctrl+b")},
+        {QStringLiteral("BaskolV2"), QStringLiteral("باسکول ورژن 2")},
+    };
+    if (const auto it = own.constFind(action); it != own.constEnd())
+        return *it;
+    static const QRegularExpression keyText(QStringLiteral("\\s+F\\d{1,2}$"));
+    const QString text = QString(caption).remove(keyText).trimmed();
+    // 28 and 29 are codes the hints do not show.
+    const int code = twoDigitCode(action);
+    if (code == 0 || code == 28 || code == 29)
+        return text;
+    return QString::number(code) + QStringLiteral(": ") + text + QLatin1Char(' ');
+}
+
 void FormKeyPress(TFmainActions &actions, QChar key)
 {
+    // Persian and Arabic-Indic digits are digits too.
+    if (key.digitValue() >= 0)
+        key = QChar(u'0' + key.digitValue());
     g_keyCodeBuffer = (g_keyCodeBuffer + key).left(2);
     bool ok = false;
     const int number = g_keyCodeBuffer.toInt(&ok);
@@ -267,17 +300,18 @@ bool keyDown(TFmain &main, QKeyEvent *event)
                 used = true;
             }
         QToolButton *help = main.Side ? main.Side->cxButton13 : nullptr;
-        if (event->key() == Qt::Key_V && help && help->isVisible() && help->isEnabled()) {
+        if (PhysicalKeys::latinKey(event) == Qt::Key_V && help && help->isVisible() && help->isEnabled()) {
             help->click();
             used = true;
         }
     }
-    if (event->key() == Qt::Key_X && event->modifiers() == Qt::ControlModifier) {
+    const int place = PhysicalKeys::latinKey(event);
+    if (place == Qt::Key_X && event->modifiers() == Qt::ControlModifier) {
         if (search && search->isVisible())
             search->Edt_Search_menu->setFocus();
         return true;
     }
-    if (event->key() == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
+    if (place == Qt::Key_A && event->modifiers() == Qt::ControlModifier) {
         main.N36Click();
         return true;
     }
@@ -334,7 +368,8 @@ void ApplicationEvents1ShortCut(TFmain &main, QKeyEvent *event)
 {
     // Ctrl counts as held whenever the Control key is down.
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (ctrl && event->key() == Qt::Key_L) {
+    const int place = PhysicalKeys::latinKey(event);
+    if (ctrl && place == Qt::Key_L) {
         if (onCtrlL)
             onCtrlL();
         return;
@@ -346,7 +381,7 @@ void ApplicationEvents1ShortCut(TFmain &main, QKeyEvent *event)
     }
     if (event->key() == Qt::Key_F1 && !ctrl && !(calculator() && QApplication::activeWindow() == calculator()))
         calculatorKey(main, event);
-    if (ctrl && event->key() == Qt::Key_QuoteLeft)
+    if (ctrl && place == Qt::Key_QuoteLeft)
         if (QAction *a = main.actionByName(QStringLiteral("sabt_peygiri")); a && a->isEnabled())
             a->trigger();
     if (ctrl && (event->modifiers() & Qt::AltModifier) && (Permissions::allowed(509) || Permissions::allowed(406)))
@@ -439,7 +474,7 @@ void TMenuSearch::Edt_Search_menuChange()
             const int page = q.value(0).toInt() - 1;
             if (!main->Tool_Main_Menu || !main->Tool_Main_Menu->tabShown(page))
                 continue;
-            auto *button = new TRibbonButton(a, TRibbon::picture(q.value(1).toInt() - 1), 186, Pnl_search_Menu);
+            auto *button = new TRibbonButton(a, Icons::forName(a->objectName()), 186, Pnl_search_Menu);
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setObjectName(QStringLiteral("GLBTN_Menu_%1").arg(hits));
             button->setGeometry(2, 2 + 36 * hits, 186, 36);

@@ -21,6 +21,11 @@ void FormShortCut(TFmainActions &actions, int code);
 // One typed character of a two-digit code.
 void FormKeyPress(TFmainActions &actions, QChar key);
 void resetKeyCodeBuffer();
+// The two-digit code that runs an action, 0 when none does.
+int twoDigitCode(const QString &action);
+// The action's hint: its caption without the key text, after its two-digit code when it has one
+// ("23: فروش کالا "), so that the codes can be found; three hints name their Ctrl key.
+QString hint(const QString &action, const QString &caption);
 // The main window's key handler; true when the key was used.
 bool keyDown(TFmain &main, QKeyEvent *event);
 // Keys seen for every form before the form sees them (F1, Ctrl+F1, Ctrl+`, the layout keys).

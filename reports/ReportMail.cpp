@@ -12,15 +12,18 @@ namespace {
 // One SMTP conversation, each step bounded by what is left of the time-out.
 class SmtpSession {
 public:
-    SmtpSession(QTcpSocket &s, QDeadlineTimer deadline) : socket_(s), deadline_(deadline) {}
+    SmtpSession(QTcpSocket &s, QDeadlineTimer deadline, int timeoutMs)
+        : socket_(s), deadline_(deadline), timeoutMs_(timeoutMs) {}
 
     // Reads a whole (possibly multi-line) reply; its code, or 0 on a time-out or a closed link.
     int reply()
     {
         for (;;) {
             while (!socket_.canReadLine()) {
-                if (deadline_.hasExpired() || !socket_.waitForReadyRead(int(qMax<qint64>(1, deadline_.remainingTime()))))
+                if (deadline_.hasExpired() || !socket_.waitForReadyRead(int(qMax<qint64>(1, deadline_.remainingTime())))) {
+                    last_ = socket_.state() == QAbstractSocket::ConnectedState ? timedOut() : socket_.errorString();
                     return 0;
+                }
             }
             const QByteArray line = socket_.readLine();
             last_ = QString::fromUtf8(line).trimmed();
@@ -34,8 +37,10 @@ public:
     {
         socket_.write(data);
         while (socket_.bytesToWrite() > 0)
-            if (deadline_.hasExpired() || !socket_.waitForBytesWritten(int(qMax<qint64>(1, deadline_.remainingTime()))))
+            if (deadline_.hasExpired() || !socket_.waitForBytesWritten(int(qMax<qint64>(1, deadline_.remainingTime())))) {
+                last_ = socket_.state() == QAbstractSocket::ConnectedState ? timedOut() : socket_.errorString();
                 return false;
+            }
         return true;
     }
 
@@ -45,10 +50,12 @@ public:
     }
 
     QString last() const { return last_; }
+    QString timedOut() const { return QStringLiteral("no answer within %1 seconds").arg(qMax(1, (timeoutMs_ + 999) / 1000)); }
 
 private:
     QTcpSocket &socket_;
     QDeadlineTimer deadline_;
+    int timeoutMs_;
     QString last_;
 };
 
@@ -83,9 +90,9 @@ bool sendMail(const MailSettings &m, const QByteArray &attachment, const QString
     QDeadlineTimer deadline(m.timeoutMs);
     QTcpSocket socket;
     socket.connectToHost(m.server.trimmed(), quint16(m.port > 0 ? m.port : 25));
+    SmtpSession s(socket, deadline, m.timeoutMs);
     if (!socket.waitForConnected(int(qMax<qint64>(1, deadline.remainingTime()))))
-        return fail(socket.errorString());
-    SmtpSession s(socket, deadline);
+        return fail(socket.state() == QAbstractSocket::ConnectingState ? s.timedOut() : socket.errorString());
     if (s.reply() != 220)
         return fail(s.last());
     const QByteArray host = QHostInfo::localHostName().toLatin1();

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -93,6 +94,55 @@ QString scriptFolder(const QString &relative)
 {
     const int slash = int(relative.indexOf(QLatin1Char('/')));
     return slash < 0 ? QString() : relative.left(slash);
+}
+
+// The name (lower case) of the routine a "CREATE [OR REPLACE] FUNCTION|PROCEDURE name(" statement
+// makes; empty for any other statement.
+QString createdRoutine(const QString &statement)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:FUNCTION|PROCEDURE)\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(statement);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// Views and triggers go at the start of a run; their scripts (850-899) make them again at its end,
+// so no column change meets a view that reads it, and none left by an older release stays.
+const QString kDropViewsAndTriggers = QStringLiteral(R"(
+DO $$
+DECLARE
+    r record;
+BEGIN
+    FOR r IN SELECT c.relname FROM pg_class c
+             WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('v', 'm') LOOP
+        EXECUTE format('DROP VIEW IF EXISTS %I CASCADE', r.relname);
+    END LOOP;
+    FOR r IN SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid
+             WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal LOOP
+        EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', r.tgname, r.relname);
+    END LOOP;
+END
+$$)");
+
+// Drops every routine of that name in the current schema, so that the statement that follows
+// makes it with its arguments and result of today, whatever an older release left. A routine
+// that something still depends on (a column default) stays, and the statement replaces it.
+void dropRoutine(QSqlDatabase &db, const QString &name)
+{
+    QSqlQuery list(db);
+    list.prepare(QStringLiteral("SELECT p.oid::regprocedure::text FROM pg_proc p "
+                                "WHERE p.pronamespace = current_schema()::regnamespace AND p.proname = ?"));
+    list.addBindValue(name);
+    if (!list.exec())
+        return;
+    QStringList signatures;
+    while (list.next())
+        signatures << list.value(0).toString();
+    QSqlQuery drop(db);
+    // The signatures are the server's own quoted text.
+    for (const QString &signature : signatures)
+        drop.exec(QStringLiteral("DROP ROUTINE IF EXISTS ") + signature);
 }
 
 // In the order they run: by number, a script of the same number (a fault) after by path.
@@ -198,7 +248,11 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
     if (!q.exec(create))
         fail(create, q.lastError().databaseText());
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
+    if (!q.exec(kDropViewsAndTriggers))
+        fail(kDropViewsAndTriggers, q.lastError().databaseText());
 
+    // Routines made so far in this run: a second statement of one name adds an overload.
+    QSet<QString> madeRoutines;
     for (const QString &path : scriptsFor(schema)) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -208,6 +262,11 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
         const QString file = QFileInfo(path).fileName();
         for (const QString &statement : splitStatements(QString::fromUtf8(f.readAll()))) {
             ++result.statements;
+            const QString routine = createdRoutine(statement);
+            if (!routine.isEmpty() && !madeRoutines.contains(routine)) {
+                madeRoutines.insert(routine);
+                dropRoutine(db, routine);
+            }
             // Autocommit: each statement stands alone, so one failure aborts nothing else.
             if (!q.exec(statement))
                 fail(statement, q.lastError().databaseText() + QStringLiteral(" | ") + file);

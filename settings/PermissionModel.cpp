@@ -59,9 +59,9 @@ void statusesFromDefaultSet(QList<PermissionOperation> &ops, const QByteArray &v
         op.active = op.code >= 1 && op.code <= value.size() ? value.at(op.code - 1) == '1' : op.polarity;
 }
 
-QByteArray flagsFromStatuses(const QList<PermissionOperation> &ops)
+QByteArray flagsFromStatuses(const QList<PermissionOperation> &ops, QByteArray base)
 {
-    QByteArray out(Permissions::kFlagCount, '0');
+    QByteArray out = base.leftJustified(Permissions::kFlagCount, '0', true);
     for (const PermissionOperation &op : ops)
         if (op.code >= 1 && op.code <= out.size())
             out[op.code - 1] = op.active != op.polarity ? '1' : '0';

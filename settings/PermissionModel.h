@@ -42,8 +42,9 @@ QList<DefaultSet> loadDefaultSets(QSqlDatabase db);
 void statusesFromFlags(QList<PermissionOperation> &ops, const QString &flags);
 // Statuses straight from a default set's value, whatever the polarity.
 void statusesFromDefaultSet(QList<PermissionOperation> &ops, const QByteArray &value);
-// The 2,000-character flag text the statuses give: status XOR polarity; other positions "0".
-QByteArray flagsFromStatuses(const QList<PermissionOperation> &ops);
+// The 2,000-character flag text the statuses give: status XOR polarity; other positions as in
+// `base` (a user's stored flags), "0" beyond it.
+QByteArray flagsFromStatuses(const QList<PermissionOperation> &ops, QByteArray base = {});
 // A default set's value from the statuses: '1' for active operations, '0' elsewhere.
 QByteArray defaultSetFromStatuses(const QList<PermissionOperation> &ops);
 // The group ids a tree node lists: the node, its children and their children (all for the root).

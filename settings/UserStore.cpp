@@ -16,13 +16,16 @@ namespace UserStore {
 
 namespace {
 
-const QString kUserColumns = QStringLiteral("nameuser, semat, imei, iplimited, vauser, enable");
+const QString kUserColumns = QStringLiteral("nameuser, semat, imei, iplimited, vauser, enable, pic, tabmenustyle");
 const QString kLastAdministrator = QStringLiteral("کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد");
 
 QVariant nullIfEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
+
+// The registry's users: the configured default company's schema, else hesab1.
+QString registryTable(const char *name) { return SchemaName::table(loginSchema(), QString::fromLatin1(name)); }
 
 void writeEvent(int event, int number)
 {
@@ -34,8 +37,8 @@ void writeEvent(int event, int number)
 bool otherActiveAdministrator(QSqlDatabase &db, int exceptCode)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND COALESCE(enable, 0) = 0 "
-                             "AND substr(vauser, ?, 1) = '1' LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE codeuser <> ? AND COALESCE(enable, 0) = 0 "
+                             "AND substr(vauser, ?, 1) = '1' LIMIT 1").arg(registryTable("userk")));
     q.addBindValue(exceptCode);
     q.addBindValue(kUsersFlag);
     return q.exec() && q.next();
@@ -45,7 +48,7 @@ bool otherActiveAdministrator(QSqlDatabase &db, int exceptCode)
 bool lockUsers(QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("LOCK TABLE hesab1.userk IN SHARE ROW EXCLUSIVE MODE"));
+    return q.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(registryTable("userk")));
 }
 
 // The rules a save is refused by before anything is written.
@@ -59,7 +62,8 @@ std::optional<SaveResult> refusal(const UserEdit &e, int self)
     };
     if (e.flags.size() >= kGoToCompanyFlag && e.flags.at(kGoToCompanyFlag - 1) == '1') {
         QSqlQuery q(registryConnection());
-        q.prepare(QStringLiteral("SELECT 1 FROM hesab1.userk WHERE codeuser <> ? AND substr(vauser, ?, 1) = '1' LIMIT 1"));
+        q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE codeuser <> ? AND substr(vauser, ?, 1) = '1' LIMIT 1")
+                      .arg(registryTable("userk")));
         q.addBindValue(self);
         q.addBindValue(kGoToCompanyFlag);
         if (q.exec() && q.next())
@@ -164,25 +168,29 @@ QSqlQuery list(int tab)
     q.exec(QStringLiteral("SELECT codeuser AS \"کد کاربر\", nameuser AS \"نام کاربر\", semat AS \"سمت\", "
                           "CASE WHEN enable = 1 THEN 'غيرفعال' ELSE 'فعال' END AS \"وضعيت\", "
                           "CASE WHEN COALESCE(imei, '') <> '' THEN 'فعال' ELSE 'غيرفعال' END AS \"سفارشگير\" "
-                          "FROM hesab1.userk") + where + QStringLiteral(" ORDER BY codeuser"));
+                          "FROM ") + registryTable("userk") + where + QStringLiteral(" ORDER BY codeuser"));
     return q;
 }
 
 std::optional<UserFields> fields(int code)
 {
     QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT ") + kUserColumns + QStringLiteral(" FROM hesab1.userk WHERE codeuser = ?"));
+    q.prepare(QStringLiteral("SELECT ") + kUserColumns + QStringLiteral(" FROM ") + registryTable("userk")
+              + QStringLiteral(" WHERE codeuser = ?"));
     q.addBindValue(code);
     if (!q.exec() || !q.next())
         return std::nullopt;
-    return UserFields{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString(), q.value(5).toInt() == 1};
+    UserFields f{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                 q.value(4).toString(), q.value(5).toInt() == 1};
+    f.picture = q.value(6).toString();
+    f.menuStyle = q.value(7).toString().trimmed();
+    return f;
 }
 
 QString flagText(int code)
 {
     QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT vauser FROM hesab1.userk WHERE codeuser = ?"));
+    q.prepare(QStringLiteral("SELECT vauser FROM %1 WHERE codeuser = ?").arg(registryTable("userk")));
     q.addBindValue(code);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
@@ -190,7 +198,7 @@ QString flagText(int code)
 QString storedPassword(int code)
 {
     QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT pass FROM hesab1.userk WHERE codeuser = ?"));
+    q.prepare(QStringLiteral("SELECT pass FROM %1 WHERE codeuser = ?").arg(registryTable("userk")));
     q.addBindValue(code);
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
@@ -214,17 +222,20 @@ SaveResult save(const UserEdit &e)
     }
     const QString hashed = e.isNew ? PasswordHash::hash(e.repeat) : QString();
     if (e.isNew) {
-        q.prepare(QStringLiteral("INSERT INTO hesab1.userk (nameuser, semat, imei, iplimited, usertoken, vauser, pass, "
-                                 "days, bkpic, found, enable) VALUES (?, ?, ?, ?, NULL, ?, ?, 0, '', 0, ?) RETURNING codeuser"));
+        q.prepare(QStringLiteral("INSERT INTO %1 (nameuser, semat, imei, iplimited, usertoken, vauser, pic, tabmenustyle, "
+                                 "pass, days, bkpic, found, enable) VALUES (?, ?, ?, ?, NULL, ?, ?, ?, ?, 0, '', 0, ?) "
+                                 "RETURNING codeuser").arg(registryTable("userk")));
     } else {
-        q.prepare(QStringLiteral("UPDATE hesab1.userk SET nameuser = ?, semat = ?, imei = ?, iplimited = ?, vauser = ?, "
-                                 "enable = ? WHERE codeuser = ? RETURNING codeuser"));
+        q.prepare(QStringLiteral("UPDATE %1 SET nameuser = ?, semat = ?, imei = ?, iplimited = ?, vauser = ?, pic = ?, "
+                                 "tabmenustyle = ?, enable = ? WHERE codeuser = ? RETURNING codeuser").arg(registryTable("userk")));
     }
     q.addBindValue(e.name.left(20));
     q.addBindValue(e.title.left(20));
     q.addBindValue(nullIfEmpty(e.imei));
     q.addBindValue(nullIfEmpty(e.ip));
     q.addBindValue(QString::fromLatin1(e.flags));
+    q.addBindValue(e.picture);
+    q.addBindValue(e.menuStyle);
     if (e.isNew)
         q.addBindValue(hashed);
     q.addBindValue(e.inactive ? 1 : 0);
@@ -242,11 +253,12 @@ SaveResult save(const UserEdit &e)
                                  "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
                                  "seri, focuse) SELECT codeuser, nameuser, semat, imei, iplimited, usertoken, tabmenustyle, "
                                  "pass, vauser, pic, days, bkpic, found, enable, store, storehavaz, storehavbe, customer, "
-                                 "seri, focuse FROM hesab1.userk WHERE codeuser = ?").arg(copy));
+                                 "seri, focuse FROM %2 WHERE codeuser = ?").arg(copy, registryTable("userk")));
         q.addBindValue(saved);
         ok = ok && q.exec();
     }
     // The default sets equal the working copy; set 1 keeps its stored value.
+    // The permission catalogue and its default sets are built in hesab1 alone.
     ok = ok && q.exec(QStringLiteral("DELETE FROM hesab1.defaults WHERE def_id <> 1"));
     for (const DefaultSet &s : e.defaultSets) {
         if (!ok || s.id == PermissionModel::kFirstSet)
@@ -279,7 +291,7 @@ ServiceOutcome remove(int code)
         return ServiceOutcome::failed(kLastAdministrator, NoticeKind::Warning);
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM hesab1.userk WHERE codeuser = ?"));
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE codeuser = ?").arg(registryTable("userk")));
     q.addBindValue(code);
     if (!q.exec() || !db.commit()) {
         db.rollback();
@@ -291,7 +303,7 @@ ServiceOutcome remove(int code)
 
 bool changePassword(int code, const QString &password)
 {
-    QStringList schemas{QStringLiteral("hesab1")};
+    QStringList schemas{loginSchema()};
     if (Tdata::validSchemaName(DbName) && DbName != schemas.first())
         schemas << DbName;
     if (!setPassword(code, password, schemas))

@@ -37,12 +37,13 @@ struct UserRow {
 // The users of the login schema with this name (compared without letter case and outer blanks).
 QList<UserRow> usersNamed(const QString &name);
 
-// The users form's list of hesab1's users: tab 0 the active ones, 1 the inactive, 2 all.
+// The users form's list of the registry's users: tab 0 the active ones, 1 the inactive, 2 all.
 QSqlQuery list(int tab);
-// A user of hesab1 as the users form edits it.
+// A user of the registry as the users form edits it.
 struct UserFields {
     QString name, title, imei, ip, flags;
     bool inactive = false;
+    QString picture, menuStyle;  // pic and tabmenustyle
 };
 std::optional<UserFields> fields(int code);
 QString flagText(int code);
@@ -53,6 +54,7 @@ struct UserEdit {
     bool isNew = false;
     int code = 0;
     QString name, title, password, repeat, imei, ip;
+    QString picture, menuStyle;    // path of the user's picture, the ribbon style's name
     bool inactive = false;
     QByteArray flags;              // 2,000 characters
     QList<DefaultSet> defaultSets; // the working copy; set 1 keeps its stored value
@@ -71,7 +73,7 @@ struct SaveResult {
 SaveResult save(const UserEdit &edit);
 // Deletes a user unless it is the last active administrator (event 154).
 ServiceOutcome remove(int code);
-// A new password for the user in hesab1 and the current company (event 383).
+// A new password for the user in the registry and the current company (event 383).
 bool changePassword(int code, const QString &password);
 
 // Four dotted numbers 0 to 255, shorter than 16 characters.

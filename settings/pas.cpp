@@ -1,5 +1,8 @@
 #include "settings/pas.h"
+#include "core/Shortcuts.h"
 #include "settings/LoginSteps.h"
+#include "core/db/Connections.h"
+#include "settings/UserStore.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
 #include "core/db/data.h"
@@ -82,9 +85,8 @@ Tpas::Tpas(QWidget *parent) : QDialog(parent)
     layout->addStretch();
     layout->addWidget(Web_LBL, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     showFirstPassword(false);
-    // The screen lock belongs with the login: Ctrl+L on the main window.
-    if (Fmain)
-        Tfrm_lock::installShortcut(Fmain);
+    // The screen lock belongs with the login: Ctrl+L, by the key's place, in every form.
+    Shortcuts::onCtrlL = &Tfrm_lock::lockFromKey;
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tpas::BitBtn1Click);
     connect(Pass_EDT, &QLineEdit::returnPressed, this, &Tpas::BitBtn1Click);
@@ -196,11 +198,16 @@ bool Tpas::AfterCheckPass(int userCode)
     if (::data)
         ::data->updateApplicationName();
     if (Fmain) {
+        Fmain->showTodayDates();
         Fmain->setEnabled(true);
+        // The reminders of flag 182 come with their form (a hook of the follow-ups subsystem).
         // The ribbon's set_enable and the desktop run here.
         if (TFmain::onLoginRestart)
             TFmain::onLoginRestart();
         Fmain->setfodate();
+        const std::optional<UserStore::UserFields> row = UserStore::fields(userCode);
+        Fmain->showLoginPicture(row ? row->picture : QString());
+        TFmain::CheckDateSaleMali(mainConnection());
     }
     if (::data)
         ::data->DaysEvent(159, 0);
@@ -215,6 +222,8 @@ void Tpas::FormClose()
     if (Fmain) {
         Fmain->showNormal();
         Fmain->setEnabled(true);
+        if (loggedIn_)
+            Fmain->showLoggedInUser();
         Fmain->activateWindow();
     }
     state_.firstPasswordUser = 0;

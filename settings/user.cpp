@@ -6,6 +6,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/db/Permissions.h"
+#include "core/ui/Ribbon.h"
 #include "core/db/data.h"
 #include "core/db/PasswordHash.h"
 #include "settings/PasswordRules.h"
@@ -13,6 +14,9 @@
 #include "settings/pas.h"
 
 #include <QButtonGroup>
+#include <QSignalBlocker>
+#include <QFileInfo>
+#include <QFileDialog>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -74,6 +78,7 @@ const SpecialRadio kSpecialRadios[] = {
     {244, "نمايش آرم شرکت", 245}, {245, "نمايش عکس کاربر", 244},
     {521, "دسترسي به صندوق پيش فرض", 522}, {522, "دسترسي به کليه صندوق ها", 521},
 };
+constexpr int kSerialSearchFlag = 639;
 const int kF10Steps[] = {1263, 1264, 1265, 1268, 1269, 1270, 1275, 1276, 1277};
 
 QPushButton *button(QWidget *parent, const QString &text, const char *name)
@@ -131,6 +136,7 @@ Tuser::Tuser(QWidget *parent) : QDialog(parent)
     }
     model_ = new QSqlQueryModel(this);
     grid->setModel(model_);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tuser::showListPicture);
     FormShow();
 }
 
@@ -174,12 +180,22 @@ void Tuser::buildList()
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnNew, btnCopy, btnView, btnEdit, btnDelete, btnPassword, btnSelect, btnExit})
         buttons->addWidget(b);
+    imgList = new QLabel(page);
+    imgList->setObjectName(QStringLiteral("imgList"));
+    imgList->setFixedSize(96, 96);
+    imgList->setAlignment(Qt::AlignCenter);
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addWidget(grid, 1);
+    gridRow->addWidget(imgList, 0, Qt::AlignTop);
     auto *v = new QVBoxLayout(page);
     v->addWidget(tabs);
-    v->addWidget(grid);
+    v->addLayout(gridRow);
     v->addLayout(buttons);
     pages->addWidget(page);
-    connect(tabs, &QTabBar::currentChanged, this, [this] { reloadList(); });
+    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        listKind_ = tab;
+        reloadList();
+    });
     connect(btnNew, &QPushButton::clicked, this, &Tuser::newUser);
     connect(btnCopy, &QPushButton::clicked, this, &Tuser::copyUser);
     connect(btnEdit, &QPushButton::clicked, this, &Tuser::editUser);
@@ -224,6 +240,33 @@ void Tuser::buildEdit()
     form->addRow(QStringLiteral("IMEI"), edtImei);
     form->addRow(QStringLiteral("محدودیت کاربر با IP"), edtIp);
     form->addRow(chkInactive);
+    cmbMenuStyle = new QComboBox(page);
+    cmbMenuStyle->setObjectName(QStringLiteral("cmbMenuStyle"));
+    cmbMenuStyle->addItems(TRibbon::styleNames());
+    form->addRow(QStringLiteral("تم منو صفحه اصلی"), cmbMenuStyle);
+    imgUser = new QLabel(page);
+    imgUser->setObjectName(QStringLiteral("imgUser"));
+    imgUser->setFixedSize(96, 96);
+    imgUser->setAlignment(Qt::AlignCenter);
+    imgUser->setFrameShape(QFrame::StyledPanel);
+    btnPictureChoose = button(page, QStringLiteral("انتخاب"), "btnPictureChoose");
+    btnPictureDelete = button(page, QStringLiteral("حذف"), "btnPictureDelete");
+    auto *pictureButtons = new QVBoxLayout;
+    pictureButtons->addWidget(btnPictureChoose);
+    pictureButtons->addWidget(btnPictureDelete);
+    pictureButtons->addStretch();
+    auto *pictureRow = new QHBoxLayout;
+    pictureRow->addWidget(imgUser);
+    pictureRow->addLayout(pictureButtons);
+    pictureRow->addStretch();
+    form->addRow(QStringLiteral("عکس کاربر"), pictureRow);
+    connect(btnPictureChoose, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("عکس کاربر"), QString(),
+                                                          QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        if (!file.isEmpty())
+            setPicture(file);
+    });
+    connect(btnPictureDelete, &QPushButton::clicked, this, &Tuser::clearPicture);
 
     editTabs = new QTabWidget(page);
     auto *general = new QWidget(editTabs);
@@ -348,6 +391,18 @@ void Tuser::buildSpecial(QWidget *page)
         g->addWidget(b, i % 14, i / 14);
         ++i;
     }
+    // Serial search (flag 639): one flag, "0" exact, "1" similar.
+    rbSerialExact = new QRadioButton(QStringLiteral("همسان"), page);
+    rbSerialExact->setObjectName(QStringLiteral("rb639exact"));
+    rbSerialSimilar = new QRadioButton(QStringLiteral("مشابه"), page);
+    rbSerialSimilar->setObjectName(QStringLiteral("rb639similar"));
+    auto *serialSearch = new QButtonGroup(page);
+    serialSearch->addButton(rbSerialExact);
+    serialSearch->addButton(rbSerialSimilar);
+    for (QRadioButton *b : {rbSerialExact, rbSerialSimilar}) {
+        g->addWidget(b, i % 14, i / 14);
+        ++i;
+    }
     for (const SpecialRadio &r : kSpecialRadios)
         connect(specialRadios[r.flag], &QRadioButton::toggled, this, [this, r](bool on) {
             if (on)
@@ -364,25 +419,59 @@ void Tuser::FormShow()
 {
     pages->setCurrentIndex(0);
     editTabs->setCurrentIndex(0);
-    tabs->setCurrentIndex(0);
+    // The first tab is selected, and the list holds every user until a tab is chosen.
+    {
+        const QSignalBlocker quiet(tabs);
+        tabs->setCurrentIndex(0);
+    }
+    listKind_ = 2;
     reloadList();
     writeEvent(190, 0);
+    listButtonsFromFlags();
+    grid->setFocus();
+}
+
+void Tuser::listButtonsFromFlags()
+{
     btnNew->setEnabled(!Permissions::flag(1353));
     btnEdit->setEnabled(!Permissions::flag(1355));
     btnDelete->setEnabled(!Permissions::flag(1354));
     btnCopy->setEnabled(!Permissions::flag(1353));
     btnPassword->setEnabled(Permissions::flag(1356));
     btnView->setEnabled(true);
-    grid->setFocus();
 }
 
 void Tuser::reloadList()
 {
-    const int tab = tabs->currentIndex();
-    model_->setQuery(UserStore::list(tab));
-    grid->setColumnHidden(3, tab != 2);
+    model_->setQuery(UserStore::list(listKind_));
+    grid->setColumnHidden(3, listKind_ != 2);
     if (model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(0, 0));
+    showListPicture();
+}
+
+void Tuser::showListPicture()
+{
+    const std::optional<UserStore::UserFields> f = currentCode() ? UserStore::fields(currentCode()) : std::nullopt;
+    const QPixmap picture = f && !f->picture.isEmpty() && QFileInfo::exists(f->picture) ? QPixmap(f->picture) : QPixmap();
+    imgList->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(imgList->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Tuser::setPicture(const QString &file)
+{
+    const QPixmap picture(file);
+    if (picture.isNull()) {
+        imgUser->clear();
+        return;
+    }
+    imgUser->setPixmap(picture.scaled(imgUser->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    path = file;
+}
+
+void Tuser::clearPicture()
+{
+    imgUser->clear();
+    path.clear();
 }
 
 void Tuser::selectCode(int code)
@@ -423,6 +512,7 @@ void Tuser::newUser()
 {
     if (FiscalYearReadOnly)
         return;
+    clearPicture();
     showEditPanel(true);
     lblCaption->setText(QStringLiteral("كاربر جديد"));
     for (QLineEdit *e : {edtName, edtTitle, edtImei, edtIp, edtPass, edtRepeat})
@@ -459,6 +549,11 @@ void Tuser::editUser()
     edtImei->setText(f->imei);
     edtIp->setText(f->ip);
     chkInactive->setChecked(f->inactive);
+    clearPicture();
+    path = f->picture;
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        setPicture(path);
+    cmbMenuStyle->setCurrentIndex(TRibbon::getIndexStyleMenu(f->menuStyle));
     lblCaption->setText(QString::number(CodeUser));
     CreateTempTable(CodeUser);
     loadSpecials(Permissions::normalised(f->flags));
@@ -645,8 +740,12 @@ void Tuser::loadSpecials(const QByteArray &flags)
         const bool set = flags.at(s.flag - 1) == '1';
         specialFlags[s.flag]->setChecked(s.invertedStorage ? !set : set);
     }
-    for (const SpecialRadio &r : kSpecialRadios)
+    // Loaded as stored, both of a pair set included: only a choice the user makes clears the other.
+    for (const SpecialRadio &r : kSpecialRadios) {
+        const QSignalBlocker quiet(specialRadios[r.flag]);
         specialRadios[r.flag]->setChecked(flags.at(r.flag - 1) == '1');
+    }
+    (flags.at(kSerialSearchFlag - 1) == '1' ? rbSerialSimilar : rbSerialExact)->setChecked(true);
 }
 
 void Tuser::storeSpecials(QByteArray &flags) const
@@ -660,13 +759,16 @@ void Tuser::storeSpecials(QByteArray &flags) const
         const bool onlyWithWarehouse = r.flag == 722 || r.flag == 723;
         flags[r.flag - 1] = specialRadios[r.flag]->isChecked() && (!onlyWithWarehouse || warehouse) ? '1' : '0';
     }
+    flags[kSerialSearchFlag - 1] = rbSerialSimilar->isChecked() ? '1' : '0';
 }
 
 bool Tuser::save()
 {
     if (FiscalYearReadOnly || !btnSave->isEnabled() || !editing())
         return false;
-    QByteArray flags = PermissionModel::flagsFromStatuses(ops_);
+    // Flags the form does not show keep what is stored; a new user starts from none.
+    const QByteArray stored = va ? QByteArray() : Permissions::normalised(UserStore::flagText(CodeUser));
+    QByteArray flags = PermissionModel::flagsFromStatuses(ops_, stored);
     storeSpecials(flags);
     UserStore::UserEdit e;
     e.isNew = va;
@@ -678,6 +780,8 @@ bool Tuser::save()
     e.imei = edtImei->text();
     e.ip = edtIp->text();
     e.inactive = chkInactive->isChecked();
+    e.picture = path;
+    e.menuStyle = cmbMenuStyle->currentText();
     e.flags = flags;
     e.defaultSets = sets_;
     const UserStore::SaveResult result = UserStore::save(e);
@@ -722,7 +826,8 @@ void Tuser::backToList()
     editTabs->setCurrentIndex(0);
     pnlDefaultName->hide();
     viewing_ = false;
-    FormShow();
+    listButtonsFromFlags();
+    grid->setFocus();
     if (code)
         selectCode(code);
 }

@@ -91,6 +91,17 @@ public:
     // The special controls, by flag number.
     QMap<int, QCheckBox *> specialFlags;
     QMap<int, QRadioButton *> specialRadios;
+    // The user's picture on the edit panel and on the list, and the ribbon style.
+    QLabel *imgUser = nullptr, *imgList = nullptr;
+    QPushButton *btnPictureChoose = nullptr, *btnPictureDelete = nullptr;
+    QComboBox *cmbMenuStyle = nullptr;
+    QString path;                             // the picture's file on the edit panel
+    // Shows a picture file on the edit panel and keeps its path; a file that is no picture
+    // empties the picture and leaves the path as it was.
+    void setPicture(const QString &file);
+    void clearPicture();
+    QRadioButton *rbSerialExact = nullptr;    // flag 639 "0"
+    QRadioButton *rbSerialSimilar = nullptr;  // flag 639 "1"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -102,6 +113,8 @@ private:
     void buildEdit();
     void buildSpecial(QWidget *page);
     void reloadList();
+    void listButtonsFromFlags();
+    void showListPicture();
     void selectCode(int code);
     int currentCode() const;
     void showEditPanel(bool isNew);
@@ -120,6 +133,7 @@ private:
     bool viewing_ = false;
     bool ready_ = false;
     bool arrowMark_ = false;
+    int listKind_ = 2;       // the list's filter: every user until a tab is chosen
 };
 
 // The global instance: empty while no such form exists.

@@ -176,7 +176,7 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
 
 void Tdata::updateApplicationName()
 {
-    const std::pair<QString, QString> connections[] = {{kMainConnection, DbName}, {kRegistryConnection, kRegistrySchema}};
+    const std::pair<QString, QString> connections[] = {{kMainConnection, DbName}, {kRegistryConnection, registrySchema()}};
     for (const auto &[name, schema] : connections) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (!db.isOpen())
@@ -452,8 +452,9 @@ bool Tdata::companyStage()
         return end(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي معتبر نمي باشد"));
     QString error;
     if (!QSqlDatabase::database(kRegistryConnection, false).isOpen()) {
-        // The registry stage was skipped for a configured default company.
-        if (!openConnection(kRegistryConnection, kRegistrySchema, &error) && !recoverRegistry(error))
+        // The registry stage was skipped for a configured default company, which then serves as
+        // the registry too.
+        if (!openConnection(kRegistryConnection, registrySchema(), &error) && !recoverRegistry(error))
             return false;
     }
     if (!openConnection(kMainConnection, DbName, &error)) {

@@ -90,7 +90,9 @@ bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description
 void TdataAudit::FactorEvent(int eventCode, int invoiceNumber, const QString &description)
 {
     QSqlDatabase main = mainConnection();
-    if (settingText(main, 683) != QStringLiteral("1"))
+    // On by the settings' off rule: a missing row, a null, blank or "0" value is off.
+    const QString trail = settingText(main, 683);
+    if (trail.isEmpty() || trail == QLatin1String("0"))
         return;
     const QString today = solar::today();
     // Written first, so the step survives when the log database cannot be reached.

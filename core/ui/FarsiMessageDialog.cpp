@@ -1,5 +1,6 @@
 // The Persian message box, its entry operations and the fixed-message helpers.
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/Captions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,12 +117,13 @@ TfrmFarsiMessageDlg::TfrmFarsiMessageDlg(QWidget *parent)
     imgInformation = makeIcon(this, QStyle::SP_MessageBoxInformation);
     imgConfirmation = makeIcon(this, QStyle::SP_MessageBoxQuestion);
 
-    btnOk = new QPushButton("&تـاييد");
-    btnOk1 = new QPushButton("بـ&له");
-    btnCancel1 = new QPushButton("&خـير");
-    btnYes = new QPushButton("بـ&له");
-    btnNo = new QPushButton("&خـير");
-    btnCancel = new QPushButton("&انـصراف");
+    btnOk = new QPushButton;
+    btnOk1 = new QPushButton;
+    btnCancel1 = new QPushButton;
+    btnYes = new QPushButton;
+    btnNo = new QPushButton;
+    btnCancel = new QPushButton;
+    setFixedCaptions();
     btnOk->setObjectName("btnOk");
     btnOk1->setObjectName("btnOk1");
     btnCancel1->setObjectName("btnCancel1");
@@ -212,21 +214,16 @@ void TfrmFarsiMessageDlg::prepare(const QString &message, int kind, int buttonSe
     if (!customCaptions.isEmpty()) {
         const QString c1 = customCaptions.value(0).trimmed();
         const QString c2 = customCaptions.value(1).trimmed();
-        btnOk->setText(c1);
-        btnOk1->setText(c1);
-        btnCancel->setText(c2);
-        btnCancel1->setText(c2);
-        btnYes->setText(customCaptions.value(2).trimmed());
-        btnNo->setText(customCaptions.value(3).trimmed());
+        Captions::setCaption(btnOk, c1);
+        Captions::setCaption(btnOk1, c1);
+        Captions::setCaption(btnCancel, c2);
+        Captions::setCaption(btnCancel1, c2);
+        Captions::setCaption(btnYes, customCaptions.value(2).trimmed());
+        Captions::setCaption(btnNo, customCaptions.value(3).trimmed());
     } else if (blnTinyDialog) {
-        btnOk->setText("&تاييد");
+        Captions::setCaption(btnOk, QStringLiteral("&تاييد"));
     } else {
-        btnOk->setText("&تـاييد");
-        btnOk1->setText("بـ&له");
-        btnCancel1->setText("&خـير");
-        btnYes->setText("بـ&له");
-        btnNo->setText("&خـير");
-        btnCancel->setText("&انـصراف");
+        setFixedCaptions();
     }
 
     for (QLabel *icon : {imgWarning, imgError, imgInformation, imgConfirmation})
@@ -245,6 +242,17 @@ void TfrmFarsiMessageDlg::prepare(const QString &message, int kind, int buttonSe
     icons[k]->show();
     setWindowTitle(QString::fromUtf8(kTitles[k]));
     btnDefButton = quint8(defButton);
+}
+
+// The accelerators stay with the buttons; the captions show without the "&", so the letters join.
+void TfrmFarsiMessageDlg::setFixedCaptions()
+{
+    Captions::setCaption(btnOk, QStringLiteral("&تـاييد"));
+    Captions::setCaption(btnOk1, QStringLiteral("بـ&له"));
+    Captions::setCaption(btnCancel1, QStringLiteral("&خـير"));
+    Captions::setCaption(btnYes, QStringLiteral("بـ&له"));
+    Captions::setCaption(btnNo, QStringLiteral("&خـير"));
+    Captions::setCaption(btnCancel, QStringLiteral("&انـصراف"));
 }
 
 quint8 TfrmFarsiMessageDlg::run()
@@ -304,6 +312,12 @@ void TfrmFarsiMessageDlg::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         reject();
+        return;
+    }
+    const QList<QAbstractButton *> buttons{btnOk, btnOk1, btnCancel1, btnYes, btnNo, btnCancel};
+    if (QAbstractButton *b = Captions::byAccelerator(buttons, event)) {
+        event->accept();
+        b->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -63,6 +63,7 @@ protected:
 
 private:
     void buttonPressed(quint8 result);
+    void setFixedCaptions();
     void focusDefaultButton();
 };
 

@@ -41,7 +41,16 @@ TFirstForm::TFirstForm(QWidget *parent) : QDialog(parent)
     qApp->installEventFilter(this);
 }
 
-TFirstForm::~TFirstForm() { qApp->removeEventFilter(this); }
+TFirstForm::~TFirstForm()
+{
+    qApp->removeEventFilter(this);
+    // The children are deleted by ~QWidget, after this object's tables are gone: their
+    // destroyed signals must no longer reach the handlers that edit those tables.
+    for (auto it = widgetKeys_.cbegin(); it != widgetKeys_.cend(); ++it)
+        disconnect(it.key().first, &QObject::destroyed, this, nullptr);
+    for (auto it = pickers_.cbegin(); it != pickers_.cend(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+}
 
 void TFirstForm::bindKey(int key, std::function<void()> handler)
 {

@@ -17,10 +17,14 @@ bool KeyOpensPicker(int kind, const QString &key)
 {
     if (key.isEmpty())
         return false;
+    const QChar c = key.at(0);
+    const bool backspace = c == QLatin1Char('\b');
+    // Enter, Tab and Esc type control characters: they keep their own meaning.
+    if (!c.isPrint() && !backspace)
+        return false;
     if (kind == PickKind::Goods)
         return true;
-    const QChar c = key.at(0);
-    return !(editkeys::isDigit(c) || c == QLatin1Char('\b'));
+    return !(editkeys::isDigit(c) || backspace);
 }
 
 namespace {

@@ -71,8 +71,10 @@ void TPickerStandIn::refresh()
     model_->setQuery(std::move(q));
     model_->setHeaderData(0, Qt::Horizontal, QStringLiteral("کد"));
     model_->setHeaderData(1, Qt::Horizontal, QStringLiteral("شرح"));
-    if (model_->rowCount() > 0)
+    if (model_->rowCount() > 0) {
+        grid->setCurrentIndex(model_->index(0, 0));
         grid->selectRow(0);
+    }
 }
 
 PickedRow TPickerStandIn::current() const

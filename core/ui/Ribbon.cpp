@@ -2,6 +2,7 @@
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/Icons.h"
 
 #include <QAction>
 #include <QActionEvent>
@@ -63,6 +64,9 @@ void TRibbonButton::follow()
     QAction *a = defaultAction();
     if (!a)
         return;
+    // A button shows exactly while its action does.
+    if (isHidden() == a->isVisible())
+        setVisible(a->isVisible());
     QString text = a->text().trimmed();
     const int room = width() - 6;
     if (fontMetrics().horizontalAdvance(text) > room) {
@@ -89,6 +93,15 @@ TRibbon::TRibbon(ActionAt actionAt, QWidget *parent) : QWidget(parent), actionAt
     pager_->setDocumentMode(true);
     pager_->setUsesScrollButtons(true);
     layout->addWidget(pager_);
+    Image8 = new QToolButton(this);
+    Image8->setObjectName(QStringLiteral("Image8"));
+    Image8->setToolTip(QStringLiteral("تغییر تم منو صفحه اصلی"));
+    Image8->setIcon(Icons::forName(QStringLiteral("Image8")));
+    Image8->setIconSize(QSize(20, 20));
+    Image8->setAutoRaise(true);
+    Image8->setCursor(Qt::PointingHandCursor);
+    connect(Image8, &QToolButton::clicked, this, &TRibbon::Image8Click);
+    pager_->setCornerWidget(Image8, Qt::TopLeftCorner);
     applyStyle(kDefaultStyle);
 }
 
@@ -113,38 +126,12 @@ QStringList TRibbon::styleNames()
 QString TRibbon::userStyleName()
 {
     QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT tabmenustyle FROM hesab1.userk WHERE codeuser = ?"));
+    // The registry connection reads the registry's userk (hesab1, or the configured default company).
+    q.prepare(QStringLiteral("SELECT tabmenustyle FROM userk WHERE codeuser = ?"));
     q.addBindValue(CurrentUserCode);
     if (q.exec() && q.next())
         return q.value(0).toString().trimmed();
     return QString();
-}
-
-QIcon TRibbon::picture(int imageIndex)
-{
-    static QHash<int, QIcon> cache;
-    auto it = cache.constFind(imageIndex);
-    if (it != cache.constEnd())
-        return *it;
-    // A generated picture per index: a rounded tile in a colour of its own with a glyph.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor base = QColor::fromHsv((imageIndex * 47) % 360, 150, 200);
-    p.setBrush(base);
-    p.setPen(base.darker(140));
-    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-    p.setPen(Qt::white);
-    p.setBrush(Qt::white);
-    switch (imageIndex % 4) {
-    case 0: p.drawEllipse(QRectF(10, 10, 12, 12)); break;
-    case 1: p.drawRect(QRectF(10, 10, 12, 12)); break;
-    case 2: p.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(24, 23), QPointF(8, 23)})); break;
-    default: p.drawRoundedRect(QRectF(8, 13, 16, 6), 2, 2); break;
-    }
-    p.end();
-    return *cache.insert(imageIndex, QIcon(pm));
 }
 
 void TRibbon::applyStyle(int value)
@@ -218,7 +205,7 @@ void TRibbon::Create_menu()
                 QAction *action = actionAt_ ? actionAt_(index) : nullptr;
                 if (!action)
                     continue;
-                auto *button = new TRibbonButton(action, picture(buttons.value(1).toInt() - 1), 70, bar);
+                auto *button = new TRibbonButton(action, Icons::forName(action->objectName()), 70, bar);
                 button->setFixedHeight(85);
                 button->setObjectName(QStringLiteral("GBTN_%1").arg(index));
                 button->setProperty("Image_Index", buttons.value(1).toInt() - 1);
@@ -243,7 +230,7 @@ void TRibbon::Clear_Empty_Menu()
                 continue;
             bool anyVisible = false;
             for (QToolButton *b : bar->findChildren<QToolButton *>())
-                anyVisible = anyVisible || (b->defaultAction() && b->defaultAction()->isVisible());
+                anyVisible = anyVisible || !b->isHidden();
             if (!anyVisible)
                 delete bar;
         }
@@ -328,10 +315,13 @@ void TRibbon::Image8Click()
     layout->addWidget(buttons);
     if (runModal(picker) != QDialog::Accepted || !list->currentItem())
         return;
-    QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("UPDATE hesab1.userk SET tabmenustyle = ? WHERE codeuser = ?"));
-    q.addBindValue(list->currentItem()->text());
-    q.addBindValue(CurrentUserCode);
-    q.exec();
+    // The registry's row, then the company's copy.
+    for (const QSqlDatabase &db : {registryConnection(), mainConnection()}) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE userk SET tabmenustyle = ? WHERE codeuser = ?"));
+        q.addBindValue(list->currentItem()->text());
+        q.addBindValue(CurrentUserCode);
+        q.exec();
+    }
     emit styleChosen();
 }

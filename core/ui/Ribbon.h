@@ -52,10 +52,10 @@ public:
     static QStringList styleNames();
     // The user's stored style name, trimmed (empty when none).
     static QString userStyleName();
-    // Picture of a 0-based image index of the 32-pixel list.
-    static QIcon picture(int imageIndex);
 
     int currentStyle() const { return style_; }
+    // The small picture beside the tabs that opens the theme picker.
+    QToolButton *Image8 = nullptr;
 
 signals:
     // Any mouse button pressed on a ribbon button (the desktop remembers the last one).

@@ -44,16 +44,11 @@ Tfrm_lock::Tfrm_lock(QWidget *parent) : QDialog(parent)
     connect(exit_btn, &QPushButton::clicked, this, &Tfrm_lock::exit_btnClick);
 }
 
-void Tfrm_lock::installShortcut(QWidget *mainWindow)
+void Tfrm_lock::lockFromKey()
 {
-    auto *sc = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), mainWindow);
-    sc->setObjectName(QStringLiteral("lockShortcut"));
-    sc->setContext(Qt::ApplicationShortcut);
-    QObject::connect(sc, &QShortcut::activated, mainWindow, [] {
-        if ((loginShowing && loginShowing()) || frm_lock || CurrentUserCode == 0)
-            return;
-        lockScreen();
-    });
+    if ((loginShowing && loginShowing()) || frm_lock || CurrentUserCode == 0)
+        return;
+    lockScreen();
 }
 
 int Tfrm_lock::lockScreen()

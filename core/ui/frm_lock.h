@@ -16,8 +16,8 @@ class Tfrm_lock : public QDialog {
 public:
     explicit Tfrm_lock(QWidget *parent = nullptr);
 
-    // Ctrl+L anywhere in the program opens the lock, unless the login is showing.
-    static void installShortcut(QWidget *mainWindow);
+    // Ctrl+L anywhere in the program: the lock, unless the login is showing or it is open already.
+    static void lockFromKey();
     // Creates the lock for CurrentUserCode and shows it modally; its result.
     static int lockScreen();
     // Slowing of repeated wrong passwords: after this many in a row the field pauses.

@@ -15,7 +15,7 @@ QPointer<Tname_fosh> name_fosh;
 namespace {
 QString detailsPath() { return BaseDir + QStringLiteral("data1/namefo.dat"); }
 
-bool isNumber(const QString &text)
+bool isWholeNumber(const QString &text)
 {
     bool ok = false;
     text.trimmed().toInt(&ok);
@@ -107,7 +107,7 @@ bool Tname_fosh::numbersValid()
 {
     // Checked before anything is written, so a typing slip never leaves half a save behind.
     for (QLineEdit *e : {Edit4, Edit5})
-        if (!isNumber(e->text())) {
+        if (!isWholeNumber(e->text())) {
             FarsiShowMessage(QStringLiteral("لطفا عدد وارد کنيد"), mtError);
             e->setFocus();
             return false;
@@ -117,7 +117,7 @@ bool Tname_fosh::numbersValid()
 
 void Tname_fosh::Apply()
 {
-    if (!isNumber(Edit4->text())) {
+    if (!isWholeNumber(Edit4->text())) {
         FarsiShowMessage(QStringLiteral("لطفا عدد وارد کنيد"), mtError);
         Edit4->setFocus();
         return;

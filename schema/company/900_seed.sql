@@ -28,17 +28,11 @@ ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share
 WHERE COALESCE(setting.share, '') = '';
 UPDATE setting SET name = name || ';1' WHERE code = 18 AND strpos(name, ';') = 0;
 UPDATE setting SET name = '0' WHERE code = 330 AND name = '';
-UPDATE setting SET name = 'فيلد' || (code - 373)::text, share = 'nvarchar', status = 0
-WHERE code BETWEEN 374 AND 378 AND COALESCE(name, '') = '';
--- 412 is the installation's trade line: empty until chosen.
-INSERT INTO setting (code, name, share)
-SELECT c, CASE WHEN c = 412 THEN '' ELSE '0' END, '' FROM generate_series(401, 424) AS c
-ON CONFLICT (code) DO NOTHING;
 SELECT setval(pg_get_serial_sequence('setting', 'code'), COALESCE((SELECT max(code) FROM setting), 0) + 1, false);
 
 -- The event kinds the program writes, each added only while its code is missing: the users
--- (152-154), logging in and out (159, 160), the users form (190), a password change (383) and the
--- schema upgrade (450). Without its row an event does not appear in the activity report.
+-- (152-154), logging in and out (159, 160), a password change (383) and the schema upgrade (450);
+-- 165-312 come from spdefinevent. Without its row an event does not appear in the activity report.
 INSERT INTO definevent (code, sharh)
 SELECT k.code, k.sharh FROM (VALUES
     (152, 'ايجاد کاربر'),
@@ -46,7 +40,6 @@ SELECT k.code, k.sharh FROM (VALUES
     (154, 'حذف کاربر'),
     (159, 'ورود به نرم افزار'),
     (160, 'خروج از نرم افزار'),
-    (190, 'تنظيمات کاربران'),
     (383, 'تغییر رمز کاربر'),
     (450, 'تغییر ورژن')
 ) AS k (code, sharh)
@@ -55,54 +48,3 @@ SELECT setval(pg_get_serial_sequence('definevent', 'code'), COALESCE((SELECT max
 
 -- Setting 473 as an older release left it, holding a caption instead of its value: off again.
 UPDATE setting SET name = '0', share = NULL WHERE code = 473 AND trim(share) = 'عنوان جستجو در کالاه';
-
--- Account groups: va_ghesab 0 balance sheet, 1 income statement (closed at year end), 2 memorandum.
-INSERT INTO g_hesab (nam_ghesab, code_ghesab, va_ghesab)
-SELECT g.nam, g.code, g.va FROM (VALUES
-    ('دارايي هاي جاري', 1, 0),
-    ('دارايي هاي غير جاري', 2, 0),
-    ('بدهي هاي جاري', 3, 0),
-    ('بدهي هاي غير جاري', 4, 0),
-    ('حقوق صاحبان سهام', 5, 0),
-    ('درآمدها', 6, 1),
-    ('هزينه هاي اداري و مالي', 7, 1),
-    ('حسابهاي کنترلي', 8, 1),
-    ('حسابهاي انتظامي', 9, 2)
-) AS g (nam, code, va)
-WHERE NOT EXISTS (SELECT 1 FROM g_hesab)
-ORDER BY g.code;
-
--- The accounts the automatic vouchers use for each document role.
-INSERT INTO coding (code, cod, sharh, sharh_m)
-SELECT r.code, r.code, r.sharh, r.sharh_m FROM (VALUES
-    (1, 'نقدوبانک', 'صندوق'),
-    (2, 'بدهکاران', 'بانک'),
-    (3, 'موجودي کالا', ' معين درآمد فروش'),
-    (4, 'هزينه', 'هزينه کارمزد بانکي'),
-    (5, 'درآمد فروش', 'کرايه حمل در خريد کالا'),
-    (6, 'اسناد دريافتي', 'اسناد دريافتي'),
-    (7, 'اسناد پرداختي', 'اسناد پرداختي'),
-    (8, 'ساير درامدها', 'تخفيفات فاکتور فروش'),
-    (9, 'بهاي تمام شده کالا', 'تخفيفات فاکتور خريد'),
-    (10, 'برگشت از فروش', 'برگشت از فروش'),
-    (11, 'بستانکاران', 'معين اضافات خريد'),
-    (12, 'دارايي ثابت', 'هزينه ويزيتور فروش'),
-    (13, 'تخفيف فروش', 'معين تخفيف فروش'),
-    (14, 'خريد کالا', 'معين خريدکالا'),
-    (15, 'تخفيفات خريد', 'معين تخفيف خريد'),
-    (16, 'برگشت از خريد', 'برگشت از خريد'),
-    (17, 'عوارض فاکتور فروش', 'عوارض فاکتور فروش'),
-    (18, 'حسابهاي اول دوره', 'معين حسابهاي اول دوره'),
-    (19, 'توليد کالا', 'معين توليد')
-) AS r (code, sharh, sharh_m)
-WHERE NOT EXISTS (SELECT 1 FROM coding c WHERE c.code = r.code);
-SELECT setval(pg_get_serial_sequence('coding', 'code'), COALESCE((SELECT max(code) FROM coding), 0) + 1, false);
-
--- The main cash box.
-INSERT INTO sandogh (code, cod, sharh, mog_f, tafcode)
-SELECT 0, 0, 'صندوق', 0, 0
-WHERE NOT EXISTS (SELECT 1 FROM sandogh WHERE code = 0);
-SELECT setval(pg_get_serial_sequence('sandogh', 'code'), COALESCE((SELECT max(code) FROM sandogh), 0) + 1, false);
-
--- Fifty rows of note text.
-INSERT INTO memo1 (memo1) SELECT '' FROM generate_series(1, 50 - (SELECT count(*) FROM memo1));

@@ -5,10 +5,14 @@
 #include "core/db/Permissions.h"
 #include "core/db/SearchCondition.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/QExEdit.h"
+#include "core/ui/RuntimeControls.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -18,7 +22,7 @@ using namespace kdtest;
 namespace {
 class Lookups : public CompanyTest {};
 
-void setFlag(int n, bool on) { CurrentUserFlags[n - 1] = on ? '1' : '0'; }
+void setUserFlag(int n, bool on) { CurrentUserFlags[n - 1] = on ? '1' : '0'; }
 }
 
 TEST_F(Lookups, ATypedCodeShowsItsNameOrIsRefusedAndCleared)
@@ -68,7 +72,7 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
     ASSERT_TRUE(add(Warehouse{.code = 4, .name = "فروشگاه"}));
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 200, 3, 1)"));
-    setFlag(1297, true);
+    setUserFlag(1297, true);
     EXPECT_EQ(PermittedWarehouseCode("3", -1), "3");
     EXPECT_EQ(PermittedWarehouseCode("4", 205), "");   // 205 has no rows: those of 200 hold
     EXPECT_EQ(PermittedWarehouseCode("", -1), "");
@@ -77,13 +81,13 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
         EXPECT_FALSE(CheckWarehouseCode(4, -1));
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("شما مجوز استفاده از این انبار را ندارید")});
     }
-    setFlag(1297, false);
+    setUserFlag(1297, false);
     EXPECT_TRUE(CheckWarehouseCode(4, -1));
 
     // The fixed default warehouse: the rule of CheckWarehouseCode also needs "محدوديت انبار".
     ASSERT_TRUE(q.exec("UPDATE hesab1.userk SET store = 3 WHERE codeuser = 1"));
-    setFlag(723, true);
-    setFlag(721, false);
+    setUserFlag(723, true);
+    setUserFlag(721, false);
     EXPECT_TRUE(CheckWarehouseCode(4, -1));
     QString name;
     {
@@ -94,7 +98,7 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
     }
     EXPECT_TRUE(CheckWarehouseCodeName(3, name, -1));
     EXPECT_EQ(name, "مرکزي");
-    setFlag(723, false);
+    setUserFlag(723, false);
 }
 
 TEST_F(Lookups, BanksAndGoodsGroups)
@@ -104,9 +108,9 @@ TEST_F(Lookups, BanksAndGoodsGroups)
     EXPECT_TRUE(BankCodeValid(3));
     EXPECT_FALSE(BankCodeValid(4));
     EXPECT_FALSE(BankCodeValid(99));
-    setFlag(1298, true);
+    setUserFlag(1298, true);
     EXPECT_FALSE(BankCodeValid(3));
-    setFlag(1298, false);
+    setUserFlag(1298, false);
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("INSERT INTO gkala (code, name) VALUES (11, 'لبنيات')"));
     EXPECT_TRUE(GoodsGroupCodeValid(11));
@@ -139,4 +143,35 @@ TEST(LookupTexts, DigitRuns)
     EXPECT_EQ(ExtractNumbers("ab12c345-6"), (QStringList{"12", "345", "6"}));
     EXPECT_EQ(ExtractNumbers("بدون عدد"), QStringList{});
     EXPECT_EQ(EliminateSlash("name", "").sql, "");
+}
+
+TEST(RuntimeControls, NamedAndPlacedAndClearedTogether)
+{
+    QWidget form;
+    int exits = 0;
+    TExEdit *code = CreateRuntimeEdit(&form, "code", 300, 10, true, {}, [&] { ++exits; });
+    TExEdit *amount = CreateRuntimeLabeledEdit(&form, "amount", "مبلغ", 300, 40, {});
+    CreateRuntimeLabeledDateEdit(&form, "date", "", 300, 70, {});
+    QCheckBox *tick = CreateRuntimeCheckBox(&form, "all", "همه", 20, 10, {});
+    EXPECT_EQ(code->objectName(), "edt_code");
+    EXPECT_EQ(code->geometry().left(), 150);
+    EXPECT_EQ(code->width(), 200);
+    EXPECT_EQ(code->FilterKind, TExEdit::fkNumber);
+    EXPECT_EQ(amount->geometry().left(), 205);
+    ASSERT_TRUE(form.findChild<QLabel *>("lbl_amount"));
+    EXPECT_FALSE(form.findChild<QLabel *>("lbl_date"));   // no caption, no label
+    EXPECT_TRUE(form.findChild<QWidget *>("edt_date"));
+    EXPECT_EQ(tick->objectName(), "ch_all");
+    auto *combo = new QComboBox(&form);
+    combo->addItems({"a", "b"});
+    combo->setCurrentIndex(1);
+    code->setText("12");
+    amount->setText("5");
+    tick->setChecked(true);
+    ClearFormInputs(&form);
+    EXPECT_TRUE(code->text().isEmpty() && amount->text().isEmpty());
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_EQ(combo->currentIndex(), 0);
+    emit code->editingFinished();
+    EXPECT_EQ(exits, 1);
 }

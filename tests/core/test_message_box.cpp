@@ -2,6 +2,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "support/MessageAnswers.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -36,11 +37,11 @@ TEST(MessageBox, HookSeesKindButtonsAndCaptions)
     EXPECT_TRUE(ConfirmSave());
     FarsiShowMessage("پيام ساده", 2);
     ASSERT_EQ(answers.seen().size(), 3);
-    EXPECT_EQ(answers.seen()[0].captions, (QStringList{"بـ&له", "&خـير", "&انـصراف"}));
+    EXPECT_EQ(answers.seen()[0].captions, (QStringList{"بـله", "خـير", "انـصراف"}));
     EXPECT_EQ(answers.seen()[1].text, "آيا مايل به ثبت اطلاعات هستيد ؟");
     EXPECT_EQ(answers.seen()[1].defButton, 2);
     EXPECT_TRUE(answers.seen()[2].notice);
-    EXPECT_EQ(answers.seen()[2].captions, QStringList{"&تاييد"});
+    EXPECT_EQ(answers.seen()[2].captions, QStringList{"تاييد"});
 }
 
 // The real dialog, driven by keys and clicks (the hook is lifted for these cases).
@@ -99,4 +100,55 @@ TEST_F(RealDialog, DefaultButtonTitleAndIcon)
         d->btnOk1->click();
     });
     EXPECT_EQ(focused, "btnOk1");
+}
+
+// The captions show without their "&" (which would break the joining of the letters); the
+// letter after it, typed under the Persian layout, still answers.
+TEST_F(RealDialog, AcceleratorLettersAnswerThroughTheDialogsOwnKeys)
+{
+    struct Case { int set; const char *letter; Qt::KeyboardModifiers shift; quint8 expected; };
+    const Case cases[] = {{1, "ت", Qt::NoModifier, 1}, {2, "ل", Qt::NoModifier, 1}, {2, "خ", Qt::AltModifier, 2},
+                          {3, "ل", Qt::NoModifier, 6}, {3, "خ", Qt::NoModifier, 7}, {3, "ا", Qt::AltModifier, 2}};
+    for (const Case &c : cases) {
+        QStringList captions;
+        const quint8 r = showAndDo([&] { return FarsiMessageDlg("پرسش", 3, c.set, 0); }, [&](TfrmFarsiMessageDlg *d) {
+            for (QPushButton *b : {d->btnOk, d->btnOk1, d->btnCancel1, d->btnYes, d->btnNo, d->btnCancel})
+                if (b->isVisible())
+                    captions << b->text();
+            QKeyEvent press(QEvent::KeyPress, 0, c.shift, QString::fromUtf8(c.letter));
+            QApplication::sendEvent(d->focusWidget() ? d->focusWidget() : d, &press);
+            if (d->isVisible())
+                d->close();
+        });
+        EXPECT_EQ(r, c.expected) << c.letter << " set " << c.set;
+        for (const QString &caption : captions)
+            EXPECT_FALSE(caption.contains('&')) << caption.toStdString();
+    }
+    // A letter that is no accelerator answers nothing.
+    EXPECT_EQ(showAndDo([] { return FarsiMessageDlg("پرسش", 3, 2, 2); }, [](TfrmFarsiMessageDlg *d) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("م"));
+        QApplication::sendEvent(d, &press);
+        EXPECT_TRUE(d->isVisible());
+        d->btnCancel1->click();
+    }), 2);
+}
+
+// One picture per kind and button set, to look at.
+TEST_F(RealDialog, PicturesOfEachKind)
+{
+    struct Case { int kind; int set; const char *name; const char *text; };
+    const Case cases[] = {{0, 2, "warning", "آيا مايل به حذف سطر جاري هستيد؟"},
+                          {1, 1, "error", "کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد"},
+                          {2, 1, "information", "عمليات بروزرساني اطلاعات با موفقيت انجام شد"},
+                          {3, 3, "confirmation", "آيا اطلاعات ذخيره شود  ؟"}};
+    for (const Case &c : cases) {
+        showAndDo([&] { return FarsiMessageDlg(QString::fromUtf8(c.text), c.kind, c.set, 2); }, [&](TfrmFarsiMessageDlg *d) {
+            EXPECT_TRUE(d->grab().save(QStringLiteral(KD_ARTIFACTS "/message-%1.png").arg(c.name)));
+            d->close();
+        });
+    }
+    showAndDo([] { return FarsiShowMessage("اين بخش داراي اطلاعات نيست", 0); }, [](TfrmFarsiMessageDlg *d) {
+        EXPECT_TRUE(d->grab().save(QStringLiteral(KD_ARTIFACTS "/message-notice.png")));
+        d->close();
+    });
 }

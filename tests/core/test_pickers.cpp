@@ -172,8 +172,9 @@ TEST(FirstForm, KeysOfCodeFields)
         QApplication::sendEvent(c.field, &press);
         EXPECT_EQ(opened.join(","), c.opened);
         // A key that opens no picker reaches the field.
-        if (c.opened.isEmpty() && c.key != Qt::Key_Backspace)
+        if (c.opened.isEmpty() && c.key != Qt::Key_Backspace) {
             EXPECT_EQ(c.field->text(), "1" + c.text);
+        }
     }
     for (int kind : {PickKind::Person, PickKind::Goods})
         Pickers::removePicker(kind);

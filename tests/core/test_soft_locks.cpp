@@ -6,6 +6,7 @@
 #include "support/MessageAnswers.h"
 
 #include <QSqlQuery>
+#include <QTest>
 
 using namespace kdtest;
 
@@ -53,7 +54,14 @@ TEST_F(SoftLockTest, AnotherUsersLockRefusesUntilItsSessionEnds)
     EXPECT_TRUE(SoftLocks::take(a, 15, SoftLocks::kReceivedCheque, "bargasht_check", 2).taken);
 
     // A's program ends without releasing: his session is gone and the lock is free.
+    QSqlQuery pid(a);
+    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+    const int backend = pid.value(0).toInt();
+    pid.finish();
     a.close();
+    // The server ends the backend a moment after the connection closes.
+    for (int i = 0; i < 200 && db_.scalar(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend)).toInt() > 0; ++i)
+        QTest::qWait(10);
     EXPECT_TRUE(AcquireDocumentLock(15, SoftLocks::kReceivedCheque, "edit", 1));
     EXPECT_TRUE(rows().contains("15 check_daryafti edit 1"));
 }

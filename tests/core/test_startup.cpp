@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QScreen>
 #include <QTableView>
 #include <QDir>
 #include <QFontInfo>
@@ -388,4 +389,29 @@ TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
     EXPECT_EQ(inst.exitCode(), 0);
     // Closing removes every mark of the user who was logged in, on every form.
     EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
+}
+
+TEST(Geometry, AStoredPlaceIsFittedIntoTheScreen)
+{
+    const QRect area(0, 0, 1280, 800);
+    struct Case { QRect wanted; QRect fitted; };
+    const Case cases[] = {
+        {QRect(40, 30, 900, 650), QRect(40, 30, 900, 650)},       // fits: kept
+        {QRect(1500, 900, 900, 650), QRect(380, 150, 900, 650)},  // beyond the right and bottom
+        {QRect(-300, -50, 900, 650), QRect(0, 0, 900, 650)},      // beyond the left and top
+        {QRect(10, 10, 1920, 1080), QRect(0, 0, 1280, 800)},      // larger than the screen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TFmain::fittedGeometry(c.wanted, area), c.fitted);
+
+    // A place another workstation stored, on a larger screen, and the first start's size.
+    kdtest::TestDatabase db(kdtest::Contents::Company);
+    kdtest::TestInstallation inst(&db);
+    for (auto [code, value] : {std::pair{12, 1400}, {13, 2500}, {14, 2560}, {15, 1400}})
+        db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2') "
+                               "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(code).arg(value));
+    ASSERT_TRUE(startKavorDusem());
+    ASSERT_TRUE(kdtest::logInWithoutForm());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Fmain->geometry())) << Fmain->geometry().width() << "x" << Fmain->geometry().height();
 }

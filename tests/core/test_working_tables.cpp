@@ -11,7 +11,7 @@ using namespace kdtest;
 
 namespace {
 
-QVariant one(const QString &sql)
+QVariant firstValue(const QString &sql)
 {
     QSqlQuery q(mainConnection());
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
@@ -30,11 +30,11 @@ TEST_F(WorkingTables, RemadeInAnotherShapeAndReadByAFunctionOnTheConnection)
     EXPECT_EQ(lines.table(), "tmp_factordtl");
     ASSERT_TRUE(lines.create("codekala integer, meg double precision"));
     ASSERT_TRUE(q.exec("INSERT INTO tmp_factordtl VALUES (7, 2), (8, 1)"));
-    EXPECT_EQ(one("SELECT kdt_lines()").toInt(), 2);
+    EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 2);
 
     // Made again in another shape: the old rows and columns are gone.
     ASSERT_TRUE(lines.createAs("SELECT code, name FROM kala WHERE code > ?", {-1}));
-    EXPECT_EQ(one("SELECT kdt_lines()").toInt(), 0);
+    EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 0);
     EXPECT_TRUE(q.exec("SELECT name FROM tmp_factordtl"));
     EXPECT_FALSE(q.exec("SELECT meg FROM tmp_factordtl"));
 }
@@ -46,14 +46,14 @@ TEST_F(WorkingTables, DroppedWithTheirOwnerAndNeverOnAPermanentTable)
         ASSERT_TRUE(t.create("a integer"));
         EXPECT_TRUE(t.exists());
     }
-    EXPECT_TRUE(one("SELECT to_regclass('pg_temp.tmp_owned')").isNull());
+    EXPECT_TRUE(firstValue("SELECT to_regclass('pg_temp.tmp_owned')").isNull());
 
     // A permanent table of the same name survives a working table's drop.
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("CREATE TABLE tmp_shared (a integer)"));
     WorkingTable shared("Shared");
     EXPECT_TRUE(shared.drop());
-    EXPECT_FALSE(one("SELECT to_regclass('tmp_shared')").isNull());
+    EXPECT_FALSE(firstValue("SELECT to_regclass('tmp_shared')").isNull());
 }
 
 TEST_F(WorkingTables, NamesAreCheckedAndWorkerThreadsRefused)
@@ -73,7 +73,7 @@ TEST_F(WorkingTables, NamesAreCheckedAndWorkerThreadsRefused)
     worker->wait();
     delete worker;
     EXPECT_FALSE(made);
-    EXPECT_TRUE(one("SELECT to_regclass('pg_temp.tmp_fromworker')").isNull());
+    EXPECT_TRUE(firstValue("SELECT to_regclass('pg_temp.tmp_fromworker')").isNull());
 }
 
 TEST_F(WorkingTables, BuildersWriteADocumentInALineEachAndRefuseAnUnbalancedOne)
@@ -83,21 +83,21 @@ TEST_F(WorkingTables, BuildersWriteADocumentInALineEachAndRefuseAnUnbalancedOne)
                                                   Kol{.noa = "s", .codkol = 1, .bes = "1000"},
                                                   Kol{.noa = "d", .codkol = 2, .bes = "500.25", .more = {{"bag", "0.25"}}}},
                          Balance::Unchecked));
-    EXPECT_EQ(one("SELECT count(*) || ':' || sum(bed) || ':' || sum(bes) FROM kol WHERE va = 'f' AND n_sanad = 101 "
+    EXPECT_EQ(firstValue("SELECT count(*) || ':' || sum(bed) || ':' || sum(bes) FROM kol WHERE va = 'f' AND n_sanad = 101 "
                   "AND date1 = '1402/01/05'").toString(),
               "3:1500.0000:1500.2500");
 
     // Told nothing, the builder refuses the same document: nothing is written.
     EXPECT_FALSE(document("f", 102, "1402/01/05", {Kol{.noa = "m", .codkol = 5, .bed = "1500"},
                                                    Kol{.noa = "s", .codkol = 1, .bes = "1000"}}));
-    EXPECT_EQ(one("SELECT count(*) FROM kol WHERE n_sanad = 102").toInt(), 0);
+    EXPECT_EQ(firstValue("SELECT count(*) FROM kol WHERE n_sanad = 102").toInt(), 0);
 
     ASSERT_TRUE(add(Warehouse{.code = 3, .name = "مرکزي"}));
     ASSERT_TRUE(document("s", 7, "1402/02/01", {Stock{.codekala = 7, .codanbar = 3, .megs = 2, .mabs = "40"},
                                                Kol{.noa = "m", .codkol = 5, .bed = "40"},
                                                Kol{.noa = "s", .codkol = 1, .bes = "40"}}));
-    EXPECT_EQ(one("SELECT megs || ':' || mabs || ':' || va || numfk FROM kardex_an WHERE codanbar = 3").toString(),
+    EXPECT_EQ(firstValue("SELECT megs || ':' || mabs || ':' || va || numfk FROM kardex_an WHERE codanbar = 3").toString(),
               "2:40.0000:s7");
     // An identity moved past the codes written by hand.
-    EXPECT_GE(one("SELECT nextval(pg_get_serial_sequence('anbar', 'code'))").toInt(), 4);
+    EXPECT_GE(firstValue("SELECT nextval(pg_get_serial_sequence('anbar', 'code'))").toInt(), 4);
 }

@@ -4,6 +4,7 @@
 #include "reports/ListReport.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPainter.h"
+#include "core/values/SettingHooks.h"
 
 #include <QFontInfo>
 #include <QImage>
@@ -93,9 +94,13 @@ TEST(ReportOutput, PngPagesOfAListAndAMasterDetail)
     Report listReport;
     list.buildInto(listReport);
     ASSERT_TRUE(listReport.prepare());
+    // The amount in words carries the currency unit of setting 418.
+    SettingHooks::settingText = [](int code) { return code == 418 ? QStringLiteral("تومان") : QStringLiteral("0"); };
     Report md;
     masterDetail(md);
-    ASSERT_TRUE(md.prepare());
+    const bool prepared = md.prepare();
+    SettingHooks::settingText = nullptr;
+    ASSERT_TRUE(prepared);
     for (const auto &[report, name] : {std::pair{&listReport, "list_page1.png"}, std::pair{&md, "master_detail_page1.png"}}) {
         SCOPED_TRACE(name);
         const QImage img = renderPage(report->prepared(), 0, 150);
@@ -125,7 +130,7 @@ TEST(ReportOutput, PngPagesOfAListAndAMasterDetail)
     // The font that drew it is the one asked for, not a silent replacement.
     EXPECT_EQ(QFontInfo(listReport.prepared().styles[cell->style].font).family(), "Noto Sans Arabic");
     EXPECT_TRUE(md.prepared().texts(0).contains("صفحه 1 از 1"));
-    EXPECT_TRUE(allTexts(md.prepared()).contains("یکصد و بیست و نه میلیون") || allTexts(md.prepared()).contains("ميليون"));
+    EXPECT_EQ(textsNamed(md.prepared(), 0, "Words"), QStringList{"يكصد و بيست و نه ميليون و پانصد هزار تومان"});
 }
 
 TEST(ReportOutput, BarcodesDecodeBackWithZbarimg)

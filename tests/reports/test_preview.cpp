@@ -2,6 +2,7 @@
 // a missing printer, and the e-mail export to a loopback SMTP peer.
 #include "ReportFixture.h"
 #include "reports/ListReport.h"
+#include "reports/ReportMail.h"
 #include "reports/frmMailReport.h"
 #include "reports/frmReportPreview.h"
 #include "support/MessageAnswers.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <zip.h>
@@ -67,12 +69,25 @@ QByteArray zipEntry(const QString &path, const char *name)
     return out;
 }
 
-// A small SMTP server on 127.0.0.1 that takes one message and stops (or gives up after 30 s).
+// A small SMTP server on 127.0.0.1 that takes one conversation and stops (or gives up after 30 s).
+// `answer` gives the reply to a command line (without its line end), empty to stay silent.
 class SmtpPeer {
 public:
-    SmtpPeer()
+    using Answer = std::function<QByteArray(const QByteArray &verb)>;
+    static QByteArray accepting(const QByteArray &verb)
     {
-        thread_ = std::thread([this] {
+        if (verb == "EHLO")
+            return "250-peer\r\n250 8BITMIME";
+        if (verb == "DATA")
+            return "354 go on";
+        if (verb == "QUIT")
+            return "221 bye";
+        return "250 ok";
+    }
+
+    explicit SmtpPeer(Answer answer = accepting)
+    {
+        thread_ = std::thread([this, answer] {
             QTcpServer server;
             server.listen(QHostAddress::LocalHost, 0);
             port_ = server.serverPort();
@@ -99,17 +114,15 @@ public:
                         continue;
                     }
                     const QByteArray verb = line.left(4).toUpper();
-                    if (verb == "EHLO")
-                        say("250-peer\r\n250 8BITMIME");
-                    else if (verb == "DATA") {
-                        inData = true;
-                        say("354 go on");
-                    } else if (verb == "QUIT") {
-                        say("221 bye");
+                    const QByteArray reply = answer(verb);
+                    if (reply.isEmpty())
+                        continue;
+                    inData = reply.startsWith("354");
+                    say(reply);
+                    if (verb == "QUIT") {
                         s->disconnectFromHost();
                         return;
-                    } else
-                        say("250 ok");
+                    }
                 }
             }
         });
@@ -303,4 +316,34 @@ TEST(ReportPreview, MailsTheReportOverSmtp)
     EXPECT_TRUE(t.contains("RCPT TO:<b@example.ir>"));
     EXPECT_TRUE(t.contains("Content-Type: application/pdf"));
     EXPECT_TRUE(t.contains("Subject: =?UTF-8?B?" + QString("گزارش فروش کالا").toUtf8().toBase64()));
+}
+
+// A server that stops answering or refuses a receiver: the send fails with the reason and
+// sends no message.
+TEST(ReportPreview, MailFailsOnASilentOrRefusingServer)
+{
+    struct Case {
+        const char *name;
+        SmtpPeer::Answer answer;
+        const char *reason;
+    } cases[] = {
+        {"silent after the greeting", [](const QByteArray &) { return QByteArray(); }, "no answer within 1 seconds"},
+        {"refuses a receiver",
+         [](const QByteArray &verb) { return verb == "RCPT" ? QByteArray("550 no such user") : SmtpPeer::accepting(verb); },
+         "550 no such user"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpPeer peer(c.answer);
+        MailSettings m;
+        m.server = "127.0.0.1";
+        m.port = peer.port();
+        m.from = "shop@example.ir";
+        m.to = {"a@example.ir"};
+        m.timeoutMs = 1000;
+        QString error;
+        EXPECT_FALSE(sendMail(m, "%PDF-1.4", "r.pdf", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.reason));
+        EXPECT_FALSE(peer.transcript().contains("DATA"));
+    }
 }

@@ -202,3 +202,54 @@ TEST_F(KeysTest, SidePanelButtonsAndTheCalendarDoubleClick)
     EXPECT_EQ(yad, nullptr);
     EXPECT_TRUE(Fmain->isEnabled());
 }
+
+// Under a Persian layout the keys type Persian letters and digits; the keys still act by their place.
+TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
+{
+    struct Case {
+        const char *action;
+        quint32 scanCode;
+        char16_t letter;  // what the Persian layout types on that key
+        Qt::KeyboardModifiers shift;
+    };
+    const Case cases[] = {
+        {"name_ashkhas", 43, u'ا', Qt::NoModifier}, {"havale_hesabdari", 33, u'ح', Qt::NoModifier},
+        {"daramadha", 39, u'س', Qt::NoModifier}, {"kardex_anbar", 47, u'ک', Qt::NoModifier},
+        {"daftar_telefon", 57, u'د', Qt::ControlModifier}, {"aghsate_daryafti", 27, u'ق', Qt::ControlModifier},
+        {"g_serial", 48, u'گ', Qt::ControlModifier}, {"sabt_peygiri", 49, u'\u200D', Qt::ControlModifier},
+    };
+    for (const Case &c : cases)
+        standInFor(c.action);
+    execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
+            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    relogin();
+    auto press = [](quint32 scanCode, char16_t letter, Qt::KeyboardModifiers shift) {
+        const QString text = shift & Qt::ControlModifier ? QString() : QString(QChar(letter));
+        QKeyEvent down(QEvent::KeyPress, int(letter), shift, scanCode, 0, 0, text);
+        QApplication::sendEvent(Fmain, &down);
+    };
+    for (const Case &c : cases) {
+        shown.clear();
+        Shortcuts::resetKeyCodeBuffer();
+        press(c.scanCode, c.letter, c.shift);
+        EXPECT_EQ(shown, QStringList({QString::fromLatin1(ActionTable::find(c.action)->instance)})) << c.action;
+    }
+
+    // Ctrl+L locks by the key's place too.
+    int locks = 0;
+    const auto lock = Shortcuts::onCtrlL;
+    Shortcuts::onCtrlL = [&] { ++locks; };
+    press(46, u'م', Qt::ControlModifier);
+    Shortcuts::onCtrlL = lock;
+    EXPECT_EQ(locks, 1);
+
+    // Two-digit codes typed as Persian and as Arabic-Indic digits.
+    standInFor("foroosh_kala");
+    for (const char16_t *digits : {u"۲۳", u"٢٣"}) {
+        shown.clear();
+        Shortcuts::resetKeyCodeBuffer();
+        press(11, digits[0], Qt::NoModifier);
+        press(12, digits[1], Qt::NoModifier);
+        EXPECT_EQ(shown, QStringList({"factor"}));
+    }
+}

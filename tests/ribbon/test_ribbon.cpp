@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QListWidget>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -306,4 +307,120 @@ TEST_F(RibbonTest, ToolBarsAreNeverNarrowerThanTheirButtons)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// A button shows exactly while its action does; a tool bar left with no shown button goes.
+TEST_F(RibbonTest, HiddenActionsLeaveNoButtons)
+{
+    SoftwareType = 0;
+    InstallationMode = 1;
+    grantAll();
+    CurrentUserFlags[16 - 1] = '0';
+    relogin();
+    TRibbon *ribbon = Fmain->Tool_Main_Menu;
+    ASSERT_FALSE(action("foroosh_kala")->isVisible());
+    EXPECT_TRUE(ribbon->buttonFor(17)->isHidden());
+    EXPECT_FALSE(ribbon->buttonFor(18)->isHidden());
+    action("foroosh_kala")->setVisible(true);
+    EXPECT_FALSE(ribbon->buttonFor(17)->isHidden());
+
+    // A restricted user: the withholding flags set, nothing else but sales and receipts.
+    const int fullBars = barCount(ribbon);
+    CurrentUserFlags = QByteArray(2000, '0');
+    for (int f : {16, 35, 1369, 1480, 1498, 1505, 1506, 1507, 1521, 1528, 1559, 1561, 1563})
+        CurrentUserFlags[f - 1] = '1';
+    relogin();
+    int shown = 0;
+    for (QToolButton *b : ribbon->pager()->findChildren<QToolButton *>(QRegularExpression("^GBTN_"))) {
+        EXPECT_EQ(b->isHidden(), !b->defaultAction()->isVisible()) << b->objectName().toStdString();
+        shown += !b->isHidden();
+    }
+    EXPECT_GT(shown, 0);
+    for (QFrame *bar : ribbon->pager()->findChildren<QFrame *>()) {
+        if (!bar->property("ribbonGroup").toBool())
+            continue;
+        bool any = false;
+        for (QToolButton *b : bar->findChildren<QToolButton *>())
+            any = any || !b->isHidden();
+        EXPECT_TRUE(any) << bar->property("Compact_Caption").toString().toStdString();
+    }
+    EXPECT_LT(barCount(ribbon), fullBars);
+    EXPECT_TRUE(ribbon->buttonFor(17)->isVisibleTo(ribbon->pager()->widget(1)));
+    Fmain->resize(1280, 800);
+    ribbon->pager()->setCurrentIndex(1);
+    Fmain->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Fmain->grab().save(QStringLiteral(KD_ARTIFACTS "/ribbon-restricted.png")));
+}
+
+// The hints show the two-digit codes, so that users can find them; three name their Ctrl key.
+TEST_F(RibbonTest, HintsShowTheTwoDigitCodes)
+{
+    struct Case { const char *action; const char *hint; };
+    const Case cases[] = {
+        {"foroosh_kala", "23: فروش کالا "}, {"daryaft", "34: دريافت "}, {"grooh_ashkhas", "10: گروه اشخاص "},
+        {"sabt_serial_kala", nullptr}, {"codhaye_hesabdari_derakhti", "کدهای حسابداري - درختي:ctrl + d"},
+        {"sanad_eftetahie", "سند افتتاحيه: ctrl + e"}, {"Coding_bazargani", "تعاریف کدینگ بازرگانی: ctrl+b"},
+        {"BaskolV2", "باسکول ورژن 2"},
+    };
+    for (const Case &c : cases) {
+        QAction *a = action(c.action);
+        const QString expected = c.hint ? QString::fromUtf8(c.hint) : a->text();
+        EXPECT_EQ(a->toolTip(), expected) << c.action;
+    }
+    EXPECT_EQ(Fmain->Tool_Main_Menu->buttonFor(17)->toolTip(), "23: فروش کالا ");
+    // Every shown code is one that runs its action.
+    for (QAction *a : Fmain->ActionList1) {
+        const int code = a->toolTip().section(':', 0, 0).toInt();
+        if (code > 0 && a->toolTip().contains(": "))
+            EXPECT_EQ(Shortcuts::twoDigitCode(a->objectName()), code) << a->objectName().toStdString();
+    }
+}
+
+// The theme picker beside the tabs stores the chosen style in the registry's row and in the
+// company's copy, then the login shows again to rebuild the ribbon with it.
+TEST_F(RibbonTest, ThemePickerStoresTheStyleInBothCopies)
+{
+    TRibbon *ribbon = Fmain->Tool_Main_Menu;
+    ASSERT_TRUE(ribbon->Image8);
+    EXPECT_EQ(ribbon->pager()->cornerWidget(Qt::TopLeftCorner), ribbon->Image8);
+    EXPECT_EQ(ribbon->Image8->toolTip(), "تغییر تم منو صفحه اصلی");
+    EXPECT_FALSE(ribbon->Image8->icon().isNull());
+    // The company's copy in a schema of its own.
+    execSql("CREATE SCHEMA hesab5");
+    execSql("CREATE TABLE hesab5.userk AS SELECT * FROM hesab1.userk");
+    execSql("SET search_path TO hesab5, public");
+    setModalHook([](QDialog &d) {
+        EXPECT_EQ(d.objectName(), "PickThemMainMenu");
+        auto *list = d.findChild<QListWidget *>("styleList");
+        EXPECT_EQ(list->count(), 23);
+        list->setCurrentRow(20);
+        return int(QDialog::Accepted);
+    });
+    ribbon->Image8->click();
+    clearModalHook();
+    execSql("SET search_path TO hesab1, public");
+    EXPECT_EQ(scalar("SELECT tabmenustyle FROM hesab1.userk WHERE codeuser = 1").toString(), "bsWindows10");
+    EXPECT_EQ(scalar("SELECT tabmenustyle FROM hesab5.userk WHERE codeuser = 1").toString(), "bsWindows10");
+    EXPECT_TRUE(pas && pas->isVisible());
+    pas->hide();
+    relogin();
+    EXPECT_EQ(ribbon->currentStyle(), 21);
+}
+
+TEST_F(RibbonTest, SoftwareTypeNames)
+{
+    struct Case { int mode; int type; const char *name; };
+    const Case cases[] = {{1, 0, "عمومي"}, {1, 9, "نمايندگی خودرو"}, {1, 22, "صندوق وام قرض الحسنه"},
+                          {1, 50, "نسخه ويژه کاور دوسم"}, {2, 7, "بيمه"}, {3, 0, "آژانس مسافرتي"},
+                          {1, 20, "قبلی"}, {4, 0, "قبلی"}};
+    for (const Case &c : cases) {
+        InstallationMode = c.mode;
+        SoftwareType = c.type;
+        QString name = "قبلی";
+        TFmain::get_str_softType(name);
+        EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.mode << "/" << c.type;
+    }
+    InstallationMode = 1;
+    SoftwareType = 0;
 }

@@ -62,8 +62,14 @@ TEST_F(AuditTest, InvoiceTrailOnlyWhenSwitchedOn)
     audit.FactorEvent(3, 12, QStringLiteral("اقدام به ثبت فاکتور"));
     EXPECT_FALSE(errorLog().contains(QStringLiteral("FactorEvent")));
 
-    // On, with a log database that cannot be reached: the text-log line is all that is written.
-    database.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (683, '1'), "
+    database.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (683, ' 0 ')"));
+    audit.FactorEvent(3, 12, QStringLiteral("اقدام به ثبت فاکتور"));
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("FactorEvent")));
+    database.exec(QStringLiteral("DELETE FROM hesab1.setting WHERE code = 683"));
+
+    // On (any value the off rule does not call off), with a log database that cannot be
+    // reached: the text-log line is all that is written.
+    database.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (683, 'True'), "
                                  "(684, 'PostgreSQL*@~!127.0.0.1:1*@~!kdlog*@~!u*@~!')"));
     audit.FactorEvent(4, 12, QStringLiteral("فاکتور ثبت شد"));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("FactorEvent = hesab1, 12,4,0,'','فاکتور ثبت شد','")

@@ -126,8 +126,8 @@ TEST_F(BuiltSchemaTest, OlderLayoutEndsIdenticalToAFreshOne)
 
 TEST_F(SchemaTest, AFailedStatementIsLoggedAndTheVersionNotStamped)
 {
-    // memo1 is taken by a view, so the statements that alter the table fail.
-    database.exec(QStringLiteral("CREATE SCHEMA hesab1; CREATE VIEW hesab1.memo1 AS SELECT 1 AS x"));
+    // memo1 is taken by a sequence, so the statements that alter the table fail.
+    database.exec(QStringLiteral("CREATE SCHEMA hesab1; CREATE SEQUENCE hesab1.memo1"));
     // The builder shows nothing: the outcome carries the text that the data module's caller shows.
     UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, QStringLiteral("hesab1"));
     EXPECT_TRUE(outcome.ran);

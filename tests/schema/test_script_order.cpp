@@ -73,7 +73,8 @@ TEST(SchemaScripts, EveryCompiledScriptRunsOnceInNumberOrder)
     EXPECT_EQ(sorted, expected);
     EXPECT_EQ(company, SchemaBuilder::scripts(QStringLiteral("company")));
     EXPECT_TRUE(company.contains(QStringLiteral(":/schema/company/000_helpers.sql")));
-    EXPECT_EQ(company.last(), QStringLiteral(":/schema/company/900_seed.sql"));
+    // Seeds and data fixes (900-999) come last.
+    EXPECT_TRUE(company.last().startsWith(QStringLiteral(":/schema/company/9"))) << company.last().toStdString();
     EXPECT_TRUE(registry.contains(QStringLiteral(":/schema/registry/050_permission_catalogue.sql")));
 }
 

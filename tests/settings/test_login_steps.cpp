@@ -6,6 +6,11 @@
 #include "core/Fmain.h"
 #include "settings/LoginSteps.h"
 #include "settings/PasswordRules.h"
+#include "settings/UserStore.h"
+#include "app/Startup.h"
+#include "support/TestInstallation.h"
+#include "support/MessageAnswers.h"
+#include "core/ui/FarsiMessageDialog.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -64,4 +69,36 @@ TEST(LoginSteps, AttemptsWithoutTheForm)
     const LoginSteps::Result fourth = LoginSteps::attempt({"علی", "pw-ali"}, again);
     EXPECT_EQ(fourth.step, Step::Ended);
     EXPECT_EQ(fourth.notice.text, "متاسفانه شما در وارد كردن رمز سه بار اشتباه كرده ايد");
+}
+
+// With a default company configured, its schema serves as the registry: the registry
+// connection reads it and a user saved there logs in.
+TEST(LoginSteps, AUserSavedUnderTheDefaultCompanyLogsIn)
+{
+    TestDatabase db(Contents::Company);
+    TestInstallation inst(&db);
+    inst.writeOption("Default/DefaultDataBase", "Hesab2");
+    // The first start on the company builds its schema and says so.
+    QStringList told;
+    FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) { told << r.text; return 1; });
+    ASSERT_TRUE(startKavorDusem());
+    kdtest::installUnexpectedDialogGuard();
+    EXPECT_EQ(UserStore::loginSchema(), "hesab2");
+    QSqlQuery q(registryConnection());
+    ASSERT_TRUE(q.exec("SELECT current_schema()") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "hesab2");
+
+    UserStore::UserEdit e;
+    e.isNew = true;
+    e.name = "سارا";
+    e.password = e.repeat = "s-pw";
+    e.flags = QByteArray(2000, '1');
+    e.menuStyle = "bsWindows10";
+    const UserStore::SaveResult saved = UserStore::save(e);
+    ASSERT_TRUE(saved.ok) << saved.refusal.text.toStdString();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab2.userk WHERE nameuser = 'سارا'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.userk WHERE nameuser = 'سارا'").toInt(), 0);
+    LoginSteps::State state;
+    EXPECT_EQ(LoginSteps::attempt({"سارا", "s-pw"}, state).step, LoginSteps::Step::LoggedIn);
+    EXPECT_EQ(CurrentUserCode, saved.code);
 }

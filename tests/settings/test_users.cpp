@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -200,4 +203,78 @@ TEST(Users, TheLastAdministratorIsProtected)
         EXPECT_EQ(plain(answers.texts().value(2)), plain(kLastAdmin));
     }
     EXPECT_EQ(s.value(QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[0])).toString(), adminFlags());
+}
+
+// A save writes back every flag the form does not show as it was stored; flag 639 has its choice.
+TEST(Users, AnUnchangedSaveKeepsEveryStoredFlag)
+{
+    Session s({{"نرگس", "n-pw", QString(2000, '1')}});
+    Tuser &f = *s.form;
+    const QString query = QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
+    s.select(s.codes[1]);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    EXPECT_TRUE(f.rbSerialSimilar->isChecked());
+    f.btnSave->click();
+    EXPECT_EQ(s.value(query).toString(), QString(2000, '1'));
+
+    // "همسان" stores 0 at 639 and nothing else changes.
+    s.select(s.codes[1]);
+    f.btnEdit->click();
+    f.rbSerialExact->click();
+    f.btnSave->click();
+    QString expected(2000, '1');
+    expected[639 - 1] = '0';
+    EXPECT_EQ(s.value(query).toString(), expected);
+    s.select(s.codes[1]);
+    f.btnEdit->click();
+    EXPECT_TRUE(f.rbSerialExact->isChecked());
+    f.backToListForTests();
+}
+
+// The list holds every user when the form opens; event 190 is written once per opening; the
+// user's picture and ribbon style are shown and saved.
+TEST(Users, OpeningListsEveryoneAndThePictureAndStyleAreKept)
+{
+    Session s({{"غایب", "g-pw", adminFlags(), 1}});
+    const auto events = [&] { return s.value("SELECT count(*) FROM hesab1.event WHERE eventcode = 190").toInt(); };
+    const int before = events();
+    Tuser f;
+    EXPECT_EQ(f.tabs->currentIndex(), 0);
+    EXPECT_EQ(f.grid->model()->rowCount(), s.value("SELECT count(*) FROM hesab1.userk").toInt());
+    EXPECT_EQ(events(), before + 1);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("face.png");
+    QImage face(40, 40, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    ASSERT_TRUE(face.save(file));
+    const int code = s.codes[1];
+    for (int r = 0; r < f.grid->model()->rowCount(); ++r)
+        if (f.grid->model()->index(r, 0).data().toInt() == code)
+            f.grid->setCurrentIndex(f.grid->model()->index(r, 0));
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    f.setPicture(dir.filePath("not-a-picture.png"));
+    EXPECT_TRUE(f.path.isEmpty());
+    f.setPicture(file);
+    f.cmbMenuStyle->setCurrentIndex(5);
+    f.btnSave->click();
+    EXPECT_EQ(events(), before + 1);
+    EXPECT_EQ(s.value(QString("SELECT pic FROM hesab1.userk WHERE codeuser = %1").arg(code)).toString(), file);
+    EXPECT_EQ(s.value(QString("SELECT tabmenustyle FROM hesab1.userk WHERE codeuser = %1").arg(code)).toString(),
+              "bsOffice2007Luna");
+    EXPECT_FALSE(f.imgList->pixmap().isNull());
+    f.btnEdit->click();
+    EXPECT_FALSE(f.imgUser->pixmap().isNull());
+    EXPECT_EQ(f.cmbMenuStyle->currentText(), "bsOffice2007Luna");
+    f.btnPictureDelete->click();
+    f.btnSave->click();
+    EXPECT_EQ(s.value(QString("SELECT pic FROM hesab1.userk WHERE codeuser = %1").arg(code)).toString(), "");
+
+    // Choosing a tab filters.
+    f.tabs->setCurrentIndex(1);
+    EXPECT_EQ(f.grid->model()->rowCount(), 1);
+    f.tabs->setCurrentIndex(0);
+    EXPECT_EQ(f.grid->model()->rowCount(), s.value("SELECT count(*) FROM hesab1.userk WHERE COALESCE(enable, 0) = 0").toInt());
 }

@@ -32,35 +32,35 @@ using More = QMap<QString, QVariant>;
 
 // One kol row. va, n_sanad and date1 come from the document when left empty.
 struct Kol {
-    QString noa;
+    QString noa{};
     int codkol = 0;
-    Amount bed;
-    Amount bes;
-    QString sharh;
+    Amount bed{};
+    Amount bes{};
+    QString sharh{};
     int cod_n = 0;
     int tafcode = 0;
-    QString va;
+    QString va{};
     int n_sanad = 0;
-    QString date1;
-    More more;
+    QString date1{};
+    More more{};
 };
 
 // One kardex_an row (megv in, megs out). va, numfk and date1 come from the document when empty.
 struct Stock {
-    QString va;
+    QString va{};
     int codekala = 0;
     int codanbar = 1;
     double megv = 0;
     double megs = 0;
-    Amount geyv;
-    Amount mabv;
-    Amount geys;
-    Amount mabs;
+    Amount geyv{};
+    Amount mabv{};
+    Amount geys{};
+    Amount mabs{};
     int codename = 0;
     int numfk = 0;
-    QString date1;
-    QString sharh;
-    More more;
+    QString date1{};
+    QString sharh{};
+    More more{};
 };
 
 using Line = std::variant<Kol, Stock>;
@@ -78,36 +78,36 @@ enum class Balance { Checked, Unchecked };
 // Masters.
 struct Person {
     int code = 0;
-    QString name;
-    QString fname;
+    QString name{};
+    QString fname{};
     int gcod = 0;
-    QString cherk;
-    More more;
+    QString cherk{};
+    More more{};
 };
 struct Goods {
     int code = 0;
-    QString name;
+    QString name{};
     int gcod = 0;
-    More more;
+    More more{};
 };
 struct Warehouse {
     int code = 0;
-    QString name;
-    More more;
+    QString name{};
+    More more{};
 };
 struct Bank {
     int code = 0;
-    QString name;
-    QString sharh;
+    QString name{};
+    QString sharh{};
     int closeaccount = 0;
-    More more;
+    More more{};
 };
 struct CashBox {
     int code = 0;
     int cod = 0;
-    QString sharh;
+    QString sharh{};
     int tafcode = 0;
-    More more;
+    More more{};
 };
 [[nodiscard]] bool add(const Person &row, QSqlDatabase db = mainConnection());
 [[nodiscard]] bool add(const Goods &row, QSqlDatabase db = mainConnection());

@@ -97,6 +97,10 @@ void buildTemplate(QSqlQuery &admin, const QString &name)
         {
             UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, kRegistrySchema);
             built = outcome.ok && SchemaUpgrade::stampVersion(db, kRegistrySchema);
+            // The fixtures work inside an open fiscal year (the seeded one ended long ago and
+            // would bring the year-end warning to every login); its own tests set the end back.
+            QSqlQuery open(db);
+            built = built && run(open, QStringLiteral("UPDATE hesab1.fo SET enddate = '1499/12/29' WHERE code = 1"));
         }
         if (!built) {
             QFile log(logDir.filePath(QStringLiteral("log_Error_kavordusem.txt")));
@@ -177,6 +181,8 @@ QString TestDatabase::templateName()
         hash.addData(script.toUtf8());
         hash.addData(f.readAll());
     }
+    // What the template build changes after the scripts.
+    hash.addData(QByteArrayLiteral("open fiscal year"));
     // A developer's long-lived cluster outlives a rebuild of the builder's own code.
     const QFileInfo library(QStringLiteral(KD_PROGRAM_LIBRARY));
     hash.addData(QByteArray::number(library.lastModified().toMSecsSinceEpoch()));

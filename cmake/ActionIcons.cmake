@@ -1,0 +1,30 @@
+# The pictures of the actions: the SVGs that core/ui/ActionIcons.tsv names are copied from the
+# installed breeze icon theme into the build and compiled in under :/icons, with the table, so
+# that the program needs no icon theme where it runs.
+set(KD_ICON_THEME /usr/share/icons/breeze CACHE PATH "Icon theme the action pictures are copied from")
+set(KD_ICON_TABLE ${CMAKE_SOURCE_DIR}/core/ui/ActionIcons.tsv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KD_ICON_TABLE})
+file(STRINGS ${KD_ICON_TABLE} kd_icon_rows REGEX "^[^#]")
+set(kd_icon_files)
+set(kd_icons_missing)
+foreach(row IN LISTS kd_icon_rows)
+  string(REPLACE "\t" ";" fields "${row}")
+  list(GET fields 1 icon)
+  set(target_file ${CMAKE_BINARY_DIR}/icons/${icon}.svg)
+  if(target_file IN_LIST kd_icon_files)
+    continue()
+  endif()
+  if(EXISTS ${KD_ICON_THEME}/${icon}.svg)
+    # configure_file follows the theme's symbolic links and copies the picture itself.
+    configure_file(${KD_ICON_THEME}/${icon}.svg ${target_file} COPYONLY)
+    list(APPEND kd_icon_files ${target_file})
+  else()
+    list(APPEND kd_icons_missing ${icon})
+  endif()
+endforeach()
+if(kd_icons_missing)
+  message(WARNING "Icons not found in ${KD_ICON_THEME} (install breeze-icon-theme; tools/setup.sh does): ${kd_icons_missing}")
+endif()
+configure_file(${KD_ICON_TABLE} ${CMAKE_BINARY_DIR}/icons/ActionIcons.tsv COPYONLY)
+qt_add_resources(kavor kavor_icons PREFIX /icons BASE ${CMAKE_BINARY_DIR}/icons
+  FILES ${CMAKE_BINARY_DIR}/icons/ActionIcons.tsv ${kd_icon_files})

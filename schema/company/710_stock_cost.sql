@@ -1,0 +1,327 @@
+-- The moving-average cost of goods over the stock card (kardex_an), and the routines that read it.
+-- One walk serves both the stock card's recount (updatekardex) and the cost of one document's goods
+-- (get_geyb_fromupdatekardex); `p_rules` holds where their rules differ:
+--   'u' (recount): kinds "1" and "2" left out; order class: other kinds, "v", incoming, outgoing;
+--       priced at the average: e, s, a, ر in either case and exactly c, t; a purchase return
+--       takes the average after the purchase it returns.
+--   'g' (document cost): every row; order class: v, b, k, s, others; priced at the average:
+--       1, 2, e, s, A, c, t; a purchase return takes the price of the purchase it returns.
+-- The computed rows are left in the session's tmp_stock_walk, in walk order (keyfield).
+
+CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+    n integer;
+    i integer := 1;
+    goods integer;
+    opening numeric;
+    q double precision;
+    val numeric;
+    average numeric;
+    remembered integer;
+    remembered_q double precision;
+    last_restart integer;
+    inq double precision;
+    outq double precision;
+    gv numeric;
+    mv numeric;
+    gs numeric;
+    ms numeric;
+    named integer;
+    price numeric;
+    q_new double precision;
+    decimals integer := CASE WHEN p_rules = 'g' THEN 3 ELSE 6 END;
+BEGIN
+    IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
+        CREATE TEMP TABLE tmp_stock_walk (
+            keyfield integer PRIMARY KEY,
+            num integer,
+            va varchar(1),
+            codename integer,
+            numfk integer,
+            codekala integer,
+            date1 varchar(10),
+            sharh varchar(150),
+            codanbar integer,
+            megv double precision,
+            geyv numeric,
+            mabv numeric,
+            megs double precision,
+            geys numeric,
+            mabs numeric,
+            megb double precision,
+            geyb numeric,
+            mabb numeric
+        );
+    END IF;
+    DELETE FROM tmp_stock_walk;
+    INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
+                                megv, geyv, mabv, megs, geys, mabs)
+    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, c.class, k.num),
+           k.num, k.va, k.codename, k.numfk, k.codekala, k.date1, k.sharh, k.codanbar,
+           round(COALESCE(k.megv, 0)::numeric, decimals)::double precision, k.geyv, k.mabv,
+           round(COALESCE(k.megs, 0)::numeric, decimals)::double precision, k.geys, k.mabs
+    FROM kardex_an k
+    CROSS JOIN LATERAL (SELECT CASE
+        WHEN p_rules = 'g' THEN
+            CASE k.va WHEN 'v' THEN 1 WHEN 'b' THEN 2 WHEN 'k' THEN 3 WHEN 's' THEN 4 ELSE 5 END
+        WHEN k.va = 'v' THEN 1
+        WHEN k.va IN ('b', 'd', '%') OR (k.va IN ('ر', 'T', 'V', 'e') AND COALESCE(k.megv, 0) > 0) THEN 2
+        WHEN k.va IN ('k', 's') OR (k.va IN ('t', 'ر', 'S', 'E', 'c') AND COALESCE(k.megs, 0) > 0) THEN 3
+        ELSE 0 END AS class) c
+    WHERE k.codekala IS NOT NULL
+      AND (p_goods IS NULL OR k.codekala = ANY (p_goods))
+      AND (p_end IS NULL OR k.date1 <= p_end)
+      AND (p_warehouse IS NULL OR k.codanbar = p_warehouse)
+      AND (p_rules = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'));
+
+    SELECT count(*) INTO n FROM tmp_stock_walk;
+    WHILE i <= n LOOP
+        SELECT * INTO r FROM tmp_stock_walk w WHERE w.keyfield = i;
+        IF goods IS DISTINCT FROM r.codekala THEN
+            goods := r.codekala;
+            SELECT COALESCE(g.geya, 0) INTO opening FROM kala g WHERE g.code = goods;
+            opening := COALESCE(opening, 0);
+            q := 0;
+            val := 0;
+            average := 0;
+            remembered := NULL;
+            last_restart := 0;
+        END IF;
+        inq := r.megv;
+        outq := r.megs;
+        gv := r.geyv;
+        mv := r.mabv;
+        gs := r.geys;
+        ms := r.mabs;
+
+        IF (p_rules = 'g' AND r.va IN ('1', '2', 'e', 's', 'A', 'c', 't'))
+           OR (p_rules <> 'g' AND (lower(r.va) IN ('e', 's', 'a', 'ر') OR r.va IN ('c', 't'))) THEN
+            -- Priced at the average; without one, or short of stock, priced again from the next receipt.
+            IF (COALESCE(average, 0) <= 0 OR q - outq < 0) AND remembered IS NULL AND i > last_restart THEN
+                remembered := i;
+                remembered_q := q;
+            END IF;
+            IF inq > 0 THEN
+                gv := round(average, 3);
+                mv := round((inq * average)::numeric, 4);
+            END IF;
+            IF outq > 0 THEN
+                gs := round(average, 3);
+                ms := round((outq * average)::numeric, 4);
+            END IF;
+        ELSIF r.va = 'b' THEN
+            -- A sales return comes back at the cost of the sale it names.
+            SELECT b.numfact INTO named FROM bargf b
+            WHERE b.codbr_ = r.numfk AND b.codekala = r.codekala ORDER BY b.num LIMIT 1;
+            IF named = -8877 THEN
+                price := average;
+            ELSIF COALESCE(named, 0) = 0 THEN
+                price := opening;
+            ELSE
+                SELECT w.geys INTO price FROM tmp_stock_walk w
+                WHERE w.codekala = goods AND w.va = 's' AND w.numfk = named AND w.keyfield < i
+                ORDER BY w.keyfield DESC LIMIT 1;
+                price := COALESCE(price, r.geyv, 0);
+            END IF;
+            gv := round(price, 3);
+            mv := round((inq * price)::numeric, 4);
+        ELSIF r.va = 'k' THEN
+            -- A purchase return goes out at the cost of the purchase it names.
+            SELECT b.numkh INTO named FROM bargkh b
+            WHERE b.codbr_ = r.numfk AND b.codekala = r.codekala ORDER BY b.num LIMIT 1;
+            IF named = -8877 THEN
+                price := average;
+            ELSIF COALESCE(named, 0) = 0 THEN
+                price := opening;
+            ELSE
+                SELECT CASE WHEN p_rules = 'g' THEN w.geyv ELSE w.geyb END INTO price FROM tmp_stock_walk w
+                WHERE w.codekala = goods AND w.va = 'v' AND w.numfk = named AND w.keyfield < i
+                ORDER BY w.keyfield DESC LIMIT 1;
+                price := COALESCE(price, r.geys, 0);
+            END IF;
+            gs := round(price, 3);
+            ms := round((outq * price)::numeric, 4);
+        ELSE
+            mv := COALESCE(mv, round((inq * COALESCE(gv, 0))::numeric, 4));
+            ms := COALESCE(ms, round((outq * COALESCE(gs, 0))::numeric, 4));
+        END IF;
+
+        -- A receipt after a row priced without an average: walk again from that row at this cost.
+        -- The quantity on hand is kept; only its value is taken at the new cost.
+        IF remembered IS NOT NULL AND i > remembered AND r.va IN ('v', 'd', 'b', 'T') AND inq > 0 THEN
+            average := round(COALESCE(NULLIF(gv, 0), mv / inq::numeric, 0), 3);
+            last_restart := i;
+            i := remembered;
+            q := remembered_q;
+            val := round((q * average)::numeric, 4);
+            remembered := NULL;
+            CONTINUE;
+        END IF;
+
+        q_new := round((q + inq - outq)::numeric, 6)::double precision;
+        IF q_new <= 0 THEN
+            val := round((average * q_new)::numeric, 4);
+        ELSE
+            val := val + COALESCE(mv, 0) - COALESCE(ms, 0);
+            average := round(val / q_new::numeric, 3);
+        END IF;
+        q := q_new;
+        UPDATE tmp_stock_walk w SET geyv = gv, mabv = mv, geys = gs, mabs = ms, megb = q, geyb = average, mabb = val
+        WHERE w.keyfield = i;
+        i := i + 1;
+    END LOOP;
+END
+$$;
+
+-- The stock card's recount. -1111 (number or text) means every goods item, no end date, every
+-- warehouse. Rows without goods or without the quantity their kind needs are deleted first.
+-- vaziyat: '3' the computed rows; '2' each goods item's last average into kala.geym (0 for goods
+-- without rows when every item is counted); '4' one row per goods (code, meg, gey, mab); '5' one
+-- row with the average (gey); '1' the whole stock's value (mabkol); '6' the rows into result.
+CREATE OR REPLACE FUNCTION updatekardex(ckala integer, dateend varchar, vaziyat varchar, cnabar integer DEFAULT -1111)
+RETURNS TABLE (keyfield integer, sharh character varying, va character varying, megv double precision,
+               megs double precision, mabv numeric, mabs numeric, mabb numeric, geyb numeric, geys numeric,
+               geyv numeric, codanbar integer, codekala integer, codename integer, megb double precision,
+               date1 character varying, numfk integer, keyf integer, code integer, meg double precision,
+               gey numeric, mab numeric, mabkol numeric)
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+BEGIN
+    DELETE FROM kardex_an k
+    WHERE k.codekala IS NULL
+       OR (k.va IN ('s', 'S', 't', 'A') AND COALESCE(k.megs, 0) = 0)
+       OR (k.va IN ('v', 'V', 'T') AND COALESCE(k.megv, 0) = 0);
+    PERFORM stock_cost_walk(CASE WHEN ckala = -1111 THEN NULL ELSE ARRAY[ckala] END,
+                            CASE WHEN trim(COALESCE(dateend, '')) IN ('', '-1111') THEN NULL ELSE trim(dateend) END,
+                            CASE WHEN cnabar = -1111 THEN NULL ELSE cnabar END, 'u');
+    IF vaziyat = '3' THEN
+        RETURN QUERY
+        SELECT w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv,
+               w.codanbar, w.codekala, w.codename, w.megb, w.date1, w.numfk, w.num,
+               NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric, NULL::numeric
+        FROM tmp_stock_walk w ORDER BY w.keyfield;
+    ELSIF vaziyat = '2' THEN
+        UPDATE kala g SET geym = l.geyb
+        FROM (SELECT DISTINCT ON (w.codekala) w.codekala, w.geyb FROM tmp_stock_walk w
+              ORDER BY w.codekala, w.keyfield DESC) l
+        WHERE g.code = l.codekala;
+        IF ckala = -1111 THEN
+            UPDATE kala g SET geym = 0
+            WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk w WHERE w.codekala = g.code);
+        END IF;
+    ELSIF vaziyat = '4' THEN
+        RETURN QUERY
+        SELECT NULL::integer, NULL::varchar, NULL::varchar, NULL::double precision, NULL::double precision,
+               NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
+               NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
+               NULL::integer, NULL::integer,
+               l.codekala, l.megb, round(l.geyb, 0), round(l.mabb, 0), NULL::numeric
+        FROM (SELECT DISTINCT ON (w.codekala) w.codekala, w.megb, w.geyb, w.mabb FROM tmp_stock_walk w
+              ORDER BY w.codekala, w.keyfield DESC) l
+        ORDER BY l.codekala;
+    ELSIF vaziyat = '5' THEN
+        RETURN QUERY
+        SELECT NULL::integer, NULL::varchar, NULL::varchar, NULL::double precision, NULL::double precision,
+               NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
+               NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
+               NULL::integer, NULL::integer, NULL::integer, NULL::double precision,
+               (SELECT w.geyb FROM tmp_stock_walk w ORDER BY w.keyfield DESC LIMIT 1), NULL::numeric, NULL::numeric;
+    ELSIF vaziyat = '1' THEN
+        RETURN QUERY
+        SELECT NULL::integer, NULL::varchar, NULL::varchar, NULL::double precision, NULL::double precision,
+               NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
+               NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
+               NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric,
+               COALESCE((SELECT sum(l.mabb) FROM (SELECT DISTINCT ON (w.codekala) w.mabb FROM tmp_stock_walk w
+                                                 ORDER BY w.codekala, w.keyfield DESC) l), 0);
+    ELSIF vaziyat = '6' THEN
+        DELETE FROM result;
+        INSERT INTO result (keyfield, sharh, va, megv, megs, mabv, mabs, mabb, geyb, geys, geyv, codanbar,
+                            codekala, codename, megb, date1, numfk, keyf)
+        SELECT w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv,
+               w.codanbar, w.codekala, w.codename, w.megb, w.date1, w.numfk, w.num
+        FROM tmp_stock_walk w ORDER BY w.keyfield;
+    END IF;
+END
+$$;
+
+-- The cost of one document's goods at the moving average, from a walk over those goods' whole
+-- stock card. vaziyat: '1' a sale (an invoice without stock rows yet costs its lines at the last
+-- average on or before its date), '2' a sales return, '3' and '4' a transfer out of and into a
+-- warehouse, '5' and '6' what a conversion produces and consumes, '7' and '8' the same for a
+-- one-to-many conversion. -1111 as the warehouse means every warehouse.
+CREATE OR REPLACE FUNCTION get_geyb_fromupdatekardex(numfact integer, codanbar integer, vaziyat character)
+RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+    p_numfact integer := numfact;
+    p_wh integer := NULLIF(codanbar, -1111);
+    p_mode character := vaziyat;
+    goods integer[];
+    kinds varchar[];
+    total numeric;
+    doc_date varchar;
+BEGIN
+    kinds := CASE p_mode WHEN '1' THEN ARRAY['s'] WHEN '2' THEN ARRAY['b'] WHEN '3' THEN ARRAY['e']
+                         WHEN '4' THEN ARRAY['E'] WHEN '5' THEN ARRAY['d'] WHEN '6' THEN ARRAY['c']
+                         WHEN '7' THEN ARRAY['?'] WHEN '8' THEN ARRAY['?'] END;
+    IF kinds IS NULL THEN
+        RETURN 0.0000;
+    END IF;
+    SELECT array_agg(DISTINCT k.codekala) INTO goods FROM kardex_an k
+    WHERE k.numfk = p_numfact AND k.va = ANY (kinds) AND k.codekala IS NOT NULL;
+    IF p_mode = '1' THEN
+        goods := COALESCE(goods, '{}') || ARRAY(SELECT f.codekala FROM facto f WHERE f.numfact = p_numfact AND f.codekala > 0);
+    ELSIF p_mode = '2' THEN
+        goods := COALESCE(goods, '{}') || ARRAY(SELECT b.codekala FROM bargf b WHERE b.codbr_ = p_numfact AND b.codekala > 0);
+    END IF;
+    IF goods IS NULL OR cardinality(goods) = 0 THEN
+        RETURN 0.0000;
+    END IF;
+    PERFORM stock_cost_walk(goods, NULL, NULL, 'g');
+
+    IF p_mode = '1' THEN
+        IF EXISTS (SELECT 1 FROM tmp_stock_walk w WHERE w.va = 's' AND w.numfk = p_numfact
+                   AND (p_wh IS NULL OR w.codanbar = p_wh)) THEN
+            SELECT sum(w.mabs) INTO total FROM tmp_stock_walk w
+            WHERE w.va = 's' AND w.numfk = p_numfact AND (p_wh IS NULL OR w.codanbar = p_wh);
+        ELSE
+            SELECT t.date1 INTO doc_date FROM fact t WHERE t.numfact = p_numfact;
+            SELECT sum(f.meg * COALESCE((SELECT w.geyb FROM tmp_stock_walk w
+                                         WHERE w.codekala = f.codekala AND (p_wh IS NULL OR w.codanbar = p_wh)
+                                           AND (doc_date IS NULL OR w.date1 <= doc_date)
+                                         ORDER BY w.keyfield DESC LIMIT 1), 0))::numeric
+            INTO total FROM facto f
+            WHERE f.numfact = p_numfact AND f.codekala > 0 AND (p_wh IS NULL OR f.codanbar = p_wh);
+        END IF;
+    ELSIF p_mode = '2' THEN
+        -- Each returned line at the last positive average up to the return's own row.
+        SELECT sum(b.meg * COALESCE((
+                   SELECT w.geyb FROM tmp_stock_walk w
+                   WHERE w.codekala = b.codekala AND (p_wh IS NULL OR w.codanbar = p_wh) AND w.geyb > 0
+                     AND w.keyfield <= COALESCE((SELECT max(x.keyfield) FROM tmp_stock_walk x
+                                                 WHERE x.va = 'b' AND x.numfk = p_numfact AND x.codekala = b.codekala),
+                                                2147483647)
+                   ORDER BY w.keyfield DESC LIMIT 1), 0))::numeric
+        INTO total FROM bargf b
+        WHERE b.codbr_ = p_numfact AND b.codekala > 0 AND (p_wh IS NULL OR b.codeanbar = p_wh);
+    ELSIF p_mode IN ('3', '5', '7') THEN
+        SELECT sum(w.mabv) INTO total FROM tmp_stock_walk w
+        WHERE w.va = kinds[1] AND w.numfk = p_numfact AND w.megv > 0 AND (p_wh IS NULL OR w.codanbar = p_wh);
+    ELSE
+        SELECT sum(w.mabs) INTO total FROM tmp_stock_walk w
+        WHERE w.va = kinds[1] AND w.numfk = p_numfact AND w.megs > 0 AND (p_wh IS NULL OR w.codanbar = p_wh);
+    END IF;
+    RETURN round(COALESCE(total, 0), 4);
+END
+$$;
+
+-- Stock on hand of a goods item in one warehouse, or in all of them for 0.
+CREATE OR REPLACE FUNCTION get_mojoodi(codekala integer, codeanbar integer)
+RETURNS double precision LANGUAGE sql STABLE AS $$
+    SELECT round((COALESCE(sum(COALESCE(k.megv, 0)), 0) - COALESCE(sum(COALESCE(k.megs, 0)), 0))::numeric, 3)::double precision
+    FROM kardex_an k
+    WHERE k.codekala = get_mojoodi.codekala
+      AND (get_mojoodi.codeanbar = 0 OR k.codanbar = get_mojoodi.codeanbar)
+$$;
