@@ -3,9 +3,12 @@
 -- One person's balance columns from his ledger rows (noa "m"). Rows of kind "غ" with cod_n -1003
 -- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. The sums and the
 -- last debit each read the person's rows through kol_person_balance alone.
+-- PL/pgSQL keeps the statement's plan between calls; the last debit is read backwards along the
+-- index and stops at the first row that qualifies (dated rows only).
 CREATE OR REPLACE FUNCTION spname_mo_update_one_person(codeperson integer) RETURNS void
-LANGUAGE sql
+LANGUAGE plpgsql
 AS $$
+BEGIN
     UPDATE name_mo n
        SET sumbed = s.bed,
            sumbes = s.bes,
@@ -22,11 +25,12 @@ AS $$
       LEFT JOIN LATERAL (
             SELECT k.date1, k.bed
               FROM kol k
-             WHERE k.noa = 'm' AND k.codkol = codeperson AND k.bed <> 0 AND k.va IS DISTINCT FROM 'غ'
-             ORDER BY k.date1 DESC NULLS LAST, k.num_kol DESC
+             WHERE k.noa = 'm' AND k.codkol = codeperson AND k.date1 IS NOT NULL AND k.bed <> 0
+               AND k.va IS DISTINCT FROM 'غ'
+             ORDER BY k.date1 DESC, k.num_kol DESC
              LIMIT 1) d ON true
      WHERE n.code = codeperson;
-$$;
+END $$;
 
 -- Whether a ledger row of a bank (noa "d") counts in the bank's remainder: the opening row (kind
 -- "b", number 0) and the rows of linked documents (cod_n above 0 and kind exactly "p" or "X", or
