@@ -76,6 +76,8 @@ TEST_F(Balances, CashBoxAndCashRemainders)
 
 TEST_F(Balances, IncomesAndExpenses)
 {
+    exec("DELETE FROM l_dar");    // the seeded rows 0
+    exec("DELETE FROM hazen");
     exec("INSERT INTO l_dar (code, sharh) VALUES (0, 'همه'), (3, 'اجاره'), (4, 'بي گردش')");
     exec("INSERT INTO hazen (code, sharh, mab) VALUES (0, 'همه', 9), (5, 'آب', 9), (6, 'برق', 9), (7, 'گاز', 9)");
     ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bes = "900"}));
