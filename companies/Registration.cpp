@@ -1,7 +1,9 @@
 #include "companies/Registration.h"
+#include "companies/ArchiveBackup.h"
 #include "companies/frmbackup.h"
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
+#include "core/db/Connections.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 
@@ -17,5 +19,9 @@ void registerCompanies()
         backup->objHasMsg = true;
         runModal(*backup);
         delete backup;
+    };
+    TFmainLookupHelpers::archiveBackup = [](const QString &schema, const QString &file, bool keepBackup) {
+        QSqlDatabase db = mainConnection();
+        return ArchiveBackup::archive(db, schema, file, keepBackup);
     };
 }

@@ -1,13 +1,16 @@
 // The main window: its creation, showing, timers and closing, and the services every form calls.
 #pragma once
 
+#include "core/FmainAccounts.h"
 #include "core/FmainActions.h"
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
+#include "core/FmainLookupHelpers.h"
 #include "core/FmainPermissionFilters.h"
 #include "core/FmainRecordMarks.h"
 #include "core/FmainReports.h"
 #include "core/FmainSettings.h"
+#include "core/FmainStock.h"
 #include "core/FmainStyles.h"
 #include "core/db/IniDetails.h"
 #include "core/values/Clock.h"
@@ -30,7 +33,7 @@ class TRibbon;
 
 class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
               public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks,
-              public TFmainReports {
+              public TFmainReports, public TFmainAccounts, public TFmainStock, public TFmainLookupHelpers {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);

@@ -1,0 +1,149 @@
+#include "core/FmainLookupHelpers.h"
+#include "core/Fmain.h"
+#include "core/FmainAmounts.h"
+#include "core/FmainCalendar.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/LookupHelpers.h"
+#include "core/db/WorkingTable.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Clock.h"
+#include "core/values/NumberText.h"
+
+#include <QSqlQuery>
+
+void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result)
+{
+    FindTel(personFilter, phone, result, Fmain ? Fmain->show_test1 : 0);
+}
+
+void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode)
+{
+    QSqlDatabase db = mainConnection();
+    LookupHelpers::findTel(db, personFilter, phone, callerCode, result);
+}
+
+void TFmainLookupHelpers::CalcTells(const QString &personCode, bool buildTable, QString &text)
+{
+    QSqlDatabase db = mainConnection();
+    if (!buildTable) {
+        text = LookupHelpers::tells(db, personCode);
+        return;
+    }
+    // The table stays for the callers that read it after this returns.
+    static WorkingTable telList(QStringLiteral("TelList"));
+    if (!LookupHelpers::buildTelList(telList))
+        return;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tellist)")) && q.next() && q.value(0).toBool())
+        text.clear();
+}
+
+namespace {
+
+QString voucherMessage(const QString &caption, const QString &number, const QString &action)
+{
+    return QStringLiteral("اين ") + caption + QStringLiteral(" داراي سند حسابداري به شماره ") + number
+         + QStringLiteral(" مي باشد براي ") + action + QStringLiteral(" ، ابتدا سند مربوطه را حذف کنيد !!!");
+}
+
+}
+
+bool TFmainLookupHelpers::CheckEditSanad(const QString &voucherNumber, const QString &caption)
+{
+    const auto n = numtext::parseInteger(voucherNumber);
+    if (!n || *n == 0)
+        return false;
+    FarsiShowMessage(voucherMessage(caption, voucherNumber, QStringLiteral("اصلاح")), mtWarning);
+    return true;
+}
+
+bool TFmainLookupHelpers::CheckDeleteSanad(const QString &voucherNumber, const QString &caption)
+{
+    if (voucherNumber.isEmpty())
+        return false;
+    FarsiShowMessage(voucherMessage(caption, voucherNumber, QStringLiteral("حذف")), mtWarning);
+    return true;
+}
+
+QString TFmainLookupHelpers::ownerKindMessage(int ownerKind)
+{
+    static const char *const texts[] = {
+        " شما اين حساب را جاي ديگري ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را در جاري اشخاص ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را در اطلاعات بانکهاايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را درهزينه ها ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را دردرآمدها ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را درگروه کالاها ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را در کالاها ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+        " شما اين حساب را درصندوق ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
+    };
+    return QString::fromUtf8(texts[ownerKind >= 1 && ownerKind <= 7 ? ownerKind : 0]);
+}
+
+void TFmainLookupHelpers::ShowTheEroor_In_Va(int ownerKind) { FarsiShowMessage(ownerKindMessage(ownerKind), mtError); }
+
+bool TFmainLookupHelpers::IsRepeatedField(const QString &table, const QString &field, const QString &newValue,
+                                          const QString &oldValue, const QString &label)
+{
+    QSqlDatabase db = mainConnection();
+    if (!LookupHelpers::isRepeated(db, table, field, newValue, oldValue))
+        return false;
+    FarsiShowMessage(label + QStringLiteral("  وارد شده تکراري است"), mtInformation);
+    return true;
+}
+
+void TFmainLookupHelpers::FindName_fact(quint8 caseNo, const QString &value, const QString &column, QString &result)
+{
+    QSqlDatabase db = mainConnection();
+    result = LookupHelpers::linkedDocument(db, caseNo, value, column);
+}
+
+QString TFmainLookupHelpers::delv(const QString &number)
+{
+    if (number.isEmpty())
+        return {};
+    const auto value = numtext::parseInteger(TFmainAmounts::ada(number));
+    if (!value || *value <= 999)
+        return number;
+    const int point = number.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? number : number.left(point);
+    const QString fraction = point < 0 ? QString() : number.mid(point);
+    whole.remove(QLatin1Char(','));
+    QString grouped;
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += QLatin1Char(',');
+        grouped += whole.at(i);
+    }
+    return grouped + fraction;
+}
+
+void TFmainLookupHelpers::delv(const QString &number, QString &text) { text = delv(number); }
+
+QString TFmainLookupHelpers::archiveName(const QString &baseDir, const QString &schema, const QString &solarDate,
+                                         const QString &time)
+{
+    QString stamp = QStringLiteral("Kavor") + schema + QLatin1Char('_') + solarDate + QLatin1Char('_') + time;
+    stamp.remove(QLatin1Char(':')).remove(QLatin1Char('/'));
+    return baseDir + QStringLiteral("data_save/") + stamp.trimmed().remove(QLatin1Char(' '));
+}
+
+void TFmainLookupHelpers::bayegane(quint8 askFirst)
+{
+    if (askFirst == 1
+        && FarsiMessageDlg(QStringLiteral("آيا مي خواهيد قبل از خارج شدن از برنامه از اطلاعات خود نسخه پشتيبان تهيه فرمائيد "),
+                           mtInformation, 3, 0)
+               != 6)
+        return;
+    const QDateTime now = Clock::currentDateTime();
+    const QString file = archiveName(baseDirectory(), DbName, TFmainCalendar::datetoshams(true, now.date()),
+                                     now.time().toString(QStringLiteral("HH:mm:ss")));
+    if (!archiveBackup)
+        return;
+    const QString error = archiveBackup(DbName, file, askFirst != 1);
+    if (!error.isEmpty())
+        FarsiShowMessage(error, mtError);
+    else if (askFirst == 1)
+        FarsiShowMessage(QStringLiteral("اطلاعات با موفقيت بايگاني شد"), mtInformation);
+}

@@ -1,0 +1,78 @@
+#include "core/db/Balances.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/Transaction.h"
+
+namespace Balances {
+
+QString debtorText() { return QStringLiteral("بدهكار"); }
+QString creditorText() { return QStringLiteral("بستانكار"); }
+QString settledText() { return QStringLiteral("بي حساب"); }
+
+bool person(QSqlDatabase &db, int personCode, QString *error)
+{
+    return SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update_one_person(?)"), {personCode}, error);
+}
+
+bool income(QSqlDatabase &db, int incomeCode, QString *error)
+{
+    return SqlRun::exec(db,
+                        QStringLiteral("UPDATE l_dar SET mab = (SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) "
+                                       "FROM kol k WHERE k.noa = 'e' AND (? = 0 OR k.codkol = ?)) WHERE code = ?"),
+                        {incomeCode, incomeCode, incomeCode}, error);
+}
+
+bool expenses(QSqlDatabase &db, QString *error)
+{
+    // Credits of expense rows are not subtracted; row 0 holds the total of every expense.
+    return SqlRun::exec(db,
+                        QStringLiteral("UPDATE hazen h SET mab = round(COALESCE(CASE WHEN h.code = 0 "
+                                       "THEN (SELECT sum(k.bed) FROM kol k WHERE k.noa = 'h') "
+                                       "ELSE (SELECT sum(k.bed) FROM kol k WHERE k.noa = 'h' AND k.codkol = h.code) END, 0))"),
+                        {}, error);
+}
+
+bool singleCashBox(QSqlDatabase &db, QString *error)
+{
+    Transaction t(db);
+    const bool ok =
+        SqlRun::exec(db,
+                     QStringLiteral("UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
+                                    "FROM kol k WHERE k.noa = 's' AND (k.tafcode IS NULL OR k.tafcode = 0)) WHERE code = 0"),
+                     {}, error)
+        && SqlRun::exec(db, QStringLiteral("UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL"), {}, error);
+    return ok && t.commit();
+}
+
+bool banks(QSqlDatabase &db, QString *error)
+{
+    return SqlRun::exec(db,
+                        QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
+                                       "FROM kol k WHERE k.noa = 'd' AND k.codkol = b.code "
+                                       "AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)) WHERE b.code <> 0"),
+                        {}, error);
+}
+
+Money cashRemainder(QSqlDatabase &db, int detail2Id)
+{
+    if (detail2Id != 0)
+        return SqlValues::moneyOrZero(SqlRun::scalar(
+            db,
+            QStringLiteral("SELECT COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0) FROM kol WHERE noa = 's' AND tafcode = ?"),
+            {detail2Id}));
+    return SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT mog_n FROM bank WHERE code = 0")));
+}
+
+bool gold(QSqlDatabase &db, int personCode, QString *error)
+{
+    return SqlRun::exec(
+        db,
+        QStringLiteral("UPDATE name_mo n SET mahtala = CASE WHEN g.d < 0 THEN ? WHEN g.d > 0 THEN ? ELSE ? END, "
+                       "mantala = abs(g.d) "
+                       "FROM (SELECT COALESCE(sum(aya::numeric) FILTER (WHERE va IN ('0', '1', '3', '7', '41')), 0) "
+                       "- COALESCE(sum(aya::numeric) FILTER (WHERE va IN ('-1', '2', '5', '8', '21')), 0) AS d "
+                       "FROM tala WHERE codn = ?) g WHERE n.code = ?"),
+        {debtorText(), creditorText(), settledText(), personCode, personCode}, error);
+}
+
+}

@@ -1,0 +1,33 @@
+// Stored balances recomputed from the ledger kol: persons, incomes, expenses, the single cash box,
+// banks and gold. Each balance is one statement over the ledger's indexes; errors come back as
+// false with the server's text, and accounts without rows get zeros.
+#pragma once
+
+#include "core/values/Money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Balances {
+
+// name_mo's sumbed, sumbes, man_n, mah_n, datebedehe, mabbedehe (spname_mo_update_one_person).
+bool person(QSqlDatabase &db, int personCode, QString *error = nullptr);
+// l_dar.mab of the income code: credits minus debits of its "e" rows (all "e" rows for code 0).
+bool income(QSqlDatabase &db, int incomeCode, QString *error = nullptr);
+// hazen.mab of every expense code (its debits, whole units) and of row 0 (all expenses).
+bool expenses(QSqlDatabase &db, QString *error = nullptr);
+// bank row 0: the single cash box's "s" rows without a detail-2 account; null closeaccount to 0.
+bool singleCashBox(QSqlDatabase &db, QString *error = nullptr);
+// mog_n of every bank except row 0, without its opening and linked-document rows.
+bool banks(QSqlDatabase &db, QString *error = nullptr);
+// A cash box's remainder: the "s" rows of that detail-2 id, or with 0 the stored mog_n of bank 0.
+Money cashRemainder(QSqlDatabase &db, int detail2Id);
+// name_mo's mahtala and mantala from the person's tala rows.
+bool gold(QSqlDatabase &db, int personCode, QString *error = nullptr);
+
+// The balance nature texts of name_mo.mah_n and mahtala.
+QString debtorText();     // "بدهكار"
+QString creditorText();   // "بستانكار"
+QString settledText();    // "بي حساب"
+
+}

@@ -1,0 +1,34 @@
+#include "core/db/SqlRun.h"
+
+#include <QSqlError>
+
+namespace SqlRun {
+
+bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
+{
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = q.lastError().text();
+    return ok;
+}
+
+bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q(db);
+    return exec(q, sql, binds, error);
+}
+
+QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
+{
+    QSqlQuery q(db);
+    if (exec(q, sql, binds, error) && q.next())
+        return q.value(0);
+    return {};
+}
+
+}

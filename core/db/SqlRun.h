@@ -1,0 +1,20 @@
+// Running one statement with bound values: prepared, every value bound in order, the server's
+// error text handed back. The lookups and balances of the main window use it.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace SqlRun {
+
+// Prepares and runs `sql` on `q` with `binds`; false with the server's text in *error.
+bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// The same on a fresh query of `db`.
+bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// The first column of the first row; an invalid value when there is no row or the statement fails.
+QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+
+}

@@ -1,0 +1,40 @@
+// Re-valuing a goods item's stock card (kardex_an) at the running average price, row by row in
+// the card's order: an outgoing movement that finds no stock or no price, and every movement after
+// it, are priced at the unit price of the next incoming movement of the same goods.
+#pragma once
+
+#include "core/values/Money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+namespace StockValuation {
+
+// One stock-card row as the walk reads and writes it.
+struct CardRow {
+    int num = 0;
+    QChar va;
+    std::optional<int> codekala;
+    std::optional<double> megv, megs;
+    std::optional<Money> geyv, mabv, geys, mabs;
+    double megb = 0;
+    Money geyb, mabb;
+    bool removed = false;   // no goods, or no quantity where its kind needs one
+};
+
+// The walk over rows already in the card's order (goods, date, kind descending, number).
+void value(QVector<CardRow> &rows);
+
+// Loads the item's rows (dated up to `uptoDate` when it is given), values them and writes them
+// back in one transaction; rows without goods code are removed in it too. False with the
+// server's text when a statement fails (nothing is written then).
+bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *error = nullptr);
+
+// A price times a quantity, and an amount divided by a quantity, to four decimals (halves to
+// even); quantities count to six decimals.
+Money times(Money price, double quantity);
+Money per(Money amount, double quantity);
+
+}

@@ -1,0 +1,114 @@
+-- Balances of persons and banks from the ledger, and the subsidiary accounts a person may use.
+
+-- One person's balance columns from his ledger rows (noa "m"). Rows of kind "غ" with cod_n -1003
+-- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. The sums and the
+-- last debit each read the person's rows through kol_person_balance alone.
+-- PL/pgSQL keeps the statement's plan between calls; the last debit is read backwards along the
+-- index and stops at the first row that qualifies (dated rows only).
+CREATE OR REPLACE FUNCTION spname_mo_update_one_person(codeperson integer) RETURNS void
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    UPDATE name_mo n
+       SET sumbed = s.bed,
+           sumbes = s.bes,
+           man_n = abs(s.bes - s.bed),
+           mah_n = CASE WHEN s.bes - s.bed < 0 THEN 'بدهكار'
+                        WHEN s.bes - s.bed > 0 THEN 'بستانكار'
+                        ELSE 'بي حساب' END,
+           datebedehe = d.date1,
+           mabbedehe = COALESCE(d.bed, 0)
+      FROM (SELECT COALESCE(sum(k.bed), 0) AS bed, COALESCE(sum(k.bes), 0) AS bes
+              FROM kol k
+             WHERE k.noa = 'm' AND k.codkol = codeperson
+               AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)) s
+      LEFT JOIN LATERAL (
+            SELECT k.date1, k.bed
+              FROM kol k
+             WHERE k.noa = 'm' AND k.codkol = codeperson AND k.date1 IS NOT NULL AND k.bed <> 0
+               AND k.va IS DISTINCT FROM 'غ'
+             ORDER BY k.date1 DESC, k.num_kol DESC
+             LIMIT 1) d ON true
+     WHERE n.code = codeperson;
+END $$;
+
+-- Whether a ledger row of a bank (noa "d") counts in the bank's remainder: the opening row (kind
+-- "b", number 0) and the rows of linked documents (cod_n above 0 and kind exactly "p" or "X", or
+-- "d" or "v" in either case) do not.
+CREATE OR REPLACE FUNCTION fn_bank_row_counts(va character, n_sanad integer, cod_n integer) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT NOT COALESCE(va = 'b' AND n_sanad = 0, false)
+       AND NOT COALESCE(cod_n > 0 AND (va = 'p' OR va = 'X' OR lower(va) IN ('d', 'v')), false);
+$$;
+
+-- 1 when the person's detail account belongs to a detail group linked to the subsidiary account.
+CREATE OR REPLACE FUNCTION fn_checkmoein(idmoein integer, codeperson integer) RETURNS smallint
+LANGUAGE sql STABLE
+AS $$
+    SELECT CASE WHEN EXISTS (SELECT 1
+                               FROM name_mo n
+                               JOIN taf t ON t.code = n.codetaf
+                               JOIN rtion_gtaf_moe r ON r.id_gtaf = t.codgtaf
+                              WHERE n.code = codeperson AND r.id_moin = idmoein)
+                THEN 1 ELSE 0 END::smallint;
+$$;
+
+-- "(" general number subsidiary number ") " general name " - " subsidiary description.
+CREATE OR REPLACE FUNCTION moein_title(cod integer, como integer, koname text, sharh text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT '(' || COALESCE(cod::text, '') || COALESCE(como::text, '') || ') ' || COALESCE(koname, '')
+           || ' - ' || COALESCE(sharh, '');
+$$;
+
+-- Subsidiary accounts in three modes, every row as (subsidiary number, general number, name,
+-- subsidiary id, general id), the name as moein_title writes it:
+--   defult 1: the subsidiary of person taf's group (gsh.moe);
+--   taf 0: the account of general number codekol and subsidiary number codemoein, or one row of
+--          "-" and zeros when there is none;
+--   otherwise: every subsidiary linked to the detail group of person taf's detail account.
+CREATE OR REPLACE FUNCTION sp_infomoein(codekol integer, codemoein integer, taf integer DEFAULT 0,
+                                        defult smallint DEFAULT 0)
+RETURNS TABLE (como integer, cod integer, name text, idmoein integer, idkol integer)
+LANGUAGE plpgsql STABLE
+AS $$
+BEGIN
+    IF defult = 1 THEN
+        RETURN QUERY
+        SELECT m.como, k.cod,
+               moein_title(k.cod, m.como, k.name, m.sharh),
+               m.code, k.code
+          FROM name_mo n
+          JOIN gsh g ON g.code = n.gcod
+          JOIN moe m ON m.code = g.moe
+          LEFT JOIN ko k ON k.code = m.coko
+         WHERE n.code = sp_infomoein.taf
+         LIMIT 1;
+    ELSIF sp_infomoein.taf = 0 THEN
+        RETURN QUERY
+        SELECT m.como, k.cod,
+               moein_title(k.cod, m.como, k.name, m.sharh),
+               m.code, k.code
+          FROM moe m
+          JOIN ko k ON k.code = m.coko
+         WHERE k.cod = sp_infomoein.codekol AND m.como = sp_infomoein.codemoein
+         ORDER BY m.code
+         LIMIT 1;
+        IF NOT FOUND THEN
+            RETURN QUERY SELECT sp_infomoein.codemoein, sp_infomoein.codekol, '-'::text, 0, 0;
+        END IF;
+    ELSE
+        RETURN QUERY
+        SELECT m.como, k.cod,
+               moein_title(k.cod, m.como, k.name, m.sharh),
+               m.code, k.code
+          FROM name_mo n
+          JOIN taf t ON t.code = n.codetaf
+          JOIN rtion_gtaf_moe r ON r.id_gtaf = t.codgtaf
+          JOIN moe m ON m.code = r.id_moin
+          LEFT JOIN ko k ON k.code = m.coko
+         WHERE n.code = sp_infomoein.taf
+         ORDER BY k.cod, m.como, m.code;
+    END IF;
+END $$;

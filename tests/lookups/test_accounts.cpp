@@ -1,0 +1,190 @@
+// Account, detail-2, person and cash-box lookups and the direct ledger posting.
+#include "LookupsFixture.h"
+#include "core/DataLookups.h"
+#include "core/FmainAccounts.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
+#include "support/MessageAnswers.h"
+
+using namespace kdtest;
+
+class Accounts : public LookupsTest {
+protected:
+    // General accounts 10 (number 1) and 11 (number 2); subsidiaries 20 (1-01), 21 (1-02), 22 (2-05);
+    // detail group 5 linked to 20 and 22; person 40 of group 3 (subsidiary 21) with detail account 60.
+    void chart()
+    {
+        exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي'), (11, 2, 'بدهي')");
+        exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک'), (22, 11, 5, 'پرداختني')");
+        exec("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1), (61, 'صندوقها', 6, 7, 0)");
+        exec("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (20, 5), (22, 5)");
+        exec("INSERT INTO gsh (code, name, moe) VALUES (3, 'مشتريان', 21)");
+        exec("INSERT INTO name_mo (code, fname, name, gcod, codetaf, cherk) VALUES (40, 'علي', 'رضايي', 3, 60, 'مدير')");
+        exec("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), (101, 8, '', 60), "
+             "(102, 9, 'پروژه ب', NULL), (103, 1, 'صندوق اصلي', 61), (104, 2, 'صندوق فرعي', 61)");
+    }
+};
+
+TEST_F(Accounts, SubsidiaryOfAPerson)
+{
+    chart();
+    // Default mode: the subsidiary of the person's group.
+    TTMoein m = TFmainAccounts::GetCodeMoein("40", 0, 0);
+    EXPECT_EQ(m.name, "(12) دارايي - بانک");
+    EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.codekol, m.CodeMoein, m.exist), std::tuple(10, 21, QString("1"), QString("2"), false));
+    // Check mode: the given account when it is linked to the person's detail group...
+    m = TFmainAccounts::GetCodeMoein("40", 20, 10);
+    EXPECT_TRUE(m.exist);
+    EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.name), std::tuple(10, 20, QString("(11) دارايي - صندوق")));
+    // ... else the last linked one, without exist.
+    m = TFmainAccounts::GetCodeMoein("40", 21, 10);
+    EXPECT_FALSE(m.exist);
+    EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.codekol, m.CodeMoein), std::tuple(11, 22, QString("2"), QString("5")));
+    m = TFmainAccounts::GetCodeMoein("", 21, 10);
+    EXPECT_EQ(std::tuple(m.name, m.idkol, m.codekol, m.CodeMoein), std::tuple(QString(), 0, QString("0"), QString("0")));
+
+    m = TFmainAccounts::GetNameMoein("2", "5");
+    EXPECT_EQ(std::tuple(m.name, m.idkol, m.idMoein), std::tuple(QString("(25) بدهي - پرداختني"), 11, 22));
+    m = TFmainAccounts::GetNameMoein("2", "");
+    EXPECT_EQ(std::tuple(m.name, m.idkol, m.idMoein), std::tuple(QString("-"), 0, 0));
+
+    EXPECT_TRUE(TFmainAccounts::checkMoein("22", "40"));
+    EXPECT_FALSE(TFmainAccounts::checkMoein("21", "40"));
+    EXPECT_FALSE(TFmainAccounts::checkMoein("22", "41"));
+    EXPECT_FALSE(TFmainAccounts::checkMoein("x", "40"));
+}
+
+TEST_F(Accounts, NamesOfTheFourLevels)
+{
+    chart();
+    QString text;
+    TFmainAccounts::FindKolMeinTafTaf2(10, 20, 60, 100, text);
+    EXPECT_EQ(text, "دارايي-صندوق-علي-پروژه الف");
+    TFmainAccounts::FindKolMeinTafTaf2(99, 22, 0, 0, text);
+    EXPECT_EQ(text, "-پرداختني");
+    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(100), 7);
+    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(0), 0);
+    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(999), 0);
+    TFmainAccounts::find_nametaf2(100, text);
+    EXPECT_EQ(text, "_پروژه الف");
+    TFmainAccounts::find_nametaf2(101, text);
+    EXPECT_EQ(text, "");
+    TFmainAccounts::find_nametaf2(0, text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(Accounts, DetailTwoByIdOrCode)
+{
+    chart();
+    CurrentUser.Taf2Person = true;
+    CurrentUser.Taf2coffer = true;
+    QString name;
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, " - ", true, true), 7);
+    EXPECT_EQ(name, " - پروژه الف");
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(0, 7, "40", name, " - ", true, true), 100);
+    // Not under the person's detail account, and a cash box: neither is found.
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(102, 0, "40", name, " - ", true, true), 0);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(103, 0, "40", name, " - ", true, true), 0);
+    CurrentUser.Taf2float = true;
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(102, 0, "40", name, "", true, true), 9);
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(0, 0, "40", name, "", true, true), 0);
+
+    EXPECT_EQ(TFmainAccounts::CofferExchenge(0, 2, name, true), 104);
+    EXPECT_EQ(name, "صندوق فرعي");
+    EXPECT_EQ(TFmainAccounts::CofferExchenge(100, 0, name, true), 0);
+
+    // Without the permissions: the refusal only when a message is asked for.
+    CurrentUser.Taf2Person = false;
+    CurrentUser.Taf2coffer = false;
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", false, true), 0);
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", false, false), 7);
+    EXPECT_EQ(TFmainAccounts::CofferExchenge(103, 0, name, false), 1);
+    MessageAnswers answers({1, 1});
+    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", true, true), 0);
+    EXPECT_EQ(TFmainAccounts::CofferExchenge(103, 0, name, true), 0);
+    EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(TFmainAccounts::detail2Refusal())));
+}
+
+TEST_F(Accounts, DefaultAccountsOfARole)
+{
+    exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي')");
+    exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک')");
+    exec("DELETE FROM coding_bazagani WHERE type = 901");
+    exec("INSERT INTO coding_bazagani (type, isdefault, moien, taf1, taf2) VALUES (901, 0, 20, 1, 2), (901, 1, 21, 3, 4)");
+    const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(901);
+    EXPECT_EQ(std::tuple(h.idkol, h.idMoein, h.idTaf, h.idTaf2), std::tuple(10, 21, 3, 4));
+    const TTHesabBazargani none = TFmainAccounts::GetCodeHesabdariWithTypeCode(902);
+    EXPECT_EQ(std::tuple(none.idkol, none.idMoein, none.idTaf, none.idTaf2), std::tuple(0, 0, 0, 0));
+}
+
+TEST_F(Accounts, PersonNamesWithinTheUsersGroups)
+{
+    chart();
+    exec("INSERT INTO name_mo (code, fname, name, gcod) VALUES (41, NULL, 'شرکت', 4)");
+    QString text;
+    TFmainAccounts::FindName("40", text);
+    EXPECT_EQ(text, "علي رضايي");
+    TFmainAccounts::FindName("x", text);
+    EXPECT_EQ(text, "");
+    TdataLookups::SERACH_NAME("40", true, text);
+    EXPECT_EQ(text, "علي رضايي  مدير");
+    TdataLookups::SERACH_NAME("41", false, text);
+    EXPECT_EQ(text, " شرکت");
+    EXPECT_FALSE(TdataLookups::SERACH_NAME2("41", text, false));
+    // Person groups restricted (flag 314) to group 3.
+    QString flags(2000, '0');
+    flags[314 - 1] = '1';
+    CurrentUserFlags = Permissions::normalised(flags);
+    exec("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 3, 1), (1, 1, 4, 0)");
+    TdataLookups::SERACH_NAME("40", false, text);
+    EXPECT_EQ(text, "علي رضايي");
+    MessageAnswers answers({1, 1});
+    TdataLookups::SERACH_NAME("41", false, text);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(TdataLookups::SERACH_NAME2("41", text, false));
+    EXPECT_EQ(text, " شرکت");
+    EXPECT_FALSE(TdataLookups::SERACH_NAME2("40", text, false));
+    EXPECT_FALSE(TdataLookups::SERACH_NAME2("99", text, false));
+    EXPECT_EQ(answers.texts(), QStringList(2, "شخصي با اين کد وجود ندارد"));
+}
+
+TEST_F(Accounts, CashBoxesAndDetailTwoUnderADetailAccount)
+{
+    chart();
+    exec("DELETE FROM sandogh");   // the seeded cash box
+    exec("INSERT INTO sandogh (cod, sharh, va) VALUES (4, 'فرعي', 0), (2, 'دوم', 0), (6, NULL, 0)");
+    EXPECT_EQ(TdataLookups::Search_SandoghPishfars(), 2);
+    EXPECT_EQ(TdataLookups::Sandogh_PishFars, 2);
+    exec("UPDATE sandogh SET va = 1 WHERE cod = 4");
+    EXPECT_EQ(TdataLookups::Search_SandoghPishfars(), 4);
+    QString text = "x";
+    TdataLookups::Search_Sandogh("4", text);
+    EXPECT_EQ(text, "فرعي");
+    TdataLookups::Search_Sandogh("6", text);
+    EXPECT_EQ(text, "");
+    {
+        MessageAnswers answers({1, 1, 1});
+        for (const char *code : {"0", "x", "9"})
+            TdataLookups::Search_Sandogh(code, text);
+        EXPECT_EQ(answers.texts(), QStringList(3, MessageAnswers::asShown(" صندوقي با اين کد وجود ندارد ")));
+        EXPECT_EQ(text, "");
+    }
+    TdataLookups::SearchTafzili2("60", "7", text);
+    EXPECT_EQ(text, "پروژه الف");
+    TdataLookups::SearchTafzili2("60", "", text);
+    EXPECT_EQ(text, "");
+    MessageAnswers answers({1});
+    TdataLookups::SearchTafzili2("61", "7", text);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(answers.texts(), QStringList{"کد تفصيلي 2 را اشتباه وارد کرد"});
+}
+
+TEST_F(Accounts, DirectLedgerPosting)
+{
+    EXPECT_TRUE(TFmainAccounts::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1500.25", "0", "0"));
+    EXPECT_FALSE(TFmainAccounts::InsertKOL("x", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1", "0", "0"));
+    EXPECT_FALSE(TFmainAccounts::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "يک", "0", "0"));
+    EXPECT_EQ(scalar("SELECT string_agg(codkol || noa || va || n_sanad || ':' || bed || ':' || sharh, ' ') FROM kol").toString(),
+              "12mf101:1500.2500:فاکتور");
+}

@@ -1,0 +1,113 @@
+// Stored balances from the ledger: persons, banks, the cash box, incomes, expenses and gold.
+#include "LookupsFixture.h"
+#include "support/Builders.h"
+#include "core/FmainAccounts.h"
+
+using namespace kdtest;
+
+class Balances : public LookupsTest {};
+
+TEST_F(Balances, PersonSumsNatureAndLastDebit)
+{
+    ASSERT_TRUE(add(Person{.code = 12, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 13, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 14, .name = "رضايي"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "1500", .va = "f", .date1 = "1402/01/05"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bes = "500", .va = "q", .date1 = "1402/01/07"}));
+    // Left out of the sums (and, as kind "غ", of the last debit).
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "100", .cod_n = -1003, .va = "غ", .date1 = "1402/02/01"}));
+    // Counts in the sums, never as the last debit.
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 12, .bed = "200", .cod_n = 5, .va = "غ", .date1 = "1402/03/01"}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 12, .bed = "999", .va = "f", .date1 = "1402/04/01"}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 13, .bes = "70", .va = "q"}));
+    for (int code : {12, 13, 14})
+        ASSERT_TRUE(TFmainAccounts::hesab_kol(code));
+    const QString cols = "SELECT sumbed || '|' || sumbes || '|' || man_n || '|' || mah_n || '|' || COALESCE(datebedehe, 'null') "
+                         "|| '|' || mabbedehe FROM name_mo WHERE code = ?";
+    EXPECT_EQ(scalar(cols, {12}).toString(), "1700.0000|500.0000|1200.0000|بدهكار|1402/01/05|1500.0000");
+    EXPECT_EQ(scalar(cols, {13}).toString(), "0.0000|70.0000|70.0000|بستانكار|null|0.0000");
+    EXPECT_EQ(scalar(cols, {14}).toString(), "0.0000|0.0000|0.0000|بي حساب|null|0.0000");
+}
+
+TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
+{
+    struct Case { const char *va; int n_sanad; int cod_n; bool counts; };
+    const Case cases[] = {
+        {"b", 0, 0, false}, {"b", 5, 0, true},  {"p", 1, 3, false}, {"P", 1, 3, true},  {"X", 1, 3, false},
+        {"x", 1, 3, true},  {"d", 1, 3, false}, {"D", 1, 3, false}, {"v", 1, 3, false}, {"V", 1, 3, false},
+        {"p", 1, 0, true},  {"v", 1, -2, true}, {"f", 1, 3, true},
+    };
+    exec("INSERT INTO bank (code, name, mog_n) VALUES (0, 'صندوق', 77)");
+    int code = 1;
+    for (const Case &c : cases) {
+        exec("INSERT INTO bank (code, name) VALUES (?, 'بانک')", {code});
+        ASSERT_TRUE(add(Kol{.noa = "d", .codkol = code, .bed = "1000"}));
+        ASSERT_TRUE(add(
+            Kol{.noa = "d", .codkol = code, .bed = "30", .bes = "5", .cod_n = c.cod_n, .va = c.va, .n_sanad = c.n_sanad}));
+        ++code;
+    }
+    exec("INSERT INTO bank (code, name, mog_n) VALUES (?, 'بي گردش', 55)", {code});
+    ASSERT_TRUE(TFmainAccounts::hesab_kol_bank(1));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(std::string(cases[i].va) + " " + std::to_string(cases[i].n_sanad) + " " + std::to_string(cases[i].cod_n));
+        EXPECT_EQ(scalar("SELECT mog_n FROM bank WHERE code = ?", {i + 1}).toString(),
+                  cases[i].counts ? "1025.0000" : "1000.0000");
+    }
+    EXPECT_EQ(scalar("SELECT mog_n FROM bank WHERE code = ?", {code}).toString(), "0.0000");
+    EXPECT_EQ(scalar("SELECT mog_n FROM bank WHERE code = 0").toString(), "77.0000");
+}
+
+TEST_F(Balances, CashBoxAndCashRemainders)
+{
+    exec("INSERT INTO bank (code, name, closeaccount) VALUES (0, 'صندوق', NULL), (1, 'ملت', 1), (2, 'ملي', NULL)");
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "800", .more = {{"tafcode", QVariant()}}}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "300", .tafcode = 0}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "4000", .tafcode = 9}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "1000.5", .tafcode = 9}));
+    EXPECT_EQ(TFmainAccounts::Sand_Mog(0), Money());
+    ASSERT_TRUE(TFmainAccounts::hesab_sandog());
+    EXPECT_EQ(scalar("SELECT string_agg(code || ':' || COALESCE(mog_n::text, '-') || ':' || closeaccount, ' ' ORDER BY code) FROM bank")
+                  .toString(),
+              "0:500.0000:0 1:-:1 2:-:0");
+    EXPECT_EQ(TFmainAccounts::Sand_Mog(0), Money::fromWhole(500));
+    EXPECT_EQ(TFmainAccounts::Sand_Mog(9), *Money::parse(u"2999.5"));
+    EXPECT_EQ(TFmainAccounts::Sand_Mog(10), Money());
+}
+
+TEST_F(Balances, IncomesAndExpenses)
+{
+    exec("DELETE FROM l_dar");    // the seeded rows 0
+    exec("DELETE FROM hazen");
+    exec("INSERT INTO l_dar (code, sharh) VALUES (0, 'همه'), (3, 'اجاره'), (4, 'بي گردش')");
+    exec("INSERT INTO hazen (code, sharh, mab) VALUES (0, 'همه', 9), (5, 'آب', 9), (6, 'برق', 9), (7, 'گاز', 9)");
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bes = "900"}));
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bed = "100"}));
+    ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 8, .bes = "50"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 5, .bed = "120.5"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 5, .bes = "1000"}));
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 6, .bes = "40"}));   // only credits
+    ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 9, .bed = "10.4"}));
+    for (int code : {0, 3, 4})
+        ASSERT_TRUE(TFmainAccounts::hesab_kol_dar(code));
+    EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mab, ' ' ORDER BY code) FROM l_dar").toString(),
+              "0:850.0000 3:800.0000 4:0.0000");
+    ASSERT_TRUE(TFmainAccounts::hesab_kol_haz());
+    // Debits only, whole units (half away from zero); row 0 holds every expense.
+    EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mab, ' ' ORDER BY code) FROM hazen").toString(),
+              "0:131.0000 5:121.0000 6:0.0000 7:0.0000");
+}
+
+TEST_F(Balances, Gold)
+{
+    ASSERT_TRUE(add(Person{.code = 20, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 21, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 22, .name = "رضايي"}));
+    const QString rows[][3] = {{"20", "0", "10.5"}, {"20", "41", "2"},  {"20", "2", "3"},  {"20", "9", "100"},
+                               {"21", "-1", "4"},   {"21", "21", "1.25"}, {"21", "7", "0.25"}};
+    for (const auto &r : rows)
+        exec("INSERT INTO tala (codn, va, aya) VALUES (?, ?, ?)", {r[0].toInt(), r[1], r[2].toDouble()});
+    for (int code : {20, 21, 22})
+        ASSERT_TRUE(TFmainAccounts::hesab_tala(code));
+    EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mahtala || ':' || mantala, ' ' ORDER BY code) FROM name_mo").toString(),
+              "20:بستانكار:9.5000 21:بدهكار:5.0000 22:بي حساب:0.0000");
+}
