@@ -190,9 +190,10 @@ TEST(Startup, TheUpgradeSaysItIsDoneOnlyAfterARunWithoutFailure)
     struct Case { const char *what; const char *sabotage; QStringList told; };
     const Case cases[] = {
         {"a fresh database", "", {MessageAnswers::asShown(kUpgradeDone)}},
-        // memo1 taken by a view: the statements that alter the table fail, in the registry's
-        // build and again in the company's (company 1 is the registry schema).
-        {"a failing statement", "CREATE SCHEMA hesab1; CREATE VIEW hesab1.memo1 AS SELECT 1 AS x",
+        // memo1 taken by a sequence (views are remade by every run): the statements that alter
+        // the table fail, in the registry's build and again in the company's (company 1 is the
+        // registry schema).
+        {"a failing statement", "CREATE SCHEMA hesab1; CREATE SEQUENCE hesab1.memo1",
          {MessageAnswers::asShown(kUpgradeFailed), MessageAnswers::asShown(kUpgradeFailed)}},
     };
     for (const Case &c : cases) {
