@@ -35,6 +35,9 @@ public:
     // The other of id and display code of a cash-box detail-2 account; 0 when not found or when
     // the user may not use cash-box detail-2 accounts and a message is asked for.
     static int CofferExchenge(int detail2Id, int displayCode, QString &name, bool showMessage);
+    // The logged-in user's default cash box: its detail-2 code and name, filled at login.
+    static inline int CofferDefTaf2 = 0;
+    static inline QString CofferDefTaf2Text;
     // The same for the other detail-2 accounts; prefix goes before the found name.
     static int Taf2Exchenge(int detail2Id, int displayCode, const QString &personCode, QString &name,
                             const QString &prefix, bool showMessage, bool checkPermission);

@@ -36,6 +36,7 @@ void loadCurrentUser(const UserStore::UserRow &u)
     CurrentUserFlags = Permissions::normalised(u.flags);
     taf2set();
     CurrentUser.DefCoffer = u.found;
+    TFmainAccounts::CofferDefTaf2 = TFmainAccounts::CofferExchenge(u.found, 0, TFmainAccounts::CofferDefTaf2Text, false);
 }
 
 // Company access is read from hesab1's permission rows of kind 5; a company without rows is open.

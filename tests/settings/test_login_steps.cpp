@@ -46,10 +46,17 @@ TEST(LoginSteps, AttemptsWithoutTheForm)
     EXPECT_EQ(wrong.step, Step::Refused);
     EXPECT_EQ(wrong.focus, Focus::Password);
     EXPECT_EQ(wrong.notice.text, "رمز ورود اشتباه است مجددا آنرا را وارد كنيد");
+    // His default cash box is a detail-2 account under the cash boxes' detail account.
+    db.exec("INSERT INTO hesab1.taf (code, sharh, codgtaf, va, como) VALUES (61, 'صندوقها', 6, 7, 0)");
+    db.exec("INSERT INTO hesab1.taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (104, 2, 'صندوق فرعي', 61)");
+    db.exec(QStringLiteral("UPDATE hesab1.userk SET found = 104 WHERE codeuser = %1").arg(codes[0]));
     const LoginSteps::Result right = LoginSteps::attempt({" علی ", "pw-ali"}, state);
     EXPECT_EQ(right.step, Step::LoggedIn);
     EXPECT_EQ(CurrentUserCode, codes[0]);
     EXPECT_EQ(CurrentUser.name, "علی");
+    EXPECT_EQ(CurrentUser.DefCoffer, 104);
+    EXPECT_EQ(TFmain::CofferDefTaf2, 2);
+    EXPECT_EQ(TFmain::CofferDefTaf2Text, "صندوق فرعي");
 
     // The seeded first user chooses a first password; the rules are the shared ones.
     LoginSteps::State first;
