@@ -1,4 +1,5 @@
 #include "parties/Form2.h"
+#include "core/ui/Captions.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -38,7 +39,7 @@ QLineEdit *form2Edit(QWidget *parent, QFormLayout *layout, const char *name, con
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    layout->addRow(caption, e);
+    layout->addRow(Captions::shown(caption), e);
     return e;
 }
 
@@ -47,7 +48,7 @@ QComboBox *form2Combo(QWidget *parent, QFormLayout *layout, const char *name, co
     auto *c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
-    layout->addRow(caption, c);
+    layout->addRow(Captions::shown(caption), c);
     return c;
 }
 
@@ -99,7 +100,7 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     lblseri->setObjectName(QStringLiteral("lblseri"));
     series->addWidget(edtseri);
     series->addWidget(lblseri);
-    f->addRow(QStringLiteral("&سري فاکتور"), seriesBox);
+    f->addRow(Captions::shown(QStringLiteral("&سري فاکتور")), seriesBox);
     cbgey = form2Combo(first, f, "cbgey", QStringLiteral("سطح قيمت فروش"), false);
     Memo1 = new QPlainTextEdit(first);
     Memo1->setObjectName(QStringLiteral("Memo1"));

@@ -169,13 +169,13 @@ void drawBarcode(QPainter &p, const QRectF &box, const Primitive &prim, const St
 
 }
 
-QFont makeFont(const FontSpec &spec, const QString &defaultFamily)
+QFont makeFont(const FontSpec &font, const QString &defaultFamily)
 {
-    QFont f(spec.family.isEmpty() ? defaultFamily : spec.family);
-    f.setPointSizeF(spec.size > 0 ? spec.size : 10);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(font.family.isEmpty() ? defaultFamily : font.family);
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     // Unhinted glyphs scale linearly, so the reference metrics hold at every resolution.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

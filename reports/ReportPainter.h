@@ -16,7 +16,7 @@ constexpr double kReferenceDpi = 1200;
 inline double mmToRef(double mm) { return mm * kReferenceDpi / 25.4; }
 inline double refToMm(double ref) { return ref * 25.4 / kReferenceDpi; }
 
-QFont makeFont(const FontSpec &spec, const QString &defaultFamily);
+QFont makeFont(const FontSpec &font, const QString &defaultFamily);
 
 struct MeasuredText {
     double height = 0;           // mm of all lines

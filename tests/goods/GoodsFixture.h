@@ -29,7 +29,7 @@ protected:
     void sql(const QString &statement, const QVariantList &values = {});
     QVariant value(const QString &statement, const QVariantList &values = {});
     QList<QVariantList> rowsOf(const QString &statement, const QVariantList &values = {});
-    void goods(const GoodsSpec &spec);
+    void goods(const GoodsSpec &row);
     void setting(int code, const QString &value);
     // Makes Permissions::allowed(n) give `on` for the logged-in user.
     void allow(int n, bool on = true);
