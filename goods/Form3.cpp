@@ -1,4 +1,5 @@
 #include "goods/Form3.h"
+#include "core/FmainStock.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -30,18 +31,6 @@ QString goodsListSetting(int code)
 bool goodsListSettingAbove0(int code)
 {
     return goodsListSetting(code).trimmed().toDouble() > 0;
-}
-
-// The active-item test of the choice: flag 1371 or a code below 1 pass at once.
-// Stands in for the main window's active-goods check until that lookup is built.
-bool goodsPickActive(int code)
-{
-    if (Permissions::allowed(1371) || code < 1)
-        return true;
-    QSqlQuery q(mainConnection());
-    q.prepare(QStringLiteral("SELECT 1 FROM kala WHERE code = ? AND active = 1"));
-    q.addBindValue(code);
-    return q.exec() && q.next();
 }
 
 }
@@ -257,6 +246,9 @@ void TForm3::FormClose()
     if (a.enableOnClose)
         if (const GoodsPick::Target *t = GoodsPick::target(GoodsPickMode); t && t->enable)
             t->enable();
+    if (sortedGridColumn >= 0)
+        TFmain::SaveSettings(18, QString::number(sortedGridColumn) + QLatin1Char(';') + QString::number(SortMarker),
+                             QStringLiteral("مرتب سازی کالاها"));
     TFmain::SaveSettings(482, QString::number(nserach), QStringLiteral("عنوان جستجو در کالاها"));
     iskharid = true;
     // A typed letter is not carried into the next opening.
@@ -305,6 +297,22 @@ void TForm3::setserachqry()
     if (!listbox.trimmed().isEmpty() && rows.isOpen() && nserach == 0)
         for (int r = 0; r < sql1.rowCount(); ++r)
             if (sql1.data(sql1.index(r, rows.column(QStringLiteral("code")))).toString().startsWith(listbox.trimmed())) {
+                current = r;
+                break;
+            }
+    emit changed();
+}
+
+void TForm3::sortByGridColumn(int position, int modelColumn)
+{
+    const int codeColumn = rows.column(QStringLiteral("code"));
+    const QVariant code = current >= 0 ? sql1.data(sql1.index(current, codeColumn)) : QVariant();
+    SortMarker = position == sortedGridColumn && SortMarker == 1 ? 2 : 1;
+    sortedGridColumn = position;
+    sql1.sort(modelColumn, SortMarker == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (code.isValid())
+        for (int r = 0; r < sql1.rowCount(); ++r)
+            if (sql1.data(sql1.index(r, codeColumn)) == code) {
                 current = r;
                 break;
             }
@@ -435,10 +443,8 @@ int TForm3::BitBtn3Click()
         return 0;
     }
     const int code = codeValue.toInt();
-    if (!goodsPickActive(code)) {
-        FarsiShowMessage(QStringLiteral("شما به کالای غیرفعال دسترسی ندارید."), mtError);
+    if (!TFmainStock::CheckActiveKala(code, true))
         return 0;
-    }
     const QString name = field(QStringLiteral("name")).toString();
     LastPickedGoodsCode = code;
     const GoodsPick::Action a = GoodsPick::action(GoodsPickMode);

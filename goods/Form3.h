@@ -67,6 +67,11 @@ public:
     void FormShow();
     void FormActivate();
     void FormClose();
+    // A title click on the grid column at `position` (its place in the grid's column table):
+    // sorts by it, a second click on the same column the other way; the row stays on its item.
+    void sortByGridColumn(int position, int modelColumn);
+    int sortedGridColumn = -1;  // stored in setting 18 on close, with SortMarker
+    int SortMarker = 0;         // 1 ascending, 2 descending
     void setserachqry();
     void findcode(int code);
     // Loads the rows again with the procedure's parameters; false (after the message) on failure.

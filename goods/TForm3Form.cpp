@@ -110,6 +110,13 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
         for (const QModelIndex &i : DBGrid3->selectionModel()->selectedRows())
             c.selectedRows.insert(i.row());
     });
+    connect(DBGrid3->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        for (int i = 0; i < int(std::size(kGoodsGridColumns)); ++i)
+            if (col < c.rows.columnCount() && c.rows.columns()[col] == QLatin1String(kGoodsGridColumns[i].first)) {
+                c.sortByGridColumn(i, col);
+                return;
+            }
+    });
     connect(DBGrid3, &QTableView::doubleClicked, this, [this] {
         if (c.chooseEnabled)
             c.BitBtn3Click();

@@ -1,9 +1,11 @@
 #include "goods/nkala.h"
 #include "core/Fmain.h"
+#include "core/FmainStock.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
+#include "core/db/StockLookups.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
@@ -380,11 +382,10 @@ QString &levelPriceEdit(Tnkala &f, int level)
 }
 void deriveLevelPrice(Tnkala &f, int level)
 {
-    const Money purchase = Money::fromWhole(PriceLevels::amountOf(f.geyk).whole());
-    const auto price = PriceLevels::derive(mainConnection(), purchase, PriceLevels::amountOf(f.Edt_Sood[level - 1]),
-                                           f.ch_Round[level - 1]);
-    if (price)
-        levelPriceEdit(f, level) = Tnkala::formatPrice(price->toString());
+    const qint64 purchase = PriceLevels::amountOf(f.geyk).whole();
+    const Money price = TFmainStock::Getgeylevels(f.ch_Round[level - 1] ? 1 : 0, purchase,
+                                                  PriceLevels::percentOf(f.Edt_Sood[level - 1]));
+    levelPriceEdit(f, level) = Tnkala::formatPrice(price.toString());
 }
 }
 
@@ -931,9 +932,12 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         if (!runSaveStep(q, QStringLiteral("nkala")))
             return fail(q);
     }
-    // Step 26.
-    if (recomputeStock && !recomputeStock(code))
-        return fail(q);
+    // Step 26: the item's stock columns from the stock card.
+    if (QString stockError; !StockLookups::kala(d, code, TFmainStock::stockDecimals(), &stockError)) {
+        t.rollback();
+        FarsiShowMessage(stockError.isEmpty() ? QStringLiteral("ذخیره اطلاعات کالا انجام نشد") : stockError, mtError);
+        return Written::Failed;
+    }
     if (beforeCommit && !beforeCommit())
         return fail(q);
     if (!t.commit())

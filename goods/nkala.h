@@ -128,8 +128,6 @@ public:
     // The units form's write-back for its modes 2 to 6.
     void unitChosen(int mode, int code, const QString &unitName);
 
-    // Recomputes an item's stock columns from the stock card; set where that service is built.
-    static inline std::function<bool(int code)> recomputeStock;
     // Test seam: runs inside the save's transaction before it commits; false fails the save.
     static inline std::function<bool()> beforeCommit;
     // Test seam: runs inside the save's transaction just before the item row is written.

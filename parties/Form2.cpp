@@ -1,13 +1,17 @@
 #include "parties/Form2.h"
 #include "core/ui/Captions.h"
 #include "core/Fmain.h"
+#include "core/FmainAccounts.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/Lookups.h"
+#include "core/ui/Pickers.h"
 #include "parties/DetailGrid.h"
+#include "parties/PersonDetail2.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonSave.h"
 #include "parties/list_name.h"
@@ -26,6 +30,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QPointer<TForm2> Form2;
@@ -49,6 +54,38 @@ QComboBox *form2Combo(QWidget *parent, QFormLayout *layout, const char *name, co
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
     layout->addRow(Captions::shown(caption), c);
+    return c;
+}
+
+// A field with a small picker button beside it, in one row.
+QToolButton *withPickButton(QWidget *parent, QFormLayout *layout, QWidget *field, const char *buttonName, const QString &caption)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    field->setParent(box);
+    auto *button = new QToolButton(box);
+    button->setObjectName(QString::fromLatin1(buttonName));
+    button->setText(QStringLiteral("+"));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    layout->addRow(Captions::shown(caption), box);
+    return button;
+}
+
+QLineEdit *pickEdit(const char *name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QComboBox *pickCombo(const char *name)
+{
+    auto *c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
     return c;
 }
 
@@ -85,7 +122,8 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     Edit1 = form2Edit(first, f, "Edit1", QStringLiteral("&آدرس منزل"));
     adres = form2Edit(first, f, "adres", QStringLiteral("آدرس محل کار"));
     Edit3 = form2Edit(first, f, "Edit3", QStringLiteral("&شرح"));
-    cod_n = form2Edit(first, f, "cod_n", QStringLiteral("&ويزيتور"));
+    cod_n = pickEdit("cod_n");
+    BitBtn5 = withPickButton(first, f, cod_n, "BitBtn5", QStringLiteral("&ويزيتور"));
     n_dar = new QLabel(first);
     n_dar->setObjectName(QStringLiteral("n_dar"));
     f->addRow(QString(), n_dar);
@@ -181,9 +219,12 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     Codemeli_EDT = form2Edit(second, s, "Codemeli_EDT", QStringLiteral("کد&ملی"));
     Codemeli_EDT->setMaxLength(20);
     Numbershenasname_EDT = form2Edit(second, s, "Numbershenasname_EDT", QStringLiteral("شماره شناسنامه"));
-    Combo_shahr = form2Combo(second, s, "Combo_shahr", QStringLiteral("&نام شهر"), true);
-    Combo_shahr1 = form2Combo(second, s, "Combo_shahr1", QStringLiteral("نام استان"), true);
-    Combo_Shoghl = form2Combo(second, s, "Combo_Shoghl", QStringLiteral("شغل"), true);
+    Combo_shahr = pickCombo("Combo_shahr");
+    BitBtn2 = withPickButton(second, s, Combo_shahr, "BitBtn2", QStringLiteral("&نام شهر"));
+    Combo_shahr1 = pickCombo("Combo_shahr1");
+    ostan_btn = withPickButton(second, s, Combo_shahr1, "ostan_btn", QStringLiteral("نام استان"));
+    Combo_Shoghl = pickCombo("Combo_Shoghl");
+    SpeedButton_shoghl = withPickButton(second, s, Combo_Shoghl, "SpeedButton_shoghl", QStringLiteral("شغل"));
     Moaref = form2Edit(second, s, "Moaref", QStringLiteral("معرف"));
     ShomareEghtesadi_EDT = form2Edit(second, s, "ShomareEghtesadi_EDT", QStringLiteral("ش ا&قتصادي"));
     CodePosti_EDT = form2Edit(second, s, "CodePosti_EDT", QStringLiteral("ک&د پستي"));
@@ -197,7 +238,8 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     ch_ClubMember = new QCheckBox(QStringLiteral("عضويت در باشگاه مشتريان"), clubBox);
     ch_ClubMember->setObjectName(QStringLiteral("ch_ClubMember"));
     club->addRow(ch_ClubMember);
-    codeMember = form2Edit(clubBox, club, "codeMember", QStringLiteral("معرف"));
+    codeMember = pickEdit("codeMember");
+    BitBtn3 = withPickButton(clubBox, club, codeMember, "BitBtn3", QStringLiteral("معرف"));
     NameMember = new QLabel(clubBox);
     NameMember->setObjectName(QStringLiteral("NameMember"));
     club->addRow(QString(), NameMember);
@@ -239,6 +281,39 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     connect(edtseri, &QLineEdit::editingFinished, this, &TForm2::edtseriExit);
     connect(edtCodeEghtesadi, &QLineEdit::editingFinished, this, &TForm2::edtCodeEghtesadiExit);
     connect(codeMember, &QLineEdit::editingFinished, this, &TForm2::codeMemberExit);
+    connect(Taf2V_edt, &QLineEdit::editingFinished, this, &TForm2::Taf2V_edtExit);
+    // Marketer and club introducer: a typed letter, "+" (also Ctrl+"=") or the button opens the
+    // persons picker with addresses.
+    bindPicker(cod_n, PickKind::PersonWithAddress, n_dar, [this] { marketerPicked(); });
+    bindPicker(codeMember, PickKind::PersonWithAddress, NameMember, [this] { introducerPicked(); });
+    auto marketer = [this] {
+        if (pickPerson(cod_n, n_dar))
+            marketerPicked();
+    };
+    auto introducer = [this] {
+        if (pickPerson(codeMember, NameMember))
+            introducerPicked();
+    };
+    bindWidgetKey(cod_n, Qt::Key_Plus, marketer);
+    bindWidgetKey(codeMember, Qt::Key_Plus, introducer);
+    connect(BitBtn5, &QToolButton::clicked, this, marketer);
+    connect(BitBtn3, &QToolButton::clicked, this, introducer);
+    bindWidgetKey(Taf2V_edt, Qt::Key_Plus, [this] { pickMarketerDetail2(); });
+    // City, province and job from their classification lists.
+    struct ListPicker {
+        QComboBox *combo;
+        QToolButton *button;
+        int list;
+        QString caption;
+    };
+    for (const ListPicker &p : {ListPicker{Combo_shahr, BitBtn2, 2, QStringLiteral("طبقه بندي شهر ها")},
+                                ListPicker{Combo_shahr1, ostan_btn, 51, QStringLiteral("طبقه بندي شهر ها")},
+                                ListPicker{Combo_Shoghl, SpeedButton_shoghl, 12, QStringLiteral("طبقه بندي شغل ")}}) {
+        auto open = [this, p] { pickClassification(p.combo, p.list, p.caption); };
+        bindWidgetKey(p.combo, Qt::Key_Plus, open);
+        bindWidgetKey(p.combo->lineEdit(), Qt::Key_Plus, open);
+        connect(p.button, &QToolButton::clicked, this, open);
+    }
     connect(ch_ClubMember, &QCheckBox::toggled, ClubScore_EDT, &QWidget::setEnabled);
 
     // The grids' rules.
@@ -694,6 +769,71 @@ void TForm2::UpDown1Click(int step)
     list_name->test_show = 4001;
 }
 
+bool TForm2::pickPerson(QLineEdit *codeEdit, QLabel *label)
+{
+    if (codeEdit->isReadOnly() || !codeEdit->isEnabled())
+        return false;
+    const PickedRow row = Pickers::choose(
+        {.kind = PickKind::PersonWithAddress, .callerCode = PickCaller::Persons, .parent = this});
+    if (!row.chosen || row.code.toInt() < 1)
+        return false;
+    Pickers::write(row, codeEdit, label);
+    return true;
+}
+
+void TForm2::marketerPicked()
+{
+    cod_nExit();
+    if (!cod_n->text().isEmpty()) {
+        tabs->setCurrentIndex(0);
+        edtVisitorPercent->setFocus();
+    }
+}
+
+void TForm2::introducerPicked()
+{
+    codeMemberExit();
+    if (!codeMember->text().isEmpty())
+        ClubScore_EDT->setFocus();
+}
+
+void TForm2::pickClassification(QComboBox *combo, int list, const QString &caption)
+{
+    const QString old = combo->currentText();
+    const PickedRow row = Pickers::choose(
+        {.kind = PickKind::Classification, .options = {{QStringLiteral("tab"), list}, {QStringLiteral("caption"), caption}},
+         .parent = this});
+    ComboUpdate(list == 12 ? 1 : list);
+    combo->setCurrentText(row.chosen ? row.name : old);
+    tabs->setCurrentIndex(1);
+    combo->setFocus();
+}
+
+void TForm2::Taf2V_edtExit()
+{
+    if (!rowShown(Taf2V_edt))
+        return;
+    int key = 0;
+    if (!PersonDetail2::CheckDetail2Code(Taf2V_edt, cod_n->text(), key, vtaf))
+        vtaf.clear();
+    n_dar->setText(vsh + vtaf);
+}
+
+void TForm2::pickMarketerDetail2()
+{
+    if (cod_n->text().trimmed().toInt() < 1)
+        return;
+    QString name;
+    QString picked;
+    int id = 0;
+    TFmainAccounts::Taf2FormShow(cod_n->text(), Taf2V_edt->text(), name, id, QStringLiteral(" - "), true, QString(), picked);
+    Taf2V_edt->setText(picked);
+    if (id > 0) {
+        vtaf = name;
+        n_dar->setText(vsh + vtaf);
+    }
+}
+
 void TForm2::cod_nExit()
 {
     const int marketer = cod_n->text().trimmed().toInt();
@@ -702,11 +842,16 @@ void TForm2::cod_nExit()
     if (cod_n->text().trimmed().isEmpty() || marketer == 0) {
         cod_n->clear();
         n_dar->clear();
+        vsh.clear();
+        vtaf.clear();
         return;
     }
     if (const auto name = PersonSave::personName(mainConnection(), marketer)) {
         edtVisitorPercent->show();
-        n_dar->setText(*name);
+        vsh = *name;
+        n_dar->setText(vsh);
+        if (rowShown(Taf2V_edt) && !Taf2V_edt->text().trimmed().isEmpty())
+            Taf2V_edtExit();
         return;
     }
     FarsiShowMessage(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
@@ -813,6 +958,20 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
         if (watched == edtcode && !k->text().isEmpty() && k->text().at(0).isPrint() &&
             !(k->text().at(0) >= QLatin1Char('0') && k->text().at(0) <= QLatin1Char('9')))
             return true;
+        // The marketer's detail-2 number takes digits, "+" and Backspace.
+        if (watched == Taf2V_edt && !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Plus &&
+            !(k->text().at(0) >= QLatin1Char('0') && k->text().at(0) <= QLatin1Char('9')))
+            return true;
+        // Ctrl+"=" opens the pickers "+" opens.
+        if ((k->modifiers() & Qt::ControlModifier) && k->key() == Qt::Key_Equal) {
+            for (QWidget *field : std::initializer_list<QWidget *>{cod_n, codeMember, Combo_shahr, Combo_shahr1, Combo_Shoghl,
+                                                                  Combo_shahr->lineEdit(), Combo_shahr1->lineEdit(),
+                                                                  Combo_Shoghl->lineEdit()})
+                if (watched == field) {
+                    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+                    return handleKey(field, &plus);
+                }
+        }
     }
     // A focused entry box turns light yellow.
     auto *box = qobject_cast<QLineEdit *>(watched);

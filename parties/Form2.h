@@ -16,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class DetailGrid;
 
 using TForm2Base = TFirstForm;
@@ -39,6 +40,11 @@ public:
     void close_1Click();
     void UpDown1Click(int step);
     void cod_nExit();
+    // The marketer's detail-2 number: checked on leaving, "+" opens the detail-2 picker.
+    void Taf2V_edtExit();
+    void pickMarketerDetail2();
+    // The classification picker of a city, province or job list (list numbers 2, 51, 12).
+    void pickClassification(QComboBox *combo, int list, const QString &caption);
     void edtCodeEghtesadiExit();
     void edtseriExit();
     void codeMemberExit();
@@ -67,6 +73,8 @@ public:
     QString tel;
     QString des;
     QString arzBase;
+    QString vsh;   // the marketer's name
+    QString vtaf;  // the marketer's detail-2 caption
 
     QTabWidget *tabs = nullptr;
     QLabel *code = nullptr;  // "ثبت نشده" for a new person
@@ -87,6 +95,7 @@ public:
     QWidget *clubBox = nullptr, *seriesBox = nullptr, *currencyBox = nullptr, *creditBox = nullptr;
     DetailGrid *Tel_DBG = nullptr, *Saier_DBG = nullptr, *Relation_DBG = nullptr, *MaxCredit_dbg = nullptr;
     DetailGrid *tafsili_DBG = nullptr, *dbg_mandeh_arzi = nullptr;
+    QToolButton *BitBtn5 = nullptr, *BitBtn3 = nullptr, *BitBtn2 = nullptr, *ostan_btn = nullptr, *SpeedButton_shoghl = nullptr;
     QPushButton *save_1 = nullptr, *BitBtn1 = nullptr, *close_1 = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;
 
 public slots:
@@ -103,6 +112,10 @@ private:
     void showRow(QWidget *field, bool visible);
     bool rowShown(QWidget *field) const { return shownRows_.value(field, true); }
     bool saveAndRefresh(bool renew);
+    // The persons picker with addresses into a code field and its name label; true on a choice.
+    bool pickPerson(QLineEdit *codeEdit, QLabel *label);
+    void marketerPicked();
+    void introducerPicked();
     bool shown_ = false;
     QHash<QWidget *, bool> shownRows_;
 };

@@ -1,7 +1,7 @@
 #include "parties/PersonDetailRows.h"
+#include "core/FmainAccounts.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
-#include "parties/PartyLookups.h"
 #include "parties/PersonIds.h"
 
 #include <QSqlError>
@@ -253,7 +253,8 @@ QString detail2Rule(DetailRow &r, bool firstRow, const QString &personCode, bool
         return {};
     }
     QString caption;
-    const int key = partyLookups().Taf2Exchenge ? partyLookups().Taf2Exchenge(r.tabaghehBandiId, personCode, caption) : 0;
+    // The user's permission is checked; the rule gives its own message.
+    const int key = TFmainAccounts::Taf2Exchenge(0, r.tabaghehBandiId, personCode, caption, QString(), false, true);
     if (key <= 0) {
         r.tabaghehBandiId = 0;
         r.codetaf2 = 0;

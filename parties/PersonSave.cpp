@@ -1,6 +1,7 @@
 #include "parties/PersonSave.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainSettings.h"
+#include "core/db/Balances.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -8,7 +9,6 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/values/NumberText.h"
-#include "parties/PartyLookups.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonIds.h"
 
@@ -338,8 +338,8 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
             return fail(q);
     }
     // 10. The stored balance.
-    if (partyLookups().hesab_kol)
-        partyLookups().hesab_kol(code);
+    if (!Balances::person(db, code, &out.error))
+        return false;
     // 11. Audit.
     if (data) {
         bool logged = true;

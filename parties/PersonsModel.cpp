@@ -1,10 +1,20 @@
 #include "parties/PersonsModel.h"
+#include "core/FmainAmounts.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlValues.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+
+void PersonsModel::setGroupDigits(bool on)
+{
+    if (groupDigits_ == on)
+        return;
+    groupDigits_ = on;
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, columnCount() - 1), {Qt::DisplayRole});
+}
 
 PersonsModel::PersonsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -100,7 +110,8 @@ QVariant PersonsModel::data(const QModelIndex &index, int role) const
         const QString name = columns_.fieldName(index.column());
         if (role == Qt::DisplayRole && (name == QLatin1String("man_n") || name == QLatin1String("man_f"))) {
             const Money m = SqlValues::moneyOrZero(v);
-            return m.toString(m.hasFraction() ? 4 : 0);
+            const QString text = m.toString(m.hasFraction() ? 4 : 0);
+            return groupDigits_ ? TFmainAmounts::vel1(text) : text;
         }
         return v;
     }

@@ -20,6 +20,9 @@ public:
     void setSource(const BoundCondition &source) { source_ = source; }
     const BoundCondition &source() const { return source_; }
     void setCondition(const BoundCondition &condition) { condition_ = condition; }
+    // Balances shown with digit grouping (the default) or as plain numbers.
+    void setGroupDigits(bool on);
+    bool groupDigits() const { return groupDigits_; }
     const BoundCondition &condition() const { return condition_; }
     // Drops the fetched rows and reads the first block; false with lastError() on a failure.
     bool reopen();
@@ -50,6 +53,7 @@ private:
     bool fetch(const QString &codeCondition, const QVariantList &codeValues, int limit);
     QSqlDatabase db() const;
 
+    bool groupDigits_ = true;
     BoundCondition source_;
     BoundCondition condition_;
     QList<QSqlRecord> rows_;

@@ -169,6 +169,11 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     personsBox->addLayout(footer);
     lblCount = listDetailLabel(this, footer, "lblCount");
     lblSum = listDetailLabel(this, footer, "lblSum");
+    ChCurrenyForAzri = new QCheckBox(QStringLiteral("نمایش جداکننده"), this);
+    ChCurrenyForAzri->setObjectName(QStringLiteral("ChCurrenyForAzri"));
+    ChCurrenyForAzri->hide();
+    footer->addWidget(ChCurrenyForAzri);
+    connect(ChCurrenyForAzri, &QCheckBox::toggled, this, [this](bool on) { sql1->setGroupDigits(on); });
 
     auto *bottom = new QHBoxLayout;
     root->addLayout(bottom);
@@ -197,12 +202,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     detail2Panel->hide();
     bottom->addWidget(detail2Panel);
 
-    Panel19 = new QWidget(this);
-    Panel19->setObjectName(QStringLiteral("Panel19"));
-    Panel19->hide();
-    Panel11 = new QWidget(this);
-    Panel11->setObjectName(QStringLiteral("Panel11"));
-    Panel11->hide();
+    buildPanels();
 
     connect(listbox, &QLineEdit::textChanged, this, [this] { listboxChange(); });
     connect(nserach, &QComboBox::currentIndexChanged, this, &Tlist_name::nserachChange);
@@ -240,7 +240,6 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &Tlist_name::BitBtn3Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
-    connect(BitBtn16, &QPushButton::clicked, this, [this] { Panel19->show(); });
 
     // The function keys and Esc through the base form; nothing while the picture panel is shown.
     auto key = [this](int k, QPushButton *b, std::function<void()> run) {
@@ -252,11 +251,12 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     key(Qt::Key_F2, BitBtn2, [this] { BitBtn2Click(); });
     key(Qt::Key_F3, BitBtn6, [this] { BitBtn6Click(); });
     key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
+    key(Qt::Key_F10, BitBtn12, [this] { BitBtn12Click(); });
     key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
     key(Qt::Key_F12, nullptr, [this] { listbox->setFocus(); });
     key(Qt::Key_Escape, nullptr, [this] {
         if (Panel19->isVisible())
-            Panel19->hide();
+            hideDetails();
         else
             close();
     });
@@ -311,13 +311,23 @@ void Tlist_name::FormShow()
     BitBtn5->setEnabled(test_show != PersonPickOutcomes::kBrowse);
     // 10.
     applyPermissions();
+    // 11. The picture panel where it was left.
+    showPictureAtStart();
+    // Balances grouped, or with setting 308 plain until the separator box is ticked.
+    {
+        QString plain;
+        TFmain::LoadSettings(308, plain);
+        const bool currencyUnit = plain.trimmed() == QLatin1String("1");
+        ChCurrenyForAzri->setVisible(currencyUnit);
+        sql1->setGroupDigits(!currencyUnit || ChCurrenyForAzri->isChecked());
+    }
     // 12. The search field.
     QString field;
     TFmain::LoadSettings(20, field);
     int index = field.trimmed().toInt();
     if (searchindex == 100)
         index = PersonsQuery::kCodeNameField;
-    Panel19->hide();
+    hideDetails();
     // 13. A typed key from a lookup.
     if (!codeX.trimmed().isEmpty())
         index = PersonsQuery::kCodeNameField;
@@ -562,6 +572,8 @@ void Tlist_name::DataSource1DataChange()
                       QStringLiteral("   تاريخ ازدواج: ") + current(QStringLiteral("mary_date")).toString() +
                       QStringLiteral("   تاريخ افتتاح: ") + current(QStringLiteral("datestart")).toString());
     lblCherk->setText(QStringLiteral("شركت: ") + current(QStringLiteral("cherk")).toString());
+    if (Panel11->isVisible())
+        loadPicture();
     lblZamin->setText(QStringLiteral("شرح: ") + current(QStringLiteral("zamin")).toString());
     lblAddres->setText(QStringLiteral("آدرس: ") + current(QStringLiteral("addres")).toString());
     lblAddres2->setText(QStringLiteral("آدرس منزل: ") + current(QStringLiteral("addres2")).toString());
@@ -677,6 +689,8 @@ bool Tlist_name::eventFilter(QObject *watched, QEvent *event)
     // The base form filters the whole application: only this window's own widgets count here.
     if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
         return Tlist_nameBase::eventFilter(watched, event);
+    if (dragPanel(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && listKey(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == listbox && event->type() == QEvent::KeyPress) {

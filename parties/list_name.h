@@ -8,6 +8,8 @@
 #include "parties/PersonsQuery.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPoint>
 #include <QPointer>
 
 class QCheckBox;
@@ -53,6 +55,13 @@ public:
     void BitBtn3Click();
     void BitBtn6Click();
     void Button1Click();
+    // The picture panel: F10 shows it, "خروج" hides it, "ثبت تنظيمات" keeps its place.
+    void BitBtn12Click();
+    void BitBtn11Click();
+    void BitBtn13Click();
+    // The details panel of the current person.
+    void BitBtn16Click();
+    void hideDetails();
     void ClearForm2(TForm2 &form);
     void updateRecord(TForm2 &form);
 
@@ -91,6 +100,10 @@ public:
     QTableWidget *Saier_DBG = nullptr;
     QWidget *Panel19 = nullptr;  // details
     QWidget *Panel11 = nullptr;  // picture
+    QLabel *Image1 = nullptr;
+    QCheckBox *chkAutoPicture = nullptr;
+    QCheckBox *ChCurrenyForAzri = nullptr;  // digit grouping of the balances (setting 308)
+    QPushButton *BitBtn11 = nullptr, *BitBtn13 = nullptr, *BitBtn15 = nullptr;
     QWidget *detail2Panel = nullptr;
     QLabel *lblCount = nullptr;
     QLabel *lblSum = nullptr;
@@ -114,6 +127,11 @@ protected:
 
 private:
     void applyPermissions();
+    void buildPanels();
+    void setMainPanelEnabled(bool enabled);
+    void showPictureAtStart();
+    void loadPicture();
+    bool dragPanel(QObject *watched, QEvent *event);
     void reopenGroups();
     void fillGroupWidgets();
     void openPersons(const BoundCondition &extra);
@@ -128,6 +146,9 @@ private:
     bool groupSignals_ = true;
     bool selectOnEntry_ = true;
     bool inFocusIn_ = false;
+    bool FDragging = false;
+    QPoint FDragOfs;
+    QHash<QString, QLabel *> detailLabels_;
     WorkingTable tblxKol_{QStringLiteral("tblx_kol")};
     WorkingTable tblx_{QStringLiteral("tblx")};
 };

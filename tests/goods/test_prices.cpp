@@ -1,5 +1,6 @@
 // Level prices derived from the purchase price: profit half to even, then the database rounding.
 #include "GoodsFixture.h"
+#include "core/FmainStock.h"
 #include "goods/PriceLevels.h"
 #include "goods/nkala.h"
 
@@ -7,22 +8,23 @@
 
 using namespace kdtest;
 
-TEST(PriceLevels, ProfitIsExactAndHalvesGoToEven)
+class LevelPrices : public GoodsTest {};
+
+TEST_F(LevelPrices, ProfitIsExactAndHalvesGoToEven)
 {
     struct Case {
-        const char *purchase, *percent, *expected;
+        qint64 purchase;
+        const char *percent, *expected;
     };
-    const Case cases[] = {{"123400", "20", "148080"}, {"112400", "20", "134880"}, {"132400", "0", "132400"},
-                          {"25", "10", "28"}, {"15", "10", "16"}, {"1005", "0.5", "1010"}, {"1015", "0.5", "1020"}};
+    const Case cases[] = {{123400, "20", "148080"}, {112400, "20", "134880"}, {132400, "0", "132400"},
+                          {25, "10", "28"}, {15, "10", "16"}, {1005, "0.5", "1010"}, {1015, "0.5", "1020"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.purchase);
-        EXPECT_EQ(PriceLevels::withProfit(*Money::parse(QString::fromLatin1(c.purchase)), *Money::parse(QString::fromLatin1(c.percent))),
+        EXPECT_EQ(TFmainStock::Getgeylevels(0, c.purchase, PriceLevels::percentOf(QString::fromLatin1(c.percent))),
                   *Money::parse(QString::fromLatin1(c.expected)));
     }
     EXPECT_EQ(PriceLevels::times(*Money::parse(u"2.25"), *Money::parse(u"1000")), *Money::parse(u"2250"));
 }
-
-class LevelPrices : public GoodsTest {};
 
 TEST_F(LevelPrices, DerivedFromThePurchasePriceWhenItChanges)
 {

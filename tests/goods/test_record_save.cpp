@@ -71,10 +71,14 @@ const QString kRows = QStringLiteral("v/0/1/2.25/2250/موجودي اول دور
 
 TEST_F(RecordSave, NewItemWritesItsOpeningStockAndAnUpdateRewritesIt)
 {
+    // Stock quantities keep three decimals.
+    setting(563, "3");
     auto f = newItem();
     ASSERT_TRUE(f->BitBtn6Click());
     EXPECT_EQ(opening(10), kRows);
     EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 3.25);
+    // The stock column is recounted from the stock card inside the save.
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 10").toDouble(), 3.25);
     EXPECT_EQ(value("SELECT ekh FROM kala WHERE code = 10").toString(), "10");
     EXPECT_EQ(value("SELECT count(*) FROM event WHERE eventcode = 1 AND numsanad = 10").toInt(), 1);
 
@@ -90,6 +94,7 @@ TEST_F(RecordSave, NewItemWritesItsOpeningStockAndAnUpdateRewritesIt)
     ASSERT_TRUE(z->BitBtn6Click());
     EXPECT_EQ(opening(10), QString());
     EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 0.0);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 10").toDouble(), 0.0);
 }
 
 TEST_F(RecordSave, ATakenCodeAsksAndTheSaveRepeatsWithTheNewCode)

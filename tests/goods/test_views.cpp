@@ -5,6 +5,7 @@
 #include "goods/TvahedForm.h"
 #include "core/ui/ModalHook.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -131,4 +132,38 @@ TEST_F(Views, PlusInTheBaseUnitPicksFromTheUnitsForm)
     EXPECT_EQ(c.Label1, "بسته");
     EXPECT_EQ(unit->text(), "3");
     EXPECT_FALSE(vahed);
+}
+
+TEST_F(Views, TitleClickSortsAndTheSortIsKeptOnClose)
+{
+    goods({.code = 1, .name = "ب", .gcod = 1});
+    goods({.code = 2, .name = "الف", .gcod = 1});
+    goods({.code = 3, .name = "پ", .gcod = 1});
+    GoodsPickMode = 0;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    c.findcode(3);
+    const int nameColumn = c.rows.column(QStringLiteral("name"));
+    const int codeColumn = c.rows.column(QStringLiteral("code"));
+    QHeaderView *header = list.DBGrid3->horizontalHeader();
+    auto clickTitle = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(nameColumn) + 5, 5));
+    };
+    auto codes = [&] {
+        QStringList out;
+        for (int r = 0; r < c.sql1.rowCount(); ++r)
+            out << c.sql1.data(c.sql1.index(r, codeColumn)).toString();
+        return out.join(',');
+    };
+    clickTitle();
+    EXPECT_EQ(codes(), "2,1,3");
+    EXPECT_EQ(c.sql1.data(c.sql1.index(c.current, codeColumn)).toInt(), 3);
+    clickTitle();
+    EXPECT_EQ(codes(), "3,1,2");
+    EXPECT_EQ(c.current, 0);
+    QTest::keyClick(&list, Qt::Key_Escape);
+    // The name is the grid's column 2; the second click sorted descending.
+    EXPECT_EQ(value("SELECT name FROM setting WHERE code = 18").toString(), "2;2");
 }

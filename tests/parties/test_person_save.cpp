@@ -90,6 +90,9 @@ TEST_F(PersonSaveTest, NewPersonWritesRowAccountDetailRowsAndBalancedOpening)
               4);
     EXPECT_EQ(db_.scalar("SELECT sum(bed) = sum(bes) AND sum(bed) = 1300.5 FROM hesab1.kol WHERE va = 'a'").toBool(), true);
     EXPECT_EQ(db_.scalar("SELECT bed FROM hesab1.kol WHERE noa = 'm' AND bed > 0").toString().toDouble(), 1000);
+    // The stored balance is recomputed from those postings.
+    EXPECT_EQ(db_.scalar("SELECT mah_n || '|' || man_n::numeric(19,1) FROM hesab1.name_mo WHERE code = 2").toString(),
+              "بدهكار|699.5");
     // Detail rows: the phone with its own SMS tick, the contact, the credit total as text.
     EXPECT_EQ(db_.scalar("SELECT string_agg(va || ':' || comment || ':' || coalesce(darfn, 0), ',' ORDER BY va) FROM hesab1.detailtbl"
                          " WHERE idmaster = 2").toString(),

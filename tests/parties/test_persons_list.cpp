@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -294,4 +296,74 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
                     " AND is_salary = 1 AND code_personley_salary = 'P' || code"),
               6);
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.taf WHERE va = 1"), 3);
+}
+
+TEST_F(PersonsListTest, PictureAndDetailsPanels)
+{
+    QPixmap pixmap(40, 30);
+    pixmap.fill(Qt::darkGreen);
+    const QString file = QStringLiteral(KD_ARTIFACTS "/person_picture.png");
+    ASSERT_TRUE(pixmap.save(file));
+    db_.exec("INSERT INTO hesab1.tabaghehbandi (va, sharh) VALUES ('j', 'معلم')");
+    db_.exec(QStringLiteral("UPDATE hesab1.name_mo SET pic = '%1', codemelli = '0012345679', moaref = 'حسن', man_n = 1234567,"
+                            " shoghl = (SELECT code FROM hesab1.tabaghehbandi WHERE sharh = 'معلم') WHERE code = 1")
+                 .arg(file));
+    list().test_show = 100;
+    list().show();
+    ASSERT_TRUE(list().moveToCode(1));
+
+    // F10 shows the picture over a disabled list; its place is kept with automatic showing.
+    QTest::keyClick(list().DBGrid1, Qt::Key_F10);
+    ASSERT_TRUE(list().Panel11->isVisible());
+    EXPECT_FALSE(list().DBGrid1->isEnabled());
+    EXPECT_FALSE(list().Image1->pixmap().isNull());
+    list().Panel11->move(40, 50);
+    // Dragged by its picture: the grab point is the middle of the picture.
+    auto mouse = [&](QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, list().Image1->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list().Image1, &e);
+    };
+    const QPoint middle(list().Image1->width() / 2, list().Image1->height() / 2);
+    mouse(QEvent::MouseButtonPress, middle);
+    mouse(QEvent::MouseMove, middle + QPoint(30, 20));
+    mouse(QEvent::MouseButtonRelease, middle + QPoint(30, 20));
+    EXPECT_EQ(list().Panel11->pos(), QPoint(70, 70));
+    list().grab().save(QStringLiteral(KD_ARTIFACTS "/persons_picture_panel.png"));
+    list().BitBtn13->click();
+    EXPECT_FALSE(list().Panel11->isVisible());
+    EXPECT_TRUE(list().DBGrid1->isEnabled());
+    EXPECT_EQ(db_.scalar("SELECT string_agg(code || ':' || name || ':' || coalesce(share, ''), ',' ORDER BY code)"
+                         " FROM hesab1.setting WHERE code IN (8, 9)").toString(),
+              "8:70:,9:70:set");
+    list().hide();
+    list().show();
+    EXPECT_TRUE(list().Panel11->isVisible());
+    EXPECT_EQ(list().Panel11->pos(), QPoint(70, 70));
+    list().BitBtn11->click();
+
+    // The details of the current person; Esc hides them.
+    list().BitBtn16->click();
+    ASSERT_TRUE(list().Panel19->isVisible());
+    auto detail = [&](const char *field) { return list().Panel19->findChild<QLabel *>(QStringLiteral("lbl_") + field)->text(); };
+    EXPECT_EQ(detail("codemelli"), "0012345679");
+    EXPECT_EQ(detail("shoghl"), "معلم");
+    EXPECT_EQ(detail("moaref"), "حسن");
+    QTest::keyClick(list().BitBtn15, Qt::Key_Escape);
+    EXPECT_FALSE(list().Panel19->isVisible());
+    EXPECT_TRUE(list().DBGrid1->isEnabled());
+
+    // Balances grouped; with setting 308 plain until the separator box is ticked.
+    const QModelIndex balance = list().sql1->index(list().currentRow(), list().sql1->columnOf("man_n"));
+    EXPECT_EQ(balance.data().toString(), "1,234,567");
+    setSetting(308, "1");
+    list().hide();
+    list().show();
+    ASSERT_TRUE(list().ChCurrenyForAzri->isVisible());
+    ASSERT_TRUE(list().moveToCode(1));
+    const QModelIndex plain = list().sql1->index(list().currentRow(), list().sql1->columnOf("man_n"));
+    EXPECT_EQ(plain.data().toString(), "1234567");
+    list().ChCurrenyForAzri->click();
+    EXPECT_EQ(plain.data().toString(), "1,234,567");
+    list().hide();
 }

@@ -1,7 +1,0 @@
-#include "parties/PartyLookups.h"
-
-PartyLookups &partyLookups()
-{
-    static PartyLookups lookups;
-    return lookups;
-}

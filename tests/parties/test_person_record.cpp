@@ -1,0 +1,185 @@
+// The person record's pickers driven by keys: marketer and club introducer from the persons
+// picker with addresses, the marketer's detail-2 number, and the city, province and job lists.
+#include "PartiesFixture.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/Pickers.h"
+#include "parties/Form2.h"
+#include "parties/PersonDetailRows.h"
+#include "support/MessageAnswers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+namespace rowsOf = PersonDetailRows;
+
+class PersonRecordTest : public PartiesTest {
+protected:
+    void SetUp() override
+    {
+        PartiesTest::SetUp();
+        addGroups({{0, "کليه اشخاص"}, {3, "مشتريان", -1, 55, 21}});
+        addPersons({{1, 3, "احمدی", "علی"}, {8, 3, "مهدوی", "رضا"}});
+        // Person 8's detail account 60 holds detail-2 account 100 (number 7); 102 (number 9) floats.
+        db_.exec("INSERT INTO hesab1.taf (code, sharh, codgtaf, va, como) VALUES (60, 'مهدوی', 21, 1, 55)");
+        db_.exec("UPDATE hesab1.name_mo SET codetaf = 60 WHERE code = 8");
+        db_.exec("INSERT INTO hesab1.taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), (102, 9, 'پروژه ب', NULL)");
+        db_.exec("INSERT INTO hesab1.tabaghehbandi (va, sharh) VALUES ('s', 'تبریز'), ('s', 'تهران'), ('9', 'فارس'), ('j', 'معلم')");
+        onlyFlags({971});
+        CurrentUser.Taf2Person = true;
+        CurrentUser.Taf2float = false;
+        form = std::make_unique<TForm2>();
+        form->CLS(20);
+        form->show();
+    }
+    void TearDown() override
+    {
+        for (int kind : {PickKind::PersonWithAddress, PickKind::Detail2, PickKind::Classification})
+            Pickers::removePicker(kind);
+        form.reset();
+        PartiesTest::TearDown();
+    }
+    // A picker of `kind` that records its requests and gives `row` (nothing chosen when its code is empty).
+    void answerPicks(int kind, PickedRow row)
+    {
+        row.chosen = !row.code.isEmpty();
+        Pickers::registerPicker(kind, [this, row](const PickRequest &r) {
+            requests.append(r);
+            return row;
+        });
+    }
+    void leave(QLineEdit *edit)
+    {
+        edit->setFocus();
+        emit edit->editingFinished();
+    }
+
+    std::unique_ptr<TForm2> form;
+    QList<PickRequest> requests;
+};
+
+TEST_F(PersonRecordTest, MarketerFromThePickerWithHisDetailTwoAccount)
+{
+    answerPicks(PickKind::PersonWithAddress, {.code = "8", .name = "رضا مهدوی"});
+    TForm2 &f = *form;
+    // "+" opens the picker without a search; a typed letter opens it on that letter.
+    f.cod_n->setFocus();
+    QTest::keyClick(f.cod_n, Qt::Key_Plus);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].search, QString());
+    EXPECT_EQ(f.cod_n->text(), "8");
+    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی");
+    EXPECT_EQ(f.focusWidget(), f.edtVisitorPercent);
+    f.cod_n->clear();
+    f.cod_n->setFocus();
+    QTest::keyClicks(f.cod_n, "m");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].search, "m");
+    EXPECT_EQ(f.cod_n->text(), "8");
+
+    // The marketer's own detail-2 number adds its caption; another one is refused.
+    f.Taf2V_edt->setText("7");
+    leave(f.Taf2V_edt);
+    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی - پروژه الف");
+    {
+        MessageAnswers answers({1});
+        f.Taf2V_edt->setText("9");
+        leave(f.Taf2V_edt);
+        EXPECT_EQ(answers.texts(), QStringList{"کد تفصيلي وارد شده وجود ندارد"});
+    }
+    EXPECT_EQ(f.Taf2V_edt->text(), "");
+    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی");
+    // Letters do not go in; "+" opens the detail-2 picker for the marketer.
+    f.Taf2V_edt->setFocus();
+    QTest::keyClicks(f.Taf2V_edt, "x");
+    EXPECT_EQ(f.Taf2V_edt->text(), "");
+    answerPicks(PickKind::Detail2, {.code = "7", .name = "پروژه الف"});
+    QTest::keyClick(f.Taf2V_edt, Qt::Key_Plus);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[2].options.value("person").toInt(), 8);
+    EXPECT_EQ(f.Taf2V_edt->text(), "7");
+    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی - پروژه الف");
+    EXPECT_EQ(f.entry().marketerTaf2, "7");
+
+    // Ctrl+"=" in the club introducer opens the same picker.
+    f.tabs->setCurrentIndex(1);
+    f.codeMember->setFocus();
+    QTest::keyClick(f.codeMember, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(requests.size(), 4);
+    EXPECT_EQ(f.codeMember->text(), "8");
+    EXPECT_EQ(f.NameMember->text(), "رضا مهدوی");
+}
+
+TEST_F(PersonRecordTest, CityProvinceAndJobFromTheirClassificationLists)
+{
+    TForm2 &f = *form;
+    struct Case {
+        QComboBox *combo;
+        QToolButton *button;
+        int list;
+        QString chosen;
+    };
+    const Case cases[] = {{f.Combo_shahr, f.BitBtn2, 2, "تهران"}, {f.Combo_shahr1, f.ostan_btn, 51, "فارس"},
+                          {f.Combo_Shoghl, f.SpeedButton_shoghl, 12, "معلم"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        requests.clear();
+        answerPicks(PickKind::Classification, {.code = "1", .name = c.chosen});
+        f.tabs->setCurrentIndex(0);
+        c.combo->lineEdit()->setFocus();
+        QTest::keyClick(c.combo->lineEdit(), Qt::Key_Plus);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].options.value("tab").toInt(), c.list);
+        EXPECT_EQ(c.combo->currentText(), c.chosen);
+        EXPECT_EQ(f.tabs->currentIndex(), 1);
+        // Cancelled from the button: the old text stays.
+        answerPicks(PickKind::Classification, {});
+        c.button->click();
+        EXPECT_EQ(requests.size(), 2);
+        EXPECT_EQ(c.combo->currentText(), c.chosen);
+    }
+    // Ctrl+"=" in the city list; the saved codes follow the chosen captions.
+    answerPicks(PickKind::Classification, {.code = "1", .name = "تبریز"});
+    f.Combo_shahr->lineEdit()->setFocus();
+    QTest::keyClick(f.Combo_shahr->lineEdit(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(f.Combo_shahr->currentText(), "تبریز");
+    EXPECT_EQ(f.entry().city, "تبریز");
+    f.resize(1100, 700);
+    f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form_lists.png"));
+}
+
+TEST_F(PersonRecordTest, CreditAndOpeningRowsResolveTheDetailTwoNumber)
+{
+    rowsOf::CreateDetailTBL(mainConnection(), "8", {});
+    struct Case {
+        int number;
+        bool opening;
+        int key;
+        QString caption, message;
+    };
+    const Case cases[] = {{7, false, 100, "پروژه الف", ""}, {7, true, 100, "پروژه الف", ""},
+                          {9, false, 0, "", "کد تفصيلي انتخاب شده صحيح نمي باشد"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        DetailRow r;
+        r.va = c.opening ? rowsOf::kOpening : rowsOf::kCredit;
+        r.tabaghehBandiId = c.number;
+        EXPECT_EQ(rowsOf::detail2Rule(r, false, "8", c.opening), c.message);
+        EXPECT_EQ(r.codetaf2, c.key);
+        if (c.key) {
+            EXPECT_EQ(r.kindText, c.caption);
+        }
+    }
+    // Without the permission nothing resolves.
+    CurrentUser.Taf2Person = false;
+    DetailRow r;
+    r.tabaghehBandiId = 7;
+    EXPECT_EQ(rowsOf::detail2Rule(r, false, "8", false), "کد تفصيلي انتخاب شده صحيح نمي باشد");
+}
