@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -120,6 +121,56 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     forms[0]->addRow(DBGridEh1);
     connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
+    auto *barcodeRow = new QHBoxLayout;
+    barCod = new QLineEdit;
+    barCod->setObjectName(QStringLiteral("barCod"));
+    BarcodeCode = new QLineEdit;
+    BarcodeCode->setObjectName(QStringLiteral("BarcodeCode"));
+    BarcodeCode->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), BarcodeCode));
+    for (QLineEdit *e : {barCod, BarcodeCode})
+        e->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 167); }"));
+    n_dar = new QLabel;
+    n_dar->setObjectName(QStringLiteral("n_dar"));
+    Sp_Save = new QPushButton(QStringLiteral("اضافه"));
+    Sp_Save->setObjectName(QStringLiteral("Sp_Save"));
+    Sp_Del = new QPushButton(QStringLiteral("حذف"));
+    Sp_Del->setObjectName(QStringLiteral("Sp_Del"));
+    for (QPushButton *b : {Sp_Save, Sp_Del})
+        b->setAutoDefault(false);
+    barcodeRow->addWidget(new QLabel(QStringLiteral("بارکد")));
+    barcodeRow->addWidget(barCod, 2);
+    barcodeRow->addWidget(new QLabel(QStringLiteral("کد شخص")));
+    barcodeRow->addWidget(BarcodeCode, 1);
+    barcodeRow->addWidget(n_dar, 2);
+    barcodeRow->addWidget(Sp_Save);
+    barcodeRow->addWidget(Sp_Del);
+    forms[0]->addRow(barcodeRow);
+    DBG_BArCod = new QTableWidget(0, 2);
+    DBG_BArCod->setObjectName(QStringLiteral("DBG_BArCod"));
+    DBG_BArCod->setHorizontalHeaderLabels({QStringLiteral("بارکد"), QStringLiteral("کد شخص")});
+    DBG_BArCod->horizontalHeader()->setStretchLastSection(true);
+    DBG_BArCod->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBG_BArCod->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBG_BArCod->setMaximumHeight(120);
+    forms[0]->addRow(DBG_BArCod);
+    connect(Sp_Save, &QPushButton::clicked, this, &TnkalaForm::addBarcode);
+    connect(Sp_Del, &QPushButton::clicked, this, [this] {
+        c.Sp_DelClick(DBG_BArCod->currentRow());
+        refreshBarcodes();
+    });
+    bindEnter(barCod, [this] {
+        if (barCod->text().trimmed().isEmpty())
+            focusNextChild();
+        else
+            addBarcode();
+    });
+    connect(BarcodeCode, &QLineEdit::editingFinished, this, [this] {
+        if (refreshing_)
+            return;
+        c.BarcodeCode = BarcodeCode->text();
+        c.BarcodeCodeExit();
+        refreshBarcodes();
+    });
     mogf = new QLabel;
     mogn = new QLabel;
     forms[0]->addRow(QStringLiteral("موجودي اول دوره"), mogf);
@@ -160,6 +211,36 @@ void TnkalaForm::pickBaseUnit()
     delete units;
     refresh();
     edits[QStringLiteral("cod_v1")]->setFocus();
+}
+
+void TnkalaForm::addBarcode()
+{
+    c.barCod = barCod->text();
+    c.BarcodeCode = BarcodeCode->text();
+    c.Sp_SaveClick();
+    refreshBarcodes();
+}
+
+void TnkalaForm::refreshBarcodes()
+{
+    const bool was = refreshing_;
+    refreshing_ = true;
+    barCod->setText(c.barCod);
+    BarcodeCode->setText(c.BarcodeCode);
+    n_dar->setText(c.barcodeOwnerName);
+    Sp_Save->setEnabled(c.Sp_SaveEnabled);
+    Sp_Del->setEnabled(c.Sp_DelEnabled);
+    const QList<Tnkala::BarcodeRow> rows = c.barcodeRows();
+    DBG_BArCod->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        DBG_BArCod->setItem(r, 0, new QTableWidgetItem(rows[r].barcode));
+        DBG_BArCod->setItem(r, 1, new QTableWidgetItem(rows[r].person ? QString::number(rows[r].person) : QString()));
+    }
+    if (c.focus == NkalaFocus::BarCod)
+        barCod->setFocus();
+    else if (c.focus == NkalaFocus::BarcodeCode)
+        BarcodeCode->setFocus();
+    refreshing_ = was;
 }
 
 void TnkalaForm::gather()
@@ -216,6 +297,7 @@ void TnkalaForm::refresh()
         DBGridEh1->setFocus();
     else if (c.focus == NkalaFocus::Group)
         DbedtGkala->setFocus();
+    refreshBarcodes();
     refreshing_ = false;
 }
 

@@ -27,6 +27,11 @@ public:
     QLabel *codk = nullptr, *Label1 = nullptr, *mogf = nullptr, *mogn = nullptr;
     QCheckBox *chActiveKala = nullptr, *chser = nullptr, *chIsMotorKala = nullptr, *Maliat_CHX = nullptr;
     QTableWidget *DBGridEh1 = nullptr;
+    // The barcode list: barcode, its person, add and remove.
+    QTableWidget *DBG_BArCod = nullptr;
+    QLineEdit *barCod = nullptr, *BarcodeCode = nullptr;
+    QLabel *n_dar = nullptr;
+    QPushButton *Sp_Save = nullptr, *Sp_Del = nullptr;
     QPushButton *BitBtn6 = nullptr, *BitBtn7 = nullptr;
     // The text edits by their control names (Edit4, name, Edit3, cod_v1, gey, geyk, geya, ...).
     QMap<QString, QLineEdit *> edits;
@@ -39,6 +44,8 @@ private:
     void refresh();
     void gather();
     void pickBaseUnit();
+    void addBarcode();
+    void refreshBarcodes();
     QString *fieldOf(const QString &control);
     bool refreshing_ = false;
 };

@@ -16,7 +16,7 @@
 // The controls the save moves the focus to when it refuses.
 enum class NkalaFocus {
     None, Edit4, Name, Group, WholeUnit, Minimum, BaseUnit, Geya, Grid, ThirdUnit, JozEdt, SimilarGoods,
-    Percent, SecondUnit
+    Percent, SecondUnit, BarCod, BarcodeCode
 };
 
 // One row of the opening-stock grid (tmp_tmpmogoodi): a warehouse and a quantity typed as text.
@@ -92,6 +92,17 @@ public:
     void FormClose();
     void mogfExit();
     void checkbarcode();
+    // The barcode list: add the typed barcode with its person, remove a row, the person's exit.
+    struct BarcodeRow {
+        QString barcode;
+        int person = 0;
+    };
+    QList<BarcodeRow> barcodeRows() const;
+    bool Sp_SaveClick();
+    bool Sp_DelClick(int row);
+    bool BarcodeCodeExit();
+    QString barCod, BarcodeCode, barcodeOwnerName;
+    bool Sp_SaveEnabled = true, Sp_DelEnabled = true;
 
     // Units and prices.
     bool cod_v1Exit();

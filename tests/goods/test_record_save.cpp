@@ -191,3 +191,53 @@ TEST_F(RecordSave, BadInputIsRefusedWithItsMessageAndNothingWritten)
         EXPECT_EQ(value("SELECT count(*) FROM kardex_an").toInt(), 0);
     }
 }
+
+TEST_F(RecordSave, BarcodeListAddsRemovesAndIsWrittenWithTheItem)
+{
+    goods({.code = 5, .name = "قند"});
+    sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('B5', 5, 0)");
+    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
+    auto f = newItem();
+    auto barcodes = [&] {
+        QStringList out;
+        for (const Tnkala::BarcodeRow &r : f->barcodeRows())
+            out << r.barcode + QLatin1Char(':') + QString::number(r.person);
+        return out.join(QLatin1Char(','));
+    };
+    struct Case {
+        const char *barcode, *person;
+        bool added;
+        QString message;
+    };
+    const Case cases[] = {{"", "", false, " بارکد را وارد نكرده ايد"},
+                          {"B5", "", false, "اين بارکد در کالاي کد 5 ثبت شده است "},
+                          {"N1", "99", false, "شخصي با اين كد وجود ندارد"},
+                          {"N1", "", true, ""},
+                          {"N1", "", false, " بار کد تکراري است "},
+                          {"N2", "7", true, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.barcode) + "/" + c.person);
+        MessageAnswers answers(c.message.isEmpty() ? QList<int>{} : QList<int>{1});
+        f->barCod = QString::fromLatin1(c.barcode);
+        f->BarcodeCode = QString::fromLatin1(c.person);
+        EXPECT_EQ(f->Sp_SaveClick(), c.added);
+        EXPECT_EQ(answers.texts(), c.message.isEmpty() ? QStringList{} : QStringList{MessageAnswers::asShown(c.message)});
+        EXPECT_EQ(f->focus, c.person == std::string("99") ? NkalaFocus::BarcodeCode : NkalaFocus::BarCod);
+    }
+    EXPECT_EQ(barcodes(), "N1:0,N2:7");
+    f->BarcodeCode = "7";
+    EXPECT_TRUE(f->BarcodeCodeExit());
+    EXPECT_EQ(f->barcodeOwnerName, "احمدی علی");
+
+    // A consignment barcode sold on an invoice stays; another goes.
+    sql("INSERT INTO facto (codekala, codepamani, barcodepamani) VALUES (10, 7, 'N2')");
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f->Sp_DelClick(1));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("اين بارکد در فاکتور فروش استفاده شده است ، قابل حذف نمي باشد")});
+    }
+    EXPECT_TRUE(f->Sp_DelClick(0));
+    EXPECT_EQ(barcodes(), "N2:7");
+    ASSERT_TRUE(f->BitBtn6Click());
+    EXPECT_EQ(value("SELECT string_agg(barcod || ':' || codeshakhs, ',') FROM barcodketab WHERE codkala = 10").toString(), "N2:7");
+}

@@ -167,3 +167,36 @@ TEST_F(Views, TitleClickSortsAndTheSortIsKeptOnClose)
     // The name is the grid's column 2; the second click sorted descending.
     EXPECT_EQ(value("SELECT name FROM setting WHERE code = 18").toString(), "2;2");
 }
+
+TEST_F(Views, BarcodesTypedIntoTheRecordAndRemoved)
+{
+    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
+    Tnkala c;
+    c.FormCreate();
+    c.Edit4 = "1";
+    c.FormShow();
+    TnkalaForm view(c);
+    view.resize(900, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.BarcodeCode->setFocus();
+    QTest::keyClicks(view.BarcodeCode, "7x");
+    EXPECT_EQ(view.BarcodeCode->text(), "7");
+    view.barCod->setFocus();
+    EXPECT_EQ(view.n_dar->text(), "احمدی علی");
+    QTest::keyClicks(view.barCod, "6260001");
+    QTest::keyClick(view.barCod, Qt::Key_Return);
+    QTest::keyClicks(view.barCod, "6260002");
+    QTest::keyClick(view.barCod, Qt::Key_Return);
+    ASSERT_EQ(view.DBG_BArCod->rowCount(), 2);
+    EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text() + view.DBG_BArCod->item(0, 1)->text(), "62600017");
+    EXPECT_EQ(view.DBG_BArCod->item(1, 1)->text(), "");
+    EXPECT_EQ(view.barCod->text(), "");
+    grab(view, "goods-record-barcodes");
+    view.DBG_BArCod->setCurrentCell(0, 0);
+    view.Sp_Del->click();
+    ASSERT_EQ(view.DBG_BArCod->rowCount(), 1);
+    EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260002");
+}
