@@ -9,6 +9,7 @@
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "parties/DetailGrid.h"
 #include "parties/PersonDetail2.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -253,6 +255,18 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     Image1->setFrameShape(QFrame::Box);
     pictures->addWidget(new QLabel(QStringLiteral("عکس شخص"), second));
     pictures->addWidget(Image1);
+    auto *pictureButtons = new QHBoxLayout;
+    SpeedButton1 = new QPushButton(QStringLiteral("انتخاب عکس"), second);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(QStringLiteral("حذف عکس"), second);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    for (QPushButton *b : {SpeedButton1, SpeedButton2}) {
+        b->setAutoDefault(false);
+        pictureButtons->addWidget(b);
+    }
+    pictures->addLayout(pictureButtons);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TForm2::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TForm2::SpeedButton2Click);
     Saier_DBG = new DetailGrid(rowsOf::kOther, {G::Kind, G::Comment}, {QStringLiteral("نوع"), QStringLiteral("شرح")}, second);
     Saier_DBG->setObjectName(QStringLiteral("Saier_DBG"));
     pictures->addWidget(new QLabel(QStringLiteral("ساير اطلاعات"), second));
@@ -365,10 +379,8 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
             Mask_TarTavalod->setFocus();
         }
     });
-    bindKey(Qt::Key_F8, [this] {
-        Image1->clear();
-        path.clear();
-    });
+    bindKey(Qt::Key_F7, [this] { SpeedButton1Click(); });
+    bindKey(Qt::Key_F8, [this] { SpeedButton2Click(); });
     bindEnter(DBLookupListBox1, [this] { edtcode->setFocus(); });
     // The detail rows' table exists from the start.
     rowsOf::CreateDetailTBL(mainConnection(), QString(), {});
@@ -832,6 +844,32 @@ void TForm2::pickMarketerDetail2()
         vtaf = name;
         n_dar->setText(vsh + vtaf);
     }
+}
+
+void TForm2::SpeedButton1Click()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PictureDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.ico *.emf *.wmf)"));
+    if (runModal(dialog) != QDialog::Accepted)
+        return;
+    const QString file = dialog.selectedFiles().value(0);
+    const QPixmap picture(file);
+    // A file that is not a picture leaves the picture empty.
+    if (file.isEmpty() || picture.isNull()) {
+        SpeedButton2Click();
+        return;
+    }
+    Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio));
+    path = file;
+}
+
+void TForm2::SpeedButton2Click()
+{
+    Image1->clear();
+    path.clear();
 }
 
 void TForm2::cod_nExit()

@@ -40,6 +40,9 @@ public:
     void close_1Click();
     void UpDown1Click(int step);
     void cod_nExit();
+    // The picture: choose a file (F7), remove it (F8).
+    void SpeedButton1Click();
+    void SpeedButton2Click();
     // The marketer's detail-2 number: checked on leaving, "+" opens the detail-2 picker.
     void Taf2V_edtExit();
     void pickMarketerDetail2();
@@ -96,6 +99,7 @@ public:
     DetailGrid *Tel_DBG = nullptr, *Saier_DBG = nullptr, *Relation_DBG = nullptr, *MaxCredit_dbg = nullptr;
     DetailGrid *tafsili_DBG = nullptr, *dbg_mandeh_arzi = nullptr;
     QToolButton *BitBtn5 = nullptr, *BitBtn3 = nullptr, *BitBtn2 = nullptr, *ostan_btn = nullptr, *SpeedButton_shoghl = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QPushButton *save_1 = nullptr, *BitBtn1 = nullptr, *close_1 = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;
 
 public slots:

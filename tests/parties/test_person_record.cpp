@@ -3,6 +3,7 @@
 #include "PartiesFixture.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "parties/Form2.h"
 #include "parties/PersonDetailRows.h"
@@ -10,9 +11,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QPixmap>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -182,4 +186,44 @@ TEST_F(PersonRecordTest, CreditAndOpeningRowsResolveTheDetailTwoNumber)
     DetailRow r;
     r.tabaghehBandiId = 7;
     EXPECT_EQ(rowsOf::detail2Rule(r, false, "8", false), "کد تفصيلي انتخاب شده صحيح نمي باشد");
+}
+
+TEST_F(PersonRecordTest, PictureChosenWithF7AndRemovedWithF8)
+{
+    TForm2 &f = *form;
+    QPixmap pixmap(30, 30);
+    pixmap.fill(Qt::blue);
+    const QString picture = QStringLiteral(KD_ARTIFACTS "/person_record_picture.png");
+    const QString notAPicture = QStringLiteral(KD_ARTIFACTS "/person_record_picture.txt");
+    ASSERT_TRUE(pixmap.save(picture));
+    {
+        QFile text(notAPicture);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("plain text");
+    }
+    QString chosen;
+    setModalHook([&](QDialog &d) {
+        auto &dialog = dynamic_cast<QFileDialog &>(d);
+        dialog.selectFile(chosen);
+        return chosen.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    });
+    chosen = picture;
+    QTest::keyClick(f.editname, Qt::Key_F7);
+    EXPECT_EQ(f.path, picture);
+    EXPECT_FALSE(f.Image1->pixmap().isNull());
+    // Cancelled: the picture stays.
+    chosen.clear();
+    f.SpeedButton1->click();
+    EXPECT_EQ(f.path, picture);
+    // Not a picture: nothing is shown or kept.
+    chosen = notAPicture;
+    QTest::keyClick(f.editname, Qt::Key_F7);
+    EXPECT_TRUE(f.path.isEmpty());
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    chosen = picture;
+    f.SpeedButton1->click();
+    QTest::keyClick(f.editname, Qt::Key_F8);
+    EXPECT_TRUE(f.path.isEmpty());
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    clearModalHook();
 }
