@@ -1,12 +1,15 @@
 #include "goods/TnkalaForm.h"
 #include "core/db/Connections.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/PictureDialog.h"
 #include "goods/TvahedForm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -153,6 +156,24 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     DBG_BArCod->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBG_BArCod->setMaximumHeight(120);
     forms[0]->addRow(DBG_BArCod);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedSize(160, 160);
+    Image1->setFrameShape(QFrame::Box);
+    Image1->setAlignment(Qt::AlignCenter);
+    SpeedButton1 = new QPushButton(QStringLiteral("انتخاب"));
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(QStringLiteral("حذف"));
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    auto *pictureButtons = new QHBoxLayout;
+    for (QPushButton *b : {SpeedButton1, SpeedButton2}) {
+        b->setAutoDefault(false);
+        pictureButtons->addWidget(b);
+    }
+    forms[1]->addRow(QStringLiteral("عکس کالا"), Image1);
+    forms[1]->addRow(pictureButtons);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TnkalaForm::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { Image1->clear(); });
     connect(Sp_Save, &QPushButton::clicked, this, &TnkalaForm::addBarcode);
     connect(Sp_Del, &QPushButton::clicked, this, [this] {
         c.Sp_DelClick(DBG_BArCod->currentRow());
@@ -211,6 +232,31 @@ void TnkalaForm::pickBaseUnit()
     delete units;
     refresh();
     edits[QStringLiteral("cod_v1")]->setFocus();
+}
+
+void TnkalaForm::SpeedButton1Click()
+{
+    const std::optional<QString> chosen = ChoosePictureFile(this);
+    if (!chosen)
+        return;
+    const QString file = *chosen;
+    // A file that is not a picture clears the display and is not kept.
+    if (QPixmap(file).isNull()) {
+        Image1->clear();
+        return;
+    }
+    c.Path = file;
+    showPicture(file);
+}
+
+void TnkalaForm::showPicture(const QString &file)
+{
+    shownPath_ = file;
+    const QPixmap picture = !file.isEmpty() && QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+    if (picture.isNull())
+        Image1->clear();
+    else
+        Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio));
 }
 
 void TnkalaForm::addBarcode()
@@ -298,6 +344,10 @@ void TnkalaForm::refresh()
     else if (c.focus == NkalaFocus::Group)
         DbedtGkala->setFocus();
     refreshBarcodes();
+    if (c.Path != shownPath_)
+        showPicture(c.Path);
+    SpeedButton1->setEnabled(c.saveEnabled);
+    SpeedButton2->setEnabled(c.saveEnabled);
     refreshing_ = false;
 }
 

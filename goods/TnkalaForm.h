@@ -32,6 +32,9 @@ public:
     QLineEdit *barCod = nullptr, *BarcodeCode = nullptr;
     QLabel *n_dar = nullptr;
     QPushButton *Sp_Save = nullptr, *Sp_Del = nullptr;
+    // The item's picture: choose a file, or clear the display (the path stays).
+    QLabel *Image1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QPushButton *BitBtn6 = nullptr, *BitBtn7 = nullptr;
     // The text edits by their control names (Edit4, name, Edit3, cod_v1, gey, geyk, geya, ...).
     QMap<QString, QLineEdit *> edits;
@@ -46,6 +49,9 @@ private:
     void pickBaseUnit();
     void addBarcode();
     void refreshBarcodes();
+    void SpeedButton1Click();
+    void showPicture(const QString &file);
+    QString shownPath_;
     QString *fieldOf(const QString &control);
     bool refreshing_ = false;
 };

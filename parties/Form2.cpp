@@ -9,7 +9,7 @@
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
-#include "core/ui/ModalHook.h"
+#include "core/ui/PictureDialog.h"
 #include "core/ui/Pickers.h"
 #include "parties/DetailGrid.h"
 #include "parties/PersonDetail2.h"
@@ -19,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -848,14 +847,10 @@ void TForm2::pickMarketerDetail2()
 
 void TForm2::SpeedButton1Click()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("PictureDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Pictures (*.png *.jpg *.jpeg *.gif *.tif *.tiff *.bmp *.ico *.emf *.wmf)"));
-    if (runModal(dialog) != QDialog::Accepted)
+    const std::optional<QString> chosen = ChoosePictureFile(this);
+    if (!chosen)
         return;
-    const QString file = dialog.selectedFiles().value(0);
+    const QString file = *chosen;
     const QPixmap picture(file);
     // A file that is not a picture leaves the picture empty.
     if (file.isEmpty() || picture.isNull()) {

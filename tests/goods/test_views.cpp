@@ -5,8 +5,12 @@
 #include "goods/TvahedForm.h"
 #include "core/ui/ModalHook.h"
 
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -199,4 +203,30 @@ TEST_F(Views, BarcodesTypedIntoTheRecordAndRemoved)
     view.Sp_Del->click();
     ASSERT_EQ(view.DBG_BArCod->rowCount(), 1);
     EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260002");
+}
+
+TEST_F(Views, PictureChosenAndItsDisplayCleared)
+{
+    QPixmap pixmap(30, 30);
+    pixmap.fill(Qt::red);
+    const QString picture = QStringLiteral(KD_ARTIFACTS "/goods_record_picture.png");
+    ASSERT_TRUE(pixmap.save(picture));
+    Tnkala c;
+    c.FormCreate();
+    c.Edit4 = "1";
+    c.FormShow();
+    TnkalaForm view(c);
+    view.show();
+    setModalHook([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(picture);
+        return int(QDialog::Accepted);
+    });
+    view.SpeedButton1->click();
+    clearModalHook();
+    EXPECT_EQ(c.Path, picture);
+    EXPECT_FALSE(view.Image1->pixmap().isNull());
+    // "حذف" clears the display only.
+    view.SpeedButton2->click();
+    EXPECT_TRUE(view.Image1->pixmap().isNull());
+    EXPECT_EQ(c.Path, picture);
 }
