@@ -18,7 +18,7 @@ public:
 
 FieldSet *fieldSet(const QSqlQueryModel *query, bool create)
 {
-    auto *set = query->findChild<FieldSet *>(QStringLiteral("kd_query_fields"), Qt::FindDirectChildrenOnly);
+    auto *set = dynamic_cast<FieldSet *>(query->findChild<QObject *>(QStringLiteral("kd_query_fields"), Qt::FindDirectChildrenOnly));
     if (!set && create)
         set = new FieldSet(const_cast<QSqlQueryModel *>(query));
     return set;
@@ -59,7 +59,7 @@ protected:
     }
 };
 
-int columnOf(const QTableView *grid, const QString &field)
+int gridColumnOf(const QTableView *grid, const QString &field)
 {
     const auto *model = grid ? qobject_cast<const QSqlQueryModel *>(grid->model()) : nullptr;
     return model ? model->record().indexOf(field) : -1;
@@ -119,7 +119,7 @@ QList<QueryField> QueryFields(const QSqlQueryModel *query)
 
 void AddGridColumn(QTableView *grid, const QString &field, const QString &caption, bool readOnly, const QString &footerKind)
 {
-    const int column = columnOf(grid, field);
+    const int column = gridColumnOf(grid, field);
     if (column < 0 || delegateOf(grid, column))
         return;
     QAbstractItemModel *model = grid->model();
@@ -132,7 +132,7 @@ void AddGridColumn(QTableView *grid, const QString &field, const QString &captio
 
 void RemoveGridColumn(QTableView *grid, const QString &field)
 {
-    const int column = columnOf(grid, field);
+    const int column = gridColumnOf(grid, field);
     ColumnDelegate *delegate = delegateOf(grid, column);
     if (!delegate)
         return;
@@ -141,11 +141,11 @@ void RemoveGridColumn(QTableView *grid, const QString &field)
     grid->setColumnHidden(column, true);
 }
 
-bool HasGridColumn(const QTableView *grid, const QString &field) { return delegateOf(grid, columnOf(grid, field)); }
+bool HasGridColumn(const QTableView *grid, const QString &field) { return delegateOf(grid, gridColumnOf(grid, field)); }
 
 QString GridColumnFooter(const QTableView *grid, const QString &field)
 {
-    const int column = columnOf(grid, field);
+    const int column = gridColumnOf(grid, field);
     const ColumnDelegate *delegate = delegateOf(grid, column);
     if (!delegate || delegate->footer != QLatin1String("fvtsum"))
         return QString();
