@@ -12,7 +12,6 @@
 #include "core/ui/PictureDialog.h"
 #include "core/ui/Pickers.h"
 #include "parties/DetailGrid.h"
-#include "parties/PersonDetail2.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonSave.h"
 #include "parties/list_name.h"
@@ -825,7 +824,7 @@ void TForm2::Taf2V_edtExit()
     if (!rowShown(Taf2V_edt))
         return;
     int key = 0;
-    if (!PersonDetail2::CheckDetail2Code(Taf2V_edt, cod_n->text(), key, vtaf))
+    if (!CheckDetail2Code(Taf2V_edt, cod_n, key, vtaf))
         vtaf.clear();
     n_dar->setText(vsh + vtaf);
 }
