@@ -1,5 +1,6 @@
 // The warehouse list: pick modes, the restriction, the save and delete rules, the search and the
 // window driven as a picker.
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
@@ -118,7 +119,7 @@ TEST_F(Warehouses, RestrictedUsersSeeTheirWarehouses)
     EXPECT_TRUE(codes().isEmpty());
     MessageAnswers answers({1});
     EXPECT_FALSE(list.pick());
-    EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("انباري ثبت نشده است")});
+    EXPECT_EQ(answers.texts(), shown(QStringList{QStringLiteral("انباري ثبت نشده است")}));
 }
 
 TEST_F(Warehouses, SaveRulesInOrderAndTheAccountFromTheChart)
@@ -144,7 +145,7 @@ TEST_F(Warehouses, SaveRulesInOrderAndTheAccountFromTheChart)
         list.name = c.name;
         MessageAnswers answers({1});
         list.save();
-        EXPECT_EQ(answers.texts(), QStringList{c.message});
+        EXPECT_EQ(answers.texts(), shown(QStringList{c.message}));
         EXPECT_TRUE(list.panelShown);
     }
     ASSERT_FALSE(accountRequests.isEmpty());
@@ -192,7 +193,7 @@ TEST_F(Warehouses, DeleteRefusalsInOrderAndTheTopCodeReused)
         MessageAnswers answers(c.answers);
         list.selectCode(c.code);
         list.deleteWarehouse();
-        EXPECT_EQ(answers.texts(), c.messages);
+        EXPECT_EQ(answers.texts(), shown(c.messages));
     }
     EXPECT_EQ(value("SELECT count(*) FROM anbar").toInt(), 3);
     // A read-only year deletes nothing and says nothing.

@@ -39,6 +39,11 @@ void AccountsTest::TearDown()
 void AccountsTest::sql(const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(mainConnection());
+    if (values.isEmpty()) {
+        // Schema changes cannot be prepared.
+        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+        return;
+    }
     q.prepare(statement);
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -70,6 +75,14 @@ void AccountsTest::setting(int code, const QString &text)
     sql("INSERT INTO setting (code, name) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name",
         {code, text});
     TFmain::resetSettingsCache();
+}
+
+QStringList AccountsTest::shown(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << MessageAnswers::asShown(m);
+    return out;
 }
 
 void AccountsTest::voucherLine(int detailAccount)

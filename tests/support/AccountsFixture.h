@@ -28,6 +28,8 @@ protected:
     // Makes Permissions::allowed(n) give `on` for the logged-in user.
     void allow(int n, bool on = true);
     void setting(int code, const QString &value);
+    // Messages as the message box's hook sees them (with their inserted line breaks).
+    static QStringList shown(const QStringList &messages);
     // One voucher line (a mo row) on a detail account.
     void voucherLine(int detailAccount);
 

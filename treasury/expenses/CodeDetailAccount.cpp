@@ -11,7 +11,7 @@ namespace {
 ServiceOutcome detailFailure(const QSqlQuery &q)
 {
     writeTextLog(QStringLiteral("taf"), q.lastError().text());
-    return ServiceOutcome::failed(q.lastError().text());
+    return ServiceOutcome::failed(CodeDetailAccount::kWriteFailed);
 }
 
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values)

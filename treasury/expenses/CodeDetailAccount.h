@@ -17,6 +17,9 @@ inline const QString kLinkFailed = QStringLiteral("ثبت رابطه بين دف
 inline const QString kUsedInVouchers =
     QStringLiteral("تفصيلي مربوط به اين کد داراي گردش حسابداري مي باشد ،لذا کدينگ حسابداري مربوطه حذف نشد!");
 
+// A failed statement of a save (the database's text goes to the log).
+inline const QString kWriteFailed = QStringLiteral("در ورود اطلاعات خطايي رخ داده است");
+
 struct Group {
     int id = 0;
     QString name{};

@@ -19,7 +19,7 @@ ServiceOutcome expenseFailure(const QSqlQuery &q)
     if (q.lastError().nativeErrorCode() == QLatin1String("23505"))
         return ServiceOutcome::failed(ExpenseStore::kTaken);
     writeTextLog(QStringLiteral("hazen"), q.lastError().text());
-    return ServiceOutcome::failed(q.lastError().text());
+    return ServiceOutcome::failed(CodeDetailAccount::kWriteFailed);
 }
 
 bool exists(QSqlDatabase db, int code)

@@ -5,6 +5,7 @@
 
 #include "core/values/Money.h"
 #include "core/values/ServiceOutcome.h"
+#include "treasury/expenses/CodeDetailAccount.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -29,7 +30,7 @@ namespace IncomeStore {
 inline const QString kNone = QStringLiteral("درآمدي ثبت نشده است");
 inline const QString kNoAccount = QStringLiteral("حساب معين وارد نشده است ");
 inline const QString kNoSharh = QStringLiteral("شرح درآمد وارد نشده است");
-inline const QString kBadEntry = QStringLiteral("در ورود اطلاعات خطايي رخ داده است");
+inline const QString kBadEntry = CodeDetailAccount::kWriteFailed;
 inline const QString kSystem = QStringLiteral("اين گروه درآمد مربوط به سيستم مي باشد");
 inline const QString kSystemEdit =
     QStringLiteral("اين گروه درآمد مربوط به سيستم مي باشد و شما نمي توانيد آن را ويرايش كنيد");

@@ -212,7 +212,7 @@ void Tlist_ha::BitBtn3Click()
     }
     const std::optional<int> code = digitsOnly(code_edt) ? numtext::parseInt32(code_edt) : std::nullopt;
     if (!code) {
-        tell(QStringLiteral("در ورود اطلاعات خطايي رخ داده است"), mtError);
+        tell(CodeDetailAccount::kWriteFailed, mtError);
         return;
     }
     const int group = CodeDetailAccount::groupByName(groups, groups[ComboBox1].name);

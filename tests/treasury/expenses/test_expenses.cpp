@@ -80,7 +80,7 @@ TEST_F(Expenses, PickerShowsPositiveCodesAndRefusesNegativeOnes)
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(list.BitBtn4Click());
-        EXPECT_EQ(answers.texts(), QStringList{ExpenseStore::kNegative});
+        EXPECT_EQ(answers.texts(), shown(QStringList{ExpenseStore::kNegative}));
     }
     list.setFilterText(QStringLiteral("0"));
     ASSERT_EQ(codes(), QList<int>{0});
@@ -145,7 +145,7 @@ TEST_F(Expenses, SaveWritesTheCodeItsDetailAccountAndTheLinkTogether)
         list.code_edt = c.code;
         MessageAnswers answers({1});
         list.BitBtn3Click();
-        EXPECT_EQ(answers.texts(), QStringList{c.message});
+        EXPECT_EQ(answers.texts(), shown(QStringList{c.message}));
         EXPECT_TRUE(list.panelShown);
     }
     EXPECT_EQ(accountRequests.last().callerCode, 5);
@@ -165,7 +165,7 @@ TEST_F(Expenses, SaveWritesTheCodeItsDetailAccountAndTheLinkTogether)
     {
         MessageAnswers answers({1});
         saveNew(9, QStringLiteral("آب"));
-        EXPECT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.texts(), shown({CodeDetailAccount::kWriteFailed}));
         EXPECT_TRUE(list.panelShown);
     }
     EXPECT_EQ(value("SELECT count(*) FROM hazen WHERE code = 9").toInt(), 0);
@@ -176,7 +176,7 @@ TEST_F(Expenses, SaveWritesTheCodeItsDetailAccountAndTheLinkTogether)
     {
         MessageAnswers answers({1});
         saveNew(9, QStringLiteral("آب"));
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("ثبت رابطه بين دفتر معين و تفصيلي ثبت نشد ")});
+        EXPECT_EQ(answers.texts(), shown(QStringList{QStringLiteral("ثبت رابطه بين دفتر معين و تفصيلي ثبت نشد ")}));
     }
     EXPECT_GT(detailOf(9), 0);
     EXPECT_EQ(value("SELECT count(*) FROM rtion_gtaf_moe").toInt(), 0);
@@ -215,7 +215,7 @@ TEST_F(Expenses, VoucherLinesLockTheAccountAndAGroupChangeDetachesTheUsedAccount
     list.code_edt = QStringLiteral("12");
     MessageAnswers answers({1});
     list.BitBtn3Click();
-    EXPECT_EQ(answers.texts(), QStringList{ExpenseStore::kMoved});
+    EXPECT_EQ(answers.texts(), shown(QStringList{ExpenseStore::kMoved}));
 }
 
 TEST_F(Expenses, DeleteChecksInOrderAndTheDetailAccountDetached)
@@ -252,7 +252,7 @@ TEST_F(Expenses, DeleteChecksInOrderAndTheDetailAccountDetached)
         MessageAnswers answers(c.answers);
         list.selectCode(c.code);
         list.del_1Click();
-        EXPECT_EQ(answers.texts(), c.messages);
+        EXPECT_EQ(answers.texts(), shown(c.messages));
         EXPECT_EQ(value("SELECT count(*) FROM hazen WHERE code = ?", {c.code}).toInt(), c.gone ? 0 : 1);
     }
     EXPECT_EQ(value("SELECT count(*) FROM taf WHERE code = ?", {accounts[8]}).toInt(), 0);

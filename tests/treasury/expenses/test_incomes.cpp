@@ -14,7 +14,7 @@
 using namespace kdtest;
 
 namespace {
-const QString kConfirm = QStringLiteral("از حذف كردن درآمد جاري مطمئن هستيد");
+const QString kIncomeConfirm = QStringLiteral("از حذف كردن درآمد جاري مطمئن هستيد");
 
 class Incomes : public AccountsTest {
 protected:
@@ -33,6 +33,7 @@ protected:
         sql("INSERT INTO l_dar (code, sharh, ektesar, mab, moe) VALUES (-1, 'تخفيف', '', 0, 0), "
             "(3, 'خدمات نصب', 'نصب', 0, 9002), (5, 'کارمزد 10%', 'ک_م', 0, 9002)");
         sql("SELECT setval(pg_get_serial_sequence('l_dar', 'code'), 5)");
+        nextAccount = kIncomeAccount;
         list.show_test = 11111;
         list.FormShow();
     }
@@ -71,7 +72,7 @@ TEST_F(Incomes, PickerRefusesAllIncomesAndStartsFromTheTypedText)
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(list.BitBtn4Click());
-        EXPECT_EQ(answers.texts(), QStringList{IncomeStore::kAllIncomes});
+        EXPECT_EQ(answers.texts(), shown(QStringList{IncomeStore::kAllIncomes}));
     }
     list.selectCode(3);
     EXPECT_TRUE(list.BitBtn4Click());
@@ -126,7 +127,7 @@ TEST_F(Incomes, SaveRefusesBadInputAndWritesTheDetailAccountWithTheCode)
         list.Edit4 = c.price;
         MessageAnswers answers({1});
         list.BitBtn3Click();
-        EXPECT_EQ(answers.texts(), QStringList{c.message});
+        EXPECT_EQ(answers.texts(), shown(QStringList{c.message}));
         EXPECT_TRUE(list.panelShown);
     }
     EXPECT_EQ(accountRequests.last().callerCode, 6);
@@ -167,7 +168,7 @@ TEST_F(Incomes, SaveRefusesBadInputAndWritesTheDetailAccountWithTheCode)
     list.selectCode(-1);
     MessageAnswers answers({1});
     list.BitBtn1Click();
-    EXPECT_EQ(answers.texts(), QStringList{IncomeStore::kSystemEdit});
+    EXPECT_EQ(answers.texts(), shown(QStringList{IncomeStore::kSystemEdit}));
 }
 
 TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
@@ -194,8 +195,8 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
         {"an other-income entry", 3, {1}, {IncomeStore::kUsedByEntry}, false},
         {"income lines", 5, {1}, {IncomeStore::kHasIncomes}, false},
         {"a sales pro-forma line", nine, {1}, {IncomeStore::kHasProforma}, false},
-        {"answered no", ten, {2}, {kConfirm}, false},
-        {"voucher lines keep the account, detached", ten, {1, 1}, {kConfirm, CodeDetailAccount::kUsedInVouchers}, true},
+        {"answered no", ten, {2}, {kIncomeConfirm}, false},
+        {"voucher lines keep the account, detached", ten, {1, 1}, {kIncomeConfirm, CodeDetailAccount::kUsedInVouchers}, true},
     };
     list.FormShow();
     for (const Case &c : cases) {
@@ -203,7 +204,7 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
         MessageAnswers answers(c.answers);
         list.selectCode(c.code);
         list.del_1Click();
-        EXPECT_EQ(answers.texts(), c.messages);
+        EXPECT_EQ(answers.texts(), shown(c.messages));
         EXPECT_EQ(value("SELECT count(*) FROM l_dar WHERE code = ?", {c.code}).toInt(), c.gone ? 0 : 1);
     }
     EXPECT_EQ(value("SELECT va FROM taf WHERE code = ?", {tenAccount}).toInt(), 0);
@@ -215,7 +216,7 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
     list.selectCode(nine);
     MessageAnswers answers({1, 1});
     list.del_1Click();
-    EXPECT_EQ(answers.texts(), (QStringList{kConfirm, QStringLiteral("حساب انتخاب شده  1    حساب تفصيلي2 ميباشد و امكان حذف آن نيست ")}));
+    EXPECT_EQ(answers.texts(), shown((QStringList{kIncomeConfirm, QStringLiteral("حساب انتخاب شده  1    حساب تفصيلي2 ميباشد و امكان حذف آن نيست ")})));
     EXPECT_EQ(value("SELECT va FROM taf WHERE code = ?", {nineAccount}).toInt(), 0);
     // The next new code follows the largest remaining one.
     EXPECT_EQ(saveNew(QStringLiteral("بعدي")), nine);
@@ -233,9 +234,9 @@ TEST_F(Incomes, TheValueBandButtonOpensTheRegisteredForm)
                                         [](QDialog &, const FormRegistry::Setup &s) {
                                             bandCode = s.value(QStringLiteral("CodeDaramad")).toInt();
                                         });
-    int shown = 0;
+    int opened = 0;
     setModalHook([&](QDialog &) {
-        ++shown;
+        ++opened;
         return 0;
     });
     list.FormShow();
@@ -244,13 +245,13 @@ TEST_F(Incomes, TheValueBandButtonOpensTheRegisteredForm)
     {
         MessageAnswers answers({1});
         list.btn_level_daramadClick();
-        EXPECT_EQ(answers.texts(), QStringList{IncomeStore::kSystem});
+        EXPECT_EQ(answers.texts(), shown(QStringList{IncomeStore::kSystem}));
     }
     list.selectCode(5);
     list.btn_level_daramadClick();
     clearModalHook();
     FormRegistry::remove(kValueBandForm);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(bandCode, 5);
     EXPECT_EQ(list.l_darCode(), 5);
     // A read-only year saves and deletes nothing, silently.
