@@ -190,6 +190,7 @@ void Tanbar_Form::FormShow()
     c.FormShow();
     if (!c.searchText.isEmpty()) {
         searchEdit->setFocus();
+        searchEdit->deselect();
         searchEdit->setCursorPosition(int(searchEdit->text().size()));
     } else {
         DBGrid1->setFocus();

@@ -35,8 +35,9 @@ QWidget *floatingPanel(QWidget *parent, int width, int height)
     auto *panel = new QWidget(parent);
     panel->setAutoFillBackground(true);
     panel->setFixedSize(width, height);
-    panel->setStyleSheet(QStringLiteral("QWidget#codePanel { border: 1px solid gray; }"));
     panel->setObjectName(QStringLiteral("codePanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("QWidget#codePanel { border: 1px solid gray; background: palette(window); }"));
     new QVBoxLayout(panel);
     panel->hide();
     return panel;

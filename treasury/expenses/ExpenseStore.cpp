@@ -1,5 +1,6 @@
 #include "treasury/expenses/ExpenseStore.h"
 #include "core/db/SqlRun.h"
+#include "core/values/Money.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
@@ -42,7 +43,7 @@ QList<ExpenseRow> list(QSqlDatabase db, QString *error)
         return rows;
     }
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+        rows.append({q.value(0).toInt(), q.value(1).toString(), Money::parse(q.value(2).toString()).value_or(Money{}).toString(), q.value(3).toInt(),
                      q.value(4).toInt(), q.value(5).toInt() == 1});
     return rows;
 }

@@ -2,12 +2,14 @@
 // transaction, the lock by voucher lines, and the delete's checks in order with the detaching.
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
-#include "treasury/expenses/list_ha.h"
+#include "treasury/expenses/Tlist_haForm.h"
 #include "support/AccountsFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -270,4 +272,19 @@ TEST_F(Expenses, DeleteChecksInOrderAndTheDetailAccountDetached)
     list.BitBtn3Click();
     FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT count(*) FROM hazen WHERE code = 9").toInt(), 1);
+}
+
+TEST_F(Expenses, TheWindowShowsTheEditorOverTheList)
+{
+    Tlist_haForm form(list);
+    form.show();
+    form.new_1->click();
+    ASSERT_TRUE(form.Panel5->isVisible());
+    EXPECT_EQ(form.code_edt->text(), QStringLiteral("8"));
+    EXPECT_FALSE(form.DBGrid1->isEnabled());
+    form.btnMoein->click();
+    EXPECT_EQ(form.lbMoeinName->text(), QStringLiteral("هزينه اداري"));
+    form.grab().save(QStringLiteral(KD_ARTIFACTS "/expense_codes.png"));
+    form.BitBtn2->click();
+    EXPECT_FALSE(form.Panel5->isVisible());
 }
