@@ -7,6 +7,8 @@
 #include "reports/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
+#include "stock/Registration.h"
+#include "treasury/expenses/Registration.h"
 
 void registerSubsystems()
 {
@@ -18,4 +20,6 @@ void registerSubsystems()
     registerMessaging();
     registerReports();
     registerGoods();
+    registerStock();
+    registerTreasuryExpenses();
 }

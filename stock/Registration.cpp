@@ -1,0 +1,45 @@
+#include "stock/Registration.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "stock/warehouses/Tanbar_Form.h"
+
+namespace {
+
+// The shared lookups' warehouse picker: the list with caller code 11111, the typed text as its
+// name search and the operation type of the restriction (200 when none is given).
+PickedRow pickWarehouse(const PickRequest &r)
+{
+    PickedRow picked;
+    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("Tanbar_"));
+    if (!entry)
+        return picked;
+    auto *view = qobject_cast<Tanbar_Form *>(FormRegistry::createView(*entry, true));
+    if (!view)
+        return picked;
+    Tanbar_ &list = view->c;
+    list.codeX = r.search;
+    list.CodeWhereAcess = r.operationType == -1 ? 200 : r.operationType;
+    AnbarCallerCode = 11111;
+    if (runModal(*view) == QDialog::Accepted && list.codeanbar != 0) {
+        picked.chosen = true;
+        picked.code = list.sql1Code();
+        picked.name = list.sql1Name();
+        picked.row = {{QStringLiteral("code"), list.codeanbar}, {QStringLiteral("name"), picked.name}};
+    }
+    AnbarCallerCode = 0;
+    FormRegistry::release(*entry, view);
+    return picked;
+}
+
+}
+
+void registerStock()
+{
+    // The ribbon's warehouses action shows the list with no caller code.
+    FormRegistry::registerDocument<Tanbar_, Tanbar_Form>(
+        QStringLiteral("Tanbar_"), QStringLiteral("anbar_"), anbar_, [](Tanbar_ &, const FormRegistry::Setup &s) {
+            AnbarCallerCode = s.value(QStringLiteral("caller")).toInt();
+        });
+    Pickers::registerPicker(PickKind::Warehouse, pickWarehouse);
+}

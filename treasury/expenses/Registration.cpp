@@ -1,0 +1,67 @@
+#include "treasury/expenses/Registration.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "treasury/expenses/Tlist_daForm.h"
+#include "treasury/expenses/Tlist_haForm.h"
+
+namespace {
+
+// The shared lookups' pickers: the list in generic modal use (11111, result 10), the typed key
+// as the starting search of the incomes list.
+template <class Controller, class View>
+PickedRow pickFromList(const QString &className, std::function<void(Controller &)> setUp,
+                       std::function<PickedRow(Controller &)> chosen)
+{
+    const FormRegistry::Entry *entry = FormRegistry::byClass(className);
+    if (!entry)
+        return {};
+    auto *view = qobject_cast<View *>(FormRegistry::createView(*entry, true));
+    if (!view)
+        return {};
+    setUp(view->c);
+    PickedRow picked;
+    if (runModal(*view) == 10)
+        picked = chosen(view->c);
+    FormRegistry::release(*entry, view);
+    return picked;
+}
+
+PickedRow row(int code, const QString &name)
+{
+    return {.chosen = true, .code = QString::number(code), .name = name,
+            .row = {{QStringLiteral("code"), code}, {QStringLiteral("sharh"), name}}};
+}
+
+}
+
+void registerTreasuryExpenses()
+{
+    FormRegistry::registerDocument<Tlist_ha, Tlist_haForm>(
+        QStringLiteral("Tlist_ha"), QStringLiteral("list_ha"), list_ha, [](Tlist_ha &c, const FormRegistry::Setup &s) {
+            ExpensePickerMode = s.value(QStringLiteral("caller")).toInt();
+            if (s.contains(QStringLiteral("disable")))
+                c.BitBtn4Enabled = false;
+        });
+    FormRegistry::registerDocument<Tlist_da, Tlist_daForm>(
+        QStringLiteral("Tlist_da"), QStringLiteral("list_da"), list_da, [](Tlist_da &c, const FormRegistry::Setup &s) {
+            c.show_test = s.value(QStringLiteral("show_test")).toInt();
+        });
+    Pickers::registerPicker(PickKind::Expense, [](const PickRequest &r) {
+        (void)r;
+        PickedRow picked = pickFromList<Tlist_ha, Tlist_haForm>(
+            QStringLiteral("Tlist_ha"), [](Tlist_ha &) { ExpensePickerMode = 11111; },
+            [](Tlist_ha &c) { return row(c.hazeCode(), c.hazeSharh()); });
+        ExpensePickerMode = 0;
+        return picked;
+    });
+    Pickers::registerPicker(PickKind::Income, [](const PickRequest &r) {
+        return pickFromList<Tlist_da, Tlist_daForm>(
+            QStringLiteral("Tlist_da"),
+            [&r](Tlist_da &c) {
+                c.show_test = 11111;
+                c.codex = r.search;
+            },
+            [](Tlist_da &c) { return row(c.l_darCode(), c.l_darSharh()); });
+    });
+}

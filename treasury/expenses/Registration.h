@@ -1,0 +1,4 @@
+// The expense and income code lists and their pickers.
+#pragma once
+
+void registerTreasuryExpenses();
