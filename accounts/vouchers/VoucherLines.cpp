@@ -142,7 +142,8 @@ void VoucherLineTarget::picked()
                              "FROM pg_temp.tmp_tempsanad WHERE code = ?"));
     q.addBindValue(line);
     if (!q.exec() || !q.next()) {
-        emit lineFilled(line, false);
+        if (lineFilled)
+            lineFilled(line, false);
         return;
     }
     FoundAccount account;
@@ -155,7 +156,8 @@ void VoucherLineTarget::picked()
         break;
     }
     const bool ok = account.found && setLineAccount(db_, line, level, code, account);
-    emit lineFilled(line, ok);
+    if (lineFilled)
+        lineFilled(line, ok);
 }
 
 }

@@ -53,7 +53,6 @@ ServiceOutcome exportLines(const QTableView &grid, const QString &chosen);
 // level in focus, and the exit handler resolves that code under the line's parent accounts and
 // writes it into the line. Registered under caller code 2 while its owner lives.
 class VoucherLineTarget : public QObject {
-    Q_OBJECT
 public:
     static constexpr int kCallerCode = 2;
     // `line` and `level` are read when a pick arrives: the editor's current line and column.
@@ -63,9 +62,8 @@ public:
     QLineEdit *codeEdit() { return &code_; }
     QLabel *nameLabel() { return &name_; }
 
-signals:
-    // A pick was written into the line (found) or its code named no account there.
-    void lineFilled(int line, bool found);
+    // Told after each pick: the line, and whether the code named an account written into it.
+    std::function<void(int line, bool found)> lineFilled{};
 
 private:
     void picked();

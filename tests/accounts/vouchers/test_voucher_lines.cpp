@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -54,7 +53,11 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
     Level level = Level::General;
     QObject owner;
     auto *target = new VoucherLineTarget([] { return 2; }, [&] { return level; }, &owner);
-    QSignalSpy filled(target, &VoucherLineTarget::lineFilled);
+    QList<bool> filled;
+    target->lineFilled = [&](int line, bool found) {
+        EXPECT_EQ(line, 2);
+        filled << found;
+    };
     struct Case {
         Level level;
         const char *code;
@@ -66,7 +69,7 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
         level = c.level;
         ASSERT_TRUE(Pickers::deliver(VoucherLineTarget::kCallerCode, {.chosen = true, .code = c.code, .name = "x"}));
         ASSERT_FALSE(filled.isEmpty());
-        EXPECT_EQ(filled.takeLast().value(1).toBool(), c.found);
+        EXPECT_EQ(filled.takeLast(), c.found);
     }
     EXPECT_EQ(scalar("SELECT maincodekol || '/' || codekol || '/' || namekol || '|' || maincodemoin || '/' || codemoe || '|' || "
                      "maincodetafzele || '/' || codetafzele || '/' || va FROM tmp_tempsanad WHERE code = 2").toString(),
