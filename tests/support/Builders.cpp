@@ -137,6 +137,39 @@ bool document(const QString &va, int number, const QString &date, std::initializ
     return work.commit();
 }
 
+int voucher(const QString &date, std::initializer_list<VoucherLine> lines, const QString &va, Balance balance,
+            QSqlDatabase db)
+{
+    Money bed, bes;
+    for (const VoucherLine &l : lines) {
+        bed += l.bed.value;
+        bes += l.bes.value;
+    }
+    if (balance == Balance::Checked && bed != bes)
+        return 0;
+    Transaction work(db);
+    if (!work.began())
+        return 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO sa (date1, barg, sharh, mab, va, num, stepsabt) VALUES (?, '0', '', ?, ?, 0, 0) "
+                             "RETURNING code"));
+    q.addBindValue(date);
+    q.addBindValue(SqlValues::bind(bes));
+    q.addBindValue(va);
+    if (!q.exec() || !q.next()) {
+        ADD_FAILURE() << q.lastError().text().toStdString();
+        return 0;
+    }
+    const int number = q.value(0).toInt();
+    for (const VoucherLine &l : lines)
+        if (!insertRow(db, QStringLiteral("mo"),
+                       {{"num", number}, {"date1", date}, {"codk", l.codk}, {"codm", l.codm}, {"cod", l.cod},
+                        {"taf2", l.taf2}, {"bed", amount(l.bed)}, {"bes", amount(l.bes)}, {"sharh", l.sharh},
+                        {"excepted_id", l.excepted}}))
+            return 0;
+    return work.commit() ? number : 0;
+}
+
 bool add(const Person &r, QSqlDatabase db)
 {
     return addMaster(db, QStringLiteral("name_mo"), r.code,

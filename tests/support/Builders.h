@@ -75,6 +75,24 @@ enum class Balance { Checked, Unchecked };
 [[nodiscard]] bool add(const Kol &row, QSqlDatabase db = mainConnection());
 [[nodiscard]] bool add(const Stock &row, QSqlDatabase db = mainConnection());
 
+// One accounting voucher line (mo): the account ids and one amount. A voucher in three lines:
+//   const int n = voucher("1402/01/05", {VoucherLine{.codk = 3, .cod = personTaf, .bed = "1500"},
+//                                        VoucherLine{.codk = 4, .bes = "1500"}});
+struct VoucherLine {
+    int codk = 0;
+    int codm = 0;
+    int cod = 0;
+    int taf2 = 0;
+    Amount bed{};
+    Amount bes{};
+    QString sharh{};
+    int excepted = 0;
+};
+// Writes a voucher header (sa, state `va`) and its lines in one transaction; its number, or 0 when
+// refused (with Balance::Checked, debits that differ from credits) or on an error.
+[[nodiscard]] int voucher(const QString &date, std::initializer_list<VoucherLine> lines, const QString &va = QStringLiteral("a"),
+                          Balance balance = Balance::Checked, QSqlDatabase db = mainConnection());
+
 // Masters.
 struct Person {
     int code = 0;

@@ -1,0 +1,138 @@
+#include "accounts/vouchers/VoucherWriter.h"
+#include "accounts/vouchers/VoucherModel.h"
+#include "core/db/Postings.h"
+#include "core/db/WorkingTable.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace vouchers {
+
+VoucherWriter::VoucherWriter(QSqlDatabase db) : db_(std::move(db)) {}
+
+VoucherWriter::~VoucherWriter() = default;
+
+namespace {
+
+QString ints(const QList<VoucherLine> &lines, int VoucherLine::*field, bool zeroIsNull)
+{
+    QStringList items;
+    QList<bool> nulls;
+    for (const VoucherLine &l : lines) {
+        items << QString::number(l.*field);
+        nulls << (zeroIsNull && l.*field == 0);
+    }
+    return Postings::arrayLiteral(items, nulls);
+}
+
+}
+
+bool VoucherWriter::stage(const QList<VoucherLine> &lines)
+{
+    error_.clear();
+    QSqlQuery q(db_);
+    // The table outlives this writer: the procedure and an editor read it on the same connection.
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_tempsanad"))
+        || !q.exec(QStringLiteral("CREATE TEMP TABLE tmp_tempsanad (%1)").arg(tempSanadColumns(LineWidth::New)))) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    if (lines.isEmpty())
+        return true;
+    QStringList bed, bes, sharh, number;
+    for (const VoucherLine &l : lines) {
+        bed << l.bed.toString();
+        bes << l.bes.toString();
+        sharh << l.sharh;
+        number << l.number;
+    }
+    q.prepare(QStringLiteral(
+        "INSERT INTO pg_temp.tmp_tempsanad (codekol, codemoe, codekol_, codemoen_, codetafzele_, codetafzele2_, bed, bes, "
+        "sharh, number, numberatf, excepted_id, codradif) "
+        "SELECT u.codekol, u.codemoe, u.g, u.s, u.d, u.d2, u.bed, u.bes, u.sharh, u.number, u.atf, u.ex, 100000 + u.n "
+        "FROM unnest(?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::numeric[], ?::numeric[], ?::varchar[], "
+        "?::varchar[], ?::int[], ?::int[]) WITH ORDINALITY AS u(codekol, codemoe, g, s, d, d2, bed, bes, sharh, number, atf, ex, n) "
+        "ORDER BY u.n"));
+    q.addBindValue(ints(lines, &VoucherLine::codekol, true));
+    q.addBindValue(ints(lines, &VoucherLine::codemoe, true));
+    q.addBindValue(ints(lines, &VoucherLine::generalId, false));
+    q.addBindValue(ints(lines, &VoucherLine::subsidiaryId, false));
+    q.addBindValue(ints(lines, &VoucherLine::detailId, false));
+    q.addBindValue(ints(lines, &VoucherLine::detail2Id, false));
+    q.addBindValue(Postings::arrayLiteral(bed));
+    q.addBindValue(Postings::arrayLiteral(bes));
+    q.addBindValue(Postings::arrayLiteral(sharh));
+    q.addBindValue(Postings::arrayLiteral(number));
+    q.addBindValue(ints(lines, &VoucherLine::numberAtf, false));
+    q.addBindValue(ints(lines, &VoucherLine::excepted, false));
+    if (!q.exec()) {
+        error_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The owners of the voucher's ledger rows, for the balances recomputed after the commit.
+bool touchOwners(QSqlDatabase &db, int voucher, Postings::Scope &scope, QString &error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va = 'S' AND n_sanad = ?"));
+    q.addBindValue(voucher);
+    if (!q.exec()) {
+        error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        scope.touch(q.value(0).toString().trimmed(), q.value(1).toInt());
+    return true;
+}
+
+}
+
+WriteOutcome VoucherWriter::write(const VoucherHeader &h)
+{
+    WriteOutcome out;
+    Postings::Scope work(db_);
+    if (work.readOnly()) {
+        out.result = WriteOutcome::ReadOnly;
+        return out;
+    }
+    if (h.code > 0 && !touchOwners(db_, h.code, work, out.error))
+        return out;
+    QSqlQuery q(db_);
+    q.prepare(QStringLiteral("SELECT code_main, error, result FROM sabt_sanad_hesabdari(?, ?, ?, ?, ?::numeric, ?, ?)"));
+    q.addBindValue(h.code);
+    q.addBindValue(h.date1);
+    q.addBindValue(h.barg);
+    q.addBindValue(h.sharh);
+    q.addBindValue(h.mab.toString());
+    q.addBindValue(h.temp);
+    q.addBindValue(h.stepSabt);
+    if (!q.exec() || !q.next()) {
+        out.error = q.lastError().text();
+        return out;
+    }
+    out.code = q.value(0).toInt();
+    if (q.value(2).toInt() != 0) {
+        // Refused lines write nothing: the unit is undone.
+        out.result = WriteOutcome::Refused;
+        out.error = q.value(1).toString();
+        work.rollback();
+        return out;
+    }
+    if (!touchOwners(db_, out.code, work, out.error))
+        return out;
+    QString balanceError;
+    if (!work.commit(&balanceError)) {
+        out.error = balanceError;
+        // A failed balance after the commit leaves the voucher written.
+        out.result = work.committed() ? WriteOutcome::Written : WriteOutcome::Failed;
+        return out;
+    }
+    out.result = WriteOutcome::Written;
+    return out;
+}
+
+}

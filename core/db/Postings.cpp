@@ -1,0 +1,344 @@
+#include "core/db/Postings.h"
+#include "core/db/Balances.h"
+#include "core/db/Globals.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <algorithm>
+#include <functional>
+
+namespace Postings {
+
+QString arrayLiteral(const QStringList &items, const QList<bool> &nulls)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i)
+            out += QLatin1Char(',');
+        if (i < nulls.size() && nulls[i]) {
+            out += QStringLiteral("NULL");
+            continue;
+        }
+        QString item = items[i];
+        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += QLatin1Char('"') + item + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+namespace {
+
+// Columns of one statement as parallel arrays, bound as text and unnested by the server.
+class Columns {
+public:
+    void add(const QString &v) { text(v, false); }
+    void addOrNull(const QString &v) { text(v, v.isEmpty()); }
+    void add(int v) { text(QString::number(v), false); }
+    void add(Money v) { text(v.toString(), false); }
+    void add(double v) { text(QString::number(v, 'g', 17), false); }
+    void next() { column_ = 0; }
+    QVariantList values() const
+    {
+        QVariantList out;
+        for (int i = 0; i < items_.size(); ++i)
+            out << arrayLiteral(items_[i], nulls_[i]);
+        return out;
+    }
+
+private:
+    void text(const QString &v, bool null)
+    {
+        if (column_ == items_.size()) {
+            items_.append(QStringList());
+            nulls_.append(QList<bool>());
+        }
+        items_[column_].append(v);
+        nulls_[column_].append(null);
+        ++column_;
+    }
+    QList<QStringList> items_;
+    QList<QList<bool>> nulls_;
+    int column_ = 0;
+};
+
+bool run(QSqlQuery &q, const QString &sql, const QVariantList &values, Outcome &out)
+{
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    out.result = Result::Failed;
+    out.error = q.lastError().text();
+    return false;
+}
+
+struct Stored {
+    QList<int> ids;
+    int voucher = 0;
+};
+
+// The document's stored rows in id order, locked; the first voucher number among them.
+bool stored(QSqlDatabase &db, const QString &sql, const QVariantList &values, Stored &rows, Outcome &out,
+            const std::function<void(const QSqlQuery &)> &each = {})
+{
+    QSqlQuery q(db);
+    if (!run(q, sql, values, out))
+        return false;
+    while (q.next()) {
+        rows.ids << q.value(0).toInt();
+        if (!rows.voucher && q.value(1).toInt() != 0)
+            rows.voucher = q.value(1).toInt();
+        if (each)
+            each(q);
+    }
+    return true;
+}
+
+struct Column {
+    const char *name;
+    const char *type;
+};
+
+// Reuses the stored ids in order, inserts the rest, deletes the leftovers: at most three
+// statements whatever the number of rows. Row n of the arrays is row n of the document.
+bool rewrite(QSqlDatabase &db, const QString &table, const QString &idColumn, const QList<int> &ids, int rowCount,
+             const QList<Column> &columns, const Columns &data, const QList<Column> &keyColumns,
+             const QVariantList &keyValues, Outcome &out)
+{
+    const int reused = std::min<int>(ids.size(), rowCount);
+    QStringList names, arrays, set, values;
+    for (const Column &c : columns) {
+        names << QString::fromLatin1(c.name);
+        arrays << QStringLiteral("?::%1[]").arg(QLatin1String(c.type));
+        set << QStringLiteral("%1 = u.%1").arg(QLatin1String(c.name));
+        values << QStringLiteral("u.") + QLatin1String(c.name);
+    }
+    QSqlQuery q(db);
+    out.ids = ids.mid(0, reused);
+    if (reused > 0) {
+        QStringList idText;
+        for (int i = 0; i < reused; ++i)
+            idText << QString::number(ids[i]);
+        QVariantList bound{arrayLiteral(idText)};
+        bound += data.values();
+        // The id array is the shorter one: rows past it get a null id and match nothing.
+        if (!run(q,
+                 QStringLiteral("UPDATE %1 t SET %2 FROM unnest(?::int[], %3) AS u(row_id, %4) WHERE t.%5 = u.row_id")
+                     .arg(table, set.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                          names.join(QStringLiteral(", ")), idColumn),
+                 bound, out))
+            return false;
+    }
+    if (rowCount > reused) {
+        QStringList keys, keyNames;
+        // Typed: an untyped parameter in a select list would be taken as text.
+        for (const Column &c : keyColumns) {
+            keys << QStringLiteral("?::%1").arg(QLatin1String(c.type));
+            keyNames << QString::fromLatin1(c.name);
+        }
+        QVariantList bound = keyValues;
+        bound += data.values();
+        bound << reused;
+        if (!run(q,
+                 QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM unnest(%6) WITH ORDINALITY AS u(%3, n) "
+                                "WHERE u.n > ? ORDER BY u.n RETURNING %7")
+                     .arg(table, keyNames.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
+                          keys.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                          arrays.join(QStringLiteral(", ")), idColumn),
+                 bound, out))
+            return false;
+        QList<int> added;
+        while (q.next())
+            added << q.value(0).toInt();
+        std::sort(added.begin(), added.end());
+        out.ids += added;
+    }
+    if (ids.size() > reused) {
+        QStringList leftovers;
+        for (int i = reused; i < ids.size(); ++i)
+            leftovers << QString::number(ids[i]);
+        if (!run(q, QStringLiteral("DELETE FROM %1 WHERE %2 = ANY(?::int[])").arg(table, idColumn), {arrayLiteral(leftovers)}, out))
+            return false;
+    }
+    out.result = Result::Written;
+    return true;
+}
+
+}
+
+Scope::Scope(QSqlDatabase db) : db_(std::move(db)), readOnly_(FiscalYearReadOnly)
+{
+    if (!readOnly_)
+        work_ = std::make_unique<Transaction>(db_);
+}
+
+Scope::~Scope() = default;
+
+bool Scope::ready(Outcome &out)
+{
+    if (readOnly_) {
+        out.result = Result::ReadOnly;
+        return false;
+    }
+    if (!work_ || !work_->began() || failed_) {
+        out.result = Result::Failed;
+        out.error = db_.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void Scope::touch(const QString &noa, int codkol)
+{
+    if (noa == QLatin1String("m"))
+        people_.insert(codkol);
+    else if (noa == QLatin1String("e"))
+        incomes_.insert(codkol);
+    else if (noa == QLatin1String("h"))
+        expenses_ = true;
+    else if (noa == QLatin1String("d"))
+        banks_ = true;
+    else if (noa == QLatin1String("s"))
+        cash_ = true;
+}
+
+}
+
+namespace Postings {
+
+Outcome Scope::kol(const KolKey &key, const QList<KolRow> &rows)
+{
+    Outcome out;
+    if (!ready(out))
+        return out;
+    QString where = QStringLiteral("va = ? AND n_sanad = ?");
+    QVariantList keyValues{key.va, key.n_sanad};
+    QList<Column> keyColumns{{"va", "varchar"}, {"n_sanad", "int"}};
+    if (key.cod_n) {
+        where += QStringLiteral(" AND cod_n = ?");
+        keyValues << *key.cod_n;
+        keyColumns.append(Column{"cod_n", "int"});
+    }
+    if (!key.noa.isEmpty()) {
+        where += QStringLiteral(" AND noa = ?");
+        keyValues << key.noa;
+        keyColumns.append(Column{"noa", "varchar"});
+    }
+    Stored old;
+    if (!stored(db_, QStringLiteral("SELECT num_kol, numsanad, noa, codkol FROM kol WHERE %1 ORDER BY num_kol FOR UPDATE").arg(where),
+                keyValues, old, out, [this](const QSqlQuery &q) { touch(q.value(2).toString().trimmed(), q.value(3).toInt()); }))
+        return fail(out);
+    if (old.voucher) {
+        out.result = Result::Frozen;
+        out.voucher = old.voucher;
+        return out;
+    }
+    QList<Column> columns{{"codkol", "int"}, {"date1", "varchar"}, {"sharh", "varchar"}, {"bed", "numeric"},
+                          {"bes", "numeric"}, {"tafcode", "int"}, {"mah", "varchar"}};
+    if (!key.cod_n)
+        columns.append(Column{"cod_n", "int"});
+    if (key.noa.isEmpty())
+        columns.append(Column{"noa", "varchar"});
+    Columns data;
+    for (const KolRow &r : rows) {
+        data.next();
+        data.add(r.codkol);
+        data.addOrNull(r.date1);
+        data.add(r.sharh);
+        data.add(r.bed);
+        data.add(r.bes);
+        data.add(r.tafcode);
+        data.addOrNull(r.mah);
+        if (!key.cod_n)
+            data.add(r.cod_n);
+        if (key.noa.isEmpty())
+            data.add(r.noa);
+        touch(key.noa.isEmpty() ? r.noa : key.noa, r.codkol);
+    }
+    if (!rewrite(db_, QStringLiteral("kol"), QStringLiteral("num_kol"), old.ids, rows.size(), columns, data, keyColumns,
+                 keyValues, out))
+        return fail(out);
+    return out;
+}
+
+Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
+{
+    Outcome out;
+    if (!ready(out))
+        return out;
+    const QVariantList keyValues{key.va, key.numfk};
+    Stored old;
+    if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE va = ? AND numfk = ? ORDER BY num FOR UPDATE"),
+                keyValues, old, out))
+        return fail(out);
+    const QList<Column> columns{{"codekala", "int"}, {"codanbar", "int"}, {"codename", "int"}, {"date1", "varchar"},
+                                {"sharh", "varchar"}, {"megv", "float8"}, {"geyv", "numeric"}, {"mabv", "numeric"},
+                                {"megs", "float8"}, {"geys", "numeric"}, {"mabs", "numeric"}};
+    Columns data;
+    for (const StockRow &r : rows) {
+        data.next();
+        data.add(r.codekala);
+        data.add(r.codanbar);
+        data.add(r.codename);
+        data.addOrNull(r.date1);
+        data.add(r.sharh);
+        data.add(r.megv);
+        data.add(r.geyv);
+        data.add(r.mabv);
+        data.add(r.megs);
+        data.add(r.geys);
+        data.add(r.mabs);
+    }
+    if (!rewrite(db_, QStringLiteral("kardex_an"), QStringLiteral("num"), old.ids, rows.size(), columns, data,
+                 {{"va", "varchar"}, {"numfk", "int"}}, keyValues, out))
+        return fail(out);
+    return out;
+}
+
+Outcome Scope::fail(Outcome out)
+{
+    // The unit is undone at once; later calls and the commit fail too.
+    failed_ = true;
+    work_->rollback();
+    return out;
+}
+
+bool Scope::commit(QString *error)
+{
+    if (readOnly_)
+        return true;
+    if (!work_ || failed_ || !work_->commit()) {
+        if (error)
+            *error = db_.lastError().text();
+        return false;
+    }
+    committed_ = true;
+    bool ok = true;
+    QString failed;
+    for (int person : std::as_const(people_))
+        ok = Balances::person(db_, person, &failed) && ok;
+    for (int income : std::as_const(incomes_))
+        ok = Balances::income(db_, income, &failed) && ok;
+    if (!incomes_.isEmpty())
+        ok = Balances::income(db_, 0, &failed) && ok;
+    if (expenses_)
+        ok = Balances::expenses(db_, &failed) && ok;
+    if (banks_)
+        ok = Balances::banks(db_, &failed) && ok;
+    if (cash_)
+        ok = Balances::singleCashBox(db_, &failed) && ok;
+    if (error)
+        *error = failed;
+    return ok;
+}
+
+void Scope::rollback()
+{
+    if (work_)
+        work_->rollback();
+}
+
+}

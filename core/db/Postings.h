@@ -1,0 +1,115 @@
+// Writes a document's ledger (kol) and stock card (kardex_an) rows: one rewrite per document, keyed
+// as the document keys them. Stored rows are reused in order with their ids, extra rows inserted,
+// leftover rows deleted; kind letters compare exactly. A read-only year writes nothing (silently),
+// and a document already in an accounting voucher (numsanad set) is refused. After the commit each
+// owner whose rows changed gets its stored balance recomputed once. No messages: callers tell
+// (TFmainLookupHelpers::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
+//   Postings::Scope work;   // main connection; a savepoint inside a caller's transaction
+//   work.kol({.va = "a", .n_sanad = bank, .noa = "d"}, {{.noa = "d", .codkol = bank, .bed = opening}});
+//   work.commit();
+#pragma once
+
+#include "core/db/Connections.h"
+#include "core/values/Money.h"
+
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Transaction;
+
+namespace Postings {
+
+// One kol row of a document; va, n_sanad (and cod_n or noa when the key narrows by them) come
+// from the key.
+struct KolRow {
+    QString noa{};
+    int codkol = 0;
+    Money bed{};
+    Money bes{};
+    QString sharh{};
+    QString date1{};
+    int cod_n = 0;
+    int tafcode = 0;
+    QString mah{};   // empty writes NULL
+};
+// A document's kol rows: va and n_sanad, narrowed by cod_n or noa where the document says so.
+struct KolKey {
+    QString va{};
+    int n_sanad = 0;
+    std::optional<int> cod_n{};
+    QString noa{};   // empty: any kind
+};
+
+// One kardex_an row (megv in, megs out); va and numfk come from the key.
+struct StockRow {
+    int codekala = 0;
+    int codanbar = 0;
+    int codename = 0;
+    QString date1{};
+    QString sharh{};
+    double megv = 0;
+    Money geyv{};
+    Money mabv{};
+    double megs = 0;
+    Money geys{};
+    Money mabs{};
+};
+struct StockKey {
+    QString va{};
+    int numfk = 0;
+};
+
+enum class Result { Written, ReadOnly, Frozen, Failed };
+struct Outcome {
+    Result result = Result::Failed;
+    int voucher = 0;      // Frozen: the accounting voucher holding the document
+    QString error{};      // Failed: the server's text
+    QList<int> ids{};     // Written: the row ids in the order of the rows given
+    bool ok() const { return result == Result::Written; }
+};
+
+// One unit of posting work on a connection: a transaction, or a savepoint inside the caller's.
+// What is not committed is rolled back when the scope goes.
+class Scope {
+public:
+    explicit Scope(QSqlDatabase db = mainConnection());
+    ~Scope();
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+    // Rewrites the document's kol rows to `rows` (none: deletes them).
+    Outcome kol(const KolKey &key, const QList<KolRow> &rows);
+    // Rewrites the document's kardex_an rows to `rows` (none: deletes them).
+    Outcome stock(const StockKey &key, const QList<StockRow> &rows);
+    // Marks an owner's balance for recomputing, for writers that post kol rows themselves.
+    void touch(const QString &noa, int codkol);
+
+    // Commits (or releases the savepoint), then recomputes each touched owner's balance once.
+    // False when the commit or a balance failed (the error says which); a read-only year is true.
+    bool commit(QString *error = nullptr);
+    void rollback();
+    bool readOnly() const { return readOnly_; }
+    // Whether commit() kept the work (its balances may still have failed).
+    bool committed() const { return committed_; }
+
+private:
+    bool ready(Outcome &out);
+    Outcome fail(Outcome out);
+    QSqlDatabase db_;
+    std::unique_ptr<Transaction> work_;
+    bool readOnly_ = false;
+    bool failed_ = false;
+    bool committed_ = false;
+    QSet<int> people_;
+    QSet<int> incomes_;
+    bool expenses_ = false, banks_ = false, cash_ = false;
+};
+
+// The literal of a PostgreSQL array bound as one text value ("{1,NULL,\"a b\"}").
+QString arrayLiteral(const QStringList &items, const QList<bool> &nulls = {});
+
+}

@@ -1,0 +1,199 @@
+// One rewrite of a document's ledger and stock rows: stored rows reused in order with their ids,
+// extras inserted, leftovers deleted, kind letters apart, frozen documents and read-only years
+// refused, and the owners' stored balances recomputed after the commit.
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/Postings.h"
+#include "core/db/Transaction.h"
+#include "support/Builders.h"
+#include "support/CompanyFixture.h"
+
+#include <QSqlQuery>
+
+using namespace kdtest;
+using Postings::KolKey;
+using Postings::KolRow;
+using Postings::Result;
+
+namespace {
+
+struct Stored {
+    int id;
+    QString va, noa;
+    int n_sanad, cod_n;
+    QString bed;
+};
+
+class PostingRoutines : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        exec("DELETE FROM kol");
+        exec("DELETE FROM kardex_an");
+    }
+    void TearDown() override { FiscalYearReadOnly = false; }
+    void exec(const QString &sql) { ASSERT_TRUE(QSqlQuery(mainConnection()).exec(sql)) << sql.toStdString(); }
+    QVariant scalar(const QString &sql)
+    {
+        QSqlQuery q(mainConnection());
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+        return q.value(0);
+    }
+    static QList<Stored> rows()
+    {
+        QList<Stored> out;
+        QSqlQuery q(mainConnection());
+        q.exec("SELECT num_kol, va, noa, n_sanad, cod_n, bed FROM kol ORDER BY num_kol");
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+                        q.value(4).toInt(), Money::parse(q.value(5).toString()).value_or(Money()).toString()});
+        return out;
+    }
+    static bool underKey(const Stored &r, const KolKey &k)
+    {
+        return r.va == k.va && r.n_sanad == k.n_sanad && (!k.cod_n || r.cod_n == *k.cod_n) && (k.noa.isEmpty() || r.noa == k.noa);
+    }
+};
+
+QList<KolRow> lines(int count, const QString &noa = "p")
+{
+    QList<KolRow> out;
+    for (int i = 1; i <= count; ++i)
+        out.append({.noa = noa, .codkol = 1, .bed = Money::fromWhole(100 * i), .date1 = "1402/02/01"});
+    return out;
+}
+
+}
+
+TEST_F(PostingRoutines, RewritesReuseInsertAndDeleteUnderTheExactKey)
+{
+    struct Case {
+        const char *name;
+        KolKey key;
+        int rows, reused;
+    };
+    const Case cases[] = {
+        {"reuse", {.va = "S", .n_sanad = 7, .noa = "p"}, 2, 2},
+        {"insert", {.va = "S", .n_sanad = 7, .noa = "p"}, 3, 2},
+        {"delete", {.va = "S", .n_sanad = 7, .noa = "p"}, 1, 1},
+        {"upper P alone", {.va = "S", .n_sanad = 7, .noa = "P"}, 0, 0},
+        {"lower s alone", {.va = "s", .n_sanad = 7}, 2, 1},
+        {"narrowed by cod_n", {.va = "S", .n_sanad = 7, .cod_n = 3}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM kol");
+        ASSERT_TRUE(document("S", 7, "1402/01/05",
+                             {Kol{.noa = "p", .codkol = 1, .bed = 1}, Kol{.noa = "p", .codkol = 1, .bed = 2},
+                              Kol{.noa = "P", .codkol = 1, .bed = 3}},
+                             Balance::Unchecked));
+        ASSERT_TRUE(add(Kol{.noa = "p", .codkol = 1, .bed = 4, .va = "s", .n_sanad = 7}));
+        ASSERT_TRUE(add(Kol{.noa = "p", .codkol = 1, .bed = 5, .va = "S", .n_sanad = 8}));
+        const QList<Stored> before = rows();
+        QList<int> keyIds;
+        QList<Stored> others;
+        for (const Stored &r : before) {
+            if (underKey(r, c.key))
+                keyIds << r.id;
+            else
+                others << r;
+        }
+
+        Postings::Scope work;
+        const auto out = work.kol(c.key, lines(c.rows, c.key.noa.isEmpty() ? "p" : c.key.noa));
+        ASSERT_EQ(out.result, Result::Written) << out.error.toStdString();
+        ASSERT_TRUE(work.commit());
+
+        ASSERT_EQ(out.ids.size(), c.rows);
+        EXPECT_EQ(out.ids.mid(0, c.reused), keyIds.mid(0, c.reused));
+        for (int i = c.reused; i < c.rows; ++i)
+            EXPECT_GT(out.ids[i], before.last().id);
+        QList<Stored> mine, rest;
+        for (const Stored &r : rows())
+            (out.ids.contains(r.id) ? mine : rest).append(r);
+        ASSERT_EQ(mine.size(), c.rows);
+        for (int i = 0; i < c.rows; ++i) {
+            EXPECT_EQ(mine[i].id, out.ids[i]);
+            EXPECT_EQ(mine[i].bed, QString::number(100 * (i + 1)));
+            EXPECT_EQ(mine[i].va, c.key.va);
+        }
+        ASSERT_EQ(rest.size(), others.size());
+        for (int i = 0; i < rest.size(); ++i) {
+            EXPECT_EQ(rest[i].id, others[i].id);
+            EXPECT_EQ(rest[i].bed, others[i].bed);
+        }
+    }
+}
+
+TEST_F(PostingRoutines, StockRowsAreRewrittenByKindAndNumber)
+{
+    ASSERT_TRUE(document("f", 3, "1402/01/05", {Stock{.codekala = 7, .megs = 1}, Stock{.codekala = 8, .megs = 2}}));
+    ASSERT_TRUE(document("F", 3, "1402/01/05", {Stock{.codekala = 9, .megv = 5}}));
+    const int first = scalar("SELECT min(num) FROM kardex_an WHERE va = 'f'").toInt();
+    Postings::Scope work;
+    const auto out = work.stock({.va = "f", .numfk = 3}, {{.codekala = 7, .codanbar = 1, .megs = 4, .mabs = Money::fromWhole(40)}});
+    ASSERT_TRUE(out.ok()) << out.error.toStdString();
+    ASSERT_TRUE(work.commit());
+    EXPECT_EQ(out.ids, QList<int>{first});
+    EXPECT_EQ(scalar("SELECT string_agg(codekala || ':' || megs || ':' || mabs::int, ',' ORDER BY num) FROM kardex_an WHERE va = 'f'").toString(),
+              "7:4:40");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kardex_an WHERE va = 'F'").toInt(), 1);
+}
+
+TEST_F(PostingRoutines, FrozenDocumentsAndReadOnlyYearsWriteNothing)
+{
+    ASSERT_TRUE(document("f", 5, "1402/01/05", {Kol{.noa = "m", .codkol = 1, .bed = 10, .more = {{"numsanad", 12}}}},
+                         Balance::Unchecked));
+    {
+        Postings::Scope work;
+        const auto out = work.kol({.va = "f", .n_sanad = 5}, {});
+        EXPECT_EQ(out.result, Result::Frozen);
+        EXPECT_EQ(out.voucher, 12);
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol").toInt(), 1);
+
+    FiscalYearReadOnly = true;
+    Postings::Scope work;
+    EXPECT_EQ(work.kol({.va = "g", .n_sanad = 5}, lines(2)).result, Result::ReadOnly);
+    EXPECT_EQ(work.stock({.va = "g", .numfk = 5}, {{.codekala = 1}}).result, Result::ReadOnly);
+    EXPECT_TRUE(work.commit());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM kardex_an").toInt(), 0);
+}
+
+TEST_F(PostingRoutines, OwnersBalancesFollowTheCommitAndNestedWorkIsTheCallers)
+{
+    exec("DELETE FROM name_mo WHERE code IN (5, 6)");
+    ASSERT_TRUE(add(Person{.code = 5, .name = "رضايي"}));
+    ASSERT_TRUE(add(Person{.code = 6, .name = "احمدي"}));
+    const auto balance = [&](int person) {
+        return scalar(QStringLiteral("SELECT coalesce(sumbed, 0)::int || '/' || coalesce(mah_n, '') FROM name_mo WHERE code = %1").arg(person)).toString();
+    };
+    {
+        Postings::Scope work;
+        ASSERT_TRUE(work.kol({.va = "f", .n_sanad = 9}, {{.noa = "m", .codkol = 5, .bed = Money::fromWhole(700)}}).ok());
+        ASSERT_TRUE(work.commit());
+    }
+    EXPECT_EQ(balance(5), "700/بدهكار");
+    {
+        // The row moves to person 6: both owners are recomputed.
+        Postings::Scope work;
+        ASSERT_TRUE(work.kol({.va = "f", .n_sanad = 9}, {{.noa = "m", .codkol = 6, .bed = Money::fromWhole(300)}}).ok());
+        ASSERT_TRUE(work.commit());
+    }
+    EXPECT_EQ(balance(5), "0/بي حساب");
+    EXPECT_EQ(balance(6), "300/بدهكار");
+
+    // Inside a caller's transaction the unit is a savepoint: the caller's rollback undoes it.
+    ASSERT_TRUE(mainConnection().transaction());
+    {
+        Postings::Scope work;
+        ASSERT_TRUE(work.kol({.va = "f", .n_sanad = 9}, {}).ok());
+        ASSERT_TRUE(work.commit());
+        EXPECT_EQ(balance(6), "0/بي حساب");
+    }
+    ASSERT_TRUE(mainConnection().rollback());
+    EXPECT_EQ(balance(6), "300/بدهكار");
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = 'f'").toInt(), 1);
+}
