@@ -50,7 +50,7 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
     exec(QStringLiteral("UPDATE taf SET codgtaf = %1 WHERE code = %2").arg(group).arg(personTaf));
     exec(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (%1, %2)").arg(subsidiary).arg(group));
 
-    Level level = Level::General;
+    vouchers::Level level = vouchers::Level::General;
     QObject owner;
     auto *target = new VoucherLineTarget([] { return 2; }, [&] { return level; }, &owner);
     QList<bool> filled;
@@ -59,12 +59,12 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
         filled << found;
     };
     struct Case {
-        Level level;
+        vouchers::Level level;
         const char *code;
         bool found;
     };
-    for (const Case &c : {Case{Level::General, "9101", true}, Case{Level::Subsidiary, "1", true}, Case{Level::Detail, "9001", true},
-                          Case{Level::Detail, "9002", false}, Case{Level::General, "777777", false}}) {
+    for (const Case &c : {Case{vouchers::Level::General, "9101", true}, Case{vouchers::Level::Subsidiary, "1", true}, Case{vouchers::Level::Detail, "9001", true},
+                          Case{vouchers::Level::Detail, "9002", false}, Case{vouchers::Level::General, "777777", false}}) {
         SCOPED_TRACE(c.code);
         level = c.level;
         ASSERT_TRUE(Pickers::deliver(VoucherLineTarget::kCallerCode, {.chosen = true, .code = c.code, .name = "x"}));
