@@ -7,6 +7,7 @@
 #include "reports/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
+#include "treasury/Registration.h"
 
 void registerSubsystems()
 {
@@ -18,4 +19,5 @@ void registerSubsystems()
     registerMessaging();
     registerReports();
     registerGoods();
+    registerTreasury();
 }
