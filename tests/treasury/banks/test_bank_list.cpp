@@ -1,8 +1,11 @@
 // The bank list as list and picker: what selecting does per caller code, the bank restriction,
 // closed accounts, the cheque-book button, and the editor driven as a user would.
 #include "TreasuryFixture.h"
+#include "core/ActionTable.h"
+#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
 #include "treasury/banks/bank_.h"
@@ -83,6 +86,7 @@ TEST_F(BankListTest, SelectWritesIntoTheCallersTargetPerCallerCode)
     bank_->FormShow();
     EXPECT_FALSE(bank_->btnSelect->isEnabled());
     setModalHook([](QDialog &d) {
+        static_cast<Tbank_ &>(d).FormShow();
         static_cast<Tbank_ &>(d).select();
         return d.result();
     });
@@ -163,4 +167,50 @@ TEST_F(BankListTest, NewBankThroughTheEditor)
     EXPECT_EQ(bank_->rowCount(), 3);
     bank_->grab().save(QStringLiteral(KD_ARTIFACTS "/bank_list.png"));
     bank_->hide();
+}
+
+TEST_F(BankListTest, RibbonActionsOpenTheLists)
+{
+    for (const char *name : {"Moarefi_Bank", "Sandooghha"})
+        EXPECT_TRUE(TFmainActions::targetAvailable(*ActionTable::find(name))) << name;
+    QStringList shown;
+    setModalHook([&shown](QDialog &d) {
+        shown << d.objectName();
+        if (auto *list = qobject_cast<Tbank_ *>(&d)) {
+            list->FormShow();
+            EXPECT_FALSE(list->btnSelect->isEnabled()) << "the main window's list cannot select";
+        }
+        return 0;
+    });
+    BankCallerCode = 11111;
+    Fmain->runAction(ActionTable::find("Moarefi_Bank")->index);
+    EXPECT_EQ(BankCallerCode, 3);
+    Fmain->runAction(ActionTable::find("Sandooghha")->index);
+    EXPECT_EQ(shown, (QStringList{"bank_", "Frm_ListSandogh"}));
+}
+
+TEST_F(BankListTest, BadInputInTheEditor)
+{
+    Tn_bank f;
+    ASSERT_TRUE(f.loadBank(first, false));
+    {
+        MessageAnswers answers({1, 1});
+        f.dateaval->setText("1399/01/01");
+        EXPECT_FALSE(f.dateLeft()) << "a date outside the fiscal year keeps the focus";
+    }
+    f.dateaval->setText("1403/02/01");
+    f.opening->setText("12x5");
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.save());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("مبلغ وارد شده معتبر نمي باشد")});
+    }
+    FiscalYearReadOnly = true;
+    f.opening->setText("500");
+    EXPECT_FALSE(f.save()) << "a read-only year saves nothing, silently";
+    bank_->FormShow();
+    bank_->deleteBank();
+    FiscalYearReadOnly = false;
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.kol WHERE codkol = %1").arg(first)), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.bank WHERE code > 0"), 2);
 }

@@ -276,3 +276,17 @@ TEST_F(CashBoxTest, ReadOnlyYearSavesNothingSilently)
     FiscalYearReadOnly = false;
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.sandogh"), 1);
 }
+
+TEST_F(CashBoxTest, PastedLettersInTheOpeningAreRefused)
+{
+    TFrm_SabtSandogh f;
+    f.cod->setText("4");
+    f.name->setText("صندوق چهار");
+    f.FormShow();
+    f.opening->setText("۱۲a۰");
+    MessageAnswers answers({1});
+    EXPECT_FALSE(f.save());
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("مبلغ وارد شده معتبر نمي باشد")});
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.sandogh"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.taf2 WHERE cotaf2 = 4"), 0) << "nothing half-written";
+}
