@@ -126,7 +126,7 @@ void TFrm_ListSandogh::reload(int keepRow)
     footer_->setText(QStringLiteral("%1    %2    %3").arg(model_->rowCount()).arg(TFmain::delv(opening.toString()),
                                                                                      TFmain::delv(current.toString())));
     if (model_->rowCount() > 0)
-        grid->selectRow(std::min(keepRow, model_->rowCount() - 1));
+        grid->setCurrentIndex(model_->index(std::min(keepRow, model_->rowCount() - 1), 0));
 }
 
 int TFrm_ListSandogh::rowCount() const
@@ -144,7 +144,7 @@ bool TFrm_ListSandogh::moveTo(int cod)
 {
     for (int r = 0; r < model_->rowCount(); ++r)
         if (model_->record(r).value(QStringLiteral("cod")).toInt() == cod) {
-            grid->selectRow(r);
+            grid->setCurrentIndex(model_->index(r, 0));
             return true;
         }
     return false;

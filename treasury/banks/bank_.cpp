@@ -104,6 +104,7 @@ Tbank_::Tbank_(QWidget *parent) : TFirstForm(parent)
     connect(btnSelect, &QPushButton::clicked, this, [this] { select(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid, &QTableView::doubleClicked, this, [this] { select(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetails(); });
     bindEnter(grid, [this] { select(); });
     const auto when = [](QPushButton *b, auto run) {
         return [b, run] {
@@ -200,10 +201,8 @@ void Tbank_::reload(int keepCode)
         sum += SqlValues::moneyOrZero(model_->record(r).value(5));
     count_->setText(QString::number(model_->rowCount()));
     sum_->setText(TFmain::delv(sum.toString()));
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showDetails(); },
-            Qt::UniqueConnection);
     if (!moveTo(keepCode) && model_->rowCount() > 0)
-        grid->selectRow(0);
+        grid->setCurrentIndex(model_->index(0, 0));
     showDetails();
 }
 
@@ -232,7 +231,7 @@ bool Tbank_::moveTo(int code)
 {
     for (int r = 0; r < model_->rowCount(); ++r)
         if (model_->record(r).value(0).toInt() == code && code != 0) {
-            grid->selectRow(r);
+            grid->setCurrentIndex(model_->index(r, 0));
             return true;
         }
     return false;
@@ -312,13 +311,12 @@ void Tbank_::openEditor(int code, bool review)
         editor.loadNew();
     else if (!editor.loadBank(code, review))
         return;
-    setEnabled(false);
+    // The modal editor keeps the list from input (disabling the list would disable its child too).
     runModal(editor);
-    setEnabled(true);
     const int saved = editor.savedCode();
     reload(saved != 0 ? saved : code);
     if (code == 0 && saved == 0 && rowCount() > 0)
-        grid->selectRow(rowCount() - 1);
+        grid->setCurrentIndex(model_->index(rowCount() - 1, 0));
     grid->setFocus();
 }
 

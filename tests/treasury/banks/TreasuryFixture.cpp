@@ -6,6 +6,8 @@
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace kdtest {
@@ -43,6 +45,12 @@ void TreasuryTest::setSetting(int code, const QString &value) const
     db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2') "
                             "ON CONFLICT (code) DO UPDATE SET name = excluded.name").arg(code).arg(value));
     TFmainSettings::resetSettingsCache();
+}
+
+void TreasuryTest::run(const QString &sql) const
+{
+    QSqlQuery q(mainConnection());
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
 }
 
 int TreasuryTest::events(int code) const

@@ -18,6 +18,8 @@ protected:
     // Flags as the current user has them: every operation refused except these.
     static void onlyFlags(const QList<int> &allowed);
     void setSetting(int code, const QString &value) const;
+    // A statement on the program's connection (its triggers name the company's tables unqualified).
+    void run(const QString &sql) const;
     int count(const QString &sql) const { return db_.scalar(sql).toInt(); }
     QString text(const QString &sql) const { return db_.scalar(sql).toString(); }
     int events(int code) const;

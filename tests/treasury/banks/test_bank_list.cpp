@@ -120,7 +120,7 @@ TEST_F(BankListTest, RestrictedBanksAndClosedAccounts)
 TEST_F(BankListTest, ChequeBookButtonNeedsSetting480AndTheFlag)
 {
     BankCallerCode = 3;
-    onlyFlags({606});
+    onlyFlags({606, 1528});
     setSetting(480, "0");
     bank_->FormShow();
     EXPECT_FALSE(bank_->btnCheque->isEnabled());
@@ -154,11 +154,11 @@ TEST_F(BankListTest, NewBankThroughTheEditor)
         f.detailGroup->setCurrentIndex(f.detailGroup->findData(3));
         {
             MessageAnswers answers;
-            QTest::keyClick(f.moeEdit, Qt::Key_Plus);
+            f.moeButton->click();
         }
         EXPECT_EQ(f.moeTitle->text(), "بانک ملت");
         d.grab().save(QStringLiteral(KD_ARTIFACTS "/bank_editor.png"));
-        QTest::keyClick(&f, Qt::Key_F2);
+        f.btnSave->click();
         return d.result();
     });
     bank_->newBank();
@@ -194,7 +194,7 @@ TEST_F(BankListTest, BadInputInTheEditor)
     Tn_bank f;
     ASSERT_TRUE(f.loadBank(first, false));
     {
-        MessageAnswers answers({1, 1});
+        MessageAnswers answers({1});
         f.dateaval->setText("1399/01/01");
         EXPECT_FALSE(f.dateLeft()) << "a date outside the fiscal year keeps the focus";
     }

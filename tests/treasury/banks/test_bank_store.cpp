@@ -130,7 +130,7 @@ TEST_F(BankStoreTest, DeleteRefusalsInOrder)
     db_.exec(QStringLiteral("INSERT INTO hesab1.chekband (bankcode) VALUES (%1)").arg(code));
     EXPECT_EQ(BankStore::deleteRefusal(mainConnection(), code)->message,
               "کاربر گرامي اين بانک داراي دسته چک ميباشد و شما نمي توانيد آن را حذف کنيد");
-    db_.exec(QStringLiteral("INSERT INTO hesab1.chek_p (code) VALUES (9)"));
+    run(QStringLiteral("INSERT INTO hesab1.chek_p (code) VALUES (9)"));
     db_.exec(QStringLiteral("INSERT INTO hesab1.kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (%1, 'd', 'P', 0, 9, 0, 10)").arg(code));
     EXPECT_EQ(BankStore::deleteRefusal(mainConnection(), code)->message,
               "اين بانک داراي چک پرداختي مي باشد و شما نمي توانيد آن را حذف کنيد");

@@ -46,9 +46,10 @@ protected:
     }
     TFrm_ListSandogh &list()
     {
-        if (!list_)
+        if (!list_) {
             list_ = std::make_unique<TFrm_ListSandogh>();
-        list_->FormShow();
+            list_->FormShow();
+        }
         return *list_;
     }
     std::unique_ptr<TFrm_ListSandogh> list_;
@@ -240,6 +241,7 @@ TEST_F(CashBoxTest, Flag521AndThePicker)
     EXPECT_EQ(list().field("cod").toInt(), 2);
     EXPECT_EQ(list().field("moj").toString().left(3), "900");
     onlyFlags({});
+    list().FormShow();
     EXPECT_EQ(list().rowCount(), 3);
     list().grab().save(QStringLiteral(KD_ARTIFACTS "/cash_box_list.png"));
 
