@@ -8,6 +8,7 @@
 #include "schema/Registration.h"
 #include "settings/Registration.h"
 #include "stock/Registration.h"
+#include "treasury/Registration.h"
 #include "treasury/expenses/Registration.h"
 
 void registerSubsystems()
@@ -21,5 +22,6 @@ void registerSubsystems()
     registerReports();
     registerGoods();
     registerStock();
+    registerTreasury();
     registerTreasuryExpenses();
 }

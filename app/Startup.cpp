@@ -16,7 +16,7 @@
 #include "core/ui/frmWaiting.h"
 #include "settings/mash.h"
 #include "settings/pas.h"
-#include "treasury/bank_.h"
+#include "treasury/banks/bank_.h"
 
 #include <QApplication>
 #include <QDir>

@@ -60,7 +60,11 @@ QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1C
 
 bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description)
 {
-    QSqlDatabase db = mainConnection();
+    return DaysEventOn(mainConnection(), eventCode, number, description);
+}
+
+bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const QString &description)
+{
     QSqlQuery q(db);
     // One reading of the server's clock gives the Gregorian date, the solar date and the time.
     if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next()) {

@@ -1,0 +1,45 @@
+#include "treasury/Registration.h"
+
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "treasury/banks/Frm_ListSandogh.h"
+#include "treasury/banks/bank_.h"
+
+void registerTreasury()
+{
+    // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
+    FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
+                                       [](Tbank_ &, const FormRegistry::Setup &s) {
+                                           if (s.contains(QStringLiteral("caller")))
+                                               BankCallerCode = s.value(QStringLiteral("caller")).toInt();
+                                       });
+    FormRegistry::registerForm<TFrm_ListSandogh>(QStringLiteral("TFrm_ListSandogh"), QStringLiteral("Frm_ListSandogh"),
+                                                 Frm_ListSandogh);
+    // The bank lookup: the list with caller code 11111, ended with result 10 on a choice.
+    Pickers::registerPicker(PickKind::Bank, [](const PickRequest &) {
+        if (!bank_)
+            new Tbank_;
+        BankCallerCode = 11111;
+        PickedRow picked;
+        if (runModal(*bank_) == 10)
+            picked = bank_->currentRow();
+        return picked;
+    });
+    // The cash box lookup: a list of its own with test_show 11111; a double click sets it to 10.
+    Pickers::registerPicker(PickKind::CashBox, [](const PickRequest &r) {
+        TFrm_ListSandogh list(r.parent);
+        list.test_show = 11111;
+        PickedRow picked;
+        runModal(list);
+        if (list.test_show == 10) {
+            picked.chosen = true;
+            picked.code = QString::number(list.Adoq_Sandoghcod);
+            picked.name = list.field(QStringLiteral("sharh")).toString();
+            picked.row = {{QStringLiteral("cod"), list.Adoq_Sandoghcod},
+                          {QStringLiteral("tafcode"), list.field(QStringLiteral("tafcode"))},
+                          {QStringLiteral("code"), list.field(QStringLiteral("code"))}};
+        }
+        return picked;
+    });
+}
