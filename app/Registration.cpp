@@ -1,4 +1,5 @@
 #include "app/Registration.h"
+#include "accounts/chart/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
 #include "goods/Registration.h"
@@ -18,4 +19,5 @@ void registerSubsystems()
     registerMessaging();
     registerReports();
     registerGoods();
+    registerChart();
 }
