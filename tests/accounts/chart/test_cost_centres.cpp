@@ -16,7 +16,8 @@ namespace {
 
 class CostCentres : public ChartTest {
 protected:
-    // Saves a new cost centre through the dialog; the messages it gave.
+    // Saves a new cost centre through the dialog; the messages it gave (one is answered when
+    // `saved` is asked for, none otherwise).
     QStringList add(const QString &number, const QString &name, const QString &ceiling = "0", bool *saved = nullptr)
     {
         TMarkazHazine_FRMGet dialog;
@@ -24,7 +25,7 @@ protected:
         dialog.number = number;
         dialog.name = name;
         dialog.ceiling = ceiling;
-        MessageAnswers answers({1});
+        MessageAnswers answers(saved ? QList<int>{1} : QList<int>{});
         const bool ok = dialog.save();
         if (saved)
             *saved = ok;
