@@ -1,4 +1,5 @@
 #include "app/Registration.h"
+#include "accounts/chart/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
 #include "goods/Registration.h"
@@ -21,6 +22,7 @@ void registerSubsystems()
     registerMessaging();
     registerReports();
     registerGoods();
+    registerChart();
     registerStock();
     registerTreasury();
     registerTreasuryExpenses();

@@ -1,4 +1,5 @@
 #include "accounts/chart/ChartOfAccounts.h"
+#include "core/db/SearchCondition.h"
 #include "core/FmainSettings.h"
 #include "core/db/Transaction.h"
 
@@ -49,12 +50,16 @@ QSqlQuery subsidiaryAccounts(QSqlDatabase db, int ko)
     return run(db, QStringLiteral("SELECT * FROM moe WHERE coko = ? ORDER BY como"), {ko});
 }
 
-QSqlQuery detailAccountsUnder(QSqlDatabase db, int moe)
+QSqlQuery detailAccountsUnder(QSqlDatabase db, int moe, const QString &nameContains)
 {
-    return run(db, QStringLiteral("SELECT r.id_moin AS idmin, taf.*, g.id_gtaf FROM taf "
-                                  "JOIN g_taf g ON taf.codgtaf = g.id_gtaf "
-                                  "JOIN rtion_gtaf_moe r ON r.id_gtaf = g.id_gtaf WHERE r.id_moin = ?"),
-               {moe});
+    const QString base = QStringLiteral("SELECT r.id_moin AS idmin, taf.*, g.id_gtaf FROM taf "
+                                        "JOIN g_taf g ON taf.codgtaf = g.id_gtaf "
+                                        "JOIN rtion_gtaf_moe r ON r.id_gtaf = g.id_gtaf WHERE r.id_moin = ?");
+    if (nameContains.isEmpty())
+        return run(db, base, {moe});
+    return run(db, base + QStringLiteral(" AND ") + Search::normalisedField(QStringLiteral("taf.sharh")) +
+                       QStringLiteral(" ILIKE ? ORDER BY taf.cota"),
+               {moe, QStringLiteral("%") + Search::likeLiteral(Search::normalised(nameContains)) + QStringLiteral("%")});
 }
 
 QSqlQuery detailGroupsOf(QSqlDatabase db, int moe)

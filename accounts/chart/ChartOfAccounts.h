@@ -37,8 +37,8 @@ inline const QString kSaveFailed = QStringLiteral("ثبت اطلاعات با م
 QSqlQuery generalAccounts(QSqlDatabase db);
 QSqlQuery subsidiaryAccounts(QSqlDatabase db, int ko);
 // 3. Detail accounts usable under subsidiary account moe: idmin, every column of taf, id_gtaf;
-// once per link of their group.
-QSqlQuery detailAccountsUnder(QSqlDatabase db, int moe);
+// once per link of their group. With `nameContains`, only names containing that text literally.
+QSqlQuery detailAccountsUnder(QSqlDatabase db, int moe, const QString &nameContains = {});
 // 4. Detail groups linked to moe (id_gtaf, nam_gtaf), each once.
 QSqlQuery detailGroupsOf(QSqlDatabase db, int moe);
 // 5. Whether any subsidiary account of general account ko has a linked detail group.

@@ -94,6 +94,8 @@ bool deliver(int callerCode, const PickedRow &row)
     // A copy: the exit handler may register or remove targets.
     const Target target = targets().value(callerCode).target;
     write(row, target.code, target.name);
+    if (target.onRow)
+        target.onRow(row);
     if (target.onExit)
         target.onExit();
     return true;

@@ -31,6 +31,8 @@ enum : int {
     Account = 104,
     Detail2 = 110,          // taf2 outside the cash boxes; options "person" (code), "float" (Boolean)
     CofferDetail2 = 111,    // taf2 of the cash boxes; option "only" (one detail-2 id, 0 for all)
+    Currency = 120,         // DefineArz; code is the id
+    CostCentre = 121,       // MarkazHazine; code is the user's number
 };
 }
 
@@ -80,11 +82,14 @@ struct Target {
     QPointer<QLineEdit> code{};
     QPointer<QWidget> name{};                // a label or an edit: its text property is set
     std::function<void()> onExit{};         // the code field's exit handler, run after writing
+    // A caller that takes more than a code and a name (a voucher line: accounts of several levels)
+    // reads the whole chosen row here, before the exit handler.
+    std::function<void(const PickedRow &)> onRow{};
 };
 void registerTarget(int callerCode, Target target, QObject *owner);
 void removeTarget(int callerCode);
 bool hasTarget(int callerCode);
-// Writes a chosen row into the caller's target: code, name, then its exit handler. False when the
+// Writes a chosen row into the caller's target: code, name, its row reader, then its exit handler. False when the
 // row was not chosen or the caller has no target.
 bool deliver(int callerCode, const PickedRow &row);
 
