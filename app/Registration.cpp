@@ -5,6 +5,7 @@
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "reports/Registration.h"
+#include "sales/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
 
@@ -18,4 +19,5 @@ void registerSubsystems()
     registerMessaging();
     registerReports();
     registerGoods();
+    registerSales();
 }
