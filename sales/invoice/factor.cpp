@@ -254,7 +254,12 @@ void Tfactor::BitBtn1Click()
     makeInvoiceTables();
     n_dar.clear();
     setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(19));
-    applyShowRules();
+    // The additions box as at show time, but unticked when neither 479 nor 52 asks for it.
+    const bool additions = setting(30).trimmed() == QLatin1String("1")
+                           && (setting(306).trimmed() == QLatin1String("1") || setting(51).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("ezafat_ch"), additions);
+    ezafat_ch = additions && (setting(479).trimmed() == QLatin1String("1") || setting(52).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
     audit(2, QStringLiteral("فاکتور جدید"));
     emit changed();
 }
