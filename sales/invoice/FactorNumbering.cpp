@@ -11,7 +11,7 @@ const QString kStoredAsk = QStringLiteral("قبلا با اين شماره فا�
 const QString kSeriesFull = QStringLiteral("کاربر گرامي شماره هاي اين سري فاکتور به پايان رسيده است");
 const QString kNoCounter = QStringLiteral("کاربر گرامي شماره فاکتور را وارد نماييد");
 
-QString withoutLeadingZeros(const QString &text)
+QString numberWithoutLeadingZeros(const QString &text)
 {
     int i = 0;
     while (i + 1 < text.size() && text.at(i) == QLatin1Char('0'))
@@ -19,7 +19,7 @@ QString withoutLeadingZeros(const QString &text)
     return text.mid(i);
 }
 
-qint64 asNumber(const QString &text, bool *ok)
+qint64 typedNumber(const QString &text, bool *ok)
 {
     return text.trimmed().toLongLong(ok);
 }
@@ -60,7 +60,7 @@ void Tfactor::newInvoiceNumber(bool preparing)
     }
     const QString prefix = Shseri_edt.trimmed();
     bool ok = false;
-    const qint64 p = asNumber(prefix, &ok);
+    const qint64 p = typedNumber(prefix, &ok);
     const qint64 last = !prefix.isEmpty() && ok ? FactorNumbers::largestCounter(db, p) : 0;
     if (last > 0) {
         if (refuseFullSeries(last + 1))
@@ -70,7 +70,7 @@ void Tfactor::newInvoiceNumber(bool preparing)
         setNumberFromSeries(prefix, 1);
     }
     if (numfactor.size() == 6)
-        numfactor = withoutLeadingZeros(numfactor);
+        numfactor = numberWithoutLeadingZeros(numfactor);
     const bool boxes = settingOn(476);
     setShown(QStringLiteral("Shseri_edt"), boxes);
     // Without the boxes the counter stands in the number's place.
@@ -159,7 +159,7 @@ bool Tfactor::seriesKeyAccepted(QChar key)
 void Tfactor::Shseri_edtExit()
 {
     bool ok = false;
-    const qint64 p = asNumber(Shseri_edt, &ok);
+    const qint64 p = typedNumber(Shseri_edt, &ok);
     if (!ok || p == 0) {
         Shseri_edt.clear();
         return;
@@ -199,7 +199,7 @@ void Tfactor::seri_edtExit()
     if (typed.isEmpty())
         seri_edt = QStringLiteral("0");
     bool ok = false;
-    const qint64 counter = asNumber(seri_edt, &ok);
+    const qint64 counter = typedNumber(seri_edt, &ok);
     if (!prefix.isEmpty() && ok && refuseFullSeries(counter))
         return;
     const QString candidate = prefix.isEmpty() ? seri_edt.trimmed()
@@ -224,7 +224,7 @@ void Tfactor::ApplyBuyerSeries()
             .toString();
     const QString prefix = FactorNumbers::seriesNumberById(db, id);
     bool ok = false;
-    const qint64 p = asNumber(prefix, &ok);
+    const qint64 p = typedNumber(prefix, &ok);
     const qint64 last = !prefix.isEmpty() && ok ? FactorNumbers::largestCounter(db, p) : 0;
     // The buyer's series applies whether or not the series boxes are shown.
     if (last > 0) {
@@ -241,5 +241,5 @@ void Tfactor::ApplyBuyerSeries()
             numfactor = QStringLiteral("1");
     }
     if (!setting(416).trimmed().isEmpty() && setting(416).trimmed() != QLatin1String("0"))
-        numfactor = withoutLeadingZeros(numfactor);
+        numfactor = numberWithoutLeadingZeros(numfactor);
 }

@@ -6,7 +6,7 @@
 namespace FactorNumbers {
 
 namespace {
-qint64 number(QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+qint64 numberOf(QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
     return SqlRun::scalar(db, sql, binds).toLongLong();
 }
@@ -24,13 +24,13 @@ bool isDeleted(QSqlDatabase &db, qint64 n)
 
 qint64 largestPlain(QSqlDatabase &db)
 {
-    return number(db, QStringLiteral("SELECT COALESCE(max(numfact), 0) FROM fact WHERE numfact < 1000000"), {});
+    return numberOf(db, QStringLiteral("SELECT COALESCE(max(numfact), 0) FROM fact WHERE numfact < 1000000"), {});
 }
 
 qint64 largestCounter(QSqlDatabase &db, qint64 prefix)
 {
     // A series number is its prefix times 10^6 plus the counter, so the prefix's leading zeros play no part.
-    return number(db,
+    return numberOf(db,
                   QStringLiteral("SELECT COALESCE(max(numfact::bigint % 1000000), 0) FROM fact "
                                  "WHERE numfact::bigint / 1000000 = ? AND numfact > 0"),
                   {prefix});
@@ -38,14 +38,14 @@ qint64 largestCounter(QSqlDatabase &db, qint64 prefix)
 
 qint64 largest(QSqlDatabase &db)
 {
-    return number(db, QStringLiteral("SELECT COALESCE(max(numfact), 0) FROM fact"), {});
+    return numberOf(db, QStringLiteral("SELECT COALESCE(max(numfact), 0) FROM fact"), {});
 }
 
 qint64 firstFree(QSqlDatabase &db, qint64 n, bool inclusive)
 {
     const qint64 start = inclusive ? n : n + 1;
     // The first gap at or after start: start itself, or the first stored number from there whose successor is free.
-    return number(db,
+    return numberOf(db,
                   QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM fact WHERE numfact = ?) THEN ? ELSE "
                                  "(SELECT min(f.numfact::bigint) + 1 FROM fact f WHERE f.numfact >= ? AND NOT EXISTS "
                                  "(SELECT 1 FROM fact g WHERE g.numfact = f.numfact + 1)) END"),
@@ -66,7 +66,7 @@ QString seriesNumberById(QSqlDatabase &db, const QString &id)
     const int code = id.trimmed().toInt(&ok);
     if (!ok)
         return {};
-    return SqlRun::scalar(db, QStringLiteral("SELECT number FROM tbl_master WHERE kind = 2 AND id = ?"), {code})
+    return SqlRun::scalar(db, QStringLiteral("SELECT numberOf FROM tbl_master WHERE kind = 2 AND id = ?"), {code})
         .toString()
         .trimmed();
 }
@@ -74,8 +74,8 @@ QString seriesNumberById(QSqlDatabase &db, const QString &id)
 bool seriesExists(QSqlDatabase &db, qint64 prefix)
 {
     return SqlRun::scalar(db,
-                          QStringLiteral("SELECT 1 FROM tbl_master WHERE kind = 2 AND number ~ '^[0-9]+$' "
-                                         "AND number::numeric = ? LIMIT 1"),
+                          QStringLiteral("SELECT 1 FROM tbl_master WHERE kind = 2 AND numberOf ~ '^[0-9]+$' "
+                                         "AND numberOf::numeric = ? LIMIT 1"),
                           {prefix})
         .isValid();
 }
@@ -83,7 +83,7 @@ bool seriesExists(QSqlDatabase &db, qint64 prefix)
 QString userSeries(QSqlDatabase &db, int userCode)
 {
     const QString n = SqlRun::scalar(db,
-                                     QStringLiteral("SELECT m.number FROM userk u JOIN tbl_master m ON m.kind = 2 "
+                                     QStringLiteral("SELECT m.numberOf FROM userk u JOIN tbl_master m ON m.kind = 2 "
                                                     "AND m.id = u.seri WHERE u.codeuser = ?"),
                                      {userCode})
                           .toString()
@@ -94,7 +94,7 @@ QString userSeries(QSqlDatabase &db, int userCode)
 
 QString compose(const QString &prefix, qint64 counter)
 {
-    const QString c = QString::number(counter).rightJustified(6, QLatin1Char('0'));
+    const QString c = QString::numberOf(counter).rightJustified(6, QLatin1Char('0'));
     return prefix.isEmpty() ? c : prefix + c;
 }
 

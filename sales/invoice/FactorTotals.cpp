@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 
 namespace {
-Money money(const QVariant &v) { return SqlValues::moneyOrZero(v); }
+Money lineAmount(const QVariant &v) { return SqlValues::moneyOrZero(v); }
 }
 
 Money Tfactor::amountOf(const QString &text)
@@ -33,16 +33,16 @@ void Tfactor::mohasebetakhfif()
     const bool perLineRounding = settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(SoftwareType);
     Money d, s1, s2, s3;
     while (q.next()) {
-        const Money percent = money(q.value(0)), amount = money(q.value(1));
+        const Money percent = lineAmount(q.value(0)), amount = lineAmount(q.value(1));
         if (SoftwareType == 6)
             d += percent + amount;
         else if (perLineRounding)
             d += percent.roundHalfEven(0) + amount;
         else
             d += percent;
-        s1 += money(q.value(2));
-        s2 += money(q.value(3));
-        s3 += money(q.value(4));
+        s1 += lineAmount(q.value(2));
+        s2 += lineAmount(q.value(3));
+        s3 += lineAmount(q.value(4));
     }
     takhfif = grouped(d.roundHalfEven(shown(QStringLiteral("CheckBox1")) ? 2 : 0));
     if (takhfif.isEmpty())
@@ -56,7 +56,7 @@ void Tfactor::mohasebetakhfif()
         // Whole days: S1 / gross, halves to even.
         const QVariant a = SqlRun::scalar(db, QStringLiteral("SELECT round(?::numeric / ?::numeric, 4)"),
                                           {SqlValues::bind(s1), SqlValues::bind(gross)});
-        days = money(a).roundHalfEven(0).whole();
+        days = lineAmount(a).roundHalfEven(0).whole();
         const QVariant date =
             SqlRun::scalar(db, QStringLiteral("SELECT increment_date(?, ?)"), {edit_date, int(days)});
         if (date.isValid() && !date.toString().isEmpty()) {
@@ -90,7 +90,7 @@ void Tfactor::man_man()
         QSqlQuery sub(db);
         if (SqlRun::exec(sub, QStringLiteral("SELECT sum(mabkol), sum(meg) FROM tmp_factordtl WHERE id >= ?"), {rmab2})
             && sub.next() && !sub.value(0).isNull() && !sub.value(1).isNull())
-            mabkol2 = QString::number(rmab2) + QStringLiteral(" = ") + grouped(money(sub.value(0)))
+            mabkol2 = QString::number(rmab2) + QStringLiteral(" = ") + grouped(lineAmount(sub.value(0)))
                       + QStringLiteral(" ت: ") + QString::number(sub.value(1).toDouble());
     }
     QSqlQuery q(db);
@@ -98,7 +98,7 @@ void Tfactor::man_man()
                                    "COALESCE(sum(round(visitordar::numeric * khales / 100, 4)) "
                                    "FILTER (WHERE visitordar > 0), 0) FROM tmp_factordtl"));
     q.next();
-    const Money m = money(q.value(0)), g = money(q.value(2)), v = money(q.value(3));
+    const Money m = lineAmount(q.value(0)), g = lineAmount(q.value(2)), v = lineAmount(q.value(3));
     const double quantity = q.value(1).toDouble();
     const Money e0 = SoftwareType == 9 ? m + g : m;
     const Money d = m;
@@ -186,8 +186,8 @@ void Tfactor::SetSeprator()
                                         "COALESCE(sum(garanti), 0) FROM tmp_factordtl"))
         || !q.next())
         return;
-    footers[QStringLiteral("MABKol_TEXT")] = grouped(money(q.value(0)));
-    footers[QStringLiteral("Khales_TEXT")] = grouped(money(q.value(1)));
-    footers[QStringLiteral("Customer_TEXT")] = grouped(money(q.value(1)));
-    footers[QStringLiteral("Garanti_TEXT")] = grouped(money(q.value(2)));
+    footers[QStringLiteral("MABKol_TEXT")] = grouped(lineAmount(q.value(0)));
+    footers[QStringLiteral("Khales_TEXT")] = grouped(lineAmount(q.value(1)));
+    footers[QStringLiteral("Customer_TEXT")] = grouped(lineAmount(q.value(1)));
+    footers[QStringLiteral("Garanti_TEXT")] = grouped(lineAmount(q.value(2)));
 }

@@ -35,8 +35,8 @@ int TradeMenuCode = 1;
 QPointer<Tfactor> factor;
 
 namespace {
-const QString kNotSaved = QStringLiteral("ثبت نشده");
-const QString kSettled = QStringLiteral("بي حساب");
+const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
+const QString kInvoiceSettled = QStringLiteral("بي حساب");
 QPointer<Tpar> par;
 QPointer<TVizitors_FRM> Vizitors_FRM;
 QPointer<Tlist_kala> list_kala;
@@ -213,7 +213,7 @@ void Tfactor::clearfac()
     n_dar.clear();
     Taf2_edt.clear();
     mand = QStringLiteral("0");
-    manh = mah = mah_g = kSettled;
+    manh = mah = mah_g = kInvoiceSettled;
     ManCHECK_lbl = QStringLiteral("0");
     g_d.clear();
     m_chek = man = mabkol = takhfif = TakhfifCost_edt = gabelpardakht = QStringLiteral("0");
@@ -226,7 +226,7 @@ void Tfactor::clearfac()
         par->cls();
     This_edt = QStringLiteral("0");
     lbl_mah_mandeh_fact.clear();
-    numfactorold = kNotSaved;
+    numfactorold = kInvoiceNotSaved;
     ch2 = false;
     ch2Click();
     cod_nCHANGEX = true;

@@ -67,13 +67,15 @@ protected:
 };
 
 namespace {
-QStringList plain(const MessageAnswers &answers)
+// Messages as the box shows them, without the line break it inserts.
+QStringList plain(const QStringList &messages)
 {
     QStringList out;
-    for (QString t : answers.texts())
-        out << t.remove(QLatin1Char('\n'));
+    for (const QString &m : messages)
+        out << MessageAnswers::asShown(m).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
     return out;
 }
+QStringList plain(const MessageAnswers &answers) { return plain(answers.texts()); }
 }
 
 TEST_F(InvoiceBarcode, TableOfScans)
@@ -178,7 +180,7 @@ TEST_F(InvoiceBarcode, TableOfScans)
             f.BarcodeKeyEnter();
         }
         EXPECT_EQ(lines(), QString::fromLatin1(c.lines));
-        EXPECT_EQ(plain(answers), c.messages);
+        EXPECT_EQ(plain(answers), plain(c.messages));
         clearModalHook();
     }
 }
@@ -190,7 +192,7 @@ TEST_F(InvoiceBarcode, ScanWithoutBuyerAndTheLineValues)
         MessageAnswers answers({1});
         f.Barcode = QStringLiteral("111");
         f.BarcodeKeyEnter();
-        EXPECT_EQ(plain(answers), QStringList{QStringLiteral("کاربر گرامي کد شخص را مشخص نماييد")});
+        EXPECT_EQ(plain(answers), plain({QStringLiteral("کاربر گرامي کد شخص را مشخص نماييد")}));
         EXPECT_EQ(lines(), "");
         EXPECT_EQ(f.focused, "cod_n");
     }

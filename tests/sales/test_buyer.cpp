@@ -136,7 +136,7 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
         MessageAnswers answers({1});
         f.focused.clear();
         enter(f, QString::fromLatin1(code));
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("شخصي با اين كد وجود ندارد")});
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("شخصي با اين كد وجود ندارد"))});
         EXPECT_TRUE(f.cod_n.isEmpty());
         EXPECT_TRUE(f.n_dar.isEmpty());
         EXPECT_EQ(f.mah, "بي حساب");

@@ -105,7 +105,7 @@ TEST_F(InvoiceDriving, AskingToSaveBeforeLeavingTheInvoice)
     {
         MessageAnswers answers({1});
         EXPECT_EQ(f.AskSaveInvoice(), 6);
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("کاربر گرامي امکان اصلاح نداريد")});
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("کاربر گرامي امکان اصلاح نداريد"))});
         EXPECT_TRUE(f.Errors);
         EXPECT_TRUE(f.test_save);
     }

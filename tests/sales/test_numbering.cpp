@@ -156,7 +156,7 @@ TEST_F(InvoiceNumbering, SeriesChecksAndFullSeries)
         f.Shseri_edt.clear();
         f.seri_edt.clear();
         f.seri_edtExit();
-        EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("کاربر گرامي شماره فاکتور را وارد نماييد")});
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("کاربر گرامي شماره فاکتور را وارد نماييد"))});
     }
     for (QChar key : {QChar(u'5'), QChar(8)})
         EXPECT_TRUE(Tfactor::seriesKeyAccepted(key));

@@ -20,8 +20,8 @@
 #include <QVariantMap>
 
 namespace {
-const QString kNotRegistered = QStringLiteral("!!! كالاي با اين باركد ثبت نشده است");
-const QString kNoGoods = QStringLiteral("کالايي با اين بارکد وجود ندارد");
+const QString kBarcodeNotRegistered = QStringLiteral("!!! كالاي با اين باركد ثبت نشده است");
+const QString kBarcodeNoGoods = QStringLiteral("کالايي با اين بارکد وجود ندارد");
 const QString kUnitCount = QStringLiteral("عدد");
 
 const QString kGoodsColumns = QStringLiteral(
@@ -29,7 +29,7 @@ const QString kGoodsColumns = QStringLiteral(
     "k.darsad3, k.darsad4, k.darsad5, k.geyk, COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.darfn, 0) AS darfn, "
     "COALESCE(k.darfm, 0) AS darfm");
 
-QVariantMap firstRow(QSqlQuery &q)
+QVariantMap firstGoodsRow(QSqlQuery &q)
 {
     QVariantMap row;
     if (q.next())
@@ -48,7 +48,7 @@ QVariantMap extraBarcode(QSqlDatabase &db, const QString &text, bool contains)
                      .arg(kGoodsColumns,
                           contains ? QStringLiteral("strpos(b.barcod, ?) > 0") : QStringLiteral("b.barcod = ?")),
                  {text});
-    return firstRow(q);
+    return firstGoodsRow(q);
 }
 
 QVariantMap goodsByCode(QSqlDatabase &db, const QString &code)
@@ -63,10 +63,10 @@ QVariantMap goodsByCode(QSqlDatabase &db, const QString &code)
                                 "WHERE k.code = ?")
                      .arg(kGoodsColumns),
                  {n});
-    return firstRow(q);
+    return firstGoodsRow(q);
 }
 
-bool allDigits(const QString &text)
+bool digitsOnly(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -84,7 +84,7 @@ QString withUnitPoint(const QString &quantity, const QString &unit)
     return quantity.left(2) + QLatin1Char('.') + quantity.mid(2);
 }
 
-Money qtyMoney(const QString &text) { return Money::parse(text).value_or(Money()); }
+Money quantityOf(const QString &text) { return Money::parse(text).value_or(Money()); }
 }
 
 double Tfactor::OtherLinesQuantity(int currentId) const
@@ -154,7 +154,7 @@ void Tfactor::sabtbarcode()
             goods = extraBarcode(db, text, contains);
         if (goods.isEmpty()) {
             if (combined && text.size() < n) {
-                tell(kNoGoods, 1);
+                tell(kBarcodeNoGoods, 1);
                 return;
             }
             if (!combined && text.size() < n) {
@@ -184,12 +184,12 @@ void Tfactor::sabtbarcode()
             }
             goods = goodsByCode(db, reading.goodsCode);
             if (goods.isEmpty()) {
-                tell(kNotRegistered, 1);
+                tell(kBarcodeNotRegistered, 1);
                 clearBox();
                 return;
             }
             // A quantity part that is not a number gives no line.
-            if (!allDigits(reading.quantity)) {
+            if (!digitsOnly(reading.quantity)) {
                 tell(BarcodeFormat::invalidText(), 1);
                 clearBox();
                 return;
@@ -206,20 +206,20 @@ void Tfactor::sabtbarcode()
             goods = extraBarcode(db, text, contains);
         }
         if (goods.isEmpty()) {
-            tell(kNotRegistered, 1);
+            tell(kBarcodeNotRegistered, 1);
             clearBox();
             return;
         }
     }
     if (goods.value(QStringLiteral("goods")).isNull()) {
-        tell(kNoGoods, 1);
+        tell(kBarcodeNoGoods, 1);
         return;
     }
     const int code = goods.value(QStringLiteral("goods")).toInt();
     const QString name = goods.value(QStringLiteral("name")).toString();
     const QString unit = goods.value(QStringLiteral("unitname")).toString();
     const QString read = withUnitPoint(quantity, unit);
-    const Money readQty = qtyMoney(read);
+    const Money readQty = quantityOf(read);
 
     // Warehouse of the line.
     const auto stockIn = [&](int warehouse) {
@@ -289,7 +289,7 @@ void Tfactor::sabtbarcode()
     Money meg = readQty, amountDiscount;
     if (existing.next() && merging && !isCarrier) {
         id = existing.value(0).toInt();
-        meg = qtyMoney(QString::number(existing.value(1).toDouble(), 'f', 4)) + readQty;
+        meg = quantityOf(QString::number(existing.value(1).toDouble(), 'f', 4)) + readQty;
         amountDiscount = SqlValues::moneyOrZero(existing.value(2));
     }
 
@@ -337,7 +337,7 @@ void Tfactor::sabtbarcode()
 
     // Stock: against what this invoice takes of the goods from the warehouse with this line.
     const Money stock = stockIn(warehouse);
-    const Money needed = taken(warehouse) - (id > 0 ? qtyMoney(QString::number(existing.value(1).toDouble(), 'f', 4)) : Money())
+    const Money needed = taken(warehouse) - (id > 0 ? quantityOf(QString::number(existing.value(1).toDouble(), 'f', 4)) : Money())
                          + meg;
     const Money shortfall = needed - stock;
     const QString warehouseName =

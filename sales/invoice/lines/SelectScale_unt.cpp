@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 namespace {
-int wholeOrZero(const QString &text)
+int scaleSettingNumber(const QString &text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
@@ -28,8 +28,8 @@ TSelectScale_frm::TSelectScale_frm(QWidget *parent) : QDialog(parent)
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->verticalHeader()->hide();
     const QString names[] = {QStringLiteral("ترازوی اول"), QStringLiteral("ترازوی دوم")};
-    const QString types[] = {GetNameScale(wholeOrZero(SettingHooks::text(380))),
-                             GetNameScale(wholeOrZero(SettingHooks::text(686)) + 9)};
+    const QString types[] = {GetNameScale(scaleSettingNumber(SettingHooks::text(380))),
+                             GetNameScale(scaleSettingNumber(SettingHooks::text(686)) + 9)};
     for (int r = 0; r < 2; ++r) {
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(names[r]));
@@ -62,7 +62,7 @@ void TSelectScale_frm::GetScaleNumber(bool showForm, TTSelectedSavle &out)
 {
     out = TTSelectedSavle{};
     const bool a = SettingHooks::on(371), b = SettingHooks::on(685);
-    const int type1 = wholeOrZero(SettingHooks::text(380)), kind2 = wholeOrZero(SettingHooks::text(686));
+    const int type1 = scaleSettingNumber(SettingHooks::text(380)), kind2 = scaleSettingNumber(SettingHooks::text(686));
     out.isshowNumberEdtScale = QList<int>{5, 6, 8, 9, 10}.contains(type1) || kind2 == 0 || kind2 == 1;
     out.isactiveScale = (a || b) && out.isshowNumberEdtScale;
     if (!out.isactiveScale)
