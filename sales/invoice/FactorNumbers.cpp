@@ -94,7 +94,7 @@ QString userSeries(QSqlDatabase &db, int userCode)
 
 QString compose(const QString &prefix, qint64 counter)
 {
-    const QString c = QString::numberOf(counter).rightJustified(6, QLatin1Char('0'));
+    const QString c = QString::number(counter).rightJustified(6, QLatin1Char('0'));
     return prefix.isEmpty() ? c : prefix + c;
 }
 

@@ -130,7 +130,7 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
     // Unknown and out-of-group buyers are refused; the driver of caller 40 keeps its focus.
     sql("DELETE FROM permission WHERE usercode = 1 AND operationtype = 1");
     sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 1, 1)");
-    setFlag(314);
+    CurrentUserFlags[314 - 1] = '1';   // the raw flag restricts person groups
     for (const char *code : {"77", "6"}) {
         SCOPED_TRACE(code);
         MessageAnswers answers({1});
