@@ -124,7 +124,7 @@ void Tfactor::cod_nExit()
     if (isCode) {
         const auto text = [&](const char *c) { return person.value(QString::fromLatin1(c)).toString().trimmed(); };
         stsh = text("fname") + QLatin1Char(' ') + text("name");
-        if (!text("secondcode").isEmpty())
+        if (!text("secondcode").isEmpty() && text("secondcode") != QLatin1String("0"))
             stsh += QLatin1Char('-') + text("secondcode");
         editadress = text("addres");
         adres2 = text("addres2");

@@ -66,7 +66,7 @@ QString seriesNumberById(QSqlDatabase &db, const QString &id)
     const int code = id.trimmed().toInt(&ok);
     if (!ok)
         return {};
-    return SqlRun::scalar(db, QStringLiteral("SELECT numberOf FROM tbl_master WHERE kind = 2 AND id = ?"), {code})
+    return SqlRun::scalar(db, QStringLiteral("SELECT number FROM tbl_master WHERE kind = 2 AND id = ?"), {code})
         .toString()
         .trimmed();
 }
@@ -74,8 +74,8 @@ QString seriesNumberById(QSqlDatabase &db, const QString &id)
 bool seriesExists(QSqlDatabase &db, qint64 prefix)
 {
     return SqlRun::scalar(db,
-                          QStringLiteral("SELECT 1 FROM tbl_master WHERE kind = 2 AND numberOf ~ '^[0-9]+$' "
-                                         "AND numberOf::numeric = ? LIMIT 1"),
+                          QStringLiteral("SELECT 1 FROM tbl_master WHERE kind = 2 AND number ~ '^[0-9]+$' "
+                                         "AND number::numeric = ? LIMIT 1"),
                           {prefix})
         .isValid();
 }
@@ -83,7 +83,7 @@ bool seriesExists(QSqlDatabase &db, qint64 prefix)
 QString userSeries(QSqlDatabase &db, int userCode)
 {
     const QString n = SqlRun::scalar(db,
-                                     QStringLiteral("SELECT m.numberOf FROM userk u JOIN tbl_master m ON m.kind = 2 "
+                                     QStringLiteral("SELECT m.number FROM userk u JOIN tbl_master m ON m.kind = 2 "
                                                     "AND m.id = u.seri WHERE u.codeuser = ?"),
                                      {userCode})
                           .toString()

@@ -49,7 +49,11 @@ void TSelectScale_frm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-int TSelectScale_frm::chosenRow() const { return DBGridEh1->currentRow() + 1; }
+int TSelectScale_frm::chosenRow() const
+{
+    const QList<QTableWidgetItem *> selected = DBGridEh1->selectedItems();
+    return (selected.isEmpty() ? DBGridEh1->currentRow() : selected.first()->row()) + 1;
+}
 
 QString TSelectScale_frm::GetNameScale(int code)
 {
