@@ -50,7 +50,7 @@ TEST_F(InvoiceScale, ChoiceOfScale)
             EXPECT_EQ(choice.DBGridEh1->item(1, 1)->text(), "ترازوی دوم");
             if (c.dialogAnswer == 0)
                 return int(QDialog::Rejected);
-            choice.DBGridEh1->selectRow(c.dialogAnswer - 1);
+            choice.DBGridEh1->setCurrentCell(c.dialogAnswer - 1, 0);
             return int(QDialog::Accepted);
         });
         TTSelectedSavle s;
@@ -60,8 +60,9 @@ TEST_F(InvoiceScale, ChoiceOfScale)
         EXPECT_EQ(dialogs, c.dialogAnswer < 0 ? 0 : 1);
         // Without the dialog both scales give no type.
         TSelectScale_frm::GetScaleNumber(false, s);
-        if (c.dialogAnswer >= 0)
+        if (c.dialogAnswer >= 0) {
             EXPECT_TRUE(s.idSacle.isEmpty());
+        }
         clearModalHook();
     }
     EXPECT_EQ(TSelectScale_frm::GetNameScale(8), "ترازوی رادین MKII");

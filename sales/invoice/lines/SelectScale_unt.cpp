@@ -35,7 +35,7 @@ TSelectScale_frm::TSelectScale_frm(QWidget *parent) : QDialog(parent)
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(names[r]));
         DBGridEh1->setItem(r, 2, new QTableWidgetItem(types[r]));
     }
-    DBGridEh1->selectRow(0);
+    DBGridEh1->setCurrentCell(0, 0);
     layout->addWidget(DBGridEh1);
     connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
 }
@@ -51,8 +51,7 @@ void TSelectScale_frm::keyPressEvent(QKeyEvent *event)
 
 int TSelectScale_frm::chosenRow() const
 {
-    const QList<QTableWidgetItem *> selected = DBGridEh1->selectedItems();
-    return (selected.isEmpty() ? DBGridEh1->currentRow() : selected.first()->row()) + 1;
+    return DBGridEh1->currentRow() + 1;
 }
 
 QString TSelectScale_frm::GetNameScale(int code)
