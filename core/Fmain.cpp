@@ -520,9 +520,15 @@ void TFmain::showLoggedInUser()
 
 void TFmain::openQryfo()
 {
+    // The province and city names come from the open company's classification lists.
+    const QString lists = SchemaName::table(DbName, QStringLiteral("tabaghehbandi"));
     QSqlQuery q(registryConnection());
-    q.prepare(QStringLiteral("SELECT fo.*, CAST(? AS text) AS currentuser, CAST(? AS text) AS currentdateshamsi "
-                             "FROM fo WHERE act = '1' ORDER BY code LIMIT 1"));
+    q.prepare(QStringLiteral("SELECT fo.*, "
+                             "(SELECT t.sharh FROM %1 t WHERE t.code = fo.ostan AND lower(t.va) = '9' LIMIT 1) AS nameostan, "
+                             "(SELECT t.sharh FROM %1 t WHERE t.code = fo.shahr AND lower(t.va) = 's' LIMIT 1) AS nameshahr, "
+                             "CAST(? AS text) AS currentuser, CAST(? AS text) AS currentdateshamsi "
+                             "FROM fo WHERE act = '1' ORDER BY code LIMIT 1")
+                  .arg(lists.isEmpty() ? QStringLiteral("tabaghehbandi") : lists));
     q.addBindValue(n_user->text().trimmed());
     q.addBindValue(datetoshams(true, Clock::today()));
     q.exec();

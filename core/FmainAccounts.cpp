@@ -19,6 +19,12 @@ bool TFmainAccounts::hesab_kol(int personCode)
     return Balances::person(c, personCode);
 }
 
+bool TFmainAccounts::hag_aman(int consignmentCode)
+{
+    QSqlDatabase c = db();
+    return AccountLookups::consignmentCommission(c, consignmentCode);
+}
+
 bool TFmainAccounts::hesab_kol_dar(int incomeCode)
 {
     QSqlDatabase c = db();

@@ -57,6 +57,10 @@ public:
                           const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
                           const QString &bed, const QString &bes, const QString &tafCode);
 
+    // The commission line of an older consignment posted, edited or removed, and the consignor's
+    // balance refreshed; false when the consignment does not exist or a statement failed.
+    static bool hag_aman(int consignmentCode);
+
     // Whether the customer's credit limits allow the document; a refusal shows
     // "اعتبار کافي نمي باشد" and gives false. nature: 0 settled, 1 debtor, 2 creditor.
     static bool chekEtebar(const QString &personCode, const QString &documentCode, Money chequeAmount, Money cashAmount,

@@ -1,10 +1,12 @@
 #include "reports/ReportDataset.h"
 #include "core/db/Globals.h"
+#include "core/db/SchemaName.h"
 #include "core/values/Money.h"
 #include "core/values/SolarCalendar.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 namespace report {
@@ -67,6 +69,27 @@ std::optional<Dataset> Dataset::fromSql(const QString &name, const QString &sql,
     return d;
 }
 
+Dataset BindFrxDataset(const QString &name, QSqlQueryModel &query)
+{
+    while (query.canFetchMore())
+        query.fetchMore();
+    Dataset d;
+    d.name = name;
+    const QSqlRecord fields = query.record();
+    for (int c = 0; c < fields.count(); ++c) {
+        d.columns << fields.fieldName(c);
+        d.aliases.append({fields.fieldName(c), fields.fieldName(c)});
+    }
+    for (int r = 0; r < query.rowCount(); ++r) {
+        const QSqlRecord record = query.record(r);
+        QVector<QVariant> row(fields.count());
+        for (int c = 0; c < fields.count(); ++c)
+            row[c] = record.value(c);
+        d.rows.append(std::move(row));
+    }
+    return d;
+}
+
 Dataset companyDataset(const QSqlDatabase &db)
 {
     // Column and alias as the invoice layouts and every report header read them.
@@ -75,7 +98,8 @@ Dataset companyDataset(const QSqlDatabase &db)
         {"codeeconomic", "کد اقتصادي"}, {"nameadmin", "نام مدير عامل"}, {"typeactive", "نوع فعاليت"},
         {"sharh2", "شرح"}, {"startdate", "تاريخ شروع"}, {"enddate", "تاريخ پايان"}, {"ostan", "کد استان"},
         {"shahr", "کد شهر"}, {"codep", "کد پستي"}, {"shsabt", "شماره ثبت/شماره ملي"},
-        {"shenasemeli", "شناسه ملی"}, {"today", "تاریخ امروز شمسی"},
+        {"shenasemeli", "شناسه ملی"}, {"nameostan", "نام استان"}, {"nameshahr", "نام شهر"},
+        {"today", "تاریخ امروز شمسی"},
     };
     Dataset d;
     d.name = kCompanyDataset;
@@ -88,17 +112,22 @@ Dataset companyDataset(const QSqlDatabase &db)
         QSqlQuery q(db);
         // The open company; a registry read before any company is open takes the active one.
         const bool byCode = DbName.startsWith(QLatin1String("hesab")) && DbName != kRegistrySchema;
+        // Province and city names from the open company's classification lists.
+        const QString lists = SchemaName::table(DbName, QStringLiteral("tabaghehbandi"));
         q.prepare(QStringLiteral("SELECT code, sharh, tel, addres, codeeconomic, nameadmin, typeactive, sharh2, "
-                                 "startdate, enddate, ostan, shahr, codep, shsabt, shenasemeli FROM hesab1.fo "
-                                 "WHERE %1 ORDER BY code LIMIT 1")
-                      .arg(byCode ? QStringLiteral("code = ?") : QStringLiteral("act = '1'")));
+                                 "startdate, enddate, ostan, shahr, codep, shsabt, shenasemeli, "
+                                 "(SELECT t.sharh FROM %2 t WHERE t.code = fo.ostan AND lower(t.va) = '9' LIMIT 1), "
+                                 "(SELECT t.sharh FROM %2 t WHERE t.code = fo.shahr AND lower(t.va) = 's' LIMIT 1) "
+                                 "FROM hesab1.fo WHERE %1 ORDER BY code LIMIT 1")
+                      .arg(byCode ? QStringLiteral("code = ?") : QStringLiteral("act = '1'"),
+                           lists.isEmpty() ? QStringLiteral("hesab1.tabaghehbandi") : lists));
         if (byCode)
             q.addBindValue(DbName.mid(5).toInt());
         if (q.exec() && q.next())
-            for (int c = 0; c < 15; ++c)
+            for (int c = 0; c < 17; ++c)
                 row[c] = q.value(c);
     }
-    row[15] = solar::today();
+    row[17] = solar::today();
     d.rows.append(row);
     return d;
 }

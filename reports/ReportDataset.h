@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVector>
 
+class QSqlQueryModel;
+
 namespace report {
 
 struct Dataset {
@@ -27,6 +29,9 @@ struct Dataset {
                                           const QVariantList &params, const QSqlDatabase &db,
                                           QString *error = nullptr);
 };
+
+// A form's query as a report dataset: every row, every field under its own name as its alias.
+Dataset BindFrxDataset(const QString &name, QSqlQueryModel &query);
 
 // Name of the company dataset offered to every report.
 inline const QString kCompanyDataset = QStringLiteral("مشخصات شرکت");

@@ -1,6 +1,8 @@
 #include "core/db/AccountLookups.h"
+#include "core/db/Balances.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/Transaction.h"
 #include "core/values/NumberText.h"
 
 #include <QSqlQuery>
@@ -244,6 +246,23 @@ PersonNames personNames(QSqlDatabase &db, const QString &personCode, const QStri
     return p;
 }
 
+namespace {
+
+QString moeinColumn(QSqlDatabase &db, int moeinId, const char *column)
+{
+    if (moeinId == 0)
+        return QString();
+    return textOf(SqlRun::scalar(
+        db, QStringLiteral("SELECT %1 FROM moe JOIN ko ON moe.coko = ko.code WHERE moe.code = ? LIMIT 1").arg(QLatin1String(column)),
+        {moeinId}));
+}
+
+}
+
+QString generalCodeOfMoein(QSqlDatabase &db, int moeinId) { return moeinColumn(db, moeinId, "ko.cod"); }
+
+QString moeinCodeOf(QSqlDatabase &db, int moeinId) { return moeinColumn(db, moeinId, "moe.como"); }
+
 bool cashBoxName(QSqlDatabase &db, const QString &code, QString *name)
 {
     name->clear();
@@ -281,6 +300,45 @@ bool insertKol(QSqlDatabase &db, const QString &codkol, const QString &mah, cons
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?)"),
                         {*account, mah, noa, va, *number, *counterpart, date1, sharh, SqlValues::bind(*debit),
                          SqlValues::bind(*credit), *detail2});
+}
+
+bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error)
+{
+    QSqlQuery row(db);
+    if (!SqlRun::exec(row, QStringLiteral("SELECT codn, date1 FROM amanat WHERE code = ? LIMIT 1"), {consignmentCode}, error)
+        || !row.next())
+        return false;
+    const QVariant consignor = row.value(0);
+    const QVariant date1 = row.value(1);
+    const QVariant commission = SqlRun::scalar(
+        db,
+        QStringLiteral("SELECT round(sum((t.gey - a.gey) * f.meg::numeric + f.meg::numeric * a.gey * t.dar::numeric / 100), 4) "
+                       "FROM aman a JOIN amanat t ON a.coda = t.code JOIN facto f ON f.num = a.num WHERE t.code = ?"),
+        {consignmentCode}, error);
+    if (!commission.isValid())
+        return false;
+    Transaction t(db);
+    bool ok = t.began();
+    if (ok && commission.isNull()) {
+        ok = SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE va = '7' AND n_sanad = ?"), {consignmentCode}, error);
+    } else if (ok) {
+        const QVariantList values{consignor, consignor, consignmentCode, date1,
+                                  QStringLiteral("حق العمل فاكتور اماني شماره ") + QString::number(consignmentCode),
+                                  commission};
+        QSqlQuery edit(db);
+        ok = SqlRun::exec(edit,
+                          QStringLiteral("UPDATE kol SET codkol = ?, cod_n = ?, mah = '~', noa = 'm', va = '7', n_sanad = ?, "
+                                         "date1 = ?, sharh = ?, bed = ?::numeric, bes = 0 WHERE num_kol = "
+                                         "(SELECT min(num_kol) FROM kol WHERE va = '7' AND n_sanad = ?)"),
+                          QVariantList(values) << consignmentCode, error);
+        if (ok && edit.numRowsAffected() == 0)
+            ok = SqlRun::exec(db,
+                              QStringLiteral("INSERT INTO kol (codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes) "
+                                             "VALUES (?, ?, '~', 'm', '7', ?, ?, ?, ?::numeric, 0)"),
+                              values, error);
+    }
+    ok = ok && Balances::person(db, consignor.toInt(), error);
+    return ok && t.commit();
 }
 
 }

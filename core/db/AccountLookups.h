@@ -50,6 +50,10 @@ TTMoein moeinOfPerson(QSqlDatabase &db, const QString &personCode, int idMoein, 
 TTMoein moeinByNumbers(QSqlDatabase &db, const QString &generalNumber, const QString &subsidiaryNumber);
 // fn_checkMoein: the person may be posted under that subsidiary. False for texts that are not numbers.
 bool checkMoein(QSqlDatabase &db, const QString &idMoein, const QString &personCode);
+// The general account's number (ko.cod) and the subsidiary's own number (moe.como) of a subsidiary
+// id; empty for 0 or a missing account.
+QString generalCodeOfMoein(QSqlDatabase &db, int moeinId);
+QString moeinCodeOf(QSqlDatabase &db, int moeinId);
 // The general, subsidiary, detail and detail-2 names joined by "-" (a missing general leaves "-" first).
 QString accountNames(QSqlDatabase &db, int generalId, int subsidiaryId, int detailId, int detail2Id);
 // cotaf2 of a detail-2 id; 0 for id 0 or a missing row.
@@ -81,5 +85,11 @@ int defaultCashBox(QSqlDatabase &db);
 bool insertKol(QSqlDatabase &db, const QString &codkol, const QString &mah, const QString &noa, const QString &va,
                const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
                const QString &bed, const QString &bes, const QString &tafCode);
+
+// The commission of an older consignment (amanat code) posted as its one kol row of kind "7"
+// (the first such row edited, else one added), or those rows removed when it has no sold lines,
+// and the consignor's balance refreshed; all in one transaction. False when the consignment does
+// not exist (nothing written) or a statement failed (with the server's text).
+bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error = nullptr);
 
 }

@@ -44,23 +44,57 @@ bool singleCashBox(QSqlDatabase &db, QString *error)
     return ok && t.commit();
 }
 
+namespace {
+
+// The rows of a bank's balance in kol k; the bank is the statement's own.
+const char *const kBankRows = "k.noa = 'd' AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)";
+
+Money detail2CashRemainder(QSqlDatabase &db, const QVariant &detail2Id)
+{
+    return SqlValues::moneyOrZero(SqlRun::scalar(
+        db, QStringLiteral("SELECT COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0) FROM kol WHERE noa = 's' AND tafcode = ?"),
+        {detail2Id}));
+}
+
+}
+
 bool banks(QSqlDatabase &db, QString *error)
 {
     return SqlRun::exec(db,
                         QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
-                                       "FROM kol k WHERE k.noa = 'd' AND k.codkol = b.code "
-                                       "AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)) WHERE b.code <> 0"),
+                                       "FROM kol k WHERE k.codkol = b.code AND %1) WHERE b.code <> 0")
+                            .arg(QLatin1String(kBankRows)),
                         {}, error);
+}
+
+Money bankRemainder(QSqlDatabase &db, int bankCode)
+{
+    return SqlValues::moneyOrZero(SqlRun::scalar(
+        db,
+        QStringLiteral("SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) FROM kol k WHERE k.codkol = ? AND %1")
+            .arg(QLatin1String(kBankRows)),
+        {bankCode}));
 }
 
 Money cashRemainder(QSqlDatabase &db, int detail2Id)
 {
     if (detail2Id != 0)
-        return SqlValues::moneyOrZero(SqlRun::scalar(
-            db,
-            QStringLiteral("SELECT COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0) FROM kol WHERE noa = 's' AND tafcode = ?"),
-            {detail2Id}));
+        return detail2CashRemainder(db, detail2Id);
     return SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT mog_n FROM bank WHERE code = 0")));
+}
+
+Money cashBoxRemainder(QSqlDatabase &db, int cashBoxCode)
+{
+    const QVariant detail2 =
+        SqlRun::scalar(db, QStringLiteral("SELECT tafcode FROM sandogh WHERE cod = ? ORDER BY code LIMIT 1"), {cashBoxCode});
+    return detail2.isNull() ? Money() : detail2CashRemainder(db, detail2);
+}
+
+Money personOpeningRemainder(QSqlDatabase &db, int personCode)
+{
+    return SqlValues::moneyOrZero(SqlRun::scalar(
+        db, QStringLiteral("SELECT CASE WHEN trim(mah_n) = ? THEN -man_n ELSE man_n END FROM name_mo WHERE code = ? LIMIT 1"),
+        {creditorText(), personCode}));
 }
 
 bool gold(QSqlDatabase &db, int personCode, QString *error)

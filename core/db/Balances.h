@@ -22,6 +22,13 @@ bool singleCashBox(QSqlDatabase &db, QString *error = nullptr);
 bool banks(QSqlDatabase &db, QString *error = nullptr);
 // A cash box's remainder: the "s" rows of that detail-2 id, or with 0 the stored mog_n of bank 0.
 Money cashRemainder(QSqlDatabase &db, int detail2Id);
+// The remainder of the cash box of that sandogh code: its detail-2 id's "s" rows; 0 for a code
+// without a row or a box without a detail-2 id.
+Money cashBoxRemainder(QSqlDatabase &db, int cashBoxCode);
+// A bank's remainder: its "d" rows without the opening and linked-document rows.
+Money bankRemainder(QSqlDatabase &db, int bankCode);
+// The person's stored man_n, negative when mah_n is creditor; 0 for a missing person.
+Money personOpeningRemainder(QSqlDatabase &db, int personCode);
 // name_mo's mahtala and mantala from the person's tala rows.
 bool gold(QSqlDatabase &db, int personCode, QString *error = nullptr);
 

@@ -1,4 +1,6 @@
 #include "core/ui/Lookups.h"
+#include "core/db/AccountLookups.h"
+#include "core/db/Balances.h"
 #include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -145,6 +147,41 @@ bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName,
         label->setProperty("text", fullName && kind == PickKind::Person ? name->fullName : name->name);
     return true;
 }
+
+bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString &name)
+{
+    detail2Id = 0;
+    name.clear();
+    const int typed = code->text().trimmed().toInt();
+    if (typed < 1)
+        return true;
+    QSqlDatabase db = mainConnection();
+    const Detail2Match m = AccountLookups::detail2(db, 0, typed, text ? text->text() : QString(), CurrentUser.Taf2float);
+    if (m.other != 0) {
+        detail2Id = m.other;
+        name = QStringLiteral(" - ") + m.name;
+        return true;
+    }
+    FarsiShowMessage(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
+    code->clear();
+    return false;
+}
+
+namespace {
+// A lookup of core/db run on the main connection.
+template <auto Lookup>
+auto onMain(int code)
+{
+    QSqlDatabase db = mainConnection();
+    return Lookup(db, code);
+}
+}
+
+Money CashBoxRemainder(int cashBoxCode) { return onMain<Balances::cashBoxRemainder>(cashBoxCode); }
+Money BankRemainder(int bankCode) { return onMain<Balances::bankRemainder>(bankCode); }
+Money PersonOpeningRemainder(int personCode) { return onMain<Balances::personOpeningRemainder>(personCode); }
+QString GeneralCodeOfMoein(int moeinId) { return onMain<AccountLookups::generalCodeOfMoein>(moeinId); }
+QString MoeinCodeOf(int moeinId) { return onMain<AccountLookups::moeinCodeOf>(moeinId); }
 
 bool BankCodeValid(int code) { return CodeLookups::bankCodeValid(mainConnection(), code, CurrentUserCode); }
 

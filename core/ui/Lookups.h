@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ui/Pickers.h"
+#include "core/values/Money.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -34,6 +35,9 @@ class QComboBox;
 // cleared and false. An empty or 0 code is true (an empty name for warehouses).
 bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName = false,
                        bool personGroupsOnly = false, bool showMessage = true, int operationType = -1);
+// A typed detail-2 code (code edit) of the person in the text edit: its id and " - " + name, or
+// "کد تفصيلي وارد شده وجود ندارد", the code edit cleared and false. A code below 1 is true.
+bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString &name);
 bool BankCodeValid(int code);
 bool GoodsGroupCodeValid(int code);
 // The code when the user may use that warehouse for the operation, else an empty text.
@@ -43,6 +47,14 @@ bool CheckWarehouseCode(int code, int operationType);
 bool CheckWarehouseCodeName(int code, QString &name, int operationType);
 // Every run of digits, in order.
 QStringList ExtractNumbers(const QString &text);
+// Remainders of a cash box (sandogh code), a bank and a person's stored balance (negative when
+// creditor); 0 when nothing is found.
+Money CashBoxRemainder(int cashBoxCode);
+Money BankRemainder(int bankCode);
+Money PersonOpeningRemainder(int personCode);
+// The general account's number and the subsidiary's number of a subsidiary id; empty for 0 or none.
+QString GeneralCodeOfMoein(int moeinId);
+QString MoeinCodeOf(int moeinId);
 // The chosen name of price level 1 to 5 (others count as 1), and every name into a combo box.
 QString LevelName(int level);
 void FillLevelNames(QComboBox *box);

@@ -111,3 +111,34 @@ TEST_F(Balances, Gold)
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mahtala || ':' || mantala, ' ' ORDER BY code) FROM name_mo").toString(),
               "20:بستانكار:9.5000 21:بدهكار:5.0000 22:بي حساب:0.0000");
 }
+
+TEST_F(Balances, ConsignmentCommissionLine)
+{
+    ASSERT_TRUE(add(Person{.code = 30, .name = "امين"}));
+    // Consignment 7 of person 30: owner's price 120, 10 percent kept; two sold lines at 100.
+    exec("INSERT INTO amanat (code, codk, codn, gey, dar, date1) VALUES (7, 1, 30, 120, 10, '1402/05/01')");
+    exec("INSERT INTO facto (num, meg) VALUES (501, 2), (502, 1.5)");
+    exec("INSERT INTO aman (num, coda, gey) VALUES (501, 7, 100), (502, 7, 100)");
+    const QString line = "SELECT string_agg(concat_ws('|', codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes), ' ') "
+                         "FROM kol WHERE va = '7'";
+    // (120 - 100) x 3.5 + 3.5 x 100 x 10 / 100 = 105
+    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    EXPECT_EQ(scalar(line).toString(), "30|30|~|m|7|7|1402/05/01|حق العمل فاكتور اماني شماره 7|105.0000|0.0000");
+    EXPECT_EQ(scalar("SELECT sumbed || '|' || mah_n FROM name_mo WHERE code = 30").toString(), "105.0000|بدهكار");
+
+    // Run again after a change: the one row is edited, not doubled.
+    exec("UPDATE facto SET meg = 1 WHERE num = 502");
+    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    EXPECT_EQ(scalar(line).toString(), "30|30|~|m|7|7|1402/05/01|حق العمل فاكتور اماني شماره 7|90.0000|0.0000");
+
+    // No sold lines left: the row goes and the balance follows.
+    exec("DELETE FROM aman");
+    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = '7'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT sumbed || '|' || mah_n FROM name_mo WHERE code = 30").toString(), "0.0000|بي حساب");
+
+    // An unknown consignment writes nothing.
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5", .va = "7", .n_sanad = 8}));
+    EXPECT_FALSE(TFmainAccounts::hag_aman(8));
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = '7' AND n_sanad = 8").toInt(), 1);
+}

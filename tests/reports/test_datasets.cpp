@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QHeaderView>
@@ -26,8 +27,13 @@ protected:
         db_.exec("CREATE TABLE hesab1.fo (code integer, sharh varchar(50), act varchar(1), tel varchar(15), addres varchar(150), "
                  "codeeconomic varchar(15), nameadmin varchar(30), typeactive varchar(50), sharh2 varchar(200), startdate varchar(10), "
                  "enddate varchar(10), ostan integer, shahr integer, codep varchar(10), shsabt varchar(50), shenasemeli varchar(25))");
-        db_.exec("INSERT INTO hesab1.fo (code, sharh, act, tel, addres, codep, shenasemeli) VALUES "
-                 "(4, 'شرکت قدیم', '0', '1', 'x', '1', '1'), (5, 'بازرگانی کاور', '1', '021-88776655', 'تهران، خیابان آزادی', '1234567890', '10101234567')");
+        db_.exec("INSERT INTO hesab1.fo (code, sharh, act, tel, addres, codep, shenasemeli, ostan, shahr) VALUES "
+                 "(4, 'شرکت قدیم', '0', '1', 'x', '1', '1', NULL, NULL), "
+                 "(5, 'بازرگانی کاور', '1', '021-88776655', 'تهران، خیابان آزادی', '1234567890', '10101234567', 3, 3)");
+        // The open company's lists: province 3 and city 3 are different rows of one code.
+        db_.exec("CREATE SCHEMA hesab5");
+        db_.exec("CREATE TABLE hesab5.tabaghehbandi (code integer, va char(1), sharh varchar(500))");
+        db_.exec("INSERT INTO hesab5.tabaghehbandi VALUES (3, '9', 'تهران'), (3, 'S', 'شمیران'), (4, 's', 'کرج')");
         savedDbName_ = DbName;
         DbName = "hesab5";
     }
@@ -72,14 +78,37 @@ TEST_F(ReportData, CompanyDatasetIsOfferedToEveryReport)
         textItem("Tel", 0, 6, 128, 6, "تلفن: [مشخصات شرکت.\"تلفن\"]"),
         textItem("Address", 0, 12, 128, 6, "[مشخصات شرکت.\"آدرس\"] - [مشخصات شرکت.\"کد پستي\"]"),
         textItem("Id", 0, 18, 128, 6, "[مشخصات شرکت.\"شناسه ملی\"]"),
-        textItem("Today", 0, 24, 128, 6, "[مشخصات شرکت.\"تاریخ امروز شمسی\"]")})}));
+        textItem("Today", 0, 24, 128, 6, "[مشخصات شرکت.\"تاریخ امروز شمسی\"]"),
+        textItem("Place", 0, 30, 128, 6, "[مشخصات شرکت.\"نام استان\"] - [مشخصات شرکت.\"نام شهر\"]")})}));
     ASSERT_TRUE(r.prepare());
     const PreparedReport &p = r.prepared();
+    EXPECT_EQ(textsNamed(p, 0, "Place"), QStringList{"تهران - شمیران"});
     EXPECT_EQ(textsNamed(p, 0, "Name"), QStringList{"بازرگانی کاور"});
     EXPECT_EQ(textsNamed(p, 0, "Tel"), QStringList{"تلفن: 021-88776655"});
     EXPECT_EQ(textsNamed(p, 0, "Address"), QStringList{"تهران، خیابان آزادی - 1234567890"});
     EXPECT_EQ(textsNamed(p, 0, "Id"), QStringList{"10101234567"});
     EXPECT_EQ(textsNamed(p, 0, "Today"), QStringList{solar::today()});
+}
+
+TEST_F(ReportData, AFormsQueryBoundUnderItsFieldNames)
+{
+    QSqlQueryModel query;
+    query.setQuery("SELECT code, sharh AS \"نام\", CAST(12.3456 AS numeric(19,4)) AS mab FROM hesab1.fo ORDER BY code", main_);
+    const Dataset d = BindFrxDataset("frxList", query);
+    EXPECT_EQ(d.name, "frxList");
+    EXPECT_EQ(d.columns, (QStringList{"code", "نام", "mab"}));
+    ASSERT_EQ(d.aliases.size(), 3);
+    for (const FieldAlias &a : d.aliases)
+        EXPECT_EQ(a.alias, a.field);
+    ASSERT_EQ(d.rowCount(), 2);
+    EXPECT_EQ(d.rows[1][d.fieldIndex("نام")].toString(), "بازرگانی کاور");
+    EXPECT_EQ(d.rows[0][d.fieldIndex("MAB")].toString(), "12.3456");
+
+    Report r;
+    r.setTemplate(pageTemplate({dataBand("MasterData1", "frxList", 6, {fieldItem("Name", 0, 0, 60, 6, "frxList.\"نام\"")})}));
+    r.setDataset(d);
+    ASSERT_TRUE(r.prepare());
+    EXPECT_EQ(textsNamed(r.prepared(), 0, "Name"), (QStringList{"شرکت قدیم", "بازرگانی کاور"}));
 }
 
 TEST_F(ReportData, ListReportFromSql)

@@ -41,9 +41,17 @@ TEST_F(AfterLoginTest, DatesUserLabelsAndTheCompanyQuery)
     EXPECT_EQ(Fmain->qryfo->record(0).value("currentuser").toString(), "کاربر 1");
     EXPECT_EQ(Fmain->qryfo->record(0).value("currentdateshamsi").toString(), solar::today());
 
+    EXPECT_TRUE(Fmain->qryfo->record(0).value("nameostan").isNull());
+
+    // The company's province and city by name, from the company's lists of kinds "9" and "s".
+    execSql("INSERT INTO tabaghehbandi (code, va, sharh, parent) VALUES (9001, '9', 'اصفهان', -1), "
+            "(9002, 's', 'کاشان', -1), (9003, '9', 'یزد', -1)");
+    execSql("UPDATE hesab1.fo SET ostan = 9001, shahr = 9002 WHERE act = '1'");
     // A blank name shows as the user's number, on the window and in the query.
     execSql("UPDATE hesab1.userk SET nameuser = '' WHERE codeuser = 1");
     ASSERT_TRUE(logInWithoutForm(1));
+    EXPECT_EQ(Fmain->qryfo->record(0).value("nameostan").toString(), "اصفهان");
+    EXPECT_EQ(Fmain->qryfo->record(0).value("nameshahr").toString(), "کاشان");
     EXPECT_EQ(Fmain->n_user->text(), "کاربر شماره 1");
     EXPECT_EQ(Fmain->qryfo->record(0).value("currentuser").toString(), "کاربر شماره 1");
 }

@@ -70,8 +70,10 @@ TEST_F(AuditTest, InvoiceTrailOnlyWhenSwitchedOn)
     // On (any value the off rule does not call off), with a log database that cannot be
     // reached: the text-log line is all that is written.
     database.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (683, 'True'), "
-                                 "(684, 'PostgreSQL*@~!127.0.0.1:1*@~!kdlog*@~!u*@~!')"));
+                                 "(684, 'PostgreSQL*@~!127.0.0.1:1*@~!kdlog*@~!u*@~!pw-684-secret*@~!')"));
     audit.FactorEvent(4, 12, QStringLiteral("فاکتور ثبت شد"));
+    // The log database's password, accepted plain, never reaches the text log.
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("pw-684-secret")));
     EXPECT_TRUE(errorLog().contains(QStringLiteral("FactorEvent = hesab1, 12,4,0,'','فاکتور ثبت شد','")
                                     + kProgramVersion)) << errorLog().toStdString();
 

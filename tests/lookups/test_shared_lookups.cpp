@@ -1,0 +1,94 @@
+// The document forms' shared lookups over the ledger: cash-box, bank and person remainders, the
+// numbers of a subsidiary's accounts and the typed detail-2 code.
+#include "LookupsFixture.h"
+#include "support/Builders.h"
+#include "support/MessageAnswers.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/Lookups.h"
+
+#include <QLineEdit>
+
+using namespace kdtest;
+
+class SharedLookups : public LookupsTest {};
+
+TEST_F(SharedLookups, RemaindersOfCashBoxesBanksAndPersons)
+{
+    // Cash box 3 posts under detail-2 id 9; box 4 has no detail-2 id.
+    ASSERT_TRUE(add(CashBox{.code = 1, .cod = 3, .sharh = "صندوق اصلي", .tafcode = 9}));
+    ASSERT_TRUE(add(CashBox{.code = 2, .cod = 4, .sharh = "صندوق فرعي", .more = {{"tafcode", QVariant()}}}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .bed = "4000", .tafcode = 9}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .bes = "1000.5", .tafcode = 9}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .bed = "70", .tafcode = 9}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .bed = "800", .more = {{"tafcode", QVariant()}}}));
+    EXPECT_EQ(CashBoxRemainder(3), *Money::parse(u"2999.5"));
+    EXPECT_EQ(CashBoxRemainder(4), Money());
+    EXPECT_EQ(CashBoxRemainder(99), Money());
+
+    // The bank rule of the stored balances: the opening and linked-document rows are left out.
+    ASSERT_TRUE(add(Bank{.code = 5, .name = "ملت"}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 5, .bed = "1000"}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 5, .bes = "250"}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 5, .bed = "9", .va = "b", .n_sanad = 0}));
+    ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 5, .bed = "9", .cod_n = 4, .va = "p", .n_sanad = 1}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 5, .bed = "9"}));
+    EXPECT_EQ(BankRemainder(5), Money::fromWhole(750));
+    EXPECT_EQ(BankRemainder(6), Money());
+
+    struct Case { int code; const char *mah; const char *man; Money remainder; };
+    const Case persons[] = {{40, "بدهكار", "120.25", *Money::parse(u"120.25")},
+                            {41, "بستانكار", "80", Money::fromWhole(-80)},
+                            {42, "بي حساب", "0", Money()}};
+    for (const Case &c : persons)
+        ASSERT_TRUE(add(Person{.code = c.code, .name = "رضايي", .more = {{"mah_n", c.mah}, {"man_n", c.man}}}));
+    for (const Case &c : persons)
+        EXPECT_EQ(PersonOpeningRemainder(c.code), c.remainder) << c.code;
+    EXPECT_EQ(PersonOpeningRemainder(43), Money());
+}
+
+TEST_F(SharedLookups, NumbersOfASubsidiarysAccounts)
+{
+    exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي')");
+    exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 2, 'بانک'), (21, 99, 3, 'بي کل')");
+    EXPECT_EQ(GeneralCodeOfMoein(20), "1");
+    EXPECT_EQ(MoeinCodeOf(20), "2");
+    for (int id : {0, 21, 22}) {
+        EXPECT_EQ(GeneralCodeOfMoein(id), "") << id;
+        EXPECT_EQ(MoeinCodeOf(id), "") << id;
+    }
+}
+
+TEST_F(SharedLookups, TypedDetailTwoCode)
+{
+    exec("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1), (61, 'صندوقها', 6, 7, 0)");
+    ASSERT_TRUE(add(Person{.code = 40, .name = "رضايي", .more = {{"codetaf", 60}}}));
+    exec("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), "
+         "(102, 9, 'پروژه ب', NULL), (103, 1, 'صندوق اصلي', 61)");
+    CurrentUser.Taf2float = false;
+    QLineEdit code, person;
+    person.setText("40");
+    int id = -1;
+    QString name = "x";
+
+    code.setText("0");
+    EXPECT_TRUE(CheckDetail2Code(&code, &person, id, name));
+    EXPECT_EQ(std::tuple(id, name, code.text()), std::tuple(0, QString(), QString("0")));
+
+    code.setText("7");
+    EXPECT_TRUE(CheckDetail2Code(&code, &person, id, name));
+    EXPECT_EQ(std::tuple(id, name), std::tuple(100, QString(" - پروژه الف")));
+
+    // Not under the person's detail account, and a cash box: refused and cleared.
+    for (const char *typed : {"9", "1", "55"}) {
+        MessageAnswers answers({1});
+        code.setText(typed);
+        EXPECT_FALSE(CheckDetail2Code(&code, &person, id, name)) << typed;
+        EXPECT_EQ(answers.texts(), QStringList{"کد تفصيلي وارد شده وجود ندارد"});
+        EXPECT_EQ(std::tuple(id, name, code.text()), std::tuple(0, QString(), QString()));
+    }
+    CurrentUser.Taf2float = true;
+    code.setText("9");
+    EXPECT_TRUE(CheckDetail2Code(&code, &person, id, name));
+    EXPECT_EQ(std::tuple(id, name), std::tuple(102, QString(" - پروژه ب")));
+    CurrentUser.Taf2float = false;
+}
