@@ -6,6 +6,7 @@
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "reports/Registration.h"
+#include "sales/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
 #include "stock/Registration.h"
@@ -26,4 +27,5 @@ void registerSubsystems()
     registerStock();
     registerTreasury();
     registerTreasuryExpenses();
+    registerSales();
 }

@@ -270,31 +270,6 @@ ALTER TABLE temp3
     ADD COLUMN IF NOT EXISTS code2 integer,
     ADD COLUMN IF NOT EXISTS gey2 numeric(19,4);
 
--- The stock card of one goods item as the stock procedure computes it, in keyfield order, for the
--- invoice saves (shared by the workstations: each run empties it first).
-CREATE TABLE IF NOT EXISTS result (
-    keyfield integer
-);
-ALTER TABLE result
-    ADD COLUMN IF NOT EXISTS keyfield integer,
-    ADD COLUMN IF NOT EXISTS sharh varchar(150),
-    ADD COLUMN IF NOT EXISTS va char(1),
-    ADD COLUMN IF NOT EXISTS megv double precision,
-    ADD COLUMN IF NOT EXISTS megs double precision,
-    ADD COLUMN IF NOT EXISTS mabv numeric(19,4),
-    ADD COLUMN IF NOT EXISTS mabs numeric(19,4),
-    ADD COLUMN IF NOT EXISTS mabb numeric(19,4),
-    ADD COLUMN IF NOT EXISTS geyb numeric(19,4),
-    ADD COLUMN IF NOT EXISTS geys numeric(19,4),
-    ADD COLUMN IF NOT EXISTS geyv numeric(19,4),
-    ADD COLUMN IF NOT EXISTS codanbar integer,
-    ADD COLUMN IF NOT EXISTS codekala integer,
-    ADD COLUMN IF NOT EXISTS codename integer,
-    ADD COLUMN IF NOT EXISTS megb double precision,
-    ADD COLUMN IF NOT EXISTS date1 varchar(10),
-    ADD COLUMN IF NOT EXISTS numfk integer,
-    ADD COLUMN IF NOT EXISTS keyf integer;
-
 -- Opening quantities of purchases not yet received.
 CREATE TABLE IF NOT EXISTS residazkharid_avaldoreh (
     codeperson integer

@@ -179,7 +179,8 @@ $$;
 -- warehouse. Rows without goods or without the quantity their kind needs are deleted first.
 -- vaziyat: '3' the computed rows; '2' each goods item's last average into kala.geym (0 for goods
 -- without rows when every item is counted); '4' one row per goods (code, meg, gey, mab); '5' one
--- row with the average (gey); '1' the whole stock's value (mabkol); '6' the rows into result.
+-- row with the average (gey); '1' the whole stock's value (mabkol); '6' the rows into the
+-- connection's tmp_kardex_result (made when missing), so that workstations never share them.
 CREATE OR REPLACE FUNCTION updatekardex(ckala integer, dateend varchar, vaziyat varchar, cnabar integer DEFAULT -1111)
 RETURNS TABLE (keyfield integer, sharh character varying, va character varying, megv double precision,
                megs double precision, mabv numeric, mabs numeric, mabb numeric, geyb numeric, geys numeric,
@@ -237,8 +238,13 @@ BEGIN
                COALESCE((SELECT sum(l.mabb) FROM (SELECT DISTINCT ON (w.codekala) w.mabb FROM tmp_stock_walk w
                                                  ORDER BY w.codekala, w.keyfield DESC) l), 0);
     ELSIF vaziyat = '6' THEN
-        DELETE FROM result;
-        INSERT INTO result (keyfield, sharh, va, megv, megs, mabv, mabs, mabb, geyb, geys, geyv, codanbar,
+        CREATE TEMP TABLE IF NOT EXISTS tmp_kardex_result (keyfield integer, sharh varchar(150), va char(1),
+            megv double precision, megs double precision, mabv numeric(19,4), mabs numeric(19,4),
+            mabb numeric(19,4), geyb numeric(19,4), geys numeric(19,4), geyv numeric(19,4), codanbar integer,
+            codekala integer, codename integer, megb double precision, date1 varchar(10), numfk integer,
+            keyf integer);
+        DELETE FROM tmp_kardex_result;
+        INSERT INTO tmp_kardex_result (keyfield, sharh, va, megv, megs, mabv, mabs, mabb, geyb, geys, geyv, codanbar,
                             codekala, codename, megb, date1, numfk, keyf)
         SELECT w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv,
                w.codanbar, w.codekala, w.codename, w.megb, w.date1, w.numfk, w.num

@@ -1,0 +1,4 @@
+// The sales subsystem's forms: the sales invoice.
+#pragma once
+
+void registerSales();

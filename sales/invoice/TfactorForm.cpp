@@ -1,0 +1,269 @@
+#include "sales/invoice/TfactorForm.h"
+#include "core/db/Connections.h"
+#include "core/ui/Pickers.h"
+#include "sales/invoice/FactorTables.h"
+#include "sales/invoice/factor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), controller(c)
+{
+    setObjectName(QStringLiteral("factor"));
+    setWindowTitle(QStringLiteral("فاکتور فروش"));
+    setLayoutDirection(Qt::RightToLeft);
+    setMinimumSize(1024, 724);
+    auto *root = new QVBoxLayout(this);
+    auto *Form_pnl = new QWidget(this);
+    named_.insert(QStringLiteral("Form_pnl"), Form_pnl);
+    root->addWidget(Form_pnl);
+    auto *main = new QVBoxLayout(Form_pnl);
+
+    const auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        named_.insert(QString::fromLatin1(name), e);
+        return e;
+    };
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        named_.insert(QString::fromLatin1(name), l);
+        return l;
+    };
+
+    auto *header = new QGroupBox(this);
+    auto *grid = new QGridLayout(header);
+    Label3 = label("Label3");
+    Nuser_lbl = label("Nuser_lbl");
+    numfactor = edit("numfactor");
+    Shseri_edt = edit("Shseri_edt");
+    seri_edt = edit("seri_edt");
+    numfactorold = label("numfactorold");
+    edit_date = edit("edit_date");
+    edit_date->setInputMask(QStringLiteral("9999/99/99"));
+    cod_n = edit("cod_n");
+    n_dar = label("n_dar");
+    lblakhrainfactor = label("lblakhrainfactor");
+    sath_lbl = label("sath_lbl");
+    clubMember_lbl = label("clubMember_lbl");
+    etebar = label("etebar");
+    CH1 = new QCheckBox(QStringLiteral("مانده بدون احتساب این فاکتور"), this);
+    named_.insert(QStringLiteral("CH1"), CH1);
+    mah = label("mah");
+    man = label("man");
+    ManCHECK_lbl = label("ManCHECK_lbl");
+    int row = 0;
+    const auto put = [&](const QString &caption, QWidget *w, int column) {
+        grid->addWidget(new QLabel(caption, this), row, column * 2);
+        grid->addWidget(w, row, column * 2 + 1);
+    };
+    put(QStringLiteral("شماره فاکتور"), numfactor, 0);
+    put(QStringLiteral("سري"), Shseri_edt, 1);
+    put(QStringLiteral("شمارنده"), seri_edt, 2);
+    ++row;
+    put(QStringLiteral("تاريخ"), edit_date, 0);
+    put(QStringLiteral("وضعيت"), numfactorold, 1);
+    put(QStringLiteral("کاربر"), Nuser_lbl, 2);
+    ++row;
+    put(QStringLiteral("کد خريدار"), cod_n, 0);
+    put(QStringLiteral("نام خريدار"), n_dar, 1);
+    put(QStringLiteral("آخرين فاکتور"), lblakhrainfactor, 2);
+    ++row;
+    put(QStringLiteral("سطح"), sath_lbl, 0);
+    put(QStringLiteral("باشگاه"), clubMember_lbl, 1);
+    put(QStringLiteral("اعتبار"), etebar, 2);
+    ++row;
+    grid->addWidget(CH1, row, 0, 1, 2);
+    put(QStringLiteral("مانده"), man, 1);
+    put(QStringLiteral("چک"), ManCHECK_lbl, 2);
+    grid->addWidget(mah, row, 6);
+    main->addWidget(header);
+
+    auto *barcodeRow = new QHBoxLayout;
+    Barcode = edit("Barcode");
+    barcodeRow->addWidget(new QLabel(QStringLiteral("بارکد"), this));
+    barcodeRow->addWidget(Barcode, 1);
+    barcodeRow->addWidget(Label3);
+    main->addLayout(barcodeRow);
+
+    FactorDTL_qry = new QSqlQueryModel(this);
+    FactorDTL_dbg = new QTableView(this);
+    FactorDTL_dbg->setObjectName(QStringLiteral("FactorDTL_dbg"));
+    FactorDTL_dbg->setModel(FactorDTL_qry);
+    FactorDTL_dbg->verticalHeader()->hide();
+    main->addWidget(FactorDTL_dbg, 1);
+
+    auto *totals = new QGroupBox(this);
+    auto *tgrid = new QGridLayout(totals);
+    tedad = label("tedad");
+    mabkol = label("mabkol");
+    takhfif = label("takhfif");
+    TakhfifCost_edt = edit("TakhfifCost_edt");
+    avarez = label("avarez");
+    edtkeraye = edit("edtkeraye");
+    gabelpardakht = label("gabelpardakht");
+    dar_n = edit("dar_n");
+    mand = label("mand");
+    manh = label("manh");
+    mah_g = label("mah_g");
+    This_edt = label("This_edt");
+    lbl_mah_mandeh_fact = label("lbl_mah_mandeh_fact");
+    const struct {
+        const char *caption;
+        QWidget *w;
+    } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
+                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", avarez}, {"کرايه حمل", edtkeraye},
+                 {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"مانده", mand},
+                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt}};
+    int i = 0;
+    for (const auto &cell : cells) {
+        tgrid->addWidget(new QLabel(QString::fromUtf8(cell.caption), this), i / 4, (i % 4) * 2);
+        tgrid->addWidget(cell.w, i / 4, (i % 4) * 2 + 1);
+        ++i;
+    }
+    tgrid->addWidget(lbl_mah_mandeh_fact, 3, 1);
+    main->addWidget(totals);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn2 = new QPushButton(QStringLiteral("F2  ذخيره"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("F4  جــديد"), this);
+    BitBtn3 = new QPushButton(QStringLiteral("F3  بازبيني"), this);
+    BitBtn5 = new QPushButton(QStringLiteral("خروج Esc"), this);
+    const QPair<const char *, QPushButton *> named[] = {{"BitBtn2", BitBtn2}, {"BitBtn1", BitBtn1},
+                                                         {"BitBtn3", BitBtn3}, {"BitBtn5", BitBtn5}};
+    for (const auto &[name, b] : named) {
+        b->setObjectName(QString::fromLatin1(name));
+        named_.insert(QString::fromLatin1(name), b);
+        buttons->addWidget(b);
+    }
+    main->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn5Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.save_fact(); });
+    bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
+    bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
+    bindKey(Qt::Key_Escape, [this] { gather(); controller.BitBtn5Click(); });
+    bindEnter(Barcode, [this] {
+        gather();
+        controller.BarcodeKeyEnter();
+    });
+    bindPicker(cod_n, PickKind::Person, n_dar, [this] {
+        gather();
+        controller.cod_nChange();
+        controller.cod_nExit();
+    });
+    connect(cod_n, &QLineEdit::textEdited, this, [this] { controller.cod_nChange(); });
+    connect(cod_n, &QLineEdit::editingFinished, this, [this] { gather(); controller.cod_nExit(); });
+    connect(numfactor, &QLineEdit::editingFinished, this, [this] { gather(); controller.numfactorExit(); });
+    connect(Shseri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.Shseri_edtExit(); });
+    connect(seri_edt, &QLineEdit::textEdited, this, [this] { controller.seri_edtChange(); });
+    connect(seri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.seri_edtExit(); });
+    connect(edit_date, &QLineEdit::textEdited, this, [this] { controller.edit_dateChange(); });
+    connect(edit_date, &QLineEdit::editingFinished, this, [this] { gather(); controller.edit_dateExit(); });
+    for (QLineEdit *amount : {TakhfifCost_edt, edtkeraye, dar_n})
+        connect(amount, &QLineEdit::editingFinished, this, [this] { gather(); controller.man_man(); refresh(); });
+    connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
+    connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
+    connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
+    refresh();
+}
+
+void TfactorForm::FormShow()
+{
+    controller.FormShow();
+    refresh();
+}
+
+void TfactorForm::gather()
+{
+    Tfactor &c = controller;
+    c.numfactor = numfactor->text();
+    c.Shseri_edt = Shseri_edt->text();
+    c.seri_edt = seri_edt->text();
+    c.edit_date = edit_date->text();
+    c.cod_n = cod_n->text();
+    c.Barcode = Barcode->text();
+    c.TakhfifCost_edt = TakhfifCost_edt->text();
+    c.edtkeraye = edtkeraye->text();
+    c.dar_n = dar_n->text();
+    c.CH1 = CH1->isChecked();
+}
+
+void TfactorForm::refresh()
+{
+    const Tfactor &c = controller;
+    const QPair<QLineEdit *, QString> edits[] = {{numfactor, c.numfactor}, {Shseri_edt, c.Shseri_edt},
+                                                  {seri_edt, c.seri_edt},   {edit_date, c.edit_date},
+                                                  {cod_n, c.cod_n},         {Barcode, c.Barcode},
+                                                  {TakhfifCost_edt, c.TakhfifCost_edt}, {edtkeraye, c.edtkeraye},
+                                                  {dar_n, c.dar_n}};
+    for (const auto &[e, text] : edits)
+        if (e->text() != text)
+            e->setText(text);
+    const QPair<QLabel *, QString> labels[] = {
+        {n_dar, c.n_dar},     {mah, c.mah},         {man, c.man},         {ManCHECK_lbl, c.ManCHECK_lbl},
+        {etebar, c.etebar},   {lblakhrainfactor, c.lblakhrainfactor}, {clubMember_lbl, c.clubMember_lbl},
+        {sath_lbl, c.sath_lbl}, {tedad, c.tedad},   {mabkol, c.mabkol},   {takhfif, c.takhfif},
+        {gabelpardakht, c.gabelpardakht}, {mand, c.mand}, {manh, c.manh}, {mah_g, c.mah_g},
+        {This_edt, c.This_edt}, {lbl_mah_mandeh_fact, c.lbl_mah_mandeh_fact}, {numfactorold, c.numfactorold},
+        {Label3, c.Label3},   {Nuser_lbl, c.Nuser_lbl}, {avarez, c.avarez}};
+    for (const auto &[l, text] : labels)
+        l->setText(text);
+    CH1->setChecked(c.CH1);
+    for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
+        it.value()->setVisible(c.shown(it.key()));
+        it.value()->setEnabled(c.enabled(it.key()));
+    }
+    FactorDTL_qry->setQuery(FactorTables::linesQuery(), mainConnection());
+    for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
+        const QString name = FactorDTL_qry->record().fieldName(col);
+        static const QStringList visible = {QStringLiteral("id"), QStringLiteral("kalacode"), QStringLiteral("kalacomment"),
+                                            QStringLiteral("meg"), QStringLiteral("gey"), QStringLiteral("takhdar"),
+                                            QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode")};
+        FactorDTL_dbg->setColumnHidden(col, !visible.contains(name));
+    }
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("id"), QStringLiteral("رديف")},          {QStringLiteral("kalacode"), QStringLiteral("کد کالا")},
+        {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},
+        {QStringLiteral("gey"), QStringLiteral("قيمت")},         {QStringLiteral("takhdar"), QStringLiteral("درصد تخفيف")},
+        {QStringLiteral("mabkol"), QStringLiteral("مبلغ کل")},   {QStringLiteral("khales"), QStringLiteral("خالص")},
+        {QStringLiteral("anbarcode"), QStringLiteral("انبار")}};
+    for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
+        const QString name = FactorDTL_qry->record().fieldName(col);
+        if (titles.contains(name))
+            FactorDTL_qry->setHeaderData(col, Qt::Horizontal, titles.value(name));
+    }
+    if (!c.focused.isEmpty())
+        if (QWidget *w = named_.value(c.focused))
+            if (w->isVisible())
+                w->setFocus();
+}
+
+void TfactorForm::closeEvent(QCloseEvent *event)
+{
+    if (!closing_) {
+        gather();
+        if (!controller.FormCloseQuery()) {
+            event->ignore();
+            return;
+        }
+        controller.FormClose();
+    }
+    TFirstForm::closeEvent(event);
+}

@@ -1,0 +1,47 @@
+// The sales invoice's view: a thin window over the controller Tfactor. It writes what is typed
+// into the controller's fields, calls its handlers, and shows its fields, lines and layout.
+#pragma once
+
+#include "core/ui/FirstForm.h"
+
+#include <QHash>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+class Tfactor;
+
+class TfactorForm : public TFirstForm {
+    Q_OBJECT
+public:
+    explicit TfactorForm(Tfactor &controller, QWidget *parent = nullptr);
+    Tfactor &controller;
+
+    QLineEdit *numfactor = nullptr, *Shseri_edt = nullptr, *seri_edt = nullptr, *edit_date = nullptr,
+              *cod_n = nullptr, *Barcode = nullptr, *TakhfifCost_edt = nullptr, *edtkeraye = nullptr,
+              *dar_n = nullptr;
+    QLabel *n_dar = nullptr, *mah = nullptr, *man = nullptr, *ManCHECK_lbl = nullptr, *etebar = nullptr,
+           *lblakhrainfactor = nullptr, *clubMember_lbl = nullptr, *sath_lbl = nullptr, *tedad = nullptr,
+           *mabkol = nullptr, *takhfif = nullptr, *gabelpardakht = nullptr, *mand = nullptr, *manh = nullptr,
+           *mah_g = nullptr, *This_edt = nullptr, *lbl_mah_mandeh_fact = nullptr, *numfactorold = nullptr,
+           *Label3 = nullptr, *Nuser_lbl = nullptr, *avarez = nullptr;
+    QCheckBox *CH1 = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
+    QTableView *FactorDTL_dbg = nullptr;
+    QSqlQueryModel *FactorDTL_qry = nullptr;
+
+    void FormShow() override;
+    // Writes the controller's state into the controls.
+    void refresh();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void gather();
+    QHash<QString, QWidget *> named_;
+    bool closing_ = false;
+};

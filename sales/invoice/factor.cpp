@@ -1,0 +1,423 @@
+// The invoice's life: creation and its working tables, show, new invoice, reset, review, the
+// arrows, asking to save and closing.
+#include "sales/invoice/factor.h"
+#include "core/Fmain.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+#include "core/db/TextLog.h"
+#include "core/db/data.h"
+#include "core/db/CompanyDetails.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/ui/name_fosh.h"
+#include <QLineEdit>
+#include "core/values/Money.h"
+#include "sales/invoice/FactorNumbers.h"
+#include "sales/invoice/FactorTables.h"
+#include "sales/invoice/StandIns.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+quint8 FactorCallerCode = 0;
+bool FactorShowInProgress = false;
+bool OpenWithoutFocus = false;
+quint8 BuyerBalanceSide = 0;
+int BuyerPriceLevel = 0;
+bool BuyerIsClubMember = false;
+int InvoiceAmountDecimals = 0;
+double AverageSettlementDays = 0;
+bool CustomerDisplayOn = false;
+bool KeyTypeAhead = false;
+QString SelectedScaleCode;
+int TradeMenuCode = 1;
+
+QPointer<Tfactor> factor;
+
+namespace {
+const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
+const QString kInvoiceSettled = QStringLiteral("بي حساب");
+QPointer<Tpar> par;
+QPointer<TVizitors_FRM> Vizitors_FRM;
+QPointer<Tlist_kala> list_kala;
+QPointer<Tser_fac> ser_fac;
+}
+
+Tfactor::Tfactor(QObject *parent) : TDocumentController(parent)
+{
+    FormCreate();
+}
+
+Tfactor::~Tfactor()
+{
+    if (par && par->parent() == this)
+        delete par;
+}
+
+qint64 Tfactor::number() const { return numfactor.trimmed().toLongLong(); }
+
+void Tfactor::focus(const QString &control)
+{
+    if (shown(control) && enabled(control))
+        focused = control;
+}
+
+void Tfactor::audit(int code, const QString &text)
+{
+    if (data)
+        data->FactorEvent(code, int(number()), text);
+}
+
+void Tfactor::FormCreate()
+{
+    FactorShowInProgress = false;
+    OpenWithoutFocus = false;
+    if (!list_kala)
+        list_kala = new Tlist_kala(nullptr);
+    if (!Vizitors_FRM)
+        Vizitors_FRM = new TVizitors_FRM(nullptr);
+    if (!ser_fac)
+        ser_fac = new Tser_fac(nullptr);
+    par = new Tpar(this);
+    // Required tables stop the creation with the server's error; the others are made best effort.
+    const struct {
+        const char *name;
+        QString columns;
+        bool required;
+    } tables[] = {{"TMPserial", FactorTables::tmpSerial(), false},
+                  {"Result", FactorTables::result(), true},
+                  {"FactorDTL", FactorTables::factorDtl(), true},
+                  {"DetailTBLKetab", FactorTables::detailKetab(), false},
+                  {"Select_motor", FactorTables::selectMotor(), false},
+                  {"DelKey", FactorTables::delKey(), false},
+                  // The stock card rows of one goods item (updatekardex mode 6), per connection:
+                  // a table shared by the workstations would be emptied under another's save.
+                  {"kardex_result", FactorTables::kardexResult(), true}};
+    created_ = true;
+    for (const auto &t : tables) {
+        if (!workingTable(QString::fromLatin1(t.name), t.columns) && t.required) {
+            const WorkingTable *w = existingTable(QString::fromLatin1(t.name));
+            createError = w ? w->lastError() : QString();
+            created_ = false;
+            return;
+        }
+    }
+    takeSettings({25, 26, 27, 29, 30, 32, 33, 39, 41, 49, 51, 52, 74, 306, 308, 315, 324, 342, 371, 380, 385,
+                  396, 397, 403, 416, 419, 420, 423, 443, 473, 474, 476, 479, 486, 487, 488, 489, 495, 512, 515,
+                  530, 57, 577, 588, 589, 608, 612, 628, 639, 641, 685, 686, 687, 699});
+    setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
+    setShown(QStringLiteral("BetonP_pnl"), SoftwareType == 7);
+    setShown(QStringLiteral("Talar_pnl"), SoftwareType == 11);
+    setShown(QStringLiteral("Shishe_Pnl"), SoftwareType == 4 && !settingOn(612));
+    setShown(QStringLiteral("DBGridEh3"), setting(577) == QLatin1String("1"));
+    // Pop-up panels start closed.
+    for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1"})
+        setShown(QString::fromLatin1(panel), false);
+    va_change = true;
+    showproc();
+    audit(1, QStringLiteral("ورود به فاکتور"));
+}
+
+bool Tfactor::makeInvoiceTables()
+{
+    bool ok = workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat()) != nullptr;
+    ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
+    ok = workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()) && ok;
+    ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;
+    return ok;
+}
+
+void Tfactor::FormShow()
+{
+    FactorShowInProgress = true;
+    // A failing step leaves the form usable; the error goes to the text log instead of vanishing.
+    try {
+        applyShowRules();
+        bool ok = false;
+        const qint64 n = OpenFactNo.trimmed().toLongLong(&ok);
+        if (ok && n > 0)
+            openStored(n);
+    } catch (const std::exception &e) {
+        writeTextLog(QStringLiteral("factor.FormShow"), QString::fromUtf8(e.what()));
+    }
+    OpenFactNo.clear();
+    FactorShowInProgress = false;
+    if (FactorCallerCode == 4 || FactorCallerCode == 5) {
+        man_mah();
+        man_man();
+    }
+    emit changed();
+}
+
+void Tfactor::showproc()
+{
+    Label3 = name_fosh && name_fosh->Edit1 ? name_fosh->Edit1->text() : CompanyName;
+    setShown(QStringLiteral("KalaExit_edt"), CurrentUser.KalaExit);
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(17));
+    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(18));
+    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(19));
+    setEnabled(QStringLiteral("BitBtn3"), Permissions::allowed(20));
+    setEnabled(QStringLiteral("Button1"), Permissions::allowed(21));
+    setEnabled(QStringLiteral("BitBtn9"), Permissions::allowed(136));
+    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
+    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(255));
+    setShown(QStringLiteral("PnlBarcode"), Permissions::allowed(138));
+    setShown(QStringLiteral("Barcode"), Permissions::allowed(138));
+    setShown(QStringLiteral("CH1"), Permissions::allowed(200));
+    CH1 = Permissions::allowed(200);
+    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(20));
+    setEnabled(QStringLiteral("SpinButton1"), Permissions::allowed(20));
+    setEnabled(QStringLiteral("m_chek"), Permissions::allowed(309));
+    setEnabled(QStringLiteral("dar_n"), Permissions::allowed(310));
+    // allowed() knows the inverted flags: 1475 set withholds the statement.
+    setShown(QStringLiteral("Gardesh_BTN"), Permissions::allowed(1475));
+    va = true;
+    newInvoiceNumber(true);
+    clearfac();
+    makeInvoiceTables();
+    setShown(QStringLiteral("Coffer_edt"), false);
+    setShown(QStringLiteral("Taf2_edt"), CurrentUser.Taf2Person);
+}
+
+void Tfactor::clearfac()
+{
+    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
+    TFmain::remove_user_use(QStringLiteral("factor"));
+    QSqlDatabase db = connection();
+    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_factordtl"));
+    if (is_motor)
+        SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_select_motor"));
+    setEnabled(QStringLiteral("l_n"), true);
+    setEnabled(QStringLiteral("cod_n"), true);
+    setEnabled(QStringLiteral("Taf2_edt"), true);
+    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(255));
+    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(20));
+    setEnabled(QStringLiteral("Button1"), Permissions::allowed(21));
+    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpserial"));
+    edtgaranti.clear();
+    lblgaranti.clear();
+    etebar.clear();
+    lbl_yaddasht_hesab.clear();
+    tedad = QStringLiteral("0");
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(17));
+    avarez = QStringLiteral("0");
+    if (shown(QStringLiteral("ezafgaranti_edt")))
+        ezafgaranti_edt = QStringLiteral("0");
+    setShown(QStringLiteral("ch_Exit_from_havale"), SoftwareType == 0 && settingOn(699));
+    setShown(QStringLiteral("EDTPAZIRESH"), SoftwareType == 9 || (SoftwareType == 0 && setting(512) > QLatin1String("0")));
+    edtkeraye = QStringLiteral("0");
+    Edit6.clear();
+    Label1.clear();
+    adres2.clear();
+    cod_n.clear();
+    n_dar.clear();
+    Taf2_edt.clear();
+    mand = QStringLiteral("0");
+    manh = mah = mah_g = kInvoiceSettled;
+    ManCHECK_lbl = QStringLiteral("0");
+    g_d.clear();
+    m_chek = man = mabkol = takhfif = TakhfifCost_edt = gabelpardakht = QStringLiteral("0");
+    gabelpardakhtreal = Money();
+    numfac2_edt.clear();
+    edittel.clear();
+    editadress.clear();
+    edit_date = TFmain::datetoshams(false, QDate::currentDate());
+    if (par)
+        par->cls();
+    This_edt = QStringLiteral("0");
+    lbl_mah_mandeh_fact.clear();
+    numfactorold = kInvoiceNotSaved;
+    ch2 = false;
+    ch2Click();
+    cod_nCHANGEX = true;
+    cod_nExit();
+    Edit5.clear();
+    Edit5Exit();
+    dar_n = QStringLiteral("0");
+    ApplyHeaderSettings();
+    SetSeprator();
+    va = true;
+    focus(QStringLiteral("cod_n"));
+    test_save = true;
+}
+
+void Tfactor::BitBtn1Click()
+{
+    lblmiyangin.clear();
+    if (!formPanelEnabled() || !enabled(QStringLiteral("BitBtn1")) || AskSaveInvoice() == 2)
+        return;
+    edit = false;
+    addnumfactor(number());
+    clearfac();
+    newInvoiceNumber(false);
+    FocusFirstField();
+    makeInvoiceTables();
+    n_dar.clear();
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(19));
+    // The additions box as at show time, but unticked when neither 479 nor 52 asks for it.
+    const bool additions = setting(30).trimmed() == QLatin1String("1")
+                           && (setting(306).trimmed() == QLatin1String("1") || setting(51).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("ezafat_ch"), additions);
+    ezafat_ch = additions && (setting(479).trimmed() == QLatin1String("1") || setting(52).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
+    audit(2, QStringLiteral("فاکتور جدید"));
+    emit changed();
+}
+
+void Tfactor::BitBtn3Click()
+{
+    if (!formPanelEnabled() || !enabled(QStringLiteral("BitBtn3")) || AskSaveInvoice() == 2)
+        return;
+    const qint64 chosen = ser_fac ? ser_fac->run() : 0;
+    if (chosen > 0)
+        openStored(chosen);
+    va = false;
+    va_change = false;
+    test_save = true;
+    emit changed();
+}
+
+void Tfactor::BitBtn5Click()
+{
+    if (formPanelEnabled() && FormCloseQuery()) {
+        FormClose();
+        emit finished(0);
+    }
+}
+
+void Tfactor::openStored(qint64 n)
+{
+    if (openInvoice)
+        openInvoice(*this, n);
+    else
+        tell(QStringLiteral("باز کردن فاکتور ثبت شده هنوز ممکن نيست"), 1);
+}
+
+void Tfactor::arrow(bool up)
+{
+    const qint64 n = number();
+    if (n == 0)
+        return;
+    // Leaving the invoice shown for another one asks to save first, as the new and review buttons do.
+    if (AskSaveInvoice() == 2)
+        return;
+    QSqlDatabase db = connection();
+    const QVariant other = SqlRun::scalar(
+        db, up ? QStringLiteral("SELECT min(numfact) FROM fact WHERE numfact > ?")
+               : QStringLiteral("SELECT max(numfact) FROM fact WHERE numfact < ?"),
+        {n});
+    if (!other.isNull() && other.isValid())
+        openStored(other.toLongLong());
+    test_save = true;
+    emit changed();
+}
+
+void Tfactor::SpinButton1DownClick() { arrow(false); }
+void Tfactor::SpinButton1UpClick() { arrow(true); }
+
+int Tfactor::AskSaveInvoice()
+{
+    Errors = false;
+    if (test_save)
+        return 6;
+    if (enabled(QStringLiteral("BitBtn2"))) {
+        // Three buttons: yes 6, no 7, cancel 2.
+        const int result = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 3, 3, 1);
+        if (result == 6) {
+            save_fact();
+            if (Error)
+                Errors = true;
+        }
+        return result;
+    }
+    tell(QStringLiteral("کاربر گرامي امکان اصلاح نداريد"), 1);
+    Errors = true;
+    openStored(number());
+    test_save = true;
+    return 6;
+}
+
+bool Tfactor::FormCloseQuery()
+{
+    if (FactorCallerCode == 3)
+        return true;
+    const int answer = AskSaveInvoice();
+    return answer == 7 || (answer == 6 && test_save);
+}
+
+void Tfactor::FormClose()
+{
+    if (auto *t = existingTable(QStringLiteral("ShenaseKalaForoshCreate")))
+        t->drop();
+    delete Vizitors_FRM;
+    delete ser_fac;
+    delete list_kala;
+    if (FactorCallerCode != 3)
+        delete par;
+    TFmain::remove_user_use(QStringLiteral("factor"));
+    audit(13, QStringLiteral("خروج فاکتور"));
+}
+
+void Tfactor::edit_dateChange() { test_save = false; }
+
+bool Tfactor::edit_dateExit()
+{
+    const bool ok = TFmain::test_date(edit_date, 1, true);
+    if (!ok && formPanelEnabled())
+        focus(QStringLiteral("edit_date"));
+    // Settlement dates of the lines follow the invoice date.
+    QSqlDatabase db = connection();
+    SqlRun::exec(db,
+                 QStringLiteral("UPDATE tmp_factordtl SET datetasvie = increment_date(?, length) "
+                                "WHERE COALESCE(length, 0) > 0"),
+                 {edit_date});
+    return ok;
+}
+
+void Tfactor::SetEmpty(int id)
+{
+    QSqlDatabase db = connection();
+    SqlRun::exec(db,
+                 QStringLiteral(
+                     "UPDATE tmp_factordtl SET takhmab = 0, takhdar = 0, barcode = NULL, kalacomment = NULL, "
+                     "kalacode = NULL, width = NULL, height = NULL, tedad = NULL, gey2 = NULL, meg = NULL, "
+                     "gey = NULL, anbarcode = NULL, comment = NULL, arzcode = NULL, arzgey = NULL, arzmeg = NULL, "
+                     "length = NULL, kalacodem = NULL, megm = NULL, carid = NULL, barnameid = NULL, mabkol = NULL, "
+                     "mabarz = NULL, khales = NULL, tolidsanad = NULL, visitordar = NULL, orderid = NULL, "
+                     "orderdetailcode = NULL, maliatcost = NULL, maliatcosta = NULL, garanti = NULL, hamlid = NULL, "
+                     "hamlcost = NULL, codetabdil = NULL, daracode = NULL, weightkol = NULL, paletcount = NULL, "
+                     "paletweight = NULL, paletweightkol = NULL, boxcount = NULL, boxweight = NULL, "
+                     "boxweightkol = NULL, hamltaf2 = NULL WHERE id = ?"),
+                 {id});
+}
+
+bool Tfactor::save_fact()
+{
+    Error = true;
+    tell(QStringLiteral("ذخيره فاکتور هنوز ممکن نيست"), 1);
+    return false;
+}
+
+void Tfactor::ch2Click()
+{
+    setEnabled(QStringLiteral("Edit5"), ch2);
+    if (!ch2) {
+        Edit5.clear();
+        Label1.clear();
+    }
+}
+
+void Tfactor::Edit5Exit()
+{
+    // The marketer's name; the shares and percents come with the marketers editor.
+    Label1.clear();
+    bool ok = false;
+    const int code = Edit5.trimmed().toInt(&ok);
+    if (ok && code > 0) {
+        QSqlDatabase db = connection();
+        Label1 = SqlRun::scalar(db, QStringLiteral("SELECT trim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) "
+                                                   "FROM name_mo WHERE code = ?"),
+                                {code})
+                     .toString();
+    }
+}

@@ -1,0 +1,200 @@
+// The sales invoice's controller Tfactor: one invoice at a time, its header as fields, its lines
+// in the working table tmp_FactorDTL of the main connection. It works with no window: other
+// modules create it, set FactorCallerCode and the header and call its methods in the driving
+// order (create, showproc, header, cod_nExit, lines, SetSeprator, mohasebetakhfif, man_mah,
+// man_man, save). Questions go through the message box, the scale choice through the modal hook.
+#pragma once
+
+#include "core/ui/DocumentController.h"
+#include "core/values/Money.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+// Module variables shared with the modules that drive the invoice.
+extern quint8 FactorCallerCode;
+extern bool FactorShowInProgress;
+extern bool OpenWithoutFocus;
+extern quint8 BuyerBalanceSide;     // 0 settled, 1 debtor, 2 creditor
+extern int BuyerPriceLevel;
+extern bool BuyerIsClubMember;
+extern int InvoiceAmountDecimals;
+extern double AverageSettlementDays;
+extern bool CustomerDisplayOn;
+extern bool KeyTypeAhead;
+extern QString SelectedScaleCode;   // the chosen scale type plus one, as text
+extern int TradeMenuCode;           // the trade code above 50 less 50; 1 by default
+
+class Tfactor : public TDocumentController {
+    Q_OBJECT
+public:
+    explicit Tfactor(QObject *parent = nullptr);
+    ~Tfactor() override;
+
+    // The invoice's working tables, created by FormCreate; false when a required one failed.
+    bool created() const { return created_; }
+    QString createError;
+
+    // Life (creation, show, new invoice, reset, review, arrows, closing).
+    void FormCreate();
+    void FormShow();
+    void showproc();
+    void clearfac();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn5Click();
+    void SpinButton1DownClick();
+    void SpinButton1UpClick();
+    // 6 yes, 7 no, 2 cancel.
+    int AskSaveInvoice();
+    bool FormCloseQuery();
+    void FormClose();
+    void edit_dateChange();
+    bool edit_dateExit();
+    // Empties the line `id` of tmp_FactorDTL as the line editors expect.
+    void SetEmpty(int id);
+    // Saving belongs to the posting; until then it refuses with Error set.
+    bool save_fact();
+
+    // Numbering and series.
+    void addnumfbig();
+    void addnumfsmall(qint64 n);
+    void addnumfactor(qint64 n);
+    void numfactorExit();
+    void Shseri_edtExit();
+    void seri_edtExit();
+    void seri_edtChange() { test_save = false; }
+    static bool seriesKeyAccepted(QChar key);   // Shseri_edtKeyPress, seri_edtKeyPress
+    void ApplyBuyerSeries();
+    void newInvoiceNumber(bool preparing);
+
+    // Buyer and balance.
+    void cod_nChange();
+    void cod_nEnter();
+    void cod_nExit();
+    void l_nClick();
+    void man_mah();
+    void CH1Click();
+    void Taf2_edtExit();
+
+    // Totals.
+    void mohasebetakhfif();
+    void man_man();
+    void SetSeprator();
+
+    // Layout.
+    void applyShowRules();
+    void ApplyHeaderSettings();
+    void FocusFirstField();
+
+    // Line entry.
+    void sabtbarcode();
+    // Enter in Barcode: the entry, then the totals and footers.
+    void BarcodeKeyEnter();
+    // Book trade discount kind: 1 cash (rb1), 2 credit (rb2), 3 fixed (rb3) with takhsabet.
+    int bookDiscountKind = 1;
+    QString takhsabet;
+    double OtherLinesQuantity(int currentId) const;
+
+    // Stand-ins of what later work finishes.
+    void CreateEzafatBYsetting() {}
+    void ch2Click();
+    void Edit5Exit();
+    void edtgarantiExit() {}
+    // Opening a saved invoice; empty until opening lands.
+    static inline std::function<bool(Tfactor &, qint64 number)> openInvoice;
+
+    // Caller's fields.
+    QString OpenFactNo;
+    QString Codelist;
+    int IdBaskol2master = 0;
+    QString codegaranti;
+
+    // Header, as its controls show it.
+    QString numfactor, Shseri_edt, seri_edt, numfac2_edt, numfactorold;
+    QString edit_date;
+    QString cod_n, n_dar, Taf2_edt, editadress, adres2, edittel, persenoli, Khedmat_LAB, etebar, sath_lbl,
+        clubMember_lbl, lblakhrainfactor, lbl_yaddasht_hesab;
+    QString mah, man, ManCHECK_lbl;
+    bool CH1 = false;
+    QString sharh, tavasot_edt;
+    bool ch2 = false;
+    QString Edit5, Edit6, Label1, darsad_V_lbl = QStringLiteral("0"), edtdarsad;
+    bool Edit6ReadOnly = false;
+    QString edtkeraye;
+    bool chhazenekeraye = false;
+    QString tedad, mabkol, takhfif, TakhfifCost_edt, avarez, garanti_edt, ezafgaranti_edt, gabelpardakht, g_d,
+        m_chek, dar_n, mand, manh, mah_g, This_edt, lbl_mah_mandeh_fact, mabkol2, lblmiyangin;
+    QString edtgaranti, lblgaranti, Taf2G_edt;
+    QString Barcode, ser_edt;
+    QString Label3, Nuser_lbl;
+    bool BitBtn12Enabled = true;
+    bool ezafat_ch = false, CheckBox1 = false;
+    // Footers of the lines grid by column.
+    QHash<QString, QString> footers;
+
+    // Controls by name: shown, enabled and read-only state, captions; the view follows them.
+    bool shown(const QString &control) const { return shown_.value(control, true); }
+    bool enabled(const QString &control) const { return enabled_.value(control, true); }
+    QString caption(const QString &control) const { return captions_.value(control); }
+    void setShown(const QString &control, bool on) { shown_[control] = on; }
+    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+    // The control that has (or would have) the focus.
+    QString focused;
+    void focus(const QString &control);
+
+    // State.
+    bool test_save = true;
+    bool va = true;
+    bool va_change = true;
+    bool edit = false;
+    bool is_motor = false;
+    bool cod_nCHANGEX = false;
+    int ShakhsOld = 0;
+    QString nametext, seri_name, stsh;
+    int objTaf2 = 0;
+    int rmab2 = 0;
+    QString mande_lbl;
+    Money gabelpardakhtreal, gabelpardakhtreal_old;
+    bool save_str = false;
+    bool Error = false, Errors = false;
+    QString str_scale;
+
+    // Saved numbers of the invoice shown (0 when not a number).
+    qint64 number() const;
+
+signals:
+    void changed();          // the header or the lines changed: the view refreshes
+    void finished(int result);
+
+private:
+    friend class TfactorForm;
+    bool makeInvoiceTables();
+    // A header amount as typed or shown ("1,200"); 0 for empty or not a number.
+    static Money amountOf(const QString &text);
+    static QString grouped(Money m);
+    void audit(int code, const QString &text = QString());
+    bool formPanelEnabled() const { return enabled(QStringLiteral("Form_pnl")); }
+    void setNumberFromSeries(const QString &prefix, qint64 counter);
+    bool refuseFullSeries(qint64 counter);
+    void openStored(qint64 number);
+    void arrow(bool up);
+    void loadCredit();
+    void lastInvoice();
+    void marketerFromLines(Money sum);
+
+    bool created_ = false;
+    QHash<QString, bool> shown_, enabled_;
+    QHash<QString, QString> captions_;
+};
+
+extern QPointer<Tfactor> factor;
+
+// One declarative rule of the layout: a control shown (or enabled) when its condition holds.
+struct LayoutRule {
+    const char *control;
+    enum What { Shown, Enabled } what;
+    std::function<bool(const Tfactor &)> when;
+};

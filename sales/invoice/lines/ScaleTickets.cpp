@@ -1,0 +1,32 @@
+#include "sales/invoice/lines/ScaleTickets.h"
+#include "sales/invoice/factor.h"
+#include "sales/invoice/lines/SelectScale_unt.h"
+
+#include <QHash>
+
+namespace ScaleTickets {
+
+namespace {
+QHash<int, Reader> &readers()
+{
+    static QHash<int, Reader> r;
+    return r;
+}
+}
+
+void registerReader(int scaleType, Reader reader) { readers().insert(scaleType, std::move(reader)); }
+void unregisterReader(int scaleType) { readers().remove(scaleType); }
+
+QString noReaderText() { return QStringLiteral("خواندن برگه اين ترازو ممکن نيست"); }
+
+void read(Tfactor &invoice, int scaleType, const QString &text, const TTSelectedSavle &scale)
+{
+    const auto it = readers().constFind(scaleType);
+    if (it == readers().constEnd()) {
+        invoice.tell(noReaderText() + QStringLiteral(" : ") + TSelectScale_frm::GetNameScale(scaleType), 1);
+        return;
+    }
+    it.value()(invoice, text, scale);
+}
+
+}

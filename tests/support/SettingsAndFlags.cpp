@@ -1,0 +1,36 @@
+#include "support/SettingsAndFlags.h"
+#include "core/Fmain.h"
+#include "core/db/Connections.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+
+#include <gtest/gtest.h>
+
+namespace kdtest {
+
+void setSetting(int code, const QString &value)
+{
+    QSqlDatabase db = mainConnection();
+    QString error;
+    EXPECT_TRUE(SqlRun::exec(db,
+                             QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) "
+                                            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"),
+                             {code, value}, &error))
+        << error.toStdString();
+    TFmain::resetSettingsCache();
+}
+
+void setFlag(int n, bool on)
+{
+    if (CurrentUserFlags.size() < Permissions::kFlagCount)
+        CurrentUserFlags = CurrentUserFlags.leftJustified(Permissions::kFlagCount, '0');
+    CurrentUserFlags[n - 1] = (on != Permissions::inverted(n)) ? '1' : '0';
+}
+
+void setFlags(const QList<int> &flags, bool on)
+{
+    for (int n : flags)
+        setFlag(n, on);
+}
+
+}
