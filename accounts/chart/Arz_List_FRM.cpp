@@ -34,7 +34,7 @@ QPointer<TArz_List_FRM> Arz_List_FRM;
 
 namespace {
 
-const QString kNameMissing = QStringLiteral("کاربرگرامي لطفا نام ارز را وارد کنيد");
+const QString kCurrencyNameMissing = QStringLiteral("کاربرگرامي لطفا نام ارز را وارد کنيد");
 const QString kRateMissing = QStringLiteral("کاربرگرامي لطفا قيمت ارز را وارد کنيد");
 const QString kLevelMissing = QStringLiteral("سطح را انتخاب کنید");
 const QString kDefaultTaken = QStringLiteral("پیش فرض در فروش قبلا تعیین شده است");
@@ -214,7 +214,7 @@ bool TArz_List_FRM::save()
         bool missing;
         const QString &message;
         Field field;
-    } checks[] = {{emptyOrZero(name), kNameMissing, NameField},
+    } checks[] = {{emptyOrZero(name), kCurrencyNameMissing, NameField},
                   {emptyOrZero(rate), kRateMissing, RateField},
                   {emptyOrZero(inverse), kRateMissing, InverseField},
                   {levelTicked && (level < 0 || level > 2), kLevelMissing, LevelField}};

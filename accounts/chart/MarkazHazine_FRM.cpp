@@ -30,7 +30,7 @@ QPointer<TMarkazHazine_FRM> MarkazHazine_FRM;
 namespace {
 
 const QString kNumberMissing = QStringLiteral("کد مرکز هزينه را وارد نکرده ايد");
-const QString kNameMissing = QStringLiteral("نام مرکز هزينه را وارد نکر ده ايد");
+const QString kCentreNameMissing = QStringLiteral("نام مرکز هزينه را وارد نکر ده ايد");
 const QString kDuplicate = QStringLiteral("کد مرکز هزينه تکراري مي باشد");
 // Documents keep the number in an integer column.
 const QString kNumberTooLong = QStringLiteral("کد مرکز هزينه بيش از حد مجاز است");
@@ -83,7 +83,7 @@ bool TMarkazHazine_FRMGet::save()
     if (typed.isEmpty())
         return refuse(kNumberMissing, mtWarning, NumberField);
     if (name.trimmed().isEmpty())
-        return refuse(kNameMissing, mtWarning, NameField);
+        return refuse(kCentreNameMissing, mtWarning, NameField);
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (!digits.match(typed).hasMatch() || !numtext::parseInt32(typed))
         return refuse(kNumberTooLong, mtError, NumberField);

@@ -10,19 +10,19 @@ QPointer<Tkol> kol;
 
 namespace {
 
-struct Column {
+struct StatementColumn {
     const char *name;
     const char *title;
 };
-constexpr Column kColumns[] = {{"code", "رديف"}, {"date1", "تاريخ"}, {"sharh", "شرح"}, {"bed", "بدهکار"},
-                               {"bes", "بستانکار"}, {"mandeh", "مانده"}, {"tashkhis", "تشخيص"}};
+constexpr StatementColumn kStatementColumns[] = {{"code", "رديف"}, {"date1", "تاريخ"}, {"sharh", "شرح"}, {"bed", "بدهکار"},
+                                              {"bes", "بستانکار"}, {"mandeh", "مانده"}, {"tashkhis", "تشخيص"}};
 
 QTableWidget *grid(QWidget *parent)
 {
     auto *g = new QTableWidget(parent);
-    g->setColumnCount(int(std::size(kColumns)));
+    g->setColumnCount(int(std::size(kStatementColumns)));
     QStringList titles;
-    for (const Column &c : kColumns)
+    for (const StatementColumn &c : kStatementColumns)
         titles << QString::fromUtf8(c.title);
     g->setHorizontalHeaderLabels(titles);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -61,8 +61,8 @@ void Tkol::setRows(const QList<QVariantMap> &rows)
     rows_ = rows;
     DBGrid2->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < int(std::size(kColumns)); ++c)
-            DBGrid2->setItem(r, c, new QTableWidgetItem(rows[r].value(QString::fromLatin1(kColumns[c].name)).toString()));
+        for (int c = 0; c < int(std::size(kStatementColumns)); ++c)
+            DBGrid2->setItem(r, c, new QTableWidgetItem(rows[r].value(QString::fromLatin1(kStatementColumns[c].name)).toString()));
 }
 
 void Tkol::setClosing(const QString &nature, const QString &balance)

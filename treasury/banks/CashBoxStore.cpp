@@ -63,9 +63,9 @@ bool CashBoxStore::loadCurrencyRows(QSqlDatabase db, const WorkingTable &table, 
                         {currencyCaption(), debtor(), creditor(), tafcode});
 }
 
-QList<CurrencyRow> CashBoxStore::rows(QSqlDatabase db, const WorkingTable &table)
+QList<CashBoxCurrencyRow> CashBoxStore::rows(QSqlDatabase db, const WorkingTable &table)
 {
-    QList<CurrencyRow> out;
+    QList<CashBoxCurrencyRow> out;
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!SqlRun::exec(q, QStringLiteral("SELECT id, coalesce(tabaghehbandisharh, ''), coalesce(comment, ''), "
@@ -75,14 +75,14 @@ QList<CurrencyRow> CashBoxStore::rows(QSqlDatabase db, const WorkingTable &table
         return out;
     while (q.next()) {
         const auto amount = SqlValues::money(q.value(5));
-        out << CurrencyRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
+        out << CashBoxCurrencyRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
                            q.value(4).toString(), amount ? amount->toString() : QString(),
                            SqlValues::moneyOrZero(q.value(6))};
     }
     return out;
 }
 
-std::optional<QString> CashBoxStore::rowRefusal(const CurrencyRow &row)
+std::optional<QString> CashBoxStore::rowRefusal(const CashBoxCurrencyRow &row)
 {
     if (row.nature.trimmed().isEmpty())
         return QStringLiteral("ماهیت را انتخاب کنید");
@@ -99,7 +99,7 @@ std::optional<QString> CashBoxStore::rowRefusal(const CurrencyRow &row)
     return std::nullopt;
 }
 
-std::optional<QString> CashBoxStore::storeRow(QSqlDatabase db, const WorkingTable &table, CurrencyRow &row)
+std::optional<QString> CashBoxStore::storeRow(QSqlDatabase db, const WorkingTable &table, CashBoxCurrencyRow &row)
 {
     if (row.sharh.trimmed().isEmpty())
         return std::nullopt;
@@ -129,7 +129,7 @@ bool CashBoxStore::deleteRow(QSqlDatabase db, const WorkingTable &table, int id)
     return SqlRun::exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table.table()), {id});
 }
 
-std::optional<QString> CashBoxStore::currencyChosen(QSqlDatabase db, const WorkingTable &table, CurrencyRow &row)
+std::optional<QString> CashBoxStore::currencyChosen(QSqlDatabase db, const WorkingTable &table, CashBoxCurrencyRow &row)
 {
     const auto clear = [&row](const QString &message) {
         row.codeArz = 0;
@@ -299,7 +299,7 @@ CashBoxSaved CashBoxStore::save(QSqlDatabase db, const WorkingTable &table, cons
     if (!s.mog_f.isZero())
         lines << KolRow{.noa = "s", .va = "a", .date1 = TreasuryPostings::openingDate(),
                         .sharh = QStringLiteral("حساب اول دوره صندوق"), .bed = s.mog_f, .tafcode = tafcode};
-    for (const CurrencyRow &r : rows(db, table)) {
+    for (const CashBoxCurrencyRow &r : rows(db, table)) {
         const bool debit = r.nature == debtor();
         if (!debit && r.nature != creditor())
             continue;

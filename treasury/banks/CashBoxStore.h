@@ -14,7 +14,7 @@
 class WorkingTable;
 
 // One currency opening row of tmp_detailtbl (va 11).
-struct CurrencyRow {
+struct CashBoxCurrencyRow {
     int id = 0;                  // 0: not stored yet
     QString sharh{};             // TabaghehBandiSHARH
     QString nature{};            // Comment: "بدهکار" or "بستانکار"
@@ -53,16 +53,16 @@ QString currencyCaption();       // "مانده حساب اول دوره ارز�
 bool createDetailTable(WorkingTable &table);
 // Loads the currency opening rows of a cash box number into the working table.
 bool loadCurrencyRows(QSqlDatabase db, const WorkingTable &table, int number);
-QList<CurrencyRow> rows(QSqlDatabase db, const WorkingTable &table);
+QList<CashBoxCurrencyRow> rows(QSqlDatabase db, const WorkingTable &table);
 
 // Row checks 1 to 7: empty when the row may be stored (a row without description: silently not).
-std::optional<QString> rowRefusal(const CurrencyRow &row);
+std::optional<QString> rowRefusal(const CashBoxCurrencyRow &row);
 // Stores a row under its checks; the refusal, or nullopt when stored (or silently skipped).
-std::optional<QString> storeRow(QSqlDatabase db, const WorkingTable &table, CurrencyRow &row);
+std::optional<QString> storeRow(QSqlDatabase db, const WorkingTable &table, CashBoxCurrencyRow &row);
 bool deleteRow(QSqlDatabase db, const WorkingTable &table, int id);
 // The currency id column's exit: "کد ارز تکراری می باشد", "ارزی با این کد یافت نشد", or the row
 // filled with the currency's name and rate.
-std::optional<QString> currencyChosen(QSqlDatabase db, const WorkingTable &table, CurrencyRow &row);
+std::optional<QString> currencyChosen(QSqlDatabase db, const WorkingTable &table, CashBoxCurrencyRow &row);
 // Debit minus credit of mabarz × darAll, exact to four decimals.
 Money currencyTotal(QSqlDatabase db, const WorkingTable &table);
 // A cash box's movement other than its opening lines (for the current balance of an edit).

@@ -90,7 +90,7 @@ void TFrm_SabtSandogh::FormShow()
     refreshBalances();
 }
 
-QList<CurrencyRow> TFrm_SabtSandogh::currencyRows() const
+QList<CashBoxCurrencyRow> TFrm_SabtSandogh::currencyRows() const
 {
     return CashBoxStore::rows(mainConnection(), *table_);
 }
@@ -102,10 +102,10 @@ Money TFrm_SabtSandogh::currencyTotal() const
 
 void TFrm_SabtSandogh::fillGrid()
 {
-    const QList<CurrencyRow> rows = currencyRows();
+    const QList<CashBoxCurrencyRow> rows = currencyRows();
     grid->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        const CurrencyRow &c = rows.at(r);
+        const CashBoxCurrencyRow &c = rows.at(r);
         const QStringList cells{QString::number(r + 1), c.sharh, c.nature, QString::number(c.codeArz), c.nameArz, c.amount,
                                 grouped(c.rate)};
         for (int col = 0; col < cells.size(); ++col)
@@ -130,7 +130,7 @@ void TFrm_SabtSandogh::refreshBalances()
     }
 }
 
-bool TFrm_SabtSandogh::storeRow(CurrencyRow &row)
+bool TFrm_SabtSandogh::storeRow(CashBoxCurrencyRow &row)
 {
     // Leaving the nature column: anything else becomes debit.
     if (!row.sharh.trimmed().isEmpty() && row.nature != CashBoxStore::debtor() && row.nature != CashBoxStore::creditor()
@@ -145,7 +145,7 @@ bool TFrm_SabtSandogh::storeRow(CurrencyRow &row)
     return true;
 }
 
-bool TFrm_SabtSandogh::chooseCurrency(CurrencyRow &row)
+bool TFrm_SabtSandogh::chooseCurrency(CashBoxCurrencyRow &row)
 {
     if (row.codeArz == 0)
         return true;

@@ -30,11 +30,11 @@ public:
     // Steps 1 to 4 of showing: the working table, the currency rows, the rial part, the balances.
     void FormShow() override;
     // A currency row stored under the row checks; the refusal is told and false returned.
-    bool storeRow(CurrencyRow &row);
+    bool storeRow(CashBoxCurrencyRow &row);
     // The currency id column's exit for a row.
-    bool chooseCurrency(CurrencyRow &row);
+    bool chooseCurrency(CashBoxCurrencyRow &row);
     bool deleteRow(int id);
-    QList<CurrencyRow> currencyRows() const;
+    QList<CashBoxCurrencyRow> currencyRows() const;
     Money currencyTotal() const;
     void refreshBalances();
     bool save();

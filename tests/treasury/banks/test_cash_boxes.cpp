@@ -36,7 +36,7 @@ protected:
         f.name->setText(name);
         f.FormShow();
         for (const auto &[nature, currency, amount] : currencies) {
-            CurrencyRow r{.sharh = CashBoxStore::currencyCaption(), .nature = nature, .codeArz = currency, .amount = amount};
+            CashBoxCurrencyRow r{.sharh = CashBoxStore::currencyCaption(), .nature = nature, .codeArz = currency, .amount = amount};
             EXPECT_TRUE(f.chooseCurrency(r));
             EXPECT_TRUE(f.storeRow(r));
         }
@@ -96,7 +96,7 @@ TEST_F(CashBoxTest, CurrencyRowChecks)
     f.FormShow();
     struct Case {
         const char *what;
-        CurrencyRow row;
+        CashBoxCurrencyRow row;
         const char *message;
     };
     const QList<Case> cases{
@@ -109,11 +109,11 @@ TEST_F(CashBoxTest, CurrencyRowChecks)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CashBoxStore::rowRefusal(c.row).value_or(QString()), QString::fromUtf8(c.message));
     }
-    CurrencyRow first{.sharh = "x", .nature = "بدهکار", .codeArz = 1, .amount = "۵"};
+    CashBoxCurrencyRow first{.sharh = "x", .nature = "بدهکار", .codeArz = 1, .amount = "۵"};
     ASSERT_TRUE(f.chooseCurrency(first));
     ASSERT_TRUE(f.storeRow(first));
-    CurrencyRow repeated{.sharh = "x", .nature = "بدهکار", .codeArz = 1};
-    CurrencyRow unknown{.sharh = "x", .nature = "بدهکار", .codeArz = 77};
+    CashBoxCurrencyRow repeated{.sharh = "x", .nature = "بدهکار", .codeArz = 1};
+    CashBoxCurrencyRow unknown{.sharh = "x", .nature = "بدهکار", .codeArz = 77};
     MessageAnswers answers({1, 1});
     EXPECT_FALSE(f.chooseCurrency(repeated));
     EXPECT_FALSE(f.chooseCurrency(unknown));
