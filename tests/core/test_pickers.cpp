@@ -79,6 +79,7 @@ TEST_F(PickerProtocol, AModalChoiceThroughTheStandIn)
 TEST_F(PickerProtocol, ACodeFieldKeepsItsValueWhenThePickerIsCancelled)
 {
     ASSERT_TRUE(add(Bank{.code = 3, .name = "ملت"}));
+    Pickers::removePicker(PickKind::Bank);   // the stand-in's list, not the bank list
     QLineEdit code;
     QLabel name;
     code.setText("9");
