@@ -38,7 +38,8 @@ PickedRow pickAccount(const PickRequest &r)
                {"cod", ko ? ko->value(QStringLiteral("cod")) : QVariant()},
                {"codekol", window.codekol}, {"namekol", window.nameKol},
                {"codemoein", window.codemoein}, {"namemoein", window.Namemoein},
-               {"idmoein", window.idmoein}, {"idkol", window.idkol},
+               {"idmoein", moe ? moe->value(QStringLiteral("code")) : QVariant(window.idmoein)},
+               {"idkol", ko ? ko->value(QStringLiteral("code")) : QVariant(window.idkol)},
                {"codekolbazargani", window.codeKolBazargani}, {"codemoinbazargani", window.CodemoinBazargani},
                {"codetaf1bazargani", window.codeTaf1Bazargani}, {"codetaf2bazargani", window.CodeTaf2Bazargani}};
     return out;

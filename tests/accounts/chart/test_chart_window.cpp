@@ -329,3 +329,26 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
     view.reject();
     EXPECT_EQ(TarCallerMode, 0);
 }
+
+// What the account fields of other forms read from the picker: the subsidiary's key, whatever
+// the picker code.
+TEST_F(ChartWindow, TheAccountPickerHandsBackTheSubsidiarysKey)
+{
+    for (int pickerCode : {5, 6, 10}) {
+        SCOPED_TRACE(pickerCode);
+        setModalHook([](QDialog &d) {
+            auto &view = static_cast<TtarForm &>(d);
+            EXPECT_TRUE(view.controller.locate(Ttar::General, "cod", 11));
+            int result = 0;
+            QObject::connect(&view.controller, &Ttar::finished, [&](int r) { result = r; });
+            view.controller.taeedClick();
+            return result;
+        });
+        const PickedRow row = Pickers::choose({.kind = PickKind::Account, .options = {{"show_test1", pickerCode}}});
+        clearModalHook();
+        ASSERT_TRUE(row.chosen);
+        EXPECT_EQ(row.row.value("idmoein").toInt(), cashMoe_);
+        EXPECT_EQ(row.code, "2");
+        EXPECT_EQ(row.name, "صندوق مرکزي");
+    }
+}
