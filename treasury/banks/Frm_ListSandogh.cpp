@@ -1,5 +1,6 @@
 #include "treasury/banks/Frm_ListSandogh.h"
 
+#include "core/ui/AmountColumns.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -43,6 +44,7 @@ TFrm_ListSandogh::TFrm_ListSandogh(QWidget *parent) : TFirstForm(parent)
     model_ = new QSqlQueryModel(this);
     grid = new QTableView;
     grid->setModel(model_);
+    showAmountColumns(grid, {4, 6});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

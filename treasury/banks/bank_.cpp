@@ -1,5 +1,6 @@
 #include "treasury/banks/bank_.h"
 
+#include "core/ui/AmountColumns.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -55,6 +56,7 @@ Tbank_::Tbank_(QWidget *parent) : TFirstForm(parent)
     model_ = new QSqlQueryModel(this);
     grid = new QTableView;
     grid->setModel(model_);
+    showAmountColumns(grid, {5});
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
