@@ -318,8 +318,7 @@ bool Scope::commit(QString *error)
     committed_ = true;
     bool ok = true;
     QString failed;
-    for (int person : std::as_const(people_))
-        ok = Balances::person(db_, person, &failed) && ok;
+    ok = Balances::people(db_, QList<int>(people_.cbegin(), people_.cend()), &failed) && ok;
     for (int income : std::as_const(incomes_))
         ok = Balances::income(db_, income, &failed) && ok;
     if (!incomes_.isEmpty())
