@@ -5,7 +5,7 @@
 // owner whose rows changed gets its stored balance recomputed once. No messages: callers tell
 // (TFmainLookupHelpers::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
 //   Postings::Scope work;   // main connection; a savepoint inside a caller's transaction
-//   work.kol({.va = "a", .n_sanad = bank, .noa = "d"}, {{.noa = "d", .codkol = bank, .bed = opening}});
+//   work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = bank}, {{.bed = opening}});
 //   work.commit();
 #pragma once
 
