@@ -21,9 +21,14 @@ public:
 
 }
 
-void showAmountColumns(QAbstractItemView *view, std::initializer_list<int> columns)
+void showAmountColumns(QAbstractItemView *view, const QList<int> &columns)
 {
-    auto *delegate = new AmountDelegate(view);
-    for (int column : columns)
+    AmountDelegate *delegate = view->findChild<AmountDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    for (int column : columns) {
+        if (column < 0 || dynamic_cast<AmountDelegate *>(view->itemDelegateForColumn(column)))
+            continue;
+        if (!delegate)
+            delegate = new AmountDelegate(view);
         view->setItemDelegateForColumn(column, delegate);
+    }
 }

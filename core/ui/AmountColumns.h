@@ -1,9 +1,10 @@
 // Amount columns of a list: stored amounts shown in digit groups, without a zero fraction.
 #pragma once
 
-#include <initializer_list>
+#include <QList>
 
 class QAbstractItemView;
 
-// The view's delegate for each of these model columns shows the amounts grouped.
-void showAmountColumns(QAbstractItemView *view, std::initializer_list<int> columns);
+// The view's delegate for each of these model columns shows the amounts grouped; a list may call
+// this on every refresh.
+void showAmountColumns(QAbstractItemView *view, const QList<int> &columns);
