@@ -53,6 +53,15 @@ QString sanLastDate(int below = 0)
     return q.exec() && q.next() ? q.value(0).toString() : QString();
 }
 
+// The state of an existing voucher; none tells "no voucher" and gives a null QChar.
+QChar sanExisting(int number)
+{
+    const QChar s = number > 0 ? sanState(number) : QChar();
+    if (s.isNull())
+        sanFail(kSanNone);
+    return s;
+}
+
 bool sanAutomatic(QChar s) { return QStringLiteral("Bfhi").contains(s); }
 bool sanFinal(QChar s) { return QStringLiteral("chgip").contains(s); }
 
@@ -159,11 +168,9 @@ bool Tsan::open(int number, bool forEdit)
 
 bool Tsan::review(int number)
 {
-    const QChar s = number > 0 ? sanState(number) : QChar();
-    if (s.isNull()) {
-        sanFail(kSanNone);
+    const QChar s = sanExisting(number);
+    if (s.isNull())
         return false;
-    }
     if (Permissions::allowed(1478) && QStringLiteral("chgip").contains(s)) {
         sanWarn(QStringLiteral("فقط اسناد قطعي نشده را مي توان بازبینی كرد"));
         return false;
@@ -177,11 +184,9 @@ bool Tsan::edit(int number)
 {
     if (FiscalYearReadOnly)
         return false;
-    const QChar s = number > 0 ? sanState(number) : QChar();
-    if (s.isNull()) {
-        sanFail(kSanNone);
+    const QChar s = sanExisting(number);
+    if (s.isNull())
         return false;
-    }
     // Checked and taken in one step, so two users never both pass.
     if (!TFmainRecordMarks::take_user_use(QString::fromLatin1(kFormName), number, kSanHeld))
         return false;
@@ -209,11 +214,9 @@ bool Tsan::edit(int number)
 
 bool Tsan::copy(int number)
 {
-    const QChar s = number > 0 ? sanState(number) : QChar();
-    if (s.isNull()) {
-        sanFail(kSanNone);
+    const QChar s = sanExisting(number);
+    if (s.isNull())
         return false;
-    }
     if (sanAutomatic(s)) {
         sanWarn(QStringLiteral("اين سند در اسناد حسابداري اتومات ثبت شده است و قابل کپی نمي باشد !!!"));
         return false;

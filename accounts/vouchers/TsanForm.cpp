@@ -3,6 +3,7 @@
 #include "VoucherModel.h"
 #include "core/db/Connections.h"
 #include "core/db/Permissions.h"
+#include "core/ui/AmountColumns.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,6 +34,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     list_ = new QTableView;
     listModel_ = new QSqlQueryModel(this);
     list_->setModel(listModel_);
+    showAmountColumns(list_, {3});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->horizontalHeader()->setStretchLastSection(true);
     lv->addWidget(list_);
@@ -69,6 +71,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     lines_ = new QTableView;
     linesModel_ = new QSqlQueryModel(this);
     lines_->setModel(linesModel_);
+    showAmountColumns(lines_, {7, 8});
     lines_->horizontalHeader()->setStretchLastSection(true);
     ev->addWidget(lines_);
     auto *editButtons = new QHBoxLayout;
@@ -121,8 +124,11 @@ void TsanForm::FormShow()
 
 int TsanForm::currentNumber() const
 {
-    const QModelIndex at = list_->currentIndex();
-    return at.isValid() ? listModel_->index(at.row(), 0).data().toInt() : 0;
+    QModelIndex at = list_->currentIndex();
+    if (!at.isValid() && list_->selectionModel()->hasSelection())
+        at = list_->selectionModel()->selectedRows().value(0);
+    // Without a row in focus the list stands on the controller's current voucher.
+    return at.isValid() ? listModel_->index(at.row(), 0).data().toInt() : c_.current;
 }
 
 void TsanForm::refreshList()
@@ -138,9 +144,12 @@ void TsanForm::refreshList()
         listModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
     for (int row = 0; row < listModel_->rowCount(); ++row)
         if (listModel_->index(row, 0).data().toInt() == c_.current)
-            list_->selectRow(row);
-    if (!list_->currentIndex().isValid() && listModel_->rowCount() > 0)
-        list_->selectRow(listModel_->rowCount() - 1);
+            list_->setCurrentIndex(listModel_->index(row, 0));
+    // Otherwise on its last row.
+    if (!list_->currentIndex().isValid() && listModel_->rowCount() > 0) {
+        list_->setCurrentIndex(listModel_->index(listModel_->rowCount() - 1, 0));
+        c_.current = listModel_->index(listModel_->rowCount() - 1, 0).data().toInt();
+    }
 }
 
 void TsanForm::showEditor()

@@ -2,11 +2,15 @@
 // balance refusal, copy, the in-use mark against a second workstation, and the closing rule.
 #include "VoucherFixture.h"
 #include "accounts/vouchers/Tsan.h"
+#include "accounts/vouchers/TsanForm.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/RecordMarks.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
+
+#include <QTableView>
+#include <QTest>
 
 using namespace kdtest;
 using namespace vouchers;
@@ -155,4 +159,25 @@ TEST_F(VoucherWindow, SteppingShowsTheNextAndPreviousVoucher)
     EXPECT_FALSE(w.step(-1));
     ASSERT_TRUE(w.step(1));
     EXPECT_EQ(w.header.number, numbers[1]);
+}
+
+TEST_F(VoucherWindow, TheViewShowsTheListAndTheEditorOverTheLines)
+{
+    Tsan w;
+    newWith(w, {line(personTaf, 250000, 0), line(plainTaf, 0, 250000)});
+    ASSERT_TRUE(w.SaveVoucher());
+    TsanForm view(w);
+    view.show();
+    ASSERT_EQ(view.list()->model()->rowCount(), 1);
+    EXPECT_EQ(view.list()->model()->headerData(0, Qt::Horizontal).toString(), "شماره سند");
+    view.list()->selectRow(0);
+    ASSERT_EQ(view.list()->model()->index(0, 0).data().toInt(), w.current);
+    QTest::keyClick(view.list(), Qt::Key_F4);
+    ASSERT_TRUE(w.editorOpen);
+    EXPECT_EQ(view.lines()->model()->rowCount(), 2);
+    EXPECT_EQ(view.lines()->model()->index(0, 1).data().toString(), "کل");
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/voucher_window.png")));
+    QTest::keyClick(view.lines(), Qt::Key_Escape);
+    EXPECT_FALSE(w.editorOpen);
+    EXPECT_EQ(count("form_log_user"), 0);
 }
