@@ -14,6 +14,17 @@ bool person(QSqlDatabase &db, int personCode, QString *error)
     return SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update_one_person(?)"), {personCode}, error);
 }
 
+bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error)
+{
+    if (personCodes.isEmpty())
+        return true;
+    QStringList codes;
+    for (int c : personCodes)
+        codes << QString::number(c);
+    return SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update_one_person(p) FROM unnest(?::int[]) AS p"),
+                        {QStringLiteral("{%1}").arg(codes.join(QLatin1Char(',')))}, error);
+}
+
 bool income(QSqlDatabase &db, int incomeCode, QString *error)
 {
     return SqlRun::exec(db,

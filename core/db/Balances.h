@@ -5,6 +5,7 @@
 
 #include "core/values/Money.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace Balances {
 
 // name_mo's sumbed, sumbes, man_n, mah_n, datebedehe, mabbedehe (spname_mo_update_one_person).
 bool person(QSqlDatabase &db, int personCode, QString *error = nullptr);
+// The same for several persons in one statement.
+bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error = nullptr);
 // l_dar.mab of the income code: credits minus debits of its "e" rows (all "e" rows for code 0).
 bool income(QSqlDatabase &db, int incomeCode, QString *error = nullptr);
 // hazen.mab of every expense code (its debits, whole units) and of row 0 (all expenses).

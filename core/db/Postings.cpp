@@ -211,33 +211,53 @@ namespace Postings {
 
 Outcome Scope::kol(const KolKey &key, const QList<KolRow> &rows)
 {
+    return writeKol(key, rows, false);
+}
+
+Outcome Scope::addKol(const KolKey &key, const QList<KolRow> &rows)
+{
+    return writeKol(key, rows, true);
+}
+
+Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepStored)
+{
     Outcome out;
     if (!ready(out))
         return out;
     QString where = QStringLiteral("va = ? AND n_sanad = ?");
     QVariantList keyValues{key.va, key.n_sanad};
     QList<Column> keyColumns{{"va", "varchar"}, {"n_sanad", "int"}};
-    if (key.cod_n) {
-        where += QStringLiteral(" AND cod_n = ?");
-        keyValues << *key.cod_n;
-        keyColumns.append(Column{"cod_n", "int"});
-    }
-    if (!key.noa.isEmpty()) {
-        where += QStringLiteral(" AND noa = ?");
-        keyValues << key.noa;
-        keyColumns.append(Column{"noa", "varchar"});
-    }
+    const auto narrow = [&](const char *name, const char *type, const QString &test, const QVariant &value) {
+        where += test;
+        keyValues << value;
+        keyColumns.append(Column{name, type});
+    };
+    if (key.cod_n)
+        narrow("cod_n", "int", QStringLiteral(" AND cod_n = ?"), *key.cod_n);
+    if (!key.noa.isEmpty())
+        narrow("noa", "varchar", QStringLiteral(" AND noa = ?"), key.noa);
+    if (key.codkol)
+        narrow("codkol", "int", QStringLiteral(" AND codkol = ?"), *key.codkol);
+    if (key.tafcode)
+        narrow("tafcode", "int", QStringLiteral(" AND coalesce(tafcode, 0) = ?"), *key.tafcode);
     Stored old;
-    if (!stored(db_, QStringLiteral("SELECT num_kol, numsanad, noa, codkol FROM kol WHERE %1 ORDER BY num_kol FOR UPDATE").arg(where),
-                keyValues, old, out, [this](const QSqlQuery &q) { touch(q.value(2).toString().trimmed(), q.value(3).toInt()); }))
-        return fail(out);
-    if (old.voucher) {
-        out.result = Result::Frozen;
-        out.voucher = old.voucher;
-        return out;
+    if (!keepStored) {
+        if (!stored(db_, QStringLiteral("SELECT num_kol, numsanad, noa, codkol FROM kol WHERE %1 ORDER BY num_kol FOR UPDATE").arg(where),
+                    keyValues, old, out, [this](const QSqlQuery &q) { touch(q.value(2).toString().trimmed(), q.value(3).toInt()); }))
+            return fail(out);
+        if (old.voucher) {
+            out.result = Result::Frozen;
+            out.voucher = old.voucher;
+            return out;
+        }
     }
-    QList<Column> columns{{"codkol", "int"}, {"date1", "varchar"}, {"sharh", "varchar"}, {"bed", "numeric"},
-                          {"bes", "numeric"}, {"tafcode", "int"}, {"mah", "varchar"}};
+    QList<Column> columns{{"date1", "varchar"}, {"sharh", "varchar"}, {"bed", "numeric"}, {"bes", "numeric"},
+                          {"mah", "varchar"}, {"bedarz", "float8"}, {"besarz", "float8"}, {"codearz", "int"},
+                          {"currencyprice", "varchar"}};
+    if (!key.codkol)
+        columns.append(Column{"codkol", "int"});
+    if (!key.tafcode)
+        columns.append(Column{"tafcode", "int"});
     if (!key.cod_n)
         columns.append(Column{"cod_n", "int"});
     if (key.noa.isEmpty())
@@ -245,18 +265,24 @@ Outcome Scope::kol(const KolKey &key, const QList<KolRow> &rows)
     Columns data;
     for (const KolRow &r : rows) {
         data.next();
-        data.add(r.codkol);
         data.addOrNull(r.date1);
         data.add(r.sharh);
         data.add(r.bed);
         data.add(r.bes);
-        data.add(r.tafcode);
         data.addOrNull(r.mah);
+        data.addOrNull(r.bedarz);
+        data.addOrNull(r.besarz);
+        data.addOrNull(r.codearz);
+        data.addOrNull(r.currencyprice);
+        if (!key.codkol)
+            data.add(r.codkol);
+        if (!key.tafcode)
+            data.add(r.tafcode);
         if (!key.cod_n)
             data.add(r.cod_n);
         if (key.noa.isEmpty())
             data.add(r.noa);
-        touch(key.noa.isEmpty() ? r.noa : key.noa, r.codkol);
+        touch(key.noa.isEmpty() ? r.noa : key.noa, key.codkol.value_or(r.codkol));
     }
     if (!rewrite(db_, QStringLiteral("kol"), QStringLiteral("num_kol"), old.ids, rows.size(), columns, data, keyColumns,
                  keyValues, out))
@@ -318,8 +344,7 @@ bool Scope::commit(QString *error)
     committed_ = true;
     bool ok = true;
     QString failed;
-    for (int person : std::as_const(people_))
-        ok = Balances::person(db_, person, &failed) && ok;
+    ok = Balances::people(db_, QList<int>(people_.cbegin(), people_.cend()), &failed) && ok;
     for (int income : std::as_const(incomes_))
         ok = Balances::income(db_, income, &failed) && ok;
     if (!incomes_.isEmpty())

@@ -5,7 +5,7 @@
 // owner whose rows changed gets its stored balance recomputed once. No messages: callers tell
 // (TFmainLookupHelpers::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
 //   Postings::Scope work;   // main connection; a savepoint inside a caller's transaction
-//   work.kol({.va = "a", .n_sanad = bank, .noa = "d"}, {{.noa = "d", .codkol = bank, .bed = opening}});
+//   work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = bank}, {{.bed = opening}});
 //   work.commit();
 #pragma once
 
@@ -35,13 +35,17 @@ struct KolRow {
     int cod_n = 0;
     int tafcode = 0;
     QString mah{};   // empty writes NULL
+    QString bedarz{}, besarz{}, codearz{}, currencyprice{};   // currency columns; empty writes NULL
 };
-// A document's kol rows: va and n_sanad, narrowed by cod_n or noa where the document says so.
+// A document's kol rows: va and n_sanad, narrowed by cod_n, noa, codkol or tafcode where the
+// document says so.
 struct KolKey {
     QString va{};
     int n_sanad = 0;
     std::optional<int> cod_n{};
     QString noa{};   // empty: any kind
+    std::optional<int> codkol{};
+    std::optional<int> tafcode{};   // a NULL tafcode counts as 0
 };
 
 // One kardex_an row (megv in, megs out); va and numfk come from the key.
@@ -83,6 +87,8 @@ public:
 
     // Rewrites the document's kol rows to `rows` (none: deletes them).
     Outcome kol(const KolKey &key, const QList<KolRow> &rows);
+    // Adds `rows` to the document's kol rows, leaving the stored ones as they are.
+    Outcome addKol(const KolKey &key, const QList<KolRow> &rows);
     // Rewrites the document's kardex_an rows to `rows` (none: deletes them).
     Outcome stock(const StockKey &key, const QList<StockRow> &rows);
     // Marks an owner's balance for recomputing, for writers that post kol rows themselves.
@@ -98,6 +104,7 @@ public:
 
 private:
     bool ready(Outcome &out);
+    Outcome writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepStored);
     Outcome fail(Outcome out);
     QSqlDatabase db_;
     std::unique_ptr<Transaction> work_;

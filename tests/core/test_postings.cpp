@@ -197,3 +197,24 @@ TEST_F(PostingRoutines, OwnersBalancesFollowTheCommitAndNestedWorkIsTheCallers)
     EXPECT_EQ(balance(6), "300/بدهكار");
     EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = 'f'").toInt(), 1);
 }
+
+TEST_F(PostingRoutines, NarrowedByAccountAndDetailCodeWithCurrencyColumnsAndAddedRows)
+{
+    exec("INSERT INTO kol (va, n_sanad, cod_n, noa, codkol, tafcode, bed, bes) VALUES "
+         "('a', 0, 0, 's', 0, NULL, 1, 0), ('a', 0, 0, 's', 0, 5, 2, 0), ('a', 0, 0, 'd', 9, NULL, 3, 0), "
+         "('a', 0, 0, 'd', 8, NULL, 4, 0)");
+    const int first = scalar("SELECT min(num_kol) FROM kol").toInt();
+    Postings::Scope work;
+    const auto cash = work.kol({.va = "a", .n_sanad = 0, .noa = "s", .codkol = 0, .tafcode = 0},
+                               {{.sharh = "x", .bedarz = "2.5", .besarz = "0", .codearz = "3", .currencyprice = "1000"}});
+    ASSERT_EQ(cash.result, Result::Written) << cash.error.toStdString();
+    EXPECT_EQ(cash.ids, QList<int>{first});
+    ASSERT_TRUE(work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = 9}, {}).ok());
+    const auto added = work.addKol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = 8}, lines(1, "d"));
+    ASSERT_TRUE(added.ok()) << added.error.toStdString();
+    ASSERT_TRUE(work.commit());
+    // The reused row keeps its NULL tafcode; the added one gets 0.
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', noa, codkol, tafcode, bed::int, bedarz, besarz, codearz, currencyprice), ',' "
+                     "ORDER BY num_kol) FROM kol").toString(),
+              "s:0:0:2.5:0:3:1000,s:0:5:2,d:8:4,d:8:0:100");
+}

@@ -1,6 +1,5 @@
 #include "treasury/banks/BankStore.h"
 
-#include "core/db/Balances.h"
 #include "core/db/Identity.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
@@ -167,7 +166,12 @@ BankSaved BankStore::save(QSqlDatabase db, const BankEntry &e, Money loadedOpeni
     ok = e.code == 0 ? TdataAudit::DaysEventOn(db, 84, s.code)
                      : TdataAudit::DaysEventOn(db, 85, s.code)
                            && (e.mog_f == loadedOpening || TdataAudit::DaysEventOn(db, 314, s.code));
-    ok = ok && TreasuryPostings::writeBankOpening(db, s.code, e.mog_f, e.dateaval, &error);
+    if (ok) {
+        Postings::Scope work(db);
+        work.touch(QStringLiteral("d"), s.code);
+        ok = TreasuryPostings::written(TreasuryPostings::bankOpening(work, s.code, e.mog_f, e.dateaval), &error)
+             && work.commit(&error);
+    }
     if (!ok) {
         s.error = error.isEmpty() ? QStringLiteral("ثبت اطلاعات انجام نشد") : error;
         return s;
@@ -222,7 +226,6 @@ BankSaved BankStore::save(QSqlDatabase db, const BankEntry &e, Money loadedOpeni
         s.notices.clear();
         return s;
     }
-    Balances::banks(db);
     s.ok = true;
     return s;
 }
@@ -254,7 +257,13 @@ BankRemoved BankStore::remove(QSqlDatabase db, int code)
     {
         Transaction t(db);
         const int detail = intOf(db, QStringLiteral("SELECT coalesce(codtaf, 0) FROM bank WHERE code = ?"), {code});
-        bool ok = t.began() && TreasuryPostings::deleteBankOpening(db, code, &error)
+        bool ok = t.began();
+        if (ok) {
+            Postings::Scope work(db);
+            ok = TreasuryPostings::written(TreasuryPostings::bankOpening(work, code, Money{}, {}), &error)
+                 && work.commit(&error);
+        }
+        ok = ok
                   && TdataAudit::DaysEventOn(db, 86, code)
                   && SqlRun::exec(db, QStringLiteral("DELETE FROM bank WHERE code = ?"), {code}, &error);
         // The detail account: kept and detached from banks while detail-2 accounts or voucher

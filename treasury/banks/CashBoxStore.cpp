@@ -1,6 +1,5 @@
 #include "treasury/banks/CashBoxStore.h"
 
-#include "core/db/Balances.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -295,30 +294,32 @@ CashBoxSaved CashBoxStore::save(QSqlDatabase db, const WorkingTable &table, cons
 
     // The opening lines: every earlier one of this detail code goes, then the rial line and one
     // line per currency row of a known nature.
-    QList<KolRow> lines;
+    QList<Postings::KolRow> lines;
     if (!s.mog_f.isZero())
-        lines << KolRow{.noa = "s", .va = "a", .date1 = TreasuryPostings::openingDate(),
-                        .sharh = QStringLiteral("حساب اول دوره صندوق"), .bed = s.mog_f, .tafcode = tafcode};
+        lines << Postings::KolRow{.bed = s.mog_f, .sharh = QStringLiteral("حساب اول دوره صندوق"),
+                                  .date1 = TreasuryPostings::openingDate(), .mah = "~"};
     for (const CashBoxCurrencyRow &r : rows(db, table)) {
         const bool debit = r.nature == debtor();
         if (!debit && r.nature != creditor())
             continue;
         const QString amount = r.amount.isEmpty() ? QStringLiteral("0") : r.amount;
-        lines << KolRow{.noa = "s", .va = "a", .date1 = TreasuryPostings::openingDate(),
-                        .sharh = QStringLiteral("مانده حساب اول دوره با فی ") + r.rate.toString(), .tafcode = tafcode,
-                        .bedarz = debit ? amount : QStringLiteral("0"), .besarz = debit ? QStringLiteral("0") : amount,
-                        .codearz = r.codeArz, .currencyPrice = r.rate.toString()};
+        lines << Postings::KolRow{.sharh = QStringLiteral("مانده حساب اول دوره با فی ") + r.rate.toString(),
+                                  .date1 = TreasuryPostings::openingDate(), .mah = "~",
+                                  .bedarz = debit ? amount : QStringLiteral("0"), .besarz = debit ? QStringLiteral("0") : amount,
+                                  .codearz = QString::number(r.codeArz), .currencyprice = r.rate.toString()};
     }
-    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE noa = 's' AND codkol = 0 AND va = 'a' AND coalesce(tafcode, 0) = ?"),
-                      {tafcode}, &error)
-        || !TreasuryPostings::insert(db, lines, &error))
-        return failed();
+    {
+        Postings::Scope work(db);
+        work.touch(QStringLiteral("s"), 0);
+        if (!TreasuryPostings::written(work.kol({.va = "a", .n_sanad = 0, .noa = "s", .codkol = 0, .tafcode = tafcode}, lines), &error)
+            || !work.commit(&error))
+            return failed();
+    }
     const bool events = e.isNew ? TdataAudit::DaysEventOn(db, 108, cod)
                                 : TdataAudit::DaysEventOn(db, 315, cod)
                                       && (s.mog_f == shownOpening || TdataAudit::DaysEventOn(db, 316, cod));
     if (!events || !t.commit())
         return failed();
-    Balances::singleCashBox(db);
     s.tafcode = tafcode;
     s.ok = true;
     return s;

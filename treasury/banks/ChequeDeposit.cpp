@@ -1,12 +1,11 @@
 #include "treasury/banks/ChequeDeposit.h"
 
-#include "core/db/Balances.h"
+#include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/values/SolarCalendar.h"
-#include "treasury/banks/TreasuryPostings.h"
 
 #include <QSqlQuery>
 
@@ -59,14 +58,20 @@ ChequeDeposit::Outcome ChequeDeposit::deposit(QSqlDatabase db, int num_ch, const
     const QString received = q.value(4).toString();
     const Money amount = SqlValues::moneyOrZero(q.value(5));
 
+    using Postings::KolRow;
     QList<KolRow> rows;
     if (returned)
-        rows << KolRow{.codkol = 1, .noa = "b", .va = "b", .cod_n = num_ch, .date1 = received, .sharh = description, .bed = amount};
-    rows << KolRow{.codkol = bankCode, .noa = "d", .va = "b", .cod_n = num_ch, .date1 = due, .sharh = description, .bed = amount}
-         << KolRow{.codkol = 3, .noa = "b", .va = "b", .n_sanad = bankCode, .cod_n = num_ch, .date1 = solar::today(),
-                   .sharh = QStringLiteral("خواباندن چك به حساب بانك"), .bes = amount};
-    if (!TdataAudit::DaysEventOn(db, 120, num_ch) || !TreasuryPostings::insert(db, rows) || !t.commit())
+        rows << KolRow{.noa = "b", .codkol = 1, .bed = amount, .sharh = description, .date1 = received, .mah = "~"};
+    rows << KolRow{.noa = "d", .codkol = bankCode, .bed = amount, .sharh = description, .date1 = due, .mah = "~"};
+    const KolRow deposit{.noa = "b", .codkol = 3, .bes = amount, .sharh = QStringLiteral("خواباندن چك به حساب بانك"),
+                         .date1 = solar::today(), .mah = "~"};
+    if (!TdataAudit::DaysEventOn(db, 120, num_ch))
         return {Result::Failed, failed};
-    Balances::person(db, payer);
+    // Rows added to the cheque's earlier ones; the payer's balance follows the cheque's new state.
+    Postings::Scope work(db);
+    work.touch(QStringLiteral("m"), payer);
+    if (!work.addKol({.va = "b", .n_sanad = 0, .cod_n = num_ch}, rows).ok()
+        || !work.addKol({.va = "b", .n_sanad = bankCode, .cod_n = num_ch}, {deposit}).ok() || !work.commit() || !t.commit())
+        return {Result::Failed, failed};
     return {Result::Deposited, {}, payer};
 }
