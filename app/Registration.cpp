@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 #include "accounts/chart/Registration.h"
+#include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
 #include "goods/Registration.h"
@@ -24,6 +25,7 @@ void registerSubsystems()
     registerReports();
     registerGoods();
     registerChart();
+    registerVouchers();
     registerStock();
     registerTreasury();
     registerTreasuryExpenses();

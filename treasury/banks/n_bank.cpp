@@ -31,7 +31,7 @@ QLineEdit *limited(int length)
     return e;
 }
 
-QString grouped(Money m)
+QString bankListGrouped(Money m)
 {
     return TFmain::delv(m.toString());
 }
@@ -197,8 +197,8 @@ bool Tn_bank::loadBank(int code, bool review)
     address->setText(e->bankAddress);
     sharh->setText(e->sharh);
     dateaval->setText(e->dateaval);
-    opening->setText(grouped(e->mog_f));
-    current->setText(grouped(e->mog_n));
+    opening->setText(bankListGrouped(e->mog_f));
+    current->setText(bankListGrouped(e->mog_n));
     mab_f_for_update = OldOpeningBalance = e->mog_f;
     storedCurrent_ = e->mog_n;
     CodeMoin01 = e->moe;
@@ -239,7 +239,7 @@ void Tn_bank::openingLeft()
     if (!typed)
         return;
     try {
-        current->setText(grouped(*typed - OldOpeningBalance + storedCurrent_));
+        current->setText(bankListGrouped(*typed - OldOpeningBalance + storedCurrent_));
     } catch (const std::overflow_error &) {
     }
     showCloseBox();

@@ -1,0 +1,4 @@
+// The voucher window's registration.
+#pragma once
+
+void registerVouchers();

@@ -1,0 +1,356 @@
+#include "Tsan.h"
+
+#include "VoucherModel.h"
+#include "VoucherSaveRules.h"
+#include "VoucherWriter.h"
+#include "core/FmainAccounts.h"
+#include "core/FmainRecordMarks.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/AmountText.h"
+#include "core/values/SolarCalendar.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+QPointer<vouchers::Tsan> san;
+
+namespace vouchers {
+
+namespace {
+
+const QString kSanNone = QStringLiteral("سندي ثبت نشده است");
+const QString kSanClosing = QStringLiteral("به دلیل وجود اسناد اختتامیه امکان انجام این عملیات وجود ندارد.");
+const QString kSanHeld = QStringLiteral("کاربر دیگری در حال تغییر این سند می باشد.");
+
+void sanWarn(const QString &text) { FarsiShowMessage(text, mtWarning); }
+void sanFail(const QString &text) { FarsiShowMessage(text, mtError); }
+
+// The state letter of a voucher, a null QChar when there is none.
+QChar sanState(int number)
+{
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT va FROM sa WHERE code = ?"));
+    q.addBindValue(number);
+    if (!q.exec() || !q.next())
+        return {};
+    const QString va = q.value(0).toString();
+    return va.isEmpty() ? QChar(' ') : va.at(0);
+}
+
+// The date of the voucher with the largest number (below `below` when given), empty when none.
+QString sanLastDate(int below = 0)
+{
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT date1 FROM sa WHERE (? = 0 OR code < ?) ORDER BY code DESC LIMIT 1"));
+    q.addBindValue(below);
+    q.addBindValue(below);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+// The state of an existing voucher; none tells "no voucher" and gives a null QChar.
+QChar sanExisting(int number)
+{
+    const QChar s = number > 0 ? sanState(number) : QChar();
+    if (s.isNull())
+        sanFail(kSanNone);
+    return s;
+}
+
+bool sanAutomatic(QChar s) { return QStringLiteral("Bfhi").contains(s); }
+bool sanFinal(QChar s) { return QStringLiteral("chgip").contains(s); }
+
+}
+
+Tsan::Tsan(QObject *parent) : QObject(parent) {}
+
+Tsan::~Tsan()
+{
+    if (editorOpen)
+        releaseMark();
+}
+
+QList<int> Tsan::listNumbers() const
+{
+    QList<int> out;
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT code FROM sa ORDER BY code")))
+        while (q.next())
+            out.append(q.value(0).toInt());
+    return out;
+}
+
+QString Tsan::numberText() const
+{
+    return header.number > 0 ? QString::number(header.number) : QStringLiteral("ثبت نشده");
+}
+
+QString Tsan::difference() const
+{
+    const auto totals = stagedTotals(mainConnection());
+    if (!totals)
+        return QStringLiteral("0");
+    return amounttext::groupAmount((totals->bed - totals->bes).toString(0));
+}
+
+void Tsan::releaseMark()
+{
+    TFmainRecordMarks::remove_user_use(QString::fromLatin1(kFormName));
+}
+
+bool Tsan::newVoucher()
+{
+    if (FiscalYearReadOnly)
+        return false;
+    if (closingVoucherExists(mainConnection())) {
+        sanWarn(kSanClosing);
+        return false;
+    }
+    va = 1;
+    copy1 = ghatee = false;
+    if (!createTempSanad(lines_, LineWidth::New))
+        return false;
+    header = Header{.date1 = solar::today()};
+    savingEnabled = true;
+    StrDate = sanLastDate();
+    // One empty line to type into.
+    QSqlQuery q(mainConnection());
+    q.exec(QStringLiteral("INSERT INTO pg_temp.tmp_tempsanad (codradif) VALUES (100001)"));
+    change = false;
+    editorOpen = true;
+    emit opened();
+    return true;
+}
+
+bool Tsan::fillLines(int number)
+{
+    if (!createTempSanad(lines_, LineWidth::Opened))
+        return false;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral(
+        "INSERT INTO pg_temp.tmp_tempsanad (maincodekol, codekol, namekol, maincodemoin, codemoe, namemoin, "
+        "maincodetafzele, codetafzele, nametafzele, maincodetafzele2, codetafzele2, nametafzele2, nametaf2, "
+        "codekol_, codemoen_, codetafzele_, codetafzele2_, sharh, bed, bes, beddollar, besdollar, codradif, number, "
+        "va, numberatf, excepted_id) "
+        "SELECT k.code, k.cod, k.name, m.code, m.como, m.sharh, t.code, t.cota, t.sharh, "
+        "t2.codetaf2, t2.cotaf2, t2.sharh, t2.sharh, k.code, m.code, t.code, t2.codetaf2, "
+        "o.sharh, o.bed, o.bes, o.beddollar, o.besdollar, o.code, o.number, t.va, o.numberatf, o.excepted_id "
+        "FROM mo o LEFT JOIN ko k ON k.code = o.codk LEFT JOIN moe m ON m.code = o.codm "
+        "LEFT JOIN taf t ON t.code = o.cod AND EXISTS (SELECT 1 FROM rtion_gtaf_moe r "
+        "  WHERE r.id_gtaf = t.codgtaf AND r.id_moin = o.codm) "
+        "LEFT JOIN taf2 t2 ON t2.codetaf2 = o.taf2 AND o.taf2 <> 0 "
+        "WHERE o.num = ? ORDER BY o.code"));
+    q.addBindValue(number);
+    return q.exec();
+}
+
+bool Tsan::open(int number, bool forEdit)
+{
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT date1, sharh, barg, numberatf FROM sa WHERE code = ?"));
+    q.addBindValue(number);
+    if (!q.exec() || !q.next() || !fillLines(number))
+        return false;
+    header = Header{.number = number, .date1 = q.value(0).toString(), .sharh = q.value(1).toString(),
+                    .barg = q.value(2).toString(), .numberAtf = q.value(3).toInt()};
+    current = number;
+    savingEnabled = forEdit;
+    change = false;
+    editorOpen = true;
+    emit opened();
+    return true;
+}
+
+bool Tsan::review(int number)
+{
+    const QChar s = sanExisting(number);
+    if (s.isNull())
+        return false;
+    if (Permissions::allowed(1478) && QStringLiteral("chgip").contains(s)) {
+        sanWarn(QStringLiteral("فقط اسناد قطعي نشده را مي توان بازبینی كرد"));
+        return false;
+    }
+    va = 0;
+    copy1 = false;
+    return open(number, false);
+}
+
+bool Tsan::edit(int number)
+{
+    if (FiscalYearReadOnly)
+        return false;
+    const QChar s = sanExisting(number);
+    if (s.isNull())
+        return false;
+    // Checked and taken in one step, so two users never both pass.
+    if (!TFmainRecordMarks::take_user_use(QString::fromLatin1(kFormName), number, kSanHeld))
+        return false;
+    QString refusal;
+    if (!isClosing(s) && closingVoucherExists(mainConnection()))
+        refusal = kSanClosing;
+    else if (s == QChar('s'))
+        refusal = QStringLiteral("اين سند در اسناد حسابداري اختتامیه ثبت شده است و قابل اصلاح نمي باشد !!!");
+    else if (sanAutomatic(s))
+        refusal = QStringLiteral("اين سند در اسناد حسابداري اتومات ثبت شده است و قابل اصلاح نمي باشد !!!");
+    else if (!QString(Permissions::allowed(308) ? QStringLiteral("acdegm") : QStringLiteral("adem")).contains(s))
+        refusal = QStringLiteral("فقط اسناد قطعي نشده را مي توان اصلاح كرد");
+    if (!refusal.isEmpty() || !open(number, true)) {
+        releaseMark();
+        if (!refusal.isEmpty())
+            sanWarn(refusal);
+        return false;
+    }
+    va = 0;
+    copy1 = false;
+    ghatee = s == QChar('c');
+    StrDate = sanLastDate(number);
+    return true;
+}
+
+bool Tsan::copy(int number)
+{
+    const QChar s = sanExisting(number);
+    if (s.isNull())
+        return false;
+    if (sanAutomatic(s)) {
+        sanWarn(QStringLiteral("اين سند در اسناد حسابداري اتومات ثبت شده است و قابل کپی نمي باشد !!!"));
+        return false;
+    }
+    if (Permissions::allowed(1478) && sanFinal(s)) {
+        sanWarn(QStringLiteral("شما دسترسی بازبینی اسناد قطعی شده را ندارید. امکان کپی سند نیست."));
+        return false;
+    }
+    if (!open(number, true))
+        return false;
+    StrDate = sanLastDate();
+    header.number = 0;
+    header.numberAtf = 0;
+    va = 1;
+    ghatee = false;
+    copy1 = true;
+    return true;
+}
+
+bool Tsan::SaveVoucher(bool fromButton)
+{
+    const bool temporary = header.temporary;
+    if (fromButton)
+        header.temporary = false;
+    failedLine = 0;
+    if (FiscalYearReadOnly || !savingEnabled || !editorOpen)
+        return false;
+    if (solar::toGregorian(header.date1).isNull())
+        return false;
+    if (Permissions::allowed(258) && header.date1 < StrDate) {
+        sanWarn(QStringLiteral("شما مجاز به انتخاب تاريخ کوچکتر از آخرين تاريخ نميباشيد"));
+        return false;
+    }
+    QSqlDatabase db = mainConnection();
+    const auto totals = stagedTotals(db);
+    if (!totals)
+        return false;
+    if (const QString refusal = totalsRefusal(*totals, temporary); !refusal.isEmpty()) {
+        sanFail(refusal);
+        return false;
+    }
+    // Credit of the persons debited.
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT codetafzele, codetafzele2_, bed FROM pg_temp.tmp_tempsanad "
+                                  "WHERE va = 1 AND coalesce(bed, 0) <> 0 AND codetafzele IS NOT NULL ORDER BY codradif")))
+            while (q.next()) {
+                const Money debit = Money::parse(q.value(2).toString()).value_or(Money{});
+                if (!TFmainAccounts::chekEtebar(q.value(0).toString(), QString::number(header.number), Money{}, debit,
+                                                q.value(1).toString(), debit, 1))
+                    return false;
+            }
+    }
+    const int code = header.number > 0 ? header.number : -1;
+    if (const auto conflict = FindNatureConflict(db, header.number)) {
+        if (!Permissions::allowed(1547)) {
+            sanFail(natureConflictMessage(*conflict));
+            return false;
+        }
+        sanWarn(natureConflictMessage(*conflict));
+    }
+    const int event = va == 1 ? (copy1 ? int(VoucherEvent::Copied) : int(VoucherEvent::Saved))
+                              : (ghatee ? int(VoucherEvent::FinalEdited) : int(VoucherEvent::Edited));
+    WriteOutcome out;
+    {
+        Transaction work(db);
+        if (!work.began())
+            return false;
+        VoucherWriter writer(db);
+        out = writer.write({.code = code, .date1 = header.date1, .barg = header.barg, .sharh = header.sharh,
+                            .mab = Money::fromWhole(totals->bes.toString(0).toLongLong()),
+                            .temp = temporaryFlag(*totals, temporary)});
+        if (out.result == WriteOutcome::ReadOnly)
+            return false;
+        if (!out.ok() || !TdataAudit::DaysEventOn(db, event, out.code, header.sharh) || !work.commit()) {
+            work.rollback();
+            // A failed save keeps the lines and the header; the named line is shown.
+            if (out.result == WriteOutcome::Refused)
+                failedLine = out.code;
+            sanFail(out.error.isEmpty() ? QStringLiteral("خطا در ثبت سند") : out.error);
+            return false;
+        }
+    }
+    copy1 = false;
+    current = out.code;
+    header.number = out.code;
+    va = 0;
+    ghatee = false;
+    change = false;
+    if (fromButton) {
+        releaseMark();
+        editorOpen = false;
+        savingEnabled = false;
+        emit closed();
+    }
+    return true;
+}
+
+bool Tsan::leave()
+{
+    if (!editorOpen)
+        return true;
+    if (change && savingEnabled) {
+        const int answer = FarsiMessageDlg(QStringLiteral("قبل از خارج شدن سند ثبت شود"), mtConfirmation, 3, 1);
+        if (answer == 2)
+            return false;
+        if (answer == 6 && !SaveVoucher(false))
+            return false;
+    }
+    releaseMark();
+    editorOpen = false;
+    savingEnabled = false;
+    emit closed();
+    return true;
+}
+
+bool Tsan::step(int direction)
+{
+    const QList<int> numbers = listNumbers();
+    const int at = int(numbers.indexOf(current));
+    const int next = at < 0 ? -1 : at + direction;
+    if (next < 0 || next >= numbers.size())
+        return false;
+    if (savingEnabled && editorOpen) {
+        const int answer = FarsiMessageDlg(QStringLiteral("آيا مايل به ثبت سند مي باشيد ؟"), mtConfirmation, 3, 1);
+        if (answer == 2)
+            return false;
+        if (answer == 6 && !SaveVoucher(false))
+            return false;
+        releaseMark();
+    }
+    va = 0;
+    copy1 = ghatee = false;
+    return open(numbers.at(next), false);
+}
+
+}

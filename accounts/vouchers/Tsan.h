@@ -1,0 +1,79 @@
+// The voucher window's controller: opens a voucher into the editor (new, review, edit, copy,
+// stepping through the list), saves it and leaves the editor. It works without a view (the
+// automatic voucher drives it unseen); TsanForm shows it. Refusals are told through the message box.
+#pragma once
+
+#include "core/db/WorkingTable.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace vouchers {
+
+class Tsan : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kFormName = "san";
+
+    explicit Tsan(QObject *parent = nullptr);
+    ~Tsan() override;
+
+    // The editor's header.
+    struct Header {
+        int number = 0;          // 0 while the voucher is not saved ("ثبت نشده")
+        QString date1{};
+        QString sharh{};
+        QString barg{};
+        int numberAtf = 0;
+        bool temporary = false;  // "ذخيره موقت"
+    };
+    Header header{};
+
+    int va = 1;              // 1 new or copy, 0 edit
+    bool copy1 = false;
+    bool ghatee = false;
+    bool change = false;
+    QString StrDate{};
+    bool savingEnabled = false;
+    bool editorOpen = false;
+    int current = 0;         // the list's current voucher
+
+    // The list: every voucher number in order.
+    QList<int> listNumbers() const;
+
+    bool newVoucher();
+    bool review(int number);
+    bool edit(int number);
+    bool copy(int number);
+    // Saves the open voucher; `fromButton` (the button or F2) closes the editor after a save.
+    bool SaveVoucher(bool fromButton = true);
+    // Leaves the editor, asking to save a changed voucher. False when the user stays.
+    bool leave();
+    // Moves to the next (+1) or previous (-1) voucher of the list and shows it as in review.
+    bool step(int direction);
+
+    // Total debit minus credit of the lines, digit-grouped, for "مغايرت:".
+    QString difference() const;
+    // The number shown: the voucher number or "ثبت نشده".
+    QString numberText() const;
+    const QString &linesTable() const { return lines_.table(); }
+    // The line the failed save named (tmp_tempsanad code), 0 when none.
+    int failedLine = 0;
+
+signals:
+    void opened();
+    void closed();
+
+private:
+    bool open(int number, bool forEdit);
+    bool fillLines(int number);
+    void releaseMark();
+    WorkingTable lines_{QStringLiteral("tempsanad")};
+};
+
+}
+
+// The window's global instance: empty while it does not exist.
+extern QPointer<vouchers::Tsan> san;
