@@ -3,6 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "support/SettingsAndFlags.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,19 +64,9 @@ QVariant AccountsTest::value(const QString &statement, const QVariantList &value
     return q.next() ? q.value(0) : QVariant();
 }
 
-void AccountsTest::allow(int n, bool on)
-{
-    if (CurrentUserFlags.size() < Permissions::kFlagCount)
-        CurrentUserFlags = CurrentUserFlags.leftJustified(Permissions::kFlagCount, '0');
-    CurrentUserFlags[n - 1] = (on != Permissions::inverted(n)) ? '1' : '0';
-}
+void AccountsTest::allow(int n, bool on) { setFlag(n, on); }
 
-void AccountsTest::setting(int code, const QString &text)
-{
-    sql("INSERT INTO setting (code, name) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name",
-        {code, text});
-    TFmain::resetSettingsCache();
-}
+void AccountsTest::setting(int code, const QString &text) { setSetting(code, text); }
 
 QStringList AccountsTest::shown(const QStringList &messages)
 {

@@ -3,6 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "support/SettingsAndFlags.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -53,19 +54,9 @@ QVariant ChartTest::value(const QString &statement, const QVariantList &values)
     return q.next() ? q.value(0) : QVariant();
 }
 
-void ChartTest::allow(int n, bool on)
-{
-    if (CurrentUserFlags.size() < Permissions::kFlagCount)
-        CurrentUserFlags = CurrentUserFlags.leftJustified(Permissions::kFlagCount, '0');
-    CurrentUserFlags[n - 1] = (on != Permissions::inverted(n)) ? '1' : '0';
-}
+void ChartTest::allow(int n, bool on) { setFlag(n, on); }
 
-void ChartTest::setting(int code, const QString &v)
-{
-    sql(QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"),
-        {code, v});
-    TFmain::resetSettingsCache();
-}
+void ChartTest::setting(int code, const QString &v) { setSetting(code, v); }
 
 int ChartTest::events(int code)
 {
