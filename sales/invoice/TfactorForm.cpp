@@ -179,6 +179,11 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     for (QLineEdit *amount : {TakhfifCost_edt, edtkeraye, dar_n})
         connect(amount, &QLineEdit::editingFinished, this, [this] { gather(); controller.man_man(); refresh(); });
     connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
+    connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
+        gather();
+        controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
+        controller.N1Click();
+    });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
     refresh();

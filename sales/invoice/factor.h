@@ -97,6 +97,12 @@ public:
     int bookDiscountKind = 1;
     QString takhsabet;
     double OtherLinesQuantity(int currentId) const;
+    // The goods line editor on the grid's current row (its ID, 0 for a new line), or seeded with a
+    // letter typed in the grid.
+    int currentLine = 0;
+    int Codearz1 = 0;
+    void N1Click();
+    void KalaNamexTyped(const QString &letter);
 
     // Stand-ins of what later work finishes.
     void CreateEzafatBYsetting() {}
