@@ -49,6 +49,13 @@ void Tfactor::N1Click()
     i.marketerTicked = shown(QStringLiteral("ch2")) && ch2;
     i.marketerAmountLocked = !Edit6ReadOnly && amountOf(Edit6) > Money();
     i.additionsTicked = ezafat_ch;
+    i.clubMember = BuyerIsClubMember;
+    i.finalDiscount = amountOf(TakhfifCost_edt);
+    i.gross = amountOf(mabkol);
+    i.guarantee = amountOf(garanti_edt);
+    i.lineDiscounts = amountOf(takhfif);
+    i.bookDiscountKind = bookDiscountKind;
+    i.takhsabet = takhsabet;
     int result = 0;
     {
         Tlist_kalaForm form(editor);

@@ -1,6 +1,7 @@
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,9 +59,14 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     ArzToRial = edit("ArzToRial");
     chgarante = new QCheckBox(QStringLiteral("گارانتي"), this);
     chmoshtare = new QCheckBox(QStringLiteral("مشتري"), this);
+    auto *payer = new QButtonGroup(this);
+    payer->addButton(chgarante);
+    payer->addButton(chmoshtare);
     named_.insert(QStringLiteral("chgarante"), chgarante);
     named_.insert(QStringLiteral("chmoshtare"), chmoshtare);
     LBLMOGODI = label("LBLMOGODI");
+    avarez = label("avarez");
+    lbl_takhfifKolToRow = label("lbl_takhfifKolToRow");
 
     // Captions beside their inputs, right to left in reading order.
     const struct {
@@ -72,7 +78,7 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
                  {"از انبار", edtcodanbar, 3, 0}, {"نام انبار", nameanbar, 3, 1},    {"% تخفيف", Edttakhfifforosh, 4, 0},
                  {"تخفيف", Edttakhfifforosh_, 4, 1}, {"% ويزيتور", edtvizitor, 5, 0}, {"مدت", edtmodat, 5, 1},
                  {"واحد ارزي", Arz_CMB, 6, 0},    {"قيمت ارز", Dolar_Gey_EDT, 6, 1},  {"قيمت ارزي", ArzToRial, 7, 0},
-                 {"شرح", Edit6, 8, 0}};
+                 {"اضافات", avarez, 8, 1}, {"شرح", Edit6, 9, 0}};
     for (const auto &cell : cells) {
         auto *caption = new QLabel(QString::fromUtf8(cell.caption), this);
         named_.insert(cell.w->objectName() + QStringLiteral("_lbl"), caption);
@@ -83,6 +89,7 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     account->addWidget(chgarante);
     account->addWidget(chmoshtare);
     grid->addLayout(account, 7, 2, 1, 2);
+    grid->addWidget(lbl_takhfifKolToRow, 8, 0, 1, 2);
 
     auto *buttons = new QHBoxLayout;
     taeed = new QPushButton(QStringLiteral("ثبت   F2"), this);
@@ -108,6 +115,16 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     connect(BitBtn1, &QPushButton::clicked, this, cancel);
     bindKey(Qt::Key_F2, confirm);
     bindKey(Qt::Key_Escape, cancel);
+    bindKey(Qt::Key_F3, [this] {
+        gather();
+        controller.RemoveDefaultAdditionsFromPrice();
+        refresh();
+    });
+    bindWidgetKey(Edttakhfifforosh_, Qt::Key_F9, [this] {
+        gather();
+        controller.AmountDiscountPerUnit();
+        refresh();
+    });
     bindPicker(cod_k, 2, n_k, [this] {
         gather();
         controller.cod_kExit();
@@ -129,6 +146,22 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
         controller.megExit();
         refresh();
     });
+    connect(Edttakhfifforosh, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.EdttakhfifforoshExit();
+        refresh();
+    });
+    connect(Edttakhfifforosh_, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.Edttakhfifforosh_Exit();
+        refresh();
+    });
+    for (QCheckBox *box : {chgarante, chmoshtare})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            gather();
+            controller.chgaranteClick();
+            refresh();
+        });
     connect(&controller, &Tlist_kala::changed, this, &Tlist_kalaForm::refresh);
     connect(&controller, &Tlist_kala::finished, this, [this](int result) { done(result == 1 ? Accepted : Rejected); });
 }
@@ -175,6 +208,8 @@ const ListKalaField kListKalaLabels[] = {
     {"Label1", &Tlist_kala::Label1},
     {"nameanbar", &Tlist_kala::nameanbar},
     {"LBLMOGODI", &Tlist_kala::LBLMOGODI},
+    {"avarez", &Tlist_kala::avarez},
+    {"lbl_takhfifKolToRow", &Tlist_kala::lbl_takhfifKolToRow},
 };
 }
 

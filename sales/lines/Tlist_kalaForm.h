@@ -24,7 +24,8 @@ public:
               *ArzToRial = nullptr;
     QComboBox *gey_ = nullptr, *Edit6 = nullptr, *Arz_CMB = nullptr;
     QCheckBox *chgarante = nullptr, *chmoshtare = nullptr;
-    QLabel *n_k = nullptr, *Label1 = nullptr, *nameanbar = nullptr, *LBLMOGODI = nullptr;
+    QLabel *n_k = nullptr, *Label1 = nullptr, *nameanbar = nullptr, *LBLMOGODI = nullptr, *avarez = nullptr,
+           *lbl_takhfifKolToRow = nullptr;
     QPushButton *taeed = nullptr, *BitBtn1 = nullptr;
 
     void FormShow() override;

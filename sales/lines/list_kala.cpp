@@ -63,18 +63,25 @@ QVariant lineQuantity(Money m) { return m.toString().toDouble(); }
 
 // ---- amounts
 
-Money LineAmounts::percentOf(Money amount, Money percent)
+qint64 LineAmounts::divideHalfEven(__int128 numerator, __int128 denominator)
 {
-    const __int128 n = __int128(amount.raw()) * percent.raw();
-    const __int128 d = __int128(Money::kScale) * 100;
-    __int128 q = n / d, r = n % d;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    __int128 q = numerator / denominator, r = numerator % denominator;
     if (r < 0) {
-        r += d;
+        r += denominator;
         --q;
     }
-    if (2 * r > d || (2 * r == d && (q & 1) != 0))
+    if (2 * r > denominator || (2 * r == denominator && (q & 1) != 0))
         ++q;
-    return Money::fromRaw(qint64(q));
+    return qint64(q);
+}
+
+Money LineAmounts::percentOf(Money amount, Money percent)
+{
+    return Money::fromRaw(divideHalfEven(__int128(amount.raw()) * percent.raw(), __int128(Money::kScale) * 100));
 }
 
 LineAmounts LineAmounts::of(const In &in)
@@ -122,7 +129,8 @@ LineAmounts LineAmounts::of(const In &in)
 
 Tlist_kala::Tlist_kala(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({31, 33, 49, 304, 305, 306, 308, 311, 322, 342, 397, 495, 514, 572, 578, 579, 608, 612, 615, 641});
+    takeSettings({31, 33, 49, 304, 305, 306, 308, 311, 322, 342, 397, 495, 514, 572, 578, 579, 604, 608, 612, 614, 615,
+                  641});
 }
 
 Tlist_kala::~Tlist_kala() = default;
@@ -422,6 +430,11 @@ void Tlist_kala::cod_kExit()
     order_edtExit();
     LastLineGoodsCode = cod_k.trimmed();
     avarez = QStringLiteral("0");
+    // The line's own additions while the goods item is taxable and the invoice takes additions per line.
+    const bool perLine = tblkala.value(QStringLiteral("maliat")).toInt() != 0 && settingOn(306) && settingOn(305)
+                         && invoice.additionsTicked;
+    setShown(QStringLiteral("pnl_ezafat"), perLine);
+    setShown(QStringLiteral("avarez"), perLine);
     RecalcLineEzafat();
 }
 
@@ -451,7 +464,10 @@ void Tlist_kala::sabt()
                      "COALESCE(k.gey5, 0) AS gey5, COALESCE(k.geyk, 0) AS geyk, COALESCE(k.geyck, 0) AS geyck, "
                      "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
                      "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
-                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.isoldobject, 0) AS isoldobject, "
+                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
+                     "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
+                     "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
+                     "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
                      "COALESCE((SELECT t.code FROM tol t WHERE t.codk = k.code ORDER BY t.code LIMIT 1), 0) AS tolidx, "
                      "COALESCE(v.name, '') AS unitname FROM kala k LEFT JOIN vahed v ON v.code = k.v1 WHERE k.code = ?"),
                  {code});
@@ -481,6 +497,8 @@ void Tlist_kala::sabt()
         gey_index = invoice.priceLevel >= 2 && invoice.priceLevel <= 5 ? invoice.priceLevel : 1;
         gey_ = lineGrouped(SqlValues::moneyOrZero(tblkala.value(QString::fromLatin1(levels[gey_index]))));
     }
+    DefaultDiscountPercent();
+    DefaultVisitorAndTerm();
 }
 
 void Tlist_kala::edtcodanbarExit()

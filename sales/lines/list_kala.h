@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // What the editor reads of the invoice, handed over by the invoice before showing.
@@ -29,6 +30,13 @@ struct LineInvoice {
     bool marketerAmountLocked = false; // the invoice's marketer amount is editable and above 0
     bool additionsTicked = false;      // ezafat_ch
     bool rowChangeable = true;         // CanUserDeleteOrUpdateRow for the current row
+    bool clubMember = false;           // the buyer is a club member
+    Money finalDiscount;               // TakhfifCost_edt
+    Money gross;                       // mabkol, gross of all lines
+    Money guarantee;                   // garanti_edt
+    Money lineDiscounts;               // takhfif, total of line discounts
+    int bookDiscountKind = 1;          // 1 "نقدي", 2 "مدت دار", 3 "ثابت"
+    QString takhsabet;                 // the fixed discount of the book trade
 };
 
 // Production formula of the line last confirmed (0 when none) and the goods code last loaded.
@@ -52,6 +60,8 @@ struct LineAmounts {
     static LineAmounts of(const In &in);
     // amount x percent / 100, exact to four decimals (halves to even).
     static Money percentOf(Money amount, Money percent);
+    // numerator / denominator to the nearest whole number, halves to the even one.
+    static qint64 divideHalfEven(__int128 numerator, __int128 denominator);
 };
 
 class Tlist_kala : public TDocumentController {
@@ -141,8 +151,26 @@ public:
 
     // The line's number: its ID, or the next ID for a new line.
     int LineRowNumber() const;
-    void RecalcLineEzafat() {}
-    void DefaultDiscountPercent() {}
+
+    // Line amounts, discounts, per-line additions and the defaults a goods item brings.
+    Money LineGrossAmount() const;
+    Money LinePercentDiscount() const;
+    Money LineAmountDiscount() const;
+    // The net less the line's share of the invoice's final discount (shown in lbl_takhfifKolToRow).
+    Money LineNetAmount();
+    void RecalcLineEzafat();
+    void RemoveDefaultAdditionsFromPrice();   // F3
+    void AmountDiscountPerUnit();             // F9 in Edttakhfifforosh_
+    void Edttakhfifforosh_Exit();
+    void EdttakhfifforoshExit() { RecalcLineEzafat(); }
+    void mabkol_edtExit();
+    void chgaranteClick();
+    void DefaultDiscountPercent();
+    void DefaultVisitorAndTerm();
+    void avarez_btnClick();
+    // The additions editor of one line (its rows of tmp_TmpEzafat), shown modally; none: nothing shown.
+    static inline std::function<void(Tlist_kala &, int line, Money net)> additionsEditor;
+    QString lbl_takhfifKolToRow, mabkol_edt, feemohit, feemasahat, PriceMohit, priceMasahat;
 
     // The current row of tmp_FactorDTL (empty for a new line).
     QVariantMap row() const { return row_; }
