@@ -113,7 +113,7 @@ bool Tlist_kala::stockCheck(QSqlDatabase &db, Money quantity)
         if (!Permissions::allowed(144))
             return false;
     }
-    if (shown(QStringLiteral("LBLMOGODIHavaleAzForosh")) && Permissions::allowed(1564)) {
+    if (shown(QStringLiteral("LBLMOGODIHavaleAzForosh")) && Permissions::flag(1564)) {
         const Money real = warehouseStock - notTakenOut + saved - others - demand;
         if (real.isNegative())
             return refuse(QStringLiteral("موجودي واقعی ") + n_k + QStringLiteral(" در انبار ") + LBLMOGODIHavaleAzForosh

@@ -67,6 +67,9 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     LBLMOGODI = label("LBLMOGODI");
     avarez = label("avarez");
     lbl_takhfifKolToRow = label("lbl_takhfifKolToRow");
+    Label4 = label("Label4");
+    Label3 = label("Label3");
+    Label31 = label("Label31");
 
     // Captions beside their inputs, right to left in reading order.
     const struct {
@@ -78,7 +81,8 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
                  {"از انبار", edtcodanbar, 3, 0}, {"نام انبار", nameanbar, 3, 1},    {"% تخفيف", Edttakhfifforosh, 4, 0},
                  {"تخفيف", Edttakhfifforosh_, 4, 1}, {"% ويزيتور", edtvizitor, 5, 0}, {"مدت", edtmodat, 5, 1},
                  {"واحد ارزي", Arz_CMB, 6, 0},    {"قيمت ارز", Dolar_Gey_EDT, 6, 1},  {"قيمت ارزي", ArzToRial, 7, 0},
-                 {"اضافات", avarez, 8, 1}, {"شرح", Edit6, 9, 0}};
+                 {"اضافات", avarez, 8, 1}, {"سابقه فروش :", Label3, 9, 0}, {"اخرین فروش کالا:", Label31, 9, 1},
+                 {"شرح", Edit6, 10, 0}};
     for (const auto &cell : cells) {
         auto *caption = new QLabel(QString::fromUtf8(cell.caption), this);
         named_.insert(cell.w->objectName() + QStringLiteral("_lbl"), caption);
@@ -90,6 +94,7 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     account->addWidget(chmoshtare);
     grid->addLayout(account, 7, 2, 1, 2);
     grid->addWidget(lbl_takhfifKolToRow, 8, 0, 1, 2);
+    grid->addWidget(Label4, 2, 4);
 
     auto *buttons = new QHBoxLayout;
     taeed = new QPushButton(QStringLiteral("ثبت   F2"), this);
@@ -144,6 +149,11 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     connect(meg, &QLineEdit::editingFinished, this, [this] {
         gather();
         controller.megExit();
+        refresh();
+    });
+    connect(gey_, &QComboBox::activated, this, [this](int item) {
+        gather();
+        controller.gey_Select(item);
         refresh();
     });
     connect(Edttakhfifforosh, &QLineEdit::editingFinished, this, [this] {
@@ -210,6 +220,9 @@ const ListKalaField kListKalaLabels[] = {
     {"LBLMOGODI", &Tlist_kala::LBLMOGODI},
     {"avarez", &Tlist_kala::avarez},
     {"lbl_takhfifKolToRow", &Tlist_kala::lbl_takhfifKolToRow},
+    {"Label4", &Tlist_kala::Label4},
+    {"Label3", &Tlist_kala::Label3},
+    {"Label31", &Tlist_kala::Label31},
 };
 }
 
@@ -237,8 +250,22 @@ void Tlist_kalaForm::refresh()
     }
     for (const auto &f : kListKalaLabels)
         static_cast<QLabel *>(named_.value(QString::fromLatin1(f.name)))->setText(c.*(f.member));
-    if (gey_->currentText() != c.gey_)
-        gey_->setEditText(c.gey_);
+    QStringList items;
+    for (int i = 0; i < gey_->count(); ++i)
+        items << gey_->itemText(i);
+    if (items != c.gey_Items) {
+        const QSignalBlocker block(gey_);
+        gey_->clear();
+        gey_->addItems(c.gey_Items);
+    }
+    gey_->setEditable(c.gey_Style != Tlist_kala::PriceBox::PickOnly);
+    if (gey_->isEditable()) {
+        if (gey_->currentText() != c.gey_)
+            gey_->setEditText(c.gey_);
+    } else {
+        const QSignalBlocker block(gey_);
+        gey_->setCurrentIndex(gey_->findText(c.gey_));
+    }
     if (Edit6->count() != c.Edit6Items.size()) {
         Edit6->clear();
         Edit6->addItems(c.Edit6Items);

@@ -25,7 +25,7 @@ public:
     QComboBox *gey_ = nullptr, *Edit6 = nullptr, *Arz_CMB = nullptr;
     QCheckBox *chgarante = nullptr, *chmoshtare = nullptr;
     QLabel *n_k = nullptr, *Label1 = nullptr, *nameanbar = nullptr, *LBLMOGODI = nullptr, *avarez = nullptr,
-           *lbl_takhfifKolToRow = nullptr;
+           *lbl_takhfifKolToRow = nullptr, *Label4 = nullptr, *Label3 = nullptr, *Label31 = nullptr;
     QPushButton *taeed = nullptr, *BitBtn1 = nullptr;
 
     void FormShow() override;

@@ -17,6 +17,7 @@
 
 int LineProductionFormula = 0;
 QString LastLineGoodsCode;
+QString PriceListBuyer;
 QPointer<Tlist_kala> list_kala;
 
 namespace {
@@ -130,7 +131,7 @@ LineAmounts LineAmounts::of(const In &in)
 Tlist_kala::Tlist_kala(QObject *parent) : TDocumentController(parent)
 {
     takeSettings({31, 33, 49, 304, 305, 306, 308, 311, 322, 342, 397, 495, 514, 572, 578, 579, 604, 608, 612, 614, 615,
-                  641});
+                  641, 698});
 }
 
 Tlist_kala::~Tlist_kala() = default;
@@ -491,13 +492,13 @@ void Tlist_kala::sabt()
     LBLMOGODI = lineNumberText(tblkala.value(QStringLiteral("mogod")));
     if (lineTextBlank(row_.value(QStringLiteral("comment")).toString()) && settingOn(311) && lineTextBlank(Edit6))
         Edit6 = tblkala.value(QStringLiteral("tozihat")).toString();
-    // The unit price of the buyer's level, until the price list comes.
-    if (!sameGoods || lineTextBlank(gey_) || gey_.trimmed() == QLatin1String("0")) {
-        static const char *const levels[] = {"gey", "gey", "geycf", "gey3", "gey4", "gey5"};
-        gey_index = invoice.priceLevel >= 2 && invoice.priceLevel <= 5 ? invoice.priceLevel : 1;
-        gey_ = lineGrouped(SqlValues::moneyOrZero(tblkala.value(QString::fromLatin1(levels[gey_index]))));
-    }
+    if (settingOn(308) && !settingOn(641) && !IsEdit)
+        Dolar_Gey_EDTExit();
     DefaultDiscountPercent();
+    if (!sameGoods || invoice.cod_n.trimmed() != PriceListBuyer || lineTextBlank(gey_) || gey_.trimmed() == QLatin1String("0"))
+        FillPriceList();
+    DefaultCurrencyPrice();
+    ShowLastSale();
     DefaultVisitorAndTerm();
 }
 

@@ -42,6 +42,8 @@ struct LineInvoice {
 // Production formula of the line last confirmed (0 when none) and the goods code last loaded.
 extern int LineProductionFormula;
 extern QString LastLineGoodsCode;
+// The buyer for whom the last price list was made: a line of the same buyer and goods keeps its price.
+extern QString PriceListBuyer;
 
 // The amounts of one line (columns MABKol to Khales); null columns are nullopt.
 struct LineAmounts {
@@ -171,6 +173,24 @@ public:
     // The additions editor of one line (its rows of tmp_TmpEzafat), shown modally; none: nothing shown.
     static inline std::function<void(Tlist_kala &, int line, Money net)> additionsEditor;
     QString lbl_takhfifKolToRow, mabkol_edt, feemohit, feemasahat, PriceMohit, priceMasahat;
+
+    // Prices: the price levels, the last sale, purchase price and average cost, the currency price
+    // and the term price.
+    enum class PriceBox { DropDown, PickOnly, PlainEdit };
+    PriceBox gey_Style = PriceBox::DropDown;
+    QStringList gey_Items;
+    int gey_ItemIndex = -1;
+    QString Label4, Label3, Label31, Label2, Label8;
+    void FillPriceList();
+    void gey_Select(int item);
+    void ShowLastSale();
+    void F4Click();
+    void F5Click();
+    void DefaultCurrencyPrice();
+    void Dolar_Gey_EDTExit();
+    void ArzToRialChange();
+    void edtmodatChange();
+    void CalcTermPrice();
 
     // The current row of tmp_FactorDTL (empty for a new line).
     QVariantMap row() const { return row_; }

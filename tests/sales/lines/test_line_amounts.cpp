@@ -1,54 +1,13 @@
 // The line's net with its share of the invoice's final discount, its per-line additions from the
 // default set, F3, the default percents of a goods item, the guarantee choice and the total input.
-#include "../InvoiceFixture.h"
+#include "LineFixture.h"
 #include "core/db/Globals.h"
-#include "sales/lines/list_kala.h"
 
 #include <gtest/gtest.h>
 
 using namespace kdtest;
 
-class LineAmountsTest : public InvoiceTest {
-protected:
-    void SetUp() override
-    {
-        InvoiceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        delete list_kala;
-        LastLineGoodsCode.clear();
-        person(5, QStringLiteral("رضايي"));
-        goods({.code = 10, .name = QStringLiteral("شير"), .gey = "1000",
-               .more = {{"maliat", 1}, {"darfn", 5}, {"darvizit", 4}, {"modattas", 30}, {"darsad1", 2}}});
-    }
-    void TearDown() override
-    {
-        editor_.reset();
-        InvoiceTest::TearDown();
-    }
-    // A fresh editor over a fresh invoice, on a new line of goods 10.
-    Tlist_kala &editor(const std::function<void(LineInvoice &)> &setUp = {})
-    {
-        Tfactor &f = invoice();
-        f.cod_n = QStringLiteral("5");
-        editor_ = std::make_unique<Tlist_kala>();
-        editor_->invoice.cod_n = f.cod_n;
-        editor_->invoice.edit_date = f.edit_date;
-        if (setUp)
-            setUp(editor_->invoice);
-        editor_->FormShow();
-        editor_->cod_k = QStringLiteral("10");
-        editor_->cod_kExit();
-        return *editor_;
-    }
-    QString additions()
-    {
-        return value("SELECT string_agg(comment || '=' || round(cost)::text, ',' ORDER BY id) FROM tmp_tmpezafat "
-                     "WHERE id_radif = 1")
-            .toString();
-    }
-    std::unique_ptr<Tlist_kala> editor_;
-};
+class LineAmountsTest : public LineControllerTest {};
 
 TEST_F(LineAmountsTest, NetShareAndAdditionsFollowTheLine)
 {

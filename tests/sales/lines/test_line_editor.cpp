@@ -66,6 +66,8 @@ protected:
         delete list_kala;
         LastLineGoodsCode.clear();
         FiscalYearReadOnly = false;
+        PriceListBuyer.clear();
+        setFlag(256);   // prices may be typed
         person(5, QStringLiteral("رضايي"));
         goods({.code = 10, .name = QStringLiteral("شير"), .gey = "1000", .geyk = "800"});
         goods({.code = 11, .name = QStringLiteral("پنير"), .gey = "2000"});
@@ -317,7 +319,7 @@ TEST_F(LineEditor, ChecksRefuseOrWarnByTheFlags)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CurrentUserFlags.fill('0');
-        setFlags({17, 18, 19, 20, 138, 200, 255, 309, 310});
+        setFlags({17, 18, 19, 20, 138, 200, 255, 256, 309, 310});
         for (int flag : c.flags)
             setFlag(std::abs(flag), flag > 0);
         for (int code : {31, 49, 342, 514})
