@@ -465,7 +465,7 @@ void Tlist_kala::sabt()
                      "COALESCE(k.gey5, 0) AS gey5, COALESCE(k.geyk, 0) AS geyk, COALESCE(k.geyck, 0) AS geyck, "
                      "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
                      "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
-                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
+                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
                      "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
                      "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
                      "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
@@ -495,6 +495,7 @@ void Tlist_kala::sabt()
     if (settingOn(308) && !settingOn(641) && !IsEdit)
         Dolar_Gey_EDTExit();
     DefaultDiscountPercent();
+    LoadUnitRatios();
     if (!sameGoods || invoice.cod_n.trimmed() != PriceListBuyer || lineTextBlank(gey_) || gey_.trimmed() == QLatin1String("0"))
         FillPriceList();
     DefaultCurrencyPrice();
@@ -524,20 +525,6 @@ void Tlist_kala::edtcodanbarExit()
                                                       "4) FROM kardex_an WHERE codekala = ? AND codanbar = ?"),
                                        {goodsCode(), w}))
                         .toString();
-}
-
-void Tlist_kala::megExit()
-{
-    if (lineTextBlank(cod_k))
-        return;
-    order_edtExit();
-    if (SoftwareType == 0 && row_.value(QStringLiteral("ser")).toInt() != 0 && lineAmountOf(meg) < Money::fromWhole(countserial)) {
-        tell(QStringLiteral("کاربر گرامی برای این کالا سریال ثبت شده است ، کمتر از تعداد سریالهای ثبت شده نمیتوان وارد کرد!"),
-             1);
-        meg = lineNumberText(row_.value(QStringLiteral("meg")));
-        return;
-    }
-    RecalcLineEzafat();
 }
 
 void Tlist_kala::NextFocus()

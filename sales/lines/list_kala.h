@@ -145,9 +145,30 @@ public:
     void sabt();
     void edtcodanbarExit();
     void megExit();
-    void gey_Exit() {}
-    void order_edtExit() {}
+    void gey_Exit();
+    void order_edtExit();
     void NextFocus();
+    // The other input handlers.
+    bool gey_KeyPress(QChar key) const;       // false: the key is dropped
+    void gey_NumpadKey(bool plus);            // numpad + appends "000", - appends "00"
+    void gey_Change();
+    void gey_edtExit();
+    void ArzToRialExit();
+    void BitBtn2Click();                      // "بازخوانی قیمت ارز"
+    void Edit6Exit();
+    void codk_1Exit();
+    void l_kClick();
+    void anClick();
+    void meg_edtExit();
+    void cnt_edtExit();
+    void CalcStoneArea();
+    void CalcCurtainArea();
+    void ShowOrderStatus();
+    void LoadUnitRatios();
+    QString n_k1, order_lbl, noww, pre, summ, full_edt, empty_edt, formul_cmb, masahat, WeightKol, PaletWeightKol;
+    double OrderMeg = 0, FactoMeg = 0;
+    // Quantity decimals (setting 608 as a whole number, 0 when not one).
+    int quantityDecimals() const;
     // Layout of the general kind, optional panels hidden.
     void ApplyLayout();
 
