@@ -219,6 +219,7 @@ TEST_F(LineEditor, ACurrencyLineKeepsThreeDecimalsAndOneCurrencyPerInvoice)
 {
     sql("DELETE FROM definearz");
     sql("INSERT INTO definearz (id, namearz, gheymat) VALUES (3, 'دلار', '50000'), (4, 'یورو', '60000')");
+    setSetting(698, "1");   // prices keep four decimals
     Tfactor &f = buyerInvoice();
     f.CheckBox1 = true;
     {
