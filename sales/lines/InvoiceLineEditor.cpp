@@ -62,6 +62,7 @@ void Tfactor::N1Click()
         form.FormShow();
         result = runModal(form);
     }
+    editor.FormClose();
     if (result == 1 || editor.ModalResult == 1) {
         if (editor.Codearz1 > 0)
             Codearz1 = editor.Codearz1;

@@ -47,14 +47,6 @@ int Tlist_kala::quantityDecimals() const
     return ok ? n : 0;
 }
 
-void Tlist_kala::LoadUnitRatios()
-{
-    if (SoftwareType != 1 && SoftwareType != 2)
-        return;
-    Joz = tblkala.value(QStringLiteral("joz")).toDouble();
-    ThirdUnit = tblkala.value(QStringLiteral("thirdunit")).toDouble();
-}
-
 void Tlist_kala::megExit()
 {
     if (cod_k.trimmed().isEmpty())

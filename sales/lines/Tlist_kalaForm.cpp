@@ -136,6 +136,44 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
         controller.NextFocus();
         refresh();
     });
+    bindEnter(cod_k, [this] {
+        gather();
+        controller.cod_kExit();
+        controller.NextFocus();
+        refresh();
+    });
+    bindPicker(edtcodanbar, 4, nameanbar, [this] {
+        gather();
+        controller.edtcodanbarExit();
+        controller.NextFocus();
+        refresh();
+    }, 201);
+    for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F12})
+        bindKey(key, [this, key] {
+            gather();
+            if (key == Qt::Key_F4)
+                controller.F4Click();
+            else if (key == Qt::Key_F5)
+                controller.F5Click();
+            else if (key == Qt::Key_F6)
+                controller.F6Click();
+            else
+                controller.F12Click();
+            refresh();
+        });
+    // Amount inputs are regrouped while typed, the caret at the end.
+    const QPair<QLineEdit *, void (Tlist_kala::*)()> regrouping[] = {
+        {Edttakhfifforosh_, &Tlist_kala::Edttakhfifforosh_Change},
+        {Edttakhfifforosh, &Tlist_kala::EdttakhfifforoshChange},
+        {edtvizitor, &Tlist_kala::edtvizitorChange},
+        {ArzToRial, &Tlist_kala::ArzToRialChange}};
+    for (const auto &[edit, change] : regrouping)
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, change] {
+            gather();
+            (controller.*change)();
+            refresh();
+            edit->setCursorPosition(int(edit->text().size()));
+        });
     connect(cod_k, &QLineEdit::editingFinished, this, [this] {
         gather();
         controller.cod_kExit();

@@ -18,6 +18,7 @@
 int LineProductionFormula = 0;
 QString LastLineGoodsCode;
 QString PriceListBuyer;
+bool KeyNotHandled = false;
 QPointer<Tlist_kala> list_kala;
 
 namespace {
@@ -465,7 +466,8 @@ void Tlist_kala::sabt()
                      "COALESCE(k.gey5, 0) AS gey5, COALESCE(k.geyk, 0) AS geyk, COALESCE(k.geyck, 0) AS geyck, "
                      "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
                      "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
-                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
+                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.asswsunit, 0) AS asswsunit, "
+                     "COALESCE(k.tol, 0) AS tol, COALESCE(k.arz, 0) AS arz, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
                      "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
                      "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
                      "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
@@ -494,8 +496,13 @@ void Tlist_kala::sabt()
         Edit6 = tblkala.value(QStringLiteral("tozihat")).toString();
     if (settingOn(308) && !settingOn(641) && !IsEdit)
         Dolar_Gey_EDTExit();
+    ShowUnitNames();
     DefaultDiscountPercent();
+    DefaultWarehouse();
+    ShowProductionBox();
     LoadUnitRatios();
+    if (strcd.trimmed() == QLatin1String("1"))
+        ShowUnitRatios();
     if (!sameGoods || invoice.cod_n.trimmed() != PriceListBuyer || lineTextBlank(gey_) || gey_.trimmed() == QLatin1String("0"))
         FillPriceList();
     DefaultCurrencyPrice();
@@ -525,23 +532,6 @@ void Tlist_kala::edtcodanbarExit()
                                                       "4) FROM kardex_an WHERE codekala = ? AND codanbar = ?"),
                                        {goodsCode(), w}))
                         .toString();
-}
-
-void Tlist_kala::NextFocus()
-{
-    static const char *const order[] = {"cod_k", "meg", "gey_", "Dolar_Gey_EDT", "edtcodanbar", "edtvizitor",
-                                        "edtmodat", "Edttakhfifforosh", "Edttakhfifforosh_", "Edit6", "taeed"};
-    int at = -1;
-    for (int i = 0; i < int(std::size(order)); ++i)
-        if (focused == QLatin1String(order[i]))
-            at = i;
-    for (int i = at + 1; i < int(std::size(order)); ++i) {
-        const QString c = QString::fromLatin1(order[i]);
-        if (shown(c) && enabled(c)) {
-            focused = c;
-            return;
-        }
-    }
 }
 
 // ---- confirming and cancelling

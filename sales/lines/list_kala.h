@@ -44,6 +44,8 @@ extern int LineProductionFormula;
 extern QString LastLineGoodsCode;
 // The buyer for whom the last price list was made: a line of the same buyer and goods keeps its price.
 extern QString PriceListBuyer;
+// Set by the editor's key handling when a key is none it handles; shared with the invoice's keys.
+extern bool KeyNotHandled;
 
 // The amounts of one line (columns MABKol to Khales); null columns are nullopt.
 struct LineAmounts {
@@ -169,6 +171,33 @@ public:
     double OrderMeg = 0, FactoMeg = 0;
     // Quantity decimals (setting 608 as a whole number, 0 when not one).
     int quantityDecimals() const;
+
+    // Keys, focus order and the goods-loading helpers.
+    bool megWhole = false;    // the main unit takes whole numbers only
+    bool goodsListShown = false;
+    QString meg3_lbl, Label21, Label27;
+    void ShowUnitNames();
+    void ShowUnitRatios();
+    void DefaultWarehouse();
+    void ShowProductionBox();
+    void FormClose();
+    // "+" on the numeric keypad or Ctrl with "=": the focused input's picker.
+    void OpenFocusedPicker();
+    // The amount inputs' texts regrouped while they are typed.
+    static QString regrouped(const QString &text);
+    void meg_edtChange() { meg_edt = regrouped(meg_edt); }
+    void edtvizitorChange() { edtvizitor = regrouped(edtvizitor); }
+    void Edttakhfifforosh_Change() { Edttakhfifforosh_ = regrouped(Edttakhfifforosh_); }
+    void EdttakhfifforoshChange() { Edttakhfifforosh = regrouped(Edttakhfifforosh); }
+    void mabkol_edtChange() { mabkol_edt = regrouped(mabkol_edt); }
+    void soodPriceChange()
+    {
+        soodPrice = regrouped(soodPrice);
+        CalcTermPrice();
+    }
+    // The order status and the weighbridge keys; empty until orders and trade measures come.
+    void F6Click() {}
+    void F12Click() {}
     // Layout of the general kind, optional panels hidden.
     void ApplyLayout();
 
