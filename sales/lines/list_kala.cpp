@@ -195,6 +195,9 @@ void Tlist_kala::FormShow()
         const QString name = QString::fromLatin1(input);
         if (name == QLatin1String("edtcodanbar") && !enabled(name))
             continue;
+        // The poultry net weight is computed, never typed.
+        if (name == QLatin1String("meg") && SoftwareType == 16)
+            continue;
         setEnabled(name, shown(name));
     }
     if (SoftwareType != 16) {
@@ -242,33 +245,6 @@ void Tlist_kala::FormShow()
         RecalcLineEzafat();
     }
     emit changed();
-}
-
-void Tlist_kala::ApplyLayout()
-{
-    strcd = setting(578);
-    for (const char *c : {"cod_k", "l_k", "n_k", "Label1", "meg", "gey_", "Edit6", "taeed", "BitBtn1"})
-        setShown(QString::fromLatin1(c), true);
-    const bool warehouse = settingOn(31);
-    for (const char *c : {"edtcodanbar", "an", "nameanbar"})
-        setShown(QString::fromLatin1(c), warehouse);
-    setShown(QStringLiteral("edtvizitor"), invoice.marketerTicked);
-    setShown(QStringLiteral("Edttakhfifforosh"),
-             SoftwareType != 3 && SoftwareType != 4 && SoftwareType != 8 && Permissions::allowed(139));
-    setShown(QStringLiteral("edtmodat"), SoftwareType != 6 && SoftwareType != 9 && Permissions::allowed(243));
-    setShown(QStringLiteral("Edttakhfifforosh_"),
-             Permissions::allowed(567)
-                 && (SoftwareType == 6 || (!(SoftwareType >= 1 && SoftwareType <= 4) && SoftwareType != 8 && settingOn(342))));
-    for (const char *c : {"Arz_CMB", "Dolar_Gey_EDT", "ArzToRial"})
-        setShown(QString::fromLatin1(c), invoice.currencyInvoice);
-    const bool guarantee = SoftwareType == 9 || settingOn(615);
-    setShown(QStringLiteral("chgarante"), guarantee);
-    setShown(QStringLiteral("chmoshtare"), guarantee);
-    setShown(QStringLiteral("LBLMOGODI"), Permissions::allowed(986));
-    setShown(QStringLiteral("LBLMOGODIHavaleAzForosh"), Permissions::allowed(986) && invoice.exitByDispatchShown);
-    // Orders, sizes, conversion goods, freight, profit, identifiers and the trade panels stay hidden.
-    IsOrder = false;
-    avarez = QStringLiteral("0");
 }
 
 void Tlist_kala::FillSharhList()

@@ -198,8 +198,11 @@ public:
     // The order status and the weighbridge keys; empty until orders and trade measures come.
     void F6Click() {}
     void F12Click() {}
-    // Layout of the general kind, optional panels hidden.
+    // The layout by trade, settings, flags and the invoice's boxes, applied before CLS.
     void ApplyLayout();
+    QString caption(const QString &control) const { return captions_.value(control); }
+    // Where the button row sits: 14, 44 or 74 by the optional panels shown.
+    int buttonsTop = 14;
 
     // The line's number: its ID, or the next ID for a new line.
     int LineRowNumber() const;
@@ -262,6 +265,7 @@ private:
 
     QVariantMap row_;
     QHash<QString, bool> shown_, enabled_;
+    QHash<QString, QString> captions_;
 };
 
 extern QPointer<Tlist_kala> list_kala;
