@@ -443,7 +443,8 @@ void Tlist_kala::sabt()
                      "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
                      "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
                      "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.asswsunit, 0) AS asswsunit, "
-                     "COALESCE(k.tol, 0) AS tol, COALESCE(k.arz, 0) AS arz, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
+                     "COALESCE(k.tol, 0) AS tol, COALESCE(k.arz, 0) AS arz, COALESCE(k.darkh, 0) AS darkh, "
+                     "COALESCE(k.vazn, 0) AS vazn, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
                      "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
                      "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
                      "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
@@ -484,6 +485,43 @@ void Tlist_kala::sabt()
     DefaultCurrencyPrice();
     ShowLastSale();
     DefaultVisitorAndTerm();
+    if (SoftwareType == 3 || SoftwareType == 4) {
+        if (lineTextBlank(tol_edt))
+            tol_edt = lineNumberText(tblkala.value(QStringLiteral("tol")));
+        if (lineTextBlank(arzs_edt))
+            arzs_edt = lineNumberText(tblkala.value(QStringLiteral("arz")));
+    }
+    if (IsOrder)
+        ShowOrderStatus();
+    if (Permissions::allowed(986)) {
+        Label2.clear();
+        if (Permissions::allowed(457))
+            Label2 = QStringLiteral("خ جزئي: ") + lineGrouped(SqlValues::moneyOrZero(tblkala.value(QStringLiteral("geyk"))))
+                     + QStringLiteral(" خ كلي: ") + lineGrouped(SqlValues::moneyOrZero(tblkala.value(QStringLiteral("geyck"))));
+        const double darkh = tblkala.value(QStringLiteral("darkh")).toDouble();
+        Label2 += darkh > 0 ? QStringLiteral("(") + lineNumberText(darkh) + QStringLiteral(" % )") : QStringLiteral("(0 % )");
+    }
+    vazn_lbl = QStringLiteral("وزن کالا :") + lineNumberText(tblkala.value(QStringLiteral("vazn")));
+    ShowRealStock(0);
+}
+
+void Tlist_kala::ShowRealStock(int warehouse)
+{
+    if (!shown(QStringLiteral("LBLMOGODIHavaleAzForosh")) || goodsCode() <= 0)
+        return;
+    // What saved invoices hold of the goods but have not yet taken out of stock.
+    QSqlDatabase db = connection();
+    const Money held = SqlValues::moneyOrZero(SqlRun::scalar(
+        db,
+        QStringLiteral(
+            "SELECT round((COALESCE((SELECT sum(f.meg) FROM facto f WHERE f.codekala = ? AND (? = 0 OR f.codanbar = ?) "
+            "AND NOT EXISTS (SELECT 1 FROM kardex_an x WHERE x.va = 's' AND x.numfk = f.numfact)), 0) "
+            "+ COALESCE((SELECT sum(h.megavaldoreh) FROM havaleazforosh_avaldoreh h WHERE h.codekala = ? "
+            "AND (? = 0 OR h.codeanbar = ?)), 0) "
+            "- COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetailsell d WHERE d.kalacode = ? AND (? = 0 OR d.anbarcode = ?) "
+            "AND d.idradiffactor > 0), 0))::numeric, 4)"),
+        {goodsCode(), warehouse, warehouse, goodsCode(), warehouse, warehouse, goodsCode(), warehouse, warehouse}));
+    LBLMOGODIHavaleAzForosh = (lineAmountOf(LBLMOGODI) - held).toString();
 }
 
 void Tlist_kala::edtcodanbarExit()
@@ -508,6 +546,7 @@ void Tlist_kala::edtcodanbarExit()
                                                       "4) FROM kardex_an WHERE codekala = ? AND codanbar = ?"),
                                        {goodsCode(), w}))
                         .toString();
+    ShowRealStock(w);
 }
 
 // ---- confirming and cancelling

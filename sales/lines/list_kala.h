@@ -175,7 +175,9 @@ public:
     // Keys, focus order and the goods-loading helpers.
     bool megWhole = false;    // the main unit takes whole numbers only
     bool goodsListShown = false;
-    QString meg3_lbl, Label21, Label27;
+    QString meg3_lbl, Label21, Label27, vazn_lbl;
+    // The real-stock label: the stock less what saved invoices hold and have not taken out (0: all warehouses).
+    void ShowRealStock(int warehouse);
     void ShowUnitNames();
     void ShowUnitRatios();
     void DefaultWarehouse();

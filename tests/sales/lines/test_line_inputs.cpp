@@ -133,3 +133,19 @@ TEST_F(LineInputs, TheGoodsListNeedsItsPermission)
     e.l_kClick();
     EXPECT_EQ(box.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("شما دسترسی به اطلاعات کالا را ندارید."))});
 }
+
+TEST_F(LineInputs, TheRealStockLeavesOutWhatSavedInvoicesHoldAndThePurchaseLabel)
+{
+    setFlags({986, 457});
+    setSetting(31, "1");
+    stock(10, 1, 100);
+    stored(800, 5);
+    sql("INSERT INTO facto (numfact, radif, codekala, codanbar, meg) VALUES (800, 1, 10, 1, 30)");
+    sql("UPDATE kala SET geyk = 700, geyck = 8400, darkh = 2 WHERE code = 10");
+    Tlist_kala &e = editor([](LineInvoice &i) { i.exitByDispatchShown = true; });
+    EXPECT_EQ(e.Label2, QStringLiteral("خ جزئي: 700 خ كلي: 8,400(2 % )"));
+    e.edtcodanbar = "1";
+    e.edtcodanbarExit();
+    EXPECT_EQ(e.LBLMOGODI, "100");
+    EXPECT_EQ(e.LBLMOGODIHavaleAzForosh, "70");
+}
