@@ -1,0 +1,255 @@
+// The invoice's additions: the default set copied for the invoice, the dispatcher that every
+// totals recomputation runs, the whole-invoice and the per-line computations, and the handlers
+// of the additions field, its button and its check box. Each computation is a few set-wise
+// statements over tmp_TmpEzafat and tmp_FactorDTL, never one per line.
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "sales/additions/AdditionRules.h"
+#include "sales/additions/AdditionsEditor.h"
+#include "sales/invoice/FactorTables.h"
+#include "sales/invoice/factor.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kAddTax = QStringLiteral("ماليات");
+const QString kAddLevy = QStringLiteral("عوارض");
+const QString kAddPerson = QStringLiteral("شخص");
+const QString kAddIncome = QStringLiteral("درآمد");
+
+// The taxable lines: goods or income kinds whose tax flag is 1.
+QString taxableLines()
+{
+    return QStringLiteral("SELECT d.id, d.khales, d.garanti FROM tmp_factordtl d "
+                          "LEFT JOIN kala k ON d.iskala = 1 AND k.code = d.kalacode "
+                          "LEFT JOIN l_dar l ON d.iskala = 0 AND l.code = d.kalacode "
+                          "WHERE COALESCE(CASE WHEN d.iskala = 1 THEN k.maliat ELSE l.maliat END, 0) = 1");
+}
+
+}
+
+void Tfactor::CreateEzafat()
+{
+    workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
+    if (!Ezafat_FRM)
+        Ezafat_FRM = new TEzafat_FRM(AdditionsMembers::sales(), this);
+    Ezafat_FRM->setQuery(QStringLiteral("select * from tmp_tmpezafat"));
+}
+
+void Tfactor::CreateDefultEzafat()
+{
+    if (!settingOn(305))
+        return;
+    if (!workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()))
+        return;
+    QSqlDatabase db = connection();
+    SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_tmpdefultezafat (comment, bed, bes, codkol, cod_n, cotafx, taf2x, typ) "
+                                    "SELECT sharh, bed, bes, codkol, cod_n, 0, tafcode, "
+                                    "CASE bag WHEN 1 THEN ? WHEN 2 THEN ? END FROM kol "
+                                    "WHERE va = ? AND n_sanad = 1 AND COALESCE(noa, '') = '' ORDER BY num_kol"),
+                 {kAddTax, kAddLevy, QStringLiteral("ض")});
+    if (!CurrentUser.Taf2Person) {
+        SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpdefultezafat SET taf2x = 0"));
+        return;
+    }
+    // The display code of each row's detail-2 id under its account (a few rows: the set is small).
+    QSqlQuery q(db);
+    SqlRun::exec(q, QStringLiteral("SELECT id, COALESCE(taf2x, 0), COALESCE(codkol, 0) FROM tmp_tmpdefultezafat"));
+    QList<std::pair<int, int>> codes;
+    while (q.next()) {
+        QString name;
+        codes.append({q.value(0).toInt(), TFmain::Taf2Exchenge(q.value(1).toInt(), 0, q.value(2).toString(), name,
+                                                               QStringLiteral(" - "), false, true)});
+    }
+    for (const auto &[id, code] : codes)
+        SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpdefultezafat SET cotafx = ? WHERE id = ?"), {code, id});
+}
+
+void Tfactor::CreateEzafatBYsetting()
+{
+    setShown(QStringLiteral("avarez_btn"), shown(QStringLiteral("avarez")));
+    setShown(QStringLiteral("avarez_wide"), false);
+    if (!settingOn(305))
+        return;
+    QSqlDatabase db = connection();
+    const bool boxShown = shown(QStringLiteral("ezafat_ch"));
+    const WorkingTable *t = existingTable(QStringLiteral("TmpEzafat"));
+    const bool tableThere = t && t->exists();
+    if (settingOn(306)) {
+        if ((ezafat_ch && boxShown) || !boxShown) {
+            setShown(QStringLiteral("avarez_wide"), true);
+            setShown(QStringLiteral("avarez_btn"), false);
+            CreateDefultEzafat();
+            mohasebeSatrBeSatrr();
+        } else {
+            avarez = QStringLiteral("0");
+            ezafgaranti_edt = QStringLiteral("0");
+            SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET maliatcost = 0, maliatcosta = 0"));
+            if (tableThere)
+                SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
+        }
+    } else if (settingOn(51)) {
+        if (boxShown && ezafat_ch) {
+            SetEzafat();
+        } else {
+            if (tableThere)
+                SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
+            avarez = QStringLiteral("0");
+        }
+    }
+}
+
+void Tfactor::SetEzafat()
+{
+    QSqlDatabase db = connection();
+    const WorkingTable *t = existingTable(QStringLiteral("TmpEzafat"));
+    if (!t || !t->exists())
+        CreateEzafat();
+    const WorkingTable *d = existingTable(QStringLiteral("TmpDefultEzafat"));
+    if (!d || !d->exists())
+        workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat());
+    const int party = qMax(0, cod_n.trimmed().toInt());
+    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
+    const Money base = AdditionRules::amount(mabkol) - AdditionRules::amount(garanti_edt)
+                       - (AdditionRules::amount(takhfif) + AdditionRules::amount(TakhfifCost_edt));
+    // Fixed person rows, fixed income rows, percent person rows, percent income rows, in that order.
+    SqlRun::exec(db, QStringLiteral(
+                         "INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, cotafx, taf2x, typ, garanticode) "
+                         "SELECT comment, CASE WHEN kind < 2 THEN bed ELSE round(bes * ?::numeric / 100, 0) END, "
+                         "CASE WHEN kind % 2 = 0 THEN ? ELSE ? END, codkol, cotafx, taf2x, typ, ? FROM ("
+                         "SELECT *, CASE WHEN bes = 0 AND bed <> 0 THEN 0 ELSE 2 END + CASE WHEN cod_n = 0 THEN 0 ELSE 1 END AS kind "
+                         "FROM tmp_tmpdefultezafat WHERE cod_n IN (0, 1) "
+                         "AND ((COALESCE(bes, 0) = 0 AND COALESCE(bed, 0) <> 0) OR (COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0))) s "
+                         "ORDER BY kind, id"),
+                 {SqlValues::bind(base), kAddPerson, kAddIncome, party});
+    QSqlQuery q(db);
+    SqlRun::exec(q, QStringLiteral("SELECT count(*), COALESCE(sum(cost), 0) FROM tmp_tmpezafat"));
+    q.next();
+    if (q.value(0).toInt() == 0) {
+        avarez = QStringLiteral("0");
+        return;
+    }
+    avarez = grouped(SqlValues::moneyOrZero(q.value(1)).roundHalfEven(AdditionRules::wholeSetting(setting(608))));
+}
+
+void Tfactor::mohasebeSatrBeSatrr()
+{
+    QSqlDatabase db = connection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl LIMIT 1")).isValid()) {
+        avarez = QStringLiteral("0");
+        return;
+    }
+    const WorkingTable *t = existingTable(QStringLiteral("TmpEzafat"));
+    if (!t || !t->exists())
+        CreateEzafat();
+    const WorkingTable *dt = existingTable(QStringLiteral("TmpDefultEzafat"));
+    if (!dt || !dt->exists())
+        workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat());
+    const int d = qBound(0, AdditionRules::wholeSetting(setting(608)), 4);
+    const Money discount = AdditionRules::amount(TakhfifCost_edt);
+    // The share of the invoice discount divides by the lines' total less guarantee and line
+    // discounts; when that is 0 or less there is no share.
+    const Money divisor = AdditionRules::amount(mabkol) - AdditionRules::amount(garanti_edt) - AdditionRules::amount(takhfif);
+    const bool share = discount > Money() && divisor > Money();
+    const int party = AdditionRules::amount(edtgaranti).whole() > 0 ? int(AdditionRules::amount(edtgaranti).whole()) : 0;
+    // Base L, warranty flag and party of every taxable line; sh is the line's discount share.
+    const QString bases =
+        QStringLiteral("WITH t AS (") + taxableLines()
+        + QStringLiteral("), w0 AS (SELECT id, COALESCE(round(garanti, 0), 0) > 0 AS warranty, "
+                         "CASE WHEN COALESCE(round(garanti, 0), 0) > 0 THEN garanti ELSE COALESCE(khales, 0) END AS l FROM t), "
+                         "w AS (SELECT *, l * ?::numeric / ?::numeric AS sh FROM w0), "
+                         "b AS (SELECT id, CASE WHEN warranty THEN 1 ELSE 0 END AS flag, "
+                         "CASE WHEN warranty THEN ?::integer ELSE 0 END AS party, "
+                         "CASE WHEN ?::boolean AND NOT warranty AND l > 0 THEN l - %1 ELSE l END AS l FROM w) ")
+              .arg(AdditionRules::halfEvenSql(QStringLiteral("sh")));
+    const QVariantList baseValues{SqlValues::bind(discount), SqlValues::bind(share ? divisor : Money::fromWhole(1)),
+                                  party, share};
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM (") + taxableLines() + QStringLiteral(") t LIMIT 1")).isValid()) {
+        if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_tmpezafat WHERE COALESCE(id_radif, 0) <> 0 LIMIT 1"))
+                .isValid()) {
+            // Refresh: percent rows of each taxable line from its base; fixed rows stay.
+            SqlRun::exec(db, bases + QStringLiteral("UPDATE tmp_tmpezafat e SET cost = round(e.percent * b.l / 100, 0), "
+                                                    "garanticode = b.party, garanti = b.flag FROM b "
+                                                    "WHERE e.id_radif = b.id AND COALESCE(e.percent, 0) > 0"),
+                         baseValues);
+        } else {
+            SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
+            // Per taxable line: percent person rows, fixed person rows, percent income rows,
+            // fixed income rows; a fixed amount is thus added once per taxable line.
+            SqlRun::exec(db, bases + QStringLiteral(
+                                 "INSERT INTO tmp_tmpezafat (comment, cost, percent, hesabtype, hesabcode, cotafx, taf2x, typ, "
+                                 "id_radif, garanti, garanticode) "
+                                 "SELECT s.comment, CASE WHEN s.pct THEN round(s.bes * b.l / 100, 0) ELSE round(s.bed, 0) END, "
+                                 "CASE WHEN s.pct THEN s.bes ELSE 0 END, "
+                                 "CASE WHEN s.income THEN ?::varchar ELSE ?::varchar END, "
+                                 "s.codkol, s.cotafx, s.taf2x, s.typ, b.id, b.flag, b.party FROM b CROSS JOIN ("
+                                 "SELECT *, COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0 AS pct, cod_n IN (1, -1005) AS income "
+                                 "FROM tmp_tmpdefultezafat WHERE cod_n IN (0, -1003, 1, -1005) "
+                                 "AND ((COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0) "
+                                 "OR (COALESCE(bes, 0) = 0 AND COALESCE(bed, 0) <> 0))) s "
+                                 "ORDER BY b.id, s.income, NOT s.pct, s.id"),
+                         QVariantList(baseValues) << kAddIncome << kAddPerson);
+        }
+    }
+    SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpezafat SET cost = round(cost, %1)").arg(d));
+    // Tax and levy of each line: the sums of its rows by type, on taxable lines without warranty.
+    SqlRun::exec(db, QStringLiteral("WITH t AS (") + taxableLines()
+                         + QStringLiteral("), s AS (SELECT e.id_radif, "
+                                          "COALESCE(sum(e.cost) FILTER (WHERE e.typ = ?), 0) AS tax, "
+                                          "COALESCE(sum(e.cost) FILTER (WHERE e.typ = ?), 0) AS levy FROM tmp_tmpezafat e "
+                                          "GROUP BY e.id_radif) "
+                                          "UPDATE tmp_factordtl d SET maliatcost = round(COALESCE(s.tax, 0), %1), "
+                                          "maliatcosta = round(COALESCE(s.levy, 0), %1) FROM tmp_factordtl d2 "
+                                          "LEFT JOIN t ON t.id = d2.id AND COALESCE(t.garanti, 0) <= 0 "
+                                          "LEFT JOIN s ON t.id IS NOT NULL AND s.id_radif = d2.id "
+                                          "WHERE d.idkey = d2.idkey")
+                               .arg(d),
+                 {kAddTax, kAddLevy});
+    QSqlQuery q(db);
+    SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(cost) FILTER (WHERE COALESCE(garanti, 0) = 0), 0), "
+                                   "COALESCE(sum(cost) FILTER (WHERE garanti = 1), 0), "
+                                   "count(*) FILTER (WHERE garanti = 1) FROM tmp_tmpezafat"));
+    q.next();
+    avarez = grouped(SqlValues::moneyOrZero(q.value(0)).roundHalfEven(d));
+    const Money warranty = SqlValues::moneyOrZero(q.value(1)).roundHalfEven(d);
+    ezafgaranti_edt = q.value(2).toInt() > 0 && !warranty.isZero() ? grouped(warranty) : QStringLiteral("0");
+}
+
+void Tfactor::avarez_btnClick()
+{
+    if (!shown(QStringLiteral("avarez_btn")) || AdditionRules::amount(mabkol) <= Money())
+        return;
+    focus(QStringLiteral("avarez"));
+    if (!Ezafat_FRM)
+        CreateEzafat();
+    Ezafat_FRM->Takhfif = AdditionRules::amount(takhfif);
+    Ezafat_FRM->MabKol = AdditionRules::amount(mabkol);
+    Ezafat_FRM->id_Radif = 0;
+    Ezafat_FRM->showModal();
+    focus(QStringLiteral("avarez"));
+    avarez = grouped(Ezafat_FRM->footerSum().roundHalfEven(AdditionRules::wholeSetting(setting(608))));
+    mohasebetakhfif();
+}
+
+void Tfactor::ezafat_chClick()
+{
+    if (loadingStored)
+        return;
+    mohasebetakhfif();
+    if (settingOn(639))
+        setShown(QStringLiteral("btn_round_factor_base_ezafat"), true);
+    emit changed();
+}
+
+void Tfactor::avarezExit() { mohasebetakhfif(); }
+
+void Tfactor::avarezMouseMove()
+{
+    try {
+        avarezHint = TFmain::farsi_ad(TFmain::ada2(avarez));
+    } catch (...) {
+    }
+}
