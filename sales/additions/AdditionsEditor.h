@@ -19,14 +19,14 @@
 
 // One member of the family.
 struct AdditionsMember {
-    QString className;
-    QString caption;
-    QString table;                  // the working table (tmp_...), unless the caller sets a query
-    QStringList grid;               // the grid's fields in order ("hesabtitle" is calculated)
-    QStringList kinds;              // the kind column's pick list; empty: persons only, no kind column
-    QString detailCode, detailId;   // the detail-2 code and id columns
-    QString type;                   // "typ", "type" or empty
-    QStringList typeWords;
+    QString className{};
+    QString caption{};
+    QString table{};                  // the working table (tmp_...), unless the caller sets a query
+    QStringList grid{};               // the grid's fields in order ("hesabtitle" is calculated)
+    QStringList kinds{};              // the kind column's pick list; empty: persons only, no kind column
+    QString detailCode{}, detailId{};   // the detail-2 code and id columns
+    QString type{};                   // "typ", "type" or empty
+    QStringList typeWords{};
     bool percentColumn = false;     // a "درصد" column of its own (default sets, per-line levies)
     bool defaultSet = false;        // no base amount: values stored as typed, amount or percent
     bool perLine = false;           // the per-line levies rules (negative refused, Col_number)
@@ -124,6 +124,7 @@ private:
     QString query_;
     bool detailShown_ = false;
     QList<QHash<QString, QVariant>> rows_;
+    QStringList fields_;          // the table's columns
     QHash<QString, int> types_;   // column -> 0 text, 1 amount, 2 whole number
 };
 
@@ -135,6 +136,8 @@ extern QPointer<TEzafat_FRM> AvarezKharid_FRM;
 // pro-forma and return lines): shows the line's rows, stamps the rows added meanwhile with the
 // line and returns the footer sum rounded to the decimals of setting 563.
 namespace LineLevies {
+// The columns of tmp_TmpAvarez_satri_Kharid (and of the pro-forma's tmp_TmpAvarez_satri_pishf).
+QString columns();
 Money editLine(QObject *owner, const QString &table, int line, Money base);
 }
 extern QPointer<TEzafat_FRM> frm_avarez_satri_kharid;

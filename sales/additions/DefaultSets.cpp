@@ -4,6 +4,8 @@
 #include "core/db/Transaction.h"
 #include "core/ui/DocumentController.h"
 
+#include <QSqlError>
+
 namespace {
 
 const QString kSetPerson = QStringLiteral("شخص");
@@ -134,28 +136,41 @@ bool writeSet(QSqlDatabase &db, const DefaultSet &s, QString *error)
     if (!SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET cost = 0 WHERE cost IS NULL"), {}, error)
         || !SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET percent = 0 WHERE percent IS NULL"), {}, error))
         return false;
+    // One statement keeps the image's order; rows of a kind the set does not have are not stored.
+    QVariantList values{s.va, s.n_sanad};
+    QString code = QStringLiteral("CASE hesabtype");
     for (const DefaultSetKind &k : s.kinds) {
-        QVariantList values{s.va, s.n_sanad, k.code};
-        QString cols = QStringLiteral("va, n_sanad, cod_n, sharh, bed, bes, codkol");
-        QString select = QStringLiteral("?, ?, ?, comment, cost, percent, hesabcode");
-        if (s.storesDetail) {
-            cols += QStringLiteral(", tafcode, numsanad");
-            select += QStringLiteral(", taf2, tafcode");
-        }
-        if (!s.marks.isEmpty()) {
-            cols += QStringLiteral(", bag");
-            select += QStringLiteral(", ") + markEncode(s, s.perLine ? QStringLiteral("type") : QStringLiteral("typ"), values);
-        }
-        QString where;
-        if (!s.perLine && s.kinds.size() > 1) {
-            where = QStringLiteral(" WHERE hesabtype = ?");
-            values << k.word;
-        }
-        if (!SqlRun::exec(db, QStringLiteral("INSERT INTO kol (") + cols + QStringLiteral(") SELECT ") + select
-                                  + QStringLiteral(" FROM ") + t + where + QStringLiteral(" ORDER BY id"),
-                          values, error))
-            return false;
+        code += QStringLiteral(" WHEN ?::varchar THEN ?::integer");
+        values << k.word << k.code;
     }
+    code += QStringLiteral(" END");
+    const bool oneKind = s.perLine || s.kinds.size() == 1;
+    QString cols = QStringLiteral("va, n_sanad, cod_n, sharh, bed, bes, codkol");
+    QString select = QStringLiteral("?, ?, ") + (oneKind ? QString::number(s.kinds.value(0).code) : code)
+                     + QStringLiteral(", comment, cost, percent, hesabcode");
+    if (oneKind)
+        values = {s.va, s.n_sanad};
+    if (s.storesDetail) {
+        cols += QStringLiteral(", tafcode, numsanad");
+        select += QStringLiteral(", taf2, tafcode");
+    }
+    if (!s.marks.isEmpty()) {
+        cols += QStringLiteral(", bag");
+        select += QStringLiteral(", ") + markEncode(s, s.perLine ? QStringLiteral("type") : QStringLiteral("typ"), values);
+    }
+    QString where;
+    if (!oneKind) {
+        where = QStringLiteral(" WHERE hesabtype IN (");
+        for (qsizetype i = 0; i < s.kinds.size(); ++i) {
+            where += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            values << s.kinds[i].word;
+        }
+        where += QStringLiteral(")");
+    }
+    if (!SqlRun::exec(db, QStringLiteral("INSERT INTO kol (") + cols + QStringLiteral(") SELECT ") + select
+                              + QStringLiteral(" FROM ") + t + where + QStringLiteral(" ORDER BY id"),
+                      values, error))
+        return false;
     return true;
 }
 
@@ -164,8 +179,11 @@ bool writeSet(QSqlDatabase &db, const DefaultSet &s, QString *error)
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
 {
     Transaction work(db);
-    if (!work.began())
+    if (!work.began()) {
+        if (error)
+            *error = db.lastError().text();
         return false;
+    }
     for (const DefaultSet &s : all()) {
         const bool on = ticked.contains(s.name);
         if (on && !writeSet(db, s, error))
@@ -177,7 +195,8 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
     }
     if (!work.commit())
         return false;
-    TFmainSettings::resetSettingsCache();
+    if (!ticked.contains(QStringLiteral("sales")))
+        TFmainSettings::resetSettingsCache();   // setting 51 changed
     return true;
 }
 
