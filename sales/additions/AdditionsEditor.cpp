@@ -845,3 +845,23 @@ Money editLine(QObject *owner, const QString &table, int line, Money base)
 }
 
 }
+
+namespace LineAdditions {
+
+Money editSalesLine(QObject *owner, int line, Money base)
+{
+    auto *e = new TEzafat_FRM(AdditionsMembers::sales(), owner);
+    e->MabKol = base;
+    e->id_Radif = line;
+    e->setQuery(QStringLiteral("select * from tmp_tmpezafat"));
+    e->showModal();
+    const Money sum = e->footerSum();
+    delete e;
+    QSqlDatabase d = mainConnection();
+    SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpezafat SET id_radif = ? WHERE id_radif IS NULL"), {line});
+    QString decimals;
+    TFmain::LoadSettings(608, decimals);
+    return sum.roundHalfEven(qBound(0, AdditionRules::wholeSetting(decimals), 4));
+}
+
+}

@@ -141,3 +141,10 @@ QString columns();
 Money editLine(QObject *owner, const QString &table, int line, Money base);
 }
 extern QPointer<TEzafat_FRM> frm_avarez_satri_kharid;
+
+// The per-line use of the sales editor by the goods and income line editors: a private instance
+// over the line's rows of tmp_TmpEzafat, the rows added meanwhile stamped with the line, and the
+// footer sum rounded to the decimals of setting 608.
+namespace LineAdditions {
+Money editSalesLine(QObject *owner, int line, Money base);
+}

@@ -32,6 +32,7 @@ AdditionsEditorForm::AdditionsEditorForm(TEzafat_FRM &editor, QWidget *parent) :
     grid_->verticalHeader()->hide();
     layout->addWidget(grid_);
     footer_ = new QLabel(this);
+    footer_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     layout->addWidget(footer_);
     resize(760, 320);
     connect(close, &QPushButton::clicked, this, [this] {
@@ -78,6 +79,7 @@ void AdditionsEditorForm::refresh()
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(r, c, item);
         }
+    grid_->resizeColumnsToContents();
     footer_->setText(QString::number(editor_.rowCount()) + QStringLiteral("    ") + TFmain::vel1(editor_.footerSum().toString()));
     filling_ = false;
 }

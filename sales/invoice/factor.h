@@ -93,7 +93,7 @@ public:
     void sabtbarcode();
     // Enter in Barcode: the entry, then the totals and footers.
     void BarcodeKeyEnter();
-    // Book trade discount kind: 1 cash (rb1), 2 credit (rb2), 3 fixed (rb3) with takhsabet.
+    // Book trade discount kind: 0 none (rb4), 1 cash (rb1), 2 credit (rb2), 3 fixed (rb3) with takhsabet.
     int bookDiscountKind = 1;
     QString takhsabet;
     double OtherLinesQuantity(int currentId) const;

@@ -194,8 +194,9 @@ TEST_F(InvoiceAdditions, RoundingThePayable)
         line({.id = 1, .kalacode = 1, .gey = c.gross});
         f.ezafat_ch = c.withSet;
         f.mohasebetakhfif();
-        if (c.withSet)
+        if (c.withSet) {
             EXPECT_EQ(f.gabelpardakht, "1,090,545");
+        }
         f.edt_mab_round.clear();
         f.btn_round_factor_base_ezafatClick();
         EXPECT_EQ(f.edt_mab_round, c.proposal);
