@@ -3,6 +3,7 @@
 // window itself.
 #include "../InvoiceFixture.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/ModalHook.h"
@@ -285,4 +286,26 @@ TEST_F(AdditionsEditor, ButtonOfTheInvoiceAndTheWindow)
     clearModalHook();
     EXPECT_EQ(f.avarez, "136,111");
     EXPECT_EQ(f.gabelpardakht, "1,370,678");
+}
+
+TEST_F(AdditionsEditor, PersonOutsideTheUsersGroupsIsRefused)
+{
+    person(2002, QStringLiteral("شرکت دیگر"), 2);
+    CurrentUserFlags[314 - 1] = '1';
+    sql("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES (?, 1, 1, 1)",
+        {CurrentUserCode});
+    TEzafat_FRM &e = sales();
+    const int r = row(e, "ماليات بر ارزش افزوده", "10", "شخص", "2002");
+    {
+        MessageAnswers answers({1});
+        e.ColExit(r, "hesabcode");
+        EXPECT_TRUE(e.cell(r, "hesabcode").isEmpty());
+        EXPECT_TRUE(e.Error);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("شخصي با اين کد وجود ندارد")});
+    }
+    e.Error = false;
+    e.setCell(r, "hesabcode", "1001");
+    e.ColExit(r, "hesabcode");
+    EXPECT_EQ(e.cell(r, "hesabcode"), "1001");
+    EXPECT_FALSE(e.Error);
 }
