@@ -8,6 +8,7 @@
 #include "core/db/SqlValues.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/additions/AdditionsEditor.h"
+#include "sales/additions/PerLineAdditions.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/factor.h"
 
@@ -20,14 +21,6 @@ const QString kAddLevy = QStringLiteral("عوارض");
 const QString kAddPerson = QStringLiteral("شخص");
 const QString kAddIncome = QStringLiteral("درآمد");
 
-// The taxable lines: goods or income kinds whose tax flag is 1.
-QString taxableLines()
-{
-    return QStringLiteral("SELECT d.id, d.khales, d.garanti FROM tmp_factordtl d "
-                          "LEFT JOIN kala k ON d.iskala = 1 AND k.code = d.kalacode "
-                          "LEFT JOIN l_dar l ON d.iskala = 0 AND l.code = d.kalacode "
-                          "WHERE COALESCE(CASE WHEN d.iskala = 1 THEN k.maliat ELSE l.maliat END, 0) = 1");
-}
 
 }
 
@@ -153,69 +146,11 @@ void Tfactor::mohasebeSatrBeSatrr()
     // The share of the invoice discount divides by the lines' total less guarantee and line
     // discounts; when that is 0 or less there is no share.
     const Money divisor = AdditionRules::amount(mabkol) - AdditionRules::amount(garanti_edt) - AdditionRules::amount(takhfif);
-    const bool share = discount > Money() && divisor > Money();
     const int party = AdditionRules::amount(edtgaranti).whole() > 0 ? int(AdditionRules::amount(edtgaranti).whole()) : 0;
-    // Base L, warranty flag and party of every taxable line; sh is the line's discount share.
-    const QString bases =
-        QStringLiteral("WITH t AS (") + taxableLines()
-        + QStringLiteral("), w0 AS (SELECT id, COALESCE(round(garanti, 0), 0) > 0 AS warranty, "
-                         "CASE WHEN COALESCE(round(garanti, 0), 0) > 0 THEN garanti ELSE COALESCE(khales, 0) END AS l FROM t), "
-                         "w AS (SELECT *, l * ?::numeric / ?::numeric AS sh FROM w0), "
-                         "b AS (SELECT id, CASE WHEN warranty THEN 1 ELSE 0 END AS flag, "
-                         "CASE WHEN warranty THEN ?::integer ELSE 0 END AS party, "
-                         "CASE WHEN ?::boolean AND NOT warranty AND l > 0 THEN l - %1 ELSE l END AS l FROM w) ")
-              .arg(AdditionRules::halfEvenSql(QStringLiteral("sh")));
-    const QVariantList baseValues{SqlValues::bind(discount), SqlValues::bind(share ? divisor : Money::fromWhole(1)),
-                                  party, share};
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM (") + taxableLines() + QStringLiteral(") t LIMIT 1")).isValid()) {
-        if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_tmpezafat WHERE COALESCE(id_radif, 0) <> 0 LIMIT 1"))
-                .isValid()) {
-            // Refresh: percent rows of each taxable line from its base; fixed rows stay.
-            SqlRun::exec(db, bases + QStringLiteral("UPDATE tmp_tmpezafat e SET cost = round(e.percent * b.l / 100, 0), "
-                                                    "garanticode = b.party, garanti = b.flag FROM b "
-                                                    "WHERE e.id_radif = b.id AND COALESCE(e.percent, 0) > 0"),
-                         baseValues);
-        } else {
-            SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
-            // Per taxable line: percent person rows, fixed person rows, percent income rows,
-            // fixed income rows; a fixed amount is thus added once per taxable line.
-            SqlRun::exec(db, bases + QStringLiteral(
-                                 "INSERT INTO tmp_tmpezafat (comment, cost, percent, hesabtype, hesabcode, cotafx, taf2x, typ, "
-                                 "id_radif, garanti, garanticode) "
-                                 "SELECT s.comment, CASE WHEN s.pct THEN round(s.bes * b.l / 100, 0) ELSE round(s.bed, 0) END, "
-                                 "CASE WHEN s.pct THEN s.bes ELSE 0 END, "
-                                 "CASE WHEN s.income THEN ?::varchar ELSE ?::varchar END, "
-                                 "s.codkol, s.cotafx, s.taf2x, s.typ, b.id, b.flag, b.party FROM b CROSS JOIN ("
-                                 "SELECT *, COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0 AS pct, cod_n IN (1, -1005) AS income "
-                                 "FROM tmp_tmpdefultezafat WHERE cod_n IN (0, -1003, 1, -1005) "
-                                 "AND ((COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0) "
-                                 "OR (COALESCE(bes, 0) = 0 AND COALESCE(bed, 0) <> 0))) s "
-                                 "ORDER BY b.id, s.income, NOT s.pct, s.id"),
-                         QVariantList(baseValues) << kAddIncome << kAddPerson);
-        }
-    }
-    SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpezafat SET cost = round(cost, %1)").arg(d));
-    // Tax and levy of each line: the sums of its rows by type, on taxable lines without warranty.
-    SqlRun::exec(db, QStringLiteral("WITH t AS (") + taxableLines()
-                         + QStringLiteral("), s AS (SELECT e.id_radif, "
-                                          "COALESCE(sum(e.cost) FILTER (WHERE e.typ = ?), 0) AS tax, "
-                                          "COALESCE(sum(e.cost) FILTER (WHERE e.typ = ?), 0) AS levy FROM tmp_tmpezafat e "
-                                          "GROUP BY e.id_radif) "
-                                          "UPDATE tmp_factordtl d SET maliatcost = round(COALESCE(s.tax, 0), %1), "
-                                          "maliatcosta = round(COALESCE(s.levy, 0), %1) FROM tmp_factordtl d2 "
-                                          "LEFT JOIN t ON t.id = d2.id AND COALESCE(t.garanti, 0) <= 0 "
-                                          "LEFT JOIN s ON t.id IS NOT NULL AND s.id_radif = d2.id "
-                                          "WHERE d.idkey = d2.idkey")
-                               .arg(d),
-                 {kAddTax, kAddLevy});
-    QSqlQuery q(db);
-    SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(cost) FILTER (WHERE COALESCE(garanti, 0) = 0), 0), "
-                                   "COALESCE(sum(cost) FILTER (WHERE garanti = 1), 0), "
-                                   "count(*) FILTER (WHERE garanti = 1) FROM tmp_tmpezafat"));
-    q.next();
-    avarez = grouped(SqlValues::moneyOrZero(q.value(0)).roundHalfEven(d));
-    const Money warranty = SqlValues::moneyOrZero(q.value(1)).roundHalfEven(d);
-    ezafgaranti_edt = q.value(2).toInt() > 0 && !warranty.isZero() ? grouped(warranty) : QStringLiteral("0");
+    const PerLineAdditions::Result r = PerLineAdditions::compute(
+        db, {.discount = discount, .divisor = divisor, .party = party, .decimals = d});
+    avarez = grouped(r.additions);
+    ezafgaranti_edt = r.warrantyRows > 0 && !r.warranty.isZero() ? grouped(r.warranty) : QStringLiteral("0");
 }
 
 void Tfactor::avarez_btnClick()

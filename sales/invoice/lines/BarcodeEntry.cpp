@@ -67,7 +67,7 @@ QVariantMap goodsByCode(QSqlDatabase &db, const QString &code)
     return firstGoodsRow(q);
 }
 
-bool digitsOnly(const QString &text)
+bool barcodeDigitsOnly(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -190,7 +190,7 @@ void Tfactor::sabtbarcode()
                 return;
             }
             // A quantity part that is not a number gives no line.
-            if (!digitsOnly(reading.quantity)) {
+            if (!barcodeDigitsOnly(reading.quantity)) {
                 tell(BarcodeFormat::invalidText(), 1);
                 clearBox();
                 return;
