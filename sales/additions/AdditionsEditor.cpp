@@ -431,6 +431,12 @@ bool TEzafat_FRM::FormKeyDown(int key, int row, const QString &field)
         close_BTNClick();
         return true;
     case Qt::Key_Delete:
+        // The purchase levies ask first; the others delete at once.
+        if (member_.className == QLatin1String("TAvarezKharid_FRM")
+            && FarsiMessageDlg(QStringLiteral("کاربر گرامي آيا از حذف  اطمينان داريد ؟"), 0, 2, 2) == 2)
+            return true;
+        BitBtn1Click(row);
+        return true;
     case Qt::Key_F5:
         BitBtn1Click(row);
         return true;

@@ -84,6 +84,8 @@ TEST_F(InvoiceAdditions, TableOfCases)
         {"the invoice discount shared over the lines", true, {{"ماليات", "0", "9"}},
          {{.id = 1, .kalacode = 1, .gey = "600000"}, {.id = 2, .kalacode = 1, .gey = "300000"}}, "30000", true,
          {{"52200", 1}, {"26100", 2}}, "78,300", {"52200", "26100"}},
+        {"a warranty line: its additions apart, no line tax", true, {{"ماليات", "0", "9"}},
+         {{.id = 1, .kalacode = 1, .gey = "0", .garanti = "500000"}}, "0", true, {{"45000", 1}}, "0", {"0"}},
         {"unticked: no additions and no line tax", true, {{"ماليات", "0", "9"}},
          {{.id = 1, .kalacode = 1, .gey = "1000000"}}, "0", false, {}, "0", {"0"}},
         {"whole invoice on the net after both discounts", false, {{"ماليات", "0", "9"}},
@@ -113,6 +115,9 @@ TEST_F(InvoiceAdditions, TableOfCases)
         while (q.next())
             tax << SqlValues::moneyOrZero(q.value(0)).toString();
         EXPECT_EQ(tax, c.tax);
+        if (c.perLine) {
+            EXPECT_EQ(f.ezafgaranti_edt, c.lines.first().garanti.value.isZero() || !c.ticked ? "0" : "45,000");
+        }
     }
 }
 
