@@ -159,6 +159,11 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
     bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
     bindKey(Qt::Key_Escape, [this] { gather(); controller.BitBtn5Click(); });
+    bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
+        gather();
+        controller.TakhfifCost_edtF9();
+        refresh();
+    });
     bindEnter(Barcode, [this] {
         gather();
         controller.BarcodeKeyEnter();

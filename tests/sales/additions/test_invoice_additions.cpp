@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 #include "sales/additions/LineFigures.h"
+#include "sales/invoice/TfactorForm.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -345,4 +348,24 @@ TEST_F(InvoiceAdditions, LineFigures)
     EXPECT_EQ(LineFigures::mabTotal(Money::fromWhole(0), Money::fromWhole(1000000), Money::fromWhole(90000), Money()).toString(),
               "1090000");
     EXPECT_EQ(LineFigures::mabTotal(Money::fromWhole(500000), Money(), Money(), Money()).toString(), "500000");
+}
+
+TEST_F(InvoiceAdditions, DiscountFieldInTheWindow)
+{
+    setSetting(29, "1");
+    setFlag(567);
+    Tfactor &f = invoice();
+    line({.id = 1, .kalacode = 2, .gey = "2000000"});
+    TfactorForm view(f);
+    view.show();
+    view.FormShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.TakhfifCost_edt->setFocus();
+    view.TakhfifCost_edt->clear();
+    QTest::keyClicks(view.TakhfifCost_edt, QStringLiteral("15000"));
+    EXPECT_EQ(view.TakhfifCost_edt->text(), "15,000");
+    view.TakhfifCost_edt->clear();
+    QTest::keyClicks(view.TakhfifCost_edt, QStringLiteral("12.5"));
+    QTest::keyClick(view.TakhfifCost_edt, Qt::Key_F9);
+    EXPECT_EQ(view.TakhfifCost_edt->text(), "250,000");
 }
