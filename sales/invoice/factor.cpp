@@ -124,6 +124,7 @@ bool Tfactor::makeInvoiceTables()
     ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
     ok = workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()) && ok;
     ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;
+    CreateDefultEzafat();   // the default set for the new invoice (setting 305)
     return ok;
 }
 

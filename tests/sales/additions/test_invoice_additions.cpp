@@ -104,7 +104,6 @@ TEST_F(InvoiceAdditions, TableOfCases)
         setSetting(51, c.perLine ? "0" : "1");
         Tfactor &f = invoice();
         ASSERT_TRUE(f.shown("ezafat_ch"));
-        f.CreateDefultEzafat();
         for (const LineSpec &l : c.lines)
             line(l);
         f.TakhfifCost_edt = QString::fromLatin1(c.invoiceDiscount);
