@@ -4,6 +4,7 @@
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/SqlValues.h"
 
 #include <QSqlQuery>
@@ -367,4 +368,25 @@ TEST_F(InvoiceAdditions, DiscountFieldInTheWindow)
     QTest::keyClicks(view.TakhfifCost_edt, QStringLiteral("12.5"));
     QTest::keyClick(view.TakhfifCost_edt, Qt::Key_F9);
     EXPECT_EQ(view.TakhfifCost_edt->text(), "250,000");
+}
+
+TEST_F(InvoiceAdditions, DetailCodesOfTheDefaultSet)
+{
+    sql("DELETE FROM taf2");
+    sql("DELETE FROM taf");
+    sql("INSERT INTO taf (code, sharh, como, va) VALUES (10, 'اشخاص', 1, 1)");
+    sql("INSERT INTO taf2 (codetaf2, cotaf2, codtaf, sharh) VALUES (100, 5, 10, 'حساب الف')");
+    sql("UPDATE name_mo SET codetaf = 10 WHERE code = 1001");
+    sql("INSERT INTO kol (va, n_sanad, sharh, bed, bes, cod_n, codkol, tafcode, bag) VALUES ('ض', 1, 'ماليات', 0, 9, 0, 1001, 100, 1)");
+    // A ledger row of a document with the same letter is no default row.
+    sql("INSERT INTO kol (va, n_sanad, noa, sharh, bed, bes, cod_n, codkol) VALUES ('ض', 1, 'm', 'سند', 5, 0, 0, 1001)");
+    for (const bool detail : {true, false}) {
+        SCOPED_TRACE(detail);
+        CurrentUser.Taf2Person = detail;
+        invoice();
+        EXPECT_EQ(value("SELECT count(*) FROM tmp_tmpdefultezafat").toInt(), 1);
+        EXPECT_EQ(value("SELECT cotafx || '/' || taf2x || '/' || typ FROM tmp_tmpdefultezafat").toString(),
+                  detail ? "5/100/ماليات" : "0/0/ماليات");
+    }
+    CurrentUser.Taf2Person = false;
 }
