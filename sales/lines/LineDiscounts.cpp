@@ -266,7 +266,7 @@ void Tlist_kala::DefaultDiscountPercent()
         if (percent.isZero()) {
             const Money own = number(tblkala.value(invoice.bookDiscountKind == 2 ? QStringLiteral("darfm")
                                                                                   : QStringLiteral("darfn")));
-            if (invoice.bookDiscountKind != 3 && own > Money())
+            if ((invoice.bookDiscountKind == 1 || invoice.bookDiscountKind == 2) && own > Money())
                 percent = own;
             else if (invoice.bookDiscountKind == 3 && discountAmountOf(invoice.takhsabet) > Money())
                 percent = discountAmountOf(invoice.takhsabet);
