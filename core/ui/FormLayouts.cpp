@@ -373,6 +373,18 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden)
     }
 }
 
+QHash<QString, bool> RestoreLayoutShownColumns(QWidget *form, const QString &grid)
+{
+    QHash<QString, bool> shown;
+    SaveRestoreGridLayout(form, CurrentUserCode);
+    if (const auto layout = FormLayouts::stored(mainConnection(), FormLayouts::key(form), CurrentUserCode))
+        for (const FormLayouts::Grid &g : layout->grids)
+            if (g.name == grid)
+                for (const FormLayouts::Column &c : g.columns)
+                    shown.insert(c.name, c.visible);
+    return shown;
+}
+
 void ShowFormLayoutSettings(QWidget *form)
 {
     if (!form)

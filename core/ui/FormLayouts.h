@@ -4,6 +4,7 @@
 // Rows live in tbl_form_user, tbl_grid_user and tbl_grid_col_user of the company.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -67,5 +68,9 @@ void apply(QWidget *form, const Layout &layout, bool mainMaximized);
 // On activation: stores the designed layout when the key has none under user 0, then applies the
 // user's layout. Errors leave the form as it is.
 void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden = false);
+// SaveRestoreGridLayout for the logged-in user, then which columns of one grid his layout shows
+// (true) or hides, by field; empty without a layout. A form whose own refresh sets the columns
+// keeps these over its design.
+QHash<QString, bool> RestoreLayoutShownColumns(QWidget *form, const QString &grid);
 // Opens the layout dialog for the form and the logged-in user, modally.
 void ShowFormLayoutSettings(QWidget *form);
