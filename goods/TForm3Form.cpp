@@ -1,6 +1,10 @@
 #include "goods/TForm3Form.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FormLayouts.h"
 #include "goods/TnkalaForm.h"
 
 #include <QCheckBox>
@@ -32,6 +36,7 @@ const std::pair<const char *, const char *> kGoodsGridColumns[] = {
 
 TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(parent), c(controller)
 {
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("       اطلاعات كالاها"));
     setLayoutDirection(Qt::RightToLeft);
     auto *top = new QVBoxLayout(this);
@@ -58,6 +63,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     dbgrid1 = new QTreeWidget;
     dbgrid1->setHeaderHidden(true);
     DBGrid3 = new QTableView;
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setModel(&c.sql1);
     DBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -206,6 +212,18 @@ void TForm3Form::refresh()
                 shown = true;
         DBGrid3->setColumnHidden(col, !shown);
     }
+    // The user's saved layout shows or hides columns; a column his flags deny stays hidden.
+    for (auto it = layoutShown_.cbegin(); it != layoutShown_.cend(); ++it)
+        if (const int col = c.rows.column(it.key()); col >= 0)
+            DBGrid3->setColumnHidden(col, !it.value());
+    const std::pair<int, bool> byFlags[] = {{0, Permissions::allowed(79)},  {1, Permissions::allowed(80)},
+                                            {3, Permissions::allowed(85)},  {4, Permissions::allowed(85)},
+                                            {8, Permissions::allowed(81)},  {9, Permissions::allowed(82)},
+                                            {10, Permissions::allowed(83)}, {11, Permissions::allowed(84)},
+                                            {22, !Permissions::allowed(1372)}};
+    for (const auto &[i, allowed] : byFlags)
+        if (const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first)); !allowed && col >= 0)
+            DBGrid3->setColumnHidden(col, true);
     if (c.current >= 0)
         DBGrid3->setCurrentIndex(c.sql1.index(c.current, 0));
     refreshing_ = false;
@@ -215,10 +233,15 @@ void TForm3Form::showEvent(QShowEvent *event)
 {
     GoodsFormBase::showEvent(event);
     modalResult = 2;
+    // Form settings only for the goods list itself.
+    CtrlSOpensLayoutSettings = GoodsPickMode == 1;
+    const bool first = GoodsListFirstShow;
     c.FormShow();
     loadTree();
     c.FormActivate();
     refresh();
+    if (first)
+        restoreLayout();
     listbox->setFocus();
     listbox->selectAll();
 }
@@ -277,4 +300,28 @@ TForm3Form::~TForm3Form()
 {
     // The children go while the base form's key tables still stand.
     qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TForm3Form::restoreLayout()
+{
+    layoutShown_ = RestoreLayoutShownColumns(this, DBGrid3->objectName());
+    // The sort kept on close (setting 18): the grid column's place, ";", 1 ascending or 2 descending.
+    QString kept;
+    TFmain::LoadSettings(18, kept);
+    const QStringList parts = kept.trimmed().split(QLatin1Char(';'));
+    bool placeOk = false, markerOk = false;
+    const int place = parts.value(0).toInt(&placeOk);
+    const int marker = parts.value(1).toInt(&markerOk);
+    if (parts.size() == 2 && placeOk && markerOk && (marker == 1 || marker == 2) && place >= 0
+        && place < int(std::size(kGoodsGridColumns))) {
+        const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[place].first));
+        if (col >= 0) {
+            // The title click turns an unmarked column ascending, an ascending one descending.
+            c.sortedGridColumn = marker == 2 ? place : -1;
+            c.SortMarker = 1;
+            c.sortByGridColumn(place, col);
+            return;
+        }
+    }
+    refresh();
 }

@@ -5,6 +5,8 @@
 #include "goods/Form3.h"
 #include "goods/GoodsFormBase.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -37,5 +39,8 @@ protected:
 private:
     void refresh();
     void loadTree();
+    // The user's saved layout and the kept sort, on the first show.
+    void restoreLayout();
+    QHash<QString, bool> layoutShown_;   // columns the user's layout shows (true) or hides
     bool refreshing_ = false;
 };

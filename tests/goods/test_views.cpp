@@ -230,3 +230,41 @@ TEST_F(Views, PictureChosenAndItsDisplayCleared)
     EXPECT_TRUE(view.Image1->pixmap().isNull());
     EXPECT_EQ(c.Path, picture);
 }
+
+TEST_F(Views, KeptSortIsPutBackOnTheFirstShowAndCtrlSOnlyInTheGoodsList)
+{
+    goods({.code = 1, .name = "ب", .gcod = 1});
+    goods({.code = 2, .name = "الف", .gcod = 1});
+    goods({.code = 3, .name = "پ", .gcod = 1});
+    const struct {
+        const char *kept;
+        const char *codes;
+    } cases[] = {{"2;2", "3,1,2"}, {"2;1", "2,1,3"}, {"x;1", "1,2,3"}, {"99;1", "1,2,3"}};
+    for (const auto &k : cases) {
+        setting(18, QString::fromLatin1(k.kept));
+        GoodsPickMode = 0;
+        TForm3 c;
+        TForm3Form list(c);
+        list.show();
+        const int codeColumn = c.rows.column(QStringLiteral("code"));
+        QStringList codes;
+        for (int r = 0; r < c.sql1.rowCount(); ++r)
+            codes << c.sql1.data(c.sql1.index(r, codeColumn)).toString();
+        EXPECT_EQ(codes.join(','), QString::fromLatin1(k.codes)) << k.kept;
+        // Outside the goods list itself Ctrl+S opens nothing (an unexpected dialog fails the test).
+        QTest::keyClick(list.DBGrid3, Qt::Key_S, Qt::ControlModifier);
+        list.hide();
+    }
+    GoodsPickMode = 1;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    QString opened;
+    setModalHook([&](QDialog &d) {
+        opened = d.objectName();
+        return 0;
+    });
+    QTest::keyClick(list.DBGrid3, Qt::Key_S, Qt::ControlModifier);
+    clearModalHook();
+    EXPECT_EQ(opened, "F_Set_Form");
+}
