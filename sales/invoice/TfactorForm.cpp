@@ -1,5 +1,8 @@
 #include "sales/invoice/TfactorForm.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/AmountColumns.h"
+#include "core/ui/FormLayouts.h"
 #include "core/ui/Pickers.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/factor.h"
@@ -23,6 +26,7 @@
 TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), controller(c)
 {
     setObjectName(QStringLiteral("factor"));
+    CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("فاکتور فروش"));
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(1024, 724);
@@ -188,6 +192,9 @@ void TfactorForm::FormShow()
 {
     controller.FormShow();
     refresh();
+    // The user's layout of the form and its lines grid.
+    layoutShown_ = RestoreLayoutShownColumns(this, FactorDTL_dbg->objectName());
+    refresh();
 }
 
 void TfactorForm::gather()
@@ -229,6 +236,8 @@ void TfactorForm::refresh()
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));
+        if (auto *e = qobject_cast<QLineEdit *>(it.value()))
+            e->setReadOnly(c.readOnly(it.key()));
     }
     FactorDTL_qry->setQuery(FactorTables::linesQuery(), mainConnection());
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
@@ -236,8 +245,15 @@ void TfactorForm::refresh()
         static const QStringList visible = {QStringLiteral("id"), QStringLiteral("kalacode"), QStringLiteral("kalacomment"),
                                             QStringLiteral("meg"), QStringLiteral("gey"), QStringLiteral("takhdar"),
                                             QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode")};
-        FactorDTL_dbg->setColumnHidden(col, !visible.contains(name));
+        // The user's saved layout shows or hides a column; else the design.
+        FactorDTL_dbg->setColumnHidden(col, layoutShown_.contains(name) ? !layoutShown_.value(name) : !visible.contains(name));
     }
+    // Amounts in digit groups.
+    QList<int> amounts;
+    for (const char *name : {"gey", "mabkol", "khales", "takhmab"})
+        if (const int col = FactorDTL_qry->record().indexOf(QLatin1String(name)); col >= 0)
+            amounts << col;
+    showAmountColumns(FactorDTL_dbg, amounts);
     static const QHash<QString, QString> titles = {
         {QStringLiteral("id"), QStringLiteral("رديف")},          {QStringLiteral("kalacode"), QStringLiteral("کد کالا")},
         {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},

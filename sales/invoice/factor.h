@@ -141,6 +141,8 @@ public:
     QString caption(const QString &control) const { return captions_.value(control); }
     void setShown(const QString &control, bool on) { shown_[control] = on; }
     void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+    bool readOnly(const QString &control) const { return readOnly_.value(control, false); }
+    void setReadOnly(const QString &control, bool on) { readOnly_[control] = on; }
     // The control that has (or would have) the focus.
     QString focused;
     void focus(const QString &control);
@@ -186,7 +188,7 @@ private:
     void marketerFromLines(Money sum);
 
     bool created_ = false;
-    QHash<QString, bool> shown_, enabled_;
+    QHash<QString, bool> shown_, enabled_, readOnly_;
     QHash<QString, QString> captions_;
 };
 
@@ -195,6 +197,6 @@ extern QPointer<Tfactor> factor;
 // One declarative rule of the layout: a control shown (or enabled) when its condition holds.
 struct LayoutRule {
     const char *control;
-    enum What { Shown, Enabled } what;
+    enum What { Shown, Enabled, Editable } what;
     std::function<bool(const Tfactor &)> when;
 };
