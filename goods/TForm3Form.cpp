@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
@@ -79,7 +80,22 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
     for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3})
         bar->addWidget(b);
+    scale_pnl = new QWidget;
+    scale_pnl->setObjectName(QStringLiteral("scale_pnl"));
+    auto *scaleRow = new QHBoxLayout(scale_pnl);
+    scaleRow->setContentsMargins(0, 0, 0, 0);
+    Tarazo_Btn = new QPushButton(QStringLiteral("ثبت کالا در ترازو"));
+    Tarazo_Btn->setAutoDefault(false);
+    scale_edt = new QLineEdit(c.scale_edt);
+    scale_edt->setObjectName(QStringLiteral("scale_edt"));
+    scale_edt->setMaximumWidth(60);
+    scale_edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), scale_edt));
+    scaleRow->addWidget(Tarazo_Btn);
+    scaleRow->addWidget(scale_edt);
+    bar->addWidget(scale_pnl);
     top->addLayout(bar);
+    connect(scale_edt, &QLineEdit::textEdited, this, [this](const QString &t) { c.scale_edt = t; });
+    connect(Tarazo_Btn, &QPushButton::clicked, this, [this] { c.Tarazo_BtnClick(); });
 
     connect(listbox, &QLineEdit::textEdited, this, [this](const QString &t) {
         c.listbox = t;
@@ -199,6 +215,8 @@ void TForm3Form::refresh()
     BitBtn6->setEnabled(c.reviewEnabled);
     BitBtn7->setEnabled(c.bulkEnabled);
     BitBtn3->setEnabled(c.chooseEnabled);
+    scale_pnl->setVisible(c.scalePanelShown);
+    scale_edt->setVisible(c.scaleNumberShown);
     setEnabled(c.listEnabled);
     for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i) {
         const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first));

@@ -27,6 +27,9 @@ public:
     QCheckBox *ch_just_kalaSite_filter = nullptr, *ch_just_kalaShenase_filter = nullptr, *chxGroupFilter = nullptr;
     QTreeWidget *dbgrid1 = nullptr;
     QTableView *DBGrid3 = nullptr;
+    QWidget *scale_pnl = nullptr;
+    QPushButton *Tarazo_Btn = nullptr;
+    QLineEdit *scale_edt = nullptr;
     QPushButton *new_1 = nullptr, *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn7 = nullptr;
     // The result a modal caller reads: 1, 10, 2 (cancel).
     int modalResult = 2;

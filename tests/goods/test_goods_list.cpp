@@ -258,3 +258,30 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
             EXPECT_DOUBLE_EQ(f.rows.value(r, "megmandehresid").toDouble(), 4.5);
         }
 }
+
+TEST_F(GoodsList, ScalePanelByTheActiveScaleAndItsType)
+{
+    const struct {
+        const char *active, *type;
+        bool panel;
+        const char *message;
+    } cases[] = {{"0", "5", false, "اتمام عمليات ثبت در حافظه ترازو"},
+                 {"1", "5", true, "ثبت کالا در اين ترازو هنوز ممکن نيست"},
+                 {"1", "6", true, "اتمام عمليات ثبت در حافظه ترازو"},
+                 {"1", "3", false, "اتمام عمليات ثبت در حافظه ترازو"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.active) + " " + k.type);
+        setting(371, QString::fromLatin1(k.active));
+        setting(685, "0");
+        setting(686, "9");
+        setting(380, QString::fromLatin1(k.type));
+        TForm3 f;
+        f.FormCreate();
+        f.FormShow();
+        EXPECT_EQ(f.scalePanelShown, k.panel);
+        EXPECT_EQ(f.scaleNumberShown, k.panel);
+        MessageAnswers answers({1});
+        f.Tarazo_BtnClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(k.message))});
+    }
+}
