@@ -5,6 +5,7 @@
 #include "goods/GoodsFormBase.h"
 #include "goods/nkala.h"
 
+#include <QHash>
 #include <QMap>
 
 class QCheckBox;
@@ -38,6 +39,7 @@ public:
     QPushButton *BitBtn6 = nullptr, *BitBtn7 = nullptr;
     // The text edits by their control names (Edit4, name, Edit3, cod_v1, gey, geyk, geya, ...).
     QMap<QString, QLineEdit *> edits;
+    QHash<QLineEdit *, std::pair<QLabel *, QString Tnkala::*>> namedLabels;   // a code edit's name label
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

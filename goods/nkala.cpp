@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <QVariant>
 
 int ShownGoodsCode = 0;
@@ -106,6 +107,13 @@ void Tnkala::Setting()
 void Tnkala::FormShow()
 {
     inSaveMode = false;
+    similarShown = recordSettingIs(328, QStringLiteral("1"));
+    {
+        QString scrap;
+        TFmain::LoadSettings(372, scrap);
+        scrapShown = scrap.trimmed() > QLatin1String("0");
+    }
+    ownerShown = recordSettingIs(576, QStringLiteral("1"));
     const int code = typedWhole(Edit4);
     // Step 3: a motorcycle item with units keeps its mark.
     if (recordRowExists(QStringLiteral("SELECT 1 FROM motor WHERE codk = ?"), {code})) {
@@ -460,18 +468,58 @@ bool Tnkala::dfExit() { return percentExit(df, true); }
 bool Tnkala::dkExit() { return percentExit(dk, false); }
 bool Tnkala::darfmodatExit() { return percentExit(darfmodat, true); }
 
-bool Tnkala::Kala_EDTExit()
+namespace {
+// The name of a code in one lookup statement; empty when there is no such row.
+std::optional<QString> recordNameOf(const QString &sql, int code)
 {
-    const int code = typedWhole(Kala_EDT);
+    QSqlQuery q(mainConnection());
+    q.prepare(sql);
+    q.addBindValue(code);
+    if (q.exec() && q.next())
+        return q.value(0).toString().trimmed();
+    return std::nullopt;
+}
+}
+
+bool Tnkala::codeNameExit(QString &edit, QString &label, const QString &sql, const QString &unknown, NkalaFocus at)
+{
+    label.clear();
+    const int code = typedWhole(edit);
     if (code == 0) {
-        Kala_EDT.clear();
+        edit.clear();
         return true;
     }
-    if (!recordRowExists(QStringLiteral("SELECT 1 FROM kala WHERE code = ?"), {code})) {
-        Kala_EDT.clear();
-        return refuse(QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::SimilarGoods, mtError, 1);
+    if (const auto found = recordNameOf(sql, code)) {
+        label = *found;
+        return true;
     }
-    return true;
+    edit.clear();
+    return refuse(unknown, at, mtError, 1);
+}
+
+bool Tnkala::Kala_EDTExit()
+{
+    return codeNameExit(Kala_EDT, Kala_LBL, QStringLiteral("SELECT name FROM kala WHERE code = ?"),
+                        QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::SimilarGoods);
+}
+
+bool Tnkala::amper_edtExit()
+{
+    return codeNameExit(amper_edt, amper_lbl, QStringLiteral("SELECT name FROM kala WHERE code = ?"),
+                        QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::ScrapGoods);
+}
+
+bool Tnkala::bar_edtExit()
+{
+    return codeNameExit(bar_edt, bar_pnl,
+                        QStringLiteral("SELECT btrim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) FROM name_mo WHERE code = ?"),
+                        QStringLiteral("شخصي با اين كد وجود ندارد"), NkalaFocus::Owner);
+}
+
+bool Tnkala::rang_edtExit()
+{
+    return codeNameExit(rang_edt, rang_cap, QStringLiteral("SELECT name FROM rang_kala WHERE id = ?"),
+                        QStringLiteral("رنگي با اين كد وجود ندارد"), NkalaFocus::Colour);
 }
 
 // ---- Opening stock ----
