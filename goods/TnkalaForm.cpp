@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +48,27 @@ const std::pair<const char *, QString Tnkala::*> kNkalaNamed[] = {
     {"rang_edt", &Tnkala::rang_cap}};
 const QStringList kNkalaPrices{QStringLiteral("gey"), QStringLiteral("Edit1"), QStringLiteral("edtgey3"), QStringLiteral("edtgey4"),
                           QStringLiteral("edtgey5"), QStringLiteral("geyk"), QStringLiteral("Edit2"), QStringLiteral("geya")};
+}
+
+namespace {
+// The detail grid's editors take only what the column's field kind allows.
+class NkalaDetailDelegate : public QStyledItemDelegate {
+public:
+    NkalaDetailDelegate(const Tnkala &record, QObject *parent) : QStyledItemDelegate(parent), record_(record) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        const QString kind = record_.detailFields[std::clamp(index.column(), 0, 4)].kind;
+        if (kind != QLatin1String("nvarchar"))
+            editor->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(kind == QLatin1String("float") ? QStringLiteral("[0-9.]*") : QStringLiteral("[0-9]*")),
+                editor));
+        return editor;
+    }
+
+private:
+    const Tnkala &record_;
+};
 }
 
 QString *TnkalaForm::fieldOf(const QString &n)
@@ -202,6 +224,16 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         b->setAutoDefault(false);
         pictureButtons->addWidget(b);
     }
+    detail_dbg = new QTableWidget(1, 5);
+    detail_dbg->setObjectName(QStringLiteral("detail_dbg"));
+    detail_dbg->setItemDelegate(new NkalaDetailDelegate(c, detail_dbg));
+    detail_dbg->setMinimumHeight(120);
+    forms[1]->addRow(QStringLiteral("اطلاعات تکميلي"), detail_dbg);
+    // A new line below the last one as soon as it is typed into.
+    connect(detail_dbg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!refreshing_ && item->row() == detail_dbg->rowCount() - 1 && !item->text().isEmpty())
+            detail_dbg->insertRow(detail_dbg->rowCount());
+    });
     forms[1]->addRow(QStringLiteral("عکس کالا"), Image1);
     forms[1]->addRow(pictureButtons);
     connect(SpeedButton1, &QPushButton::clicked, this, &TnkalaForm::SpeedButton1Click);
@@ -331,6 +363,17 @@ void TnkalaForm::gather()
     c.chser = chser->isChecked();
     c.chIsMotorKala = chIsMotorKala->isChecked();
     c.Maliat_CHX = Maliat_CHX->isChecked();
+    c.detailRows.clear();
+    for (int r = 0; r < detail_dbg->rowCount(); ++r) {
+        QStringList row;
+        bool any = false;
+        for (int col = 0; col < 5; ++col) {
+            row << (detail_dbg->item(r, col) ? detail_dbg->item(r, col)->text() : QString());
+            any = any || !row.last().isEmpty();
+        }
+        if (any)
+            c.detailRows << row;
+    }
     c.mogoodi.clear();
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         auto cell = [&](int col) { return DBGridEh1->item(r, col) ? DBGridEh1->item(r, col)->text() : QString(); };
@@ -374,6 +417,16 @@ void TnkalaForm::refresh()
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
     }
+    QStringList titles;
+    for (int col = 0; col < 5; ++col) {
+        titles << c.detailFields[col].caption;
+        detail_dbg->setColumnHidden(col, !c.detailFields[col].shown);
+    }
+    detail_dbg->setHorizontalHeaderLabels(titles);
+    detail_dbg->setRowCount(int(c.detailRows.size()) + 1);
+    for (int r = 0; r <= c.detailRows.size(); ++r)
+        for (int col = 0; col < 5; ++col)
+            detail_dbg->setItem(r, col, new QTableWidgetItem(r < c.detailRows.size() ? c.detailRows[r].value(col) : QString()));
     BitBtn6->setEnabled(c.saveEnabled);
     PageControl1->setCurrentIndex(std::min(c.page, 1));
     const QMap<NkalaFocus, QString> focusEdits{{NkalaFocus::Edit4, QStringLiteral("Edit4")}, {NkalaFocus::Name, QStringLiteral("name")},

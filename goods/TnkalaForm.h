@@ -30,6 +30,7 @@ public:
     QTableWidget *DBGridEh1 = nullptr;
     // The barcode list: barcode, its person, add and remove.
     QTableWidget *DBG_BArCod = nullptr;
+    QTableWidget *detail_dbg = nullptr;   // the detail lines, columns by settings 374-378
     QLineEdit *barCod = nullptr, *BarcodeCode = nullptr;
     QLabel *n_dar = nullptr;
     QPushButton *Sp_Save = nullptr, *Sp_Del = nullptr;

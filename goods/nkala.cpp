@@ -136,6 +136,7 @@ void Tnkala::FormShow()
         q.addBindValue(code);
         q.exec();
     }
+    CreateTmpDetailedinfo(code);
     // Step 7.
     openingEnabled = Permissions::allowed(78);
     // Step 9.
@@ -877,6 +878,26 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         FarsiShowMessage(QStringLiteral(" اطلاعات بارکدها ذخيره نشد لطفا بررسي کنيد "), mtError);
         return Written::Failed;
     }
+    // The detail lines under the settled code: defined fields written, the others null.
+    q.prepare(QStringLiteral("DELETE FROM tbldetailedinfo WHERE fcode IN (?, ?)"));
+    q.addBindValue(ShownGoodsCode);
+    q.addBindValue(code);
+    if (!runSaveStep(q, QStringLiteral("nkala")))
+        return fail(q);
+    for (const QStringList &row : detailRows) {
+        bool any = false;
+        for (int i = 0; i < 5; ++i)
+            any = any || (detailFields[i].defined && !row.value(i).trimmed().isEmpty());
+        if (!any)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO tbldetailedinfo (fcode, field1, field2, field3, field4, field5) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(code);
+        for (int i = 0; i < 5; ++i)
+            q.addBindValue(detailFields[i].defined ? QVariant(row.value(i)) : QVariant(QMetaType(QMetaType::QString)));
+        if (!runSaveStep(q, QStringLiteral("nkala")))
+            return fail(q);
+    }
     // Step 20: the item, then its audit row.
     const auto columns = goodsItemColumns(*this, code);
     QStringList names, marks, sets;
@@ -994,3 +1015,28 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
     codk = QString::number(code);
     return Written::Ok;
 }
+
+void Tnkala::CreateTmpDetailedinfo(int code)
+{
+    for (DetailField &f : detailFields)
+        f = DetailField{};
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT code, name, share, status FROM setting WHERE code BETWEEN 374 AND 378"));
+    if (q.exec())
+        while (q.next()) {
+            DetailField &f = detailFields[q.value(0).toInt() - 374];
+            f.defined = true;
+            const QString caption = q.value(1).toString().trimmed();
+            f.caption = caption > QLatin1String("0") ? caption : QString();
+            f.shown = q.value(3).toInt() > 0;
+            f.kind = q.value(2).toString().trimmed().toLower();
+        }
+    detailRows.clear();
+    q.prepare(QStringLiteral("SELECT field1, field2, field3, field4, field5 FROM tbldetailedinfo WHERE fcode = ? ORDER BY id"));
+    q.addBindValue(code);
+    if (code > 0 && q.exec())
+        while (q.next())
+            detailRows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                      q.value(3).toString(), q.value(4).toString()};
+}
+

@@ -134,6 +134,16 @@ public:
     bool amper_edtExit();
     bool bar_edtExit();
     bool rang_edtExit();
+    // Detail lines: five fields defined by settings 374-378 (caption, shown, kind of text); the
+    // item's lines of tbldetailedinfo, five texts each.
+    struct DetailField {
+        QString caption;
+        bool defined = false, shown = false;
+        QString kind;   // "nvarchar" any text, "float" a decimal number, else digits
+    };
+    DetailField detailFields[5];
+    QList<QStringList> detailRows;
+    void CreateTmpDetailedinfo(int code);
     bool codeNameExit(QString &edit, QString &label, const QString &sql, const QString &unknown, NkalaFocus at);
     QString Kala_LBL, amper_lbl, bar_pnl, rang_cap;
     // Similar goods (setting 328 "1"), scrap goods (setting 372 above "0"), consignment owner
