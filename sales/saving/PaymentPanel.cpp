@@ -240,17 +240,32 @@ void Tfactor::exitpnlClick()
     emit changed();
 }
 
-void Tfactor::cofer_btnClick()
+// The cash-box picker into a code box, its name label and id; unchanged when nothing is chosen.
+static void pickCoffer(QString &box, QString &label, int &id)
 {
     QString name, code;
-    int id = coffercode;
-    TFmain::CofferFormShow(edt_Coffer, name, id, code);
+    int chosen = id;
+    TFmain::CofferFormShow(box, name, chosen, code);
     if (!code.isEmpty()) {
-        edt_Coffer = code;
-        Label_Sandogh = name;
-        coffercode = id;
+        box = code;
+        label = name;
+        id = chosen;
     }
 }
+
+// A typed cash-box code resolved to its detail-2 id (0: missing, or not the user's only box).
+static int resolveCoffer(int typed, QString &name)
+{
+    name.clear();
+    int id = typed > 0 ? TFmain::CofferExchenge(0, typed, name, false) : 0;
+    if (id > 0 && CurrentUser.DefCofferAccess && id != CurrentUser.DefCoffer) {
+        id = 0;
+        name.clear();
+    }
+    return id;
+}
+
+void Tfactor::cofer_btnClick() { pickCoffer(edt_Coffer, Label_Sandogh, coffercode); }
 
 void Tfactor::edt_CofferChange()
 {
@@ -263,23 +278,19 @@ bool Tfactor::edt_CofferKeyPress(QChar key) { return key.isDigit() || key == QCh
 void Tfactor::edt_CofferExit()
 {
     QString name;
-    coffercode = edt_Coffer.trimmed().isEmpty() ? 0 : TFmain::CofferExchenge(0, edt_Coffer.trimmed().toInt(), name, false);
-    if (coffercode > 0 && CurrentUser.DefCofferAccess && coffercode != CurrentUser.DefCoffer) {
-        coffercode = 0;
-        name.clear();
-    }
+    coffercode = resolveCoffer(edt_Coffer.trimmed().isEmpty() ? 0 : edt_Coffer.trimmed().toInt(), name);
     if (coffercode > 0) {
         Label_Sandogh = name;
         CofferTaf2Text = name;
-    } else if (!edt_Coffer.trimmed().isEmpty()) {
+        return;
+    }
+    if (!edt_Coffer.trimmed().isEmpty()) {
         tell(QStringLiteral("کد صندوق وارد شده وجود ندارد"), 1);
         if (formPanelEnabled())
             focus(QStringLiteral("edt_Coffer"));
-        edt_Coffer.clear();
-        Label_Sandogh.clear();
-    } else {
-        Label_Sandogh.clear();
     }
+    edt_Coffer.clear();
+    Label_Sandogh.clear();
 }
 
 void Tfactor::bank_btnClick()
@@ -352,35 +363,24 @@ void Tfactor::dar_nExit()
 void Tfactor::Coffer_btnClick()
 {
     focus(QStringLiteral("Coffer_edt"));
-    QString name, code;
-    int id = CofferTaf2;
-    TFmain::CofferFormShow(Coffer_edt, name, id, code);
-    if (!code.isEmpty()) {
-        Coffer_edt = code;
-        Coffer_lbl = name;
-        CofferTaf2 = id;
-    }
+    pickCoffer(Coffer_edt, Coffer_lbl, CofferTaf2);
 }
 
 void Tfactor::Coffer_edtExit()
 {
     QString name;
     const int typed = Coffer_edt.trimmed().toInt();
-    CofferTaf2 = typed > 0 ? TFmain::CofferExchenge(0, typed, name, false) : 0;
-    if (CofferTaf2 > 0 && CurrentUser.DefCofferAccess && CofferTaf2 != CurrentUser.DefCoffer) {
-        CofferTaf2 = 0;
-        name.clear();
-    }
+    CofferTaf2 = resolveCoffer(typed, name);
     if (CofferTaf2 > 0) {
         Coffer_lbl = name;
         CofferTaf2Text = name;
-    } else {
-        if (typed > 0) {
-            tell(QStringLiteral("کد صندوق وارد شده وجود ندارد"), 1);
-            if (formPanelEnabled())
-                focus(QStringLiteral("Coffer_edt"));
-        }
-        Coffer_edt.clear();
-        Coffer_lbl.clear();
+        return;
     }
+    if (typed > 0) {
+        tell(QStringLiteral("کد صندوق وارد شده وجود ندارد"), 1);
+        if (formPanelEnabled())
+            focus(QStringLiteral("Coffer_edt"));
+    }
+    Coffer_edt.clear();
+    Coffer_lbl.clear();
 }
