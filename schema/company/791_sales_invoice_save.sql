@@ -397,21 +397,24 @@ BEGIN
     ORDER BY d.id, x.k;
 
     -- Trade-in goods.
-    INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status)
-    SELECT p_date1, p_codename, 0, o.meg, 0, 'فاکتور فروش شماره : ' || n, o.num, 'f', 1
-    FROM facto o JOIN kala k ON k.code = o.codekala
-    WHERE o.numfact = n AND k.isoldobject = 1;
+    IF EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
+               AND k.code IN (SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1)) THEN
+        INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status)
+        SELECT p_date1, p_codename, 0, o.meg, 0, 'فاکتور فروش شماره : ' || n, o.num, 'f', 1
+        FROM facto o
+        WHERE o.numfact = n AND o.codekala IN (SELECT k.code FROM kala k WHERE k.isoldobject = 1);
+    END IF;
 
     -- Stock out, unless dispatch notes carry it.
     IF COALESCE(exit_from_havale, 0) <> 1 THEN
         INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
                                codanbar, radifkardex)
-        SELECT 's', n, p_codename, o.codekala, p_date1,
+        SELECT 's', n, p_codename, d.kalacode, p_date1,
                'فاكتور شماره ' || n
-                   || CASE WHEN strpos(COALESCE(o.sharh, ''), 'حواله انبار شماره') > 0 THEN ' - ' || o.sharh ELSE '' END,
-               0, 0, 0, o.meg, 0, 0, o.codanbar, o.radif
-        FROM facto o WHERE o.numfact = n AND o.codekala > 0
-        ORDER BY o.radif;
+                   || CASE WHEN strpos(COALESCE(d.comment, ''), 'حواله انبار شماره') > 0 THEN ' - ' || d.comment ELSE '' END,
+               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id
+        FROM tmp_factordtl d WHERE d.iskala = 1 AND d.kalacode > 0
+        ORDER BY d.id;
     END IF;
 
     -- Freight by a driver.
@@ -478,15 +481,15 @@ BEGIN
         RETURN;
     END IF;
     PERFORM 1 FROM kala k WHERE k.code = ANY(goods) ORDER BY k.code FOR UPDATE;
-    UPDATE kala k SET mogod = round(COALESCE(s.balance, 0)::numeric, CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)
-    FROM (SELECT g.code, (SELECT sum(COALESCE(a.megv, 0)) - sum(COALESCE(a.megs, 0))
-                          FROM kardex_an a WHERE a.codekala = g.code) AS balance
-          FROM unnest(goods) AS g(code)) s
-    WHERE k.code = s.code;
-    IF p_noe <> 1 THEN
-        UPDATE kala SET mogod1 = 0 WHERE code = ANY(goods) AND mogod = 0 AND mogod1 < 0;
-        UPDATE kala SET mogod1 = round((mogod / joz)::numeric, 3) WHERE code = ANY(goods) AND joz > 0;
-    END IF;
+    UPDATE kala k
+    SET mogod = b.balance,
+        mogod1 = CASE WHEN p_noe = 1 THEN k.mogod1
+                      WHEN k.joz > 0 THEN round((b.balance / k.joz)::numeric, 3)
+                      WHEN b.balance = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
+    FROM (SELECT g.code, round(COALESCE(sum(COALESCE(a.megv, 0)) - sum(COALESCE(a.megs, 0)), 0)::numeric,
+                               CASE WHEN p_noe = 1 THEN 3 ELSE 0 END) AS balance
+          FROM unnest(goods) AS g(code) LEFT JOIN kardex_an a ON a.codekala = g.code GROUP BY g.code) b
+    WHERE k.code = b.code;
 END;
 $$;
 
