@@ -1,6 +1,7 @@
 // The save button and the payment panel, offscreen: the panel opens for a debt when setting 597
 // asks, each way of payment saves, the bank refusals keep the panel open, Esc closes it.
 #include "../InvoiceFixture.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "sales/invoice/StandIns.h"
@@ -167,4 +168,23 @@ TEST_F(PaymentPanel, WithoutTheQuestionTheButtonSavesAtOnce)
     EXPECT_FALSE(panelOpen());
     EXPECT_NE(invoice_->numfactorold, "ثبت نشده");
     EXPECT_EQ(value("SELECT count(*) FROM fact").toInt(), 1);
+}
+
+TEST_F(PaymentPanel, AnUnknownCashBoxIsRefusedAndEmptied)
+{
+    const bool multi = CurrentUser.Taf2coffer;
+    CurrentUser.Taf2coffer = true;
+    owedInvoice();
+    Tfactor &f = *invoice_;
+    for (auto [box, exit] : {std::pair{&Tfactor::Coffer_edt, &Tfactor::Coffer_edtExit},
+                             std::pair{&Tfactor::edt_Coffer, &Tfactor::edt_CofferExit}}) {
+        f.*box = QStringLiteral("99");
+        MessageAnswers answers({1});
+        (f.*exit)();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("کد صندوق وارد شده وجود ندارد"))});
+        EXPECT_TRUE((f.*box).isEmpty());
+    }
+    EXPECT_EQ(f.CofferTaf2, 0);
+    EXPECT_EQ(f.coffercode, 0);
+    CurrentUser.Taf2coffer = multi;
 }
