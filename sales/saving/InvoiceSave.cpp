@@ -233,6 +233,24 @@ bool Tfactor::save_fact()
     for (const auto &n : negatives)
         if (shown(QString::fromLatin1(n.control)) && amountOf(*n.value) < Money())
             return stop(QString::fromUtf8(n.message), 1, false, QString::fromLatin1(n.control));
+    // 31: the material's values for each line made from one, from its stock card up to the date.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 LIMIT 1")).isValid()) {
+        SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_result RESTART IDENTITY"));
+        QSqlQuery m(db);
+        SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 "
+                                       "ORDER BY id"));
+        while (m.next()) {
+            const int goods = m.value(0).toInt(), material = m.value(1).toInt();
+            SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) VALUES (?, 0, 0, 0)"), {goods});
+            SqlRun::exec(db, QStringLiteral("SELECT count(*) FROM updatekardex(?, '-1111', '6', -1111)"), {material});
+            SqlRun::exec(db,
+                         QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) "
+                                        "SELECT ?, COALESCE(r.geyb, 0), COALESCE(r.geys, 0), CASE WHEN r.codekala IS NULL THEN 0 ELSE ? END "
+                                        "FROM (SELECT 1) one LEFT JOIN LATERAL (SELECT k.codekala, k.geyb, k.geys FROM tmp_kardex_result k "
+                                        "  WHERE k.codekala = ? AND k.date1 <= ? ORDER BY k.keyfield DESC LIMIT 1) r ON true"),
+                         {material, goods, material, edit_date});
+        }
+    }
     if (Shseri_edt.trimmed().isEmpty())
         Shseri_edt = QStringLiteral("0");
 

@@ -272,8 +272,9 @@ BEGIN
 
         -- What the old invoice posted, removed; payment rows move with a renumbering and are
         -- rewritten by the caller in place.
-        INSERT INTO tmp_delkey (status, num) SELECT DISTINCT 3, o.codekala FROM facto o
-        WHERE o.numfact = old_no AND o.codekala > 0;
+        INSERT INTO tmp_delkey (status, num)
+        SELECT DISTINCT 3, o.codekala FROM facto o WHERE o.numfact = old_no AND o.codekala > 0
+        UNION SELECT DISTINCT 3, t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = old_no;
         DELETE FROM kardex_an k USING tole t WHERE k.va IN ('T', 't') AND k.numfk = t.code AND t.va = old_no;
         DELETE FROM kol k USING tole t WHERE k.va = 'T' AND k.n_sanad = t.code AND t.va = old_no;
         DELETE FROM kol k USING hazineproject h
@@ -417,6 +418,38 @@ BEGIN
         ORDER BY d.id;
     END IF;
 
+    -- Goods made from a material at sale: the conversion and its two stock rows. The material's
+    -- values are the tmp_result row of the material kept for that line (keyf the line's goods).
+    IF EXISTS (SELECT 1 FROM tmp_factordtl d WHERE d.iskala = 1 AND d.megm > 0) THEN
+        UPDATE tmp_factordtl SET codetabdil = 0 WHERE codetabdil IS NULL;
+        INSERT INTO tabdilkala (date1, codkalat, codkalam, megt, megm, anbar1, anbar2, va, sharh)
+        SELECT p_date1, d.kalacode, d.kalacodem, d.meg, d.megm, d.anbarcode, d.anbarcode, o.num,
+               'در فاکتور فروش شماره ' || n || 'ثبت شده است '
+        FROM tmp_factordtl d JOIN facto o ON o.numfact = n AND o.radif = d.id
+        WHERE d.iskala = 1 AND d.kalacodem > 0 AND d.megm > 0
+        ORDER BY d.id;
+        UPDATE tmp_factordtl d SET codetabdil = t.codetabdil
+        FROM facto o JOIN tabdilkala t ON t.va = o.num
+        WHERE o.numfact = n AND o.radif = d.id AND d.iskala = 1;
+        INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs, codanbar)
+        SELECT x.va, d.codetabdil, -9, x.codekala, p_date1, x.sharh, x.megv, x.geyv, x.mabv, x.megs, x.geys, x.mabs,
+               d.anbarcode
+        FROM tmp_factordtl d
+        LEFT JOIN LATERAL (SELECT r.geyb, r.geys FROM tmp_result r
+                           WHERE r.codekala = d.kalacodem AND r.keyf = d.kalacode ORDER BY r.keyfield DESC LIMIT 1) v ON true
+        CROSS JOIN LATERAL (
+            SELECT round(COALESCE(v.geyb, 0)::numeric * d.megm::numeric / d.meg::numeric) AS unit) u
+        CROSS JOIN LATERAL (VALUES
+            ('c', d.kalacodem, 0::double precision, 0::numeric, 0::numeric, d.megm, u.unit,
+             round(d.meg::numeric * COALESCE(v.geys, 0)::numeric, 4),
+             'ف : ' || n || ' سند تبديل كالا ' || d.codetabdil || 'به كد ' || d.kalacodem, 1),
+            ('d', d.kalacode, d.meg, u.unit, round(d.meg::numeric * u.unit, 4), 0::double precision, 0::numeric,
+             0::numeric, 'ف : ' || n || ' سند تبديل ' || d.codetabdil || 'از كد ' || d.kalacode, 2))
+            AS x(va, codekala, megv, geyv, mabv, megs, geys, mabs, sharh, k)
+        WHERE d.iskala = 1 AND d.codetabdil > 0 AND d.megm > 0 AND d.meg <> 0
+        ORDER BY d.id, x.k;
+    END IF;
+
     -- Freight by a driver.
     IF COALESCE(kerayehaml, 0) > 0 THEN
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
@@ -475,6 +508,7 @@ BEGIN
     SELECT array_agg(DISTINCT g) INTO goods FROM (
         SELECT d.num AS g FROM tmp_delkey d WHERE d.status = 3
         UNION SELECT f.kalacode FROM tmp_factordtl f WHERE f.iskala = 1 AND f.kalacode > 0
+        UNION SELECT f.kalacodem FROM tmp_factordtl f WHERE f.iskala = 1 AND f.kalacodem > 0
         UNION SELECT o.codekala FROM facto o WHERE o.numfact = p_numfact AND o.codekala > 0) s
     WHERE g IS NOT NULL;
     IF goods IS NULL THEN
@@ -594,8 +628,9 @@ BEGIN
            o.meg, o.zarf, o.gey, o.mab, o.tedad, o.sharh, o.codanbar, o.tol, o.arz, o.garanti, o.gey2, p_usertitle,
            p_date1, p_sharh, o.darvizitor
     FROM facto o WHERE o.numfact = p_numfact ORDER BY o.radif;
-    INSERT INTO tmp_delkey (status, num) SELECT DISTINCT 3, o.codekala FROM facto o
-    WHERE o.numfact = p_numfact AND o.codekala > 0;
+    INSERT INTO tmp_delkey (status, num)
+    SELECT DISTINCT 3, o.codekala FROM facto o WHERE o.numfact = p_numfact AND o.codekala > 0
+    UNION SELECT DISTINCT 3, t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = p_numfact;
 
     DELETE FROM kardex_an k USING tole t WHERE k.va IN ('T', 't') AND k.numfk = t.code AND t.va = p_numfact;
     DELETE FROM kardex_an k USING tabdilkala t, facto o

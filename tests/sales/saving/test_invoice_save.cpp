@@ -29,7 +29,7 @@ protected:
             return;
         Tfactor::NewInvoicePauseMs = 0;
         UseNewChequeModel = false;
-        for (const char *table : {"facto", "dara", "hav_d", "bondetail", "facto_ezafatsatri", "del_facto", "bargf", "l_dar"})
+        for (const char *table : {"facto", "dara", "hav_d", "bondetail", "facto_ezafatsatri", "del_facto", "bargf", "l_dar", "tabdilkala"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         person(5, QStringLiteral("رضايي"));
         person(6, QStringLiteral("ويزيتور"));
@@ -426,4 +426,35 @@ TEST_F(InvoiceSave, ReadBackDeleteAndRestore)
                   .toString(),
               "3:0:3:1,1:1:1:2,2:1:2:1");
     EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 0);
+}
+
+TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
+{
+    Tfactor &f = invoice();
+    f.idmoein = 1;
+    f.edit_date = QString::fromLatin1(kDate);
+    f.cod_n = QStringLiteral("5");
+    f.cod_nExit();
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .anbar = 1});
+    sql("UPDATE tmp_factordtl SET kalacodem = 2, megm = 3 WHERE id = 1");
+    f.man_man();
+    ASSERT_TRUE(f.save_fact());
+    const int n = f.numfactor.toInt();
+    const int conversion = value("SELECT codetabdil FROM tabdilkala WHERE codkalat = 1 AND codkalam = 2 AND megt = 2 "
+                                 "AND megm = 3").toInt();
+    ASSERT_GT(conversion, 0);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 'c' AND numfk = %1 AND codekala = 2 AND megs = 3 AND codename = -9")
+                        .arg(conversion)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 'd' AND numfk = %1 AND codekala = 1 AND megv = 2").arg(conversion)), 1);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 7);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 10);
+
+    ASSERT_TRUE(f.readBackInvoice(n));
+    EXPECT_EQ(value("SELECT concat_ws(':', kalacodem, megm, codetabdil) FROM tmp_factordtl").toString(),
+              QStringLiteral("2:3:%1").arg(conversion));
+    ASSERT_TRUE(f.deleteInvoice(n, QStringLiteral("اشتباه")));
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va IN ('c', 'd') AND numfk = %1").arg(conversion)), 0);
+    EXPECT_EQ(count("tabdilkala"), 0);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 10);
 }
