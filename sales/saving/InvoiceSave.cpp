@@ -352,6 +352,14 @@ bool Tfactor::save_fact()
         && (!SqlRun::exec(w, QStringLiteral("UPDATE anbarreceiptsell SET sanadcode = ? WHERE sanadcode = ?"), {n, saved}, &error)
             || !SqlRun::exec(w, QStringLiteral("UPDATE bargf SET numfact = ? WHERE numfact = ?"), {n, saved}, &error)))
         return fail(error);
+    if (saved && visible("cmb_type_exit") && cmb_type_exit == 1
+        && !SqlRun::exec(w,
+                         QStringLiteral("UPDATE anbarreceiptdetailsell l SET idradiffactor = d.id FROM anbarreceiptsell a, "
+                                        "tmp_factordtl d WHERE l.anbarreceiptcode = a.id AND a.sanadcode = ? "
+                                        "AND a.sanadstatus = 3 AND d.idradif_in_db IS NOT NULL "
+                                        "AND l.idradiffactor = d.idradif_in_db"),
+                         {n}, &error))
+        return fail(error);
     if (!SqlRun::exec(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), {}, &error))
         return fail(error);
     if (!SaveInvoiceCheques(n))

@@ -317,12 +317,32 @@ BEGIN
         SELECT btrim(COALESCE(m.fname, '') || ' ' || COALESCE(m.name, '')) INTO marketer_name
         FROM name_mo m WHERE m.code = p_vizitor;
     END IF;
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
-    SELECT p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
-           COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
-           (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END FROM tmp_factordtl d), 0,
-           COALESCE(p_codearz, 0),
-           'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text;
+    IF vertical <> 9 THEN
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
+        SELECT p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
+               COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
+               (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END FROM tmp_factordtl d), 0,
+               COALESCE(p_codearz, 0),
+               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text;
+    ELSE
+        -- Car agency: the customer's share to the buyer, the guarantee's to its company, each
+        -- with the additions of its side, each only when positive.
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
+        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, x.cod_n, p_date1, x.amount, 0, x.arz, 0, COALESCE(p_codearz, 0),
+               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
+        FROM (VALUES
+            (p_codename, p_khtaf2, p_codename,
+             customer_share - COALESCE(p_takh, 0)
+                 + (SELECT COALESCE(sum(e.cost), 0) FROM tmp_tmpezafat e WHERE COALESCE(e.garanti, 0) <> 1),
+             (SELECT COALESCE(sum(d.mabarz), 0) FROM tmp_factordtl d WHERE COALESCE(d.customer, 0) > 0), 1),
+            (garantico, gtaf2, -123456,
+             CASE WHEN guarantee_share > 0 THEN guarantee_share
+                 + (SELECT COALESCE(sum(e.cost), 0) FROM tmp_tmpezafat e WHERE e.garanti = 1) ELSE 0 END,
+             (SELECT COALESCE(sum(d.mabarz), 0) FROM tmp_factordtl d WHERE COALESCE(d.garanti, 0) > 0), 2))
+            AS x(codkol, tafcode, cod_n, amount, arz, k)
+        WHERE x.amount > 0
+        ORDER BY x.k;
+    END IF;
 
     -- Goods lines, mapped by trade in one statement.
     INSERT INTO facto (time_insert, numfact, radif, codekala, meg, sharh, gey, codanbar, carid, barnameid, ordercode,

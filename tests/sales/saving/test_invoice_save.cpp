@@ -458,3 +458,25 @@ TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
     EXPECT_EQ(count("tabdilkala"), 0);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 10);
 }
+
+TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
+{
+    SoftwareType = 9;
+    Tfactor &f = invoice();
+    f.idmoein = 1;
+    f.edit_date = QString::fromLatin1(kDate);
+    f.cod_n = QStringLiteral("5");
+    f.cod_nExit();
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1000", .garanti = "300"});
+    sql("UPDATE tmp_factordtl SET customer = 1000");
+    f.edtgaranti = QStringLiteral("8");
+    f.man_man();
+    const bool saved = f.save_fact();
+    SoftwareType = 0;
+    ASSERT_TRUE(saved);
+    const int n = f.numfactor.toInt();
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 5 AND cod_n = 5 AND bed = 1000").arg(n)), 1);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 8 AND cod_n = -123456 AND bed = 300").arg(n)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1 AND mab = 1300 AND garanti = 1").arg(n)), 1);
+}
