@@ -16,6 +16,7 @@
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Wait.h"
+#include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/StandIns.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
@@ -81,6 +82,10 @@ bool Tfactor::save_fact()
     if ((FactorCallerCode == 1 || FactorCallerCode == 101) && visible("tavasot_edt") && flag(1472)
         && tavasot_edt.trimmed().isEmpty())
         return stop(QStringLiteral("توسط را وارد نمایید."), 1, true, QStringLiteral("tavasot_edt"));
+    if (settingOn(594) && !isNew
+        && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact2, 0) FROM fact WHERE numfact = ?"), {number()}).toInt() != 0)
+        return stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
+                    1, false);
     if (FiscalYearReadOnly)
         return false;
     if (!TFmain::test_date(edit_date, 1, true))
@@ -160,6 +165,17 @@ bool Tfactor::save_fact()
         Wait::until([] { return false; }, [](int ms) { QThread::msleep(ulong(ms)); return false; }, NewInvoicePauseMs);
     if (!ValidateInvoiceCheques(isNew ? number() : saved))
         return false;
+    // 20: not dated after a confirmed dispatch note of the invoice.
+    if (!isNew
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto WHERE numfact = ? AND codekala > 0 LIMIT 1"), {saved}).isValid()) {
+        const QString first =
+            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(min(trim(date)), '9999/99/99') FROM anbarreceiptsell "
+                                              "WHERE sanadstatus = 3 AND sanadcode = ?"),
+                           {saved})
+                .toString();
+        if (edit_date > first)
+            return stop(QStringLiteral("تاریخ فاکتور از حواله به تاریخ ") + first + QStringLiteral(" نمی تواند بیشتر باید."), 1, true);
+    }
     audit(3, QStringLiteral("اقدام به ثبت فاکتور"));
 
     // 22: credit ceiling.
@@ -437,6 +453,11 @@ bool Tfactor::save_fact()
     // After the commit: the form takes the number, counters, notices, closing.
     numfactor = QString::number(n);
     numfactorold = numfactor;
+    // A series number shows again as its series and counter.
+    if (settingOn(473) && n > FactorNumbers::kCounterLimit) {
+        Shseri_edt = QString::number(n / (FactorNumbers::kCounterLimit + 1));
+        seri_edt = QString::number(n % (FactorNumbers::kCounterLimit + 1));
+    }
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     TFmain::set_ide(QStringLiteral("dara"), QStringLiteral("code"));

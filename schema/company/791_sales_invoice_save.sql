@@ -15,6 +15,7 @@ ALTER TABLE motor ADD COLUMN IF NOT EXISTS geyf numeric(19,4);
 
 -- The next free number after `after` (0: the series' first) of the invoice series `series` (0 none),
 -- locked for this transaction: numbers stored or being saved by another connection are skipped.
+-- Plain numbers have at most six digits; a series number is its prefix times 10^6 plus a counter.
 CREATE OR REPLACE FUNCTION sell_invoice_free_number(p_series integer, p_after integer)
 RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
@@ -22,11 +23,11 @@ DECLARE
     largest integer;
 BEGIN
     IF COALESCE(p_series, 0) = 0 THEN
-        SELECT max(f.numfact) INTO largest FROM fact f WHERE f.numfact < 100000000;
+        SELECT max(f.numfact) INTO largest FROM fact f WHERE f.numfact <= 999999;
         largest := COALESCE(largest, 0);
     ELSE
         SELECT max(f.numfact) INTO largest FROM fact f
-        WHERE f.numfact >= 100000000 AND f.numfact / 1000000 = p_series;
+        WHERE f.numfact > p_series * 1000000 AND f.numfact <= p_series * 1000000 + 999999;
         largest := COALESCE(largest, p_series * 1000000);
     END IF;
     candidate := greatest(largest, COALESCE(p_after, 0)) + 1;

@@ -286,6 +286,15 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          "موجودي     کالا دو   در انبار   انبار دوم      10 است ", false},
         {"driver missing for freight", [](InvoiceSave &, Tfactor &f) { f.edtcodranande.clear(); },
          "کاربر گرامي نام راننده مشخص نشده است", true},
+        {"dated after its dispatch note",
+         [](InvoiceSave &t, Tfactor &f) {
+             t.sql("INSERT INTO fact (numfact) VALUES (78)");
+             t.sql("INSERT INTO facto (numfact, radif, codekala, meg) VALUES (78, 1, 1, 1)");
+             t.sql("INSERT INTO anbarreceiptsell (id, date, sanadstatus, sanadcode) VALUES (1, '1403/01/15', 3, 78)");
+             f.numfactorold = QStringLiteral("78");
+             f.numfactor = QStringLiteral("78");
+         },
+         "تاریخ فاکتور از حواله به تاریخ 1403/01/15 نمی تواند بیشتر باید.", true},
         {"held by another user",
          [](InvoiceSave &t, Tfactor &f) {
              t.sql("INSERT INTO fact (numfact, useuser) VALUES (77, 4)");
@@ -300,6 +309,8 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         sql("DELETE FROM del_fac");
         sql("DELETE FROM chek");
         sql("DELETE FROM fact");
+        sql("DELETE FROM facto");
+        sql("DELETE FROM anbarreceiptsell");
         setFlag(144, true);
         Tfactor &f = fixtureInvoice();
         c.prepare(*this, f);
@@ -376,6 +387,18 @@ TEST_F(InvoiceSave, TwoWorkstationsNeverShareANumber)
         const auto third = InvoicePosting::save(main, call);
         ASSERT_TRUE(QSqlQuery(main).exec("COMMIT"));
         EXPECT_EQ(third.oldNumFactt.toLongLong(), proposed.toLongLong() + 2);
+    }
+    // Series numbers never move the plain numbers on.
+    {
+        InvoicePosting::SaveCall call;
+        call.oldNumFact = QStringLiteral("ثبت نشده");
+        call.numFact = QStringLiteral("1");
+        call.codeName = 5;
+        call.date1 = QString::fromLatin1(kDate);
+        QSqlDatabase main = mainConnection();
+        ASSERT_TRUE(QSqlQuery(main).exec("BEGIN"));
+        EXPECT_EQ(InvoicePosting::save(main, call).oldNumFactt, "4");
+        ASSERT_TRUE(QSqlQuery(main).exec("COMMIT"));
     }
     EXPECT_EQ(value("SELECT count(*) - count(DISTINCT numfact) FROM fact").toInt(), 0);
     other.close();
