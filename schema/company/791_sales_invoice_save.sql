@@ -529,8 +529,7 @@ BEGIN
     SELECT array_agg(DISTINCT g) INTO goods FROM (
         SELECT d.num AS g FROM tmp_delkey d WHERE d.status = 3
         UNION SELECT f.kalacode FROM tmp_factordtl f WHERE f.iskala = 1 AND f.kalacode > 0
-        UNION SELECT f.kalacodem FROM tmp_factordtl f WHERE f.iskala = 1 AND f.kalacodem > 0
-        UNION SELECT o.codekala FROM facto o WHERE o.numfact = p_numfact AND o.codekala > 0) s
+        UNION SELECT f.kalacodem FROM tmp_factordtl f WHERE f.iskala = 1 AND f.kalacodem > 0) s
     WHERE g IS NOT NULL;
     IF goods IS NULL THEN
         RETURN;
