@@ -472,6 +472,9 @@ bool Tfactor::save_fact()
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
     setEnabled(QStringLiteral("BitBtn2"), flag(392));
     emit changed();
+    // Opened from a pro-forma conversion, the weighbridge list or a stocktaking shortage: closed.
+    if (FactorCallerCode == 4 || FactorCallerCode == 43 || FactorCallerCode == 250)
+        emit finished(1);
     return true;
 }
 
