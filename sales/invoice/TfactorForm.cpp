@@ -180,6 +180,11 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         else
             controller.BitBtn5Click();
     });
+    bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
+        gather();
+        controller.TakhfifCost_edtF9();
+        refresh();
+    });
     bindEnter(Barcode, [this] {
         gather();
         controller.BarcodeKeyEnter();
@@ -197,8 +202,10 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(seri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.seri_edtExit(); });
     connect(edit_date, &QLineEdit::textEdited, this, [this] { controller.edit_dateChange(); });
     connect(edit_date, &QLineEdit::editingFinished, this, [this] { gather(); controller.edit_dateExit(); });
-    for (QLineEdit *amount : {TakhfifCost_edt, edtkeraye, dar_n})
+    for (QLineEdit *amount : {edtkeraye, dar_n})
         connect(amount, &QLineEdit::editingFinished, this, [this] { gather(); controller.man_man(); refresh(); });
+    connect(TakhfifCost_edt, &QLineEdit::textEdited, this, [this] { gather(); controller.TakhfifCost_edtChange(); refresh(); });
+    connect(TakhfifCost_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.TakhfifCost_edtExit(); refresh(); });
     connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
