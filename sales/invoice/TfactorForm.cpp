@@ -1,4 +1,5 @@
 #include "sales/invoice/TfactorForm.h"
+#include "sales/saving/TpnlparForm.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/AmountColumns.h"
@@ -159,10 +160,30 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn5Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.save_fact(); });
+    // The payment panel over the main panel; F2 and Esc act on it while it is shown.
+    auto *payment = new TpnlparForm(controller, this);
+    root->addWidget(payment);
+    named_.insert(QStringLiteral("pnlpar"), payment);
+    const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
+    bindKey(Qt::Key_F2, [this, payment, panelOpen] {
+        gather();
+        if (panelOpen()) {
+            payment->gather();
+            controller.sabtClick();
+        } else {
+            controller.BitBtn2Click();
+        }
+    });
     bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
     bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
-    bindKey(Qt::Key_Escape, [this] { gather(); controller.BitBtn5Click(); });
+    bindKey(Qt::Key_Escape, [this, panelOpen] {
+        gather();
+        if (panelOpen())
+            controller.exitpnlClick();
+        else
+            controller.BitBtn5Click();
+    });
     bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
         gather();
         controller.TakhfifCost_edtF9();
