@@ -1,11 +1,17 @@
 #include "TsanForm.h"
 
 #include "VoucherModel.h"
+#include "VoucherSaveRules.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/AmountText.h"
 #include "core/db/Connections.h"
 #include "core/db/Permissions.h"
 #include "core/ui/AmountColumns.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +29,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     setObjectName(QStringLiteral("san"));
     setWindowTitle(QStringLiteral("        سند حسابداري"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(900, 560);
+    resize(960, 680);
     pages_ = new QStackedWidget(this);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(pages_);
@@ -68,12 +74,60 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     head->addRow(temporary_);
     head->addRow(QStringLiteral("مغايرت:"), difference_);
     ev->addLayout(head);
-    lines_ = new QTableView;
-    linesModel_ = new QSqlQueryModel(this);
-    lines_->setModel(linesModel_);
-    showAmountColumns(lines_, {7, 8});
-    lines_->horizontalHeader()->setStretchLastSection(true);
-    ev->addWidget(lines_);
+    lines_ = new vouchers::VoucherLinesGrid(c_.entry);
+    c_.entry.temporary = [this] { return temporary_->isChecked(); };
+    lines_->setMinimumHeight(200);
+    ev->addWidget(lines_, 1);
+    totals_ = new QLabel;
+    lineInfo_ = new QLabel;
+    lineInfo_->setWordWrap(true);
+    ev->addWidget(totals_);
+    ev->addWidget(lineInfo_);
+    auto *lineButtons = new QHBoxLayout;
+    auto *insertLine = new QPushButton(QStringLiteral("اضافه كردن بين سطرها"));
+    auto *deleteLine = new QPushButton(QStringLiteral("حذف سطر F3"));
+    auto *copyLine = new QPushButton(QStringLiteral("كپي سطر F4"));
+    auto *chart = new QPushButton(QStringLiteral("تعاريف +"));
+    auto *pickSharh = new QPushButton(QStringLiteral("شرح ..."));
+    auto *keepSharh = new QPushButton(QStringLiteral("ثبت شرح "));
+    auto *exportLines = new QPushButton(QStringLiteral("خروجي اکسل"));
+    auto *turnover = new QPushButton(QStringLiteral("نمايش گردش حسابها F9"));
+    turnover->setEnabled(false);
+    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, turnover}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        lineButtons->addWidget(b);
+    }
+    lineButtons->addStretch();
+    ev->addLayout(lineButtons);
+    auto sendKey = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(lines_, &press);
+        refreshLineInfo();
+    };
+    connect(insertLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Insert); });
+    connect(deleteLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_F3); });
+    connect(copyLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_F4); });
+    connect(chart, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Plus, Qt::KeypadModifier); });
+    connect(pickSharh, &QPushButton::clicked, this, [this] {
+        if (c_.entry.pickDescription(this))
+            lines_->linesModel()->refresh();
+    });
+    connect(keepSharh, &QPushButton::clicked, this, [this] { c_.entry.addDescription(); });
+    connect(exportLines, &QPushButton::clicked, this, [this] {
+        const QString name = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file1"),
+                                                          QStringLiteral("Excel (*.xlsx)"));
+        if (name.isEmpty())
+            return;
+        lines_->selectAll();
+        const ServiceOutcome out = vouchers::exportLines(*lines_, name);
+        if (!out.ok && !out.notices.isEmpty())
+            FarsiShowMessage(out.notices.first().text, mtError);
+        lines_->clearSelection();
+    });
+    connect(lines_, &vouchers::VoucherLinesGrid::changed, this, [this] { c_.change = true; });
+    connect(lines_, &vouchers::VoucherLinesGrid::savePressed, this, &TsanForm::save);
+    connect(lines_, &vouchers::VoucherLinesGrid::lineMoved, this, &TsanForm::refreshLineInfo);
+    connect(lines_->linesModel(), &QAbstractItemModel::dataChanged, this, &TsanForm::refreshLineInfo);
     auto *editButtons = new QHBoxLayout;
     save_ = new QPushButton(QStringLiteral("ثبت  F2"));
     auto *cancel = new QPushButton(QStringLiteral("انصراف Esc"));
@@ -96,16 +150,36 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     for (QLineEdit *e : {date_, sharh_, barg_})
         connect(e, &QLineEdit::textEdited, this, [this] { c_.change = true; });
     bindKey(Qt::Key_F2, [this] {
-        if (pages_->currentIndex() == 1)
+        if (pages_->currentIndex() == 1 && lines_->focused())
+            lines_->lineKey(Qt::Key_F2);
+        else if (pages_->currentIndex() == 1)
             save();
         else if (new_->isEnabled())
             new_->click();
     });
-    bindKey(Qt::Key_F3, [this] { if (pages_->currentIndex() == 0 && review_->isEnabled()) review_->click(); });
-    bindKey(Qt::Key_F4, [this] { if (pages_->currentIndex() == 0 && edit_->isEnabled()) edit_->click(); });
-    bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
-    bindKey(Qt::Key_Escape, [this, cancel] {
+    bindKey(Qt::Key_F3, [this] {
         if (pages_->currentIndex() == 1)
+            lines_->lineKey(Qt::Key_F3);
+        else if (review_->isEnabled())
+            review_->click();
+    });
+    bindKey(Qt::Key_F4, [this] {
+        if (pages_->currentIndex() == 1)
+            lines_->lineKey(Qt::Key_F4);
+        else if (edit_->isEnabled())
+            edit_->click();
+    });
+    bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
+    connect(lines_, &vouchers::VoucherLinesGrid::escapePressed, cancel, &QPushButton::click);
+    // Enter in a cell or a header box moves on; it never presses a button.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    bindKey(Qt::Key_Escape, [this, cancel] {
+        if (pages_->currentIndex() == 1 && lines_->focused())
+            lines_->lineKey(Qt::Key_Escape);
+        else if (pages_->currentIndex() == 1)
             cancel->click();
         else
             reject();
@@ -160,16 +234,8 @@ void TsanForm::showEditor()
     barg_->setText(c_.header.barg);
     temporary_->setChecked(c_.header.temporary);
     save_->setEnabled(c_.savingEnabled);
-    linesModel_->setQuery(
-        QStringLiteral("SELECT codekol, namekol, codemoe, namemoin, codetafzele, nametafzele, sharh, bed, bes "
-                       "FROM pg_temp.tmp_tempsanad ORDER BY codradif"),
-        mainConnection());
-    const QStringList titles{QStringLiteral("کل"), QStringLiteral("نام کل"), QStringLiteral("معين"), QStringLiteral("نام معين"),
-                             QStringLiteral("تفصيلي"), QStringLiteral("نام تفصيلي"), QStringLiteral("شرح"),
-                             QStringLiteral("بدهكار"), QStringLiteral("بستانكار")};
-    for (int i = 0; i < titles.size(); ++i)
-        linesModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
-    difference_->setText(c_.difference());
+    lines_->reload(c_.failedLine > 0 ? c_.entry.rowOf(c_.failedLine) : 0);
+    refreshLineInfo();
     pages_->setCurrentIndex(1);
     sharh_->setFocus();
 }
@@ -189,9 +255,32 @@ void TsanForm::takeHeader()
     c_.header.temporary = temporary_->isChecked();
 }
 
+void TsanForm::refreshLineInfo()
+{
+    difference_->setText(c_.difference());
+    const auto totals = vouchers::stagedTotals(mainConnection());
+    const QList<int> codes = c_.entry.lineCodes();
+    totals_->setText(QStringLiteral("جمع مقادير   بدهكار: %1   بستانكار: %2   سطرها: %3")
+                         .arg(totals ? amounttext::groupAmount(totals->bed.toString(0)) : QStringLiteral("0"),
+                              totals ? amounttext::groupAmount(totals->bes.toString(0)) : QStringLiteral("0"))
+                         .arg(codes.size()));
+    const QModelIndex at = lines_->currentIndex();
+    const vouchers::LineBuffer line = c_.entry.editing() && at.isValid() && at.row() == c_.entry.editRow()
+                                          ? c_.entry.line()
+                                          : c_.entry.stored(lines_->linesModel()->lineCode(at.row()));
+    QStringList parts;
+    const char *levels[] = {"كل", "معين", "تفصيلي", "تفصيلي 2"};
+    for (int level = 0; level < 4; ++level)
+        parts << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(levels[level]), line.codes[size_t(level)], line.names[size_t(level)]);
+    lineInfo_->setText(parts.join(QStringLiteral("   ")) + QStringLiteral("\n") + line.sharh);
+}
+
 void TsanForm::save()
 {
     takeHeader();
+    // A line in edit is posted first; a refused line stops the save.
+    if (c_.entry.editing() && !lines_->postLine())
+        return;
     const bool saved = c_.SaveVoucher();
     temporary_->setChecked(false);
     if (saved)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Tsan.h"
+#include "VoucherLinesGrid.h"
 #include "core/ui/FirstForm.h"
 
 class QCheckBox;
@@ -21,7 +22,7 @@ public:
     void FormShow() override;
     vouchers::Tsan &controller() { return c_; }
     QTableView *list() { return list_; }
-    QTableView *lines() { return lines_; }
+    vouchers::VoucherLinesGrid *lines() { return lines_; }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -37,12 +38,14 @@ private:
     void showList();
     void takeHeader();
     void save();
+    void refreshLineInfo();
     vouchers::Tsan &c_;
     QStackedWidget *pages_ = nullptr;
     QTableView *list_ = nullptr;
-    QTableView *lines_ = nullptr;
+    vouchers::VoucherLinesGrid *lines_ = nullptr;
     QSqlQueryModel *listModel_ = nullptr;
-    QSqlQueryModel *linesModel_ = nullptr;
+    QLabel *lineInfo_ = nullptr;
+    QLabel *totals_ = nullptr;
     QLabel *number_ = nullptr;
     QLabel *difference_ = nullptr;
     QLineEdit *date_ = nullptr;
