@@ -1,6 +1,8 @@
 #include "TsanForm.h"
 
 #include "VoucherModel.h"
+#include "VoucherPrint.h"
+#include "core/values/SolarCalendar.h"
 #include "VoucherSaveRules.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/values/AmountText.h"
@@ -9,6 +11,9 @@
 #include "core/ui/AmountColumns.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -37,22 +42,105 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     // The list.
     auto *listPage = new QWidget;
     auto *lv = new QVBoxLayout(listPage);
+    tabs_ = new QTabBar;
+    for (const QString &t : vouchers::voucherListTabs())
+        tabs_->addTab(t);
+    lv->addWidget(tabs_);
+    auto *filters = new QHBoxLayout;
+    searchKind_ = new QComboBox;
+    searchKind_->addItems({QStringLiteral("شماره سند"), QStringLiteral("شرح"), QStringLiteral("عطف")});
+    search_ = new QLineEdit;
+    range_ = new QCheckBox(QStringLiteral("محدوديت"));
+    rangeKind_ = new QComboBox;
+    rangeKind_->addItems({QStringLiteral("تاريخ"), QStringLiteral("مبلغ"), QStringLiteral("شماره سند")});
+    from_ = new QLineEdit;
+    to_ = new QLineEdit;
+    selectAll_ = new QCheckBox;
+    filters->addWidget(selectAll_);
+    filters->addWidget(searchKind_);
+    filters->addWidget(search_, 1);
+    filters->addWidget(range_);
+    filters->addWidget(rangeKind_);
+    filters->addWidget(new QLabel(QStringLiteral("از")));
+    filters->addWidget(from_);
+    filters->addWidget(new QLabel(QStringLiteral("تا")));
+    filters->addWidget(to_);
+    lv->addLayout(filters);
     list_ = new QTableView;
-    listModel_ = new QSqlQueryModel(this);
+    listModel_ = new vouchers::VoucherListModel(this);
     list_->setModel(listModel_);
-    showAmountColumns(list_, {3});
+    showAmountColumns(list_, {vouchers::VoucherListModel::kAmountColumn});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->setSortingEnabled(false);
     lv->addWidget(list_);
+    listFooter_ = new QLabel;
+    lv->addWidget(listFooter_);
     auto *buttons = new QHBoxLayout;
     new_ = new QPushButton(QStringLiteral("جديد   F2"));
     review_ = new QPushButton(QStringLiteral("بازبيني F3"));
     edit_ = new QPushButton(QStringLiteral("اصلاح F4"));
     copy_ = new QPushButton(QStringLiteral("کپي سند F10"));
-    for (QPushButton *b : {new_, review_, edit_, copy_})
+    printList_ = new QPushButton(QStringLiteral("پیش نمایش انتخابی"));
+    printOne_ = new QPushButton(QStringLiteral("پیش نمایش تکی"));
+    for (QPushButton *b : {new_, review_, edit_, copy_, printList_, printOne_})
         buttons->addWidget(b);
     buttons->addStretch();
     lv->addLayout(buttons);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { refreshList(); });
+    connect(searchKind_, &QComboBox::currentIndexChanged, this, [this] { search_->clear(); refreshList(); });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (searchKind_->currentIndex() != 1) {
+            // Digits only for the number and reference searches.
+            QString digits;
+            for (QChar c : text)
+                if (c.isDigit())
+                    digits += QChar('0' + c.digitValue());
+            if (digits != text)
+                search_->setText(digits);
+        }
+        if (searchKind_->currentIndex() == 0) {
+            if (const int row = listModel_->locate(search_->text()); row >= 0) {
+                list_->setCurrentIndex(listModel_->index(row, 0));
+                c_.current = listModel_->numberAt(row);
+            }
+            return;
+        }
+        refreshList();
+    });
+    connect(range_, &QCheckBox::toggled, this, [this] { refreshList(); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { if (range_->isChecked()) refreshList(); });
+    for (QLineEdit *box : {from_, to_})
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString &text) {
+            if (rangeKind_->currentIndex() != 1)
+                return;
+            // Amounts: digits only, shown in groups while typed.
+            QString digits;
+            for (QChar c : text)
+                if (c.isDigit())
+                    digits += QChar('0' + c.digitValue());
+            box->setText(amounttext::groupAmount(digits));
+        });
+    connect(selectAll_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!listModel_->tickAll(on) && on) {
+            const QSignalBlocker block(selectAll_);
+            selectAll_->setChecked(false);
+        }
+    });
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        sortOrder_ = column == sortColumn_ ? vouchers::nextSort(sortOrder_) : vouchers::SortOrder::Descending;
+        sortColumn_ = column;
+        refreshList();
+    });
+    connect(printList_, &QPushButton::clicked, this, [this] {
+        vouchers::previewThroughPrintChoice(vouchers::voucherListReport(filter(), listModel_->ticked()), this);
+    });
+    connect(printOne_, &QPushButton::clicked, this, [this] {
+        if (const int number = currentNumber(); number > 0)
+            vouchers::previewThroughPrintChoice(vouchers::voucherLinesReport(number), this);
+    });
     pages_->addWidget(listPage);
 
     // The editor.
@@ -186,12 +274,27 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     });
 }
 
+vouchers::VoucherListFilter TsanForm::filter() const
+{
+    vouchers::VoucherListFilter f;
+    f.tab = tabs_->currentIndex();
+    f.searchKind = vouchers::VoucherListFilter::Search(searchKind_->currentIndex());
+    f.search = search_->text();
+    f.range = range_->isChecked();
+    f.rangeKind = vouchers::VoucherListFilter::Range(rangeKind_->currentIndex());
+    f.from = from_->text();
+    f.to = to_->text();
+    return f;
+}
+
 void TsanForm::FormShow()
 {
     new_->setEnabled(Permissions::allowed(203));
     edit_->setEnabled(Permissions::allowed(204));
     review_->setEnabled(Permissions::allowed(625));
     copy_->setEnabled(Permissions::allowed(634));
+    printList_->setEnabled(Permissions::allowed(206));
+    printOne_->setEnabled(Permissions::allowed(206));
     refreshList();
     showList();
 }
@@ -207,15 +310,28 @@ int TsanForm::currentNumber() const
 
 void TsanForm::refreshList()
 {
-    listModel_->setQuery(
-        QStringLiteral("SELECT s.code, s.date1, s.barg, s.mab, s.sharh, %1 AS vaziat, s.numberatf "
-                       "FROM sa s ORDER BY s.code")
-            .arg(vouchers::stateCaptionSql(QStringLiteral("s.va"))),
-        mainConnection());
+    const vouchers::VoucherListFilter f = filter();
+    if (f.range && f.rangeKind == vouchers::VoucherListFilter::ByDate)
+        for (QLineEdit *box : {from_, to_})
+            if (!box->text().trimmed().isEmpty() && solar::toGregorian(box->text().trimmed()).isNull()) {
+                // An invalid date keeps the focus in its box.
+                box->setStyleSheet(QStringLiteral("background-color: #FFFFA7;"));
+                box->setFocus();
+                return;
+            }
+    from_->setStyleSheet({});
+    to_->setStyleSheet({});
+    listModel_->load(f, sortColumn_, sortOrder_);
     const QStringList titles{QStringLiteral("شماره سند"), QStringLiteral("تاريخ"), QStringLiteral("تعداد ضمائم"),
                              QStringLiteral("مبلغ"), QStringLiteral("شرح "), QStringLiteral("وضعيت"), QStringLiteral("عطف")};
     for (int i = 0; i < titles.size(); ++i)
         listModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
+    list_->setColumnHidden(5, f.tab != 3);
+    list_->setColumnHidden(vouchers::VoucherListModel::kDiffColumn, true);
+    Money total;
+    for (int row = 0; row < listModel_->rowCount(); ++row)
+        total += Money::parse(listModel_->index(row, vouchers::VoucherListModel::kAmountColumn).data().toString()).value_or(Money{});
+    listFooter_->setText(QStringLiteral("تعداد: %1   جمع مبلغ: %2").arg(listModel_->rowCount()).arg(amounttext::groupAmount(total.toString(0))));
     for (int row = 0; row < listModel_->rowCount(); ++row)
         if (listModel_->index(row, 0).data().toInt() == c_.current)
             list_->setCurrentIndex(listModel_->index(row, 0));
