@@ -619,6 +619,7 @@ void VoucherLineEntry::takePick(const QVariantMap &row)
             lastIds_[size_t(level)] = row.value(QLatin1String(last[level])).toInt();
     if (row.contains(QStringLiteral("maincodetafzele")))
         lastGroup_ = row.value(QStringLiteral("ishazine")).toInt();
+    pickColumn_ = row.value(QStringLiteral("column"), -1).toInt();
 }
 
 std::array<int, 4> VoucherLineEntry::chartPosition() const
@@ -640,6 +641,7 @@ void VoucherLineEntry::openChart(QWidget *parent)
     Pickers::registerTarget(kTarVoucherLineTarget,
                             {.code = &code, .name = &name, .onRow = [this](const PickedRow &row) { takePick(row.row); }},
                             &owner);
+    pickColumn_ = -1;
     const std::array<int, 4> at = chartPosition();
     Pickers::choose({.kind = PickKind::Account,
                      .options = {{QStringLiteral("mode"), 2},

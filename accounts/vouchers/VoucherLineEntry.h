@@ -111,6 +111,8 @@ public:
     // Writes a chart pick (the chart window's mode 2 row: columns by name) into the line in edit,
     // and keeps the picked ids as the last used ones and the detail group.
     void takePick(const QVariantMap &row);
+    // The grid column the last chart pick asked to enter, -1 when none.
+    int pickColumn() const { return pickColumn_; }
     // The ids to position the chart picker on: the line's own, else the last used ones.
     std::array<int, 4> chartPosition() const;
     // Opens the chart window in mode 2 for the line in edit; its pick fills the line.
@@ -137,6 +139,7 @@ private:
     std::array<QString, 4> entered_{}, left_{};
     std::array<int, 4> lastIds_{};
     int lastGroup_ = 0;
+    int pickColumn_ = -1;
     bool resortPending_ = false;
     int resortRow_ = -1;
     int insertRow_ = -1;             // a new line's row; -1 at the end

@@ -114,6 +114,18 @@ void VoucherLinesGrid::reload(int row)
     moving_ = false;
 }
 
+void VoucherLinesGrid::openChart()
+{
+    entry_.openChart(this);
+    model_->refresh();
+    // The pick names the column to go on with.
+    if (const int column = entry_.pickColumn(); column > ColRow && column < kLineColumns && entry_.editing()) {
+        moving_ = true;
+        setCurrentIndex(model_->index(entry_.editRow(), column));
+        moving_ = false;
+    }
+}
+
 void VoucherLinesGrid::startEdit(int row)
 {
     const int code = model_->lineCode(row);
@@ -238,8 +250,7 @@ void VoucherLinesGrid::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (at.isValid() && at.column() >= ColGeneral && at.column() <= ColDetail2 && entry_.editing()) {
-        entry_.openChart(this);
-        model_->refresh();
+        openChart();
         return;
     }
     QTableView::mouseDoubleClickEvent(event);
@@ -326,8 +337,7 @@ bool VoucherLinesGrid::lineKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     case Qt::Key_Plus:
         if (modifiers & Qt::KeypadModifier) {
-            entry_.openChart(this);
-            model_->refresh();
+            openChart();
             return true;
         }
         return column == ColNumber || column == ColSharh;

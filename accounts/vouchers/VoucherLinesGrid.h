@@ -60,6 +60,7 @@ protected:
 
 private:
     void startEdit(int row);
+    void openChart();
     VoucherLineEntry &entry_;
     VoucherLinesModel *model_ = nullptr;
     bool moving_ = false;
