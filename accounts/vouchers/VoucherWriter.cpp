@@ -113,9 +113,8 @@ namespace {
 bool touchOwners(QSqlDatabase &db, int voucher, Postings::Scope &scope, QString &error)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va = 'S' AND n_sanad = ?"));
-    q.addBindValue(voucher);
-    if (!q.exec()) {
+    // A number, written into the text: one round trip where a prepared statement takes three.
+    if (!q.exec(QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va = 'S' AND n_sanad = %1").arg(voucher))) {
         error = q.lastError().text();
         return false;
     }
