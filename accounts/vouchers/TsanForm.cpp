@@ -198,7 +198,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     connect(chart, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Plus, Qt::KeypadModifier); });
     connect(pickSharh, &QPushButton::clicked, this, [this] {
         if (c_.entry.pickDescription(this))
-            lines_->linesModel()->refresh();
+            lines_->reload();
     });
     connect(keepSharh, &QPushButton::clicked, this, [this] { c_.entry.addDescription(); });
     connect(exportLines, &QPushButton::clicked, this, [this] {
@@ -259,6 +259,9 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     });
     bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
     connect(lines_, &vouchers::VoucherLinesGrid::escapePressed, cancel, &QPushButton::click);
+    bindKey(Qt::Key_F7, [this] { if (pages_->currentIndex() == 0 && printOne_->isEnabled()) printOne_->click(); });
+    bindKey(Qt::Key_F11, [this] { if (pages_->currentIndex() == 0) searchKind_->setFocus(); });
+    bindKey(Qt::Key_F12, [this] { if (pages_->currentIndex() == 0) search_->setFocus(); });
     // Enter in a cell or a header box moves on; it never presses a button.
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);

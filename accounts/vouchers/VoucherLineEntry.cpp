@@ -143,7 +143,7 @@ void VoucherLineEntry::edit(int lineCode)
         return;
     if (editing_)
         remember(line_);
-    line_ = stored(lineCode);
+    line_ = original_ = stored(lineCode);
     editing_ = line_.code != 0;
     entered_ = left_ = line_.codes;
 }
@@ -365,6 +365,13 @@ int VoucherLineEntry::post()
 {
     if (!editing_)
         return -1;
+    // A stored line left as it was is not posted again.
+    if (line_.code != 0 && line_ == original_) {
+        remember(line_);
+        editing_ = false;
+        returnRow_ = rowOf(line_.code);
+        return -1;
+    }
     LineBuffer &l = line_;
     const auto refused = [&](int level, const QString &text, bool error) {
         if (error)

@@ -45,6 +45,7 @@ struct LineBuffer {
     int va = 0;                          // the detail account's owner kind
     int numberAtf = 0;
     bool detail2Missing = false;         // free second-level code not found on leaving its column
+    bool operator==(const LineBuffer &) const = default;
 };
 
 // A line's text in a grid column.
@@ -134,6 +135,7 @@ private:
     static QSqlDatabase db_() { return mainConnection(); }
     bool editing_ = false;
     LineBuffer line_{};
+    LineBuffer original_{};          // the stored line as it was put into edit
     bool freeDetail2_ = false;      // setting 333
     bool noSubsidiary_ = false;     // setting 504
     std::array<QString, 4> entered_{}, left_{};

@@ -29,8 +29,9 @@ void VoucherLinesModel::refresh()
     const bool added = entry_.inserting();
     if (added)
         rows.insert(qBound(0, editRow, int(rows.size())), LineBuffer{});
-    if (rows.size() == rows_.size() && editRow == editRow_) {
+    if (rows.size() == rows_.size()) {
         rows_ = rows;
+        editRow_ = editRow;
         if (!rows_.isEmpty())
             emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, kLineColumns - 1));
         return;
@@ -114,10 +115,23 @@ void VoucherLinesGrid::reload(int row)
     moving_ = false;
 }
 
+void VoucherLinesGrid::refreshKeep()
+{
+    // A reset (lines added or dropped) loses the cursor: it is put back where it stood.
+    const int row = currentIndex().row(), column = currentIndex().column();
+    model_->refresh();
+    if (!currentIndex().isValid() && row >= 0 && model_->rowCount() > 0) {
+        const bool was = moving_;
+        moving_ = true;
+        setCurrentIndex(model_->index(qMin(row, model_->rowCount() - 1), column));
+        moving_ = was;
+    }
+}
+
 void VoucherLinesGrid::openChart()
 {
     entry_.openChart(this);
-    model_->refresh();
+    refreshKeep();
     // The pick names the column to go on with.
     if (const int column = entry_.pickColumn(); column > ColRow && column < kLineColumns && entry_.editing()) {
         moving_ = true;
@@ -202,13 +216,13 @@ void VoucherLinesGrid::currentChanged(const QModelIndex &current, const QModelIn
         }
         startEdit(currentIndex().row());
         entry_.enterColumn(column);
-        model_->refresh();
+        refreshKeep();
         return;
     }
     if (previous.isValid() && previous.column() != column && entry_.editing()) {
         entry_.leaveColumn(previous.column());
         const int at = entry_.enterColumn(column);
-        model_->refresh();
+        refreshKeep();
         if (at != column) {
             moving_ = true;
             setCurrentIndex(model_->index(current.row(), at));
@@ -327,7 +341,7 @@ bool VoucherLinesGrid::lineKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     case Qt::Key_F4:
         if (entry_.copyFromPrevious(column))
-            model_->refresh();
+            refreshKeep();
         return true;
     case Qt::Key_F2:
         emit savePressed();

@@ -61,6 +61,7 @@ protected:
 private:
     void startEdit(int row);
     void openChart();
+    void refreshKeep();
     VoucherLineEntry &entry_;
     VoucherLinesModel *model_ = nullptr;
     bool moving_ = false;

@@ -322,3 +322,44 @@ TEST_F(LineEntry, TheGridIsTypedByKeysAndShowsGroupedAmounts)
     EXPECT_EQ(grid->model()->rowCount(), 1);
     setFlag(203, false);
 }
+
+TEST_F(LineEntry, GridKeysInsertAboveDeleteAndCopy)
+{
+    setFlag(204);
+    const WriteOutcome saved = write({line(personTaf, 0, 500, "a"), line(plainTaf, 250, 0, "b"), line(plainTaf, 250, 0, "c")});
+    ASSERT_TRUE(saved.ok());
+    TsanForm view(w);
+    view.show();
+    view.list()->selectRow(0);
+    QTest::keyClick(view.list(), Qt::Key_F4);
+    ASSERT_TRUE(w.editorOpen);
+    VoucherLinesGrid *grid = view.lines();
+    grid->reload(2);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    grid->setFocus();
+    ASSERT_TRUE(w.entry.editing());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    // Insert: a new line above the third, in edit; Esc drops it.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(w.entry.inserting());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    // F4 on the debit of a line copies the last line left (line 1, credit 500 minus debit 0).
+    grid->setCurrentIndex(grid->model()->index(0, ColBed));
+    grid->setCurrentIndex(grid->model()->index(1, ColBed));
+    EXPECT_TRUE(w.entry.editing());
+    EXPECT_EQ(w.entry.editRow(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), ColBed);
+    QTest::keyClick(grid, Qt::Key_F4);
+    EXPECT_EQ(w.entry.text(ColBed), "500");
+    EXPECT_EQ(grid->model()->index(1, ColBed).data().toString(), "500");
+    // F3 deletes the current line after the question (an edit is cancelled first).
+    MessageAnswers answers({6});
+    QTest::keyClick(grid, Qt::Key_F3);
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(sharh, ',' ORDER BY code) FROM tmp_tempsanad").toString(), "a,c");
+    setFlag(204, false);
+}
