@@ -14,20 +14,18 @@ namespace ReceiptBalance {
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
 {
     // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
-    // a NULL kind or number counts (the exclusions are NOT COALESCE(..., false)).
+    // a NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The voucher's
+    // cheque receipt is found once, before the rows are summed.
+    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'm' AND k.codkol = ?");
+    QVariantList binds{personCode};
+    if (voucherNumber > 0) {
+        sql += QStringLiteral(" AND NOT COALESCE((k.va IN ('n', 'q') AND k.n_sanad = ?) OR (k.va = 'o' AND k.cod_n = ?) "
+                              "OR (k.va = 'س' AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
+                              "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)");
+        binds << voucherNumber << voucherNumber << voucherNumber;
+    }
     QSqlQuery q(db);
-    if (!SqlRun::exec(q,
-                      QStringLiteral(
-                          "SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k "
-                          "WHERE k.noa = 'm' AND k.codkol = ? "
-                          "AND NOT COALESCE(? > 0 AND k.va IN ('n', 'q') AND k.n_sanad = ?, false) "
-                          "AND NOT COALESCE(? > 0 AND k.va = 'o' AND k.cod_n = ?, false) "
-                          "AND NOT COALESCE(? > 0 AND k.va = 'س' AND k.n_sanad > 0 AND k.n_sanad = "
-                          "(SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 14 "
-                          "AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1), false)"),
-                      {personCode, voucherNumber, voucherNumber, voucherNumber, voucherNumber, voucherNumber, voucherNumber},
-                      error)
-        || !q.next())
+    if (!SqlRun::exec(q, sql, binds, error) || !q.next())
         return std::nullopt;
     return SqlValues::moneyOrZero(q.value(0));
 }
