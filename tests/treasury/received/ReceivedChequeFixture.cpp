@@ -89,6 +89,18 @@ qint64 ReceivedChequeTest::addReceipt(const ReceiptSpec &s, QString *error) cons
     return r->idResid;
 }
 
+qint64 ReceivedChequeTest::addVoucherReceipt(int voucher, std::unique_ptr<TCheckque_daryafti> cheque) const
+{
+    TCheckque_daryafti_Resid r;
+    r.typeResid = TResidCeckque_daryafti::Ft_SanadDaryaftResid;
+    r.idSanadForeignKey = voucher;
+    r.DateResid = QStringLiteral("1403/02/01");
+    r.makeLists();
+    r.ListOfCheckques->push_back(std::move(cheque));
+    EXPECT_TRUE(r.SaveResidCheck()) << r.ErrorMessage.toStdString();
+    return r.idResid;
+}
+
 QVariant ReceivedChequeTest::value(const QString &sql) const
 {
     QSqlQuery q(mainConnection());

@@ -50,6 +50,9 @@ protected:
     QString text(const QString &sql) const { return value(sql).toString(); }
     QVariant value(const QString &sql) const;
 
+    // The kind-14 receipt of receipt voucher `voucher` holding the cheque; its id.
+    qint64 addVoucherReceipt(int voucher, std::unique_ptr<TCheckque_daryafti> cheque) const;
+
     int state(qint64 cheque) const;
     // "noa codkol bed/bes tafcode" of the receipt's kol lines, in order.
     QStringList lines(qint64 receipt) const;

@@ -6,6 +6,9 @@
 #include "core/db/Globals.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
+#include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -54,13 +57,7 @@ TEST_F(ChequeDialogTest, Modes)
     onVoucher->idSanadForeignKey = 77;
     ASSERT_TRUE(onVoucher->Savecheck());
     const qint64 ofVoucher = onVoucher->idCheck;
-    TCheckque_daryafti_Resid voucherReceipt;
-    voucherReceipt.typeResid = TResidCeckque_daryafti::Ft_SanadDaryaftResid;
-    voucherReceipt.idSanadForeignKey = 77;
-    voucherReceipt.DateResid = "1403/02/01";
-    voucherReceipt.makeLists();
-    voucherReceipt.ListOfCheckques->push_back(onVoucher->clone());
-    ASSERT_TRUE(voucherReceipt.SaveResidCheck()) << voucherReceipt.ErrorMessage.toStdString();
+    ASSERT_GT(addVoucherReceipt(77, onVoucher->clone()), 0);
     TCheckque_daryafti handed;
     const Case cases[] = {
         {"stand-alone", [](Tfrm_sabtCheckDaryafti &) {}, "ثبت چک دریافتی", true, true, true, 437},
@@ -205,4 +202,19 @@ TEST_F(ChequeDialogTest, RefusalsInOrderAndNewNames)
     }
     EXPECT_TRUE(d.bankItems.contains("آینده"));
     EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE va = 'b' AND sharh = 'آینده'"), 1);
+}
+
+TEST_F(ChequeDialogTest, ViewOfAChequeReceivedAgain)
+{
+    const qint64 returned = addCheque({.number = "502"});
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_ReturnedResid, .cheques = {returned}, .cash = kCash}), 0);
+    Tfrm_sabtCheckDaryafti d;
+    d.Id_CheckAgain = returned;
+    Tfrm_sabtCheckDaryaftiForm view(d);
+    view.FormShow();
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.windowTitle(), "دریافت مجدد چک");
+    EXPECT_FALSE(view.named("edt_checkNumber")->isEnabled());
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheque_dialog.png"));
 }

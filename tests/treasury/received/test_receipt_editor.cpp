@@ -102,15 +102,9 @@ TEST_F(ReceiptEditorTest, OwnRowsLeftOutOfTheBalanceBefore)
     for (const Kol &k : rows)
         ASSERT_TRUE(add(k));
     const qint64 cheque = addCheque({.number = "9"});
-    TCheckque_daryafti_Resid voucherReceipt;
-    voucherReceipt.typeResid = TResidCeckque_daryafti::Ft_SanadDaryaftResid;
-    voucherReceipt.idSanadForeignKey = 5;
-    voucherReceipt.DateResid = "1403/02/01";
-    voucherReceipt.makeLists();
     auto c = std::make_unique<TCheckque_daryafti>(cheque);
     c->mabCheck = Money::fromWhole(400);
-    voucherReceipt.ListOfCheckques->push_back(std::move(c));
-    ASSERT_TRUE(voucherReceipt.SaveResidCheck()) << voucherReceipt.ErrorMessage.toStdString();
+    ASSERT_GT(addVoucherReceipt(5, std::move(c)), 0);
     QSqlDatabase db = mainConnection();
     // Everything: 100 + 200 + 300 + 7 + 20, the cheque's first receipt 1,000 and the voucher's 400.
     EXPECT_EQ(ReceiptBalance::remainderBefore(db, kPayer, 0), Money::fromWhole(2027));

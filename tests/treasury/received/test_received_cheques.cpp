@@ -237,13 +237,8 @@ TEST_F(ReceivedChequeTest, DeletingReceipts)
     auto c = chequeOf({.number = "3"});
     c->idSanadForeignKey = 55;
     ASSERT_TRUE(c->Savecheck()) << c->ErrorMessage.toStdString();
-    TCheckque_daryafti_Resid voucher;
-    voucher.typeResid = R::Ft_SanadDaryaftResid;
-    voucher.idSanadForeignKey = 55;
-    voucher.DateResid = "1403/02/01";
-    voucher.makeLists();
-    voucher.ListOfCheckques->push_back(c->clone());
-    ASSERT_TRUE(voucher.SaveResidCheck()) << voucher.ErrorMessage.toStdString();
+    const qint64 voucherId = addVoucherReceipt(55, c->clone());
+    TCheckque_daryafti_Resid voucher(voucherId);
     EXPECT_EQ(lines(voucher.idResid), QStringList{"m 40 0/1000 0"});
     EXPECT_TRUE(text(QStringLiteral("SELECT sharh FROM kol WHERE va = 'س' AND n_sanad = %1").arg(voucher.idResid))
                     .contains(" - سند دریافت (55) - "));

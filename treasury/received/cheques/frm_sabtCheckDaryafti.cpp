@@ -264,22 +264,21 @@ void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
         return;
     }
     lbl_name_pardakhti = *name;
+    // The person's default general and subsidiary account.
+    const auto takeDefault = [&] {
+        const TTMoein d = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
+        edtKol_pardakht = d.codekol;
+        edtMoeinPardakht = d.CodeMoein;
+        lbMoeinName = d.name;
+        c.idKolPayingPerson = d.idkol;
+        c.idMoeinPayingPerson = d.idMoein;
+    };
     if (c.idMoeinPayingPerson == 0) {
-        const TTMoein m = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
-        edtKol_pardakht = m.codekol;
-        edtMoeinPardakht = m.CodeMoein;
-        lbMoeinName = m.name;
-        c.idKolPayingPerson = m.idkol;
-        c.idMoeinPayingPerson = m.idMoein;
+        takeDefault();
     } else if (!edtMoeinPardakht.isEmpty()) {
         const TTMoein m = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), c.idMoeinPayingPerson, c.idKolPayingPerson);
         if (!m.exist) {
-            const TTMoein d = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
-            edtKol_pardakht = d.codekol;
-            edtMoeinPardakht = d.CodeMoein;
-            lbMoeinName = d.name;
-            c.idKolPayingPerson = d.idkol;
-            c.idMoeinPayingPerson = d.idMoein;
+            takeDefault();
             if (shown(QStringLiteral("pnl_hesabdari")))
                 tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
         }
