@@ -21,7 +21,7 @@ void ReceivedChequeTest::SetUp()
     ASSERT_TRUE(add(CashBox{.code = kCash, .cod = kCash, .sharh = "صندوق", .tafcode = kCashTaf2}));
 }
 
-std::unique_ptr<TCheckque_daryafti> ReceivedChequeTest::chequeOf(const ChequeSpec &s, QSqlDatabase db) const
+std::unique_ptr<TCheckque_daryafti> ReceivedChequeTest::chequeOf(const ChequeEntry &s, QSqlDatabase db) const
 {
     auto c = std::make_unique<TCheckque_daryafti>(db);
     c->checkNumber = s.number;
@@ -42,7 +42,7 @@ std::unique_ptr<TCheckque_daryafti> ReceivedChequeTest::chequeOf(const ChequeSpe
     return c;
 }
 
-qint64 ReceivedChequeTest::addCheque(const ChequeSpec &s, QString *error) const
+qint64 ReceivedChequeTest::addCheque(const ChequeEntry &s, QString *error) const
 {
     auto c = chequeOf(s);
     if (!c->Savecheck()) {
@@ -53,7 +53,7 @@ qint64 ReceivedChequeTest::addCheque(const ChequeSpec &s, QString *error) const
     return c->idCheck;
 }
 
-std::unique_ptr<TCheckque_daryafti_Resid> ReceivedChequeTest::receiptOf(const ReceiptSpec &s, QSqlDatabase db) const
+std::unique_ptr<TCheckque_daryafti_Resid> ReceivedChequeTest::receiptOf(const ReceiptEntry &s, QSqlDatabase db) const
 {
     auto r = std::make_unique<TCheckque_daryafti_Resid>(db);
     r->typeResid = s.kind;
@@ -78,7 +78,7 @@ std::unique_ptr<TCheckque_daryafti_Resid> ReceivedChequeTest::receiptOf(const Re
     return r;
 }
 
-qint64 ReceivedChequeTest::addReceipt(const ReceiptSpec &s, QString *error) const
+qint64 ReceivedChequeTest::addReceipt(const ReceiptEntry &s, QString *error) const
 {
     auto r = receiptOf(s);
     if (!r->SaveResidCheck()) {

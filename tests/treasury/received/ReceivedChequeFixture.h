@@ -13,7 +13,7 @@
 
 namespace kdtest {
 
-struct ChequeSpec {
+struct ChequeEntry {
     QString number = QStringLiteral("100");
     QString series = QStringLiteral("A");
     QString sayad{};
@@ -24,7 +24,7 @@ struct ChequeSpec {
     qint64 getAgain = 0;
 };
 
-struct ReceiptSpec {
+struct ReceiptEntry {
     TResidCeckque_daryafti kind;
     QList<qint64> cheques;
     int bank = 0, cash = 0, person = 0, expense = 0;
@@ -36,14 +36,14 @@ class ReceivedChequeTest : public TreasuryTest {
 protected:
     void SetUp() override;
 
-    // A cheque of payer 40, filled from the spec (not saved).
-    std::unique_ptr<TCheckque_daryafti> chequeOf(const ChequeSpec &s, QSqlDatabase db = mainConnection()) const;
+    // A cheque of payer 40, filled from the entry (not saved).
+    std::unique_ptr<TCheckque_daryafti> chequeOf(const ChequeEntry &s, QSqlDatabase db = mainConnection()) const;
     // Saved; its id (0 when refused, with the message in *error).
-    qint64 addCheque(const ChequeSpec &s, QString *error = nullptr) const;
-    // A receipt built from the spec with the cheques loaded on `db`.
-    std::unique_ptr<TCheckque_daryafti_Resid> receiptOf(const ReceiptSpec &s, QSqlDatabase db = mainConnection()) const;
+    qint64 addCheque(const ChequeEntry &s, QString *error = nullptr) const;
+    // A receipt built from the entry with the cheques loaded on `db`.
+    std::unique_ptr<TCheckque_daryafti_Resid> receiptOf(const ReceiptEntry &s, QSqlDatabase db = mainConnection()) const;
     // Saved; its id (0 when refused, with the message in *error).
-    qint64 addReceipt(const ReceiptSpec &s, QString *error = nullptr) const;
+    qint64 addReceipt(const ReceiptEntry &s, QString *error = nullptr) const;
 
     // Statements on the program's connection, whose search path names the company.
     int count(const QString &sql) const { return value(sql).toInt(); }

@@ -55,7 +55,7 @@ TEST_F(ReceivedChequeTest, RegistrationChecks)
     const QString n = QString::number(stored);
     struct Case {
         const char *name;
-        ChequeSpec spec;
+        ChequeEntry entry;
         QString message;   // empty: saved
     } cases[] = {
         {"Sayad id of 15", {.number = "1", .sayad = "123456789012345"}, "شناسه صیاد نمی تواند کمتر از 16 کارکتر باشد."},
@@ -67,7 +67,7 @@ TEST_F(ReceivedChequeTest, RegistrationChecks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const qint64 id = addCheque(c.spec, &error);
+        const qint64 id = addCheque(c.entry, &error);
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(id > 0, c.message.isEmpty());
     }
@@ -102,7 +102,7 @@ TEST_F(ReceivedChequeTest, GuaranteeChequeNeverPosts)
 TEST_F(ReceivedChequeTest, ReceiptsPostByKind)
 {
     struct Step {
-        ReceiptSpec spec;   // the cheque is filled in
+        ReceiptEntry entry;   // the cheque is filled in
         QStringList lines;
         int state;
     };
@@ -134,9 +134,9 @@ TEST_F(ReceivedChequeTest, ReceiptsPostByKind)
         const qint64 cheque = addCheque({.number = QString::number(++n)});
         ASSERT_GT(cheque, 0);
         for (Step s : c.steps) {
-            s.spec.cheques = {cheque};
+            s.entry.cheques = {cheque};
             QString error;
-            const qint64 r = addReceipt(s.spec, &error);
+            const qint64 r = addReceipt(s.entry, &error);
             ASSERT_GT(r, 0) << error.toStdString();
             EXPECT_EQ(lines(r), s.lines);
             EXPECT_EQ(state(cheque), s.state);
@@ -154,7 +154,7 @@ TEST_F(ReceivedChequeTest, RefusalsWriteNothing)
     const qint64 a = addCheque({.number = "1"});
     struct Case {
         const char *name;
-        ReceiptSpec spec;
+        ReceiptEntry entry;
         QString message;
     } cases[] = {
         {"no cheque", {.kind = R::Ft_SpendResid, .person = kOther}, "چکی در رسید انتخاب نشده است."},
@@ -166,7 +166,7 @@ TEST_F(ReceivedChequeTest, RefusalsWriteNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_EQ(addReceipt(c.spec, &error), 0);
+        EXPECT_EQ(addReceipt(c.entry, &error), 0);
         EXPECT_EQ(error, c.message);
     }
     EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti_resid"), 1);
