@@ -5,10 +5,13 @@
 
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/Transaction.h"
 #include "treasury/received/cheques/Checkque_daryafti_Action.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 using namespace kdtest;
 using R = TResidCeckque_daryafti;
@@ -341,4 +344,33 @@ TEST_F(ReceivedChequeTest, TwoWorkstationsOnOneCheque)
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("second_workstation"));
+}
+
+TEST_F(ReceivedChequeTest, ASecondSpendWaitsForTheFirstAndIsRefused)
+{
+    const qint64 a = addCheque({.number = "1"});
+    QString secondError;
+    bool secondSaved = true;
+    {
+        Transaction first(mainConnection());
+        ASSERT_GT(addReceipt({.kind = R::Ft_SpendResid, .cheques = {a}, .person = kOther}), 0);
+        std::thread other([&] {
+            QSqlDatabase b = db_.connect(QStringLiteral("second_spend"));
+            QSqlQuery(b).exec(QStringLiteral("SET search_path TO hesab1, public"));
+            auto second = receiptOf({.kind = R::Ft_SpendResid, .cheques = {a}, .expense = kExpense}, b);
+            secondSaved = second->SaveResidCheck();
+            secondError = second->ErrorMessage;
+        });
+        // The second waits on the cheque's row until the first commits.
+        for (int i = 0; i < 250 && db_.scalar("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = current_database()").toInt() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(db_.scalar("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = current_database()").toInt(), 1);
+        ASSERT_TRUE(first.commit());
+        other.join();
+    }
+    EXPECT_FALSE(secondSaved);
+    EXPECT_EQ(secondError, QStringLiteral("وضعیت چک شماره %1 تغییر کرده است و قابل تغییر نیست.").arg(a));
+    EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti_resid"), 2);
+    EXPECT_EQ(lines(count("SELECT max(idresid) FROM checkque_daryafti_resid")), QStringList{"m 41 1000/0 0"});
+    EXPECT_EQ(state(a), 4);
 }
