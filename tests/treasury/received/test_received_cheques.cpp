@@ -374,3 +374,34 @@ TEST_F(ReceivedChequeTest, ASecondSpendWaitsForTheFirstAndIsRefused)
     EXPECT_EQ(lines(count("SELECT max(idresid) FROM checkque_daryafti_resid")), QStringList{"m 41 1000/0 0"});
     EXPECT_EQ(state(a), 4);
 }
+
+TEST_F(ReceivedChequeTest, HistoryLookups)
+{
+    const qint64 a = addCheque({.number = "1"});
+    TCheckque_daryafti c(a);
+    const qint64 first = c.GetFirstResidIdCheck();
+    const qint64 toBank = addReceipt({.kind = R::Ft_SendToBankResid, .cheques = {a}, .bank = kBank, .date = "1403/03/01"});
+    const qint64 collected = addReceipt({.kind = R::Ft_PasWithBankResid, .cheques = {a}, .bank = kBank, .date = "1403/04/01"});
+    EXPECT_EQ(c.GetLastResidIdCheck(), collected);
+    EXPECT_EQ(c.GetFirstResidCheckAfterResid(first, "1403/02/15"), toBank);
+    EXPECT_EQ(c.GetFirstResidCheckAfterResid(toBank, "1403/02/15"), collected);
+    EXPECT_EQ(c.GetLastResidCheckBeforeResid(collected, "1403/04/01"), toBank);
+    EXPECT_EQ(c.GetLastResidCheckBeforeResid(first, "1403/02/01"), 0);
+    EXPECT_EQ(TCheckque_daryafti_Resid::GetPreviousResidOfCheck(collected, a), toBank);
+    EXPECT_TRUE(c.IsChanageStateCheckFromInitial());
+
+    TCheckque_daryafti_List list;
+    list.push_back(std::make_unique<TCheckque_daryafti>(a));
+    TCheckque_daryafti empty;
+    EXPECT_EQ(TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(&c, &list), list.front().get());
+    EXPECT_EQ(TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(&empty, &list), nullptr);
+    EXPECT_EQ(TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(nullptr, &list), nullptr);
+    // The copy loaded before the two receipts is stale; one loaded now is equal.
+    TCheckque_daryafti now(a);
+    EXPECT_TRUE(list.front()->DeepEquals(&now));
+    EXPECT_FALSE(list.front()->DeepEquals(&c));
+    EXPECT_FALSE(list.front()->DeepEquals(&empty));
+    TCheckque_daryafti_Resid one(collected), again(collected);
+    EXPECT_TRUE(one.DeepEquals(&again));
+    EXPECT_EQ(one.GetNameBank(), "ملت--");
+}
