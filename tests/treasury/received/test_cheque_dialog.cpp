@@ -8,6 +8,8 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 
+#include "core/ui/Pickers.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -217,4 +219,30 @@ TEST_F(ChequeDialogTest, ViewOfAChequeReceivedAgain)
     EXPECT_EQ(view.windowTitle(), "دریافت مجدد چک");
     EXPECT_FALSE(view.named("edt_checkNumber")->isEnabled());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheque_dialog.png"));
+}
+
+TEST_F(ChequeDialogTest, PickersFillTheCodes)
+{
+    Pickers::registerPicker(PickKind::Person, [](const PickRequest &r) {
+        EXPECT_EQ(r.options.value("test_show").toInt(), 3);
+        EXPECT_EQ(r.options.value("keyp").toInt(), 100);
+        return PickedRow{.chosen = true, .code = QString::number(ReceivedChequeTest::kOther)};
+    });
+    Pickers::registerPicker(PickKind::Bank, [](const PickRequest &r) {
+        EXPECT_EQ(r.callerCode, 11111);
+        return PickedRow{.chosen = true, .code = QString::number(ReceivedChequeTest::kBank)};
+    });
+    Tfrm_sabtCheckDaryafti d;
+    d.IsAvalDoreh = true;
+    d.FormShow();
+    d.btn_PardakhtClick();
+    EXPECT_EQ(d.edt_Code_pardakht, QString::number(kOther));
+    EXPECT_EQ(d.lbl_name_pardakhti, " کريمي");
+    d.cmb_status_check = 1;
+    d.cmb_status_checkChange(true);
+    d.btn_select_bankClick();
+    EXPECT_EQ(d.edt_CodeBes, QString::number(kBank));
+    EXPECT_TRUE(d.lbl_name_CodeStatuse.startsWith("ملت"));
+    Pickers::removePicker(PickKind::Person);
+    Pickers::removePicker(PickKind::Bank);
 }

@@ -10,6 +10,7 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
 
 #include <QDialog>
@@ -314,6 +315,78 @@ void Tfrm_sabtCheckDaryafti::edt_CodeBesExit()
             return;
         }
         lbl_name_CodeStatuse = *name;
+    }
+}
+
+namespace {
+PickedRow pickPerson(const QString &code)
+{
+    return Pickers::choose({.kind = PickKind::Person,
+                            .search = code,
+                            .callerCode = 3,
+                            .options = {{QStringLiteral("test_show"), 3}, {QStringLiteral("keyp"), 100}}});
+}
+}
+
+void Tfrm_sabtCheckDaryafti::btn_PardakhtClick()
+{
+    if (!enabled(QStringLiteral("btn_Pardakht")))
+        return;
+    const PickedRow row = pickPerson(edt_Code_pardakht);
+    if (!row.chosen || row.code.toInt() < 1)
+        return;
+    edt_Code_pardakht = row.code;
+    edt_Code_pardakhtExit();
+    focused = QStringLiteral("edt_taf2_Pardakht");
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_bankClick()
+{
+    PickedRow row;
+    if (cmb_status_check == 1)
+        row = Pickers::choose({.kind = PickKind::Bank, .callerCode = 11111});
+    else if (cmb_status_check == 3)
+        row = pickPerson(edt_CodeBes);
+    if (!row.chosen)
+        return;
+    edt_CodeBes = row.code;
+    edt_CodeBesExit();
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
+{
+    const PickedRow row = Pickers::choose({.kind = PickKind::Account,
+                                           .callerCode = 10,
+                                           .options = {{QStringLiteral("show_test1"), 10},
+                                                       {QStringLiteral("LocateCodeKol"), edtKol_pardakht},
+                                                       {QStringLiteral("details"), false}}});
+    if (!row.chosen || row.row.value(QStringLiteral("codemoein")).toString().isEmpty())
+        return;
+    edtKol_pardakht = row.row.value(QStringLiteral("codekol")).toString();
+    edtMoeinPardakht = row.row.value(QStringLiteral("codemoein")).toString();
+    lbMoeinName = row.row.value(QStringLiteral("namemoein")).toString();
+    edtMoeinPardakhtExit();
+}
+
+void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()
+{
+    TCheckque_daryafti &c = *Checkque_daryaftiObject;
+    const QString moein = edtMoeinPardakht.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
+    lbMoeinName = m.name;
+    if (moein.isEmpty() || moein == QStringLiteral("0"))
+        return;
+    if (m.idMoein == 0) {
+        c.idKolPayingPerson = c.idMoeinPayingPerson = 0;
+        refuse(QStringLiteral("کد معين اشتباه است"), QStringLiteral("edtMoeinPardakht"));
+        return;
+    }
+    c.idKolPayingPerson = m.idkol;
+    c.idMoeinPayingPerson = m.idMoein;
+    if (!edt_Code_pardakht.trimmed().isEmpty()
+        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_Code_pardakht.trimmed())) {
+        edt_Code_pardakht.clear();
+        refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_Code_pardakht"));
     }
 }
 

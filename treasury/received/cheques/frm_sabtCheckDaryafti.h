@@ -44,6 +44,12 @@ public:
     // Leaving the bank (or branch) combo with a text not in its list offers to add it.
     void edt_bankExit();
     void edt_SHOBEExit();
+    // Pickers: the persons list (mode 3, key 100) for the payer; the bank list (11111) or the
+    // persons list for the counterpart; the chart (mode 10) for the payer's accounts.
+    void btn_PardakhtClick();
+    void btn_select_bankClick();
+    void btn_select_CodeHesabTafPardakhtClick();
+    void edtMoeinPardakhtExit();
     void btn_saveClick();
     void btn_closeClick();
 
