@@ -23,12 +23,16 @@ public:
 
 void showAmountColumns(QAbstractItemView *view, const QList<int> &columns)
 {
-    AmountDelegate *delegate = view->findChild<AmountDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: without its own meta-object a cast would also take the view's default delegate.
+    const QString name = QStringLiteral("amountColumnsDelegate");
+    auto *delegate = static_cast<AmountDelegate *>(view->findChild<QStyledItemDelegate *>(name, Qt::FindDirectChildrenOnly));
     for (int column : columns) {
-        if (column < 0 || dynamic_cast<AmountDelegate *>(view->itemDelegateForColumn(column)))
+        if (column < 0 || (delegate && view->itemDelegateForColumn(column) == delegate))
             continue;
-        if (!delegate)
+        if (!delegate) {
             delegate = new AmountDelegate(view);
+            delegate->setObjectName(name);
+        }
         view->setItemDelegateForColumn(column, delegate);
     }
 }
