@@ -187,3 +187,68 @@ TEST_F(Collecting, ProjectCostRowsTakeTheirInvoiceOutOfTheSalesInvoices)
     EXPECT_EQ(listed("فاکتور فروش"), QList<int>{8});
     EXPECT_EQ(listed("خروج کالا به پروژه"), QList<int>{3});
 }
+
+TEST_F(Collecting, KindsThatDifferUnderTheirLimits)
+{
+    // Opening stock of goods: the date limit does not restrict it (code 144 serves both).
+    exec("DELETE FROM kardex_an");
+    exec("DELETE FROM kala WHERE code = 77");
+    ASSERT_TRUE(add(Goods{.code = 77, .name = "کالا"}));
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 77, .codanbar = 1, .megv = 2, .mabv = "40", .codename = 0, .numfk = 0,
+                          .date1 = "1390/01/01", .sharh = "موجودي اول دوره"}));
+    EXPECT_EQ(darg(144, "1402/01/01", "1402/01/02"), "");
+    EXPECT_EQ(listed("کالا اول دوره"), QList<int>{77});
+    EXPECT_EQ(scalar("SELECT mablagh FROM tmpsabtsanad WHERE numsanad = 77").toString(), "40.0000");
+
+    // Registries: the date code writes the ledger account, the others the document number.
+    exec("DELETE FROM kol");
+    ASSERT_TRUE(kolRow(40, "1402/02/01", false, {{"noa", "ژ"}, {"va", "ژ"}, {"n_sanad", 9}, {"codkol", 33}, {"bes", "5"}}));
+    exec("DELETE FROM tmpsabtsanad");
+    EXPECT_EQ(darg(118, "1402/01/01", "1402/03/01"), "");
+    EXPECT_EQ(scalar("SELECT codeshakhs FROM tmpsabtsanad").toInt(), 33);
+    exec("DELETE FROM tmpsabtsanad");
+    EXPECT_EQ(darg(120), "");
+    EXPECT_EQ(scalar("SELECT codeshakhs FROM tmpsabtsanad").toInt(), 9);
+
+    // A returned trust document stays listable until it has a voucher and a posting record.
+    exec("DELETE FROM chek_aman");
+    const QString kind = QStringLiteral("برگشت امانتی دریافتی");
+    ASSERT_TRUE(row("chek_aman", {{"code", 6}, {"codp", 5}, {"date1", "1402/02/01"}, {"mab", "10"}, {"va", "2"}, {"numsanad", 4}}));
+    exec("DELETE FROM tmpsabtsanad");
+    EXPECT_EQ(darg(159), "");
+    EXPECT_EQ(listed(kind), QList<int>{6});
+    exec(QStringLiteral("INSERT INTO sabtasnad (num, numsanad, noesanad) VALUES (4, 6, '%1')").arg(kind));
+    exec("DELETE FROM tmpsabtsanad");
+    EXPECT_EQ(darg(159), "");
+    EXPECT_EQ(listed(kind), QList<int>{});
+
+    // Received cheques: one tick lists both cheque models.
+    exec("DELETE FROM chek");
+    ASSERT_TRUE(row("chek", {{"num_ch", 31}, {"code_p", 5}, {"mab", "10"}, {"date_d", "1402/02/01"}, {"noa_sa", "b"}, {"n_sa", 0},
+                             {"bank_n", "ملت"}, {"shobe", "مرکزی"}, {"num_chek", "123"}}));
+    ASSERT_TRUE(row("checkque_daryafti", {{"idcheck", 32}, {"codepayingperson", 5}, {"mabcheck", 10.0}, {"isavaldoreh", 0}, {"description", "جدید"}}));
+    ASSERT_TRUE(row("checkque_daryafti_resid", {{"idresid", 8}, {"typeresid", 1}, {"dateresid", "1402/02/01"}}));
+    ASSERT_TRUE(row("checkque_daryafti_action", {{"idresid", 8}, {"idcheck", 32}}));
+    exec("DELETE FROM tmpsabtsanad");
+    EXPECT_EQ(darg(11), "");
+    EXPECT_EQ(listed("چک دريافتي"), QList<int>{31});
+    EXPECT_EQ(listed("چک دريافتي جدید"), QList<int>{32});
+    EXPECT_EQ(scalar("SELECT sarhe FROM tmpsabtsanad WHERE numsanad = 31").toString(), "ملت مرکزی 123");
+    EXPECT_EQ(scalar("SELECT codemo FROM tmpsabtsanad WHERE numsanad = 32").toInt(), 8);
+}
+
+TEST_F(Collecting, OldModelPaidChequesListPersonBankAndCashRows)
+{
+    exec("DELETE FROM chek_p");
+    exec("DELETE FROM bank WHERE code = 3");
+    ASSERT_TRUE(add(Bank{.code = 3, .name = "ملت", .more = {{"shobe", "الف"}, {"num_h", "12"}}}));
+    // A person payee, and a bank payee whose bank row is written P.
+    ASSERT_TRUE(row("chek_p", {{"code", 1}, {"codbank", 3}, {"codname", 5}, {"mab", "10"}, {"noa", "p"}, {"nsanad", 0}, {"date2", "1402/02/01"}}));
+    ASSERT_TRUE(row("chek_p", {{"code", 2}, {"codbank", 3}, {"codname", -1}, {"mab", "20"}, {"noa", "P"}, {"nsanad", 0}, {"date2", "1402/02/01"}}));
+    ASSERT_TRUE(kolRow(71, "1402/02/01", false, {{"noa", "m"}, {"va", "p"}, {"codkol", 5}, {"cod_n", 1}, {"bed", "10"}}));
+    ASSERT_TRUE(kolRow(72, "1402/02/01", false, {{"noa", "d"}, {"va", "P"}, {"codkol", 3}, {"cod_n", 2}, {"n_sanad", 0}, {"bes", "20"}}));
+    EXPECT_EQ(darg(12), "");
+    EXPECT_EQ(listed("چک پرداختي"), (QList<int>{1, 2}));
+    EXPECT_EQ(scalar("SELECT mablagh FROM tmpsabtsanad WHERE numsanad = 2").toString(), "20.0000");
+    EXPECT_EQ(scalar("SELECT sarhe FROM tmpsabtsanad WHERE numsanad = 1").toString(), "ملت الف 12");
+}
