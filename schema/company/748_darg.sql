@@ -1,9 +1,11 @@
--- Darg: the automatic voucher's collection. A collecting code lists into tmpsabtsanad every unposted
--- document of its kind (the rules of auto_voucher_kinds), under the date limit (d1, d2 as typed,
--- compared as text), the number limit (d1, d2 as whole numbers) or none. A refusal is the text in
--- error; nothing is written then. The caller owns the transaction.
+-- Darg: the automatic voucher's collection and posting. A collecting code lists into tmpsabtsanad
+-- every unposted document of its kind (the rules of auto_voucher_kinds), under the date limit (d1, d2
+-- as typed, compared as text), the number limit (d1, d2 as whole numbers) or none. Code 8 posts the
+-- chosen rows as one voucher (darg_post, schema/company/749) and gives its code. A refusal is the
+-- text in error; nothing is written then. The caller owns the transaction.
 CREATE OR REPLACE FUNCTION darg(typeb integer, d1 character varying, d2 character varying, d3 character varying,
-                                no integer, noe integer, typ integer, OUT error character varying)
+                                no integer, noe integer, typ integer, OUT error character varying,
+                                OUT code integer)
 LANGUAGE plpgsql AS $$
 DECLARE
     k record;
@@ -12,8 +14,9 @@ DECLARE
     v_n2 bigint;
 BEGIN
     error := '';
+    code := 0;
     IF typeb = 8 THEN
-        error := 'ثبت سند اتومات در اين نسخه امکان پذير نيست';
+        SELECT p.error, p.code INTO error, code FROM darg_post(d1, d2, d3, noe, typ) p;
         RETURN;
     END IF;
     -- The sales-invoice codes come first in a collection, so incomplete roles still list them.

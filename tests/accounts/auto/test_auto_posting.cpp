@@ -1,0 +1,181 @@
+// Darg's posting mode on the real database: each kind it posts gives a balanced voucher whose
+// lines all name a general and a subsidiary account, every source stamped and recorded, nothing
+// left to collect; refusals write nothing; a document posted meanwhile refuses the second call.
+#include "AutoFixture.h"
+#include "core/db/Connections.h"
+
+#include <QSqlError>
+
+using namespace kdtest;
+
+namespace {
+
+struct Posted {
+    QString error;
+    int code = 0;
+};
+
+class Posting : public AutoTest {
+protected:
+    void SetUp() override
+    {
+        AutoTest::SetUp();
+        completeRoles();
+        for (const char *t : {"fishn", "karmoz", "dara", "mo", "tmpsabtsanadinserted", "fact"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        exec("DELETE FROM bank WHERE code = 3");
+        exec("DELETE FROM hazen WHERE code = -3");
+        exec("DELETE FROM l_dar WHERE code IN (31, 32)");
+        exec("DELETE FROM name_mo WHERE code = 5");
+        const auto detail = [&](int va, int group) {
+            return scalar(QStringLiteral("INSERT INTO taf (cota, como, codgtaf, va, sharh) VALUES (1, 0, %1, %2, 'ت') RETURNING code")
+                              .arg(group).arg(va)).toInt();
+        };
+        cashTaf = detail(7, 6);
+        exec("DELETE FROM taf WHERE va = 7 AND codgtaf = 6 AND cota = 1 AND como = 0 AND code < " + QString::number(cashTaf));
+        const int bankTaf = detail(2, 0), feeTaf = detail(3, 0), incomeTaf = detail(4, 0);
+        ASSERT_TRUE(add(Bank{.code = 3, .name = "ملت", .more = {{"moe", subsidiary}, {"codtaf", bankTaf}, {"num_h", "77"}}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "hazen", {{"code", -3}, {"sharh", "کارمزد"}, {"codtaf", feeTaf}, {"moe", subsidiary}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "l_dar", {{"code", 31}, {"sharh", "خدمات"}, {"codtaf", incomeTaf}, {"moe", subsidiary}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "l_dar", {{"code", 32}, {"sharh", "بي حساب"}, {"codtaf", incomeTaf}}));
+        // One document of each kind posted here, as their writers write them.
+        ASSERT_TRUE(insertRow(mainConnection(), "fishn", {{"code", 1}, {"num", 55}, {"codbank", 3}, {"mab", "100"}, {"date1", "1402/02/01"}, {"sharh", "واريز"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .bes = "100", .sharh = "واريز", .tafcode = 9, .va = "i", .n_sanad = 1, .date1 = "1402/02/01"}));
+        ASSERT_TRUE(insertRow(mainConnection(), "karmoz", {{"code", 2}, {"codbank", 3}, {"mab", "5"}, {"date1", "1402/02/02"}, {"sharh", "بانک"}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "karmoz", {{"code", 3}, {"codbank", 0}, {"mab", "6"}, {"date1", "1402/02/03"}, {"sharh", "صندوق"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "6", .tafcode = 9, .va = "j", .n_sanad = 3, .date1 = "1402/02/03"}));
+        ASSERT_TRUE(insertRow(mainConnection(), "dara", {{"code", 4}, {"hasel", 31}, {"mab", "50"}, {"date1", "1402/02/04"}, {"sharh", "خدمت"},
+                                                         {"va", 0}, {"type", "a"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .bed = "50", .tafcode = 9, .va = "e", .n_sanad = 4, .date1 = "1402/02/04"}));
+    }
+    // Collects the kinds, chooses the listed rows of `kinds` and posts them as one voucher.
+    Posted post(const QStringList &kinds)
+    {
+        choose(kinds);
+        return postChosen();
+    }
+    void choose(const QStringList &kinds)
+    {
+        for (int code : {37, 34, 31})
+            EXPECT_EQ(darg(code), "");
+        QSqlQuery q(mainConnection());
+        q.prepare("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
+                  "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad "
+                  "WHERE noesanad = ANY(string_to_array(?, '|'))");
+        q.addBindValue(kinds.join('|'));
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    Posted postChosen()
+    {
+        QSqlQuery q(mainConnection());
+        EXPECT_TRUE(q.exec("SELECT error, code FROM darg(8, '1402/03/01', '2', 'اتومات', 0, 0, 0)") && q.next())
+            << q.lastError().text().toStdString();
+        return {q.value(0).toString(), q.value(1).toInt()};
+    }
+    void expectBalanced(int code)
+    {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND (coalesce(codk, 0) = 0 OR coalesce(codm, 0) = 0)").arg(code)).toInt(), 0);
+        EXPECT_GT(scalar(QStringLiteral("SELECT sum(bed) FROM mo WHERE num = %1").arg(code)).toDouble(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT sum(bed) = sum(bes) FROM mo WHERE num = %1").arg(code)).toBool(), true);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT s.mab = (SELECT sum(bed) FROM mo WHERE num = s.code) AND s.va = 'B' AND s.num = 0 "
+                                        "FROM sa s WHERE s.code = %1").arg(code)).toBool(), true);
+    }
+    int cashTaf = 0;
+    const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها"};
+};
+
+}
+
+TEST_F(Posting, EveryKindBalancesAloneAndTogether)
+{
+    struct Case { QStringList kinds; QStringList stamped; int lines; };
+    const Case cases[] = {
+        {{"فيش نقدي"}, {"fishn WHERE code = 1"}, 2},
+        {{"كارمزد بانكي"}, {"karmoz WHERE code IN (2, 3)"}, 4},
+        {{"ساير درآمدها"}, {"dara WHERE code = 4"}, 2},
+        {all, {"fishn WHERE code = 1", "karmoz WHERE code IN (2, 3)", "dara WHERE code = 4"}, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kinds.join(',').toStdString());
+        for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        for (const char *t : {"fishn", "karmoz", "dara"})
+            exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
+        const Posted p = post(c.kinds);
+        ASSERT_EQ(p.error, "");
+        ASSERT_GT(p.code, 0);
+        expectBalanced(p.code);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1").arg(p.code)).toInt(), c.lines);
+        for (const QString &where : c.stamped)
+            EXPECT_EQ(scalar("SELECT bool_and(numsanad = " + QString::number(p.code) + ") FROM " + where).toBool(), true) << where.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sabtasnad WHERE num = %1").arg(p.code)).toInt(),
+                  scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1").arg(p.code)).toInt() / 2);
+        EXPECT_EQ(scalar("SELECT count(*) FROM tmpsabtsanadinserted").toInt(), 0);
+        // The posted rows left the list, and a new collection lists nothing of them.
+        exec("DELETE FROM tmpsabtsanad");
+        for (int code : {37, 34, 31})
+            EXPECT_EQ(darg(code), "");
+        for (const QString &k : c.kinds)
+            EXPECT_EQ(listed(k), QList<int>{}) << k.toStdString();
+    }
+    // Descriptions as the rules write them, cash lines on the first cash box's detail.
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 100").toString(), "فيش نقدي واريز نقدي( 1) شماره 55 واريز");
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 100").toString(), "فيش نقدي واريز به بانك( 1) شماره 55 بانك ملت 77 واريز");
+    EXPECT_EQ(scalar("SELECT cod FROM mo WHERE bes = 100").toInt(), cashTaf);
+    EXPECT_EQ(scalar("SELECT taf2 FROM mo WHERE bes = 100").toInt(), 9);
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 50").toString(), "پرداخت نقدي - ساير درآمدها (4) خدمت");
+}
+
+TEST_F(Posting, RefusalsWriteNothing)
+{
+    // An empty choice.
+    EXPECT_EQ(postChosen().error, "هيچ سندي براي ثبت انتخاب نشده است");
+    // A sales invoice row with a party but no subsidiary.
+    ASSERT_TRUE(insertRow(mainConnection(), "tmpsabtsanadinserted", {{"r", 1}, {"codeshakhs", 5}, {"numsanad", 9}, {"noesanad", "فاکتور فروش"}}));
+    EXPECT_EQ(postChosen().error, "کاربر گرامي لطفا کد حساب کل و معين اسناد را کامل نماييد");
+    // A kind whose rules are not built yet.
+    exec("UPDATE tmpsabtsanadinserted SET codemo = 4");
+    EXPECT_EQ(postChosen().error, "ثبت اتومات اسناد از نوع فاکتور فروش در اين نسخه امکان پذير نيست");
+    // Incomplete roles.
+    exec("DELETE FROM tmpsabtsanadinserted");
+    choose(all);
+    exec("DELETE FROM coding_bazagani WHERE type = 44");
+    EXPECT_EQ(postChosen().error, "کاربر گرامي لطفا تعاريف کدينگ را کامل نماييد");
+    EXPECT_EQ(scalar("SELECT count(*) FROM sa").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM mo").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sabtasnad").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM fishn WHERE numsanad IS NOT NULL").toInt(), 0);
+}
+
+TEST_F(Posting, ADocumentPostedMeanwhileRefusesTheSecondCall)
+{
+    ASSERT_TRUE(post({"فيش نقدي"}).error.isEmpty());
+    const int vouchers = scalar("SELECT count(*) FROM sa").toInt();
+    // The same document chosen again (another workstation's stale choice).
+    ASSERT_TRUE(insertRow(mainConnection(), "tmpsabtsanadinserted", {{"r", 99}, {"codeshakhs", 3}, {"numsanad", 1}, {"noesanad", "فيش نقدي"},
+                                                                      {"mablagh", "100"}, {"date1", "1402/02/01"}}));
+    const Posted again = postChosen();
+    EXPECT_EQ(again.error, "اسناد انتخاب شده در اين فاصله در سند ديگري ثبت شده اند");
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM sa").toInt(), vouchers);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tmpsabtsanadinserted").toInt(), 1);   // the choice is kept
+}
+
+TEST_F(Posting, AMissingIncomeAccountKeepsAnUnbalancedVoucher)
+{
+    exec("UPDATE dara SET hasel = 32");
+    const Posted p = post({"ساير درآمدها"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1").arg(p.code)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT mab FROM sa WHERE code = %1").arg(p.code)).toString(), "50.0000");
+}
+
+TEST_F(Posting, AnotherUsersAutomaticVoucherRefusesPosting)
+{
+    QSqlDatabase other = db_.connect("second");
+    ASSERT_TRUE(QSqlQuery(other).exec("SET search_path TO hesab1, public"));
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("SELECT pg_advisory_lock(hashtext('sanadauto'), hashtext(current_schema()))"));
+    EXPECT_EQ(post({"فيش نقدي"}).error, "سند حسابداری اتومات در حال حاضر توسط کاربر دیگری در حال انجام است");
+    EXPECT_EQ(scalar("SELECT count(*) FROM sa").toInt(), 0);
+}
