@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class Tsanadauto : public QObject {
     Q_OBJECT
@@ -52,7 +53,7 @@ public:
     void setDateLimit(bool on);
     void setNumberLimit(bool on);
     // Where the focus is when the collector runs (its date validation reads it).
-    enum class Focus { Other, FromDate, ToDate };
+    enum class Focus { Other, FromDate, ToDate, VoucherDate, Description };
     Focus focus = Focus::Other;
     int NumEdit1 = 0;   // "تعداد ضمائم :": rows listed by the last collection
 
@@ -73,6 +74,23 @@ public:
     // The procedure the collector calls ("darg"; a caller may point it at another of the same shape).
     QString procedure = QStringLiteral("darg");
 
+    // Saving (each makes its vouchers through Darg's posting mode and tells the outcome): all in one
+    // voucher, one per day, one per month, one per kind text. False when the command stopped before
+    // or at a refusal. `savingEnabled` is false only while a command runs.
+    bool BitBtn1Click();
+    bool btnSaveWithDayClick();
+    bool BtnSavelWithMonthClick();
+    bool btnSaveWithTypeClick();
+    bool savingEnabled = true;
+    // F5: removes the marked rows (none marked: the current row); F8: empties the list.
+    void SpeedButton2Click(int currentRow = 0);
+    void SpeedButton6Click();
+    // "yyyy/mm/dd" of the last day of the date's solar month; the month's name (empty outside 1..12).
+    static QString LastDayOfSolarMonth(const QString &solarDate);
+    static QString SolarMonthName(int month);
+    // The vouchers the last saving command made, in order.
+    QList<int> madeVouchers;
+
     // The listed rows as the grid shows them.
     static QString gridQuery();
     // Closing: empties the pending list and gives the lock back.
@@ -87,6 +105,17 @@ private:
     void applyHeader(const QString &header, bool on);
     bool runDarg(int code, const QString &d1, const QString &d2, QString *error);
     void refreshCount();
+    bool commonStart();
+    struct Group {
+        QString where;        // condition on tmpsabtsanad picking the group's rows
+        QVariantList binds;
+        QString d1, d2, d3;
+    };
+    // Posts one group as one voucher; its code, or 0 with the refusal in *error.
+    int postGroup(const Group &g, QString *error);
+    bool balanced(int code);
+    bool saveGroups(const QList<Group> &groups);
+    int typ_ = 1;
     QSqlDatabase db_;
     bool locked_ = false;
     bool closed_ = false;

@@ -84,19 +84,42 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
     count_ = new QLabel(QStringLiteral("0"));
     count_->setObjectName(QStringLiteral("NumEdit1"));
     foot->addWidget(count_);
-    foot->addWidget(new QLabel(QStringLiteral("تاريخ سند :")));
+    foot->addWidget(new QLabel(QStringLiteral("تاريخ سند اتومات :")));
     voucherDate_ = new QLineEdit;
     voucherDate_->setObjectName(QStringLiteral("MaskEdit3"));
     voucherDate_->setInputMask(QStringLiteral("9999/99/99;_"));
     foot->addWidget(voucherDate_);
-    foot->addWidget(new QLabel(QStringLiteral("شرح سند :")));
+    foot->addWidget(new QLabel(QStringLiteral("شرح سند اتومات:")));
     description_ = new QLineEdit;
     description_->setObjectName(QStringLiteral("Edit2"));
     foot->addWidget(description_, 1);
+    outer->addLayout(foot);
+    auto *commands = new QHBoxLayout;
+    struct Command { const char *caption; const char *name; bool (Tsanadauto::*run)(); };
+    for (const Command &c : {Command{"ذخيره كليه اسناد در يك سند ", "BitBtn1", &Tsanadauto::BitBtn1Click},
+                             Command{"ذخیره به صورت تفکیک روز", "btnSaveWithDay", &Tsanadauto::btnSaveWithDayClick},
+                             Command{"ذخیره به صورت تفکیک ماه", "BtnSavelWithMonth", &Tsanadauto::BtnSavelWithMonthClick},
+                             Command{"ذخیره به صورت عنوان انتخابی", "btnSaveWithType", &Tsanadauto::btnSaveWithTypeClick}}) {
+        auto *b = new QPushButton(QString::fromUtf8(c.caption));
+        b->setObjectName(QString::fromLatin1(c.name));
+        connect(b, &QPushButton::clicked, this, [this, run = c.run] { save(run); });
+        saveButtons_ << b;
+        commands->addWidget(b);
+    }
+    auto *remove = new QPushButton(QStringLiteral("F5 حذف "));
+    remove->setObjectName(QStringLiteral("SpeedButton2"));
+    connect(remove, &QPushButton::clicked, this, [this] { removeRows(); });
+    commands->addWidget(remove);
+    bindKey(Qt::Key_F5, [this] { removeRows(); });
+    bindKey(Qt::Key_F8, [this] {
+        c_.SpeedButton6Click();
+        sync();
+    });
     auto *leave = new QPushButton(QStringLiteral("Esc خروج"));
     connect(leave, &QPushButton::clicked, this, [this] { reject(); });
-    foot->addWidget(leave);
-    outer->addLayout(foot);
+    commands->addStretch();
+    commands->addWidget(leave);
+    outer->addLayout(commands);
 
     connect(&c_, &Tsanadauto::rowsChanged, this, [this] {
         model_->setQuery(Tsanadauto::gridQuery(), mainConnection());
@@ -195,7 +218,32 @@ void TsanadautoForm::takeFields()
     c_.Edit3 = fromNumber_->text().isEmpty() ? QStringLiteral("0") : fromNumber_->text();
     c_.Edit4 = toNumber_->text().isEmpty() ? QStringLiteral("0") : toNumber_->text();
     QWidget *f = focusWidget();
-    c_.focus = f == from_ ? Tsanadauto::Focus::FromDate : f == to_ ? Tsanadauto::Focus::ToDate : Tsanadauto::Focus::Other;
+    c_.focus = f == from_          ? Tsanadauto::Focus::FromDate
+               : f == to_          ? Tsanadauto::Focus::ToDate
+               : f == voucherDate_ ? Tsanadauto::Focus::VoucherDate
+               : f == description_ ? Tsanadauto::Focus::Description
+                                   : Tsanadauto::Focus::Other;
+}
+
+void TsanadautoForm::save(bool (Tsanadauto::*run)())
+{
+    takeFields();
+    const Tsanadauto::Focus before = c_.focus;
+    (c_.*run)();
+    sync();
+    if (c_.focus == Tsanadauto::Focus::Description)
+        description_->setFocus();
+    else if (before == Tsanadauto::Focus::VoucherDate)
+        voucherDate_->setFocus();
+}
+
+void TsanadautoForm::removeRows()
+{
+    takeFields();
+    const QModelIndex current = grid_->currentIndex();
+    c_.SpeedButton2Click(current.isValid() ? model_->index(current.row(), 0).data().toInt() : 0);
+    sync();
+    grid_->selectRow(0);
 }
 
 void TsanadautoForm::sync()
@@ -225,6 +273,10 @@ void TsanadautoForm::sync()
         to_->setText(c_.MaskEdit2);
     if (voucherDate_->text() != c_.MaskEdit3)
         voucherDate_->setText(c_.MaskEdit3);
+    if (description_->text() != c_.Edit2)
+        description_->setText(c_.Edit2);
+    for (QPushButton *b : saveButtons_)
+        b->setEnabled(c_.savingEnabled);
 }
 
 void TsanadautoForm::collect()

@@ -5,11 +5,13 @@
 #include "Tsanadauto.h"
 #include "core/ui/FirstForm.h"
 
+#include <QList>
 #include <QMap>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
@@ -33,6 +35,8 @@ public:
 private:
     QWidget *limitsPanel();
     void takeFields();
+    void save(bool (Tsanadauto::*run)());
+    void removeRows();
     Tsanadauto &c_;
     QMap<QString, QCheckBox *> boxes_;
     QMap<QString, QWidget *> groups_;   // by header box
@@ -42,5 +46,6 @@ private:
     QLabel *count_ = nullptr;
     QTableView *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
+    QList<QPushButton *> saveButtons_;
     bool closing_ = false;
 };

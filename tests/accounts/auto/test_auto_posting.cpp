@@ -2,7 +2,9 @@
 // lines all name a general and a subsidiary account, every source stamped and recorded, nothing
 // left to collect; refusals write nothing; a document posted meanwhile refuses the second call.
 #include "AutoFixture.h"
+#include "accounts/auto/Tsanadauto.h"
 #include "core/db/Connections.h"
+#include "support/MessageAnswers.h"
 
 #include <QSqlError>
 
@@ -178,4 +180,166 @@ TEST_F(Posting, AnotherUsersAutomaticVoucherRefusesPosting)
     ASSERT_TRUE(q.exec("SELECT pg_advisory_lock(hashtext('sanadauto'), hashtext(current_schema()))"));
     EXPECT_EQ(post({"فيش نقدي"}).error, "سند حسابداری اتومات در حال حاضر توسط کاربر دیگری در حال انجام است");
     EXPECT_EQ(scalar("SELECT count(*) FROM sa").toInt(), 0);
+}
+
+namespace {
+
+class Saving : public Posting {
+protected:
+    void SetUp() override
+    {
+        Posting::SetUp();
+        exec("DELETE FROM karmoz");
+        exec("DELETE FROM dara");
+        exec("DELETE FROM fishn");
+        exec("DELETE FROM kol");
+    }
+    void deposit(int code, const QString &date)
+    {
+        ASSERT_TRUE(insertRow(mainConnection(), "fishn", {{"code", code}, {"num", code}, {"codbank", 3}, {"mab", "10"}, {"date1", date}, {"sharh", "و"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .bes = "10", .va = "i", .n_sanad = code, .date1 = date}));
+    }
+    // The form with the cash deposits (and bank fees) collected.
+    void collect(Tsanadauto &form)
+    {
+        form.FormCreate();
+        form.MaskEdit3 = "1402/06/15";
+        form.Edit2 = "شرح";
+        for (const char *b : {"fish", "karmozd", "sayerdar"})
+            form.setBox(b, true);
+        ASSERT_TRUE(form.SpeedButton1Click());
+    }
+    QStringList vouchers()
+    {
+        QStringList out;
+        QSqlQuery q(mainConnection());
+        EXPECT_TRUE(q.exec("SELECT date1 || '|' || barg || '|' || sharh FROM sa ORDER BY code"));
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+}
+
+TEST_F(Saving, MonthEndsAndMonthNames)
+{
+    struct Case { const char *date, *last; };
+    for (const Case &c : {Case{"1399/12/10", "1399/12/30"}, Case{"1400/12/05", "1400/12/29"}, Case{"1402/01/09", "1402/01/31"},
+                          Case{"1402/07/01", "1402/07/30"}, Case{"1403/12/01", "1403/12/30"}, Case{"1402/12/01", "1402/12/29"}})
+        EXPECT_EQ(Tsanadauto::LastDayOfSolarMonth(c.date), c.last) << c.date;
+    EXPECT_EQ(Tsanadauto::SolarMonthName(1), "فروردين");
+    EXPECT_EQ(Tsanadauto::SolarMonthName(12), "اسفند");
+    EXPECT_EQ(Tsanadauto::SolarMonthName(13), "");
+}
+
+TEST_F(Saving, PerDayPerMonthAndPerTitle)
+{
+    struct Case {
+        const char *name;
+        bool (Tsanadauto::*run)();
+        QList<std::pair<int, QString>> deposits;
+        bool withFee;
+        QStringList expected;   // date|attachments|description of each voucher
+    };
+    const Case cases[] = {
+        {"day", &Tsanadauto::btnSaveWithDayClick, {{1, "1402/02/01"}, {2, "1402/02/01"}, {3, "1402/02/05"}, {4, "1402/03/09"}}, false,
+         {"1402/02/01|2|سند حسابداری اتومات مورخ 1402/02/01 - شرح", "1402/02/05|1|سند حسابداری اتومات مورخ 1402/02/05 - شرح",
+          "1402/03/09|1|سند حسابداری اتومات مورخ 1402/03/09 - شرح"}},
+        // A row whose date is not a valid solar date takes the voucher date.
+        {"invalid day", &Tsanadauto::btnSaveWithDayClick, {{1, "1402/13/01"}}, false,
+         {"1402/06/15|1|سند حسابداری اتومات مورخ 1402/06/15 - شرح"}},
+        {"month", &Tsanadauto::BtnSavelWithMonthClick, {{1, "1399/12/10"}, {2, "1400/12/05"}, {3, "1400/12/07"}}, false,
+         {"1399/12/30|1|سند حسابداری اتومات اسفند ماه- شرح", "1400/12/29|2|سند حسابداری اتومات اسفند ماه- شرح"}},
+        {"title", &Tsanadauto::btnSaveWithTypeClick, {{1, "1402/02/01"}}, true,
+         {"1402/06/15|1|سند حسابداری اتومات فيش نقدي - شرح", "1402/06/15|1|سند حسابداری اتومات كارمزد بانكي - شرح"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad", "fishn", "karmoz", "kol"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        for (const auto &[code, date] : c.deposits)
+            deposit(code, date);
+        if (c.withFee)
+            ASSERT_TRUE(insertRow(mainConnection(), "karmoz", {{"code", 2}, {"codbank", 3}, {"mab", "5"}, {"date1", "1402/02/02"}, {"sharh", "ب"}}));
+        Tsanadauto form;
+        collect(form);
+        MessageAnswers answers({1});
+        ASSERT_TRUE((form.*c.run)());
+        QStringList got = vouchers();
+        if (c.withFee)
+            got.sort();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("تعداد   %1 سند حسابداری  باموفقيت ثبت گرديد")
+                                                                          .arg(c.expected.size()))});
+        for (int code : form.madeVouchers)
+            expectBalanced(code);
+        EXPECT_EQ(listedRows(), 0);
+        EXPECT_TRUE(form.Edit2.isEmpty());
+    }
+}
+
+TEST_F(Saving, OneVoucherReportsItsOutcome)
+{
+    deposit(1, "1402/02/01");
+    ASSERT_TRUE(insertRow(mainConnection(), "dara", {{"code", 4}, {"hasel", 32}, {"mab", "50"}, {"date1", "1402/02/04"}, {"sharh", "خدمت"},
+                                                     {"va", 0}, {"type", "a"}}));
+    ASSERT_TRUE(add(Kol{.noa = "s", .bed = "50", .va = "e", .n_sanad = 4, .date1 = "1402/02/04"}));
+    Tsanadauto form;
+    collect(form);
+    // The income document has no income account: the voucher is kept and reported.
+    {
+        MessageAnswers answers({1});
+        ASSERT_TRUE(form.BitBtn1Click());
+        ASSERT_EQ(form.madeVouchers.size(), 1);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
+                                       QStringLiteral("ثبت سند اتومات به شماره %1 با خطا مواجه شد !").arg(form.madeVouchers.first()))});
+    }
+    EXPECT_EQ(vouchers(), QStringList{"1402/06/15|2|شرح"});
+
+    // A balanced one.
+    deposit(2, "1402/02/02");
+    form.Edit2 = "دوم";
+    ASSERT_TRUE(form.SpeedButton1Click());
+    {
+        MessageAnswers answers({1});
+        ASSERT_TRUE(form.BitBtn1Click());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
+                                       QStringLiteral("اين اسناد در سند حسابداري شماره %1  باموفقيت ثبت گرديد").arg(form.madeVouchers.first()))});
+    }
+
+    // "خير" to an empty description posts nothing and puts the focus into it.
+    deposit(3, "1402/02/03");
+    ASSERT_TRUE(form.SpeedButton1Click());
+    form.Edit2.clear();
+    {
+        MessageAnswers answers({2});
+        EXPECT_FALSE(form.BitBtn1Click());
+    }
+    EXPECT_EQ(form.focus, Tsanadauto::Focus::Description);
+    EXPECT_EQ(listedRows(), 1);
+
+    // A refusal leaves the command enabled and the list as it was.
+    ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 8}, {"date1", "1402/02/01"}, {"codename", 5}, {"mabkol", "10"}, {"codemf", subsidiary}}));
+    form.setBox("Chfroosh", true);
+    ASSERT_TRUE(form.SpeedButton1Click());
+    form.Edit2 = "x";
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(form.BitBtn1Click());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("ثبت اتومات اسناد از نوع فاکتور فروش در اين نسخه امکان پذير نيست")});
+    }
+    EXPECT_TRUE(form.savingEnabled);
+    EXPECT_EQ(listedRows(), 2);
+
+    // F5 removes the marked rows, F8 the rest; an empty list refuses saving.
+    form.ChAllRowselectClick(false);
+    form.markedRows = {scalar("SELECT min(r) FROM tmpsabtsanad").toInt()};
+    form.SpeedButton2Click();
+    EXPECT_EQ(form.NumEdit1, 1);
+    form.SpeedButton6Click();
+    EXPECT_EQ(form.NumEdit1, 0);
+    MessageAnswers answers({1});
+    EXPECT_FALSE(form.BitBtn1Click());
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("سندي تنظيم نشده است")});
 }
