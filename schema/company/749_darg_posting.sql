@@ -134,7 +134,59 @@ INSERT INTO auto_voucher_rules (ord, noesanad, statement) VALUES
         FROM sabtasnad b JOIN karmoz f ON f.code = b.numsanad
         JOIN kol k ON k.n_sanad = f.code AND k.noa IN ('s', 'S') AND k.va IN ('j', 'J') AND k.codkol = 0
         CROSS JOIN LATERAL auto_acc_role(11, $3) a
-        WHERE b.num = $1 AND b.noesanad = 'كارمزد بانكي' AND f.codbank = 0 ORDER BY b.dates, b.numsanad$rule$);
+        WHERE b.num = $1 AND b.noesanad = 'كارمزد بانكي' AND f.codbank = 0 ORDER BY b.dates, b.numsanad$rule$),
+    -- old-model received cheques taken directly
+    (801, 'چک دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL,
+               'چک دريافتي (' || c.num_ch || ') ' || c.bank_n || ' ' || c.shobe || ' شماره ' || c.num_chek || ' ' || c.datch
+                   || ' از : ' || n.fname || ' ' || n.name,
+               c.mab, 0, 0
+        FROM sabtasnad b JOIN chek c ON c.num_ch = b.numsanad LEFT JOIN name_mo n ON n.code = c.code_p
+        CROSS JOIN LATERAL auto_acc_role(16, NULL) a
+        WHERE b.num = $1 AND b.noesanad = 'چک دريافتي' ORDER BY b.dates, b.numsanad$rule$),
+    (802, 'چک دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, c.taf2,
+               'چک دريافتي (' || c.num_ch || ') ' || c.bank_n || ' ' || c.shobe || ' شماره ' || c.num_chek || '_' || c.datch,
+               0, c.mab, 0
+        FROM sabtasnad b JOIN chek c ON c.num_ch = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(c.code_p, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'چک دريافتي' ORDER BY b.dates, b.numsanad$rule$),
+    -- received transfers: the bank debited, the payer credited
+    (1001, 'حواله دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL,
+               'حواله دريافتي (' || h.code || ') شماره ' || h.num || ' توسط ' || n.fname || ' ' || n.name, h.mab, 0, 0
+        FROM sabtasnad b JOIN hav_d h ON h.code = b.numsanad LEFT JOIN name_mo n ON n.code = h.cod_p
+        CROSS JOIN LATERAL auto_acc_bank(h.cod_b) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله دريافتي' ORDER BY b.dates, b.numsanad$rule$),
+    (1002, 'حواله دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL, 'حواله دريافتي (' || h.code || ') شماره ' || h.num, 0, h.mab, 0
+        FROM sabtasnad b JOIN hav_d h ON h.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(h.cod_p, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله دريافتي' ORDER BY b.dates, b.numsanad$rule$),
+    -- paid transfers: the payee debited, the cash box or the paying bank credited
+    (1101, 'حواله پرداختي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL,
+               'حواله پرداختي (' || h.code || ') به ' || n.fname || ' ' || n.name || ' شماره حواله ' || h.num || '_' || h.date1,
+               h.mab, 0, 0
+        FROM sabtasnad b JOIN hav_p h ON h.code = b.numsanad LEFT JOIN name_mo n ON n.code = h.cod_p
+        CROSS JOIN LATERAL auto_acc_person(h.cod_p, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله پرداختي' ORDER BY b.dates, b.numsanad$rule$),
+    (1102, 'حواله پرداختي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode,
+               'حواله پرداختي (' || h.code || ') به ' || n.fname || ' ' || n.name || ' شماره حواله ' || h.num || '_' || h.date1,
+               0, h.mab, 0
+        FROM sabtasnad b JOIN hav_p h ON h.code = b.numsanad LEFT JOIN name_mo n ON n.code = h.cod_p
+        JOIN kol k ON k.n_sanad = h.code AND k.noa IN ('s', 'S') AND k.va = 'l' AND k.codkol = -9
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله پرداختي' ORDER BY b.dates, b.numsanad$rule$),
+    (1103, 'حواله پرداختي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL,
+               'حواله پرداختي (' || h.code || ') به ' || n.fname || ' ' || n.name || ' شماره حواله ' || h.num || '_' || h.date1,
+               0, h.mab, 0
+        FROM sabtasnad b JOIN hav_p h ON h.code = b.numsanad LEFT JOIN name_mo n ON n.code = h.cod_p
+        JOIN kol k ON k.n_sanad = h.code AND k.noa IN ('d', 'D') AND k.va = 'l'
+        CROSS JOIN LATERAL auto_acc_bank(k.codkol) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله پرداختي' ORDER BY b.dates, b.numsanad$rule$);
 
 CREATE OR REPLACE FUNCTION darg_post(p_date character varying, p_barg character varying, p_sharh character varying,
                                      p_noe integer, p_typ integer, OUT error character varying, OUT code integer)

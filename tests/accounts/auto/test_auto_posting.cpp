@@ -49,6 +49,20 @@ protected:
         ASSERT_TRUE(insertRow(mainConnection(), "dara", {{"code", 4}, {"hasel", 31}, {"mab", "50"}, {"date1", "1402/02/04"}, {"sharh", "خدمت"},
                                                          {"va", 0}, {"type", "a"}}));
         ASSERT_TRUE(add(Kol{.noa = "s", .bed = "50", .tafcode = 9, .va = "e", .n_sanad = 4, .date1 = "1402/02/04"}));
+        // A person with a group subsidiary: a cheque and transfers of his.
+        exec("DELETE FROM gsh WHERE code = 71");
+        exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));
+        ASSERT_TRUE(add(Person{.code = 5, .name = "رضايي", .fname = "علي", .gcod = 71, .more = {{"codetaf", detail(1, 0)}}}));
+        for (const char *t : {"chek", "hav_d", "hav_p"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        ASSERT_TRUE(insertRow(mainConnection(), "chek", {{"num_ch", 21}, {"code_p", 5}, {"mab", "30"}, {"noa_sa", "b"}, {"n_sa", 0},
+                                                         {"date_d", "1402/02/05"}, {"datch", "1402/04/01"}, {"bank_n", "ملي"},
+                                                         {"shobe", "بازار"}, {"num_chek", "901"}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "hav_d", {{"code", 22}, {"cod_p", 5}, {"cod_b", 3}, {"mab", "40"}, {"noa", "g"}, {"n_sanad", 0},
+                                                          {"num", 7}, {"date1", "1402/02/06"}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "hav_p", {{"code", 23}, {"cod_p", 5}, {"mab", "15"}, {"noa", "l"}, {"n_sanad", 0},
+                                                          {"num", 8}, {"date1", "1402/02/07"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -9, .bes = "15", .tafcode = 9, .va = "l", .n_sanad = 23, .date1 = "1402/02/07"}));
     }
     // Collects the kinds, chooses the listed rows of `kinds` and posts them as one voucher.
     Posted post(const QStringList &kinds)
@@ -58,7 +72,7 @@ protected:
     }
     void choose(const QStringList &kinds)
     {
-        for (int code : {37, 34, 31})
+        for (int code : kCodes)
             EXPECT_EQ(darg(code), "");
         QSqlQuery q(mainConnection());
         q.prepare("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
@@ -83,7 +97,8 @@ protected:
                                         "FROM sa s WHERE s.code = %1").arg(code)).toBool(), true);
     }
     int cashTaf = 0;
-    const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها"};
+    const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها", "چک دريافتي", "حواله دريافتي", "حواله پرداختي"};
+    static constexpr int kCodes[] = {37, 34, 31, 11, 22, 25};
 };
 
 }
@@ -95,13 +110,17 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
         {{"فيش نقدي"}, {"fishn WHERE code = 1"}, 2},
         {{"كارمزد بانكي"}, {"karmoz WHERE code IN (2, 3)"}, 4},
         {{"ساير درآمدها"}, {"dara WHERE code = 4"}, 2},
-        {all, {"fishn WHERE code = 1", "karmoz WHERE code IN (2, 3)", "dara WHERE code = 4"}, 8},
+        {{"چک دريافتي"}, {"chek WHERE num_ch = 21"}, 2},
+        {{"حواله دريافتي"}, {"hav_d WHERE code = 22"}, 2},
+        {{"حواله پرداختي"}, {"hav_p WHERE code = 23"}, 2},
+        {all, {"fishn WHERE code = 1", "karmoz WHERE code IN (2, 3)", "dara WHERE code = 4", "chek WHERE num_ch = 21",
+               "hav_d WHERE code = 22", "hav_p WHERE code = 23"}, 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kinds.join(',').toStdString());
         for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        for (const char *t : {"fishn", "karmoz", "dara"})
+        for (const char *t : {"fishn", "karmoz", "dara", "chek", "hav_d", "hav_p"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         const Posted p = post(c.kinds);
         ASSERT_EQ(p.error, "");
@@ -115,7 +134,7 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
         EXPECT_EQ(scalar("SELECT count(*) FROM tmpsabtsanadinserted").toInt(), 0);
         // The posted rows left the list, and a new collection lists nothing of them.
         exec("DELETE FROM tmpsabtsanad");
-        for (int code : {37, 34, 31})
+        for (int code : kCodes)
             EXPECT_EQ(darg(code), "");
         for (const QString &k : c.kinds)
             EXPECT_EQ(listed(k), QList<int>{}) << k.toStdString();
@@ -126,6 +145,9 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
     EXPECT_EQ(scalar("SELECT cod FROM mo WHERE bes = 100").toInt(), cashTaf);
     EXPECT_EQ(scalar("SELECT taf2 FROM mo WHERE bes = 100").toInt(), 9);
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 50").toString(), "پرداخت نقدي - ساير درآمدها (4) خدمت");
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 30").toString(), "چک دريافتي (21) ملي بازار شماره 901 1402/04/01 از : علي رضايي");
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 40").toString(), "حواله دريافتي (22) شماره 7");
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 15").toString(), "حواله پرداختي (23) به علي رضايي شماره حواله 8_1402/02/07");
 }
 
 TEST_F(Posting, RefusalsWriteNothing)
