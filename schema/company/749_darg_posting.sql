@@ -186,7 +186,48 @@ INSERT INTO auto_voucher_rules (ord, noesanad, statement) VALUES
         FROM sabtasnad b JOIN hav_p h ON h.code = b.numsanad LEFT JOIN name_mo n ON n.code = h.cod_p
         JOIN kol k ON k.n_sanad = h.code AND k.noa IN ('d', 'D') AND k.va = 'l'
         CROSS JOIN LATERAL auto_acc_bank(k.codkol) a
-        WHERE b.num = $1 AND b.noesanad = 'حواله پرداختي' ORDER BY b.dates, b.numsanad$rule$);
+        WHERE b.num = $1 AND b.noesanad = 'حواله پرداختي' ORDER BY b.dates, b.numsanad$rule$),
+    -- expense documents: the expense debited, the paying person or the cash box credited
+    (1501, 'هزينه', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode, 'هزينه ' || k.sharh, k.bed, 0, 0
+        FROM sabtasnad b JOIN kol k ON k.num_kol = b.numsanad
+        CROSS JOIN LATERAL auto_acc_expense(k.codkol) a
+        WHERE b.num = $1 AND b.noesanad = 'هزينه' ORDER BY b.dates, b.numsanad$rule$),
+    (1502, 'هزينه', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL, 'هزينه ' || k.sharh, 0, k.bes, 0
+        FROM sabtasnad b JOIN kol k ON k.num_kol = b.cdshakhs AND k.noa = 'm' AND k.va = 'h'
+        CROSS JOIN LATERAL auto_acc_person(k.codkol, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'هزينه' ORDER BY b.dates, b.numsanad$rule$),
+    (1503, 'هزينه', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode, 'هزينه ' || k.sharh, 0, k.bes, 0
+        FROM sabtasnad b JOIN kol k ON k.num_kol = b.cdshakhs AND k.noa = 's' AND k.va = 'h'
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'هزينه' ORDER BY b.dates, b.numsanad$rule$),
+    -- instalments received and paid in cash
+    (3401, 'اقساط دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode,
+               'دريافت نقدي طبق قسط دريافتي  ' || b.numsanad || ' از : ' || n.fname || ' ' || n.name, k.bed, 0, 0
+        FROM sabtasnad b JOIN gest g ON g.code = b.numsanad LEFT JOIN name_mo n ON n.code = g.codp
+        JOIN kol k ON k.n_sanad = g.code AND k.noa IN ('s', 'S') AND k.codkol = -20 AND k.va = '6'
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'اقساط دريافتي' ORDER BY b.dates, b.numsanad$rule$),
+    (3402, 'اقساط دريافتي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, g.taf2, 'اقساط دريافتي شماره ' || b.numsanad, 0, b.mab, 0
+        FROM sabtasnad b JOIN gest g ON g.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(g.codp, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'اقساط دريافتي' AND g.id_dar IS NULL ORDER BY b.dates, b.numsanad$rule$),
+    (3403, 'اقساط پرداختي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, g.taf2, 'اقساط پرداختي شماره ' || b.numsanad, b.mab, 0, 0
+        FROM sabtasnad b JOIN gestp g ON g.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(g.codp, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'اقساط پرداختي' ORDER BY b.dates, b.numsanad$rule$),
+    (3404, 'اقساط پرداختي', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode,
+               'پرداخت  نقدي طبق قسط پرداختي  ' || b.numsanad || ' از : ' || n.fname || ' ' || n.name, 0, b.mab, 0
+        FROM sabtasnad b JOIN gestp g ON g.code = b.numsanad LEFT JOIN name_mo n ON n.code = g.codp
+        JOIN kol k ON k.n_sanad = g.code AND k.noa IN ('s', 'S') AND k.codkol = -20 AND k.va = '*'
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'اقساط پرداختي' ORDER BY b.dates, b.numsanad$rule$);
 
 CREATE OR REPLACE FUNCTION darg_post(p_date character varying, p_barg character varying, p_sharh character varying,
                                      p_noe integer, p_typ integer, OUT error character varying, OUT code integer)

@@ -63,6 +63,19 @@ protected:
         ASSERT_TRUE(insertRow(mainConnection(), "hav_p", {{"code", 23}, {"cod_p", 5}, {"mab", "15"}, {"noa", "l"}, {"n_sanad", 0},
                                                           {"num", 8}, {"date1", "1402/02/07"}}));
         ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -9, .bes = "15", .tafcode = 9, .va = "l", .n_sanad = 23, .date1 = "1402/02/07"}));
+        // An expense paid from the cash box (the expense row names the paying row), two instalments.
+        exec("DELETE FROM hazen WHERE code = 21");
+        ASSERT_TRUE(insertRow(mainConnection(), "hazen", {{"code", 21}, {"sharh", "اجاره"}, {"codtaf", feeTaf}, {"moe", subsidiary}}));
+        ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 21, .bed = "12", .sharh = "اجاره", .cod_n = -1, .va = "h", .n_sanad = 900062,
+                            .date1 = "1402/02/08", .more = {{"num_kol", 900061}}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .bes = "12", .sharh = "اجاره", .tafcode = 9, .va = "h", .n_sanad = 900061, .date1 = "1402/02/08",
+                            .more = {{"num_kol", 900062}}}));
+        for (const char *t : {"gest", "gestp"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        ASSERT_TRUE(insertRow(mainConnection(), "gest", {{"code", 41}, {"codp", 5}, {"mab", "20"}, {"va", "2"}, {"date1", "1402/02/09"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -20, .bed = "20", .tafcode = 9, .va = "6", .n_sanad = 41, .date1 = "1402/02/09"}));
+        ASSERT_TRUE(insertRow(mainConnection(), "gestp", {{"code", 42}, {"codp", 5}, {"mab", "8"}, {"va", "2"}, {"date1", "1402/02/10"}}));
+        ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -20, .bes = "8", .tafcode = 9, .va = "*", .n_sanad = 42, .date1 = "1402/02/10"}));
     }
     // Collects the kinds, chooses the listed rows of `kinds` and posts them as one voucher.
     Posted post(const QStringList &kinds)
@@ -97,8 +110,9 @@ protected:
                                         "FROM sa s WHERE s.code = %1").arg(code)).toBool(), true);
     }
     int cashTaf = 0;
-    const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها", "چک دريافتي", "حواله دريافتي", "حواله پرداختي"};
-    static constexpr int kCodes[] = {37, 34, 31, 11, 22, 25};
+    const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها", "چک دريافتي", "حواله دريافتي", "حواله پرداختي",
+                          "هزينه", "اقساط دريافتي", "اقساط پرداختي"};
+    static constexpr int kCodes[] = {37, 34, 31, 11, 22, 25, 42, 93, 96};
 };
 
 }
@@ -113,14 +127,18 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
         {{"چک دريافتي"}, {"chek WHERE num_ch = 21"}, 2},
         {{"حواله دريافتي"}, {"hav_d WHERE code = 22"}, 2},
         {{"حواله پرداختي"}, {"hav_p WHERE code = 23"}, 2},
+        {{"هزينه"}, {"kol WHERE num_kol = 900061"}, 2},
+        {{"اقساط دريافتي"}, {"gest WHERE code = 41"}, 2},
+        {{"اقساط پرداختي"}, {"gestp WHERE code = 42"}, 2},
         {all, {"fishn WHERE code = 1", "karmoz WHERE code IN (2, 3)", "dara WHERE code = 4", "chek WHERE num_ch = 21",
-               "hav_d WHERE code = 22", "hav_p WHERE code = 23"}, 14},
+               "hav_d WHERE code = 22", "hav_p WHERE code = 23", "kol WHERE num_kol = 900061", "gest WHERE code = 41",
+               "gestp WHERE code = 42"}, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kinds.join(',').toStdString());
         for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        for (const char *t : {"fishn", "karmoz", "dara", "chek", "hav_d", "hav_p"})
+        for (const char *t : {"fishn", "karmoz", "dara", "chek", "hav_d", "hav_p", "kol", "gest", "gestp"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         const Posted p = post(c.kinds);
         ASSERT_EQ(p.error, "");
@@ -147,6 +165,8 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 50").toString(), "پرداخت نقدي - ساير درآمدها (4) خدمت");
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 30").toString(), "چک دريافتي (21) ملي بازار شماره 901 1402/04/01 از : علي رضايي");
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 40").toString(), "حواله دريافتي (22) شماره 7");
+    EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 20").toString(), "دريافت نقدي طبق قسط دريافتي  41 از : علي رضايي");
+    EXPECT_EQ(scalar("SELECT taf2 FROM mo WHERE bes = 12").toInt(), 9);
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 15").toString(), "حواله پرداختي (23) به علي رضايي شماره حواله 8_1402/02/07");
 }
 
