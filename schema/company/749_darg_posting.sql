@@ -227,7 +227,52 @@ INSERT INTO auto_voucher_rules (ord, noesanad, statement) VALUES
         FROM sabtasnad b JOIN gestp g ON g.code = b.numsanad LEFT JOIN name_mo n ON n.code = g.codp
         JOIN kol k ON k.n_sanad = g.code AND k.noa IN ('s', 'S') AND k.codkol = -20 AND k.va = '*'
         CROSS JOIN LATERAL auto_acc_role(11, $3) a
-        WHERE b.num = $1 AND b.noesanad = 'اقساط پرداختي' ORDER BY b.dates, b.numsanad$rule$);
+        WHERE b.num = $1 AND b.noesanad = 'اقساط پرداختي' ORDER BY b.dates, b.numsanad$rule$),
+    -- accounting transfers: each side a person, expense or income, bank, or the cash box
+    (1451, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, h.taf2d, 'حواله (' || b.numsanad || ') ' || h.sharh, h.mab, 0, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(h.codd, b.codemoe) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codd > 0 AND NOT EXISTS (SELECT 1 FROM kol x WHERE x.n_sanad = h.code AND x.va = '8' AND x.noa IN ('h', 'H')) ORDER BY b.dates, b.numsanad$rule$),
+    (1452, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, h.taf2d, 'حواله (' || b.numsanad || ') ' || h.sharh, h.mab, 0, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_expense(h.codd) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codd > 0 AND NOT NOT EXISTS (SELECT 1 FROM kol x WHERE x.n_sanad = h.code AND x.va = '8' AND x.noa IN ('h', 'H')) ORDER BY b.dates, b.numsanad$rule$),
+    (1453, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL, 'حواله (' || b.numsanad || ') ' || h.sharh, h.mab, 0, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        JOIN kol k ON k.n_sanad = h.code AND k.va = '8' AND k.noa IN ('d', 'D') AND k.bed > 0
+        CROSS JOIN LATERAL auto_acc_bank(-h.codd) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codd < 0 ORDER BY b.dates, b.numsanad$rule$),
+    (1454, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode, 'حواله (' || b.numsanad || ') ' || h.sharh, h.mab, 0, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        JOIN kol k ON k.n_sanad = h.code AND k.va = '8' AND k.noa IN ('s', 'S') AND k.bed > 0
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codd = -55 ORDER BY b.dates, b.numsanad$rule$),
+    (1455, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, h.taf2p, 'حواله (' || b.numsanad || ') ' || h.sharh, 0, h.mab, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_person(h.codp, b.codemo) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codp > 0 AND NOT EXISTS (SELECT 1 FROM kol x WHERE x.n_sanad = h.code AND x.va = '8' AND x.noa IN ('e', 'E')) ORDER BY b.dates, b.numsanad$rule$),
+    (1456, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, h.taf2p, 'حواله (' || b.numsanad || ') ' || h.sharh, 0, h.mab, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        CROSS JOIN LATERAL auto_acc_income(h.codp) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codp > 0 AND NOT NOT EXISTS (SELECT 1 FROM kol x WHERE x.n_sanad = h.code AND x.va = '8' AND x.noa IN ('e', 'E')) ORDER BY b.dates, b.numsanad$rule$),
+    (1457, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, NULL, 'حواله (' || b.numsanad || ') ' || h.sharh, 0, h.mab, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        JOIN kol k ON k.n_sanad = h.code AND k.va = '8' AND k.noa IN ('d', 'D') AND k.bes > 0
+        CROSS JOIN LATERAL auto_acc_bank(-h.codp) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codp < 0 ORDER BY b.dates, b.numsanad$rule$),
+    (1458, 'حواله حسابداري', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
+        SELECT $1, $2, a.codk, a.codm, a.cod, k.tafcode, 'حواله (' || b.numsanad || ') ' || h.sharh, 0, h.mab, 0
+        FROM sabtasnad b JOIN havale h ON h.code = b.numsanad
+        JOIN kol k ON k.n_sanad = h.code AND k.va = '8' AND k.noa IN ('s', 'S') AND k.bes > 0
+        CROSS JOIN LATERAL auto_acc_role(11, $3) a
+        WHERE b.num = $1 AND b.noesanad = 'حواله حسابداري' AND h.codp = -55 ORDER BY b.dates, b.numsanad$rule$);
 
 CREATE OR REPLACE FUNCTION darg_post(p_date character varying, p_barg character varying, p_sharh character varying,
                                      p_noe integer, p_typ integer, OUT error character varying, OUT code integer)

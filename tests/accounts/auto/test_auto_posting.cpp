@@ -76,6 +76,12 @@ protected:
         ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -20, .bed = "20", .tafcode = 9, .va = "6", .n_sanad = 41, .date1 = "1402/02/09"}));
         ASSERT_TRUE(insertRow(mainConnection(), "gestp", {{"code", 42}, {"codp", 5}, {"mab", "8"}, {"va", "2"}, {"date1", "1402/02/10"}}));
         ASSERT_TRUE(add(Kol{.noa = "s", .codkol = -20, .bes = "8", .tafcode = 9, .va = "*", .n_sanad = 42, .date1 = "1402/02/10"}));
+        // An accounting transfer from bank 3 to the person.
+        exec("DELETE FROM havale");
+        ASSERT_TRUE(insertRow(mainConnection(), "havale", {{"code", 24}, {"codd", 5}, {"codp", -3}, {"mab", "70"}, {"date1", "1402/02/11"},
+                                                           {"sharh", "انتقال"}, {"codemh", subsidiary}, {"codemhbed", subsidiary}}));
+        ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 5, .bed = "70", .va = "8", .n_sanad = 24, .date1 = "1402/02/11"}));
+        ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 3, .bes = "70", .va = "8", .n_sanad = 24, .date1 = "1402/02/11"}));
     }
     // Collects the kinds, chooses the listed rows of `kinds` and posts them as one voucher.
     Posted post(const QStringList &kinds)
@@ -111,8 +117,8 @@ protected:
     }
     int cashTaf = 0;
     const QStringList all{"فيش نقدي", "كارمزد بانكي", "ساير درآمدها", "چک دريافتي", "حواله دريافتي", "حواله پرداختي",
-                          "هزينه", "اقساط دريافتي", "اقساط پرداختي"};
-    static constexpr int kCodes[] = {37, 34, 31, 11, 22, 25, 42, 93, 96};
+                          "هزينه", "اقساط دريافتي", "اقساط پرداختي", "حواله حسابداري"};
+    static constexpr int kCodes[] = {37, 34, 31, 11, 22, 25, 42, 93, 96, 19};
 };
 
 }
@@ -130,15 +136,16 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
         {{"هزينه"}, {"kol WHERE num_kol = 900061"}, 2},
         {{"اقساط دريافتي"}, {"gest WHERE code = 41"}, 2},
         {{"اقساط پرداختي"}, {"gestp WHERE code = 42"}, 2},
+        {{"حواله حسابداري"}, {"havale WHERE code = 24"}, 2},
         {all, {"fishn WHERE code = 1", "karmoz WHERE code IN (2, 3)", "dara WHERE code = 4", "chek WHERE num_ch = 21",
                "hav_d WHERE code = 22", "hav_p WHERE code = 23", "kol WHERE num_kol = 900061", "gest WHERE code = 41",
-               "gestp WHERE code = 42"}, 20},
+               "gestp WHERE code = 42", "havale WHERE code = 24"}, 22},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kinds.join(',').toStdString());
         for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        for (const char *t : {"fishn", "karmoz", "dara", "chek", "hav_d", "hav_p", "kol", "gest", "gestp"})
+        for (const char *t : {"fishn", "karmoz", "dara", "chek", "hav_d", "hav_p", "kol", "gest", "gestp", "havale"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         const Posted p = post(c.kinds);
         ASSERT_EQ(p.error, "");
@@ -167,6 +174,7 @@ TEST_F(Posting, EveryKindBalancesAloneAndTogether)
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 40").toString(), "حواله دريافتي (22) شماره 7");
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bed = 20").toString(), "دريافت نقدي طبق قسط دريافتي  41 از : علي رضايي");
     EXPECT_EQ(scalar("SELECT taf2 FROM mo WHERE bes = 12").toInt(), 9);
+    EXPECT_EQ(scalar("SELECT string_agg(sharh, '|') FROM mo WHERE bed = 70 OR bes = 70").toString(), "حواله (24) انتقال|حواله (24) انتقال");
     EXPECT_EQ(scalar("SELECT sharh FROM mo WHERE bes = 15").toString(), "حواله پرداختي (23) به علي رضايي شماره حواله 8_1402/02/07");
 }
 
