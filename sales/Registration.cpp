@@ -1,10 +1,12 @@
 #include "sales/Registration.h"
 #include "core/ui/FormRegistry.h"
+#include "sales/additions/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
 
 void registerSales()
 {
+    registerAdditions();
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(
         QStringLiteral("Tfactor"), QStringLiteral("factor"), factor, [](Tfactor &f, const FormRegistry::Setup &s) {

@@ -164,3 +164,48 @@ Money Money::operator*(qint64 factor) const
     raiseIf(__builtin_mul_overflow(value_, factor, &out));
     return Money(out);
 }
+
+std::optional<Money> Money::mulDiv(Money factor, Money divisor, Rounding rule, int decimals) const
+{
+    if (divisor.value_ == 0)
+        return std::nullopt;
+    // raw(this × factor ÷ divisor) = a × b ÷ c; rounded to a unit of 10^(4 - decimals) raw steps.
+    const __int128 unit = kPowers[4 - qBound(0, decimals, 4)];
+    __int128 num = __int128(value_) * factor.value_;
+    __int128 den = __int128(divisor.value_) * unit;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    const __int128 r = num % den;   // sign of num
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    const int away = num < 0 ? -1 : 1;
+    switch (rule) {
+    case Rounding::Truncate:
+        break;
+    case Rounding::HalfAwayFromZero:
+        if (r != 0 && twice >= den)
+            q += away;
+        break;
+    case Rounding::HalfEven:
+        if (twice > den || (twice == den && q % 2 != 0))
+            q += away;
+        break;
+    case Rounding::HalfUp:
+        if (r > 0 && twice >= den)
+            ++q;
+        else if (r < 0 && twice > den)
+            --q;
+        break;
+    }
+    const __int128 out = q * unit;
+    if (out > std::numeric_limits<qint64>::max() || out < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return Money(qint64(out));
+}
+
+std::optional<Money> Money::percent(Money p, Rounding rule, int decimals) const
+{
+    return mulDiv(p, fromRaw(100 * kScale), rule, decimals);
+}

@@ -51,6 +51,13 @@ public:
     Money &operator-=(Money other) { return *this = *this - other; }
     Money abs() const { return isNegative() ? -*this : *this; }
 
+    // Exact products and quotients: this × factor ÷ divisor on a 128-bit intermediate, rounded
+    // once to `decimals` (0 to 4) by the rule. nullopt for a zero divisor or out of range.
+    enum class Rounding { HalfEven, HalfUp, Truncate, HalfAwayFromZero };
+    std::optional<Money> mulDiv(Money factor, Money divisor, Rounding rule, int decimals = 4) const;
+    // this × p ÷ 100 (a percent of this amount).
+    std::optional<Money> percent(Money p, Rounding rule, int decimals = 4) const;
+
     friend constexpr auto operator<=>(Money, Money) = default;
     friend constexpr bool operator==(Money, Money) = default;
 

@@ -159,6 +159,11 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
     bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
     bindKey(Qt::Key_Escape, [this] { gather(); controller.BitBtn5Click(); });
+    bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
+        gather();
+        controller.TakhfifCost_edtF9();
+        refresh();
+    });
     bindEnter(Barcode, [this] {
         gather();
         controller.BarcodeKeyEnter();
@@ -176,8 +181,10 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(seri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.seri_edtExit(); });
     connect(edit_date, &QLineEdit::textEdited, this, [this] { controller.edit_dateChange(); });
     connect(edit_date, &QLineEdit::editingFinished, this, [this] { gather(); controller.edit_dateExit(); });
-    for (QLineEdit *amount : {TakhfifCost_edt, edtkeraye, dar_n})
+    for (QLineEdit *amount : {edtkeraye, dar_n})
         connect(amount, &QLineEdit::editingFinished, this, [this] { gather(); controller.man_man(); refresh(); });
+    connect(TakhfifCost_edt, &QLineEdit::textEdited, this, [this] { gather(); controller.TakhfifCost_edtChange(); refresh(); });
+    connect(TakhfifCost_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.TakhfifCost_edtExit(); refresh(); });
     connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });

@@ -102,7 +102,7 @@ void Tfactor::FormCreate()
             return;
         }
     }
-    takeSettings({25, 26, 27, 29, 30, 32, 33, 39, 41, 49, 51, 52, 74, 306, 308, 315, 324, 342, 371, 380, 385,
+    takeSettings({25, 26, 27, 29, 30, 32, 33, 39, 41, 49, 51, 52, 74, 305, 306, 331, 563, 308, 315, 324, 342, 371, 380, 385,
                   396, 397, 403, 416, 419, 420, 423, 443, 473, 474, 476, 479, 486, 487, 488, 489, 495, 512, 515,
                   530, 57, 577, 588, 589, 608, 612, 628, 639, 641, 685, 686, 687, 699});
     setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
@@ -111,7 +111,7 @@ void Tfactor::FormCreate()
     setShown(QStringLiteral("Shishe_Pnl"), SoftwareType == 4 && !settingOn(612));
     setShown(QStringLiteral("DBGridEh3"), setting(577) == QLatin1String("1"));
     // Pop-up panels start closed.
-    for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1"})
+    for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1", "pnl_round_factor", "ChangeValue_PNL"})
         setShown(QString::fromLatin1(panel), false);
     va_change = true;
     showproc();
@@ -124,6 +124,7 @@ bool Tfactor::makeInvoiceTables()
     ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
     ok = workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()) && ok;
     ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;
+    CreateDefultEzafat();   // the default set for the new invoice (setting 305)
     return ok;
 }
 

@@ -93,13 +93,49 @@ public:
     void sabtbarcode();
     // Enter in Barcode: the entry, then the totals and footers.
     void BarcodeKeyEnter();
-    // Book trade discount kind: 1 cash (rb1), 2 credit (rb2), 3 fixed (rb3) with takhsabet.
+    // Book trade discount kind: 0 none (rb4), 1 cash (rb1), 2 credit (rb2), 3 fixed (rb3) with takhsabet.
     int bookDiscountKind = 1;
     QString takhsabet;
     double OtherLinesQuantity(int currentId) const;
 
     // Stand-ins of what later work finishes.
-    void CreateEzafatBYsetting() {}
+    // Additions, per-line tax, discounts and rounding (sales/additions/).
+    void CreateEzafat();
+    void CreateDefultEzafat();
+    void CreateEzafatBYsetting();
+    void SetEzafat();
+    void mohasebeSatrBeSatrr();
+    void avarez_btnClick();
+    void ezafat_chClick();
+    void avarezExit();
+    void avarezChange() { test_save = false; }
+    void avarezMouseMove();
+    QString avarezHint;
+    bool loadingStored = false;   // a saved invoice is being loaded: the box's click is ignored
+    void TakhfifCost_edtChange();
+    void TakhfifCost_edtExit();
+    void TakhfifCost_edtF9();
+    static bool EdttakhfifforoshKeyPress(QChar key);
+    void EdttakhfifforoshExit();
+    QString Edttakhfifforosh = QStringLiteral("0");
+    void BookDiscountKind(int mode);
+    void rb3Click();
+    // Percent edits by name (TakhfifCost_edt, Edit6, ...): 0 to 100 passes.
+    bool CheckDarsad(const QString &edit, bool clearOnFailure);
+    // The payable, line total or commission edit: hidden or 0 or more passes.
+    bool CheckNegativeAmount(const QString &edit);
+    void BitBtn13Click();
+    void RoundInvoice(bool withPanel);
+    void btn_round_factor_base_ezafatClick() { RoundInvoice(true); }
+    void btn_save_roundClick(bool clicked = true);
+    void btn_cancel_roundClick();
+    QString edt_number_round, edt_mab_round;
+    // Quick quantity change of the current line (ChangeValue_PNL).
+    void ChangeValueOpen(int lineId);
+    void BitBtn14Click();
+    void BitBtn15Click();
+    QString Value_EDT;
+    int changeValueLine = 0;
     void ch2Click();
     void Edit5Exit();
     void edtgarantiExit() {}

@@ -212,3 +212,33 @@ TEST(AmountText, DecimalUnitOfGoods)
     EXPECT_TRUE(TFmainAmounts::VahedFloatType("10", n1, n2, n3, t1, t2, t3, db));
     EXPECT_EQ(QStringList({n1, n2, n3}), QStringList({"کیلو", "عدد", ""}));
 }
+
+TEST(Money, ExactProductsAndQuotientsRoundOnce)
+{
+    using R = Money::Rounding;
+    struct Case { const char *a, *b, *c; int decimals; const char *halfEven, *halfUp, *trunc, *halfAway; };
+    const Case cases[] = {
+        // 1,234,567 × 9 ÷ 100 and its halves.
+        {"1234567", "9", "100", 4, "111111.03", "111111.03", "111111.03", "111111.03"},
+        {"1234567", "9", "100", 0, "111111", "111111", "111111", "111111"},
+        {"5", "1", "2", 0, "2", "3", "2", "3"},        {"7", "1", "2", 0, "4", "4", "3", "4"},
+        {"-5", "1", "2", 0, "-2", "-2", "-2", "-3"},   {"5", "-1", "2", 0, "-2", "-2", "-2", "-3"},
+        {"-7", "1", "-2", 0, "4", "4", "3", "4"},      {"1", "1", "3", 4, "0.3333", "0.3333", "0.3333", "0.3333"},
+        {"2", "1", "3", 4, "0.6667", "0.6667", "0.6666", "0.6667"},
+        {"-2", "1", "3", 2, "-0.67", "-0.67", "-0.66", "-0.67"},
+        // Products beyond 64 bits in between: 900 billion × 900 billion ÷ 900 billion.
+        {"900000000000", "900000000000", "900000000000", 0, "900000000000", "900000000000", "900000000000", "900000000000"},
+        {"545", "100", "109", 0, "500", "500", "500", "500"},
+        {"0.0001", "0.5", "1", 4, "0", "0.0001", "0", "0.0001"},
+    };
+    for (const Case &c : cases) {
+        const Money a = m(c.a), b = m(c.b), d = m(c.c);
+        EXPECT_EQ(a.mulDiv(b, d, R::HalfEven, c.decimals), m(c.halfEven)) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(a.mulDiv(b, d, R::HalfUp, c.decimals), m(c.halfUp)) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(a.mulDiv(b, d, R::Truncate, c.decimals), m(c.trunc)) << c.a << " " << c.b << " " << c.c;
+        EXPECT_EQ(a.mulDiv(b, d, R::HalfAwayFromZero, c.decimals), m(c.halfAway)) << c.a << " " << c.b << " " << c.c;
+    }
+    EXPECT_FALSE(m("1").mulDiv(m("1"), Money(), R::HalfEven).has_value());
+    EXPECT_FALSE(Money::max().mulDiv(m("2"), m("1"), R::HalfEven).has_value());
+    EXPECT_EQ(m("2000000").percent(m("12.5"), R::HalfAwayFromZero, 0), m("250000"));
+}

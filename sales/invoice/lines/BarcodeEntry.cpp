@@ -9,6 +9,7 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "goods/PriceLevels.h"
+#include "sales/additions/AdditionRules.h"
 #include "sales/invoice/factor.h"
 #include "sales/invoice/lines/BarcodeFormat.h"
 #include "sales/invoice/lines/PriceLevelChoice.h"
@@ -66,7 +67,7 @@ QVariantMap goodsByCode(QSqlDatabase &db, const QString &code)
     return firstGoodsRow(q);
 }
 
-bool digitsOnly(const QString &text)
+bool barcodeDigitsOnly(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -189,7 +190,7 @@ void Tfactor::sabtbarcode()
                 return;
             }
             // A quantity part that is not a number gives no line.
-            if (!digitsOnly(reading.quantity)) {
+            if (!barcodeDigitsOnly(reading.quantity)) {
                 tell(BarcodeFormat::invalidText(), 1);
                 clearBox();
                 return;
@@ -322,12 +323,13 @@ void Tfactor::sabtbarcode()
                  + QStringLiteral("»  کمتر از قيمت خريد "),
              2);
     if (SoftwareType == 6)
-        percent = bookDiscountKind == 3 && !takhsabet.trimmed().isEmpty() ? amountOf(takhsabet).toString().toDouble()
+        percent = bookDiscountKind == 0 ? 0
+                  : bookDiscountKind == 3 && !takhsabet.trimmed().isEmpty() ? amountOf(takhsabet).toString().toDouble()
                   : bookDiscountKind == 2                               ? goods.value(QStringLiteral("darfm")).toDouble()
                                                                          : goods.value(QStringLiteral("darfn")).toDouble();
     const Money mabkolLine = PriceLevels::times(meg, price);
     const Money customer = PriceLevels::times(readQty, price);
-    const bool amountCounts = SoftwareType == 6 || (settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(SoftwareType));
+    const bool amountCounts = AdditionRules::lineAmountDiscountCounts(SoftwareType, settingOn(342));
     // The percent (a float) is cast to numeric before it multiplies the amount.
     const Money percentAmount = SqlValues::moneyOrZero(SqlRun::scalar(
         db, QStringLiteral("SELECT round(?::numeric * ?::double precision::numeric / 100, 4)"),

@@ -1,0 +1,47 @@
+// The six default additions and levies sets, stored as kol rows that no document owns (the set's
+// letter in va, its number in n_sanad), as data: kinds and mark codes, the image each editor edits.
+// load() fills an image from kol; save() writes the ticked sets back in one transaction, each set
+// under a transaction advisory lock, so two workstations saving at once leave one whole set.
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class TDocumentController;
+
+struct DefaultSetKind {
+    int code;       // cod_n
+    QString word;   // HesabType
+};
+
+struct DefaultSet {
+    QString name;
+    QString va;
+    int n_sanad;
+    QList<DefaultSetKind> kinds;
+    QStringList marks;       // bag 1, 2, 3 ... as words; empty: no mark stored
+    bool perLine = false;    // "type" instead of HesabType; a missing mark reads as the first word
+    bool storesDetail = true;
+    QString image;           // working table name, without the tmp_ prefix
+    int setting;             // the on/off setting
+    QString editor;          // the editor's class name
+};
+
+namespace DefaultSets {
+
+// In the order they are saved: per-line levies, sales, car sale, car purchase, purchase
+// additions, purchase levies.
+const QList<DefaultSet> &all();
+const DefaultSet *byName(const QString &name);   // "sales", "purchaseAdditions", ...
+
+// The image's columns.
+QString imageColumns(const DefaultSet &set);
+// Makes the set's image as a working table of the owner and fills it from kol.
+bool load(TDocumentController &owner, const DefaultSet &set);
+// Writes the ticked sets from their images (tmp_<image>) back into kol. With the sales set not
+// ticked, its stored set is deleted and setting 51 cleared. False (nothing changed) on a failure.
+bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr);
+
+}

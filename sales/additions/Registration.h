@@ -1,0 +1,4 @@
+#pragma once
+
+// The additions editors in the form registry, with their global instances.
+void registerAdditions();
