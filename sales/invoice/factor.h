@@ -103,7 +103,6 @@ public:
     // The goods line editor on the grid's current row (its ID, 0 for a new line), or seeded with a
     // letter typed in the grid.
     int currentLine = 0;
-    int Codearz1 = 0;
     void N1Click();
     void KalaNamexTyped(const QString &letter);
 

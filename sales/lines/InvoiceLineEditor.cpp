@@ -65,7 +65,7 @@ void Tfactor::N1Click()
     editor.FormClose();
     if (result == 1 || editor.ModalResult == 1) {
         if (editor.Codearz1 > 0)
-            Codearz1 = editor.Codearz1;
+            Codearz1 = QString::number(editor.Codearz1);
         SetSeprator();
         test_save = false;
         mohasebetakhfif();

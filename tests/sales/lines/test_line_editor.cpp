@@ -230,7 +230,7 @@ TEST_F(LineEditor, ACurrencyLineKeepsThreeDecimalsAndOneCurrencyPerInvoice)
     EXPECT_EQ(column(1, "mabkol"), "1.2350");
     EXPECT_EQ(column(1, "khales"), "1.2350");
     EXPECT_EQ(column(1, "arzcode"), "3");
-    EXPECT_EQ(f.Codearz1, 3);
+    EXPECT_EQ(f.Codearz1, "3");
 
     MessageAnswers answers({1, 1});
     EXPECT_EQ(enter(f, 0, {.goods = "10", .quantity = "1", .price = "2"},
