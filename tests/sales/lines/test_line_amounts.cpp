@@ -2,6 +2,11 @@
 // default set, F3, the default percents of a goods item, the guarantee choice and the total input.
 #include "LineFixture.h"
 #include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "sales/Registration.h"
+#include "sales/additions/AdditionsEditorForm.h"
+
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,26 @@ TEST_F(LineAmountsTest, NetShareAndAdditionsFollowTheLine)
     e.RecalcLineEzafat();
     EXPECT_EQ(additions(), QString());
     EXPECT_EQ(e.avarez, "0");
+}
+
+TEST_F(LineAmountsTest, TheAdditionsButtonOpensTheSalesEditorOverTheLine)
+{
+    registerSales();
+    Tlist_kala &e = editor();
+    e.meg = "2";
+    e.gey_ = "1,000";
+    // A row the editor added, not yet stamped with its line.
+    sql("INSERT INTO tmp_tmpezafat (comment, cost, typ) VALUES ('کرایه', 150, 'عوارض')");
+    bool opened = false;
+    setModalHook([&opened](QDialog &dialog) {
+        opened = qobject_cast<AdditionsEditorForm *>(&dialog) != nullptr;
+        return int(QDialog::Accepted);
+    });
+    e.avarez_btnClick();
+    clearModalHook();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(additions(), QStringLiteral("کرایه=150"));
+    EXPECT_EQ(e.avarez, "150");
 }
 
 TEST_F(LineAmountsTest, NoShareWithoutABaseAndNoneForAGuaranteeLine)
