@@ -4,6 +4,8 @@
 #include "core/db/SqlValues.h"
 #include "sales/additions/AdditionRules.h"
 
+#include <QSqlRecord>
+
 namespace LineFigures {
 
 Money mabTotal(Money garanti, Money khales, Money tax, Money levy) { return garanti + khales + tax + levy; }
@@ -45,4 +47,18 @@ QVariantMap calcFields(QSqlDatabase db, const QVariantMap &line, int softwareTyp
     return out;
 }
 
+}
+
+QVariant LineFiguresModel::data(const QModelIndex &item, int role) const
+{
+    if (!item.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)
+        || record().fieldName(item.column()) != QLatin1String("mab_total"))
+        return QSqlQueryModel::data(item, role);
+    // The stored columns read straight (record(row) would come back here).
+    const QSqlRecord fields = record();
+    const auto amount = [&](const char *name) {
+        const int col = fields.indexOf(QLatin1String(name));
+        return col < 0 ? Money() : SqlValues::moneyOrZero(QSqlQueryModel::data(index(item.row(), col), Qt::DisplayRole));
+    };
+    return LineFigures::mabTotal(amount("garanti"), amount("khales"), amount("maliatcost"), amount("maliatcosta")).toString();
 }

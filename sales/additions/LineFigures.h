@@ -6,6 +6,7 @@
 #include "core/values/Money.h"
 
 #include <QSqlDatabase>
+#include <QSqlQueryModel>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,3 +20,10 @@ Money megkol(const QString &tedad, const QString &joz, const QString &meg);
 QVariantMap calcFields(QSqlDatabase db, const QVariantMap &line, int softwareType, int callerCode);
 
 }
+
+// The lines grid's query whose stored mab_total column shows the line's final amount.
+class LineFiguresModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+    QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override;
+};

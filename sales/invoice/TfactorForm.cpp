@@ -1,5 +1,7 @@
 #include "sales/invoice/TfactorForm.h"
 #include "sales/saving/TpnlparForm.h"
+#include "sales/additions/InvoicePanels.h"
+#include "sales/additions/LineFigures.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/AmountColumns.h"
@@ -105,7 +107,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     barcodeRow->addWidget(Label3);
     main->addLayout(barcodeRow);
 
-    FactorDTL_qry = new QSqlQueryModel(this);
+    FactorDTL_qry = new LineFiguresModel(this);
     FactorDTL_dbg = new QTableView(this);
     FactorDTL_dbg->setObjectName(QStringLiteral("FactorDTL_dbg"));
     FactorDTL_dbg->setModel(FactorDTL_qry);
@@ -164,10 +166,31 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     auto *payment = new TpnlparForm(controller, this);
     root->addWidget(payment);
     named_.insert(QStringLiteral("pnlpar"), payment);
+    // The rounding and quick quantity panels; F2 and Esc reach their buttons while shown.
+    roundPanel = new RoundPanel(controller, this);
+    changeValuePanel = new ChangeValuePanel(controller, this);
+    root->addWidget(roundPanel);
+    root->addWidget(changeValuePanel);
+    named_.insert(roundPanel->objectName(), roundPanel);
+    named_.insert(changeValuePanel->objectName(), changeValuePanel);
+    named_.insert(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
+    named_.insert(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
+    btn_round_factor_base_ezafat = new QPushButton(QStringLiteral("رند فاکتور"), this);
+    btn_round_factor_base_ezafat->setObjectName(QStringLiteral("btn_round_factor_base_ezafat"));
+    named_.insert(btn_round_factor_base_ezafat->objectName(), btn_round_factor_base_ezafat);
+    buttons->addWidget(btn_round_factor_base_ezafat);
+    connect(btn_round_factor_base_ezafat, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.btn_round_factor_base_ezafatClick();
+        refresh();
+    });
+    const auto panelKey = [this](int key) { return roundPanel->key(key) || changeValuePanel->key(key); };
     const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
     connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
-    bindKey(Qt::Key_F2, [this, payment, panelOpen] {
+    bindKey(Qt::Key_F2, [this, payment, panelOpen, panelKey] {
         gather();
+        if (panelKey(Qt::Key_F2))
+            return;
         if (panelOpen()) {
             payment->gather();
             controller.sabtClick();
@@ -177,8 +200,10 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     });
     bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
     bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
-    bindKey(Qt::Key_Escape, [this, panelOpen] {
+    bindKey(Qt::Key_Escape, [this, panelOpen, panelKey] {
         gather();
+        if (panelKey(Qt::Key_Escape))
+            return;
         if (panelOpen())
             controller.exitpnlClick();
         else
@@ -277,13 +302,17 @@ void TfactorForm::refresh()
         const QString name = FactorDTL_qry->record().fieldName(col);
         static const QStringList visible = {QStringLiteral("id"), QStringLiteral("kalacode"), QStringLiteral("kalacomment"),
                                             QStringLiteral("meg"), QStringLiteral("gey"), QStringLiteral("takhdar"),
-                                            QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode")};
-        // The user's saved layout shows or hides a column; else the design.
-        FactorDTL_dbg->setColumnHidden(col, layoutShown_.contains(name) ? !layoutShown_.value(name) : !visible.contains(name));
+                                            QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode"),
+                                            QStringLiteral("mab_total")};
+        const bool taxColumn = name == QLatin1String("maliatcost") || name == QLatin1String("maliatcosta");
+        // The user's saved layout shows or hides a column; else the design. The tax columns only with additions.
+        FactorDTL_dbg->setColumnHidden(col, taxColumn ? !c.settingOn(30)
+                                                      : layoutShown_.contains(name) ? !layoutShown_.value(name)
+                                                                                    : !visible.contains(name));
     }
     // Amounts in digit groups.
     QList<int> amounts;
-    for (const char *name : {"gey", "mabkol", "khales", "takhmab"})
+    for (const char *name : {"gey", "mabkol", "khales", "takhmab", "maliatcost", "maliatcosta", "mab_total"})
         if (const int col = FactorDTL_qry->record().indexOf(QLatin1String(name)); col >= 0)
             amounts << col;
     showAmountColumns(FactorDTL_dbg, amounts);
@@ -292,12 +321,17 @@ void TfactorForm::refresh()
         {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},
         {QStringLiteral("gey"), QStringLiteral("قيمت")},         {QStringLiteral("takhdar"), QStringLiteral("درصد تخفيف")},
         {QStringLiteral("mabkol"), QStringLiteral("مبلغ کل")},   {QStringLiteral("khales"), QStringLiteral("خالص")},
-        {QStringLiteral("anbarcode"), QStringLiteral("انبار")}};
+        {QStringLiteral("anbarcode"), QStringLiteral("انبار")},  {QStringLiteral("maliatcost"), QStringLiteral("ماليات")},
+        {QStringLiteral("maliatcosta"), QStringLiteral("عوارض")}, {QStringLiteral("mab_total"), QStringLiteral("مبلغ نهایی")}};
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
         const QString name = FactorDTL_qry->record().fieldName(col);
         if (titles.contains(name))
             FactorDTL_qry->setHeaderData(col, Qt::Horizontal, titles.value(name));
     }
+    if (roundPanel)
+        roundPanel->refresh();
+    if (changeValuePanel)
+        changeValuePanel->refresh();
     if (!c.focused.isEmpty())
         if (QWidget *w = named_.value(c.focused))
             if (w->isVisible())

@@ -30,6 +30,9 @@ public:
            *Label3 = nullptr, *Nuser_lbl = nullptr, *avarez = nullptr;
     QCheckBox *CH1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
+    QPushButton *btn_round_factor_base_ezafat = nullptr;
+    class RoundPanel *roundPanel = nullptr;
+    class ChangeValuePanel *changeValuePanel = nullptr;
     QTableView *FactorDTL_dbg = nullptr;
     QSqlQueryModel *FactorDTL_qry = nullptr;
 

@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include "sales/additions/LineFigures.h"
+#include "sales/additions/InvoicePanels.h"
 #include "sales/invoice/TfactorForm.h"
 
 #include <QTest>
@@ -368,6 +369,81 @@ TEST_F(InvoiceAdditions, DiscountFieldInTheWindow)
     QTest::keyClicks(view.TakhfifCost_edt, QStringLiteral("12.5"));
     QTest::keyClick(view.TakhfifCost_edt, Qt::Key_F9);
     EXPECT_EQ(view.TakhfifCost_edt->text(), "250,000");
+}
+
+TEST_F(InvoiceAdditions, LinesGridShowsTaxAndFinalAmount)
+{
+    defaults({{"ماليات", "0", "9"}});
+    setSetting(306, "1");
+    Tfactor &f = invoice();
+    line({.id = 1, .kalacode = 1, .gey = "1000000"});
+    line({.id = 2, .kalacode = 1, .gey = "0", .garanti = "500000"});
+    f.ezafat_ch = true;
+    f.mohasebetakhfif();
+    TfactorForm view(f);
+    view.show();
+    view.FormShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QAbstractItemModel *m = view.FactorDTL_dbg->model();
+    const auto column = [m](const QString &caption) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == caption)
+                return c;
+        return -1;
+    };
+    const int tax = column(QStringLiteral("ماليات")), levy = column(QStringLiteral("عوارض")),
+              total = column(QStringLiteral("مبلغ نهایی"));
+    ASSERT_GE(tax, 0);
+    ASSERT_GE(levy, 0);
+    ASSERT_GE(total, 0);
+    for (int c : {tax, levy, total})
+        EXPECT_FALSE(view.FactorDTL_dbg->isColumnHidden(c)) << c;
+    EXPECT_EQ(SqlValues::moneyOrZero(m->index(0, tax).data()).toString(), "90000");
+    EXPECT_EQ(m->index(0, total).data().toString(), "1090000");
+    EXPECT_EQ(m->index(1, total).data().toString(), "500000");
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_lines_tax.png")));
+}
+
+TEST_F(InvoiceAdditions, RoundingAndQuantityPanelsByKeys)
+{
+    setSetting(306, "0");
+    setSetting(51, "0");
+    setSetting(639, "3");
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        Tfactor &f = invoice();
+        line({.id = 1, .kalacode = 2, .gey = "1234567"});
+        f.mohasebetakhfif();
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(view.btn_round_factor_base_ezafat->isVisible());
+        view.btn_round_factor_base_ezafat->click();
+        ASSERT_TRUE(view.roundPanel->isVisible());
+        EXPECT_EQ(view.roundPanel->edt_number_round->text(), "3");
+        EXPECT_FALSE(view.roundPanel->edt_number_round->isEnabled());
+        EXPECT_EQ(view.roundPanel->edt_mab_round->text(), "567");
+        EXPECT_TRUE(view.roundPanel->edt_mab_round->hasFocus());
+        if (confirm)
+            EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_round_panel.png")));
+        QTest::keyClick(view.roundPanel->edt_mab_round, confirm ? Qt::Key_F2 : Qt::Key_Escape);
+        EXPECT_FALSE(view.roundPanel->isVisible());
+        EXPECT_TRUE(f.enabled("Form_pnl"));
+        EXPECT_EQ(view.TakhfifCost_edt->text(), confirm ? "567" : "0");
+        EXPECT_EQ(view.gabelpardakht->text(), confirm ? "1,234,000" : "1,234,567");
+
+        f.ChangeValueOpen(1);
+        view.refresh();
+        ASSERT_TRUE(view.changeValuePanel->isVisible());
+        EXPECT_EQ(view.changeValuePanel->Value_EDT->text(), "1");
+        view.changeValuePanel->Value_EDT->selectAll();
+        QTest::keyClicks(view.changeValuePanel->Value_EDT, QStringLiteral("2"));
+        QTest::keyClick(view.changeValuePanel->Value_EDT, confirm ? Qt::Key_F2 : Qt::Key_Escape);
+        EXPECT_FALSE(view.changeValuePanel->isVisible());
+        EXPECT_EQ(value("SELECT meg FROM tmp_factordtl").toDouble(), confirm ? 2 : 1);
+        EXPECT_EQ(view.mabkol->text(), confirm ? "2,469,134" : "1,234,567");
+    }
 }
 
 TEST_F(InvoiceAdditions, DetailCodesOfTheDefaultSet)
