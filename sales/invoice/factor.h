@@ -106,7 +106,6 @@ public:
     void N1Click();
     void KalaNamexTyped(const QString &letter);
 
-    // Stand-ins of what later work finishes.
     // Additions, per-line tax, discounts and rounding (sales/additions/).
     void CreateEzafat();
     void CreateDefultEzafat();
