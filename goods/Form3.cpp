@@ -1,4 +1,5 @@
 #include "goods/Form3.h"
+#include "sales/invoice/lines/SelectScale_unt.h"
 #include "core/FmainStock.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -214,6 +215,11 @@ void TForm3::FormShow()
     chxGroupFilter = goodsListSettingAbove0(481);
     // Step 15.
     showdetail = true;
+    // Step 16.
+    TTSelectedSavle scale;
+    TSelectScale_frm::GetScaleNumber(false, scale);
+    scalePanelShown = scale.isactiveScale && goodsListSetting(380).trimmed() != QLatin1String("3");
+    scaleNumberShown = scalePanelShown && scale.isshowNumberEdtScale;
     // Step 20.
     treeFilter.clear();
     treeEmpty = false;
@@ -508,4 +514,23 @@ void TForm3::BitBtn9Click()
 {
     bulkPanelShown = false;
     emit changed();
+}
+
+void TForm3::Tarazo_BtnClick()
+{
+    if (sql1.rowCount() == 0) {
+        FarsiShowMessage(QStringLiteral("کالایی انتخاب نشده است."), mtError);
+        return;
+    }
+    TTSelectedSavle scale;
+    TSelectScale_frm::GetScaleNumber(true, scale);
+    const QString type = scale.idSacle.trimmed();
+    // The makers' scale databases are reached through a connection of their own, not built yet.
+    if (type == QLatin1String("5") || type == QLatin1String("8") || type == QLatin1String("9")
+        || type == QLatin1String("10")) {
+        FarsiShowMessage(QStringLiteral("ثبت کالا در اين ترازو هنوز ممکن نيست"), mtError);
+        return;
+    }
+    // A type-6 scale receives nothing; no active scale or no choice ends here too.
+    FarsiShowMessage(QStringLiteral("اتمام عمليات ثبت در حافظه ترازو"), mtInformation);
 }

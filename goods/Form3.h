@@ -56,6 +56,12 @@ public:
     bool newEnabled = false, editEnabled = false, reviewEnabled = false, deleteEnabled = false;
     bool groupsEnabled = false, bulkEnabled = false, chooseEnabled = false;
     bool bulkPanelShown = false;
+    // The scale panel: shown with an active scale (not of type 3), its number box when the scale
+    // asks for a number.
+    bool scalePanelShown = false, scaleNumberShown = false;
+    QString scale_edt = QStringLiteral("1");
+    // "ثبت کالا در ترازو": the shown goods into the chosen scale's database.
+    void Tarazo_BtnClick();
     // Grid columns shown, by position (the first show sets them).
     QList<bool> columnsShown;
     QSet<int> selectedRows;     // the grid's multi-selection, rows of sql1

@@ -188,6 +188,10 @@ void TForm3::BitBtn1Click()
                                 std::pair{QStringLiteral("codesh"), &f.bar_edt}, std::pair{QStringLiteral("rang"), &f.rang_edt}})
         if (field(column).toInt() > 0)
             *edit = goodsRowText(field(column));
+    // The stored codes show their names, as the exits give them.
+    f.amper_edtExit();
+    f.bar_edtExit();
+    f.rang_edtExit();
     f.Path = goodsRowText(field(QStringLiteral("pic")));
     f.Tul_EDT = goodsRowText(field(QStringLiteral("tol")));
     f.Arz_EDT = goodsRowText(field(QStringLiteral("arz")));

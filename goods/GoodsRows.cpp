@@ -75,7 +75,7 @@ QVariant GoodsRows::data(const QModelIndex &index, int role) const
 
 QVariant GoodsRows::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
+    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::UserRole) && section < columns_.size())
         return columns_[section];
     return QAbstractTableModel::headerData(section, o, role);
 }

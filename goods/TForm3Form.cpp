@@ -1,6 +1,10 @@
 #include "goods/TForm3Form.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FormLayouts.h"
 #include "goods/TnkalaForm.h"
 
 #include <QCheckBox>
@@ -11,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
@@ -32,6 +37,7 @@ const std::pair<const char *, const char *> kGoodsGridColumns[] = {
 
 TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(parent), c(controller)
 {
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("       اطلاعات كالاها"));
     setLayoutDirection(Qt::RightToLeft);
     auto *top = new QVBoxLayout(this);
@@ -58,6 +64,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     dbgrid1 = new QTreeWidget;
     dbgrid1->setHeaderHidden(true);
     DBGrid3 = new QTableView;
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
     DBGrid3->setModel(&c.sql1);
     DBGrid3->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -73,7 +80,22 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
     for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3})
         bar->addWidget(b);
+    scale_pnl = new QWidget;
+    scale_pnl->setObjectName(QStringLiteral("scale_pnl"));
+    auto *scaleRow = new QHBoxLayout(scale_pnl);
+    scaleRow->setContentsMargins(0, 0, 0, 0);
+    Tarazo_Btn = new QPushButton(QStringLiteral("ثبت کالا در ترازو"));
+    Tarazo_Btn->setAutoDefault(false);
+    scale_edt = new QLineEdit(c.scale_edt);
+    scale_edt->setObjectName(QStringLiteral("scale_edt"));
+    scale_edt->setMaximumWidth(60);
+    scale_edt->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), scale_edt));
+    scaleRow->addWidget(Tarazo_Btn);
+    scaleRow->addWidget(scale_edt);
+    bar->addWidget(scale_pnl);
     top->addLayout(bar);
+    connect(scale_edt, &QLineEdit::textEdited, this, [this](const QString &t) { c.scale_edt = t; });
+    connect(Tarazo_Btn, &QPushButton::clicked, this, [this] { c.Tarazo_BtnClick(); });
 
     connect(listbox, &QLineEdit::textEdited, this, [this](const QString &t) {
         c.listbox = t;
@@ -193,6 +215,8 @@ void TForm3Form::refresh()
     BitBtn6->setEnabled(c.reviewEnabled);
     BitBtn7->setEnabled(c.bulkEnabled);
     BitBtn3->setEnabled(c.chooseEnabled);
+    scale_pnl->setVisible(c.scalePanelShown);
+    scale_edt->setVisible(c.scaleNumberShown);
     setEnabled(c.listEnabled);
     for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i) {
         const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first));
@@ -206,6 +230,18 @@ void TForm3Form::refresh()
                 shown = true;
         DBGrid3->setColumnHidden(col, !shown);
     }
+    // The user's saved layout shows or hides columns; a column his flags deny stays hidden.
+    for (auto it = layoutShown_.cbegin(); it != layoutShown_.cend(); ++it)
+        if (const int col = c.rows.column(it.key()); col >= 0)
+            DBGrid3->setColumnHidden(col, !it.value());
+    const std::pair<int, bool> byFlags[] = {{0, Permissions::allowed(79)},  {1, Permissions::allowed(80)},
+                                            {3, Permissions::allowed(85)},  {4, Permissions::allowed(85)},
+                                            {8, Permissions::allowed(81)},  {9, Permissions::allowed(82)},
+                                            {10, Permissions::allowed(83)}, {11, Permissions::allowed(84)},
+                                            {22, !Permissions::allowed(1372)}};
+    for (const auto &[i, allowed] : byFlags)
+        if (const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first)); !allowed && col >= 0)
+            DBGrid3->setColumnHidden(col, true);
     if (c.current >= 0)
         DBGrid3->setCurrentIndex(c.sql1.index(c.current, 0));
     refreshing_ = false;
@@ -215,10 +251,15 @@ void TForm3Form::showEvent(QShowEvent *event)
 {
     GoodsFormBase::showEvent(event);
     modalResult = 2;
+    // Form settings only for the goods list itself.
+    CtrlSOpensLayoutSettings = GoodsPickMode == 1;
+    const bool first = GoodsListFirstShow;
     c.FormShow();
     loadTree();
     c.FormActivate();
     refresh();
+    if (first)
+        restoreLayout();
     listbox->setFocus();
     listbox->selectAll();
 }
@@ -277,4 +318,28 @@ TForm3Form::~TForm3Form()
 {
     // The children go while the base form's key tables still stand.
     qDeleteAll(findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TForm3Form::restoreLayout()
+{
+    layoutShown_ = RestoreLayoutShownColumns(this, DBGrid3->objectName());
+    // The sort kept on close (setting 18): the grid column's place, ";", 1 ascending or 2 descending.
+    QString kept;
+    TFmain::LoadSettings(18, kept);
+    const QStringList parts = kept.trimmed().split(QLatin1Char(';'));
+    bool placeOk = false, markerOk = false;
+    const int place = parts.value(0).toInt(&placeOk);
+    const int marker = parts.value(1).toInt(&markerOk);
+    if (parts.size() == 2 && placeOk && markerOk && (marker == 1 || marker == 2) && place >= 0
+        && place < int(std::size(kGoodsGridColumns))) {
+        const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[place].first));
+        if (col >= 0) {
+            // The title click turns an unmarked column ascending, an ascending one descending.
+            c.sortedGridColumn = marker == 2 ? place : -1;
+            c.SortMarker = 1;
+            c.sortByGridColumn(place, col);
+            return;
+        }
+    }
+    refresh();
 }

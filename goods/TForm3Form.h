@@ -5,6 +5,8 @@
 #include "goods/Form3.h"
 #include "goods/GoodsFormBase.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -25,6 +27,9 @@ public:
     QCheckBox *ch_just_kalaSite_filter = nullptr, *ch_just_kalaShenase_filter = nullptr, *chxGroupFilter = nullptr;
     QTreeWidget *dbgrid1 = nullptr;
     QTableView *DBGrid3 = nullptr;
+    QWidget *scale_pnl = nullptr;
+    QPushButton *Tarazo_Btn = nullptr;
+    QLineEdit *scale_edt = nullptr;
     QPushButton *new_1 = nullptr, *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn7 = nullptr;
     // The result a modal caller reads: 1, 10, 2 (cancel).
     int modalResult = 2;
@@ -37,5 +42,8 @@ protected:
 private:
     void refresh();
     void loadTree();
+    // The user's saved layout and the kept sort, on the first show.
+    void restoreLayout();
+    QHash<QString, bool> layoutShown_;   // columns the user's layout shows (true) or hides
     bool refreshing_ = false;
 };

@@ -1,4 +1,5 @@
 #include "goods/TnkalaForm.h"
+#include "core/ui/Pickers.h"
 #include "core/db/Connections.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,10 +39,36 @@ const NkalaEditSpec kNkalaEdits[] = {
     {"Edit2", "آخرين قيمت خريد كلي", 0}, {"geya", "قيمت اول دوره", 0}, {"dk", "درصد تخفيف خريد", 0},
     {"df", "درصد تخفيف فروش ", 0},
     {"edit5", "محل كالا", 1}, {"vazn", "وزن کالا", 1}, {"mt", "مدت تسويه", 1}, {"dv", "درصد ويزيتور", 1},
-    {"edtTozih", "شرح", 1}, {"Kala_EDT", "کالاي مشابه", 1}, {"Score_edt", "امتياز کالا", 1},
+    {"edtTozih", "شرح", 1}, {"Kala_EDT", "کالاي مشابه", 1}, {"amper_edt", "کالاي داغي", 1},
+    {"bar_edt", "صاحب بار", 1}, {"rang_edt", "رنگ", 1}, {"Score_edt", "امتياز کالا", 1},
 };
+// The code edits whose name shows in a label below them, with the label's field.
+const std::pair<const char *, QString Tnkala::*> kNkalaNamed[] = {
+    {"Kala_EDT", &Tnkala::Kala_LBL}, {"amper_edt", &Tnkala::amper_lbl}, {"bar_edt", &Tnkala::bar_pnl},
+    {"rang_edt", &Tnkala::rang_cap}};
 const QStringList kNkalaPrices{QStringLiteral("gey"), QStringLiteral("Edit1"), QStringLiteral("edtgey3"), QStringLiteral("edtgey4"),
                           QStringLiteral("edtgey5"), QStringLiteral("geyk"), QStringLiteral("Edit2"), QStringLiteral("geya")};
+}
+
+namespace {
+// The detail grid's editors take only what the column's field kind allows.
+class NkalaDetailDelegate : public QStyledItemDelegate {
+public:
+    NkalaDetailDelegate(const Tnkala &record, QObject *parent) : QStyledItemDelegate(parent), record_(record) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        const QString kind = record_.detailFields[std::clamp(index.column(), 0, 4)].kind;
+        if (kind != QLatin1String("nvarchar"))
+            editor->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(kind == QLatin1String("float") ? QStringLiteral("[0-9.]*") : QStringLiteral("[0-9]*")),
+                editor));
+        return editor;
+    }
+
+private:
+    const Tnkala &record_;
+};
 }
 
 QString *TnkalaForm::fieldOf(const QString &n)
@@ -56,6 +84,8 @@ QString *TnkalaForm::fieldOf(const QString &n)
         {QStringLiteral("dk"), &Tnkala::dk}, {QStringLiteral("df"), &Tnkala::df}, {QStringLiteral("edit5"), &Tnkala::edit5},
         {QStringLiteral("vazn"), &Tnkala::vazn}, {QStringLiteral("mt"), &Tnkala::mt}, {QStringLiteral("dv"), &Tnkala::dv},
         {QStringLiteral("edtTozih"), &Tnkala::edtTozih}, {QStringLiteral("Kala_EDT"), &Tnkala::Kala_EDT},
+        {QStringLiteral("amper_edt"), &Tnkala::amper_edt}, {QStringLiteral("bar_edt"), &Tnkala::bar_edt},
+        {QStringLiteral("rang_edt"), &Tnkala::rang_edt},
         {QStringLiteral("Score_edt"), &Tnkala::Score_edt}};
     auto it = members.constFind(n);
     return it == members.constEnd() ? nullptr : &(c.*(*it));
@@ -88,6 +118,12 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         forms[s.page]->addRow(QString::fromUtf8(s.caption), e);
         if (e->objectName() == QLatin1String("cod_v1"))
             forms[0]->addRow(QString(), Label1);
+        for (const auto &[edit, field] : kNkalaNamed)
+            if (e->objectName() == QLatin1String(edit)) {
+                auto *l = new QLabel;
+                namedLabels.insert(e, {l, field});
+                forms[s.page]->addRow(QString(), l);
+            }
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (refreshing_)
                 return;
@@ -100,12 +136,30 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             else if (n == QLatin1String("df")) c.dfExit();
             else if (n == QLatin1String("dk")) c.dkExit();
             else if (n == QLatin1String("Kala_EDT")) c.Kala_EDTExit();
+            else if (n == QLatin1String("amper_edt")) c.amper_edtExit();
+            else if (n == QLatin1String("bar_edt")) c.bar_edtExit();
+            else if (n == QLatin1String("rang_edt")) c.rang_edtExit();
             refresh();
         });
         if (kNkalaPrices.contains(e->objectName()))
             connect(e, &QLineEdit::textEdited, this, [e] { e->setText(Tnkala::formatPrice(e->text())); });
     }
     edits[QStringLiteral("Edit4")]->setMaxLength(9);
+    // The consignment owner from the persons picker ("+" in its edit).
+    bindWidgetKey(edits[QStringLiteral("bar_edt")], Qt::Key_Plus, [this] {
+        PickRequest request;
+        request.kind = PickKind::Person;
+        request.callerCode = 11111;
+        request.parent = this;
+        const PickedRow picked = Pickers::choose(request);
+        if (!picked.chosen)
+            return;
+        gather();
+        c.bar_edt = picked.code;
+        c.bar_edtExit();
+        refresh();
+        edits[QStringLiteral("bar_edt")]->setFocus();
+    });
     edits[QStringLiteral("name")]->setMaxLength(150);
     connect(edits[QStringLiteral("name")], &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t.contains(QLatin1Char('\'')))
@@ -170,6 +224,16 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         b->setAutoDefault(false);
         pictureButtons->addWidget(b);
     }
+    detail_dbg = new QTableWidget(1, 5);
+    detail_dbg->setObjectName(QStringLiteral("detail_dbg"));
+    detail_dbg->setItemDelegate(new NkalaDetailDelegate(c, detail_dbg));
+    detail_dbg->setMinimumHeight(120);
+    forms[1]->addRow(QStringLiteral("اطلاعات تکميلي"), detail_dbg);
+    // A new line below the last one as soon as it is typed into.
+    connect(detail_dbg, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!refreshing_ && item->row() == detail_dbg->rowCount() - 1 && !item->text().isEmpty())
+            detail_dbg->insertRow(detail_dbg->rowCount());
+    });
     forms[1]->addRow(QStringLiteral("عکس کالا"), Image1);
     forms[1]->addRow(pictureButtons);
     connect(SpeedButton1, &QPushButton::clicked, this, &TnkalaForm::SpeedButton1Click);
@@ -299,6 +363,17 @@ void TnkalaForm::gather()
     c.chser = chser->isChecked();
     c.chIsMotorKala = chIsMotorKala->isChecked();
     c.Maliat_CHX = Maliat_CHX->isChecked();
+    c.detailRows.clear();
+    for (int r = 0; r < detail_dbg->rowCount(); ++r) {
+        QStringList row;
+        bool any = false;
+        for (int col = 0; col < 5; ++col) {
+            row << (detail_dbg->item(r, col) ? detail_dbg->item(r, col)->text() : QString());
+            any = any || !row.last().isEmpty();
+        }
+        if (any)
+            c.detailRows << row;
+    }
     c.mogoodi.clear();
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         auto cell = [&](int col) { return DBGridEh1->item(r, col) ? DBGridEh1->item(r, col)->text() : QString(); };
@@ -314,6 +389,17 @@ void TnkalaForm::refresh()
         if (QString *f = fieldOf(it.key()); f && it.value()->text() != *f)
             it.value()->setText(*f);
     edits[QStringLiteral("Edit4")]->setEnabled(c.Edit4Enabled);
+    for (auto it = namedLabels.constBegin(); it != namedLabels.constEnd(); ++it)
+        it.value().first->setText(c.*(it.value().second));
+    // Rows shown by the settings.
+    for (const auto &[edit, shown] : {std::pair{"Kala_EDT", c.similarShown}, std::pair{"amper_edt", c.scrapShown},
+                                      std::pair{"bar_edt", c.ownerShown}}) {
+        QLineEdit *e = edits[QLatin1String(edit)];
+        if (auto *form = qobject_cast<QFormLayout *>(e->parentWidget() ? e->parentWidget()->layout() : nullptr)) {
+            form->setRowVisible(e, shown);
+            form->setRowVisible(namedLabels.value(e).first, shown);
+        }
+    }
     edits[QStringLiteral("geya")]->setEnabled(c.openingEnabled);
     DbedtGkala->setCurrentIndex(DbedtGkala->findData(c.gcod));
     codk->setText(c.codk);
@@ -331,12 +417,25 @@ void TnkalaForm::refresh()
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
     }
+    QStringList titles;
+    for (int col = 0; col < 5; ++col) {
+        titles << c.detailFields[col].caption;
+        detail_dbg->setColumnHidden(col, !c.detailFields[col].shown);
+    }
+    detail_dbg->setHorizontalHeaderLabels(titles);
+    detail_dbg->setRowCount(int(c.detailRows.size()) + 1);
+    for (int r = 0; r <= c.detailRows.size(); ++r)
+        for (int col = 0; col < 5; ++col)
+            detail_dbg->setItem(r, col, new QTableWidgetItem(r < c.detailRows.size() ? c.detailRows[r].value(col) : QString()));
     BitBtn6->setEnabled(c.saveEnabled);
     PageControl1->setCurrentIndex(std::min(c.page, 1));
     const QMap<NkalaFocus, QString> focusEdits{{NkalaFocus::Edit4, QStringLiteral("Edit4")}, {NkalaFocus::Name, QStringLiteral("name")},
                                                {NkalaFocus::BaseUnit, QStringLiteral("cod_v1")}, {NkalaFocus::Geya, QStringLiteral("geya")},
                                                {NkalaFocus::Minimum, QStringLiteral("hadeaghalmogodi")},
-                                               {NkalaFocus::SimilarGoods, QStringLiteral("Kala_EDT")}};
+                                               {NkalaFocus::SimilarGoods, QStringLiteral("Kala_EDT")},
+                                               {NkalaFocus::ScrapGoods, QStringLiteral("amper_edt")},
+                                               {NkalaFocus::Owner, QStringLiteral("bar_edt")},
+                                               {NkalaFocus::Colour, QStringLiteral("rang_edt")}};
     if (focusEdits.contains(c.focus))
         edits[focusEdits[c.focus]]->setFocus();
     else if (c.focus == NkalaFocus::Grid)

@@ -5,6 +5,7 @@
 #include "goods/GoodsFormBase.h"
 #include "goods/nkala.h"
 
+#include <QHash>
 #include <QMap>
 
 class QCheckBox;
@@ -29,6 +30,7 @@ public:
     QTableWidget *DBGridEh1 = nullptr;
     // The barcode list: barcode, its person, add and remove.
     QTableWidget *DBG_BArCod = nullptr;
+    QTableWidget *detail_dbg = nullptr;   // the detail lines, columns by settings 374-378
     QLineEdit *barCod = nullptr, *BarcodeCode = nullptr;
     QLabel *n_dar = nullptr;
     QPushButton *Sp_Save = nullptr, *Sp_Del = nullptr;
@@ -38,6 +40,7 @@ public:
     QPushButton *BitBtn6 = nullptr, *BitBtn7 = nullptr;
     // The text edits by their control names (Edit4, name, Edit3, cod_v1, gey, geyk, geya, ...).
     QMap<QString, QLineEdit *> edits;
+    QHash<QLineEdit *, std::pair<QLabel *, QString Tnkala::*>> namedLabels;   // a code edit's name label
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <QVariant>
 
 int ShownGoodsCode = 0;
@@ -106,6 +107,13 @@ void Tnkala::Setting()
 void Tnkala::FormShow()
 {
     inSaveMode = false;
+    similarShown = recordSettingIs(328, QStringLiteral("1"));
+    {
+        QString scrap;
+        TFmain::LoadSettings(372, scrap);
+        scrapShown = scrap.trimmed() > QLatin1String("0");
+    }
+    ownerShown = recordSettingIs(576, QStringLiteral("1"));
     const int code = typedWhole(Edit4);
     // Step 3: a motorcycle item with units keeps its mark.
     if (recordRowExists(QStringLiteral("SELECT 1 FROM motor WHERE codk = ?"), {code})) {
@@ -128,6 +136,7 @@ void Tnkala::FormShow()
         q.addBindValue(code);
         q.exec();
     }
+    CreateTmpDetailedinfo(code);
     // Step 7.
     openingEnabled = Permissions::allowed(78);
     // Step 9.
@@ -460,18 +469,58 @@ bool Tnkala::dfExit() { return percentExit(df, true); }
 bool Tnkala::dkExit() { return percentExit(dk, false); }
 bool Tnkala::darfmodatExit() { return percentExit(darfmodat, true); }
 
-bool Tnkala::Kala_EDTExit()
+namespace {
+// The name of a code in one lookup statement; empty when there is no such row.
+std::optional<QString> recordNameOf(const QString &sql, int code)
 {
-    const int code = typedWhole(Kala_EDT);
+    QSqlQuery q(mainConnection());
+    q.prepare(sql);
+    q.addBindValue(code);
+    if (q.exec() && q.next())
+        return q.value(0).toString().trimmed();
+    return std::nullopt;
+}
+}
+
+bool Tnkala::codeNameExit(QString &edit, QString &label, const QString &sql, const QString &unknown, NkalaFocus at)
+{
+    label.clear();
+    const int code = typedWhole(edit);
     if (code == 0) {
-        Kala_EDT.clear();
+        edit.clear();
         return true;
     }
-    if (!recordRowExists(QStringLiteral("SELECT 1 FROM kala WHERE code = ?"), {code})) {
-        Kala_EDT.clear();
-        return refuse(QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::SimilarGoods, mtError, 1);
+    if (const auto found = recordNameOf(sql, code)) {
+        label = *found;
+        return true;
     }
-    return true;
+    edit.clear();
+    return refuse(unknown, at, mtError, 1);
+}
+
+bool Tnkala::Kala_EDTExit()
+{
+    return codeNameExit(Kala_EDT, Kala_LBL, QStringLiteral("SELECT name FROM kala WHERE code = ?"),
+                        QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::SimilarGoods);
+}
+
+bool Tnkala::amper_edtExit()
+{
+    return codeNameExit(amper_edt, amper_lbl, QStringLiteral("SELECT name FROM kala WHERE code = ?"),
+                        QStringLiteral("كالايي با اين كد وجود ندارد"), NkalaFocus::ScrapGoods);
+}
+
+bool Tnkala::bar_edtExit()
+{
+    return codeNameExit(bar_edt, bar_pnl,
+                        QStringLiteral("SELECT btrim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) FROM name_mo WHERE code = ?"),
+                        QStringLiteral("شخصي با اين كد وجود ندارد"), NkalaFocus::Owner);
+}
+
+bool Tnkala::rang_edtExit()
+{
+    return codeNameExit(rang_edt, rang_cap, QStringLiteral("SELECT name FROM rang_kala WHERE id = ?"),
+                        QStringLiteral("رنگي با اين كد وجود ندارد"), NkalaFocus::Colour);
 }
 
 // ---- Opening stock ----
@@ -829,6 +878,26 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         FarsiShowMessage(QStringLiteral(" اطلاعات بارکدها ذخيره نشد لطفا بررسي کنيد "), mtError);
         return Written::Failed;
     }
+    // The detail lines under the settled code: defined fields written, the others null.
+    q.prepare(QStringLiteral("DELETE FROM tbldetailedinfo WHERE fcode IN (?, ?)"));
+    q.addBindValue(ShownGoodsCode);
+    q.addBindValue(code);
+    if (!runSaveStep(q, QStringLiteral("nkala")))
+        return fail(q);
+    for (const QStringList &row : detailRows) {
+        bool any = false;
+        for (int i = 0; i < 5; ++i)
+            any = any || (detailFields[i].defined && !row.value(i).trimmed().isEmpty());
+        if (!any)
+            continue;
+        q.prepare(QStringLiteral("INSERT INTO tbldetailedinfo (fcode, field1, field2, field3, field4, field5) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(code);
+        for (int i = 0; i < 5; ++i)
+            q.addBindValue(detailFields[i].defined ? QVariant(row.value(i)) : QVariant(QMetaType(QMetaType::QString)));
+        if (!runSaveStep(q, QStringLiteral("nkala")))
+            return fail(q);
+    }
     // Step 20: the item, then its audit row.
     const auto columns = goodsItemColumns(*this, code);
     QStringList names, marks, sets;
@@ -946,3 +1015,28 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
     codk = QString::number(code);
     return Written::Ok;
 }
+
+void Tnkala::CreateTmpDetailedinfo(int code)
+{
+    for (DetailField &f : detailFields)
+        f = DetailField{};
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT code, name, share, status FROM setting WHERE code BETWEEN 374 AND 378"));
+    if (q.exec())
+        while (q.next()) {
+            DetailField &f = detailFields[q.value(0).toInt() - 374];
+            f.defined = true;
+            const QString caption = q.value(1).toString().trimmed();
+            f.caption = caption > QLatin1String("0") ? caption : QString();
+            f.shown = q.value(3).toInt() > 0;
+            f.kind = q.value(2).toString().trimmed().toLower();
+        }
+    detailRows.clear();
+    q.prepare(QStringLiteral("SELECT field1, field2, field3, field4, field5 FROM tbldetailedinfo WHERE fcode = ? ORDER BY id"));
+    q.addBindValue(code);
+    if (code > 0 && q.exec())
+        while (q.next())
+            detailRows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                      q.value(3).toString(), q.value(4).toString()};
+}
+

@@ -16,7 +16,7 @@
 // The controls the save moves the focus to when it refuses.
 enum class NkalaFocus {
     None, Edit4, Name, Group, WholeUnit, Minimum, BaseUnit, Geya, Grid, ThirdUnit, JozEdt, SimilarGoods,
-    Percent, SecondUnit, BarCod, BarcodeCode
+    Percent, SecondUnit, BarCod, BarcodeCode, ScrapGoods, Owner, Colour
 };
 
 // One row of the opening-stock grid (tmp_tmpmogoodi): a warehouse and a quantity typed as text.
@@ -129,6 +129,26 @@ public:
     bool dkExit();
     bool darfmodatExit();
     bool Kala_EDTExit();
+    // Scrap goods, the consignment owner and the colour: the code's name into its label; an
+    // unknown code is refused and cleared, 0 clears both.
+    bool amper_edtExit();
+    bool bar_edtExit();
+    bool rang_edtExit();
+    // Detail lines: five fields defined by settings 374-378 (caption, shown, kind of text); the
+    // item's lines of tbldetailedinfo, five texts each.
+    struct DetailField {
+        QString caption;
+        bool defined = false, shown = false;
+        QString kind;   // "nvarchar" any text, "float" a decimal number, else digits
+    };
+    DetailField detailFields[5];
+    QList<QStringList> detailRows;
+    void CreateTmpDetailedinfo(int code);
+    bool codeNameExit(QString &edit, QString &label, const QString &sql, const QString &unknown, NkalaFocus at);
+    QString Kala_LBL, amper_lbl, bar_pnl, rang_cap;
+    // Similar goods (setting 328 "1"), scrap goods (setting 372 above "0"), consignment owner
+    // (setting 576 "1").
+    bool similarShown = false, scrapShown = false, ownerShown = false;
 
     // The opening-stock grid stand-in.
     void CreateTMPMogood();

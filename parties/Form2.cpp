@@ -136,7 +136,12 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     edtseri->setObjectName(QStringLiteral("edtseri"));
     lblseri = new QLabel(seriesBox);
     lblseri->setObjectName(QStringLiteral("lblseri"));
+    btnseri = new QToolButton(seriesBox);
+    btnseri->setObjectName(QStringLiteral("btnseri"));
+    btnseri->setText(QStringLiteral("+"));
+    btnseri->setFocusPolicy(Qt::NoFocus);
     series->addWidget(edtseri);
+    series->addWidget(btnseri);
     series->addWidget(lblseri);
     f->addRow(Captions::shown(QStringLiteral("&سري فاکتور")), seriesBox);
     cbgey = form2Combo(first, f, "cbgey", QStringLiteral("سطح قيمت فروش"), false);
@@ -291,6 +296,8 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     connect(btnNext, &QPushButton::clicked, this, [this] { UpDown1Click(1); });
     connect(cod_n, &QLineEdit::editingFinished, this, &TForm2::cod_nExit);
     connect(edtseri, &QLineEdit::editingFinished, this, &TForm2::edtseriExit);
+    connect(btnseri, &QToolButton::clicked, this, &TForm2::btnseriClick);
+    bindWidgetKey(edtseri, Qt::Key_Plus, [this] { btnseriClick(); });
     connect(edtCodeEghtesadi, &QLineEdit::editingFinished, this, &TForm2::edtCodeEghtesadiExit);
     connect(codeMember, &QLineEdit::editingFinished, this, &TForm2::codeMemberExit);
     connect(Taf2V_edt, &QLineEdit::editingFinished, this, &TForm2::Taf2V_edtExit);
@@ -906,6 +913,23 @@ void TForm2::edtCodeEghtesadiExit()
         edtCodeEghtesadi->clear();
         edtCodeEghtesadi->setFocus();
     }
+}
+
+void TForm2::btnseriClick()
+{
+    if (!btnseri->isEnabled())
+        return;
+    PickRequest request;
+    request.kind = PickKind::InvoiceSeries;
+    request.callerCode = 1;
+    request.parent = this;
+    const PickedRow picked = Pickers::choose(request);
+    if (picked.chosen) {
+        edtseri->setText(picked.code);
+        edtseriExit();
+    }
+    tabs->setCurrentIndex(0);
+    edtseri->setFocus();
 }
 
 void TForm2::edtseriExit()

@@ -50,6 +50,8 @@ public:
     void pickClassification(QComboBox *combo, int list, const QString &caption);
     void edtCodeEghtesadiExit();
     void edtseriExit();
+    // The invoice-series picker (also "+" in the series number).
+    void btnseriClick();
     void codeMemberExit();
     void ComboUpdate(int which);
     void comboExit(QComboBox *combo, const QString &kindLetter);
@@ -98,6 +100,7 @@ public:
     QWidget *clubBox = nullptr, *seriesBox = nullptr, *currencyBox = nullptr, *creditBox = nullptr;
     DetailGrid *Tel_DBG = nullptr, *Saier_DBG = nullptr, *Relation_DBG = nullptr, *MaxCredit_dbg = nullptr;
     DetailGrid *tafsili_DBG = nullptr, *dbg_mandeh_arzi = nullptr;
+    QToolButton *btnseri = nullptr;
     QToolButton *BitBtn5 = nullptr, *BitBtn3 = nullptr, *BitBtn2 = nullptr, *ostan_btn = nullptr, *SpeedButton_shoghl = nullptr;
     QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
     QPushButton *save_1 = nullptr, *BitBtn1 = nullptr, *close_1 = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;

@@ -122,10 +122,23 @@ QVariant PersonsModel::data(const QModelIndex &index, int role) const
 
 QVariant PersonsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.count())
+    const bool named = orientation == Qt::Horizontal && section >= 0 && section < columns_.count();
+    if (named && role == Qt::UserRole)
+        return columns_.fieldName(section);   // the field, for saved layouts
+    if (!named || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString name = columns_.fieldName(section);
     return titles_.value(name, name);
+}
+
+bool PersonsModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0
+        || section >= columns_.count())
+        return false;
+    setTitle(columns_.fieldName(section), value.toString());
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 bool PersonsModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }

@@ -7,6 +7,7 @@
 #include "parties/Form2.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/list_name.h"
+#include "parties/seri_frm.h"
 
 #include <QLineEdit>
 
@@ -32,6 +33,22 @@ void registerParties()
                 picked.name += QLatin1Char('-') + second;
         }
         list_name->codeX.clear();
+        return picked;
+    });
+    // The invoice-series list, shown modally for its caller code with its choice enabled.
+    Pickers::registerPicker(PickKind::InvoiceSeries, [](const PickRequest &request) {
+        PickedRow picked;
+        Tseri_frm form(request.parent);
+        seri_frm = &form;
+        form.show_test = request.callerCode;
+        form.Select_btn->setEnabled(true);
+        if (runModal(form) == 1 && !form.chosen.isEmpty()) {
+            picked.chosen = true;
+            picked.code = form.chosen.value(QStringLiteral("id")).toString();
+            picked.name = form.chosen.value(QStringLiteral("name")).toString();
+            picked.row = form.chosen;
+        }
+        seri_frm = nullptr;
         return picked;
     });
     formHooks.clearPersonsSearch = [] {

@@ -1,4 +1,5 @@
 #include "parties/list_name.h"
+#include "core/ui/FormLayouts.h"
 #include "core/Fmain.h"
 #include "core/FmainPermissionFilters.h"
 #include "core/db/Connections.h"
@@ -75,6 +76,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
 {
     list_name = this;
     setObjectName(QStringLiteral("list_name"));
+    CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("      ليست اشخاص"));
     setLayoutDirection(Qt::RightToLeft);
 
@@ -277,6 +279,7 @@ void Tlist_name::showEvent(QShowEvent *event)
 {
     Tlist_nameBase::showEvent(event);
     FormShow();
+    restoreLayout();
     FormActivate();
 }
 
@@ -354,6 +357,12 @@ void Tlist_name::FormShow()
 
 void Tlist_name::FormActivate() { DataSource1DataChange(); }
 
+void Tlist_name::restoreLayout()
+{
+    layoutShown_ = RestoreLayoutShownColumns(this, DBGrid1->objectName());
+    applyPermissions();
+}
+
 void Tlist_name::applyPermissions()
 {
     using Permissions::allowed;
@@ -372,12 +381,19 @@ void Tlist_name::applyPermissions()
     };
     for (int c = 0; c < sql1->columnCount(); ++c)
         DBGrid1->setColumnHidden(c, true);
-    column("code", allowed(189));
+    const std::pair<const char *, bool> byFlags[] = {{"code", allowed(189)},      {"fname", allowed(190)},
+                                                     {"namecherk", allowed(191)}, {"mah_n", allowed(192)},
+                                                     {"man_n", allowed(192)}};
+    for (const auto &[field, visible] : byFlags)
+        column(field, visible);
     column("secondcode", TFmain::LoadSettings(691));
-    column("fname", allowed(190));
-    column("namecherk", allowed(191));
-    column("mah_n", allowed(192));
-    column("man_n", allowed(192));
+    // The user's saved layout shows or hides columns; a column his flags deny stays hidden.
+    for (auto it = layoutShown_.cbegin(); it != layoutShown_.cend(); ++it)
+        if (const int c = sql1->columnOf(it.key()); c >= 0)
+            DBGrid1->setColumnHidden(c, !it.value());
+    for (const auto &[field, visible] : byFlags)
+        if (!visible)
+            column(field, false);
     lblSum->setVisible(allowed(192));
     phonesPanel->setVisible(allowed(193));
     lblAddres->setVisible(allowed(194));

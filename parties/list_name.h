@@ -34,6 +34,8 @@ public:
     void FormCreate();
     void FormShow() override;
     void FormActivate();
+    // The user's saved form and grid layout.
+    void restoreLayout();
     void FormClose();
     void DataSource1DataChange();
 
@@ -83,6 +85,7 @@ public:
     int keyp = 0;
 
     bool loadningFrom = false;
+    QHash<QString, bool> layoutShown_;   // columns the user's layout shows (true) or hides
     bool dosearch = false;
     int SearchType = 1;
     int recno = 0;

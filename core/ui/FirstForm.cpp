@@ -1,5 +1,6 @@
 #include "core/ui/FirstForm.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/FormLayouts.h"
 #include "core/ui/Lookups.h"
 
 #include <QAbstractButton>
@@ -83,6 +84,11 @@ void TFirstForm::bindPicker(QLineEdit *code, int kind, QWidget *name, std::funct
 
 bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
 {
+    if (CtrlSOpensLayoutSettings && event->key() == Qt::Key_S
+        && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+        ShowFormLayoutSettings(this);
+        return true;
+    }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
     // The keypad's Enter is Enter.

@@ -35,6 +35,8 @@ public:
 
     // Enter moves to the next field (true unless a form turns it off).
     bool EnterMovesFocus = true;
+    // Ctrl+S opens the form's layout settings (forms that keep a per-user layout turn it on).
+    bool CtrlSOpensLayoutSettings = false;
 
     // The key handling on its own, for a key sent to `target` inside this form; true when used.
     bool handleKey(QWidget *target, QKeyEvent *event);

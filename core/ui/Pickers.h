@@ -33,6 +33,7 @@ enum : int {
     CofferDetail2 = 111,    // taf2 of the cash boxes; option "only" (one detail-2 id, 0 for all)
     Currency = 120,         // DefineArz; code is the id
     CostCentre = 121,       // MarkazHazine; code is the user's number
+    InvoiceSeries = 122,    // tbl_master kind 2; code is the id, row "number" the prefix digits
 };
 }
 

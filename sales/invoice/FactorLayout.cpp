@@ -67,8 +67,8 @@ const LayoutRule kShowRules[] = {
     {"Ketab_pnl", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 6; }},
     {"CheckBox1", LayoutRule::Shown, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
     {"daryaftArz_btn", LayoutRule::Enabled, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
-    {"numfactor", LayoutRule::Enabled, [](const Tfactor &) { return userFlag(456); }},
-    {"seri_edt", LayoutRule::Enabled, [](const Tfactor &) { return userFlag(456); }},
+    {"numfactor", LayoutRule::Editable, [](const Tfactor &) { return userFlag(456); }},
+    {"seri_edt", LayoutRule::Editable, [](const Tfactor &) { return userFlag(456); }},
     {"numfac2_edt", LayoutRule::Shown, [](const Tfactor &) { return userFlag(642); }},
     {"ezafat_ch", LayoutRule::Shown,
      [](const Tfactor &f) { return settingIs1(f, 30) && (settingIs1(f, 306) || settingIs1(f, 51)); }},
@@ -103,6 +103,8 @@ void applyLayoutRules(Tfactor &f, const LayoutRule *begin, const LayoutRule *end
         const QString control = QString::fromLatin1(r->control);
         if (r->what == LayoutRule::Shown)
             f.setShown(control, r->when(f));
+        else if (r->what == LayoutRule::Editable)
+            f.setReadOnly(control, !r->when(f));
         else
             f.setEnabled(control, r->when(f));
     }

@@ -13,14 +13,30 @@ class Tpar : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Rows of received documents, columns 0 to 11.
+    // Rows of received documents (the grid's rows 1 onward), columns 0 to 11.
     QList<QStringList> edit_p;
     QString m_chek = QStringLiteral("0");
+    QString mande_lbl = QStringLiteral("0");
+    // The add-transfer boxes: date, bank code, amount, transfer number; test: add a new row.
+    QString edit_date3, cod_b, mab1, num;
+    bool test = true;
+    QString personf, mabf, CofferTaf2Text;
+    // Told after every change of the rows (the invoice recomputes its totals).
+    std::function<void()> onTotalChanged;
+    // How the dialog tells its refusals (the invoice's message box).
+    std::function<void(const QString &, int)> tell;
     void cls()
     {
         edit_p.clear();
         m_chek = QStringLiteral("0");
+        mande_lbl = QStringLiteral("0");
     }
+    // m_chek: column 5 over every row but cash paid out.
+    void gam_mab();
+    // Adds the transfer in the boxes as a row; false with the refusal told.
+    bool BitBtn10Click();
+    // The follow-up of the unpaid remainder; finished with the settlement dialog.
+    void BitBtn13Click() {}
 };
 
 class TVizitors_FRM : public QObject {

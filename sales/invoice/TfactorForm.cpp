@@ -1,5 +1,9 @@
 #include "sales/invoice/TfactorForm.h"
+#include "sales/saving/TpnlparForm.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/AmountColumns.h"
+#include "core/ui/FormLayouts.h"
 #include "core/ui/Pickers.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/factor.h"
@@ -23,6 +27,7 @@
 TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), controller(c)
 {
     setObjectName(QStringLiteral("factor"));
+    CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("فاکتور فروش"));
     setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(1024, 724);
@@ -155,10 +160,30 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn5Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.save_fact(); });
+    // The payment panel over the main panel; F2 and Esc act on it while it is shown.
+    auto *payment = new TpnlparForm(controller, this);
+    root->addWidget(payment);
+    named_.insert(QStringLiteral("pnlpar"), payment);
+    const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
+    bindKey(Qt::Key_F2, [this, payment, panelOpen] {
+        gather();
+        if (panelOpen()) {
+            payment->gather();
+            controller.sabtClick();
+        } else {
+            controller.BitBtn2Click();
+        }
+    });
     bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
     bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
-    bindKey(Qt::Key_Escape, [this] { gather(); controller.BitBtn5Click(); });
+    bindKey(Qt::Key_Escape, [this, panelOpen] {
+        gather();
+        if (panelOpen())
+            controller.exitpnlClick();
+        else
+            controller.BitBtn5Click();
+    });
     bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
         gather();
         controller.TakhfifCost_edtF9();
@@ -194,6 +219,9 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
 void TfactorForm::FormShow()
 {
     controller.FormShow();
+    refresh();
+    // The user's layout of the form and its lines grid.
+    layoutShown_ = RestoreLayoutShownColumns(this, FactorDTL_dbg->objectName());
     refresh();
 }
 
@@ -236,6 +264,8 @@ void TfactorForm::refresh()
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));
+        if (auto *e = qobject_cast<QLineEdit *>(it.value()))
+            e->setReadOnly(c.readOnly(it.key()));
     }
     FactorDTL_qry->setQuery(FactorTables::linesQuery(), mainConnection());
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
@@ -243,8 +273,15 @@ void TfactorForm::refresh()
         static const QStringList visible = {QStringLiteral("id"), QStringLiteral("kalacode"), QStringLiteral("kalacomment"),
                                             QStringLiteral("meg"), QStringLiteral("gey"), QStringLiteral("takhdar"),
                                             QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode")};
-        FactorDTL_dbg->setColumnHidden(col, !visible.contains(name));
+        // The user's saved layout shows or hides a column; else the design.
+        FactorDTL_dbg->setColumnHidden(col, layoutShown_.contains(name) ? !layoutShown_.value(name) : !visible.contains(name));
     }
+    // Amounts in digit groups.
+    QList<int> amounts;
+    for (const char *name : {"gey", "mabkol", "khales", "takhmab"})
+        if (const int col = FactorDTL_qry->record().indexOf(QLatin1String(name)); col >= 0)
+            amounts << col;
+    showAmountColumns(FactorDTL_dbg, amounts);
     static const QHash<QString, QString> titles = {
         {QStringLiteral("id"), QStringLiteral("رديف")},          {QStringLiteral("kalacode"), QStringLiteral("کد کالا")},
         {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},

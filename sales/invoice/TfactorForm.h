@@ -43,5 +43,6 @@ protected:
 private:
     void gather();
     QHash<QString, QWidget *> named_;
+    QHash<QString, bool> layoutShown_;   // lines-grid columns the user's layout shows or hides
     bool closing_ = false;
 };

@@ -392,12 +392,7 @@ void Tfactor::SetEmpty(int id)
                  {id});
 }
 
-bool Tfactor::save_fact()
-{
-    Error = true;
-    tell(QStringLiteral("ذخيره فاکتور هنوز ممکن نيست"), 1);
-    return false;
-}
+Tpar *Tfactor::settlement() const { return par; }
 
 void Tfactor::ch2Click()
 {

@@ -1,7 +1,11 @@
 -- The goods list's rows: one per goods item with its group, units, stock in its units and prices.
 -- p_speed 1 with p_gkala > 0 keeps the groups of the connection's tmp_gkalacode and p_gkala itself;
 -- p_mogod 1 keeps the goods with stock; p_kind_excel 1 puts the item's first barcode in barcod.
--- The order, reservation and dispatch quantities are 0 here until their documents feed them.
+-- Dispatch and receipt quantities per goods item: megforoshhavale is what sales invoices without
+-- their own stock-out rows took plus the opening quantities still to be dispatched, meghavaleshode
+-- what confirmed dispatch notes (status 3) delivered against invoice lines; megkharidresid and
+-- megresidshode are the same for purchase invoices and receipt notes. The reservation and order
+-- quantities stay 0 until the orders feed them.
 CREATE OR REPLACE FUNCTION setting_number(p_code integer) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT COALESCE((SELECT CASE WHEN btrim(name) ~ '^-?[0-9]+(\.[0-9]+)?$' THEN btrim(name)::numeric END
@@ -61,8 +65,8 @@ BEGIN
                 ELSE 0 END,
            k.gey, k.geycf, k.gey3, k.gey4, k.gey5, k.geyk, k.geyck, k.geym, k.geya,
            0::double precision, 0::double precision, k.mojudi_amani,
-           0::double precision, 0::double precision, 0::double precision,
-           0::double precision, 0::double precision,
+           0::double precision, COALESCE(hs.meg, 0), COALESCE(sold.meg, 0) + COALESCE(ho.meg, 0),
+           COALESCE(rs.meg, 0), COALESCE(bought.meg, 0) + COALESCE(ro.meg, 0),
            k.active, k.ismotor, k.iskalasite, k.isshenasekala, k.ser, k.pic,
            CASE WHEN p_kind_excel = 1
                 THEN (SELECT b.barcod FROM barcodketab b WHERE b.codkala = k.code ORDER BY b.code LIMIT 1)
@@ -83,6 +87,24 @@ BEGIN
     LEFT JOIN vahed u1 ON u1.code = k.v1
     LEFT JOIN vahed u2 ON u2.code = k.v2
     LEFT JOIN rang_kala r ON r.id = k.rang
+    LEFT JOIN (SELECT f.codekala, SUM(f.meg) AS meg FROM facto f
+               WHERE NOT EXISTS (SELECT 1 FROM kardex_an s WHERE s.va = 's' AND s.numfk = f.numfact)
+               GROUP BY f.codekala) sold ON sold.codekala = k.code
+    LEFT JOIN (SELECT o.codekala, SUM(o.megavaldoreh) AS meg FROM havaleazforosh_avaldoreh o
+               GROUP BY o.codekala) ho ON ho.codekala = k.code
+    LEFT JOIN (SELECT d.kalacode, SUM(d.meg1) AS meg FROM anbarreceiptdetailsell d
+               JOIN anbarreceiptsell h ON h.id = d.anbarreceiptcode
+               WHERE h.sanadstatus = 3 AND d.idradiffactor > 0
+               GROUP BY d.kalacode) hs ON hs.kalacode = k.code
+    LEFT JOIN (SELECT f.codekala, SUM(f.meg) AS meg FROM kharid_f f
+               WHERE NOT EXISTS (SELECT 1 FROM kardex_an v WHERE v.va = 'v' AND v.numfk = f.numkh)
+               GROUP BY f.codekala) bought ON bought.codekala = k.code
+    LEFT JOIN (SELECT o.codekala, SUM(o.megavaldoreh) AS meg FROM residazkharid_avaldoreh o
+               GROUP BY o.codekala) ro ON ro.codekala = k.code
+    LEFT JOIN (SELECT d.kalacode, SUM(d.meg1) AS meg FROM anbarreceiptdetail d
+               JOIN anbarreceipt h ON h.id = d.anbarreceiptcode
+               WHERE h.sanadstatus = 3 AND d.radifkharidid > 0
+               GROUP BY d.kalacode) rs ON rs.kalacode = k.code
     WHERE (NOT restricted OR k.gcod = ANY (groups))
       AND (COALESCE(p_mogod, 0) <> 1 OR k.mogod > 0)
     ORDER BY k.code;

@@ -222,3 +222,66 @@ TEST_F(GoodsList, TheBulkPanelRefusesAWordSearchOverTheCombinedField)
     f.BitBtn7Click();
     EXPECT_TRUE(f.bulkPanelShown);
 }
+
+TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
+{
+    // Sales: invoice 5 took 4 without stock-out rows, invoice 6 took 9 with its own; 2 opening.
+    sql("INSERT INTO facto (numfact, codekala, meg, codanbar) VALUES (5, 3, 4, 1), (6, 3, 9, 1), (5, 12, 1, 1)");
+    sql("INSERT INTO kardex_an (va, numfk, codekala, megs, codanbar) VALUES ('s', 6, 3, 9, 1)");
+    sql("INSERT INTO havaleazforosh_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 2)");
+    // A confirmed dispatch note delivered 1.5 against an invoice line; a draft note and a line
+    // without an invoice line do not count.
+    sql("INSERT INTO anbarreceiptsell (id, sanadstatus, sanadcode) VALUES (1, 3, 5), (2, 0, 5)");
+    sql("INSERT INTO anbarreceiptdetailsell (kalacode, meg1, anbarcode, anbarreceiptcode, idradiffactor) "
+        "VALUES (3, 1.5, 1, 1, 40), (3, 7, 1, 2, 40), (3, 8, 1, 1, 0)");
+    // Purchases: purchase 11 brought 6 without receipt rows, purchase 12 with its own; 1 opening;
+    // a confirmed receipt note took in 2.5 against a purchase line.
+    sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (11, 3, 6), (12, 3, 5)");
+    sql("INSERT INTO kardex_an (va, numfk, codekala, megv, codanbar) VALUES ('v', 12, 3, 5, 1)");
+    sql("INSERT INTO residazkharid_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 1)");
+    sql("INSERT INTO anbarreceipt (id, sanadstatus) VALUES (1, 3)");
+    sql("INSERT INTO anbarreceiptdetail (kalacode, meg1, anbarcode, anbarreceiptcode, radifkharidid) VALUES (3, 2.5, 1, 1, 8)");
+    const auto rows = rowsOf("SELECT code, megforoshhavale, meghavaleshode, megkharidresid, megresidshode "
+                             "FROM sptotalobject(0, 0, 0, 0, 0) WHERE code IN (3, 7, 12) ORDER BY code");
+    ASSERT_EQ(rows.size(), 3);
+    const QList<QList<double>> expected{{3, 6, 1.5, 7, 2.5}, {7, 0, 0, 0, 0}, {12, 1, 0, 0, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_DOUBLE_EQ(rows[r][c].toDouble(), expected[r][c]) << r << "," << c;
+    // The list computes what is left to dispatch and what may be sold.
+    TForm3 f;
+    f.FormCreate();
+    f.FormShow();
+    for (int r = 0; r < f.rows.rowCount(); ++r)
+        if (f.rows.value(r, "code").toInt() == 3) {
+            EXPECT_DOUBLE_EQ(f.rows.value(r, "megmandehhavale").toDouble(), 4.5);
+            EXPECT_DOUBLE_EQ(f.rows.value(r, "megmandehresid").toDouble(), 4.5);
+        }
+}
+
+TEST_F(GoodsList, ScalePanelByTheActiveScaleAndItsType)
+{
+    const struct {
+        const char *active, *type;
+        bool panel;
+        const char *message;
+    } cases[] = {{"0", "5", false, "اتمام عمليات ثبت در حافظه ترازو"},
+                 {"1", "5", true, "ثبت کالا در اين ترازو هنوز ممکن نيست"},
+                 {"1", "6", true, "اتمام عمليات ثبت در حافظه ترازو"},
+                 {"1", "3", false, "اتمام عمليات ثبت در حافظه ترازو"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.active) + " " + k.type);
+        setting(371, QString::fromLatin1(k.active));
+        setting(685, "0");
+        setting(686, "9");
+        setting(380, QString::fromLatin1(k.type));
+        TForm3 f;
+        f.FormCreate();
+        f.FormShow();
+        EXPECT_EQ(f.scalePanelShown, k.panel);
+        EXPECT_EQ(f.scaleNumberShown, k.panel);
+        MessageAnswers answers({1});
+        f.Tarazo_BtnClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(k.message))});
+    }
+}

@@ -241,3 +241,27 @@ TEST_F(RecordSave, BarcodeListAddsRemovesAndIsWrittenWithTheItem)
     ASSERT_TRUE(f->BitBtn6Click());
     EXPECT_EQ(value("SELECT string_agg(barcod || ':' || codeshakhs, ',') FROM barcodketab WHERE codkala = 10").toString(), "N2:7");
 }
+
+TEST_F(RecordSave, DetailLinesWriteTheDefinedFieldsAndNullForTheOthers)
+{
+    // Only settings 374 and 376 define fields.
+    sql("DELETE FROM setting WHERE code BETWEEN 374 AND 378");
+    sql("INSERT INTO setting (code, name, share, status) VALUES (374, 'رنگ بدنه', 'nvarchar', 1), (376, 'وزن', 'float', 1)");
+    auto f = newItem();
+    f->detailRows = {{"سفید", "x", "2.5", "y", "z"}, {"", "", "", "", ""}};
+    ASSERT_TRUE(f->BitBtn6Click());
+    const auto rows = rowsOf("SELECT field1, field2, field3, field4, field5 FROM tbldetailedinfo WHERE fcode = 10");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), "سفید");
+    EXPECT_TRUE(rows[0][1].isNull());
+    EXPECT_EQ(rows[0][2].toString(), "2.5");
+    EXPECT_TRUE(rows[0][3].isNull() && rows[0][4].isNull());
+    // The record opened again shows them with the fields' captions; a re-save keeps one line.
+    auto e = opened(10);
+    ASSERT_EQ(e->detailRows.size(), 1);
+    EXPECT_EQ(e->detailFields[0].caption, "رنگ بدنه");
+    EXPECT_TRUE(e->detailFields[2].shown);
+    EXPECT_FALSE(e->detailFields[1].defined);
+    ASSERT_TRUE(e->BitBtn6Click());
+    EXPECT_EQ(value("SELECT count(*) FROM tbldetailedinfo WHERE fcode = 10").toInt(), 1);
+}

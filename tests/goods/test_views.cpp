@@ -230,3 +230,90 @@ TEST_F(Views, PictureChosenAndItsDisplayCleared)
     EXPECT_TRUE(view.Image1->pixmap().isNull());
     EXPECT_EQ(c.Path, picture);
 }
+
+TEST_F(Views, KeptSortIsPutBackOnTheFirstShowAndCtrlSOnlyInTheGoodsList)
+{
+    goods({.code = 1, .name = "ب", .gcod = 1});
+    goods({.code = 2, .name = "الف", .gcod = 1});
+    goods({.code = 3, .name = "پ", .gcod = 1});
+    const struct {
+        const char *kept;
+        const char *codes;
+    } cases[] = {{"2;2", "3,1,2"}, {"2;1", "2,1,3"}, {"x;1", "1,2,3"}, {"99;1", "1,2,3"}};
+    for (const auto &k : cases) {
+        setting(18, QString::fromLatin1(k.kept));
+        GoodsPickMode = 0;
+        TForm3 c;
+        TForm3Form list(c);
+        list.show();
+        const int codeColumn = c.rows.column(QStringLiteral("code"));
+        QStringList codes;
+        for (int r = 0; r < c.sql1.rowCount(); ++r)
+            codes << c.sql1.data(c.sql1.index(r, codeColumn)).toString();
+        EXPECT_EQ(codes.join(','), QString::fromLatin1(k.codes)) << k.kept;
+        // Outside the goods list itself Ctrl+S opens nothing (an unexpected dialog fails the test).
+        QTest::keyClick(list.DBGrid3, Qt::Key_S, Qt::ControlModifier);
+        list.hide();
+    }
+    GoodsPickMode = 1;
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    QString opened;
+    setModalHook([&](QDialog &d) {
+        opened = d.objectName();
+        return 0;
+    });
+    QTest::keyClick(list.DBGrid3, Qt::Key_S, Qt::ControlModifier);
+    clearModalHook();
+    EXPECT_EQ(opened, "F_Set_Form");
+}
+
+TEST_F(Views, ScrapGoodsOwnerAndColourShowTheirNamesOrAreRefused)
+{
+    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
+    sql("INSERT INTO rang_kala (id, name) VALUES (4, 'قرمز')");
+    goods({.code = 2, .name = "پیچ", .gcod = 1});
+    setting(372, "1");
+    setting(576, "1");
+    Tnkala c;
+    c.FormCreate();
+    c.Edit4 = "1";
+    c.FormShow();
+    TnkalaForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QApplication::setActiveWindow(&view);
+    c.page = 1;   // the details page holds them
+    emit c.changed();
+    const struct {
+        const char *edit, *typed, *name, *message;
+    } cases[] = {{"amper_edt", "2", "پیچ", nullptr},
+                 {"amper_edt", "99", "", "كالايي با اين كد وجود ندارد"},
+                 {"bar_edt", "7", "علی احمدی", nullptr},
+                 {"bar_edt", "8", "", "شخصي با اين كد وجود ندارد"},
+                 {"rang_edt", "4", "قرمز", nullptr},
+                 {"rang_edt", "5", "", "رنگي با اين كد وجود ندارد"},
+                 {"rang_edt", "0", "", nullptr}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.edit) + " " + k.typed);
+        QLineEdit *e = view.edits[QLatin1String(k.edit)];
+        ASSERT_TRUE(e->isVisibleTo(&view));
+        MessageAnswers answers(k.message ? QList<int>{1} : QList<int>{});
+        e->setFocus();
+        e->setText(QString::fromLatin1(k.typed));
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(view.namedLabels.value(e).first->text(), QString::fromUtf8(k.name));
+        if (k.message) {
+            EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(k.message))});
+            EXPECT_TRUE(e->text().isEmpty());
+        }
+    }
+    // Without setting 576 the owner is not offered.
+    setting(576, "0");
+    c.FormShow();
+    c.page = 1;
+    emit c.changed();
+    EXPECT_FALSE(view.edits[QStringLiteral("bar_edt")]->isVisibleTo(&view));
+}

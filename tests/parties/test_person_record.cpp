@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QPixmap>
 #include <QTest>
 #include <QToolButton>
@@ -226,4 +227,43 @@ TEST_F(PersonRecordTest, PictureChosenWithF7AndRemovedWithF8)
     EXPECT_TRUE(f.path.isEmpty());
     EXPECT_TRUE(f.Image1->pixmap().isNull());
     clearModalHook();
+}
+
+TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
+{
+    // No series yet: the choice is refused with its message and the list stays open.
+    setModalHook([](QDialog &d) {
+        d.show();
+        auto *grid = d.findChild<QTableWidget *>(QStringLiteral("tbl_master_DBG"));
+        EXPECT_EQ(grid->rowCount(), 0);
+        MessageAnswers answers({1});
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کاربر گرامي سري فاکتوري ثبت نشده است")});
+        EXPECT_TRUE(d.isVisible());
+        QTest::keyClick(grid, Qt::Key_Escape);
+        return d.result();
+    });
+    form->edtseri->setFocus();
+    QTest::keyClick(form->edtseri, Qt::Key_Plus);
+    EXPECT_EQ(form->edtseri->text(), "");
+
+    db_.exec("INSERT INTO hesab1.tbl_master (name, kind, number) VALUES ('قالب بارکد', 1, '1'), ('شعبه مرکزی', 2, '101'), "
+             "('شعبه دوم', 2, '102')");
+    int listed = 0;
+    setModalHook([&](QDialog &d) {
+        d.show();
+        auto *grid = d.findChild<QTableWidget *>(QStringLiteral("tbl_master_DBG"));
+        listed = grid->rowCount();
+        EXPECT_EQ(grid->currentRow(), listed - 1);   // opens on the last series
+        grid->setCurrentCell(0, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        return d.result();
+    });
+    form->BitBtn1->setFocus();
+    form->btnseri->click();
+    clearModalHook();
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(form->edtseri->text(), "2");
+    EXPECT_EQ(form->lblseri->text(), "شعبه مرکزی");
+    EXPECT_EQ(form->focusWidget(), form->edtseri);
 }

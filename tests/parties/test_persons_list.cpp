@@ -5,6 +5,8 @@
 #include "core/Fmain.h"
 #include "core/FmainSettings.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Connections.h"
+#include "core/ui/FormLayouts.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
@@ -366,4 +368,32 @@ TEST_F(PersonsListTest, PictureAndDetailsPanels)
     list().ChCurrenyForAzri->click();
     EXPECT_EQ(plain.data().toString(), "1,234,567");
     list().hide();
+}
+
+TEST_F(PersonsListTest, SavedLayoutShowsColumnsButNotThoseTheFlagsDeny)
+{
+    onlyFlags({1, 2, 3, 4, 190, 191, 192, 193});   // no 189: the code column is denied
+    list().show();
+    list().hide();
+    // The user's layout: the code and the second code shown, the first name hidden.
+    auto layout = FormLayouts::stored(mainConnection(), "list_name", 0);
+    ASSERT_TRUE(layout);
+    const auto persons = std::find_if(layout->grids.begin(), layout->grids.end(),
+                                      [](const FormLayouts::Grid &g) { return g.name == "DBGrid1"; });
+    ASSERT_NE(persons, layout->grids.end());
+    ASSERT_GT(persons->columns.size(), 5);
+    for (FormLayouts::Grid &g : layout->grids)
+        for (FormLayouts::Column &c : g.columns)
+            if (c.name == "code" || c.name == "secondcode" || c.name == "fname")
+                c.visible = c.name != "fname";
+    ASSERT_TRUE(FormLayouts::store(mainConnection(), "list_name", CurrentUserCode, *layout));
+    list().show();
+    EXPECT_FALSE(columnShown("code"));
+    EXPECT_TRUE(columnShown("secondcode"));
+    EXPECT_FALSE(columnShown("fname"));
+    EXPECT_TRUE(columnShown("namecherk"));
+    // A new search keeps the layout.
+    QTest::keyClicks(list().listbox, "M");
+    EXPECT_TRUE(columnShown("secondcode"));
+    EXPECT_FALSE(columnShown("code"));
 }

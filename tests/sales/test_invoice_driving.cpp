@@ -47,11 +47,15 @@ TEST_F(InvoiceDriving, UnseenInTheDriversOrder)
     EXPECT_EQ(f.mand, "4,100");
     EXPECT_EQ(f.This_edt, "3,100");
     EXPECT_EQ(f.footers.value("MABKol_TEXT"), "3,400");
+    f.idmoein = 1;
+    Tfactor::NewInvoicePauseMs = 0;
     {
-        MessageAnswers answers({1});
-        EXPECT_FALSE(f.save_fact());
-        EXPECT_TRUE(f.Error);
+        MessageAnswers none;
+        EXPECT_TRUE(f.save_fact());
+        EXPECT_FALSE(f.Error);
     }
+    EXPECT_EQ(f.numfactorold, "8");
+    EXPECT_EQ(value("SELECT count(*) FROM facto WHERE numfact = 8").toInt(), 2);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     invoice_.reset();
 

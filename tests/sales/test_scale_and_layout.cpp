@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -189,6 +191,11 @@ TEST_F(InvoiceLayout, ViewDrivenByKeysRightToLeft)
     EXPECT_EQ(view.mah_g->text(), "بدهكار");
     EXPECT_EQ(view.FactorDTL_dbg->model()->rowCount(), 1);
     EXPECT_TRUE(view.Barcode->text().isEmpty());
+    // The lines grid's amount columns take the shared amount-column delegate (digit groups).
+    for (const char *field : {"gey", "mabkol", "khales", "takhmab"})
+        EXPECT_TRUE(view.FactorDTL_dbg->itemDelegateForColumn(view.FactorDTL_qry->record().indexOf(QLatin1String(field))))
+            << field;
+    EXPECT_FALSE(view.FactorDTL_dbg->itemDelegateForColumn(view.FactorDTL_qry->record().indexOf(QLatin1String("meg"))));
     QApplication::processEvents();
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice.png")));
     // Esc on a changed invoice asks to save; "no" closes.
@@ -198,4 +205,23 @@ TEST_F(InvoiceLayout, ViewDrivenByKeysRightToLeft)
         EXPECT_EQ(answers.seen().size(), 1);
     }
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(InvoiceLayout, NumberAndCounterAreReadOnlyWithoutFlag456)
+{
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        CurrentUserFlags.fill('0');
+        setFlags({20});
+        setFlag(456, flag);
+        Tfactor &f = invoice();
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        EXPECT_EQ(view.numfactor->isReadOnly(), !flag);
+        EXPECT_EQ(view.seri_edt->isReadOnly(), !flag);
+        // Flag 20 keeps the number enabled for review either way.
+        EXPECT_TRUE(f.enabled("numfactor"));
+        view.hide();
+    }
 }

@@ -1,0 +1,434 @@
+#include "core/ui/F_Set_Form.h"
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
+#include "core/db/Transaction.h"
+#include "core/ui/Captions.h"
+#include "core/ui/FarsiMessageDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kLayoutAligns{QStringLiteral("راست چين"), QStringLiteral("چپ چين"), QStringLiteral("وسط چين")};
+const QStringList kLayoutSorts{QStringLiteral("صعودي"), QStringLiteral("نزولي"), QStringLiteral("نا مرتب")};
+
+QSpinBox *layoutSpin(QWidget *parent, const QString &name, int low, int high)
+{
+    auto *s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(low, high);
+    return s;
+}
+
+template <typename T> T *layoutControl(const QWidget *page, const QString &name) { return page->findChild<T *>(name); }
+
+}
+
+TF_Set_Form::TF_Set_Form(QWidget *parent) : TFirstForm(parent)
+{
+    setObjectName(QStringLiteral("F_Set_Form"));
+    setWindowTitle(QStringLiteral("تنظيمات فرم"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *main = new QVBoxLayout(this);
+
+    auto *bar = new QHBoxLayout;
+    users = new QComboBox(this);
+    users->setObjectName(QStringLiteral("users"));
+    save_btn = new QPushButton(QStringLiteral("ذخيره تنظيمات F2"), this);
+    saveAll_btn = new QPushButton(QStringLiteral("ذخیره برای تمامی کاربران"), this);
+    reset_btn = new QPushButton(QStringLiteral("ریست تنظیمات"), this);
+    exit_btn = new QPushButton(QStringLiteral("خروج Esc"), this);
+    bar->addWidget(users);
+    for (QPushButton *b : {save_btn, saveAll_btn, reset_btn, exit_btn}) {
+        b->setAutoDefault(false);
+        bar->addWidget(b);
+    }
+    bar->addStretch();
+    main->addLayout(bar);
+
+    auto *top = new QHBoxLayout;
+    auto *position = new QGroupBox(QStringLiteral("موقعيت فرم"), this);
+    auto *pl = new QHBoxLayout(position);
+    left_edt = layoutSpin(position, QStringLiteral("left_edt"), 0, 100000);
+    top_edt = layoutSpin(position, QStringLiteral("top_edt"), 0, 100000);
+    pl->addWidget(new QLabel(QStringLiteral("فاصله از چپ:"), position));
+    pl->addWidget(left_edt);
+    pl->addWidget(new QLabel(QStringLiteral("فاصله از بالا:"), position));
+    pl->addWidget(top_edt);
+    top->addWidget(position);
+    auto *size = new QGroupBox(QStringLiteral("اندازه فرم"), this);
+    auto *sl = new QHBoxLayout(size);
+    auto *group = new QButtonGroup(size);
+    const QString sizeCaptions[3] = {QStringLiteral("حداکثر اندازه"), QStringLiteral("استاندارد"),
+                                     QStringLiteral("تنظيمات دستي")};
+    for (int i = 0; i < 3; ++i) {
+        sizeChoices[i] = new QRadioButton(sizeCaptions[i], size);
+        group->addButton(sizeChoices[i], i);
+        sl->addWidget(sizeChoices[i]);
+    }
+    sizeChoices[0]->setChecked(true);
+    width_edt = layoutSpin(size, QStringLiteral("width_edt"), 0, 100000);
+    height_edt = layoutSpin(size, QStringLiteral("height_edt"), 0, 100000);
+    auto *widthLabel = new QLabel(QStringLiteral("عرض:"), size);
+    auto *heightLabel = new QLabel(QStringLiteral("ارتفاع:"), size);
+    widthLabel->setObjectName(QStringLiteral("width_lbl"));
+    heightLabel->setObjectName(QStringLiteral("height_lbl"));
+    sl->addWidget(widthLabel);
+    sl->addWidget(width_edt);
+    sl->addWidget(heightLabel);
+    sl->addWidget(height_edt);
+    top->addWidget(size);
+    main->addLayout(top);
+    connect(group, &QButtonGroup::idToggled, this, [this](int, bool) { showSizeFields(); });
+
+    pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("pages"));
+    main->addWidget(pages, 1);
+
+    connect(save_btn, &QPushButton::clicked, this, &TF_Set_Form::saveClick);
+    connect(saveAll_btn, &QPushButton::clicked, this, &TF_Set_Form::saveAllClick);
+    connect(reset_btn, &QPushButton::clicked, this, &TF_Set_Form::resetClick);
+    connect(exit_btn, &QPushButton::clicked, this, &QDialog::reject);
+    bindKey(Qt::Key_F2, [this] { saveClick(); });
+    resize(900, 560);
+}
+
+void TF_Set_Form::showSizeFields()
+{
+    const bool manual = sizeChoices[2]->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(width_edt), static_cast<QWidget *>(height_edt),
+                       findChild<QWidget *>(QStringLiteral("width_lbl")), findChild<QWidget *>(QStringLiteral("height_lbl"))})
+        if (w)
+            w->setVisible(manual);
+    if (manual) {
+        if (width_edt->value() == 0)
+            width_edt->setValue(rememberedWidth_);
+        if (height_edt->value() == 0)
+            height_edt->setValue(rememberedHeight_);
+    }
+}
+
+void TF_Set_Form::CaptureFormLayout(QWidget *target, int user)
+{
+    target_ = target;
+    key_ = FormLayouts::key(target);
+    QSqlDatabase db = mainConnection();
+    SaveRestoreGridLayout(target, 0);
+    design_ = FormLayouts::stored(db, key_, 0).value_or(FormLayouts::current(target, false));
+    const FormLayouts::Layout shown = FormLayouts::stored(db, key_, user).value_or(design_);
+
+    users->clear();
+    QSqlQuery q(registryConnection().isOpen() ? registryConnection() : mainConnection());
+    if (q.exec(QStringLiteral("SELECT codeuser, nameuser FROM userk ORDER BY codeuser")))
+        while (q.next())
+            users->addItem(q.value(1).toString().trimmed(), q.value(0).toInt());
+    if (users->findData(user) < 0)
+        users->addItem(CurrentUserName, user);
+    users->setCurrentIndex(users->findData(user));
+    // Flag 1355 binds the dialog to the logged-in user.
+    const bool others = !Permissions::allowed(1355);
+    users->setEnabled(others);
+    saveAll_btn->setEnabled(others);
+
+    left_edt->setValue(shown.left);
+    top_edt->setValue(shown.top);
+    rememberedWidth_ = shown.status == 2 && shown.width > 0 ? shown.width : design_.width;
+    rememberedHeight_ = shown.status == 2 && shown.height > 0 ? shown.height : design_.height;
+    width_edt->setValue(shown.status == 2 ? shown.width : 0);
+    height_edt->setValue(shown.status == 2 ? shown.height : 0);
+    sizeChoices[std::clamp(shown.status, 0, 2)]->setChecked(true);
+    showSizeFields();
+    while (pages->count())
+        delete pages->widget(0);
+    for (const FormLayouts::Grid &g : shown.grids)
+        buildPage(g);
+}
+
+void TF_Set_Form::buildPage(const FormLayouts::Grid &g)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("Page_") + g.name);
+    page->setProperty("sortable", g.sortable);
+    auto *v = new QVBoxLayout(page);
+    auto *fonts = new QGridLayout;
+    struct FontRow {
+        const char *label, *suffix;
+        QString family;
+        int size;
+        bool bold;
+    };
+    const FontRow rows[] = {{"فونت عنوان:", "title_", g.titleFont, g.titleSize, g.titleBold},
+                            {"فونت اطلاعات:", "Data_", g.dataFont, g.dataSize, g.dataBold}};
+    int r = 0;
+    for (const FontRow &f : rows) {
+        auto *family = new QFontComboBox(page);
+        family->setObjectName(QStringLiteral("CBox_") + QLatin1String(f.suffix) + g.name);
+        family->setEditable(false);
+        if (!f.family.isEmpty())
+            family->setCurrentFont(QFont(f.family));
+        QSpinBox *size = layoutSpin(page, QStringLiteral("E_S_") + QLatin1String(f.suffix) + g.name, 7, 24);
+        size->setValue(f.size);
+        auto *bold = new QCheckBox(QStringLiteral("فونت درشت"), page);
+        bold->setObjectName(QStringLiteral("CB_") + QLatin1String(f.suffix) + g.name);
+        bold->setChecked(f.bold);
+        fonts->addWidget(new QLabel(QString::fromUtf8(f.label), page), r, 0);
+        fonts->addWidget(new QLabel(QStringLiteral("نوع فونت:"), page), r, 1);
+        fonts->addWidget(family, r, 2);
+        fonts->addWidget(new QLabel(QStringLiteral("سايز فونت:"), page), r, 3);
+        fonts->addWidget(size, r, 4);
+        fonts->addWidget(bold, r, 5);
+        ++r;
+    }
+    v->addLayout(fonts);
+    auto *start = new QGroupBox(QStringLiteral("موقعيت مکان نما"), page);
+    start->setObjectName(QStringLiteral("GB_") + g.name);
+    auto *sl = new QHBoxLayout(start);
+    auto *first = new QRadioButton(QStringLiteral("ابتداي ليست"), start);
+    auto *last = new QRadioButton(QStringLiteral("انتهاي ليست"), start);
+    last->setObjectName(QStringLiteral("GB_last_") + g.name);
+    sl->addWidget(first);
+    sl->addWidget(last);
+    (g.last ? last : first)->setChecked(true);
+    v->addWidget(start);
+
+    const QString box = QStringLiteral("SB_") + g.name;
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(box);
+    scroll->setWidgetResizable(true);
+    auto *inner = new QWidget;
+    auto *lines = new QGridLayout(inner);
+    const char *heads[] = {"نمايش", "عنوان اصلي", "عنوان نمايشي", "ترتيب ستون", "عرض ستون",
+                           "ترازبندي", "مرتب سازي", "اولويت مرتب سازي", "جدا کننده"};
+    for (int c = 0; c < 9; ++c)
+        lines->addWidget(new QLabel(QString::fromUtf8(heads[c]), inner), 0, c);
+    int row = 1;
+    const int count = int(g.columns.size());
+    for (const FormLayouts::Column &col : g.columns) {
+        const QString line = box + QLatin1Char('_') + col.name;
+        auto *shown = new QCheckBox(inner);
+        shown->setObjectName(QStringLiteral("CB_V_") + line);
+        shown->setChecked(col.visible);
+        auto *designed = new QLineEdit(col.designedTitle, inner);
+        designed->setObjectName(QStringLiteral("E_title_main_") + line);
+        designed->setReadOnly(true);
+        designed->setToolTip(col.designedTitle);
+        auto *title = new QLineEdit(col.title, inner);
+        title->setObjectName(QStringLiteral("E_title_") + line);
+        QSpinBox *order = layoutSpin(inner, QStringLiteral("E_Order_") + line, 1, std::max(1, count));
+        order->setValue(std::clamp(col.order, 1, std::max(1, count)));
+        order->setProperty("old", order->value());
+        order->findChild<QLineEdit *>()->setReadOnly(true);   // arrows only
+        connect(order, &QSpinBox::valueChanged, this, [this, page, order] {
+            orderStepped(page, order, order->property("old").toInt());
+        });
+        QSpinBox *width = layoutSpin(inner, QStringLiteral("E_width_") + line, 7, 1000);
+        width->setValue(col.width);
+        auto *align = new QComboBox(inner);
+        align->setObjectName(QStringLiteral("CB_align_") + line);
+        align->addItems(kLayoutAligns);
+        align->setCurrentIndex(std::clamp(col.align, 0, 2));
+        auto *sort = new QComboBox(inner);
+        sort->setObjectName(QStringLiteral("CB_Sort_") + line);
+        sort->addItems(kLayoutSorts);
+        sort->setCurrentIndex(std::clamp(col.sortType, 0, 2));
+        auto *priority = new QLineEdit(QString::number(col.sortOrder), inner);
+        priority->setObjectName(QStringLiteral("E_SortOrder_") + line);
+        priority->setReadOnly(true);
+        priority->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), priority));
+        const bool sortable = g.sortable && !col.calc;
+        sort->setEnabled(sortable);
+        priority->setEnabled(sortable);
+        sort->setProperty("old", sort->currentIndex());
+        connect(sort, &QComboBox::currentIndexChanged, this, [this, page, line](int choice) { sortChanged(page, line, choice); });
+        auto *separator = new QCheckBox(inner);
+        separator->setObjectName(QStringLiteral("CB_seperator_") + line);
+        separator->setChecked(col.separator == 1);
+        separator->setEnabled(col.separator != 0);
+        QWidget *cells[] = {shown, designed, title, order, width, align, sort, priority, separator};
+        for (int c = 0; c < 9; ++c)
+            lines->addWidget(cells[c], row, c);
+        ++row;
+    }
+    lines->setRowStretch(row, 1);
+    scroll->setWidget(inner);
+    v->addWidget(scroll, 1);
+    pages->addTab(page, g.hint.isEmpty() ? g.name : g.hint);
+}
+
+void TF_Set_Form::orderStepped(QWidget *page, QSpinBox *spin, int oldValue)
+{
+    const int now = spin->value();
+    for (QSpinBox *other : page->findChildren<QSpinBox *>())
+        if (other != spin && other->objectName().startsWith(QLatin1String("E_Order_")) && other->value() == now) {
+            const QSignalBlocker block(other);
+            other->setValue(oldValue);
+            other->setProperty("old", oldValue);
+        }
+    spin->setProperty("old", now);
+}
+
+void TF_Set_Form::sortChanged(QWidget *page, const QString &line, int choice)
+{
+    auto *sort = layoutControl<QComboBox>(page, QStringLiteral("CB_Sort_") + line);
+    auto *priority = layoutControl<QLineEdit>(page, QStringLiteral("E_SortOrder_") + line);
+    if (!sort || !priority)
+        return;
+    const int p = priority->text().toInt();
+    const QList<QLineEdit *> all = [&] {
+        QList<QLineEdit *> out;
+        for (QLineEdit *e : page->findChildren<QLineEdit *>())
+            if (e->objectName().startsWith(QLatin1String("E_SortOrder_")))
+                out << e;
+        return out;
+    }();
+    if (choice == 2 && p > 0) {
+        priority->setText(QStringLiteral("0"));
+        for (QLineEdit *e : all)
+            if (e->text().toInt() > p)
+                e->setText(QString::number(e->text().toInt() - 1));
+    } else if (choice != 2 && p == 0) {
+        int highest = 0;
+        for (QLineEdit *e : all)
+            highest = std::max(highest, e->text().toInt());
+        priority->setText(QString::number(highest + 1));
+    }
+    sort->setProperty("old", choice);
+}
+
+FormLayouts::Layout TF_Set_Form::shownLayout() const
+{
+    FormLayouts::Layout l;
+    l.left = left_edt->value();
+    l.top = top_edt->value();
+    l.status = sizeChoices[2]->isChecked() ? 2 : sizeChoices[1]->isChecked() ? 1 : 0;
+    l.width = width_edt->value() > 0 ? width_edt->value() : rememberedWidth_;
+    l.height = height_edt->value() > 0 ? height_edt->value() : rememberedHeight_;
+    l.sWidth = design_.sWidth;
+    l.sHeight = design_.sHeight;
+    for (int i = 0; i < pages->count(); ++i) {
+        const QWidget *page = pages->widget(i);
+        const QString name = page->objectName().mid(5);   // after "Page_"
+        FormLayouts::Grid g;
+        g.name = name;
+        g.sortable = page->property("sortable").toBool();
+        if (target_)
+            if (auto *view = target_->findChild<QWidget *>(name))
+                g.hint = view->toolTip();
+        if (auto *f = layoutControl<QFontComboBox>(page, QStringLiteral("CBox_title_") + name))
+            g.titleFont = f->currentFont().family();
+        if (auto *f = layoutControl<QFontComboBox>(page, QStringLiteral("CBox_Data_") + name))
+            g.dataFont = f->currentFont().family();
+        if (auto *s = layoutControl<QSpinBox>(page, QStringLiteral("E_S_title_") + name))
+            g.titleSize = s->value();
+        if (auto *s = layoutControl<QSpinBox>(page, QStringLiteral("E_S_Data_") + name))
+            g.dataSize = s->value();
+        if (auto *b = layoutControl<QCheckBox>(page, QStringLiteral("CB_title_") + name))
+            g.titleBold = b->isChecked();
+        if (auto *b = layoutControl<QCheckBox>(page, QStringLiteral("CB_Data_") + name))
+            g.dataBold = b->isChecked();
+        if (auto *b = layoutControl<QRadioButton>(page, QStringLiteral("GB_last_") + name))
+            g.last = b->isChecked();
+        // The columns are those of the design.
+        const QString box = QStringLiteral("SB_") + name;
+        for (const FormLayouts::Grid &designed : design_.grids) {
+            if (designed.name != name)
+                continue;
+            for (const FormLayouts::Column &d : designed.columns) {
+                const QString line = box + QLatin1Char('_') + d.name;
+                FormLayouts::Column c = d;
+                if (auto *e = layoutControl<QCheckBox>(page, QStringLiteral("CB_V_") + line))
+                    c.visible = e->isChecked();
+                if (auto *e = layoutControl<QLineEdit>(page, QStringLiteral("E_title_main_") + line))
+                    c.designedTitle = e->text();
+                if (auto *e = layoutControl<QLineEdit>(page, QStringLiteral("E_title_") + line))
+                    c.title = e->text();
+                if (auto *e = layoutControl<QSpinBox>(page, QStringLiteral("E_Order_") + line))
+                    c.order = e->value();
+                if (auto *e = layoutControl<QSpinBox>(page, QStringLiteral("E_width_") + line))
+                    c.width = e->value();
+                if (auto *e = layoutControl<QComboBox>(page, QStringLiteral("CB_align_") + line))
+                    c.align = e->currentIndex();
+                if (auto *e = layoutControl<QComboBox>(page, QStringLiteral("CB_Sort_") + line))
+                    c.sortType = e->currentIndex();
+                if (auto *e = layoutControl<QLineEdit>(page, QStringLiteral("E_SortOrder_") + line))
+                    c.sortOrder = e->text().toInt();
+                if (auto *e = layoutControl<QCheckBox>(page, QStringLiteral("CB_seperator_") + line))
+                    c.separator = !e->isEnabled() ? 0 : e->isChecked() ? 1 : 2;
+                g.columns << c;
+            }
+        }
+        l.grids << g;
+    }
+    return l;
+}
+
+bool TF_Set_Form::SaveFormLayout(int user)
+{
+    QString error;
+    if (FormLayouts::store(mainConnection(), key_, user, shownLayout(), &error))
+        return true;
+    FarsiShowMessage(error, mtError);
+    return false;
+}
+
+QString TF_Set_Form::targetCaption() const { return target_ ? target_->windowTitle() : QString(); }
+
+void TF_Set_Form::saveClick()
+{
+    if (!SaveFormLayout(users->currentData().toInt()))
+        return;
+    FarsiShowMessage(QStringLiteral("تنظیمات نجام شد. لطفا فرم \"") + targetCaption()
+                         + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
+                     mtInformation);
+    accept();
+}
+
+void TF_Set_Form::saveAllClick()
+{
+    if (!saveAll_btn->isEnabled())
+        return;
+    for (int i = 0; i < users->count(); ++i)
+        if (!SaveFormLayout(users->itemData(i).toInt()))
+            return;
+    FarsiShowMessage(QStringLiteral("تنظیمات نجام شد. لطفا فرم \"") + targetCaption()
+                         + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
+                     mtInformation);
+    accept();
+}
+
+void TF_Set_Form::resetClick()
+{
+    if (FarsiMessageDlg(QStringLiteral("آيا مايل به ریست تنظمیات فرم مي باشيد؟"), mtConfirmation, 2, 2) != 1)
+        return;
+    QString error;
+    // The design and the logged-in user's layout go together; the next activation captures the
+    // design anew.
+    QSqlDatabase db = mainConnection();
+    Transaction t(db);
+    if (!t.began() || !FormLayouts::remove(db, key_, 0, &error) || !FormLayouts::remove(db, key_, CurrentUserCode, &error)
+        || !t.commit()) {
+        FarsiShowMessage(error, mtError);
+        return;
+    }
+    FarsiShowMessage(QStringLiteral("ریست انجام شد. لطفا فرم \"") + targetCaption()
+                         + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
+                     mtInformation);
+    accept();
+}

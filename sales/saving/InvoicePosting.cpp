@@ -1,0 +1,112 @@
+#include "sales/saving/InvoicePosting.h"
+#include "core/db/SqlValues.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+#include <utility>
+
+namespace InvoicePosting {
+
+namespace {
+
+// Named arguments: the order of the long parameter list never matters here.
+Outcome callProcedure(QSqlDatabase &db, const QList<std::pair<const char *, QVariant>> &args)
+{
+    QStringList named;
+    for (const auto &a : args)
+        named << QStringLiteral("%1 => ?").arg(QLatin1String(a.first));
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT error, indexfocus, oldnumfactt FROM savesellfactor_sp(%1)")
+                  .arg(named.join(QStringLiteral(", "))));
+    for (const auto &a : args)
+        q.addBindValue(a.second);
+    Outcome out;
+    if (!q.exec() || !q.next()) {
+        out.serverError = q.lastError().text();
+        return out;
+    }
+    out.ran = true;
+    out.error = q.value(0).toString();
+    out.indexFocus = q.value(1).toInt();
+    out.oldNumFactt = q.value(2).toString();
+    return out;
+}
+
+QVariant bit(bool on) { return on ? 1 : 0; }
+
+}
+
+Outcome save(QSqlDatabase db, const SaveCall &c)
+{
+    return callProcedure(
+        db, {{"noe", c.noe},
+             {"p_status", 1},
+             {"oldnumfact", c.oldNumFact},
+             {"p_numfact", c.numFact},
+             {"p_numfact2", c.numFact2},
+             {"p_codename", c.codeName},
+             {"p_khtaf2", c.khTaf2},
+             {"codenamelbl", c.codeNameLbl},
+             {"p_vizitor", c.vizitor},
+             {"p_vtaf2", c.vTaf2},
+             {"hasvizitor", bit(c.hasVizitor)},
+             {"hasproject", bit(c.hasProject)},
+             {"project", c.project},
+             {"p_tava", c.tava},
+             {"p_date1", c.date1},
+             {"p_timesabt", c.timeSabt},
+             {"p_sharh", c.sharh},
+             {"p_mabkol", SqlValues::bind(c.mabkol)},
+             {"p_takh", SqlValues::bind(c.takh)},
+             {"p_par", SqlValues::bind(c.par)},
+             {"p_miyangin", c.miyangin},
+             {"p_usercode", c.userCode},
+             {"p_paziresh", c.paziresh},
+             {"kerayehaml", SqlValues::bind(c.kerayeHaml)},
+             {"deportpercode", c.deportPerCode},
+             {"dtaf2", c.dTaf2},
+             {"p_codearz", c.codeArz},
+             {"vizitormab", SqlValues::bind(c.vizitorMab)},
+             {"dar_n", SqlValues::bind(c.darN)},
+             {"p_tafcode", c.tafCode},
+             {"chhazenekeraye", bit(c.chHazeneKeraye)},
+             {"garantico", c.garantiCo},
+             {"gtaf2", c.gTaf2},
+             {"p_contractcode", c.contractCode},
+             {"taf2person", bit(c.taf2Person)},
+             {"taf2personejbar", bit(c.taf2PersonEjbar)},
+             {"taf2coffer", bit(c.taf2Coffer)},
+             {"taf2cofferejbar", bit(c.taf2CofferEjbar)},
+             {"p_kalaexit", c.kalaExit},
+             {"serinumber", c.seriNumber},
+             {"usertitle", c.userTitle},
+             {"idmoein", c.idMoein},
+             {"p_paziresh_hotel", c.pazireshHotel},
+             {"exit_from_havale", bit(c.exitFromHavale)}});
+}
+
+Outcome readBack(QSqlDatabase db, int noe, qint64 number)
+{
+    return callProcedure(db, {{"noe", noe}, {"p_status", 3}, {"p_numfact", QString::number(number)}});
+}
+
+Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText, const QString &userTitle,
+               const QString &reason, const QString &date)
+{
+    return callProcedure(db, {{"noe", noe},
+                              {"p_status", 2},
+                              {"p_numfact", QString::number(number)},
+                              {"codenamelbl", buyerText},
+                              {"usertitle", userTitle},
+                              {"p_sharh", reason},
+                              {"p_date1", date}});
+}
+
+Outcome restore(QSqlDatabase db, int noe, int deletedId)
+{
+    return callProcedure(db, {{"noe", noe}, {"p_status", 4}, {"p_numfact", QString::number(deletedId)}});
+}
+
+}

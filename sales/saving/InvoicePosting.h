@@ -1,0 +1,55 @@
+// The call of the invoice's posting procedure savesellfactor_sp on the main connection, whose
+// working tables it reads. The caller owns the transaction.
+#pragma once
+
+#include "core/values/Money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace InvoicePosting {
+
+// The procedure's inputs for a save (status 1), as the form fills them.
+struct SaveCall {
+    int noe = 0;
+    QString oldNumFact;          // "ثبت نشده" for a new invoice
+    QString numFact, numFact2;
+    int codeName = 0, khTaf2 = 0;
+    QString codeNameLbl;
+    int vizitor = 0, vTaf2 = 0;
+    bool hasVizitor = false, hasProject = false;
+    QString project, tava, date1, timeSabt, sharh;
+    Money mabkol, takh, par;
+    double miyangin = 0;
+    int userCode = 0, paziresh = 0;
+    Money kerayeHaml;
+    int deportPerCode = 0, dTaf2 = 0, codeArz = 0;
+    Money vizitorMab, darN;
+    int tafCode = 0;
+    bool chHazeneKeraye = false;
+    int garantiCo = 0, gTaf2 = 0, contractCode = 0;
+    bool taf2Person = false, taf2PersonEjbar = false, taf2Coffer = false, taf2CofferEjbar = false;
+    int kalaExit = 0, seriNumber = 0;
+    QString userTitle;
+    int idMoein = 0, pazireshHotel = 0;
+    bool exitFromHavale = false;
+};
+
+struct Outcome {
+    bool ran = false;            // false: the statement failed (serverError says why)
+    QString serverError;
+    QString error;               // the procedure's refusal, empty when saved
+    int indexFocus = 0;
+    QString oldNumFactt;         // the saved number
+};
+
+Outcome save(QSqlDatabase db, const SaveCall &call);
+// Status 3: the saved invoice's lines into tmp_factordtl, its additions into tmp_tmpezafat.
+Outcome readBack(QSqlDatabase db, int noe, qint64 number);
+// Status 2: the invoice and all it posted removed, kept in del_fac.
+Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText, const QString &userTitle,
+               const QString &reason, const QString &date);
+// Status 4: a deleted invoice's lines into tmp_factordtl.
+Outcome restore(QSqlDatabase db, int noe, int deletedId);
+
+}

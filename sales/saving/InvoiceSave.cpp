@@ -1,0 +1,534 @@
+// Tfactor.save_fact: the checks before saving, then one transaction that holds the posting
+// procedure, the writes after it and the data steps of the links and closing; questions, notices
+// and counters come after the commit.
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/Identity.h"
+#include "core/db/Permissions.h"
+#include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
+#include "core/db/data.h"
+#include "core/db/dataAudit.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "core/values/Wait.h"
+#include "sales/invoice/FactorNumbers.h"
+#include "sales/invoice/StandIns.h"
+#include "sales/invoice/factor.h"
+#include "sales/saving/InvoicePayments.h"
+#include "sales/saving/InvoicePosting.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("ثبت نشده");
+const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
+
+bool flag(int n) { return Permissions::allowed(n); }
+
+// The owners of a document's kol rows, for their balances after the commit.
+void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number)
+{
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q,
+                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (va IN ('f', 'c', 'ب', 'پ') AND n_sanad = ?) "
+                                     "OR (va = 'w' AND cod_n = ?)"),
+                      {number, number}))
+        return;
+    while (q.next())
+        scope.touch(q.value(0).toString().trimmed(), q.value(1).toInt());
+}
+
+}
+
+bool Tfactor::save_fact()
+{
+    audit(17, QStringLiteral("شروع ثبت فاکتور"));
+    const bool wasShownSaved = test_save || va;
+    Error = false;
+    if (!enabled(QStringLiteral("BitBtn2")))
+        return false;
+    QSqlDatabase db = connection();
+    // Controls hidden at design count as shown only when the layout showed them.
+    const auto visible = [this](const char *control) { return shown_.value(QString::fromLatin1(control), false); };
+    const bool isNew = numfactorold == kNotSaved;
+    const qint64 saved = isNew ? 0 : numfactorold.toLongLong();
+    const auto stop = [this](const QString &text, int kind, bool setError, const QString &focusOn = QString()) {
+        if (setError)
+            Error = true;
+        if (!focusOn.isEmpty() && formPanelEnabled())
+            focus(focusOn);
+        if (!text.isEmpty())
+            tell(text, kind);
+        return false;
+    };
+
+    // 1 to 12: what the invoice itself must satisfy.
+    if (!settingOn(74) && !numfactdel.trimmed().isEmpty()
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM del_fac WHERE numfact = ?"), {numfactdel.trimmed().toLongLong()})
+               .isValid())
+        return stop(QStringLiteral("کاربر گرامی شماره فاکتور ") + numfactdel.trimmed()
+                        + QStringLiteral("جزو شماره فاکتور های حذف شده می باشد شما مجوز استفاده از این شماره فاکتور را ندارید"),
+                    1, false);
+    if (flag(1247) && !flag(1246) && g_d.trimmed() != gabelpardakht.trimmed())
+        return stop(QStringLiteral("مغايرت در دريافتي فاکتور و مبلغ خالص فاکتور"), 1, true);
+    if ((FactorCallerCode == 1 || FactorCallerCode == 101) && visible("tavasot_edt") && flag(1472)
+        && tavasot_edt.trimmed().isEmpty())
+        return stop(QStringLiteral("توسط را وارد نمایید."), 1, true, QStringLiteral("tavasot_edt"));
+    if (settingOn(594) && !isNew
+        && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact2, 0) FROM fact WHERE numfact = ?"), {number()}).toInt() != 0)
+        return stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
+                    1, false);
+    if (FiscalYearReadOnly)
+        return false;
+    if (!TFmain::test_date(edit_date, 1, true))
+        return stop(QString(), 1, false, QStringLiteral("edit_date"));
+    QSqlQuery q(db);
+    SqlRun::exec(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE COALESCE(meg, 0) = 0), "
+                                   "count(*) FILTER (WHERE COALESCE(length, 0) = 0) FROM tmp_factordtl"));
+    q.next();
+    if (q.value(0).toInt() == 0)
+        return stop(QStringLiteral("کاربر گرامي مشخصات کالا مشخص نشده است"), 1, true, QStringLiteral("FactorDTL_dbg"));
+    if (q.value(1).toInt() > 0)
+        return stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
+    const bool noTerm = q.value(2).toInt() > 0;
+    if (!settingOn(384) && idmoein <= 0)
+        return stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
+                    visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
+    if (flag(1317) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
+        return stop(QStringLiteral("کدینگ انتخاب نشده است"), 1, true);
+    if (SoftwareType == 0 && flag(243) && flag(737) && noTerm)
+        return stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
+
+    // 13, 14: the header refreshed.
+    cod_nExit();
+    Edit5Exit();
+    if (dar_n.trimmed().isEmpty())
+        dar_n = QStringLiteral("0");
+    dar_nExit();
+
+    // 15, 17: stock of every goods and warehouse of the invoice in one grouped query. The saved
+    // invoice's own stock-out counts once, as stock it may take again.
+    {
+        const int decimals = setting(608).trimmed().toInt();
+        const bool byExit = FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6
+                            || FactorCallerCode == 43 || visible("cmb_type_exit");
+        const bool exitShown = visible("cmb_type_exit");
+        if ((byExit && (visible("edtcodanbar") || exitShown)) || !flag(144)) {
+            QSqlQuery s(db);
+            SqlRun::exec(s,
+                         QStringLiteral(
+                             "WITH lines AS (SELECT kalacode, anbarcode, sum(meg) AS qty, min(id) AS first_id, "
+                             "  (array_agg(kalacomment ORDER BY id))[1] AS name "
+                             "  FROM tmp_factordtl WHERE iskala = 1 AND kalacode > 0 GROUP BY kalacode, anbarcode) "
+                             "SELECT l.name, a.name, round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
+                             "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
+                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?), round(l.qty::numeric, ?) "
+                             "FROM lines l LEFT JOIN anbar a ON a.code = l.anbarcode ORDER BY l.first_id"),
+                         {saved, decimals, decimals});
+            while (s.next()) {
+                const double available = s.value(2).toDouble();
+                if (available - s.value(3).toDouble() >= 0)
+                    continue;
+                const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                     + s.value(1).toString() + QStringLiteral("      ") + s.value(2).toString()
+                                     + QStringLiteral(" است ");
+                if (byExit && (flag(142) || (exitShown && cmb_type_exit == 0))) {
+                    tell(text, 3);
+                    if (!flag(144))
+                        return false;
+                    if (exitShown && cmb_type_exit == 0) {
+                        tell(QStringLiteral("کاربر گرامی برای فروش کالاهای موجودی منفی، نوع خروج را حواله قرار دهید."), 3);
+                        return false;
+                    }
+                } else if (!flag(144)) {
+                    return stop(text, 3, false);
+                }
+            }
+        }
+    }
+    if ((FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6 || FactorCallerCode == 43)
+        && setting(514).trimmed() == QLatin1String("1")
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl GROUP BY kalacode, iskala HAVING count(*) > 1 LIMIT 1"))
+               .isValid())
+        return stop(QStringLiteral("کاربر گرامي امکان ثبت کالاي تکراري وجود ندارد"), 1, false);
+
+    // 19: the pause of a new invoice, then the received cheques.
+    if (isNew && NewInvoicePauseMs > 0)
+        Wait::until([] { return false; }, [](int ms) { QThread::msleep(ulong(ms)); return false; }, NewInvoicePauseMs);
+    if (!ValidateInvoiceCheques(isNew ? number() : saved))
+        return false;
+    // 20: not dated after a confirmed dispatch note of the invoice.
+    if (!isNew
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto WHERE numfact = ? AND codekala > 0 LIMIT 1"), {saved}).isValid()) {
+        const QString first =
+            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(min(trim(date)), '9999/99/99') FROM anbarreceiptsell "
+                                              "WHERE sanadstatus = 3 AND sanadcode = ?"),
+                           {saved})
+                .toString();
+        if (edit_date > first)
+            return stop(QStringLiteral("تاریخ فاکتور از حواله به تاریخ ") + first + QStringLiteral(" نمی تواند بیشتر باید."), 1, true);
+    }
+    audit(3, QStringLiteral("اقدام به ثبت فاکتور"));
+
+    // 22: credit ceiling.
+    const int buyer = cod_n.trimmed().toInt();
+    if (buyer > 0) {
+        Money cheques;
+        for (const QStringList &row : settlement()->edit_p) {
+            const QString kind = row.value(2).trimmed();
+            if (kind != InvoicePayments::transferKind() && kind != InvoicePayments::cardKind())
+                cheques += Money::parse(row.value(5)).value_or(Money());
+        }
+        const bool hasCredit =
+            SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM detailtbl WHERE va = 4 AND idmaster = ? "
+                                              "AND tabaghehbandiid IN (0, ?) LIMIT 1"),
+                           {buyer, objTaf2 > 0 ? objTaf2 : 0})
+                .isValid();
+        if (hasCredit
+            && !TFmain::chekEtebar(QString::number(buyer), isNew ? QStringLiteral("0") : numfactorold, cheques, Money(),
+                                   QString::number(objTaf2), amountOf(mand) + amountOf(settlement()->mande_lbl),
+                                   BuyerBalanceSide)) {
+            Error = true;
+            if (!flag(307))
+                return false;
+            tell(QStringLiteral(" . مانده حساب اين فاكتور بيشتر از سقف اعتبار خريدار مي باشد "), 0);
+            if (ask(QStringLiteral("آيا فاکتور ثبت شود ؟"), 3, 2, 2) != 1)
+                return false;
+            // The user chose to save: the outcome is the save's, not the refusal's.
+            Error = false;
+        }
+    }
+    // 23 to 30.
+    if (Codearz1.trimmed().isEmpty())
+        Codearz1 = QStringLiteral("0");
+    if (CheckBox1 && visible("CheckBox1") && settingOn(308) && !settingOn(641)
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"),
+                          {Codearz1.toInt()})
+               .isValid())
+        return stop(QStringLiteral("واحد ارزي با رکورد اول يکسان نيست "), 1, true);
+    CreateEzafatBYsetting();
+    if (visible("pnlgaranti")) {
+        if (edtgaranti.trimmed().toInt() == 0 && !setting(416).trimmed().isEmpty())
+            edtgaranti = setting(416).trimmed();
+        edtgarantiExit();
+        if (edtgaranti.trimmed().toInt() == 0)
+            return stop(QStringLiteral("شرکت گارانتي دهنده را مشخص نکرده ايد !!!"), 0, true, QStringLiteral("edtgaranti"));
+    }
+    const bool s343 = setting(343).trimmed() == QLatin1String("1"), s344 = setting(344).trimmed() == QLatin1String("1");
+    if ((!s343 || s344) && visible("numfac2_edt") && numfac2_edt.trimmed().toInt() > 0) {
+        const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT numfact FROM fact WHERE numfact2 = ? AND numfact <> ? LIMIT 1"),
+                                              {numfac2_edt.trimmed().toInt(), saved ? saved : number()});
+        if (other.isValid()) {
+            numfac2_edt.clear();
+            return stop(QStringLiteral(" کاربر گرامي اين شماره درفاکتور شماره ") + other.toString()
+                            + QStringLiteral(" استفاده شده است "),
+                        0, false, QStringLiteral("numfac2_edt"));
+        }
+    }
+    ChangePriceVisitor();
+    if (amountOf(dar_n) > Money() && visible("Coffer_edt")) {
+        Coffer_edtExit();
+        if (visible("Coffer_edt") && !Coffer_edt.trimmed().isEmpty() && CofferTaf2 == 0)
+            return false;
+    }
+    const struct {
+        const char *control;
+        const QString *value;
+        const char *message;
+    } negatives[] = {{"gabelpardakht", &gabelpardakht, "مبلغ خالص نمي تواند منفي باشد"},
+                     {"mabkol", &mabkol, "مبلغ کل نمي تواند منفي باشد"},
+                     {"Edit6", &Edit6, "مبلغ ويزيتور نمي تواند منفي باشد"}};
+    for (const auto &n : negatives)
+        if (shown(QString::fromLatin1(n.control)) && amountOf(*n.value) < Money())
+            return stop(QString::fromUtf8(n.message), 1, false, QString::fromLatin1(n.control));
+    // 31: the material's values for each line made from one, from its stock card up to the date.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 LIMIT 1")).isValid()) {
+        SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_result RESTART IDENTITY"));
+        QSqlQuery m(db);
+        SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 "
+                                       "ORDER BY id"));
+        while (m.next()) {
+            const int goods = m.value(0).toInt(), material = m.value(1).toInt();
+            SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) VALUES (?, 0, 0, 0)"), {goods});
+            SqlRun::exec(db, QStringLiteral("SELECT count(*) FROM updatekardex(?, '-1111', '6', -1111)"), {material});
+            SqlRun::exec(db,
+                         QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) "
+                                        "SELECT ?, COALESCE(r.geyb, 0), COALESCE(r.geys, 0), CASE WHEN r.codekala IS NULL THEN 0 ELSE ? END "
+                                        "FROM (SELECT 1) one LEFT JOIN LATERAL (SELECT k.codekala, k.geyb, k.geys FROM tmp_kardex_result k "
+                                        "  WHERE k.codekala = ? AND k.date1 <= ? ORDER BY k.keyfield DESC LIMIT 1) r ON true"),
+                         {material, goods, material, edit_date});
+        }
+    }
+    if (Shseri_edt.trimmed().isEmpty())
+        Shseri_edt = QStringLiteral("0");
+
+    // The posting, its writes and the data steps of closing: one transaction.
+    Transaction work(db);
+    if (!work.began())
+        return stop(kSaveFailed + db.lastError().text(), 1, true);
+    if (!isNew) {
+        // A held invoice is refused before any write.
+        const QVariant holder = SqlRun::scalar(db, QStringLiteral("SELECT useuser FROM fact WHERE numfact = ? FOR UPDATE"), {saved});
+        if (holder.toInt() >= 1 && holder.toInt() != CurrentUserCode) {
+            work.rollback();
+            return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد ") + holder.toString()
+                            + QStringLiteral("مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد "),
+                        1, true);
+        }
+    }
+    Postings::Scope scope(db);
+    if (saved)
+        touchOwners(db, scope, int(saved));
+    audit(18, QStringLiteral("قبل از تابع ثبت. "));
+    InvoicePosting::SaveCall call;
+    call.noe = SoftwareType;
+    call.oldNumFact = numfactorold;
+    call.numFact = numfactor.trimmed();
+    call.numFact2 = numfac2_edt.trimmed();
+    call.codeName = buyer;
+    call.khTaf2 = objTaf2;
+    call.codeNameLbl = n_dar;
+    call.vizitor = Edit5.trimmed().toInt();
+    call.vTaf2 = VisitorTaf2;
+    call.hasVizitor = ch2;
+    call.hasProject = Project_CHX;
+    call.project = Project_CMB;
+    call.tava = tavasot_edt;
+    call.date1 = edit_date;
+    call.timeSabt = Clock::time().toString(QStringLiteral("HH:mm:ss"));
+    call.sharh = sharh;
+    call.mabkol = amountOf(mabkol);
+    call.takh = amountOf(takhfif)
+                + (visible("TakhfifCost_edt") && amountOf(TakhfifCost_edt) > Money() ? amountOf(TakhfifCost_edt)
+                                                                                                     : Money());
+    call.par = amountOf(gabelpardakht);
+    call.miyangin = AverageSettlementDays;
+    call.userCode = CurrentUserCode;
+    call.paziresh = std::max(0, EDTPAZIRESH.trimmed().toInt());
+    call.kerayeHaml = amountOf(edtkeraye);
+    call.deportPerCode = call.kerayeHaml > Money() ? edtcodranande.trimmed().toInt() : 0;
+    call.dTaf2 = DriverTaf2;
+    call.codeArz = CheckBox1 && !Codearz1.trimmed().isEmpty() ? Codearz1.toInt() : 0;
+    call.vizitorMab = amountOf(Edit6);
+    call.darN = amountOf(dar_n);
+    call.tafCode = visible("pnlpar") && coffercode > 0 ? coffercode : CofferTaf2;
+    call.chHazeneKeraye = chhazenekeraye;
+    call.garantiCo = edtgaranti.trimmed().toInt();
+    call.gTaf2 = GarantiTaf2;
+    call.contractCode = Num_Contract_EDT.trimmed().toInt();
+    call.taf2Person = CurrentUser.Taf2Person;
+    call.taf2PersonEjbar = CurrentUser.Taf2PersonEjbar;
+    call.taf2Coffer = CurrentUser.Taf2coffer;
+    call.taf2CofferEjbar = CurrentUser.Taf2cofferEjbar;
+    call.kalaExit = visible("KalaExit_edt") ? KalaExit_edt.trimmed().toInt() : 0;
+    call.seriNumber = settingOn(473) ? Shseri_edt.trimmed().toInt() : 0;
+    call.userTitle = CurrentUserName;
+    call.idMoein = idmoein;
+    call.pazireshHotel = std::max(0, hotel_paziresh_edt.trimmed().toInt());
+    call.exitFromHavale = ch_Exit_from_havale && visible("ch_Exit_from_havale") && cmb_type_exit == 1;
+    audit(18, QStringLiteral("قبل از اجرای تابع ثبت. "));
+    const InvoicePosting::Outcome posted = InvoicePosting::save(db, call);
+    const auto fail = [&](const QString &why) {
+        scope.rollback();
+        work.rollback();
+        writeTextLog(QStringLiteral("save_fact"), why);
+        return stop(kSaveFailed + why, 1, true);
+    };
+    if (!posted.ran)
+        return fail(posted.serverError);
+    if (!posted.error.isEmpty()) {
+        scope.rollback();
+        work.rollback();
+        static const char *focusByIndex[] = {nullptr,        "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
+                                             "edtcodranande", "Taf2_edt", "Taf2V_edt", "Taf2D_edt", "Taf2G_edt",   "Coffer_edt"};
+        const int i = posted.indexFocus;
+        QString target = i >= 1 && i <= 11 ? QString::fromLatin1(focusByIndex[i]) : QString();
+        if (i == 6 && FactorCallerCode == 40)
+            target.clear();
+        return stop(posted.error, 1, true, target);
+    }
+    if (posted.oldNumFactt.trimmed().isEmpty()) {
+        scope.rollback();
+        work.rollback();
+        return stop(QStringLiteral("خطا در ثبت فاکتور"), 1, true);
+    }
+    const int n = posted.oldNumFactt.toInt();
+    QString error;
+    QSqlQuery w(db);
+    // 8.112 steps 2 and 3: dispatch notes and returns follow a renumbering; lines keep their ids.
+    if (saved && saved != n
+        && (!SqlRun::exec(w, QStringLiteral("UPDATE anbarreceiptsell SET sanadcode = ? WHERE sanadcode = ?"), {n, saved}, &error)
+            || !SqlRun::exec(w, QStringLiteral("UPDATE bargf SET numfact = ? WHERE numfact = ?"), {n, saved}, &error)))
+        return fail(error);
+    if (saved && visible("cmb_type_exit") && cmb_type_exit == 1
+        && !SqlRun::exec(w,
+                         QStringLiteral("UPDATE anbarreceiptdetailsell l SET idradiffactor = d.id FROM anbarreceiptsell a, "
+                                        "tmp_factordtl d WHERE l.anbarreceiptcode = a.id AND a.sanadcode = ? "
+                                        "AND a.sanadstatus = 3 AND d.idradif_in_db IS NOT NULL "
+                                        "AND l.idradiffactor = d.idradif_in_db"),
+                         {n}, &error))
+        return fail(error);
+    if (!SqlRun::exec(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), {}, &error))
+        return fail(error);
+    if (!SaveInvoiceCheques(n))
+        return fail(QStringLiteral("cheques"));
+    if (is_motor
+        && (!SqlRun::exec(w, QStringLiteral("UPDATE facto o SET code_motor = m.code_motor FROM tmp_select_motor m "
+                                            "WHERE o.numfact = ? AND o.radif = m.id"),
+                          {n}, &error)
+            || !SqlRun::exec(w, QStringLiteral("SELECT insert_motor_forosh(?)"), {n}, &error)))
+        return fail(error);
+    if (SoftwareType == 9
+        && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET abemasrafi = ? WHERE numfact = ?"), {edtgaranti.toDouble(), n}, &error))
+        return fail(error);
+    if (!TdataAudit::DaysEventOn(db, wasShownSaved ? 20 : 21, n))
+        return fail(db.lastError().text());
+
+    InvoicePayments::Context pay;
+    pay.db = db;
+    pay.number = n;
+    pay.buyer = buyer;
+    pay.buyerTaf2 = objTaf2;
+    pay.buyerName = n_dar;
+    pay.date = edit_date;
+    pay.user = CurrentUserCode;
+    pay.softwareType = SoftwareType;
+    pay.currency = CheckBox1 && visible("CheckBox1");
+    pay.expenseOnLineDate = setting(586).trimmed() == QLatin1String("1");
+    pay.chequeTotal = amountOf(m_chek);
+    pay.rows = settlement()->edit_p;
+    if (!InvoicePayments::incomeLines(pay, scope, &error))
+        return fail(error);
+    // Production at sale is finished by its own work; the runs of this invoice stay as they are.
+    if (!UseNewChequeModel && !InvoicePayments::oldModelCheques(pay, scope, &error))
+        return fail(error);
+    if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
+        || !InvoicePayments::cashPaidOut(pay, scope, &error))
+        return fail(error);
+    if (settingOn(25) && settingOn(324))
+        SaveTmpVisitors();
+
+    // 8.114 data steps: project costs, trade-in, coding, update time.
+    if (visible("Project_CHX") && !Project_CHX
+        && (!SqlRun::exec(w, QStringLiteral("DELETE FROM kol k USING hazineproject h WHERE k.va = 'ه' "
+                                            "AND k.n_sanad = h.num_sanad AND h.factorcode = ?"),
+                          {n}, &error)
+            || !SqlRun::exec(w, QStringLiteral("DELETE FROM hazineproject WHERE factorcode = ?"), {n}, &error)))
+        return fail(error);
+    const QVariant tradeIn = SqlRun::scalar(db, QStringLiteral("SELECT sum(meg) FROM tmp_factordtl WHERE oldobject > 0"));
+    if (tradeIn.toDouble() > 0
+        && (!SqlRun::exec(w, QStringLiteral("DELETE FROM oldobject WHERE numfact = ? AND status = 1"), {n}, &error)
+            || !SqlRun::exec(w,
+                             QStringLiteral("INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, "
+                                            "percode, price, numfact) VALUES (?, 0, ?, 0, 'A', 1, ?, 0, ?)"),
+                             {edit_date, tradeIn.toDouble(), buyer, n}, &error)))
+        return fail(error);
+    if (flag(1317)) {
+        if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = ?, codetaf1 = ?, codetaf2 = ? WHERE numfact = ?"),
+                          {CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, n}, &error))
+            return fail(error);
+    } else if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = setcodingnew(2, 1) WHERE numfact = ?"), {n}, &error)) {
+        return fail(error);
+    }
+    if (CheckUpdatedMoadian()
+        && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET stateupdatedmoadian = 1 WHERE numfact = ?"), {n}, &error))
+        return fail(error);
+    if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET updateddate = ?, updatedtime = ? WHERE numfact = ?"),
+                      {solar::today(), Clock::time().toString(QStringLiteral("HH:mm:ss")), n}, &error))
+        return fail(error);
+    touchOwners(db, scope, n);
+    if (!scope.commit(&error))
+        return fail(error);
+    if (!work.commit())
+        return fail(db.lastError().text());
+
+    // After the commit: the form takes the number, counters, notices, closing.
+    numfactor = QString::number(n);
+    numfactorold = numfactor;
+    // A series number shows again as its series and counter.
+    if (settingOn(473) && n > FactorNumbers::kCounterLimit) {
+        Shseri_edt = QString::number(n / (FactorNumbers::kCounterLimit + 1));
+        seri_edt = QString::number(n % (FactorNumbers::kCounterLimit + 1));
+    }
+    test_save = true;
+    audit(4, QStringLiteral("فاکتور ثبت شد"));
+    TFmain::set_ide(QStringLiteral("dara"), QStringLiteral("code"));
+    SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an k WHERE k.va IN ('T', 't') "
+                                    "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"));
+    rmab2 = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
+    mabkol2 = QStringLiteral("0");
+    if (flag(281) && amountOf(g_d) < amountOf(gabelpardakht)
+        && ask(QStringLiteral("فاکتور داراي مانده حساب مي باشد ، تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) == 1)
+        settlement()->BitBtn13Click();
+    if (flag(249))
+        tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    setEnabled(QStringLiteral("BitBtn2"), flag(392));
+    emit changed();
+    // Opened from a pro-forma conversion, the weighbridge list or a stocktaking shortage: closed.
+    if (FactorCallerCode == 4 || FactorCallerCode == 43 || FactorCallerCode == 250)
+        emit finished(1);
+    return true;
+}
+
+bool Tfactor::readBackInvoice(qint64 savedNumber)
+{
+    QSqlDatabase db = connection();
+    Transaction work(db);
+    const InvoicePosting::Outcome out = InvoicePosting::readBack(db, SoftwareType, savedNumber);
+    if (!out.ran || !work.commit()) {
+        work.rollback();
+        tell(kSaveFailed + out.serverError, 1);
+        return false;
+    }
+    return true;
+}
+
+bool Tfactor::deleteInvoice(qint64 savedNumber, const QString &reason)
+{
+    QSqlDatabase db = connection();
+    Transaction work(db);
+    Postings::Scope scope(db);
+    touchOwners(db, scope, int(savedNumber));
+    const InvoicePosting::Outcome out =
+        InvoicePosting::remove(db, SoftwareType, savedNumber, cod_n, CurrentUserName, reason, edit_date);
+    QString error = out.serverError;
+    if (!out.ran || !scope.commit(&error) || !work.commit()) {
+        scope.rollback();
+        work.rollback();
+        tell(QStringLiteral("خطا در حذف فاکتور. ") + error, 1);
+        return false;
+    }
+    // Freed numbers are given out again, where no other session holds a row.
+    for (const char *table : {"kol", "tole", "hav_d", "chek", "hazineproject", "kardex_an", "oldobject", "facto", "dara"}) {
+        const QString column = QString::fromLatin1(table) == QLatin1String("kol")         ? QStringLiteral("num_kol")
+                               : QString::fromLatin1(table) == QLatin1String("chek")      ? QStringLiteral("num_ch")
+                               : QString::fromLatin1(table) == QLatin1String("hazineproject") ? QStringLiteral("num_sanad")
+                               : QString::fromLatin1(table) == QLatin1String("kardex_an") ? QStringLiteral("num")
+                               : QString::fromLatin1(table) == QLatin1String("oldobject") ? QStringLiteral("id")
+                               : QString::fromLatin1(table) == QLatin1String("facto")     ? QStringLiteral("num")
+                                                                                          : QStringLiteral("code");
+        TFmain::set_ide(QString::fromLatin1(table), column);
+    }
+    return true;
+}
+
+bool Tfactor::restoreDeletedInvoice(int deletedId)
+{
+    QSqlDatabase db = connection();
+    Transaction work(db);
+    const InvoicePosting::Outcome out = InvoicePosting::restore(db, SoftwareType, deletedId);
+    if (!out.ran || !work.commit()) {
+        work.rollback();
+        tell(kSaveFailed + out.serverError, 1);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,61 @@
+// The settlement dialog's parts the save uses: its total and its add-transfer button.
+#include "core/Fmain.h"
+#include "core/db/Connections.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+#include "core/values/Money.h"
+#include "sales/invoice/StandIns.h"
+#include "sales/saving/InvoicePayments.h"
+
+void Tpar::gam_mab()
+{
+    Money total;
+    for (const QStringList &row : edit_p)
+        if (row.value(2).trimmed() != InvoicePayments::cashOutKind())
+            total += Money::parse(row.value(5)).value_or(Money());
+    m_chek = total.toString();
+    if (onTotalChanged)
+        onTotalChanged();
+}
+
+bool Tpar::BitBtn10Click()
+{
+    const auto refuse = [this](const QString &text) {
+        if (tell)
+            tell(text, 1);
+        return false;
+    };
+    if (!TFmain::test_date(edit_date3, 0, true))
+        return false;
+    if (cod_b.trimmed().isEmpty() || cod_b.trimmed() == QLatin1String("0"))
+        return refuse(QStringLiteral("بانك مشخص نشده است"));
+    if (num.trimmed().isEmpty())
+        return refuse(QStringLiteral("شماره حواله وارد نشده است"));
+    const Money amount = Money::parse(TFmain::ada2(mab1)).value_or(Money());
+    if (amount.isZero())
+        return refuse(QStringLiteral("مبلغ حواله وارد نشده است"));
+    QSqlDatabase db = mainConnection();
+    if (Permissions::allowed(883)) {
+        bool repeated = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM hav_d WHERE cod_b = ? AND num = ? LIMIT 1"),
+                                       {cod_b.trimmed().toInt(), num.trimmed()})
+                            .isValid();
+        for (const QStringList &row : edit_p)
+            repeated = repeated
+                       || (row.value(2) == InvoicePayments::transferKind() && row.value(8).trimmed() == cod_b.trimmed()
+                           && row.value(1).trimmed() == num.trimmed());
+        if (repeated)
+            return refuse(QStringLiteral("شماره حواله تکراري است "));
+    }
+    QSqlQuery q(db);
+    QString bankName, branch;
+    if (SqlRun::exec(q, QStringLiteral("SELECT name, shobe FROM bank WHERE code = ?"), {cod_b.trimmed().toInt()}) && q.next()) {
+        bankName = q.value(0).toString();
+        branch = q.value(1).toString();
+    }
+    const QStringList row{edit_date3, num.trimmed(), InvoicePayments::transferKind(), bankName, branch,
+                          TFmain::vel(amount.toString()), QStringLiteral("ثبت نشده"), QString(), cod_b.trimmed(),
+                          QString(), QString(), QString()};
+    edit_p.append(row);
+    gam_mab();
+    return true;
+}

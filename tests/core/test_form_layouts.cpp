@@ -1,0 +1,186 @@
+// Per-user form and grid layouts: the design captured once under user 0, the layout dialog opened
+// by Ctrl+S saving a user's layout, the layout put on the form's next showing, and the reset.
+#include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/SqlRun.h"
+#include "core/ui/F_Set_Form.h"
+#include "core/ui/FirstForm.h"
+#include "core/ui/FormLayouts.h"
+#include "core/ui/ModalHook.h"
+#include "support/CompanyFixture.h"
+#include "support/MessageAnswers.h"
+#include "support/SettingsAndFlags.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace kdtest;
+
+namespace {
+
+// A form with one grid of three fields.
+class LayoutProbe : public TFirstForm {
+public:
+    explicit LayoutProbe(const QString &name = QStringLiteral("probe_2"))
+    {
+        setObjectName(name);
+        setWindowTitle(QStringLiteral("فرم آزمايشي"));
+        CtrlSOpensLayoutSettings = true;
+        model.setHorizontalHeaderLabels({QStringLiteral("کد"), QStringLiteral("نام"), QStringLiteral("مبلغ")});
+        for (int c = 0; c < 3; ++c)
+            model.setHeaderData(c, Qt::Horizontal, QStringList{"code", "name", "amount"}[c], Qt::UserRole);
+        for (int r = 0; r < 3; ++r)
+            model.appendRow({new QStandardItem(QString::number(r + 1)), new QStandardItem(QStringLiteral("کالا")),
+                             new QStandardItem(QStringLiteral("1000"))});
+        grid = new QTableView(this);
+        grid->setObjectName(QStringLiteral("grid"));
+        grid->setModel(&model);
+        resize(500, 300);
+    }
+    QString title(int c) const { return model.headerData(c, Qt::Horizontal).toString(); }
+    QStandardItemModel model;
+    QTableView *grid = nullptr;
+};
+
+class FormLayoutTest : public CompanyTest {
+protected:
+    int count(const char *table, int user)
+    {
+        QSqlDatabase db = mainConnection();
+        return SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM %1 WHERE id_user = ?").arg(QLatin1String(table)),
+                              {user})
+            .toInt();
+    }
+    // Ctrl+S on the probe; `drive` acts on the dialog, which the hook then closes.
+    void openSettings(LayoutProbe &probe, const std::function<void(TF_Set_Form &)> &drive)
+    {
+        setModalHook([&](QDialog &d) {
+            auto &dialog = dynamic_cast<TF_Set_Form &>(d);
+            d.show();
+            drive(dialog);
+            const int r = d.isVisible() ? 0 : d.result();
+            d.hide();
+            return r;
+        });
+        QTest::keyClick(probe.grid, Qt::Key_S, Qt::ControlModifier);
+        clearModalHook();
+    }
+    template <typename T> static T *line(TF_Set_Form &d, const char *prefix, const char *column)
+    {
+        return d.findChild<T *>(QLatin1String(prefix) + QStringLiteral("SB_grid_") + QLatin1String(column));
+    }
+};
+
+}
+
+TEST_F(FormLayoutTest, DesignIsCapturedOnceAndAUsersLayoutIsSavedAndRestored)
+{
+    LayoutProbe probe;
+    probe.show();
+    SaveRestoreGridLayout(&probe, CurrentUserCode);
+    EXPECT_EQ(count("tbl_form_user", 0), 1);
+    EXPECT_EQ(count("tbl_grid_user", 0), 1);
+    EXPECT_EQ(count("tbl_grid_col_user", 0), 3);
+    SaveRestoreGridLayout(&probe, CurrentUserCode);
+    EXPECT_EQ(count("tbl_form_user", 0), 1);
+    // The numbered instance shares the layout of its form.
+    QSqlDatabase db = mainConnection();
+    EXPECT_EQ(SqlRun::scalar(db, "SELECT n_form FROM tbl_form_user WHERE id_user = 0").toString(), "probe");
+    EXPECT_EQ(count("tbl_form_user", CurrentUserCode), 0);
+
+    openSettings(probe, [&](TF_Set_Form &d) {
+        d.resize(1000, 520);
+        d.grab().save(QStringLiteral(KD_ARTIFACTS "/form_layout_dialog.png"));
+        EXPECT_EQ(d.pages->count(), 1);
+        EXPECT_EQ(d.users->currentData().toInt(), CurrentUserCode);
+        line<QCheckBox>(d, "CB_V_", "code")->setChecked(false);
+        line<QLineEdit>(d, "E_title_", "name")->setText(QStringLiteral("شرح کالا"));
+        // Stepping "amount" from 3 to 2 gives "name" the number 3.
+        line<QSpinBox>(d, "E_Order_", "amount")->stepBy(-1);
+        EXPECT_EQ(line<QSpinBox>(d, "E_Order_", "name")->value(), 3);
+        line<QSpinBox>(d, "E_width_", "amount")->setValue(222);
+        MessageAnswers answers({1});
+        QTest::keyClick(line<QLineEdit>(d, "E_title_", "name"), Qt::Key_F2);
+        EXPECT_EQ(answers.texts(),
+                  QStringList{MessageAnswers::asShown(
+                      "تنظیمات نجام شد. لطفا فرم \"فرم آزمايشي\" را بسته و دوباره وارد فرم شوید.")});
+    });
+    EXPECT_EQ(count("tbl_form_user", CurrentUserCode), 1);
+    EXPECT_EQ(count("tbl_grid_col_user", CurrentUserCode), 3);
+    EXPECT_EQ(count("tbl_grid_col_user", 0), 3);
+
+    // The next form of that name gets the user's layout.
+    LayoutProbe again;
+    again.show();
+    SaveRestoreGridLayout(&again, CurrentUserCode);
+    EXPECT_TRUE(again.grid->isColumnHidden(0));
+    EXPECT_EQ(again.title(1), "شرح کالا");
+    EXPECT_EQ(again.grid->horizontalHeader()->visualIndex(2), 1);
+    EXPECT_EQ(again.grid->horizontalHeader()->visualIndex(1), 2);
+    EXPECT_EQ(again.grid->columnWidth(2), 222);
+
+    // Saving again keeps one form row for the user.
+    openSettings(again, [&](TF_Set_Form &d) {
+        EXPECT_FALSE(line<QCheckBox>(d, "CB_V_", "code")->isChecked());
+        MessageAnswers answers({1});
+        d.saveClick();
+    });
+    EXPECT_EQ(count("tbl_form_user", CurrentUserCode), 1);
+}
+
+TEST_F(FormLayoutTest, ResetRemovesTheDesignAndTheUsersLayoutOnly)
+{
+    LayoutProbe probe;
+    probe.show();
+    SaveRestoreGridLayout(&probe, CurrentUserCode);
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(FormLayouts::store(db, "probe", 7, FormLayouts::current(&probe, false)));
+    ASSERT_TRUE(FormLayouts::store(db, "probe", CurrentUserCode, FormLayouts::current(&probe, false)));
+    // A form whose name only contains this one's keeps its rows.
+    ASSERT_TRUE(FormLayouts::store(db, "probe_list", CurrentUserCode, FormLayouts::current(&probe, false)));
+    openSettings(probe, [&](TF_Set_Form &d) {
+        MessageAnswers answers({2});   // "خير": nothing removed
+        d.resetClick();
+        EXPECT_TRUE(d.isVisible());
+    });
+    EXPECT_EQ(count("tbl_form_user", 0), 1);
+    openSettings(probe, [&](TF_Set_Form &d) {
+        MessageAnswers answers({1, 1});
+        d.resetClick();
+        EXPECT_EQ(answers.texts().value(0), MessageAnswers::asShown("آيا مايل به ریست تنظمیات فرم مي باشيد؟"));
+    });
+    EXPECT_EQ(count("tbl_form_user", 0), 0);
+    EXPECT_EQ(count("tbl_grid_col_user", 0), 0);
+    EXPECT_FALSE(FormLayouts::stored(db, "probe", CurrentUserCode));
+    EXPECT_TRUE(FormLayouts::stored(db, "probe", 7));
+    EXPECT_TRUE(FormLayouts::stored(db, "probe_list", CurrentUserCode));
+}
+
+TEST_F(FormLayoutTest, SortPrioritiesStayASequenceAndFlag1355BindsTheDialogToTheUser)
+{
+    LayoutProbe probe;
+    probe.grid->setSortingEnabled(true);
+    probe.show();
+    setFlag(1355, true);
+    openSettings(probe, [&](TF_Set_Form &d) {
+        EXPECT_FALSE(d.users->isEnabled());
+        EXPECT_FALSE(d.saveAll_btn->isEnabled());
+        for (const char *c : {"code", "name", "amount"})
+            line<QComboBox>(d, "CB_Sort_", c)->setCurrentIndex(0);
+        EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "amount")->text(), "3");
+        line<QComboBox>(d, "CB_Sort_", "name")->setCurrentIndex(2);
+        EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "code")->text(), "1");
+        EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "name")->text(), "0");
+        EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "amount")->text(), "2");
+        line<QComboBox>(d, "CB_Sort_", "name")->setCurrentIndex(1);
+        EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "name")->text(), "3");
+    });
+    setFlag(1355, false);
+}

@@ -1,0 +1,505 @@
+// Saving the sales invoice: the rows one save writes, an edit and a renumbering, a failure in the
+// last write, the refusals, two workstations taking numbers at once, and the other modes of the
+// posting procedure (read back, delete, restore).
+#include "../InvoiceFixture.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "sales/invoice/FactorTables.h"
+#include "sales/invoice/StandIns.h"
+#include "sales/saving/InvoicePayments.h"
+#include "sales/saving/InvoicePosting.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+const char *kDate = "1403/02/01";
+
+class InvoiceSave : public InvoiceTest {
+protected:
+    void SetUp() override
+    {
+        InvoiceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Tfactor::NewInvoicePauseMs = 0;
+        UseNewChequeModel = false;
+        for (const char *table : {"facto", "dara", "hav_d", "bondetail", "facto_ezafatsatri", "del_facto", "bargf", "l_dar", "tabdilkala"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        person(5, QStringLiteral("رضايي"));
+        person(6, QStringLiteral("ويزيتور"));
+        person(7, QStringLiteral("راننده"));
+        person(8, QStringLiteral("همکار"));
+        person(9, QStringLiteral("صادرکننده بن"));
+        goods({.code = 1, .name = QStringLiteral("کالا یک"), .gey = "1500"});
+        goods({.code = 2, .name = QStringLiteral("کالا دو"), .gey = "400"});
+        stock(1, 1, 10);
+        stock(2, 2, 10);
+        sql("INSERT INTO l_dar (code, sharh) VALUES (3, 'خدمات')");
+        sql("INSERT INTO bondetail (code, id, cost, status, sanadtype) VALUES (1, 41, 60, 0, '0')");
+        ASSERT_TRUE(add(Bank{.code = 1, .name = QStringLiteral("ملت")}));
+    }
+
+    // The fixture invoice: two warehouses, a line discount, cash, an addition of each kind,
+    // freight, a marketer, an old-model cheque, a transfer, a coupon and cash paid out.
+    Tfactor &fixtureInvoice()
+    {
+        Tfactor &f = invoice();
+        f.idmoein = 1;
+        f.edit_date = QString::fromLatin1(kDate);
+        f.cod_n = QStringLiteral("5");
+        f.cod_nChange();
+        f.cod_nExit();
+        line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .takhdar = 10, .anbar = 1});
+        line({.id = 2, .kalacode = 2, .comment = QStringLiteral("کالا دو"), .meg = 1, .gey = "400", .anbar = 2});
+        sql("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, id_radif) VALUES "
+            "('بسته بندی', 100, 'درآمد', 3, 0), ('سهم همکار', 50, 'شخص', 8, 0)");
+        f.avarez = QStringLiteral("150");
+        f.edtkeraye = QStringLiteral("200");
+        f.edtcodranande = QStringLiteral("7");
+        f.ch2 = true;
+        f.ch2Click();
+        f.Edit5 = QStringLiteral("6");
+        f.Edit6 = QStringLiteral("80");
+        const QString d = QString::fromLatin1(kDate);
+        f.settlement()->edit_p = {
+            {d, QStringLiteral("123456"), QStringLiteral("ح-1"), QStringLiteral("ملت"), QStringLiteral("مرکزی"),
+             QStringLiteral("500"), QStringLiteral("ثبت نشده"), {}, {}, {}, {}, {}},
+            {d, QStringLiteral("777"), InvoicePayments::transferKind(), QStringLiteral("ملت"), {}, QStringLiteral("300"),
+             QStringLiteral("ثبت نشده"), {}, QStringLiteral("1"), {}, {}, {}},
+            {d, QStringLiteral("C1"), InvoicePayments::couponKind(), {}, {}, QStringLiteral("60"), QStringLiteral("41"), {},
+             QStringLiteral("9"), {}, {}, {}},
+            {d, {}, InvoicePayments::cashOutKind(), QStringLiteral("برگشت وجه"), {}, QStringLiteral("40"), {}, {}, {}, {}, {}, {}}};
+        f.settlement()->gam_mab();
+        f.m_chek = f.settlement()->m_chek;
+        f.dar_n = QStringLiteral("1000");
+        f.SetSeprator();
+        f.test_save = false;
+        f.mohasebetakhfif();
+        f.man_mah();
+        f.man_man();
+        return f;
+    }
+
+    int count(const QString &where) { return value("SELECT count(*) FROM " + where).toInt(); }
+    QString sum(const QString &expr) { return value("SELECT COALESCE(" + expr + ", 0)::numeric(19,4)::text").toString(); }
+    // Every table the save writes, as one comparable text.
+    QString snapshot()
+    {
+        return value("SELECT concat_ws('|', (SELECT count(*) FROM fact), (SELECT count(*) FROM facto), "
+                     "(SELECT count(*) || ':' || COALESCE(sum(bed), 0) FROM kol), (SELECT count(*) FROM kardex_an), "
+                     "(SELECT count(*) FROM chek), (SELECT count(*) FROM hav_d), (SELECT count(*) FROM dara), "
+                     "(SELECT string_agg(status::text, ',') FROM bondetail), (SELECT count(*) FROM facto_ezafatsatri), "
+                     "(SELECT string_agg(mogod::text, ',' ORDER BY code) FROM kala))")
+            .toString();
+    }
+};
+
+}
+
+TEST_F(InvoiceSave, FixtureInvoiceWritesItsRows)
+{
+    Tfactor &f = fixtureInvoice();
+    EXPECT_EQ(f.mabkol, "3,400");
+    EXPECT_EQ(f.takhfif, "300");
+    {
+        MessageAnswers none;
+        ASSERT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
+    }
+    EXPECT_FALSE(f.Error);
+    const int n = f.numfactor.toInt();
+    EXPECT_EQ(f.numfactorold, f.numfactor);
+    EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1 AND codename = 5 AND updateddate IS NOT NULL").arg(n)), 1);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1").arg(n)), 2);
+
+    // The buyer's side in 'f' nets to the goods lines' amount (the sales credit comes with the voucher).
+    EXPECT_EQ(sum(QStringLiteral("(SELECT sum(bed) - sum(bes) FROM kol WHERE va = 'f' AND n_sanad = %1)").arg(n)),
+              sum(QStringLiteral("(SELECT sum(mab) FROM facto WHERE numfact = %1 AND codekala > 0)").arg(n)));
+    struct Row {
+        const char *noa;
+        int codkol, cod_n;
+        const char *bed, *bes;
+    };
+    const Row fRows[] = {{"m", 5, 5, "3250.0000", "0.0000"},     // buyer: lines − discount + additions
+                         {"e", 3, -1005, "0.0000", "100.0000"},  // income addition
+                         {"m", 8, -1003, "0.0000", "50.0000"},   // person addition
+                         {"m", 7, -1001, "0.0000", "200.0000"},  // driver
+                         {"m", 5, -1002, "200.0000", "0.0000"},  // freight on the buyer
+                         {"s", -1, 5, "1000.0000", "0.0000"},    // cash into the box
+                         {"m", 5, 5, "0.0000", "1000.0000"},     // cash from the buyer
+                         {"h", -4, 6, "80.0000", "0.0000"},      // marketer's expense
+                         {"m", 6, 5, "0.0000", "80.0000"},       // marketer
+                         {"h", -1, 5, "300.0000", "0.0000"}};    // discount
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1").arg(n)), int(std::size(fRows)));
+    for (const Row &r : fRows)
+        EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND noa = '%2' AND codkol = %3 AND cod_n = %4 "
+                                       "AND bed = %5 AND bes = %6")
+                            .arg(n)
+                            .arg(QString::fromLatin1(r.noa))
+                            .arg(r.codkol)
+                            .arg(r.cod_n)
+                            .arg(QString::fromLatin1(r.bed), QString::fromLatin1(r.bes))),
+                  1)
+            << r.noa << " " << r.codkol << " " << r.cod_n;
+    // Each paired posting balances alone.
+    for (const char *kind : {"c", "ب", "پ"})
+        EXPECT_EQ(sum(QStringLiteral("(SELECT sum(bed) - sum(bes) FROM kol WHERE va = '%1' AND n_sanad = %2)")
+                          .arg(QString::fromUtf8(kind))
+                          .arg(n)),
+                  "0.0000")
+            << kind;
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'c' AND n_sanad = %1").arg(n)), 2);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'w' AND cod_n = %1").arg(n)), 2);
+    EXPECT_EQ(sum(QStringLiteral("(SELECT sum(bed) - sum(bes) FROM kol WHERE va = 'w' AND cod_n = %1)").arg(n)), "0.0000");
+    EXPECT_EQ(count(QStringLiteral("chek WHERE noa_sa = 'f' AND n_sa = %1 AND num_chek = '123456' AND mab = 500").arg(n)), 1);
+    EXPECT_EQ(count(QStringLiteral("hav_d WHERE noa = 'f' AND n_sanad = %1 AND mab = 300 AND cod_b = 1").arg(n)), 1);
+    EXPECT_EQ(value("SELECT status FROM bondetail WHERE id = 41").toInt(), n);
+    EXPECT_EQ(count(QStringLiteral("dara WHERE va = %1 AND hasel = 3 AND mab = 100").arg(n)), 1);
+    // Stock leaves each warehouse by the line quantities.
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1").arg(n)), 2);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 8);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 9);
+    EXPECT_EQ(value("SELECT sum(megv) - sum(megs) FROM kardex_an WHERE codekala = 2 AND codanbar = 2").toDouble(), 9);
+}
+
+TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
+{
+    setFlag(392);   // saved invoices stay editable
+    Tfactor &f = fixtureInvoice();
+    ASSERT_TRUE(f.save_fact());
+    const int n = f.numfactor.toInt();
+    const QString chequeId = value(QStringLiteral("SELECT num_ch FROM chek WHERE n_sa = %1").arg(n)).toString();
+    const QString transferCode = value(QStringLiteral("SELECT code FROM hav_d WHERE n_sanad = %1").arg(n)).toString();
+    const QString chequeLines = value(QStringLiteral("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol "
+                                                     "WHERE va = 'c' AND n_sanad = %1").arg(n)).toString();
+    const QString transferLines = value(QStringLiteral("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol "
+                                                       "WHERE va = 'w' AND cod_n = %1").arg(n)).toString();
+    sql("INSERT INTO bargf (num, numfact) VALUES (1, ?)", {n});
+
+    // Re-save with a smaller cheque, the coupon and cash paid out gone.
+    f.settlement()->edit_p[0][5] = QStringLiteral("450");
+    f.settlement()->edit_p.removeLast();
+    f.settlement()->edit_p.removeLast();
+    f.settlement()->gam_mab();
+    f.m_chek = f.settlement()->m_chek;
+    ASSERT_TRUE(f.save_fact());
+    EXPECT_EQ(f.numfactor.toInt(), n);
+    EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 1);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1").arg(n)), 2);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1").arg(n)), 2);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1").arg(n)), 10);
+    EXPECT_EQ(value(QStringLiteral("SELECT num_ch FROM chek WHERE n_sa = %1").arg(n)).toString(), chequeId);
+    EXPECT_EQ(value(QStringLiteral("SELECT mab::int FROM chek WHERE n_sa = %1").arg(n)).toInt(), 450);
+    EXPECT_EQ(value(QStringLiteral("SELECT code FROM hav_d WHERE n_sanad = %1").arg(n)).toString(), transferCode);
+    EXPECT_EQ(value(QStringLiteral("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol "
+                                   "WHERE va = 'c' AND n_sanad = %1").arg(n)).toString(),
+              chequeLines);
+    EXPECT_EQ(value(QStringLiteral("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol "
+                                   "WHERE va = 'w' AND cod_n = %1").arg(n)).toString(),
+              transferLines);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va IN ('ب', 'پ') AND n_sanad = %1").arg(n)), 0);
+    EXPECT_EQ(value("SELECT status FROM bondetail WHERE id = 41").toInt(), 0);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 8);
+
+    // Renumbered: the header, the payment rows, the returns move; ids stay.
+    f.numfactor = QStringLiteral("50");
+    ASSERT_TRUE(f.save_fact());
+    EXPECT_EQ(f.numfactor, "50");
+    EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 0);
+    EXPECT_EQ(count("fact WHERE numfact = 50"), 1);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE (va IN ('f', 'c', 'ب', 'پ') AND n_sanad = %1) OR (va = 'w' AND cod_n = %1)")
+                        .arg(n)),
+              0);
+    EXPECT_EQ(value("SELECT num_ch FROM chek WHERE n_sa = 50").toString(), chequeId);
+    EXPECT_EQ(value("SELECT code FROM hav_d WHERE n_sanad = 50").toString(), transferCode);
+    EXPECT_EQ(value("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol WHERE va = 'w' AND cod_n = 50")
+                  .toString(),
+              transferLines);
+    EXPECT_EQ(value("SELECT numfact FROM bargf WHERE num = 1").toInt(), 50);
+    EXPECT_EQ(count("kardex_an WHERE va = 's' AND numfk = 50"), 2);
+
+    // A failure in the last write leaves every table as it was.
+    const QString before = snapshot();
+    QSqlQuery ddl(mainConnection());
+    ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_stamp() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN RAISE EXCEPTION 'stamp refused'; END $$"));
+    ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE OF updatedtime ON fact FOR EACH ROW "
+                         "EXECUTE FUNCTION pg_temp.refuse_stamp()"));
+    f.settlement()->edit_p[0][5] = QStringLiteral("400");
+    f.settlement()->gam_mab();
+    f.m_chek = f.settlement()->m_chek;
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.save_fact());
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("خطا در اجرای ثبت فاکتور")));
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("stamp refused")));
+    }
+    EXPECT_TRUE(f.Error);
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_TRUE(ddl.exec("DROP TRIGGER refuse_stamp ON fact"));
+    // A retry saves once.
+    ASSERT_TRUE(f.save_fact());
+    EXPECT_EQ(count("fact WHERE numfact = 50"), 1);
+    EXPECT_EQ(value("SELECT mab::int FROM chek WHERE n_sa = 50").toInt(), 400);
+}
+
+TEST_F(InvoiceSave, RefusalsWriteNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(InvoiceSave &, Tfactor &)> prepare;
+        const char *message;   // empty: none
+        bool error;
+        bool viaButton = false;
+    };
+    const Case cases[] = {
+        {"no lines", [](InvoiceSave &t, Tfactor &) { t.sql("DELETE FROM tmp_factordtl"); },
+         "کاربر گرامي مشخصات کالا مشخص نشده است", true},
+        {"zero quantity", [](InvoiceSave &t, Tfactor &) { t.sql("UPDATE tmp_factordtl SET meg = 0 WHERE id = 2"); },
+         "کاربر گرامي مقدار کالا صفر نمي تواند باشد", true},
+        {"negative net", [](InvoiceSave &, Tfactor &f) { f.gabelpardakht = QStringLiteral("-5"); },
+         "کاربر گرامی مبلغ خالص نمیتواند منفی باشد! ", true, true},
+        {"no subsidiary account", [](InvoiceSave &, Tfactor &f) { f.idmoein = 0; }, "کد معين را انتخاب نکرده ايد", false},
+        {"deleted number",
+         [](InvoiceSave &t, Tfactor &f) {
+             t.sql("INSERT INTO del_fac (numfact, id) VALUES (?, 1)", {f.numfactor.toInt()});
+             setSetting(74, "0");
+         },
+         "", false, true},
+        {"repeated cheque",
+         [](InvoiceSave &t, Tfactor &) {
+             t.sql("INSERT INTO chek (num_chek, noa_sa, n_sa, mab) VALUES ('123456', 'r', 3, 10)");
+         },
+         "شماره چك تكراري است   ", false, true},
+        {"date outside the year", [](InvoiceSave &, Tfactor &f) { f.edit_date = QStringLiteral("1390/01/01"); }, "", false},
+        {"short stock",
+         [](InvoiceSave &t, Tfactor &) {
+             setFlag(144, false);
+             t.sql("UPDATE tmp_factordtl SET meg = 20 WHERE id = 2");
+         },
+         "موجودي     کالا دو   در انبار   انبار دوم      10 است ", false},
+        {"driver missing for freight", [](InvoiceSave &, Tfactor &f) { f.edtcodranande.clear(); },
+         "کاربر گرامي نام راننده مشخص نشده است", true},
+        {"dated after its dispatch note",
+         [](InvoiceSave &t, Tfactor &f) {
+             t.sql("INSERT INTO fact (numfact) VALUES (78)");
+             t.sql("INSERT INTO facto (numfact, radif, codekala, meg) VALUES (78, 1, 1, 1)");
+             t.sql("INSERT INTO anbarreceiptsell (id, date, sanadstatus, sanadcode) VALUES (1, '1403/01/15', 3, 78)");
+             f.numfactorold = QStringLiteral("78");
+             f.numfactor = QStringLiteral("78");
+         },
+         "تاریخ فاکتور از حواله به تاریخ 1403/01/15 نمی تواند بیشتر باید.", true},
+        {"held by another user",
+         [](InvoiceSave &t, Tfactor &f) {
+             t.sql("INSERT INTO fact (numfact, useuser) VALUES (77, 4)");
+             f.numfactorold = QStringLiteral("77");
+             f.numfactor = QStringLiteral("77");
+         },
+         "کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد 4مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM del_fac");
+        sql("DELETE FROM chek");
+        sql("DELETE FROM fact");
+        sql("DELETE FROM facto");
+        sql("DELETE FROM anbarreceiptsell");
+        setFlag(144, true);
+        Tfactor &f = fixtureInvoice();
+        c.prepare(*this, f);
+        const QString before = snapshot();
+        MessageAnswers answers({1});
+        const bool saved = c.viaButton ? (f.BitBtn2Click(), f.numfactorold != QStringLiteral("ثبت نشده")) : f.save_fact();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(f.Error, c.error);
+        if (*c.message) {
+            ASSERT_FALSE(answers.texts().isEmpty());
+            EXPECT_EQ(answers.texts().first(), MessageAnswers::asShown(QString::fromUtf8(c.message)));
+        } else if (std::string(c.name) == "deleted number") {
+            ASSERT_FALSE(answers.texts().isEmpty());
+            EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("جزو شماره فاکتور های حذف شده")));
+        } else {
+            EXPECT_FALSE(answers.texts().isEmpty());
+        }
+        EXPECT_EQ(snapshot(), before);
+        // The form keeps its lines.
+        EXPECT_GT(value("SELECT count(*) FROM tmp_factordtl").toInt(), c.name == std::string("no lines") ? -1 : 0);
+    }
+}
+
+TEST_F(InvoiceSave, TwoWorkstationsNeverShareANumber)
+{
+    invoice();
+    // The second workstation: its own connection and working tables.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_invoice_station"));
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery q(other);
+        const QString path = value("SELECT current_setting('search_path')").toString();
+        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + path)) << q.lastError().text().toStdString();
+        const QPair<const char *, QString> tables[] = {{"tmp_factordtl", FactorTables::factorDtl()},
+                                                       {"tmp_tmpezafat", FactorTables::ezafat()},
+                                                       {"tmp_result", FactorTables::result()},
+                                                       {"tmp_delkey", FactorTables::delKey()}};
+        for (const auto &[name, columns] : tables)
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns)))
+                << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) "
+                           "VALUES (1, 1, 2, 1, 400, 400, 2)"));
+        // Waiting for the first workstation would end in this time-out.
+        ASSERT_TRUE(q.exec("SET lock_timeout = '3s'"));
+    }
+    sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) VALUES (1, 1, 1, 1, 1500, 1500, 1)");
+    for (int series : {0, 12}) {
+        SCOPED_TRACE(series);
+        const QString proposed = series ? QStringLiteral("12000001") : QStringLiteral("1");
+        InvoicePosting::SaveCall call;
+        call.oldNumFact = QStringLiteral("ثبت نشده");
+        call.numFact = proposed;
+        call.codeName = 5;
+        call.date1 = QString::fromLatin1(kDate);
+        call.mabkol = Money::fromWhole(1500);
+        call.seriNumber = series;
+        QSqlDatabase main = mainConnection();
+        ASSERT_TRUE(QSqlQuery(main).exec("BEGIN"));
+        const auto first = InvoicePosting::save(main, call);
+        ASSERT_TRUE(first.ran) << first.serverError.toStdString();
+        // The first has not committed: the second proposes the same number and does not wait.
+        ASSERT_TRUE(QSqlQuery(other).exec("BEGIN"));
+        QElapsedTimer clock;
+        clock.start();
+        const auto second = InvoicePosting::save(other, call);
+        ASSERT_TRUE(second.ran) << second.serverError.toStdString();
+        EXPECT_LT(clock.elapsed(), 2500);
+        EXPECT_EQ(first.oldNumFactt, proposed);
+        EXPECT_EQ(second.oldNumFactt.toLongLong(), proposed.toLongLong() + 1);
+        ASSERT_TRUE(QSqlQuery(other).exec("COMMIT"));
+        ASSERT_TRUE(QSqlQuery(main).exec("COMMIT"));
+        // The next proposal of the same number goes past both.
+        ASSERT_TRUE(QSqlQuery(main).exec("BEGIN"));
+        const auto third = InvoicePosting::save(main, call);
+        ASSERT_TRUE(QSqlQuery(main).exec("COMMIT"));
+        EXPECT_EQ(third.oldNumFactt.toLongLong(), proposed.toLongLong() + 2);
+    }
+    // Series numbers never move the plain numbers on.
+    {
+        InvoicePosting::SaveCall call;
+        call.oldNumFact = QStringLiteral("ثبت نشده");
+        call.numFact = QStringLiteral("1");
+        call.codeName = 5;
+        call.date1 = QString::fromLatin1(kDate);
+        QSqlDatabase main = mainConnection();
+        ASSERT_TRUE(QSqlQuery(main).exec("BEGIN"));
+        EXPECT_EQ(InvoicePosting::save(main, call).oldNumFactt, "4");
+        ASSERT_TRUE(QSqlQuery(main).exec("COMMIT"));
+    }
+    EXPECT_EQ(value("SELECT count(*) - count(DISTINCT numfact) FROM fact").toInt(), 0);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("second_invoice_station"));
+}
+
+TEST_F(InvoiceSave, ReadBackDeleteAndRestore)
+{
+    setFlag(392);
+    Tfactor &f = fixtureInvoice();
+    sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, anbarcode) "
+        "VALUES (3, 0, 3, 'خدمات', 1, 250, 250, 0)");
+    f.man_man();
+    const QString lines = "SELECT string_agg(concat_ws(':', id, iskala, kalacode, meg, gey::numeric(19,2), "
+                          "mabkol::numeric(19,2), anbarcode), ',' ORDER BY iskala, id) FROM tmp_factordtl";
+    const QString saved = value(lines).toString();
+    ASSERT_TRUE(f.save_fact());
+    const int n = f.numfactor.toInt();
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND noa = 'e' AND codkol = 3 AND cod_n = 0 "
+                                   "AND bes = 250").arg(n)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1 AND codekala < 0").arg(n)), 1);
+
+    sql("DELETE FROM tmp_factordtl");
+    sql("DELETE FROM tmp_tmpezafat");
+    ASSERT_TRUE(f.readBackInvoice(n));
+    EXPECT_EQ(value(lines).toString(), saved);
+    EXPECT_EQ(value("SELECT count(*) FROM tmp_tmpezafat").toInt(), 0);   // no per-line additions
+
+    ASSERT_TRUE(f.deleteInvoice(n, QStringLiteral("اشتباه")));
+    EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE n_sanad = %1 OR (va = 'w' AND cod_n = %1)").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("chek WHERE n_sa = %1").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("hav_d WHERE n_sanad = %1").arg(n)), 0);
+    EXPECT_EQ(count(QStringLiteral("dara WHERE va = %1").arg(n)), 0);
+    EXPECT_EQ(value("SELECT status FROM bondetail WHERE id = 41").toInt(), 0);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 10);
+    const int deleted = value(QStringLiteral("SELECT id FROM del_fac WHERE numfact = %1").arg(n)).toInt();
+    EXPECT_EQ(count(QStringLiteral("del_facto WHERE iddelfact = %1").arg(deleted)), 3);
+
+    sql("DELETE FROM tmp_factordtl");
+    ASSERT_TRUE(f.restoreDeletedInvoice(deleted));
+    EXPECT_EQ(value("SELECT string_agg(concat_ws(':', id, iskala, kalacode, meg), ',' ORDER BY iskala, id) "
+                    "FROM tmp_factordtl")
+                  .toString(),
+              "3:0:3:1,1:1:1:2,2:1:2:1");
+    EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 0);
+}
+
+TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
+{
+    Tfactor &f = invoice();
+    f.idmoein = 1;
+    f.edit_date = QString::fromLatin1(kDate);
+    f.cod_n = QStringLiteral("5");
+    f.cod_nExit();
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .anbar = 1});
+    sql("UPDATE tmp_factordtl SET kalacodem = 2, megm = 3 WHERE id = 1");
+    f.man_man();
+    ASSERT_TRUE(f.save_fact());
+    const int n = f.numfactor.toInt();
+    const int conversion = value("SELECT codetabdil FROM tabdilkala WHERE codkalat = 1 AND codkalam = 2 AND megt = 2 "
+                                 "AND megm = 3").toInt();
+    ASSERT_GT(conversion, 0);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 'c' AND numfk = %1 AND codekala = 2 AND megs = 3 AND codename = -9")
+                        .arg(conversion)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 'd' AND numfk = %1 AND codekala = 1 AND megv = 2").arg(conversion)), 1);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 7);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 10);
+
+    ASSERT_TRUE(f.readBackInvoice(n));
+    EXPECT_EQ(value("SELECT concat_ws(':', kalacodem, megm, codetabdil) FROM tmp_factordtl").toString(),
+              QStringLiteral("2:3:%1").arg(conversion));
+    ASSERT_TRUE(f.deleteInvoice(n, QStringLiteral("اشتباه")));
+    EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va IN ('c', 'd') AND numfk = %1").arg(conversion)), 0);
+    EXPECT_EQ(count("tabdilkala"), 0);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 10);
+}
+
+TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
+{
+    SoftwareType = 9;
+    Tfactor &f = invoice();
+    f.idmoein = 1;
+    f.edit_date = QString::fromLatin1(kDate);
+    f.cod_n = QStringLiteral("5");
+    f.cod_nExit();
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1000", .garanti = "300"});
+    sql("UPDATE tmp_factordtl SET customer = 1000");
+    f.edtgaranti = QStringLiteral("8");
+    f.man_man();
+    const bool saved = f.save_fact();
+    SoftwareType = 0;
+    ASSERT_TRUE(saved);
+    const int n = f.numfactor.toInt();
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 5 AND cod_n = 5 AND bed = 1000").arg(n)), 1);
+    EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 8 AND cod_n = -123456 AND bed = 300").arg(n)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1 AND mab = 1300 AND garanti = 1").arg(n)), 1);
+}
