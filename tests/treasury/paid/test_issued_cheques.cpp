@@ -305,3 +305,35 @@ TEST_F(IssuedChequeTest, TwoConnectionsSavingOneNumber)
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("issued_second"));
 }
+
+TEST_F(IssuedChequeTest, TwoWorkstationsIssueOneBlankLeaf)
+{
+    const qint64 leaf = saved({.series = "12", .number = "345", .book = 2, .blank = true});
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("issued_leaf"));
+    ASSERT_TRUE(other.open());
+    QSqlQuery(other).exec(QStringLiteral("SET search_path TO hesab1, public"));
+    const auto issue = [](TCheckque_Pardakhti &c, int amount) {
+        c.StatusInitailCheckque = FTCheckPar_Issued_Initail;
+        c.statusCurrentCheckque = FTCheckPar_Issued;
+        c.MabCheck = Money::fromWhole(amount);
+        c.codeRecipientPerson = 40;
+        c.issueDate = QStringLiteral("1403/02/01");
+        return c.SaveCheck();
+    };
+    {
+        TCheckque_Pardakhti here(leaf);
+        auto there = std::make_unique<TCheckque_Pardakhti>(leaf, other);
+        ASSERT_TRUE(issue(here, 700)) << here.ErrorMessage.toStdString();
+        EXPECT_FALSE(issue(*there, 800));
+        EXPECT_EQ(there->ErrorMessage, "اطلاعات چک تغییر کرده است.");
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT mabcheck::numeric(19,0) FROM hesab1.checkque_pardakhti WHERE id = %1").arg(leaf)), "700");
+    EXPECT_EQ(lines(leaf), "m 40 700/0");
+    // Issuing a blank leaf is not a state change of the log; clearing it is.
+    EXPECT_EQ(events(445), 0);
+    ASSERT_TRUE(receipt(Ft_Resid_Passes, {leaf}));
+    EXPECT_EQ(events(445), 1);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("issued_leaf"));
+}
