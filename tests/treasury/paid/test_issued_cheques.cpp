@@ -337,3 +337,35 @@ TEST_F(IssuedChequeTest, TwoWorkstationsIssueOneBlankLeaf)
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("issued_leaf"));
 }
+
+TEST_F(IssuedChequeTest, GuaranteeAndOpeningChequesWriteNoLines)
+{
+    auto guarantee = make({.series = "3", .number = "1", .amount = Money::fromWhole(400)});
+    guarantee->isInformal = true;
+    guarantee->statusCurrentCheckque = FTCheckPar_Issued_InFormalCheckqueStatus;
+    ASSERT_TRUE(guarantee->SaveCheck()) << guarantee->ErrorMessage.toStdString();
+    auto opening = make({.series = "3", .number = "2", .amount = Money::fromWhole(600)});
+    opening->isAvalDoreh = true;
+    ASSERT_TRUE(opening->SaveCheck()) << opening->ErrorMessage.toStdString();
+    const auto firstKind = [this](qint64 id) {
+        return count(QStringLiteral("SELECT r.typeresid FROM hesab1.checkque_pardakhti_resid r JOIN hesab1.checkque_pardakhti_action a "
+                                    "ON a.idresid = r.idresid WHERE a.idcheck = %1").arg(id));
+    };
+    EXPECT_EQ(firstKind(guarantee->id), Ft_InformalResid);
+    EXPECT_EQ(firstKind(opening->id), Ft_Resid_AvalDoreh);
+    EXPECT_EQ(text(QStringLiteral("SELECT dateresid FROM hesab1.checkque_pardakhti_resid WHERE typeresid = 0")), "1403/01/01");
+    ASSERT_TRUE(receipt(Ft_ReturedInformalResid, {guarantee->id}));
+    EXPECT_EQ(state(guarantee->id), FTCheckPar_Returned_InformalCheckqueStatus);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.kol WHERE va = 'ش'"), 0);
+    EXPECT_EQ(TCheckque_Pardakhti::GetMabCheckForTaranameAvalDore(), Money::fromWhole(600));
+    EXPECT_EQ(TCheckque_Pardakhti::GetMabCheckForTaranameDoreAmalKard(), Money::fromWhole(600));
+    // A system receipt is not deleted from the receipts list; a receipt-form one is.
+    TCheckque_Pardakhti_Resid first(count(QStringLiteral("SELECT min(idresid) FROM hesab1.checkque_pardakhti_action "
+                                                         "WHERE idcheck = %1").arg(guarantee->id)));
+    EXPECT_FALSE(first.DeleteResid());
+    EXPECT_EQ(first.ErrorMessage, "رسید سیستمی قابل حذف نیست. لطفا از بخش پرداخت انتظامی اقدام نمایید.");
+    TCheckque_Pardakhti_Resid last(count(QStringLiteral("SELECT max(idresid) FROM hesab1.checkque_pardakhti_action "
+                                                        "WHERE idcheck = %1").arg(guarantee->id)));
+    ASSERT_TRUE(last.DeleteResid()) << last.ErrorMessage.toStdString();
+    EXPECT_EQ(state(guarantee->id), FTCheckPar_Issued_InFormalCheckqueStatus);
+}
