@@ -1,4 +1,5 @@
 #include "app/Registration.h"
+#include "accounts/auto/Registration.h"
 #include "accounts/chart/Registration.h"
 #include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
@@ -26,6 +27,7 @@ void registerSubsystems()
     registerGoods();
     registerChart();
     registerVouchers();
+    registerAutoVouchers();
     registerStock();
     registerTreasury();
     registerTreasuryExpenses();

@@ -1,8 +1,11 @@
 // One person's stored balance (hesab_kol: spname_mo_update_one_person) over a ledger of 1,000,000
-// rows, against the plain index-only sum of his debits and credits; prints both and the ratio.
+// rows, against the plain index-only sum of his debits and credits; prints both and the ratio. The
+// receipt voucher's balance before the voucher (its own rows left out) is timed against it too.
 //   bench_party_balance [runs]
 #include "BenchCompany.h"
 #include "core/db/Balances.h"
+#include "core/db/SqlRun.h"
+#include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QApplication>
 
@@ -37,6 +40,13 @@ int main(int argc, char **argv)
         sum.next();
     });
     const double balance = bench::medianMs(runs, [&] { Balances::person(db, person); });
+    // The receipt voucher's statement and the plain sum, both prepared and run per call as the
+    // editor runs it.
+    const double before = bench::medianMs(runs, [&] { ReceiptBalance::remainderBefore(db, person, 4242); });
+    const double plainPerCall = bench::medianMs(runs, [&] {
+        SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE noa = 'm' AND codkol = ?"),
+                       {person});
+    });
     QSqlQuery n(db);
     n.exec(QStringLiteral("SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = 77"));
     n.next();
@@ -44,5 +54,8 @@ int main(int argc, char **argv)
     std::printf("index-only sum:  %.3f ms (median of %d)\n", plain, runs);
     std::printf("hesab_kol:       %.3f ms (median of %d)\n", balance, runs);
     std::printf("ratio:           %.2f\n", balance / plain);
+    std::printf("index-only sum per call:        %.3f ms (median of %d)\n", plainPerCall, runs);
+    std::printf("receipt voucher balance before: %.3f ms (median of %d)\n", before, runs);
+    std::printf("ratio:                          %.2f\n", before / plainPerCall);
     return 0;
 }

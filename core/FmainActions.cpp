@@ -324,6 +324,11 @@ void TFmainActions::backfromKhodro()
         SoftwareType = SavedSoftwareType;
 }
 
+bool TFmainActions::carDealerTab()
+{
+    return carDealerRule();
+}
+
 bool TFmainActions::closingVouchersExist() const
 {
     QSqlQuery q(mainConnection());

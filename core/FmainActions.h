@@ -32,6 +32,8 @@ public:
     void free_f();
     void changeToKhodro();
     void backfromKhodro();
+    // Whether the main window shows its car-dealership tab.
+    static bool carDealerTab();
     // Visible and enabled states after a login (tabs of the trade lines included).
     void set_enable();
     // Disables every action whose target form is not registered yet.

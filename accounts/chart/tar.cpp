@@ -39,7 +39,7 @@ constexpr Columns kColumns[Ttar::kLists] = {{"id_ghesab", "code_ghesab", "nam_gh
 
 QString col(const char *name) { return QString::fromLatin1(name); }
 
-QList<QVariantMap> rowsOf(QSqlQuery q)
+QList<QVariantMap> chartRowsOf(QSqlQuery q)
 {
     QList<QVariantMap> out;
     while (q.next()) {
@@ -64,7 +64,7 @@ Ttar::Ttar(QObject *parent) : TDocumentController(parent)
     setObjectName(QStringLiteral("tar"));
     Taf2Shenavar = chart::secondLevelStandsFree();
     loadGroups();
-    generalAll_ = rowsOf(chart::generalAccounts(connection()));
+    generalAll_ = chartRowsOf(chart::generalAccounts(connection()));
     loadSecondLevel();
     follow(Groups);
     TarCallerMode = 0;
@@ -74,7 +74,7 @@ Ttar::~Ttar() = default;
 
 void Ttar::loadGroups()
 {
-    lists_[Groups].all = rowsOf(chart::groupsForChoosing(connection()));
+    lists_[Groups].all = chartRowsOf(chart::groupsForChoosing(connection()));
     lists_[Groups].rows = lists_[Groups].all;
     if (lists_[Groups].current < 0 || lists_[Groups].current >= lists_[Groups].rows.size())
         lists_[Groups].current = lists_[Groups].rows.isEmpty() ? -1 : 0;
@@ -82,7 +82,7 @@ void Ttar::loadGroups()
 
 void Ttar::loadSecondLevel()
 {
-    secondAll_ = rowsOf(chart::secondLevelAccounts(connection(), 0, true));
+    secondAll_ = chartRowsOf(chart::secondLevelAccounts(connection(), 0, true));
     for (QVariantMap &m : secondAll_)
         if (m.value(QStringLiteral("codtaf")).isNull())
             m.insert(QStringLiteral("codtaf"), 0);
@@ -93,7 +93,7 @@ void Ttar::FormShow()
     closed_ = false;
     loadSecondLevel();
     loadGroups();
-    generalAll_ = rowsOf(chart::generalAccounts(connection()));
+    generalAll_ = chartRowsOf(chart::generalAccounts(connection()));
     follow(Groups);
     if ((show_test1 == 7 || show_test1 == 10) && LocateCodeKol > 0)
         locate(General, QStringLiteral("cod"), LocateCodeKol);
@@ -201,12 +201,12 @@ void Ttar::rebuild(List list)
         break;
     }
     case Subsidiary:
-        s.all = above ? rowsOf(chart::subsidiaryAccounts(connection(), above->value(QStringLiteral("code")).toInt()))
+        s.all = above ? chartRowsOf(chart::subsidiaryAccounts(connection(), above->value(QStringLiteral("code")).toInt()))
                       : QList<QVariantMap>();
         break;
     case Detail:
         // Read again from the server: the key and the name text are bound.
-        s.all = above ? rowsOf(chart::detailAccountsUnder(connection(), above->value(QStringLiteral("code")).toInt(),
+        s.all = above ? chartRowsOf(chart::detailAccountsUnder(connection(), above->value(QStringLiteral("code")).toInt(),
                                                           byName ? text : QString()))
                       : QList<QVariantMap>();
         std::stable_sort(s.all.begin(), s.all.end(), [](const QVariantMap &a, const QVariantMap &b) {

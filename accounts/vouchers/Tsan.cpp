@@ -67,7 +67,11 @@ bool sanFinal(QChar s) { return QStringLiteral("chgip").contains(s); }
 
 }
 
-Tsan::Tsan(QObject *parent) : QObject(parent) {}
+Tsan::Tsan(QObject *parent) : QObject(parent)
+{
+    entry.voucherNumber = [this] { return header.number; };
+    entry.temporary = [this] { return header.temporary; };
+}
 
 Tsan::~Tsan()
 {
@@ -123,6 +127,7 @@ bool Tsan::newVoucher()
     q.exec(QStringLiteral("INSERT INTO pg_temp.tmp_tempsanad (codradif) VALUES (100001)"));
     change = false;
     editorOpen = true;
+    entry.opened();
     emit opened();
     return true;
 }
@@ -162,6 +167,7 @@ bool Tsan::open(int number, bool forEdit)
     savingEnabled = forEdit;
     change = false;
     editorOpen = true;
+    entry.opened();
     emit opened();
     return true;
 }

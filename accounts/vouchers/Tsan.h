@@ -3,6 +3,7 @@
 // automatic voucher drives it unseen); TsanForm shows it. Refusals are told through the message box.
 #pragma once
 
+#include "VoucherLineEntry.h"
 #include "core/db/WorkingTable.h"
 
 #include <QList>
@@ -61,6 +62,8 @@ public:
     const QString &linesTable() const { return lines_.table(); }
     // The line the failed save named (tmp_tempsanad code), 0 when none.
     int failedLine = 0;
+    // Typing the open voucher's lines.
+    VoucherLineEntry entry{};
 
 signals:
     void opened();

@@ -1,11 +1,22 @@
 #include "TsanForm.h"
 
 #include "VoucherModel.h"
+#include "VoucherPrint.h"
+#include "core/values/SolarCalendar.h"
+#include "VoucherSaveRules.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/AmountText.h"
 #include "core/db/Connections.h"
 #include "core/db/Permissions.h"
 #include "core/ui/AmountColumns.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,7 +34,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     setObjectName(QStringLiteral("san"));
     setWindowTitle(QStringLiteral("        سند حسابداري"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(900, 560);
+    resize(960, 680);
     pages_ = new QStackedWidget(this);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(pages_);
@@ -31,22 +42,105 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     // The list.
     auto *listPage = new QWidget;
     auto *lv = new QVBoxLayout(listPage);
+    tabs_ = new QTabBar;
+    for (const QString &t : vouchers::voucherListTabs())
+        tabs_->addTab(t);
+    lv->addWidget(tabs_);
+    auto *filters = new QHBoxLayout;
+    searchKind_ = new QComboBox;
+    searchKind_->addItems({QStringLiteral("شماره سند"), QStringLiteral("شرح"), QStringLiteral("عطف")});
+    search_ = new QLineEdit;
+    range_ = new QCheckBox(QStringLiteral("محدوديت"));
+    rangeKind_ = new QComboBox;
+    rangeKind_->addItems({QStringLiteral("تاريخ"), QStringLiteral("مبلغ"), QStringLiteral("شماره سند")});
+    from_ = new QLineEdit;
+    to_ = new QLineEdit;
+    selectAll_ = new QCheckBox;
+    filters->addWidget(selectAll_);
+    filters->addWidget(searchKind_);
+    filters->addWidget(search_, 1);
+    filters->addWidget(range_);
+    filters->addWidget(rangeKind_);
+    filters->addWidget(new QLabel(QStringLiteral("از")));
+    filters->addWidget(from_);
+    filters->addWidget(new QLabel(QStringLiteral("تا")));
+    filters->addWidget(to_);
+    lv->addLayout(filters);
     list_ = new QTableView;
-    listModel_ = new QSqlQueryModel(this);
+    listModel_ = new vouchers::VoucherListModel(this);
     list_->setModel(listModel_);
-    showAmountColumns(list_, {3});
+    showAmountColumns(list_, {vouchers::VoucherListModel::kAmountColumn});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->horizontalHeader()->setStretchLastSection(true);
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->setSortingEnabled(false);
     lv->addWidget(list_);
+    listFooter_ = new QLabel;
+    lv->addWidget(listFooter_);
     auto *buttons = new QHBoxLayout;
     new_ = new QPushButton(QStringLiteral("جديد   F2"));
     review_ = new QPushButton(QStringLiteral("بازبيني F3"));
     edit_ = new QPushButton(QStringLiteral("اصلاح F4"));
     copy_ = new QPushButton(QStringLiteral("کپي سند F10"));
-    for (QPushButton *b : {new_, review_, edit_, copy_})
+    printList_ = new QPushButton(QStringLiteral("پیش نمایش انتخابی"));
+    printOne_ = new QPushButton(QStringLiteral("پیش نمایش تکی"));
+    for (QPushButton *b : {new_, review_, edit_, copy_, printList_, printOne_})
         buttons->addWidget(b);
     buttons->addStretch();
     lv->addLayout(buttons);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { refreshList(); });
+    connect(searchKind_, &QComboBox::currentIndexChanged, this, [this] { search_->clear(); refreshList(); });
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (searchKind_->currentIndex() != 1) {
+            // Digits only for the number and reference searches.
+            QString digits;
+            for (QChar c : text)
+                if (c.isDigit())
+                    digits += QChar('0' + c.digitValue());
+            if (digits != text)
+                search_->setText(digits);
+        }
+        if (searchKind_->currentIndex() == 0) {
+            if (const int row = listModel_->locate(search_->text()); row >= 0) {
+                list_->setCurrentIndex(listModel_->index(row, 0));
+                c_.current = listModel_->numberAt(row);
+            }
+            return;
+        }
+        refreshList();
+    });
+    connect(range_, &QCheckBox::toggled, this, [this] { refreshList(); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { if (range_->isChecked()) refreshList(); });
+    for (QLineEdit *box : {from_, to_})
+        connect(box, &QLineEdit::textEdited, this, [this, box](const QString &text) {
+            if (rangeKind_->currentIndex() != 1)
+                return;
+            // Amounts: digits only, shown in groups while typed.
+            QString digits;
+            for (QChar c : text)
+                if (c.isDigit())
+                    digits += QChar('0' + c.digitValue());
+            box->setText(amounttext::groupAmount(digits));
+        });
+    connect(selectAll_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!listModel_->tickAll(on) && on) {
+            const QSignalBlocker block(selectAll_);
+            selectAll_->setChecked(false);
+        }
+    });
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        sortOrder_ = column == sortColumn_ ? vouchers::nextSort(sortOrder_) : vouchers::SortOrder::Descending;
+        sortColumn_ = column;
+        refreshList();
+    });
+    connect(printList_, &QPushButton::clicked, this, [this] {
+        vouchers::previewThroughPrintChoice(vouchers::voucherListReport(filter(), listModel_->ticked()), this);
+    });
+    connect(printOne_, &QPushButton::clicked, this, [this] {
+        if (const int number = currentNumber(); number > 0)
+            vouchers::previewThroughPrintChoice(vouchers::voucherLinesReport(number), this);
+    });
     pages_->addWidget(listPage);
 
     // The editor.
@@ -68,12 +162,60 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     head->addRow(temporary_);
     head->addRow(QStringLiteral("مغايرت:"), difference_);
     ev->addLayout(head);
-    lines_ = new QTableView;
-    linesModel_ = new QSqlQueryModel(this);
-    lines_->setModel(linesModel_);
-    showAmountColumns(lines_, {7, 8});
-    lines_->horizontalHeader()->setStretchLastSection(true);
-    ev->addWidget(lines_);
+    lines_ = new vouchers::VoucherLinesGrid(c_.entry);
+    c_.entry.temporary = [this] { return temporary_->isChecked(); };
+    lines_->setMinimumHeight(200);
+    ev->addWidget(lines_, 1);
+    totals_ = new QLabel;
+    lineInfo_ = new QLabel;
+    lineInfo_->setWordWrap(true);
+    ev->addWidget(totals_);
+    ev->addWidget(lineInfo_);
+    auto *lineButtons = new QHBoxLayout;
+    auto *insertLine = new QPushButton(QStringLiteral("اضافه كردن بين سطرها"));
+    auto *deleteLine = new QPushButton(QStringLiteral("حذف سطر F3"));
+    auto *copyLine = new QPushButton(QStringLiteral("كپي سطر F4"));
+    auto *chart = new QPushButton(QStringLiteral("تعاريف +"));
+    auto *pickSharh = new QPushButton(QStringLiteral("شرح ..."));
+    auto *keepSharh = new QPushButton(QStringLiteral("ثبت شرح "));
+    auto *exportLines = new QPushButton(QStringLiteral("خروجي اکسل"));
+    auto *turnover = new QPushButton(QStringLiteral("نمايش گردش حسابها F9"));
+    turnover->setEnabled(false);
+    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, turnover}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        lineButtons->addWidget(b);
+    }
+    lineButtons->addStretch();
+    ev->addLayout(lineButtons);
+    auto sendKey = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(lines_, &press);
+        refreshLineInfo();
+    };
+    connect(insertLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Insert); });
+    connect(deleteLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_F3); });
+    connect(copyLine, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_F4); });
+    connect(chart, &QPushButton::clicked, this, [sendKey] { sendKey(Qt::Key_Plus, Qt::KeypadModifier); });
+    connect(pickSharh, &QPushButton::clicked, this, [this] {
+        if (c_.entry.pickDescription(this))
+            lines_->reload();
+    });
+    connect(keepSharh, &QPushButton::clicked, this, [this] { c_.entry.addDescription(); });
+    connect(exportLines, &QPushButton::clicked, this, [this] {
+        const QString name = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file1"),
+                                                          QStringLiteral("Excel (*.xlsx)"));
+        if (name.isEmpty())
+            return;
+        lines_->selectAll();
+        const ServiceOutcome out = vouchers::exportLines(*lines_, name);
+        if (!out.ok && !out.notices.isEmpty())
+            FarsiShowMessage(out.notices.first().text, mtError);
+        lines_->clearSelection();
+    });
+    connect(lines_, &vouchers::VoucherLinesGrid::changed, this, [this] { c_.change = true; });
+    connect(lines_, &vouchers::VoucherLinesGrid::savePressed, this, &TsanForm::save);
+    connect(lines_, &vouchers::VoucherLinesGrid::lineMoved, this, &TsanForm::refreshLineInfo);
+    connect(lines_->linesModel(), &QAbstractItemModel::dataChanged, this, &TsanForm::refreshLineInfo);
     auto *editButtons = new QHBoxLayout;
     save_ = new QPushButton(QStringLiteral("ثبت  F2"));
     auto *cancel = new QPushButton(QStringLiteral("انصراف Esc"));
@@ -96,20 +238,56 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     for (QLineEdit *e : {date_, sharh_, barg_})
         connect(e, &QLineEdit::textEdited, this, [this] { c_.change = true; });
     bindKey(Qt::Key_F2, [this] {
-        if (pages_->currentIndex() == 1)
+        if (pages_->currentIndex() == 1 && lines_->focused())
+            lines_->lineKey(Qt::Key_F2);
+        else if (pages_->currentIndex() == 1)
             save();
         else if (new_->isEnabled())
             new_->click();
     });
-    bindKey(Qt::Key_F3, [this] { if (pages_->currentIndex() == 0 && review_->isEnabled()) review_->click(); });
-    bindKey(Qt::Key_F4, [this] { if (pages_->currentIndex() == 0 && edit_->isEnabled()) edit_->click(); });
-    bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
-    bindKey(Qt::Key_Escape, [this, cancel] {
+    bindKey(Qt::Key_F3, [this] {
         if (pages_->currentIndex() == 1)
+            lines_->lineKey(Qt::Key_F3);
+        else if (review_->isEnabled())
+            review_->click();
+    });
+    bindKey(Qt::Key_F4, [this] {
+        if (pages_->currentIndex() == 1)
+            lines_->lineKey(Qt::Key_F4);
+        else if (edit_->isEnabled())
+            edit_->click();
+    });
+    bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
+    connect(lines_, &vouchers::VoucherLinesGrid::escapePressed, cancel, &QPushButton::click);
+    bindKey(Qt::Key_F7, [this] { if (pages_->currentIndex() == 0 && printOne_->isEnabled()) printOne_->click(); });
+    bindKey(Qt::Key_F11, [this] { if (pages_->currentIndex() == 0) searchKind_->setFocus(); });
+    bindKey(Qt::Key_F12, [this] { if (pages_->currentIndex() == 0) search_->setFocus(); });
+    // Enter in a cell or a header box moves on; it never presses a button.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    bindKey(Qt::Key_Escape, [this, cancel] {
+        if (pages_->currentIndex() == 1 && lines_->focused())
+            lines_->lineKey(Qt::Key_Escape);
+        else if (pages_->currentIndex() == 1)
             cancel->click();
         else
             reject();
     });
+}
+
+vouchers::VoucherListFilter TsanForm::filter() const
+{
+    vouchers::VoucherListFilter f;
+    f.tab = tabs_->currentIndex();
+    f.searchKind = vouchers::VoucherListFilter::Search(searchKind_->currentIndex());
+    f.search = search_->text();
+    f.range = range_->isChecked();
+    f.rangeKind = vouchers::VoucherListFilter::Range(rangeKind_->currentIndex());
+    f.from = from_->text();
+    f.to = to_->text();
+    return f;
 }
 
 void TsanForm::FormShow()
@@ -118,6 +296,8 @@ void TsanForm::FormShow()
     edit_->setEnabled(Permissions::allowed(204));
     review_->setEnabled(Permissions::allowed(625));
     copy_->setEnabled(Permissions::allowed(634));
+    printList_->setEnabled(Permissions::allowed(206));
+    printOne_->setEnabled(Permissions::allowed(206));
     refreshList();
     showList();
 }
@@ -133,15 +313,28 @@ int TsanForm::currentNumber() const
 
 void TsanForm::refreshList()
 {
-    listModel_->setQuery(
-        QStringLiteral("SELECT s.code, s.date1, s.barg, s.mab, s.sharh, %1 AS vaziat, s.numberatf "
-                       "FROM sa s ORDER BY s.code")
-            .arg(vouchers::stateCaptionSql(QStringLiteral("s.va"))),
-        mainConnection());
+    const vouchers::VoucherListFilter f = filter();
+    if (f.range && f.rangeKind == vouchers::VoucherListFilter::ByDate)
+        for (QLineEdit *box : {from_, to_})
+            if (!box->text().trimmed().isEmpty() && solar::toGregorian(box->text().trimmed()).isNull()) {
+                // An invalid date keeps the focus in its box.
+                box->setStyleSheet(QStringLiteral("background-color: #FFFFA7;"));
+                box->setFocus();
+                return;
+            }
+    from_->setStyleSheet({});
+    to_->setStyleSheet({});
+    listModel_->load(f, sortColumn_, sortOrder_);
     const QStringList titles{QStringLiteral("شماره سند"), QStringLiteral("تاريخ"), QStringLiteral("تعداد ضمائم"),
                              QStringLiteral("مبلغ"), QStringLiteral("شرح "), QStringLiteral("وضعيت"), QStringLiteral("عطف")};
     for (int i = 0; i < titles.size(); ++i)
         listModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
+    list_->setColumnHidden(5, f.tab != 3);
+    list_->setColumnHidden(vouchers::VoucherListModel::kDiffColumn, true);
+    Money total;
+    for (int row = 0; row < listModel_->rowCount(); ++row)
+        total += Money::parse(listModel_->index(row, vouchers::VoucherListModel::kAmountColumn).data().toString()).value_or(Money{});
+    listFooter_->setText(QStringLiteral("تعداد: %1   جمع مبلغ: %2").arg(listModel_->rowCount()).arg(amounttext::groupAmount(total.toString(0))));
     for (int row = 0; row < listModel_->rowCount(); ++row)
         if (listModel_->index(row, 0).data().toInt() == c_.current)
             list_->setCurrentIndex(listModel_->index(row, 0));
@@ -160,16 +353,8 @@ void TsanForm::showEditor()
     barg_->setText(c_.header.barg);
     temporary_->setChecked(c_.header.temporary);
     save_->setEnabled(c_.savingEnabled);
-    linesModel_->setQuery(
-        QStringLiteral("SELECT codekol, namekol, codemoe, namemoin, codetafzele, nametafzele, sharh, bed, bes "
-                       "FROM pg_temp.tmp_tempsanad ORDER BY codradif"),
-        mainConnection());
-    const QStringList titles{QStringLiteral("کل"), QStringLiteral("نام کل"), QStringLiteral("معين"), QStringLiteral("نام معين"),
-                             QStringLiteral("تفصيلي"), QStringLiteral("نام تفصيلي"), QStringLiteral("شرح"),
-                             QStringLiteral("بدهكار"), QStringLiteral("بستانكار")};
-    for (int i = 0; i < titles.size(); ++i)
-        linesModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
-    difference_->setText(c_.difference());
+    lines_->reload(c_.failedLine > 0 ? c_.entry.rowOf(c_.failedLine) : 0);
+    refreshLineInfo();
     pages_->setCurrentIndex(1);
     sharh_->setFocus();
 }
@@ -189,9 +374,32 @@ void TsanForm::takeHeader()
     c_.header.temporary = temporary_->isChecked();
 }
 
+void TsanForm::refreshLineInfo()
+{
+    difference_->setText(c_.difference());
+    const auto totals = vouchers::stagedTotals(mainConnection());
+    const QList<int> codes = c_.entry.lineCodes();
+    totals_->setText(QStringLiteral("جمع مقادير   بدهكار: %1   بستانكار: %2   سطرها: %3")
+                         .arg(totals ? amounttext::groupAmount(totals->bed.toString(0)) : QStringLiteral("0"),
+                              totals ? amounttext::groupAmount(totals->bes.toString(0)) : QStringLiteral("0"))
+                         .arg(codes.size()));
+    const QModelIndex at = lines_->currentIndex();
+    const vouchers::LineBuffer line = c_.entry.editing() && at.isValid() && at.row() == c_.entry.editRow()
+                                          ? c_.entry.line()
+                                          : c_.entry.stored(lines_->linesModel()->lineCode(at.row()));
+    QStringList parts;
+    const char *levels[] = {"كل", "معين", "تفصيلي", "تفصيلي 2"};
+    for (int level = 0; level < 4; ++level)
+        parts << QStringLiteral("%1: %2 %3").arg(QString::fromUtf8(levels[level]), line.codes[size_t(level)], line.names[size_t(level)]);
+    lineInfo_->setText(parts.join(QStringLiteral("   ")) + QStringLiteral("\n") + line.sharh);
+}
+
 void TsanForm::save()
 {
     takeHeader();
+    // A line in edit is posted first; a refused line stops the save.
+    if (c_.entry.editing() && !lines_->postLine())
+        return;
     const bool saved = c_.SaveVoucher();
     temporary_->setChecked(false);
     if (saved)

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "Tsan.h"
+#include "VoucherLinesGrid.h"
+#include "VoucherList.h"
 #include "core/ui/FirstForm.h"
 
 class QCheckBox;
+class QComboBox;
+class QTabBar;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +25,13 @@ public:
     void FormShow() override;
     vouchers::Tsan &controller() { return c_; }
     QTableView *list() { return list_; }
-    QTableView *lines() { return lines_; }
+    vouchers::VoucherListModel *listModel() { return listModel_; }
+    QTabBar *tabs() { return tabs_; }
+    QComboBox *searchKind() { return searchKind_; }
+    QLineEdit *search() { return search_; }
+    QCheckBox *range() { return range_; }
+    QCheckBox *selectAll() { return selectAll_; }
+    vouchers::VoucherLinesGrid *lines() { return lines_; }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -37,12 +47,23 @@ private:
     void showList();
     void takeHeader();
     void save();
+    void refreshLineInfo();
     vouchers::Tsan &c_;
     QStackedWidget *pages_ = nullptr;
     QTableView *list_ = nullptr;
-    QTableView *lines_ = nullptr;
-    QSqlQueryModel *listModel_ = nullptr;
-    QSqlQueryModel *linesModel_ = nullptr;
+    vouchers::VoucherLinesGrid *lines_ = nullptr;
+    vouchers::VoucherListModel *listModel_ = nullptr;
+    vouchers::VoucherListFilter filter() const;
+    QTabBar *tabs_ = nullptr;
+    QComboBox *searchKind_ = nullptr, *rangeKind_ = nullptr;
+    QLineEdit *search_ = nullptr, *from_ = nullptr, *to_ = nullptr;
+    QCheckBox *range_ = nullptr, *selectAll_ = nullptr;
+    QLabel *listFooter_ = nullptr;
+    QPushButton *printList_ = nullptr, *printOne_ = nullptr;
+    int sortColumn_ = -1;
+    vouchers::SortOrder sortOrder_ = vouchers::SortOrder::None;
+    QLabel *lineInfo_ = nullptr;
+    QLabel *totals_ = nullptr;
     QLabel *number_ = nullptr;
     QLabel *difference_ = nullptr;
     QLineEdit *date_ = nullptr;

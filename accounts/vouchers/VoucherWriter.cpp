@@ -27,13 +27,48 @@ QString ints(const QList<VoucherLine> &lines, int VoucherLine::*field, bool zero
 
 }
 
+namespace {
+
+// The staging table's columns as the catalogue has them (empty when there is no table), and its size.
+std::pair<QString, qint64> stagingShape(QSqlQuery &q)
+{
+    if (!q.exec(QStringLiteral(
+            "SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ',' ORDER BY attnum), "
+            "max(pg_relation_size(attrelid)) FROM pg_attribute "
+            "WHERE attrelid = to_regclass('pg_temp.tmp_tempsanad') AND attnum > 0 AND NOT attisdropped"))
+        || !q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toLongLong()};
+}
+
+// A table of the staging shape is emptied and reused, its identity from 1 again: making it anew
+// costs more than staging fifty lines, and the writer's plans over it would be made again. A
+// table of another shape (the editor's wider one) is made anew; so is a grown one (temporary
+// tables are never vacuumed).
+bool emptyStaging(QSqlQuery &q)
+{
+    static QString stagedShape;
+    constexpr qint64 kGrown = 1 << 20;
+    const auto [shape, size] = stagingShape(q);
+    if (!shape.isEmpty() && shape == stagedShape && size <= kGrown)
+        return q.exec(QStringLiteral("WITH gone AS (DELETE FROM pg_temp.tmp_tempsanad RETURNING 1) "
+                                     "SELECT setval(pg_get_serial_sequence('pg_temp.tmp_tempsanad', 'code'), 1, false), "
+                                     "(SELECT count(*) FROM gone)"));
+    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_tempsanad"))
+        || !q.exec(QStringLiteral("CREATE TEMP TABLE tmp_tempsanad (%1)").arg(tempSanadColumns(LineWidth::New))))
+        return false;
+    stagedShape = stagingShape(q).first;
+    return true;
+}
+
+}
+
 bool VoucherWriter::stage(const QList<VoucherLine> &lines)
 {
     error_.clear();
     QSqlQuery q(db_);
     // The table outlives this writer: the procedure and an editor read it on the same connection.
-    if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_tempsanad"))
-        || !q.exec(QStringLiteral("CREATE TEMP TABLE tmp_tempsanad (%1)").arg(tempSanadColumns(LineWidth::New)))) {
+    if (!emptyStaging(q)) {
         error_ = q.lastError().text();
         return false;
     }
@@ -78,9 +113,8 @@ namespace {
 bool touchOwners(QSqlDatabase &db, int voucher, Postings::Scope &scope, QString &error)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va = 'S' AND n_sanad = ?"));
-    q.addBindValue(voucher);
-    if (!q.exec()) {
+    // A number, written into the text: one round trip where a prepared statement takes three.
+    if (!q.exec(QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va = 'S' AND n_sanad = %1").arg(voucher))) {
         error = q.lastError().text();
         return false;
     }

@@ -23,7 +23,11 @@ public:
 
 void showAmountColumns(QAbstractItemView *view, const QList<int> &columns)
 {
-    AmountDelegate *delegate = view->findChild<AmountDelegate *>(QString(), Qt::FindDirectChildrenOnly);
+    // Not findChild: without its own meta-object it would match the view's default delegate.
+    AmountDelegate *delegate = nullptr;
+    for (QObject *child : view->children())
+        if ((delegate = dynamic_cast<AmountDelegate *>(child)))
+            break;
     for (int column : columns) {
         if (column < 0 || dynamic_cast<AmountDelegate *>(view->itemDelegateForColumn(column)))
             continue;

@@ -230,7 +230,7 @@ TEST_F(BaseTablesTest, OlderLayoutEndsIdenticalToAFreshOneWithItsRows)
         {"INSERT INTO hesab3.pishf (codlp_) VALUES (3) RETURNING num", "11"},
         {"SELECT barcode FROM hesab3.barcode", "6260000000017"},
         {"SELECT idcheck || '|' || checknumber || '|' || mabcheck || '|' || statusinitialcheck FROM hesab3.checkque_daryafti",
-         "5|112233|2500000|1"},
+         "5|112233|2500000.0000|1"},
         {"INSERT INTO hesab3.checkque_daryafti (checknumber) VALUES ('4') RETURNING idcheck", "6"},
         {"SELECT id || '|' || status || '|' || id_factor FROM hesab3.tax_invoiceheader", "8|1|40"},
         {"SELECT header_id || '|' || fee FROM hesab3.tax_body", "8|120000.00000000"},

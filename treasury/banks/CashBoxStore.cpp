@@ -1,5 +1,6 @@
 #include "treasury/banks/CashBoxStore.h"
 
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -310,8 +311,8 @@ CashBoxSaved CashBoxStore::save(QSqlDatabase db, const WorkingTable &table, cons
     }
     {
         Postings::Scope work(db);
-        work.touch(QStringLiteral("s"), 0);
-        if (!TreasuryPostings::written(work.kol({.va = "a", .n_sanad = 0, .noa = "s", .codkol = 0, .tafcode = tafcode}, lines), &error)
+        work.touch(QString::fromLatin1(PartyPostings::noa::Cash), 0);
+        if (!TreasuryPostings::written(work.kol({.va = PartyPostings::va::Opening, .n_sanad = 0, .noa = PartyPostings::noa::Cash, .codkol = 0, .tafcode = tafcode}, lines), &error)
             || !work.commit(&error))
             return failed();
     }

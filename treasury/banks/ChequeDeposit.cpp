@@ -1,5 +1,6 @@
 #include "treasury/banks/ChequeDeposit.h"
 
+#include "core/db/PartyPostings.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
@@ -61,17 +62,17 @@ ChequeDeposit::Outcome ChequeDeposit::deposit(QSqlDatabase db, int num_ch, const
     using Postings::KolRow;
     QList<KolRow> rows;
     if (returned)
-        rows << KolRow{.noa = "b", .codkol = 1, .bed = amount, .sharh = description, .date1 = received, .mah = "~"};
-    rows << KolRow{.noa = "d", .codkol = bankCode, .bed = amount, .sharh = description, .date1 = due, .mah = "~"};
-    const KolRow deposit{.noa = "b", .codkol = 3, .bes = amount, .sharh = QStringLiteral("خواباندن چك به حساب بانك"),
+        rows << KolRow{.noa = PartyPostings::noa::Cheque, .codkol = 1, .bed = amount, .sharh = description, .date1 = received, .mah = "~"};
+    rows << KolRow{.noa = PartyPostings::noa::Bank, .codkol = bankCode, .bed = amount, .sharh = description, .date1 = due, .mah = "~"};
+    const KolRow deposit{.noa = PartyPostings::noa::Cheque, .codkol = 3, .bes = amount, .sharh = QStringLiteral("خواباندن چك به حساب بانك"),
                          .date1 = solar::today(), .mah = "~"};
     if (!TdataAudit::DaysEventOn(db, 120, num_ch))
         return {Result::Failed, failed};
     // Rows added to the cheque's earlier ones; the payer's balance follows the cheque's new state.
     Postings::Scope work(db);
-    work.touch(QStringLiteral("m"), payer);
-    if (!work.addKol({.va = "b", .n_sanad = 0, .cod_n = num_ch}, rows).ok()
-        || !work.addKol({.va = "b", .n_sanad = bankCode, .cod_n = num_ch}, {deposit}).ok() || !work.commit() || !t.commit())
+    work.touch(QString::fromLatin1(PartyPostings::noa::Person), payer);
+    if (!work.addKol({.va = PartyPostings::va::ReceivedCheque, .n_sanad = 0, .cod_n = num_ch}, rows).ok()
+        || !work.addKol({.va = PartyPostings::va::ReceivedCheque, .n_sanad = bankCode, .cod_n = num_ch}, {deposit}).ok() || !work.commit() || !t.commit())
         return {Result::Failed, failed};
     return {Result::Deposited, {}, payer};
 }

@@ -1,5 +1,7 @@
 #include "treasury/banks/TreasuryPostings.h"
 
+#include "core/db/PartyPostings.h"
+
 namespace {
 const QString kOpeningText = QStringLiteral("موجودي اول دوره");
 }
@@ -12,12 +14,12 @@ QString TreasuryPostings::openingDate()
 Postings::Outcome TreasuryPostings::bankOpening(Postings::Scope &work, int bankCode, Money opening, const QString &dateaval)
 {
     const bool none = opening.isZero();
-    Postings::Outcome out = work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = bankCode},
+    Postings::Outcome out = work.kol({.va = PartyPostings::va::Opening, .n_sanad = 0, .noa = PartyPostings::noa::Bank, .codkol = bankCode},
                                      none ? QList<Postings::KolRow>{}
                                           : QList<Postings::KolRow>{{.bed = opening, .sharh = kOpeningText, .date1 = dateaval, .mah = "~"}});
     if (!out.ok())
         return out;
-    return work.kol({.va = "a", .n_sanad = bankCode, .noa = "c", .codkol = -3},
+    return work.kol({.va = PartyPostings::va::Opening, .n_sanad = bankCode, .noa = "c", .codkol = -3},
                     none ? QList<Postings::KolRow>{}
                          : QList<Postings::KolRow>{{.bes = opening, .sharh = kOpeningText, .date1 = openingDate(), .mah = "~"}});
 }

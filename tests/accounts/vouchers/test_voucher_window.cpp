@@ -175,7 +175,7 @@ TEST_F(VoucherWindow, TheViewShowsTheListAndTheEditorOverTheLines)
     QTest::keyClick(view.list(), Qt::Key_F4);
     ASSERT_TRUE(w.editorOpen);
     EXPECT_EQ(view.lines()->model()->rowCount(), 2);
-    EXPECT_EQ(view.lines()->model()->index(0, 1).data().toString(), "کل");
+    EXPECT_EQ(view.lines()->model()->index(0, 1).data().toString(), "9101");
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/voucher_window.png")));
     QTest::keyClick(view.lines(), Qt::Key_Escape);
     EXPECT_FALSE(w.editorOpen);

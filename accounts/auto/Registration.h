@@ -1,0 +1,4 @@
+// The automatic voucher's registration.
+#pragma once
+
+void registerAutoVouchers();

@@ -1,0 +1,248 @@
+// The register-one-received-cheque dialog unseen, in each of its modes: stand-alone, opening,
+// guarantee, edit, receive again, view, serving a receipt voucher; and its checks.
+#include "ReceivedChequeFixture.h"
+
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "support/MessageAnswers.h"
+#include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
+#include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
+
+#include "core/ui/Pickers.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+// Types what a user fills in for a cheque.
+void typeCheque(Tfrm_sabtCheckDaryafti &d, const QString &number)
+{
+    d.edt_Code_pardakht = QStringLiteral("40");
+    d.edt_Code_pardakhtExit();
+    d.edt_checkNumber = number;
+    d.edt_SeriesNumber = QStringLiteral("12");
+    d.edt_bank = QStringLiteral("ملت");
+    d.edt_SHOBE = QStringLiteral("مرکزی");
+    d.edt_checkMab = QStringLiteral("2500");
+    d.edt_Due_Date = QStringLiteral("1403/06/01");
+    d.edt_Get_Date = QStringLiteral("1403/02/01");
+}
+
+}
+
+class ChequeDialogTest : public ReceivedChequeTest {
+protected:
+    void SetUp() override
+    {
+        ReceivedChequeTest::SetUp();
+        run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'O')");
+    }
+};
+
+TEST_F(ChequeDialogTest, Modes)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Tfrm_sabtCheckDaryafti &)> setUp;
+        QString caption;
+        bool payerPanel, saveEnabled, stores;
+        int event;   // audit event of a stand-alone save, 0 for none
+    };
+    const qint64 stored = addCheque({.number = "501"});
+    const qint64 returned = addCheque({.number = "502"});
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_ReturnedResid, .cheques = {returned}, .cash = kCash}), 0);
+    auto onVoucher = chequeOf({.number = "503"});
+    onVoucher->idSanadForeignKey = 77;
+    ASSERT_TRUE(onVoucher->Savecheck());
+    const qint64 ofVoucher = onVoucher->idCheck;
+    ASSERT_GT(addVoucherReceipt(77, onVoucher->clone()), 0);
+    TCheckque_daryafti handed;
+    const Case cases[] = {
+        {"stand-alone", [](Tfrm_sabtCheckDaryafti &) {}, "ثبت چک دریافتی", true, true, true, 437},
+        {"opening", [](Tfrm_sabtCheckDaryafti &d) { d.IsAvalDoreh = true; }, "ثبت چک دریافتی اول دوره", true, true, true, 437},
+        {"edit", [&](Tfrm_sabtCheckDaryafti &d) { d.Id_Check = stored; }, "اصلاح چک دریافتی", true, true, true, 438},
+        {"receive again", [&](Tfrm_sabtCheckDaryafti &d) { d.Id_CheckAgain = returned; }, "دریافت مجدد چک", true, true, true, 437},
+        {"view: a voucher's cheque opened alone", [&](Tfrm_sabtCheckDaryafti &d) { d.Id_Check = ofVoucher; }, "اصلاح چک دریافتی", true,
+         false, false, 0},
+        {"serving a voucher",
+         [&](Tfrm_sabtCheckDaryafti &d) {
+             d.IsFromDaryaft = true;
+             d.Checkque_daryaftiObject = &handed;
+         },
+         "ثبت چک دریافتی", false, true, false, 0},
+    };
+    int n = 600;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = count("SELECT count(*) FROM checkque_daryafti");
+        const int eventsBefore = c.event ? events(c.event) : 0;
+        Tfrm_sabtCheckDaryafti d;
+        c.setUp(d);
+        d.FormShow();
+        ASSERT_TRUE(d.open);
+        EXPECT_EQ(d.Caption, c.caption);
+        EXPECT_EQ(d.shown("pnl_top"), c.payerPanel);
+        EXPECT_EQ(d.enabled("btn_save"), c.saveEnabled);
+        if (d.Id_Check == 0 && d.Id_CheckAgain == 0)
+            typeCheque(d, QString::number(++n));
+        if (d.IsAvalDoreh)
+            d.edt_Get_Date = FiscalStartDate;
+        d.btn_saveClick();
+        EXPECT_EQ(d.ModalResult, c.saveEnabled ? 1 : 0);
+        EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti") - before, c.stores && d.Id_Check != stored ? 1 : 0);
+        if (c.event)
+            EXPECT_EQ(events(c.event) - eventsBefore, 1);
+    }
+    EXPECT_EQ(handed.checkNumber, QString::number(n));
+    EXPECT_EQ(handed.mabCheck, Money::fromWhole(2500));
+    EXPECT_EQ(handed.idCheck, 0);
+    // The returned cheque now stands received again; the new one has its number.
+    EXPECT_EQ(state(returned), 8);
+    EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti WHERE checknumber = '502'"), 2);
+}
+
+TEST_F(ChequeDialogTest, ReceivingAgainFixesWhatIsOnThePaper)
+{
+    const qint64 returned = addCheque({.number = "502"});
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_ReturnedResid, .cheques = {returned}, .cash = kCash}), 0);
+    Tfrm_sabtCheckDaryafti d;
+    d.Id_CheckAgain = returned;
+    d.FormShow();
+    for (const char *control : {"edt_checkNumber", "edt_SeriesNumber", "edt_bank", "edt_SHOBE", "edt_AccountNumber",
+                                "edt_SaiadNumber", "edt_Code_pardakht"})
+        EXPECT_FALSE(d.enabled(control)) << control;
+    EXPECT_EQ(d.cmb_status_check, 0);
+    EXPECT_EQ(d.edt_checkNumber, "502");
+    EXPECT_EQ(d.edt_Code_pardakht, "40");
+}
+
+TEST_F(ChequeDialogTest, GuaranteeAndOpeningChecks)
+{
+    {
+        Tfrm_sabtCheckDaryafti d;
+        d.IsAvalDoreh = true;
+        d.FormShow();
+        EXPECT_TRUE(d.enabled("cmb_status_check"));
+        d.cmb_status_check = 1;
+        d.cmb_status_checkChange(true);
+        typeCheque(d, "1");
+        d.edt_Get_Date = FiscalStartDate;
+        MessageAnswers answers({1, 1});
+        d.btn_saveClick();
+        d.edt_CodeBes = QString::number(kBank);
+        d.edt_CodeBesExit();
+        d.edt_Get_Date = "1403/01/02";
+        d.btn_saveClick();
+        EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown("کد بانک: را مشخص کنید"),
+                                                MessageAnswers::asShown("ثبت تاریخ دریافت بزرگتر از تاریخ شروع سال مالی مجاز نمی باشد.")}));
+        EXPECT_EQ(d.ModalResult, 0);
+        d.edt_Get_Date = FiscalStartDate;
+        d.btn_saveClick();
+        EXPECT_EQ(d.ModalResult, 1);
+        TCheckque_daryafti saved(d.Id_Check);
+        EXPECT_EQ(saved.statusCurrentCheck, TCheckqueStatus::FtAtTheBankCheckqueStatus);
+        EXPECT_EQ(saved.idBankAvaDoreh, kBank);
+    }
+    Tfrm_sabtCheckDaryafti d;
+    d.IsAvalDoreh = true;
+    d.FormShow();
+    d.cmb_status_check = 2;
+    d.Ch_isInformal = true;
+    d.Ch_isInformalClick();
+    EXPECT_EQ(d.cmb_status_check, 0);
+    EXPECT_FALSE(d.enabled("cmb_status_check"));
+    typeCheque(d, "2");
+    d.edt_Get_Date = FiscalStartDate;
+    d.btn_saveClick();
+    ASSERT_EQ(d.ModalResult, 1);
+    EXPECT_EQ(state(d.Id_Check), 9);
+}
+
+TEST_F(ChequeDialogTest, RefusalsInOrderAndNewNames)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Tfrm_sabtCheckDaryafti &)> spoil;
+        QString message, control;
+    } cases[] = {
+        {"no payer", [](Tfrm_sabtCheckDaryafti &d) { d.edt_Code_pardakht.clear(); }, "پرداخت کننده را مشخص کنید", "edt_Code_pardakht"},
+        {"no number", [](Tfrm_sabtCheckDaryafti &d) { d.edt_checkNumber = " "; }, "شماره چک را مشخص کنید", "edt_checkNumber"},
+        {"no bank", [](Tfrm_sabtCheckDaryafti &d) { d.edt_bank.clear(); }, "بانک را مشخص کنید", "edt_bank"},
+        {"no branch", [](Tfrm_sabtCheckDaryafti &d) { d.edt_SHOBE.clear(); }, "شعبه را مشخص کنید", "edt_SHOBE"},
+        {"zero amount", [](Tfrm_sabtCheckDaryafti &d) { d.edt_checkMab = "0"; }, "مبلغ چک را مشخص کنید", "edt_checkMab"},
+        {"short Sayad id", [](Tfrm_sabtCheckDaryafti &d) { d.edt_SaiadNumber = "123"; }, "شناسه صیاد نمی تواند کمتر از 16 کارکتر باشد.",
+         ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tfrm_sabtCheckDaryafti d;
+        d.FormShow();
+        typeCheque(d, "9");
+        c.spoil(d);
+        MessageAnswers answers({1});
+        d.btn_saveClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(c.message)});
+        if (!c.control.isEmpty())
+            EXPECT_EQ(d.focused, c.control);
+        EXPECT_EQ(d.ModalResult, 0);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti"), 0);
+    Tfrm_sabtCheckDaryafti d;
+    d.FormShow();
+    EXPECT_TRUE(d.bankItems.contains("ملت"));
+    EXPECT_TRUE(d.branchItems.contains("مرکزی"));
+    d.edt_bank = "آینده";
+    {
+        MessageAnswers answers({2, 1});
+        d.edt_bankExit();
+        EXPECT_FALSE(d.bankItems.contains("آینده"));
+        d.edt_bankExit();
+    }
+    EXPECT_TRUE(d.bankItems.contains("آینده"));
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE va = 'b' AND sharh = 'آینده'"), 1);
+}
+
+TEST_F(ChequeDialogTest, ViewOfAChequeReceivedAgain)
+{
+    const qint64 returned = addCheque({.number = "502"});
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_ReturnedResid, .cheques = {returned}, .cash = kCash}), 0);
+    Tfrm_sabtCheckDaryafti d;
+    d.Id_CheckAgain = returned;
+    Tfrm_sabtCheckDaryaftiForm view(d);
+    view.FormShow();
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.windowTitle(), "دریافت مجدد چک");
+    EXPECT_FALSE(view.named("edt_checkNumber")->isEnabled());
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheque_dialog.png"));
+}
+
+TEST_F(ChequeDialogTest, PickersFillTheCodes)
+{
+    Pickers::registerPicker(PickKind::Person, [](const PickRequest &r) {
+        EXPECT_EQ(r.options.value("test_show").toInt(), 3);
+        EXPECT_EQ(r.options.value("keyp").toInt(), 100);
+        return PickedRow{.chosen = true, .code = QString::number(ReceivedChequeTest::kOther)};
+    });
+    Pickers::registerPicker(PickKind::Bank, [](const PickRequest &r) {
+        EXPECT_EQ(r.callerCode, 11111);
+        return PickedRow{.chosen = true, .code = QString::number(ReceivedChequeTest::kBank)};
+    });
+    Tfrm_sabtCheckDaryafti d;
+    d.IsAvalDoreh = true;
+    d.FormShow();
+    d.btn_PardakhtClick();
+    EXPECT_EQ(d.edt_Code_pardakht, QString::number(kOther));
+    EXPECT_EQ(d.lbl_name_pardakhti, " کريمي");
+    d.cmb_status_check = 1;
+    d.cmb_status_checkChange(true);
+    d.btn_select_bankClick();
+    EXPECT_EQ(d.edt_CodeBes, QString::number(kBank));
+    EXPECT_TRUE(d.lbl_name_CodeStatuse.startsWith("ملت"));
+    Pickers::removePicker(PickKind::Person);
+    Pickers::removePicker(PickKind::Bank);
+}

@@ -1,0 +1,115 @@
+#include "treasury/received/vouchers/ReceiptBalance.h"
+
+#include "core/FmainAmounts.h"
+#include "core/db/Balances.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/values/ConvertError.h"
+#include "core/values/DataCalendar.h"
+
+#include <QSqlQuery>
+
+namespace ReceiptBalance {
+
+std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
+{
+    // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
+    // a NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The voucher's
+    // cheque receipt is found once, before the rows are summed.
+    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'm' AND k.codkol = ?");
+    QVariantList binds{personCode};
+    if (voucherNumber > 0) {
+        sql += QStringLiteral(" AND NOT COALESCE((k.va IN ('n', 'q') AND k.n_sanad = ?) OR (k.va = 'o' AND k.cod_n = ?) "
+                              "OR (k.va = 'س' AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
+                              "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)");
+        binds << voucherNumber << voucherNumber << voucherNumber;
+    }
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, sql, binds, error) || !q.next())
+        return std::nullopt;
+    return SqlValues::moneyOrZero(q.value(0));
+}
+
+namespace {
+
+Shown shownOf(Money balance)
+{
+    if (balance.isZero())
+        return {Balances::settledText(), {}, 0};
+    if (balance.isNegative())
+        return {Balances::debtorText(), -balance, 1};
+    return {Balances::creditorText(), balance, 2};
+}
+
+// weighted / total in whole days, halves to the even day.
+qint64 halfEvenQuotient(__int128 num, __int128 den)
+{
+    if (den == 0)
+        return 0;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den, r = num % den;
+    if (r < 0) {
+        q -= 1;
+        r += den;
+    }
+    if (2 * r > den || (2 * r == den && q % 2 != 0))
+        q += 1;
+    return qint64(q);
+}
+
+}
+
+Shown before(Money remainder) { return shownOf(remainder); }
+
+Shown after(Money total, Money discount, const Shown &before)
+{
+    Money g = total + discount;
+    if (before.kind == Balances::debtorText())
+        g -= before.amount;
+    else if (before.kind == Balances::creditorText())
+        g += before.amount;
+    return shownOf(g);
+}
+
+Totals totals(Money cash, const QString &voucherDate, const QList<Line> &lines)
+{
+    Totals t;
+    t.total = cash;
+    __int128 weighted = 0;
+    if (!lines.isEmpty() && !lines.first().amount.isZero()) {
+        for (const Line &l : lines) {
+            int days = 0;
+            try {
+                days = TdataCalendar::roze(voucherDate, l.date);
+            } catch (const EConvertError &) {
+                days = 0;   // a line without a valid date counts at the voucher's date
+            }
+            t.days << days;
+            t.total += l.amount;
+            weighted += __int128(l.amount.raw()) * days;
+        }
+        t.count = int(lines.size());
+    }
+    if (weighted != 0)
+        t.averageDays = halfEvenQuotient(weighted, t.total.raw());
+    return t;
+}
+
+QString grouped(const QString &text)
+{
+    try {
+        return TFmainAmounts::vel1(TFmainAmounts::ada2(text));
+    } catch (const EConvertError &) {
+        return text;
+    }
+}
+
+QString keypadAppend(const QString &text, bool plus)
+{
+    return grouped(TFmainAmounts::ada2(text) + (plus ? QStringLiteral("000") : QStringLiteral("00")));
+}
+
+}

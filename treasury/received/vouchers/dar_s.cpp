@@ -1,0 +1,620 @@
+#include "treasury/received/vouchers/dar_s.h"
+
+#include "core/DataLookups.h"
+#include "core/FmainAccounts.h"
+#include "core/FmainAmounts.h"
+#include "core/FmainCalendar.h"
+#include "core/FmainPermissionFilters.h"
+#include "core/db/Balances.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Pickers.h"
+#include "core/values/ConvertError.h"
+#include "core/values/SolarCalendar.h"
+#include "treasury/received/vouchers/ReceiptBalance.h"
+
+#include <QDialog>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+QPointer<Tdar_s> dar_s;
+QPointer<Tdar> dar;
+
+namespace {
+
+// Caller codes under which the persons list writes the payer and the visitor.
+constexpr int kPayerCaller = 10;
+constexpr int kVisitorCaller = 111141;
+
+// The person groups the user may see, as a bound array; empty for no restriction.
+QString permittedGroups()
+{
+    QString filter;
+    TFmainPermissionFilters::GshFilter(1, 1, filter);
+    if (filter.trimmed().isEmpty())
+        return {};
+    QStringList codes;
+    for (const auto &m : QRegularExpression(QStringLiteral("-?\\d+")).globalMatch(filter))
+        codes << m.captured(0);
+    return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+
+QString wordsOf(const QString &amount)
+{
+    if (amount.trimmed().isEmpty())
+        return {};
+    try {
+        return TFmainAmounts::farsi_ad(TFmainAmounts::ada2(amount));
+    } catch (const EConvertError &) {
+        return {};
+    }
+}
+
+QString shownAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
+
+// Opens another subsystem's form through the registry with a set-up, modally; nothing when it is
+// not registered yet.
+void openRegistered(const QString &className, const FormRegistry::Setup &setup)
+{
+    const FormRegistry::Entry *entry = FormRegistry::byClass(className);
+    if (!entry)
+        return;
+    QWidget *view = FormRegistry::createView(*entry, false);
+    if (!view)
+        return;
+    FormRegistry::prepare(*entry, *view, setup);
+    if (auto *dialog = qobject_cast<QDialog *>(view))
+        runModal(*dialog);
+    FormRegistry::release(*entry, view);
+}
+
+}
+
+QString Tdar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
+
+Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
+{
+    takeSettings({308, 385, 409, 468, 517, 645});
+    size = 792;
+    dar_link = 1;
+    SharhUpdate();
+    registerPickerTargets();
+}
+
+Tdar_s::~Tdar_s()
+{
+    Pickers::removeTarget(kPayerCaller);
+    Pickers::removeTarget(kVisitorCaller);
+}
+
+void Tdar_s::registerPickerTargets()
+{
+    Pickers::registerTarget(kPayerCaller,
+                            {.onExit = [this] { cod_nExit(); }, .onRow = [this](const PickedRow &r) { cod_n = r.code; }}, this);
+    Pickers::registerTarget(kVisitorCaller,
+                            {.onExit = [this] { Percode_EDTExit(); }, .onRow = [this](const PickedRow &r) { Percode_EDT = r.code; }},
+                            this);
+}
+
+void Tdar_s::focus(const QString &control) { focused = control; }
+
+int Tdar_s::voucherNumber() const { return Label2 == notStoredText() ? 0 : Label2.trimmed().toInt(); }
+
+void Tdar_s::FormShow()
+{
+    setShown(QStringLiteral("pnl_hesabdari"), settingOn(385));
+    if (!IsGes && !IsOrder && !IsPish && (!IsProject || Label2 == notStoredText()))
+        ShowProc();
+    setShown(QStringLiteral("btnPicScan"), Permissions::allowed(1304));
+    setShown(QStringLiteral("fact_pnl"), settingOn(517));
+    setShown(QStringLiteral("etaf2"), settingOn(409));
+    setShown(QStringLiteral("CheckBox1"), settingOn(308) && !settingOn(645));
+    if (refreshView)
+        refreshView();
+}
+
+void Tdar_s::ShowProc()
+{
+    mab = ReceiptBalance::grouped(mab);
+    Label3 = wordsOf(mab);
+    setShown(QStringLiteral("etaf2"), setting(409) == QStringLiteral("1"));
+    if (dar_link == -100) {
+        setEnabled(QStringLiteral("UpDown1"), false);
+        if (dar_link_person > 0)
+            cod_n = QString::number(dar_link_person);
+        cod_nExit();
+        if (dar_link_taf2 > 0 && shown(QStringLiteral("etaf2"))) {
+            etaf2 = QString::number(dar_link_taf2);
+            etaf2Exit();
+        }
+        if (!dar_link_babat.isEmpty())
+            babat = dar_link_babat;
+    } else {
+        setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
+    }
+    CheckBox1 = setting(308) == QStringLiteral("1") && !settingOn(645);
+    setShown(QStringLiteral("CheckBox1"), CheckBox1);
+    setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(261));
+    if (enabled(QStringLiteral("edit_date1")))
+        focus(QStringLiteral("edit_date1"));
+    else if (enabled(QStringLiteral("cod_n")))
+        focus(QStringLiteral("cod_n"));
+    test_save = true;
+    setShown(QStringLiteral("Num_edt"), settingOn(468));
+    setShown(QStringLiteral("Num_lbl"), settingOn(468));
+}
+
+void Tdar_s::reset_chek()
+{
+    Checkque_daryaftiObjectList.clear();
+    workingTable(QStringLiteral("DeletedChek"), QStringLiteral("num_ch integer"));
+}
+
+void Tdar_s::cls()
+{
+    reset_chek();
+    cnt = 0;
+    Panel26.clear();
+    Label2 = notStoredText();
+    mab = QStringLiteral("0");
+    Label3.clear();
+    g_fa.clear();
+    edit_date1 = solar::today();
+    n_dar.clear();
+    cod_n.clear();
+    babat.clear();
+    etaf2.clear();
+    Percode_EDT.clear();
+    Percode_EDTExit();
+    takhfif = QStringLiteral("0");
+    sharhtakhfif.clear();
+    edit_p.clear();
+    gamp = QStringLiteral("0");
+    pnltedad.clear();
+    Num_edt.clear();
+    idmoein = idkol = 0;
+    edtKol = edtMoein = QStringLiteral("0");
+    lbMoeinName.clear();
+    if (refreshView)
+        refreshView();
+}
+
+void Tdar_s::cod_nExit()
+{
+    test_save = false;
+    const QString text = cod_n.trimmed();
+    bool ok = false;
+    const qint64 code = text.toLongLong(&ok);
+    if (text.isEmpty() || !ok || code == 0) {
+        stsh.clear();
+        if (!text.isEmpty())
+            cod_n.clear();
+        showPayerName();
+        mohasebemandeh();
+        return;
+    }
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    const QString groups = permittedGroups();
+    const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
+    const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
+                                       : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
+    if (!done || !q.next()) {
+        tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
+        stsh.clear();
+        cod_n.clear();
+        showPayerName();
+        focus(QStringLiteral("cod_n"));
+        Error = true;
+        mohasebemandeh();
+        return;
+    }
+    stsh = q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
+    // A second code of 0 is none (the column is a number).
+    const QString second = q.value(2).toString().trimmed();
+    if (!second.isEmpty() && second != QStringLiteral("0"))
+        stsh += QStringLiteral("-") + second;
+    showPayerName();
+    const bool noAccount = edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QStringLiteral("0");
+    const TTMoein m = TFmainAccounts::GetCodeMoein(cod_n, noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
+    if (noAccount || (!m.exist && m.idMoein != idmoein)) {
+        if (!noAccount && shown(QStringLiteral("pnl_hesabdari")))
+            tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
+        lbMoeinName = m.name;
+        edtKol = m.codekol;
+        edtMoein = m.CodeMoein;
+        idmoein = m.idMoein;
+        idkol = m.idkol;
+    }
+    mohasebemandeh();
+}
+
+void Tdar_s::mohasebemandeh()
+{
+    if (cod_n.trimmed().isEmpty()) {
+        mah = Balances::settledText();
+        man = QStringLiteral("0");
+    } else {
+        QSqlDatabase db = connection();
+        const Money remainder = ReceiptBalance::remainderBefore(db, cod_n.trimmed().toInt(), voucherNumber()).value_or(Money{});
+        const ReceiptBalance::Shown before = ReceiptBalance::before(remainder);
+        mah = before.kind;
+        man = shownAmount(before.amount);
+    }
+    MANDE();
+}
+
+void Tdar_s::MANDE()
+{
+    if (gamp.trimmed().isEmpty())
+        gamp = QStringLiteral("0");
+    if (takhfif.trimmed().isEmpty())
+        takhfif = QStringLiteral("0");
+    const ReceiptBalance::Shown before{mah, amountOf(man), 0};
+    const ReceiptBalance::Shown after = ReceiptBalance::after(amountOf(gamp), amountOf(takhfif), before);
+    manh = after.kind;
+    mah_status = quint8(after.mah_status);
+    mand = shownAmount(after.amount);
+    if (refreshView)
+        refreshView();
+}
+
+void Tdar_s::gam_mab()
+{
+    QList<ReceiptBalance::Line> lines;
+    for (int r = 1; r < edit_p.RowCount(); ++r)
+        lines << ReceiptBalance::Line{edit_p.cell(0, r), amountOf(edit_p.cell(5, r))};
+    const ReceiptBalance::Totals t = ReceiptBalance::totals(amountOf(mab), edit_date1, lines);
+    for (int i = 0; i < t.days.size(); ++i)
+        edit_p.setCell(7, i + 1, QString::number(t.days[i]));
+    gamp = shownAmount(t.total);
+    g_fa = wordsOf(gamp);
+    Panel26 = QString::number(t.averageDays);
+    MANDE();
+    pnltedad = t.count > 0 ? QStringLiteral("تعداد = ") + QString::number(t.count) : QString();
+}
+
+void Tdar_s::mabChange()
+{
+    test_save = false;
+    mab = ReceiptBalance::grouped(mab);
+    Label3 = wordsOf(mab);
+}
+
+void Tdar_s::mabExit()
+{
+    if (mab.trimmed().isEmpty())
+        mab = QStringLiteral("0");
+    gam_mab();
+}
+
+void Tdar_s::takhfifExit()
+{
+    test_save = false;
+    takhfif = ReceiptBalance::grouped(takhfif);
+    MANDE();
+    if (takhfif.trimmed().isEmpty())
+        takhfif = QStringLiteral("0");
+    setShown(QStringLiteral("sharhtakhfif"), takhfif.trimmed() != QStringLiteral("0"));
+}
+
+bool Tdar_s::edit_date1Exit()
+{
+    test_save = false;
+    const bool valid = TFmainCalendar::test_date(edit_date1, 1, true);
+    if (!valid)
+        focus(QStringLiteral("edit_date1"));
+    gam_mab();
+    return valid;
+}
+
+void Tdar_s::amountKey(QString &box, bool plus) { box = ReceiptBalance::keypadAppend(box, plus); }
+
+void Tdar_s::etaf2Exit()
+{
+    test_save = false;
+    const QString text = etaf2.trimmed();
+    if (text.isEmpty() || text.toInt() == 0) {
+        etaf2.clear();
+        sttaf.clear();
+        objTaf2 = 0;
+        showPayerName();
+        return;
+    }
+    QString name;
+    objTaf2 = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
+    sttaf = name;
+    if (objTaf2 == 0) {
+        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+        focus(QStringLiteral("etaf2"));
+        etaf2.clear();
+        sttaf.clear();
+    }
+    showPayerName();
+}
+
+void Tdar_s::Percode_EDTExit()
+{
+    const QString text = Percode_EDT.trimmed();
+    if (text.isEmpty()) {
+        PerCode_LBL.clear();
+        return;
+    }
+    if (text == QStringLiteral("0")) {
+        Percode_EDT.clear();
+        PerCode_LBL.clear();
+        focus(QStringLiteral("Percode_EDT"));
+        return;
+    }
+    test_save = false;
+    QString name;
+    TdataLookups::SERACH_NAME(text, false, name);
+    PerCode_LBL = name;
+    if (name.isEmpty()) {
+        Percode_EDT.clear();
+        Error = true;
+    }
+}
+
+void Tdar_s::edtKolChange() { edtMoein.clear(); }
+
+void Tdar_s::edtKolExit()
+{
+    const QString moein = edtMoein.trimmed().isEmpty() ? QStringLiteral("0") : edtMoein.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
+    lbMoeinName = m.name;
+    if (edtKol.trimmed() != QStringLiteral("0") && !edtKol.trimmed().isEmpty() && m.idkol == 0) {
+        tell(QStringLiteral("کد کل اشتباه است"), 1);
+        focus(QStringLiteral("edtKol"));
+        return;
+    }
+    idkol = m.idkol;
+}
+
+void Tdar_s::edtMoeinExit()
+{
+    const QString moein = edtMoein.trimmed().isEmpty() ? QStringLiteral("0") : edtMoein.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
+    lbMoeinName = m.name;
+    if (moein != QStringLiteral("0") && m.idMoein == 0) {
+        tell(QStringLiteral("کد معين اشتباه است"), 1);
+        focus(QStringLiteral("edtMoein"));
+        idmoein = idkol = 0;
+        return;
+    }
+    idmoein = m.idMoein;
+    idkol = m.idkol;
+    if (!cod_n.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(idmoein), cod_n.trimmed())) {
+        tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
+        cod_n.clear();
+        focus(QStringLiteral("cod_n"));
+    }
+}
+
+void Tdar_s::SharhUpdate()
+{
+    babatItems.clear();
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = '6' ORDER BY code")))
+        while (q.next())
+            babatItems << q.value(0).toString();
+}
+
+void Tdar_s::btnSaveSharhClick()
+{
+    const QString text = babat.trimmed();
+    if (text.isEmpty() || babatItems.contains(text))
+        return;
+    if (ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), 3, 2) != 1)
+        return;
+    QSqlDatabase db = connection();
+    if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, '6')"), {text}))
+        babatItems << text;
+}
+
+void Tdar_s::BitBtn15Click()
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
+                                              .callerCode = 55,
+                                              .options = {{QStringLiteral("tab"), 54}, {QStringLiteral("caption"), QStringLiteral("شرح سند دريافتي")}}});
+    SharhUpdate();
+    if (picked.chosen)
+        babat = picked.name;
+}
+
+void Tdar_s::BitBtn16Click()
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Account,
+                                              .callerCode = 10,
+                                              .options = {{QStringLiteral("show_test1"), 10},
+                                                          {QStringLiteral("LocateCodeKol"), edtKol},
+                                                          {QStringLiteral("details"), false}}});
+    if (picked.chosen && !picked.row.value(QStringLiteral("codemoein")).toString().isEmpty()) {
+        edtKol = picked.row.value(QStringLiteral("codekol")).toString();
+        edtMoein = picked.row.value(QStringLiteral("codemoein")).toString();
+        lbMoeinName = picked.row.value(QStringLiteral("namemoein")).toString();
+        idmoein = picked.row.value(QStringLiteral("idmoein")).toInt();
+        idkol = picked.row.value(QStringLiteral("idkol")).toInt();
+    }
+    edtMoeinExit();
+}
+
+void Tdar_s::BitBtn1Click()
+{
+    if (!enabled(QStringLiteral("cod_n")))
+        return;
+    focus(QStringLiteral("cod_n"));
+    // The persons list writes the choice into the payer target and runs cod_nExit.
+    Pickers::deliver(kPayerCaller, Pickers::choose({.kind = PickKind::Person, .search = cod_n, .callerCode = kPayerCaller}));
+}
+
+void Tdar_s::BitBtn13Click()
+{
+    focus(QStringLiteral("Percode_EDT"));
+    Pickers::deliver(kVisitorCaller, Pickers::choose({.kind = PickKind::Person, .search = Percode_EDT, .callerCode = kVisitorCaller}));
+}
+
+void Tdar_s::Gardesh_BTNClick()
+{
+    if (cod_n.trimmed().isEmpty()) {
+        if (enabled(QStringLiteral("cod_n")))
+            focus(QStringLiteral("cod_n"));
+        tell(QStringLiteral("شخص را وارد کنيد"), 1);
+        return;
+    }
+    openRegistered(QStringLiteral("Tkol"), {{QStringLiteral("person"), cod_n.trimmed()},
+                                            {QStringLiteral("title"), n_dar},
+                                            {QStringLiteral("ShowGoTo"), QStringLiteral("10")}});
+}
+
+void Tdar_s::btnPicScanClick()
+{
+    if (Label2 == notStoredText() || voucherNumber() == 0) {
+        tell(QStringLiteral("      سند ثبت نشده است"), 1);
+        return;
+    }
+    const QString on = enabled(QStringLiteral("BitBtn2")) ? QStringLiteral("1") : QStringLiteral("0");
+    openRegistered(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("304")},
+                                                      {QStringLiteral("number"), QString::number(voucherNumber())},
+                                                      {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
+                                                      {QStringLiteral("buttons"), on}});
+}
+
+void Tdar_s::UpDown1UpClick()
+{
+    if (::dar && enabled(QStringLiteral("UpDown1")))
+        ::dar->Prior();
+}
+
+void Tdar_s::UpDown1DownClick()
+{
+    if (::dar && enabled(QStringLiteral("UpDown1")))
+        ::dar->Next();
+}
+
+void Tdar_s::BitBtn2Click()
+{
+    // The voucher's save comes with its lines; until then nothing is written and the callers
+    // see a refused save.
+    tell(QStringLiteral("ثبت سند دریافت در این نسخه انجام نمی شود"), 2);
+    Error = true;
+}
+
+void Tdar_s::BitBtn7Click()
+{
+    if (!test_save && enabled(QStringLiteral("BitBtn2"))) {
+        const quint8 answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 0, 3);
+        if (answer == 2)
+            return;
+        if (answer == 6) {
+            BitBtn2Click();
+            if (Error)
+                return;
+        }
+        test_save = true;
+    }
+    dar.Cancel();
+    setEnabled(QStringLiteral("BitBtn5"), true);
+    setEnabled(QStringLiteral("BitBtn6"), true);
+    FormClose();
+}
+
+void Tdar_s::FormClose()
+{
+    if (WorkingTable *t = existingTable(QStringLiteral("DeletedChek")))
+        t->drop();
+    IsPrint = false;
+    if (::dar)
+        ::dar->Enabled = true;
+}
+
+bool Tdar_s::FormKeyDown(int key)
+{
+    dar_key_other = false;
+    switch (key) {
+    case Qt::Key_F2:
+        if (enabled(QStringLiteral("BitBtn2")))
+            BitBtn2Click();
+        return true;
+    case Qt::Key_Escape:
+        BitBtn7Click();
+        return true;
+    case Qt::Key_F12:
+        // The save-print-next chain needs the invoice panel (setting 517).
+        if (settingOn(517)) {
+            BitBtn2Click();
+        }
+        return true;
+    default:
+        dar_key_other = true;
+        return false;
+    }
+}
+
+Tdar::Tdar(QObject *parent) : QObject(parent)
+{
+    ::dar = this;
+    if (!dar_s)
+        dar_s = new Tdar_s(this);
+}
+
+Tdar::~Tdar()
+{
+    if (dar_s && dar_s->parent() == this) {
+        dar_s->IsGes = false;
+        delete dar_s.data();
+    }
+}
+
+void Tdar::BitBtn1Click()
+{
+    if (!dar_s)
+        return;
+    Tdar_s &e = *dar_s;
+    e.dar_link = 1;
+    e.dar_link_number = 0;
+    e.dar_link_kind.clear();
+    e.dar_link_person = e.dar_link_taf2 = 0;
+    e.dar_link_babat.clear();
+    e.ShowProc();
+    e.IsPrint = false;
+    Enabled = false;
+    e.va = true;
+    e.sttaf.clear();
+    e.stsh.clear();
+    e.dar.Append();
+    e.cls();
+    e.dar_mode = 2;
+    for (const char *b : {"BitBtn2", "BitBtn3", "BitBtn5", "BitBtn6", "BitBtn8", "SabteHavaleDaryafti"})
+        e.setEnabled(QString::fromLatin1(b), true);
+    e.setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
+    e.setEnabled(QStringLiteral("cod_n"), true);
+    e.setEnabled(QStringLiteral("etaf2"), e.shown(QStringLiteral("etaf2")));
+}
+
+void Tdar::Prior()
+{
+    if (row > 0) {
+        --row;
+        reopen();
+    }
+}
+
+void Tdar::Next()
+{
+    if (row + 1 < sql1.size()) {
+        ++row;
+        reopen();
+    }
+}
+
+void Tdar::reopen()
+{
+    reopened = sql1.value(row);
+    reopenedForEdit = dar_s && dar_s->enabled(QStringLiteral("BitBtn2"));
+}

@@ -1,0 +1,150 @@
+// Tdar_s: the receipt voucher editor's controller (view: Tdar_sForm). It works with no window:
+// the voucher list and other modules create it, set its link fields and controls, and call its
+// methods in the order their documents need. Controls other modules read or write are fields;
+// their shown and enabled state is a map the view follows. The header (payer, accounts, date,
+// visitor, description, cash, discount, balances) is built here; the lines, save and load are
+// later steps behind BitBtn2Click and gotodar.
+#pragma once
+
+#include "core/ui/DocumentController.h"
+#include "core/values/Money.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
+#include "treasury/received/vouchers/DarHeader.h"
+#include "treasury/received/vouchers/DarLines.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Tdar_s : public TDocumentController {
+    Q_OBJECT
+public:
+    // FormCreate: grid titles, dar_link 1, the description list.
+    explicit Tdar_s(QObject *parent = nullptr);
+    ~Tdar_s() override;
+
+    // Opening and preparing.
+    void FormShow();
+    void ShowProc();
+    void cls();
+    void reset_chek();
+
+    // Header entry.
+    void cod_nExit();
+    void etaf2Exit();
+    void Percode_EDTExit();
+    void edtKolChange();
+    void edtKolExit();
+    void edtMoeinExit();
+    void mohasebemandeh();
+    void MANDE();
+    void gam_mab();
+    void mabChange();
+    void mabExit();
+    void takhfifExit();
+    // False (focus stays) when the date is refused.
+    bool edit_date1Exit();
+    // The keypad's "+" (true) or "-" in an amount box.
+    void amountKey(QString &box, bool plus);
+    void SharhUpdate();
+    void btnSaveSharhClick();
+    void BitBtn15Click();
+    void BitBtn16Click();
+    void BitBtn1Click();
+    void BitBtn13Click();
+    void Gardesh_BTNClick();
+    void btnPicScanClick();
+    void UpDown1UpClick();
+    void UpDown1DownClick();
+
+    // Saving, leaving, closing.
+    void BitBtn2Click();
+    void BitBtn7Click();
+    void FormClose();
+    // F2 to F12 and Esc as the form's key handler runs them; false for a key it does not use.
+    bool FormKeyDown(int key);
+
+    // Link fields set by the openers.
+    quint8 dar_mode = 0;
+    int dar_link = 1;
+    int dar_link_number = 0;
+    QString dar_link_kind{};
+    int dar_link_person = 0;
+    int dar_link_taf2 = 0;
+    QString dar_link_babat{};
+    bool dar_key_other = false;
+
+    // Editor state.
+    bool va = false, test_save = true, Error = false, IsPrint = false, IsGes = false, IsGroupGes = false, IsPish = false,
+         isfact = false, IsOrder = false, IsProject = false;
+    QString gestGroup{};
+    Money MinCost{}, CheckForPar{};
+    int objTaf2 = 0, objTaf2d = 0, CofferTaf2 = 0;
+    QString CofferTaf2Text{};
+    int idmoein = 0, idkol = 0;
+    quint8 mah_status = 0;
+    int cnt = 0;
+    int size = 792;
+    TCheckque_daryafti_List Checkque_daryaftiObjectList{};
+    QString sttaf{}, stsh{};
+
+    // Controls.
+    QString cod_n{}, n_dar{}, etaf2{}, babat{}, mab = QStringLiteral("0"), Label3{}, edtKol = QStringLiteral("0"),
+                     edtMoein = QStringLiteral("0"), lbMoeinName{}, Label2{}, edit_date1{}, gamp = QStringLiteral("0"), g_fa{},
+                     Panel26{}, pnltedad{}, takhfif = QStringLiteral("0"), sharhtakhfif{}, mah{}, man{}, manh{}, mand{},
+                     Percode_EDT{}, PerCode_LBL{}, Num_edt{}, Coffer_edt{}, Coffer_lbl{};
+    bool CheckBox1 = false;
+    QStringList babatItems{};
+    // Where the focus went last (a control's name), for the tests and the view.
+    QString focused{};
+
+    bool shown(const QString &control) const { return shown_.value(control, true); }
+    bool enabled(const QString &control) const { return enabled_.value(control, true); }
+    void setShown(const QString &control, bool on) { shown_[control] = on; }
+    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+    // Label2's text while the voucher is not stored.
+    static QString notStoredText();
+
+    DarHeader dar{};
+    DarLines edit_p{};
+
+    // The view follows the fields after each step.
+    std::function<void()> refreshView{};
+
+private:
+    void focus(const QString &control);
+    void showPayerName() { n_dar = stsh + sttaf; }
+    void registerPickerTargets();
+    int voucherNumber() const;
+    QHash<QString, bool> shown_, enabled_;
+};
+
+extern QPointer<Tdar_s> dar_s;
+
+// The receipt voucher list, until it is built: it creates the editor, frees it, is enabled again
+// when the editor closes, and steps through its rows.
+class Tdar : public QObject {
+    Q_OBJECT
+public:
+    explicit Tdar(QObject *parent = nullptr);
+    ~Tdar() override;
+    bool Enabled = true;
+    // "F2 جديد": a plain new voucher in the editor. A voucher opened after a linked one drops the
+    // link: dar_link back to 1 and the link fields emptied.
+    void BitBtn1Click();
+    // The list's vouchers (sql1) and its current row.
+    QList<int> sql1{};
+    int row = 0;
+    void Prior();
+    void Next();
+    // The voucher stepped to and whether it reopens for editing (the editor's save enabled).
+    int reopened = 0;
+    bool reopenedForEdit = false;
+
+private:
+    void reopen();
+};
+
+extern QPointer<Tdar> dar;
