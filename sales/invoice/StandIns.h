@@ -1,6 +1,6 @@
 // Companions of the sales invoice that later work finishes: the settlement dialog par (its
-// document rows edit_p and their total m_chek), the marketers editor, the goods line editor and
-// the invoice browser. They hold what the invoice reads of them and show nothing.
+// document rows edit_p and their total m_chek), the marketers editor and the invoice
+// browser. They hold what the invoice reads of them and show nothing.
 #pragma once
 
 #include <QList>
@@ -47,12 +47,6 @@ public:
     {
         Q_UNUSED(kind) Q_UNUSED(number) Q_UNUSED(date)
     }
-};
-
-class Tlist_kala : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
 };
 
 // The invoice browser: chooses a saved invoice number (0 when closed without a choice).

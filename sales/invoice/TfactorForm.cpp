@@ -211,6 +211,11 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(TakhfifCost_edt, &QLineEdit::textEdited, this, [this] { gather(); controller.TakhfifCost_edtChange(); refresh(); });
     connect(TakhfifCost_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.TakhfifCost_edtExit(); refresh(); });
     connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
+    connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
+        gather();
+        controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
+        controller.N1Click();
+    });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
     refresh();

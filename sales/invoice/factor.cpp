@@ -15,6 +15,7 @@
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/StandIns.h"
+#include "sales/lines/list_kala.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -39,7 +40,6 @@ const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
 const QString kInvoiceSettled = QStringLiteral("بي حساب");
 QPointer<Tpar> par;
 QPointer<TVizitors_FRM> Vizitors_FRM;
-QPointer<Tlist_kala> list_kala;
 QPointer<Tser_fac> ser_fac;
 }
 

@@ -100,6 +100,11 @@ public:
     int bookDiscountKind = 1;
     QString takhsabet;
     double OtherLinesQuantity(int currentId) const;
+    // The goods line editor on the grid's current row (its ID, 0 for a new line), or seeded with a
+    // letter typed in the grid.
+    int currentLine = 0;
+    void N1Click();
+    void KalaNamexTyped(const QString &letter);
 
     // Stand-ins of what later work finishes.
     // Additions, per-line tax, discounts and rounding (sales/additions/).

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QStyledItemDelegate>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -196,6 +197,10 @@ TEST_F(InvoiceLayout, ViewDrivenByKeysRightToLeft)
         EXPECT_TRUE(view.FactorDTL_dbg->itemDelegateForColumn(view.FactorDTL_qry->record().indexOf(QLatin1String(field))))
             << field;
     EXPECT_FALSE(view.FactorDTL_dbg->itemDelegateForColumn(view.FactorDTL_qry->record().indexOf(QLatin1String("meg"))));
+    const int price = view.FactorDTL_qry->record().indexOf(QLatin1String("gey"));
+    auto *amounts = qobject_cast<QStyledItemDelegate *>(view.FactorDTL_dbg->itemDelegateForColumn(price));
+    ASSERT_TRUE(amounts);
+    EXPECT_EQ(amounts->displayText(view.FactorDTL_dbg->model()->index(0, price).data(), QLocale()), "12,500");
     QApplication::processEvents();
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice.png")));
     // Esc on a changed invoice asks to save; "no" closes.

@@ -1,0 +1,333 @@
+#include "sales/lines/Tlist_kalaForm.h"
+#include "sales/lines/list_kala.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(parent), controller(c)
+{
+    setObjectName(QStringLiteral("list_kala"));
+    setWindowTitle(QStringLiteral("كالاي فروش"));
+    setLayoutDirection(Qt::RightToLeft);
+    setMinimumWidth(720);
+    auto *root = new QVBoxLayout(this);
+    auto *Panel3 = new QWidget(this);
+    named_.insert(QStringLiteral("Panel3"), Panel3);
+    root->addWidget(Panel3);
+    auto *grid = new QGridLayout(Panel3);
+
+    const auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        named_.insert(QString::fromLatin1(name), e);
+        return e;
+    };
+    const auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        named_.insert(QString::fromLatin1(name), l);
+        return l;
+    };
+    const auto combo = [this](const char *name, bool editable) {
+        auto *b = new QComboBox(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setEditable(editable);
+        named_.insert(QString::fromLatin1(name), b);
+        return b;
+    };
+    cod_k = edit("cod_k");
+    n_k = label("n_k");
+    Label1 = label("Label1");
+    meg = edit("meg");
+    gey_ = combo("gey_", true);
+    edtcodanbar = edit("edtcodanbar");
+    nameanbar = label("nameanbar");
+    Edttakhfifforosh = edit("Edttakhfifforosh");
+    Edttakhfifforosh_ = edit("Edttakhfifforosh_");
+    edtvizitor = edit("edtvizitor");
+    edtmodat = edit("edtmodat");
+    Edit6 = combo("Edit6", true);
+    Arz_CMB = combo("Arz_CMB", false);
+    Dolar_Gey_EDT = edit("Dolar_Gey_EDT");
+    ArzToRial = edit("ArzToRial");
+    chgarante = new QCheckBox(QStringLiteral("گارانتي"), this);
+    chmoshtare = new QCheckBox(QStringLiteral("مشتري"), this);
+    auto *payer = new QButtonGroup(this);
+    payer->addButton(chgarante);
+    payer->addButton(chmoshtare);
+    named_.insert(QStringLiteral("chgarante"), chgarante);
+    named_.insert(QStringLiteral("chmoshtare"), chmoshtare);
+    LBLMOGODI = label("LBLMOGODI");
+    avarez = label("avarez");
+    lbl_takhfifKolToRow = label("lbl_takhfifKolToRow");
+    Label4 = label("Label4");
+    Label3 = label("Label3");
+    Label31 = label("Label31");
+
+    // Captions beside their inputs, right to left in reading order.
+    const struct {
+        const char *caption;
+        QWidget *w;
+        int row, column;
+    } cells[] = {{"كد كالا", cod_k, 0, 0},        {"نام كالا", n_k, 0, 1},           {"مقدار", meg, 1, 0},
+                 {"واحد", Label1, 1, 1},          {"قيمت", gey_, 2, 0},             {"موجودي :", LBLMOGODI, 2, 1},
+                 {"از انبار", edtcodanbar, 3, 0}, {"نام انبار", nameanbar, 3, 1},    {"% تخفيف", Edttakhfifforosh, 4, 0},
+                 {"تخفيف", Edttakhfifforosh_, 4, 1}, {"% ويزيتور", edtvizitor, 5, 0}, {"مدت", edtmodat, 5, 1},
+                 {"واحد ارزي", Arz_CMB, 6, 0},    {"قيمت ارز", Dolar_Gey_EDT, 6, 1},  {"قيمت ارزي", ArzToRial, 7, 0},
+                 {"اضافات", avarez, 8, 1}, {"سابقه فروش :", Label3, 9, 0}, {"اخرین فروش کالا:", Label31, 9, 1},
+                 {"شرح", Edit6, 10, 0}};
+    for (const auto &cell : cells) {
+        auto *caption = new QLabel(QString::fromUtf8(cell.caption), this);
+        named_.insert(cell.w->objectName() + QStringLiteral("_lbl"), caption);
+        grid->addWidget(caption, cell.row, cell.column * 2);
+        grid->addWidget(cell.w, cell.row, cell.column * 2 + 1, 1, cell.w == Edit6 ? 3 : 1);
+    }
+    auto *account = new QHBoxLayout;
+    account->addWidget(chgarante);
+    account->addWidget(chmoshtare);
+    grid->addLayout(account, 7, 2, 1, 2);
+    grid->addWidget(lbl_takhfifKolToRow, 8, 0, 1, 2);
+    grid->addWidget(Label4, 2, 4);
+
+    auto *buttons = new QHBoxLayout;
+    taeed = new QPushButton(QStringLiteral("ثبت   F2"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("انصراف  Esc"), this);
+    taeed->setObjectName(QStringLiteral("taeed"));
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    named_.insert(QStringLiteral("taeed"), taeed);
+    named_.insert(QStringLiteral("BitBtn1"), BitBtn1);
+    buttons->addWidget(taeed);
+    buttons->addWidget(BitBtn1);
+    root->addLayout(buttons);
+
+    const auto confirm = [this] {
+        gather();
+        controller.taeedClick();
+        refresh();
+    };
+    const auto cancel = [this] {
+        gather();
+        controller.BitBtn1Click();
+    };
+    connect(taeed, &QPushButton::clicked, this, confirm);
+    connect(BitBtn1, &QPushButton::clicked, this, cancel);
+    bindKey(Qt::Key_F2, confirm);
+    bindKey(Qt::Key_Escape, cancel);
+    bindKey(Qt::Key_F3, [this] {
+        gather();
+        controller.RemoveDefaultAdditionsFromPrice();
+        refresh();
+    });
+    bindWidgetKey(Edttakhfifforosh_, Qt::Key_F9, [this] {
+        gather();
+        controller.AmountDiscountPerUnit();
+        refresh();
+    });
+    bindPicker(cod_k, 2, n_k, [this] {
+        gather();
+        controller.cod_kExit();
+        controller.NextFocus();
+        refresh();
+    });
+    bindEnter(cod_k, [this] {
+        gather();
+        controller.cod_kExit();
+        controller.NextFocus();
+        refresh();
+    });
+    bindPicker(edtcodanbar, 4, nameanbar, [this] {
+        gather();
+        controller.edtcodanbarExit();
+        controller.NextFocus();
+        refresh();
+    }, 201);
+    for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F12})
+        bindKey(key, [this, key] {
+            gather();
+            if (key == Qt::Key_F4)
+                controller.F4Click();
+            else if (key == Qt::Key_F5)
+                controller.F5Click();
+            else if (key == Qt::Key_F6)
+                controller.F6Click();
+            else
+                controller.F12Click();
+            refresh();
+        });
+    // Amount inputs are regrouped while typed, the caret at the end.
+    const QPair<QLineEdit *, void (Tlist_kala::*)()> regrouping[] = {
+        {Edttakhfifforosh_, &Tlist_kala::Edttakhfifforosh_Change},
+        {Edttakhfifforosh, &Tlist_kala::EdttakhfifforoshChange},
+        {edtvizitor, &Tlist_kala::edtvizitorChange},
+        {ArzToRial, &Tlist_kala::ArzToRialChange}};
+    for (const auto &[edit, change] : regrouping)
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, change] {
+            gather();
+            (controller.*change)();
+            refresh();
+            edit->setCursorPosition(int(edit->text().size()));
+        });
+    connect(cod_k, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.cod_kExit();
+        refresh();
+    });
+    connect(edtcodanbar, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.edtcodanbarExit();
+        refresh();
+    });
+    connect(meg, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.megExit();
+        refresh();
+    });
+    connect(gey_, &QComboBox::activated, this, [this](int item) {
+        gather();
+        controller.gey_Select(item);
+        refresh();
+    });
+    connect(Edttakhfifforosh, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.EdttakhfifforoshExit();
+        refresh();
+    });
+    connect(Edttakhfifforosh_, &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.Edttakhfifforosh_Exit();
+        refresh();
+    });
+    for (QCheckBox *box : {chgarante, chmoshtare})
+        connect(box, &QCheckBox::clicked, this, [this] {
+            gather();
+            controller.chgaranteClick();
+            refresh();
+        });
+    connect(&controller, &Tlist_kala::changed, this, &Tlist_kalaForm::refresh);
+    connect(&controller, &Tlist_kala::finished, this, [this](int result) { done(result == 1 ? Accepted : Rejected); });
+}
+
+void Tlist_kalaForm::FormShow()
+{
+    // The invoice prepares the editor before showing it; the window's own showing does not again.
+    if (!prepared_) {
+        prepared_ = true;
+        controller.FormShow();
+    }
+    refresh();
+}
+
+void Tlist_kalaForm::reject()
+{
+    // Closing the window is the cancel button.
+    if (controller.ModalResult == 0) {
+        gather();
+        controller.BitBtn1Click();
+        return;
+    }
+    TFirstForm::reject();
+}
+
+namespace {
+struct ListKalaField {
+    const char *name;
+    QString Tlist_kala::*member;
+};
+const ListKalaField kListKalaEdits[] = {
+    {"cod_k", &Tlist_kala::cod_k},
+    {"meg", &Tlist_kala::meg},
+    {"edtcodanbar", &Tlist_kala::edtcodanbar},
+    {"Edttakhfifforosh", &Tlist_kala::Edttakhfifforosh},
+    {"Edttakhfifforosh_", &Tlist_kala::Edttakhfifforosh_},
+    {"edtvizitor", &Tlist_kala::edtvizitor},
+    {"edtmodat", &Tlist_kala::edtmodat},
+    {"Dolar_Gey_EDT", &Tlist_kala::Dolar_Gey_EDT},
+    {"ArzToRial", &Tlist_kala::ArzToRial},
+};
+const ListKalaField kListKalaLabels[] = {
+    {"n_k", &Tlist_kala::n_k},
+    {"Label1", &Tlist_kala::Label1},
+    {"nameanbar", &Tlist_kala::nameanbar},
+    {"LBLMOGODI", &Tlist_kala::LBLMOGODI},
+    {"avarez", &Tlist_kala::avarez},
+    {"lbl_takhfifKolToRow", &Tlist_kala::lbl_takhfifKolToRow},
+    {"Label4", &Tlist_kala::Label4},
+    {"Label3", &Tlist_kala::Label3},
+    {"Label31", &Tlist_kala::Label31},
+};
+}
+
+void Tlist_kalaForm::gather()
+{
+    Tlist_kala &c = controller;
+    for (const auto &f : kListKalaEdits)
+        c.*(f.member) = static_cast<QLineEdit *>(named_.value(QString::fromLatin1(f.name)))->text();
+    c.gey_ = gey_->currentText();
+    c.Edit6 = Edit6->currentText();
+    c.Arz_CMB = Arz_CMB->currentData().toInt();
+    c.chgarante = chgarante->isChecked();
+    c.chmoshtare = chmoshtare->isChecked();
+    if (QWidget *w = focusWidget())
+        c.focused = w->objectName();
+}
+
+void Tlist_kalaForm::refresh()
+{
+    const Tlist_kala &c = controller;
+    for (const auto &f : kListKalaEdits) {
+        auto *e = static_cast<QLineEdit *>(named_.value(QString::fromLatin1(f.name)));
+        if (e->text() != c.*(f.member))
+            e->setText(c.*(f.member));
+    }
+    for (const auto &f : kListKalaLabels)
+        static_cast<QLabel *>(named_.value(QString::fromLatin1(f.name)))->setText(c.*(f.member));
+    QStringList items;
+    for (int i = 0; i < gey_->count(); ++i)
+        items << gey_->itemText(i);
+    if (items != c.gey_Items) {
+        const QSignalBlocker block(gey_);
+        gey_->clear();
+        gey_->addItems(c.gey_Items);
+    }
+    gey_->setEditable(c.gey_Style != Tlist_kala::PriceBox::PickOnly);
+    if (gey_->isEditable()) {
+        if (gey_->currentText() != c.gey_)
+            gey_->setEditText(c.gey_);
+    } else {
+        const QSignalBlocker block(gey_);
+        gey_->setCurrentIndex(gey_->findText(c.gey_));
+    }
+    if (Edit6->count() != c.Edit6Items.size()) {
+        Edit6->clear();
+        Edit6->addItems(c.Edit6Items);
+    }
+    if (Edit6->currentText() != c.Edit6)
+        Edit6->setEditText(c.Edit6);
+    if (Arz_CMB->count() != c.currencies.size()) {
+        Arz_CMB->clear();
+        for (const auto &[id, name] : c.currencies)
+            Arz_CMB->addItem(name, id);
+    }
+    Arz_CMB->setCurrentIndex(Arz_CMB->findData(c.Arz_CMB));
+    chgarante->setChecked(c.chgarante);
+    chmoshtare->setChecked(c.chmoshtare);
+    for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
+        QString control = it.key();
+        if (control.endsWith(QLatin1String("_lbl")))
+            control.chop(4);
+        const bool always = control == QLatin1String("Panel3");
+        it.value()->setVisible(always || c.shown(control));
+        it.value()->setEnabled(c.enabled(control));
+    }
+    if (!c.focused.isEmpty())
+        if (QWidget *w = named_.value(c.focused))
+            if (w->isVisible())
+                w->setFocus();
+}
