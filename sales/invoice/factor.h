@@ -259,6 +259,8 @@ public:
     Money gabelpardakhtreal, gabelpardakhtreal_old;
     bool save_str = false;
     bool Error = false, Errors = false;
+    // The result a caller that opened the form reads when it closes: 0 none, 1 OK.
+    int ModalResult = 0;
     QString str_scale;
 
     // Saved numbers of the invoice shown (0 when not a number).

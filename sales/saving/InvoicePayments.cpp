@@ -107,37 +107,53 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
     QList<Postings::KolRow> rows;
     if (!run(q,
              QStringLiteral("SELECT a.hasel, a.mab, a.code, a.sharh, d.kalacodem, d.gey2, d.hav, d.taf2_tek_dara, "
-                            "  d.taf2hazen_tek, d.kalacomment, d.pate, d.arzcode "
+                            "  d.taf2hazen_tek, d.kalacomment, d.pate, d.arzcode, a.arz, a.codearz, "
+                            // a currency line: its amount and currency, then the ratio or the rate
+                            "  CASE WHEN COALESCE(a.codearz, 0) > 0 THEN a.arz::text || COALESCE(r.namearz, '') || '-' || "
+                            "    CASE WHEN trim(COALESCE((SELECT s.name FROM setting s WHERE s.code = 462), '')) = '1' "
+                            "    THEN ' به نسبت ' || COALESCE(r.relative_price, '') "
+                            "    ELSE ' في ' || COALESCE(r.namearz, '') || COALESCE(a.arztorial::text, '') END END "
                             "FROM tmp_factordtl d JOIN dara a ON a.code = -d.daracode "
+                            "LEFT JOIN definearz r ON r.id = a.codearz "
                             "WHERE d.iskala = 0 ORDER BY d.id"),
              {}, error))
         return false;
     QList<Postings::KolRow> expenses;
     while (q.next()) {
+        const QString rate = q.value(14).toString();
+        const bool inCurrency = !rate.isEmpty();
+        const QString currencyAmount = inCurrency ? q.value(12).toString() : QString();
+        const QString currencyCode = inCurrency ? q.value(13).toString() : QString();
         Postings::KolRow r{.noa = QStringLiteral("e"),
                            .codkol = q.value(0).toInt(),
                            .bes = SqlValues::moneyOrZero(q.value(1)),
-                           .sharh = QStringLiteral("درآمد(%1)%2").arg(q.value(2).toInt()).arg(q.value(3).toString()),
+                           .sharh = QStringLiteral("درآمد(%1)%2").arg(q.value(2).toInt()).arg(q.value(3).toString())
+                                    + (inCurrency ? QLatin1Char('-') + rate : QString()),
                            .date1 = c.date,
                            .cod_n = 0,
-                           .mah = QStringLiteral("~")};
+                           .mah = QStringLiteral("~"),
+                           .bedarz = inCurrency ? currencyAmount : QStringLiteral("0"),
+                           .besarz = QStringLiteral("0"),
+                           .codearz = currencyCode};
         rows << r;
         const int bearer = q.value(4).toInt();
         const Money cost = SqlValues::moneyOrZero(q.value(5));
         if (bearer > 0 && cost > Money()) {
             const int dara = -q.value(2).toInt();
-            const QString text = QStringLiteral("هزينه فاکتور(%1) %2 %3")
+            const QString text = QStringLiteral("هزينه فاکتور(%1) %2 %3%4")
                                      .arg(c.number)
-                                     .arg(q.value(9).toString())
-                                     .arg(c.buyerName);
+                                     .arg(q.value(9).toString(), inCurrency ? rate + QLatin1Char(' ') : QString(),
+                                          c.buyerName);
             const QString date = c.expenseOnLineDate && !q.value(10).toString().isEmpty() ? q.value(10).toString() : c.date;
             const int account = q.value(6).toString().trimmed().isEmpty() ? 1 : q.value(6).toString().toInt();
             expenses << Postings::KolRow{.noa = QStringLiteral("H"), .codkol = account, .bed = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
-                                         .mah = QStringLiteral("~")}
+                                         .mah = QStringLiteral("~"), .bedarz = currencyAmount,
+                                         .besarz = currencyAmount, .codearz = currencyCode}
                      << Postings::KolRow{.noa = QStringLiteral("M"), .codkol = bearer, .bes = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
-                                         .mah = QStringLiteral("~")};
+                                         .mah = QStringLiteral("~"), .besarz = currencyAmount,
+                                         .codearz = currencyCode};
         }
     }
     if (!run(q,

@@ -53,6 +53,7 @@ bool Tfactor::save_fact()
     audit(17, QStringLiteral("شروع ثبت فاکتور"));
     const bool wasShownSaved = test_save || va;
     Error = false;
+    ModalResult = 0;
     if (!enabled(QStringLiteral("BitBtn2")))
         return false;
     QSqlDatabase db = connection();
@@ -90,6 +91,25 @@ bool Tfactor::save_fact()
         return false;
     if (!TFmain::test_date(edit_date, 1, true))
         return stop(QString(), 1, false, QStringLiteral("edit_date"));
+    if (FactorCallerCode == 5) {
+        // The order of the grid's current row, taken by another invoice.
+        const QString order =
+            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(orderid::text, '') FROM tmp_factordtl "
+                                              "ORDER BY (id = ?) DESC, id LIMIT 1"),
+                           {currentLine})
+                .toString()
+                .trimmed();
+        if (!order.isEmpty()) {
+            QSqlQuery o(db);
+            SqlRun::exec(o, QStringLiteral("SELECT COALESCE(useuser::text, ''), count(*) OVER () FROM kalaorder "
+                                           "WHERE codlp::text = ? ORDER BY ctid LIMIT 1"),
+                         {order});
+            if (o.next() && o.value(0).toString() > QLatin1String("0") && o.value(1).toInt() > 1)
+                return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را "
+                                           "انتخاب کنيد "),
+                            1, false);
+        }
+    }
     QSqlQuery q(db);
     SqlRun::exec(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE COALESCE(meg, 0) = 0), "
                                    "count(*) FILTER (WHERE COALESCE(length, 0) = 0) FROM tmp_factordtl"));
@@ -470,11 +490,16 @@ bool Tfactor::save_fact()
         settlement()->BitBtn13Click();
     if (flag(249))
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    // Opened from a dispatch note or the purchase form, or from a goods order with its flag,
+    // the weighbridge list, a stocktaking shortage, repairs and services or a ledger line: OK.
+    if (FactorCallerCode == 6 || (FactorCallerCode == 5 && flag(975)) || FactorCallerCode == 43
+        || FactorCallerCode == 250 || FactorCallerCode == 100 || FactorCallerCode == 2)
+        ModalResult = 1;
     setEnabled(QStringLiteral("BitBtn2"), flag(392));
     emit changed();
-    // Opened from a pro-forma conversion, the weighbridge list or a stocktaking shortage: closed.
-    if (FactorCallerCode == 4 || FactorCallerCode == 43 || FactorCallerCode == 250)
-        emit finished(1);
+    // A pro-forma conversion closes; a modal result closes the form with it.
+    if (FactorCallerCode == 4 || ModalResult != 0)
+        emit finished(ModalResult);
     return true;
 }
 

@@ -49,12 +49,7 @@ protected:
     // freight, a marketer, an old-model cheque, a transfer, a coupon and cash paid out.
     Tfactor &fixtureInvoice()
     {
-        Tfactor &f = invoice();
-        f.idmoein = 1;
-        f.edit_date = QString::fromLatin1(kDate);
-        f.cod_n = QStringLiteral("5");
-        f.cod_nChange();
-        f.cod_nExit();
+        Tfactor &f = headerOnly();
         line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .takhdar = 10, .anbar = 1});
         line({.id = 2, .kalacode = 2, .comment = QStringLiteral("کالا دو"), .meg = 1, .gey = "400", .anbar = 2});
         sql("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, id_radif) VALUES "
@@ -83,6 +78,18 @@ protected:
         f.mohasebetakhfif();
         f.man_mah();
         f.man_man();
+        return f;
+    }
+
+    // An invoice with only its header: the date, the account and buyer 5.
+    Tfactor &headerOnly()
+    {
+        Tfactor &f = invoice();
+        f.idmoein = 1;
+        f.edit_date = QString::fromLatin1(kDate);
+        f.cod_n = QStringLiteral("5");
+        f.cod_nChange();
+        f.cod_nExit();
         return f;
     }
 
@@ -295,6 +302,13 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
              f.numfactor = QStringLiteral("78");
          },
          "تاریخ فاکتور از حواله به تاریخ 1403/01/15 نمی تواند بیشتر باید.", true},
+        {"order taken by another invoice",
+         [](InvoiceSave &t, Tfactor &) {
+             FactorCallerCode = 5;
+             t.sql("UPDATE tmp_factordtl SET orderid = 31");
+             t.sql("INSERT INTO kalaorder (codlp, useuser) VALUES (31, 4), (31, 4)");
+         },
+         "کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ", false},
         {"held by another user",
          [](InvoiceSave &t, Tfactor &f) {
              t.sql("INSERT INTO fact (numfact, useuser) VALUES (77, 4)");
@@ -311,6 +325,8 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         sql("DELETE FROM fact");
         sql("DELETE FROM facto");
         sql("DELETE FROM anbarreceiptsell");
+        sql("DELETE FROM kalaorder");
+        FactorCallerCode = 1;
         setFlag(144, true);
         Tfactor &f = fixtureInvoice();
         c.prepare(*this, f);
@@ -332,6 +348,7 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         // The form keeps its lines.
         EXPECT_GT(value("SELECT count(*) FROM tmp_factordtl").toInt(), c.name == std::string("no lines") ? -1 : 0);
     }
+    FactorCallerCode = 1;
 }
 
 TEST_F(InvoiceSave, TwoWorkstationsNeverShareANumber)
@@ -502,4 +519,91 @@ TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
     EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 8 AND cod_n = -123456 AND bed = 300").arg(n)),
               1);
     EXPECT_EQ(count(QStringLiteral("facto WHERE numfact = %1 AND mab = 1300 AND garanti = 1").arg(n)), 1);
+}
+
+TEST_F(InvoiceSave, TwoUnitsKeepsTheSecondUnitFromEveryMovement)
+{
+    SoftwareType = 1;
+    for (const char *table : {"kharid_f", "amanat", "kartex"})
+        sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+    sql("UPDATE kala SET mogodf1 = 5 WHERE code = 1");
+    sql("INSERT INTO kharid_f (codekala, tedad) VALUES (1, 20), (2, 99)");
+    sql("INSERT INTO amanat (codk, tedad) VALUES (1, 3)");
+    sql("INSERT INTO bargf (num, codekala, tedad) VALUES (1, 1, 1)");
+    sql("INSERT INTO tabdilkala (codkalat, codkalam, tedadt, tedadm) VALUES (1, 2, 2, 0), (2, 1, 0, 1)");
+    sql("INSERT INTO kartex (codekala, megv, megs) VALUES (1, 4, 1)");
+    Tfactor &f = headerOnly();
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .anbar = 1});
+    sql("UPDATE tmp_factordtl SET tedad = 4.5");
+    f.man_man();
+    const bool saved = f.save_fact();
+    SoftwareType = 0;
+    ASSERT_TRUE(saved);
+    // 20 + 3 + 1 + 5 − 4.5 + 2 − 1 + 3
+    EXPECT_DOUBLE_EQ(value("SELECT mogod1 FROM kala WHERE code = 1").toDouble(), 28.5);
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 8);
+}
+
+TEST_F(InvoiceSave, CurrencyIncomeLinesNameTheirAmountAndRate)
+{
+    sql("DELETE FROM definearz");
+    sql("INSERT INTO definearz (id, namearz, gheymat, relative_price) VALUES (1, 'دلار', '125', '0.5')");
+    struct Case {
+        const char *ratioSetting;
+        const char *income, *expense;
+    };
+    const Case cases[] = {
+        {"0", "درآمد(%1)در آمد فاکتور(%2)-2دلار- في دلار125", "هزينه فاکتور(%2) خدمات 2دلار- في دلار125 آقای رضايي"},
+        {"1", "درآمد(%1)در آمد فاکتور(%2)-2دلار- به نسبت 0.5", "هزينه فاکتور(%2) خدمات 2دلار- به نسبت 0.5 آقای رضايي"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ratioSetting);
+        setSetting(462, c.ratioSetting);
+        Tfactor &f = headerOnly();
+        f.CheckBox1 = true;
+        f.setShown(QStringLiteral("CheckBox1"), true);
+        f.Codearz1 = QStringLiteral("1");
+        sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, anbarcode, arzcode, arzmeg, "
+            "arzgey, kalacodem, gey2) VALUES (1, 0, 3, 'خدمات', 1, 250, 250, 0, 1, 2, 125, 9, 40)");
+        f.man_man();
+        ASSERT_TRUE(f.save_fact());
+        const int n = f.numfactor.toInt();
+        const int dara = value(QStringLiteral("SELECT code FROM dara WHERE va = %1").arg(n)).toInt();
+        EXPECT_EQ(value(QStringLiteral("SELECT concat_ws(':', sharh, bedarz, codearz) FROM kol "
+                                       "WHERE va = 'f' AND n_sanad = %1 AND noa = 'e'").arg(n))
+                      .toString(),
+                  QString::fromUtf8(c.income).arg(dara).arg(n) + QStringLiteral(":2:1"));
+        EXPECT_EQ(value(QStringLiteral("SELECT string_agg(concat_ws(':', noa, sharh, bedarz, besarz, codearz), '|' "
+                                       "ORDER BY noa) FROM kol WHERE va = 'f' AND n_sanad = %1 AND noa IN ('H', 'M')").arg(n))
+                      .toString(),
+                  QStringLiteral("H:%1:2:2:1|M:%1:2:1").arg(QString::fromUtf8(c.expense).arg(n)));
+        sql("DELETE FROM tmp_factordtl");
+    }
+}
+
+TEST_F(InvoiceSave, ClosingGivesTheCallersTheirResult)
+{
+    struct Case {
+        int caller;
+        bool orderFlag;
+        int closedWith;   // -1: stays open
+    };
+    const Case cases[] = {{1, false, -1}, {4, false, 0}, {6, false, 1}, {5, false, -1}, {5, true, 1},
+                          {43, false, 1}, {250, false, 1}, {100, false, 1}, {2, false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caller);
+        FactorCallerCode = quint8(c.caller);
+        setFlag(975, c.orderFlag);
+        Tfactor &f = headerOnly();
+        line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1500", .anbar = 1});
+        f.man_man();
+        int closed = -1;
+        QObject::connect(&f, &Tfactor::finished, [&closed](int result) { closed = result; });
+        const bool saved = f.save_fact();
+        FactorCallerCode = 1;
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(closed, c.closedWith);
+        EXPECT_EQ(f.ModalResult, c.closedWith == 1 ? 1 : 0);
+        sql("DELETE FROM tmp_factordtl");
+    }
 }
