@@ -12,6 +12,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -309,6 +310,9 @@ void TsanForm::FormShow()
     if (!layoutApplied_) {
         layoutApplied_ = true;
         SaveRestoreGridLayout(this, CurrentUserCode);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("Fmain") && top->isMaximized())
+                showMaximized();
     }
 }
 

@@ -516,5 +516,14 @@ TEST_F(LineEntry, TheWindowPutsOnEachUsersLayoutAndCtrlSOpensItsSettings)
     QTest::keyClick(view.list(), Qt::Key_S, Qt::ControlModifier);
     clearModalHook();
     EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(view.isMaximized());
     ASSERT_TRUE(FormLayouts::remove(db, "san", CurrentUserCode));
+    // With the main window maximized the window opens maximized.
+    QWidget main;
+    main.setObjectName("Fmain");
+    main.showMaximized();
+    ASSERT_TRUE(main.isMaximized());
+    TsanForm again(w);
+    again.show();
+    EXPECT_TRUE(again.isMaximized());
 }
