@@ -9,7 +9,10 @@
 #include "core/db/Connections.h"
 #include "core/db/Permissions.h"
 #include "core/ui/AmountColumns.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FormLayouts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -32,6 +35,7 @@
 TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(parent), c_(controller)
 {
     setObjectName(QStringLiteral("san"));
+    CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("        سند حسابداري"));
     setLayoutDirection(Qt::RightToLeft);
     resize(960, 680);
@@ -67,6 +71,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     filters->addWidget(to_);
     lv->addLayout(filters);
     list_ = new QTableView;
+    list_->setObjectName(QStringLiteral("list"));
     listModel_ = new vouchers::VoucherListModel(this);
     list_->setModel(listModel_);
     showAmountColumns(list_, {vouchers::VoucherListModel::kAmountColumn});
@@ -163,6 +168,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     head->addRow(QStringLiteral("مغايرت:"), difference_);
     ev->addLayout(head);
     lines_ = new vouchers::VoucherLinesGrid(c_.entry);
+    lines_->setObjectName(QStringLiteral("lines"));
     c_.entry.temporary = [this] { return temporary_->isChecked(); };
     lines_->setMinimumHeight(200);
     ev->addWidget(lines_, 1);
@@ -300,6 +306,14 @@ void TsanForm::FormShow()
     printOne_->setEnabled(Permissions::allowed(206));
     refreshList();
     showList();
+    // The first showing puts on the user's layout of the window and its grids.
+    if (!layoutApplied_) {
+        layoutApplied_ = true;
+        SaveRestoreGridLayout(this, CurrentUserCode);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("Fmain") && top->isMaximized())
+                showMaximized();
+    }
 }
 
 int TsanForm::currentNumber() const

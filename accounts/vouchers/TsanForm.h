@@ -61,6 +61,7 @@ private:
     QLabel *listFooter_ = nullptr;
     QPushButton *printList_ = nullptr, *printOne_ = nullptr;
     int sortColumn_ = -1;
+    bool layoutApplied_ = false;
     vouchers::SortOrder sortOrder_ = vouchers::SortOrder::None;
     QLabel *lineInfo_ = nullptr;
     QLabel *totals_ = nullptr;

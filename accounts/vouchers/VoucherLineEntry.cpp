@@ -82,12 +82,23 @@ void VoucherLineEntry::opened()
 
 QList<int> VoucherLineEntry::lineCodes() const
 {
+    // Fixed field names, never typed text.
+    QString order;
+    if (sortOrder_ != SortOrder::None && sortColumn_ >= 0 && sortColumn_ < kLineColumns)
+        order = lineColumnField(sortColumn_) +
+                (sortOrder_ == SortOrder::Descending ? QStringLiteral(" DESC NULLS LAST, ") : QStringLiteral(" ASC NULLS FIRST, "));
     QList<int> out;
     QSqlQuery q(db_());
-    if (q.exec(QStringLiteral("SELECT code FROM pg_temp.tmp_tempsanad ORDER BY codradif, code")))
+    if (q.exec(QStringLiteral("SELECT code FROM pg_temp.tmp_tempsanad ORDER BY %1codradif, code").arg(order)))
         while (q.next())
             out.append(q.value(0).toInt());
     return out;
+}
+
+void VoucherLineEntry::setSort(int column, SortOrder order)
+{
+    sortColumn_ = column;
+    sortOrder_ = order;
 }
 
 int VoucherLineEntry::rowOf(int lineCode) const { return int(lineCodes().indexOf(lineCode)); }
@@ -204,6 +215,14 @@ QString lineText(const LineBuffer &line, int column)
     }
 }
 
+QString lineColumnField(int column)
+{
+    static const char *const fields[kLineColumns] = {"code", "codekol", "codemoe", "codetafzele", "codetafzele2",
+                                                     "number", "sharh", "bed", "bes", "beddollar", "besdollar",
+                                                     "codradif", "numberatf"};
+    return column >= 0 && column < kLineColumns ? QLatin1String(fields[column]) : QString();
+}
+
 QString VoucherLineEntry::text(int column) const { return lineText(line_, column); }
 
 void VoucherLineEntry::clearLevel(int level)
@@ -313,11 +332,11 @@ int VoucherLineEntry::enterColumn(int column)
     return at;
 }
 
-void VoucherLineEntry::leaveColumn(int column)
+bool VoucherLineEntry::leaveColumn(int column)
 {
     const int level = levelOfColumn(column);
     if (!editing_ || level < 0)
-        return;
+        return false;
     left_[level] = line_.codes[level];
     // The first typing of a new line clears nothing.
     if (line_.code == 0)
@@ -329,7 +348,9 @@ void VoucherLineEntry::leaveColumn(int column)
             line_.ids[3] = a.id;
             line_.names[3] = a.name;
         }
+        return a.found;
     }
+    return false;
 }
 
 bool VoucherLineEntry::CheckLineNature() const

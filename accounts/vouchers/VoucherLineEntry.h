@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VoucherLines.h"
+#include "VoucherList.h"
 #include "core/db/Connections.h"
 
 #include <QSqlDatabase>
@@ -50,6 +51,8 @@ struct LineBuffer {
 
 // A line's text in a grid column.
 QString lineText(const LineBuffer &line, int column);
+// The working table's field a grid column shows.
+QString lineColumnField(int column);
 
 class VoucherLineEntry {
 public:
@@ -62,8 +65,10 @@ public:
     // A voucher was opened: settings 504 and 333 read, the memories cleared.
     void opened();
 
-    // The lines' codes in grid order (codradif, then code).
+    // The lines' codes in grid order: the sort column's values when one is set, then codradif, code.
     QList<int> lineCodes() const;
+    // Sorts the grid's lines by a column (None: their own order).
+    void setSort(int column, SortOrder order);
     int rowOf(int lineCode) const;   // -1 when absent
     // A stored line read as a buffer.
     LineBuffer stored(int lineCode) const;
@@ -85,8 +90,9 @@ public:
     // The cursor enters a column of the line being edited: resolves the level before it. Returns
     // the column the cursor stands on afterwards (the failing level's column on a failure).
     int enterColumn(int column);
-    // The cursor leaves a column of the line being edited.
-    void leaveColumn(int column);
+    // The cursor leaves a column of the line being edited. True when the line is to be posted at
+    // once: a free second-level code (setting 333) found on leaving its column.
+    bool leaveColumn(int column);
     // Checks the line and writes it: -1 when posted, else the column to put the cursor on.
     int post();
     // Drops the edit (a new line is not written).
@@ -138,6 +144,8 @@ private:
     LineBuffer original_{};          // the stored line as it was put into edit
     bool freeDetail2_ = false;      // setting 333
     bool noSubsidiary_ = false;     // setting 504
+    int sortColumn_ = -1;
+    SortOrder sortOrder_ = SortOrder::None;
     std::array<QString, 4> entered_{}, left_{};
     std::array<int, 4> lastIds_{};
     int lastGroup_ = 0;

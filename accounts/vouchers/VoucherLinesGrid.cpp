@@ -86,6 +86,8 @@ QVariant VoucherLinesModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kLineColumns)
         return QString::fromUtf8(kLineTitles[section]);
+    if (orientation == Qt::Horizontal && role == Qt::UserRole)
+        return lineColumnField(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -102,6 +104,24 @@ VoucherLinesGrid::VoucherLinesGrid(VoucherLineEntry &entry, QWidget *parent) : Q
     horizontalHeader()->setStretchLastSection(true);
     for (int column = ColRow; column < kLineColumns; ++column)
         setColumnWidth(column, column == ColSharh ? 220 : column >= ColBed ? 110 : 70);
+    horizontalHeader()->setSectionsClickable(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &VoucherLinesGrid::sortBy);
+}
+
+void VoucherLinesGrid::sortBy(int column)
+{
+    if (entry_.editing() && !postLine())
+        return;
+    sortOrder_ = column == sortColumn_ ? nextSort(sortOrder_) : SortOrder::Descending;
+    sortColumn_ = column;
+    entry_.setSort(column, sortOrder_);
+    horizontalHeader()->setSortIndicatorShown(sortOrder_ != SortOrder::None);
+    horizontalHeader()->setSortIndicator(column, sortOrder_ == SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The cursor stays on its line.
+    const int code = model_->lineCode(currentIndex().row());
+    reload(code != 0 ? entry_.rowOf(code) : -1);
+    if (focused() && currentIndex().isValid())
+        startEdit(currentIndex().row());
 }
 
 void VoucherLinesGrid::reload(int row)
@@ -220,12 +240,24 @@ void VoucherLinesGrid::currentChanged(const QModelIndex &current, const QModelIn
         return;
     }
     if (previous.isValid() && previous.column() != column && entry_.editing()) {
-        entry_.leaveColumn(previous.column());
+        if (entry_.leaveColumn(previous.column())) {
+            // A free second-level code found posts the line at once; it goes on in edit.
+            moving_ = true;
+            setCurrentIndex(previous);
+            moving_ = false;
+            if (!postLine())
+                return;
+            const int row = currentIndex().row();
+            startEdit(row);
+            moving_ = true;
+            setCurrentIndex(model_->index(row, column));
+            moving_ = false;
+        }
         const int at = entry_.enterColumn(column);
         refreshKeep();
         if (at != column) {
             moving_ = true;
-            setCurrentIndex(model_->index(current.row(), at));
+            setCurrentIndex(model_->index(currentIndex().row(), at));
             moving_ = false;
         }
     }

@@ -44,6 +44,9 @@ public:
     bool lineKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Whether the grid or its cell editor has the focus.
     bool focused() const;
+    // A column title clicked: posts a line in edit, then sorts by the column (descending,
+    // ascending, none in turn).
+    void sortBy(int column);
 
 signals:
     void changed();          // the user entered the grid
@@ -65,6 +68,8 @@ private:
     VoucherLineEntry &entry_;
     VoucherLinesModel *model_ = nullptr;
     bool moving_ = false;
+    int sortColumn_ = -1;
+    SortOrder sortOrder_ = SortOrder::None;
 };
 
 }

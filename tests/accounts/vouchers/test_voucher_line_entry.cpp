@@ -7,11 +7,16 @@
 #include "accounts/vouchers/TsanForm.h"
 #include "accounts/vouchers/VoucherLineEntry.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/F_Set_Form.h"
+#include "core/ui/FormLayouts.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTest>
@@ -54,6 +59,29 @@ protected:
         w.entry.setText(ColBed, bed);
         w.entry.setText(ColBes, bes);
         return w.entry.post();
+    }
+    // Shows the window, opens the first listed voucher for edit and focuses its lines grid.
+    VoucherLinesGrid *openFirstForEdit(TsanForm &view)
+    {
+        view.show();
+        view.list()->selectRow(0);
+        QTest::keyClick(view.list(), Qt::Key_F4);
+        EXPECT_TRUE(w.editorOpen);
+        VoucherLinesGrid *grid = view.lines();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view));
+        grid->setFocus();
+        EXPECT_TRUE(w.entry.editing());
+        return grid;
+    }
+    // Types into the grid's current cell editor as a user would and presses Enter there.
+    static void typeCell(VoucherLinesGrid *grid, const QString &text)
+    {
+        const QModelIndex at = grid->currentIndex();
+        grid->edit(at);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(at));
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
     }
     QString lines()
     {
@@ -279,15 +307,7 @@ TEST_F(LineEntry, TheGridIsTypedByKeysAndShowsGroupedAmounts)
     ASSERT_TRUE(w.entry.editing());
     EXPECT_TRUE(w.change);
     EXPECT_EQ(grid->currentIndex().column(), ColGeneral);
-    // Types into the current cell's editor as a user would and presses Enter there.
-    const auto typeCell = [&](const QString &text) {
-        const QModelIndex at = grid->currentIndex();
-        grid->edit(at);
-        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(at));
-        ASSERT_NE(editor, nullptr);
-        editor->setText(text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    };
+    const auto typeCell = [&](const QString &text) { LineEntry::typeCell(grid, text); };
     // An unknown general code keeps the cursor on the general column.
     {
         MessageAnswers answers({1});
@@ -362,4 +382,148 @@ TEST_F(LineEntry, GridKeysInsertAboveDeleteAndCopy)
     EXPECT_EQ(grid->model()->rowCount(), 2);
     EXPECT_EQ(scalar("SELECT string_agg(sharh, ',' ORDER BY code) FROM tmp_tempsanad").toString(), "a,c");
     setFlag(204, false);
+}
+
+TEST_F(LineEntry, AFreeSecondLevelCodeFoundPostsTheLineAtOnce)
+{
+    setFlag(204);
+    setSetting(333, "1");
+    ASSERT_TRUE(write({line(personTaf, 0, 500, "a")}).ok());
+    TsanForm view(w);
+    VoucherLinesGrid *grid = openFirstForEdit(view);
+    ASSERT_TRUE(w.entry.editing());
+    grid->setCurrentIndex(grid->model()->index(0, ColDetail2));
+    const auto typeCell = [&](const QString &text) { LineEntry::typeCell(grid, text); };
+    const auto stored = [&] {
+        return scalar("SELECT coalesce(codetafzele2, 0) || '/' || coalesce(codetafzele2_, 0) || '/' || coalesce(nametafzele2, '') "
+                      "FROM tmp_tempsanad WHERE code = 1").toString();
+    };
+    // A code not found is not posted, and the cursor stays on its column.
+    {
+        MessageAnswers answers({1});
+        typeCell("5");
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کد تفضيلي 2 وارد شده صحيح نمي باشد.")});
+    }
+    EXPECT_EQ(grid->currentIndex().column(), ColDetail2);
+    EXPECT_EQ(stored(), "0/0/");
+    // Found: written at once, the line stays in edit and the cursor goes on.
+    typeCell("1");
+    EXPECT_EQ(stored(), QStringLiteral("1/%1/صندوق").arg(cashBox));
+    EXPECT_TRUE(w.entry.editing());
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), ColNumber);
+    // A new line posted at once is checked as any post: no amount yet puts the cursor on the debit.
+    grid->setCurrentIndex(grid->model()->index(0, ColBes));
+    typeCell("500");                // Enter on the credit: a new line
+    ASSERT_TRUE(w.entry.inserting());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    {
+        MessageAnswers answers({1});
+        for (const char *code : {"9101", "1", "9001", "1"})
+            typeCell(QString::fromUtf8(code));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("يكي از مقادير بدهكار و بستانكار بايد مبلغ داشته باشد")});
+    }
+    EXPECT_EQ(grid->currentIndex().column(), ColBed);
+    EXPECT_TRUE(w.entry.inserting());
+    setSetting(333, "0");
+    setFlag(204, false);
+}
+
+TEST_F(LineEntry, ColumnTitlesSortTheLinesAndPostALineInEditFirst)
+{
+    setFlag(204);
+    ASSERT_TRUE(write({line(personTaf, 0, 500, "b"), line(plainTaf, 250, 0, "a"), line(plainTaf, 250, 0, "c")}).ok());
+    TsanForm view(w);
+    VoucherLinesGrid *grid = openFirstForEdit(view);
+    QHeaderView *header = grid->horizontalHeader();
+    const auto clickTitle = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            out << grid->model()->index(row, ColSharh).data().toString();
+        return out.join(',');
+    };
+    // The first line is in edit with a new description: the click posts it, then sorts.
+    grid->setCurrentIndex(grid->model()->index(0, ColSharh));
+    ASSERT_TRUE(w.entry.editing());
+    ASSERT_TRUE(w.entry.setText(ColSharh, "d"));
+    clickTitle(ColSharh);
+    EXPECT_EQ(scalar("SELECT sharh FROM tmp_tempsanad WHERE code = 1").toString(), "d");
+    EXPECT_EQ(shown(), "d,c,a");
+    EXPECT_EQ(grid->currentIndex().row(), 0);      // still on its line
+    clickTitle(ColSharh);
+    EXPECT_EQ(shown(), "a,c,d");
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    clickTitle(ColSharh);
+    EXPECT_EQ(shown(), "d,a,c");
+    // Another column starts descending; equal values keep the lines' own order.
+    clickTitle(ColBed);
+    EXPECT_EQ(shown(), "a,c,d");
+    // A line refused by its checks stays in edit and nothing is sorted.
+    grid->setCurrentIndex(grid->model()->index(0, ColBed));
+    ASSERT_TRUE(w.entry.editing());
+    ASSERT_TRUE(w.entry.setText(ColBed, "0"));
+    {
+        MessageAnswers answers({1});
+        clickTitle(ColSharh);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("يكي از مقادير بدهكار و بستانكار بايد مبلغ داشته باشد")});
+    }
+    EXPECT_TRUE(w.entry.editing());
+    EXPECT_EQ(shown(), "a,c,d");
+    setFlag(204, false);
+}
+
+TEST_F(LineEntry, TheWindowPutsOnEachUsersLayoutAndCtrlSOpensItsSettings)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(FormLayouts::remove(db, "san", 0));
+    ASSERT_TRUE(FormLayouts::remove(db, "san", CurrentUserCode));
+    const auto linesGrid = [](FormLayouts::Layout &l) -> FormLayouts::Grid * {
+        for (FormLayouts::Grid &g : l.grids)
+            if (g.name == "lines")
+                return &g;
+        return nullptr;
+    };
+    {
+        TsanForm view(w);
+        view.show();
+    }
+    // The first showing keeps the design under user 0, the lines grid's columns by field.
+    std::optional<FormLayouts::Layout> layout = FormLayouts::stored(db, "san", 0);
+    ASSERT_TRUE(layout);
+    FormLayouts::Grid *lines = linesGrid(*layout);
+    ASSERT_NE(lines, nullptr);
+    bool found = false;
+    for (FormLayouts::Column &c : lines->columns)
+        if (c.name == "sharh") {
+            EXPECT_EQ(c.width, 220);
+            c.width = 300;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(FormLayouts::store(db, "san", CurrentUserCode, *layout));
+    TsanForm view(w);
+    view.show();
+    EXPECT_EQ(view.lines()->columnWidth(ColSharh), 300);
+    int opened = 0;
+    setModalHook([&](QDialog &d) {
+        opened += dynamic_cast<TF_Set_Form *>(&d) != nullptr;
+        return 0;
+    });
+    QTest::keyClick(view.list(), Qt::Key_S, Qt::ControlModifier);
+    clearModalHook();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(view.isMaximized());
+    ASSERT_TRUE(FormLayouts::remove(db, "san", CurrentUserCode));
+    // With the main window maximized the window opens maximized.
+    QWidget main;
+    main.setObjectName("Fmain");
+    main.showMaximized();
+    ASSERT_TRUE(main.isMaximized());
+    TsanForm again(w);
+    again.show();
+    EXPECT_TRUE(again.isMaximized());
 }
