@@ -13,6 +13,7 @@
 #include "core/ui/FormLayouts.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -420,4 +422,39 @@ void TsanForm::save()
         showList();
     else if (c_.failedLine > 0)
         showEditor();
+}
+
+namespace {
+
+void spreadVoucherGridWidth(QTableView *grid, int change)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    QList<int> shown;
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+            shown << i;
+    if (shown.isEmpty() || change == 0)
+        return;
+    const int each = change / int(shown.size());
+    int rest = change - each * int(shown.size());
+    for (int column : shown) {
+        int step = each;
+        if (rest != 0) {
+            step += rest > 0 ? 1 : -1;
+            rest += rest > 0 ? -1 : 1;
+        }
+        header->resizeSection(column, std::max(header->minimumSectionSize(), header->sectionSize(column) + step));
+    }
+}
+
+}
+
+void TsanForm::resizeEvent(QResizeEvent *event)
+{
+    TFirstForm::resizeEvent(event);
+    if (!event->oldSize().isValid() || event->oldSize().width() <= 0)
+        return;
+    const int change = event->size().width() - event->oldSize().width();
+    spreadVoucherGridWidth(list_, change);
+    spreadVoucherGridWidth(lines_, change);
 }

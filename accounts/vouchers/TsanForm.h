@@ -39,6 +39,8 @@ protected:
         TFirstForm::showEvent(event);
         FormShow();
     }
+    // The width the window gains or loses is spread evenly over each grid's shown columns.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int currentNumber() const;

@@ -9,6 +9,8 @@
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 
@@ -180,4 +182,26 @@ TEST_F(VoucherWindow, TheViewShowsTheListAndTheEditorOverTheLines)
     QTest::keyClick(view.lines(), Qt::Key_Escape);
     EXPECT_FALSE(w.editorOpen);
     EXPECT_EQ(count("form_log_user"), 0);
+}
+
+TEST_F(VoucherWindow, ResizingSpreadsTheWidthOverTheShownColumns)
+{
+    Tsan w;
+    TsanForm view(w);
+    view.resize(900, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QHeaderView *header = view.lines()->horizontalHeader();
+    QList<int> before;
+    int shown = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        before << header->sectionSize(i);
+        shown += header->isSectionHidden(i) ? 0 : 1;
+    }
+    ASSERT_GT(shown, 0);
+    view.resize(900 + 10 * shown, 600);
+    QApplication::processEvents();
+    for (int i = 0; i < header->count(); ++i)
+        if (!header->isSectionHidden(i))
+            EXPECT_EQ(header->sectionSize(i), before[i] + 10) << i;
 }
