@@ -2,6 +2,8 @@
 // to the commit, for 50 and 2,000 lines, against one multi-row INSERT per table of the same rows
 // (header, lines, kol, kardex_an, audit) in one transaction. The checks of the form and its pause
 // for a new invoice are not timed (the pause is set to zero in the program's own save timings).
+// Each size runs twice: plain, then with settings 305 and 306 on and one 9 % per-line addition on
+// every line (its kol row and facto_ezafatsatri rows in both the save and the raw inserts).
 //   bench_invoice_save [runs]
 #include "BenchCompany.h"
 #include "sales/invoice/FactorTables.h"
@@ -50,8 +52,16 @@ int main(int argc, char **argv)
         || !makeTables(db))
         return 1;
     int raw = 900000000;
-    for (int lines : {50, 2000}) {
-        if (!fillLines(db, lines))
+    for (const auto &[lines, additions] : {std::pair{50, false}, std::pair{2000, false}, std::pair{50, true},
+                                           std::pair{2000, true}}) {
+        if (!fillLines(db, lines) || !bench::run(db, QStringLiteral("DELETE FROM tmp_tmpezafat")))
+            return 1;
+        if (additions
+            && (!bench::run(db, QStringLiteral("INSERT INTO setting (code, name) VALUES (305, '1'), (306, '1') "
+                                               "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"))
+                || !bench::run(db, QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, typ, "
+                                                  "percent, id_radif) SELECT 'ماليات', mabkol * 9 / 100, 'شخص', 5, "
+                                                  "'ماليات', 9, id FROM tmp_factordtl"))))
             return 1;
         if (qEnvironmentVariableIsSet("KD_BENCH_EXPLAIN"))
             bench::run(db, QStringLiteral("LOAD 'auto_explain'; SET auto_explain.log_min_duration = 2; "
@@ -88,11 +98,19 @@ int main(int argc, char **argv)
                                           "(-1, '~', 'h', 'f', %1, 5, '1403/02/01', 100, 0, 'x')").arg(n));
             bench::run(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar) "
                                           "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode FROM tmp_factordtl").arg(n));
+            if (additions) {
+                bench::run(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) "
+                                              "SELECT 5, '~', 'm', 'f', %1, -1003, '1403/02/01', 0, sum(cost), 'x' "
+                                              "FROM tmp_tmpezafat").arg(n));
+                bench::run(db, QStringLiteral("INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, "
+                                              "typ, percent, id_radif) SELECT %1, comment, cost, hesabtype, hesabcode, typ, "
+                                              "percent, id_radif FROM tmp_tmpezafat").arg(n));
+            }
             bench::run(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
             bench::run(db, QStringLiteral("COMMIT"));
         });
-        std::printf("lines %d: save %.2f ms, raw inserts %.2f ms, ratio %.2f (median of %d)\n", lines, save, inserts,
-                    save / inserts, runs);
+        std::printf("lines %d%s: save %.2f ms, raw inserts %.2f ms, ratio %.2f (median of %d)\n", lines,
+                    additions ? " with per-line additions" : "", save, inserts, save / inserts, runs);
     }
     return 0;
 }
