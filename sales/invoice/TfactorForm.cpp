@@ -158,6 +158,16 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
+    // Delete (F6) and the tax system's state of an opened invoice.
+    Button1 = new QPushButton(QStringLiteral("حــذف  F6"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    named_.insert(QStringLiteral("Button1"), Button1);
+    buttons->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { gather(); controller.Button1Click(); refresh(); });
+    bindKey(Qt::Key_F6, [this] { gather(); controller.Button1Click(); refresh(); });
+    lbl_moadian_desc = new QLabel(this);
+    lbl_moadian_desc->setObjectName(QStringLiteral("lbl_moadian_desc"));
+    main->addWidget(lbl_moadian_desc);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
@@ -291,6 +301,12 @@ void TfactorForm::refresh()
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
+    lbl_moadian_desc->setText(c.lbl_moadian_desc);
+    // The colour value is blue-green-red.
+    lbl_moadian_desc->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3)")
+                                        .arg(c.lbl_moadian_color & 0xFF)
+                                        .arg((c.lbl_moadian_color >> 8) & 0xFF)
+                                        .arg((c.lbl_moadian_color >> 16) & 0xFF));
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));
