@@ -99,7 +99,8 @@ void Tfactor::OpenFact(const QString &NumFact)
         TFmain::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, lbl_des_coding);
     }
 
-    // 6 to 8: the lines through the procedure, their descriptions and serial marks.
+    // 6 to 8: the lines through the procedure, their descriptions (the goods' note is `tozihat`) and
+    // serial marks.
     if (!readBackInvoice(n)) {
         failed();
         return;
@@ -113,7 +114,7 @@ void Tfactor::OpenFact(const QString &NumFact)
                      "UPDATE tmp_factordtl d SET ser = k.ser, joz = CASE WHEN ? THEN k.joz ELSE d.joz END, kalacomment = "
                      "  CASE WHEN ? THEN 'کد کالا (' || k.code || ') ' ELSE '' END "
                      "  || CASE WHEN ? AND k.ekh IS NOT NULL THEN k.ekh || ' : ' ELSE '' END || COALESCE(k.name, '') "
-                     "  || CASE WHEN trim(COALESCE(k.comment, '')) <> '' THEN ' _ ' || k.comment ELSE '' END "
+                     "  || CASE WHEN trim(COALESCE(k.tozihat, '')) <> '' THEN ' _ ' || k.tozihat ELSE '' END "
                      "  || CASE WHEN ? THEN ' _ ' || ' مدت :' || CASE WHEN d.length > 0 THEN d.length || ' روزه ' ELSE '' END "
                      "     ELSE '' END "
                      "  || CASE WHEN ? THEN '_' || COALESCE(d.tedad::text, '') || 'مثقال' || '_' || 'قيمت' "
@@ -297,6 +298,16 @@ void Tfactor::OpenFact(const QString &NumFact)
     setEnabled(QStringLiteral("cod_n"), !chequesMoved);
     setEnabled(QStringLiteral("Taf2_edt"), !chequesMoved);
     Nuser_lbl = textOf(h, "user_name");
+
+    // 27: a weighbridge document of the invoice: its panel, and the save button from flag 1328.
+    const QVariant ticket = SqlRun::scalar(db, QStringLiteral("SELECT id FROM baskolv2master WHERE statustabdil IN (2, 3) "
+                                                              "AND codefactor = ? ORDER BY id LIMIT 1"),
+                                           {n});
+    if (ticket.isValid()) {
+        setShown(QStringLiteral("BaskolV2Panel"), true);
+        BaskolV2ShResid = ticket.toString();
+        setEnabled(QStringLiteral("BitBtn2"), openFlag(1328));
+    }
 
     // 28, 29: per-line additions and technicians as stored.
     if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto_ezafatsatri WHERE id_factor = ? LIMIT 1"), {n}).isValid()) {

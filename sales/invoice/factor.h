@@ -159,6 +159,7 @@ public:
     int LoadInvoiceCheques(qint64 number);
     // The new-model cheques of the open invoice (their receipt's list when it was opened).
     TCheckque_daryafti_List Checkque_daryaftiObjectList;
+    QString BaskolV2ShResid;
     QString time_lbl1, lblnumkharid, lblNumPishKharid, lbl_des_coding, edtKol, edtMoein, lbMoeinName;
     int idkol = 0;
     bool firstopenhavale = false, editserial = false;

@@ -5,9 +5,17 @@
 #include "core/db/Connections.h"
 #include "core/db/RecordMarks.h"
 #include "core/values/SolarCalendar.h"
+#include "core/ui/ModalHook.h"
 #include "sales/invoice/FactorGuards.h"
+#include "sales/invoice/TfactorForm.h"
 
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -82,6 +90,8 @@ TEST_F(SavedInvoice, ReopensWhatItSavedAndSavesItAgainUnchanged)
     EXPECT_EQ(f.cod_n, "5");
     EXPECT_EQ(f.edit_date, QString::fromLatin1(kDate));
     EXPECT_EQ(lines(), savedLines);
+    EXPECT_EQ(value("SELECT string_agg(kalacomment, ',' ORDER BY id) FROM tmp_factordtl").toString(),
+              QStringLiteral("کالا یک,کالا دو"));
     EXPECT_EQ(additions(), savedAdditions);
     EXPECT_EQ(payments(f), savedPayments);
     EXPECT_EQ(f.edtkeraye, "200");
@@ -314,4 +324,51 @@ TEST_F(SavedInvoice, SentInvoiceIsMarkedUpdatedOnlyWhenWhatItSentChanged)
         c.change(*this, f);
         EXPECT_EQ(f.CheckUpdatedMoadian(), c.updated);
     }
+}
+
+TEST_F(SavedInvoice, WindowOpensTheSentInvoiceAndF6DeletesIt)
+{
+    const int n = savedFixture();
+    sql("UPDATE fact SET statemoadian = 1 WHERE numfact = ?", {n});
+    sql("INSERT INTO tax_invoiceheader (id_factor, ins, status, taxid) VALUES (?, 1, 1, 'A')", {n});
+    Tfactor &f = invoice();
+    f.OpenFactNo = QString::number(n);
+    TfactorForm view(f);
+    view.show();
+    view.FormShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.numfactorold->text(), QString::number(n));
+    EXPECT_EQ(view.cod_n->text(), "5");
+    EXPECT_EQ(view.lbl_moadian_desc->text(), "ارسال شده (اصلی)");
+    EXPECT_FALSE(view.cod_n->isEnabled());
+    EXPECT_TRUE(view.Button1->isEnabled());
+    QApplication::processEvents();
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_opened.png")));
+
+    setModalHook([](QDialog &d) {
+        if (auto *input = qobject_cast<QInputDialog *>(&d))
+            input->setTextValue(QStringLiteral("تکراری"));
+        return int(QDialog::Accepted);
+    });
+    {
+        MessageAnswers answers({1});
+        QTest::keyClick(view.cod_n->isEnabled() ? static_cast<QWidget *>(view.cod_n) : static_cast<QWidget *>(&view), Qt::Key_F6);
+        EXPECT_EQ(answers.texts().size(), 1);
+    }
+    clearModalHook();
+    EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
+    EXPECT_EQ(value("SELECT sharh FROM del_fac WHERE numfact = ?", {n}).toString(), "تکراری");
+    EXPECT_EQ(view.numfactorold->text(), "ثبت نشده");
+    EXPECT_TRUE(view.cod_n->isEnabled());
+    EXPECT_TRUE(view.lbl_moadian_desc->text().isEmpty());
+}
+
+TEST_F(SavedInvoice, LineDescriptionsFollowTheFlags)
+{
+    const int n = savedFixture();
+    sql("UPDATE kala SET ekh = 'ک1', tozihat = 'سفید' WHERE code = 1");
+    setFlags({444, 265});
+    opened(n);
+    EXPECT_EQ(value("SELECT kalacomment FROM tmp_factordtl WHERE id = 1").toString(), QStringLiteral("کد کالا (1) ک1 : کالا یک _ سفید"));
+    EXPECT_EQ(value("SELECT kalacomment FROM tmp_factordtl WHERE id = 2").toString(), QStringLiteral("کد کالا (2) کالا دو"));
 }
