@@ -195,6 +195,12 @@ TEST_F(InvoiceDelete, RefusalsComeBeforeAnyQuestion)
         {"weighbridge without 1324",
          [](InvoiceDelete &t, Tfactor &, int n) { t.sql("INSERT INTO baskolv2master (statustabdil, codefactor) VALUES (2, ?)", {n}); },
          "کاربر گرامي اين فاکتور از طريق باسکول  ثبت شده است ، امکان حذف وجود ندارد"},
+        {"motorcycle dispatch document",
+         [](InvoiceDelete &t, Tfactor &, int n) {
+             setSetting(594, "1");
+             t.sql("UPDATE fact SET numfact2 = 3 WHERE numfact = ?", {n});
+         },
+         "کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان حذف وجود ندارد"},
         {"serials",
          [](InvoiceDelete &t, Tfactor &, int n) {
              t.sql("INSERT INTO serial_detail (fact_detail, va_detail) VALUES (?, 'f')", {n});
@@ -224,6 +230,7 @@ TEST_F(InvoiceDelete, RefusalsComeBeforeAnyQuestion)
         for (const char *table : {"waybill", "baskolv2master", "anbarreceiptsell", "serial_detail", "bank_kardkhan_report", "bargf"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         setSetting(628, c.otherCompany ? "1" : "0");
+        setSetting(594, "0");
         int n = 0;
         Tfactor &f = savedAndOpened(n);
         c.prepare(*this, f, n);
