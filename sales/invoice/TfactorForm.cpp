@@ -301,12 +301,13 @@ void TfactorForm::refresh()
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
+    // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
+    const auto rgbOf = [](int v) {
+        return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);
+    };
+    edit_date->setStyleSheet(c.edit_dateColor ? QStringLiteral("background-color: ") + rgbOf(c.edit_dateColor) : QString());
     lbl_moadian_desc->setText(c.lbl_moadian_desc);
-    // The colour value is blue-green-red.
-    lbl_moadian_desc->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3)")
-                                        .arg(c.lbl_moadian_color & 0xFF)
-                                        .arg((c.lbl_moadian_color >> 8) & 0xFF)
-                                        .arg((c.lbl_moadian_color >> 16) & 0xFF));
+    lbl_moadian_desc->setStyleSheet(QStringLiteral("color: ") + rgbOf(c.lbl_moadian_color));
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));

@@ -344,6 +344,7 @@ TEST_F(InvoiceDelete, NewModelChequesReloadAndGuardTheSave)
     sql("INSERT INTO checkque_daryafti_action (idresid, idcheck) VALUES (9001, ?)", {cheque});
     f.OpenFact(QString::number(n));
     EXPECT_FALSE(f.enabled(QStringLiteral("edit_date")));
+    EXPECT_EQ(f.edit_dateColor, 0xC0DCC0);
     f.Checkque_daryaftiObjectList.front()->mabCheck = Money::fromWhole(300);
     {
         MessageAnswers answers({1});
