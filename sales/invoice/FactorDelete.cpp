@@ -250,6 +250,19 @@ void Tfactor::Button1Click()
     ok = ok && step(QStringLiteral("UPDATE baskolv2master SET statustabdil = 0, codefactor = 0 WHERE statustabdil IN (2, 3) AND codefactor = ?"), {n});
     ok = ok && step(QStringLiteral("DELETE FROM oldobject WHERE status = 1 AND numfact = ?"), {n});
     ok = ok && step(QStringLiteral("UPDATE anbargardani SET codeforosh = NULL WHERE codeforosh = ?"), {n});
+    // Book trade: the consignment purchase made for this sale goes too; its supplier's balance
+    // and the goods' stock columns follow.
+    if (ok && SoftwareType == 6) {
+        QSqlQuery owners(db);
+        ok = SqlRun::exec(owners,
+                          QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va IN ('r', 'k') AND n_sanad IN "
+                                         "(SELECT numkh FROM list_kharid WHERE numfact = ?)"),
+                          {n}, &error);
+        while (ok && owners.next())
+            scope.touch(owners.value(0).toString().trimmed(), owners.value(1).toInt());
+        ok = ok && step(QStringLiteral("SELECT delfactorkharidamani(?)"), {n})
+             && step(QStringLiteral("SELECT savesellfactor_recount(?, ?)"), {SoftwareType, n});
+    }
     // 27: pro-formas converted into this invoice give their quantities back; "[12]" never matches "[112]".
     const QString mark = QStringLiteral("[") + QString::number(n) + QStringLiteral("]");
     ok = ok && step(QStringLiteral("UPDATE pishf p SET factor_meg = greatest(0, p.factor_meg - l.meg) FROM "

@@ -367,3 +367,34 @@ TEST_F(InvoiceDelete, NewModelChequesReloadAndGuardTheSave)
     }
     EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 1);
 }
+
+TEST_F(InvoiceDelete, BookTradeTakesTheConsignmentPurchaseWithIt)
+{
+    setFlag(739);
+    int n = 0;
+    Tfactor &f = savedAndOpened(n);
+    sql("DELETE FROM list_kharid");
+    sql("DELETE FROM kharid_f");
+    sql("UPDATE kala SET mojudi_amani = 5 WHERE code = 1");
+    sql("INSERT INTO list_kharid (numkh, numfact, codename) VALUES (70, ?, 8)", {n});
+    sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (70, 1, 2)");
+    sql("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, bes) VALUES ('m', 8, 'r', 70, 0, 100), ('m', 8, 'k', 70, -1006, 100)");
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 1, .codanbar = 1, .megv = 2, .numfk = 70, .date1 = "1403/01/02"}));
+    ASSERT_TRUE(TFmainAccounts::hesab_kol(8));
+    SoftwareType = 6;
+    {
+        MessageAnswers none;
+        f.Button1Click();
+        EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('\n').toStdString();
+    }
+    SoftwareType = 0;
+    EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
+    EXPECT_EQ(value("SELECT concat_ws('|', (SELECT count(*) FROM list_kharid), (SELECT count(*) FROM kharid_f), "
+                    "(SELECT count(*) FROM kol WHERE n_sanad = 70), (SELECT count(*) FROM kardex_an WHERE numfk = 70), "
+                    "(SELECT mojudi_amani FROM kala WHERE code = 1), (SELECT mogod FROM kala WHERE code = 1))")
+                  .toString(),
+              "0|0|0|0|7|10");
+    const QString stored = balances();
+    ASSERT_TRUE(TFmainAccounts::hesab_kol(8));
+    EXPECT_EQ(balances(), stored);
+}
