@@ -126,6 +126,34 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         refresh();
     });
     buttons->addWidget(serialButton);
+    auto *serialKey = new QAction(this);
+    serialKey->setObjectName(QStringLiteral("serialKey"));
+    serialKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+    addAction(serialKey);
+    connect(serialKey, &QAction::triggered, serialButton, [serialButton] {
+        if (serialButton->isEnabled())
+            serialButton->click();
+    });
+    auto *Gardesh_BTN = new QPushButton(QStringLiteral("صورت حساب"), this);
+    Gardesh_BTN->setObjectName(QStringLiteral("Gardesh_BTN"));
+    named_.insert(QStringLiteral("Gardesh_BTN"), Gardesh_BTN);
+    connect(Gardesh_BTN, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.Gardesh_BTNClick();
+        refresh();
+    });
+    buttons->addWidget(Gardesh_BTN);
+    auto *help = new QPushButton(QStringLiteral("؟"), this);
+    help->setObjectName(QStringLiteral("LMDCaptionButtons1"));
+    help->setToolTip(QStringLiteral("راهنما"));
+    connect(help, &QPushButton::clicked, this, [this] { controller.LMDCaptionButtons1Click(); });
+    buttons->addWidget(help);
+    // F12 in the barcode box: the quick quantity change of the current line.
+    bindWidgetKey(Barcode, Qt::Key_F12, [this, take] {
+        take();
+        controller.OpenQuickQuantity();
+        refresh();
+    });
     main->addLayout(buttons);
     DBGridEh3 = new QListWidget(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
@@ -256,4 +284,16 @@ void TfactorForm::refreshStrips()
     lbMoeinName->setText(c.lbMoeinName);
     DBGridEh3->clear();
     DBGridEh3->addItems(c.ADOQuery1());
+    // Amounts and the date in words as hints; a hint that cannot be made keeps the previous one.
+    const QPair<QWidget *, const char *> hinted[] = {{man, "man"},       {mabkol, "mabkol"},
+                                                     {takhfif, "takhfif"}, {gabelpardakht, "gabelpardakht"},
+                                                     {dar_n, "dar_n"},   {mand, "mand"},       {This_edt, "This_edt"},
+                                                     {edtkeraye, "edtkeraye"}};
+    for (const auto &[w, box] : hinted) {
+        const QString hint = c.amountHint(QString::fromLatin1(box));
+        if (!hint.isEmpty())
+            w->setToolTip(hint);
+    }
+    if (const QString hint = c.edit_dateHint(); !hint.isEmpty())
+        edit_date->setToolTip(hint);
 }
