@@ -229,7 +229,7 @@ void Tfactor::NDelete_Selected_recordsClick()
         }
         doomed << id;
     }
-    if (!deleteLines(doomed))
+    if (doomed.isEmpty() || !deleteLines(doomed))
         return;
     selectedLines.clear();
     const int last = selected.isEmpty() ? 0 : selected.last();

@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 void TfactorForm::bindLineMenu(QVBoxLayout *main)
 {
@@ -284,6 +285,11 @@ void TfactorForm::refreshStrips()
     lbMoeinName->setText(c.lbMoeinName);
     DBGridEh3->clear();
     DBGridEh3->addItems(c.ADOQuery1());
+    // The serial picker and the statement window belong to other subsystems: their buttons wait
+    // until those register them.
+    for (const auto &[button, form] : {std::pair{"serial_btn", "TSerial_detail_Frm"}, std::pair{"Gardesh_BTN", "Tkol"}})
+        if (QWidget *w = named_.value(QString::fromLatin1(button)))
+            w->setEnabled(c.enabled(QString::fromLatin1(button)) && FormRegistry::isRegistered(QString::fromLatin1(form)));
     // Amounts and the date in words as hints; a hint that cannot be made keeps the previous one.
     const QPair<QWidget *, const char *> hinted[] = {{man, "man"},       {mabkol, "mabkol"},
                                                      {takhfif, "takhfif"}, {gabelpardakht, "gabelpardakht"},

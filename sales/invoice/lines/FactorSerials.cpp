@@ -254,7 +254,7 @@ void Tfactor::DBGridEh3Delete(const QString &serial)
         return;
     editserial = true;
     QSqlDatabase db = connection();
-    SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpserial SET selected = 0 WHERE ser = ? AND kalacode = ?"), {serial, serialGoods});
+    SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpserial SET selected = 0 WHERE lower(ser) = lower(?) AND kalacode = ?"), {serial, serialGoods});
     SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET meg = meg - 1 WHERE kalacode = ? AND kalacode > 0"), {serialGoods});
     QSqlQuery q(db);
     SqlRun::exec(q, QStringLiteral("SELECT id, COALESCE(meg, 0) FROM tmp_factordtl WHERE kalacode = ? ORDER BY id LIMIT 1"),
