@@ -40,9 +40,6 @@ public:
     // Writes the controller's state into the controls.
     void refresh();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
     // The line menu, the serial box and list, the description and via boxes and the account
     // strips (sales/invoice/lines/FactorLineMenuView.cpp).
     class QComboBox *sharh = nullptr, *tavasot_edt = nullptr, *cmdCoding = nullptr;
@@ -50,6 +47,9 @@ protected:
     QLabel *lbMoeinName = nullptr, *lbl_des_coding = nullptr;
     class QListWidget *DBGridEh3 = nullptr;
     class QMenu *PopupMenu1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void bindLineMenu(class QVBoxLayout *main);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,41 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
+
+namespace {
+
+// Focus colours of the lines grid and the description box, and the "+" key kept out of the
+// description and via boxes (it opens their pickers).
+class InvoiceBoxFilter : public QObject {
+public:
+    InvoiceBoxFilter(QWidget *grid, QComboBox *description, QComboBox *via, QObject *parent)
+        : QObject(parent), grid_(grid), description_(description), via_(via)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("+")
+            && (watched == description_->lineEdit() || watched == via_->lineEdit()))
+            return true;
+        const bool in = event->type() == QEvent::FocusIn;
+        if (in || event->type() == QEvent::FocusOut) {
+            if (watched == grid_)
+                grid_->setStyleSheet(in ? QStringLiteral("QTableView { background: #FFFBDF; }")
+                                        : QStringLiteral("QTableView { background: white; }"));
+            else if (watched == description_->lineEdit())
+                description_->setStyleSheet(in ? QStringLiteral("QComboBox { background: #FFFFA7; }") : QString());
+        }
+        return false;
+    }
+
+private:
+    QWidget *grid_;
+    QComboBox *description_, *via_;
+};
+
+}
 
 void TfactorForm::bindLineMenu(QVBoxLayout *main)
 {
@@ -220,6 +256,12 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
     strips->addWidget(pnlCoding, 2);
     strips->addWidget(pnl_hesabdari, 2);
     main->addLayout(strips);
+    auto *filter = new InvoiceBoxFilter(FactorDTL_dbg, sharh, tavasot_edt, this);
+    for (QObject *watched : {static_cast<QObject *>(FactorDTL_dbg), static_cast<QObject *>(sharh->lineEdit()),
+                             static_cast<QObject *>(tavasot_edt->lineEdit())})
+        watched->installEventFilter(filter);
+    for (QComboBox *box : {sharh, tavasot_edt})
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, [this] { controller.test_save = false; });
     connect(sharh->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         gather();
         controller.sharhExit();

@@ -6,6 +6,8 @@
 #include "sales/invoice/TfactorForm.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -164,10 +166,19 @@ TEST_F(LineMenu, PasteWithNothingHeldSaysSo)
 
 TEST_F(LineMenu, GridDoubleClickAndMenuInTheView)
 {
+    // The serial box, the via box and both account strips shown.
+    setFlags({578, 1317});
+    setSetting(385, QStringLiteral("1"));
+    setSetting(26, QStringLiteral("1"));
+    sql("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (1, 1, 'فروش نقدی', 0)");
     Tfactor &f = withLines(2);
     TfactorForm form(f);
-    form.resize(1100, 760);
+    form.resize(1100, 820);
+    form.FormShow();
     form.show();
+    EXPECT_TRUE(form.ser_edt->isVisibleTo(&form));
+    EXPECT_TRUE(form.edtKol->isVisibleTo(&form));
+    EXPECT_EQ(form.cmdCoding->currentText(), "فروش نقدی");
     // A double click on no line opens the goods line editor for a new line.
     QStringList opened;
     setModalHook([&](QDialog &d) {
