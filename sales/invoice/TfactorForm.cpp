@@ -113,6 +113,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     FactorDTL_dbg->setModel(FactorDTL_qry);
     FactorDTL_dbg->verticalHeader()->hide();
     main->addWidget(FactorDTL_dbg, 1);
+    bindLineMenu(main);
 
     auto *totals = new QGroupBox(this);
     auto *tgrid = new QGridLayout(totals);
@@ -249,7 +250,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
         gather();
         controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
-        controller.N1Click();
+        controller.FactorDTL_dbgDblClick();
     });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
@@ -278,6 +279,7 @@ void TfactorForm::gather()
     c.edtkeraye = edtkeraye->text();
     c.dar_n = dar_n->text();
     c.CH1 = CH1->isChecked();
+    gatherStrips();
 }
 
 void TfactorForm::refresh()
@@ -345,6 +347,7 @@ void TfactorForm::refresh()
         if (titles.contains(name))
             FactorDTL_qry->setHeaderData(col, Qt::Horizontal, titles.value(name));
     }
+    refreshStrips();
     if (roundPanel)
         roundPanel->refresh();
     if (changeValuePanel)

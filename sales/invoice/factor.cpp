@@ -122,7 +122,7 @@ bool Tfactor::makeInvoiceTables()
 {
     bool ok = workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat()) != nullptr;
     ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
-    ok = workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()) && ok;
+    ok = CreateShenaseKalaTable() && ok;
     ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;
     CreateDefultEzafat();   // the default set for the new invoice (setting 305)
     return ok;
@@ -134,6 +134,7 @@ void Tfactor::FormShow()
     // A failing step leaves the form usable; the error goes to the text log instead of vanishing.
     try {
         applyShowRules();
+        FillCodeing();
         bool ok = false;
         const qint64 n = OpenFactNo.trimmed().toLongLong(&ok);
         if (ok && n > 0)
@@ -234,6 +235,9 @@ void Tfactor::clearfac()
     This_edt = QStringLiteral("0");
     lbl_mah_mandeh_fact.clear();
     numfactorold = kInvoiceNotSaved;
+    idmoein = idkol = 0;
+    edtKol = edtMoein = QStringLiteral("0");
+    lbMoeinName.clear();
     ch2 = false;
     ch2Click();
     cod_nCHANGEX = true;
@@ -241,6 +245,8 @@ void Tfactor::clearfac()
     Edit5.clear();
     Edit5Exit();
     dar_n = QStringLiteral("0");
+    FillSharhList();
+    FillTavasotList();
     ApplyHeaderSettings();
     SetSeprator();
     va = true;

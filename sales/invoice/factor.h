@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Tpar;
@@ -293,6 +294,76 @@ public:
 
     // Saved numbers of the invoice shown (0 when not a number).
     qint64 number() const;
+
+    // Serials on the invoice (sales/invoice/lines/FactorSerials.cpp).
+    bool editserial = false, serialcode = false, SaveSerial = false;
+    // The goods whose selected serials the serial list (ADOQuery1) shows.
+    int serialGoods = 0;
+    QStringList ADOQuery1() const;
+    void set_serial();
+    // Enter in the serial box: the entry, the list, the discount, the box emptied.
+    void ser_edtEnter();
+    void serial_btnClick();
+    void LoadInvoiceSerials(const QString &invoiceNumber);
+    // Delete in the serial list on one of the listed serials.
+    void DBGridEh3Delete(const QString &serial);
+
+    // Goods identifiers of the lines (sales/invoice/lines/FactorIdentifiers.cpp).
+    QString nameColInkardex;
+    bool CreateShenaseKalaTable();
+    void LoadInvoiceIdentifiers();
+
+    // Line menu (sales/invoice/lines/FactorLineMenu.cpp). The grid's selected lines by ID.
+    QList<int> selectedLines;
+    void N2Click();
+    void N3Click();
+    void NDelete_Selected_recordsClick();
+    void NSave_selected_rowsClick();
+    void NAdd_saved_rowsClick();
+    void SpeedButton1Click() { N1Click(); }
+    void SpeedButton2Click() { N2Click(); }
+    void SpeedButton3Click();
+    void FactorDTL_dbgDblClick();
+    void FactorDTL_dscDataChange();
+    // Whether the stored line `lineId` may be changed or removed (flag 1549).
+    bool lineChangeable(int lineId, bool showmsg);
+    // Deletes the lines, renumbers the rest 1, 2, 3 ... and shifts the side tables' keys with
+    // them, in one transaction; false with nothing changed when a statement failed.
+    bool deleteLines(const QList<int> &ids);
+    QString modat_edt;
+
+    // Header helpers (sales/invoice/trade/FactorHeaderHelpers.cpp).
+    QStringList sharhItems, tavasotItems;
+    void FillSharhList();
+    void FillTavasotList();
+    void sharhExit();
+    void g_dChange();
+    // The amount in words for the hint of a box of the totals; empty when it cannot be made.
+    QString amountHint(const QString &box) const;
+    QString edit_dateHint() const;
+    void Gardesh_BTNClick();
+    quint8 Gardesh = 0;
+    void OpenQuickQuantity();
+    // The sales invoice's page of the program's help, opened by the help caption button.
+    static QString helpPage();
+    void LMDCaptionButtons1Click();
+
+    // Accounting codes (sales/invoice/trade/FactorCodes.cpp).
+    QStringList cmdCodingItems;
+    QList<int> cmdCodingIds;
+    int cmdCodingIndex = -1;
+    QString lbl_des_coding;
+    void FillCodeing();
+    void cmdCodingChange();
+    QString edtKol = QStringLiteral("0"), edtMoein = QStringLiteral("0"), lbMoeinName;
+    int idkol = 0;
+    void BitBtn7Click();
+    void edtKolChange() { edtMoein.clear(); }
+    void edtKolExit();
+    void edtMoeinExit();
+    static bool edtMoeinKeyPress(QChar key, const QString &general);
+    // The buyer's own subsidiary account in the account strip, or the chosen one checked.
+    void BuyerSubsidiary(int buyerCode);
 
 signals:
     void changed();          // the header or the lines changed: the view refreshes
