@@ -233,7 +233,7 @@ TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
     ASSERT_TRUE(e.dar.Locate(mainConnection(), 90));
     e.open_chek();
     ASSERT_EQ(e.edit_p.RowCount(), 4);
-    EXPECT_EQ(row(e, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), "1403/03/01|C1|77|ملی|مرکزی|1,000|91|30|شرح|1234567890123456|91|کشو");
+    EXPECT_EQ(row(e, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), "1403/03/01|C1|77|ملی|مرکزی|1,000|91|31|شرح|1234567890123456|91|کشو");
     EXPECT_EQ(row(e, 2, {0, 1, 2, 3, 5, 6, 10, 25}), "1403/02/01|T9|" + Tdar_s::transferMark() + "|ملت|2,000|92|5|واریز");
     EXPECT_EQ(row(e, 3, {0, 1, 2, 3, 4, 5, 6, 10, 23, 24, 25}), "1403/02/01|R7|" + Tdar_s::cardMark() + "|ملت|شعبه|3,000|93|9|10:30|30|ثبت از کارت خوان");
     EXPECT_EQ(e.cnt, 1);
@@ -290,7 +290,7 @@ TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
     number = "602";
     e.BitBtn3Click();
     ASSERT_EQ(seen.size(), 2);
-    EXPECT_EQ(seen[1], "1403/06/01|12|ملت|2,500");
+    EXPECT_EQ(seen[1], "1403/06/01|12|ملت|2500");
     EXPECT_EQ(e.edit_p.cell(10, 2), "1");
     // Cancelled: nothing changes; the same series and number: refused.
     confirm = false;

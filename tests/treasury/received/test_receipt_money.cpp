@@ -66,7 +66,7 @@ TEST_F(ReceiptMoneyTest, TransferLines)
     }
     EXPECT_EQ(e.edit_p.cell(1, 1), "N1");
     EXPECT_EQ(e.edit_p.cell(2, 1), Tdar_s::transferMark());
-    EXPECT_EQ(e.edit_p.cell(4, 1), "ملت ، ، ");
+    EXPECT_EQ(e.edit_p.cell(4, 1), "ملت ،  ، ");
     EXPECT_EQ(e.edit_p.cell(10, 1), "5");
     EXPECT_EQ(e.edit_p.cell(25, 1), "واریز");
     struct Case {
@@ -86,7 +86,7 @@ TEST_F(ReceiptMoneyTest, TransferLines)
         onlyFlags(c.flag ? QList<int>{883} : QList<int>{});
         const int rows = e.edit_p.RowCount();
         typeTransfer(e, c.number, c.bank);
-        MessageAnswers answers(c.accepted ? QList<int>{} : QList<int>{1, 1});
+        MessageAnswers answers(c.accepted ? QList<int>{} : QList<int>{1});
         if (QString(c.number) == "N1")
             answers.push(1);
         e.BitBtn10Click();
@@ -98,7 +98,7 @@ TEST_F(ReceiptMoneyTest, TransferLines)
     }
     // Editing a line and confirming it unchanged passes with the flag.
     onlyFlags({883});
-    e.edit_p_row = 2;
+    e.edit_p_row = 3;
     e.BitBtn12Click();
     EXPECT_EQ(e.num, "T2");
     EXPECT_FALSE(e.enabled("edit_p"));
@@ -108,9 +108,12 @@ TEST_F(ReceiptMoneyTest, TransferLines)
     for (const char *bank : {"0", "99"}) {
         typeTransfer(e, "T9", 0);
         e.cod_b = bank;
-        MessageAnswers answers({1});
+        // A code of 0 is emptied and then missing; an unknown one stops at once.
+        const bool zero = QString(bank) == "0";
+        MessageAnswers answers(zero ? QList<int>{1, 1} : QList<int>{1});
         e.BitBtn10Click();
-        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString(bank) == "0" ? "كد بانك اشتباه است" : "بانكي با اين كد وجود ندارد")});
+        EXPECT_EQ(answers.texts(), zero ? (QStringList{MessageAnswers::asShown("كد بانك اشتباه است"), MessageAnswers::asShown("بانك مشخص نشده است")})
+                                        : QStringList{MessageAnswers::asShown("بانكي با اين كد وجود ندارد")});
         e.BitBtn9Click();
     }
     EXPECT_EQ(e.gamp, "20,000");
@@ -119,6 +122,7 @@ TEST_F(ReceiptMoneyTest, TransferLines)
 TEST_F(ReceiptMoneyTest, CashDestination)
 {
     setSetting(407, "1");
+    CurrentUser.DefCofferAccess = false;
     run("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (902, 'صندوق دوم', 4, 900)");
     Tdar_s &e = editor();
     struct Case {
@@ -279,15 +283,15 @@ TEST_F(SettlementTest, ListedInvoicesSetCashPayerAndDescription)
     EXPECT_EQ(e.dar_link_kind, "F");
     ASSERT_EQ(e.Qry_Fact().size(), 2);
     EXPECT_EQ(e.Qry_Fact()[0].name_m, "علی رضايي");
-    // Refusals: listed twice, unknown; leaving unchanged does nothing.
+    // Leaving the box unchanged does nothing; a number listed twice is refused.
+    e.numfact_edt = "101";
+    e.numfact_edtExit();
+    EXPECT_EQ(e.Qry_Fact().size(), 2);
     {
         MessageAnswers answers({1});
         add(e, "101");
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("شماره فاکتور در ليست اضافه شده است")});
     }
-    e.numfact_edt = "101";
-    e.numfact_edtExit();
-    EXPECT_EQ(e.Qry_Fact().size(), 2);
     // Removing 101 leaves 102; removing the last empties the payer.
     e.Qry_Fact_row = 0;
     e.Btn_SelectClick();

@@ -89,13 +89,13 @@ Outcome save(QSqlDatabase db, const Entry &e)
         values << e.pas;
         written = ChequeDb::run(db,
                                 QStringLiteral("UPDATE chek SET datch = ?, bank_n = ?, shobe = ?, num_chek = ?, mab = ?::numeric, num_he = ?, "
-                                               "saiad_number = ?, keeping_storage = ?, date_d = ?, code_p = ?, noa_sa = ?, n_sa = ?, "
+                                               "saiad_number = coalesce(?, ''), keeping_storage = coalesce(?, ''), date_d = ?, code_p = ?, noa_sa = ?, n_sa = ?, "
                                                "sharh = ?, taf2 = ?, pas = coalesce(nullif(?, ''), pas) WHERE num_ch = ?"),
                                 values << e.num_ch, &out.error);
     } else {
         values << (e.pas.isEmpty() ? QStringLiteral("m") : e.pas);
         const QVariant made = ChequeDb::value(
-            db, QStringLiteral("INSERT INTO chek (%1) VALUES (?, ?, ?, ?, ?::numeric, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING num_ch").arg(columns),
+            db, QStringLiteral("INSERT INTO chek (%1) VALUES (?, ?, ?, ?, ?::numeric, ?, coalesce(?, ''), coalesce(?, ''), ?, ?, ?, ?, ?, ?, ?) RETURNING num_ch").arg(columns),
             values, &out.error);
         written = made.isValid();
         id = made.toLongLong();
