@@ -232,3 +232,31 @@ TEST_F(OldChequeTest, TwoWorkstationsRegisterOneNumberOnce)
     EXPECT_EQ(count("SELECT count(*) FROM chek"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM kol WHERE codkol = 41"), 0);
 }
+
+TEST_F(OldChequeTest, ReviewAndViewFromTheStatement)
+{
+    run("INSERT INTO sharh (noa, sharh) VALUES ('v', 'در جريان وصول')");
+    run("INSERT INTO chek (num_ch, datch, bank_n, shobe, num_chek, mab, num_he, date_d, code_p, noa_sa, n_sa, pas, karg, sharh) VALUES "
+        "(5, '1403/05/01', 'ملی', 'مرکزی', '9', 2500, '1', '1403/02/01', 40, 'b', 0, 'v', 5, 'بابت'), "
+        "(6, '1403/05/01', 'ملی', 'مرکزی', '10', 2500, '1', '1403/01/01', 40, 'z', 0, 'm', 0, 'چك اول دوره  ، قديمي')");
+    Tchek_sa f;
+    ASSERT_TRUE(f.reviewCheque(5, 2));
+    EXPECT_EQ(f.vas, "در جريان وصول");
+    EXPECT_EQ(f.karg, "بانك : ملت  شعبه : ");
+    EXPECT_EQ(f.mab, "2,500");
+    EXPECT_FALSE(f.enabled("BitBtn1"));
+    f.FormKeyDown(Qt::Key_F2);
+    EXPECT_EQ(f.saved, 0);
+    // The statement's view of an opening cheque: no payer, no save, the description as stored.
+    Tchek_sa view;
+    view.open_chek(6);
+    EXPECT_EQ(ChekEntryCaller, 20);
+    EXPECT_EQ(view.vas, "چك اول دوره  ");
+    EXPECT_EQ(view.sharh, "چك اول دوره  ، قديمي");
+    EXPECT_FALSE(view.shown("cod_n"));
+    EXPECT_FALSE(view.enabled("BitBtn1"));
+    // Nothing selected.
+    MessageAnswers answers({1});
+    EXPECT_FALSE(f.reviewCheque(0, 2));
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("چكي ثبت نشده است")});
+}

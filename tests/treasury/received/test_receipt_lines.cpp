@@ -9,9 +9,12 @@
 #include "support/MessageAnswers.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
+#include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 
+#include <QApplication>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -239,6 +242,14 @@ TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
     EXPECT_EQ(e.cnt, 1);
     EXPECT_EQ(e.gamp, "6,000");
     EXPECT_EQ(e.sum_lines_chek().toString(), "4000");
+    {
+        Tdar_sForm view(e);
+        view.FormShow();
+        view.show();
+        QApplication::processEvents();
+        EXPECT_EQ(view.findChild<QTableWidget *>("edit_p")->rowCount(), 3);
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/receipt_voucher_lines.png"));
+    }
     // A settled card line cannot be deleted or edited.
     run("UPDATE bank_kardkhan_report SET n_sanad = 44 WHERE id = 93");
     e.edit_p_row = 3;

@@ -11,6 +11,7 @@
 #include "treasury/received/vouchers/CardReader.h"
 #include "treasury/received/vouchers/dar_s.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -236,6 +237,9 @@ TEST_F(ReceiptMoneyTest, CardReaderPayments)
         auto &dialog = static_cast<Tfrm_InsertToBankKartKhan &>(d);
         dialog.edt_code->setText("9");
         dialog.edt_num->setText("R2");
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(QStringLiteral(KD_ARTIFACTS "/card_payment_dialog.png"));
         if (dialog.edt_mab->text().isEmpty())
             dialog.edt_mab->setText("3000000");
         else

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -55,6 +56,8 @@ Tfrm_InsertToBankKartKhan::Tfrm_InsertToBankKartKhan(QWidget *parent) : QDialog(
     edt_num = edit(QStringLiteral("edt_num"), QStringLiteral("شماره رسید"));
     edt_mab = edit(QStringLiteral("edt_mab"), QStringLiteral("مبلغ"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ثبت"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("انصراف"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

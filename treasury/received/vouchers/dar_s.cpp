@@ -543,7 +543,32 @@ void Tdar_s::FormClose()
 bool Tdar_s::FormKeyDown(int key)
 {
     dar_key_other = false;
+    // F2 and Esc confirm and cancel the open entry panel.
+    const bool chequePanel = shown_.contains(QStringLiteral("Panel1")) && shown(QStringLiteral("Panel1"));
+    const bool transferPanel = shown_.contains(QStringLiteral("Panel01")) && shown(QStringLiteral("Panel01"));
+    if (key == Qt::Key_F2 && (chequePanel || transferPanel)) {
+        chequePanel ? BitBtn5Click() : BitBtn10Click();
+        return true;
+    }
+    if (key == Qt::Key_Escape && (chequePanel || transferPanel)) {
+        chequePanel ? BitBtn6Click() : BitBtn9Click();
+        return true;
+    }
     switch (key) {
+    case Qt::Key_F4:
+        BitBtn12Click();
+        return true;
+    case Qt::Key_F5:
+        BitBtn4Click();
+        return true;
+    case Qt::Key_F8:
+        if (enabled(QStringLiteral("BitBtn3")))
+            BitBtn3Click();
+        return true;
+    case Qt::Key_F10:
+        if (enabled(QStringLiteral("BitBtn8")) && shown(QStringLiteral("BitBtn8")))
+            BitBtn8Click();
+        return true;
     case Qt::Key_F2:
         if (enabled(QStringLiteral("BitBtn2")))
             BitBtn2Click();
