@@ -1,6 +1,6 @@
 // The receipt voucher's lines unseen: old-model cheques in the editor's panel, class-model cheques
 // through the dialog (modal hook), transfers, card-reader payments, deleting and reloading lines,
-// the class-model checks and save, the foreign-currency part and the cash destination.
+// the class-model checks and save, the foreign-currency amount and the cash destination.
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/Globals.h"

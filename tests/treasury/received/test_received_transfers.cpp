@@ -217,6 +217,10 @@ TEST_F(TransferTest, ListRulesAndDelete)
         MessageAnswers no({2});
         EXPECT_FALSE(ReceivedTransfers::remove(top));
     }
+    FiscalYearReadOnly = true;
+    EXPECT_FALSE(ReceivedTransfers::remove(top));
+    EXPECT_FALSE(ReceivedTransfers::mayEdit(top));
+    FiscalYearReadOnly = false;
     {
         MessageAnswers yes({1});
         EXPECT_TRUE(ReceivedTransfers::remove(top));

@@ -1,4 +1,4 @@
-// The receipt voucher's transfer lines, the cash destination, the foreign-currency part and the
+// The receipt voucher's transfer lines, the cash destination, the foreign-currency amount and the
 // card-reader payments.
 #include "treasury/received/vouchers/dar_s.h"
 
