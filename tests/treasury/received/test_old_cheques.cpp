@@ -5,6 +5,7 @@
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
 #include "support/Builders.h"
+#include "core/ui/Pickers.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 #include "treasury/received/cheques_old/chek_sa.h"
@@ -259,4 +260,44 @@ TEST_F(OldChequeTest, ReviewAndViewFromTheStatement)
     MessageAnswers answers({1});
     EXPECT_FALSE(f.reviewCheque(0, 2));
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("چكي ثبت نشده است")});
+}
+
+TEST_F(OldChequeTest, BankAndBranchLists)
+{
+    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملی', 'b'), ('مرکزی', 'O'), ('بازار', 'o')");
+    Tchek_sa f;
+    f.newCheque(2);
+    EXPECT_EQ(f.bankItems, QStringList{"ملی"});
+    EXPECT_EQ(f.shobeItems, (QStringList{"بازار", "مرکزی"}));
+    // A new name is added after "yes"; "no" keeps it in the box only.
+    f.bank = "سپه";
+    {
+        MessageAnswers answers({1});
+        f.bankExit();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟")});
+    }
+    f.SHOBE = "شمال";
+    {
+        MessageAnswers answers({2});
+        f.SHOBEExit();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE sharh = 'سپه' AND va = 'b'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE sharh = 'شمال'"), 0);
+    EXPECT_EQ(f.SHOBE, "شمال");
+    // The picker: chosen gives its name, cancelled keeps the text.
+    Pickers::registerPicker(PickKind::Classification, [](const PickRequest &r) {
+        return r.options.value("tab").toInt() == 4 ? PickedRow{.chosen = true, .name = "ملی"} : PickedRow{};
+    });
+    f.insbankClick();
+    f.insshobeClick();
+    EXPECT_EQ(f.bank, "ملی");
+    EXPECT_EQ(f.SHOBE, "شمال");
+    Pickers::removePicker(PickKind::Classification);
+    // F11 takes the name out of the drop-down only.
+    {
+        MessageAnswers answers({1});
+        f.bankRemoveClick();
+    }
+    EXPECT_FALSE(f.bankItems.contains("ملی"));
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE sharh = 'ملی'"), 1);
 }

@@ -300,6 +300,38 @@ void Tchek_sa::SHOBEExit()
     }
 }
 
+void Tchek_sa::insbankClick()
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
+                                              .callerCode = 5,
+                                              .options = {{QStringLiteral("tab"), 4}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي بانک ها")}}});
+    BankUpdate();
+    if (picked.chosen)
+        bank = picked.name;
+}
+
+void Tchek_sa::insshobeClick()
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
+                                              .callerCode = 6,
+                                              .options = {{QStringLiteral("tab"), 5}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي شعبه ها")}}});
+    BankUpdate();
+    if (picked.chosen)
+        SHOBE = picked.name;
+}
+
+void Tchek_sa::bankRemoveClick()
+{
+    if (ask(QStringLiteral("از حذف كردن بانك مورد نظر از ليست مطمئن هستيد ؟"), 0, 2) != 2)
+        bankItems.removeAll(bank);
+}
+
+void Tchek_sa::SHOBERemoveClick()
+{
+    if (ask(QStringLiteral("از حذف كردن شعبه مورد نظر از ليست مطمئن هستيد ؟"), 0, 2) != 2)
+        shobeItems.removeAll(SHOBE);
+}
+
 void Tchek_sa::BitBtn3Click()
 {
     focus(QStringLiteral("cod_n"));

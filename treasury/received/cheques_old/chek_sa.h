@@ -35,6 +35,12 @@ public:
     void bankExit();
     void SHOBEExit();
     void BankUpdate();
+    // F10, the keypad's "+" or the button beside the box: the classification picker; the box takes
+    // the picked name or keeps its text. F11: the selected name leaves the drop-down only.
+    void insbankClick();
+    void insshobeClick();
+    void bankRemoveClick();
+    void SHOBERemoveClick();
     // The persons list (caller code 14).
     void BitBtn3Click();
     void BitBtn1Click();
