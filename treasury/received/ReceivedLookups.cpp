@@ -3,6 +3,7 @@
 #include "core/FmainPermissionFilters.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/Pickers.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -45,6 +46,16 @@ std::optional<BankRow> validBank(QSqlDatabase db, int code)
         !q.next())
         return std::nullopt;
     return BankRow{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
+}
+
+std::optional<QString> pickClassification(int callerCode, int tab, const QString &caption)
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
+                                              .callerCode = callerCode,
+                                              .options = {{QStringLiteral("tab"), tab}, {QStringLiteral("caption"), caption}}});
+    if (!picked.chosen)
+        return std::nullopt;
+    return picked.name;
 }
 
 }

@@ -18,5 +18,7 @@ struct BankRow {
     QString name, shobe, num_h;
 };
 std::optional<BankRow> validBank(QSqlDatabase db, int code);
+// The classification-list picker on a tab, modally; the picked text, none when cancelled.
+std::optional<QString> pickClassification(int callerCode, int tab, const QString &caption);
 
 }

@@ -302,22 +302,16 @@ void Tchek_sa::SHOBEExit()
 
 void Tchek_sa::insbankClick()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
-                                              .callerCode = 5,
-                                              .options = {{QStringLiteral("tab"), 4}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي بانک ها")}}});
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(5, 4, QStringLiteral("طبقه بندي بانک ها"));
     BankUpdate();
-    if (picked.chosen)
-        bank = picked.name;
+    bank = picked.value_or(bank);
 }
 
 void Tchek_sa::insshobeClick()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
-                                              .callerCode = 6,
-                                              .options = {{QStringLiteral("tab"), 5}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي شعبه ها")}}});
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(6, 5, QStringLiteral("طبقه بندي شعبه ها"));
     BankUpdate();
-    if (picked.chosen)
-        SHOBE = picked.name;
+    SHOBE = picked.value_or(SHOBE);
 }
 
 void Tchek_sa::bankRemoveClick()

@@ -12,6 +12,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
@@ -193,21 +194,18 @@ void Tdar_s::SHOBEExit()
 
 void Tdar_s::insbankClick()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
-                                              .callerCode = 5,
-                                              .options = {{QStringLiteral("tab"), 4}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي بانک ها")}}});
+    // The box takes the editor's text whatever it answered.
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(5, 4, QStringLiteral("طبقه بندي بانک ها"));
     BankUpdate();
-    bank = picked.name;
+    bank = picked.value_or(QString());
     focus(QStringLiteral("bank"));
 }
 
 void Tdar_s::insshobeClick()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
-                                              .callerCode = 6,
-                                              .options = {{QStringLiteral("tab"), 5}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي شعبه ها")}}});
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(6, 5, QStringLiteral("طبقه بندي شعبه ها"));
     BankUpdate();
-    SHOBE = picked.name;
+    SHOBE = picked.value_or(QString());
     focus(QStringLiteral("SHOBE"));
 }
 

@@ -140,13 +140,9 @@ void Tdar_s::sharhdExit()
 
 void Tdar_s::BitBtn14Click()
 {
-    const PickedRow picked =
-        Pickers::choose({.kind = PickKind::Classification,
-                         .callerCode = 50,
-                         .options = {{QStringLiteral("tab"), 49}, {QStringLiteral("caption"), QStringLiteral("طبقه بندي شرح حواله هاي دريافتي ")}}});
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(50, 49, QStringLiteral("طبقه بندي شرح حواله هاي دريافتي "));
     SharhHavaDaryaftUpdate();
-    if (picked.chosen)
-        sharhd = picked.name;
+    sharhd = picked.value_or(sharhd);
 }
 
 void Tdar_s::BitBtn10Click()
