@@ -169,9 +169,8 @@ TEST_F(AveragingTest, PrintGoesThroughTheChoiceAndReadsBack)
     EXPECT_EQ(status, 137);
     EXPECT_EQ(count("SELECT count(*) FROM pg_temp.tmp_tbl_print"), 2);
     const QString text = pdfTextOf(pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("راس گيري").normalized(QString::NormalizationForm_KC)) || text.contains("25")) << text.toStdString();
-    EXPECT_TRUE(text.contains("400")) << text.toStdString();
-    EXPECT_TRUE(text.contains("25")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("راس\\s+25")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("400\\s+جمع مبالغ")))) << text.toStdString();
     EXPECT_TRUE(text.contains("300")) << text.toStdString();
 }
 

@@ -398,6 +398,7 @@ TEST_F(ReceivedListsTest, OperationOpensTheReceiptFormAndReloads)
         Tfrm_sabt_resid_check_daryafti &r = form->controller;
         shownCaption = r.Caption;
         r.edt_Resid_Date = QStringLiteral("1403/04/01");
+        r.RefreshResidCheckList();
         r.edt_CodeBes = QString::number(kBank);
         r.edt_CodeBesExit();
         r.btn_saveClick();

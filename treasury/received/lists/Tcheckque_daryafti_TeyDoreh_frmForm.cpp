@@ -1,5 +1,6 @@
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
 
+#include "core/FmainAmounts.h"
 #include "core/FmainReports.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
@@ -52,6 +53,8 @@ public:
     {
         if (role == Qt::CheckStateRole && index.column() == 0)
             return c_.ticked.contains(c_.list().record(index.row()).value(0).toLongLong()) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole && index.column() == c_.list().record().indexOf(QStringLiteral("mabcheck")))
+            return TFmainAmounts::vel1(Money::parse(QIdentityProxyModel::data(index, role).toString()).value_or(Money()).toString(0));
         return QIdentityProxyModel::data(index, role);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -165,20 +168,20 @@ Tcheckque_daryafti_TeyDoreh_frmForm::Tcheckque_daryafti_TeyDoreh_frmForm(Tcheckq
     filters->addWidget(dateKind, 1, 1);
     filters->addWidget(edit("edt_fromDate"), 1, 2);
     filters->addWidget(edit("edt_toDate"), 1, 3);
+    filters->addWidget(check("chk_bank", "بانك:"), 1, 4);
+    auto *bankCode = edit("edt_bank");
+    bankCode->setToolTip(QStringLiteral("كليد + نمايش ليست بانک"));
+    filters->addWidget(bankCode, 1, 5);
+    filters->addWidget(label("lbl_bank"), 1, 6);
     filters->addWidget(check("chk_payer", "پرداخت کننده:"), 2, 0);
     filters->addWidget(edit("edt_payer"), 2, 1);
     filters->addWidget(edit("edt_payerTaf2"), 2, 2);
     filters->addWidget(label("lbl_payer"), 2, 3);
-    filters->addWidget(check("chk_recipient", "دریافت کننده"), 3, 0);
-    filters->addWidget(edit("edt_recipient"), 3, 1);
-    filters->addWidget(edit("edt_recipientTaf2"), 3, 2);
-    filters->addWidget(label("lbl_recipient"), 3, 3);
-    filters->addWidget(check("chk_lastRecipient", "آخرین دریافت کننده"), 3, 4);
-    filters->addWidget(check("chk_bank", "بانك:"), 4, 0);
-    auto *bankCode = edit("edt_bank");
-    bankCode->setToolTip(QStringLiteral("كليد + نمايش ليست بانک"));
-    filters->addWidget(bankCode, 4, 1);
-    filters->addWidget(label("lbl_bank"), 4, 2);
+    filters->addWidget(check("chk_recipient", "دریافت کننده"), 2, 4);
+    filters->addWidget(edit("edt_recipient"), 2, 5);
+    filters->addWidget(edit("edt_recipientTaf2"), 2, 6);
+    filters->addWidget(label("lbl_recipient"), 2, 7);
+    filters->addWidget(check("chk_lastRecipient", "آخرین دریافت کننده"), 2, 8);
 
     tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("PageControl1"));

@@ -1,5 +1,6 @@
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 
+#include "treasury/received/lists/AmountColumnProxy.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
 
 #include <QComboBox>
@@ -102,7 +103,9 @@ Tfrm_sabt_resid_check_daryaftiForm::Tfrm_sabt_resid_check_daryaftiForm(Tfrm_sabt
     DBGrid_ListCheck_TeyDoreh->setObjectName(QStringLiteral("DBGrid_ListCheck_TeyDoreh"));
     DBGrid_ListCheck_TeyDoreh->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid_ListCheck_TeyDoreh->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid_ListCheck_TeyDoreh->setModel(&controller.cheques());
+    auto *amounts = new AmountColumnProxy(QStringLiteral("mabcheck"), DBGrid_ListCheck_TeyDoreh);
+    amounts->setSourceModel(&controller.cheques());
+    DBGrid_ListCheck_TeyDoreh->setModel(amounts);
     DBGrid_ListCheck_TeyDoreh->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     root->addWidget(DBGrid_ListCheck_TeyDoreh, 3);
     auto *footer = new QLabel(this);
