@@ -3,6 +3,7 @@
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/Globals.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SettingHooks.h"
@@ -10,6 +11,7 @@
 #include "reports/ReportExport.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
+#include "settings/mash.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/averaging/TfrmrasForm.h"
 #include "treasury/received/averaging/frmras.h"
@@ -192,4 +194,19 @@ TEST_F(AveragingTest, ViewKeysActOnce)
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/averaging.png"));
     QTest::keyClick(view.StringGrid1, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(AveragingTest, CalculatorOpensItWithoutWaiting)
+{
+    Tmash calculator;
+    calculator.openAveraging();
+    ASSERT_TRUE(frmras);
+    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("Tfrmras"));
+    ASSERT_NE(entry, nullptr);
+    QWidget *view = FormRegistry::currentView(*entry);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(frmras->edit_date, solar::today());
+    FormRegistry::release(*entry, view);
+    EXPECT_FALSE(frmras);
 }

@@ -5,7 +5,12 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "core/ui/ModalHook.h"
+#include "reports/ListReport.h"
+#include "reports/Report.h"
+#include "reports/frmSelectPrint.h"
 #include "support/Builders.h"
+#include "treasury/received/averaging/TfrmrasForm.h"
+#include "treasury/received/averaging/frmras.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
@@ -598,4 +603,91 @@ TEST_F(ReceiptFormTest, ChequesAddedThroughThePeriodList)
     EXPECT_EQ(offered, QList<qint64>{b});
     ASSERT_EQ(f->Checkque_daryaftiObjectResidList.size(), 2u);
     EXPECT_EQ(f->idChecksListInResid, QStringLiteral("%1,%2").arg(a).arg(b));
+}
+
+TEST_F(ReceivedListsTest, AveragingAndListPrintFromTheList)
+{
+    const qint64 a = chequeThrough("601", {});
+    chequeThrough("602", {});
+    Tcheckque_daryafti_TeyDoreh_frm l;
+    l.FormShow();
+    QList<QStringList> rows;
+    int printType = 0, printRows = -1;
+    setModalHook([&](QDialog &d) {
+        if (auto *view = dynamic_cast<TfrmrasForm *>(&d))
+            rows = view->controller.StringGrid1;
+        if (auto *choice = qobject_cast<TfrmSelectPrint *>(&d)) {
+            printType = choice->Status;
+            printRows = choice->PrintFrx->dataset(report::ListReport::kRows)->rowCount();
+        }
+        return 0;
+    });
+    l.ticked = {a};
+    l.averagingClick(true);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].mid(0, 3), (QStringList{"1", "1403/05/01", "1,000"}));
+    l.averagingClick(false);
+    EXPECT_EQ(rows.size(), 3);
+    l.printListClick();
+    installUnexpectedModalGuard();
+    EXPECT_EQ(printType, 328);
+    EXPECT_EQ(printRows, 2);
+}
+
+TEST_F(ReceiptFormTest, CashBoxesOffAndSystemReceiptsShown)
+{
+    setSetting(407, "0");
+    const qint64 id = chequeThrough("701", {});
+    auto f = formFor(K::Ft_PasWithCashResid, {id});
+    EXPECT_FALSE(f->enabled(QStringLiteral("edt_CodeBes")));
+    EXPECT_EQ(f->name_Bes_lbl, QStringLiteral("صندوق پیش فرض"));
+    f->btn_saveClick();
+    ASSERT_EQ(f->ModalResult, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT idcash FROM checkque_daryafti_resid WHERE idresid = %1").arg(f->Id_Resid)), 0);
+
+    // A receipt voucher's receipt opens for view only.
+    auto c = chequeOf({.number = "702"});
+    c->idSanadForeignKey = 66;
+    ASSERT_TRUE(c->Savecheck());
+    const qint64 receipt = addVoucherReceipt(66, c->clone());
+    Tfrm_sabt_resid_check_daryafti shown;
+    shown.Id_Resid = receipt;
+    shown.FormShow();
+    EXPECT_TRUE(shown.IsForView);
+    EXPECT_EQ(shown.ResidcheckquStatus, K::Ft_SanadDaryaftResid);
+    EXPECT_FALSE(shown.enabled(QStringLiteral("btn_save")));
+    EXPECT_FALSE(shown.enabled(QStringLiteral("edt_Resid_Date")));
+    EXPECT_EQ(shown.cheques().rowCount(), 1);
+    shown.btn_saveClick();
+    EXPECT_EQ(shown.ModalResult, 0);
+}
+
+TEST_F(ReceiptFormTest, SpendToAnExpense)
+{
+    const qint64 id = chequeThrough("801", {});
+    auto f = formFor(K::Ft_SpendResid, {id});
+    EXPECT_TRUE(f->shown(QStringLiteral("cbdaryaft")));
+    f->cbdaryaft = 1;
+    f->cbdaryaftChange();
+    f->edt_CodeBes = QString::number(kExpense);
+    f->edt_CodeBesExit();
+    EXPECT_EQ(f->name_Bes_lbl, QStringLiteral("کارمزد"));
+    {
+        MessageAnswers answers({1});
+        f->edt_CodeBes = QStringLiteral("999");
+        f->edt_CodeBesExit();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("هزينه اي با اين كد وجود ندارد")});
+        EXPECT_TRUE(f->edt_CodeBes.isEmpty());
+    }
+    {
+        MessageAnswers answers({1});
+        f->btn_saveClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("هزینه را مشخص کنید")});
+    }
+    f->edt_CodeBes = QString::number(kExpense);
+    f->edt_CodeBesExit();
+    f->btn_saveClick();
+    EXPECT_EQ(f->ModalResult, 1);
+    EXPECT_EQ(state(id), int(S::FTSpendedCheckqueStatus));
+    EXPECT_EQ(count(QStringLiteral("SELECT idhazen FROM checkque_daryafti_resid WHERE idresid = %1").arg(f->Id_Resid)), kExpense);
 }
