@@ -17,7 +17,9 @@
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
 
+#include <QHeaderView>
 #include <QSqlRecord>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -428,6 +430,12 @@ TEST_F(ReceivedListsTest, ListWindow)
     view.show();
     view.FormShow();
     EXPECT_EQ(view.DBGrid_ListCheck_TeyDoreh->model()->rowCount(), 2);
+    // A column title sorts by it; a second click the other way.
+    const int number = l.list().record().indexOf(QStringLiteral("checkserinumber"));
+    view.DBGrid_ListCheck_TeyDoreh->horizontalHeader()->sectionClicked(number);
+    EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "91");
+    view.DBGrid_ListCheck_TeyDoreh->horizontalHeader()->sectionClicked(number);
+    EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "92");
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheques_period.png"));
 }
 

@@ -295,6 +295,14 @@ Tcheckque_daryafti_TeyDoreh_frmForm::Tcheckque_daryafti_TeyDoreh_frmForm(Tcheckq
         refresh();
     });
     connect(&controller, &Tcheckque_daryafti_TeyDoreh_frm::rowsChanged, this, &Tcheckque_daryafti_TeyDoreh_frmForm::refresh);
+    // A click on a column title sorts by it, the other way on a second click.
+    connect(DBGrid_ListCheck_TeyDoreh->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const QString column = controller.list().record().fieldName(section);
+        if (column.isEmpty())
+            return;
+        controller.sortOrder = controller.sortOrder == column ? column + QStringLiteral(" DESC") : column;
+        act([this] { controller.FilterAndOpenCheckList(controller.currentId()); });
+    });
 }
 
 Tcheckque_daryafti_TeyDoreh_frmForm::~Tcheckque_daryafti_TeyDoreh_frmForm()
