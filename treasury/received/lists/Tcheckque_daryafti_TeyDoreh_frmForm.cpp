@@ -290,6 +290,9 @@ Tcheckque_daryafti_TeyDoreh_frmForm::Tcheckque_daryafti_TeyDoreh_frmForm(Tcheckq
     connect(qobject_cast<QLineEdit *>(named(QStringLiteral("edt_toDate"))), &QLineEdit::editingFinished, this,
             [this] { act([this] { controller.edt_toDateExit(); }); });
     bindKey(Qt::Key_F12, [this] { named(QStringLiteral("edt_search"))->setFocus(); });
+    CtrlSOpensLayoutSettings = true;
+    // "+" in the bank code opens the bank list.
+    bindWidgetKey(named(QStringLiteral("edt_bank")), Qt::Key_Plus, [this] { act([this] { controller.btn_select_bankClick(); }); });
     bindWidgetKey(DBGrid_ListCheck_TeyDoreh, Qt::Key_Space, [this] {
         controller.toggleTick();
         refresh();

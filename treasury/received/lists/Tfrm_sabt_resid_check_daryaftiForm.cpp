@@ -150,6 +150,9 @@ Tfrm_sabt_resid_check_daryaftiForm::Tfrm_sabt_resid_check_daryaftiForm(Tfrm_sabt
     connect(save, &QPushButton::clicked, this, saveNow);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     bindKey(Qt::Key_F2, saveNow);
+    // "+" in the code and detail-2 boxes opens their pickers.
+    bindWidgetKey(named(QStringLiteral("edt_CodeBes")), Qt::Key_Plus, [this] { act([this] { controller.btn_select_bankClick(); }); });
+    bindWidgetKey(named(QStringLiteral("edt_taf2")), Qt::Key_Plus, [this] { act([this] { controller.btn_select_Taf2Click(); }); });
     connect(&controller, &Tfrm_sabt_resid_check_daryafti::rowsChanged, this, &Tfrm_sabt_resid_check_daryaftiForm::refresh);
 }
 
