@@ -255,6 +255,15 @@ TEST_F(ReceivedListsTest, SelectModeLimits)
     ASSERT_EQ(l.Checkque_daryaftiObjectListSelected.size(), 1u);
     EXPECT_EQ(l.Checkque_daryaftiObjectListSelected.front()->idCheck, b);
 
+    // A choice for a bank collection starts on the bank tab, the cash box tab being hidden.
+    Tcheckque_daryafti_TeyDoreh_frm forBank;
+    forBank.isForSelect = true;
+    forBank.ResidcheckquStatusSelected = K::Ft_PasWithBankResid;
+    forBank.Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(K::Ft_PasWithBankResid);
+    forBank.FormShow();
+    EXPECT_EQ(forBank.PageIndex, 2);
+    EXPECT_EQ(ids(forBank), QList<qint64>{atBank});
+
     // An empty set of allowed states lists every cheque and accepts none.
     Tcheckque_daryafti_TeyDoreh_frm none;
     none.isForSelect = true;

@@ -80,7 +80,9 @@ QStringList Tcheckque_daryafti_TeyDoreh_frm::tabCaptions()
 
 bool Tcheckque_daryafti_TeyDoreh_frm::refuse(const QString &message, const QString &control)
 {
-    tell(message, 1);
+    // A read-only year refuses with no text: nothing to show.
+    if (!message.isEmpty())
+        tell(message, 1);
     if (!control.isEmpty())
         focused = control;
     return false;
@@ -102,7 +104,12 @@ void Tcheckque_daryafti_TeyDoreh_frm::FormShow()
         tabShown_[6] = allows(TCheckqueStatus::FTBounchedCheckqueStatus);
         tabShown_[7] = allows(TCheckqueStatus::FTReturnedCheckqueStatus);
     }
+    // "نزد صندوق", or in select mode the first state tab shown when that one is not.
     PageIndex = 1;
+    while (PageIndex < tabStates().size() && !tabShown(PageIndex))
+        ++PageIndex;
+    if (PageIndex >= tabStates().size())
+        PageIndex = 0;
     FilterAndOpenCheckList();
 }
 

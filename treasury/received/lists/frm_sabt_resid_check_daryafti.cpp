@@ -61,7 +61,9 @@ Tfrm_sabt_resid_check_daryafti::~Tfrm_sabt_resid_check_daryafti() = default;
 
 bool Tfrm_sabt_resid_check_daryafti::refuse(const QString &message, const QString &control)
 {
-    tell(message, 1);
+    // A read-only year refuses with no text: nothing to show.
+    if (!message.isEmpty())
+        tell(message, 1);
     if (!control.isEmpty())
         focused = control;
     return false;
