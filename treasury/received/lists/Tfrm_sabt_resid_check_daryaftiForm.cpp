@@ -64,6 +64,8 @@ Tfrm_sabt_resid_check_daryaftiForm::Tfrm_sabt_resid_check_daryaftiForm(Tfrm_sabt
         auto *caption = new QLabel(QString::fromUtf8(e.caption), this);
         if (QLatin1String(e.name) == QLatin1String("edt_CodeBes"))
             keep(caption, QStringLiteral("lbl_name_Bestankari"));
+        else
+            keep(caption, QStringLiteral("cap_") + QString::fromLatin1(e.name));
         const int row = col / 4;
         head->addWidget(caption, row, (col % 4) * 2);
         head->addWidget(edit, row, (col % 4) * 2 + 1);
@@ -201,8 +203,9 @@ void Tfrm_sabt_resid_check_daryaftiForm::refresh()
     for (const char *n : {"edt_CodeBes", "lbl_name_Bestankari", "name_Bes_lbl", "btn_select_bank"})
         named(QString::fromLatin1(n))->setVisible(target);
     cbdaryaft->setVisible(target && c.shown(QStringLiteral("cbdaryaft")));
-    named(QStringLiteral("edt_taf2"))->setVisible(target && c.shown(QStringLiteral("edt_taf2")));
-    for (const char *n : {"edtKol", "edtMoein", "lbMoeinName"})
+    for (const char *n : {"edt_taf2", "cap_edt_taf2"})
+        named(QString::fromLatin1(n))->setVisible(target && c.shown(QStringLiteral("edt_taf2")));
+    for (const char *n : {"edtKol", "edtMoein", "lbMoeinName", "cap_edtKol", "cap_edtMoein"})
         named(QString::fromLatin1(n))->setVisible(c.shown(QStringLiteral("pnl_hesabdari")));
     const bool targetOn = c.enabled(QStringLiteral("pbl_ToBankAndCash"));
     named(QStringLiteral("edt_CodeBes"))->setEnabled(targetOn && c.enabled(QStringLiteral("edt_CodeBes")));
