@@ -5,9 +5,11 @@
 #include "core/ui/Pickers.h"
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/bank_.h"
+#include "treasury/received/lists/ReceivedListsRegistration.h"
 
 void registerTreasury()
 {
+    registerReceivedChequeLists();
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
                                        [](Tbank_ &, const FormRegistry::Setup &s) {
