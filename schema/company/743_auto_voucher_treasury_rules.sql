@@ -459,5 +459,54 @@ FROM (VALUES
         CROSS JOIN LATERAL auto_received_cheque_origin(c.num_ch, COALESCE(k.tafcode, 0)) o
         CROSS JOIN LATERAL auto_acc_person(b.cdshakhs, o.moe) a
         WHERE b.num = $1 AND b.noesanad = 'دريافت مجدد چک دريافتي'
+        ORDER BY b.dates, b.numsanad$r$),
+    -- Trust documents held or given as security, in memorandum accounts
+    (4401, 'امانتی دریافتی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'سند امانتی دریافتی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, t.mab, 0, 0, NULL
+        FROM sabtasnad b JOIN chek_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(36, COALESCE(n.codetaf, 0)) a
+        WHERE b.num = $1 AND b.noesanad = 'امانتی دریافتی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4402, 'امانتی دریافتی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'سند امانتی دریافتی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, 0, t.mab, 0, NULL
+        FROM sabtasnad b JOIN chek_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(37, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'امانتی دریافتی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4403, 'برگشت امانتی دریافتی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'سند برگشت امانتی دریافتی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, t.mab, 0, 0, NULL
+        FROM sabtasnad b JOIN chek_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(37, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی دریافتی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4404, 'برگشت امانتی دریافتی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'سند برگشت امانتی دریافتی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, 0, t.mab, 0, NULL
+        FROM sabtasnad b JOIN chek_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(36, COALESCE(n.codetaf, 0)) a
+        WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی دریافتی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4405, 'امانتی پرداختی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, t.taf2,
+               'سند امانتی پرداختی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, t.mab, 0, 0, NULL
+        FROM sabtasnad b JOIN chekp_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(42, COALESCE(n.codetaf, 0)) a
+        WHERE b.num = $1 AND b.noesanad = 'امانتی پرداختی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4406, 'امانتی پرداختی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'سند امانتی پرداختی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, 0, t.mab, 0, NULL
+        FROM sabtasnad b JOIN chekp_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(37, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'امانتی پرداختی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4407, 'برگشت امانتی پرداختی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, 0,
+               'برگشت سند امانتی پرداختی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, t.mab, 0, 0, NULL
+        FROM sabtasnad b JOIN chekp_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(37, 0) a
+        WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی پرداختی'
+        ORDER BY b.dates, b.numsanad$r$),
+    (4408, 'برگشت امانتی پرداختی', $r$SELECT $1, $2, a.codk, a.codm, a.cod, t.taf2,
+               'برگشت سند امانتی پرداختی شماره ' || ' (' || b.numsanad || ') ' || CASE WHEN COALESCE(t.num_ch, '') <> '' THEN ' به شماره ' || t.num_ch ELSE '' END || ' توسط ' || n.fname || ' ' || n.name, 0, t.mab, 0, NULL
+        FROM sabtasnad b JOIN chekp_aman t ON t.code = b.numsanad LEFT JOIN name_mo n ON n.code = t.codp
+        CROSS JOIN LATERAL auto_acc_role(42, COALESCE(n.codetaf, 0)) a
+        WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی پرداختی'
         ORDER BY b.dates, b.numsanad$r$)
 ) AS r(ord, kind, sel);

@@ -324,6 +324,7 @@ BEGIN
         FOR s IN SELECT st.tbl, st.keycol,
                         array_agg(DISTINCT CASE st.keyfrom WHEN 'party' THEN b.cdshakhs ELSE b.numsanad END) AS keys
                  FROM auto_voucher_stamps st JOIN sabtasnad b ON b.noesanad = st.noesanad AND b.num = v_code
+                 WHERE st.noesanad NOT IN ('برگشت امانتی دریافتی', 'برگشت امانتی پرداختی')
                  GROUP BY st.tbl, st.keycol LOOP
             EXECUTE format('UPDATE %I SET numsanad = $1 WHERE %I = ANY($2) AND numsanad IS NULL', s.tbl, s.keycol)
             USING v_code, s.keys;
@@ -332,6 +333,11 @@ BEGIN
                 RAISE EXCEPTION 'posted meanwhile' USING ERRCODE = 'P0K01';
             END IF;
         END LOOP;
+        -- Trust returns are listed while their record is missing, whatever their mark says.
+        UPDATE chek_aman t SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'برگشت امانتی دریافتی' AND t.code = b.numsanad;
+        UPDATE chekp_aman t SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'برگشت امانتی پرداختی' AND t.code = b.numsanad;
         -- Old-model paid cheques: the cheque and its 'p' rows (one of them at least still unposted).
         UPDATE chek_p c SET numsanad = v_code FROM sabtasnad b
         WHERE b.num = v_code AND b.noesanad = 'چک پرداختي' AND c.code = b.numsanad AND c.numsanad IS NULL;

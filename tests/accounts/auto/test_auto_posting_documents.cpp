@@ -3,6 +3,7 @@
 // together gives a balanced voucher, every line on a general and a subsidiary account, every
 // source stamped and recorded, nothing left to collect.
 #include "AutoFixture.h"
+#include "accounts/auto/Tsanadauto.h"
 #include "core/db/Connections.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/saving/InvoicePosting.h"
@@ -45,6 +46,10 @@ const DocKind kDocKinds[] = {
     {"چک پرداختي برگشت شده از مشتري", 99, "kol WHERE num_kol = 800008"},
     {"چک پرداختي برگشتي", 60, "kol WHERE num_kol = 800009"},
     {"دريافت مجدد چک دريافتي", 102, "kol WHERE num_kol = 800010"},
+    {"امانتی دریافتی", 153, "chek_aman WHERE code = 61"},
+    {"امانتی پرداختی", 156, "chekp_aman WHERE code = 62"},
+    {"برگشت امانتی دریافتی", 159, "chek_aman WHERE code = 63"},
+    {"برگشت امانتی پرداختی", 162, "chekp_aman WHERE code = 64"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -55,7 +60,7 @@ protected:
         completeRoles();
         for (const char *t : {"mo", "tmpsabtsanadinserted", "fact", "facto", "list_kharid", "kharid_f", "l_bargf", "bargf", "l_bargkh",
                               "tole", "anbarreceiptsell", "anbarreceiptdetailsell", "par", "dar", "chek", "chek_p", "hav_d", "hav_p",
-                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara"})
+                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         exec("DELETE FROM bank WHERE code = 3");
         exec("DELETE FROM hazen WHERE code IN (-2, -3, -4, 21)");
@@ -83,6 +88,11 @@ protected:
         returnsAndStock();
         vouchers();
         chequeStates();
+        // Trust documents received and given, and their returns.
+        for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
+                                                   std::tuple{"chek_aman", 63, "2", "33"}, std::tuple{"chekp_aman", 64, "2", "44"}})
+            ASSERT_TRUE(insertRow(mainConnection(), table, {{"code", code}, {"codp", 5}, {"va", va}, {"mab", mab}, {"num_ch", "23"},
+                                                           {"date1", "1402/02/14"}, {"taf2", 0}}));
     }
 
     // A sales invoice saved as the invoice form saves it: a goods line, a discount, cash.
@@ -286,7 +296,8 @@ protected:
     {
         for (const char *t : {"sa", "mo", "sabtasnad", "tmpsabtsanad"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        for (const char *t : {"fact", "list_kharid", "l_bargf", "l_bargkh", "tole", "anbarreceiptsell", "par", "dar", "kol"})
+        for (const char *t : {"fact", "list_kharid", "l_bargf", "l_bargkh", "tole", "anbarreceiptsell", "par", "dar", "kol", "chek_aman",
+                              "chekp_aman"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
     }
@@ -420,4 +431,28 @@ TEST_F(DocumentPosting, PaymentToAnExpenseNamesTheExpense)
               "پرداخت ، طبق سند پرداخت شماره 42 به : هزينه اجاره|0|30;"
               "حواله پرداختي (45) به هزينه شماره حواله 14_1402/02/09 طبق سند پرداخت 42_ح|0|10");
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE '%41%'").arg(p.code)).toInt(), 4);
+}
+
+TEST_F(DocumentPosting, TrustDocumentsInMemorandumAccounts)
+{
+    const DocPosted p = post({"امانتی دریافتی", "برگشت امانتی پرداختی"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(lines(p.code), "سند امانتی دریافتی شماره  (61)  به شماره 23 توسط علي رضايي|33|0;"
+                             "سند امانتی دریافتی شماره  (61)  به شماره 23 توسط علي رضايي|0|33;"
+                             "برگشت سند امانتی پرداختی شماره  (64)  به شماره 23 توسط علي رضايي|44|0;"
+                             "برگشت سند امانتی پرداختی شماره  (64)  به شماره 23 توسط علي رضايي|0|44");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cod FROM mo WHERE num = %1 AND bed = 33").arg(p.code)),
+              scalar("SELECT codetaf FROM name_mo WHERE code = 5"));
+}
+
+TEST_F(DocumentPosting, KindsNotPostedYetKeepTheirBoxesDisabled)
+{
+    Tsanadauto form;
+    form.FormCreate();
+    for (const char *box : {"PerInf_CHX", "kala_aval_ch", "Bank_CHX", "Bime_CHX", "khodro_kharid", "tamirat", "Ajans", "chproject"}) {
+        form.setBox(QString::fromLatin1(box), true);
+        EXPECT_FALSE(form.checked(QString::fromLatin1(box))) << box;
+    }
+    form.setBox(QStringLiteral("Tolid_CHX"), true);
+    EXPECT_TRUE(form.checked(QStringLiteral("Tolid_CHX")));
 }
