@@ -55,6 +55,7 @@ protected:
     {
         ReceivedChequeTest::SetUp();
         UseNewChequeModel = false;
+        CurrentUser.DefCofferAccess = false;
         e = std::make_unique<Tpar_s>();
     }
     void TearDown() override
@@ -89,6 +90,8 @@ protected:
         e->Edit1 = p.from;
         e->Edit1Exit();
         e->Coffer_edt = p.source == 0 ? QStringLiteral("3") : QString();
+        e->mab = QStringLiteral("0");
+        e->Coffer_edtExit();
         e->karmozd_edt = QString::fromUtf8(p.fee);
         e->ch1 = p.shareholder;
         e->mab = QString::fromUtf8(p.cash);
@@ -171,17 +174,17 @@ TEST_F(PaymentVoucherTest, PostingsByTable)
         {"from a person", {.cash = "1000", .source = 1, .from = "41"}, {"t m 41 -100 0 1000 0", "t m 40 40 1000 0 0"}, "40 1000 0"},
         {"from a bank with its fee",
          {.cash = "1000", .source = 2, .from = "5", .fee = "50"},
-         {"j h -3 %1 50 0 0", "j d 5 %1 0 50 0", "t d 5 1 0 1000 0", "t m 40 40 1000 0 0"},
+         {"j h -3 %n 50 0 0", "j d 5 %n 0 50 0", "t d 5 1 0 1000 0", "t m 40 40 1000 0 0"},
          "40 1000 0"},
         {"an expense", {.payee = kExpense, .kind = 1, .cash = "700", .source = 2, .from = "5"}, {"t d 5 1 0 700 0", "t h 7 -7 700 0 0"}, "-7 700 0"},
         {"a shareholder", {.cash = "300", .source = 1, .from = "41", .shareholder = true},
          {"1 m 40 40 0 300 0", "t m 41 -100 0 300 0", "t m 40 40 300 0 0"}, "40 300 1"},
         {"a transfer with its fee",
          {.lines = {WorkLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d", .fee = "10"}}},
-         {"j h -3 %2 10 0 0", "j d 5 %2 0 10 0", "u d 5 %1 0 400 0", "u m 40 %1 400 0 0"},
+         {"j h -3 %h 10 0 0", "j d 5 %h 0 10 0", "u d 5 %n 0 400 0", "u m 40 %n 400 0 0"},
          "40 400 0"},
         {"an issued cheque", {.lines = {WorkLine{.kind = "صادره", .number = "888", .bank = 5, .price = "600"}}},
-         {"v d 5 %3 0 600 0", "v m 40 %3 600 0 0"}, "40 600 0"},
+         {"v d 5 %c 0 600 0", "v m 40 %c 600 0 0"}, "40 600 0"},
         {"a received cheque passed on", {.lines = {WorkLine{.kind = "وارده", .code = "70", .number = "555", .price = "250"}}},
          {"x b 2 70 0 250 0", "x m 40 70 250 0 0"}, "40 250 0"},
     };
@@ -193,13 +196,12 @@ TEST_F(PaymentVoucherTest, PostingsByTable)
         e->BitBtn2Click();
         ASSERT_FALSE(e->Error);
         const int n = saved();
-        const QString fee = text(QStringLiteral("SELECT string_agg(code::text, ',') FROM karmoz"));
         const QString transfer = text(QStringLiteral("SELECT string_agg(code::text, ',') FROM hav_p"));
         const QString cheque = text(QStringLiteral("SELECT string_agg(code::text, ',') FROM chek_p"));
         QStringList expected;
         for (const QString &r : c.rows)
-            expected << QString(r).replace(QStringLiteral("%1"), c.name == QStringLiteral("from a bank with its fee") ? fee : transfer)
-                            .replace(QStringLiteral("%2"), fee).replace(QStringLiteral("%3"), cheque);
+            expected << QString(r).replace(QStringLiteral("%n"), QString::number(n)).replace(QStringLiteral("%h"), transfer)
+                            .replace(QStringLiteral("%c"), cheque);
         EXPECT_EQ(rows(), expected);
         EXPECT_EQ(unbalancedKinds(), 0);
         EXPECT_EQ(text(QStringLiteral("SELECT cod_name || ' ' || mab::numeric(19,0) || ' ' || saha FROM par WHERE code = %1").arg(n)), c.par);
@@ -337,7 +339,9 @@ TEST_F(PaymentVoucherTest, CashBoxCheckOnButtonKeyAndExitQuestion)
     MessageAnswers answers({1});
     e->BitBtn2Click(true);
     EXPECT_FALSE(e->Error);
-    EXPECT_EQ(answers.texts(), QStringList{shortOfCash});
+    // The box now holds 500 less the 800 paid above.
+    EXPECT_EQ(answers.texts(),
+              QStringList{MessageAnswers::asShown(QStringLiteral("موجودي صندوق -300 است ، مبلغ پرداخت نقدي بيشتر از صندوق است"))});
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM par")), 2);
 }
 
