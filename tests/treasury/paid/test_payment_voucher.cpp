@@ -12,7 +12,9 @@
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/pard.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -472,4 +474,74 @@ TEST_F(PaymentVoucherTest, TheViewOpensThePickerOnALetterAndGroupsTheKeypadPlus)
     e->mabExit();
     view.refresh();
     EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_voucher.png")));
+}
+
+TEST_F(PaymentVoucherTest, CurrencyRateIsWrittenOnlyAfterItsQuestion)
+{
+    setSetting(308, QStringLiteral("1"));
+    e = std::make_unique<Tpar_s>();
+    e->cls();
+    e->showproc();
+    ASSERT_TRUE(e->CheckBox1);
+    EXPECT_EQ(e->Arz_CMB, "دلار");
+    EXPECT_EQ(e->ArzToRial, "500000");
+    e->Dolar_Gey_EDT = QStringLiteral("2");
+    e->Dolar_Gey_EDTExit();
+    EXPECT_EQ(e->mab, "1,000,000");
+    struct Case {
+        const char *name;
+        int answer;
+        const char *cash, *stored, *relative;
+    } cases[] = {{"no", 2, "1,000,000", "500000", ""}, {"yes", 1, "1,040,000", "520000", "0.0000019231"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        e->ArzToRial = QStringLiteral("520000");
+        MessageAnswers answers({c.answer});
+        e->ArzToRialExit();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("آيا ميخواهيد مبلغ ارز تغيير کند؟"))});
+        EXPECT_EQ(e->mab, c.cash);
+        EXPECT_EQ(text(QStringLiteral("SELECT gheymat || '|' || COALESCE(relative_price, '') FROM hesab1.definearz WHERE id = 1")),
+                  QString::fromUtf8(c.stored) + QStringLiteral("|") + QString::fromUtf8(c.relative));
+    }
+}
+
+TEST_F(PaymentVoucherTest, AUserBoundToHisCashBoxHasNoOther)
+{
+    CurrentUser.DefCofferAccess = true;
+    e->cls();
+    e->Coffer_edt = QStringLiteral("3");
+    MessageAnswers answers({1});
+    e->Coffer_edtExit();
+    CurrentUser.DefCofferAccess = false;
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("کد صندوق وارد شده وجود ندارد"))});
+    EXPECT_EQ(e->CofferTaf2, 0);
+    EXPECT_FALSE(e->err);
+    EXPECT_EQ(e->Coffer_edt, "");
+}
+
+TEST_F(PaymentVoucherTest, TheStandInListOpensANewVoucherAndSavesIt)
+{
+    Tpard list;
+    list.FormShow();
+    int shown = 0;
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<Tpar_sForm *>(&d);
+        if (!view)
+            return 0;
+        ++shown;
+        view->FormShow();
+        Tpar_s &c = view->controller;
+        c.cod_n = QStringLiteral("40");
+        c.cod_nExit();
+        c.ParTYP_cmb = 1;
+        c.Edit1 = QStringLiteral("41");
+        c.mab = QStringLiteral("100");
+        c.babat = QStringLiteral("قسط");
+        c.FormKeyDown(Qt::Key_F2);
+        return c.Error ? 0 : 1;
+    });
+    list.openEditor(0, true);
+    clearModalHook();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT babat || ' ' || mab::numeric(19,0) FROM par")), "قسط 100");
 }

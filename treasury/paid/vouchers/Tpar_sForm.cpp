@@ -72,7 +72,9 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     label("Label2", &Tpar_s::Label2, 3, 6);
 
     caption("مبلغ نقدي :", 4, 0);
-    g->addWidget(edit(QStringLiteral("mab"), &Tpar_s::mab, &Tpar_s::mabExit), 4, 1);
+    QLineEdit *cash = edit(QStringLiteral("mab"), &Tpar_s::mab, &Tpar_s::mabExit);
+    cash->setMaxLength(19);
+    g->addWidget(cash, 4, 1);
     caption("مبلغ کارمزد :", 4, 2);
     g->addWidget(edit(QStringLiteral("karmozd_edt"), &Tpar_s::karmozd_edt), 4, 3);
     caption("مرکز هزينه :", 4, 4);
@@ -83,6 +85,7 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     babat = new QComboBox(this);
     babat->setEditable(true);
     babat->setObjectName(QStringLiteral("babat"));
+    babat->lineEdit()->setMaxLength(500);
     named_.insert(babat->objectName(), babat);
     g->addWidget(babat, 5, 1, 1, 6);
 
