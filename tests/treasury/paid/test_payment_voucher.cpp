@@ -129,6 +129,9 @@ TEST_F(PaymentVoucherTest, CashFromTheBoxSavesReopensAndSavesAgain)
 {
     ASSERT_TRUE(add(Kol{.noa = "s", .bed = "5000", .tafcode = kCashTaf2, .va = "f", .n_sanad = 1}));
     fill({.cash = "1000"});
+    // A source document is kept only for the callers that pay one.
+    e->ParSourceKind = QStringLiteral("g");
+    e->ParSourceNumber = 9;
     EXPECT_EQ(e->n_dar, "علی رضايي");
     EXPECT_EQ(e->Coffer_edt, "3");
     e->BitBtn2Click();
@@ -154,12 +157,16 @@ TEST_F(PaymentVoucherTest, CashFromTheBoxSavesReopensAndSavesAgain)
     EXPECT_EQ(again.ParTYP_cmb, 0);
     EXPECT_EQ(again.mah, "بي حساب");   // its own rows left out
     again.mab = QStringLiteral("1200");
+    again.ParCallerKind = -100;
+    again.ParSourceKind = QStringLiteral("g");
+    again.ParSourceNumber = 9;
     again.BitBtn2Click();
     CurrentUserCode = creator;
     ASSERT_FALSE(again.Error);
     EXPECT_EQ(again.voucherNumber(), n);
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("t s - 40 0 1200 901"), QStringLiteral("t m 40 40 1200 0 0")}));
     EXPECT_EQ(count(QStringLiteral("SELECT usercode FROM par")), creator);
+    EXPECT_EQ(text(QStringLiteral("SELECT va || n_sanad FROM par")), "g9");
     EXPECT_EQ(events(9), 1);
 }
 
@@ -544,4 +551,48 @@ TEST_F(PaymentVoucherTest, TheStandInListOpensANewVoucherAndSavesIt)
     clearModalHook();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("SELECT babat || ' ' || mab::numeric(19,0) FROM par")), "قسط 100");
+}
+
+TEST_F(PaymentVoucherTest, ClassModelChequesGoIntoTheVouchersReceiptInTheSameUnit)
+{
+    UseNewChequeModel = true;
+    const auto cheque = [] {
+        auto c = std::make_unique<TCheckque_Pardakhti>();
+        c->idBank = kBank;
+        c->seriesNumber = QStringLiteral("12");
+        c->checkNumber = QStringLiteral("345");
+        c->MabCheck = Money::fromWhole(500000);
+        c->issueDate = QStringLiteral("1403/04/10");
+        c->dueDate = QStringLiteral("1403/05/01");
+        c->StatusInitailCheckque = FTCheckPar_Issued_Initail;
+        c->statusCurrentCheckque = FTCheckPar_Issued;
+        c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
+        return c;
+    };
+    fill({.lines = {WorkLine{.kind = "چک صادره", .number = "12/345", .bank = kBank, .price = "500000"}}});
+    e->Checkque_PardakhtiObjectList.push_back(cheque());
+    // A failure after the receipt rolls the receipt back with the voucher.
+    e->callerUpdates = [](QSqlDatabase &, int, QString *) { return false; };
+    MessageAnswers answers({1});
+    e->BitBtn2Click();
+    ASSERT_TRUE(e->Error);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM checkque_pardakhti")) + count(QStringLiteral("SELECT count(*) FROM par"))
+                  + count(QStringLiteral("SELECT count(*) FROM kol WHERE va = 'ش'")),
+              0);
+    // The lines are kept as they were and saved on the next try.
+    ASSERT_EQ(e->Checkque_PardakhtiObjectList.size(), 1u);
+    EXPECT_EQ(e->Checkque_PardakhtiObjectList.front()->id, 0);
+    e->callerUpdates = {};
+    e->BitBtn2Click();
+    ASSERT_FALSE(e->Error);
+    const int n = saved();
+    EXPECT_EQ(text(QStringLiteral("SELECT typeresid || ' ' || description FROM checkque_pardakhti_resid WHERE idsanadforeignkey = %1 "
+                                  "AND typeresid = 7").arg(n)),
+              QStringLiteral("7 سند پرداخت(%1) بابت اجاره").arg(n));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE va = 'ش' AND noa = 'm' AND codkol = 40 AND bed = 500000")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT mab::numeric(19,0) FROM par")), "500000");
+    // Reopened, the payee's balance leaves the voucher's own receipt out.
+    Tpar_s again;
+    ASSERT_TRUE(again.gotopar(n));
+    EXPECT_EQ(again.mah, "بي حساب");
 }

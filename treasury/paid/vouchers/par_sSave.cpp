@@ -254,8 +254,14 @@ bool Tpar_s::WriteVoucher()
     for (int i = 0; i < binds.size(); ++i)
         sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
     sql += QStringLiteral(")");
+    // The cheques as they were, for a rolled-back save: their ids and snapshots stay those of the
+    // rows that are still stored.
+    TCheckque_PardakhtiList kept;
+    for (const auto &c : Checkque_PardakhtiObjectList)
+        kept.push_back(c->clone());
     const auto fail = [&](Transaction &work, const QString &message) {
         work.rollback();
+        Checkque_PardakhtiObjectList = std::move(kept);
         if (!message.isEmpty())
             tell(message, 1);
         Error = true;
