@@ -81,6 +81,42 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     g->addWidget(edit(QStringLiteral("MarkazHazineCode_EDT"), &Tpar_s::MarkazHazineCode_EDT, &Tpar_s::MarkazHazineCode_EDTExit), 4, 5);
     label("NameMarkazH_LAB", &Tpar_s::NameMarkazH_LAB, 4, 6);
 
+    auto *currency = new QCheckBox(QStringLiteral("ارزي"), this);
+    currency->setObjectName(QStringLiteral("CheckBox1"));
+    named_.insert(currency->objectName(), currency);
+    g->addWidget(currency, 6, 0);
+    connect(currency, &QCheckBox::clicked, this, [this](bool on) {
+        controller.CheckBox1 = on;
+        controller.CheckBox1Click();
+        refresh();
+    });
+    arz = new QComboBox(this);
+    arz->setObjectName(QStringLiteral("Arz_CMB"));
+    named_.insert(arz->objectName(), arz);
+    g->addWidget(arz, 6, 1);
+    connect(arz, &QComboBox::activated, this, [this](int) {
+        controller.Arz_CMB = arz->currentText();
+        controller.Arz_CMBExit();
+        refresh();
+    });
+    g->addWidget(edit(QStringLiteral("Dolar_Gey_EDT"), &Tpar_s::Dolar_Gey_EDT, &Tpar_s::Dolar_Gey_EDTExit), 6, 2);
+    g->addWidget(edit(QStringLiteral("ArzToRial"), &Tpar_s::ArzToRial, &Tpar_s::ArzToRialExit), 6, 3);
+    label("Label90", &Tpar_s::Label90, 6, 4);
+    auto *reread = new QPushButton(QStringLiteral("بازخوانی قیمت ارز"), this);
+    reread->setObjectName(QStringLiteral("Button1"));
+    named_.insert(reread->objectName(), reread);
+    g->addWidget(reread, 6, 5);
+    connect(reread, &QPushButton::clicked, this, [this] {
+        controller.Button1Click();
+        refresh();
+    });
+    caption("جمع پرداخت مرکز هزينه", 7, 0);
+    label("SumCost2_LBL", &Tpar_s::SumCost2_LBL, 7, 1);
+    caption("مبلغ کل", 7, 2);
+    label("Total2_LBL", &Tpar_s::Total2_LBL, 7, 3);
+    caption("مانده", 7, 4);
+    label("Remainder_LBL", &Tpar_s::Remainder_LBL, 7, 5);
+
     caption("بابت :", 5, 0);
     babat = new QComboBox(this);
     babat->setEditable(true);
@@ -134,6 +170,19 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     button("BitBtn7", "خروج  Esc", [this] { controller.BitBtn7Click(); });
 
     connect(babat, &QComboBox::currentTextChanged, this, [this](const QString &text) { controller.babat = text; });
+    babat->lineEdit()->setObjectName(QStringLiteral("babat_edit"));
+    babat->lineEdit()->installEventFilter(this);
+    if (auto *date = qobject_cast<QLineEdit *>(named(QStringLiteral("edit_date1"))))
+        connect(date, &QLineEdit::editingFinished, this, [this, date] {
+            controller.edit_date1 = date->text();
+            controller.edit_date1Exit();
+            refresh();
+        });
+    if (auto *general = qobject_cast<QLineEdit *>(named(QStringLiteral("edtKol"))))
+        connect(general, &QLineEdit::textEdited, this, [this] {
+            controller.edtKolChange();
+            refresh();
+        });
     connect(cbdaryaft, &QComboBox::activated, this, [this](int i) {
         controller.cbdaryaft = i;
         controller.cbdaryaftChange();
@@ -183,9 +232,35 @@ QLineEdit *Tpar_sForm::edit(const QString &name, QString Tpar_s::*field, void (T
 
 bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // The field being typed in is light yellow.
+        widget->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("background-color: rgb(255, 255, 167);") : QString());
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString name = watched->objectName();
+        const bool pickKey = ((key->modifiers() & Qt::KeypadModifier) && key->key() == Qt::Key_Plus)
+                             || ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_Equal);
+        static const QHash<QString, void (Tpar_s::*)()> pickers{{QStringLiteral("cod_n"), &Tpar_s::BitBtn1Click},
+                                                                {QStringLiteral("Edit1"), &Tpar_s::l_nClick},
+                                                                {QStringLiteral("Coffer_edt"), &Tpar_s::Coffer_btnClick},
+                                                                {QStringLiteral("edtKol"), &Tpar_s::BitBtn16Click},
+                                                                {QStringLiteral("edtMoein"), &Tpar_s::BitBtn16Click},
+                                                                {QStringLiteral("MarkazHazineCode_EDT"), &Tpar_s::BitBtn14Click},
+                                                                {QStringLiteral("babat_edit"), &Tpar_s::BitBtn10Click}};
+        if (pickKey && pickers.contains(name)) {
+            (controller.*pickers.value(name))();
+            refresh();
+            return true;
+        }
+        if (name == QStringLiteral("mab") && !(key->modifiers() & Qt::KeypadModifier)) {
+            // Digits, backspace and one "." reach the cash amount.
+            const QChar c = editkeys::typedChar(key);
+            auto *e = static_cast<QLineEdit *>(watched);
+            if (!c.isNull() && c.isPrint() && !editkeys::isDigit(c) && !(c == QLatin1Char('.') && !e->text().contains(QLatin1Char('.'))))
+                return true;
+        }
         if (name == QStringLiteral("cod_n")) {
             const QChar c = editkeys::typedChar(key);
             if (!c.isNull() && !controller.cod_nKeyPress(c)) {
@@ -236,6 +311,14 @@ void Tpar_sForm::refresh()
     }
     if (babat->currentText() != controller.babat)
         babat->setEditText(controller.babat);
+    if (arz->count() != controller.arzItems.size()) {
+        arz->clear();
+        arz->addItems(controller.arzItems);
+    }
+    if (arz->currentText() != controller.Arz_CMB)
+        arz->setCurrentText(controller.Arz_CMB);
+    if (auto *currency = qobject_cast<QCheckBox *>(named(QStringLiteral("CheckBox1"))))
+        currency->setChecked(controller.CheckBox1);
     cbdaryaft->setCurrentIndex(controller.cbdaryaft);
     ParTYP_cmb->setCurrentIndex(controller.ParTYP_cmb);
     if (auto *ch1 = qobject_cast<QCheckBox *>(named(QStringLiteral("ch1"))))

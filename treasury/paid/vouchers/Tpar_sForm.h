@@ -31,7 +31,7 @@ private:
     void reloadLines();
     QHash<QString, QWidget *> named_;
     QHash<QString, QString Tpar_s::*> fields_;
-    QComboBox *babat = nullptr, *cbdaryaft = nullptr, *ParTYP_cmb = nullptr;
+    QComboBox *babat = nullptr, *cbdaryaft = nullptr, *ParTYP_cmb = nullptr, *arz = nullptr;
     QTableView *grid = nullptr;
     QSqlQueryModel *lines = nullptr;
 };
