@@ -12,17 +12,19 @@ namespace PaymentBalance {
 
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
 {
-    // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n); the
-    // voucher's two receipts are found once, before the rows are summed.
+    // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
+    // the numbers are compared before the letters, so most rows are let through by one integer
+    // test. A NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The
+    // voucher's receipts are found once, before the rows are summed.
     QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'm' AND k.codkol = ?");
     QVariantList binds{personCode};
     if (voucherNumber > 0) {
         sql += QStringLiteral(
-            " AND NOT COALESCE((k.va IN ('t', 'x', 'v') AND k.n_sanad = ?) OR (k.va = 'u' AND k.cod_n = ?) "
-            "OR (k.va = 'ش' AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r "
-            "WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)) "
-            "OR (k.va = 'س' AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
-            "WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)");
+            " AND NOT COALESCE((k.n_sanad = ? AND k.va IN ('t', 'x', 'v')) OR (k.cod_n = ? AND k.va = 'u') "
+            "OR (k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? "
+            "ORDER BY r.idresid LIMIT 1) AND k.va = 'ش') "
+            "OR (k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? "
+            "ORDER BY r.idresid LIMIT 1) AND k.va = 'س'), false)");
         binds << voucherNumber << voucherNumber << voucherNumber << voucherNumber;
     }
     QSqlQuery q(db);

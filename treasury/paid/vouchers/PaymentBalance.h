@@ -11,8 +11,9 @@
 namespace PaymentBalance {
 
 // Credits minus debits of the person's "m" rows. For a saved voucher (number above 0) its own rows
-// are left out: "t", "x" and "v" of that number, "u" of that cod_n, and the lines of its issued
-// (kind 7) and spent (kind 15) cheque receipts. Kind letters compare exactly. nullopt on an error.
+// are left out: "t", "x" and "v" of that number, "u" of that cod_n (its transfers' rows), and the
+// lines of its issued (kind 7) and spent (kind 15) cheque receipts. Kind letters compare exactly.
+// nullopt on an error.
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error = nullptr);
 
 struct Shown {
