@@ -244,6 +244,8 @@ bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
                              || ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_Equal);
         static const QHash<QString, void (Tpar_s::*)()> pickers{{QStringLiteral("cod_n"), &Tpar_s::BitBtn1Click},
                                                                 {QStringLiteral("Edit1"), &Tpar_s::l_nClick},
+                                                                {QStringLiteral("etaf2"), &Tpar_s::etaf2PickClick},
+                                                                {QStringLiteral("etaf2p"), &Tpar_s::etaf2pPickClick},
                                                                 {QStringLiteral("Coffer_edt"), &Tpar_s::Coffer_btnClick},
                                                                 {QStringLiteral("edtKol"), &Tpar_s::BitBtn16Click},
                                                                 {QStringLiteral("edtMoein"), &Tpar_s::BitBtn16Click},

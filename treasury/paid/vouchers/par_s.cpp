@@ -411,6 +411,39 @@ void Tpar_s::BitBtn1Click()
     }
 }
 
+void Tpar_s::etaf2PickClick()
+{
+    if (!settingOn(409)) {
+        tell(TFmainAccounts::detail2Refusal(), 1);
+        return;
+    }
+    if (cod_n.trimmed().isEmpty() && !settingOn(333))
+        return;
+    if (cbdaryaft == 0) {
+        QString name, code;
+        int id = objTaf2;
+        TFmainAccounts::Taf2FormShow(cod_n.trimmed(), etaf2, name, id, QStringLiteral(" - "), true, QString(), code);
+        etaf2 = code;
+    } else {
+        const PickedRow picked = Pickers::choose(
+            {.kind = PickKind::Detail2, .search = etaf2, .options = {{QStringLiteral("float"), settingOn(333)}}});
+        if (picked.chosen)
+            etaf2 = picked.code;
+    }
+    etaf2Exit();
+}
+
+void Tpar_s::etaf2pPickClick()
+{
+    if (ParTYP_cmb != 1 || Edit1.trimmed().isEmpty())
+        return;
+    QString name, code;
+    int id = objTaf2p;
+    TFmainAccounts::Taf2FormShow(Edit1.trimmed(), etaf2p, name, id, QStringLiteral(" - "), true, QString(), code);
+    etaf2p = code;
+    etaf2pExit();
+}
+
 void Tpar_s::mohasebemandeh()
 {
     if (cod_n.trimmed().isEmpty() || cbdaryaft == 1) {

@@ -39,6 +39,9 @@ public:
     // the payee picker with that character as the search text. False when the key was taken.
     bool cod_nKeyPress(QChar c);
     void BitBtn1Click();
+    // The payee's and the paying person's detail-2 pickers.
+    void etaf2PickClick();
+    void etaf2pPickClick();
 
     // Balances and totals.
     void mohasebemandeh();
