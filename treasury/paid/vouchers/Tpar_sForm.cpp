@@ -27,6 +27,12 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     auto *g = new QGridLayout(header);
     root->addWidget(header);
     const auto caption = [&](const char *text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
+    // A caption shown and hidden with its field.
+    const auto captionOf = [&](const char *text, const char *field, int row, int col) {
+        auto *l = new QLabel(QString::fromUtf8(text), this);
+        captions_.insert(l, QString::fromLatin1(field));
+        g->addWidget(l, row, col);
+    };
     const auto label = [&](const char *name, QString Tpar_s::*field, int row, int col, int span = 1) {
         auto *l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
@@ -39,7 +45,7 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     g->addWidget(edit(QStringLiteral("edit_date1"), &Tpar_s::edit_date1), 0, 1);
     caption("شماره سند :", 0, 2);
     label("Label1", &Tpar_s::Label1, 0, 3);
-    caption("شماره دوم :", 0, 4);
+    captionOf("شماره دوم :", "Num_edt", 0, 4);
     g->addWidget(edit(QStringLiteral("Num_edt"), &Tpar_s::Num_edt), 0, 5);
 
     caption("دريافت كننده :", 1, 0);
@@ -75,9 +81,9 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     QLineEdit *cash = edit(QStringLiteral("mab"), &Tpar_s::mab, &Tpar_s::mabExit);
     cash->setMaxLength(19);
     g->addWidget(cash, 4, 1);
-    caption("مبلغ کارمزد :", 4, 2);
+    captionOf("مبلغ کارمزد :", "karmozd_edt", 4, 2);
     g->addWidget(edit(QStringLiteral("karmozd_edt"), &Tpar_s::karmozd_edt), 4, 3);
-    caption("مرکز هزينه :", 4, 4);
+    captionOf("مرکز هزينه :", "MarkazHazineCode_EDT", 4, 4);
     g->addWidget(edit(QStringLiteral("MarkazHazineCode_EDT"), &Tpar_s::MarkazHazineCode_EDT, &Tpar_s::MarkazHazineCode_EDTExit), 4, 5);
     label("NameMarkazH_LAB", &Tpar_s::NameMarkazH_LAB, 4, 6);
 
@@ -110,11 +116,11 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
         controller.Button1Click();
         refresh();
     });
-    caption("جمع پرداخت مرکز هزينه", 7, 0);
+    captionOf("جمع پرداخت مرکز هزينه", "SumCost2_LBL", 7, 0);
     label("SumCost2_LBL", &Tpar_s::SumCost2_LBL, 7, 1);
-    caption("مبلغ کل", 7, 2);
+    captionOf("مبلغ کل", "Total2_LBL", 7, 2);
     label("Total2_LBL", &Tpar_s::Total2_LBL, 7, 3);
-    caption("مانده", 7, 4);
+    captionOf("مانده", "Remainder_LBL", 7, 4);
     label("Remainder_LBL", &Tpar_s::Remainder_LBL, 7, 5);
 
     caption("بابت :", 5, 0);
@@ -232,8 +238,9 @@ QLineEdit *Tpar_sForm::edit(const QString &name, QString Tpar_s::*field, void (T
 
 bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    auto *widget = qobject_cast<QLineEdit *>(watched);
+    if (widget && (named_.value(widget->objectName()) == widget || (babat && widget == babat->lineEdit()))
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         // The field being typed in is light yellow.
         widget->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("background-color: rgb(255, 255, 167);") : QString());
     }
@@ -329,4 +336,6 @@ void Tpar_sForm::refresh()
         it.value()->setVisible(controller.shown(it.key()));
         it.value()->setEnabled(controller.enabled(it.key()));
     }
+    for (auto it = captions_.cbegin(); it != captions_.cend(); ++it)
+        it.key()->setVisible(controller.shown(it.value()));
 }

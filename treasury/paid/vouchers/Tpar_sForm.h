@@ -31,6 +31,7 @@ private:
     void reloadLines();
     QHash<QString, QWidget *> named_;
     QHash<QString, QString Tpar_s::*> fields_;
+    QHash<QWidget *, QString> captions_;
     QComboBox *babat = nullptr, *cbdaryaft = nullptr, *ParTYP_cmb = nullptr, *arz = nullptr;
     QTableView *grid = nullptr;
     QSqlQueryModel *lines = nullptr;
