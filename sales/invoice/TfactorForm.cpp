@@ -218,6 +218,13 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         gather();
         controller.BarcodeKeyEnter();
     });
+    // F12 in the barcode box: the quick quantity change of the current line.
+    bindWidgetKey(Barcode, Qt::Key_F12, [this] {
+        gather();
+        const QModelIndex at = FactorDTL_dbg->currentIndex();
+        controller.BarcodeF12(at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0);
+        refresh();
+    });
     bindPicker(cod_n, PickKind::Person, n_dar, [this] {
         gather();
         controller.cod_nChange();
