@@ -9,6 +9,7 @@
 #include "sales/marketers/Visitors.h"
 #include "sales/marketers/VisitorsForm.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -326,7 +327,8 @@ TEST_F(Marketers, SeveralMarketersSavedWithTheInvoice)
     f.test_save = false;
     {
         MessageAnswers none;
-        ASSERT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
+        ASSERT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString() << " error " << f.Error << " focus "
+                                   << f.focused.toStdString() << " " << mainConnection().lastError().text().toStdString();
     }
     EXPECT_EQ(count("visitors"), 3);
     EXPECT_EQ(count(inv + "AND noa = 'h' AND codkol = -4"), 2);
