@@ -333,3 +333,38 @@ TEST_F(Marketers, SeveralMarketersSavedWithTheInvoice)
     EXPECT_EQ(count("visitors"), 3);
     EXPECT_EQ(count(inv + "AND noa = 'h' AND codkol = -4"), 2);
 }
+
+TEST_F(Marketers, TypedMarketerCodeIsChecked)
+{
+    person(14, QStringLiteral("بيرون از گروه"), 2);
+    sql("DELETE FROM permission WHERE usercode = 1 AND operationtype = 1");
+    sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 1, 1)");
+    CurrentUserFlags[314 - 1] = '1';   // the raw flag restricts person groups
+    Tfactor &f = headerOnly(false);
+    f.ch2 = true;
+    f.ch2Click();
+    struct Case {
+        const char *buyer, *code;
+        bool enabled;
+        const char *message, *kept, *name;
+    } cases[] = {
+        {"5", "14", true, "شما به این شخص دسترسی ندارید", "", ""},
+        {"5", "77", true, "شخصي با اين کد وجود ندارد", "", ""},
+        {"", "12", true, "کد شخص را وارد کنيد", "", ""},
+        {"5", "12", true, nullptr, "12", "آقای ويزيتور يك"},
+        // A stored marketer loaded with the fields disabled stays, without a question.
+        {"5", "14", false, nullptr, "14", "آقای بيرون از گروه"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        f.cod_n = QString::fromLatin1(c.buyer);
+        f.setEnabled("Edit5", c.enabled);
+        f.Edit5 = QString::fromLatin1(c.code);
+        MessageAnswers answers(c.message ? QList<int>{1} : QList<int>{});
+        f.Edit5Exit();
+        EXPECT_EQ(answers.texts(), c.message ? QStringList{MessageAnswers::asShown(QString::fromUtf8(c.message))} : QStringList{});
+        EXPECT_EQ(f.Edit5, QString::fromLatin1(c.kept));
+        EXPECT_EQ(f.Label1, QString::fromUtf8(c.name));
+    }
+    CurrentUserFlags[314 - 1] = '0';
+}
