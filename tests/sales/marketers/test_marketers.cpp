@@ -368,3 +368,54 @@ TEST_F(Marketers, TypedMarketerCodeIsChecked)
     }
     CurrentUserFlags[314 - 1] = '0';
 }
+
+TEST_F(Marketers, DetailAccountsOfTheShares)
+{
+    sql("DELETE FROM taf2");
+    sql("DELETE FROM taf");
+    sql("INSERT INTO taf (code, sharh, como, va) VALUES (10, 'اشخاص', 1, 1)");
+    sql("INSERT INTO taf2 (codetaf2, cotaf2, codtaf, sharh) VALUES (100, 5, 10, 'شعبه شمال')");
+    sql("UPDATE name_mo SET codetaf = 10 WHERE code IN (12, 13)");
+    // A stored detail account that exists shows its code; one that is gone leaves the code empty.
+    sql("INSERT INTO visitors (comment, mastercode, status, percode, cost, taf2, date1) VALUES "
+        "('', 3, 'f', 12, 1000, 100, '1403/01/02'), ('', 3, 'f', 13, 500, 999, '1403/01/02')");
+    CurrentUser.Taf2Person = true;
+    CurrentUser.Taf2PersonEjbar = true;
+    TVizitors_FRM e;
+    ASSERT_TRUE(e.CreateTmpVisitors(3, "f", kMarketerDate));
+    EXPECT_TRUE(e.columnShown(2));
+    EXPECT_EQ(e.cell(0, 2), "5");
+    EXPECT_EQ(e.VisitorDisplayName(0), "آقای ويزيتور يك - شعبه شمال");
+    EXPECT_TRUE(e.cell(1, 2).isEmpty());
+    // Without an account while accounts are compulsory, closing asks for the code.
+    sql("UPDATE tmp_tmpvisitors SET taf2x = NULL WHERE percode = 13");
+    e.FormShow();
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(e.close_BTNClick());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("لطفا کد تفصيلي را وارد نماييد")});
+        EXPECT_EQ(e.focusRow, 1);
+        EXPECT_EQ(e.focusColumn, 2);
+    }
+    // A typed code that is no account of the marketer is refused.
+    e.setCell(1, 2, "8");
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(e.CheckVisitorDetailAccount(1, true));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کد تفصيلي وارد شده وجود ندارد")});
+    }
+    e.setCell(1, 2, "5");
+    EXPECT_TRUE(e.CheckVisitorDetailAccount(1, true));
+    EXPECT_EQ(value("SELECT taf2x FROM tmp_tmpvisitors WHERE percode = 13").toInt(), 100);
+    {
+        MessageAnswers none;
+        EXPECT_TRUE(e.close_BTNClick());
+    }
+    // The save writes the account's id.
+    QString error;
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(VisitorShares::save(db, "f", 9, kMarketerDate, &error)) << error.toStdString();
+    EXPECT_EQ(value("SELECT string_agg(taf2::text, ',' ORDER BY id) FROM visitors WHERE mastercode = 9").toString(), "100,100");
+    CurrentUser.Taf2Person = false;
+    CurrentUser.Taf2PersonEjbar = false;
+}
