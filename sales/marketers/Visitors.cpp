@@ -100,11 +100,14 @@ bool TVizitors_FRM::load(int masterCode, const QString &status, const QString &d
         while (q.next()) {
             QString name;
             const int code = TFmain::Taf2Exchenge(q.value(2).toInt(), 0, q.value(1).toString(), name, QString(), false, true);
-            if (code > 0)
-                codes.append({q.value(0).toInt(), code});
+            codes.append({q.value(0).toInt(), code});
         }
+        // An account that is gone is no account: the row must be given one again.
         for (const auto &[id, code] : codes)
-            SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpvisitors SET cotafx = ? WHERE id = ?"), {code, id});
+            if (code > 0)
+                SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpvisitors SET cotafx = ? WHERE id = ?"), {code, id});
+            else
+                SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpvisitors SET taf2x = 0 WHERE id = ?"), {id});
     } else {
         SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpvisitors SET taf2x = 0"));
     }

@@ -387,9 +387,7 @@ TEST_F(Marketers, DetailAccountsOfTheShares)
     EXPECT_EQ(e.cell(0, 2), "5");
     EXPECT_EQ(e.VisitorDisplayName(0), "آقای ويزيتور يك - شعبه شمال");
     EXPECT_TRUE(e.cell(1, 2).isEmpty());
-    // Without an account while accounts are compulsory, closing asks for the code.
-    sql("UPDATE tmp_tmpvisitors SET taf2x = NULL WHERE percode = 13");
-    e.FormShow();
+    // Closing then asks for the code, as accounts are compulsory.
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(e.close_BTNClick());
