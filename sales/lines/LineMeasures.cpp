@@ -203,3 +203,37 @@ void Tlist_kala::TakeScaleWeight()
         meg = net->toString();
     }
 }
+
+QStringList Tlist_kala::TabOrder() const
+{
+    QStringList order{QStringLiteral("cod_k")};
+    const auto add = [&order](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            order << QString::fromLatin1(n);
+    };
+    if (SoftwareType == 1) {
+        // With three units the count comes before the large-unit quantity.
+        if (setting(578).trimmed() == QLatin1String("1"))
+            add({"cnt_edt", "meg_edt"});
+        else
+            add({"meg_edt", "cnt_edt"});
+        add({"meg", "gey_"});
+    } else if (SoftwareType == 2) {
+        add({"meg_edt", "gey_edt", "meg", "gey_"});
+    } else if (SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8) {
+        add({"tol_edt", "arzs_edt", "cnt_edt", "ghotr_edt", "formul_cmb", "meg", "gey_"});
+    } else if (SoftwareType == 16) {
+        add({"WeightKol", "PaletCount", "PaletWeight", "PaletWeightKol", "tol_edt", "arzs_edt", "cnt_edt", "meg", "gey_"});
+    } else if (SoftwareType == 7) {
+        add({"full_edt", "empty_edt", "meg", "gey_", "edtpompaz", "Taf2_edt", "edtHazRanande"});
+    } else {
+        add({"meg", "gey_"});
+    }
+    add({"Arz_CMB", "Dolar_Gey_EDT", "ArzToRial", "edtcodanbar", "edtvizitor", "edtmodat", "Edttakhfifforosh",
+         "Edttakhfifforosh_", "Mohit_cmb", "feemohit", "feemasahat", "order_edt", "Edit6", "taeed"});
+    QStringList shownOnly;
+    for (const QString &name : order)
+        if (name == QLatin1String("cod_k") || name == QLatin1String("taeed") || shown(name))
+            shownOnly << name;
+    return shownOnly;
+}

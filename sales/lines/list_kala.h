@@ -222,6 +222,8 @@ public:
     // The invoice's net weight from its weighbridge display; none while the invoice shows no
     // weight display.
     static inline std::function<std::optional<Money>()> invoiceScaleWeight;
+    // The inputs in tab order for the trade, those shown only.
+    QStringList TabOrder() const;
     // The layout by trade, settings, flags and the invoice's boxes, applied before CLS.
     void ApplyLayout();
     QString caption(const QString &control) const { return captions_.value(control); }

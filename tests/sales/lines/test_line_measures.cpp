@@ -4,6 +4,7 @@
 #include "LineFixture.h"
 #include "core/db/Globals.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -133,4 +134,36 @@ TEST_F(LineMeasures, OrderStatusToggles)
     e.meg = "4";
     e.F12Click();
     EXPECT_EQ(e.meg, "4");
+}
+
+TEST_F(LineMeasures, TabOrderByTrade)
+{
+    struct Case {
+        int trade;
+        const char *threeUnits;
+        const char *order;
+    } cases[] = {
+        {1, "0", "cod_k,meg_edt,cnt_edt,meg,gey_"},
+        {1, "1", "cod_k,cnt_edt,meg_edt,meg,gey_"},
+        {3, "0", "cod_k,tol_edt,arzs_edt,cnt_edt,meg,gey_"},
+        {0, "0", "cod_k,meg,gey_"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.trade);
+        SoftwareType = c.trade;
+        setSetting(578, c.threeUnits);
+        setSetting(630, "0");
+        Tlist_kala &e = editor();
+        QStringList order = e.TabOrder();
+        // The row of warehouse, marketer percent, term and discounts follows.
+        order = order.mid(0, order.indexOf(QRegularExpression("^(Arz_CMB|edtcodanbar|edtvizitor|edtmodat|Edttakhfifforosh|Edit6|taeed)$")));
+        EXPECT_EQ(order.join(','), c.order);
+    }
+    // The term comes after the marketer percent when that shows.
+    SoftwareType = 0;
+    Tlist_kala &e = editor();
+    e.setShown("edtvizitor", true);
+    e.setShown("edtmodat", true);
+    const QStringList order = e.TabOrder();
+    EXPECT_EQ(order.indexOf("edtmodat"), order.indexOf("edtvizitor") + 1);
 }
