@@ -184,6 +184,27 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         controller.btn_round_factor_base_ezafatClick();
         refresh();
     });
+    // The profit dialog (F8) and the marketers editor.
+    for (const auto &[name, caption] : {std::pair{"BitBtn9", "سود  F8"}, std::pair{"Visitors_BTN", "ويزيتورها"}}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        named_.insert(b->objectName(), b);
+        buttons->addWidget(b);
+        const bool profit = QByteArray(name) == "BitBtn9";
+        connect(b, &QPushButton::clicked, this, [this, profit] {
+            gather();
+            if (profit)
+                controller.BitBtn9Click();
+            else
+                controller.Visitors_BTNClick();
+            refresh();
+        });
+    }
+    bindKey(Qt::Key_F8, [this] {
+        gather();
+        controller.BitBtn9Click();
+        refresh();
+    });
     const auto panelKey = [this](int key) { return roundPanel->key(key) || changeValuePanel->key(key); };
     const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
     connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
