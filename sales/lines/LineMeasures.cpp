@@ -1,10 +1,12 @@
 // The goods line editor's trade measures: the sizes of stone, glass and curtain lines, the glass
 // perimeter and area with their prices, the concrete weights, the poultry pallets and net weight,
 // the order status box and the weighbridge key.
+#include "core/DataLookups.h"
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
+#include "core/ui/Pickers.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -92,10 +94,12 @@ void Tlist_kala::Mohit_chbClick()
                           "feemasahat", "feemasahat_lb", "priceMasahat", "priceMasahat_lb", "masahat", "masahat_lb"})
         setShown(QString::fromLatin1(c), Mohit_chb);
     if (Mohit_chb) {
+        FillPerimeterKinds();
         CalcPerimeter();
         CalcArea();
         return;
     }
+    Mohit_cmbItems.clear();
     for (QString *s : {&Mohit_cmb, &Mohit_edt, &feemohit, &feemasahat, &PriceMohit, &priceMasahat, &masahat})
         s->clear();
 }
@@ -236,4 +240,100 @@ QStringList Tlist_kala::TabOrder() const
         if (name == QLatin1String("cod_k") || name == QLatin1String("taeed") || shown(name))
             shownOnly << name;
     return shownOnly;
+}
+
+void Tlist_kala::sppompazClick(const QString &search)
+{
+    const PickedRow p = Pickers::choose({.kind = PickKind::Person, .search = search, .callerCode = 3});
+    if (!p.chosen)
+        return;
+    edtpompaz = p.code;
+    lblpompaz = p.name;
+    edtpompazExit();
+    focus(QStringLiteral("edtHazRanande"));
+}
+
+void Tlist_kala::edtpompazExit()
+{
+    lblpompaz.clear();
+    vasileN_lbl.clear();
+    const int code = edtpompaz.trimmed().toInt();
+    if (code > 0) {
+        QString name;
+        TdataLookups::SERACH_NAME(edtpompaz.trimmed(), false, name);
+        if (name.trimmed().isEmpty()) {
+            edtpompaz.clear();
+            focused = QStringLiteral("edtpompaz");
+            return;
+        }
+        lblpompaz = name;
+        QSqlDatabase db = connection();
+        QSqlQuery q(db);
+        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(codemelli, ''), COALESCE(accountingnumber, '') FROM name_mo "
+                                           "WHERE code = ?"),
+                         {code})
+            && q.next()) {
+            if (CarID_EDT.trimmed().isEmpty())
+                CarID_EDT = q.value(0).toString();
+            vasileN_lbl = q.value(1).toString();
+        }
+    }
+    Hsh = lblpompaz;
+    if (code == 0)
+        Taf2_edt.clear();
+    Taf2_edtExit();
+}
+
+void Tlist_kala::Taf2_edtExit()
+{
+    taf2x = 0;
+    Htaf.clear();
+    if (!shown(QStringLiteral("Taf2_edt")) || Taf2_edt.trimmed().toInt() < 1)
+        return;
+    QString name;
+    const int id = TFmain::Taf2Exchenge(0, Taf2_edt.trimmed().toInt(), edtpompaz.trimmed(), name, QStringLiteral(" - "),
+                                        false, true);
+    if (id > 0) {
+        taf2x = id;
+        Htaf = name;
+        lblpompaz = Hsh + Htaf;
+        return;
+    }
+    tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    Taf2_edt.clear();
+    focused = QStringLiteral("Taf2_edt");
+}
+
+void Tlist_kala::FillPerimeterKinds()
+{
+    Mohit_cmbItems.clear();
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = '#' ORDER BY code")))
+        while (q.next())
+            Mohit_cmbItems << q.value(0).toString();
+    if (!Mohit_cmbItems.isEmpty() && Mohit_cmb.trimmed().isEmpty())
+        Mohit_cmb = Mohit_cmbItems.first();
+}
+
+void Tlist_kala::Mohit_cmbExit()
+{
+    const QString text = Mohit_cmb.trimmed();
+    if (text.isEmpty() || Mohit_cmbItems.contains(text))
+        return;
+    QSqlDatabase db = connection();
+    if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', ?)"), {text}))
+        FillPerimeterKinds();
+    Mohit_cmb = text;
+}
+
+void Tlist_kala::Mohit_btnClick()
+{
+    PickRequest r{.kind = PickKind::Classification, .search = Mohit_cmb};
+    r.options[QStringLiteral("tab")] = 29;
+    r.options[QStringLiteral("caption")] = QStringLiteral("طبقه بندي نوع محيط ");
+    const PickedRow p = Pickers::choose(r);
+    FillPerimeterKinds();
+    if (p.chosen)
+        Mohit_cmb = p.name.isEmpty() ? p.code : p.name;
 }

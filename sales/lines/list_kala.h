@@ -219,6 +219,16 @@ public:
     void NetWeight();
     void TakeScaleWeight();
     QString Mohit_edt, ghotr_edt, PaletCount, PaletWeight;
+    // The concrete carrier: code, name and vehicle labels, its detail-2 account.
+    void sppompazClick(const QString &search = QString());
+    void edtpompazExit();
+    void Taf2_edtExit();
+    QString lblpompaz, vasileN_lbl, Hsh;
+    // The glass perimeter kinds (classification rows of kind "#").
+    void FillPerimeterKinds();
+    void Mohit_cmbExit();
+    void Mohit_btnClick();
+    QStringList Mohit_cmbItems;
     // The invoice's net weight from its weighbridge display; none while the invoice shows no
     // weight display.
     static inline std::function<std::optional<Money>()> invoiceScaleWeight;

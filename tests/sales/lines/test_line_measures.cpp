@@ -167,3 +167,39 @@ TEST_F(LineMeasures, TabOrderByTrade)
     const QStringList order = e.TabOrder();
     EXPECT_EQ(order.indexOf("edtmodat"), order.indexOf("edtvizitor") + 1);
 }
+
+TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
+{
+    SoftwareType = 7;
+    person(20, QStringLiteral("حمل بتن"), 1, {{"codemelli", "0012345678"}, {"accountingnumber", "ايران 12"}});
+    Tlist_kala &e = editor();
+    e.edtpompaz = "20";
+    e.edtpompazExit();
+    EXPECT_EQ(e.lblpompaz, "آقای حمل بتن");
+    EXPECT_EQ(e.CarID_EDT, "0012345678");
+    EXPECT_EQ(e.vasileN_lbl, "ايران 12");
+    e.edtpompaz = "77";
+    {
+        MessageAnswers answers({1});
+        e.edtpompazExit();
+        EXPECT_EQ(answers.texts().size(), 1);
+    }
+    EXPECT_TRUE(e.edtpompaz.isEmpty());
+    EXPECT_EQ(e.focused, "edtpompaz");
+
+    SoftwareType = 4;
+    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    Tlist_kala &g = editor();
+    g.Mohit_chb = true;
+    g.Mohit_chbClick();
+    EXPECT_EQ(g.Mohit_cmbItems, (QStringList{"ساده", "فارسی بر"}));
+    EXPECT_EQ(g.Mohit_cmb, "ساده");
+    // A kind typed that is not listed is added to the list.
+    g.Mohit_cmb = "تراش";
+    g.Mohit_cmbExit();
+    EXPECT_TRUE(g.Mohit_cmbItems.contains("تراش"));
+    EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
+    g.Mohit_cmbExit();
+    EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
+}
