@@ -266,8 +266,9 @@ void Tsoodfactor::build()
     grid_->setItem(footer, 2, new QTableWidgetItem(quantityFooter));
     grid_->setItem(footer, 5, new QTableWidgetItem(QStringLiteral("مبلغ فروش")));
     grid_->setItem(footer, 9, new QTableWidgetItem(QStringLiteral("سود")));
-    grid_->resizeColumnsToContents();
-    grid_->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the width: every one shows without scrolling.
+    grid_->horizontalHeader()->setMinimumSectionSize(40);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(grid_);
     auto *band = new QHBoxLayout;
     const auto term = [this, band](const QString &caption, const QString &value, const char *name) {
@@ -288,7 +289,7 @@ void Tsoodfactor::build()
     term(QStringLiteral("-        سود اقلام"), aqlamsoodcap_pnl, "aqlamsoodcap_pnl");
     band->addStretch();
     layout->addLayout(band);
-    resize(900, 360);
+    resize(1000, 360);
 }
 
 void Tsoodfactor::keyPressEvent(QKeyEvent *event)
