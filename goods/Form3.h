@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 
 class Tnkala;
 
@@ -100,6 +101,19 @@ public:
     void BitBtn7Click();
     void BitBtn9Click();
 
+    // The picture panel (F8): the current item's picture, at the place kept in settings 5 and 6;
+    // with "نمايش خودکار" (setting 7) it follows the current row in the register.
+    bool picturePanelShown = false;
+    int picturePanelTop = 0, picturePanelLeft = 0;
+    bool CheckBox1 = false;
+    QString shownPicture;         // the file on the panel, empty when it shows none
+    void BitBtn11Click();
+    void BitBtn10Click();
+    void BitBtn12Click();
+    void sql1AfterScroll();
+    // Test seam: whether a picture host answers (TFmain::IsConnect otherwise).
+    static inline std::function<bool(const QString &)> pictureHostAnswers;
+
     QVariant field(const QString &column) const;
     int softwareType() const;
 
@@ -119,6 +133,9 @@ private:
     bool loadedByShow_ = false;
     bool loadFailed_ = false;     // told once per show
     WorkingTable gkalacode{QStringLiteral("Gkalacode")};
+    void loadRowPicture(bool checkHost);
+    QString lastPictureHost_;
+    bool lastPictureHostAnswered_ = true;
 };
 
 extern QPointer<TForm3> Form3;
