@@ -518,7 +518,7 @@ void TnkalaForm::refreshIdentifiers()
             auto *box = new QCheckBox(c.identifierBoxes[i].caption());
             box->setObjectName(c.identifierBoxes[i].boxName());
             grid->addWidget(box, i / 5, i % 5);
-            box->setVisible(pnlCheckBoxShenaseList->isVisible());
+            box->show();
             connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
                 if (refreshing_)
                     return;

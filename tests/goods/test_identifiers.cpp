@@ -217,5 +217,7 @@ TEST_F(Identifiers, ThePageIsDrivenInTheRecordWindow)
     ASSERT_EQ(f->identifierRows.size(), 1);
     EXPECT_EQ(view.dbgListShenase->item(0, 3)->text(), value("SELECT shamsitomiladi_new('1402/05/01')").toString());
     EXPECT_EQ(view.dbgListShenase->rowCount(), 2);
+    EXPECT_TRUE(view.identifierBoxes[0]->isVisible() && view.identifierBoxes[0]->isChecked());
+    QApplication::processEvents();   // the new boxes are laid out
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-record-identifiers.png"));
 }
