@@ -90,7 +90,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::Panel);
     Panel5->setAutoFillBackground(true);
-    Panel5->resize(260, 290);
+    Panel5->resize(330, 300);
     auto *pictureLayout = new QVBoxLayout(Panel5);
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
