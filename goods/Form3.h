@@ -114,6 +114,11 @@ public:
     // Test seam: whether a picture host answers (TFmain::IsConnect otherwise).
     static inline std::function<bool(const QString &)> pictureHostAnswers;
 
+    // Stock recount: F10 the stock column from the stock card; "بروزرسانی موجودی" also the
+    // consignment stock, the stock costs and the second-unit stock. False after the message.
+    bool stockRecountF10();
+    bool BtnUpdateClick();
+
     QVariant field(const QString &column) const;
     int softwareType() const;
 

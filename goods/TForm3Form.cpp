@@ -84,8 +84,11 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
     BitBtn11 = new QPushButton(QStringLiteral("عکس  F8"));
     BitBtn11->setObjectName(QStringLiteral("BitBtn11"));
-    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3, BitBtn11})
+    BtnUpdate = new QPushButton(QStringLiteral("بروزرسانی موجودی"));
+    BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
+    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3, BitBtn11, BtnUpdate})
         bar->addWidget(b);
+    connect(BtnUpdate, &QPushButton::clicked, this, [this] { c.BtnUpdateClick(); });
     Panel5 = new QFrame(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setFrameShape(QFrame::Panel);
@@ -194,7 +197,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     });
     connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
     // The base form's keys, bound to the list's own handling.
-    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
         bindKey(key, [this, key] {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             keyPressEvent(&press);
@@ -381,6 +384,7 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F4: c.BitBtn1Click(); return;
     case Qt::Key_F7: c.BitBtn7Click(); return;
     case Qt::Key_F8: c.BitBtn11Click(); return;
+    case Qt::Key_F10: c.stockRecountF10(); return;
     case Qt::Key_F11: nserach->setFocus(); return;
     case Qt::Key_F12: listbox->setFocus(); return;
     default: break;

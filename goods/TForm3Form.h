@@ -36,7 +36,7 @@ public:
     QFrame *Panel5 = nullptr;
     QLabel *Image1 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
-    QPushButton *BitBtn11 = nullptr, *BitBtn10 = nullptr, *BitBtn12 = nullptr;
+    QPushButton *BitBtn11 = nullptr, *BitBtn10 = nullptr, *BitBtn12 = nullptr, *BtnUpdate = nullptr;
     QPushButton *new_1 = nullptr, *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn7 = nullptr;
     // The result a modal caller reads: 1, 10, 2 (cancel).
     int modalResult = 2;
