@@ -72,6 +72,30 @@ private:
 };
 }
 
+namespace {
+// The identifier grid's editors: "+" is never typed into a text identifier, and one that takes
+// digits only takes nothing else.
+class NkalaIdentifierDelegate : public QStyledItemDelegate {
+public:
+    NkalaIdentifierDelegate(const Tnkala &record, const QStringList &columns, QObject *parent)
+        : QStyledItemDelegate(parent), record_(record), columns_(columns) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        const QString column = columns_.value(index.column() - 1);
+        for (const Tnkala::IdentifierBox &b : record_.identifierBoxes)
+            if (!b.isDate() && b.column() == column)
+                editor->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(b.digitsOnly ? QStringLiteral("[0-9]*") : QStringLiteral("[^+]*")), editor));
+        return editor;
+    }
+
+private:
+    const Tnkala &record_;
+    const QStringList &columns_;
+};
+}
+
 QString *TnkalaForm::fieldOf(const QString &n)
 {
     static const QMap<QString, QString Tnkala::*> members{
@@ -193,6 +217,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     dbgListShenase = new QTableWidget(0, 1);
     dbgListShenase->setObjectName(QStringLiteral("dbgListShenase"));
     dbgListShenase->horizontalHeader()->setStretchLastSection(true);
+    dbgListShenase->setItemDelegate(new NkalaIdentifierDelegate(c, identifierColumns, dbgListShenase));
     identifierPage->addWidget(pnlCheckBoxShenaseList);
     identifierPage->addWidget(dbgListShenase, 1);
     PageControl1->addTab(tbShenaseKala, QStringLiteral("شناسه های کالا"));

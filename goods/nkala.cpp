@@ -143,7 +143,9 @@ void Tnkala::FormShow()
     openingEnabled = Permissions::allowed(78);
     // Step 9.
     CreateTMPMogood();
-    if (ch_isShenasekala && !isNew())
+    if (ch_isShenasekala && isNew())
+        ch_isShenasekalaClick(true);
+    else if (ch_isShenasekala)
         LoadIdentifierChoices(code);
     // Step 12: the opening serials of a saved item, one warehouse per serial.
     serialWarehouses.clear();

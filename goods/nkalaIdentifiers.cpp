@@ -111,9 +111,7 @@ bool Tnkala::ch_isShenasekalaClick(bool checked)
     identifierBoxes.clear();
     identifierRows.clear();
     shenasePageShown = checked;
-    if (checked)
-        page = 2;
-    else if (page == 2)
+    if (!checked && page == 2)
         page = 0;
     chserEnabled = !checked;
     chIsMotorKalaEnabled = !checked && !motorLocked;

@@ -5,6 +5,7 @@
 #include "goods/nkala.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -196,11 +197,14 @@ TEST_F(Identifiers, SerialsMotorcyclesAndIdentifiersExcludeOneAnother)
 
 TEST_F(Identifiers, ThePageIsDrivenInTheRecordWindow)
 {
+    sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES (1, 'Just_number_String', '1')");
     auto f = newItem();
     TnkalaForm view(*f);
     view.resize(900, 800);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     EXPECT_FALSE(view.PageControl1->isTabVisible(2));
     view.ch_isShenasekala->click();
     ASSERT_TRUE(view.PageControl1->isTabVisible(2));
@@ -212,7 +216,16 @@ TEST_F(Identifiers, ThePageIsDrivenInTheRecordWindow)
     ASSERT_EQ(view.dbgListShenase->columnCount(), 4);
     EXPECT_EQ(view.dbgListShenase->horizontalHeaderItem(3)->text(), "انقضا(میلادی)");
     view.dbgListShenase->item(0, 0)->setText("8");
-    view.dbgListShenase->item(0, 1)->setText("A1");
+    // Letters are not typed into a digits-only identifier.
+    view.dbgListShenase->setFocus();
+    view.dbgListShenase->setCurrentCell(0, 1);
+    view.dbgListShenase->editItem(view.dbgListShenase->item(0, 1));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, "12a+");
+    EXPECT_EQ(editor->text(), "12");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(f->identifierRows.value(0).values.value("string1_sh_"), "12");
     view.dbgListShenase->item(0, 2)->setText("1402/05/01");
     ASSERT_EQ(f->identifierRows.size(), 1);
     EXPECT_EQ(view.dbgListShenase->item(0, 3)->text(), value("SELECT shamsitomiladi_new('1402/05/01')").toString());
