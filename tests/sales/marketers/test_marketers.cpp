@@ -56,6 +56,7 @@ protected:
         f.cod_nChange();
         f.cod_nExit();
         f.MarketersSetUp();
+        f.idmoein = 1;
         return f;
     }
     void totals(Tfactor &f)
