@@ -274,6 +274,29 @@ void Tfactor::OpenFact(const QString &NumFact)
     rule.datedToday = edit_date == solar::today();
     setEnabled(QStringLiteral("BitBtn2"), saveAllowedOnOpen(rule));
 
+    // 18: marketers (setting 25); several marketers (setting 324) keep the header's as a row.
+    if (settingOn(25)) {
+        const int commissions =
+            SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
+                                              "AND codkol = -4 AND COALESCE(bes, 0) = 0"),
+                           {n})
+                .toInt();
+        const bool several = setting(324).trimmed().toInt() != 0 || commissions > 1;
+        if (several) {
+            ch2 = false;
+            ch2Click();
+            setShown(QStringLiteral("ch2"), setting(324).trimmed().toInt() == 0);
+            setShown(QStringLiteral("Visitors_BTN"), setting(324).trimmed().toInt() != 0);
+            if (setting(324).trimmed().toInt() != 0 && marketer > 0)
+                SqlRun::exec(db,
+                             QStringLiteral("INSERT INTO visitors (mastercode, status, percode, cost) SELECT ?, 'f', ?, "
+                                            "COALESCE((SELECT bed FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
+                                            "  AND codkol = -4 ORDER BY num_kol LIMIT 1), 0) "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)"),
+                             {n, marketer, n, n});
+        }
+    }
+
     // 20: the levies field.
     const QVariant additions = SqlRun::scalar(db, QStringLiteral("SELECT sum(cost) FROM tmp_tmpezafat"));
     avarez = additions.isNull() ? QStringLiteral("0")
