@@ -79,11 +79,11 @@ public:
     Tfactor &headerOnly()
     {
         Tfactor &f = invoice();
-        f.idmoein = 1;
         f.edit_date = QString::fromLatin1(kDate);
         f.cod_n = QStringLiteral("5");
         f.cod_nChange();
         f.cod_nExit();
+        f.idmoein = 1;   // the account chosen after the buyer
         return f;
     }
 

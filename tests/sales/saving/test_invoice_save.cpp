@@ -383,10 +383,10 @@ TEST_F(InvoiceSave, ReadBackDeleteAndRestore)
 TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
 {
     Tfactor &f = invoice();
-    f.idmoein = 1;
     f.edit_date = QString::fromLatin1(kDate);
     f.cod_n = QStringLiteral("5");
     f.cod_nExit();
+    f.idmoein = 1;   // the account chosen after the buyer
     line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .anbar = 1});
     sql("UPDATE tmp_factordtl SET kalacodem = 2, megm = 3 WHERE id = 1");
     f.man_man();
@@ -415,10 +415,10 @@ TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
 {
     SoftwareType = 9;
     Tfactor &f = invoice();
-    f.idmoein = 1;
     f.edit_date = QString::fromLatin1(kDate);
     f.cod_n = QStringLiteral("5");
     f.cod_nExit();
+    f.idmoein = 1;   // the account chosen after the buyer
     line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1000", .garanti = "300"});
     sql("UPDATE tmp_factordtl SET customer = 1000");
     f.edtgaranti = QStringLiteral("8");
