@@ -58,7 +58,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     keepMark_ = false;
     workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
     workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain());
-    workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala());
+    CreateShenaseKalaTable();
     const auto failed = [&] {
         // A failed read leaves a new invoice and frees the mark it took.
         FactorShowInProgress = false;
@@ -303,7 +303,8 @@ void Tfactor::OpenFact(const QString &NumFact)
                                 : grouped(Money::parse(additions.toString()).value_or(Money()).roundHalfAwayFromZero(InvoiceAmountDecimals));
     setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
 
-    // 22, 24: discount and gross; the stored invoice discount less what the lines give.
+    // 22, 24: serials, discount and gross; the stored invoice discount less what the lines give.
+    LoadInvoiceSerials(QString::number(n));
     editserial = false;
     mohasebetakhfif();
     const Money takh = Money::parse(storedTakh.toString()).value_or(Money());
@@ -350,6 +351,13 @@ void Tfactor::OpenFact(const QString &NumFact)
                  {n});
     SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"));
 
+    // 30: goods identifiers of the invoice's stock rows.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
+                                          "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
+                       {n})
+            .isValid())
+        LoadInvoiceIdentifiers();
+
     // 26, 30: totals and balance of the opened invoice.
     FactorShowInProgress = false;
     loadingStored = false;
@@ -381,7 +389,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         }
         if (shown(QStringLiteral("cmb_type_exit"))
             && (rule.fromDispatchNote
-                || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.idkardex "
+                || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
                                                      "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
                                   {n})
                        .isValid()))

@@ -137,7 +137,6 @@ public:
     // The payable, line total or commission edit: hidden or 0 or more passes.
     bool CheckNegativeAmount(const QString &edit);
     void BitBtn13Click();
-    QStringList sharhItems;   // the description box's list
     void RoundInvoice(bool withPanel);
     void btn_round_factor_base_ezafatClick() { RoundInvoice(true); }
     void btn_save_roundClick(bool clicked = true);
@@ -190,9 +189,8 @@ public:
     // The new-model cheques of the open invoice (their receipt's list when it was opened).
     TCheckque_daryafti_List Checkque_daryaftiObjectList;
     QString BaskolV2ShResid;
-    QString time_lbl1, lblnumkharid, lblNumPishKharid, lbl_des_coding, edtKol, edtMoein, lbMoeinName;
-    int idkol = 0;
-    bool firstopenhavale = false, editserial = false;
+    QString time_lbl1, lblnumkharid, lblNumPishKharid;
+    bool firstopenhavale = false;
     int edit_dateColor = 0;        // C0DCC0 once a cheque of the invoice moved on; 0 the default
     QString chequeSaveError;       // why the receipt of the cheques was not saved
     int cod_nOLD = 0;
