@@ -63,21 +63,7 @@ TaxSystemState taxSystemState(QSqlDatabase db, qint64 number)
     return out;
 }
 
-bool Tfactor::CanUserDeleteOrUpdateRow(bool showmsg)
-{
-    if (Permissions::allowed(1549) || numfactorold == QStringLiteral("ثبت نشده"))
-        return true;
-    QSqlDatabase db = connection();
-    const QVariant id = SqlRun::scalar(db, QStringLiteral("SELECT id FROM tmp_factordtl WHERE id = ?"), {currentLine});
-    if (id.isNull() || !id.isValid())
-        return true;
-    const bool stored = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto WHERE numfact = ? AND radif = ?"),
-                                       {numfactorold.toLongLong(), id.toInt()})
-                            .isValid();
-    if (stored && showmsg)
-        tell(QStringLiteral("شما مجاز به حذف/ویرایش سطر نیستید."), 1);
-    return !stored;
-}
+bool Tfactor::CanUserDeleteOrUpdateRow(bool showmsg) { return lineChangeable(currentLine, showmsg); }
 
 bool Tfactor::CheckUpdatedMoadian()
 {

@@ -58,7 +58,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     keepMark_ = false;
     workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
     workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain());
-    workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala());
+    CreateShenaseKalaTable();
     const auto failed = [&] {
         // A failed read leaves a new invoice and frees the mark it took.
         FactorShowInProgress = false;
@@ -274,13 +274,37 @@ void Tfactor::OpenFact(const QString &NumFact)
     rule.datedToday = edit_date == solar::today();
     setEnabled(QStringLiteral("BitBtn2"), saveAllowedOnOpen(rule));
 
+    // 18: marketers (setting 25); several marketers (setting 324) keep the header's as a row.
+    if (settingOn(25)) {
+        const int commissions =
+            SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
+                                              "AND codkol = -4 AND COALESCE(bes, 0) = 0"),
+                           {n})
+                .toInt();
+        const bool several = setting(324).trimmed().toInt() != 0 || commissions > 1;
+        if (several) {
+            ch2 = false;
+            ch2Click();
+            setShown(QStringLiteral("ch2"), setting(324).trimmed().toInt() == 0);
+            setShown(QStringLiteral("Visitors_BTN"), setting(324).trimmed().toInt() != 0);
+            if (setting(324).trimmed().toInt() != 0 && marketer > 0)
+                SqlRun::exec(db,
+                             QStringLiteral("INSERT INTO visitors (mastercode, status, percode, cost) SELECT ?, 'f', ?, "
+                                            "COALESCE((SELECT bed FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
+                                            "  AND codkol = -4 ORDER BY num_kol LIMIT 1), 0) "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)"),
+                             {n, marketer, n, n});
+        }
+    }
+
     // 20: the levies field.
     const QVariant additions = SqlRun::scalar(db, QStringLiteral("SELECT sum(cost) FROM tmp_tmpezafat"));
     avarez = additions.isNull() ? QStringLiteral("0")
                                 : grouped(Money::parse(additions.toString()).value_or(Money()).roundHalfAwayFromZero(InvoiceAmountDecimals));
     setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
 
-    // 22, 24: discount and gross; the stored invoice discount less what the lines give.
+    // 22, 24: serials, discount and gross; the stored invoice discount less what the lines give.
+    LoadInvoiceSerials(QString::number(n));
     editserial = false;
     mohasebetakhfif();
     const Money takh = Money::parse(storedTakh.toString()).value_or(Money());
@@ -327,6 +351,13 @@ void Tfactor::OpenFact(const QString &NumFact)
                  {n});
     SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"));
 
+    // 30: goods identifiers of the invoice's stock rows.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
+                                          "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
+                       {n})
+            .isValid())
+        LoadInvoiceIdentifiers();
+
     // 26, 30: totals and balance of the opened invoice.
     FactorShowInProgress = false;
     loadingStored = false;
@@ -358,7 +389,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         }
         if (shown(QStringLiteral("cmb_type_exit"))
             && (rule.fromDispatchNote
-                || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.idkardex "
+                || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
                                                      "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
                                   {n})
                        .isValid()))

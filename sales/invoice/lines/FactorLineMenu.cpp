@@ -81,7 +81,8 @@ bool Tfactor::lineChangeable(int lineId, bool showmsg)
         return true;
     QSqlDatabase db = connection();
     const bool stored =
-        SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM facto WHERE numfact = ? AND radif = ?"), {number(), lineId})
+        SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM facto WHERE numfact = ? AND radif = ?"),
+                       {numfactorold.toLongLong(), lineId})
             .toInt()
         > 0;
     if (stored && showmsg)

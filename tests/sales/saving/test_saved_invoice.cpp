@@ -372,3 +372,22 @@ TEST_F(SavedInvoice, LineDescriptionsFollowTheFlags)
     EXPECT_EQ(value("SELECT kalacomment FROM tmp_factordtl WHERE id = 1").toString(), QStringLiteral("کد کالا (1) ک1 : کالا یک _ سفید"));
     EXPECT_EQ(value("SELECT kalacomment FROM tmp_factordtl WHERE id = 2").toString(), QStringLiteral("کد کالا (2) کالا دو"));
 }
+
+TEST_F(SavedInvoice, SeveralMarketersModeKeepsTheHeadersMarketerAsARow)
+{
+    const int n = savedFixture();
+    sql("UPDATE fact SET vizitor = 6 WHERE numfact = ?", {n});
+    sql("DELETE FROM visitors");
+    setSetting(25, "1");
+    setSetting(324, "1");
+    Tfactor &f = opened(n);
+    EXPECT_FALSE(f.ch2);
+    EXPECT_FALSE(f.shown(QStringLiteral("ch2")));
+    EXPECT_TRUE(f.shown(QStringLiteral("Visitors_BTN")));
+    EXPECT_EQ(value("SELECT string_agg(concat_ws(':', mastercode, status, percode, cost::numeric(19,0)), ',') FROM visitors")
+                  .toString(),
+              QStringLiteral("%1:f:6:80").arg(n));
+    // Opened again: still one row.
+    opened(n);
+    EXPECT_EQ(value("SELECT count(*) FROM visitors").toInt(), 1);
+}
