@@ -510,3 +510,41 @@ FROM (VALUES
         WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی پرداختی'
         ORDER BY b.dates, b.numsanad$r$)
 ) AS r(ord, kind, sel);
+
+-- New-model received cheques taken with a sales invoice (step 16) or a receipt voucher (step 14):
+-- the cheque at the cash box against the payer, then the actions stamped with the voucher and the
+-- accounts of both lines recorded on them (the credit side on the record's subsidiary).
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (108, 'فاکتور فروش', 16, 'dr'), (136, 'فاکتور فروش', 16, 'cr'), (150, 'فاکتور فروش', 16, 'stamp'),
+             (707, 'سند دريافت', 14, 'dr'), (711, 'سند دريافت', 14, 'cr'), (715, 'سند دريافت', 14, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_daryafti_action a
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = COALESCE(c.tafpayingperson, 0),
+            idkol_bes = m.coko, idmoeen_bes = m.code, idtaf_bes = n.codetaf, idtaf2_bes = COALESCE(c.tafpayingperson, 0)
+        FROM sabtasnad b
+        JOIN checkque_daryafti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_daryafti c ON TRUE
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        LEFT JOIN moe m ON m.code = b.codemo
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) d
+        WHERE b.num = $1 AND b.noesanad = '@KIND' AND a.idresid = s.idresid AND a.idcheck = c.idcheck
+          AND COALESCE(a.numsanad, 0) = 0$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, x.codk, x.codm, x.cod, COALESCE(c.tafpayingperson, 0),
+               'چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname
+                   || ' - ' || c.shobename || ' - ' || c.duedate || ' - ' || c.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'dr' THEN 1 ELSE 0 END, NULL
+        FROM sabtasnad b
+        JOIN checkque_daryafti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_daryafti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_role(38, n.codetaf) WHERE '@SIDE' = 'dr'
+                            UNION ALL
+                            SELECT * FROM auto_acc_person(c.codepayingperson, c.idmoeinpayingperson) WHERE '@SIDE' = 'cr') x
+        WHERE b.num = $1 AND b.noesanad = '@KIND'
+        ORDER BY c.duedate, s.idresid$r$ END AS statement) st;

@@ -60,7 +60,8 @@ protected:
         completeRoles();
         for (const char *t : {"mo", "tmpsabtsanadinserted", "fact", "facto", "list_kharid", "kharid_f", "l_bargf", "bargf", "l_bargkh",
                               "tole", "anbarreceiptsell", "anbarreceiptdetailsell", "par", "dar", "chek", "chek_p", "hav_d", "hav_p",
-                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman"})
+                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman",
+                              "checkque_daryafti", "checkque_daryafti_resid", "checkque_daryafti_action"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         exec("DELETE FROM bank WHERE code = 3");
         exec("DELETE FROM hazen WHERE code IN (-2, -3, -4, 21)");
@@ -88,6 +89,17 @@ protected:
         returnsAndStock();
         vouchers();
         chequeStates();
+        // New-model cheques taken with the rich invoice and with the receipt voucher.
+        for (const auto &[cheque, step, type, doc] : {std::tuple{91, 92, 16, 2}, std::tuple{93, 94, 14, 43}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", cheque}, {"codepayingperson", 5}, {"mabcheck", 120.0},
+                                                                          {"seriesnumber", "الف"}, {"checknumber", "24"}, {"bankname", "ملي"},
+                                                                          {"shobename", "بازار"}, {"duedate", "1402/11/01"},
+                                                                          {"description", "چ"}, {"tafpayingperson", 0},
+                                                                          {"idmoeinpayingperson", subsidiary}, {"isavaldoreh", 0}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", {{"idresid", step}, {"typeresid", type},
+                                                                                {"idsanadforeignkey", doc}, {"dateresid", "1402/02/02"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action", {{"idresid", step}, {"idcheck", cheque}}));
+        }
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
                                                    std::tuple{"chek_aman", 63, "2", "33"}, std::tuple{"chekp_aman", 64, "2", "44"}})
@@ -300,6 +312,7 @@ protected:
                               "chekp_aman"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
+        exec("UPDATE checkque_daryafti_action SET numsanad = NULL");
     }
     QString lines(int code, const QString &where = QStringLiteral("true"))
     {
@@ -383,9 +396,27 @@ TEST_F(DocumentPosting, SalesInvoiceLinesAndDescriptions)
         "ماليات بر ارزش افزوده فاكتور فروش شماره 2  علي رضايي غني|0|90",
         "اضافات  فاکتور فروش 2   درآمد  ر|0|10",
         "هزينه تکنسين 2 توسط علي رضايي|0|25",
+        "چک دريافتي (91) به شماره الف/24 - ملي - بازار - 1402/11/01 - چ|120|0",
+        "چک دريافتي (91) به شماره الف/24 - ملي - بازار - 1402/11/01 - چ|0|120",
     };
     for (const QString &line : expected)
         EXPECT_TRUE(got.contains(line)) << line.toStdString() << "\n" << got.toStdString();
+}
+
+TEST_F(DocumentPosting, NewModelChequesInsideDocumentsAreStampedWithTheirAccounts)
+{
+    const DocPosted p = post({"فاکتور فروش"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT excepted_id FROM mo WHERE num = %1 AND bed = 120").arg(p.code)).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT numsanad || '|' || idmoeen_bed || '|' || idmoeen_bes FROM checkque_daryafti_action WHERE idcheck = 91").toString(),
+              QStringLiteral("%1|%2|%2").arg(p.code).arg(subsidiary));
+    // The receipt voucher's cheque is not this voucher's.
+    EXPECT_TRUE(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 93").isNull());
+    // Posted once: a later voucher of the receipt voucher takes only its own.
+    const DocPosted q = post({"سند دريافت"});
+    ASSERT_EQ(q.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'چک دريافتي (9%%'").arg(q.code)).toInt(), 2);
+    EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 91").toInt(), p.code);
 }
 
 TEST_F(DocumentPosting, GuaranteeInvoiceAndPurchaseDiscountsBySoftwareType)
