@@ -548,3 +548,46 @@ CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
                             SELECT * FROM auto_acc_person(c.codepayingperson, c.idmoeinpayingperson) WHERE '@SIDE' = 'cr') x
         WHERE b.num = $1 AND b.noesanad = '@KIND'
         ORDER BY c.duedate, s.idresid$r$ END AS statement) st;
+
+-- New-model paid cheques issued in a purchase invoice (step 8) or a payment voucher (step 7): the
+-- recipient (a person on the cheque's recorded accounts, or an expense) against issued cheques,
+-- then the actions stamped with the accounts of both lines.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (309, 'فاکتور خريد', 8, 'dr'), (340, 'فاکتور خريد', 8, 'cr'), (349, 'فاکتور خريد', 8, 'stamp'),
+             (603, 'سند پرداخت', 7, 'dr'), (613, 'سند پرداخت', 7, 'cr'), (625, 'سند پرداخت', 7, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_pardakhti_action a
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = x.taf2,
+            idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = x.taf2
+        FROM sabtasnad b
+        JOIN checkque_pardakhti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_pardakhti c ON TRUE
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL (SELECT CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END AS taf2) x
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE n.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE n.code IS NULL) d
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) k
+        WHERE b.num = $1 AND b.noesanad = '@KIND' AND a.idresid = s.idresid AND a.idcheck = c.id
+          AND COALESCE(a.numsanad, 0) = 0$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, y.codk, y.codm, y.cod, CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END,
+               'چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name
+                   || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN 1 ELSE 0 END, NULL
+        FROM sabtasnad b
+        JOIN checkque_pardakhti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_pardakhti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_pardakhti c ON c.id = a.idcheck
+        LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE '@SIDE' = 'dr' AND n.code IS NOT NULL
+                            UNION ALL
+                            SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE '@SIDE' = 'dr' AND n.code IS NULL
+                            UNION ALL
+                            SELECT * FROM auto_acc_role(17, COALESCE(n.codetaf, 0)) WHERE '@SIDE' = 'cr') y
+        WHERE b.num = $1 AND b.noesanad = '@KIND'
+        ORDER BY c.issuedate, s.idresid$r$ END AS statement) st;

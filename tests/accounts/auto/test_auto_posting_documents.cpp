@@ -61,7 +61,8 @@ protected:
         for (const char *t : {"mo", "tmpsabtsanadinserted", "fact", "facto", "list_kharid", "kharid_f", "l_bargf", "bargf", "l_bargkh",
                               "tole", "anbarreceiptsell", "anbarreceiptdetailsell", "par", "dar", "chek", "chek_p", "hav_d", "hav_p",
                               "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman",
-                              "checkque_daryafti", "checkque_daryafti_resid", "checkque_daryafti_action"})
+                              "checkque_daryafti", "checkque_daryafti_resid", "checkque_daryafti_action", "checkque_pardakhti",
+                              "checkque_pardakhti_resid", "checkque_pardakhti_action"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         exec("DELETE FROM bank WHERE code = 3");
         exec("DELETE FROM hazen WHERE code IN (-2, -3, -4, 21)");
@@ -99,6 +100,18 @@ protected:
             ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", {{"idresid", step}, {"typeresid", type},
                                                                                 {"idsanadforeignkey", doc}, {"dateresid", "1402/02/02"}}));
             ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action", {{"idresid", step}, {"idcheck", cheque}}));
+        }
+        // New-model paid cheques: to the supplier in the purchase invoice, to an expense in a payment voucher.
+        for (const auto &[cheque, step, type, doc, person, expense] : {std::tuple{95, 96, 8, 11, 5, 0}, std::tuple{97, 98, 7, 42, 0, 21}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti", {{"id", cheque}, {"coderecipientperson", person},
+                                                                           {"coderecipienthazen", expense}, {"mabcheck", 130.0},
+                                                                           {"seriesnumber", "ب"}, {"checknumber", "25"}, {"idbank", 3},
+                                                                           {"duedate", "1402/12/01"}, {"issuedate", "1402/02/03"},
+                                                                           {"description", "پ"}, {"tafrecipientperson", 0},
+                                                                           {"idmoeinrecipientperson", subsidiary}, {"isavaldoreh", 0}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_resid", {{"idresid", step}, {"typeresid", type},
+                                                                                 {"idsanadforeignkey", doc}, {"dateresid", "1402/02/03"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_action", {{"idresid", step}, {"idcheck", cheque}}));
         }
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
@@ -313,6 +326,7 @@ protected:
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
         exec("UPDATE checkque_daryafti_action SET numsanad = NULL");
+        exec("UPDATE checkque_pardakhti_action SET numsanad = NULL");
     }
     QString lines(int code, const QString &where = QStringLiteral("true"))
     {
@@ -417,6 +431,15 @@ TEST_F(DocumentPosting, NewModelChequesInsideDocumentsAreStampedWithTheirAccount
     ASSERT_EQ(q.error, "");
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'چک دريافتي (9%%'").arg(q.code)).toInt(), 2);
     EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 91").toInt(), p.code);
+    // Paid cheques: the supplier's in the purchase invoice, the expense's in the payment voucher.
+    const DocPosted r = post({"فاکتور خريد", "سند پرداخت"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(lines(r.code, "sharh LIKE 'چک پرداختی (9%'"),
+              "چک پرداختی (95) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|130|0;چک پرداختی (95) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|0|130;"
+              "چک پرداختی (97) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|130|0;چک پرداختی (97) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|0|130");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'چک پرداختی (9%%' AND excepted_id = 1").arg(r.code)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM checkque_pardakhti_action WHERE numsanad = %1 AND idmoeen_bed > 0").arg(r.code)).toInt(), 2);
+    expectBalanced(r.code);
 }
 
 TEST_F(DocumentPosting, GuaranteeInvoiceAndPurchaseDiscountsBySoftwareType)
