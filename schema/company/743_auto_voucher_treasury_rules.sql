@@ -591,3 +591,39 @@ CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
                             SELECT * FROM auto_acc_role(17, COALESCE(n.codetaf, 0)) WHERE '@SIDE' = 'cr') y
         WHERE b.num = $1 AND b.noesanad = '@KIND'
         ORDER BY c.issuedate, s.idresid$r$ END AS statement) st;
+
+-- New-model received cheques spent in a purchase invoice (step 17) or a payment voucher (step 15):
+-- every unposted spending step whose document has a posting record goes into the voucher being
+-- made, whatever kinds it holds (kind '*'): the spending party against the cheque at the cash box.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, '*', replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (308, 'فاکتور خريد', 17, 'dr'), (339, 'فاکتور خريد', 17, 'cr'), (348, 'فاکتور خريد', 17, 'stamp'),
+             (605, 'سند پرداخت', 15, 'dr'), (615, 'سند پرداخت', 15, 'cr'), (626, 'سند پرداخت', 15, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT $r$
+        FROM checkque_daryafti_resid s
+        JOIN checkque_daryafti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        LEFT JOIN name_mo p ON p.code = s.idperson AND s.idperson > 0
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(p.code, CASE WHEN s.idmoeinperson > 0 THEN s.idmoeinperson ELSE 0 END)
+                            WHERE p.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(s.idhazen) WHERE p.code IS NULL) d
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) k
+        WHERE s.typeresid = @STEP
+          AND EXISTS (SELECT 1 FROM sabtasnad b WHERE b.noesanad = '@KIND' AND b.numsanad = s.idsanadforeignkey)$r$ AS source) src
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_daryafti_action t
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = COALESCE(s.idtaf2, 0),
+            idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = COALESCE(c.tafpayingperson, 0)$r$
+        || src.source || $r$ AND t.idresid = a.idresid AND t.idcheck = a.idcheck$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, CASE '@SIDE' WHEN 'dr' THEN d.codk ELSE k.codk END, CASE '@SIDE' WHEN 'dr' THEN d.codm ELSE k.codm END,
+               CASE '@SIDE' WHEN 'dr' THEN d.cod ELSE k.cod END,
+               CASE '@SIDE' WHEN 'dr' THEN COALESCE(s.idtaf2, 0) ELSE COALESCE(c.tafpayingperson, 0) END,
+               'خرج چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname
+                   || ' - ' || c.shobename || ' - ' || s.dateresid || ' - ' || s.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN 1 ELSE 0 END, NULL$r$
+        || src.source || $r$ ORDER BY c.duedate, s.idresid$r$ END AS statement) st;

@@ -442,6 +442,35 @@ TEST_F(DocumentPosting, NewModelChequesInsideDocumentsAreStampedWithTheirAccount
     expectBalanced(r.code);
 }
 
+TEST_F(DocumentPosting, ASpendingStepOfAnInvoicePostedEarlierGoesIntoTheNextVoucher)
+{
+    const auto spend = [&](int cheque, int step) {
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", cheque}, {"codepayingperson", 6}, {"mabcheck", 140.0},
+                                                                      {"seriesnumber", "ج"}, {"checknumber", "26"}, {"bankname", "ملي"},
+                                                                      {"shobename", "بازار"}, {"duedate", "1402/12/05"}, {"isavaldoreh", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", {{"idresid", step}, {"typeresid", 17}, {"idsanadforeignkey", 11},
+                                                                            {"dateresid", "1402/02/03"}, {"description", "خرج"},
+                                                                            {"idperson", 5}, {"idmoeinperson", 0}, {"idtaf2", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action", {{"idresid", step}, {"idcheck", cheque}}));
+    };
+    spend(101, 102);
+    const DocPosted p = post({"فاکتور خريد"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(lines(p.code, "sharh LIKE 'خرج چک دريافتي (101)%'"),
+              "خرج چک دريافتي (101) به شماره ج/26 - ملي - بازار - 1402/02/03 - خرج|140|0;"
+              "خرج چک دريافتي (101) به شماره ج/26 - ملي - بازار - 1402/02/03 - خرج|0|140");
+    expectBalanced(p.code);
+    // A second spending step of the same invoice, saved after its voucher: the next voucher takes it.
+    spend(103, 104);
+    exec("DELETE FROM tmpsabtsanad");
+    const DocPosted q = post({"توليد"});
+    ASSERT_EQ(q.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'خرج چک دريافتي (103)%%'").arg(q.code)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'خرج چک دريافتي (101)%%'").arg(q.code)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 103").toInt(), q.code);
+    expectBalanced(q.code);
+}
+
 TEST_F(DocumentPosting, GuaranteeInvoiceAndPurchaseDiscountsBySoftwareType)
 {
     exec("DELETE FROM fact WHERE numfact = 2");
