@@ -627,3 +627,47 @@ CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
                CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
                CASE '@SIDE' WHEN 'cr' THEN 1 ELSE 0 END, NULL$r$
         || src.source || $r$ ORDER BY c.duedate, s.idresid$r$ END AS statement) st;
+
+-- New-model cheque steps chosen by their own record (the action of the record's step and cheque,
+-- stamped by the posting): a received cheque at the cash box against its payer, a paid cheque
+-- against issued cheques, a paid cheque cashed by its bank; then the lines' accounts recorded.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, CASE r.side WHEN 'stamp' THEN
+    'UPDATE ' || r.actions || ' t SET idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = ' || r.drtaf2
+        || ', idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = ' || r.crtaf2 || r.source
+        || ' AND t.idresid = a.idresid AND t.idcheck = a.idcheck'
+    ELSE
+    'INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number) SELECT $1, $2, '
+        || CASE r.side WHEN 'dr' THEN 'd.codk, d.codm, d.cod, ' || r.drtaf2 ELSE 'k.codk, k.codm, k.cod, ' || r.crtaf2 END
+        || ', ' || r.sharh || ', ' || CASE r.side WHEN 'dr' THEN 'b.mab, 0, ' || r.drex ELSE '0, b.mab, ' || r.crex END
+        || ', NULL' || r.source || ' ORDER BY c.duedate, a.idresid'
+    END
+FROM (SELECT v.*, x.side, x.ord FROM (VALUES
+    (4601, 'چک دريافتي جدید', 'checkque_daryafti_action',
+     $s$ FROM sabtasnad b JOIN checkque_daryafti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) d
+        CROSS JOIN LATERAL auto_acc_person(c.codepayingperson, c.idmoeinpayingperson) k
+        WHERE b.num = $1 AND b.noesanad = 'چک دريافتي جدید'$s$,
+     $s$'چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname || ' - ' || c.shobename || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'COALESCE(c.tafpayingperson, 0)', 'COALESCE(c.tafpayingperson, 0)', '1', '0'),
+    (4611, 'چک پرداختی جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson
+        CROSS JOIN LATERAL auto_acc_person(c.coderecipientperson, c.idmoeinrecipientperson) d
+        CROSS JOIN LATERAL auto_acc_role(17, n.codetaf) k
+        WHERE b.num = $1 AND b.noesanad = 'چک پرداختی جدید'$s$,
+     $s$'چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'COALESCE(c.tafrecipientperson, 0)', 'COALESCE(c.tafrecipientperson, 0)', '0', '1'),
+    (4621, 'وصول چک پرداختی جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) d
+        CROSS JOIN LATERAL auto_acc_role(12, bk.codtaf) k
+        WHERE b.num = $1 AND b.noesanad = 'وصول چک پرداختی جدید'$s$,
+     $s$'وصول چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '0', '1', '0')
+    ) AS v(base, kind, actions, source, sharh, drtaf2, crtaf2, drex, crex)
+    CROSS JOIN LATERAL (VALUES ('dr', v.base), ('cr', v.base + 1), ('stamp', v.base + 2)) AS x(side, ord)) r;

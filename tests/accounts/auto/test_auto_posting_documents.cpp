@@ -50,6 +50,9 @@ const DocKind kDocKinds[] = {
     {"امانتی پرداختی", 156, "chekp_aman WHERE code = 62"},
     {"برگشت امانتی دریافتی", 159, "chek_aman WHERE code = 63"},
     {"برگشت امانتی پرداختی", 162, "chekp_aman WHERE code = 64"},
+    {"چک دريافتي جدید", 11, "checkque_daryafti_action WHERE idresid = 106"},
+    {"چک پرداختی جدید", 12, "checkque_pardakhti_action WHERE idresid = 108"},
+    {"وصول چک پرداختی جدید", 195, "checkque_pardakhti_action WHERE idresid = 109"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -112,6 +115,24 @@ protected:
             ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_resid", {{"idresid", step}, {"typeresid", type},
                                                                                  {"idsanadforeignkey", doc}, {"dateresid", "1402/02/03"}}));
             ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_action", {{"idresid", step}, {"idcheck", cheque}}));
+        }
+        // New-model cheques posted by their own records: received, issued, and that one cashed.
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", 105}, {"codepayingperson", 5}, {"mabcheck", 150.0},
+                                                                      {"seriesnumber", "د"}, {"checknumber", "27"}, {"bankname", "ملي"},
+                                                                      {"shobename", "بازار"}, {"duedate", "1403/01/10"},
+                                                                      {"description", "ن"}, {"idmoeinpayingperson", subsidiary},
+                                                                      {"isavaldoreh", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti", {{"id", 107}, {"coderecipientperson", 5}, {"mabcheck", 160.0},
+                                                                       {"seriesnumber", "ه"}, {"checknumber", "28"}, {"idbank", 3},
+                                                                       {"duedate", "1403/01/20"}, {"issuedate", "1402/02/15"},
+                                                                       {"description", "م"}, {"idmoeinrecipientperson", subsidiary},
+                                                                       {"isavaldoreh", 0}}));
+        for (const auto &[table, step, type, cheque] : {std::tuple{"daryafti", 106, 1, 105}, std::tuple{"pardakhti", 108, 1, 107},
+                                                        std::tuple{"pardakhti", 109, 2, 107}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_resid").arg(QLatin1String(table)),
+                                  {{"idresid", step}, {"typeresid", type}, {"dateresid", "1402/02/15"}, {"description", "گام"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_action").arg(QLatin1String(table)),
+                                  {{"idresid", step}, {"idcheck", cheque}}));
         }
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
