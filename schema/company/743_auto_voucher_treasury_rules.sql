@@ -668,6 +668,17 @@ FROM (SELECT v.*, x.side, x.ord FROM (VALUES
         CROSS JOIN LATERAL auto_acc_role(12, bk.codtaf) k
         WHERE b.num = $1 AND b.noesanad = 'وصول چک پرداختی جدید'$s$,
      $s$'وصول چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
-     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '0', '1', '0')
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '0', '1', '0'),
+    (4631, 'چک پرداختی مسترد شده جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) d
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE n.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE n.code IS NULL) k
+        WHERE b.num = $1 AND b.noesanad = 'چک پرداختی مسترد شده جدید'$s$,
+     $s$'استرداد چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END',
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '1', '0')
     ) AS v(base, kind, actions, source, sharh, drtaf2, crtaf2, drex, crex)
     CROSS JOIN LATERAL (VALUES ('dr', v.base), ('cr', v.base + 1), ('stamp', v.base + 2)) AS x(side, ord)) r;

@@ -53,6 +53,7 @@ const DocKind kDocKinds[] = {
     {"چک دريافتي جدید", 11, "checkque_daryafti_action WHERE idresid = 106"},
     {"چک پرداختی جدید", 12, "checkque_pardakhti_action WHERE idresid = 108"},
     {"وصول چک پرداختی جدید", 195, "checkque_pardakhti_action WHERE idresid = 109"},
+    {"چک پرداختی مسترد شده جدید", 198, "checkque_pardakhti_action WHERE idresid = 110"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -128,7 +129,7 @@ protected:
                                                                        {"description", "م"}, {"idmoeinrecipientperson", subsidiary},
                                                                        {"isavaldoreh", 0}}));
         for (const auto &[table, step, type, cheque] : {std::tuple{"daryafti", 106, 1, 105}, std::tuple{"pardakhti", 108, 1, 107},
-                                                        std::tuple{"pardakhti", 109, 2, 107}}) {
+                                                        std::tuple{"pardakhti", 109, 2, 107}, std::tuple{"pardakhti", 110, 3, 107}}) {
             ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_resid").arg(QLatin1String(table)),
                                   {{"idresid", step}, {"typeresid", type}, {"dateresid", "1402/02/15"}, {"description", "گام"}}));
             ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_action").arg(QLatin1String(table)),
