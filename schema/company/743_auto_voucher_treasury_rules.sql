@@ -510,3 +510,175 @@ FROM (VALUES
         WHERE b.num = $1 AND b.noesanad = 'برگشت امانتی پرداختی'
         ORDER BY b.dates, b.numsanad$r$)
 ) AS r(ord, kind, sel);
+
+-- New-model received cheques taken with a sales invoice (step 16) or a receipt voucher (step 14):
+-- the cheque at the cash box against the payer, then the actions stamped with the voucher and the
+-- accounts of both lines recorded on them (the credit side on the record's subsidiary).
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (108, 'فاکتور فروش', 16, 'dr'), (136, 'فاکتور فروش', 16, 'cr'), (150, 'فاکتور فروش', 16, 'stamp'),
+             (707, 'سند دريافت', 14, 'dr'), (711, 'سند دريافت', 14, 'cr'), (715, 'سند دريافت', 14, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_daryafti_action a
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = COALESCE(c.tafpayingperson, 0),
+            idkol_bes = m.coko, idmoeen_bes = m.code, idtaf_bes = n.codetaf, idtaf2_bes = COALESCE(c.tafpayingperson, 0)
+        FROM sabtasnad b
+        JOIN checkque_daryafti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_daryafti c ON TRUE
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        LEFT JOIN moe m ON m.code = b.codemo
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) d
+        WHERE b.num = $1 AND b.noesanad = '@KIND' AND a.idresid = s.idresid AND a.idcheck = c.idcheck
+          AND COALESCE(a.numsanad, 0) = 0$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, x.codk, x.codm, x.cod, COALESCE(c.tafpayingperson, 0),
+               'چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname
+                   || ' - ' || c.shobename || ' - ' || c.duedate || ' - ' || c.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'dr' THEN 1 ELSE 0 END, NULL
+        FROM sabtasnad b
+        JOIN checkque_daryafti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_daryafti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_role(38, n.codetaf) WHERE '@SIDE' = 'dr'
+                            UNION ALL
+                            SELECT * FROM auto_acc_person(c.codepayingperson, c.idmoeinpayingperson) WHERE '@SIDE' = 'cr') x
+        WHERE b.num = $1 AND b.noesanad = '@KIND'
+        ORDER BY c.duedate, s.idresid$r$ END AS statement) st;
+
+-- New-model paid cheques issued in a purchase invoice (step 8) or a payment voucher (step 7): the
+-- recipient (a person on the cheque's recorded accounts, or an expense) against issued cheques,
+-- then the actions stamped with the accounts of both lines.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (309, 'فاکتور خريد', 8, 'dr'), (340, 'فاکتور خريد', 8, 'cr'), (349, 'فاکتور خريد', 8, 'stamp'),
+             (603, 'سند پرداخت', 7, 'dr'), (613, 'سند پرداخت', 7, 'cr'), (625, 'سند پرداخت', 7, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_pardakhti_action a
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = x.taf2,
+            idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = x.taf2
+        FROM sabtasnad b
+        JOIN checkque_pardakhti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_pardakhti c ON TRUE
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL (SELECT CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END AS taf2) x
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE n.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE n.code IS NULL) d
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) k
+        WHERE b.num = $1 AND b.noesanad = '@KIND' AND a.idresid = s.idresid AND a.idcheck = c.id
+          AND COALESCE(a.numsanad, 0) = 0$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, y.codk, y.codm, y.cod, CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END,
+               'چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name
+                   || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN 1 ELSE 0 END, NULL
+        FROM sabtasnad b
+        JOIN checkque_pardakhti_resid s ON s.typeresid = @STEP AND s.idsanadforeignkey = b.numsanad
+        JOIN checkque_pardakhti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_pardakhti c ON c.id = a.idcheck
+        LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE '@SIDE' = 'dr' AND n.code IS NOT NULL
+                            UNION ALL
+                            SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE '@SIDE' = 'dr' AND n.code IS NULL
+                            UNION ALL
+                            SELECT * FROM auto_acc_role(17, COALESCE(n.codetaf, 0)) WHERE '@SIDE' = 'cr') y
+        WHERE b.num = $1 AND b.noesanad = '@KIND'
+        ORDER BY c.issuedate, s.idresid$r$ END AS statement) st;
+
+-- New-model received cheques spent in a purchase invoice (step 17) or a payment voucher (step 15):
+-- every unposted spending step whose document has a posting record goes into the voucher being
+-- made, whatever kinds it holds (kind '*'): the spending party against the cheque at the cash box.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, '*', replace(replace(replace(st.statement, '@KIND', r.kind), '@STEP', r.step::text), '@SIDE', r.side)
+FROM (VALUES (308, 'فاکتور خريد', 17, 'dr'), (339, 'فاکتور خريد', 17, 'cr'), (348, 'فاکتور خريد', 17, 'stamp'),
+             (605, 'سند پرداخت', 15, 'dr'), (615, 'سند پرداخت', 15, 'cr'), (626, 'سند پرداخت', 15, 'stamp')) AS r(ord, kind, step, side)
+CROSS JOIN LATERAL (SELECT $r$
+        FROM checkque_daryafti_resid s
+        JOIN checkque_daryafti_action a ON a.idresid = s.idresid AND COALESCE(a.numsanad, 0) = 0
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck
+        LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        LEFT JOIN name_mo p ON p.code = s.idperson AND s.idperson > 0
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(p.code, CASE WHEN s.idmoeinperson > 0 THEN s.idmoeinperson ELSE 0 END)
+                            WHERE p.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(s.idhazen) WHERE p.code IS NULL) d
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) k
+        WHERE s.typeresid = @STEP
+          AND EXISTS (SELECT 1 FROM sabtasnad b WHERE b.noesanad = '@KIND' AND b.numsanad = s.idsanadforeignkey)$r$ AS source) src
+CROSS JOIN LATERAL (SELECT CASE r.side WHEN 'stamp' THEN
+    $r$UPDATE checkque_daryafti_action t
+        SET numsanad = $1, idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = COALESCE(s.idtaf2, 0),
+            idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = COALESCE(c.tafpayingperson, 0)$r$
+        || src.source || $r$ AND t.idresid = a.idresid AND t.idcheck = a.idcheck$r$
+    ELSE
+    $r$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number)
+        SELECT $1, $2, CASE '@SIDE' WHEN 'dr' THEN d.codk ELSE k.codk END, CASE '@SIDE' WHEN 'dr' THEN d.codm ELSE k.codm END,
+               CASE '@SIDE' WHEN 'dr' THEN d.cod ELSE k.cod END,
+               CASE '@SIDE' WHEN 'dr' THEN COALESCE(s.idtaf2, 0) ELSE COALESCE(c.tafpayingperson, 0) END,
+               'خرج چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname
+                   || ' - ' || c.shobename || ' - ' || s.dateresid || ' - ' || s.description,
+               CASE '@SIDE' WHEN 'dr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN c.mabcheck::numeric(19,4) ELSE 0 END,
+               CASE '@SIDE' WHEN 'cr' THEN 1 ELSE 0 END, NULL$r$
+        || src.source || $r$ ORDER BY c.duedate, s.idresid$r$ END AS statement) st;
+
+-- New-model cheque steps chosen by their own record (the action of the record's step and cheque,
+-- stamped by the posting): a received cheque at the cash box against its payer, a paid cheque
+-- against issued cheques, a paid cheque cashed by its bank; then the lines' accounts recorded.
+INSERT INTO auto_voucher_rules (ord, noesanad, statement)
+SELECT r.ord, r.kind, CASE r.side WHEN 'stamp' THEN
+    'UPDATE ' || r.actions || ' t SET idkol_bed = d.codk, idmoeen_bed = d.codm, idtaf_bed = d.cod, idtaf2_bed = ' || r.drtaf2
+        || ', idkol_bes = k.codk, idmoeen_bes = k.codm, idtaf_bes = k.cod, idtaf2_bes = ' || r.crtaf2 || r.source
+        || ' AND t.idresid = a.idresid AND t.idcheck = a.idcheck'
+    ELSE
+    'INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id, number) SELECT $1, $2, '
+        || CASE r.side WHEN 'dr' THEN 'd.codk, d.codm, d.cod, ' || r.drtaf2 ELSE 'k.codk, k.codm, k.cod, ' || r.crtaf2 END
+        || ', ' || r.sharh || ', ' || CASE r.side WHEN 'dr' THEN 'b.mab, 0, ' || r.drex ELSE '0, b.mab, ' || r.crex END
+        || ', NULL' || r.source || ' ORDER BY c.duedate, a.idresid'
+    END
+FROM (SELECT v.*, x.side, x.ord FROM (VALUES
+    (4601, 'چک دريافتي جدید', 'checkque_daryafti_action',
+     $s$ FROM sabtasnad b JOIN checkque_daryafti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_daryafti c ON c.idcheck = a.idcheck LEFT JOIN name_mo n ON n.code = c.codepayingperson
+        CROSS JOIN LATERAL auto_acc_role(38, n.codetaf) d
+        CROSS JOIN LATERAL auto_acc_person(c.codepayingperson, c.idmoeinpayingperson) k
+        WHERE b.num = $1 AND b.noesanad = 'چک دريافتي جدید'$s$,
+     $s$'چک دريافتي (' || c.idcheck || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || c.bankname || ' - ' || c.shobename || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'COALESCE(c.tafpayingperson, 0)', 'COALESCE(c.tafpayingperson, 0)', '1', '0'),
+    (4611, 'چک پرداختی جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson
+        CROSS JOIN LATERAL auto_acc_person(c.coderecipientperson, c.idmoeinrecipientperson) d
+        CROSS JOIN LATERAL auto_acc_role(17, n.codetaf) k
+        WHERE b.num = $1 AND b.noesanad = 'چک پرداختی جدید'$s$,
+     $s$'چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'COALESCE(c.tafrecipientperson, 0)', 'COALESCE(c.tafrecipientperson, 0)', '0', '1'),
+    (4621, 'وصول چک پرداختی جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) d
+        CROSS JOIN LATERAL auto_acc_role(12, bk.codtaf) k
+        WHERE b.num = $1 AND b.noesanad = 'وصول چک پرداختی جدید'$s$,
+     $s$'وصول چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '0', '1', '0'),
+    (4631, 'چک پرداختی مسترد شده جدید', 'checkque_pardakhti_action',
+     $s$ FROM sabtasnad b JOIN checkque_pardakhti_action a ON a.idresid = b.codemo AND a.idcheck = b.numsanad
+        JOIN checkque_pardakhti c ON c.id = a.idcheck LEFT JOIN bank bk ON bk.code = c.idbank
+        LEFT JOIN name_mo n ON n.code = c.coderecipientperson AND c.coderecipientperson > 0
+        CROSS JOIN LATERAL auto_acc_role(17, COALESCE(n.codetaf, 0)) d
+        CROSS JOIN LATERAL (SELECT * FROM auto_acc_person(n.code, c.idmoeinrecipientperson) WHERE n.code IS NOT NULL
+                            UNION ALL SELECT * FROM auto_acc_expense(c.coderecipienthazen) WHERE n.code IS NULL) k
+        WHERE b.num = $1 AND b.noesanad = 'چک پرداختی مسترد شده جدید'$s$,
+     $s$'استرداد چک پرداختی (' || c.id || ') به شماره ' || c.seriesnumber || '/' || c.checknumber || ' - ' || bk.name || ' - ' || bk.shobe || ' - ' || c.duedate || ' - ' || c.description$s$,
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END',
+     'CASE WHEN n.code IS NULL THEN 0 ELSE COALESCE(c.tafrecipientperson, 0) END', '1', '0')
+    ) AS v(base, kind, actions, source, sharh, drtaf2, crtaf2, drex, crex)
+    CROSS JOIN LATERAL (VALUES ('dr', v.base), ('cr', v.base + 1), ('stamp', v.base + 2)) AS x(side, ord)) r;

@@ -376,7 +376,7 @@ BEGIN
         END IF;
 
         FOR r IN SELECT x.statement FROM auto_voucher_rules x
-                 WHERE EXISTS (SELECT 1 FROM sabtasnad b WHERE b.num = v_code AND b.noesanad = x.noesanad)
+                 WHERE x.noesanad = '*' OR EXISTS (SELECT 1 FROM sabtasnad b WHERE b.num = v_code AND b.noesanad = x.noesanad)
                  ORDER BY x.ord LOOP
             EXECUTE r.statement USING v_code, p_date, coffer_taf(), COALESCE(p_noe, 0), COALESCE(p_typ, 0);
         END LOOP;

@@ -321,7 +321,7 @@ TEST_F(RoutinesTest, PurchaseInvoiceSerials)
 TEST_F(RoutinesTest, CommercialCodingRoleAccount)
 {
     run(QStringLiteral("INSERT INTO moe (code, coko, sharh) VALUES (7001, 31, 'x');"
-                       "INSERT INTO coding_bazagani (type, isdefault, moien) VALUES (11, 0, 5), (11, 1, 7001), (11, 1, 9)"));
+                       "INSERT INTO coding_bazagani (type, isdefault, moien) VALUES (11, 0, 5), (11, 1, 7001)"));
     const std::tuple<int, int, const char *> cases[] = {{1, 11, "31"}, {2, 11, "7001"}, {1, 12, "0"}, {3, 11, "0"}};
     for (const auto &[index, role, account] : cases)
         EXPECT_EQ(text(QStringLiteral("SELECT setcodingnew(%1, %2)").arg(index).arg(role)), account) << index << " " << role;

@@ -50,6 +50,10 @@ const DocKind kDocKinds[] = {
     {"امانتی پرداختی", 156, "chekp_aman WHERE code = 62"},
     {"برگشت امانتی دریافتی", 159, "chek_aman WHERE code = 63"},
     {"برگشت امانتی پرداختی", 162, "chekp_aman WHERE code = 64"},
+    {"چک دريافتي جدید", 11, "checkque_daryafti_action WHERE idresid = 106"},
+    {"چک پرداختی جدید", 12, "checkque_pardakhti_action WHERE idresid = 108"},
+    {"وصول چک پرداختی جدید", 195, "checkque_pardakhti_action WHERE idresid = 109"},
+    {"چک پرداختی مسترد شده جدید", 198, "checkque_pardakhti_action WHERE idresid = 110"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -60,7 +64,9 @@ protected:
         completeRoles();
         for (const char *t : {"mo", "tmpsabtsanadinserted", "fact", "facto", "list_kharid", "kharid_f", "l_bargf", "bargf", "l_bargkh",
                               "tole", "anbarreceiptsell", "anbarreceiptdetailsell", "par", "dar", "chek", "chek_p", "hav_d", "hav_p",
-                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman"})
+                              "kardex_an", "bank_kardkhan_report", "bank_kardkhan", "dara", "chek_aman", "chekp_aman",
+                              "checkque_daryafti", "checkque_daryafti_resid", "checkque_daryafti_action", "checkque_pardakhti",
+                              "checkque_pardakhti_resid", "checkque_pardakhti_action"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
         exec("DELETE FROM bank WHERE code = 3");
         exec("DELETE FROM hazen WHERE code IN (-2, -3, -4, 21)");
@@ -88,6 +94,47 @@ protected:
         returnsAndStock();
         vouchers();
         chequeStates();
+        // New-model cheques taken with the rich invoice and with the receipt voucher.
+        for (const auto &[cheque, step, type, doc] : {std::tuple{91, 92, 16, 2}, std::tuple{93, 94, 14, 43}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", cheque}, {"codepayingperson", 5}, {"mabcheck", 120.0},
+                                                                          {"seriesnumber", "الف"}, {"checknumber", "24"}, {"bankname", "ملي"},
+                                                                          {"shobename", "بازار"}, {"duedate", "1402/11/01"},
+                                                                          {"description", "چ"}, {"tafpayingperson", 0},
+                                                                          {"idmoeinpayingperson", subsidiary}, {"isavaldoreh", 0}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", {{"idresid", step}, {"typeresid", type},
+                                                                                {"idsanadforeignkey", doc}, {"dateresid", "1402/02/02"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action", {{"idresid", step}, {"idcheck", cheque}}));
+        }
+        // New-model paid cheques: to the supplier in the purchase invoice, to an expense in a payment voucher.
+        for (const auto &[cheque, step, type, doc, person, expense] : {std::tuple{95, 96, 8, 11, 5, 0}, std::tuple{97, 98, 7, 42, 0, 21}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti", {{"id", cheque}, {"coderecipientperson", person},
+                                                                           {"coderecipienthazen", expense}, {"mabcheck", 130.0},
+                                                                           {"seriesnumber", "ب"}, {"checknumber", "25"}, {"idbank", 3},
+                                                                           {"duedate", "1402/12/01"}, {"issuedate", "1402/02/03"},
+                                                                           {"description", "پ"}, {"tafrecipientperson", 0},
+                                                                           {"idmoeinrecipientperson", subsidiary}, {"isavaldoreh", 0}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_resid", {{"idresid", step}, {"typeresid", type},
+                                                                                 {"idsanadforeignkey", doc}, {"dateresid", "1402/02/03"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_action", {{"idresid", step}, {"idcheck", cheque}}));
+        }
+        // New-model cheques posted by their own records: received, issued, and that one cashed.
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", 105}, {"codepayingperson", 5}, {"mabcheck", 150.0},
+                                                                      {"seriesnumber", "د"}, {"checknumber", "27"}, {"bankname", "ملي"},
+                                                                      {"shobename", "بازار"}, {"duedate", "1403/01/10"},
+                                                                      {"description", "ن"}, {"idmoeinpayingperson", subsidiary},
+                                                                      {"isavaldoreh", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti", {{"id", 107}, {"coderecipientperson", 5}, {"mabcheck", 160.0},
+                                                                       {"seriesnumber", "ه"}, {"checknumber", "28"}, {"idbank", 3},
+                                                                       {"duedate", "1403/01/20"}, {"issuedate", "1402/02/15"},
+                                                                       {"description", "م"}, {"idmoeinrecipientperson", subsidiary},
+                                                                       {"isavaldoreh", 0}}));
+        for (const auto &[table, step, type, cheque] : {std::tuple{"daryafti", 106, 1, 105}, std::tuple{"pardakhti", 108, 1, 107},
+                                                        std::tuple{"pardakhti", 109, 2, 107}, std::tuple{"pardakhti", 110, 3, 107}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_resid").arg(QLatin1String(table)),
+                                  {{"idresid", step}, {"typeresid", type}, {"dateresid", "1402/02/15"}, {"description", "گام"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_action").arg(QLatin1String(table)),
+                                  {{"idresid", step}, {"idcheck", cheque}}));
+        }
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
                                                    std::tuple{"chek_aman", 63, "2", "33"}, std::tuple{"chekp_aman", 64, "2", "44"}})
@@ -300,6 +347,8 @@ protected:
                               "chekp_aman"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
         exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
+        exec("UPDATE checkque_daryafti_action SET numsanad = NULL");
+        exec("UPDATE checkque_pardakhti_action SET numsanad = NULL");
     }
     QString lines(int code, const QString &where = QStringLiteral("true"))
     {
@@ -383,9 +432,65 @@ TEST_F(DocumentPosting, SalesInvoiceLinesAndDescriptions)
         "ماليات بر ارزش افزوده فاكتور فروش شماره 2  علي رضايي غني|0|90",
         "اضافات  فاکتور فروش 2   درآمد  ر|0|10",
         "هزينه تکنسين 2 توسط علي رضايي|0|25",
+        "چک دريافتي (91) به شماره الف/24 - ملي - بازار - 1402/11/01 - چ|120|0",
+        "چک دريافتي (91) به شماره الف/24 - ملي - بازار - 1402/11/01 - چ|0|120",
     };
     for (const QString &line : expected)
         EXPECT_TRUE(got.contains(line)) << line.toStdString() << "\n" << got.toStdString();
+}
+
+TEST_F(DocumentPosting, NewModelChequesInsideDocumentsAreStampedWithTheirAccounts)
+{
+    const DocPosted p = post({"فاکتور فروش"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT excepted_id FROM mo WHERE num = %1 AND bed = 120").arg(p.code)).toInt(), 1);
+    EXPECT_EQ(scalar("SELECT numsanad || '|' || idmoeen_bed || '|' || idmoeen_bes FROM checkque_daryafti_action WHERE idcheck = 91").toString(),
+              QStringLiteral("%1|%2|%2").arg(p.code).arg(subsidiary));
+    // The receipt voucher's cheque is not this voucher's.
+    EXPECT_TRUE(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 93").isNull());
+    // Posted once: a later voucher of the receipt voucher takes only its own.
+    const DocPosted q = post({"سند دريافت"});
+    ASSERT_EQ(q.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'چک دريافتي (9%%'").arg(q.code)).toInt(), 2);
+    EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 91").toInt(), p.code);
+    // Paid cheques: the supplier's in the purchase invoice, the expense's in the payment voucher.
+    const DocPosted r = post({"فاکتور خريد", "سند پرداخت"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(lines(r.code, "sharh LIKE 'چک پرداختی (9%'"),
+              "چک پرداختی (95) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|130|0;چک پرداختی (95) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|0|130;"
+              "چک پرداختی (97) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|130|0;چک پرداختی (97) به شماره ب/25 - ملت - مركز - 1402/12/01 - پ|0|130");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'چک پرداختی (9%%' AND excepted_id = 1").arg(r.code)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM checkque_pardakhti_action WHERE numsanad = %1 AND idmoeen_bed > 0").arg(r.code)).toInt(), 2);
+    expectBalanced(r.code);
+}
+
+TEST_F(DocumentPosting, ASpendingStepOfAnInvoicePostedEarlierGoesIntoTheNextVoucher)
+{
+    const auto spend = [&](int cheque, int step) {
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti", {{"idcheck", cheque}, {"codepayingperson", 6}, {"mabcheck", 140.0},
+                                                                      {"seriesnumber", "ج"}, {"checknumber", "26"}, {"bankname", "ملي"},
+                                                                      {"shobename", "بازار"}, {"duedate", "1402/12/05"}, {"isavaldoreh", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", {{"idresid", step}, {"typeresid", 17}, {"idsanadforeignkey", 11},
+                                                                            {"dateresid", "1402/02/03"}, {"description", "خرج"},
+                                                                            {"idperson", 5}, {"idmoeinperson", 0}, {"idtaf2", 0}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action", {{"idresid", step}, {"idcheck", cheque}}));
+    };
+    spend(101, 102);
+    const DocPosted p = post({"فاکتور خريد"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(lines(p.code, "sharh LIKE 'خرج چک دريافتي (101)%'"),
+              "خرج چک دريافتي (101) به شماره ج/26 - ملي - بازار - 1402/02/03 - خرج|140|0;"
+              "خرج چک دريافتي (101) به شماره ج/26 - ملي - بازار - 1402/02/03 - خرج|0|140");
+    expectBalanced(p.code);
+    // A second spending step of the same invoice, saved after its voucher: the next voucher takes it.
+    spend(103, 104);
+    exec("DELETE FROM tmpsabtsanad");
+    const DocPosted q = post({"توليد"});
+    ASSERT_EQ(q.error, "");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'خرج چک دريافتي (103)%%'").arg(q.code)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'خرج چک دريافتي (101)%%'").arg(q.code)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 103").toInt(), q.code);
+    expectBalanced(q.code);
 }
 
 TEST_F(DocumentPosting, GuaranteeInvoiceAndPurchaseDiscountsBySoftwareType)
