@@ -596,3 +596,25 @@ TEST_F(PaymentVoucherTest, ClassModelChequesGoIntoTheVouchersReceiptInTheSameUni
     ASSERT_TRUE(again.gotopar(n));
     EXPECT_EQ(again.mah, "بي حساب");
 }
+
+TEST_F(PaymentVoucherTest, ASavedVouchersOwnCashCountsAsAvailableWhenEdited)
+{
+    ASSERT_TRUE(add(Kol{.noa = "s", .bed = "500", .tafcode = kCashTaf2, .va = "f", .n_sanad = 1}));
+    fill({.cash = "400"});
+    e->BitBtn2Click(true);
+    ASSERT_FALSE(e->Error);
+    Tpar_s again;
+    ASSERT_TRUE(again.gotopar(e->voucherNumber()));
+    EXPECT_EQ(again.CofferTaf2, kCashTaf2);
+    again.mab = QStringLiteral("450");
+    again.BitBtn2Click(true);
+    EXPECT_FALSE(again.Error);
+    EXPECT_EQ(text(QStringLiteral("SELECT mab::numeric(19,0) FROM par")), "450");
+    // More than the box held before the voucher is refused.
+    again.mab = QStringLiteral("600");
+    MessageAnswers answers({1});
+    again.BitBtn2Click(true);
+    EXPECT_TRUE(again.Error);
+    EXPECT_EQ(answers.texts(),
+              QStringList{MessageAnswers::asShown(QStringLiteral("موجودي صندوق 50 است ، مبلغ پرداخت نقدي بيشتر از صندوق است"))});
+}
