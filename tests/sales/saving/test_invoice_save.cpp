@@ -85,11 +85,11 @@ protected:
     Tfactor &headerOnly()
     {
         Tfactor &f = invoice();
+        f.idmoein = 1;
         f.edit_date = QString::fromLatin1(kDate);
         f.cod_n = QStringLiteral("5");
         f.cod_nChange();
         f.cod_nExit();
-        f.idmoein = 1;   // the account chosen after the buyer
         return f;
     }
 
@@ -471,10 +471,10 @@ TEST_F(InvoiceSave, ReadBackDeleteAndRestore)
 TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
 {
     Tfactor &f = invoice();
+    f.idmoein = 1;
     f.edit_date = QString::fromLatin1(kDate);
     f.cod_n = QStringLiteral("5");
     f.cod_nExit();
-    f.idmoein = 1;   // the account chosen after the buyer
     line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .anbar = 1});
     sql("UPDATE tmp_factordtl SET kalacodem = 2, megm = 3 WHERE id = 1");
     f.man_man();
@@ -503,10 +503,10 @@ TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
 {
     SoftwareType = 9;
     Tfactor &f = invoice();
+    f.idmoein = 1;
     f.edit_date = QString::fromLatin1(kDate);
     f.cod_n = QStringLiteral("5");
     f.cod_nExit();
-    f.idmoein = 1;   // the account chosen after the buyer
     line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1000", .garanti = "300"});
     sql("UPDATE tmp_factordtl SET customer = 1000");
     f.edtgaranti = QStringLiteral("8");
