@@ -159,6 +159,16 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
+    // Delete (F6) and the tax system's state of an opened invoice.
+    Button1 = new QPushButton(QStringLiteral("حــذف  F6"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    named_.insert(QStringLiteral("Button1"), Button1);
+    buttons->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { gather(); controller.Button1Click(); refresh(); });
+    bindKey(Qt::Key_F6, [this] { gather(); controller.Button1Click(); refresh(); });
+    lbl_moadian_desc = new QLabel(this);
+    lbl_moadian_desc->setObjectName(QStringLiteral("lbl_moadian_desc"));
+    main->addWidget(lbl_moadian_desc);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
@@ -293,6 +303,13 @@ void TfactorForm::refresh()
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
+    // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
+    const auto rgbOf = [](int v) {
+        return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);
+    };
+    edit_date->setStyleSheet(c.edit_dateColor ? QStringLiteral("background-color: ") + rgbOf(c.edit_dateColor) : QString());
+    lbl_moadian_desc->setText(c.lbl_moadian_desc);
+    lbl_moadian_desc->setStyleSheet(QStringLiteral("color: ") + rgbOf(c.lbl_moadian_color));
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));

@@ -31,6 +31,8 @@ public:
     QCheckBox *CH1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
     QPushButton *btn_round_factor_base_ezafat = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *lbl_moadian_desc = nullptr;
     class RoundPanel *roundPanel = nullptr;
     class ChangeValuePanel *changeValuePanel = nullptr;
     QTableView *FactorDTL_dbg = nullptr;

@@ -184,7 +184,13 @@ void Tfactor::showproc()
 void Tfactor::clearfac()
 {
     setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
-    TFmain::remove_user_use(QStringLiteral("factor"));
+    if (!keepMark_)
+        TFmain::remove_user_use(QStringLiteral("factor"));
+    Checkque_daryaftiObjectList.clear();
+    // The tax-state and cheque locks of an opened invoice go with it.
+    lbl_moadian_desc.clear();
+    setShown(QStringLiteral("lbl_moadianPending"), false);
+    edit_dateColor = 0;
     QSqlDatabase db = connection();
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_factordtl"));
     if (is_motor)
@@ -297,7 +303,7 @@ void Tfactor::openStored(qint64 n)
     if (openInvoice)
         openInvoice(*this, n);
     else
-        tell(QStringLiteral("باز کردن فاکتور ثبت شده هنوز ممکن نيست"), 1);
+        OpenFact(QString::number(n));
 }
 
 void Tfactor::arrow(bool up)

@@ -7,6 +7,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
 #include <QPointer>
@@ -147,8 +148,34 @@ public:
     void ch2Click();
     void Edit5Exit();
     void edtgarantiExit() {}
-    // Opening a saved invoice; empty until opening lands.
+    // A stand-in for opening a saved invoice (tests of the callers); unset, OpenFact opens it.
     static inline std::function<bool(Tfactor &, qint64 number)> openInvoice;
+
+    // Opening a saved invoice (sales/invoice/FactorOpening.cpp): held against other users by its
+    // record-in-use mark, taken before anything is loaded.
+    void OpenFact(const QString &NumFact);
+    // The received documents of the saved invoice into the settlement rows.
+    void open_chek();
+    // New-model cheques of the invoice's receipt into the rows and the cheque list: the next row.
+    int LoadInvoiceCheques(qint64 number);
+    // The new-model cheques of the open invoice (their receipt's list when it was opened).
+    TCheckque_daryafti_List Checkque_daryaftiObjectList;
+    QString BaskolV2ShResid;
+    QString time_lbl1, lblnumkharid, lblNumPishKharid;
+    bool firstopenhavale = false;
+    int edit_dateColor = 0;        // C0DCC0 once a cheque of the invoice moved on; 0 the default
+    QString chequeSaveError;       // why the receipt of the cheques was not saved
+    int cod_nOLD = 0;
+
+    // Guards of a saved invoice (sales/invoice/FactorGuards.cpp).
+    bool CanUserDeleteOrUpdateRow(bool showmsg);
+    void ShowTaxSystemState();
+    QString lbl_moadian_desc;
+    int lbl_moadian_color = 0;   // 255 red, 0x8000 green
+
+    // Delete (F6, sales/invoice/FactorDelete.cpp). err_barname: the accounting voucher refused.
+    void Button1Click();
+    bool err_barname = false;
 
     // Save button, payment panel and the money fields (sales/saving/PaymentPanel.cpp).
     void BitBtn2Click();
@@ -172,11 +199,11 @@ public:
     void Coffer_edtExit();
     // The closed-period test of the save button: the procedure's text, empty when none.
     QString permision_edit_sanad(const QString &date);
-    // Whether the tax-authority copy must be marked updated; false until that link exists.
-    bool CheckUpdatedMoadian() { return false; }
+    // Whether an invoice sent to the tax system changed in what it sent (read before the save).
+    bool CheckUpdatedMoadian();
     // The received cheques of the new cheque model: checked before, written inside the save.
-    bool ValidateInvoiceCheques(qint64 number) { Q_UNUSED(number) return true; }
-    bool SaveInvoiceCheques(qint64 number) { Q_UNUSED(number) return true; }
+    bool ValidateInvoiceCheques(qint64 number);
+    bool SaveInvoiceCheques(qint64 number);
     void ChangePriceVisitor() {}
     void SaveTmpVisitors() {}
     // Other modes of the posting procedure: read a saved invoice back into the working tables,
@@ -356,6 +383,7 @@ private:
     void loadCredit();
     void lastInvoice();
     void marketerFromLines(Money sum);
+    bool keepMark_ = false;   // an open in progress keeps the mark it took first
 
     bool created_ = false;
     QHash<QString, bool> shown_, enabled_, readOnly_;
