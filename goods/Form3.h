@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <functional>
 
 class Tnkala;
 
@@ -100,6 +101,24 @@ public:
     void BitBtn7Click();
     void BitBtn9Click();
 
+    // The picture panel (F8): the current item's picture, at the place kept in settings 5 and 6;
+    // with "نمايش خودکار" (setting 7) it follows the current row in the register.
+    bool picturePanelShown = false;
+    int picturePanelTop = 0, picturePanelLeft = 0;
+    bool CheckBox1 = false;
+    QString shownPicture;         // the file on the panel, empty when it shows none
+    void BitBtn11Click();
+    void BitBtn10Click();
+    void BitBtn12Click();
+    void sql1AfterScroll();
+    // Test seam: whether a picture host answers (TFmain::IsConnect otherwise).
+    static inline std::function<bool(const QString &)> pictureHostAnswers;
+
+    // Stock recount: F10 the stock column from the stock card; "بروزرسانی موجودی" also the
+    // consignment stock, the stock costs and the second-unit stock. False after the message.
+    bool stockRecountF10();
+    bool BtnUpdateClick();
+
     QVariant field(const QString &column) const;
     int softwareType() const;
 
@@ -119,6 +138,9 @@ private:
     bool loadedByShow_ = false;
     bool loadFailed_ = false;     // told once per show
     WorkingTable gkalacode{QStringLiteral("Gkalacode")};
+    void loadRowPicture(bool checkHost);
+    QString lastPictureHost_;
+    bool lastPictureHostAnswered_ = true;
 };
 
 extern QPointer<TForm3> Form3;

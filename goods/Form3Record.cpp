@@ -173,6 +173,7 @@ void TForm3::BitBtn1Click()
     f.chActiveKala = field(QStringLiteral("active")).toInt() == 1;
     f.chIsMotorKala = field(QStringLiteral("ismotor")).toInt() == 1;
     f.chIsKalaSite = field(QStringLiteral("iskalasite")).toInt() == 1;
+    f.ch_isShenasekala = field(QStringLiteral("isshenasekala")).toInt() == 1;
     f.amani_ch = field(QStringLiteral("amanat")).toInt() == 1;
     f.Maliat_CHX = field(QStringLiteral("maliat")).toInt() == 1;
     f.DetailedInfo_CHX = field(QStringLiteral("detailedinfo")).toInt() == 1;

@@ -13,6 +13,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -78,8 +82,43 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     BitBtn1 = new QPushButton(QStringLiteral("اصلاح  F4"));
     BitBtn7 = new QPushButton(QStringLiteral("تغيير في F7"));
     BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
-    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3})
+    BitBtn11 = new QPushButton(QStringLiteral("عکس  F8"));
+    BitBtn11->setObjectName(QStringLiteral("BitBtn11"));
+    BtnUpdate = new QPushButton(QStringLiteral("بروزرسانی موجودی"));
+    BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
+    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3, BitBtn11, BtnUpdate})
         bar->addWidget(b);
+    connect(BtnUpdate, &QPushButton::clicked, this, [this] { c.BtnUpdateClick(); });
+    Panel5 = new QFrame(this);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::Panel);
+    Panel5->setAutoFillBackground(true);
+    Panel5->resize(330, 300);
+    auto *pictureLayout = new QVBoxLayout(Panel5);
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setMinimumSize(240, 220);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *pictureBar = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("نمايش خودکار"));
+    BitBtn12 = new QPushButton(QStringLiteral("ذخيره"));
+    BitBtn12->setToolTip(QStringLiteral("ذخيره موقعيت پنجره نمايش عکس"));
+    BitBtn10 = new QPushButton(QStringLiteral("خروج"));
+    BitBtn10->setToolTip(QStringLiteral("خروج"));
+    for (QPushButton *b : {BitBtn11, BitBtn12, BitBtn10})
+        b->setAutoDefault(false);
+    pictureBar->addWidget(CheckBox1);
+    pictureBar->addWidget(BitBtn12);
+    pictureBar->addWidget(BitBtn10);
+    pictureLayout->addWidget(Image1, 1);
+    pictureLayout->addLayout(pictureBar);
+    Panel5->installEventFilter(this);
+    Panel5->hide();
+    connect(BitBtn11, &QPushButton::clicked, this, [this] { c.BitBtn11Click(); });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { c.BitBtn10Click(); });
+    connect(BitBtn12, &QPushButton::clicked, this, [this] { c.BitBtn12Click(); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { c.CheckBox1 = on; });
     scale_pnl = new QWidget;
     scale_pnl->setObjectName(QStringLiteral("scale_pnl"));
     auto *scaleRow = new QHBoxLayout(scale_pnl);
@@ -124,8 +163,10 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
         c.dsqrygkalaDataChange();
     });
     connect(DBGrid3->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-        if (!refreshing_)
-            c.current = i.row();
+        if (refreshing_)
+            return;
+        c.current = i.row();
+        c.sql1AfterScroll();
     });
     connect(DBGrid3->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         c.selectedRows.clear();
@@ -156,7 +197,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     });
     connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
     // The base form's keys, bound to the list's own handling.
-    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
         bindKey(key, [this, key] {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             keyPressEvent(&press);
@@ -244,7 +285,49 @@ void TForm3Form::refresh()
             DBGrid3->setColumnHidden(col, true);
     if (c.current >= 0)
         DBGrid3->setCurrentIndex(c.sql1.index(c.current, 0));
+    // The picture panel at its kept place.
+    if (c.picturePanelShown && !Panel5->isVisible()) {
+        Panel5->move(c.picturePanelLeft, c.picturePanelTop);
+        Panel5->raise();
+    }
+    Panel5->setVisible(c.picturePanelShown);
+    CheckBox1->setChecked(c.CheckBox1);
+    if (c.shownPicture != panelPicture_) {
+        panelPicture_ = c.shownPicture;
+        const QPixmap picture = panelPicture_.isEmpty() ? QPixmap() : QPixmap(panelPicture_);
+        if (picture.isNull())
+            Image1->clear();
+        else
+            Image1->setPixmap(picture.scaled(Image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
     refreshing_ = false;
+}
+
+bool TForm3Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel5) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            grip_ = QPoint(Panel5->width() / 2, Panel5->height() / 2);
+            dragging_ = true;
+            return true;
+        case QEvent::MouseMove:
+            if (dragging_) {
+                const QPoint at = mapFromGlobal(mouse->globalPosition().toPoint()) - grip_;
+                Panel5->move(at);
+                c.picturePanelLeft = at.x();
+                c.picturePanelTop = at.y();
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            dragging_ = false;
+            return true;
+        default:
+            break;
+        }
+    }
+    return GoodsFormBase::eventFilter(watched, event);
 }
 
 void TForm3Form::showEvent(QShowEvent *event)
@@ -283,7 +366,9 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
         }
         return;
     case Qt::Key_Escape:
-        if (c.bulkPanelShown)
+        if (c.picturePanelShown)
+            c.BitBtn10Click();
+        else if (c.bulkPanelShown)
             c.BitBtn9Click();
         else
             reject();
@@ -298,6 +383,8 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F3: c.BitBtn6Click(); return;
     case Qt::Key_F4: c.BitBtn1Click(); return;
     case Qt::Key_F7: c.BitBtn7Click(); return;
+    case Qt::Key_F8: c.BitBtn11Click(); return;
+    case Qt::Key_F10: c.stockRecountF10(); return;
     case Qt::Key_F11: nserach->setFocus(); return;
     case Qt::Key_F12: listbox->setFocus(); return;
     default: break;

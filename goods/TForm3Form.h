@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -30,6 +32,11 @@ public:
     QWidget *scale_pnl = nullptr;
     QPushButton *Tarazo_Btn = nullptr;
     QLineEdit *scale_edt = nullptr;
+    // The picture panel over the list, dragged by its body.
+    QFrame *Panel5 = nullptr;
+    QLabel *Image1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QPushButton *BitBtn11 = nullptr, *BitBtn10 = nullptr, *BitBtn12 = nullptr, *BtnUpdate = nullptr;
     QPushButton *new_1 = nullptr, *BitBtn1 = nullptr, *BitBtn6 = nullptr, *BitBtn3 = nullptr, *BitBtn7 = nullptr;
     // The result a modal caller reads: 1, 10, 2 (cancel).
     int modalResult = 2;
@@ -38,6 +45,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -46,4 +54,7 @@ private:
     void restoreLayout();
     QHash<QString, bool> layoutShown_;   // columns the user's layout shows (true) or hides
     bool refreshing_ = false;
+    QPoint grip_;            // the panel's drag offset
+    bool dragging_ = false;
+    QString panelPicture_;   // the file the panel shows
 };

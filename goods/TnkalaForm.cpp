@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,6 +69,30 @@ public:
 
 private:
     const Tnkala &record_;
+};
+}
+
+namespace {
+// The identifier grid's editors: "+" is never typed into a text identifier, and one that takes
+// digits only takes nothing else.
+class NkalaIdentifierDelegate : public QStyledItemDelegate {
+public:
+    NkalaIdentifierDelegate(const Tnkala &record, const QStringList &columns, QObject *parent)
+        : QStyledItemDelegate(parent), record_(record), columns_(columns) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        const QString column = columns_.value(index.column() - 1);
+        for (const Tnkala::IdentifierBox &b : record_.identifierBoxes)
+            if (!b.isDate() && b.column() == column)
+                editor->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(b.digitsOnly ? QStringLiteral("[0-9]*") : QStringLiteral("[^+]*")), editor));
+        return editor;
+    }
+
+private:
+    const Tnkala &record_;
+    const QStringList &columns_;
 };
 }
 
@@ -169,15 +194,58 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     chser = new QCheckBox(QStringLiteral("كالا سريال دار"));
     chIsMotorKala = new QCheckBox(QStringLiteral("كالا موتور"));
     Maliat_CHX = new QCheckBox(QStringLiteral("اضافات/عوارض(مالیات و...)"));
-    for (QCheckBox *b : {chActiveKala, chser, chIsMotorKala, Maliat_CHX}) {
+    ch_isShenasekala = new QCheckBox(QStringLiteral("کالای شناسه دار"));
+    ch_isShenasekala->setObjectName(QStringLiteral("ch_isShenasekala"));
+    for (QCheckBox *b : {chActiveKala, chser, chIsMotorKala, Maliat_CHX, ch_isShenasekala}) {
         forms[0]->addRow(QString(), b);
         connect(b, &QCheckBox::toggled, this, [this] { if (!refreshing_) gather(); });
     }
+    connect(chser, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chserClick(); });
+    connect(chIsMotorKala, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chIsMotorKalaClick(); });
+    connect(ch_isShenasekala, &QCheckBox::toggled, this, [this](bool on) {
+        if (refreshing_)
+            return;
+        c.ch_isShenasekalaClick(on);
+        refresh();
+    });
+    tbShenaseKala = new QWidget;
+    tbShenaseKala->setObjectName(QStringLiteral("tbShenaseKala"));
+    auto *identifierPage = new QVBoxLayout(tbShenaseKala);
+    pnlCheckBoxShenaseList = new QWidget;
+    pnlCheckBoxShenaseList->setObjectName(QStringLiteral("pnlCheckBoxShenaseList"));
+    new QGridLayout(pnlCheckBoxShenaseList);
+    dbgListShenase = new QTableWidget(0, 1);
+    dbgListShenase->setObjectName(QStringLiteral("dbgListShenase"));
+    dbgListShenase->horizontalHeader()->setStretchLastSection(true);
+    dbgListShenase->setItemDelegate(new NkalaIdentifierDelegate(c, identifierColumns, dbgListShenase));
+    identifierPage->addWidget(pnlCheckBoxShenaseList);
+    identifierPage->addWidget(dbgListShenase, 1);
+    PageControl1->addTab(tbShenaseKala, QStringLiteral("شناسه های کالا"));
+    PageControl1->setTabVisible(2, false);
+    connect(dbgListShenase, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!refreshing_)
+            postIdentifierCell(row, column);
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!refreshing_)
+            c.page = index;
+        if (!refreshing_ && index == 2) {
+            gather();
+            refreshIdentifiers();
+        }
+    });
     DBGridEh1 = new QTableWidget(0, 2);
     DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("انبار")});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     forms[0]->addRow(DBGridEh1);
     connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
+    // The identifier grid follows the opening row's warehouse.
+    connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (refreshing_ || row < 0)
+            return;
+        c.gridRow = row;
+        refreshIdentifiers();
+    });
     auto *barcodeRow = new QHBoxLayout;
     barCod = new QLineEdit;
     barCod->setObjectName(QStringLiteral("barCod"));
@@ -374,6 +442,7 @@ void TnkalaForm::gather()
         if (any)
             c.detailRows << row;
     }
+    c.gridRow = DBGridEh1->currentRow() >= 0 ? DBGridEh1->currentRow() : c.gridRow;
     c.mogoodi.clear();
     for (int r = 0; r < DBGridEh1->rowCount(); ++r) {
         auto cell = [&](int col) { return DBGridEh1->item(r, col) ? DBGridEh1->item(r, col)->text() : QString(); };
@@ -428,7 +497,8 @@ void TnkalaForm::refresh()
         for (int col = 0; col < 5; ++col)
             detail_dbg->setItem(r, col, new QTableWidgetItem(r < c.detailRows.size() ? c.detailRows[r].value(col) : QString()));
     BitBtn6->setEnabled(c.saveEnabled);
-    PageControl1->setCurrentIndex(std::min(c.page, 1));
+    refreshIdentifiers();
+    PageControl1->setCurrentIndex(c.page == 2 && c.shenasePageShown ? 2 : std::min(c.page, 1));
     const QMap<NkalaFocus, QString> focusEdits{{NkalaFocus::Edit4, QStringLiteral("Edit4")}, {NkalaFocus::Name, QStringLiteral("name")},
                                                {NkalaFocus::BaseUnit, QStringLiteral("cod_v1")}, {NkalaFocus::Geya, QStringLiteral("geya")},
                                                {NkalaFocus::Minimum, QStringLiteral("hadeaghalmogodi")},
@@ -448,6 +518,86 @@ void TnkalaForm::refresh()
     SpeedButton1->setEnabled(c.saveEnabled);
     SpeedButton2->setEnabled(c.saveEnabled);
     refreshing_ = false;
+}
+
+void TnkalaForm::refreshIdentifiers()
+{
+    const bool was = refreshing_;
+    refreshing_ = true;
+    ch_isShenasekala->setChecked(c.ch_isShenasekala);
+    ch_isShenasekala->setEnabled(c.ch_isShenasekalaEnabled);
+    chser->setEnabled(c.chserEnabled);
+    PageControl1->setTabVisible(2, c.shenasePageShown);
+    // One box per identifier kind, five to a row from the right.
+    QStringList names;
+    for (const Tnkala::IdentifierBox &b : c.identifierBoxes)
+        names << b.boxName();
+    QStringList shown;
+    for (QCheckBox *b : identifierBoxes)
+        shown << b->objectName();
+    if (names != shown) {
+        qDeleteAll(identifierBoxes);
+        identifierBoxes.clear();
+        auto *grid = static_cast<QGridLayout *>(pnlCheckBoxShenaseList->layout());
+        for (int i = 0; i < c.identifierBoxes.size(); ++i) {
+            auto *box = new QCheckBox(c.identifierBoxes[i].caption());
+            box->setObjectName(c.identifierBoxes[i].boxName());
+            grid->addWidget(box, i / 5, i % 5);
+            box->show();
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) {
+                if (refreshing_)
+                    return;
+                gather();
+                c.page = 2;
+                c.identifierBoxClick(i, on);
+                refresh();
+            });
+            identifierBoxes << box;
+        }
+    }
+    for (int i = 0; i < identifierBoxes.size(); ++i) {
+        identifierBoxes[i]->setChecked(c.identifierBoxes[i].checked);
+        identifierBoxes[i]->setEnabled(c.identifierBoxes[i].enabled);
+    }
+    // The grid: the quantity, then each checked identifier (and its converted date).
+    identifierColumns.clear();
+    QStringList titles{QStringLiteral("تعداد اول دوره")};
+    for (const Tnkala::IdentifierBox &b : c.identifierBoxes) {
+        if (!b.checked)
+            continue;
+        identifierColumns << b.column();
+        titles << b.caption();
+        if (b.isDate() && b.exchange) {
+            identifierColumns << b.shownColumn();
+            titles << b.shownCaption();
+        }
+    }
+    dbgListShenase->setColumnCount(int(titles.size()));
+    dbgListShenase->setHorizontalHeaderLabels(titles);
+    const QList<int> rows = c.identifierRowsShown();
+    dbgListShenase->setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r <= rows.size(); ++r) {
+        const Tnkala::IdentifierRow row = r < rows.size() ? c.identifierRows[rows[r]] : Tnkala::IdentifierRow{};
+        dbgListShenase->setItem(r, 0, new QTableWidgetItem(row.megv));
+        for (int col = 0; col < identifierColumns.size(); ++col)
+            dbgListShenase->setItem(r, col + 1, new QTableWidgetItem(row.values.value(identifierColumns[col])));
+    }
+    refreshing_ = was;
+}
+
+void TnkalaForm::postIdentifierCell(int row, int column)
+{
+    const QList<int> rows = c.identifierRowsShown();
+    const int index = row < rows.size() ? rows[row] : -1;
+    Tnkala::IdentifierRow r = index >= 0 ? c.identifierRows[index] : Tnkala::IdentifierRow{};
+    r.megv = dbgListShenase->item(row, 0) ? dbgListShenase->item(row, 0)->text() : QString();
+    for (int col = 0; col < identifierColumns.size(); ++col)
+        r.values[identifierColumns[col]] = dbgListShenase->item(row, col + 1) ? dbgListShenase->item(row, col + 1)->text() : QString();
+    const QString edited = column == 0 ? QStringLiteral("megv") : identifierColumns.value(column - 1);
+    c.page = 2;
+    if (!c.adoAvalDoreShanaseBeforePost(index, r, edited) && index < 0 && r.megv.trimmed().isEmpty())
+        return;   // a new row without its quantity waits for it
+    refresh();
 }
 
 void TnkalaForm::keyPressEvent(QKeyEvent *event)

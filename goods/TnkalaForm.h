@@ -28,6 +28,13 @@ public:
     QLabel *codk = nullptr, *Label1 = nullptr, *mogf = nullptr, *mogn = nullptr;
     QCheckBox *chActiveKala = nullptr, *chser = nullptr, *chIsMotorKala = nullptr, *Maliat_CHX = nullptr;
     QTableWidget *DBGridEh1 = nullptr;
+    // The identifier page: the identifier kinds as check boxes, and the rows of the current
+    // opening row's warehouse.
+    QCheckBox *ch_isShenasekala = nullptr;
+    QWidget *tbShenaseKala = nullptr, *pnlCheckBoxShenaseList = nullptr;
+    QList<QCheckBox *> identifierBoxes;
+    QTableWidget *dbgListShenase = nullptr;
+    QStringList identifierColumns;   // the grid's columns after the quantity
     // The barcode list: barcode, its person, add and remove.
     QTableWidget *DBG_BArCod = nullptr;
     QTableWidget *detail_dbg = nullptr;   // the detail lines, columns by settings 374-378
@@ -52,6 +59,8 @@ private:
     void pickBaseUnit();
     void addBarcode();
     void refreshBarcodes();
+    void refreshIdentifiers();
+    void postIdentifierCell(int row, int column);
     void SpeedButton1Click();
     void showPicture(const QString &file);
     QString shownPath_;

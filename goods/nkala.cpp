@@ -3,6 +3,7 @@
 #include "core/FmainStock.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
 #include "core/db/StockLookups.h"
@@ -119,6 +120,7 @@ void Tnkala::FormShow()
     if (recordRowExists(QStringLiteral("SELECT 1 FROM motor WHERE codk = ?"), {code})) {
         chIsMotorKala = true;
         chIsMotorKalaEnabled = false;
+        motorLocked = true;
     }
     // Step 4.
     if (Fmain && Fmain->date_aval.isEmpty()) {
@@ -141,6 +143,10 @@ void Tnkala::FormShow()
     openingEnabled = Permissions::allowed(78);
     // Step 9.
     CreateTMPMogood();
+    if (ch_isShenasekala && isNew())
+        ch_isShenasekalaClick(true);
+    else if (ch_isShenasekala)
+        LoadIdentifierChoices(code);
     // Step 12: the opening serials of a saved item, one warehouse per serial.
     serialWarehouses.clear();
     idmaster = 0;
@@ -599,17 +605,6 @@ bool Tnkala::DBGridEh1Exit()
     return true;
 }
 
-bool Tnkala::CheckIdentifierQuantities()
-{
-    // The identifier page is built by its own issue; without a checked identifier box the item
-    // cannot be saved as identifier-tracked.
-    if (!ch_isShenasekala)
-        return true;
-    page = 2;
-    FarsiShowMessage(QStringLiteral("حداقل یک شناسه باید انتخاب شود."), mtError);
-    return false;
-}
-
 // ---- Save ----
 
 bool Tnkala::BitBtn6Click()
@@ -949,7 +944,9 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")))
         return fail(q);
-    q.prepare(QStringLiteral("DELETE FROM kol WHERE noa = 'k' AND va = 'a' AND codkol = ? AND n_sanad = 0 AND cod_n = 0"));
+    q.prepare(QStringLiteral("DELETE FROM kol WHERE %1 AND %2 AND codkol = ? AND n_sanad = 0 AND cod_n = 0")
+                  .arg(PartyPostings::letterTest(QStringLiteral("noa"), PartyPostings::noa::Goods, PartyPostings::Match::Exact),
+                       PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::Opening, PartyPostings::Match::Exact)));
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")))
         return fail(q);
@@ -969,25 +966,28 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
             q.addBindValue(SqlValues::bind(price));
             q.addBindValue(SqlValues::bind(PriceLevels::times(quantity, price)));
             q.addBindValue(typedWhole(r.codanbar));
+            // The identifier rows of this warehouse wait in the work copy the trigger takes.
+            if (!writeIdentifiersOf(typedWhole(r.codanbar)))
+                return fail(QSqlQuery(d));
             if (!runSaveStep(q, QStringLiteral("nkala")))
                 return fail(q);
         }
         if ((MogoodiInsert || MogoodiEdit || MogoodiDelete) && !data->DaysEvent(188, code))
             return fail(q);
         q.prepare(QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) "
-                                 "VALUES (?, '~', 'k', 'a', 0, 0, ?, ?, ?, 0)"));
+                                 "VALUES (?, '~', ?, ?, 0, 0, ?, ?, ?, 0)"));
         q.addBindValue(code);
+        q.addBindValue(QString::fromUtf8(PartyPostings::noa::Goods));
+        q.addBindValue(QString::fromUtf8(PartyPostings::va::Opening));
         q.addBindValue(start);
         q.addBindValue(kGoodsOpeningText);
         q.addBindValue(SqlValues::bind(PriceLevels::times(total, price)));
         if (!runSaveStep(q, QStringLiteral("nkala")))
             return fail(q);
     }
-    // Step 22: identifier kinds (the identifier page is not built, so none is checked).
-    q.prepare(QStringLiteral("DELETE FROM kala_shenase_related WHERE codekala = ?"));
-    q.addBindValue(code);
-    if (!runSaveStep(q, QStringLiteral("nkala")))
-        return fail(q);
+    // Step 22: the item's identifier kinds.
+    if (!writeIdentifierKinds(code))
+        return fail(QSqlQuery(d));
     // Step 23.
     q.prepare(QStringLiteral("SELECT insert_motor_avaldore(?, ?)"));
     q.addBindValue(code);

@@ -7,6 +7,7 @@
 #include "core/values/Money.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -150,6 +151,46 @@ public:
     // (setting 576 "1").
     bool similarShown = false, scrapShown = false, ownerShown = false;
 
+    // Goods identifiers: one box per definition of shenasekala_define; the checked ones add a
+    // column to the identifier rows, which split each warehouse's opening quantity.
+    struct IdentifierBox {
+        int id = 0;
+        QString name, type;                 // type "String" or "DateExpire"
+        bool gregorian = false;             // formatDateExpire not 0
+        bool exchange = false;              // allowShowDateExchangeDateExpire 1
+        int minLength = 0, maxLength = 500;
+        bool digitsOnly = false, unique = false;
+        bool checked = false, enabled = true;
+        bool isDate() const { return type == QLatin1String("DateExpire"); }
+        QString boxName() const;            // ch_String5_SH_, ch_DateExpire3_SH_shamsi
+        QString caption() const;            // the name, "(شمسی)" or "(میلادی)" after a date's
+        QString column() const;             // the stored column: string5_sh_
+        QString shownColumn() const;        // the converted date beside it: dateexpire3_sh_show
+        QString shownCaption() const;
+    };
+    struct IdentifierRow {
+        QString megv;
+        int codanbar = 0;
+        QMap<QString, QString> values;      // by column
+    };
+    QList<IdentifierBox> identifierBoxes;
+    QList<IdentifierRow> identifierRows;
+    bool shenasePageShown = false, ch_isShenasekalaEnabled = true, motorLocked = false;
+    // False when the box is refused (serial or motorcycle item) and stays unchecked.
+    bool ch_isShenasekalaClick(bool checked);
+    void identifierBoxClick(int box, bool checked);
+    void chserClick();
+    void chIsMotorKalaClick();
+    // The identifier rows of the current opening row's warehouse.
+    QList<int> identifierRowsShown() const;
+    int currentOpeningWarehouse() const;
+    // Posts a row (index -1 appends); `edited` is the column being left. False: refused.
+    bool adoAvalDoreShanaseBeforePost(int index, IdentifierRow row, const QString &edited);
+    void dbgListShenaseExit();
+    void LoadIdentifierChoices(int code);
+    bool writeIdentifiersOf(int warehouse);   // the save's work copy for one warehouse
+    bool writeIdentifierKinds(int code);
+
     // The opening-stock grid stand-in.
     void CreateTMPMogood();
     bool checkWarehouseCell(int row);
@@ -182,6 +223,9 @@ private:
     WorkingTable tmpKalaserial{QStringLiteral("TMPKalaserial")};
     WorkingTable tmpKalaserialDel{QStringLiteral("TMPKalaserialDel")};
     WorkingTable tmpMogoodiSheanse{QStringLiteral("TmpMogoodiSheanse")};
+    WorkingTable savetmpMogoodiSheanse{QStringLiteral("savetmpMogoodiSheanse")};
+    bool identifierValueRefused(const IdentifierBox &box, IdentifierRow &row, int index);
+    QStringList storedIdentifierColumns() const;
 };
 
 extern QPointer<Tnkala> nkala;

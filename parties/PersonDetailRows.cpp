@@ -1,5 +1,6 @@
 #include "parties/PersonDetailRows.h"
 #include "core/FmainAccounts.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
 #include "parties/PersonIds.h"
@@ -11,6 +12,14 @@
 namespace PersonDetailRows {
 
 namespace {
+
+// The person's opening rows in kol; `p` is the row's prefix ("k." or empty).
+QString openingPersonRows(const QString &p)
+{
+    return PartyPostings::letterTest(p + QStringLiteral("va"), PartyPostings::va::Opening, PartyPostings::Match::Exact)
+           + QStringLiteral(" AND ")
+           + PartyPostings::letterTest(p + QStringLiteral("noa"), PartyPostings::noa::Person, PartyPostings::Match::Exact);
+}
 
 // A stored credit total is text; anything that is not a number counts as 0.
 const QString kCommentAmount = QStringLiteral(
@@ -93,12 +102,12 @@ LoadResult CreateDetailTBL(QSqlDatabase db, const QString &code, const LoadOptio
                            " CASE WHEN k.bed > 0 THEN ? ELSE ? END, 10, coalesce(k.tafcode, 0), 0,"
                            " CASE WHEN k.bed > 0 THEN k.bed ELSE coalesce(k.bes, 0) END, 0"
                            " FROM kol k LEFT JOIN taf2 t2 ON t2.codetaf2 = k.tafcode"
-                           " WHERE k.va = 'a' AND k.noa = 'm' AND k.cod_n = ? AND coalesce(k.codearz, 0) <= 0"
-                           " ORDER BY k.num_kol"),
+                           " WHERE %1 AND k.cod_n = ? AND coalesce(k.codearz, 0) <= 0"
+                           " ORDER BY k.num_kol").arg(openingPersonRows(QStringLiteral("k."))),
             {kOpeningCaption, kDebtor, kCreditor, person});
         if (options.currencyVisible) {
-            q.prepare(QStringLiteral("SELECT currencyprice FROM kol WHERE va = 'a' AND noa = 'm' AND cod_n = ? AND codearz > 0"
-                                     " ORDER BY num_kol LIMIT 1"));
+            q.prepare(QStringLiteral("SELECT currencyprice FROM kol WHERE %1 AND cod_n = ? AND codearz > 0"
+                                     " ORDER BY num_kol LIMIT 1").arg(openingPersonRows(QString())));
             q.addBindValue(person);
             if (q.exec() && q.next()) {
                 result.currencyTicked = true;
@@ -111,7 +120,7 @@ LoadResult CreateDetailTBL(QSqlDatabase db, const QString &code, const LoadOptio
                                " CASE WHEN k.bed > 0 THEN k.bed ELSE coalesce(k.bes, 0) END, 0, k.codearz, a.namearz,"
                                " CAST(CASE WHEN k.bedarz > 0 THEN k.bedarz ELSE coalesce(k.besarz, 0) END AS numeric(19,4))"
                                " FROM kol k LEFT JOIN taf2 t2 ON t2.codetaf2 = k.tafcode LEFT JOIN definearz a ON a.id = k.codearz"
-                               " WHERE k.va = 'a' AND k.noa = 'm' AND k.cod_n = ? AND k.codearz > 0 ORDER BY k.num_kol"),
+                               " WHERE %1 AND k.cod_n = ? AND k.codearz > 0 ORDER BY k.num_kol").arg(openingPersonRows(QStringLiteral("k."))),
                 {kCurrencyCaption, kDebtor, kCreditor, person});
         }
     }

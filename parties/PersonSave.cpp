@@ -1,4 +1,5 @@
 #include "parties/PersonSave.h"
+#include "core/db/PartyPostings.h"
 #include "core/FmainCalendar.h"
 #include "core/FmainSettings.h"
 #include "core/db/Balances.h"
@@ -245,34 +246,42 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
             return fail(q);
     }
     // 4. The opening postings are written again.
+    using PartyPostings::letterTest, PartyPostings::Match;
+    namespace va = PartyPostings::va;
+    namespace noa = PartyPostings::noa;
+    const QString personOpening = letterTest(QStringLiteral("noa"), noa::Person, Match::Exact) + QStringLiteral(" AND ")
+                                  + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
+    const QString counterOpening = letterTest(QStringLiteral("noa"), noa::OpeningCounter, Match::Exact) + QStringLiteral(" AND ")
+                                   + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
     Money oldDebit, oldCredit;
-    if (!run(QStringLiteral("SELECT coalesce(sum(bed), 0), coalesce(sum(bes), 0) FROM kol WHERE noa = 'm' AND va = 'a' AND codkol = ?"),
+    if (!run(QStringLiteral("SELECT coalesce(sum(bed), 0), coalesce(sum(bes), 0) FROM kol WHERE %1 AND codkol = ?").arg(personOpening),
              {code}) ||
         !q.next())
         return fail(q);
     oldDebit = SqlValues::moneyOrZero(q.value(0));
     oldCredit = SqlValues::moneyOrZero(q.value(1));
-    if (!run(QStringLiteral("DELETE FROM kol WHERE (noa = 'm' AND va = 'a' AND codkol = ?) OR (noa = 'c' AND va = 'a' AND codkol = -1"
-                            " AND n_sanad = ?)"),
-             {code, code}))
+    if (!run(QStringLiteral("DELETE FROM kol WHERE (%1 AND codkol = ?) OR (%2 AND codkol = ? AND n_sanad = ?)")
+                 .arg(personOpening, counterOpening),
+             {code, PartyPostings::code::PersonOpeningCounter, code}))
         return fail(q);
     // 5. Two postings per opening row, dated no earlier than the fiscal year.
     const QString date = FiscalStartDate > e.datestart ? FiscalStartDate : e.datestart;
     const QString insertPosting = QStringLiteral(
         "INSERT INTO kol (noa, codkol, n_sanad, cod_n, va, mah, date1, sharh, bed, bes, tafcode, bedarz, besarz, codearz,"
-        " currencyprice) VALUES (?, ?, ?, ?, 'a', '~', ?, ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)");
+        " currencyprice) VALUES (?, ?, ?, ?, '%1', '~', ?, ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)")
+        .arg(QString::fromUtf8(va::Opening));
     auto post = [&](bool debtor, const QString &sharh, Money amount, int tafcode, double arz, int codearz, const QVariant &rate) {
         const QVariant zero = SqlValues::bind(Money());
         const QVariant value = SqlValues::bind(amount);
         const QVariant nullReal(QMetaType::fromType<double>());
         const bool currency = codearz > 0;
         // Person side.
-        if (!run(insertPosting, {QStringLiteral("m"), code, 0, code, date, sharh, debtor ? value : zero, debtor ? zero : value, tafcode,
+        if (!run(insertPosting, {QString::fromUtf8(noa::Person), code, 0, code, date, sharh, debtor ? value : zero, debtor ? zero : value, tafcode,
                                  currency && debtor ? QVariant(arz) : nullReal, currency && !debtor ? QVariant(arz) : nullReal,
                                  currency ? QVariant(codearz) : QVariant(nullInt), rate}))
             return false;
         // Counter side.
-        return run(insertPosting, {QStringLiteral("c"), -1, code, 0, date, sharh, debtor ? zero : value, debtor ? value : zero, tafcode,
+        return run(insertPosting, {QString::fromUtf8(noa::OpeningCounter), PartyPostings::code::PersonOpeningCounter, code, 0, date, sharh, debtor ? zero : value, debtor ? value : zero, tafcode,
                                    currency && !debtor ? QVariant(arz) : nullReal, currency && debtor ? QVariant(arz) : nullReal,
                                    currency ? QVariant(codearz) : QVariant(nullInt), rate});
     };

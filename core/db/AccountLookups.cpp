@@ -1,5 +1,6 @@
 #include "core/db/AccountLookups.h"
 #include "core/db/Balances.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -54,7 +55,7 @@ TTHesabBazargani codingByType(QSqlDatabase &db, int type)
     if (SqlRun::exec(q,
                      QStringLiteral("SELECT m.coko, c.moien, c.taf1, c.taf2 FROM coding_bazagani c "
                                     "LEFT JOIN moe m ON m.code = c.moien WHERE c.type = ? "
-                                    "ORDER BY c.isdefault DESC, c.id LIMIT 1"),
+                                    "ORDER BY c.id LIMIT 1"),
                      {type})
         && q.next()) {
         h.idkol = q.value(0).toInt();
@@ -317,24 +318,29 @@ bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error
         {consignmentCode}, error);
     if (!commission.isValid())
         return false;
+    const QString commissionRows =
+        PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::ConsignmentCommission, PartyPostings::Match::Exact);
+    const QString letter = QString::fromUtf8(PartyPostings::va::ConsignmentCommission);
+    const QString person = QString::fromUtf8(PartyPostings::noa::Person);
     Transaction t(db);
     bool ok = t.began();
     if (ok && commission.isNull()) {
-        ok = SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE va = '7' AND n_sanad = ?"), {consignmentCode}, error);
+        ok = SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE %1 AND n_sanad = ?").arg(commissionRows), {consignmentCode}, error);
     } else if (ok) {
-        const QVariantList values{consignor, consignor, consignmentCode, date1,
+        const QVariantList values{consignor, consignor, person, letter, consignmentCode, date1,
                                   QStringLiteral("حق العمل فاكتور اماني شماره ") + QString::number(consignmentCode),
                                   commission};
         QSqlQuery edit(db);
         ok = SqlRun::exec(edit,
-                          QStringLiteral("UPDATE kol SET codkol = ?, cod_n = ?, mah = '~', noa = 'm', va = '7', n_sanad = ?, "
+                          QStringLiteral("UPDATE kol SET codkol = ?, cod_n = ?, mah = '~', noa = ?, va = ?, n_sanad = ?, "
                                          "date1 = ?, sharh = ?, bed = ?::numeric, bes = 0 WHERE num_kol = "
-                                         "(SELECT min(num_kol) FROM kol WHERE va = '7' AND n_sanad = ?)"),
+                                         "(SELECT min(num_kol) FROM kol WHERE %1 AND n_sanad = ?)")
+                              .arg(commissionRows),
                           QVariantList(values) << consignmentCode, error);
         if (ok && edit.numRowsAffected() == 0)
             ok = SqlRun::exec(db,
                               QStringLiteral("INSERT INTO kol (codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes) "
-                                             "VALUES (?, ?, '~', 'm', '7', ?, ?, ?, ?::numeric, 0)"),
+                                             "VALUES (?, ?, '~', ?, ?, ?, ?, ?, ?::numeric, 0)"),
                               values, error);
     }
     ok = ok && Balances::person(db, consignor.toInt(), error);

@@ -1,4 +1,5 @@
 #include "core/db/CreditCheck.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/values/NumberText.h"
@@ -69,10 +70,17 @@ Decision check(QSqlDatabase &db, const Request &r)
     // 3. The remainder of the person's account, without the rows of this document.
     d.remainder = SqlValues::moneyOrZero(SqlRun::scalar(
                       db,
-                      QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE noa = 'm' AND codkol = ? "
-                                     "AND NOT COALESCE(va IN ('f', '8', 'q', 'n', 'c', 'ب') AND n_sanad = ?, false) "
-                                     "AND NOT COALESCE(va = 'w' AND cod_n = ?, false) "
-                                     "AND (? = 0 OR tafcode = ?)"),
+                      QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE %1 AND codkol = ? "
+                                     "AND NOT COALESCE(%2 AND n_sanad = ?, false) "
+                                     "AND NOT COALESCE(%3 AND cod_n = ?, false) "
+                                     "AND (? = 0 OR tafcode = ?)")
+                          .arg(PartyPostings::letterTest(QStringLiteral("noa"), PartyPostings::noa::Person, PartyPostings::Match::Exact),
+                               PartyPostings::lettersIn(QStringLiteral("va"),
+                                                        {PartyPostings::va::SalesInvoice, PartyPostings::va::AccountingTransfer,
+                                                         PartyPostings::va::ReceiptCheque, PartyPostings::va::ReceiptVoucher,
+                                                         PartyPostings::va::SalesCheque, PartyPostings::va::StaffCoupon}),
+                               PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::SalesBankTransfer,
+                                                         PartyPostings::Match::Exact)),
                       {person, document, document, detail2, detail2}))
                       .abs();
 

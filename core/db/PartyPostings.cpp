@@ -1,6 +1,8 @@
 // The party-postings catalogue: letters with their tests, and the SQL tests built from them.
 #include "core/db/PartyPostings.h"
 
+#include <QStringList>
+
 namespace PartyPostings {
 
 const QList<Letter> &letters()
@@ -71,6 +73,14 @@ QString letterTest(const QString &column, const char *letter, Match test)
 QString letterTest(const QString &column, const char *letter)
 {
     return letterTest(column, letter, testOf(QString::fromUtf8(letter)));
+}
+
+QString lettersIn(const QString &column, std::initializer_list<const char *> letters)
+{
+    QStringList quoted;
+    for (const char *l : letters)
+        quoted << QLatin1Char('\'') + QString::fromUtf8(l) + QLatin1Char('\'');
+    return QStringLiteral("%1 IN (%2)").arg(column, quoted.join(QStringLiteral(", ")));
 }
 
 QString isPosting(const QString &alias)

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+
 namespace PartyPostings {
 
 // How a reader tests a letter: by its code (one case), or matching both cases of a Latin letter
@@ -57,6 +59,11 @@ inline constexpr char CarSaleCommission[] = "!";
 inline constexpr char AgencyHotel[] = "ژ";           // hotel request and registry
 inline constexpr char ProjectCost[] = "ه";
 inline constexpr char ProjectSale[] = "ي";
+// Letters the automatic voucher does not read (not in letters()).
+inline constexpr char SalesCheque[] = "c";         // received cheque on a sales invoice (cod_n: the cheque)
+inline constexpr char ReceiptCheque[] = "q";       // received cheque of a receipt voucher
+inline constexpr char SalesBankTransfer[] = "w";   // bank transfer on a sales invoice (cod_n: the invoice)
+inline constexpr char ConsignmentCommission[] = "7";   // same letter as InsuranceMarketer
 // Default additions and levies sets (no noa, no date: not postings).
 inline constexpr char DefaultSetSales[] = "ض";
 inline constexpr char DefaultSetOther[] = "خ";
@@ -65,6 +72,8 @@ inline constexpr char DefaultSetOther[] = "خ";
 // Account kinds (kol.noa).
 namespace noa {
 inline constexpr char Person[] = "m";
+inline constexpr char Goods[] = "k";               // opening stock, production runs
+inline constexpr char OpeningCounter[] = "c";      // counter row of a person's or bank's opening balance
 inline constexpr char PersonCar[] = "M";           // car-dealership rows
 inline constexpr char Cash[] = "s";
 inline constexpr char Bank[] = "d";
@@ -80,6 +89,8 @@ inline constexpr char AgencyHotel[] = "ژ";
 // Marker codes in codkol and cod_n.
 namespace code {
 inline constexpr int SalesCash = -1;                 // codkol of the cash row of a sales invoice
+inline constexpr int PersonOpeningCounter = -1;      // codkol of a person's opening counter row
+inline constexpr int BankOpeningCounter = -3;        // codkol of a bank's opening counter row
 inline constexpr int VisitorCommission = -4;         // codkol of the visitor's expense row
 inline constexpr int FreightToCarrier = -1001;       // cod_n
 inline constexpr int FreightFromCustomer = -1002;    // cod_n
@@ -123,6 +134,8 @@ Match testOf(const QString &letter);
 // only, never from input.
 QString letterTest(const QString &column, const char *letter, Match test);
 QString letterTest(const QString &column, const char *letter);   // with the catalogue's test
+// "k.va IN ('f', 'n')": each letter by its code.
+QString lettersIn(const QString &column, std::initializer_list<const char *> letters);
 
 // The SQL predicate "the kol row is a posting": it has an account kind and a date, which leaves
 // out the rows of the default additions sets. `alias` names the kol row ("k"; empty: none).

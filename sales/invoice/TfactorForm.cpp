@@ -195,6 +195,27 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         controller.btn_round_factor_base_ezafatClick();
         refresh();
     });
+    // The profit dialog (F8) and the marketers editor.
+    for (const auto &[name, caption] : {std::pair{"BitBtn9", "سود  F8"}, std::pair{"Visitors_BTN", "ويزيتورها"}}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        named_.insert(b->objectName(), b);
+        buttons->addWidget(b);
+        const bool profit = QByteArray(name) == "BitBtn9";
+        connect(b, &QPushButton::clicked, this, [this, profit] {
+            gather();
+            if (profit)
+                controller.BitBtn9Click();
+            else
+                controller.Visitors_BTNClick();
+            refresh();
+        });
+    }
+    bindKey(Qt::Key_F8, [this] {
+        gather();
+        controller.BitBtn9Click();
+        refresh();
+    });
     const auto panelKey = [this](int key) { return roundPanel->key(key) || changeValuePanel->key(key); };
     const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
     connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
@@ -228,6 +249,13 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     bindEnter(Barcode, [this] {
         gather();
         controller.BarcodeKeyEnter();
+    });
+    // F12 in the barcode box: the quick quantity change of the current line.
+    bindWidgetKey(Barcode, Qt::Key_F12, [this] {
+        gather();
+        const QModelIndex at = FactorDTL_dbg->currentIndex();
+        controller.BarcodeF12(at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0);
+        refresh();
     });
     bindPicker(cod_n, PickKind::Person, n_dar, [this] {
         gather();

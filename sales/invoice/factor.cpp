@@ -16,6 +16,7 @@
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/StandIns.h"
 #include "sales/lines/list_kala.h"
+#include "sales/marketers/Visitors.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -39,7 +40,6 @@ namespace {
 const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
 const QString kInvoiceSettled = QStringLiteral("بي حساب");
 QPointer<Tpar> par;
-QPointer<TVizitors_FRM> Vizitors_FRM;
 QPointer<Tser_fac> ser_fac;
 }
 
@@ -244,6 +244,7 @@ void Tfactor::clearfac()
     cod_nExit();
     Edit5.clear();
     Edit5Exit();
+    MarketersSetUp();
     dar_n = QStringLiteral("0");
     FillSharhList();
     FillTavasotList();
@@ -405,27 +406,3 @@ void Tfactor::SetEmpty(int id)
 }
 
 Tpar *Tfactor::settlement() const { return par; }
-
-void Tfactor::ch2Click()
-{
-    setEnabled(QStringLiteral("Edit5"), ch2);
-    if (!ch2) {
-        Edit5.clear();
-        Label1.clear();
-    }
-}
-
-void Tfactor::Edit5Exit()
-{
-    // The marketer's name; the shares and percents come with the marketers editor.
-    Label1.clear();
-    bool ok = false;
-    const int code = Edit5.trimmed().toInt(&ok);
-    if (ok && code > 0) {
-        QSqlDatabase db = connection();
-        Label1 = SqlRun::scalar(db, QStringLiteral("SELECT trim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) "
-                                                   "FROM name_mo WHERE code = ?"),
-                                {code})
-                     .toString();
-    }
-}

@@ -16,6 +16,9 @@
 #include <functional>
 
 class Tpar;
+namespace Postings {
+class Scope;
+}
 
 // Module variables shared with the modules that drive the invoice.
 extern quint8 FactorCallerCode;
@@ -134,6 +137,7 @@ public:
     // The payable, line total or commission edit: hidden or 0 or more passes.
     bool CheckNegativeAmount(const QString &edit);
     void BitBtn13Click();
+    QStringList sharhItems;   // the description box's list
     void RoundInvoice(bool withPanel);
     void btn_round_factor_base_ezafatClick() { RoundInvoice(true); }
     void btn_save_roundClick(bool clicked = true);
@@ -141,12 +145,37 @@ public:
     QString edt_number_round, edt_mab_round;
     // Quick quantity change of the current line (ChangeValue_PNL).
     void ChangeValueOpen(int lineId);
+    // F12 in the barcode box on the grid's current line (0: none, the last line is taken).
+    void BarcodeF12(int currentId);
     void BitBtn14Click();
     void BitBtn15Click();
     QString Value_EDT;
     int changeValueLine = 0;
+    // Marketers (sales/marketers/): one marketer in Edit5/Edit6 or several in the marketers
+    // editor, by settings 25 and 324; the commission by percent through the panel pnldarsad.
+    void MarketersSetUp();
     void ch2Click();
+    void l_n1Click();
+    void Edit5DblClick() { l_n1Click(); }
     void Edit5Exit();
+    void Taf2V_edtExit();
+    void Edit6Change();
+    void Edit6MouseMove();
+    QString Edit6Hint;
+    void Edit6F9();
+    void L_DARSADClick();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void BitBtn8Click();
+    void BitBtn10Click();
+    void Visitors_BTNClick();
+    bool Visitor_Show = false, IsOneVisitor = true;
+    QString vsh, Taf2V_edt, tek_v;
+    bool ch_darsad_kala = true, ch_darsad_daramad = true, RadioButton1 = false;
+    // Profit (sales/marketers/InvoiceProfit.cpp): the lines' profit into tmp_FactorSood; status 0
+    // counts every line, 1 the lines the percent panel's boxes select.
+    Money FactorSood(int status);
+    void BitBtn9Click();
     void edtgarantiExit() {}
     // A stand-in for opening a saved invoice (tests of the callers); unset, OpenFact opens it.
     static inline std::function<bool(Tfactor &, qint64 number)> openInvoice;
@@ -204,8 +233,10 @@ public:
     // The received cheques of the new cheque model: checked before, written inside the save.
     bool ValidateInvoiceCheques(qint64 number);
     bool SaveInvoiceCheques(qint64 number);
-    void ChangePriceVisitor() {}
-    void SaveTmpVisitors() {}
+    void ChangePriceVisitor();
+    // The marketers' rows of the saved invoice `number` into `visitors` and their ledger pairs,
+    // inside the save's transaction; false with the server's text.
+    bool SaveTmpVisitors(int number, Postings::Scope &scope, QString *error);
     // Other modes of the posting procedure: read a saved invoice back into the working tables,
     // delete one with all it posted (false with the error told), restore a deleted one's lines.
     bool readBackInvoice(qint64 savedNumber);
@@ -384,6 +415,7 @@ private:
     void lastInvoice();
     void marketerFromLines(Money sum);
     bool keepMark_ = false;   // an open in progress keeps the mark it took first
+    void loadVisitorPercent();
 
     bool created_ = false;
     QHash<QString, bool> shown_, enabled_, readOnly_;

@@ -475,6 +475,7 @@ void Tlist_kala::sabt()
     if (settingOn(308) && !settingOn(641) && !IsEdit)
         Dolar_Gey_EDTExit();
     ShowUnitNames();
+    ShowSizeInputs();
     DefaultDiscountPercent();
     DefaultWarehouse();
     ShowProductionBox();

@@ -428,8 +428,8 @@ bool Tfactor::save_fact()
     if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
         || !InvoicePayments::cashPaidOut(pay, scope, &error))
         return fail(error);
-    if (settingOn(25) && settingOn(324))
-        SaveTmpVisitors();
+    if (settingOn(25) && settingOn(324) && !IsOneVisitor && !SaveTmpVisitors(n, scope, &error))
+        return fail(error);
 
     // 8.114 data steps: project costs, trade-in, coding, update time.
     if (visible("Project_CHX") && !Project_CHX

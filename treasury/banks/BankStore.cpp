@@ -1,6 +1,7 @@
 #include "treasury/banks/BankStore.h"
 
 #include "core/db/Identity.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -235,13 +236,18 @@ std::optional<BankRefusal> BankStore::deleteRefusal(QSqlDatabase db, int code)
     const QString voucher = voucherOf(db, code);
     if (!voucher.isEmpty())
         return BankRefusal{.voucher = voucher};
-    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE noa = 'd' AND codkol = ? AND va = 'P' "
-                                          "AND n_sanad = 0 AND cod_n IN (SELECT code FROM chek_p))"),
+    const QString bankRows = PartyPostings::letterTest(QStringLiteral("noa"), PartyPostings::noa::Bank, PartyPostings::Match::Exact);
+    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE %1 AND codkol = ? AND %2 "
+                                          "AND n_sanad = 0 AND cod_n IN (SELECT code FROM chek_p))")
+                               .arg(bankRows, PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::PaidChequeToBank,
+                                                                        PartyPostings::Match::Exact)),
                        {code})
             .toBool())
         return BankRefusal{QStringLiteral("اين بانک داراي چک پرداختي مي باشد و شما نمي توانيد آن را حذف کنيد")};
-    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE noa = 'd' AND codkol = ? "
-                                          "AND NOT (va = 'a' AND coalesce(n_sanad, 0) = 0))"),
+    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE %1 AND codkol = ? "
+                                          "AND NOT (%2 AND coalesce(n_sanad, 0) = 0))")
+                               .arg(bankRows, PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::Opening,
+                                                                        PartyPostings::Match::Exact)),
                        {code})
             .toBool())
         return BankRefusal{QStringLiteral("اين بانک داراي گردش مي باشد و شما نمي توانيد آن را حذف کنيد")};

@@ -19,7 +19,7 @@ Postings::Outcome TreasuryPostings::bankOpening(Postings::Scope &work, int bankC
                                           : QList<Postings::KolRow>{{.bed = opening, .sharh = kOpeningText, .date1 = dateaval, .mah = "~"}});
     if (!out.ok())
         return out;
-    return work.kol({.va = PartyPostings::va::Opening, .n_sanad = bankCode, .noa = "c", .codkol = -3},
+    return work.kol({.va = PartyPostings::va::Opening, .n_sanad = bankCode, .noa = PartyPostings::noa::OpeningCounter, .codkol = PartyPostings::code::BankOpeningCounter},
                     none ? QList<Postings::KolRow>{}
                          : QList<Postings::KolRow>{{.bes = opening, .sharh = kOpeningText, .date1 = openingDate(), .mah = "~"}});
 }
