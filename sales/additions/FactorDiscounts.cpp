@@ -142,12 +142,7 @@ void Tfactor::BitBtn13Click()
     r.options[QStringLiteral("caption")] = QStringLiteral("طبقه بندي شرح فروش");
     const PickedRow p = Pickers::choose(r);
     // The list may have grown in the picker: its first 50 descriptions again.
-    sharhItems.clear();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = ? LIMIT 50"), {QStringLiteral("\\")}))
-        while (q.next())
-            sharhItems << q.value(0).toString();
+    FillSharhList();
     if (p.chosen)
         sharh = p.name.isEmpty() ? p.code : p.name;
 }

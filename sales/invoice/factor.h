@@ -137,7 +137,6 @@ public:
     // The payable, line total or commission edit: hidden or 0 or more passes.
     bool CheckNegativeAmount(const QString &edit);
     void BitBtn13Click();
-    QStringList sharhItems;   // the description box's list
     void RoundInvoice(bool withPanel);
     void btn_round_factor_base_ezafatClick() { RoundInvoice(true); }
     void btn_save_roundClick(bool clicked = true);
