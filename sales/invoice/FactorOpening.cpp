@@ -305,6 +305,7 @@ void Tfactor::OpenFact(const QString &NumFact)
 
     // 22, 24: serials, discount and gross; the stored invoice discount less what the lines give.
     LoadInvoiceSerials(QString::number(n));
+    serialGoods = 0;
     editserial = false;
     mohasebetakhfif();
     const Money takh = Money::parse(storedTakh.toString()).value_or(Money());
@@ -395,6 +396,12 @@ void Tfactor::OpenFact(const QString &NumFact)
                        .isValid()))
             setEnabled(QStringLiteral("cmb_type_exit"), false);
     }
+    // 30: the lines' identifiers, when the invoice's stock rows carry any.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
+                                          "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
+                       {n})
+            .isValid())
+        LoadInvoiceIdentifiers();
     test_save = true;
     audit(6, QStringLiteral("باز شدن فاکتور"));
     emit changed();

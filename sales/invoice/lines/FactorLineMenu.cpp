@@ -80,11 +80,12 @@ bool Tfactor::lineChangeable(int lineId, bool showmsg)
     if (Permissions::allowed(1549) || numfactorold == QStringLiteral("ثبت نشده") || lineId <= 0)
         return true;
     QSqlDatabase db = connection();
-    const bool stored =
-        SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM facto WHERE numfact = ? AND radif = ?"),
-                       {numfactorold.toLongLong(), lineId})
-            .toInt()
-        > 0;
+    // A line without a number, or one added since the open, may change; a stored one may not.
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE id = ?"), {lineId}).isValid())
+        return true;
+    const bool stored = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto WHERE numfact = ? AND radif = ?"),
+                                       {numfactorold.toLongLong(), lineId})
+                            .isValid();
     if (stored && showmsg)
         tell(QStringLiteral("شما مجاز به حذف/ویرایش سطر نیستید."), 1);
     return !stored;

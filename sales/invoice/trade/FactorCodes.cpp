@@ -150,6 +150,10 @@ void Tfactor::BuyerSubsidiary(int buyerCode)
     const TTMoein m = TFmainAccounts::GetCodeMoein(QString::number(buyerCode), noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
     if (!noAccount && (m.exist || m.idMoein == idmoein))
         return;
+    // A buyer without an account of its own leaves an empty strip as it is (and an account a
+    // driver set directly, without the boxes, stays).
+    if (noAccount && m.idMoein == 0)
+        return;
     if (!noAccount && shown(QStringLiteral("pnl_hesabdari")))
         tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
     lbMoeinName = m.name;
