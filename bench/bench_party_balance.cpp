@@ -1,10 +1,12 @@
 // One person's stored balance (hesab_kol: spname_mo_update_one_person) over a ledger of 1,000,000
 // rows, against the plain index-only sum of his debits and credits; prints both and the ratio. The
-// receipt voucher's balance before the voucher (its own rows left out) is timed against it too.
+// receipt and payment vouchers' balances before the voucher (their own rows left out) are timed
+// against it too.
 //   bench_party_balance [runs]
 #include "BenchCompany.h"
 #include "core/db/Balances.h"
 #include "core/db/SqlRun.h"
+#include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QApplication>
@@ -47,6 +49,7 @@ int main(int argc, char **argv)
         SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE noa = 'm' AND codkol = ?"),
                        {person});
     });
+    const double paid = bench::medianMs(runs, [&] { PaymentBalance::remainderBefore(db, person, 4242); });
     QSqlQuery n(db);
     n.exec(QStringLiteral("SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = 77"));
     n.next();
@@ -57,5 +60,7 @@ int main(int argc, char **argv)
     std::printf("index-only sum per call:        %.3f ms (median of %d)\n", plainPerCall, runs);
     std::printf("receipt voucher balance before: %.3f ms (median of %d)\n", before, runs);
     std::printf("ratio:                          %.2f\n", before / plainPerCall);
+    std::printf("payment voucher balance before: %.3f ms (median of %d)\n", paid, runs);
+    std::printf("ratio:                          %.2f\n", paid / plainPerCall);
     return 0;
 }

@@ -1,6 +1,12 @@
 #include "settings/mash.h"
 
+#include "core/ui/FormRegistry.h"
+
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 QPointer<Tmash> mash;
@@ -16,6 +22,31 @@ Tmash::Tmash(QWidget *parent) : QDialog(parent)
     display->setLayoutDirection(Qt::LeftToRight);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(display);
+    auto *averaging = new QPushButton(QStringLiteral("راس گيري   F3"), this);
+    averaging->setObjectName(QStringLiteral("btnRas"));
+    layout->addWidget(averaging);
+    connect(averaging, &QPushButton::clicked, this, &Tmash::openAveraging);
+    auto *f3 = new QShortcut(Qt::Key_F3, this);
+    connect(f3, &QShortcut::activated, this, &Tmash::openAveraging);
+}
+
+void Tmash::openAveraging()
+{
+    // The due-date averaging, shown without waiting; it goes when it closes.
+    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("Tfrmras"));
+    if (!entry)
+        return;
+    QWidget *view = FormRegistry::createView(*entry, true);
+    if (!view)
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(view))
+        connect(dialog, &QDialog::finished, dialog, [entry, view] {
+            QTimer::singleShot(0, [entry, guarded = QPointer<QWidget>(view)] {
+                if (guarded)
+                    FormRegistry::release(*entry, guarded);
+            });
+        });
+    view->show();
 }
 
 void Tmash::OpenKind(int kind, const QString &amountText)

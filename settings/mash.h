@@ -12,6 +12,8 @@ public:
     explicit Tmash(QWidget *parent = nullptr);
     // Kind 1 puts the amount, grouped in thousands, into the display; other kinds do nothing.
     void OpenKind(int kind, const QString &amountText);
+    // "راس گيري   F3": a due-date averaging of its own, shown without waiting.
+    void openAveraging();
 
     QLineEdit *display = nullptr;
 };

@@ -5,9 +5,17 @@
 #include "core/ui/Pickers.h"
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/bank_.h"
+#include "treasury/received/lists/ReceivedListsRegistration.h"
+#include "treasury/paid/vouchers/Tpar_sForm.h"
+#include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/pard.h"
 
 void registerTreasury()
 {
+    registerReceivedChequeLists();
+    // "پرداخت  F5": the payment vouchers list and the voucher editor.
+    FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
+    FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
                                        [](Tbank_ &, const FormRegistry::Setup &s) {

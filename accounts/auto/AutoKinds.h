@@ -43,6 +43,8 @@ const QList<HeaderBox> &headerBoxes();
 // Boxes by the panel they stand in, for the visibility rules.
 extern const QStringList kInsuranceBoxes, kTravelBoxes, kProjectBoxes, kCarBoxes, kOldChequeBoxes,
     kNewChequeBoxes, kNeverShownBoxes;
+// Opening balances and the trade modules: posting them is not built yet, their boxes stay disabled.
+extern const QStringList kNotPostedBoxes;
 
 // The two trust-return kinds whose posting record outlives a collection.
 QStringList lastingRecordKinds();

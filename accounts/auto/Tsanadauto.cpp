@@ -92,6 +92,8 @@ void Tsanadauto::FormCreate()
     const bool perpetual = inventory.trimmed() == QLatin1String("0");
     boxes[QStringLiteral("enteghali_ch")].enabled = perpetual;
     boxes[QStringLiteral("tabdil_ch")].enabled = perpetual;
+    for (const QString &n : autovoucher::kNotPostedBoxes)
+        boxes[n].enabled = false;
     const QString today = TFmain::datetoshams(false, Clock::today());
     MaskEdit1 = MaskEdit2 = MaskEdit3 = today;
 }
@@ -124,13 +126,15 @@ void Tsanadauto::applyHeader(const QString &header, bool on)
             case autovoucher::MemberRule::WhenEnabled: b.checked = on && b.enabled; break;
             case autovoucher::MemberRule::WhenShown: b.checked = on && b.shown; break;
             }
+            // A disabled box is never ticked.
+            b.checked = b.checked && b.enabled;
         }
     }
 }
 
 void Tsanadauto::setBox(const QString &name, bool on)
 {
-    if (!boxes.contains(name))
+    if (!boxes.contains(name) || (on && !boxes[name].enabled))
         return;
     boxes[name].checked = on;
     applyHeader(name, on);

@@ -55,7 +55,7 @@ TTHesabBazargani codingByType(QSqlDatabase &db, int type)
     if (SqlRun::exec(q,
                      QStringLiteral("SELECT m.coko, c.moien, c.taf1, c.taf2 FROM coding_bazagani c "
                                     "LEFT JOIN moe m ON m.code = c.moien WHERE c.type = ? "
-                                    "ORDER BY c.isdefault DESC, c.id LIMIT 1"),
+                                    "ORDER BY c.id LIMIT 1"),
                      {type})
         && q.next()) {
         h.idkol = q.value(0).toInt();

@@ -1,4 +1,7 @@
 #include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+
+#include <QDialog>
 
 #include <QHash>
 
@@ -148,6 +151,22 @@ bool freeInstance(const QString &instanceName)
     e->store(nullptr);
     delete w;
     return true;
+}
+
+int runRegistered(const QString &className, const Setup &setup)
+{
+    const Entry *entry = byClass(className);
+    if (!entry)
+        return -1;
+    QWidget *view = createView(*entry, true);
+    if (!view)
+        return -1;
+    prepare(*entry, *view, setup);
+    int result = 0;
+    if (auto *dialog = qobject_cast<QDialog *>(view))
+        result = runModal(*dialog);
+    release(*entry, view);
+    return result;
 }
 
 }

@@ -66,6 +66,10 @@ QObject *controllerOf(const QWidget *view);
 // Frees what the global instance holds and empties it; false when nothing is registered.
 bool freeInstance(const QString &instanceName);
 
+// Makes the registered form (stored in its global while it runs), applies the set-up, shows it
+// modally and frees it: the dialog's result, or -1 when the class is not registered.
+int runRegistered(const QString &className, const Setup &setup);
+
 namespace detail {
 // The global instance read and written as a Base pointer.
 template <class Base, class T>

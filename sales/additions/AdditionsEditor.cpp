@@ -388,15 +388,42 @@ QString TEzafat_FRM::HesabTitle(int row) const
     return title;
 }
 
+bool TEzafat_FRM::cellReadOnly(int row, const QString &field) const
+{
+    return member_.className == QLatin1String("TEzafatKharid_FRM") && field == QLatin1String("hesabcode")
+           && cell(row, QStringLiteral("hesabtype")) == kCofferWord;
+}
+
+void TEzafat_FRM::pickForRow(int row, const QString &search)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const int caller = 202;
+    Pickers::registerTarget(caller,
+                            {.onRow =
+                                 [this, row](const PickedRow &p) {
+                                     if (p.chosen && p.code.toInt() > 0 && row < rowCount()) {
+                                         setCell(row, QStringLiteral("hesabcode"), p.code);
+                                         ColExit(row, QStringLiteral("hesabcode"));
+                                     }
+                                 }},
+                            this);
+    Pickers::deliver(caller, Pickers::choose({.kind = PickKind::Person, .search = search, .callerCode = caller}));
+    Pickers::removeTarget(caller);
+}
+
 bool TEzafat_FRM::FormKeyPress(int row, const QString &field, QChar c)
 {
-    if (field == QLatin1String("hesabtype"))
+    if (field == QLatin1String("hesabtype") || cellReadOnly(row, field))
         return false;
     if (field == QLatin1String("hesabcode")) {
         if (!isPerson(row))
             return c.isDigit() || c == QChar(8);
         if (k && !c.isDigit() && c != QLatin1Char('+') && c != QChar(8)) {
-            pick(row, field, QString(c));
+            if (member_.className == QLatin1String("TAvarezKharid_FRM"))
+                pickForRow(row, QString(c));
+            else
+                pick(row, field, QString(c));
             return false;
         }
         return c != QLatin1Char('+');
@@ -419,6 +446,15 @@ bool TEzafat_FRM::FormKeyDown(int key, int row, const QString &field)
     case Qt::Key_Enter: {
         const QStringList cols = columns();
         const qsizetype i = cols.indexOf(field);
+        // The purchase levies look the person up on Enter in the code cell.
+        if (member_.className == QLatin1String("TAvarezKharid_FRM") && field == QLatin1String("hesabcode")
+            && !cell(row, field).trimmed().isEmpty()
+            && !exists(QStringLiteral("SELECT 1 FROM name_mo WHERE code = ?"), {cell(row, field).trimmed().toInt()})) {
+            FarsiShowMessage(QStringLiteral("شخصي با اين کد وجود ندارد"), 1);
+            setCell(row, field, QString());
+            focusOn(row, field);
+            return true;
+        }
         if (i >= 0 && i + 1 < cols.size()) {
             focusOn(row, cols[i + 1]);
         } else {

@@ -88,6 +88,11 @@ public:
     void kindChanged(int row, const QString &kind);   // DBGridEh1Columns3UpdateData
     // Pickers of a cell (ellipsis button or "+"): description, account, detail-2.
     void pick(int row, const QString &field, const QString &search = QString());
+    // The purchase levies' ellipsis button and typed search: the persons picker with caller 202,
+    // which writes the chosen code into the row itself.
+    void pickForRow(int row, const QString &search = QString());
+    // The account code of a cash-box row of the purchase additions is read only.
+    bool cellReadOnly(int row, const QString &field) const;
     int append();                                      // a new row (AfterInsert)
     void BitBtn1Click(int row);                        // delete the row, reseed the identity
     bool post(int row);

@@ -75,7 +75,7 @@ void AdditionsEditorForm::refresh()
             if (fields[c] == QLatin1String("cost") && !text.isEmpty())
                 text = TFmain::vel1(text);
             auto *item = new QTableWidgetItem(text);
-            if (fields[c] == QLatin1String("id") || fields[c] == QLatin1String("hesabtitle"))
+            if (fields[c] == QLatin1String("id") || fields[c] == QLatin1String("hesabtitle") || editor_.cellReadOnly(r, fields[c]))
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(r, c, item);
         }

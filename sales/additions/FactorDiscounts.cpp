@@ -141,6 +141,8 @@ void Tfactor::BitBtn13Click()
     r.options[QStringLiteral("tab")] = 31;
     r.options[QStringLiteral("caption")] = QStringLiteral("طبقه بندي شرح فروش");
     const PickedRow p = Pickers::choose(r);
+    // The list may have grown in the picker: its first 50 descriptions again.
+    FillSharhList();
     if (p.chosen)
         sharh = p.name.isEmpty() ? p.code : p.name;
 }
@@ -204,6 +206,25 @@ void Tfactor::btn_cancel_roundClick()
 {
     setShown(QStringLiteral("pnl_round_factor"), false);
     setEnabled(QStringLiteral("Form_pnl"), true);
+}
+
+void Tfactor::BarcodeF12(int currentId)
+{
+    if (!formPanelEnabled())
+        return;
+    QSqlDatabase db = connection();
+    const QVariant lines = SqlRun::scalar(db, QStringLiteral("SELECT max(id) FROM tmp_factordtl WHERE kalacode IS NOT NULL"));
+    int id = currentId;
+    if (id <= 0)
+        id = lines.toInt();
+    const QVariant barcode = SqlRun::scalar(db, QStringLiteral("SELECT barcode FROM tmp_factordtl WHERE id = ?"), {id});
+    if (!barcode.isValid() || barcode.toString().trimmed().isEmpty())
+        return;
+    if (lines.isNull() || lines.toInt() <= 0) {
+        tell(QStringLiteral("کالايي ثبت نشده است"), 1);
+        return;
+    }
+    ChangeValueOpen(id);
 }
 
 void Tfactor::ChangeValueOpen(int lineId)

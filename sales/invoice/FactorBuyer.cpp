@@ -126,6 +126,7 @@ void Tfactor::cod_nExit()
         stsh = text("fname") + QLatin1Char(' ') + text("name");
         if (!text("secondcode").isEmpty() && text("secondcode") != QLatin1String("0"))
             stsh += QLatin1Char('-') + text("secondcode");
+        BuyerSubsidiary(code);
         editadress = text("addres");
         adres2 = text("addres2");
         TFmain::CalcTells(QString::number(code), false, edittel);

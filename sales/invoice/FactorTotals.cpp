@@ -174,8 +174,10 @@ void Tfactor::man_man()
     if (numfactorold != QStringLiteral("ثبت نشده")
         && (gabelpardakhtreal_old == gabelpardakhtreal || gabelpardakhtreal_old <= Money()))
         return;
-    if (!amountOf(darsad_V_lbl).isZero() && (amountOf(Edit6).isZero() || amountOf(edtdarsad).isZero()))
+    if (!amountOf(darsad_V_lbl).isZero() && (amountOf(Edit6).isZero() || amountOf(edtdarsad).isZero())) {
         edtdarsad = darsad_V_lbl;
+        BitBtn8Click();
+    }
 }
 
 void Tfactor::SetSeprator()

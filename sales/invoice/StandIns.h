@@ -1,6 +1,5 @@
 // Companions of the sales invoice that later work finishes: the settlement dialog par (its
-// document rows edit_p and their total m_chek), the marketers editor and the invoice
-// browser. They hold what the invoice reads of them and show nothing.
+// document rows edit_p and their total m_chek), and the invoice browser. They hold what the invoice reads of them and show nothing.
 #pragma once
 
 #include <QList>
@@ -37,16 +36,6 @@ public:
     bool BitBtn10Click();
     // The follow-up of the unpaid remainder; finished with the settlement dialog.
     void BitBtn13Click() {}
-};
-
-class TVizitors_FRM : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    void CreateTmpVisitors(const QString &kind, const QString &number, const QString &date)
-    {
-        Q_UNUSED(kind) Q_UNUSED(number) Q_UNUSED(date)
-    }
 };
 
 // The invoice browser: chooses a saved invoice number (0 when closed without a choice).

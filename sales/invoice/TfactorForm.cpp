@@ -113,6 +113,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     FactorDTL_dbg->setModel(FactorDTL_qry);
     FactorDTL_dbg->verticalHeader()->hide();
     main->addWidget(FactorDTL_dbg, 1);
+    bindLineMenu(main);
 
     auto *totals = new QGroupBox(this);
     auto *tgrid = new QGridLayout(totals);
@@ -158,6 +159,16 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
+    // Delete (F6) and the tax system's state of an opened invoice.
+    Button1 = new QPushButton(QStringLiteral("حــذف  F6"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    named_.insert(QStringLiteral("Button1"), Button1);
+    buttons->addWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, [this] { gather(); controller.Button1Click(); refresh(); });
+    bindKey(Qt::Key_F6, [this] { gather(); controller.Button1Click(); refresh(); });
+    lbl_moadian_desc = new QLabel(this);
+    lbl_moadian_desc->setObjectName(QStringLiteral("lbl_moadian_desc"));
+    main->addWidget(lbl_moadian_desc);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
@@ -182,6 +193,27 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(btn_round_factor_base_ezafat, &QPushButton::clicked, this, [this] {
         gather();
         controller.btn_round_factor_base_ezafatClick();
+        refresh();
+    });
+    // The profit dialog (F8) and the marketers editor.
+    for (const auto &[name, caption] : {std::pair{"BitBtn9", "سود  F8"}, std::pair{"Visitors_BTN", "ويزيتورها"}}) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        named_.insert(b->objectName(), b);
+        buttons->addWidget(b);
+        const bool profit = QByteArray(name) == "BitBtn9";
+        connect(b, &QPushButton::clicked, this, [this, profit] {
+            gather();
+            if (profit)
+                controller.BitBtn9Click();
+            else
+                controller.Visitors_BTNClick();
+            refresh();
+        });
+    }
+    bindKey(Qt::Key_F8, [this] {
+        gather();
+        controller.BitBtn9Click();
         refresh();
     });
     const auto panelKey = [this](int key) { return roundPanel->key(key) || changeValuePanel->key(key); };
@@ -218,6 +250,13 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         gather();
         controller.BarcodeKeyEnter();
     });
+    // F12 in the barcode box: the quick quantity change of the current line.
+    bindWidgetKey(Barcode, Qt::Key_F12, [this] {
+        gather();
+        const QModelIndex at = FactorDTL_dbg->currentIndex();
+        controller.BarcodeF12(at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0);
+        refresh();
+    });
     bindPicker(cod_n, PickKind::Person, n_dar, [this] {
         gather();
         controller.cod_nChange();
@@ -239,7 +278,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
         gather();
         controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
-        controller.N1Click();
+        controller.FactorDTL_dbgDblClick();
     });
     connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
@@ -268,6 +307,7 @@ void TfactorForm::gather()
     c.edtkeraye = edtkeraye->text();
     c.dar_n = dar_n->text();
     c.CH1 = CH1->isChecked();
+    gatherStrips();
 }
 
 void TfactorForm::refresh()
@@ -291,6 +331,13 @@ void TfactorForm::refresh()
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
+    // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
+    const auto rgbOf = [](int v) {
+        return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);
+    };
+    edit_date->setStyleSheet(c.edit_dateColor ? QStringLiteral("background-color: ") + rgbOf(c.edit_dateColor) : QString());
+    lbl_moadian_desc->setText(c.lbl_moadian_desc);
+    lbl_moadian_desc->setStyleSheet(QStringLiteral("color: ") + rgbOf(c.lbl_moadian_color));
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         it.value()->setVisible(c.shown(it.key()));
         it.value()->setEnabled(c.enabled(it.key()));
@@ -328,6 +375,7 @@ void TfactorForm::refresh()
         if (titles.contains(name))
             FactorDTL_qry->setHeaderData(col, Qt::Horizontal, titles.value(name));
     }
+    refreshStrips();
     if (roundPanel)
         roundPanel->refresh();
     if (changeValuePanel)

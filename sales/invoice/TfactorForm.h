@@ -31,6 +31,8 @@ public:
     QCheckBox *CH1 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
     QPushButton *btn_round_factor_base_ezafat = nullptr;
+    QPushButton *Button1 = nullptr;
+    QLabel *lbl_moadian_desc = nullptr;
     class RoundPanel *roundPanel = nullptr;
     class ChangeValuePanel *changeValuePanel = nullptr;
     QTableView *FactorDTL_dbg = nullptr;
@@ -40,10 +42,21 @@ public:
     // Writes the controller's state into the controls.
     void refresh();
 
+    // The line menu, the serial box and list, the description and via boxes and the account
+    // strips (sales/invoice/lines/FactorLineMenuView.cpp).
+    class QComboBox *sharh = nullptr, *tavasot_edt = nullptr, *cmdCoding = nullptr;
+    QLineEdit *ser_edt = nullptr, *edtKol = nullptr, *edtMoein = nullptr;
+    QLabel *lbMoeinName = nullptr, *lbl_des_coding = nullptr;
+    class QListWidget *DBGridEh3 = nullptr;
+    class QMenu *PopupMenu1 = nullptr;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void bindLineMenu(class QVBoxLayout *main);
+    void gatherStrips();
+    void refreshStrips();
     void gather();
     QHash<QString, QWidget *> named_;
     QHash<QString, bool> layoutShown_;   // lines-grid columns the user's layout shows or hides

@@ -16,6 +16,7 @@
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/StandIns.h"
 #include "sales/lines/list_kala.h"
+#include "sales/marketers/Visitors.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -39,7 +40,6 @@ namespace {
 const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
 const QString kInvoiceSettled = QStringLiteral("بي حساب");
 QPointer<Tpar> par;
-QPointer<TVizitors_FRM> Vizitors_FRM;
 QPointer<Tser_fac> ser_fac;
 }
 
@@ -122,7 +122,7 @@ bool Tfactor::makeInvoiceTables()
 {
     bool ok = workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat()) != nullptr;
     ok = workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain()) && ok;
-    ok = workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()) && ok;
+    ok = CreateShenaseKalaTable() && ok;
     ok = workingTable(QStringLiteral("TmpDefultEzafat"), FactorTables::defultEzafat()) && ok;
     CreateDefultEzafat();   // the default set for the new invoice (setting 305)
     return ok;
@@ -134,6 +134,7 @@ void Tfactor::FormShow()
     // A failing step leaves the form usable; the error goes to the text log instead of vanishing.
     try {
         applyShowRules();
+        FillCodeing();
         bool ok = false;
         const qint64 n = OpenFactNo.trimmed().toLongLong(&ok);
         if (ok && n > 0)
@@ -183,7 +184,13 @@ void Tfactor::showproc()
 void Tfactor::clearfac()
 {
     setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
-    TFmain::remove_user_use(QStringLiteral("factor"));
+    if (!keepMark_)
+        TFmain::remove_user_use(QStringLiteral("factor"));
+    Checkque_daryaftiObjectList.clear();
+    // The tax-state and cheque locks of an opened invoice go with it.
+    lbl_moadian_desc.clear();
+    setShown(QStringLiteral("lbl_moadianPending"), false);
+    edit_dateColor = 0;
     QSqlDatabase db = connection();
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_factordtl"));
     if (is_motor)
@@ -228,13 +235,19 @@ void Tfactor::clearfac()
     This_edt = QStringLiteral("0");
     lbl_mah_mandeh_fact.clear();
     numfactorold = kInvoiceNotSaved;
+    idmoein = idkol = 0;
+    edtKol = edtMoein = QStringLiteral("0");
+    lbMoeinName.clear();
     ch2 = false;
     ch2Click();
     cod_nCHANGEX = true;
     cod_nExit();
     Edit5.clear();
     Edit5Exit();
+    MarketersSetUp();
     dar_n = QStringLiteral("0");
+    FillSharhList();
+    FillTavasotList();
     ApplyHeaderSettings();
     SetSeprator();
     va = true;
@@ -291,7 +304,7 @@ void Tfactor::openStored(qint64 n)
     if (openInvoice)
         openInvoice(*this, n);
     else
-        tell(QStringLiteral("باز کردن فاکتور ثبت شده هنوز ممکن نيست"), 1);
+        OpenFact(QString::number(n));
 }
 
 void Tfactor::arrow(bool up)
@@ -393,27 +406,3 @@ void Tfactor::SetEmpty(int id)
 }
 
 Tpar *Tfactor::settlement() const { return par; }
-
-void Tfactor::ch2Click()
-{
-    setEnabled(QStringLiteral("Edit5"), ch2);
-    if (!ch2) {
-        Edit5.clear();
-        Label1.clear();
-    }
-}
-
-void Tfactor::Edit5Exit()
-{
-    // The marketer's name; the shares and percents come with the marketers editor.
-    Label1.clear();
-    bool ok = false;
-    const int code = Edit5.trimmed().toInt(&ok);
-    if (ok && code > 0) {
-        QSqlDatabase db = connection();
-        Label1 = SqlRun::scalar(db, QStringLiteral("SELECT trim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) "
-                                                   "FROM name_mo WHERE code = ?"),
-                                {code})
-                     .toString();
-    }
-}

@@ -7,13 +7,18 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Tpar;
+namespace Postings {
+class Scope;
+}
 
 // Module variables shared with the modules that drive the invoice.
 extern quint8 FactorCallerCode;
@@ -139,15 +144,66 @@ public:
     QString edt_number_round, edt_mab_round;
     // Quick quantity change of the current line (ChangeValue_PNL).
     void ChangeValueOpen(int lineId);
+    // F12 in the barcode box on the grid's current line (0: none, the last line is taken).
+    void BarcodeF12(int currentId);
     void BitBtn14Click();
     void BitBtn15Click();
     QString Value_EDT;
     int changeValueLine = 0;
+    // Marketers (sales/marketers/): one marketer in Edit5/Edit6 or several in the marketers
+    // editor, by settings 25 and 324; the commission by percent through the panel pnldarsad.
+    void MarketersSetUp();
     void ch2Click();
+    void l_n1Click();
+    void Edit5DblClick() { l_n1Click(); }
     void Edit5Exit();
+    void Taf2V_edtExit();
+    void Edit6Change();
+    void Edit6MouseMove();
+    QString Edit6Hint;
+    void Edit6F9();
+    void L_DARSADClick();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void BitBtn8Click();
+    void BitBtn10Click();
+    void Visitors_BTNClick();
+    bool Visitor_Show = false, IsOneVisitor = true;
+    QString vsh, Taf2V_edt, tek_v;
+    bool ch_darsad_kala = true, ch_darsad_daramad = true, RadioButton1 = false;
+    // Profit (sales/marketers/InvoiceProfit.cpp): the lines' profit into tmp_FactorSood; status 0
+    // counts every line, 1 the lines the percent panel's boxes select.
+    Money FactorSood(int status);
+    void BitBtn9Click();
     void edtgarantiExit() {}
-    // Opening a saved invoice; empty until opening lands.
+    // A stand-in for opening a saved invoice (tests of the callers); unset, OpenFact opens it.
     static inline std::function<bool(Tfactor &, qint64 number)> openInvoice;
+
+    // Opening a saved invoice (sales/invoice/FactorOpening.cpp): held against other users by its
+    // record-in-use mark, taken before anything is loaded.
+    void OpenFact(const QString &NumFact);
+    // The received documents of the saved invoice into the settlement rows.
+    void open_chek();
+    // New-model cheques of the invoice's receipt into the rows and the cheque list: the next row.
+    int LoadInvoiceCheques(qint64 number);
+    // The new-model cheques of the open invoice (their receipt's list when it was opened).
+    TCheckque_daryafti_List Checkque_daryaftiObjectList;
+    QString BaskolV2ShResid;
+    QString time_lbl1, lblnumkharid, lblNumPishKharid;
+    bool firstopenhavale = false;
+    int edit_dateColor = 0;        // C0DCC0 once a cheque of the invoice moved on; 0 the default
+    QString chequeSaveError;       // why the receipt of the cheques was not saved
+    int cod_nOLD = 0;
+
+    // Guards of a saved invoice (sales/invoice/FactorGuards.cpp).
+    bool CanUserDeleteOrUpdateRow(bool showmsg);
+    void ShowTaxSystemState();
+    QString lbl_moadian_desc;
+    int lbl_moadian_color = 0;   // 255 red, 0x8000 green
+
+    // Delete (F6, sales/invoice/FactorDelete.cpp). err_barname: the accounting voucher refused.
+    void Button1Click();
+    bool err_barname = false;
 
     // Save button, payment panel and the money fields (sales/saving/PaymentPanel.cpp).
     void BitBtn2Click();
@@ -171,13 +227,15 @@ public:
     void Coffer_edtExit();
     // The closed-period test of the save button: the procedure's text, empty when none.
     QString permision_edit_sanad(const QString &date);
-    // Whether the tax-authority copy must be marked updated; false until that link exists.
-    bool CheckUpdatedMoadian() { return false; }
+    // Whether an invoice sent to the tax system changed in what it sent (read before the save).
+    bool CheckUpdatedMoadian();
     // The received cheques of the new cheque model: checked before, written inside the save.
-    bool ValidateInvoiceCheques(qint64 number) { Q_UNUSED(number) return true; }
-    bool SaveInvoiceCheques(qint64 number) { Q_UNUSED(number) return true; }
-    void ChangePriceVisitor() {}
-    void SaveTmpVisitors() {}
+    bool ValidateInvoiceCheques(qint64 number);
+    bool SaveInvoiceCheques(qint64 number);
+    void ChangePriceVisitor();
+    // The marketers' rows of the saved invoice `number` into `visitors` and their ledger pairs,
+    // inside the save's transaction; false with the server's text.
+    bool SaveTmpVisitors(int number, Postings::Scope &scope, QString *error);
     // Other modes of the posting procedure: read a saved invoice back into the working tables,
     // delete one with all it posted (false with the error told), restore a deleted one's lines.
     bool readBackInvoice(qint64 savedNumber);
@@ -266,6 +324,76 @@ public:
     // Saved numbers of the invoice shown (0 when not a number).
     qint64 number() const;
 
+    // Serials on the invoice (sales/invoice/lines/FactorSerials.cpp).
+    bool editserial = false, serialcode = false, SaveSerial = false;
+    // The goods whose selected serials the serial list (ADOQuery1) shows.
+    int serialGoods = 0;
+    QStringList ADOQuery1() const;
+    void set_serial();
+    // Enter in the serial box: the entry, the list, the discount, the box emptied.
+    void ser_edtEnter();
+    void serial_btnClick();
+    void LoadInvoiceSerials(const QString &invoiceNumber);
+    // Delete in the serial list on one of the listed serials.
+    void DBGridEh3Delete(const QString &serial);
+
+    // Goods identifiers of the lines (sales/invoice/lines/FactorIdentifiers.cpp).
+    QString nameColInkardex;
+    bool CreateShenaseKalaTable();
+    void LoadInvoiceIdentifiers();
+
+    // Line menu (sales/invoice/lines/FactorLineMenu.cpp). The grid's selected lines by ID.
+    QList<int> selectedLines;
+    void N2Click();
+    void N3Click();
+    void NDelete_Selected_recordsClick();
+    void NSave_selected_rowsClick();
+    void NAdd_saved_rowsClick();
+    void SpeedButton1Click() { N1Click(); }
+    void SpeedButton2Click() { N2Click(); }
+    void SpeedButton3Click();
+    void FactorDTL_dbgDblClick();
+    void FactorDTL_dscDataChange();
+    // Whether the stored line `lineId` may be changed or removed (flag 1549).
+    bool lineChangeable(int lineId, bool showmsg);
+    // Deletes the lines, renumbers the rest 1, 2, 3 ... and shifts the side tables' keys with
+    // them, in one transaction; false with nothing changed when a statement failed.
+    bool deleteLines(const QList<int> &ids);
+    QString modat_edt;
+
+    // Header helpers (sales/invoice/trade/FactorHeaderHelpers.cpp).
+    QStringList sharhItems, tavasotItems;
+    void FillSharhList();
+    void FillTavasotList();
+    void sharhExit();
+    void g_dChange();
+    // The amount in words for the hint of a box of the totals; empty when it cannot be made.
+    QString amountHint(const QString &box) const;
+    QString edit_dateHint() const;
+    void Gardesh_BTNClick();
+    quint8 Gardesh = 0;
+    void OpenQuickQuantity();
+    // The sales invoice's page of the program's help, opened by the help caption button.
+    static QString helpPage();
+    void LMDCaptionButtons1Click();
+
+    // Accounting codes (sales/invoice/trade/FactorCodes.cpp).
+    QStringList cmdCodingItems;
+    QList<int> cmdCodingIds;
+    int cmdCodingIndex = -1;
+    QString lbl_des_coding;
+    void FillCodeing();
+    void cmdCodingChange();
+    QString edtKol = QStringLiteral("0"), edtMoein = QStringLiteral("0"), lbMoeinName;
+    int idkol = 0;
+    void BitBtn7Click();
+    void edtKolChange() { edtMoein.clear(); }
+    void edtKolExit();
+    void edtMoeinExit();
+    static bool edtMoeinKeyPress(QChar key, const QString &general);
+    // The buyer's own subsidiary account in the account strip, or the chosen one checked.
+    void BuyerSubsidiary(int buyerCode);
+
 signals:
     void changed();          // the header or the lines changed: the view refreshes
     void finished(int result);
@@ -285,6 +413,8 @@ private:
     void loadCredit();
     void lastInvoice();
     void marketerFromLines(Money sum);
+    bool keepMark_ = false;   // an open in progress keeps the mark it took first
+    void loadVisitorPercent();
 
     bool created_ = false;
     QHash<QString, bool> shown_, enabled_, readOnly_;

@@ -20,8 +20,10 @@ void Tfactor::N1Click()
     const bool found = currentLine > 0 && q.next();
     const int code = found ? q.value(1).toInt() : 0;
     // An income line belongs to the income line editor.
-    if (found && q.value(0).toInt() == 0 && code > 0)
+    if (found && q.value(0).toInt() == 0 && code > 0) {
+        N2Click();
         return;
+    }
     if (code != 0 && !TFmain::CheckActiveKala(code, true))
         return;
     if (!list_kala)

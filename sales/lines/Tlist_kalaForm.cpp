@@ -326,6 +326,14 @@ void Tlist_kalaForm::refresh()
         it.value()->setVisible(always || c.shown(control));
         it.value()->setEnabled(c.enabled(control));
     }
+    // The trade's tab order over the inputs that show.
+    QWidget *previous = nullptr;
+    for (const QString &name : c.TabOrder())
+        if (QWidget *w = named_.value(name)) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
     if (!c.focused.isEmpty())
         if (QWidget *w = named_.value(c.focused))
             if (w->isVisible())

@@ -11,6 +11,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "goods/PriceLevels.h"
+#include "sales/invoice/lines/PriceLevelColumns.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -474,6 +475,7 @@ void Tlist_kala::sabt()
     if (settingOn(308) && !settingOn(641) && !IsEdit)
         Dolar_Gey_EDTExit();
     ShowUnitNames();
+    ShowSizeInputs();
     DefaultDiscountPercent();
     DefaultWarehouse();
     ShowProductionBox();
@@ -798,9 +800,7 @@ void Tlist_kala::BitBtn1Click()
 
 void Tlist_kala::Save_KalaGey()
 {
-    static const char *const columns[] = {"gey", "gey", "geycf", "gey3", "gey4", "gey5"};
-    const int level = gey_index <= 1 ? 1 : std::min(gey_index, 5);
-    const QString column = QString::fromLatin1(columns[level]);
+    const QString column = priceLevelColumns(gey_index).price;
     const Money typed = lineAmountOf(gey_);
     if (tblkala.isEmpty() || typed == SqlValues::moneyOrZero(tblkala.value(column)))
         return;

@@ -197,9 +197,43 @@ public:
         soodPrice = regrouped(soodPrice);
         CalcTermPrice();
     }
-    // The order status and the weighbridge keys; empty until orders and trade measures come.
-    void F6Click() {}
-    void F12Click() {}
+    // The order status box (F6) and the weighbridge weight (F12).
+    void F6Click();
+    void F12Click() { TakeScaleWeight(); }
+    // Trade measures: sizes of stone, glass and curtain, glass perimeter and area, concrete
+    // weights, poultry pallets (sales/lines/LineMeasures.cpp).
+    void ShowSizeInputs();
+    void SizeDef();
+    void tol_edtExit();
+    void Mohit_chbClick();
+    void CalcPerimeter();
+    void CalcArea();
+    void feemohitExit();
+    void feemasahatExit();
+    void BetonVisible();
+    void MorghVisible();
+    void full_edtExit();
+    void empty_edtExit() { full_edtExit(); }
+    void PaletCountChange();
+    void PaletWeightKolExit();
+    void NetWeight();
+    void TakeScaleWeight();
+    QString Mohit_edt, ghotr_edt, PaletCount, PaletWeight;
+    // The concrete carrier: code, name and vehicle labels, its detail-2 account.
+    void sppompazClick(const QString &search = QString());
+    void edtpompazExit();
+    void Taf2_edtExit();
+    QString lblpompaz, vasileN_lbl, Hsh;
+    // The glass perimeter kinds (classification rows of kind "#").
+    void FillPerimeterKinds();
+    void Mohit_cmbExit();
+    void Mohit_btnClick();
+    QStringList Mohit_cmbItems;
+    // The invoice's net weight from its weighbridge display; none while the invoice shows no
+    // weight display.
+    static inline std::function<std::optional<Money>()> invoiceScaleWeight;
+    // The inputs in tab order for the trade, those shown only.
+    QStringList TabOrder() const;
     // The layout by trade, settings, flags and the invoice's boxes, applied before CLS.
     void ApplyLayout();
     QString caption(const QString &control) const { return captions_.value(control); }

@@ -1,6 +1,8 @@
 #include "sales/saving/InvoicePayments.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "treasury/received/cheques_old/OldChequeStore.h"
+#include "treasury/received/transfers/TransferStore.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -217,6 +219,9 @@ bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
             if (!isCheque(row))
                 continue;
             const Money amount = amountIn(row);
+            // Every writer of received cheque numbers takes the number's lock.
+            if (!OldCheques::lockNumber(c.db, column(row, 1)))
+                return !failed(Postings::Outcome{.error = QStringLiteral("ثبت اطلاعات انجام نشد")}, error);
             const QVariantList values{column(row, 0), column(row, 3), column(row, 4), column(row, 1),
                                       SqlValues::bind(amount), column(row, 2), column(row, 9), column(row, 10),
                                       c.date, c.buyer, c.number,
@@ -295,6 +300,8 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
         const QString kind = column(row, 2);
         const Money amount = amountIn(row);
         if (kind == transferKind()) {
+            if (!TransferNumbers::lock(c.db, intIn(row, 8), column(row, 1)))
+                return !failed(Postings::Outcome{.error = QStringLiteral("ثبت اطلاعات انجام نشد")}, error);
             const QString text = QStringLiteral("فاكتور شماره سند %1").arg(c.number);
             const QVariantList values{column(row, 0), column(row, 1), c.buyer, intIn(row, 8), SqlValues::bind(amount),
                                       text, c.number, c.user};

@@ -1,4 +1,6 @@
 #include "sales/saving/InvoicePosting.h"
+#include "core/Fmain.h"
+#include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 
 #include <QSqlError>
@@ -107,6 +109,28 @@ Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText
 Outcome restore(QSqlDatabase db, int noe, int deletedId)
 {
     return callProcedure(db, {{"noe", noe}, {"p_status", 4}, {"p_numfact", QString::number(deletedId)}});
+}
+
+void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number)
+{
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q,
+                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (va IN ('f', 'c', 'ب', 'پ') AND n_sanad = ?) "
+                                     "OR (va = 'w' AND cod_n = ?)"),
+                      {number, number}))
+        return;
+    while (q.next())
+        scope.touch(q.value(0).toString().trimmed(), q.value(1).toInt());
+}
+
+void releaseFreedNumbers()
+{
+    static const struct {
+        const char *table, *column;
+    } ids[] = {{"kol", "num_kol"}, {"tole", "code"},      {"hav_d", "code"},   {"chek", "num_ch"}, {"hazineproject", "num_sanad"},
+               {"kardex_an", "num"}, {"oldobject", "id"}, {"facto", "num"},    {"dara", "code"}};
+    for (const auto &i : ids)
+        TFmain::set_ide(QString::fromLatin1(i.table), QString::fromLatin1(i.column));
 }
 
 }

@@ -2,6 +2,7 @@
 // working tables it reads. The caller owns the transaction.
 #pragma once
 
+#include "core/db/Postings.h"
 #include "core/values/Money.h"
 
 #include <QSqlDatabase>
@@ -49,6 +50,11 @@ Outcome readBack(QSqlDatabase db, int noe, qint64 number);
 // Status 2: the invoice and all it posted removed, kept in del_fac.
 Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText, const QString &userTitle,
                const QString &reason, const QString &date);
+// The owners of the invoice's kol rows (buyer, marketers, addition persons, freight payee, ...),
+// touched in the scope so that each one's stored balance is refreshed with the commit.
+void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number);
+// After a delete's commit: the numbers it freed are given out again where no session holds a row.
+void releaseFreedNumbers();
 // Status 4: a deleted invoice's lines into tmp_factordtl.
 Outcome restore(QSqlDatabase db, int noe, int deletedId);
 

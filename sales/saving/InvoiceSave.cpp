@@ -21,6 +21,7 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
+#include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,19 +33,6 @@ const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
 
 bool flag(int n) { return Permissions::allowed(n); }
-
-// The owners of a document's kol rows, for their balances after the commit.
-void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number)
-{
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (va IN ('f', 'c', 'ب', 'پ') AND n_sanad = ?) "
-                                     "OR (va = 'w' AND cod_n = ?)"),
-                      {number, number}))
-        return;
-    while (q.next())
-        scope.touch(q.value(0).toString().trimmed(), q.value(1).toInt());
-}
 
 }
 
@@ -306,7 +294,7 @@ bool Tfactor::save_fact()
     }
     Postings::Scope scope(db);
     if (saved)
-        touchOwners(db, scope, int(saved));
+        InvoicePosting::touchOwners(db, scope, int(saved));
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
     InvoicePosting::SaveCall call;
     call.noe = SoftwareType;
@@ -398,7 +386,14 @@ bool Tfactor::save_fact()
         return fail(error);
     if (!SqlRun::exec(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), {}, &error))
         return fail(error);
-    if (!SaveInvoiceCheques(n))
+    // The receipt is written under the saved number, then follows a renumbering.
+    if (!SaveInvoiceCheques(saved ? saved : n))
+        return fail(chequeSaveError);
+    if (UseNewChequeModel && saved && saved != n
+        && !TCheckque_daryafti_Resid::ChangeForeignKeyResid(int(saved), n, TResidCeckque_daryafti::Ft_FactorForoshResid,
+                                                           QStringLiteral("فاکتور فروش (") + QString::number(n)
+                                                               + QStringLiteral(")") + sharh,
+                                                           db))
         return fail(QStringLiteral("cheques"));
     if (is_motor
         && (!SqlRun::exec(w, QStringLiteral("UPDATE facto o SET code_motor = m.code_motor FROM tmp_select_motor m "
@@ -433,8 +428,8 @@ bool Tfactor::save_fact()
     if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
         || !InvoicePayments::cashPaidOut(pay, scope, &error))
         return fail(error);
-    if (settingOn(25) && settingOn(324))
-        SaveTmpVisitors();
+    if (settingOn(25) && settingOn(324) && !IsOneVisitor && !SaveTmpVisitors(n, scope, &error))
+        return fail(error);
 
     // 8.114 data steps: project costs, trade-in, coding, update time.
     if (visible("Project_CHX") && !Project_CHX
@@ -464,7 +459,7 @@ bool Tfactor::save_fact()
     if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET updateddate = ?, updatedtime = ? WHERE numfact = ?"),
                       {solar::today(), Clock::time().toString(QStringLiteral("HH:mm:ss")), n}, &error))
         return fail(error);
-    touchOwners(db, scope, n);
+    InvoicePosting::touchOwners(db, scope, n);
     if (!scope.commit(&error))
         return fail(error);
     if (!work.commit())
@@ -521,7 +516,7 @@ bool Tfactor::deleteInvoice(qint64 savedNumber, const QString &reason)
     QSqlDatabase db = connection();
     Transaction work(db);
     Postings::Scope scope(db);
-    touchOwners(db, scope, int(savedNumber));
+    InvoicePosting::touchOwners(db, scope, int(savedNumber));
     const InvoicePosting::Outcome out =
         InvoicePosting::remove(db, SoftwareType, savedNumber, cod_n, CurrentUserName, reason, edit_date);
     QString error = out.serverError;
@@ -531,17 +526,7 @@ bool Tfactor::deleteInvoice(qint64 savedNumber, const QString &reason)
         tell(QStringLiteral("خطا در حذف فاکتور. ") + error, 1);
         return false;
     }
-    // Freed numbers are given out again, where no other session holds a row.
-    for (const char *table : {"kol", "tole", "hav_d", "chek", "hazineproject", "kardex_an", "oldobject", "facto", "dara"}) {
-        const QString column = QString::fromLatin1(table) == QLatin1String("kol")         ? QStringLiteral("num_kol")
-                               : QString::fromLatin1(table) == QLatin1String("chek")      ? QStringLiteral("num_ch")
-                               : QString::fromLatin1(table) == QLatin1String("hazineproject") ? QStringLiteral("num_sanad")
-                               : QString::fromLatin1(table) == QLatin1String("kardex_an") ? QStringLiteral("num")
-                               : QString::fromLatin1(table) == QLatin1String("oldobject") ? QStringLiteral("id")
-                               : QString::fromLatin1(table) == QLatin1String("facto")     ? QStringLiteral("num")
-                                                                                          : QStringLiteral("code");
-        TFmain::set_ide(QString::fromLatin1(table), column);
-    }
+    InvoicePosting::releaseFreedNumbers();
     return true;
 }
 

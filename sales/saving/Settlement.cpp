@@ -1,11 +1,11 @@
 // The settlement dialog's parts the save uses: its total and its add-transfer button.
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
-#include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
 #include "sales/invoice/StandIns.h"
 #include "sales/saving/InvoicePayments.h"
+#include "treasury/received/transfers/TransferStore.h"
 
 void Tpar::gam_mab()
 {
@@ -35,10 +35,8 @@ bool Tpar::BitBtn10Click()
     if (amount.isZero())
         return refuse(QStringLiteral("مبلغ حواله وارد نشده است"));
     QSqlDatabase db = mainConnection();
-    if (Permissions::allowed(883)) {
-        bool repeated = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM hav_d WHERE cod_b = ? AND num = ? LIMIT 1"),
-                                       {cod_b.trimmed().toInt(), num.trimmed()})
-                            .isValid();
+    if (TransferNumbers::controlled()) {
+        bool repeated = TransferNumbers::taken(db, cod_b.trimmed().toInt(), num.trimmed());
         for (const QStringList &row : edit_p)
             repeated = repeated
                        || (row.value(2) == InvoicePayments::transferKind() && row.value(8).trimmed() == cod_b.trimmed()

@@ -49,6 +49,9 @@ INSERT INTO auto_voucher_stamps (noesanad, tbl, keycol, keyfrom) VALUES
     ('امانتی پرداختی', 'chekp_aman', 'code', 'doc'),
     ('برگشت امانتی پرداختی', 'chekp_aman', 'code', 'doc'),
     ('هزينه', 'kol', 'num_kol', 'doc'),
+    ('وصول چك پرداختي', 'kol', 'num_kol', 'doc'),
+    ('چک پرداختي برگشت شده از مشتري', 'kol', 'num_kol', 'doc'),
+    ('دريافت مجدد چک دريافتي', 'kol', 'num_kol', 'doc'),
     ('برگشت چك دريافتي', 'kol', 'num_kol', 'doc'),
     ('برگشت چك به مشتري', 'kol', 'num_kol', 'doc'),
     ('برگشت چك خرج شده از مشتري', 'kol', 'num_kol', 'doc'),
@@ -70,16 +73,11 @@ INSERT INTO auto_voucher_stamps (noesanad, tbl, keycol, keyfrom) VALUES
     ('بيعانه تعميرات', 'kol', 'num_kol', 'party'),
     ('نقدي تعميرات', 'kol', 'num_kol', 'party');
 
--- The voucher lines of each kind, in the order the posting writes them. Each statement inserts
--- into mo for the records of this voucher; $1 is the voucher code, $2 its date, $3 the cash-box
--- detail (@CofferTaf). A line whose account join finds nothing is not written. Kinds without rules
--- here are not posted yet: a choice holding one is refused.
-CREATE TABLE IF NOT EXISTS auto_voucher_rules (
-    ord integer PRIMARY KEY,
-    noesanad varchar(50) NOT NULL,
-    statement text NOT NULL
-);
-DELETE FROM auto_voucher_rules;
+-- The voucher lines of each kind, in the order the posting writes them (the table is made and
+-- emptied by the first rule script). Each statement inserts into mo for the records of this
+-- voucher; $1 is the voucher code, $2 its date, $3 the cash-box detail (@CofferTaf), $4 the
+-- software type, $5 the inventory mode. A line whose account join finds nothing is not written.
+-- Kinds without rules are not posted: a choice holding one is refused.
 INSERT INTO auto_voucher_rules (ord, noesanad, statement) VALUES
     -- other incomes: cash received, the person's side, the income
     (1201, 'ساير درآمدها', $rule$INSERT INTO mo (num, date1, codk, codm, cod, taf2, sharh, bed, bes, excepted_id)
@@ -326,6 +324,7 @@ BEGIN
         FOR s IN SELECT st.tbl, st.keycol,
                         array_agg(DISTINCT CASE st.keyfrom WHEN 'party' THEN b.cdshakhs ELSE b.numsanad END) AS keys
                  FROM auto_voucher_stamps st JOIN sabtasnad b ON b.noesanad = st.noesanad AND b.num = v_code
+                 WHERE st.noesanad NOT IN ('برگشت امانتی دریافتی', 'برگشت امانتی پرداختی')
                  GROUP BY st.tbl, st.keycol LOOP
             EXECUTE format('UPDATE %I SET numsanad = $1 WHERE %I = ANY($2) AND numsanad IS NULL', s.tbl, s.keycol)
             USING v_code, s.keys;
@@ -334,11 +333,52 @@ BEGIN
                 RAISE EXCEPTION 'posted meanwhile' USING ERRCODE = 'P0K01';
             END IF;
         END LOOP;
+        -- Trust returns are listed while their record is missing, whatever their mark says.
+        UPDATE chek_aman t SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'برگشت امانتی دریافتی' AND t.code = b.numsanad;
+        UPDATE chekp_aman t SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'برگشت امانتی پرداختی' AND t.code = b.numsanad;
+        -- Old-model paid cheques: the cheque and its 'p' rows (one of them at least still unposted).
+        UPDATE chek_p c SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'چک پرداختي' AND c.code = b.numsanad AND c.numsanad IS NULL;
+        UPDATE kol k SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'چک پرداختي' AND k.cod_n = b.numsanad AND k.va IN ('p', 'P') AND k.numsanad IS NULL;
+        -- A received cheque collected by a bank: its bank row of that day.
+        UPDATE kol k SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad = 'وصول چك دريافتي-بانك' AND k.cod_n = b.numsanad AND k.date1 = b.dates
+          AND k.noa IN ('d', 'D') AND k.va IN ('b', 'B') AND k.n_sanad = 4 AND k.numsanad IS NULL;
+        IF EXISTS (SELECT 1 FROM sabtasnad b WHERE b.num = v_code
+                   AND ((b.noesanad = 'چک پرداختي'
+                         AND NOT EXISTS (SELECT 1 FROM kol k WHERE k.cod_n = b.numsanad AND k.va IN ('p', 'P') AND k.numsanad = v_code))
+                     OR (b.noesanad = 'وصول چك دريافتي-بانك'
+                         AND NOT EXISTS (SELECT 1 FROM kol k WHERE k.cod_n = b.numsanad AND k.date1 = b.dates AND k.noa IN ('d', 'D')
+                                         AND k.va IN ('b', 'B') AND k.n_sanad = 4 AND k.numsanad = v_code)))) THEN
+            RAISE EXCEPTION 'posted meanwhile' USING ERRCODE = 'P0K01';
+        END IF;
+        -- New-model cheque steps chosen by the record: the action of that step of that cheque.
+        UPDATE checkque_daryafti_action a SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad IN ('چک دريافتي اول دوره جدید', 'چک دريافتي جدید')
+          AND a.idresid = b.codemo AND a.idcheck = b.numsanad AND COALESCE(a.numsanad, 0) = 0;
+        GET DIAGNOSTICS v_count = ROW_COUNT;
+        IF v_count < (SELECT count(*) FROM sabtasnad b WHERE b.num = v_code
+                      AND b.noesanad IN ('چک دريافتي اول دوره جدید', 'چک دريافتي جدید')) THEN
+            RAISE EXCEPTION 'posted meanwhile' USING ERRCODE = 'P0K01';
+        END IF;
+        UPDATE checkque_pardakhti_action a SET numsanad = v_code FROM sabtasnad b
+        WHERE b.num = v_code AND b.noesanad IN ('چک پرداختی اول دوره جدید', 'چک پرداختی جدید', 'وصول چک پرداختی جدید',
+                                                'چک پرداختی مسترد شده جدید')
+          AND a.idresid = b.codemo AND a.idcheck = b.numsanad AND COALESCE(a.numsanad, 0) = 0;
+        GET DIAGNOSTICS v_count = ROW_COUNT;
+        IF v_count < (SELECT count(*) FROM sabtasnad b WHERE b.num = v_code
+                      AND b.noesanad IN ('چک پرداختی اول دوره جدید', 'چک پرداختی جدید', 'وصول چک پرداختی جدید',
+                                         'چک پرداختی مسترد شده جدید')) THEN
+            RAISE EXCEPTION 'posted meanwhile' USING ERRCODE = 'P0K01';
+        END IF;
 
         FOR r IN SELECT x.statement FROM auto_voucher_rules x
                  WHERE EXISTS (SELECT 1 FROM sabtasnad b WHERE b.num = v_code AND b.noesanad = x.noesanad)
                  ORDER BY x.ord LOOP
-            EXECUTE r.statement USING v_code, p_date, coffer_taf();
+            EXECUTE r.statement USING v_code, p_date, coffer_taf(), COALESCE(p_noe, 0), COALESCE(p_typ, 0);
         END LOOP;
         UPDATE sa SET mab = (SELECT sum(m.bed) FROM mo m WHERE m.num = v_code) WHERE sa.code = v_code;
         code := v_code;

@@ -112,8 +112,9 @@ TEST_F(Accounts, DefaultAccountsOfARole)
     exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک')");
     exec("DELETE FROM coding_bazagani WHERE type = 901");
     exec("INSERT INTO coding_bazagani (type, isdefault, moien, taf1, taf2) VALUES (901, 0, 20, 1, 2), (901, 1, 21, 3, 4)");
+    // The type's first row (lowest id), default or not.
     const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(901);
-    EXPECT_EQ(std::tuple(h.idkol, h.idMoein, h.idTaf, h.idTaf2), std::tuple(10, 21, 3, 4));
+    EXPECT_EQ(std::tuple(h.idkol, h.idMoein, h.idTaf, h.idTaf2), std::tuple(10, 20, 1, 2));
     const TTHesabBazargani none = TFmainAccounts::GetCodeHesabdariWithTypeCode(902);
     EXPECT_EQ(std::tuple(none.idkol, none.idMoein, none.idTaf, none.idTaf2), std::tuple(0, 0, 0, 0));
 }

@@ -524,3 +524,15 @@ Money TCheckque_Pardakhti::GetMabCheckForTaranameDoreAmalKard(QSqlDatabase db)
                            "AND statuscurrentcheckque = 1"),
         {}));
 }
+
+std::unique_ptr<TCheckque_Pardakhti> TCheckque_Pardakhti::clone() const
+{
+    auto c = std::make_unique<TCheckque_Pardakhti>();
+    static_cast<IssuedChequeRecord &>(*c) = *this;
+    c->ErrorMessage = ErrorMessage;
+    c->IsError = IsError;
+    c->db_ = db_;
+    if (CurrentStateCheck)
+        c->CurrentStateCheck = std::make_unique<IssuedChequeRecord>(*CurrentStateCheck);
+    return c;
+}

@@ -120,6 +120,8 @@ public:
     // Name, branch and account number of the bank account, as a load fills them.
     void readBankTexts();
     bool hasSnapshot() const { return CurrentStateCheck != nullptr; }
+    // A copy with its snapshot: what a document keeps to go back to when its save is rolled back.
+    std::unique_ptr<TCheckque_Pardakhti> clone() const;
 
 private:
     friend class TCheckque_Pardakhti_Resid;

@@ -11,6 +11,7 @@
 #include "goods/PriceLevels.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/invoice/factor.h"
+#include "sales/invoice/lines/PriceLevelColumns.h"
 #include "sales/invoice/lines/BarcodeFormat.h"
 #include "sales/invoice/lines/PriceLevelChoice.h"
 #include "sales/invoice/lines/ScaleTickets.h"
@@ -300,10 +301,9 @@ void Tfactor::sabtbarcode()
         if (const std::optional<int> chosen = PriceLevelChoice::choose(code, level, !Permissions::allowed(735)))
             level = *chosen;
     }
-    static const char *const prices[] = {"gey", "gey", "geycf", "gey3", "gey4", "gey5"};
-    const int slot = level >= 2 && level <= 5 ? level : 1;
-    Money price = SqlValues::moneyOrZero(goods.value(QString::fromLatin1(prices[slot])));
-    double percent = goods.value(QStringLiteral("darsad%1").arg(slot)).toDouble();
+    const PriceLevelColumns columns = priceLevelColumns(level);
+    Money price = SqlValues::moneyOrZero(goods.value(columns.price));
+    double percent = goods.value(columns.percent).toDouble();
     if (priceCarrying) {
         price = carriedPrice;
         percent = goods.value(QStringLiteral("darsad1")).toDouble();

@@ -60,4 +60,10 @@ void AutoTest::completeRoles()
                  .arg(role).arg(subsidiary));
 }
 
+int AutoTest::detailAccount(int va, int group)
+{
+    return scalar(QStringLiteral("INSERT INTO taf (cota, como, codgtaf, va, sharh) VALUES (1, 0, %1, %2, 'ت') RETURNING code")
+                      .arg(group).arg(va)).toInt();
+}
+
 }

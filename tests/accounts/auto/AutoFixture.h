@@ -23,6 +23,8 @@ protected:
     int listedRows() { return scalar("SELECT count(*) FROM tmpsabtsanad").toInt(); }
     // A default role row for every role the completeness check reads, on one subsidiary.
     void completeRoles();
+    // A new detail account of kind va in detail group `group`; its code.
+    int detailAccount(int va, int group);
     int subsidiary = 0, general = 0;
 };
 

@@ -29,10 +29,7 @@ protected:
         exec("DELETE FROM hazen WHERE code = -3");
         exec("DELETE FROM l_dar WHERE code IN (31, 32)");
         exec("DELETE FROM name_mo WHERE code = 5");
-        const auto detail = [&](int va, int group) {
-            return scalar(QStringLiteral("INSERT INTO taf (cota, como, codgtaf, va, sharh) VALUES (1, 0, %1, %2, 'ت') RETURNING code")
-                              .arg(group).arg(va)).toInt();
-        };
+        const auto detail = [&](int va, int group) { return detailAccount(va, group); };
         cashTaf = detail(7, 6);
         exec("DELETE FROM taf WHERE va = 7 AND codgtaf = 6 AND cota = 1 AND como = 0 AND code < " + QString::number(cashTaf));
         const int bankTaf = detail(2, 0), feeTaf = detail(3, 0), incomeTaf = detail(4, 0);
@@ -185,9 +182,9 @@ TEST_F(Posting, RefusalsWriteNothing)
     // A sales invoice row with a party but no subsidiary.
     ASSERT_TRUE(insertRow(mainConnection(), "tmpsabtsanadinserted", {{"r", 1}, {"codeshakhs", 5}, {"numsanad", 9}, {"noesanad", "فاکتور فروش"}}));
     EXPECT_EQ(postChosen().error, "کاربر گرامي لطفا کد حساب کل و معين اسناد را کامل نماييد");
-    // A kind whose rules are not built yet.
-    exec("UPDATE tmpsabtsanadinserted SET codemo = 4");
-    EXPECT_EQ(postChosen().error, "ثبت اتومات اسناد از نوع فاکتور فروش در اين نسخه امکان پذير نيست");
+    // A kind whose rules are not built yet (opening balances).
+    exec("UPDATE tmpsabtsanadinserted SET codemo = 4, noesanad = 'اشخاص اول دوره'");
+    EXPECT_EQ(postChosen().error, "ثبت اتومات اسناد از نوع اشخاص اول دوره در اين نسخه امکان پذير نيست");
     // Incomplete roles.
     exec("DELETE FROM tmpsabtsanadinserted");
     choose(all);
@@ -369,15 +366,15 @@ TEST_F(Saving, OneVoucherReportsItsOutcome)
     EXPECT_EQ(form.focus, Tsanadauto::Focus::Description);
     EXPECT_EQ(listedRows(), 1);
 
-    // A refusal leaves the command enabled and the list as it was.
-    ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 8}, {"date1", "1402/02/01"}, {"codename", 5}, {"mabkol", "10"}, {"codemf", subsidiary}}));
+    // A refusal leaves the command enabled and the list as it was: an invoice without accounts.
+    ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 8}, {"date1", "1402/02/01"}, {"codename", 5}, {"mabkol", "10"}}));
     form.setBox("Chfroosh", true);
     ASSERT_TRUE(form.SpeedButton1Click());
     form.Edit2 = "x";
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(form.BitBtn1Click());
-        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("ثبت اتومات اسناد از نوع فاکتور فروش در اين نسخه امکان پذير نيست")});
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کاربر گرامي لطفا کد حساب کل و معين اسناد را کامل نماييد")});
     }
     EXPECT_TRUE(form.savingEnabled);
     EXPECT_EQ(listedRows(), 2);

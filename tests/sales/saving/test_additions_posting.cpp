@@ -70,11 +70,11 @@ TEST_F(AdditionsPosting, SavedInvoicePostsItsAdditions)
         setSetting(306, c.perLine ? "1" : "0");
         setSetting(51, c.perLine ? "0" : "1");
         Tfactor &f = invoice();
-        f.idmoein = 1;
         f.edit_date = QStringLiteral("1403/02/01");
         f.cod_n = QStringLiteral("5");
         f.cod_nChange();
         f.cod_nExit();
+        f.idmoein = 1;   // the account chosen after the buyer
         line({.id = 1, .kalacode = 1, .gey = "1000000"});
         line({.id = 2, .kalacode = 1, .gey = "500000"});
         f.ezafat_ch = true;

@@ -47,11 +47,11 @@ protected:
     {
         view_.reset();
         Tfactor &f = invoice();
-        f.idmoein = 1;
         f.edit_date = QStringLiteral("1403/02/01");
         f.cod_n = QStringLiteral("5");
         f.cod_nChange();
         f.cod_nExit();
+        f.idmoein = 1;   // the account chosen after the buyer
         line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500"});
         f.SetSeprator();
         f.mohasebetakhfif();

@@ -44,3 +44,21 @@ void DarLines::setRowCount(int count)
     while (rows_.size() < n)
         rows_ << blankRow();
 }
+
+int DarLines::appendLine()
+{
+    if (!cell(0, RowCount() - 1).trimmed().isEmpty())
+        rows_ << blankRow();
+    return RowCount() - 1;
+}
+
+void DarLines::removeRow(int row)
+{
+    if (row < 1 || row >= rows_.size())
+        return;
+    if (rows_.size() <= 2) {
+        rows_[1] = blankRow();
+        return;
+    }
+    rows_.removeAt(row);
+}

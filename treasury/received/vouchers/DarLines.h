@@ -21,6 +21,11 @@ public:
     void clear();
     void setRowCount(int count);
     bool hasLines() const { return !cell(5, 1).trimmed().isEmpty(); }
+    // A row for a new line: row 1 of an empty grid, else a row appended after the last when that
+    // one has a date.
+    int appendLine();
+    // Every cell of the following rows moves up one row; the last line leaves a blank row 1.
+    void removeRow(int row);
 
 private:
     QList<QStringList> rows_;

@@ -13,6 +13,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/ConvertError.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QDialog>
@@ -28,18 +29,6 @@ namespace {
 constexpr int kPayerCaller = 10;
 constexpr int kVisitorCaller = 111141;
 
-// The person groups the user may see, as a bound array; empty for no restriction.
-QString permittedGroups()
-{
-    QString filter;
-    TFmainPermissionFilters::GshFilter(1, 1, filter);
-    if (filter.trimmed().isEmpty())
-        return {};
-    QStringList codes;
-    for (const auto &m : QRegularExpression(QStringLiteral("-?\\d+")).globalMatch(filter))
-        codes << m.captured(0);
-    return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
 
@@ -78,7 +67,7 @@ QString Tdar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
 Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({308, 385, 409, 468, 517, 645});
+    takeSettings({56, 68, 308, 371, 385, 407, 409, 468, 517, 645});
     size = 792;
     dar_link = 1;
     SharhUpdate();
@@ -89,12 +78,26 @@ Tdar_s::~Tdar_s()
 {
     Pickers::removeTarget(kPayerCaller);
     Pickers::removeTarget(kVisitorCaller);
+    Pickers::removeTarget(7);
 }
 
 void Tdar_s::registerPickerTargets()
 {
     Pickers::registerTarget(kPayerCaller,
                             {.onExit = [this] { cod_nExit(); }, .onRow = [this](const PickedRow &r) { cod_n = r.code; }}, this);
+    // The bank list writes the transfer line's bank (caller code 7).
+    Pickers::registerTarget(7,
+                            {.onExit = [this] { focus(QStringLiteral("cod_b")); },
+                             .onRow =
+                                 [this](const PickedRow &r) {
+                                     ns = r.row.value(QStringLiteral("name")).toString();
+                                     sh = r.row.value(QStringLiteral("shobe")).toString();
+                                     cod_b = r.code;
+                                 }},
+                            this);
+    // Payments on a terminal wait for the card-reader terminals.
+    setEnabled(QStringLiteral("NFromDeviceKartKhan"), false);
+    setEnabled(QStringLiteral("btn_cardKhan"), false);
     Pickers::registerTarget(kVisitorCaller,
                             {.onExit = [this] { Percode_EDTExit(); }, .onRow = [this](const PickedRow &r) { Percode_EDT = r.code; }},
                             this);
@@ -113,6 +116,7 @@ void Tdar_s::FormShow()
     setShown(QStringLiteral("fact_pnl"), settingOn(517));
     setShown(QStringLiteral("etaf2"), settingOn(409));
     setShown(QStringLiteral("CheckBox1"), settingOn(308) && !settingOn(645));
+    open_qry_fact();
     if (refreshView)
         refreshView();
 }
@@ -199,7 +203,7 @@ void Tdar_s::cod_nExit()
     }
     QSqlDatabase db = connection();
     QSqlQuery q(db);
-    const QString groups = permittedGroups();
+    const QString groups = ReceivedLookups::permittedGroups();
     const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
     const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
                                        : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
@@ -289,6 +293,9 @@ void Tdar_s::mabExit()
 {
     if (mab.trimmed().isEmpty())
         mab = QStringLiteral("0");
+    const Money rate = amountOf(ArzToRial);
+    if (shown(QStringLiteral("ArzToRial")) && CheckBox1 && !rate.isZero())
+        Dolar_Gey_EDT = amountOf(mab).mulDiv(Money::fromWhole(1), rate, Money::Rounding::HalfEven, 4).value_or(Money{}).toString();
     gam_mab();
 }
 
@@ -536,7 +543,32 @@ void Tdar_s::FormClose()
 bool Tdar_s::FormKeyDown(int key)
 {
     dar_key_other = false;
+    // F2 and Esc confirm and cancel the open entry panel.
+    const bool chequePanel = shown_.contains(QStringLiteral("Panel1")) && shown(QStringLiteral("Panel1"));
+    const bool transferPanel = shown_.contains(QStringLiteral("Panel01")) && shown(QStringLiteral("Panel01"));
+    if (key == Qt::Key_F2 && (chequePanel || transferPanel)) {
+        chequePanel ? BitBtn5Click() : BitBtn10Click();
+        return true;
+    }
+    if (key == Qt::Key_Escape && (chequePanel || transferPanel)) {
+        chequePanel ? BitBtn6Click() : BitBtn9Click();
+        return true;
+    }
     switch (key) {
+    case Qt::Key_F4:
+        BitBtn12Click();
+        return true;
+    case Qt::Key_F5:
+        BitBtn4Click();
+        return true;
+    case Qt::Key_F8:
+        if (enabled(QStringLiteral("BitBtn3")))
+            BitBtn3Click();
+        return true;
+    case Qt::Key_F10:
+        if (enabled(QStringLiteral("BitBtn8")) && shown(QStringLiteral("BitBtn8")))
+            BitBtn8Click();
+        return true;
     case Qt::Key_F2:
         if (enabled(QStringLiteral("BitBtn2")))
             BitBtn2Click();

@@ -10,6 +10,7 @@
 #include "core/values/Money.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 #include "treasury/received/vouchers/DarHeader.h"
+#include "treasury/received/vouchers/CardReader.h"
 #include "treasury/received/vouchers/DarLines.h"
 
 #include <QHash>
@@ -66,6 +67,94 @@ public:
     // F2 to F12 and Esc as the form's key handler runs them; false for a key it does not use.
     bool FormKeyDown(int key);
 
+    // Lines (cheques of either model, transfers, card-reader payments): grid edit_p.
+    void BitBtn3Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn12Click();
+    void BitBtn4Click();
+    void BankUpdate();
+    void insbankClick();
+    void insshobeClick();
+    void bankExit();
+    void SHOBEExit();
+    bool edit_date2Exit();
+    void sabt_chek_new(int index);
+    void open_chek();
+    // The next free grid row after the class-model receipt's cheques (1 for none).
+    int open_chek_new(int voucher);
+    bool check_chek_new(int voucher);
+    bool save_chek_new(int voucher);
+    Money sum_lines_chek() const;
+    Money sum_chek_new() const;
+    // The grid row the open panel or dialog writes; the grid's current row.
+    int dar_entry_row = 1;
+    int edit_p_row = 1;
+    static QString transferMark();   // "حوالــــه بانكـــي"
+    static QString cardMark();       // "کارت خوان"
+    // Old-model cheque panel (Panel1).
+    QString edit_date2{}, num_chek{}, num_h{}, bank{}, SHOBE{}, mab_1 = QStringLiteral("0"), Label4{}, sharh{}, saiad_number{},
+                          keeping_Storage{}, nchek{};
+    QStringList bankItems{}, shobeItems{};
+
+    // Transfers (Panel01), cash destination, currency and card-reader payments.
+    void BitBtn8Click();
+    void BitBtn10Click();
+    void BitBtn9Click();
+    void cod_bExit();
+    void BitBtn11Click();
+    void sharhdExit();
+    void BitBtn14Click();
+    void SharhHavaDaryaftUpdate();
+    void DarTYP_cmbChange();
+    void Coffer_edtExit();
+    void Coffer_btnClick();
+    void etaf2dExit();
+    void CheckBox1Click();
+    void fill_arz();
+    void Arz_CMBChange();
+    void Arz_CMBExit();
+    void ArzToRialExit();
+    void Dolar_Gey_EDTExit();
+    void Button1Click();
+    void AddCardKhanReceipt(const QString &receipt, const QString &cardReader, Money amount);
+    void AddCardKhanLine(const TRecordSabt &record) { add_card_line(record); }
+    void add_card_line(const TRecordSabt &record);
+    void edit_card_line();
+    void NFromBankKartKhanClick();
+    void NFromDeviceKartKhanClick();
+    void btn_cardKhanClick();
+    QString edit_date3{}, num{}, cod_b{}, ns{}, sh{}, mab1 = QStringLiteral("0"), sharhd{};
+    QStringList sharhdItems{};
+    int DarTYP_cmb = 0;
+    QString sandogh_lbl{}, etaf2d{}, stshd{}, sttafd{};
+    QString Arz_CMB{}, ArzToRial = QStringLiteral("0"), Label140{}, Label90 = QStringLiteral("$"), Dolar_Gey_EDT = QStringLiteral("0");
+    QStringList arzItems{};
+    // The currency of the voucher selected in the list (0 for none).
+    int listCurrency = 0;
+
+    // Invoices the voucher settles (panel fact_pnl, grid over #tmp_fact_dar).
+    void open_qry_fact();
+    void numfact_edtChange();
+    void numfact_edtExit();
+    void Btn_SelectClick();
+    void Add_fact();
+    void Del_Fact();
+    void create_str_fact();
+    bool insert_tbl_fact_dar(int voucher, bool fromHeld);
+    bool insert_fact(int voucher);
+    // #tmp_fact_dar as the grid shows it, and its current row.
+    struct FactRow {
+        int id_f = 0, numfact = 0, codename = 0;
+        QString name_m{}, date1{};
+        Money mabkol{}, takh{}, par{}, ezaf{};
+    };
+    QList<FactRow> Qry_Fact() const;
+    int Qry_Fact_row = 0;
+    QString numfact_edt = QStringLiteral("0"), kharidarN_lbl{}, dateN_lbl{}, mabN_lbl{}, takhn_lbl{}, khalesN_lbl{}, ezafatN_lbl{};
+    bool value_chg = false;
+    QString dar_fact_list{}, dar_fact_text{};
+
     // Link fields set by the openers.
     quint8 dar_mode = 0;
     int dar_link = 1;
@@ -117,6 +206,11 @@ private:
     void focus(const QString &control);
     void showPayerName() { n_dar = stsh + sttaf; }
     void registerPickerTargets();
+    void panelsEnabled(bool on);
+    int appendLine();
+    void removeLastBlank();
+    bool oldChequeDeletable(int num_ch);
+    void clearFactLabels();
     int voucherNumber() const;
     QHash<QString, bool> shown_, enabled_;
 };

@@ -1,0 +1,439 @@
+// Tfactor.OpenFact: a saved invoice back into the form, held against other users by its
+// record-in-use mark, which is taken before anything is read or cleared.
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/db/SchemaName.h"
+#include "core/db/SqlRun.h"
+#include "core/db/data.h"
+#include "core/values/SolarCalendar.h"
+#include "sales/invoice/FactorGuards.h"
+#include "sales/invoice/FactorNumbers.h"
+#include "sales/invoice/FactorTables.h"
+#include "sales/invoice/StandIns.h"
+#include "sales/invoice/factor.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString kOpenNotSaved = QStringLiteral("ثبت نشده");
+const QString kHeldElsewhere = QStringLiteral("کاربر دیگری در حال تغییر این فاکتور می باشد.");
+
+bool openFlag(int n) { return Permissions::allowed(n); }
+
+// The text a header column holds; empty for null.
+QString textOf(const QSqlQuery &q, const char *column)
+{
+    const QVariant v = q.value(QString::fromLatin1(column));
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+}
+
+void Tfactor::OpenFact(const QString &NumFact)
+{
+    bool ok = false;
+    const qint64 n = NumFact.trimmed().toLongLong(&ok);
+    QSqlDatabase db = connection();
+    // A number with no stored invoice: told, the form as it was.
+    if (!ok || n <= 0 || !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ?"), {n}).isValid()) {
+        tell(QStringLiteral("فاکتوری با شماره ") + NumFact.trimmed() + QStringLiteral(" ثبت نشده است"), 1);
+        return;
+    }
+    // 1: the mark first, in one step; another user's mark refuses and nothing changes.
+    if (!TFmain::take_user_use(QStringLiteral("factor"), int(n), kHeldElsewhere))
+        return;
+    // 2, 3.
+    audit(5, QStringLiteral("اقدام به باز کردن فاکتور"));
+    firstopenhavale = false;
+    cod_nOLD = 0;
+    FactorShowInProgress = true;
+    loadingStored = true;
+    numfactor = QString::number(n);
+    keepMark_ = true;
+    clearfac();
+    keepMark_ = false;
+    workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
+    workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain());
+    workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala());
+    const auto failed = [&] {
+        // A failed read leaves a new invoice and frees the mark it took.
+        FactorShowInProgress = false;
+        loadingStored = false;
+        clearfac();
+        emit changed();
+    };
+
+    // 4: the header.
+    QSqlQuery h(db);
+    if (!SqlRun::exec(h,
+                      QStringLiteral(
+                          "SELECT f.*, m.name AS lname, m.fname AS buyer_fname, "
+                          "  CASE WHEN f.vizitor > 0 THEN trim(COALESCE(v.fname, '') || ' ' || COALESCE(v.name, '')) END "
+                          "    AS visitor_name, "
+                          "  (SELECT e.coko FROM moe e WHERE e.code = f.codemoein) AS codekol, COALESCE(f.codemf, 0) AS idmoein_, "
+                          "  (SELECT u.nameuser FROM %1 u WHERE u.codeuser = f.usercode) AS user_name "
+                          "FROM fact f LEFT JOIN name_mo m ON m.code = f.codename "
+                          "LEFT JOIN name_mo v ON f.vizitor > 0 AND v.code = f.vizitor WHERE f.numfact = ?")
+                          .arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))),
+                      {n})
+        || !h.next()) {
+        failed();
+        return;
+    }
+    const QString numKharid = textOf(h, "numkharid"), numPishKharid = textOf(h, "numpishkharid");
+    lblnumkharid = numKharid > QLatin1String("0") ? QStringLiteral("شماره فاکتور خرید :") + numKharid : QString();
+    setShown(QStringLiteral("lblnumkharid"), !lblnumkharid.isEmpty());
+    chktabdeil = !lblnumkharid.isEmpty();
+    lblNumPishKharid = numPishKharid > QLatin1String("0") ? QStringLiteral("شماره فاکتور پیش خرید :") + numPishKharid : QString();
+    setShown(QStringLiteral("lblNumPishKharid"), !lblNumPishKharid.isEmpty());
+    chktabdeilpishkharid = !lblNumPishKharid.isEmpty();
+    if (openFlag(1317) && h.value(QStringLiteral("codekol")).toInt() > 0 && h.value(QStringLiteral("codemoein")).toInt() > 0) {
+        codeKolBazargani = h.value(QStringLiteral("codekol")).toInt();
+        CodemoinBazargani = h.value(QStringLiteral("codemoein")).toInt();
+        codeTaf1Bazargani = h.value(QStringLiteral("codetaf1")).toInt();
+        CodeTaf2Bazargani = h.value(QStringLiteral("codetaf2")).toInt();
+        TFmain::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, lbl_des_coding);
+    }
+
+    // 6 to 8: the lines through the procedure, their descriptions (the goods' note is `tozihat`) and
+    // serial marks.
+    if (!readBackInvoice(n)) {
+        failed();
+        return;
+    }
+    if (is_motor)
+        SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_select_motor (id, code_motor) SELECT radif, code_motor FROM facto "
+                                        "WHERE numfact = ? AND code_motor > 0"),
+                     {n});
+    SqlRun::exec(db,
+                 QStringLiteral(
+                     "UPDATE tmp_factordtl d SET ser = k.ser, joz = CASE WHEN ? THEN k.joz ELSE d.joz END, kalacomment = "
+                     "  CASE WHEN ? THEN 'کد کالا (' || k.code || ') ' ELSE '' END "
+                     "  || CASE WHEN ? AND k.ekh IS NOT NULL THEN k.ekh || ' : ' ELSE '' END || COALESCE(k.name, '') "
+                     "  || CASE WHEN trim(COALESCE(k.tozihat, '')) <> '' THEN ' _ ' || k.tozihat ELSE '' END "
+                     "  || CASE WHEN ? THEN ' _ ' || ' مدت :' || CASE WHEN d.length > 0 THEN d.length || ' روزه ' ELSE '' END "
+                     "     ELSE '' END "
+                     "  || CASE WHEN ? THEN '_' || COALESCE(d.tedad::text, '') || 'مثقال' || '_' || 'قيمت' "
+                     "     || COALESCE(d.gey2::text, '') ELSE '' END "
+                     "FROM kala k WHERE d.iskala = 1 AND k.code = d.kalacode"),
+                 {SoftwareType == 1, openFlag(444), openFlag(265), openFlag(737),
+                  setting(579).trimmed() == QLatin1String("1") && SoftwareType == 2});
+
+    // 9: number and series.
+    numfactor = QString::number(n);
+    if (settingOn(473)) {
+        const QString text = QString::number(n);
+        const QString counter = text.right(6), prefix = text.left(std::max(0, int(text.size()) - 6));
+        seri_edt = QString::number(counter.toLongLong());
+        Shseri_edt = prefix;
+        seri_name = prefix;
+        setShown(QStringLiteral("seri_edt"), true);
+        setShown(QStringLiteral("Shseri_edt"), settingOn(476));
+        if (settingOn(476)) {
+            numfactor = prefix + counter;
+            if (numfactor.size() == 6)
+                numfactor = QString::number(numfactor.toLongLong());
+        }
+    } else {
+        setShown(QStringLiteral("seri_edt"), false);
+        setShown(QStringLiteral("Shseri_edt"), false);
+    }
+    numfactorold = QString::number(n);
+    SetSeprator();
+
+    // 11: the header fields.
+    if (shown(QStringLiteral("KalaExit_edt")))
+        KalaExit_edt = textOf(h, "kalaexit");
+    idmoein = h.value(QStringLiteral("idmoein_")).toInt();
+    if (idmoein > 0) {
+        QSqlQuery a(db);
+        SqlRun::exec(a,
+                     QStringLiteral("SELECT e.code, e.coko, k.cod, e.como, trim(COALESCE(k.name, '')), trim(COALESCE(e.sharh, '')) "
+                                    "FROM moe e LEFT JOIN ko k ON k.code = e.coko WHERE e.code = ?"),
+                     {idmoein});
+        if (a.next()) {
+            idkol = a.value(1).toInt();
+            edtKol = a.value(2).toString().trimmed();
+            edtMoein = a.value(3).toString().trimmed();
+            lbMoeinName = QStringLiteral("(") + edtKol + edtMoein + QStringLiteral(") ") + a.value(4).toString()
+                          + QStringLiteral(" - ") + a.value(5).toString();
+        }
+    }
+    edit_date = textOf(h, "date1");
+    time_lbl1 = textOf(h, "timesabt");
+    cod_n = textOf(h, "codename");
+    nametext = cod_n;
+    numfac2_edt = textOf(h, "numfact2");
+    if (!h.value(QStringLiteral("khtaf2")).isNull()) {
+        objTaf2 = h.value(QStringLiteral("khtaf2")).toInt();
+        QString name;
+        const int shown = objTaf2 > 0 ? TFmain::Taf2Exchenge(objTaf2, 0, cod_n, name, QString(), false, false) : 0;
+        Taf2_edt = shown > 0 ? QString::number(shown) : QString();
+    }
+    n_dar = textOf(h, "lname");
+    Codearz1 = textOf(h, "codearz");
+    CheckBox1 = Codearz1.toInt() >= 1 && settingOn(308) && !settingOn(641);
+    tavasot_edt = textOf(h, "tava");
+    if (SoftwareType == 11)
+        Num_Contract_EDT = textOf(h, "contractcode");
+    const QVariant storedTakh = h.value(QStringLiteral("takh"));
+    sharh = textOf(h, "sharh");
+    AverageSettlementDays = h.value(QStringLiteral("miyangin")).toDouble();
+    takhfif = QStringLiteral("0");
+    Edit6.clear();
+    EDTPAZIRESH.clear();
+    if (h.value(QStringLiteral("paziresh")).toInt() > 0)
+        EDTPAZIRESH = textOf(h, "paziresh");
+    if (h.value(QStringLiteral("paziresh_hotel")).toInt() > 0)
+        hotel_paziresh_edt = textOf(h, "paziresh_hotel");
+    setShown(QStringLiteral("pnlTamir"), SoftwareType == 1 && EDTPAZIRESH.toInt() > 0);
+    setShown(QStringLiteral("pnlTamir_Khodro"), SoftwareType == 9);
+    const bool reception = EDTPAZIRESH.toInt() > 0 || SoftwareType == 9
+                           || (SoftwareType == 0 && setting(512) > QLatin1String("0"));
+    setShown(QStringLiteral("EDTPAZIRESH"), reception);
+    setShown(QStringLiteral("EDTPAZIRESH_lbl"), reception);
+
+    // Ledger lines the open reads back: freight, its other side, guarantee, cash, commission.
+    QSqlQuery k(db);
+    const auto ledger = [&](const QString &where) {
+        SqlRun::exec(k, QStringLiteral("SELECT noa, codkol, bed, bes, tafcode, cod_n FROM kol WHERE n_sanad = ? AND ") + where
+                            + QStringLiteral(" ORDER BY num_kol LIMIT 1"),
+                     {n});
+        return k.next();
+    };
+    if (ledger(QStringLiteral("va = 'f' AND cod_n = -1001"))) {
+        edtkeraye = Money::parse(k.value(3).toString()).value_or(Money()).toString();
+        edtcodranande = k.value(1).toString();
+        DriverTaf2 = k.value(4).toInt();
+    } else {
+        edtkeraye = QStringLiteral("0");
+        edtcodranande.clear();
+    }
+    chhazenekeraye = ledger(QStringLiteral("va = 'f' AND cod_n = -1002")) && k.value(0).toString().trimmed() == QLatin1String("h");
+    if (SoftwareType == 9 && ledger(QStringLiteral("va = 'f' AND cod_n = -123456"))) {
+        edtgaranti = k.value(1).toString();
+        GarantiTaf2 = k.value(4).toInt();
+        ezafgaranti_edt = (Money::parse(k.value(2).toString()).value_or(Money()) - amountOf(garanti_edt)).toString();
+    }
+    if (ledger(QStringLiteral("va = 'f' AND noa = 's' AND codkol = -1"))) {
+        dar_n = Money::parse(k.value(2).toString()).value_or(Money()).toString();
+        CofferTaf2 = k.value(4).toInt();
+        QString name;
+        const int code = CofferTaf2 > 0 ? TFmain::CofferExchenge(CofferTaf2, 0, name, false) : 0;
+        Coffer_edt = code > 0 ? QString::number(code) : QString();
+        Coffer_lbl = name;
+        CofferTaf2Text = name;
+    }
+
+    // 12, 13: one marketer from the header, then from the commission line.
+    const int marketer = h.value(QStringLiteral("vizitor")).toInt();
+    if (marketer > 0) {
+        ch2 = true;
+        ch2Click();
+        Edit5 = QString::number(marketer);
+        Edit5Exit();
+    }
+    if (ledger(QStringLiteral("va = 'f' AND noa = 'h' AND codkol = -4"))) {
+        ch2 = true;
+        ch2Click();
+        Edit6 = Money::parse(k.value(2).toString()).value_or(Money()).roundHalfAwayFromZero(0).toString();
+        Edit5 = k.value(5).toString();
+        Edit5Exit();
+        if (CurrentUser.Taf2Person && h.value(QStringLiteral("vtaf2")).toInt() > 0)
+            VisitorTaf2 = h.value(QStringLiteral("vtaf2")).toInt();
+    }
+
+    // 14, 19: income and person additions from their ledger lines (the text after "(فN) - ").
+    SqlRun::exec(db,
+                 QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, cotafx, typ, taf2x) "
+                                "SELECT regexp_replace(substr(sharh, strpos(sharh, ')') + 1), '^\\s*-\\s*', ''), bes, "
+                                "  CASE WHEN cod_n = -1005 THEN 'درآمد' ELSE 'شخص' END, codkol, "
+                                "  CASE WHEN cod_n = -1003 THEN 0 END, "
+                                "  CASE WHEN cod_n = -1005 THEN COALESCE(bag, 0) ELSE COALESCE(bag, 1) END::text, "
+                                "  CASE WHEN cod_n = -1003 THEN COALESCE(tafcode, 0) END "
+                                "FROM kol WHERE n_sanad = ? AND (cod_n = -1005 OR (cod_n = -1003 AND ezafat IS NOT NULL)) "
+                                "ORDER BY cod_n DESC, num_kol"),
+                 {n});
+
+    // 15: received documents; 16: the save button.
+    open_chek();
+    SaveButtonInputs rule;
+    rule.mayEditSaved = openFlag(17) && openFlag(392);
+    QString dispatch;
+    TFmain::FindName_fact(1, QString::number(n), QStringLiteral("sanadcode"), dispatch);
+    rule.fromDispatchNote = !dispatch.isEmpty();
+    rule.mayChangeDispatchNote = openFlag(772);
+    rule.inVoucher = !h.value(QStringLiteral("numsanad")).isNull();
+    rule.printed = h.value(QStringLiteral("countprn")).toInt() > 0;
+    rule.mayChangePrinted = openFlag(445);
+    rule.sameDayOnly = openFlag(1343);
+    rule.datedToday = edit_date == solar::today();
+    setEnabled(QStringLiteral("BitBtn2"), saveAllowedOnOpen(rule));
+
+    // 20: the levies field.
+    const QVariant additions = SqlRun::scalar(db, QStringLiteral("SELECT sum(cost) FROM tmp_tmpezafat"));
+    avarez = additions.isNull() ? QStringLiteral("0")
+                                : grouped(Money::parse(additions.toString()).value_or(Money()).roundHalfAwayFromZero(InvoiceAmountDecimals));
+    setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
+
+    // 22, 24: discount and gross; the stored invoice discount less what the lines give.
+    editserial = false;
+    mohasebetakhfif();
+    const Money takh = Money::parse(storedTakh.toString()).value_or(Money());
+    TakhfifCost_edt = takh.isZero() ? QStringLiteral("0") : grouped(takh.abs() - amountOf(takhfif));
+
+    // 25: the buyer, fixed once its old-model cheques were operated on.
+    if (enabled(QStringLiteral("cod_n")) && FactorCallerCode != 40 && !OpenWithoutFocus)
+        focus(QStringLiteral("cod_n"));
+    cod_nExit();
+    const bool chequesMoved =
+        SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM chek c JOIN kol l ON l.cod_n = c.num_ch AND l.va IN ('z', '4') "
+                                          "WHERE c.noa_sa = 'f' AND c.n_sa = ? LIMIT 1"),
+                       {n})
+            .isValid();
+    setEnabled(QStringLiteral("cod_n"), !chequesMoved);
+    setEnabled(QStringLiteral("Taf2_edt"), !chequesMoved);
+    Nuser_lbl = textOf(h, "user_name");
+
+    // 27: a weighbridge document of the invoice: its panel, and the save button from flag 1328.
+    const QVariant ticket = SqlRun::scalar(db, QStringLiteral("SELECT id FROM baskolv2master WHERE statustabdil IN (2, 3) "
+                                                              "AND codefactor = ? ORDER BY id LIMIT 1"),
+                                           {n});
+    if (ticket.isValid()) {
+        setShown(QStringLiteral("BaskolV2Panel"), true);
+        BaskolV2ShResid = ticket.toString();
+        setEnabled(QStringLiteral("BitBtn2"), openFlag(1328));
+    }
+
+    // 28, 29: per-line additions and technicians as stored.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto_ezafatsatri WHERE id_factor = ? LIMIT 1"), {n}).isValid()) {
+        SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
+        SqlRun::exec(db,
+                     QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, "
+                                    "taf2x, garanticode, percent, id_radif) SELECT comment, cost, hesabtype, hesabcode, "
+                                    "cotafx, garanti, typ, taf2x, garanticode, percent, id_radif FROM facto_ezafatsatri "
+                                    "WHERE id_factor = ? ORDER BY id"),
+                     {n});
+    }
+    SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_tmpteknesain (comment, cost, arzi, personcode, personname, "
+                                    "taf2_personcode, hazinecode, taf2_hazinecode, date1, id_radif) "
+                                    "SELECT comment, cost, arzi, personcode, personname, taf2_personcode, hazinecode, "
+                                    "taf2_hazinecode, date1, id_radif FROM facto_teknesiandaramad WHERE numfact = ? "
+                                    "ORDER BY id_radif"),
+                 {n});
+    SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"));
+
+    // 26, 30: totals and balance of the opened invoice.
+    FactorShowInProgress = false;
+    loadingStored = false;
+    test_save = true;
+    man_mah();
+    man_man();
+    gabelpardakhtreal_old = gabelpardakhtreal;
+    va = false;
+    cod_nCHANGEX = false;
+
+    // 31: the tax system's state.
+    if (h.value(QStringLiteral("statemoadian")).toInt() == 1)
+        ShowTaxSystemState();
+
+    // 32: goods exit.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE iskala = 1 LIMIT 1")).isValid()) {
+        const bool stockRows =
+            SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an WHERE va = 's' AND numfk = ? LIMIT 1"), {n}).isValid();
+        if (stockRows) {
+            cmb_type_exit = 0;
+        } else {
+            ch_Exit_from_havale = true;
+            setShown(QStringLiteral("ch_Exit_from_havale"), true);
+            setShown(QStringLiteral("cmb_type_exit"), true);
+            cmb_type_exit = 1;
+            setEnabled(QStringLiteral("cmb_type_exit"),
+                       !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM anbarreceiptsell WHERE sanadcode = ? AND sanadstatus = 3"), {n})
+                            .isValid());
+        }
+        if (shown(QStringLiteral("cmb_type_exit"))
+            && (rule.fromDispatchNote
+                || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.idkardex "
+                                                     "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
+                                  {n})
+                       .isValid()))
+            setEnabled(QStringLiteral("cmb_type_exit"), false);
+    }
+    test_save = true;
+    audit(6, QStringLiteral("باز شدن فاکتور"));
+    emit changed();
+}
+
+void Tfactor::open_chek()
+{
+    if (numfactorold == kOpenNotSaved || firstopenhavale)
+        return;
+    const qint64 n = numfactorold.toLongLong();
+    QSqlDatabase db = connection();
+    Tpar *p = settlement();
+    p->edit_p.clear();
+    const auto grouped1 = [](const QVariant &v) { return TFmain::vel1(Money::parse(v.toString()).value_or(Money()).toString()); };
+    QSqlQuery q(db);
+    if (!UseNewChequeModel) {
+        SqlRun::exec(q, QStringLiteral("SELECT datch, num_chek, num_he, bank_n, shobe, mab, num_ch, saiad_number, "
+                                       "keeping_storage FROM chek WHERE noa_sa = 'f' AND n_sa = ? ORDER BY num_ch"),
+                     {n});
+        while (q.next())
+            p->edit_p << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toString(), q.value(4).toString(), grouped1(q.value(5)),
+                                     q.value(6).toString(), QString(), q.value(6).toString(), q.value(7).toString(),
+                                     q.value(8).toString(), QString(), QString()};
+    } else {
+        LoadInvoiceCheques(n);
+    }
+    SqlRun::exec(q, QStringLiteral("SELECT h.date1, h.num, b.name, b.shobe, h.mab, h.code, h.cod_b FROM hav_d h "
+                                   "LEFT JOIN bank b ON b.code = h.cod_b WHERE h.noa = 'f' AND h.n_sanad = ? ORDER BY h.code"),
+                 {n});
+    while (q.next())
+        p->edit_p << QStringList{q.value(0).toString(), q.value(1).toString(), QStringLiteral("حوالــــه بانكـــي"),
+                                 q.value(2).toString(), q.value(3).toString(), grouped1(q.value(4)), q.value(5).toString(),
+                                 QString(), q.value(6).toString(), QString(), QString(), QString(), QString()};
+    SqlRun::exec(q, QStringLiteral("SELECT r.date, r.num_resid, k.name, k.shobe, r.bed, r.id, k.code, r.karmozd, r.time "
+                                   "FROM bank_kardkhan_report r LEFT JOIN bank_kardkhan k ON k.id = r.idbankkardkhan "
+                                   "WHERE left(r.typesanad, 1) = 'f' AND r.sanadcode = ? ORDER BY r.id"),
+                 {n});
+    while (q.next())
+        p->edit_p << QStringList{q.value(0).toString(), q.value(1).toString(), QStringLiteral("کارت خوان بانک"),
+                                 q.value(2).toString(), q.value(3).toString(), grouped1(q.value(4)), q.value(5).toString(),
+                                 QString(), QStringLiteral("0"), q.value(6).toString(),
+                                 Money::parse(q.value(7).toString()).value_or(Money()).toString(), q.value(8).toString(),
+                                 QString()};
+    SqlRun::exec(q, QStringLiteral("SELECT m.date, d.code, co.name, trim(COALESCE(pe.fname, '') || ' ' || COALESCE(pe.name, '')), "
+                                   "d.cost, d.id, m.company, d.percode FROM bondetail d LEFT JOIN bonmaster m ON m.id = d.code "
+                                   "LEFT JOIN name_mo co ON co.code = m.company LEFT JOIN name_mo pe ON pe.code = d.percode "
+                                   "WHERE d.sanadtype = 'f' AND d.status = ? ORDER BY d.id"),
+                 {n});
+    while (q.next())
+        p->edit_p << QStringList{q.value(0).toString(), q.value(1).toString(), QStringLiteral("بن کارمندي"),
+                                 q.value(2).toString(), q.value(3).toString(),
+                                 q.value(4).isNull() ? QString() : grouped1(q.value(4)), q.value(5).toString(), QString(),
+                                 q.value(6).toString(), q.value(7).toString(), QString(), QString(), QString()};
+    SqlRun::exec(q, QStringLiteral("SELECT date1, tafcode, sharh, bes FROM kol WHERE noa = 's' AND va = 'پ' AND n_sanad = ? "
+                                   "ORDER BY num_kol"),
+                 {n});
+    while (q.next()) {
+        const int box = q.value(1).toInt();
+        QString name;
+        const int code = box > 0 ? TFmain::CofferExchenge(box, 0, name, false) : 0;
+        const QString text = q.value(2).toString();
+        const int paren = int(text.indexOf(QLatin1Char('(')));
+        p->edit_p << QStringList{q.value(0).toString(), code > 0 ? QString::number(code) : QString(),
+                                 QStringLiteral("پرداخت نقدي"), paren < 0 ? QString() : text.left(paren),
+                                 p->CofferTaf2Text, grouped1(q.value(3)), QString(), QString(), QString(),
+                                 box > 0 ? QString::number(box) : QString(), QString(), QString(), QString()};
+    }
+    man_man();
+    test_save = true;
+    p->gam_mab();
+    m_chek = p->m_chek;
+}

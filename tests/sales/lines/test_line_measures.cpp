@@ -1,0 +1,205 @@
+// The goods line editor's trade measures: glass perimeter and area with their prices, the size
+// inputs by the item's unit, concrete and poultry weights, the order status key and the
+// weighbridge key.
+#include "LineFixture.h"
+#include "core/db/Globals.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+class LineMeasures : public LineControllerTest {
+protected:
+    void TearDown() override
+    {
+        SoftwareType = 0;
+        Tlist_kala::invoiceScaleWeight = {};
+        LineControllerTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(LineMeasures, GlassPerimeterAndArea)
+{
+    SoftwareType = 4;
+    setSetting(563, "0");
+    struct Case {
+        const char *metres;
+        const char *perimeter, *area, *gross;
+    } cases[] = {{"0", "800", "19,200", "46400"}, {"1", "8", "192", "464"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.metres);
+        setSetting(76, c.metres);
+        Tlist_kala &e = editor();
+        e.tol_edt = "120";
+        e.arzs_edt = "80";
+        e.cnt_edt = "2";
+        e.feemohit = "10";
+        e.gey_ = "2";
+        e.Mohit_chb = true;
+        e.Mohit_chbClick();
+        EXPECT_TRUE(e.shown("masahat"));
+        EXPECT_EQ(e.Mohit_edt, c.perimeter);
+        EXPECT_EQ(e.masahat, c.area);
+        EXPECT_EQ(e.meg, e.masahat.remove(','));
+        EXPECT_EQ(e.LineGrossAmount().toString(), c.gross);
+        e.Mohit_chb = false;
+        e.Mohit_chbClick();
+        EXPECT_TRUE(e.Mohit_edt.isEmpty());
+        EXPECT_FALSE(e.shown("Mohit_edt"));
+    }
+}
+
+TEST_F(LineMeasures, SizesByTheItemsUnit)
+{
+    sql("UPDATE kala SET tol = 1.26, arz = 0.8, ghotr = 2 WHERE code = 10");
+    setSetting(563, "1");
+    setSetting(315, "1");
+    struct Case {
+        int trade, unit;
+        bool sizes;
+    } cases[] = {{3, 1, true}, {3, 2, false}, {8, 5, true}, {8, 6, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.trade * 10 + c.unit);
+        SoftwareType = c.trade;
+        sql("UPDATE kala SET v1 = ? WHERE code = 10", {c.unit});
+        Tlist_kala &e = editor();
+        e.tol_edt.clear();
+        LastLineGoodsCode.clear();
+        e.ShowSizeInputs();
+        EXPECT_EQ(e.shown("tol_edt"), c.sizes);
+        EXPECT_EQ(e.shown("cnt_edt"), c.sizes);
+        if (c.trade == 3 && c.sizes) {
+            EXPECT_EQ(e.tol_edt, "1.3");
+            EXPECT_EQ(e.arzs_edt, "0.8");
+            EXPECT_EQ(e.ghotr_edt, "2");
+        }
+    }
+}
+
+TEST_F(LineMeasures, WeightsOfConcreteAndPoultry)
+{
+    SoftwareType = 7;
+    Tlist_kala &e = editor();
+    e.full_edt = "32000";
+    e.empty_edt = "12500";
+    e.full_edtExit();
+    EXPECT_EQ(e.meg, "19500");
+    e.BetonVisible();
+    EXPECT_TRUE(e.shown("edtpompaz"));
+    e.MorghVisible();
+    EXPECT_FALSE(e.shown("PaletCount"));
+
+    SoftwareType = 16;
+    setSetting(563, "2");
+    Tlist_kala &p = editor();
+    p.MorghVisible();
+    EXPECT_TRUE(p.shown("PaletCount"));
+    p.WeightKol = "1000.5";
+    p.PaletCount = "3";
+    p.PaletWeight = "20.25";
+    p.PaletCountChange();
+    EXPECT_EQ(p.PaletWeightKol, "60.75");
+    p.tol_edt = "10";
+    p.arzs_edt = "1.2";
+    p.tol_edtExit();
+    EXPECT_EQ(p.cnt_edt, "12");
+    EXPECT_EQ(p.meg, "927.75");
+    p.PaletWeightKol = "61";
+    p.PaletWeightKolExit();
+    EXPECT_EQ(p.PaletWeight, "20.333");
+    EXPECT_EQ(p.meg, "927.5");
+    // The weighbridge's net weight is the total weight of a poultry line.
+    Tlist_kala::invoiceScaleWeight = [] { return std::optional<Money>(Money::fromWhole(1100)); };
+    p.F12Click();
+    EXPECT_EQ(p.WeightKol, "1100");
+    EXPECT_EQ(p.meg, "1027");
+}
+
+TEST_F(LineMeasures, OrderStatusToggles)
+{
+    Tlist_kala &e = editor();
+    e.F6Click();
+    EXPECT_FALSE(e.shown("Panel12"));
+    e.setShown("order_edt", true);
+    e.F6Click();
+    EXPECT_TRUE(e.shown("Panel12"));
+    e.F6Click();
+    EXPECT_FALSE(e.shown("Panel12"));
+    // Without a weighbridge nothing changes.
+    e.meg = "4";
+    e.F12Click();
+    EXPECT_EQ(e.meg, "4");
+}
+
+TEST_F(LineMeasures, TabOrderByTrade)
+{
+    struct Case {
+        int trade;
+        const char *threeUnits;
+        const char *order;
+    } cases[] = {
+        {1, "0", "cod_k,meg_edt,cnt_edt,meg,gey_"},
+        {1, "1", "cod_k,cnt_edt,meg_edt,meg,gey_"},
+        {3, "0", "cod_k,tol_edt,arzs_edt,cnt_edt,meg,gey_"},
+        {0, "0", "cod_k,meg,gey_"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.trade);
+        SoftwareType = c.trade;
+        setSetting(578, c.threeUnits);
+        setSetting(630, "0");
+        Tlist_kala &e = editor();
+        QStringList order = e.TabOrder();
+        // The row of warehouse, marketer percent, term and discounts follows.
+        order = order.mid(0, order.indexOf(QRegularExpression("^(Arz_CMB|edtcodanbar|edtvizitor|edtmodat|Edttakhfifforosh|Edit6|taeed)$")));
+        EXPECT_EQ(order.join(','), c.order);
+    }
+    // The term comes after the marketer percent when that shows.
+    SoftwareType = 0;
+    Tlist_kala &e = editor();
+    e.setShown("edtvizitor", true);
+    e.setShown("edtmodat", true);
+    const QStringList order = e.TabOrder();
+    EXPECT_EQ(order.indexOf("edtmodat"), order.indexOf("edtvizitor") + 1);
+}
+
+TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
+{
+    SoftwareType = 7;
+    person(20, QStringLiteral("حمل بتن"), 1, {{"codemelli", "0012345678"}, {"accountingnumber", "ايران 12"}});
+    Tlist_kala &e = editor();
+    e.edtpompaz = "20";
+    e.edtpompazExit();
+    EXPECT_EQ(e.lblpompaz, "آقای حمل بتن");
+    EXPECT_EQ(e.CarID_EDT, "0012345678");
+    EXPECT_EQ(e.vasileN_lbl, "ايران 12");
+    e.edtpompaz = "77";
+    {
+        MessageAnswers answers({1});
+        e.edtpompazExit();
+        EXPECT_EQ(answers.texts().size(), 1);
+    }
+    EXPECT_TRUE(e.edtpompaz.isEmpty());
+    EXPECT_EQ(e.focused, "edtpompaz");
+
+    SoftwareType = 4;
+    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    Tlist_kala &g = editor();
+    g.Mohit_chb = true;
+    g.Mohit_chbClick();
+    EXPECT_EQ(g.Mohit_cmbItems, (QStringList{"ساده", "فارسی بر"}));
+    EXPECT_EQ(g.Mohit_cmb, "ساده");
+    // A kind typed that is not listed is added to the list.
+    g.Mohit_cmb = "تراش";
+    g.Mohit_cmbExit();
+    EXPECT_TRUE(g.Mohit_cmbItems.contains("تراش"));
+    EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
+    g.Mohit_cmbExit();
+    EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
+}

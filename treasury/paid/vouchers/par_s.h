@@ -1,0 +1,167 @@
+// Tpar_s: the payment voucher editor's controller (view: Tpar_sForm). It works with no window:
+// the vouchers list and other modules create it, set its fields and call its methods. The header
+// (payee, accounts, source of payment, cash box, currency, cost centre, balances and credit), the
+// save through savesanadpardakht and the opening of a saved voucher are here; the lines are rows
+// of the working table tmp_tmppardakhati.
+#pragma once
+
+#include "core/ui/DocumentController.h"
+#include "core/values/Money.h"
+#include "treasury/paid/IssuedCheque.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Tpar_s : public TDocumentController {
+    Q_OBJECT
+public:
+    explicit Tpar_s(QObject *parent = nullptr);
+    ~Tpar_s() override;
+
+    static QString notStoredText();   // "ثبت نشده"
+
+    // Opening, clearing, showing.
+    void FormShow();
+    void showproc();
+    void cls();
+    void CreateWorkTable();
+    bool gotopar(int number);
+
+    // Payee.
+    void cod_nExit();
+    void etaf2Exit();
+    void cbdaryaftChange();
+    // A key typed into the payee code: digits and backspace go in; any other character opens
+    // the payee picker with that character as the search text. False when the key was taken.
+    bool cod_nKeyPress(QChar c);
+    void BitBtn1Click();
+    // The payee's and the paying person's detail-2 pickers.
+    void etaf2PickClick();
+    void etaf2pPickClick();
+
+    // Balances and totals.
+    void mohasebemandeh();
+    void MANDE();
+    void gam_mab();
+
+    // Source of payment, paying person or bank, cash box.
+    void ParTYP_cmbChange();
+    void Edit1Exit();
+    void etaf2pExit();
+    void l_nClick();
+    void Coffer_edtExit();
+    void Coffer_btnClick();
+    bool isSandogheCanStore(int cofferTaf2, int lineId, Money amount);
+
+    // Accounts.
+    void edtKolChange();
+    void edtKolExit();
+    void edtMoeinExit();
+    void BitBtn16Click();
+
+    // Cost centre.
+    void MarkazHazineCode_EDTExit();
+    void BitBtn14Click();
+    void CalcTotalCost();
+
+    // Date, amounts, currency.
+    bool edit_date1Exit();
+    void mabChange();
+    void mabExit();
+    // The keypad's "+" (true) or "-" in an amount box.
+    void amountKey(QString &box, bool plus);
+    void CheckBox1Click();
+    void Arz_CMBExit();
+    void Dolar_Gey_EDTExit();
+    void ArzToRialExit();
+    void Button1Click();
+
+    // Descriptions.
+    void SharhUpdate();
+    void BitBtn10Click();
+    void btnSaveSharhClick();
+    void btnPicScanClick();
+
+    // Saving and leaving. fromUser: the button, F2 or the exit question (the cash box is checked);
+    // a caller without a sender saves without it.
+    void BitBtn2Click(bool fromUser = false);
+    bool WriteVoucher();
+    void BitBtn7Click();
+    void FormClose();
+    bool FormKeyDown(int key);
+
+    // Class-model lines (issued cheques, received cheques spent) checked and kept as the voucher's
+    // receipts; the lines themselves are added by the line editors.
+    bool ValidateIssuedChequesClass(int number);
+    bool ValidateSpentChequesClass(int number);
+    bool SaveIssuedChequeReceipt(int number);
+    bool SaveSpentChequeReceipt(int number);
+
+    // Opened by other modules.
+    int ParCallerMode = 0;
+    int ParCallerKind = 0;
+    QString ParSourceKind{};
+    int ParSourceNumber = 0;
+    bool IsGesp = false;
+    // Callers' own updates, run inside the saving transaction after the voucher is written.
+    std::function<bool(QSqlDatabase &, int number, QString *error)> callerUpdates{};
+
+    // Editor state.
+    bool isOpening = false, test_save = true, Error = false, err = true, va = false;
+    int objTaf2 = 0, objTaf2p = 0, CofferTaf2 = 0, idkol = 0, idmoein = 0, codemarkazH = 0;
+    QString CofferTaf2Text{};
+    Money SaghfMablagh{};
+    quint8 BalanceState = 0;
+    QString stsh{}, sttaf{}, stshp{}, sttafp{};
+    TCheckque_PardakhtiList Checkque_PardakhtiObjectList{};
+    TCheckque_daryafti_List Checkque_daryaftiObjectList{};
+
+    // Controls.
+    QString Label1{}, edit_date1{}, cod_n{}, etaf2{}, n_dar{}, edtKol = QStringLiteral("0"), edtMoein = QStringLiteral("0"),
+                      lbMoeinName{}, Coffer_edt{}, Coffer_lbl{}, Edit1{}, Label2{}, etaf2p{},
+                      karmozd_edt = QStringLiteral("0"), mab = QStringLiteral("0"), Arz_CMB{}, Dolar_Gey_EDT{},
+                      ArzToRial{}, Label90{}, MarkazHazineCode_EDT{}, NameMarkazH_LAB{}, SumCost2_LBL = QStringLiteral("0"),
+                      Total2_LBL = QStringLiteral("0"), Remainder_LBL = QStringLiteral("0"), babat{}, Num_edt{},
+                      gamp = QStringLiteral("0"), g_fa{}, man = QStringLiteral("0"), mah{}, mand = QStringLiteral("0"), manh{},
+                      lb_etebar{}, pnltedad{}, Panel26{};
+    int cbdaryaft = 0;    // 0 person, 1 expense
+    int ParTYP_cmb = 0;   // 0 cash box, 1 another person, 2 bank
+    bool ch1 = false, CheckBox1 = false;
+    QStringList babatItems{}, arzItems{};
+    // Where the focus went last (a control's name).
+    QString focused{};
+
+    bool shown(const QString &control) const { return shown_.value(control, true); }
+    bool enabled(const QString &control) const { return enabled_.value(control, true); }
+    void setShown(const QString &control, bool on) { shown_[control] = on; }
+    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+
+    int voucherNumber() const;
+    // The working table's name on the main connection.
+    QString workTable() const;
+    // Money of an amount box ("1,250.5"); 0 when it is not a number.
+    static Money amountOf(const QString &text);
+
+    std::function<void()> refreshView{};
+
+signals:
+    void linesChanged();
+    void finished(int result);
+
+private:
+    void focus(const QString &control) { focused = control; }
+    void showPayeeName() { n_dar = stsh + sttaf; }
+    void showCredit(int person);
+    void applyPayee(const QVariantMap &row);
+    bool stop(const QString &text, int kind, const QString &control = {});
+    void registerPickerTargets();
+    QHash<QString, bool> shown_, enabled_;
+    // While the save re-validates the cash box, its balance was already checked once.
+    bool saving_ = false;
+};
+
+extern QPointer<Tpar_s> par_s;

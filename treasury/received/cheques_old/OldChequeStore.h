@@ -1,0 +1,53 @@
+// Received cheques of the old model (table chek): the registration's save with its ledger lines,
+// the edit refusals of the list, and the number locks every writer of chek numbers takes. Plain
+// units on a given connection; they tell nothing, the forms do.
+#pragma once
+
+#include "core/values/Money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace OldCheques {
+
+// A cheque as the registration form gives it.
+struct Entry {
+    int num_ch = 0;   // 0 for a new cheque
+    QString datch{}, bank_n{}, shobe{}, num_chek{}, num_he{}, date_d{}, sharh{}, saiad{}, keeping{};
+    Money mab{};
+    int code_p = 0;
+    int taf2 = 0;
+    bool opening = false;   // origin "z" (no payer line), else "b"
+    QString pas{};          // the state to write; empty keeps the stored one
+};
+
+enum class Result { Saved, Duplicate, ReadOnly, Failed };
+struct Outcome {
+    Result result = Result::Failed;
+    int num_ch = 0;       // Saved: the cheque; Duplicate: the other cheque with that number
+    QString error{};
+};
+
+// The prefix of an opening cheque's description.
+QString openingPrefix();   // "چك اول دوره  ، "
+// "چك وارده(" num_ch ") " datch " ش " num_chek
+QString label(int num_ch, const QString &datch, const QString &num_chek);
+// "شماره چك تكراري است ، با چك شماره سند  " + the other cheque
+QString duplicateText(int other);
+
+// Inside the caller's transaction: the advisory lock on a cheque number (case ignored), held
+// until that transaction ends. Every writer of chek numbers takes it before its duplicate test.
+bool lockNumber(QSqlDatabase db, const QString &num_chek);
+// The other cheque with that number, compared as typed (0 for none); `except` left out.
+int duplicateOf(QSqlDatabase db, const QString &num_chek, int except);
+
+// Row, audit event (118/330, opening 128/119), ledger lines and balances in one transaction,
+// the duplicate test under the number's lock inside it.
+Outcome save(QSqlDatabase db, const Entry &e);
+
+// The list's edit refusals in order (no cheque, accounting voucher, opening cheque outside the
+// opening list, a document's cheque, a state other than "m", movement lines, the soft lock, the
+// state re-read). Messages through the message box; true when the edit may open (lock taken).
+bool mayEdit(int num_ch, bool openingList, const QString &listedPas);
+
+}

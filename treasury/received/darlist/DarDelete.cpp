@@ -1,0 +1,220 @@
+#include "treasury/received/darlist/DarDelete.h"
+
+#include "core/FmainAccounts.h"
+#include "core/FmainLookupHelpers.h"
+#include "core/db/Globals.h"
+#include "core/db/Identity.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+#include "treasury/received/cheques/Checkque_daryafti_Resid.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace dardelete {
+
+namespace {
+
+QString n(int v) { return QString::number(v); }
+
+// The payment vouchers and purchase invoices the voucher's old-model cheques were spent in.
+bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringList &purchases)
+{
+    QSqlQuery cheques(db);
+    if (!SqlRun::exec(cheques, QStringLiteral("SELECT num_ch, pas FROM chek WHERE noa_sa = 'q' AND n_sa = ? ORDER BY num_ch"), {code}))
+        return false;
+    const auto addTo = [](QStringList &list, const QString &number) {
+        if (!list.contains(number))
+            list << number;
+    };
+    while (cheques.next()) {
+        const int cheque = cheques.value(0).toInt();
+        const bool spent = cheques.value(1).toString().trimmed() == QLatin1String("k");
+        QSqlQuery lines(db);
+        if (!SqlRun::exec(lines, QStringLiteral("SELECT va, n_sanad FROM kol WHERE noa = 'm' AND cod_n = ? AND va IN ('x', 'k') "
+                                                "ORDER BY num_kol"),
+                          {cheque}))
+            return false;
+        bool payment = false, purchase = false;
+        while (lines.next()) {
+            const bool isPayment = lines.value(0).toString() == QLatin1String("x");
+            const QString number = QString::number(lines.value(1).toLongLong());
+            if (spent) {
+                if (isPayment && !payment) {
+                    addTo(payments, number);
+                    payment = true;
+                } else if (!isPayment && !purchase) {
+                    addTo(purchases, number);
+                    purchase = true;
+                }
+            } else {
+                addTo(isPayment ? payments : purchases, number);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString &error)
+{
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, sql, values))
+        return true;
+    error = q.lastError().text();
+    return false;
+}
+
+}
+
+QString spentChequesMessage(const QStringList &p, const QStringList &k)
+{
+    const QString P = p.join(u','), K = k.join(u',');
+    const QString end = QStringLiteral("مي باشد ،امکان حذف سند وجود ندارد ");
+    if (!p.isEmpty() && !k.isEmpty()) {
+        QString m;
+        if (p.size() > 1)
+            m = QStringLiteral("کاربر گرامي اين سند داراي چک هاي خرج شده در اسناد پرداختي به شماره هاي ") + P;
+        else if (k.size() > 1)
+            m = QStringLiteral("کاربر گرامي اين سند داراي چک هاي خرج شده در سند پرداخت به شماره ") + P;
+        else
+            m = QStringLiteral("کاربر گرامي اين سند داراي چک هاي خرج شده در اسناد پرداختي به شماره ") + P;
+        m += k.size() > 1 ? QStringLiteral(" و در فاکتورهاي خريد به شماره هاي ") + K : QStringLiteral(" و در فاکتور خريد به شماره ") + K;
+        return m + QStringLiteral(" مي باشد ،امکان حذف سند وجود ندارد ");
+    }
+    if (!p.isEmpty())
+        return (p.size() > 1 ? QStringLiteral("کاربر گرامي اين سند داراي چکهاي خرج شده در اسناد پرداختي به شماره هاي ")
+                             : QStringLiteral("کاربر گرامي اين سند داراي چک خرج شده در سند پرداختي به شماره "))
+               + P + end;
+    if (!k.isEmpty())
+        return (k.size() > 1 ? QStringLiteral("کاربر گرامي اين سند داراي چکهاي خرج شده در فاکتور خريد به شماره هاي ")
+                             : QStringLiteral("کاربر گرامي اين سند داراي چک خرج شده در فاکتور خريد به شماره "))
+               + K + end;
+    return {};
+}
+
+Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
+{
+    if (FiscalYearReadOnly)
+        return Outcome::Refused;
+    if (row.code == 0) {
+        d.tell(QStringLiteral("سندي ثبت نشده است"), 1);
+        return Outcome::Refused;
+    }
+    const int N = row.code;
+    const QString number = n(row.n_sanad);
+    const QString va = row.va.trimmed();
+    if (va == QLatin1String("t")
+        && !d.ask(QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + number + QStringLiteral("ثبت شده است از حذف آن مطمئن هستید ؟")))
+        return Outcome::Refused;
+    if (TFmainLookupHelpers::CheckDeleteSanad(row.darNumSanad > 0 ? n(row.darNumSanad) : QString(), QStringLiteral("سند")))
+        return Outcome::Refused;
+    if (va == QLatin1String("o")) {
+        d.tell(QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + number + QStringLiteral(" ثبت شده است "), 1);
+        return Outcome::Refused;
+    }
+    bool finalAsked = false;
+    if (va == QStringLiteral("ق")) {
+        if (!Permissions::allowed(1290)) {
+            d.tell(QStringLiteral(" اين سند در قولنامه شماره") + number + QStringLiteral(" ثبت شده است ،براي حذف آن به قولنامه موردنظر مراجعه شود"), 1);
+            return Outcome::Refused;
+        }
+        if (!d.ask(QStringLiteral("اين سند در قولنامه شماره (") + number + QStringLiteral(") ثبت شده است. از حذف آن مطمئن هستيد؟")))
+            return Outcome::Refused;
+        finalAsked = true;
+    }
+    const struct {
+        const char *letter;
+        QString question;
+    } questions[] = {
+        {"b", QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")},
+        {"#", QStringLiteral("سند دریافت مربوط به فروش خودرو شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+        {"$", QStringLiteral("سند دریافت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")},
+        {"p", QStringLiteral("سند دریافت مربوط به فروش پروژه شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+        {"i", QStringLiteral("سند دریافت مربوط به پیش فاکتور شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+        {"q", QStringLiteral("کاربر گرامي! اين سند در قسط  ثبت شده است  تمایل به حذف دارید؟")},
+    };
+    for (const auto &q : questions)
+        if (va == QLatin1String(q.letter) && !d.ask(q.question))
+            return Outcome::Refused;
+
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, QStringLiteral("SELECT count(*) FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ? AND n_sanad > 0"), {N})) {
+        d.tell(q.lastError().text(), 1);
+        return Outcome::Failed;
+    }
+    if (q.next() && q.value(0).toInt() > 0) {
+        d.tell(QStringLiteral("کاربر گرامي اين سند دریافت داراي سطر بانک کارت خوان تسویه شده مي باشد ،امکان حذف وجود ندارد."), 1);
+        return Outcome::Refused;
+    }
+    auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db);
+    if (receipt && receipt->ListOfCheckques)
+        for (const auto &c : *receipt->ListOfCheckques) {
+            if (c->IsChanageStateCheckFromInitial()) {
+                d.tell(QStringLiteral("وضعیت چک ") + QString::number(c->idCheck) + QStringLiteral(" تغییر کرده است و قابل حذف نیست."), 3);
+                return Outcome::Refused;
+            }
+            if (c->IsChanageinformation()) {
+                d.tell(c->ErrorMessage + QStringLiteral(" و قابل حذف نیست."), 3);
+                return Outcome::Refused;
+            }
+        }
+    if (!finalAsked && !d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
+        return Outcome::Refused;
+    QStringList payments, purchases;
+    if (!spentElsewhere(db, N, payments, purchases)) {
+        d.tell(QStringLiteral("خطا در خواندن اطلاعات چک ها"), 1);
+        return Outcome::Failed;
+    }
+    if (const QString m = spentChequesMessage(payments, purchases); !m.isEmpty()) {
+        d.tell(m, 1);
+        return Outcome::Refused;
+    }
+
+    // Staff-loan instalments exist once payroll is installed.
+    QSqlQuery probe(db);
+    const bool staffLoans = SqlRun::exec(probe, QStringLiteral("SELECT to_regclass('salary_installments') IS NOT NULL")) && probe.next()
+                            && probe.value(0).toBool();
+    Transaction work(db);
+    QString error;
+    const QString cheques = QStringLiteral("(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ?)");
+    bool ok = work.began()
+              && run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
+              && run(db, QStringLiteral("DELETE FROM kol WHERE va IN ('n', '6') AND n_sanad = ?"), {N}, error)
+              && run(db, QStringLiteral("DELETE FROM kol WHERE va = '4' AND n_sanad = 0 AND noa = 'm' AND cod_n IN ") + cheques, {N}, error)
+              && run(db, QStringLiteral("DELETE FROM kol WHERE va = 'j' AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
+                                        "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
+                     {N}, error)
+              && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
+                     {N}, error)
+              && run(db, QStringLiteral("DELETE FROM kol WHERE va IN ('z', 'b', 'x', 'q', 'k', 'c') AND cod_n IN ") + cheques, {N}, error)
+              && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
+              && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
+              && run(db, QStringLiteral("DELETE FROM kol WHERE va = 'o' AND cod_n = ?"), {N}, error)
+              && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
+              && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
+    if (ok && receipt && receipt->ListOfCheckques)
+        for (auto &c : *receipt->ListOfCheckques) {
+            c->idSanadForeignKey = 0;
+            if (!c->DeleteCheckDaryafti()) {
+                error = c->ErrorMessage;
+                ok = false;
+                break;
+            }
+        }
+    ok = ok && run(db, QStringLiteral("DELETE FROM dar WHERE code = ?"), {N}, error)
+         && TFmainAccounts::hesab_kol(row.codName) && TFmainAccounts::hesab_kol_bank()
+         && TdataAudit::DaysEventOn(db, 13, N, QStringLiteral("حذف سند دریافت ") + n(N));
+    if (!ok || !work.commit()) {
+        work.rollback();
+        d.tell(QStringLiteral("حذف سند دریافت انجام نشد") + (error.isEmpty() ? QString() : QStringLiteral("\n") + error), 1);
+        return Outcome::Failed;
+    }
+    Identity::moveBackToMaximum(db, QStringLiteral("dar"), QStringLiteral("code"));
+    return Outcome::Deleted;
+}
+
+}
