@@ -239,6 +239,11 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
     forms[0]->addRow(DBGridEh1);
     connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
+    bindWidgetKey(DBGridEh1, Qt::Key_Delete, [this] {
+        gather();
+        c.TMPMogood_QURBeforeDelete(DBGridEh1->currentRow());
+        refresh();
+    });
     // The identifier grid follows the opening row's warehouse.
     connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (refreshing_ || row < 0)

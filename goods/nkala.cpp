@@ -584,6 +584,31 @@ bool Tnkala::checkWarehouseCell(int row)
     return true;
 }
 
+bool Tnkala::TMPMogood_QURBeforeDelete(int row)
+{
+    if (row < 0 || row >= mogoodi.size())
+        return false;
+    const int warehouse = typedWhole(mogoodi[row].codanbar);
+    if (!isNew() && chser
+        && recordRowExists(QStringLiteral("SELECT 1 FROM serial_detail WHERE codk = ? AND anbarcode = ? AND status = 1 "
+                                          "AND va_detail = 'a'"),
+                           {typedWhole(Edit4), warehouse}))
+        return refuse(QStringLiteral("کاربر گرامی کالا مورد نظر دارای سریال اول دوره می باشد امکان حذف موجودی اول دوره وجود ندارد"),
+                      NkalaFocus::Grid, mtWarning, -1);
+    if (ch_isShenasekala)
+        for (const IdentifierRow &r : identifierRows)
+            if (r.codanbar == warehouse)
+                return refuse(QStringLiteral("کاربر گرامی کالا مورد نظر دارای شناسه کالا اول دوره است و امکان حذف وجود ندارد."),
+                              NkalaFocus::Grid, mtWarning, -1);
+    mogoodi.removeAt(row);
+    if (!inSaveMode)
+        MogoodiDelete = true;
+    gridRow = mogoodi.isEmpty() ? -1 : std::min(row, int(mogoodi.size()) - 1);
+    mogf = openingTotal().toString();
+    emit changed();
+    return true;
+}
+
 bool Tnkala::DBGridEh1Exit()
 {
     mogf = openingTotal().toString();

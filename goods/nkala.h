@@ -195,6 +195,9 @@ public:
     void CreateTMPMogood();
     bool checkWarehouseCell(int row);
     bool DBGridEh1Exit();
+    // Delete on the opening grid: refused for a warehouse holding opening serials in stock or
+    // identifier rows; false after the message.
+    bool TMPMogood_QURBeforeDelete(int row);
     bool CheckIdentifierQuantities();
     Money openingTotal() const;
     // The units form's write-back for its modes 2 to 6.

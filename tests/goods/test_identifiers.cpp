@@ -234,3 +234,37 @@ TEST_F(Identifiers, ThePageIsDrivenInTheRecordWindow)
     QApplication::processEvents();   // the new boxes are laid out
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-record-identifiers.png"));
 }
+
+TEST_F(Identifiers, AnOpeningRowWithIdentifiersOrSerialsIsNotDeleted)
+{
+    auto f = newItem();
+    ASSERT_TRUE(f->ch_isShenasekalaClick(true));
+    f->identifierBoxClick(0, true);
+    ASSERT_TRUE(f->adoAvalDoreShanaseBeforePost(-1, row("2", "A1"), "string1_sh_"));
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f->TMPMogood_QURBeforeDelete(0));
+        EXPECT_EQ(answers.texts(),
+                  QStringList{MessageAnswers::asShown("کاربر گرامی کالا مورد نظر دارای شناسه کالا اول دوره است و امکان حذف وجود ندارد.")});
+    }
+    EXPECT_TRUE(f->TMPMogood_QURBeforeDelete(1));
+    EXPECT_EQ(f->mogoodi.size(), 1);
+    EXPECT_TRUE(f->MogoodiDelete);
+
+    // A saved serial item whose warehouse 1 still holds an opening serial.
+    goods({.code = 11, .name = "گوشی"});
+    sql("INSERT INTO serial_detail (codk, ser, status, anbarcode, va_detail) VALUES (11, 'S1', 1, 1, 'a')");
+    Tnkala s;
+    s.FormCreate();
+    s.Edit4 = "11";
+    s.codk = "11";
+    s.isedit = 1;
+    s.FormShow();
+    s.chser = true;
+    s.mogoodi = {{"1", "1"}, {"2", "1"}};
+    MessageAnswers answers({1});
+    EXPECT_FALSE(s.TMPMogood_QURBeforeDelete(0));
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
+                                   "کاربر گرامی کالا مورد نظر دارای سریال اول دوره می باشد امکان حذف موجودی اول دوره وجود ندارد")});
+    EXPECT_TRUE(s.TMPMogood_QURBeforeDelete(1));
+}
