@@ -16,7 +16,7 @@ struct DefaultSetKind {
     QString word;   // HesabType
 };
 
-struct DefaultSet {
+struct AdditionsDefaultSet {
     QString name;
     QString va;
     int n_sanad;
@@ -33,13 +33,13 @@ namespace DefaultSets {
 
 // In the order they are saved: per-line levies, sales, car sale, car purchase, purchase
 // additions, purchase levies.
-const QList<DefaultSet> &all();
-const DefaultSet *byName(const QString &name);   // "sales", "purchaseAdditions", ...
+const QList<AdditionsDefaultSet> &all();
+const AdditionsDefaultSet *byName(const QString &name);   // "sales", "purchaseAdditions", ...
 
 // The image's columns.
-QString imageColumns(const DefaultSet &set);
+QString imageColumns(const AdditionsDefaultSet &set);
 // Makes the set's image as a working table of the owner and fills it from kol.
-bool load(TDocumentController &owner, const DefaultSet &set);
+bool load(TDocumentController &owner, const AdditionsDefaultSet &set);
 // Writes the ticked sets from their images (tmp_<image>) back into kol. With the sales set not
 // ticked, its stored set is deleted and setting 51 cleared. False (nothing changed) on a failure.
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr);

@@ -16,7 +16,7 @@ using namespace kdtest;
 namespace {
 
 // An image's rows as text, in row order.
-QStringList imageRows(const DefaultSet &s)
+QStringList imageRows(const AdditionsDefaultSet &s)
 {
     QStringList out;
     QSqlDatabase db = mainConnection();
@@ -67,7 +67,7 @@ TEST_F(DefaultSetsTest, EachSetSavedAndLoadedBackUnchanged)
     TDocumentController owner;
     QStringList ticked;
     for (const Case &c : cases) {
-        const DefaultSet *s = DefaultSets::byName(QString::fromLatin1(c.set));
+        const AdditionsDefaultSet *s = DefaultSets::byName(QString::fromLatin1(c.set));
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(DefaultSets::load(owner, *s));
         for (const QStringList &r : c.rows) {
@@ -95,7 +95,7 @@ TEST_F(DefaultSetsTest, EachSetSavedAndLoadedBackUnchanged)
     EXPECT_TRUE(value("SELECT tafcode FROM kol WHERE va = '!' AND codkol = 7").isNull());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.set);
-        const DefaultSet *s = DefaultSets::byName(QString::fromLatin1(c.set));
+        const AdditionsDefaultSet *s = DefaultSets::byName(QString::fromLatin1(c.set));
         ASSERT_TRUE(DefaultSets::load(owner, *s));
         QStringList loaded = imageRows(*s);
         for (QString &r : loaded)

@@ -1,0 +1,49 @@
+// The settings form's default additions and levies sets: when the form is shown
+// each set's image is made from kol and its editor opened over it; the form's
+// buttons show the editors modally; the form's save writes the ticked sets back
+// through DefaultSets. The images go with the form.
+#pragma once
+
+#include "core/ui/DocumentController.h"
+#include "sales/additions/AdditionsEditor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TSoftWareSettingDefaultSets : public TDocumentController
+{
+    Q_OBJECT
+public:
+    explicit TSoftWareSettingDefaultSets(QObject *parent = nullptr);
+    ~TSoftWareSettingDefaultSets() override;
+
+    // Loads the six images and opens their editors; false when one cannot be
+    // made.
+    bool FormShow();
+
+    // The buttons; each returns the editor's modal result (0 when the form was
+    // not shown).
+    int DefultEzafat_BTNClick();         // sales
+    int DefultEzafatKharid_BTNClick();   // purchase additions
+    int DefultAvarezKharid_BTNClick();   // purchase levies
+    int btn_avarez_satriClick();         // per-line levies
+    int BitBtn1Click();                  // car purchase
+    int BitBtn2Click();                  // car sale
+
+    // The editor of a set ("sales", "perLine", ...), null before FormShow.
+    TEzafat_FRM *editor(const QString &set) const;
+
+    // The settings form's save: the sets whose boxes are ticked, by set name.
+    bool save(const QStringList &ticked, QString *error = nullptr);
+
+private:
+    int showSet(const QString &set);
+
+    // Each editor works on its set's image, so a member copy carries the image's
+    // table name.
+    std::vector<std::unique_ptr<AdditionsMember>> members_;
+    std::vector<std::pair<QString, std::unique_ptr<TEzafat_FRM>>> editors_;
+};
