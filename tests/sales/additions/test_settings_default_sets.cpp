@@ -18,6 +18,8 @@ class SettingsDefaultSets : public InvoiceTest
 TEST_F(SettingsDefaultSets, ButtonEditsItsSetAndTheSaveStoresItInKol)
 {
     person(1001, QStringLiteral("اداره ماليات"));
+    sql("DELETE FROM tabaghehbandi WHERE va = 'u'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('u', 'عوارض شهرداری')");
     using Click = int (TSoftWareSettingDefaultSets::*)();
     struct Case {
         const char *set;
