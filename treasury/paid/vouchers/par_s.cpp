@@ -3,7 +3,6 @@
 #include "core/FmainAccounts.h"
 #include "core/FmainAmounts.h"
 #include "core/FmainCalendar.h"
-#include "core/FmainPermissionFilters.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -18,9 +17,9 @@
 #include "core/values/SolarCalendar.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
+#include "treasury/received/ReceivedLookups.h"
 
 #include <QDialog>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 QPointer<Tpar_s> par_s;
@@ -30,18 +29,6 @@ namespace {
 // Caller codes under which the lists write into the editor.
 constexpr int kParPayeeCaller = 1;
 constexpr int kParBankCaller = 18;
-
-QString parGroups()
-{
-    QString filter;
-    TFmainPermissionFilters::GshFilter(1, 1, filter);
-    if (filter.trimmed().isEmpty())
-        return {};
-    QStringList codes;
-    for (const auto &m : QRegularExpression(QStringLiteral("-?\\d+")).globalMatch(filter))
-        codes << m.captured(0);
-    return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 QString parWords(const QString &amount)
 {
@@ -305,7 +292,7 @@ void Tpar_s::cod_nExit()
         showPayeeName();
     } else {
         QSqlQuery q(db);
-        const QString groups = parGroups();
+        const QString groups = ReceivedLookups::permittedGroups();
         const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
         const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
                                            : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
@@ -525,7 +512,7 @@ void Tpar_s::Edit1Exit()
     QSqlDatabase db = connection();
     if (ParTYP_cmb == 1) {
         QSqlQuery q(db);
-        const QString groups = parGroups();
+        const QString groups = ReceivedLookups::permittedGroups();
         const QString select = QStringLiteral("SELECT fname, name FROM name_mo WHERE code = ? AND code > 0");
         const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {text.toInt()})
                                            : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {text.toInt(), groups});
