@@ -44,7 +44,7 @@ ThavForm::ThavForm(Thav &c, QWidget *parent) : TFirstForm(parent), controller(c)
     setWindowTitle(QStringLiteral("حواله هاي دريافتي بانكها"));
     setLayoutDirection(Qt::RightToLeft);
     auto *root = new QVBoxLayout(this);
-    auto *form = new QFormLayout;
+    auto *form = form_ = new QFormLayout;
     root->addLayout(form);
     const auto addLabel = [&](const auto &l) {
         auto *label = new QLabel(this);
@@ -140,7 +140,11 @@ void ThavForm::refresh()
     for (const auto &l : kHavLabels)
         qobject_cast<QLabel *>(named(QString::fromLatin1(l.name)))->setText(controller.*l.field);
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
-        it.value()->setVisible(controller.shown(it.key()));
+        // A hidden box takes its caption with it.
+        if (form_->indexOf(it.value()) >= 0)
+            form_->setRowVisible(it.value(), controller.shown(it.key()));
+        else
+            it.value()->setVisible(controller.shown(it.key()));
         it.value()->setEnabled(controller.enabled(it.key()));
     }
     if (QWidget *w = named(controller.focused); w && w->isVisible())

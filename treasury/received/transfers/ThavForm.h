@@ -6,6 +6,7 @@
 #include <QHash>
 #include <functional>
 
+class QFormLayout;
 class Thav;
 
 class ThavForm : public TFirstForm {
@@ -24,5 +25,6 @@ private:
     // Takes the input, runs `step` on the controller, shows the result.
     void act(const std::function<void()> &step);
     QHash<QString, QWidget *> named_;
+    QFormLayout *form_ = nullptr;
     bool busy_ = false;
 };
