@@ -8,6 +8,7 @@
 #include "core/db/SqlRun.h"
 #include "core/db/data.h"
 #include "core/values/SolarCalendar.h"
+#include "sales/marketers/Visitors.h"
 #include "sales/invoice/FactorGuards.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
@@ -294,6 +295,10 @@ void Tfactor::OpenFact(const QString &NumFact)
                                             "  AND codkol = -4 ORDER BY num_kol LIMIT 1), 0) "
                                             "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)"),
                              {n, marketer, n, n});
+            // The opened invoice's shares into the marketers' working table, so a re-save keeps them.
+            if (!Vizitors_FRM)
+                Vizitors_FRM = new TVizitors_FRM(nullptr);
+            Vizitors_FRM->CreateTmpVisitors(int(n), QStringLiteral("f"), edit_date);
         }
     }
 

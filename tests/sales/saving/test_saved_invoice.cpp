@@ -387,6 +387,9 @@ TEST_F(SavedInvoice, SeveralMarketersModeKeepsTheHeadersMarketerAsARow)
     EXPECT_EQ(value("SELECT string_agg(concat_ws(':', mastercode, status, percode, cost::numeric(19,0)), ',') FROM visitors")
                   .toString(),
               QStringLiteral("%1:f:6:80").arg(n));
+    // The marketers' working table holds the opened invoice's share, so a re-save keeps it.
+    EXPECT_EQ(value("SELECT string_agg(concat_ws(':', percode, cost::numeric(19,0)), ',') FROM tmp_tmpvisitors").toString(),
+              QStringLiteral("6:80"));
     // Opened again: still one row.
     opened(n);
     EXPECT_EQ(value("SELECT count(*) FROM visitors").toInt(), 1);
