@@ -5,7 +5,11 @@
 #include "core/ui/Pickers.h"
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/bank_.h"
+#include "treasury/received/cheques_old/Tchek_saForm.h"
+#include "treasury/received/cheques_old/chek_sa.h"
 #include "treasury/received/lists/ReceivedListsRegistration.h"
+#include "treasury/received/transfers/ThavForm.h"
+#include "treasury/received/transfers/hav.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -13,6 +17,9 @@
 void registerTreasury()
 {
     registerReceivedChequeLists();
+    // The old-model cheque registration and the received transfer editor.
+    FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
+    FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
     FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
