@@ -1,4 +1,5 @@
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/VoucherAccounts.h"
 
 #include "core/FmainAccounts.h"
 #include "core/FmainAmounts.h"
@@ -306,17 +307,7 @@ void Tpar_s::cod_nExit()
             mohasebemandeh();
             return;
         }
-        const bool noAccount = isZeroText(edtMoein);
-        const TTMoein m = TFmainAccounts::GetCodeMoein(cod_n.trimmed(), noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
-        if (noAccount || (!m.exist && m.idMoein != idmoein)) {
-            if (!noAccount && shown(QStringLiteral("pnl_hesabdari")))
-                tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
-            lbMoeinName = m.name;
-            edtKol = m.codekol;
-            edtMoein = m.CodeMoein;
-            idmoein = m.idMoein;
-            idkol = m.idkol;
-        }
+        VoucherAccounts::fromParty(*this, cod_n.trimmed());
         stsh = q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
         const QString second = q.value(2).toString().trimmed();
         if (!second.isEmpty() && second != QStringLiteral("0"))
@@ -653,22 +644,9 @@ void Tpar_s::edtKolExit()
 
 void Tpar_s::edtMoeinExit()
 {
-    const QString moein = isZeroText(edtMoein) ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
-    lbMoeinName = m.name;
-    if (moein != QStringLiteral("0") && m.idMoein == 0) {
-        tell(QStringLiteral("کد معين اشتباه است"), 1);
-        focus(QStringLiteral("edtMoein"));
-        idmoein = idkol = 0;
-        return;
-    }
-    idmoein = m.idMoein;
-    idkol = m.idkol;
-    if (!cod_n.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(idmoein), cod_n.trimmed())) {
-        tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
-        cod_n.clear();
-        focus(QStringLiteral("cod_n"));
-    }
+    const QString box = VoucherAccounts::subsidiaryExit(*this);
+    if (!box.isEmpty())
+        focus(box);
 }
 
 void Tpar_s::BitBtn16Click()

@@ -1,4 +1,5 @@
 #include "treasury/received/vouchers/dar_s.h"
+#include "treasury/VoucherAccounts.h"
 
 #include "core/DataLookups.h"
 #include "core/FmainAccounts.h"
@@ -223,17 +224,7 @@ void Tdar_s::cod_nExit()
     if (!second.isEmpty() && second != QStringLiteral("0"))
         stsh += QStringLiteral("-") + second;
     showPayerName();
-    const bool noAccount = edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QStringLiteral("0");
-    const TTMoein m = TFmainAccounts::GetCodeMoein(cod_n, noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
-    if (noAccount || (!m.exist && m.idMoein != idmoein)) {
-        if (!noAccount && shown(QStringLiteral("pnl_hesabdari")))
-            tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
-        lbMoeinName = m.name;
-        edtKol = m.codekol;
-        edtMoein = m.CodeMoein;
-        idmoein = m.idMoein;
-        idkol = m.idkol;
-    }
+    VoucherAccounts::fromParty(*this, cod_n);
     mohasebemandeh();
 }
 
@@ -384,22 +375,9 @@ void Tdar_s::edtKolExit()
 
 void Tdar_s::edtMoeinExit()
 {
-    const QString moein = edtMoein.trimmed().isEmpty() ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
-    lbMoeinName = m.name;
-    if (moein != QStringLiteral("0") && m.idMoein == 0) {
-        tell(QStringLiteral("کد معين اشتباه است"), 1);
-        focus(QStringLiteral("edtMoein"));
-        idmoein = idkol = 0;
-        return;
-    }
-    idmoein = m.idMoein;
-    idkol = m.idkol;
-    if (!cod_n.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(idmoein), cod_n.trimmed())) {
-        tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
-        cod_n.clear();
-        focus(QStringLiteral("cod_n"));
-    }
+    const QString box = VoucherAccounts::subsidiaryExit(*this);
+    if (!box.isEmpty())
+        focus(box);
 }
 
 void Tdar_s::SharhUpdate()

@@ -1,0 +1,54 @@
+#pragma once
+// The account strip of the receipt and payment vouchers (general and subsidiary boxes, their
+// ids and the subsidiary's name), shared by both editors.
+
+#include "core/FmainAccounts.h"
+
+#include <QString>
+
+namespace VoucherAccounts {
+
+inline bool isZero(const QString &t) { return t.trimmed().isEmpty() || t.trimmed() == QStringLiteral("0"); }
+
+// After the party changed: the party's own account replaces an empty strip or one the party does
+// not hold, with a word to the user when the strip was shown and filled.
+template <class Voucher>
+void fromParty(Voucher &v, const QString &partyCode)
+{
+    const bool noAccount = isZero(v.edtMoein);
+    const TTMoein m = TFmainAccounts::GetCodeMoein(partyCode, noAccount ? 0 : v.idmoein, noAccount ? 0 : v.idkol);
+    if (!noAccount && (m.exist || m.idMoein == v.idmoein))
+        return;
+    if (!noAccount && v.shown(QStringLiteral("pnl_hesabdari")))
+        v.tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
+    v.lbMoeinName = m.name;
+    v.edtKol = m.codekol;
+    v.edtMoein = m.CodeMoein;
+    v.idmoein = m.idMoein;
+    v.idkol = m.idkol;
+}
+
+// Leaving the subsidiary box: the pair looked up, a wrong subsidiary refused, then the party
+// tested against the account. Gives the box to move the focus to, empty when none.
+template <class Voucher>
+QString subsidiaryExit(Voucher &v)
+{
+    const QString moein = isZero(v.edtMoein) ? QStringLiteral("0") : v.edtMoein.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(v.edtKol.trimmed(), moein);
+    v.lbMoeinName = m.name;
+    if (moein != QStringLiteral("0") && m.idMoein == 0) {
+        v.tell(QStringLiteral("کد معين اشتباه است"), 1);
+        v.idmoein = v.idkol = 0;
+        return QStringLiteral("edtMoein");
+    }
+    v.idmoein = m.idMoein;
+    v.idkol = m.idkol;
+    if (!v.cod_n.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(v.idmoein), v.cod_n.trimmed())) {
+        v.tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
+        v.cod_n.clear();
+        return QStringLiteral("cod_n");
+    }
+    return {};
+}
+
+}
