@@ -1,0 +1,39 @@
+// The purchase payment dialog's work table tmp_pardetail: one row per issued cheque (va 0) or
+// bank transfer (va 2) the purchase is paid with. The cheque issue form and the paid-transfer
+// editor write their row into it; the dialog reads it back.
+#pragma once
+
+#include "core/values/Money.h"
+
+#include <QString>
+#include <optional>
+
+struct ParDetailRow {
+    int ID = 0;                 // 0: a new row, given its id by write()
+    int va = 0;                 // 0 issued cheque, 2 bank transfer
+    int Code_ = 0;
+    QString Date_;
+    QString Nchek;
+    QString Num_h;
+    QString BankName;
+    QString Shobe;
+    Money Mab;
+    int Days = 0;
+    QString Description;        // the bank code, as text
+    QString saiad_number;
+};
+
+namespace ParDetail {
+
+// Working-table name (without the tmp_ prefix) and its columns, for WorkingTable::create.
+inline constexpr const char *kName = "ParDetail";
+QString columns();
+// "tmp_pardetail".
+QString table();
+
+// Inserts a row with ID 0 (its new id written back into `row`) or rewrites the row of that ID.
+bool write(ParDetailRow &row, QString *error = nullptr);
+// The row of that id, or nullopt.
+std::optional<ParDetailRow> read(int id);
+
+}
