@@ -130,11 +130,25 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     mah_g = label("mah_g");
     This_edt = label("This_edt");
     lbl_mah_mandeh_fact = label("lbl_mah_mandeh_fact");
+    // The additions total with the automatic-additions box (no caption) and the editor's button.
+    auto *additions = new QWidget(this);
+    auto *additionsRow = new QHBoxLayout(additions);
+    additionsRow->setContentsMargins(0, 0, 0, 0);
+    ezafat_ch = new QCheckBox(this);
+    ezafat_ch->setObjectName(QStringLiteral("ezafat_ch"));
+    ezafat_ch->setToolTip(QStringLiteral("ثبت اتومات اضافات بدون  نمايش پيغام"));
+    avarez_btn = new QPushButton(QStringLiteral("..."), this);
+    avarez_btn->setObjectName(QStringLiteral("avarez_btn"));
+    for (QWidget *w : {static_cast<QWidget *>(ezafat_ch), static_cast<QWidget *>(avarez_btn)})
+        named_.insert(w->objectName(), w);
+    additionsRow->addWidget(avarez, 1);
+    additionsRow->addWidget(ezafat_ch);
+    additionsRow->addWidget(avarez_btn);
     const struct {
         const char *caption;
         QWidget *w;
     } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
-                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", avarez}, {"کرايه حمل", edtkeraye},
+                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions}, {"کرايه حمل", edtkeraye},
                  {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"مانده", mand},
                  {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt}};
     int i = 0;
@@ -275,6 +289,16 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     connect(TakhfifCost_edt, &QLineEdit::textEdited, this, [this] { gather(); controller.TakhfifCost_edtChange(); refresh(); });
     connect(TakhfifCost_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.TakhfifCost_edtExit(); refresh(); });
     connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
+    connect(ezafat_ch, &QCheckBox::clicked, this, [this] {
+        gather();
+        controller.ezafat_chClick();
+        refresh();
+    });
+    connect(avarez_btn, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.avarez_btnClick();
+        refresh();
+    });
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
         gather();
         controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
@@ -307,6 +331,7 @@ void TfactorForm::gather()
     c.edtkeraye = edtkeraye->text();
     c.dar_n = dar_n->text();
     c.CH1 = CH1->isChecked();
+    c.ezafat_ch = ezafat_ch->isChecked();
     gatherStrips();
 }
 
@@ -331,6 +356,7 @@ void TfactorForm::refresh()
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
+    ezafat_ch->setChecked(c.ezafat_ch);
     // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
     const auto rgbOf = [](int v) {
         return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);

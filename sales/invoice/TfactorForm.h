@@ -28,7 +28,8 @@ public:
            *mabkol = nullptr, *takhfif = nullptr, *gabelpardakht = nullptr, *mand = nullptr, *manh = nullptr,
            *mah_g = nullptr, *This_edt = nullptr, *lbl_mah_mandeh_fact = nullptr, *numfactorold = nullptr,
            *Label3 = nullptr, *Nuser_lbl = nullptr, *avarez = nullptr;
-    QCheckBox *CH1 = nullptr;
+    QCheckBox *CH1 = nullptr, *ezafat_ch = nullptr;
+    QPushButton *avarez_btn = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
     QPushButton *btn_round_factor_base_ezafat = nullptr;
     QPushButton *Button1 = nullptr;

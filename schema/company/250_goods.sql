@@ -62,6 +62,7 @@ ALTER TABLE kala
     ADD COLUMN IF NOT EXISTS arz double precision,
     ADD COLUMN IF NOT EXISTS saghf double precision,
     ADD COLUMN IF NOT EXISTS maliat smallint,
+    ADD COLUMN IF NOT EXISTS taxrtno double precision DEFAULT 0,
     ADD COLUMN IF NOT EXISTS similarobject integer,
     ADD COLUMN IF NOT EXISTS typeboresh varchar(50),
     ADD COLUMN IF NOT EXISTS widthstone double precision,

@@ -230,3 +230,50 @@ TEST_F(InvoiceLayout, NumberAndCounterAreReadOnlyWithoutFlag456)
         view.hide();
     }
 }
+
+TEST_F(InvoiceLayout, ATaxableScanTicksTheShownAdditionsBox)
+{
+    person(5, QStringLiteral("رضايي"));
+    goods({.code = 10, .name = QStringLiteral("شير"), .gey = "1000", .barcode = "111", .more = {{"taxrtno", 9}}});
+    goods({.code = 11, .name = QStringLiteral("نان"), .gey = "500", .barcode = "222"});
+    stock(10, 1, 50);
+    stock(11, 1, 50);
+    setFlag(144);
+    struct Case {
+        const char *name;
+        const char *additionsShown;   // setting 30
+        const char *scan;
+        bool shown, ticked;
+    };
+    const Case cases[] = {
+        {"a taxable item ticks the box", "1", "111", true, true},
+        {"an item without a tax rate leaves it", "1", "222", true, false},
+        {"a hidden box is left alone", "0", "111", false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(30, QString::fromLatin1(c.additionsShown));
+        setSetting(306, "1");
+        setSetting(52, "0");
+        setSetting(479, "0");
+        Tfactor &f = invoice();
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        EXPECT_EQ(view.ezafat_ch->isVisible(), c.shown);
+        EXPECT_FALSE(view.ezafat_ch->isChecked());
+        view.cod_n->setText(QStringLiteral("5"));
+        view.Barcode->setFocus();
+        QTest::keyClicks(view.Barcode, QString::fromLatin1(c.scan));
+        QTest::keyClick(view.Barcode, Qt::Key_Return);
+        EXPECT_EQ(value("SELECT count(*) FROM tmp_factordtl").toInt(), 1);
+        EXPECT_EQ(f.ezafat_ch, c.ticked);
+        EXPECT_EQ(view.ezafat_ch->isChecked(), c.ticked);
+        if (c.ticked) {
+            QApplication::processEvents();
+            ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_additions_box.png")));
+        }
+        view.hide();
+    }
+}

@@ -29,7 +29,7 @@ const QString kUnitCount = QStringLiteral("عدد");
 const QString kGoodsColumns = QStringLiteral(
     "k.code, k.name, k.ekh, v.name AS unitname, k.gey, k.geycf, k.gey3, k.gey4, k.gey5, k.darsad1, k.darsad2, "
     "k.darsad3, k.darsad4, k.darsad5, k.geyk, COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.darfn, 0) AS darfn, "
-    "COALESCE(k.darfm, 0) AS darfm");
+    "COALESCE(k.darfm, 0) AS darfm, COALESCE(k.taxrtno, 0) AS taxrtno");
 
 QVariantMap firstGoodsRow(QSqlQuery &q)
 {
@@ -397,4 +397,10 @@ void Tfactor::sabtbarcode()
                            "WHERE visitordar > 0")));
     marketerFromLines(marketer);
     clearBox();
+    // A taxable item scanned onto an invoice whose additions box is shown but unticked ticks it,
+    // and the click builds the additions for every line.
+    if (written && goods.value(QStringLiteral("taxrtno")).toDouble() > 0 && shown(QStringLiteral("ezafat_ch")) && !ezafat_ch) {
+        ezafat_ch = true;
+        ezafat_chClick();
+    }
 }
