@@ -4,8 +4,10 @@
 -- Dispatch and receipt quantities per goods item: megforoshhavale is what sales invoices without
 -- their own stock-out rows took plus the opening quantities still to be dispatched, meghavaleshode
 -- what confirmed dispatch notes (status 3) delivered against invoice lines; megkharidresid and
--- megresidshode are the same for purchase invoices and receipt notes. The reservation and order
--- quantities stay 0 until the orders feed them.
+-- megresidshode are the same for purchase invoices and receipt notes. rezerv is what customer
+-- orders (va 0) in the status named by setting 421 hold, amani what purchase orders (va 1) in the
+-- status of setting 81 hold (0 while the setting names no status); mandehorder is what customer
+-- orders ordered less what invoice lines took against them.
 CREATE OR REPLACE FUNCTION setting_number(p_code integer) RETURNS numeric
 LANGUAGE sql STABLE AS $$
     SELECT COALESCE((SELECT CASE WHEN btrim(name) ~ '^-?[0-9]+(\.[0-9]+)?$' THEN btrim(name)::numeric END
@@ -47,6 +49,8 @@ DECLARE
     decimals integer := COALESCE(NULLIF(setting_number(563), 0), 3)::integer;
     restricted boolean := p_speed = 1 AND p_gkala > 0;
     groups integer[] := ARRAY[p_gkala];
+    reserved_status integer := trunc(setting_number(421))::integer;
+    purchase_status integer := trunc(setting_number(81))::integer;
 BEGIN
     -- The group list lives on the caller's connection; a caller without one restricts to p_gkala.
     IF restricted AND to_regclass('pg_temp.tmp_gkalacode') IS NOT NULL THEN
@@ -64,8 +68,8 @@ BEGIN
                 THEN trunc((COALESCE(k.mogod, 0) / k.joz / k.asswsunit)::numeric, decimals)::double precision
                 ELSE 0 END,
            k.gey, k.geycf, k.gey3, k.gey4, k.gey5, k.geyk, k.geyck, k.geym, k.geya,
-           0::double precision, 0::double precision, k.mojudi_amani,
-           0::double precision, COALESCE(hs.meg, 0), COALESCE(sold.meg, 0) + COALESCE(ho.meg, 0),
+           COALESCE(res.meg, 0), COALESCE(po.meg, 0), k.mojudi_amani,
+           COALESCE(ordered.meg, 0) - COALESCE(ordered_sold.meg, 0), COALESCE(hs.meg, 0), COALESCE(sold.meg, 0) + COALESCE(ho.meg, 0),
            COALESCE(rs.meg, 0), COALESCE(bought.meg, 0) + COALESCE(ro.meg, 0),
            k.active, k.ismotor, k.iskalasite, k.isshenasekala, k.ser, k.pic,
            CASE WHEN p_kind_excel = 1
@@ -105,6 +109,21 @@ BEGIN
                JOIN anbarreceipt h ON h.id = d.anbarreceiptcode
                WHERE h.sanadstatus = 3 AND d.radifkharidid > 0
                GROUP BY d.kalacode) rs ON rs.kalacode = k.code
+    LEFT JOIN (SELECT d.codekala, SUM(d.meg) AS meg FROM kalaorderdetail d
+               JOIN kalaorder o ON o.codlp = d.codlp_
+               WHERE o.va = 0 AND reserved_status <> 0 AND o.status = reserved_status
+               GROUP BY d.codekala) res ON res.codekala = k.code
+    LEFT JOIN (SELECT d.codekala, SUM(d.meg) AS meg FROM kalaorderdetail d
+               JOIN kalaorder o ON o.codlp = d.codlp_
+               WHERE o.va = 1 AND purchase_status <> 0 AND o.status = purchase_status
+               GROUP BY d.codekala) po ON po.codekala = k.code
+    LEFT JOIN (SELECT d.codekala, SUM(d.meg) AS meg FROM kalaorderdetail d
+               JOIN kalaorder o ON o.codlp = d.codlp_
+               WHERE o.va = 0
+               GROUP BY d.codekala) ordered ON ordered.codekala = k.code
+    LEFT JOIN (SELECT f.codekala, SUM(f.meg) AS meg FROM facto f
+               WHERE f.ordercode > 0 AND EXISTS (SELECT 1 FROM kalaorder o WHERE o.codlp = f.ordercode AND o.va = 0)
+               GROUP BY f.codekala) ordered_sold ON ordered_sold.codekala = k.code
     WHERE (NOT restricted OR k.gcod = ANY (groups))
       AND (COALESCE(p_mogod, 0) <> 1 OR k.mogod > 0)
     ORDER BY k.code;

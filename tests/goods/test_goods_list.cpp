@@ -259,6 +259,29 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
         }
 }
 
+TEST_F(GoodsList, ReservedConsignedAndOpenOrderQuantitiesComeFromTheOrders)
+{
+    // Customer orders 1 (status 4) and 2 (status 5) of goods 3; purchase order 3 (status 6).
+    sql("INSERT INTO kalaorder (codlp, va, status) VALUES (1, 0, 4), (2, 0, 5), (3, 1, 6)");
+    sql("INSERT INTO kalaorderdetail (codlp_, codekala, meg) VALUES (1, 3, 5), (2, 3, 2), (3, 3, 7), (3, 12, 1)");
+    // Invoice lines took 1.5 against order 1 and 4 with no order.
+    sql("INSERT INTO facto (numfact, codekala, meg, codanbar, ordercode) VALUES (8, 3, 1.5, 1, 1), (9, 3, 4, 1, 0)");
+    const struct {
+        const char *reserved, *purchase;
+        double rezerv, amani;
+    } cases[] = {{"0", "0", 0, 0}, {"4", "6", 5, 7}, {"5", "9", 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.reserved) + " " + c.purchase);
+        setting(421, QString::fromLatin1(c.reserved));
+        setting(81, QString::fromLatin1(c.purchase));
+        const auto rows = rowsOf("SELECT rezerv, amani, mandehorder FROM sptotalobject(0, 0, 6, 0, 0) WHERE code = 3");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), c.rezerv);
+        EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), c.amani);
+        EXPECT_DOUBLE_EQ(rows[0][2].toDouble(), 5.5);
+    }
+}
+
 TEST_F(GoodsList, ScalePanelByTheActiveScaleAndItsType)
 {
     const struct {
