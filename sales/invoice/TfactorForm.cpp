@@ -4,6 +4,7 @@
 #include "sales/additions/LineFigures.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
 #include "core/ui/AmountColumns.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/Pickers.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlQueryModel>
@@ -107,6 +110,33 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     barcodeRow->addWidget(Label3);
     main->addLayout(barcodeRow);
 
+    // The book trade's discount kind for new lines (shown in that trade only).
+    bookDiscount = new QWidget(this);
+    bookDiscount->setObjectName(QStringLiteral("bookDiscount"));
+    auto *bookRow = new QHBoxLayout(bookDiscount);
+    bookRow->setContentsMargins(0, 0, 0, 0);
+    bookRow->addWidget(new QLabel(QStringLiteral("درصد تخفيف"), this));
+    rb4 = new QRadioButton(QStringLiteral("بدون تخفيف"), this);
+    rb1 = new QRadioButton(QStringLiteral("نقدي"), this);
+    rb2 = new QRadioButton(QStringLiteral("مدت دار"), this);
+    rb3 = new QRadioButton(QStringLiteral("ثابت"), this);
+    takhsabet = edit("takhsabet");
+    takhsabet->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), takhsabet));
+    const QPair<QRadioButton *, int> kinds[] = {{rb4, 0}, {rb1, 1}, {rb2, 2}, {rb3, 3}};
+    for (const auto &[button, kind] : kinds) {
+        button->setObjectName(QStringLiteral("rb%1").arg(kind == 0 ? 4 : kind));
+        bookRow->addWidget(button);
+        connect(button, &QRadioButton::clicked, this, [this, kind = kind] {
+            gather();
+            controller.bookDiscountKind = kind;
+            controller.rb3Click();
+            refresh();
+        });
+    }
+    bookRow->addWidget(takhsabet);
+    bookRow->addStretch(1);
+    main->addWidget(bookDiscount);
+
     FactorDTL_qry = new LineFiguresModel(this);
     FactorDTL_dbg = new QTableView(this);
     FactorDTL_dbg->setObjectName(QStringLiteral("FactorDTL_dbg"));
@@ -130,6 +160,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     mah_g = label("mah_g");
     This_edt = label("This_edt");
     lbl_mah_mandeh_fact = label("lbl_mah_mandeh_fact");
+    g_d = label("g_d");
     // The additions total with the automatic-additions box (no caption) and the editor's button.
     auto *additions = new QWidget(this);
     auto *additionsRow = new QHBoxLayout(additions);
@@ -149,7 +180,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         QWidget *w;
     } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
                  {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions}, {"کرايه حمل", edtkeraye},
-                 {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"مانده", mand},
+                 {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"دريافتي", g_d}, {"مانده", mand},
                  {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt}};
     int i = 0;
     for (const auto &cell : cells) {
@@ -157,7 +188,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         tgrid->addWidget(cell.w, i / 4, (i % 4) * 2 + 1);
         ++i;
     }
-    tgrid->addWidget(lbl_mah_mandeh_fact, 3, 1);
+    tgrid->addWidget(lbl_mah_mandeh_fact, 3, 2);
     main->addWidget(totals);
 
     auto *buttons = new QHBoxLayout;
@@ -332,6 +363,7 @@ void TfactorForm::gather()
     c.dar_n = dar_n->text();
     c.CH1 = CH1->isChecked();
     c.ezafat_ch = ezafat_ch->isChecked();
+    c.takhsabet = takhsabet->text();
     gatherStrips();
 }
 
@@ -342,7 +374,7 @@ void TfactorForm::refresh()
                                                   {seri_edt, c.seri_edt},   {edit_date, c.edit_date},
                                                   {cod_n, c.cod_n},         {Barcode, c.Barcode},
                                                   {TakhfifCost_edt, c.TakhfifCost_edt}, {edtkeraye, c.edtkeraye},
-                                                  {dar_n, c.dar_n}};
+                                                  {dar_n, c.dar_n},         {takhsabet, c.takhsabet}};
     for (const auto &[e, text] : edits)
         if (e->text() != text)
             e->setText(text);
@@ -352,11 +384,14 @@ void TfactorForm::refresh()
         {sath_lbl, c.sath_lbl}, {tedad, c.tedad},   {mabkol, c.mabkol},   {takhfif, c.takhfif},
         {gabelpardakht, c.gabelpardakht}, {mand, c.mand}, {manh, c.manh}, {mah_g, c.mah_g},
         {This_edt, c.This_edt}, {lbl_mah_mandeh_fact, c.lbl_mah_mandeh_fact}, {numfactorold, c.numfactorold},
-        {Label3, c.Label3},   {Nuser_lbl, c.Nuser_lbl}, {avarez, c.avarez}};
+        {Label3, c.Label3},   {Nuser_lbl, c.Nuser_lbl}, {avarez, c.avarez}, {g_d, c.g_d}};
     for (const auto &[l, text] : labels)
         l->setText(text);
     CH1->setChecked(c.CH1);
     ezafat_ch->setChecked(c.ezafat_ch);
+    bookDiscount->setVisible(SoftwareType == 6);
+    for (QRadioButton *b : {rb4, rb1, rb2, rb3})
+        b->setChecked(b == (c.bookDiscountKind == 0 ? rb4 : c.bookDiscountKind == 1 ? rb1 : c.bookDiscountKind == 2 ? rb2 : rb3));
     // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
     const auto rgbOf = [](int v) {
         return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);

@@ -29,6 +29,11 @@ public:
            *mah_g = nullptr, *This_edt = nullptr, *lbl_mah_mandeh_fact = nullptr, *numfactorold = nullptr,
            *Label3 = nullptr, *Nuser_lbl = nullptr, *avarez = nullptr;
     QCheckBox *CH1 = nullptr, *ezafat_ch = nullptr;
+    // Book-trade discount kind: none, cash, credit, fixed with its percent.
+    QWidget *bookDiscount = nullptr;
+    class QRadioButton *rb4 = nullptr, *rb1 = nullptr, *rb2 = nullptr, *rb3 = nullptr;
+    QLineEdit *takhsabet = nullptr;
+    QLabel *g_d = nullptr;
     QPushButton *avarez_btn = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn5 = nullptr;
     QPushButton *btn_round_factor_base_ezafat = nullptr;

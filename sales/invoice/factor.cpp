@@ -249,6 +249,7 @@ void Tfactor::clearfac()
     FillSharhList();
     FillTavasotList();
     ApplyHeaderSettings();
+    BookDiscountKind(1);
     SetSeprator();
     va = true;
     focus(QStringLiteral("cod_n"));

@@ -475,6 +475,7 @@ bool Tfactor::save_fact()
     }
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
+    BookDiscountKind(2);
     TFmain::set_ide(QStringLiteral("dara"), QStringLiteral("code"));
     SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an k WHERE k.va IN ('T', 't') "
                                     "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"));

@@ -277,3 +277,40 @@ TEST_F(InvoiceLayout, ATaxableScanTicksTheShownAdditionsBox)
         view.hide();
     }
 }
+
+TEST_F(InvoiceLayout, BookTradeDiscountKindInTheWindow)
+{
+    struct Restore {
+        int was = SoftwareType;
+        ~Restore() { SoftwareType = was; }
+    } restore;
+    SoftwareType = 0;
+    {
+        Tfactor &f = invoice();
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        EXPECT_FALSE(view.bookDiscount->isVisible());
+        view.hide();
+    }
+    SoftwareType = 6;
+    setSetting(331, "4");
+    Tfactor &f = invoice();
+    TfactorForm view(f);
+    view.show();
+    view.FormShow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The stored kind chooses "ثابت" and shows its percent.
+    EXPECT_TRUE(view.bookDiscount->isVisible());
+    EXPECT_TRUE(view.rb3->isChecked());
+    EXPECT_TRUE(view.takhsabet->isVisible());
+    QTest::keyClicks(view.takhsabet, QStringLiteral("7x"));
+    EXPECT_EQ(view.takhsabet->text(), "7");
+    QApplication::processEvents();
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_book_discount.png")));
+    QTest::mouseClick(view.rb1, Qt::LeftButton);
+    EXPECT_EQ(f.bookDiscountKind, 1);
+    EXPECT_FALSE(view.takhsabet->isVisible());
+    EXPECT_TRUE(f.takhsabet.isEmpty());
+    view.hide();
+}
