@@ -1,4 +1,5 @@
 #include "core/Fmain.h"
+#include "platform/KeyboardLayout.h"
 #include "core/db/SchemaName.h"
 #include "core/FormHooks.h"
 #include "core/db/Connections.h"
@@ -805,7 +806,10 @@ int TFmain::GetSqlVersion()
     return q.value(0).toInt() / 10000;
 }
 
-void TFmain::change_lang(int) {}
+void TFmain::change_lang(int status)
+{
+    KeyboardLayout::activateLanguage(status == 1 && Permissions::allowed(509) ? 1033 : 1065);
+}
 
 void TFmain::SetFarsi() { QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran)); }
 

@@ -13,4 +13,6 @@ QString activeLayout();
 bool activateLanguage(int language);
 // Loads and activates a layout by name; false when it could not.
 bool activateLayout(const QString &name);
+// The language the program last asked for (1033, 1065; 0 before any request).
+int requestedLanguage();
 }

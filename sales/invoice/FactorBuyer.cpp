@@ -12,6 +12,7 @@
 #include "core/ui/Pickers.h"
 #include "sales/invoice/BuyerBalance.h"
 #include "sales/invoice/factor.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -39,14 +40,22 @@ QString groupArray()
 bool textAbove0(const QString &t) { return t.trimmed() > QLatin1String("0"); }
 }
 
+// The buyer's code box types in English for users with flag 406, else in Persian.
+static void buyerCodeKeyboard()
+{
+    KeyboardLayout::activateLanguage(Permissions::allowed(406) ? 1033 : 1065);
+}
+
 void Tfactor::cod_nChange()
 {
     cod_nCHANGEX = true;
+    buyerCodeKeyboard();
     test_save = false;
 }
 
 void Tfactor::cod_nEnter()
 {
+    buyerCodeKeyboard();
     bool ok = false;
     const int code = cod_n.trimmed().toInt(&ok);
     ShakhsOld = ok ? code : 0;

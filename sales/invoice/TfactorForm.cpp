@@ -11,6 +11,7 @@
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/factor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -308,6 +309,12 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         controller.cod_nExit();
     });
     connect(cod_n, &QLineEdit::textEdited, this, [this] { controller.cod_nChange(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == cod_n) {
+            gather();
+            controller.cod_nEnter();
+        }
+    });
     connect(cod_n, &QLineEdit::editingFinished, this, [this] { gather(); controller.cod_nExit(); });
     connect(numfactor, &QLineEdit::editingFinished, this, [this] { gather(); controller.numfactorExit(); });
     connect(Shseri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.Shseri_edtExit(); });

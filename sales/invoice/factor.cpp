@@ -1,6 +1,7 @@
 // The invoice's life: creation and its working tables, show, new invoice, reset, review, the
 // arrows, asking to save and closing.
 #include "sales/invoice/factor.h"
+#include "platform/KeyboardLayout.h"
 #include "core/Fmain.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
@@ -370,6 +371,7 @@ void Tfactor::FormClose()
     if (FactorCallerCode != 3)
         delete par;
     TFmain::remove_user_use(QStringLiteral("factor"));
+    KeyboardLayout::activateLanguage(1065);
     audit(13, QStringLiteral("خروج فاکتور"));
 }
 

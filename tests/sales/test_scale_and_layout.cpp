@@ -3,6 +3,7 @@
 #include "InvoiceFixture.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
+#include "platform/KeyboardLayout.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/lines/ScaleTickets.h"
 #include "sales/invoice/lines/SelectScale_unt.h"
@@ -313,4 +314,28 @@ TEST_F(InvoiceLayout, BookTradeDiscountKindInTheWindow)
     EXPECT_FALSE(view.takhsabet->isVisible());
     EXPECT_TRUE(f.takhsabet.isEmpty());
     view.hide();
+}
+
+TEST_F(InvoiceLayout, KeyboardLanguageRequestsOfTheBuyerBoxAndClosing)
+{
+    person(5, QStringLiteral("رضايي"));
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        setFlag(406, english);
+        Tfactor &f = invoice();
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.Barcode->setFocus();
+        KeyboardLayout::activateLanguage(0);
+        view.cod_n->setFocus();
+        EXPECT_EQ(KeyboardLayout::requestedLanguage(), english ? 1033 : 1065);
+        KeyboardLayout::activateLanguage(0);
+        QTest::keyClicks(view.cod_n, QStringLiteral("5"));
+        EXPECT_EQ(KeyboardLayout::requestedLanguage(), english ? 1033 : 1065);
+        f.FormClose();
+        EXPECT_EQ(KeyboardLayout::requestedLanguage(), 1065);
+        view.hide();
+    }
 }
