@@ -54,6 +54,20 @@ const DocKind kDocKinds[] = {
     {"چک پرداختی جدید", 12, "checkque_pardakhti_action WHERE idresid = 108"},
     {"وصول چک پرداختی جدید", 195, "checkque_pardakhti_action WHERE idresid = 109"},
     {"چک پرداختی مسترد شده جدید", 198, "checkque_pardakhti_action WHERE idresid = 110"},
+    {"واگذاری به بانک", 171, "checkque_daryafti_action WHERE idresid IN (302, 313)"},
+    {"وصول بانکی چک جدید", 177, "checkque_daryafti_action WHERE idresid = 303"},
+    {"چک برگشتی جدید", 180, "checkque_daryafti_action WHERE idresid = 312"},
+    {"وصول نقدی چک جدید", 174, "checkque_daryafti_action WHERE idresid = 332"},
+    {"خرج چک جدید", 183, "checkque_daryafti_action WHERE idresid IN (322, 342)"},
+    {"چک مسترد شده جدید", 189, "checkque_daryafti_action WHERE idresid = 343"},
+    {"چک عودت شده جدید", 186, "checkque_daryafti_action WHERE idresid = 352"},
+    {"چک منتقل شده جدید", 192, "checkque_daryafti_action WHERE idresid = 362"},
+    {"چک دریافتی انتظامی", 201, "checkque_daryafti_action WHERE idresid = 371"},
+    {"عودت چک دریافتی انتظامی", 204, "checkque_daryafti_action WHERE idresid = 372"},
+    {"چک دريافتي اول دوره جدید", 78, "checkque_daryafti_action WHERE idresid IN (361, 381, 391)"},
+    {"چک پرداختی انتظامی", 207, "checkque_pardakhti_action WHERE idresid = 501"},
+    {"استرداد چک پرداختی انتظامی", 210, "checkque_pardakhti_action WHERE idresid = 502"},
+    {"چک پرداختی اول دوره جدید", 81, "checkque_pardakhti_action WHERE idresid = 511"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -76,7 +90,7 @@ protected:
         exec("DELETE FROM kala WHERE code = 1");
         exec("DELETE FROM anbar WHERE code = 1");
         const auto detail = [&](int va, int group) { return detailAccount(va, group); };
-        detail(7, 6);
+        cofferTaf = detail(7, 6);
         const int bankTaf = detail(2, 0), expenseTaf = detail(3, 0), incomeTaf = detail(4, 0);
         salesTaf = detail(5, 0);
         exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));
@@ -135,11 +149,69 @@ protected:
             ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("checkque_%1_action").arg(QLatin1String(table)),
                                   {{"idresid", step}, {"idcheck", cheque}}));
         }
+        newModelChequeChains();
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
                                                    std::tuple{"chek_aman", 63, "2", "33"}, std::tuple{"chekp_aman", 64, "2", "44"}})
             ASSERT_TRUE(insertRow(mainConnection(), table, {{"code", code}, {"codp", 5}, {"va", va}, {"mab", mab}, {"num_ch", "23"},
                                                            {"date1", "1402/02/14"}, {"taf2", 0}}));
+    }
+
+    // New-model cheques moving on their own, each a chain of steps (id, type, previous, extras):
+    // handed to a bank and collected with a fee; bounced at the cash box, then handed to a bank;
+    // spent to an expense; cashed at the cash box; spent to a person and taken back; given back;
+    // an opening cheque at a bank moved to the cash box; a trust cheque and its return; opening
+    // cheques at the cash box and bounced; a paid trust cheque and its return; a paid opening one.
+    void newModelChequeChains()
+    {
+        exec("DELETE FROM karmoz");
+        exec("DELETE FROM taf2");
+        exec(QStringLiteral("INSERT INTO taf2 (codetaf2, sharh, cotaf2, va, codtaf) VALUES (77, 'صندوق', 1, 7, %1)").arg(cofferTaf));
+        bounced = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 2, 'برگشتي') RETURNING code").arg(general)).toInt();
+        exec(QStringLiteral("UPDATE coding_bazagani SET moien = %1 WHERE type = 41").arg(bounced));
+        struct Step {
+            int id, type, previous;
+            More more{};
+        };
+        const auto cheque = [&](int id, int payer, int amount, int opening, std::initializer_list<Step> steps) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti",
+                                  {{"idcheck", id}, {"codepayingperson", payer}, {"mabcheck", double(amount)}, {"seriesnumber", "و"},
+                                   {"checknumber", QString::number(id)}, {"bankname", "ملي"}, {"shobename", "بازار"},
+                                   {"duedate", "1403/02/01"}, {"description", "ز"}, {"tafpayingperson", 0},
+                                   {"idmoeinpayingperson", subsidiary}, {"isavaldoreh", opening}}));
+            for (const Step &st : steps) {
+                More resid{{"idresid", st.id}, {"typeresid", st.type}, {"dateresid", "1402/02/20"}, {"description", "گ"}};
+                for (auto it = st.more.cbegin(); it != st.more.cend(); ++it)
+                    resid.insert(it.key(), it.value());
+                ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_resid", resid));
+                ASSERT_TRUE(insertRow(mainConnection(), "checkque_daryafti_action",
+                                      {{"idresid", st.id}, {"idcheck", id}, {"idresidprevious", st.previous}}));
+            }
+        };
+        cheque(201, 5, 1000, 0, {{301, 1, 0}, {302, 2, 301, {{"idbank", 3}}}, {303, 4, 302, {{"idbank", 3}}}});
+        cheque(202, 6, 2000, 0, {{311, 1, 0}, {312, 5, 311}, {313, 2, 312, {{"idbank", 3}}}});
+        cheque(203, 5, 3000, 0, {{321, 1, 0}, {322, 6, 321, {{"idhazen", 21}}}});
+        cheque(204, 5, 4000, 0, {{331, 1, 0}, {332, 3, 331, {{"idcash", 1}}}});
+        cheque(205, 5, 5000, 0, {{341, 1, 0}, {342, 6, 341, {{"idperson", 7}}}, {343, 8, 342}});
+        cheque(206, 5, 6000, 0, {{351, 1, 0}, {352, 7, 351}});
+        cheque(207, 5, 7000, 1, {{361, 11, 0, {{"idbank", 3}}}, {362, 10, 361}});
+        cheque(208, 5, 8000, 0, {{371, 18, 0}, {372, 19, 371}});
+        cheque(209, 6, 9000, 1, {{381, 0, 0}});
+        cheque(210, 6, 1100, 1, {{391, 12, 0}});
+        ASSERT_TRUE(insertRow(mainConnection(), "karmoz", {{"code", 901}, {"date1", "1402/02/20"}, {"mab", 50}, {"codbank", 3},
+                                                          {"sharh", "وصول"}, {"va", "س"}, {"n_sanad", 201}}));
+        for (const auto &[id, opening] : {std::pair{401, 0}, std::pair{402, 1}})
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti",
+                                  {{"id", id}, {"coderecipientperson", 5}, {"mabcheck", id == 401 ? 500.0 : 600.0},
+                                   {"seriesnumber", "ی"}, {"checknumber", QString::number(id)}, {"idbank", 3},
+                                   {"duedate", "1403/03/01"}, {"issuedate", "1402/02/21"}, {"description", "ق"},
+                                   {"tafrecipientperson", 0}, {"idmoeinrecipientperson", subsidiary}, {"isavaldoreh", opening},
+                                   {"statusinitailcheckque", 1}}));
+        for (const auto &[step, type, id] : {std::tuple{501, 10, 401}, std::tuple{502, 11, 401}, std::tuple{511, 0, 402}}) {
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_resid",
+                                  {{"idresid", step}, {"typeresid", type}, {"dateresid", "1402/02/21"}, {"description", "ش"}}));
+            ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_action", {{"idresid", step}, {"idcheck", id}}));
+        }
     }
 
     // A sales invoice saved as the invoice form saves it: a goods line, a discount, cash.
@@ -349,6 +421,7 @@ protected:
         exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
         exec("UPDATE checkque_daryafti_action SET numsanad = NULL");
         exec("UPDATE checkque_pardakhti_action SET numsanad = NULL");
+        exec("UPDATE karmoz SET numsanad = NULL");
     }
     QString lines(int code, const QString &where = QStringLiteral("true"))
     {
@@ -366,7 +439,7 @@ protected:
         EXPECT_EQ(scalar(QStringLiteral("SELECT s.mab = (SELECT sum(bed) FROM mo WHERE num = s.code) FROM sa s WHERE s.code = %1")
                              .arg(code)).toBool(), true);
     }
-    int salesTaf = 0;
+    int salesTaf = 0, cofferTaf = 0, bounced = 0;
 };
 
 }
@@ -491,6 +564,77 @@ TEST_F(DocumentPosting, ASpendingStepOfAnInvoicePostedEarlierGoesIntoTheNextVouc
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND sharh LIKE 'خرج چک دريافتي (101)%%'").arg(q.code)).toInt(), 0);
     EXPECT_EQ(scalar("SELECT numsanad FROM checkque_daryafti_action WHERE idcheck = 103").toInt(), q.code);
     expectBalanced(q.code);
+}
+
+TEST_F(DocumentPosting, NewModelChequesMovingOnTheirOwn)
+{
+    const DocPosted p = post({"واگذاری به بانک", "وصول بانکی چک جدید", "وصول نقدی چک جدید", "خرج چک جدید", "چک مسترد شده جدید",
+                              "چک منتقل شده جدید", "چک دريافتي اول دوره جدید", "چک پرداختی اول دوره جدید"});
+    ASSERT_EQ(p.error, "");
+    expectBalanced(p.code);
+    const auto line = [&](const char *like, const char *column = "codm") {
+        return scalar(QStringLiteral("SELECT string_agg(%1::text || '|' || bed::numeric(19,0) || '|' || bes::numeric(19,0) || '|' "
+                                     "|| excepted_id, ';' ORDER BY code) FROM mo WHERE num = %2 AND sharh LIKE '%3'")
+                          .arg(QLatin1String(column)).arg(p.code).arg(QString::fromUtf8(like)))
+            .toString();
+    };
+    const QString sub = QString::number(subsidiary), bad = QString::number(bounced);
+    // Handed to a bank from the cash box, and after bouncing from the bounced cheques' account.
+    EXPECT_EQ(line("چک دريافتي واگذاری به بانک (201)%"), sub + "|1000|0|1;" + sub + "|0|1000|1");
+    EXPECT_EQ(line("چک دريافتي واگذاری به بانک (202)%"), sub + "|2000|0|1;" + bad + "|0|2000|1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sharh FROM mo WHERE num = %1 AND sharh LIKE '%%(201)%%' AND bed = 1000 AND sharh LIKE 'چک%%'")
+                         .arg(p.code)).toString(),
+              "چک دريافتي واگذاری به بانک (201) به شماره و/201 - ملي - بازار - 1402/02/20 - گ");
+    // Collected by the bank with the bank's fee; the fee is stamped.
+    EXPECT_EQ(line("وصول چک دريافتي (201)%", "cod"), scalar("SELECT codtaf FROM bank WHERE code = 3").toString() + "|1000|0|0;"
+                                                      + scalar("SELECT codetaf FROM name_mo WHERE code = 5").toString() + "|0|1000|1");
+    EXPECT_EQ(line("كارمزد بانكي%"), sub + "|50|0|0;" + sub + "|0|50|0");
+    EXPECT_EQ(scalar("SELECT numsanad FROM karmoz WHERE code = 901").toInt(), p.code);
+    // Cashed into the cash box: its detail and second detail.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cod || '|' || taf2 FROM mo WHERE num = %1 AND sharh LIKE 'وصول نقدی چک دريافتي (204)%%' "
+                                    "AND bed > 0").arg(p.code)).toString(),
+              QStringLiteral("%1|77").arg(cofferTaf));
+    // Spent to an expense; a spent cheque taken back from the person it went to.
+    EXPECT_EQ(line("خرج چک دريافتي (203)%", "cod"), scalar("SELECT codtaf FROM hazen WHERE code = 21").toString() + "|3000|0|0;"
+                                                   + scalar("SELECT codetaf FROM name_mo WHERE code = 5").toString() + "|0|3000|1");
+    EXPECT_EQ(line("استرداد خرج چک دريافتي%(205)%", "cod"), scalar("SELECT codetaf FROM name_mo WHERE code = 5").toString() + "|5000|0|1;"
+                                                          + scalar("SELECT codetaf FROM name_mo WHERE code = 7").toString() + "|0|5000|0");
+    // Moved from a bank to the cash box; opening cheques against one line of opening cheques.
+    EXPECT_EQ(line("انتقال چک دريافتي  (207)%"), sub + "|7000|0|1;" + sub + "|0|7000|1");
+    // (207 at a bank, 209 at the cash box, 210 bounced.)
+    EXPECT_EQ(line("چک دريافتي اول دوره (210)%"), bad + "|1100|0|1");
+    EXPECT_EQ(line("چک دريافتي اول دوره (20%"), sub + "|7000|0|1;" + sub + "|9000|0|1");
+    EXPECT_EQ(line("چک های اول دوره دریافتنی جدید"), sub + "|0|17100|0");
+    EXPECT_EQ(line("چک های پرداختنی اول دوره جدید"), sub + "|600|0|0");
+    EXPECT_EQ(line("چک پرداختی اول دوره (402)%"), sub + "|0|600|1");
+    EXPECT_EQ(scalar("SELECT idmoeen_bed FROM checkque_daryafti_action WHERE idresid = 391").toInt(), bounced);
+    // The collection records the bank's cheques against the cash box; opening steps record their
+    // opening side with details 0.
+    EXPECT_EQ(scalar("SELECT idtaf_bed || '|' || idmoeen_bes FROM checkque_daryafti_action WHERE idresid = 303").toString(),
+              scalar("SELECT codtaf FROM bank WHERE code = 3").toString() + "|" + sub);
+    EXPECT_EQ(scalar("SELECT idtaf_bes || '|' || idtaf2_bes FROM checkque_daryafti_action WHERE idresid = 381").toString(), "0|0");
+    EXPECT_EQ(scalar("SELECT idtaf_bed FROM checkque_pardakhti_action WHERE idresid = 511").toInt(), 0);
+    // Posted once: the same kinds again find nothing to post.
+    EXPECT_EQ(post({"واگذاری به بانک", "وصول بانکی چک جدید"}).error, "هيچ سندي براي ثبت انتخاب نشده است");
+}
+
+TEST_F(DocumentPosting, TrustChequesInMemorandumAccounts)
+{
+    const DocPosted p = post({"چک دریافتی انتظامی", "عودت چک دریافتی انتظامی", "چک پرداختی انتظامی", "استرداد چک پرداختی انتظامی"});
+    ASSERT_EQ(p.error, "");
+    expectBalanced(p.code);
+    EXPECT_EQ(lines(p.code), "چک دريافتي انتظامی(208) به شماره و/208 - ملي - بازار - 1402/02/20 - گ|8000|0;"
+                             "چک دريافتي انتظامی(208) به شماره و/208 - ملي - بازار - 1402/02/20 - گ|0|8000;"
+                             "عودت چک دريافتي انتظامی(208) به شماره و/208 - ملي - بازار - 1402/02/20 - گ|8000|0;"
+                             "عودت چک دريافتي انتظامی(208) به شماره و/208 - ملي - بازار - 1402/02/20 - گ|0|8000;"
+                             "چک پرداختی انتظامی(401) به شماره ی/401 - ملت - مركز - 1402/02/21 - ش|500|0;"
+                             "چک پرداختی انتظامی(401) به شماره ی/401 - ملت - مركز - 1402/02/21 - ش|0|500;"
+                             "استرداد چک پرداختی انتظامی (401) به شماره ی/401 - ملت - مركز - 1402/02/21 - ش|500|0;"
+                             "استرداد چک پرداختی انتظامی (401) به شماره ی/401 - ملت - مركز - 1402/02/21 - ش|0|500");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT cod FROM mo WHERE num = %1 AND bed = 8000 ORDER BY code LIMIT 1").arg(p.code)),
+              scalar("SELECT codetaf FROM name_mo WHERE code = 5"));
+    EXPECT_EQ(scalar("SELECT idtaf_bed FROM checkque_pardakhti_action WHERE idresid = 501"),
+              scalar("SELECT codetaf FROM name_mo WHERE code = 5"));
 }
 
 TEST_F(DocumentPosting, GuaranteeInvoiceAndPurchaseDiscountsBySoftwareType)
