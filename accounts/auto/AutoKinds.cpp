@@ -93,8 +93,7 @@ const QStringList kNewChequeBoxes = {"Chekdar_new", "ch_Ft_SendToBankResid", "ch
                                      "Chekdar_new_informal", "Chekdar_new_ReturnInformal", "ChekPar_new_informal",
                                      "ChekPar_new_ReturnInformal"};
 const QStringList kNeverShownBoxes = {"AnbarReceiptSell_CHX", "AnbarReceipt_CHX"};
-const QStringList kNotPostedBoxes = {"PerInf_CHX", "kala_aval_ch", "Bank_CHX", "sandogh_a_ch", "ChekAval_CHX", "ChekpAval_CHX",
-                                     "Bime_CHX", "karmozd_bazaryab", "Karmozd_Namayandegi", "khodro_kharid",
+const QStringList kNotPostedBoxes = {"Bime_CHX", "karmozd_bazaryab", "Karmozd_Namayandegi", "khodro_kharid",
                                      "Ezafat_khodro_kharid", "khodro_Karshenas", "khodro_forosh", "gholname", "Comision_gholname",
                                      "tamirat", "Ajans", "ajans_Belit", "ajans_hotel", "chproject", "chsellproject",
                                      "Exit_hazine_project"};

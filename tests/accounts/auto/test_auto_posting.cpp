@@ -182,9 +182,9 @@ TEST_F(Posting, RefusalsWriteNothing)
     // A sales invoice row with a party but no subsidiary.
     ASSERT_TRUE(insertRow(mainConnection(), "tmpsabtsanadinserted", {{"r", 1}, {"codeshakhs", 5}, {"numsanad", 9}, {"noesanad", "فاکتور فروش"}}));
     EXPECT_EQ(postChosen().error, "کاربر گرامي لطفا کد حساب کل و معين اسناد را کامل نماييد");
-    // A kind whose rules are not built yet (opening balances).
-    exec("UPDATE tmpsabtsanadinserted SET codemo = 4, noesanad = 'اشخاص اول دوره'");
-    EXPECT_EQ(postChosen().error, "ثبت اتومات اسناد از نوع اشخاص اول دوره در اين نسخه امکان پذير نيست");
+    // A kind whose rules are not built yet (a trade module's).
+    exec("UPDATE tmpsabtsanadinserted SET codemo = 4, noesanad = 'بيمه'");
+    EXPECT_EQ(postChosen().error, "ثبت اتومات اسناد از نوع بيمه در اين نسخه امکان پذير نيست");
     // Incomplete roles.
     exec("DELETE FROM tmpsabtsanadinserted");
     choose(all);

@@ -68,6 +68,12 @@ const DocKind kDocKinds[] = {
     {"چک پرداختی انتظامی", 207, "checkque_pardakhti_action WHERE idresid = 501"},
     {"استرداد چک پرداختی انتظامی", 210, "checkque_pardakhti_action WHERE idresid = 502"},
     {"چک پرداختی اول دوره جدید", 81, "checkque_pardakhti_action WHERE idresid = 511"},
+    {"اشخاص اول دوره", 71, "name_mo WHERE code IN (5, 6, 7)"},
+    {"بانک اول دوره", 75, "bank WHERE code = 3"},
+    {"صندوق اول دوره", 141, "kol WHERE num_kol = 800020"},
+    {"کالا اول دوره", 144, "kala WHERE code = 2"},
+    {"چک دريافتي اول دوره", 78, "chek WHERE num_ch = 91"},
+    {"چک پرداختي اول دوره", 81, "chek_p WHERE code = 92"},
 };
 
 class DocumentPosting : public AutoTest {
@@ -87,7 +93,7 @@ protected:
         exec("DELETE FROM l_dar WHERE code = 31");
         exec("DELETE FROM name_mo WHERE code IN (5, 6, 7)");
         exec("DELETE FROM gsh WHERE code = 71");
-        exec("DELETE FROM kala WHERE code = 1");
+        exec("DELETE FROM kala WHERE code IN (1, 2)");
         exec("DELETE FROM anbar WHERE code = 1");
         const auto detail = [&](int va, int group) { return detailAccount(va, group); };
         cofferTaf = detail(7, 6);
@@ -150,6 +156,7 @@ protected:
                                   {{"idresid", step}, {"idcheck", cheque}}));
         }
         newModelChequeChains();
+        openings();
         // Trust documents received and given, and their returns.
         for (const auto &[table, code, va, mab] : {std::tuple{"chek_aman", 61, "1", "33"}, std::tuple{"chekp_aman", 62, "1", "44"},
                                                    std::tuple{"chek_aman", 63, "2", "33"}, std::tuple{"chekp_aman", 64, "2", "44"}})
@@ -212,6 +219,26 @@ protected:
                                   {{"idresid", step}, {"typeresid", type}, {"dateresid", "1402/02/21"}, {"description", "ش"}}));
             ASSERT_TRUE(insertRow(mainConnection(), "checkque_pardakhti_action", {{"idresid", step}, {"idcheck", id}}));
         }
+    }
+
+    // Opening balances: a debtor, a creditor and a person whose side names neither; the bank; the
+    // cash box's opening row; one goods in two warehouses; an old-model cheque of each kind.
+    void openings()
+    {
+        for (const auto &[code, side, amount] : {std::tuple{5, "بدهکار", 100}, std::tuple{6, "بستانکار", 200}, std::tuple{7, "-", 50}})
+            exec(QStringLiteral("UPDATE name_mo SET mah_f = '%1', man_f = %2, datestart = '1402/01/01' WHERE code = %3")
+                     .arg(QString::fromUtf8(side)).arg(amount).arg(code));
+        exec("UPDATE bank SET mog_f = 300, dateaval = '1402/01/01' WHERE code = 3");
+        ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "400", .bes = "0", .sharh = "اول دوره", .cod_n = 0, .va = "a", .n_sanad = 0,
+                            .date1 = "1402/01/01", .more = {{"num_kol", 800020}}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "kala", {{"code", 2}, {"name", "كالا دوم"}, {"gcod", 1}}));
+        for (const auto &[warehouse, amount] : {std::pair{2, 500}, std::pair{3, 250}})
+            ASSERT_TRUE(insertRow(mainConnection(), "kardex_an", {{"codekala", 2}, {"codanbar", warehouse}, {"numfk", 0}, {"codename", 0},
+                                                                 {"sharh", "موجودي اول دوره"}, {"mabv", amount}, {"date1", "1402/01/01"}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "chek", {{"num_ch", 91}, {"code_p", 5}, {"mab", "700"}, {"noa_sa", "z"}, {"n_sa", 0},
+                                                        {"bank_n", "ملي"}, {"shobe", "بازار"}, {"num_chek", "31"}, {"datch", "1402/05/01"}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "chek_p", {{"code", 92}, {"codbank", 3}, {"nchek", "32"}, {"mab", "800"}, {"date1", "1402/06/01"},
+                                                          {"codname", 5}, {"noa", "x"}}));
     }
 
     // A sales invoice saved as the invoice form saves it: a goods line, a discount, cash.
@@ -418,7 +445,11 @@ protected:
         for (const char *t : {"fact", "list_kharid", "l_bargf", "l_bargkh", "tole", "anbarreceiptsell", "par", "dar", "kol", "chek_aman",
                               "chekp_aman"})
             exec(QStringLiteral("UPDATE %1 SET numsanad = NULL").arg(QString::fromLatin1(t)));
-        exec("UPDATE chek_p SET numsanad = NULL WHERE code = 51");
+        exec("UPDATE chek_p SET numsanad = NULL WHERE code IN (51, 92)");
+        exec("UPDATE chek SET numsanad = NULL WHERE num_ch = 91");
+        exec("UPDATE name_mo SET numsanad = NULL");
+        exec("UPDATE bank SET numsanad = NULL");
+        exec("UPDATE kala SET numsanad = NULL");
         exec("UPDATE checkque_daryafti_action SET numsanad = NULL");
         exec("UPDATE checkque_pardakhti_action SET numsanad = NULL");
         exec("UPDATE karmoz SET numsanad = NULL");
@@ -618,6 +649,34 @@ TEST_F(DocumentPosting, NewModelChequesMovingOnTheirOwn)
     EXPECT_EQ(post({"واگذاری به بانک", "وصول بانکی چک جدید"}).error, "هيچ سندي براي ثبت انتخاب نشده است");
 }
 
+TEST_F(DocumentPosting, OpeningBalancesAgainstTheOpeningAccounts)
+{
+    const DocPosted p = post({"اشخاص اول دوره", "بانک اول دوره", "صندوق اول دوره", "کالا اول دوره", "چک دريافتي اول دوره",
+                              "چک پرداختي اول دوره"});
+    ASSERT_EQ(p.error, "");
+    expectBalanced(p.code);
+    // Person 7's side names neither debtor nor creditor: stamped, but no line.
+    EXPECT_EQ(lines(p.code), "اشخاص اول دوره5|100|0;اشخاص اول دوره|0|100;اشخاص اول دوره6|0|200;اشخاص اول دوره|200|0;"
+                             "بانک اول دوره3|300|0;بانک اول دوره|0|300;صندوق اول دوره|400|0;صندوق اول دوره|0|400;"
+                             "کالا اول دوره|0|500;کالا اول دوره|0|250;کالا اول دوره|500|0;کالا اول دوره|250|0;"
+                             "چک دريافتي اول دوره 91 ملي بازار 31 1402/05/01|700|0;اسناد دريافتي اول دوره|0|700;"
+                             "چک پرداختي اول دوره 92 ملت مركز 32 1402/06/01|0|800;اسناد پرداختي اول دوره|800|0");
+    EXPECT_EQ(scalar("SELECT numsanad FROM name_mo WHERE code = 7").toInt(), p.code);
+    const auto at = [&](const char *sharh, const char *column) {
+        return scalar(QStringLiteral("SELECT %1 FROM mo WHERE num = %2 AND sharh = '%3' AND bed > 0")
+                          .arg(QLatin1String(column)).arg(p.code).arg(QString::fromUtf8(sharh)));
+    };
+    EXPECT_EQ(at("اشخاص اول دوره5", "cod"), scalar("SELECT codetaf FROM name_mo WHERE code = 5"));
+    EXPECT_EQ(at("بانک اول دوره3", "cod"), scalar("SELECT codtaf FROM bank WHERE code = 3"));
+    EXPECT_EQ(at("صندوق اول دوره", "cod || '|' || taf2").toString(), QStringLiteral("%1|0").arg(cofferTaf));
+    // A debtor whose group has no subsidiary writes neither its line nor its share of the pairing line.
+    unpost();
+    exec("UPDATE name_mo SET gcod = NULL WHERE code = 5");
+    const DocPosted q = post({"اشخاص اول دوره"});
+    ASSERT_EQ(q.error, "");
+    EXPECT_EQ(lines(q.code), "اشخاص اول دوره6|0|200;اشخاص اول دوره|200|0");
+}
+
 TEST_F(DocumentPosting, TrustChequesInMemorandumAccounts)
 {
     const DocPosted p = post({"چک دریافتی انتظامی", "عودت چک دریافتی انتظامی", "چک پرداختی انتظامی", "استرداد چک پرداختی انتظامی"});
@@ -698,10 +757,12 @@ TEST_F(DocumentPosting, KindsNotPostedYetKeepTheirBoxesDisabled)
 {
     Tsanadauto form;
     form.FormCreate();
-    for (const char *box : {"PerInf_CHX", "kala_aval_ch", "Bank_CHX", "Bime_CHX", "khodro_kharid", "tamirat", "Ajans", "chproject"}) {
+    for (const char *box : {"Bime_CHX", "khodro_kharid", "tamirat", "Ajans", "chproject"}) {
         form.setBox(QString::fromLatin1(box), true);
         EXPECT_FALSE(form.checked(QString::fromLatin1(box))) << box;
     }
-    form.setBox(QStringLiteral("Tolid_CHX"), true);
-    EXPECT_TRUE(form.checked(QStringLiteral("Tolid_CHX")));
+    for (const char *box : {"Tolid_CHX", "PerInf_CHX", "kala_aval_ch", "Bank_CHX", "sandogh_a_ch", "ChekAval_CHX", "ChekpAval_CHX"}) {
+        form.setBox(QString::fromLatin1(box), true);
+        EXPECT_TRUE(form.checked(QString::fromLatin1(box))) << box;
+    }
 }
