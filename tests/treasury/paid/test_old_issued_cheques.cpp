@@ -673,6 +673,10 @@ TEST_F(OldIssuedChequeTest, WindowOffscreenWithTheLeafPicker)
     EXPECT_EQ(test_old_issued_cheques::textOf(view.named("Label1")), QString::number(chosen));
     EXPECT_EQ(test_old_issued_cheques::textOf(view.named("num_chek")), "101 ");
     test_old_issued_cheques::typeInto(view.named("edit_date2"), "1403/05/01");
+    // The keypad's "+" in the amount adds three zeros.
+    test_old_issued_cheques::typeInto(view.named("mab"), "15");
+    QTest::keyClick(view.named("mab"), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(test_old_issued_cheques::textOf(view.named("mab")), "15,000");
     test_old_issued_cheques::typeInto(view.named("mab"), "1500000");
     EXPECT_EQ(test_old_issued_cheques::textOf(view.named("mab")), "1,500,000");
     test_old_issued_cheques::typeInto(view.named("cod_n"), "40");

@@ -1,5 +1,6 @@
 #include "treasury/paid/cheques_old/Tcheks_sForm.h"
 
+#include "core/ui/Pickers.h"
 #include "treasury/paid/cheques_old/cheks_s.h"
 
 #include <QButtonGroup>
@@ -161,13 +162,19 @@ Tcheks_sForm::Tcheks_sForm(Tcheks_s &c, QWidget *parent) : TFirstForm(parent), c
     onExit("edit_date2", [this] { controller.dateExit(QStringLiteral("edit_date2")); });
     connect(qobject_cast<QLineEdit *>(box("mab")), &QLineEdit::textEdited, this, [this] { act([this] { controller.mabChange(); }); });
     connect(qobject_cast<QLineEdit *>(box("num_chek")), &QLineEdit::textEdited, this, [this] { controller.num_chekChange(); });
-    for (const auto &[n, step] : {std::pair<const char *, std::function<void()>>{"cod_b", [this] { controller.cod_bPick(); }},
-                                  {"num_chek", [this] { controller.chekBandClick(); }},
-                                  {"cod_n", [this] { controller.cod_nPick(); }},
-                                  {"codd", [this] { controller.coddPick(); }},
+    // "+" or a typed letter in a code field opens its picker; the chosen code is then left.
+    bindPicker(qobject_cast<QLineEdit *>(box("cod_b")), PickKind::Bank, nullptr, [this] { act([this] { controller.cod_bExit(); }); });
+    bindPicker(qobject_cast<QLineEdit *>(box("cod_n")), PickKind::Person, nullptr, [this] { act([this] { controller.cod_nExit(); }); });
+    bindPicker(qobject_cast<QLineEdit *>(box("codd")), PickKind::Bank, nullptr, [this] { act([this] { controller.coddExit(); }); });
+    for (const auto &[n, step] : {std::pair<const char *, std::function<void()>>{"num_chek", [this] { controller.chekBandClick(); }},
                                   {"Coffer_edt", [this] { controller.CofferPick(); }},
                                   {"etaf2", [this] { controller.etaf2Pick(); }}})
         bindWidgetKey(box(n), Qt::Key_Plus, [this, step] { act(step); });
+    bindWidgetKey(box("mab"), Qt::Key_Plus, [this] { act([this] { controller.mabKey(true); }); });
+    bindWidgetKey(box("mab"), Qt::Key_Minus, [this] { act([this] { controller.mabKey(false); }); });
+    // Enter stays in the cash-box code and in the Sayad id.
+    bindEnter(box("Coffer_edt"), [] {});
+    bindEnter(box("Saiad_number"), [] {});
     controller.refreshView = [this] { refresh(); };
 }
 

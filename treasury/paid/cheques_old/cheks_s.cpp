@@ -638,6 +638,12 @@ void Tcheks_s::pickInto(int kind, QString &box, void (Tcheks_s::*exit)())
     (this->*exit)();
 }
 
+void Tcheks_s::mabKey(bool plus)
+{
+    mab = TFmainAmounts::ada2(mab) + (plus ? QStringLiteral("000") : QStringLiteral("00"));
+    mabChange();
+}
+
 void Tcheks_s::cod_bPick() { pickInto(PickKind::Bank, cod_b, &Tcheks_s::cod_bExit); }
 
 void Tcheks_s::cod_nPick() { pickInto(PickKind::Person, cod_n, &Tcheks_s::cod_nExit); }
@@ -829,6 +835,8 @@ void Tcheks_s::BitBtn1Click()
     }
     if (!done)
         return;
+    if (!location.isEmpty() && (CheksOpenMode == Standalone || CheksOpenMode == Opening))
+        emit chequeSaved(saved, FormCall == Tmode_::InsertChek_p);
     FormClose();
 }
 

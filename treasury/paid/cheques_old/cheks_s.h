@@ -49,6 +49,8 @@ public:
     void Coffer_edtExit();
     bool dateExit(const QString &control);
     void mabChange();
+    // The keypad's "+" appends "000" to the amount, its "-" appends "00".
+    void mabKey(bool plus);
     void num_chekChange();
     void PickNextBlankLeaf();
     void num_chekExit();
@@ -111,6 +113,8 @@ public:
 signals:
     // A purchase-payment row was added or changed (its id): the dialog re-reads its list.
     void parDetailWritten(int id);
+    // With `location` set: a cheque stored (added or changed), for the paid-cheques list to move to.
+    void chequeSaved(int code, bool added);
 
 private:
     bool fill(int code);
