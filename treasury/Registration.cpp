@@ -10,6 +10,8 @@
 #include "treasury/received/lists/ReceivedListsRegistration.h"
 #include "treasury/received/transfers/ThavForm.h"
 #include "treasury/received/transfers/hav.h"
+#include "treasury/paid/cheques_old/Tcheks_sForm.h"
+#include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -23,6 +25,8 @@ void registerTreasury()
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
     FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
+    // The old-model cheque issue form.
+    FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s);
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
                                        [](Tbank_ &, const FormRegistry::Setup &s) {
