@@ -644,3 +644,69 @@ TEST_F(PaidTransferTest, TheEditorAndTheListOnScreen)
 }
 
 }
+
+namespace test_paid_transfer {
+
+TEST_F(PaidTransferTest, ADatabaseErrorWritesNothingAndTheEditorKeepsWhatWasTyped)
+{
+    auto e = editor();
+    const int a = store(*e);
+    ASSERT_GT(a, 0);
+    const QString stored = text(QStringLiteral("SELECT concat_ws('|', num, mab::numeric(19,0)) FROM hav_p WHERE code = %1").arg(a));
+    run("CREATE FUNCTION kd_refuse_fee() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'fee refused'; END$$");
+    run("CREATE TRIGGER kd_refuse_fee BEFORE INSERT ON karmoz FOR EACH ROW EXECUTE FUNCTION kd_refuse_fee()");
+    {
+        // An edit with a fee: the row, its lines and the audit stay as they were.
+        MessageAnswers answers({1});
+        auto edit = reviewed(a);
+        edit->num = QStringLiteral("H-7");
+        edit->mab = QStringLiteral("9,000");
+        edit->karmozd_edt = QStringLiteral("50");
+        EXPECT_EQ(store(*edit, a), 0);
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("fee refused")));
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT concat_ws('|', num, mab::numeric(19,0)) FROM hav_p WHERE code = %1").arg(a)), stored);
+    EXPECT_EQ(lines("l", a), (QStringList{"m 40 1200 0 0", "d 5 0 1200 0"}));
+    EXPECT_EQ(events(51), 0);
+
+    // From the list: the editor opens again on what was typed, and cancelling stores nothing.
+    onlyFlags({72, 73, 74, 75});
+    Thav_p list;
+    list.FormShow();
+    int shown = 0;
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<ThavpForm *>(&d);
+        if (!view)
+            return 0;
+        view->FormShow();
+        Thavp &c = view->controller;
+        if (++shown == 2) {
+            EXPECT_EQ(c.num, "H-8");
+            EXPECT_EQ(c.karmozd_edt, "50");
+            c.BitBtn4Click();
+            return 0;
+        }
+        c.edit_date1 = QStringLiteral("1403/03/01");
+        c.num = QStringLiteral("H-8");
+        c.mab = QStringLiteral("100");
+        c.cod_n = QString::number(kPayer);
+        c.bankP_edt = QString::number(kBank);
+        c.bankP_edtExit();
+        c.bank1 = QStringLiteral("تجارت");
+        c.karmozd_edt = QStringLiteral("50");
+        c.FormKeyDown(Qt::Key_F2);
+        return c.accepted ? 1 : 0;
+    });
+    {
+        MessageAnswers answers({1});
+        list.BitBtn1Click();
+    }
+    clearModalHook();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(count("SELECT count(*) FROM hav_p"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM kol WHERE va = 'l'"), 2);
+    EXPECT_EQ(events(50), 1);
+}
+
+}

@@ -1,5 +1,6 @@
 #include "treasury/paid/transfers/ThavpForm.h"
 
+#include "core/ui/Pickers.h"
 #include "treasury/paid/transfers/havp.h"
 
 #include <QGridLayout>
@@ -153,7 +154,8 @@ ThavpForm::ThavpForm(Thavp &c, QWidget *parent) : TFirstForm(parent), controller
     const auto onPlus = [&](const char *n, std::function<void()> step) {
         bindWidgetKey(box(n), Qt::Key_Plus, [this, step] { act(step); });
     };
-    onPlus("cod_n", [this] { controller.BitBtn5Click(); });
+    // A letter or the plus key in the payee code opens the persons picker with it.
+    bindPicker(box("cod_n"), PickKind::Person, named(QStringLiteral("n_dar")), [this] { act([this] { controller.cod_nExit(); }); });
     onPlus("bankP_edt", [this] { controller.bankP_btnClick(); });
     onPlus("Coffer_edt", [this] { controller.Coffer_btnClick(); });
     onPlus("Taf2_edt", [this] { controller.Taf2FormShow(); });
