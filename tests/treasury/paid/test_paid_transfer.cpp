@@ -116,6 +116,22 @@ protected:
         return count("SELECT count(*) FROM (SELECT va, n_sanad FROM kol WHERE va IN ('l', 'j') GROUP BY va, n_sanad "
                      "HAVING sum(coalesce(bed, 0)) <> sum(coalesce(bes, 0))) s");
     }
+    // The list with its four buttons allowed.
+    static std::unique_ptr<Thav_p> openList()
+    {
+        onlyFlags({72, 73, 74, 75});
+        auto list = std::make_unique<Thav_p>();
+        list->FormShow();
+        return list;
+    }
+    // Each editor the list shows modally goes to `step`; its result is the dialog's.
+    static void onEditor(std::function<int(ThavpForm &)> step)
+    {
+        setModalHook([step](QDialog &d) {
+            auto *view = qobject_cast<ThavpForm *>(&d);
+            return view ? step(*view) : 0;
+        });
+    }
     static QStringList shown(const QStringList &messages)
     {
         QStringList out;
@@ -591,14 +607,10 @@ TEST_F(PaidTransferTest, VoucherAndPurchaseLinesFromTheEditor)
 
 TEST_F(PaidTransferTest, TheEditorAndTheListOnScreen)
 {
-    onlyFlags({72, 73, 74, 75});
-    Thav_p list;
-    list.FormShow();
+    auto list = openList();
     int shown = 0;
-    setModalHook([&](QDialog &d) {
-        auto *view = qobject_cast<ThavpForm *>(&d);
-        if (!view)
-            return 0;
+    onEditor([&](ThavpForm &form) {
+        ThavpForm *view = &form;
         ++shown;
         view->show();
         QApplication::processEvents();
@@ -627,20 +639,20 @@ TEST_F(PaidTransferTest, TheEditorAndTheListOnScreen)
         QTest::keyClick(view->named(QStringLiteral("num")), Qt::Key_F2);
         return c.accepted ? 1 : 0;
     });
-    list.BitBtn1Click();
+    list->BitBtn1Click();
     clearModalHook();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(text("SELECT concat_ws('|', num, mab::numeric(19,0), bank, sharh) FROM hav_p"), "S-1|1500|ملی|پیش پرداخت");
-    EXPECT_EQ(list.current(), count("SELECT max(code) FROM hav_p"));
-    list.show();
+    EXPECT_EQ(list->current(), count("SELECT max(code) FROM hav_p"));
+    list->show();
     QApplication::processEvents();
-    EXPECT_EQ(list.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
-    EXPECT_TRUE(list.grab().save(QStringLiteral(KD_ARTIFACTS "/paid_transfer_list.png")));
+    EXPECT_EQ(list->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
+    EXPECT_TRUE(list->grab().save(QStringLiteral(KD_ARTIFACTS "/paid_transfer_list.png")));
     // Deleted from the list.
     MessageAnswers yes({1});
-    list.BitBtn4Click();
+    list->BitBtn4Click();
     EXPECT_EQ(count("SELECT count(*) FROM hav_p"), 0);
-    EXPECT_EQ(list.current(), 0);
+    EXPECT_EQ(list->current(), 0);
 }
 
 }
@@ -671,16 +683,11 @@ TEST_F(PaidTransferTest, ADatabaseErrorWritesNothingAndTheEditorKeepsWhatWasType
     EXPECT_EQ(events(51), 0);
 
     // From the list: the editor opens again on what was typed, and cancelling stores nothing.
-    onlyFlags({72, 73, 74, 75});
-    Thav_p list;
-    list.FormShow();
+    auto list = openList();
     int shown = 0;
-    setModalHook([&](QDialog &d) {
-        auto *view = qobject_cast<ThavpForm *>(&d);
-        if (!view)
-            return 0;
-        view->FormShow();
-        Thavp &c = view->controller;
+    onEditor([&](ThavpForm &view) {
+        view.FormShow();
+        Thavp &c = view.controller;
         if (++shown == 2) {
             EXPECT_EQ(c.num, "H-8");
             EXPECT_EQ(c.karmozd_edt, "50");
@@ -700,7 +707,7 @@ TEST_F(PaidTransferTest, ADatabaseErrorWritesNothingAndTheEditorKeepsWhatWasType
     });
     {
         MessageAnswers answers({1});
-        list.BitBtn1Click();
+        list->BitBtn1Click();
     }
     clearModalHook();
     EXPECT_EQ(shown, 2);
