@@ -499,6 +499,16 @@ TEST_F(PaidTransferTest, RefusalsInOrderWriteNothing)
     EXPECT_EQ(count("SELECT count(*) FROM hav_p"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM kol WHERE va IN ('l', 'j')"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM karmoz"), 0);
+    // Amounts regroup as typed, letters dropped; an amount left empty is 0.
+    Thavp typing;
+    for (const auto &[typed, kept] : {std::pair{"12500", "12,500"}, {"1,2a5", "125"}, {"1250.5", "1,250.5"}}) {
+        typing.mab = QString::fromUtf8(typed);
+        typing.mabChange();
+        EXPECT_EQ(typing.mab, kept);
+    }
+    typing.mab.clear();
+    typing.mabExit();
+    EXPECT_EQ(typing.mab, "0");
     // A read-only year stores nothing, silently.
     FiscalYearReadOnly = true;
     auto e = editor();

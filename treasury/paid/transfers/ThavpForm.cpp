@@ -148,6 +148,7 @@ ThavpForm::ThavpForm(Thavp &c, QWidget *parent) : TFirstForm(parent), controller
     onExit("Taf2_edt", [this] { controller.Taf2_edtExit(); });
     onExit("Coffer_edt", [this] { controller.Coffer_edtExit(); });
     onExit("bankP_edt", [this] { controller.bankP_edtExit(); });
+    onExit("mab", [this] { controller.mabExit(); });
     connect(box("mab"), &QLineEdit::textEdited, this, [this] { act([this] { controller.mabChange(); }); });
     connect(box("karmozd_edt"), &QLineEdit::textEdited, this, [this] { act([this] { controller.karmozd_edtChange(); }); });
     // The plus key opens the picker of the box.

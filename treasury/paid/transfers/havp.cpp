@@ -257,7 +257,11 @@ bool Thavp::edit_date1Exit()
 void Thavp::mabChange()
 {
     mab = ped::regrouped(mab);
-    if (mab.isEmpty())
+}
+
+void Thavp::mabExit()
+{
+    if (mab.trimmed().isEmpty())
         mab = QStringLiteral("0");
 }
 

@@ -40,7 +40,9 @@ public:
     void cod_nExit();
     void Taf2_edtExit();
     bool edit_date1Exit();
+    // Regroups the amount as typed; leaving it empty puts back 0.
     void mabChange();
+    void mabExit();
     void karmozd_edtChange();
     void open_hav(int code);
     // On showing: Frm_Show, and in mode 20 the statement's transfer loaded afresh.
