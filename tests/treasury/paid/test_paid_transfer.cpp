@@ -8,6 +8,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
@@ -617,6 +618,11 @@ TEST_F(PaidTransferTest, VoucherAndPurchaseLinesFromTheEditor)
 
 TEST_F(PaidTransferTest, TheEditorAndTheListOnScreen)
 {
+    // The main window's action opens the list; the editor is registered with its view.
+    ASSERT_NE(FormRegistry::byClass(QStringLiteral("Thav_p")), nullptr);
+    EXPECT_EQ(FormRegistry::byClass(QStringLiteral("Thav_p"))->instanceName, "hav_p");
+    ASSERT_NE(FormRegistry::byClass(QStringLiteral("Thavp")), nullptr);
+    EXPECT_TRUE(FormRegistry::byClass(QStringLiteral("Thavp"))->isDocument());
     auto list = openList();
     int shown = 0;
     onEditor([&](ThavpForm &form) {
