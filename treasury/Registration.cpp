@@ -12,6 +12,9 @@
 #include "treasury/received/transfers/hav.h"
 #include "treasury/paid/cheques_old/Tcheks_sForm.h"
 #include "treasury/paid/cheques_old/cheks_s.h"
+#include "treasury/paid/transfers/ThavpForm.h"
+#include "treasury/paid/transfers/hav_p.h"
+#include "treasury/paid/transfers/havp.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -27,6 +30,9 @@ void registerTreasury()
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
     // The old-model cheque issue form.
     FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s);
+    // "حواله های پرداختی": the paid transfers list and the transfer editor.
+    FormRegistry::registerForm<Thav_p>(QStringLiteral("Thav_p"), QStringLiteral("hav_p"), hav_p);
+    FormRegistry::registerDocument<Thavp, ThavpForm>(QStringLiteral("Thavp"), QStringLiteral("havp"), havp);
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
                                        [](Tbank_ &, const FormRegistry::Setup &s) {

@@ -16,7 +16,9 @@ QString columns()
                           "nchek varchar(50) NOT NULL DEFAULT '', num_h varchar(50) NOT NULL DEFAULT '', "
                           "bankname varchar(100) NOT NULL DEFAULT '', shobe varchar(100) NOT NULL DEFAULT '', "
                           "mab numeric(19,4) NOT NULL DEFAULT 0, days integer NOT NULL DEFAULT 0, "
-                          "description varchar(255) NOT NULL DEFAULT '', saiad_number varchar(16) NOT NULL DEFAULT ''");
+                          "description varchar(255) NOT NULL DEFAULT '', saiad_number varchar(16) NOT NULL DEFAULT '', "
+                          "coffertaf2 integer NOT NULL DEFAULT -1, karmozd numeric(19,4) NOT NULL DEFAULT 0, "
+                          "bank2 varchar(50) NOT NULL DEFAULT '', sharh varchar(500) NOT NULL DEFAULT ''");
 }
 
 QString table()
@@ -28,12 +30,16 @@ bool write(ParDetailRow &row, QString *error)
 {
     QSqlDatabase db = mainConnection();
     QSqlQuery q(db);
-    const QVariantList values{row.va, row.Code_, row.Date_, row.Nchek, row.Num_h, row.BankName, row.Shobe,
-                              SqlValues::bind(row.Mab), row.Days, row.Description, row.saiad_number};
+    // The text columns are NOT NULL: a null string goes in empty.
+    const auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
+    const QVariantList values{row.va, row.Code_, text(row.Date_), text(row.Nchek), text(row.Num_h), text(row.BankName), text(row.Shobe),
+                              SqlValues::bind(row.Mab), row.Days, text(row.Description), text(row.saiad_number),
+                              row.CofferTaf2, SqlValues::bind(row.Karmozd), text(row.Bank2), text(row.Sharh)};
     if (row.ID == 0) {
         if (!SqlRun::exec(q,
                           QStringLiteral("INSERT INTO tmp_pardetail (va, code_, date_, nchek, num_h, bankname, shobe, mab, days, "
-                                         "description, saiad_number) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                                         "description, saiad_number, coffertaf2, karmozd, bank2, sharh) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
                           values, error)
             || !q.next())
             return false;
@@ -44,7 +50,8 @@ bool write(ParDetailRow &row, QString *error)
     binds << row.ID;
     if (!SqlRun::exec(q,
                       QStringLiteral("UPDATE tmp_pardetail SET va = ?, code_ = ?, date_ = ?, nchek = ?, num_h = ?, bankname = ?, "
-                                     "shobe = ?, mab = ?, days = ?, description = ?, saiad_number = ? WHERE id = ?"),
+                                     "shobe = ?, mab = ?, days = ?, description = ?, saiad_number = ?, coffertaf2 = ?, "
+                                     "karmozd = ?, bank2 = ?, sharh = ? WHERE id = ?"),
                       binds, error))
         return false;
     if (q.numRowsAffected() != 1) {
@@ -61,7 +68,7 @@ std::optional<ParDetailRow> read(int id)
     QSqlQuery q(db);
     if (!SqlRun::exec(q,
                       QStringLiteral("SELECT id, va, code_, date_, nchek, num_h, bankname, shobe, mab, days, description, "
-                                     "saiad_number FROM tmp_pardetail WHERE id = ?"),
+                                     "saiad_number, coffertaf2, karmozd, bank2, sharh FROM tmp_pardetail WHERE id = ?"),
                       {id})
         || !q.next())
         return std::nullopt;
@@ -79,6 +86,10 @@ std::optional<ParDetailRow> read(int id)
     r.Days = q.value(i++).toInt();
     r.Description = q.value(i++).toString();
     r.saiad_number = q.value(i++).toString();
+    r.CofferTaf2 = q.value(i++).toInt();
+    r.Karmozd = SqlValues::moneyOrZero(q.value(i++));
+    r.Bank2 = q.value(i++).toString();
+    r.Sharh = q.value(i++).toString();
     return r;
 }
 

@@ -21,6 +21,12 @@ struct ParDetailRow {
     int Days = 0;
     QString Description;        // the bank code, as text
     QString saiad_number;
+    // A transfer's own: the cash box's detail-2 id it is paid from (-1: from a bank, 0 the
+    // general cash box), its bank fee, receiving bank and description.
+    int CofferTaf2 = -1;
+    Money Karmozd;
+    QString Bank2;
+    QString Sharh;
 };
 
 namespace ParDetail {
