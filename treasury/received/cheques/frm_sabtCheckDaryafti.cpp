@@ -1,6 +1,7 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 
 #include "core/FmainAccounts.h"
+#include "core/db/AccountLookups.h"
 #include "core/FmainCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -239,11 +240,7 @@ void Tfrm_sabtCheckDaryafti::refreshStatusDisplay()
 bool Tfrm_sabtCheckDaryafti::payerLinkedToStatus() const
 {
     QSqlDatabase db = connection();
-    return SqlRun::scalar(db,
-                          QStringLiteral("SELECT 1 FROM name_mo n JOIN gsh g ON g.code = n.gcod JOIN rtion_gtaf_moe r "
-                                         "ON r.id_gtaf = g.codegtaf WHERE n.code = ? AND r.id_moin = ? LIMIT 1"),
-                          {edt_Code_pardakht.trimmed().toInt(), idMoeenStatusCheck})
-        .isValid();
+    return AccountLookups::personGroupAdmitsMoein(db, edt_Code_pardakht.trimmed().toInt(), idMoeenStatusCheck);
 }
 
 void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
