@@ -118,6 +118,7 @@ TEST_F(PaidChequeEditorTest, ModesByTable)
     const qint64 stored = store({.number = "301"});
     const qint64 returned = store({.number = "302"});
     ASSERT_TRUE(receipt(Ft_Resid_Returned, returned));
+    std::unique_ptr<TCheckque_Pardakhti> onDocument;
     TCheckque_Pardakhti handed;
     handed.issueDate = QStringLiteral("1403/02/15");
     handed.dueDate = QStringLiteral("1403/07/01");
@@ -145,6 +146,14 @@ TEST_F(PaidChequeEditorTest, ModesByTable)
              d.Checkque_pardakhtiObject = &handed;
          },
          PaidChequeEditorMode::EmbeddedNew, "ثبت چک پرداختی", false, false, true, 0, 0},
+        {"embedded edit",
+         [&](Editor &d) {
+             onDocument = std::make_unique<TCheckque_Pardakhti>(stored);
+             d.isFromFactoKharid = true;
+             d.Id_Check = stored;
+             d.Checkque_pardakhtiObject = onDocument.get();
+         },
+         PaidChequeEditorMode::EmbeddedEdit, "اصلاح چک پرداختی", false, false, true, 0, 0},
     };
     int n = 400;
     for (const Case &c : cases) {
@@ -194,6 +203,8 @@ TEST_F(PaidChequeEditorTest, ModesByTable)
             EXPECT_TRUE(handed.checkNumber.isEmpty());
         }
     }
+    EXPECT_EQ(row(stored, "checknumber"), "301");
+    EXPECT_EQ(text("SELECT sharh FROM hesab1.definevent WHERE code = 442"), "ثبت چک پرداختی");
     // The reissued cheque stands replaced; its reissue points back to it.
     EXPECT_EQ(row(returned, "statuscurrentcheckque"), "6");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.checkque_pardakhti WHERE idcheckagian = %1").arg(returned)), 1);
@@ -539,6 +550,15 @@ TEST_F(PaidChequeEditorTest, BadInputIsRefusedWithItsMessageAndFocus)
     d.btn_saveClick();
     ASSERT_EQ(d.ModalResult, 1);
     EXPECT_EQ(row(d.Id_Check, "checknumber, saiadnumber"), "802 1234567890123456");
+    // While the year is read-only a save does nothing, silently.
+    FiscalYearReadOnly = true;
+    Editor readOnly;
+    readOnly.FormShow();
+    type(readOnly, "803");
+    readOnly.btn_saveClick();
+    FiscalYearReadOnly = false;
+    EXPECT_EQ(readOnly.ModalResult, 0);
+    EXPECT_EQ(cheques(), 1);
 }
 
 TEST_F(PaidChequeEditorTest, AnExpenseRecipientStaysAnExpenseAndAnEmptiedDetail2IsDropped)

@@ -546,6 +546,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_CheckBookClick()
 
 void TCheckque_Pardakhti_SetUpdate_frm::btn_select_CodeHesabClick()
 {
+    focused = QStringLiteral("edtKol_pardakht");
     const PickedRow row = Pickers::choose({.kind = PickKind::Account,
                                            .callerCode = 10,
                                            .options = {{QStringLiteral("show_test1"), 10},
