@@ -16,6 +16,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/VoucherAccounts.h"
 
 #include <QDialog>
 #include <QSqlQuery>
@@ -395,24 +396,11 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_taf2Click()
 void TCheckque_Pardakhti_SetUpdate_frm::edtMoeinPardakhtExit()
 {
     TCheckque_Pardakhti &c = *own_;
-    const QString moein = edtMoeinPardakht.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
-    lbMoeinName = m.name;
-    if (moein.isEmpty() || moein == QStringLiteral("0"))
-        return;
-    if (m.idMoein == 0) {
-        c.idKolRecipientPerson = c.idMoeinRecipientPerson = 0;
-        refuse(QStringLiteral("کد معين اشتباه است"), QStringLiteral("edtMoeinPardakht"));
-        return;
-    }
-    c.idKolRecipientPerson = m.idkol;
-    c.idMoeinRecipientPerson = m.idMoein;
-    if (!edt_Code_pardakht.trimmed().isEmpty() && m.idkol > 0
-        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_Code_pardakht.trimmed())) {
-        edt_Code_pardakht.clear();
+    const QString box = VoucherAccounts::chequeSubsidiaryExit(*this, c.idKolRecipientPerson, c.idMoeinRecipientPerson, true);
+    if (box == QStringLiteral("edt_Code_pardakht"))
         lbl_name_pardakht.clear();
-        refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_Code_pardakht"));
-    }
+    if (!box.isEmpty())
+        focused = box;
 }
 
 bool TCheckque_Pardakhti_SetUpdate_frm::edt_Issue_DateExit()

@@ -2,6 +2,7 @@
 
 #include "core/FmainAccounts.h"
 #include "core/db/AccountLookups.h"
+#include "treasury/VoucherAccounts.h"
 #include "core/FmainCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -368,23 +369,9 @@ void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
 void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()
 {
     TCheckque_daryafti &c = *Checkque_daryaftiObject;
-    const QString moein = edtMoeinPardakht.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
-    lbMoeinName = m.name;
-    if (moein.isEmpty() || moein == QStringLiteral("0"))
-        return;
-    if (m.idMoein == 0) {
-        c.idKolPayingPerson = c.idMoeinPayingPerson = 0;
-        refuse(QStringLiteral("کد معين اشتباه است"), QStringLiteral("edtMoeinPardakht"));
-        return;
-    }
-    c.idKolPayingPerson = m.idkol;
-    c.idMoeinPayingPerson = m.idMoein;
-    if (!edt_Code_pardakht.trimmed().isEmpty()
-        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_Code_pardakht.trimmed())) {
-        edt_Code_pardakht.clear();
-        refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_Code_pardakht"));
-    }
+    const QString box = VoucherAccounts::chequeSubsidiaryExit(*this, c.idKolPayingPerson, c.idMoeinPayingPerson, false);
+    if (!box.isEmpty())
+        focused = box;
 }
 
 bool Tfrm_sabtCheckDaryafti::edt_Due_DateExit()
