@@ -17,6 +17,7 @@
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -728,6 +729,16 @@ TEST_F(PaidChequeEditorTest, TheWindowOffscreen)
     QApplication::processEvents();
     EXPECT_EQ(amount->text(), "2,500,000");
     EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
+    // "+" in the bank box opens the bank picker.
+    const int other = saveBank(bankEntry(QStringLiteral("2002")));
+    Pickers::registerPicker(PickKind::Bank, [other](const PickRequest &) {
+        return PickedRow{.chosen = true, .code = QString::number(other)};
+    });
+    bankBox->setFocus();
+    QTest::keyClick(bankBox, Qt::Key_Plus, Qt::KeypadModifier);
+    Pickers::removePicker(PickKind::Bank);
+    EXPECT_EQ(bankBox->text(), QString::number(other));
+    EXPECT_FALSE(qobject_cast<QCheckBox *>(view.named("IsFromCheckBook"))->isChecked());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/paid_cheque_editor.png"));
     EXPECT_EQ(cheques(), 1);
 }

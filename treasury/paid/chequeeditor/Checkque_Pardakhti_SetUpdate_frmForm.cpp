@@ -228,13 +228,14 @@ TCheckque_Pardakhti_SetUpdate_frmForm::TCheckque_Pardakhti_SetUpdate_frmForm(TCh
     clickThen(account, &pcev::Editor::btn_select_CodeHesabClick);
     clickThen(bankButton, &pcev::Editor::btn_select_bankClick);
     clickThen(bookButton, &pcev::Editor::btn_CheckBookClick);
-    // "+" in a code box opens its picker.
+    // "+" of the keypad, or Ctrl with "=", in a code box opens its picker.
     const auto plusOpens = [this](const char *box, void (pcev::Editor::*handler)()) {
-        bindWidgetKey(named(QString::fromLatin1(box)), Qt::Key_Plus, [this, handler] {
-            takeInput();
-            (controller.*handler)();
-            refresh();
-        });
+        for (const int key : {int(Qt::Key_Plus), int(Qt::Key_Equal)})
+            bindWidgetKey(named(QString::fromLatin1(box)), key, [this, handler] {
+                takeInput();
+                (controller.*handler)();
+                refresh();
+            });
     };
     plusOpens("edt_Code_pardakht", &pcev::Editor::btn_PersonClick);
     plusOpens("edt_CodeBank", &pcev::Editor::btn_select_bankClick);
