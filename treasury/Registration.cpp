@@ -15,6 +15,8 @@
 #include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/hav_p.h"
 #include "treasury/paid/transfers/havp.h"
+#include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
+#include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -33,6 +35,16 @@ void registerTreasury()
     // "حواله های پرداختی": the paid transfers list and the transfer editor.
     FormRegistry::registerForm<Thav_p>(QStringLiteral("Thav_p"), QStringLiteral("hav_p"), hav_p);
     FormRegistry::registerDocument<Thavp, ThavpForm>(QStringLiteral("Thavp"), QStringLiteral("havp"), havp);
+    // The class-model issued-cheque editor, as the paid-cheque lists open it: Id_Check (with
+    // IsForView), Id_CheckAgain, IsAvalDoreh.
+    FormRegistry::registerDocument<TCheckque_Pardakhti_SetUpdate_frm, TCheckque_Pardakhti_SetUpdate_frmForm>(
+        QStringLiteral("TCheckque_Pardakhti_SetUpdate_frm"), QStringLiteral("Checkque_Pardakhti_SetUpdate_frm"),
+        Checkque_Pardakhti_SetUpdate_frm, [](TCheckque_Pardakhti_SetUpdate_frm &e, const FormRegistry::Setup &s) {
+            e.Id_Check = s.value(QStringLiteral("Id_Check")).toLongLong();
+            e.Id_CheckAgain = s.value(QStringLiteral("Id_CheckAgain")).toLongLong();
+            e.IsAvalDoreh = s.value(QStringLiteral("IsAvalDoreh")) == QStringLiteral("1");
+            e.IsForView = s.value(QStringLiteral("IsForView")) == QStringLiteral("1");
+        });
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
                                        [](Tbank_ &, const FormRegistry::Setup &s) {

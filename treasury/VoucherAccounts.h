@@ -51,4 +51,32 @@ QString subsidiaryExit(Voucher &v)
     return {};
 }
 
+// Leaving the subsidiary box of a cheque dialog (edtKol_pardakht, edtMoeinPardakht, lbMoeinName,
+// edt_Code_pardakht): the pair looked up into the cheque's ids, a wrong subsidiary refused, then
+// the party tested against the account (only with a general account when `needsGeneral`). Gives
+// the box to move the focus to, empty when none.
+template <class Dialog>
+QString chequeSubsidiaryExit(Dialog &d, int &idKol, int &idMoein, bool needsGeneral)
+{
+    const QString moein = d.edtMoeinPardakht.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(d.edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
+    d.lbMoeinName = m.name;
+    if (moein.isEmpty() || moein == QStringLiteral("0"))
+        return {};
+    if (m.idMoein == 0) {
+        idKol = idMoein = 0;
+        d.tell(QStringLiteral("کد معين اشتباه است"), 1);
+        return QStringLiteral("edtMoeinPardakht");
+    }
+    idKol = m.idkol;
+    idMoein = m.idMoein;
+    if (!d.edt_Code_pardakht.trimmed().isEmpty() && (!needsGeneral || m.idkol > 0)
+        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), d.edt_Code_pardakht.trimmed())) {
+        d.edt_Code_pardakht.clear();
+        d.tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
+        return QStringLiteral("edt_Code_pardakht");
+    }
+    return {};
+}
+
 }

@@ -215,6 +215,15 @@ Detail2Match detail2(QSqlDatabase &db, int detail2Id, int displayCode, const QSt
     return findDetail2(db, detail2Id, displayCode, where, binds);
 }
 
+bool personGroupAdmitsMoein(QSqlDatabase &db, int personCode, int moeinId)
+{
+    return SqlRun::scalar(db,
+                          QStringLiteral("SELECT 1 FROM name_mo n JOIN gsh g ON g.code = n.gcod JOIN rtion_gtaf_moe r "
+                                         "ON r.id_gtaf = g.codegtaf WHERE n.code = ? AND r.id_moin = ? LIMIT 1"),
+                          {personCode, moeinId})
+        .isValid();
+}
+
 QString personName(QSqlDatabase &db, const QString &personCode)
 {
     const auto code = codeOf(personCode);

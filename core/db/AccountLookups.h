@@ -71,6 +71,8 @@ Detail2Match detail2(QSqlDatabase &db, int detail2Id, int displayCode, const QSt
 // The SQL condition of the cash-box detail-2 accounts over taf2's codtaf (no values in it).
 QString cofferCondition();
 
+// Whether the subsidiary account admits the detail group of the person's group (Rtion_GTaf_Moe).
+bool personGroupAdmitsMoein(QSqlDatabase &db, int personCode, int moeinId);
 // fname + " " + name; empty when missing.
 QString personName(QSqlDatabase &db, const QString &personCode);
 // The names of a person, limited to the group codes in `groups` ("(1,2)"; empty for no limit).

@@ -150,20 +150,29 @@ bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName,
 
 bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString &name)
 {
+    QString typed = code->text();
+    const bool found = CheckDetail2Code(typed, text ? text->text() : QString(), detail2Id, name);
+    if (!found)
+        code->clear();
+    return found;
+}
+
+bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name)
+{
     detail2Id = 0;
     name.clear();
-    const int typed = code->text().trimmed().toInt();
+    const int typed = code.trimmed().toInt();
     if (typed < 1)
         return true;
     QSqlDatabase db = mainConnection();
-    const Detail2Match m = AccountLookups::detail2(db, 0, typed, text ? text->text() : QString(), CurrentUser.Taf2float);
+    const Detail2Match m = AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float);
     if (m.other != 0) {
         detail2Id = m.other;
         name = QStringLiteral(" - ") + m.name;
         return true;
     }
     FarsiShowMessage(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
-    code->clear();
+    code.clear();
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 
 #include "core/FmainAccounts.h"
+#include "core/db/AccountLookups.h"
+#include "treasury/VoucherAccounts.h"
 #include "core/FmainCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -239,11 +241,7 @@ void Tfrm_sabtCheckDaryafti::refreshStatusDisplay()
 bool Tfrm_sabtCheckDaryafti::payerLinkedToStatus() const
 {
     QSqlDatabase db = connection();
-    return SqlRun::scalar(db,
-                          QStringLiteral("SELECT 1 FROM name_mo n JOIN gsh g ON g.code = n.gcod JOIN rtion_gtaf_moe r "
-                                         "ON r.id_gtaf = g.codegtaf WHERE n.code = ? AND r.id_moin = ? LIMIT 1"),
-                          {edt_Code_pardakht.trimmed().toInt(), idMoeenStatusCheck})
-        .isValid();
+    return AccountLookups::personGroupAdmitsMoein(db, edt_Code_pardakht.trimmed().toInt(), idMoeenStatusCheck);
 }
 
 void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
@@ -371,23 +369,9 @@ void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
 void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()
 {
     TCheckque_daryafti &c = *Checkque_daryaftiObject;
-    const QString moein = edtMoeinPardakht.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
-    lbMoeinName = m.name;
-    if (moein.isEmpty() || moein == QStringLiteral("0"))
-        return;
-    if (m.idMoein == 0) {
-        c.idKolPayingPerson = c.idMoeinPayingPerson = 0;
-        refuse(QStringLiteral("کد معين اشتباه است"), QStringLiteral("edtMoeinPardakht"));
-        return;
-    }
-    c.idKolPayingPerson = m.idkol;
-    c.idMoeinPayingPerson = m.idMoein;
-    if (!edt_Code_pardakht.trimmed().isEmpty()
-        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_Code_pardakht.trimmed())) {
-        edt_Code_pardakht.clear();
-        refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_Code_pardakht"));
-    }
+    const QString box = VoucherAccounts::chequeSubsidiaryExit(*this, c.idKolPayingPerson, c.idMoeinPayingPerson, false);
+    if (!box.isEmpty())
+        focused = box;
 }
 
 bool Tfrm_sabtCheckDaryafti::edt_Due_DateExit()
