@@ -10,6 +10,7 @@
 #include "treasury/received/lists/ReceivedListsRegistration.h"
 #include "treasury/received/transfers/ThavForm.h"
 #include "treasury/received/transfers/hav.h"
+#include "treasury/paid/checkbooks/ChequeBooksRegistration.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -17,6 +18,8 @@
 void registerTreasury()
 {
     registerReceivedChequeLists();
+    // The class-model cheque books: their list (actions 269 and, under that model, List_DasteChek) and editor.
+    registerChequeBooks();
     // The old-model cheque registration and the received transfer editor.
     FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
     FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);
