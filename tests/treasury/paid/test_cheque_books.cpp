@@ -1,6 +1,8 @@
 // Cheque books of the class model: blank leaves, re-saving, issued leaves, overlaps, deleting, the
 // year carry-over between two company schemas, the upgrade fixes, and the list and editor forms.
 #include "../banks/TreasuryFixture.h"
+#include "core/ActionTable.h"
+#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/ui/FormRegistry.h"
@@ -539,6 +541,24 @@ TEST_F(ChequeBookFormsTest, EditViewAndDeleteFromTheList)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.checkque_pardakhti WHERE idcheckbook = %1").arg(id)), 0);
     EXPECT_EQ(events(449), 1);
     EXPECT_EQ(list.books().rowCount(), 1);
+}
+
+TEST_F(ChequeBookFormsTest, TheMainWindowsCheckBookActionsOpenTheListUnderTheClassModel)
+{
+    const bool model = UseNewChequeModel;
+    UseNewChequeModel = true;
+    for (const char *name : {"Checkque_Par_checkbook_list", "List_DasteChek"}) {
+        SCOPED_TRACE(name);
+        listSeen = false;
+        onEditor([](TCheckque_Pardakhti_Checkbook_Get_frmForm &) {});
+        const ActionRow *row = ActionTable::find(name);
+        ASSERT_TRUE(row);
+        Fmain->runAction(row->index);
+        EXPECT_TRUE(listSeen);
+        EXPECT_EQ(editorsSeen, 0);
+        EXPECT_TRUE(Checkque_Pardakhti_Checkbook_list_Frm.isNull());
+    }
+    UseNewChequeModel = model;
 }
 
 }
