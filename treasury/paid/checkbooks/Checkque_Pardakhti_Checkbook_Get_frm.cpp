@@ -33,7 +33,6 @@ bool looksLikeDigits(const QString &text)
 
 }
 
-using namespace paid_checkbook_editor_detail;
 
 TCheckque_Pardakhti_Checkbook_Get_frm::TCheckque_Pardakhti_Checkbook_Get_frm(QObject *parent) : TDocumentController(parent)
 {
@@ -56,8 +55,8 @@ bool TCheckque_Pardakhti_Checkbook_Get_frm::readInt32(const QString &text, const
         *value = *n;
         return true;
     }
-    if (numtext::parseInteger(text) || looksLikeDigits(text))
-        return refuse(kTooLarge, control);
+    if (numtext::parseInteger(text) || paid_checkbook_editor_detail::looksLikeDigits(text))
+        return refuse(paid_checkbook_editor_detail::kTooLarge, control);
     return true;
 }
 
@@ -95,7 +94,7 @@ void TCheckque_Pardakhti_Checkbook_Get_frm::FormShow()
 void TCheckque_Pardakhti_Checkbook_Get_frm::edt_CodeBankExit()
 {
     lbl_Bank.clear();
-    const qint64 code = read64(edt_CodeBank);
+    const qint64 code = paid_checkbook_editor_detail::read64(edt_CodeBank);
     QSqlQuery q(connection());
     const bool found = code != 0 && code <= std::numeric_limits<int>::max()
                        && PaidSql::exec(q, QStringLiteral("SELECT code, name, shobe, num_h FROM bank WHERE code = ? LIMIT 1"), {code})
@@ -110,7 +109,7 @@ void TCheckque_Pardakhti_Checkbook_Get_frm::edt_CodeBankExit()
         return;
     }
     if (code > 0)
-        refuse(kNoBank, QStringLiteral("edt_CodeBank"));
+        refuse(paid_checkbook_editor_detail::kNoBank, QStringLiteral("edt_CodeBank"));
     edt_CodeBank.clear();
     emit changed();
 }
@@ -131,8 +130,8 @@ void TCheckque_Pardakhti_Checkbook_Get_frm::btn_select_bankClick()
 
 void TCheckque_Pardakhti_Checkbook_Get_frm::showLastNumber()
 {
-    const qint64 first = read64(edt_CheckNumberStart);
-    const qint64 count = read64(edt_CountCheck);
+    const qint64 first = paid_checkbook_editor_detail::read64(edt_CheckNumberStart);
+    const qint64 count = paid_checkbook_editor_detail::read64(edt_CountCheck);
     if (first == 0 || count == 0)
         return;
     if ((count > 0 && first > std::numeric_limits<qint64>::max() - count + 1)
@@ -161,14 +160,14 @@ void TCheckque_Pardakhti_Checkbook_Get_frm::btn_saveClick()
         return;
     if (!edt_Get_DateExit())
         return;
-    const qint64 bank = read64(edt_CodeBank);
+    const qint64 bank = paid_checkbook_editor_detail::read64(edt_CodeBank);
     if (bank == 0) {
         refuse(QStringLiteral("بانک انتخاب نشده است."), QStringLiteral("edt_CodeBank"));
         return;
     }
     // A closed or barred bank typed and saved at once, without leaving the field.
     if (bank > std::numeric_limits<int>::max() || bank < 0 || !BankCodeValid(int(bank))) {
-        refuse(kNoBank, QStringLiteral("edt_CodeBank"));
+        refuse(paid_checkbook_editor_detail::kNoBank, QStringLiteral("edt_CodeBank"));
         edt_CodeBank.clear();
         lbl_Bank.clear();
         emit changed();

@@ -34,7 +34,6 @@ const QString kBooksSql = QStringLiteral(
 
 }
 
-using namespace paid_checkbook_list_detail;
 
 TCheckque_Pardakhti_Checkbook_list_Frm::TCheckque_Pardakhti_Checkbook_list_Frm(QObject *parent) : TDocumentController(parent) {}
 
@@ -51,7 +50,7 @@ QVariant TCheckque_Pardakhti_Checkbook_list_Frm::bookValue(const QString &column
 
 void TCheckque_Pardakhti_Checkbook_list_Frm::FormShow()
 {
-    for (const auto &a : kActionFlags)
+    for (const auto &a : paid_checkbook_list_detail::kActionFlags)
         enabled_[QString::fromLatin1(a.name)] = Permissions::allowed(a.flag);
     OpenBooks();
     if (isForSelect) {
@@ -76,7 +75,7 @@ void TCheckque_Pardakhti_Checkbook_list_Frm::FormShow()
 void TCheckque_Pardakhti_Checkbook_list_Frm::OpenBooks(int keepId)
 {
     QSqlQuery q(connection());
-    if (!q.exec(kBooksSql))
+    if (!q.exec(paid_checkbook_list_detail::kBooksSql))
         tell(q.lastError().text(), 1);
     books_.setQuery(std::move(q));
     currentBook = books_.rowCount() > 0 ? 0 : -1;

@@ -35,15 +35,14 @@ void logCarry(const QString &line)
 
 }
 
-using namespace paid_checkbook_detail;
 
 TCheckque_Pardakhti_Checkbook::TCheckque_Pardakhti_Checkbook(int idCheckBook, QSqlDatabase db) : db_(db)
 {
     QSqlQuery q(db_);
     QString error;
-    if (!PaidSql::exec(q, QStringLiteral("SELECT id, %1 FROM checkque_pardakhti_checkbook WHERE id = ?").arg(kBookColumns),
+    if (!PaidSql::exec(q, QStringLiteral("SELECT id, %1 FROM checkque_pardakhti_checkbook WHERE id = ?").arg(paid_checkbook_detail::kBookColumns),
                        {idCheckBook}, &error)) {
-        fail(kBookDbError);
+        fail(paid_checkbook_detail::kBookDbError);
         return;
     }
     if (!q.next()) {
@@ -64,7 +63,7 @@ TCheckque_Pardakhti_Checkbook::TCheckque_Pardakhti_Checkbook(int idCheckBook, QS
     leaves.prepare(QStringLiteral("SELECT id FROM checkque_pardakhti WHERE idcheckbook = ? ORDER BY id"));
     leaves.addBindValue(id);
     if (!leaves.exec()) {
-        fail(kBookDbError);
+        fail(paid_checkbook_detail::kBookDbError);
         return;
     }
     QList<qint64> ids;
@@ -92,11 +91,11 @@ bool TCheckque_Pardakhti_Checkbook::IsCheckBookIsValid()
 {
     if (idBank <= 0)
         return fail(QStringLiteral("کد بانک مشخص نشده است"));
-    if (leafNumber(checkNumberStart) <= 0)
+    if (paid_checkbook_detail::leafNumber(checkNumberStart) <= 0)
         return fail(QStringLiteral("شماره چک شروع وارد نشده است."));
     if (countNumberCheck <= 0)
         return fail(QStringLiteral("تعداد برک چک مشخص نشده است."));
-    if (leafNumber(checkNumberStart) > std::numeric_limits<qint64>::max() - countNumberCheck)
+    if (paid_checkbook_detail::leafNumber(checkNumberStart) > std::numeric_limits<qint64>::max() - countNumberCheck)
         return fail(QStringLiteral("شماره چک شروع وارد نشده است."));
     return true;
 }
@@ -111,7 +110,7 @@ bool TCheckque_Pardakhti_Checkbook::allLeavesBlank(bool *ok)
         QStringLiteral("SELECT 1 FROM checkque_pardakhti WHERE idcheckbook = ? AND coalesce(statuscurrentcheckque, 0) <> ? LIMIT 1"),
         {id, int(FTCheckPar_NotIssued)}, ok);
     if (!*ok)
-        fail(kBookDbError);
+        fail(paid_checkbook_detail::kBookDbError);
     return *ok && !other.isValid();
 }
 
@@ -126,15 +125,15 @@ bool TCheckque_Pardakhti_Checkbook::refuseOverlap(qint64 first, qint64 last)
     // Another book of the bank and series whose numbers meet this one's: its leaves would repeat
     // numbers that no cheque could ever be issued on.
     QSqlQuery q(db_);
-    const QString start = kNumberOf.arg(QStringLiteral("checknumberstart"));
-    const QString end = kNumberOf.arg(QStringLiteral("checknumberend"));
+    const QString start = paid_checkbook_detail::kNumberOf.arg(QStringLiteral("checknumberstart"));
+    const QString end = paid_checkbook_detail::kNumberOf.arg(QStringLiteral("checknumberend"));
     if (!PaidSql::exec(q,
                        QStringLiteral("SELECT id, checknumberstart, checknumberend FROM checkque_pardakhti_checkbook "
                                       "WHERE id <> ? AND idbank = ? AND btrim(coalesce(seriesnumber, '')) = ? "
                                       "AND %1 <= ? AND coalesce(%2, %1) >= ? ORDER BY id LIMIT 1")
                            .arg(start, end),
                        {id, idBank, seriesNumber.trimmed(), last, first}))
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     if (!q.next())
         return true;
     return fail(QStringLiteral("شماره های این دسته چک با دسته چک کد %1 (از شماره %2 تا %3) تداخل دارد.")
@@ -152,16 +151,16 @@ bool TCheckque_Pardakhti_Checkbook::WriteCheckBookRow()
                                          "checknumberstart = ?, checknumberend = ?, countnumbercheck = ?, description = ? "
                                          "WHERE id = ?"),
                           args))
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
         return true;
     }
     QSqlQuery q(db_);
     if (!PaidSql::exec(q,
                        QStringLiteral("INSERT INTO checkque_pardakhti_checkbook (%1) VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING id")
-                           .arg(kBookColumns),
+                           .arg(paid_checkbook_detail::kBookColumns),
                        values)
         || !q.next())
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     id = q.value(0).toInt();
     return true;
 }
@@ -172,13 +171,13 @@ bool TCheckque_Pardakhti_Checkbook::DeleteChecksOfCheckBook()
     if (!PaidSql::run(db_,
                       QStringLiteral("DELETE FROM checkque_pardakhti WHERE idcheckbook = ? AND coalesce(statuscurrentcheckque, 0) = ?"),
                       {id, int(FTCheckPar_NotIssued)}))
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     bool ok = true;
     const QVariant left = PaidSql::scalar(db_, QStringLiteral("SELECT 1 FROM checkque_pardakhti WHERE idcheckbook = ? LIMIT 1"), {id}, &ok);
     if (!ok)
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     if (left.isValid())
-        return fail(kHasIssued);
+        return fail(paid_checkbook_detail::kHasIssued);
     ListOfCheckques.clear();
     return true;
 }
@@ -189,15 +188,15 @@ bool TCheckque_Pardakhti_Checkbook::SaveCheckBook()
     ErrorMessage.clear();
     if (!IsCheckBookIsValid())
         return false;
-    const qint64 first = leafNumber(checkNumberStart);
+    const qint64 first = paid_checkbook_detail::leafNumber(checkNumberStart);
     const qint64 last = first + countNumberCheck - 1;
     checkNumberEnd = QString::number(last);
     const int storedId = id;
     Transaction work(db_);
     if (!work.began())
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     if (id > 0 && !PaidSql::run(db_, QStringLiteral("SELECT id FROM checkque_pardakhti_checkbook WHERE id = ? FOR UPDATE"), {id}))
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     bool ok = true;
     const bool blank = allLeavesBlank(&ok);
     if (!ok)
@@ -206,7 +205,7 @@ bool TCheckque_Pardakhti_Checkbook::SaveCheckBook()
         // Books of one bank and series take turns, so two saves cannot overlap unseen.
         if (!PaidSql::run(db_, QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"),
                           {QStringLiteral("cheque-book|%1|%2").arg(idBank).arg(seriesNumber.trimmed())}))
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
         if (!refuseOverlap(first, last) || !WriteCheckBookRow() || !DeleteChecksOfCheckBook()) {
             id = storedId;
             return false;
@@ -227,11 +226,11 @@ bool TCheckque_Pardakhti_Checkbook::SaveCheckBook()
         }
     } else if (!PaidSql::run(db_, QStringLiteral("UPDATE checkque_pardakhti_checkbook SET description = ? WHERE id = ?"),
                              {description, id})) {
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     }
     if (!work.commit()) {
         id = storedId;
-        return fail(kBookDbError);
+        return fail(paid_checkbook_detail::kBookDbError);
     }
     return true;
 }
@@ -243,21 +242,21 @@ bool TCheckque_Pardakhti_Checkbook::DeleteCheckBook()
     {
         Transaction work(db_);
         if (!work.began())
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
         if (!PaidSql::run(db_, QStringLiteral("SELECT id FROM checkque_pardakhti_checkbook WHERE id = ? FOR UPDATE"), {id}))
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
         bool ok = true;
         const bool blank = allLeavesBlank(&ok);
         if (!ok)
             return false;
         if (!blank)
-            return fail(kHasIssued);
+            return fail(paid_checkbook_detail::kHasIssued);
         if (!DeleteChecksOfCheckBook())
             return false;
         if (!PaidSql::run(db_, QStringLiteral("DELETE FROM checkque_pardakhti_checkbook WHERE id = ?"), {id}))
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
         if (!work.commit())
-            return fail(kBookDbError);
+            return fail(paid_checkbook_detail::kBookDbError);
     }
     Identity::moveBackToMaximum(db_, QStringLiteral("checkque_pardakhti"), QStringLiteral("id"));
     Identity::moveBackToMaximum(db_, QStringLiteral("checkque_pardakhti_checkbook"), QStringLiteral("id"));
@@ -328,39 +327,39 @@ QStringList TCheckque_Pardakhti_Checkbook::SalmaliFromNewChecksTable(const QStri
                                                                      QSqlDatabase db)
 {
     if (!SchemaName::isSchemaName(olhesabname) || !IssuedChequeCarryOver::makeCurrent(db, newHesabnmae))
-        return readFailed(QStringLiteral("cheque books"), QStringLiteral("not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
+        return paid_checkbook_detail::readFailed(QStringLiteral("cheque books"), QStringLiteral("not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
     QSqlQuery q(db);
     QString error;
     if (!PaidSql::exec(q, QStringLiteral("SELECT id, getdate, idbank, seriesnumber, checknumberstart, checknumberend, "
                                          "countnumbercheck, description FROM salmali_checkbooks_from_new(?)"),
                        {olhesabname}, &error))
-        return readFailed(QStringLiteral("cheque books"), error);
-    QList<CarriedBook> books;
+        return paid_checkbook_detail::readFailed(QStringLiteral("cheque books"), error);
+    QList<paid_checkbook_detail::CarriedBook> books;
     while (q.next()) {
-        CarriedBook b{q.value(0).toInt(), {}};
+        paid_checkbook_detail::CarriedBook b{q.value(0).toInt(), {}};
         for (int i = 1; i <= 7; ++i)
             b.values << q.value(i);
         books << b;
     }
     q.finish();
-    return insertCarriedBooks(db, books);
+    return paid_checkbook_detail::insertCarriedBooks(db, books);
 }
 
 QStringList TCheckque_Pardakhti_Checkbook::SalmaliFromOldChecksTable(const QString &olhesabname, const QString &newHesabnmae,
                                                                      QSqlDatabase db)
 {
     if (!SchemaName::isSchemaName(olhesabname) || !IssuedChequeCarryOver::makeCurrent(db, newHesabnmae))
-        return readFailed(QStringLiteral("cheque books"), QStringLiteral("not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
+        return paid_checkbook_detail::readFailed(QStringLiteral("cheque books"), QStringLiteral("not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
     QSqlQuery q(db);
     QString error;
     if (!PaidSql::exec(q, QStringLiteral("SELECT id, getdate, idbank, checknumberstart, checknumberend, countnumbercheck, "
                                          "description FROM salmali_checkbooks_from_old(?)"),
                        {olhesabname}, &error))
-        return readFailed(QStringLiteral("cheque books"), error);
-    QList<CarriedBook> books;
+        return paid_checkbook_detail::readFailed(QStringLiteral("cheque books"), error);
+    QList<paid_checkbook_detail::CarriedBook> books;
     while (q.next())
-        books << CarriedBook{q.value(0).toInt(),
+        books << paid_checkbook_detail::CarriedBook{q.value(0).toInt(),
                              {q.value(1), q.value(2), QStringLiteral("1"), q.value(3), q.value(4), q.value(5), q.value(6)}};
     q.finish();
-    return insertCarriedBooks(db, books);
+    return paid_checkbook_detail::insertCarriedBooks(db, books);
 }

@@ -19,7 +19,6 @@ bool on(const FormRegistry::Setup &s, const char *key) { return s.value(QString:
 
 }
 
-using namespace paid_checkbook_registration_detail;
 
 void registerChequeBooks()
 {
@@ -29,11 +28,11 @@ void registerChequeBooks()
         QStringLiteral("TCheckque_Pardakhti_Checkbook_list_Frm"), QStringLiteral("Checkque_Pardakhti_Checkbook_list_Frm"),
         Checkque_Pardakhti_Checkbook_list_Frm, [](TCheckque_Pardakhti_Checkbook_list_Frm &f, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("ShowFromBank")))
-                f.ShowFromBank = on(s, "ShowFromBank");
+                f.ShowFromBank = paid_checkbook_registration_detail::on(s, "ShowFromBank");
             if (s.contains(QStringLiteral("idBankForFilter")))
                 f.idBankForFilter = s.value(QStringLiteral("idBankForFilter")).toInt();
             if (s.contains(QStringLiteral("isForSelect")))
-                f.isForSelect = on(s, "isForSelect");
+                f.isForSelect = paid_checkbook_registration_detail::on(s, "isForSelect");
             if (s.contains(QStringLiteral("idBankForSelect")))
                 f.idBankForSelect = s.value(QStringLiteral("idBankForSelect")).toInt();
             if (s.contains(QStringLiteral("CheckNumberForSelect")))
@@ -41,7 +40,7 @@ void registerChequeBooks()
         });
     FormRegistry::registerDocument<TCheckque_Pardakhti_Checkbook_Get_frm, TCheckque_Pardakhti_Checkbook_Get_frmForm>(
         QStringLiteral("TCheckque_Pardakhti_Checkbook_Get_frm"), QStringLiteral("Checkque_Pardakhti_Checkbook_Get_frm"),
-        Checkque_Pardakhti_Checkbook_Get_frm);
+        paid_checkbook_registration_detail::Checkque_Pardakhti_Checkbook_Get_frm);
     Tdata::addUpgradeStep(QStringLiteral("TCheckque_Pardakhti.UpdateProccessInVersionOfsoftware"), [] {
         QString error;
         if (!IssuedChequeCarryOver::UpdateProccessInVersionOfsoftware(mainConnection(), FiscalStartDate, &error))

@@ -71,7 +71,6 @@ QString chequeLabel(const QString &source, const QVariant &key, const TCheckque_
 
 }
 
-using namespace paid_carry_detail;
 
 namespace IssuedChequeCarryOver {
 
@@ -91,36 +90,36 @@ QStringList SalmaliFromNewChecksTable(const QString &olhesabname, const QString 
     if (isLoadCheckBook)
         failed << TCheckque_Pardakhti_Checkbook::SalmaliFromNewChecksTable(olhesabname, newHesabnmae, db);
     if (!SchemaName::isSchemaName(olhesabname) || !makeCurrent(db, newHesabnmae)) {
-        logged(failed, QStringLiteral("cheques: not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
+        paid_carry_detail::logged(failed, QStringLiteral("cheques: not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
         return failed;
     }
     QString error;
     QList<QSqlRecord> rows;
-    if (!readAll(db,
+    if (!paid_carry_detail::readAll(db,
                        QStringLiteral("SELECT id, idcheckbook, seriesnumber, checknumber, idbank, statuscurrentcheckque, isinformal, "
                                       "issuedate, duedate, mabcheck, coderecipientperson, saiadnumber, description, "
                                       "tafrecipientperson, idkolrecipientperson, idmoeinrecipientperson "
                                       "FROM salmali_cheques_from_new(?, ?, ?)"),
                  {olhesabname, isLoadChecked_issued, isLoadCheckBook}, &rows, &error)) {
-        logged(failed, QStringLiteral("cheques: ") + error);
+        paid_carry_detail::logged(failed, QStringLiteral("cheques: ") + error);
         return failed;
     }
     for (const QSqlRecord &row : rows) {
-        auto c = freshCheque(db);
+        auto c = paid_carry_detail::freshCheque(db);
         c->seriesNumber = row.value(2).toString();
         c->checkNumber = row.value(3).toString();
         c->idBank = row.value(4).toInt();
         c->idCheckBook = isLoadCheckBook ? row.value(1).toInt() : 0;
         const int state = row.value(5).toInt();
         if (state == FTCheckPar_NotIssued) {
-            setStates(*c, FTCheckPar_NotIssued_Initail, FTCheckPar_NotIssued);
+            paid_carry_detail::setStates(*c, FTCheckPar_NotIssued_Initail, FTCheckPar_NotIssued);
         } else {
             c->isAvalDoreh = true;
             c->isInformal = row.value(6).toInt() != 0;
             if (state == FTCheckPar_Returned)
-                setStates(*c, FTCheckPar_Returned_Initail, FTCheckPar_Returned);
+                paid_carry_detail::setStates(*c, FTCheckPar_Returned_Initail, FTCheckPar_Returned);
             else
-                setStates(*c, FTCheckPar_Issued_Initail, FTCheckPar_Issued);
+                paid_carry_detail::setStates(*c, FTCheckPar_Issued_Initail, FTCheckPar_Issued);
             c->issueDate = row.value(7).toString();
             c->dueDate = row.value(8).toString();
             c->MabCheck = SqlValues::moneyOrZero(row.value(9));
@@ -135,7 +134,7 @@ QStringList SalmaliFromNewChecksTable(const QString &olhesabname, const QString 
                 continue;
         }
         if (!c->SaveCheck())
-            logged(failed, chequeLabel(QStringLiteral("checkque_pardakhti"), row.value(0), *c));
+            paid_carry_detail::logged(failed, paid_carry_detail::chequeLabel(QStringLiteral("checkque_pardakhti"), row.value(0), *c));
     }
     return failed;
 }
@@ -149,35 +148,35 @@ QStringList SalmaliFromOldChecksTable(const QString &olhesabname, const QString 
     if (isLoadCheckBook)
         failed << TCheckque_Pardakhti_Checkbook::SalmaliFromOldChecksTable(olhesabname, newHesabnmae, db);
     if (!SchemaName::isSchemaName(olhesabname) || !makeCurrent(db, newHesabnmae)) {
-        logged(failed, QStringLiteral("cheques: not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
+        paid_carry_detail::logged(failed, QStringLiteral("cheques: not a company schema: ") + olhesabname + QStringLiteral(" / ") + newHesabnmae);
         return failed;
     }
     QString error;
     QList<QSqlRecord> rows;
-    if (!readAll(db,
+    if (!paid_carry_detail::readAll(db,
                        QStringLiteral("SELECT code, chekid, nchek, codbank, pas, date1, date2, mab, codname, saiad_number, sharh "
                                       "FROM salmali_cheques_from_old(?, ?, ?)"),
                  {olhesabname, isLoadChecked_issued, isLoadCheckBook}, &rows, &error)) {
-        logged(failed, QStringLiteral("chek_p: ") + error);
+        paid_carry_detail::logged(failed, QStringLiteral("chek_p: ") + error);
         return failed;
     }
     for (const QSqlRecord &row : rows) {
-        auto c = freshCheque(db);
+        auto c = paid_carry_detail::freshCheque(db);
         c->seriesNumber = QStringLiteral("1");
         c->checkNumber = row.value(2).toString().trimmed();
         c->idBank = row.value(3).toInt();
         c->idCheckBook = isLoadCheckBook ? row.value(1).toInt() : 0;
         const bool blank = row.value(4).toString() == QLatin1String("a");
         if (blank && isLoadCheckBook) {
-            setStates(*c, FTCheckPar_NotIssued_Initail, FTCheckPar_NotIssued);
+            paid_carry_detail::setStates(*c, FTCheckPar_NotIssued_Initail, FTCheckPar_NotIssued);
             if (!c->SaveCheck())
-                logged(failed, chequeLabel(QStringLiteral("chek_p"), row.value(0), *c));
+                paid_carry_detail::logged(failed, paid_carry_detail::chequeLabel(QStringLiteral("chek_p"), row.value(0), *c));
             continue;
         }
         if (blank || !isLoadChecked_issued)
             continue;
         c->isAvalDoreh = true;
-        setStates(*c, FTCheckPar_Issued_Initail, FTCheckPar_Issued);
+        paid_carry_detail::setStates(*c, FTCheckPar_Issued_Initail, FTCheckPar_Issued);
         c->issueDate = row.value(6).toString();
         c->dueDate = row.value(5).toString();
         c->MabCheck = SqlValues::moneyOrZero(row.value(7));
@@ -193,7 +192,7 @@ QStringList SalmaliFromOldChecksTable(const QString &olhesabname, const QString 
             if (c->SaveCheck())
                 continue;
         }
-        logged(failed, chequeLabel(QStringLiteral("chek_p"), row.value(0), *c));
+        paid_carry_detail::logged(failed, paid_carry_detail::chequeLabel(QStringLiteral("chek_p"), row.value(0), *c));
     }
     return failed;
 }

@@ -26,7 +26,6 @@ const struct {
 
 }
 
-using namespace paid_checkbook_editor_view_detail;
 
 TCheckque_Pardakhti_Checkbook_Get_frmForm::TCheckque_Pardakhti_Checkbook_Get_frmForm(TCheckque_Pardakhti_Checkbook_Get_frm &c,
                                                                                      QWidget *parent)
@@ -40,7 +39,7 @@ TCheckque_Pardakhti_Checkbook_Get_frmForm::TCheckque_Pardakhti_Checkbook_Get_frm
     auto *grid = new QGridLayout;
     root->addLayout(grid);
     int row = 0;
-    for (const auto &e : kEdits) {
+    for (const auto &e : paid_checkbook_editor_view_detail::kEdits) {
         const QString name = QString::fromLatin1(e.name);
         auto *caption = new QLabel(QString::fromUtf8(e.caption), this);
         auto *edit = new QLineEdit(this);
@@ -120,7 +119,7 @@ void TCheckque_Pardakhti_Checkbook_Get_frmForm::takeInput()
 {
     if (filling_)
         return;
-    for (const auto &e : kEdits)
+    for (const auto &e : paid_checkbook_editor_view_detail::kEdits)
         controller.*e.field = qobject_cast<QLineEdit *>(named(QString::fromLatin1(e.name)))->text();
 }
 
@@ -137,7 +136,7 @@ void TCheckque_Pardakhti_Checkbook_Get_frmForm::refresh()
     filling_ = true;
     TCheckque_Pardakhti_Checkbook_Get_frm &c = controller;
     setWindowTitle(c.Caption);
-    for (const auto &e : kEdits) {
+    for (const auto &e : paid_checkbook_editor_view_detail::kEdits) {
         auto *edit = qobject_cast<QLineEdit *>(named(QString::fromLatin1(e.name)));
         edit->setText(c.*e.field);
         edit->setEnabled(c.enabled(QString::fromLatin1(e.name)));

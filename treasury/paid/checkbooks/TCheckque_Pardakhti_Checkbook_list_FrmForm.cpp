@@ -58,7 +58,6 @@ QTableView *makeGrid(QWidget *parent, const QString &name, const QString &hint)
 
 }
 
-using namespace paid_checkbook_list_view_detail;
 
 TCheckque_Pardakhti_Checkbook_list_FrmForm::TCheckque_Pardakhti_Checkbook_list_FrmForm(TCheckque_Pardakhti_Checkbook_list_Frm &c,
                                                                                        QWidget *parent)
@@ -105,7 +104,7 @@ TCheckque_Pardakhti_Checkbook_list_FrmForm::TCheckque_Pardakhti_Checkbook_list_F
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     bindKey(Qt::Key_Escape, [this] { reject(); });
 
-    DBGrid_CheckBook = makeGrid(this, QStringLiteral("DBGrid_CheckBook"), QStringLiteral("ليست دسته چک"));
+    DBGrid_CheckBook = paid_checkbook_list_view_detail::makeGrid(this, QStringLiteral("DBGrid_CheckBook"), QStringLiteral("ليست دسته چک"));
     DBGrid_CheckBook->setModel(&controller.books());
     root->addWidget(DBGrid_CheckBook, 3);
     auto *booksFooter = new QLabel(this);
@@ -132,7 +131,7 @@ TCheckque_Pardakhti_Checkbook_list_FrmForm::TCheckque_Pardakhti_Checkbook_list_F
     searchRow->addWidget(excelChecks);
     bindKey(Qt::Key_F12, [this] { edt_search->setFocus(); });
 
-    DBGrid_Checks = makeGrid(this, QStringLiteral("DBGrid_Checks"), QStringLiteral("چک های دسته چک"));
+    DBGrid_Checks = paid_checkbook_list_view_detail::makeGrid(this, QStringLiteral("DBGrid_Checks"), QStringLiteral("چک های دسته چک"));
     DBGrid_Checks->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid_Checks->setModel(&controller.leaves());
     root->addWidget(DBGrid_Checks, 3);
@@ -187,8 +186,8 @@ void TCheckque_Pardakhti_Checkbook_list_FrmForm::refresh()
     for (const char *n : {"NewCheckBook_Act", "EditcheckBook_act", "ViewcheckBook_act", "DeleteCheckBook_act", "btn_ExcelBooks",
                           "btn_ExcelChecks"})
         named(QString::fromLatin1(n))->setEnabled(c.enabled(QString::fromLatin1(n)));
-    showColumns(DBGrid_CheckBook, c.books(), kBookGridColumns);
-    showColumns(DBGrid_Checks, c.leaves(), kLeafGridColumns);
+    paid_checkbook_list_view_detail::showColumns(DBGrid_CheckBook, c.books(), paid_checkbook_list_view_detail::kBookGridColumns);
+    paid_checkbook_list_view_detail::showColumns(DBGrid_Checks, c.leaves(), paid_checkbook_list_view_detail::kLeafGridColumns);
     if (c.currentBook >= 0)
         DBGrid_CheckBook->selectRow(c.currentBook);
     if (c.currentLeaf >= 0)
