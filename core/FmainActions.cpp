@@ -6,6 +6,7 @@
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/Lookups.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/MenuRows.h"
@@ -442,6 +443,11 @@ bool TFmainActions::runSpecial(const ActionRow &row)
             main->showMaximized();
         else if (value == QLatin1String("0") && main->isMaximized())
             main->showNormal();
+        return true;
+    }
+    if (is(row, "Checkque_Par_checkbook_list")) {
+        // The class-model cheque books of every bank (List_DasteChek comes here under that model).
+        ShowFormDateCheck(main, -1, false);
         return true;
     }
     if (is(row, "azadsazi_hafeze")) {

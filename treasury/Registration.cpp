@@ -17,6 +17,7 @@
 #include "treasury/paid/transfers/havp.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
+#include "treasury/paid/checkbooks/ChequeBooksRegistration.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -24,6 +25,8 @@
 void registerTreasury()
 {
     registerReceivedChequeLists();
+    // The class-model cheque books: their list (actions 269 and, under that model, List_DasteChek) and editor.
+    registerChequeBooks();
     // The old-model cheque registration and the received transfer editor.
     FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
     FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);
