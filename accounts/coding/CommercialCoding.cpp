@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -565,7 +566,7 @@ TCoding_bazargani_list_frmForm::TCoding_bazargani_list_frmForm(TCoding_bazargani
     count = new QLabel;
     v->addWidget(count);
     tabs = new QTabBar;
-    for (const char *t : {"ctrl+1 فروش", "ctrl+2 خريد", "ctrl+3 برگشت از فروش", "ctrl+4 برگشت از خريد", "ctrl+5 کنترلی و انتظامی",
+    for (const char *t : {"ctrl+1 &فروش", "ctrl+2 &خريد", "ctrl+3 بر&گشت از فروش", "ctrl+4 برگ&شت از خريد", "ctrl+5 کنترلی و انتظامی",
                           "ctrl+6 ثابت ها"})
         tabs->addTab(QString::fromUtf8(t));
     v->addWidget(tabs);
@@ -588,6 +589,17 @@ TCoding_bazargani_list_frmForm::TCoding_bazargani_list_frmForm(TCoding_bazargani
 void TCoding_bazargani_list_frmForm::FormShow()
 {
     controller.FormShow();
+}
+
+void TCoding_bazargani_list_frmForm::keyPressEvent(QKeyEvent *event)
+{
+    const int position = event->key() - Qt::Key_0;
+    if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier && position >= 1
+        && position <= tabs->count()) {
+        tabs->setCurrentIndex(position - 1);
+        return;
+    }
+    TFirstForm::keyPressEvent(event);
 }
 
 void TCoding_bazargani_list_frmForm::showRows()

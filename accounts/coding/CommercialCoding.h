@@ -159,6 +159,10 @@ public:
     QPushButton *btnNew = nullptr, *btnReview = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnRecode = nullptr;
     void FormShow() override;
 
+protected:
+    // Ctrl+1 to Ctrl+6 choose the tab of that position.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void showRows();
 };

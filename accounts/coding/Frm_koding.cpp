@@ -3,6 +3,7 @@
 #include "core/db/Globals.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +26,38 @@ bool roleShown(TFrm_koding::List list, int code)
         return false;
     return list == TFrm_koding::General ? code != 5 : code != 3;
 }
+
+// An account cell: a drop-down of the chart's accounts (numbers or names), open to typing; the
+// text it leaves in the cell is resolved as a typed one.
+class AccountLookup : public QStyledItemDelegate {
+public:
+    AccountLookup(QObject *parent, const TFrm_koding &controller, TFrm_koding::List list, bool byName)
+        : QStyledItemDelegate(parent), controller(controller), list(list), byName(byName)
+    {
+    }
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("AccountLookup"));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->addItems(controller.accountChoices(list, byName));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+
+private:
+    const TFrm_koding &controller;
+    TFrm_koding::List list;
+    bool byName;
+};
 
 }
 
@@ -88,6 +122,20 @@ void TFrm_koding::resolve(RoleRow &r, List list, const QString &by, const QStrin
     }
 }
 
+QStringList TFrm_koding::accountChoices(List list, bool byName) const
+{
+    QSqlQuery q(connection());
+    q.exec(list == General ? QStringLiteral("SELECT trim(cod::text), name FROM ko WHERE code <> 0 ORDER BY cod")
+                           : QStringLiteral("SELECT trim(como::text), sharh FROM moe WHERE code <> 0 ORDER BY como"));
+    QStringList out;
+    while (q.next()) {
+        const QString choice = q.value(byName ? 1 : 0).toString();
+        if (!choice.trimmed().isEmpty() && !out.contains(choice))
+            out << choice;
+    }
+    return out;
+}
+
 void TFrm_koding::setAccountNumber(List list, int row, const QString &number)
 {
     if (row >= 0 && row < rows_[list].size())
@@ -140,6 +188,8 @@ TFrm_kodingForm::TFrm_kodingForm(TFrm_koding &c, QWidget *parent) : TFirstForm(p
         grid->setColumnWidth(0, 40);
         grid->setColumnWidth(1, 160);
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->setItemDelegateForColumn(2, new AccountLookup(grid, controller, list, false));
+        grid->setItemDelegateForColumn(3, new AccountLookup(grid, controller, list, true));
         grids[list] = grid;
         side->addWidget(grid);
         counts[list] = new QLabel;

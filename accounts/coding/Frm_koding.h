@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QTableWidget;
@@ -35,6 +36,9 @@ public:
 
     // Edits of a cell; the row is stored when it is saved.
     void setCaption(List list, int row, const QString &caption);
+    // What the account cells' drop-downs offer: the visible numbers or the names of ko (general
+    // list) or moe (subsidiary list), in number order.
+    QStringList accountChoices(List list, bool byName) const;
     // An account chosen by its visible number or by its name; one that names none is kept as 0.
     void setAccountNumber(List list, int row, const QString &number);
     void setAccountName(List list, int row, const QString &name);

@@ -8,6 +8,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 using namespace kdtest;
 
@@ -184,7 +185,9 @@ TEST_F(CommercialCoding, TheListWindowShowsTheFixedTab)
     TCoding_bazargani_list_frm list;
     TCoding_bazargani_list_frmForm view(list);
     view.show();
-    view.tabs->setCurrentIndex(5);
+    // Ctrl+6 from the list chooses the fixed tab.
+    QTest::keyClick(view.grid, Qt::Key_6, Qt::ControlModifier);
+    ASSERT_EQ(view.tabs->currentIndex(), 5);
     EXPECT_EQ(view.grid->rowCount(), 17);
     EXPECT_FALSE(view.btnNew->isEnabled());
     EXPECT_FALSE(view.btnRecode->isEnabled());

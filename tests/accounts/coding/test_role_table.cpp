@@ -4,6 +4,7 @@
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 
+#include <QComboBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -115,6 +116,17 @@ TEST_F(RoleTable, TheWindowSavesOnLeavingACell)
     grid->item(0, 2)->setText("77");
     EXPECT_EQ(value("SELECT cod_m FROM coding WHERE code = 1").toInt(), subCode);
     EXPECT_EQ(grid->item(0, 3)->text(), "صندوق معين");
+    // The name cell's drop-down offers the subsidiaries by name; choosing one stores its code.
+    grid->setCurrentCell(1, 3);
+    grid->editItem(grid->item(1, 3));
+    auto *box = grid->findChild<QComboBox *>(QStringLiteral("AccountLookup"));
+    ASSERT_NE(box, nullptr);
+    const int at = box->findText(QStringLiteral("صندوق معين"));
+    ASSERT_GE(at, 0);
+    box->setCurrentIndex(at);
+    grid->setCurrentCell(2, 3);
+    EXPECT_EQ(value("SELECT cod_m FROM coding WHERE code = 2").toInt(), subCode);
+    EXPECT_EQ(grid->item(1, 2)->text(), "77");
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/role_table.png")));
     view.reject();
 }
