@@ -640,3 +640,53 @@ TEST_F(ReceiptSaveTest, TwoWorkstations)
 }
 
 }
+
+namespace test_receipt_save {
+
+// A saved voucher is what the automatic voucher collects: one balanced accounting voucher, the
+// receipt stamped.
+TEST_F(ReceiptSaveTest, PostedByTheAutomaticVoucher)
+{
+    Tdar_s &e = fresh();
+    e.mab = "1000";
+    e.mabExit();
+    e.DarTYP_cmb = 0;
+    e.DarTYP_cmbChange();
+    e.Coffer_edt = QString::number(kCash);
+    e.Coffer_edtExit();
+    e.takhfif = "100";
+    e.sharhtakhfif = "نقدی";
+    e.takhfifExit();
+    oldCheque(e, "C7", "500");
+    transfer(e, "T7", "300");
+    e.AddCardKhanReceipt("R7", "55", Money::fromWhole(200));
+    save(e);
+    const int code = e.Label2.toInt();
+    ASSERT_GT(code, 0);
+    // Accounts of every role, the bank, the card reader and the payers' group.
+    for (int role : {1, 2, 3, 4, 21, 11, 13, 16, 14, 28, 19, 23, 15, 17, 44, 12, 18, 29, 35, 36, 37, 38, 40, 41, 42})
+        run(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (%1, 1, 'نقش', %2)").arg(role).arg(kMoe));
+    run(QStringLiteral("UPDATE bank SET moe = %1 WHERE code = %2").arg(kMoe).arg(kBank));
+    run(QStringLiteral("UPDATE bank_kardkhan SET codekol = 1, codemoeen = %1").arg(kMoe));
+    run(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(kMoe));
+    run(QStringLiteral("UPDATE name_mo SET gcod = 71 WHERE code = %1").arg(kPayer));
+    run("DELETE FROM tmpsabtsanad");
+    run("DELETE FROM tmpsabtsanadinserted");
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec("SELECT error FROM darg(15, '', '', '', 0, 0, 0)") && q.next()) << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toString(), "");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tmpsabtsanad WHERE noesanad = 'سند دريافت' AND numsanad = %1").arg(code)), 1);
+    run("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
+        "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad");
+    ASSERT_TRUE(q.exec("SELECT error, code FROM darg(8, '1403/03/10', '1', 'اتومات', 0, 0, 0)") && q.next()) << q.lastError().text().toStdString();
+    EXPECT_EQ(q.value(0).toString(), "");
+    const int voucher = q.value(1).toInt();
+    ASSERT_GT(voucher, 0);
+    q.finish();
+    EXPECT_EQ(text(QStringLiteral("SELECT sum(bed)::numeric(19,0) || '|' || sum(bes)::numeric(19,0) FROM mo WHERE num = %1").arg(voucher)),
+              "2100|2100");
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1 AND (coalesce(codk, 0) = 0 OR coalesce(codm, 0) = 0)").arg(voucher)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT numsanad FROM dar WHERE code = %1").arg(code)), voucher);
+}
+
+}
