@@ -15,12 +15,34 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace dar_form_detail {
+
+// The amounts in money format, grouped without decimals.
+class AmountsModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant v = QIdentityProxyModel::data(index, role);
+        if (role != Qt::DisplayRole || !sourceModel())
+            return v;
+        const QString field = static_cast<QSqlQueryModel *>(sourceModel())->record().fieldName(index.column());
+        if (field == QLatin1String("mab") && !v.isNull())
+            return TFmainAmounts::vel1(Money::parse(v.toString()).value_or(Money()).toString(0));
+        return v;
+    }
+};
+
+}
 
 TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
 {
@@ -73,7 +95,9 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(&controller.sql1);
+    auto *amounts = new dar_form_detail::AmountsModel(this);
+    amounts->setSourceModel(&controller.sql1);
+    DBGrid1->setModel(amounts);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
