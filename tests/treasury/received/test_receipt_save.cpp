@@ -690,3 +690,45 @@ TEST_F(ReceiptSaveTest, PostedByTheAutomaticVoucher)
 }
 
 }
+
+namespace test_receipt_save {
+
+// Deleted from the list: everything the save wrote goes; F12 saves and opens the next voucher.
+TEST_F(ReceiptSaveTest, DeletedFromTheListAndTheF12Chain)
+{
+    setSetting(517, "1");
+    setSetting(526, "1");
+    dar_s->takeSettings({517, 526});
+    Tdar_s &e = fresh();
+    e.mab = "1000";
+    e.mabExit();
+    e.takhfif = "100";
+    e.takhfifExit();
+    oldCheque(e, "C8", "500");
+    transfer(e, "T8", "300");
+    e.AddCardKhanReceipt("R8", "55", Money::fromWhole(200));
+    {
+        MessageAnswers answers;
+        EXPECT_TRUE(e.FormKeyDown(Qt::Key_F12));
+        EXPECT_FALSE(e.Error);
+    }
+    const int code = count("SELECT max(code) FROM dar");
+    ASSERT_GT(code, 0);
+    // The next voucher is open, empty.
+    EXPECT_EQ(e.Label2, Tdar_s::notStoredText());
+    EXPECT_EQ(e.dar.state(), DarHeader::State::Insert);
+    EXPECT_FALSE(list->Enabled);
+    list->Enabled = true;
+    list->ApplyFilter(code);
+    {
+        MessageAnswers answers({1});
+        list->BitBtn3Click();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")});
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE (va IN ('n', 'q') AND n_sanad = %1) OR (va = 'o' AND cod_n = %1)").arg(code)), 0);
+    for (const char *t : {"dar", "chek", "hav_d", "bank_kardkhan_report"})
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(t))), 0) << t;
+    EXPECT_EQ(list->sql1.rowCount(), 0);
+}
+
+}

@@ -549,6 +549,13 @@ bool Tdar_s::FormKeyDown(int key)
         // The save-print-next chain needs the invoice panel (setting 517).
         if (settingOn(517)) {
             BitBtn2Click();
+            if (Error)
+                return true;
+            // The list's print (a seam until the prints come), then its new voucher.
+            if (setting(528) == QStringLiteral("1") && ::dar)
+                ::dar->BitBtn5Click();
+            if (setting(526) == QStringLiteral("1") && ::dar)
+                ::dar->BitBtn1Click();
         }
         return true;
     default:
