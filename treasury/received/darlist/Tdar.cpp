@@ -264,7 +264,8 @@ void Tdar::BitBtn1Click()
 void Tdar::afterLoad(bool editing)
 {
     Tdar_s &e = *dar_s;
-    lineButtons(e, editing);
+    if (editing || e.Visible)
+        lineButtons(e, editing);
     e.CheckBox1 = !currentValue(QStringLiteral("namearz")).toString().trimmed().isEmpty();
     e.listCurrency = currentValue(QStringLiteral("codearz")).toInt();
     e.test_save = true;
