@@ -732,3 +732,52 @@ TEST_F(ReceiptSaveTest, DeletedFromTheListAndTheF12Chain)
 }
 
 }
+
+namespace test_receipt_save {
+
+// A class-model cheque that moved on after the voucher: the voucher opens with its payer and date
+// locked, and a save that would change or drop the cheque is refused with nothing written.
+TEST_F(ReceiptSaveTest, MovedChequesLockTheVoucher)
+{
+    UseNewChequeModel = true;
+    Tdar_s &e = fresh();
+    ChequeEntry s;
+    s.number = "601";
+    auto c = chequeOf(s);
+    const int r = e.edit_p.appendLine();
+    e.edit_p.setCell(0, r, c->dueDate);
+    e.edit_p.setCell(1, r, c->seriesNumber + "/" + c->checkNumber);
+    e.edit_p.setCell(5, r, "1,000");
+    e.edit_p.setCell(6, r, "ثبت نشده");
+    e.edit_p.setCell(10, r, "0");
+    e.Checkque_daryaftiObjectList.push_back(std::move(c));
+    e.gam_mab();
+    save(e);
+    const int code = e.Label2.toInt();
+    ASSERT_GT(code, 0);
+    const qint64 cheque = e.Checkque_daryaftiObjectList.at(0)->idCheck;
+    ASSERT_GT(cheque, 0);
+    Tdar_s &a = reopen(code);
+    // Deposited meanwhile by another receipt.
+    QString error;
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_SendToBankResid, .cheques = {cheque}, .bank = kBank}, &error), 0)
+        << error.toStdString();
+    const QString before = snapshot();
+    a.Checkque_daryaftiObjectList.clear();
+    a.edit_p.clear();
+    a.mab = "1000";
+    a.mabExit();
+    {
+        MessageAnswers answers({1});
+        a.BitBtn2Click();
+        EXPECT_TRUE(a.Error);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("وضعیت چک تغییر کرده است و قابل حذف نیست.")});
+    }
+    EXPECT_EQ(snapshot(), before);
+    Tdar_s &b = reopen(code);
+    EXPECT_GT(b.cnt, 0);
+    EXPECT_FALSE(b.enabled("cod_n"));
+    EXPECT_FALSE(b.enabled("edit_date1"));
+}
+
+}
