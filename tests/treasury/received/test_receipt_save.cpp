@@ -8,6 +8,7 @@
 #include "core/db/Globals.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
+#include "treasury/received/vouchers/ReceiptBalance.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QRegularExpression>
@@ -78,6 +79,22 @@ protected:
         e.mab_1 = amount;
         e.sharh = "چک";
         e.BitBtn5Click();
+    }
+    // A class-model cheque as the cheque dialog adds it: in the editor's list and on a grid line.
+    void classCheque(Tdar_s &e, const QString &number, const char *amount) const
+    {
+        ChequeEntry s;
+        s.number = number;
+        s.amount = amount;
+        auto c = chequeOf(s);
+        const int r = e.edit_p.appendLine();
+        e.edit_p.setCell(0, r, c->dueDate);
+        e.edit_p.setCell(1, r, c->seriesNumber + "/" + c->checkNumber);
+        e.edit_p.setCell(5, r, ReceiptBalance::grouped(QString::fromLatin1(amount)));
+        e.edit_p.setCell(6, r, Tdar_s::notStoredText());
+        e.edit_p.setCell(10, r, QString::number(e.Checkque_daryaftiObjectList.size()));
+        e.Checkque_daryaftiObjectList.push_back(std::move(c));
+        e.gam_mab();
     }
     static void transfer(Tdar_s &e, const QString &number, const QString &amount)
     {
@@ -245,19 +262,8 @@ TEST_F(ReceiptSaveTest, ClassModelChequesAreTheReceiptsAndCountInTheTotal)
     Tdar_s &e = fresh();
     e.mab = "1000";
     e.mabExit();
-    for (const char *n : {"501", "502"}) {
-        ChequeEntry s;
-        s.number = QString::fromLatin1(n);
-        s.amount = "2000";
-        auto c = chequeOf(s);
-        const int r = e.edit_p.appendLine();
-        e.edit_p.setCell(0, r, c->dueDate);
-        e.edit_p.setCell(1, r, c->seriesNumber + "/" + c->checkNumber);
-        e.edit_p.setCell(5, r, "2,000");
-        e.edit_p.setCell(6, r, "ثبت نشده");
-        e.edit_p.setCell(10, r, QString::number(e.Checkque_daryaftiObjectList.size()));
-        e.Checkque_daryaftiObjectList.push_back(std::move(c));
-    }
+    for (const char *n : {"501", "502"})
+        classCheque(e, QString::fromLatin1(n), "2000");
     e.AddCardKhanReceipt("R9", "55", Money::fromWhole(500));
     save(e);
     const int code = e.Label2.toInt();
@@ -741,17 +747,7 @@ TEST_F(ReceiptSaveTest, MovedChequesLockTheVoucher)
 {
     UseNewChequeModel = true;
     Tdar_s &e = fresh();
-    ChequeEntry s;
-    s.number = "601";
-    auto c = chequeOf(s);
-    const int r = e.edit_p.appendLine();
-    e.edit_p.setCell(0, r, c->dueDate);
-    e.edit_p.setCell(1, r, c->seriesNumber + "/" + c->checkNumber);
-    e.edit_p.setCell(5, r, "1,000");
-    e.edit_p.setCell(6, r, "ثبت نشده");
-    e.edit_p.setCell(10, r, "0");
-    e.Checkque_daryaftiObjectList.push_back(std::move(c));
-    e.gam_mab();
+    classCheque(e, "601", "1000");
     save(e);
     const int code = e.Label2.toInt();
     ASSERT_GT(code, 0);
