@@ -6,6 +6,8 @@
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/bank_.h"
 #include "treasury/received/cheques_old/Tchek_saForm.h"
+#include "treasury/received/darlist/TdarForm.h"
+#include "treasury/received/vouchers/dar_s.h"
 #include "treasury/received/cheques_old/chek_sa.h"
 #include "treasury/received/lists/ReceivedListsRegistration.h"
 #include "treasury/received/transfers/ThavForm.h"
@@ -27,6 +29,8 @@ void registerTreasury()
     registerReceivedChequeLists();
     // The class-model cheque books: their list (actions 269 and, under that model, List_DasteChek) and editor.
     registerChequeBooks();
+    // "دريافت  F4": the receipt vouchers list, the editor's home.
+    FormRegistry::registerDocument<Tdar, TdarForm>(QStringLiteral("Tdar"), QStringLiteral("dar"), dar);
     // The old-model cheque registration and the received transfer editor.
     FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
     FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);

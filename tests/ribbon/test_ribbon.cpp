@@ -122,7 +122,7 @@ TEST_F(RibbonTest, VisibilityByFlagsSettingsAndTradeLine)
         {"cement purchase order only with code 13", {}, {}, 0, true, "havale_kharid", true, false},
         {"cement purchase order with code 13", {}, {}, 13, true, "havale_kharid", true, true},
         {"new-model action hidden after login", {}, {}, 0, true, "Checkque_dar_avaDoreh_act", false, true},
-        {"unregistered target stays visible, disabled", {}, {}, 0, true, "daryaft", true, false},
+        {"unregistered target stays visible, disabled", {}, {}, 0, true, "Cart_Khan", true, false},
         {"design-hidden empty action", {}, {}, 0, true, "g_sud", false, true},
     };
     for (const Case &c : cases) {

@@ -2,6 +2,7 @@
 
 #include "core/values/Money.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace darlist {
@@ -154,6 +155,27 @@ QString editRefusal(const QString &va, int number, int *kind)
             return r.text;
         }
     return {};
+}
+
+QList<int> instalmentCodes(const QString &condition)
+{
+    static const QRegularExpression one(QStringLiteral("^\\s*\\(\\s*code\\s*=\\s*(\\d{1,9})\\s*\\)\\s*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QList<int> codes;
+    if (condition.trimmed().isEmpty())
+        return codes;
+    static const QRegularExpression orWord(QStringLiteral("\\)\\s*or\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    QString joined = condition;
+    joined.replace(orWord, QStringLiteral(")|("));
+    for (const QString &part : joined.split(QLatin1Char('|'))) {
+        const QRegularExpressionMatch m = one.match(part);
+        if (!m.hasMatch())
+            return {};
+        const int code = m.captured(1).toInt();
+        if (!codes.contains(code))
+            codes << code;
+    }
+    return codes;
 }
 
 }

@@ -3,6 +3,7 @@
 // editing a voucher made by another document.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -37,5 +38,9 @@ void resetRange(Filter &f, const QString &today);
 // The refusal of editing a voucher by its source letter and number; empty when it may be edited.
 // `kind` is the message kind (0 warning, 1 error, 2 information).
 QString editRefusal(const QString &va, int number, int *kind);
+
+// The instalment codes of a caller's condition on gest: "(code = N )" joined by " or". The text
+// is read, never run; one not of that form gives none.
+QList<int> instalmentCodes(const QString &condition);
 
 }

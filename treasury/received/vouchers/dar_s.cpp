@@ -22,7 +22,6 @@
 #include <QSqlQuery>
 
 QPointer<Tdar_s> dar_s;
-QPointer<Tdar> dar;
 
 namespace {
 
@@ -482,14 +481,6 @@ void Tdar_s::UpDown1DownClick()
         ::dar->Next();
 }
 
-void Tdar_s::BitBtn2Click()
-{
-    // The voucher's save comes with its lines; until then nothing is written and the callers
-    // see a refused save.
-    tell(QStringLiteral("ثبت سند دریافت در این نسخه انجام نمی شود"), 2);
-    Error = true;
-}
-
 void Tdar_s::BitBtn7Click()
 {
     if (!test_save && enabled(QStringLiteral("BitBtn2"))) {
@@ -558,73 +549,17 @@ bool Tdar_s::FormKeyDown(int key)
         // The save-print-next chain needs the invoice panel (setting 517).
         if (settingOn(517)) {
             BitBtn2Click();
+            if (Error)
+                return true;
+            // The list's print (a seam until the prints come), then its new voucher.
+            if (setting(528) == QStringLiteral("1") && ::dar)
+                ::dar->BitBtn5Click();
+            if (setting(526) == QStringLiteral("1") && ::dar)
+                ::dar->BitBtn1Click();
         }
         return true;
     default:
         dar_key_other = true;
         return false;
     }
-}
-
-Tdar::Tdar(QObject *parent) : QObject(parent)
-{
-    ::dar = this;
-    if (!dar_s)
-        dar_s = new Tdar_s(this);
-}
-
-Tdar::~Tdar()
-{
-    if (dar_s && dar_s->parent() == this) {
-        dar_s->IsGes = false;
-        delete dar_s.data();
-    }
-}
-
-void Tdar::BitBtn1Click()
-{
-    if (!dar_s)
-        return;
-    Tdar_s &e = *dar_s;
-    e.dar_link = 1;
-    e.dar_link_number = 0;
-    e.dar_link_kind.clear();
-    e.dar_link_person = e.dar_link_taf2 = 0;
-    e.dar_link_babat.clear();
-    e.ShowProc();
-    e.IsPrint = false;
-    Enabled = false;
-    e.va = true;
-    e.sttaf.clear();
-    e.stsh.clear();
-    e.dar.Append();
-    e.cls();
-    e.dar_mode = 2;
-    for (const char *b : {"BitBtn2", "BitBtn3", "BitBtn5", "BitBtn6", "BitBtn8", "SabteHavaleDaryafti"})
-        e.setEnabled(QString::fromLatin1(b), true);
-    e.setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
-    e.setEnabled(QStringLiteral("cod_n"), true);
-    e.setEnabled(QStringLiteral("etaf2"), e.shown(QStringLiteral("etaf2")));
-}
-
-void Tdar::Prior()
-{
-    if (row > 0) {
-        --row;
-        reopen();
-    }
-}
-
-void Tdar::Next()
-{
-    if (row + 1 < sql1.size()) {
-        ++row;
-        reopen();
-    }
-}
-
-void Tdar::reopen()
-{
-    reopened = sql1.value(row);
-    reopenedForEdit = dar_s && dar_s->enabled(QStringLiteral("BitBtn2"));
 }

@@ -202,7 +202,27 @@ public:
     // The view follows the fields after each step.
     std::function<void()> refreshView{};
 
+    // Save and load (dar_s_save.cpp, dar_s_load.cpp).
+    // Loads a stored voucher into the editor; false when it is refused or not found.
+    bool gotodar(int code);
+    // The instalment form's panel a group receipt takes its date and line text from: the amount
+    // panel (date and amount text) or the date panel (date only; empty: the voucher date).
+    struct GesPanel {
+        bool amountPanel = false;
+        QString date{}, amount{};
+    };
+    GesPanel ges{};
+    // 1 (OK) after a save; the view closes on finished.
+    int ModalResult = 0;
+    // Set by gotodar when the editor is to be shown (not for instalments, projects or prints).
+    bool Visible = false;
+
+signals:
+    void finished(int result);
+
 private:
+    bool writeVoucher();
+    bool lockVoucher(int code, int &storedPayer);
     void focus(const QString &control);
     void showPayerName() { n_dar = stsh + sttaf; }
     void registerPickerTargets();
@@ -217,28 +237,5 @@ private:
 
 extern QPointer<Tdar_s> dar_s;
 
-// The receipt voucher list, until it is built: it creates the editor, frees it, is enabled again
-// when the editor closes, and steps through its rows.
-class Tdar : public QObject {
-    Q_OBJECT
-public:
-    explicit Tdar(QObject *parent = nullptr);
-    ~Tdar() override;
-    bool Enabled = true;
-    // "F2 جديد": a plain new voucher in the editor. A voucher opened after a linked one drops the
-    // link: dar_link back to 1 and the link fields emptied.
-    void BitBtn1Click();
-    // The list's vouchers (sql1) and its current row.
-    QList<int> sql1{};
-    int row = 0;
-    void Prior();
-    void Next();
-    // The voucher stepped to and whether it reopens for editing (the editor's save enabled).
-    int reopened = 0;
-    bool reopenedForEdit = false;
-
-private:
-    void reopen();
-};
-
-extern QPointer<Tdar> dar;
+// The receipt voucher list the editor lives in.
+#include "treasury/received/darlist/Tdar.h"

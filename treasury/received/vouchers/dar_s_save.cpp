@@ -1,0 +1,693 @@
+// The receipt voucher's save: its checks in order, then one transaction that writes the header,
+// the ledger lines of every kind (rewritten in place), the old-model cheques, the class-model
+// receipt, the transfers, the card-reader receipts, the instalments, the settled invoices, the
+// total and the audit event. A failure anywhere leaves the database as it was.
+#include "treasury/received/vouchers/dar_s.h"
+
+#include "core/FmainAccounts.h"
+#include "core/FmainAmounts.h"
+#include "core/FmainLookupHelpers.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+#include "treasury/received/cheques_old/OldChequeStore.h"
+#include "treasury/received/darlist/DarListSql.h"
+#include "treasury/received/transfers/TransferStore.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace dar_save_detail {
+
+Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+bool isZeroText(const QString &text) { return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0"); }
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant nullDouble() { return QVariant(QMetaType(QMetaType::Double)); }
+QString savingFailed() { return QStringLiteral("ثبت سند دریافت انجام نشد"); }
+
+// A grid line of the voucher as the save writes it.
+struct Line {
+    int row = 0;
+    enum class Kind { Cheque, Transfer, Card } kind = Kind::Cheque;
+    QString cell(int c) const { return cells.value(c); }
+    QStringList cells;
+    Money amount{};
+};
+
+QList<Line> linesOf(const DarLines &grid)
+{
+    QList<Line> lines;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        if (grid.cell(0, r).trimmed().isEmpty() || grid.cell(5, r).trimmed().isEmpty())
+            continue;
+        Line l;
+        l.row = r;
+        for (int c = 0; c < DarLines::kCells; ++c)
+            l.cells << grid.cell(c, r);
+        const QString mark = grid.cell(2, r);
+        l.kind = mark == Tdar_s::transferMark() ? Line::Kind::Transfer : mark == Tdar_s::cardMark() ? Line::Kind::Card : Line::Kind::Cheque;
+        l.amount = amountOf(grid.cell(5, r));
+        lines << l;
+    }
+    return lines;
+}
+
+bool run(QSqlDatabase &db, const QString &sql, const QVariantList &values, QString &error)
+{
+    return SqlRun::exec(db, sql, values, &error);
+}
+
+// An old-model cheque of the voucher taken off it: its fee record's lines and the record, every
+// line naming it, and the row.
+bool deleteOldCheque(QSqlDatabase &db, int num_ch, QString &error)
+{
+    return run(db, QStringLiteral("DELETE FROM kol WHERE va = 'j' AND n_sanad IN (SELECT code FROM karmoz WHERE va = 'b' AND n_sanad = ?)"),
+               {num_ch}, error) &&
+           run(db, QStringLiteral("DELETE FROM karmoz WHERE va = 'b' AND n_sanad = ?"), {num_ch}, error) &&
+           run(db, QStringLiteral("DELETE FROM kol WHERE cod_n = ? AND va IN ('z', 'b', 'x', 'q', 'k', 'K', '4', 'c', 'm')"), {num_ch}, error) &&
+           run(db, QStringLiteral("DELETE FROM chek WHERE num_ch = ?"), {num_ch}, error);
+}
+
+}
+
+using namespace dar_save_detail;
+
+void Tdar_s::BitBtn2Click()
+{
+    // 1.
+    if (FiscalYearReadOnly)
+        return;
+    Error = false;
+    ModalResult = 0;
+    if (Dolar_Gey_EDT.trimmed().isEmpty())
+        Dolar_Gey_EDT = QStringLiteral("0");
+    if (ArzToRial.trimmed().isEmpty())
+        ArzToRial = QStringLiteral("0");
+    const auto refuse = [this](const QString &text, int kind, const QString &control = QString()) {
+        tell(text, kind);
+        if (!control.isEmpty())
+            focus(control);
+        Error = true;
+    };
+    // 2.
+    if (!isZeroText(mab) && focused == QStringLiteral("edit_date1") && !edit_date1Exit()) {
+        Error = true;
+        return;
+    }
+    // 3.
+    mabExit();
+    takhfifExit();
+    // 4.
+    if (cod_n.trimmed().isEmpty())
+        return refuse(QStringLiteral("نام پرداخت كننده را مشخص نكرده ايد"), 0, QStringLiteral("cod_n"));
+    cod_nExit();
+    if (Error)
+        return;
+    // 5, 6.
+    if (amountOf(gamp).isZero())
+        return refuse(QStringLiteral("چك يا مبلغي ثبت نشده است"), 1, QStringLiteral("mab"));
+    if (babat.trimmed().isEmpty())
+        return refuse(QStringLiteral("سند در يافت بابت چه چيزي است"), 1, QStringLiteral("babat"));
+    // 7.
+    const Money cash = amountOf(mab);
+    if (cash > Money{}) {
+        Coffer_edtExit();
+        if (Error)
+            return;
+        if (DarTYP_cmb == 1 && Coffer_edt.trimmed().isEmpty())
+            return refuse(QStringLiteral("کد شخص را وارد نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
+        if (DarTYP_cmb == 2 && Coffer_edt.trimmed().isEmpty())
+            return refuse(QStringLiteral("کد بانک را وارد نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
+        if (DarTYP_cmb == 0 && shown(QStringLiteral("Coffer_edt")) && CurrentUser.Taf2coffer && CurrentUser.Taf2cofferEjbar && CofferTaf2 == 0)
+            return refuse(QStringLiteral("کد صندوق را وارد نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
+    }
+    // 8.
+    if (dar_link_kind == QStringLiteral("o") && settingOn(463) && amountOf(gamp) < MinCost)
+        return refuse(QStringLiteral("کاربر گرامي! مبلغ سند دريافت نمي تواند کمتر از مبلغ سفارش باشد"), 1, QStringLiteral("mab"));
+    // 9.
+    const bool unitShown = shown(QStringLiteral("CheckBox1")) && CheckBox1 && shown(QStringLiteral("Arz_CMB"));
+    if (unitShown && Arz_CMB.trimmed().isEmpty())
+        return refuse(QStringLiteral("واحد ارزي را مشخص کنيد"), 0, QStringLiteral("Arz_CMB"));
+    if (unitShown) {
+        ArzToRialExit();
+        if (focused == QStringLiteral("ArzToRial") && amountOf(ArzToRial) <= Money{}) {
+            Error = true;
+            return;
+        }
+    }
+    // 11.
+    etaf2Exit();
+    if (CurrentUser.Taf2Person && CurrentUser.Taf2PersonEjbar && shown(QStringLiteral("etaf2")) && etaf2.trimmed().isEmpty())
+        return refuse(QStringLiteral("کد تفصيلي را وارد نکرده ايد"), 0, QStringLiteral("etaf2"));
+    // 12.
+    if (idmoein < 1)
+        return refuse(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1,
+                      shown(QStringLiteral("pnl_hesabdari")) ? QStringLiteral("edtMoein") : QString());
+    // 13.
+    QSqlDatabase db = connection();
+    if (shown(QStringLiteral("Num_edt"))) {
+        focus(QStringLiteral("Num_edt"));
+        const int second = Num_edt.trimmed().toInt();
+        if (second == 0 && settingOn(469))
+            return refuse(QStringLiteral("کاربر گرامي! شماره دوم وارد نشده است "), 0);
+        if (second > 0 && settingOn(470)) {
+            const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT code FROM dar WHERE num = ? AND code <> ? ORDER BY code LIMIT 1"),
+                                                  {second, voucherNumber()});
+            if (other.isValid()) {
+                if (settingOn(471))
+                    return refuse(QStringLiteral("کاربر گرامي! شماره وارد شده در سند دريافت ") + other.toString() + QStringLiteral(" ثبت شده است "), 1);
+                if (ask(QStringLiteral("کاربر گرامي! شماره وارد شده در سند دريافتي ثبت شده است. آيا تمايل به ثبت داريد؟"), 3, 2, 2) != 1) {
+                    Error = true;
+                    return;
+                }
+            }
+        }
+    }
+    // 14.
+    Percode_EDTExit();
+    if (Error)
+        return;
+    // 15.
+    if (CheckForPar > Money{} && amountOf(gamp) != CheckForPar)
+        return refuse(QStringLiteral("مبلغ نهایی دریافت با جمع مبالغ یکسان نیست."), 1);
+    // 16.
+    if (!check_chek_new(voucherNumber())) {
+        Error = true;
+        return;
+    }
+    // 17.
+    if (Permissions::allowed(1249)
+        && !TFmainAccounts::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), sum_lines_chek(), Money{}, QString::number(objTaf2),
+                                       Money{}, mah_status)) {
+        Error = true;
+        return;
+    }
+    if (!writeVoucher()) {
+        Error = true;
+        return;
+    }
+    // After the commit: the list, the lines read back, the buttons, closing with OK.
+    const int code = voucherNumber();
+    if (::dar)
+        ::dar->ApplyFilter(code);
+    dar.Locate(db, code);
+    edit_p.clear();
+    cnt = 0;
+    open_chek();
+    test_save = true;
+    setEnabled(QStringLiteral("BitBtn12"), true);
+    setEnabled(QStringLiteral("BitBtn4"), true);
+    ModalResult = 1;
+    FormClose();
+    if (refreshView)
+        refreshView();
+    emit finished(1);
+}
+
+bool Tdar_s::lockVoucher(int code, int &storedPayer)
+{
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    QString error;
+    if (!SqlRun::exec(q, QStringLiteral("SELECT coalesce(cod_name, 0) FROM dar WHERE code = ? FOR UPDATE"), {code}, &error)) {
+        tell(savingFailed() + QStringLiteral("\n") + error, 1);
+        return false;
+    }
+    if (!q.next()) {
+        tell(QStringLiteral("سند دریافت ") + QString::number(code) + QStringLiteral(" وجود ندارد"), 1);
+        return false;
+    }
+    storedPayer = q.value(0).toInt();
+    q.finish();
+    // The cheques of its receipt stay as they are until this save ends.
+    if (!SqlRun::exec(q, QStringLiteral("SELECT c.idcheck FROM checkque_daryafti c JOIN checkque_daryafti_action a ON a.idcheck = c.idcheck "
+                                        "JOIN checkque_daryafti_resid r ON r.idresid = a.idresid "
+                                        "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY c.idcheck FOR UPDATE OF c"),
+                      {code}, &error)) {
+        tell(savingFailed() + QStringLiteral("\n") + error, 1);
+        return false;
+    }
+    q.finish();
+    return check_chek_new(code);
+}
+
+bool Tdar_s::writeVoucher()
+{
+    QSqlDatabase db = connection();
+    const int stored = voucherNumber();
+    const bool isNew = stored == 0;
+    const Money cash = amountOf(mab);
+    const Money discount = amountOf(takhfif);
+    const int payer = cod_n.trimmed().toInt();
+    const bool currency = shown(QStringLiteral("CheckBox1")) && CheckBox1;
+    const bool unitShown = currency && shown(QStringLiteral("Arz_CMB"));
+    const QString rateText = TFmainAmounts::ada2(ArzToRial);
+    const QString currencyAmount = (shown(QStringLiteral("Dolar_Gey_EDT")) && !mab.trimmed().isEmpty()) ? TFmainAmounts::ada2(Dolar_Gey_EDT)
+                                                                                                         : QStringLiteral("0");
+    const QString date = edit_date1;
+    const QString payerName = stsh.trimmed();
+    const QList<Line> lines = linesOf(edit_p);
+
+    // The class-model cheques as they were, for a rolled-back save.
+    TCheckque_daryafti_List kept;
+    for (const auto &c : Checkque_daryaftiObjectList)
+        kept.push_back(c->clone());
+    const QString keptLabel = Label2;
+    Transaction work(db);
+    const auto fail = [&](const QString &message) {
+        work.rollback();
+        Checkque_daryaftiObjectList = std::move(kept);
+        Label2 = keptLabel;
+        if (!message.isEmpty())
+            tell(message, 1);
+        return false;
+    };
+    if (!work.began())
+        return fail(savingFailed() + QStringLiteral("\n") + db.lastError().text());
+    QString error;
+    // 1. An edit holds its row, and its cheques are checked again under their lock.
+    // (The payer stored before is among the owners the posting recomputes: its rows are read.)
+    int storedPayer = 0;
+    if (!isNew && !lockVoucher(stored, storedPayer))
+        return fail({});
+
+    // 2. Header.
+    // A loaded voucher that settles invoices keeps its kind "F".
+    const bool linked = dar_link == -100 || dar_link == -19 || IsPish || isfact || dar_link_kind == QStringLiteral("F");
+    const QString kind = dar_link_kind.left(1);
+    const int linkNumber = kind == QStringLiteral("F") ? 0 : dar_link_number;
+    QVariant currencyId = nullInt();
+    if (unitShown) {
+        const QVariant id = SqlRun::scalar(db, QStringLiteral("SELECT id FROM definearz WHERE namearz = ? ORDER BY id LIMIT 1"), {Arz_CMB.trimmed()});
+        if (id.isValid())
+            currencyId = id.toInt();
+    }
+    const int second = Num_edt.trimmed().toInt();
+    const int visitor = Percode_EDT.trimmed().toInt();
+    const QVariantList header{
+        date,
+        payer,
+        currency ? QVariant(amountOf(Dolar_Gey_EDT).toString().toDouble()) : nullDouble(),
+        visitor > 0 ? QVariant(visitor) : nullInt(),
+        objTaf2,
+        babat,
+        idmoein,
+        second >= 1 ? QVariant(second) : nullInt(),
+        linked ? linkNumber : 0,
+        linked && !kind.isEmpty() ? kind : QStringLiteral("a"),
+        currencyId,
+        unitShown ? QVariant(rateText) : nullText(),
+    };
+    int code = stored;
+    QSqlQuery q(db);
+    if (isNew) {
+        QVariantList values = header;
+        values << CurrentUser.Code;
+        if (!SqlRun::exec(q, QStringLiteral("INSERT INTO dar (date1, cod_name, arz, vizitor, taf2, babat, codemd, num, n_sanad, va, codearz, "
+                                            "arztorial, usercode, mab) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) RETURNING code"),
+                          values, &error) ||
+            !q.next())
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        code = q.value(0).toInt();
+        q.finish();
+    } else {
+        QVariantList values = header;
+        values << code;
+        if (!SqlRun::exec(q, QStringLiteral("UPDATE dar SET date1 = ?, cod_name = ?, arz = ?, vizitor = ?, taf2 = ?, babat = ?, codemd = ?, "
+                                            "num = ?, n_sanad = ?, va = ?, codearz = ?, arztorial = ? WHERE code = ?"),
+                          values, &error))
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+    }
+    Label2 = QString::number(code);
+    const QString C = QString::number(code);
+
+    // Numbers of cheques and transfers: under the locks every writer takes, in one order, then
+    // tested against the rows of other documents.
+    if (!UseNewChequeModel) {
+        QStringList numbers;
+        for (const Line &l : lines)
+            if (l.kind == Line::Kind::Cheque)
+                numbers << l.cell(1).trimmed().toLower();
+        std::sort(numbers.begin(), numbers.end());
+        numbers.removeDuplicates();
+        for (const QString &n : numbers)
+            if (!OldCheques::lockNumber(db, n))
+                return fail(savingFailed());
+        for (const Line &l : lines) {
+            if (l.kind != Line::Kind::Cheque)
+                continue;
+            const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT num_ch FROM chek WHERE lower(num_chek) = lower(?) "
+                                                                     "AND NOT (noa_sa = 'q' AND n_sa = ?) ORDER BY num_ch LIMIT 1"),
+                                                  {l.cell(1).trimmed(), code});
+            if (other.isValid()) {
+                focus(QStringLiteral("edit_p"));
+                edit_p_row = l.row;
+                return fail(OldCheques::duplicateText(other.toInt()));
+            }
+        }
+    }
+    if (TransferNumbers::controlled()) {
+        QList<QPair<int, QString>> numbers;
+        for (const Line &l : lines)
+            if (l.kind == Line::Kind::Transfer)
+                numbers << qMakePair(l.cell(10).trimmed().toInt(), l.cell(1).trimmed());
+        std::sort(numbers.begin(), numbers.end());
+        for (const auto &[bank, number] : numbers)
+            if (!TransferNumbers::lock(db, bank, number))
+                return fail(savingFailed());
+        for (int i = 0; i < numbers.size(); ++i) {
+            const bool twice = i > 0 && numbers[i] == numbers[i - 1];
+            if (twice || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM hav_d WHERE cod_b = ? AND num = ? AND NOT (noa = 'o' AND n_sanad = ?) LIMIT 1"),
+                                        {numbers[i].first, numbers[i].second, code})
+                             .isValid()) {
+                focus(QStringLiteral("edit_p"));
+                return fail(ReceivedTransfers::duplicateText());
+            }
+        }
+    }
+
+    Postings::Scope posting(db);
+    const auto frozenOrFailed = [&](const Postings::Outcome &out) {
+        if (out.result == Postings::Result::Frozen) {
+            TFmainLookupHelpers::CheckEditSanad(QString::number(out.voucher), QStringLiteral("سند"));
+            return fail({});
+        }
+        return fail(savingFailed() + QStringLiteral("\n") + out.error);
+    };
+
+    // 3 to 7. Cash and discount (kind "n").
+    {
+        QString suffix;
+        if (currency)
+            suffix = QStringLiteral("-") + currencyAmount + Arz_CMB + QStringLiteral("-") + QStringLiteral(" في ") + Arz_CMB + rateText;
+        const QString s1 = QStringLiteral("سنددريافت(") + C + QStringLiteral(") از ") + payerName + QStringLiteral(" ") + babat + suffix;
+        const QString s2 = QStringLiteral("سنددريافت(") + C + QStringLiteral(")") + babat + suffix;
+        QList<Postings::KolRow> rows;
+        if (!isZeroText(mab)) {
+            Postings::KolRow to{.bed = cash, .sharh = s1, .date1 = date, .cod_n = payer, .mah = QStringLiteral("~")};
+            Postings::KolRow from{.noa = QStringLiteral("m"), .codkol = payer, .bes = cash, .sharh = s2, .date1 = date, .cod_n = payer,
+                                  .tafcode = objTaf2, .mah = QStringLiteral("~")};
+            switch (DarTYP_cmb) {
+            case 0:
+                to.noa = QStringLiteral("s");
+                to.codkol = 1;
+                to.tafcode = CofferTaf2;
+                break;
+            case 1:
+                to.noa = QStringLiteral("m");
+                to.codkol = Coffer_edt.trimmed().toInt();
+                to.tafcode = objTaf2d;
+                break;
+            default:
+                to.noa = QStringLiteral("d");
+                to.codkol = Coffer_edt.trimmed().toInt();
+                break;
+            }
+            if (currency) {
+                to.bedarz = from.besarz = currencyAmount;
+                to.besarz = from.bedarz = QStringLiteral("0");
+                if (currencyId.isValid() && !currencyId.isNull())
+                    to.codearz = from.codearz = QString::number(currencyId.toInt());
+            }
+            rows << to << from;
+        }
+        if (!isZeroText(takhfif)) {
+            rows << Postings::KolRow{.noa = QStringLiteral("h"), .codkol = -1, .bed = discount,
+                                     .sharh = QStringLiteral("تخفيف سنددريافت(") + C + QStringLiteral(") از ") + payerName + QStringLiteral(" ") +
+                                              sharhtakhfif + QStringLiteral(" ") + babat,
+                                     .date1 = date, .cod_n = -2, .mah = QStringLiteral("~")};
+            rows << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = payer, .bes = discount,
+                                     .sharh = QStringLiteral("تخفيف سنددريافت(") + C + QStringLiteral(") ") + QStringLiteral(" ") + sharhtakhfif,
+                                     .date1 = date, .cod_n = -2, .tafcode = objTaf2, .mah = QStringLiteral("~")};
+        }
+        const Postings::Outcome out = posting.kol({.va = QStringLiteral("n"), .n_sanad = code}, rows);
+        if (!out.ok())
+            return frozenOrFailed(out);
+    }
+
+    // 4. Instalments received with a new voucher.
+    const QList<int> instalments = darlist::instalmentCodes(gestGroup);
+    if (isNew && dar_mode == 2 && IsGes && !instalments.isEmpty()) {
+        const QString array = Postings::arrayLiteral([&] {
+            QStringList t;
+            for (int i : instalments)
+                t << QString::number(i);
+            return t;
+        }());
+        if (IsGroupGes) {
+            const QString gesDate = ges.date.trimmed().isEmpty() ? date : ges.date.trimmed();
+            const QString text = ges.amountPanel ? ges.amount + QStringLiteral("-") + gesDate : gesDate;
+            QList<Postings::KolRow> rows;
+            Money sum;
+            QSqlQuery g(db);
+            if (!SqlRun::exec(g, QStringLiteral("SELECT g.code, coalesce(g.codp, 0), coalesce(g.taf2, 0), coalesce(g.mab, 0)::text, "
+                                                "trim(coalesce(n.fname, '') || ' ' || coalesce(n.name, '')) FROM gest g "
+                                                "LEFT JOIN name_mo n ON n.code = g.codp WHERE g.code = ANY(?::int[]) ORDER BY g.code FOR UPDATE OF g"),
+                              {array}, &error))
+                return fail(savingFailed() + QStringLiteral("\n") + error);
+            while (g.next()) {
+                const Money m = Money::parse(g.value(3).toString()).value_or(Money{});
+                sum += m;
+                rows << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = g.value(1).toInt(), .bes = m,
+                                         .sharh = QStringLiteral("قسط(") + g.value(0).toString() + QStringLiteral(")") + g.value(4).toString(),
+                                         .date1 = gesDate, .cod_n = g.value(1).toInt(), .tafcode = g.value(2).toInt(), .mah = QStringLiteral("~")};
+            }
+            g.finish();
+            rows << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = payer, .bed = sum, .sharh = text, .date1 = gesDate, .cod_n = -100,
+                                     .mah = QStringLiteral("~")};
+            const Postings::Outcome out = posting.kol({.va = QStringLiteral("6"), .n_sanad = code}, rows);
+            if (!out.ok() || out.ids.isEmpty())
+                return frozenOrFailed(out);
+            const int counter = out.ids.last();
+            if (!run(db, QStringLiteral("UPDATE gest SET grouppas = ?, id_dar = ?, va = '2', "
+                                        "sharh = CASE WHEN ? THEN coalesce(sharh, '') || ' ' || ? ELSE sharh END WHERE code = ANY(?::int[])"),
+                     {counter, code, ges.amountPanel, gesDate, array}, error))
+                return fail(savingFailed() + QStringLiteral("\n") + error);
+        } else if (!run(db, QStringLiteral("UPDATE gest SET id_dar = ?, va = '2' WHERE code = ANY(?::int[])"), {code, array}, error)) {
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        }
+    }
+
+    // 8. Old-model cheques taken off the lines while editing.
+    WorkingTable *deleted = existingTable(QStringLiteral("DeletedChek"));
+    if (deleted && deleted->exists()) {
+        QSqlQuery d(db);
+        QList<int> removed;
+        if (!SqlRun::exec(d, QStringLiteral("SELECT DISTINCT num_ch FROM %1 WHERE num_ch IS NOT NULL ORDER BY num_ch").arg(deleted->table()), {},
+                          &error))
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        while (d.next())
+            removed << d.value(0).toInt();
+        d.finish();
+        for (int num_ch : removed)
+            if (!deleteOldCheque(db, num_ch, error))
+                return fail(savingFailed() + QStringLiteral("\n") + error);
+    }
+
+    // 9. Class-model cheques: the voucher's receipt (it tells its own error).
+    if (!save_chek_new(code))
+        return fail({});
+
+    Money total = isZeroText(mab) ? Money{} : cash;
+
+    // 11 to 14. Old-model cheques: each in its own row or a new one, then its two lines.
+    if (!UseNewChequeModel) {
+        QSet<int> storedCheques;
+        QSqlQuery s(db);
+        if (!SqlRun::exec(s, QStringLiteral("SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? ORDER BY num_ch FOR UPDATE"), {code}, &error))
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        while (s.next())
+            storedCheques.insert(s.value(0).toInt());
+        s.finish();
+        QList<Postings::KolRow> rows;
+        QSet<int> written;
+        for (const Line &l : lines) {
+            if (l.kind != Line::Kind::Cheque)
+                continue;
+            bool known = false;
+            const int own = l.cell(6).toInt(&known);
+            const bool reuse = known && storedCheques.contains(own);
+            const QString note = l.cell(8);
+            QString sharh;
+            if (reuse)
+                sharh = note;
+            else
+                sharh = QStringLiteral("سنددريافت(") + C + QStringLiteral(")") + note;
+            const QVariantList values{l.cell(0), l.cell(1).trimmed(), l.cell(2).trimmed(), l.cell(3).trimmed(), l.cell(4).trimmed(),
+                                      SqlValues::bind(l.amount), l.cell(9).trimmed(), l.cell(11).trimmed(), date, payer, code, objTaf2, sharh};
+            int num_ch = own;
+            if (reuse) {
+                QVariantList v = values;
+                v << num_ch;
+                if (!run(db, QStringLiteral("UPDATE chek SET datch = ?, num_chek = ?, num_he = ?, bank_n = ?, shobe = ?, mab = ?, "
+                                            "saiad_number = coalesce(?, ''), keeping_storage = coalesce(?, ''), date_d = ?, code_p = ?, noa_sa = 'q', n_sa = ?, taf2 = ?, sharh = ? WHERE num_ch = ?"),
+                         v, error))
+                    return fail(savingFailed() + QStringLiteral("\n") + error);
+            } else {
+                if (!SqlRun::exec(q, QStringLiteral("INSERT INTO chek (datch, num_chek, num_he, bank_n, shobe, mab, saiad_number, keeping_storage, "
+                                                    "date_d, code_p, noa_sa, n_sa, taf2, sharh, pas) "
+                                                    "VALUES (?, ?, ?, ?, ?, ?, coalesce(?, ''), coalesce(?, ''), ?, ?, 'q', ?, ?, ?, 'm') "
+                                                    "RETURNING num_ch"),
+                                  values, &error) ||
+                    !q.next())
+                    return fail(savingFailed() + QStringLiteral("\n") + error);
+                num_ch = q.value(0).toInt();
+                q.finish();
+            }
+            written.insert(num_ch);
+            total += l.amount;
+            const QString text = QStringLiteral("چك وارده(") + QString::number(num_ch) + QStringLiteral(") ") + l.cell(0) + QStringLiteral(" ش ") +
+                                 l.cell(1).trimmed() + QStringLiteral(" بانک : ") + l.cell(3).trimmed() + QStringLiteral(" ") + l.cell(4).trimmed() +
+                                 QStringLiteral(" ") + sharh;
+            rows << Postings::KolRow{.noa = QStringLiteral("b"), .codkol = 1, .bed = l.amount, .sharh = text, .date1 = date, .cod_n = num_ch,
+                                     .mah = QStringLiteral("~")};
+            rows << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = payer, .bes = l.amount, .sharh = text, .date1 = date, .cod_n = num_ch,
+                                     .tafcode = objTaf2, .mah = QStringLiteral("~")};
+        }
+        // 13. Stored cheques no longer on the voucher go with their lines.
+        for (int num_ch : std::as_const(storedCheques))
+            if (!written.contains(num_ch) && !deleteOldCheque(db, num_ch, error))
+                return fail(savingFailed() + QStringLiteral("\n") + error);
+        const Postings::Outcome out = posting.kol({.va = QStringLiteral("q"), .n_sanad = code}, rows);
+        if (!out.ok())
+            return frozenOrFailed(out);
+    }
+
+    // 15. Card-reader receipts not settled with the bank are written again.
+    if (!run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE sanadcode = ? AND typesanad = 'daryaft' AND coalesce(n_sanad, 0) = 0"),
+             {code}, error))
+        return fail(savingFailed() + QStringLiteral("\n") + error);
+
+    // 16 to 18. Transfers and card-reader receipts (kind "o", cod_n the voucher).
+    {
+        QList<int> storedTransfers;
+        QSqlQuery s(db);
+        if (!SqlRun::exec(s, QStringLiteral("SELECT code FROM hav_d WHERE noa = 'o' AND n_sanad = ? ORDER BY code FOR UPDATE"), {code}, &error))
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        while (s.next())
+            storedTransfers << s.value(0).toInt();
+        s.finish();
+        // Lines by their key (n_sanad): a transfer's code, or minus the card reader's account.
+        QList<int> keys;
+        QHash<int, QList<Postings::KolRow>> byKey;
+        int reused = 0;
+        for (const Line &l : lines) {
+            if (l.kind == Line::Kind::Transfer) {
+                const int bank = l.cell(10).trimmed().toInt();
+                const QString number = l.cell(1).trimmed();
+                const QVariantList values{date,
+                                          payer,
+                                          bank,
+                                          number,
+                                          SqlValues::bind(l.amount),
+                                          QStringLiteral("سنددريافت(") + C + QStringLiteral(")") + babat + QStringLiteral("*") + l.cell(25),
+                                          code,
+                                          objTaf2};
+                int transfer = 0;
+                if (reused < storedTransfers.size()) {
+                    transfer = storedTransfers[reused++];
+                    QVariantList v = values;
+                    v << transfer;
+                    if (!run(db, QStringLiteral("UPDATE hav_d SET date1 = ?, cod_p = ?, cod_b = ?, num = ?, mab = ?, sharh = ?, noa = 'o', "
+                                                "n_sanad = ?, taf2 = ? WHERE code = ?"),
+                             v, error))
+                        return fail(savingFailed() + QStringLiteral("\n") + error);
+                } else {
+                    if (!SqlRun::exec(q, QStringLiteral("INSERT INTO hav_d (date1, cod_p, cod_b, num, mab, sharh, noa, n_sanad, taf2, usercode) "
+                                                        "VALUES (?, ?, ?, ?, ?, ?, 'o', ?, ?, ?) RETURNING code"),
+                                      QVariantList(values) << CurrentUser.Code, &error) ||
+                        !q.next())
+                        return fail(savingFailed() + QStringLiteral("\n") + error);
+                    transfer = q.value(0).toInt();
+                    q.finish();
+                }
+                total += l.amount;
+                const QString t = QStringLiteral(") شماره حواله : ") + number + QStringLiteral(" ") + l.cell(25);
+                keys << transfer;
+                byKey[transfer] << Postings::KolRow{.noa = QStringLiteral("d"), .codkol = bank, .bed = l.amount,
+                                                    .sharh = QStringLiteral("حواله بانكي (") + QString::number(transfer) + t, .date1 = date,
+                                                    .mah = QStringLiteral("~")}
+                                << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = payer, .bes = l.amount,
+                                                    .sharh = QStringLiteral("حواله بانكي ( ") + QString::number(transfer) + t, .date1 = date,
+                                                    .tafcode = objTaf2, .mah = QStringLiteral("~")};
+            } else if (l.kind == Line::Kind::Card) {
+                const int reader = l.cell(10).trimmed().toInt();
+                total += l.amount;
+                const int key = -reader;
+                if (!byKey.contains(key))
+                    keys << key;
+                byKey[key] << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = payer, .bes = l.amount,
+                                               .sharh = QStringLiteral("کارت خوان بانکی (") + l.cell(10).trimmed() + QStringLiteral(") شماره رسید : ") +
+                                                        l.cell(1).trimmed() + QStringLiteral(" سنددريافت(") + C + QStringLiteral(")") + babat,
+                                               .date1 = date, .tafcode = objTaf2, .mah = QStringLiteral("~")};
+                bool wasStored = false;
+                const qint64 id = l.cell(6).toLongLong(&wasStored);
+                const bool settled =
+                    wasStored &&
+                    SqlRun::scalar(db, QStringLiteral("SELECT coalesce(n_sanad, 0) FROM bank_kardkhan_report WHERE id = ?"), {id}).toInt() > 0;
+                if (settled)
+                    continue;
+                if (!run(db, QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, "
+                                            "sanadcode, typesanad) SELECT k.id, ?, ?, ?, ?::numeric, 0, ?::numeric, ?, ?, 'daryaft' "
+                                            "FROM bank_kardkhan k WHERE k.code = ? ORDER BY k.id LIMIT 1"),
+                         {l.cell(0), l.cell(23), l.cell(1).trimmed(), l.amount.toString(), amountOf(l.cell(24)).toString(),
+                          QStringLiteral("واریز به کارت خوان، شماره پیگیری ") + l.cell(1).trimmed() + QStringLiteral(" سند دریافت ") + C, code, reader},
+                         error))
+                    return fail(savingFailed() + QStringLiteral("\n") + error);
+            }
+        }
+        // 17. Stored transfers left over.
+        for (int i = reused; i < storedTransfers.size(); ++i)
+            if (!run(db, QStringLiteral("DELETE FROM hav_d WHERE code = ?"), {storedTransfers[i]}, error))
+                return fail(savingFailed() + QStringLiteral("\n") + error);
+        // 18. Every stored kind "o" group: rewritten, or emptied when its key went.
+        QSqlQuery k(db);
+        if (!SqlRun::exec(k, QStringLiteral("SELECT DISTINCT n_sanad FROM kol WHERE va = 'o' AND cod_n = ? ORDER BY n_sanad"), {code}, &error))
+            return fail(savingFailed() + QStringLiteral("\n") + error);
+        QList<int> storedKeys;
+        while (k.next())
+            storedKeys << k.value(0).toInt();
+        k.finish();
+        for (int key : std::as_const(storedKeys))
+            if (!byKey.contains(key))
+                keys << key;
+        for (int key : std::as_const(keys)) {
+            const Postings::Outcome out = posting.kol({.va = QStringLiteral("o"), .n_sanad = key, .cod_n = code}, byKey.value(key));
+            if (!out.ok())
+                return frozenOrFailed(out);
+        }
+    }
+
+    // 19. The total: cash, cheques, transfers, card-reader receipts (the discount is not in it).
+    total += sum_chek_new();
+    if (!run(db, QStringLiteral("UPDATE dar SET mab = ? WHERE code = ?"), {SqlValues::bind(total), code}, error))
+        return fail(savingFailed() + QStringLiteral("\n") + error);
+
+    // 25. Settled invoices.
+    // (An editor opened without its invoice panel has no invoice list.)
+    WorkingTable *invoices = existingTable(QStringLiteral("fact_dar"));
+    if (setting(68) == QStringLiteral("1") && invoices && invoices->exists()) {
+        const bool held = Permissions::allowed(985);
+        if ((held && !insert_fact(code)) || !insert_tbl_fact_dar(code, held))
+            return fail(savingFailed() + QStringLiteral("\n") + db.lastError().text());
+    }
+
+    // 23. Audit.
+    if (!TdataAudit::DaysEventOn(db, isNew ? 11 : 12, code))
+        return fail(savingFailed() + QStringLiteral("\n") + db.lastError().text());
+
+    // Balances of every party and account the lines touched, once.
+    if (!posting.commit(&error))
+        return fail(savingFailed() + QStringLiteral("\n") + error);
+    if (!work.commit())
+        return fail(savingFailed() + QStringLiteral("\n") + db.lastError().text());
+    return true;
+}
