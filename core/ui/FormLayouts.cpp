@@ -281,6 +281,12 @@ bool remove(QSqlDatabase db, const QString &key, int user, QString *error)
     return t.commit();
 }
 
+bool mainWindowMaximized()
+{
+    const QWidget *main = layoutMainWindow();
+    return main && main->isMaximized();
+}
+
 void apply(QWidget *form, const Layout &l, bool mainMaximized)
 {
     if (!mainMaximized) {
@@ -368,8 +374,7 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden)
     if (user == 0)
         return;
     if (const auto layout = FormLayouts::stored(db, key, user)) {
-        const QWidget *main = layoutMainWindow();
-        FormLayouts::apply(form, *layout, main && main->isMaximized());
+        FormLayouts::apply(form, *layout, FormLayouts::mainWindowMaximized());
     }
 }
 

@@ -199,7 +199,14 @@ public:
     }
     // The order status box (F6) and the weighbridge weight (F12).
     void F6Click();
+    void OrderDescription_lblClick() { F6Click(); }
     void F12Click() { TakeScaleWeight(); }
+    // Empty until orders, delivery orders and identifiers are built: the buyer's latest order for
+    // the goods item, the purchase delivery-order list and number, the identifier grid.
+    void TakeLatestOrder() {}
+    void hav_btnClick() {}
+    void hav_edtExit() {}
+    void BuildShenaseGrid() {}
     // Trade measures: sizes of stone, glass and curtain, glass perimeter and area, concrete
     // weights, poultry pallets (sales/lines/LineMeasures.cpp).
     void ShowSizeInputs();
