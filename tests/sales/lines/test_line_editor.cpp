@@ -3,6 +3,7 @@
 // permission flags that switch and soften them, and the read-only fiscal year.
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "sales/invoice/TfactorForm.h"
@@ -232,6 +233,38 @@ TEST_F(LineEditor, ANewLineTakesTheInvoicesTerm)
     view.modat_edt->setText(QStringLiteral("60"));
     EXPECT_EQ(enter(f, 1, {.goods = QString(), .quantity = "2"}, [&](Tlist_kalaForm &form) { term = form.edtmodat->text(); }), 1);
     EXPECT_EQ(term, "45");
+}
+
+TEST_F(LineEditor, AnIncomeRowGoesToTheIncomeLineEditor)
+{
+    Tfactor &f = buyerInvoice();
+    sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales) "
+        "VALUES (1, 0, 3, 'خدمات', 1, 100, 100, 100)");
+    // Until the income line editor is built nothing opens and the row stays as it is.
+    f.currentLine = 1;
+    int opened = 0;
+    setModalHook([&](QDialog &) { return ++opened; });
+    f.N1Click();
+    EXPECT_EQ(opened, 0);
+    // Registered, it is opened on the income row instead of the goods line editor.
+    FormRegistry::Setup handed;
+    FormRegistry::add({.className = QStringLiteral("TFactDARA_frm"),
+                       .create = [] { return new QDialog; },
+                       .current = [] { return nullptr; },
+                       .store = [](QWidget *) {},
+                       .prepare = [&](QWidget &, const FormRegistry::Setup &setup) { handed = setup; }});
+    QStringList titles;
+    setModalHook([&](QDialog &d) {
+        titles << d.windowTitle();
+        return 0;
+    });
+    f.currentLine = 1;
+    f.N1Click();
+    FormRegistry::remove(QStringLiteral("TFactDARA_frm"));
+    EXPECT_EQ(titles.size(), 1);
+    EXPECT_FALSE(titles.contains(QStringLiteral("كالاي فروش")));
+    EXPECT_EQ(handed.value(QStringLiteral("rowId")), "1");
+    EXPECT_EQ(column(1, "kalacode"), "3");
 }
 
 TEST_F(LineEditor, AmountsRoundByTheRuleOfTheSale)
