@@ -283,8 +283,10 @@ bool remove(QSqlDatabase db, const QString &key, int user, QString *error)
 
 bool mainWindowMaximized()
 {
-    const QWidget *main = layoutMainWindow();
-    return main && main->isMaximized();
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain") && w->isMaximized())
+            return true;
+    return false;
 }
 
 void apply(QWidget *form, const Layout &l, bool mainMaximized)
@@ -374,7 +376,8 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden)
     if (user == 0)
         return;
     if (const auto layout = FormLayouts::stored(db, key, user)) {
-        FormLayouts::apply(form, *layout, FormLayouts::mainWindowMaximized());
+        const QWidget *main = layoutMainWindow();
+        FormLayouts::apply(form, *layout, main && main->isMaximized());
     }
 }
 
