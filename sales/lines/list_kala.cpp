@@ -103,7 +103,9 @@ LineAmounts LineAmounts::of(const In &in)
         }
     } else {
         // Half up to whole units, or to three decimals with a currency.
-        a.MABKol = in.withCurrency ? gross.roundHalfUp(3) : TFmain::RoundCorrect(false, gross);
+        a.MABKol = in.glassGross ? *in.glassGross
+                   : in.withCurrency ? gross.roundHalfUp(3)
+                                     : TFmain::RoundCorrect(false, gross);
         if (in.percentGiven && in.softwareType != 3 && in.softwareType != 4 && in.softwareType != 8)
             a.TAkhDar = in.percent;
     }
@@ -368,6 +370,7 @@ void Tlist_kala::FillForm()
     taf2x = col("hamltaf2").toInt();
     edtHazRanande = SqlValues::moneyOrZero(col("hamlcost")).isZero() ? QString()
                                                                       : SqlValues::moneyOrZero(col("hamlcost")).toString();
+    loadPerimeterColumns();
 
     // Locks: motorcycles chosen for the line, quantities already turned into dispatch notes.
     QSqlDatabase db = connection();
@@ -681,6 +684,7 @@ void Tlist_kala::taeedClick()
     put("mohit", 0.0);
     put("feemohit", SqlValues::bind(Money()));
     put("feemasahat", SqlValues::bind(Money()));
+    putPerimeterColumns(c);
     if (SoftwareType == 1)
         put("joz", Joz);
 
@@ -698,6 +702,7 @@ void Tlist_kala::taeedClick()
     in.guaranteeChosen = chgarante;
     in.setting342 = settingOn(342);
     in.softwareType = SoftwareType;
+    in.glassGross = GlassGrossAmount();
     const LineAmounts a = LineAmounts::of(in);
     put("mabkol", lineBind(a.MABKol));
     put("garanti", lineBind(a.Garanti));

@@ -59,6 +59,7 @@ struct LineAmounts {
         bool guaranteeChosen = false;     // "گارانتي"
         bool setting342 = false;
         int softwareType = 0;
+        std::optional<Money> glassGross;  // a glass line priced by perimeter and area: the two prices
     };
     std::optional<Money> MABKol, Garanti, Customer, TAkhDar, TAkhMab, Khales, MABarz;
     static LineAmounts of(const In &in);
@@ -252,6 +253,8 @@ public:
 
     // Line amounts, discounts, per-line additions and the defaults a goods item brings.
     Money LineGrossAmount() const;
+    // Perimeter price plus area price of a glass line whose two unit prices are both given.
+    std::optional<Money> GlassGrossAmount() const;
     Money LinePercentDiscount() const;
     Money LineAmountDiscount() const;
     // The net less the line's share of the invoice's final discount (shown in lbl_takhfifKolToRow).
@@ -305,6 +308,9 @@ private:
     bool refuse(const QString &text, int kind, const QString &control);
     int goodsCode() const;
     int warehouseCode() const;
+    // A glass line priced by perimeter and area: its perimeter columns written and loaded.
+    void putPerimeterColumns(QVariantMap &columns) const;
+    void loadPerimeterColumns();
 
     QVariantMap row_;
     QHash<QString, bool> shown_, enabled_;

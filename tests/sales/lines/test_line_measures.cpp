@@ -284,3 +284,37 @@ TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
     EXPECT_FALSE(form.Mohit_cmb->isVisible());
     EXPECT_EQ(form.Mohit_cmb->count(), 0);
 }
+
+TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
+{
+    SoftwareType = 4;
+    setSetting(563, "0");
+    setSetting(76, "0");
+    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    Tlist_kala &e = editor();
+    e.tol_edt = "120";
+    e.arzs_edt = "80";
+    e.cnt_edt = "2";
+    e.feemohit = "10";
+    e.gey_ = "2";
+    e.Mohit_chb = true;
+    e.Mohit_chbClick();
+    e.Mohit_cmb = "فارسی بر";
+    e.taeedClick();
+    ASSERT_EQ(e.ModalResult, 1);
+    EXPECT_EQ(value("SELECT concat_ws('|', t.sharh, d.mohit, round(d.feemohit), round(d.feemasahat), d.meg, round(d.mabkol)) "
+                    "FROM tmp_factordtl d JOIN tabaghehbandi t ON t.code = d.mohittype WHERE d.id = 1")
+                  .toString(),
+              QStringLiteral("فارسی بر|800|10|2|19200|46400"));
+    // Opened again, the line shows its kind, prices and perimeter.
+    Tlist_kala again;
+    again.invoice = e.invoice;
+    again.rowId = 1;
+    again.FormShow();
+    EXPECT_TRUE(again.Mohit_chb);
+    EXPECT_EQ(again.Mohit_cmb, QStringLiteral("فارسی بر"));
+    EXPECT_EQ(again.feemohit, "10");
+    EXPECT_EQ(again.Mohit_edt, "800");
+    EXPECT_EQ(again.masahat, "19,200");
+}
