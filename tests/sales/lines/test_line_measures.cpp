@@ -23,6 +23,18 @@ using namespace kdtest;
 
 namespace {
 
+// Two panes of 120 x 80 at 10 a unit of perimeter and 2 a unit of area, priced by perimeter and area.
+void glass120by80(Tlist_kala &e)
+{
+    e.tol_edt = "120";
+    e.arzs_edt = "80";
+    e.cnt_edt = "2";
+    e.feemohit = "10";
+    e.gey_ = "2";
+    e.Mohit_chb = true;
+    e.Mohit_chbClick();
+}
+
 // A Persian letter typed into the carrier code (QTest types ASCII only).
 void typeIntoCarrier(QWidget *w, const QString &letter)
 {
@@ -54,13 +66,7 @@ TEST_F(LineMeasures, GlassPerimeterAndArea)
         SCOPED_TRACE(c.metres);
         setSetting(76, c.metres);
         Tlist_kala &e = editor();
-        e.tol_edt = "120";
-        e.arzs_edt = "80";
-        e.cnt_edt = "2";
-        e.feemohit = "10";
-        e.gey_ = "2";
-        e.Mohit_chb = true;
-        e.Mohit_chbClick();
+        glass120by80(e);
         EXPECT_TRUE(e.shown("masahat"));
         EXPECT_EQ(e.Mohit_edt, c.perimeter);
         EXPECT_EQ(e.masahat, c.area);
@@ -293,13 +299,7 @@ TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
     sql("DELETE FROM tabaghehbandi WHERE va = '#'");
     sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
     Tlist_kala &e = editor();
-    e.tol_edt = "120";
-    e.arzs_edt = "80";
-    e.cnt_edt = "2";
-    e.feemohit = "10";
-    e.gey_ = "2";
-    e.Mohit_chb = true;
-    e.Mohit_chbClick();
+    glass120by80(e);
     e.Mohit_cmb = "فارسی بر";
     e.taeedClick();
     ASSERT_EQ(e.ModalResult, 1);
