@@ -6,6 +6,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/values/Clock.h"
 
@@ -196,6 +197,7 @@ bool Tsanadauto::runDarg(int code, const QString &d1, const QString &d2, QString
 void Tsanadauto::refreshCount()
 {
     NumEdit1 = SqlRun::scalar(db_, QStringLiteral("SELECT count(*) FROM (%1) x").arg(gridQuery())).toInt();
+    footerSum = SqlValues::moneyOrZero(SqlRun::scalar(db_, QStringLiteral("SELECT COALESCE(sum(mablagh), 0) FROM (%1) x").arg(gridQuery())));
     emit rowsChanged();
 }
 

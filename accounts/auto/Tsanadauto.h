@@ -5,6 +5,8 @@
 // advisory lock named for the company on its connection while it lives.
 #pragma once
 
+#include "core/values/Money.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -56,6 +58,7 @@ public:
     enum class Focus { Other, FromDate, ToDate, VoucherDate, Description };
     Focus focus = Focus::Other;
     int NumEdit1 = 0;   // "تعداد ضمائم :": rows listed by the last collection
+    Money footerSum;    // the grid's footer: the sum of mablagh over the listed rows
 
     // A box's click handler: sets it and applies a header box's rule to its members.
     void setBox(const QString &name, bool checked);

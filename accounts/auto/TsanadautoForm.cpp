@@ -5,7 +5,10 @@
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/ui/AmountColumns.h"
+#include "core/ui/EditKeys.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormLayouts.h"
+#include "core/values/AmountText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,9 +19,57 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace sanadauto_form_detail {
+
+// Amounts and numbers sort by value, other columns as text.
+class TitleSort : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    {
+        const QVariant l = left.data(), r = right.data();
+        const auto a = Money::parse(l.toString()), b = Money::parse(r.toString());
+        if (a && b)
+            return *a < *b;
+        if (l.isNull() != r.isNull())
+            return l.isNull();
+        return QString::localeAwareCompare(l.toString(), r.toString()) < 0;
+    }
+};
+
+// An edit turns yellow while it has the focus and goes back to its own colour when left.
+class FocusPainter : public QObject {
+public:
+    using QObject::QObject;
+    void watch(QWidget *w, const QColor &own)
+    {
+        FocusColor::setBackground(w, own);
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && event->type() == QEvent::FocusIn)
+            colours_[w].enter(w, QColor(0xFF, 0xFF, 0x00));
+        else if (w && event->type() == QEvent::FocusOut)
+            colours_[w].leave(w);
+        return false;
+    }
+
+private:
+    QHash<QObject *, FocusColor> colours_;
+};
+
+}
 
 TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirstForm(parent), c_(controller)
 {
@@ -73,11 +124,19 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
     grid_ = new QTableView;
     grid_->setObjectName(QStringLiteral("DBSelect"));
     model_ = new QSqlQueryModel(this);
-    grid_->setModel(model_);
+    sorted_ = new sanadauto_form_detail::TitleSort(this);
+    sorted_->setSourceModel(model_);
+    grid_->setModel(sorted_);
+    // Unsorted until a title is clicked: the list's own order by document number.
+    grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid_->setSortingEnabled(true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(grid_, 1);
+    footer_ = new QLabel;
+    footer_->setObjectName(QStringLiteral("DBSelectFooter"));
+    outer->addWidget(footer_);
 
     auto *foot = new QHBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("تعداد ضمائم :")));
@@ -108,6 +167,7 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
     }
     auto *remove = new QPushButton(QStringLiteral("F5 حذف "));
     remove->setObjectName(QStringLiteral("SpeedButton2"));
+    remove->setStyleSheet(QStringLiteral("QPushButton:hover { color: blue; }"));
     connect(remove, &QPushButton::clicked, this, [this] { removeRows(); });
     commands->addWidget(remove);
     bindKey(Qt::Key_F5, [this] { removeRows(); });
@@ -130,10 +190,25 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
             grid_->setColumnHidden(hidden, true);
         showAmountColumns(grid_, {4});
         count_->setText(QString::number(c_.NumEdit1));
+        footer_->setText(QStringLiteral("تعداد: %1   جمع مبلغ: %2")
+                             .arg(c_.NumEdit1)
+                             .arg(amounttext::groupAmount(c_.footerSum.toString(c_.footerSum.hasFraction() ? 4 : 0))));
     });
     bindKey(Qt::Key_Escape, [this] { reject(); });
+    auto *painter = new sanadauto_form_detail::FocusPainter(this);
+    for (QLineEdit *e : {from_, to_, fromNumber_, toNumber_})
+        painter->watch(e, Qt::white);
+    for (QLineEdit *e : {voucherDate_, description_})
+        painter->watch(e, QColor(0xFF, 0xFF, 0xE1));
     emit c_.rowsChanged();
     sync();
+}
+
+void TsanadautoForm::showEvent(QShowEvent *event)
+{
+    TFirstForm::showEvent(event);
+    if (FormLayouts::mainWindowMaximized() && !isMaximized())
+        showMaximized();
 }
 
 QWidget *TsanadautoForm::limitsPanel()
@@ -241,7 +316,7 @@ void TsanadautoForm::removeRows()
 {
     takeFields();
     const QModelIndex current = grid_->currentIndex();
-    c_.SpeedButton2Click(current.isValid() ? model_->index(current.row(), 0).data().toInt() : 0);
+    c_.SpeedButton2Click(current.isValid() ? sorted_->index(current.row(), 0).data().toInt() : 0);
     sync();
     grid_->selectRow(0);
 }

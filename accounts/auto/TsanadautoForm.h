@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSortFilterProxyModel;
 class QSqlQueryModel;
 class QTableView;
 
@@ -27,10 +28,15 @@ public:
     Tsanadauto &controller() { return c_; }
     QCheckBox *box(const QString &name) const { return boxes_.value(name); }
     QTableView *grid() { return grid_; }
+    // The grid's footer: the row count and the sum of the amounts.
+    QLabel *footer() const { return footer_; }
     // Runs the collector as the button does.
     void collect();
     // Shows the controller's state.
     void sync();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *limitsPanel();
@@ -43,9 +49,10 @@ private:
     QCheckBox *radio1_ = nullptr, *radio2_ = nullptr, *selectAll_ = nullptr, *rowSelect_ = nullptr;
     QLineEdit *from_ = nullptr, *to_ = nullptr, *fromNumber_ = nullptr, *toNumber_ = nullptr;
     QLineEdit *voucherDate_ = nullptr, *description_ = nullptr;
-    QLabel *count_ = nullptr;
+    QLabel *count_ = nullptr, *footer_ = nullptr;
     QTableView *grid_ = nullptr;
     QSqlQueryModel *model_ = nullptr;
+    QSortFilterProxyModel *sorted_ = nullptr;   // a click on a column title sorts by it
     QList<QPushButton *> saveButtons_;
     bool closing_ = false;
 };

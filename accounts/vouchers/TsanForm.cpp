@@ -312,9 +312,8 @@ void TsanForm::FormShow()
     if (!layoutApplied_) {
         layoutApplied_ = true;
         SaveRestoreGridLayout(this, CurrentUserCode);
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (top->objectName() == QLatin1String("Fmain") && top->isMaximized())
-                showMaximized();
+        if (FormLayouts::mainWindowMaximized())
+            showMaximized();
     }
 }
 

@@ -1,9 +1,19 @@
 #include "core/db/Balances.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 
 namespace Balances {
+
+namespace balances_detail {
+// "k.noa = 'e'" and the like: an account kind by its code.
+QString kindIs(const char *noa, const QString &alias = QStringLiteral("k.")) { return PartyPostings::exactly(alias + QStringLiteral("noa"), noa); }
+// The rows of a bank's balance in kol k; the bank is the statement's own.
+QString bankRows() { return kindIs(PartyPostings::noa::Bank) + QStringLiteral(" AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)"); }
+}
+using balances_detail::bankRows;
+using balances_detail::kindIs;
 
 QString debtorText() { return QStringLiteral("بدهكار"); }
 QString creditorText() { return QStringLiteral("بستانكار"); }
@@ -29,7 +39,8 @@ bool income(QSqlDatabase &db, int incomeCode, QString *error)
 {
     return SqlRun::exec(db,
                         QStringLiteral("UPDATE l_dar SET mab = (SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) "
-                                       "FROM kol k WHERE k.noa = 'e' AND (? = 0 OR k.codkol = ?)) WHERE code = ?"),
+                                       "FROM kol k WHERE %1 AND (? = 0 OR k.codkol = ?)) WHERE code = ?")
+                            .arg(kindIs(PartyPostings::noa::Income)),
                         {incomeCode, incomeCode, incomeCode}, error);
 }
 
@@ -38,8 +49,9 @@ bool expenses(QSqlDatabase &db, QString *error)
     // Credits of expense rows are not subtracted; row 0 holds the total of every expense.
     return SqlRun::exec(db,
                         QStringLiteral("UPDATE hazen h SET mab = round(COALESCE(CASE WHEN h.code = 0 "
-                                       "THEN (SELECT sum(k.bed) FROM kol k WHERE k.noa = 'h') "
-                                       "ELSE (SELECT sum(k.bed) FROM kol k WHERE k.noa = 'h' AND k.codkol = h.code) END, 0))"),
+                                       "THEN (SELECT sum(k.bed) FROM kol k WHERE %1) "
+                                       "ELSE (SELECT sum(k.bed) FROM kol k WHERE %1 AND k.codkol = h.code) END, 0))")
+                            .arg(kindIs(PartyPostings::noa::Expense)),
                         {}, error);
 }
 
@@ -49,7 +61,8 @@ bool singleCashBox(QSqlDatabase &db, QString *error)
     const bool ok =
         SqlRun::exec(db,
                      QStringLiteral("UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
-                                    "FROM kol k WHERE k.noa = 's' AND (k.tafcode IS NULL OR k.tafcode = 0)) WHERE code = 0"),
+                                    "FROM kol k WHERE %1 AND (k.tafcode IS NULL OR k.tafcode = 0)) WHERE code = 0")
+                         .arg(kindIs(PartyPostings::noa::Cash)),
                      {}, error)
         && SqlRun::exec(db, QStringLiteral("UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL"), {}, error);
     return ok && t.commit();
@@ -57,13 +70,12 @@ bool singleCashBox(QSqlDatabase &db, QString *error)
 
 namespace {
 
-// The rows of a bank's balance in kol k; the bank is the statement's own.
-const char *const kBankRows = "k.noa = 'd' AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)";
-
 Money detail2CashRemainder(QSqlDatabase &db, const QVariant &detail2Id)
 {
     return SqlValues::moneyOrZero(SqlRun::scalar(
-        db, QStringLiteral("SELECT COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0) FROM kol WHERE noa = 's' AND tafcode = ?"),
+        db,
+        QStringLiteral("SELECT COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0) FROM kol WHERE %1 AND tafcode = ?")
+            .arg(kindIs(PartyPostings::noa::Cash, {})),
         {detail2Id}));
 }
 
@@ -74,7 +86,7 @@ bool banks(QSqlDatabase &db, QString *error)
     return SqlRun::exec(db,
                         QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
                                        "FROM kol k WHERE k.codkol = b.code AND %1) WHERE b.code <> 0")
-                            .arg(QLatin1String(kBankRows)),
+                            .arg(bankRows()),
                         {}, error);
 }
 
@@ -83,7 +95,7 @@ Money bankRemainder(QSqlDatabase &db, int bankCode)
     return SqlValues::moneyOrZero(SqlRun::scalar(
         db,
         QStringLiteral("SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) FROM kol k WHERE k.codkol = ? AND %1")
-            .arg(QLatin1String(kBankRows)),
+            .arg(bankRows()),
         {bankCode}));
 }
 

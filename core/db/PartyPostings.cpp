@@ -75,6 +75,11 @@ QString letterTest(const QString &column, const char *letter)
     return letterTest(column, letter, testOf(QString::fromUtf8(letter)));
 }
 
+QString exactly(const QString &column, const char *letter)
+{
+    return letterTest(column, letter, Match::Exact);
+}
+
 QString lettersIn(const QString &column, std::initializer_list<const char *> letters)
 {
     QStringList quoted;

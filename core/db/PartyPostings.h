@@ -64,6 +64,7 @@ inline constexpr char SalesCheque[] = "c";         // received cheque on a sales
 inline constexpr char ReceiptCheque[] = "q";       // received cheque of a receipt voucher
 inline constexpr char SalesBankTransfer[] = "w";   // bank transfer on a sales invoice (cod_n: the invoice)
 inline constexpr char ConsignmentCommission[] = "7";   // same letter as InsuranceMarketer
+inline constexpr char ReceivedChequeReceipt[] = "س";// received-cheque receipt (n_sanad: its idresid)
 // Default additions and levies sets (no noa, no date: not postings).
 inline constexpr char DefaultSetSales[] = "ض";
 inline constexpr char DefaultSetOther[] = "خ";
@@ -134,6 +135,8 @@ Match testOf(const QString &letter);
 // only, never from input.
 QString letterTest(const QString &column, const char *letter, Match test);
 QString letterTest(const QString &column, const char *letter);   // with the catalogue's test
+// "k.noa = 'm'": the letter by its code.
+QString exactly(const QString &column, const char *letter);
 // "k.va IN ('f', 'n')": each letter by its code.
 QString lettersIn(const QString &column, std::initializer_list<const char *> letters);
 

@@ -281,6 +281,14 @@ bool remove(QSqlDatabase db, const QString &key, int user, QString *error)
     return t.commit();
 }
 
+bool mainWindowMaximized()
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain") && w->isMaximized())
+            return true;
+    return false;
+}
+
 void apply(QWidget *form, const Layout &l, bool mainMaximized)
 {
     if (!mainMaximized) {

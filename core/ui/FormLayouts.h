@@ -62,6 +62,8 @@ bool store(QSqlDatabase db, const QString &key, int user, const Layout &layout, 
 bool remove(QSqlDatabase db, const QString &key, int user, QString *error = nullptr);
 // Puts a layout on the form. Position, state and size only while the main window is not maximized.
 void apply(QWidget *form, const Layout &layout, bool mainMaximized);
+// True while the main window is shown maximized (forms that open maximized with it ask this).
+bool mainWindowMaximized();
 
 }
 

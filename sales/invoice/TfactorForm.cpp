@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,13 +177,15 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     additionsRow->addWidget(avarez, 1);
     additionsRow->addWidget(ezafat_ch);
     additionsRow->addWidget(avarez_btn);
+    modat_edt = edit("modat_edt");
     const struct {
         const char *caption;
         QWidget *w;
     } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
                  {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions}, {"کرايه حمل", edtkeraye},
                  {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"دريافتي", g_d}, {"مانده", mand},
-                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt}};
+                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt},
+                 {"مدت", modat_edt}};
     int i = 0;
     for (const auto &cell : cells) {
         tgrid->addWidget(new QLabel(QString::fromUtf8(cell.caption), this), i / 4, (i % 4) * 2);
@@ -368,6 +371,7 @@ void TfactorForm::gather()
     c.TakhfifCost_edt = TakhfifCost_edt->text();
     c.edtkeraye = edtkeraye->text();
     c.dar_n = dar_n->text();
+    c.modat_edt = modat_edt->text();
     c.CH1 = CH1->isChecked();
     c.ezafat_ch = ezafat_ch->isChecked();
     c.takhsabet = takhsabet->text();
@@ -381,7 +385,8 @@ void TfactorForm::refresh()
                                                   {seri_edt, c.seri_edt},   {edit_date, c.edit_date},
                                                   {cod_n, c.cod_n},         {Barcode, c.Barcode},
                                                   {TakhfifCost_edt, c.TakhfifCost_edt}, {edtkeraye, c.edtkeraye},
-                                                  {dar_n, c.dar_n},         {takhsabet, c.takhsabet}};
+                                                  {dar_n, c.dar_n},         {takhsabet, c.takhsabet},
+                                                  {modat_edt, c.modat_edt}};
     for (const auto &[e, text] : edits)
         if (e->text() != text)
             e->setText(text);
@@ -452,6 +457,20 @@ void TfactorForm::refresh()
         if (QWidget *w = named_.value(c.focused))
             if (w->isVisible())
                 w->setFocus();
+}
+
+bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FactorDTL_dbg && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString typed = key->text();
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1 && typed.at(0).isLetter()) {
+            gather();
+            controller.KalaNamexTyped(typed);
+            return true;
+        }
+    }
+    return TFirstForm::eventFilter(watched, event);
 }
 
 void TfactorForm::closeEvent(QCloseEvent *event)

@@ -22,7 +22,7 @@ public:
 
     QLineEdit *numfactor = nullptr, *Shseri_edt = nullptr, *seri_edt = nullptr, *edit_date = nullptr,
               *cod_n = nullptr, *Barcode = nullptr, *TakhfifCost_edt = nullptr, *edtkeraye = nullptr,
-              *dar_n = nullptr;
+              *dar_n = nullptr, *modat_edt = nullptr;
     QLabel *n_dar = nullptr, *mah = nullptr, *man = nullptr, *ManCHECK_lbl = nullptr, *etebar = nullptr,
            *lblakhrainfactor = nullptr, *clubMember_lbl = nullptr, *sath_lbl = nullptr, *tedad = nullptr,
            *mabkol = nullptr, *takhfif = nullptr, *gabelpardakht = nullptr, *mand = nullptr, *manh = nullptr,
@@ -58,6 +58,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A letter typed in the lines grid opens the goods line editor with it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void bindLineMenu(class QVBoxLayout *main);

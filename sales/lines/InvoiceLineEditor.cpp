@@ -43,6 +43,7 @@ void Tfactor::N1Click()
     LineInvoice &i = editor.invoice;
     i.numfactor = numfactor;
     i.edit_date = edit_date;
+    i.modat_edt = modat_edt;
     i.cod_n = cod_n;
     i.priceLevel = BuyerPriceLevel;
     i.exitByDispatchShown = shown(QStringLiteral("ch_Exit_from_havale"));

@@ -34,17 +34,24 @@ const char *const kLevelPercents[] = {"darsad1", "darsad1", "darsad2", "darsad3"
 
 }
 
+std::optional<Money> Tlist_kala::GlassGrossAmount() const
+{
+    if (SoftwareType != 4)
+        return std::nullopt;
+    const auto whole = [](const QString &t) {
+        bool ok = false;
+        const qint64 n = TFmain::ada(t).toLongLong(&ok);
+        return ok ? n : 0;
+    };
+    if (whole(feemohit) == 0 || whole(feemasahat) == 0)
+        return std::nullopt;
+    return discountAmountOf(PriceMohit) + discountAmountOf(priceMasahat);
+}
+
 Money Tlist_kala::LineGrossAmount() const
 {
-    if (SoftwareType == 4) {
-        const auto whole = [](const QString &t) {
-            bool ok = false;
-            const qint64 n = TFmain::ada(t).toLongLong(&ok);
-            return ok ? n : 0;
-        };
-        if (whole(feemohit) != 0 && whole(feemasahat) != 0)
-            return discountAmountOf(PriceMohit) + discountAmountOf(priceMasahat);
-    }
+    if (const auto glass = GlassGrossAmount())
+        return *glass;
     const Money gross = PriceLevels::times(discountAmountOf(meg), discountAmountOf(gey_));
     if (shown(QStringLiteral("Arz_CMB")))
         return gross.roundHalfUp(3);

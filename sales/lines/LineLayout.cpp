@@ -114,6 +114,7 @@ void Tlist_kala::ApplyLayout()
                 setEnabled(name, on);
         }
     }
+    BetonVisible();
     Mohit_chb = SoftwareType == 4 && !settingOn(612);
     chtolid = true;
     gey_Style = PriceBox::DropDown;
@@ -150,6 +151,7 @@ void Tlist_kala::ApplyLayout()
     }
     if (lineTrade({3, 4}))
         ShowOrderStatus();
+    MorghVisible();
     int panels = 0;
     for (const char *panel : {"khodro_pnl", "Tolid_pnl", "Order_pnl"})
         panels += shown(QString::fromLatin1(panel)) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
 #include "sales/lines/list_kala.h"
 
@@ -336,4 +337,36 @@ void Tlist_kala::Mohit_btnClick()
     FillPerimeterKinds();
     if (p.chosen)
         Mohit_cmb = p.name.isEmpty() ? p.code : p.name;
+}
+
+void Tlist_kala::putPerimeterColumns(QVariantMap &columns) const
+{
+    if (SoftwareType != 4 || !shown(QStringLiteral("Mohit_chb")) || !Mohit_chb)
+        return;
+    QSqlDatabase db = connection();
+    columns.insert(QStringLiteral("mohittype"),
+                   SqlRun::scalar(db, QStringLiteral("SELECT code FROM tabaghehbandi WHERE va = '#' AND sharh = ? ORDER BY code LIMIT 1"),
+                                  {Mohit_cmb.trimmed()})
+                       .toInt());
+    columns.insert(QStringLiteral("mohit"), measureOf(Mohit_edt).toString().toDouble());
+    columns.insert(QStringLiteral("feemohit"), SqlValues::bind(measureOf(feemohit)));
+    columns.insert(QStringLiteral("feemasahat"), SqlValues::bind(measureOf(feemasahat)));
+    columns.insert(QStringLiteral("meg"), measureOf(masahat).toString().toDouble());
+}
+
+void Tlist_kala::loadPerimeterColumns()
+{
+    if (SoftwareType != 4)
+        return;
+    const auto amount = [this](const char *name) {
+        const Money m = SqlValues::moneyOrZero(row_.value(QString::fromLatin1(name)));
+        return m.isZero() ? QString() : m.toString();
+    };
+    feemohit = amount("feemohit");
+    feemasahat = amount("feemasahat");
+    const int kind = row_.value(QStringLiteral("mohittype")).toInt();
+    Mohit_chb = kind > 0;
+    QSqlDatabase db = connection();
+    if (Mohit_chb)
+        Mohit_cmb = SqlRun::scalar(db, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE code = ?"), {kind}).toString();
 }

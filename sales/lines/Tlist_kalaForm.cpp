@@ -1,11 +1,14 @@
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
+#include "core/ui/Lookups.h"
+#include "core/ui/Pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +98,7 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     grid->addLayout(account, 7, 2, 1, 2);
     grid->addWidget(lbl_takhfifKolToRow, 8, 0, 1, 2);
     grid->addWidget(Label4, 2, 4);
+    addTradeMeasures(grid);
 
     auto *buttons = new QHBoxLayout;
     taeed = new QPushButton(QStringLiteral("ثبت   F2"), this);
@@ -214,6 +218,89 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
     connect(&controller, &Tlist_kala::finished, this, [this](int result) { done(result == 1 ? Accepted : Rejected); });
 }
 
+void Tlist_kalaForm::addTradeMeasures(QGridLayout *grid)
+{
+    const auto named = [this](QWidget *w, const char *name) {
+        w->setObjectName(QString::fromLatin1(name));
+        named_.insert(w->objectName(), w);
+        return w;
+    };
+    edtpompaz = static_cast<QLineEdit *>(named(new QLineEdit(this), "edtpompaz"));
+    sppompaz = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("..."), this), "sppompaz"));
+    lblpompaz = static_cast<QLabel *>(named(new QLabel(this), "lblpompaz"));
+    Taf2_edt = static_cast<QLineEdit *>(named(new QLineEdit(this), "Taf2_edt"));
+    vasileN_lbl = static_cast<QLabel *>(named(new QLabel(this), "vasileN_lbl"));
+    edtHazRanande = static_cast<QLineEdit *>(named(new QLineEdit(this), "edtHazRanande"));
+    CarID_EDT = static_cast<QLineEdit *>(named(new QLineEdit(this), "CarID_EDT"));
+    Mohit_chb = static_cast<QCheckBox *>(named(new QCheckBox(QStringLiteral("محيط"), this), "Mohit_chb"));
+    Mohit_cmb = static_cast<QComboBox *>(named(new QComboBox(this), "Mohit_cmb"));
+    Mohit_cmb->setEditable(true);
+    Mohit_btn = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("..."), this), "Mohit_btn"));
+    Mohit_edt = static_cast<QLabel *>(named(new QLabel(this), "Mohit_edt"));
+    feemohit = static_cast<QLineEdit *>(named(new QLineEdit(this), "feemohit"));
+    PriceMohit = static_cast<QLabel *>(named(new QLabel(this), "PriceMohit"));
+    masahat = static_cast<QLabel *>(named(new QLabel(this), "masahat"));
+    feemasahat = static_cast<QLineEdit *>(named(new QLineEdit(this), "feemasahat"));
+    priceMasahat = static_cast<QLabel *>(named(new QLabel(this), "priceMasahat"));
+    for (QPushButton *b : {sppompaz, Mohit_btn})
+        b->setFocusPolicy(Qt::NoFocus);
+    // Each input at its row and column, its caption (when it has one) in the column before it.
+    const struct {
+        QWidget *w;
+        const char *caption;
+        int row, column;
+    } cells[] = {{edtpompaz, "حمل ", 11, 1},    {sppompaz, nullptr, 11, 2},       {lblpompaz, nullptr, 11, 3},
+                 {Taf2_edt, nullptr, 11, 4},     {vasileN_lbl, nullptr, 11, 5},    {edtHazRanande, "هزينه حمل", 12, 1},
+                 {CarID_EDT, "شماره ماشين", 12, 3}, {Mohit_chb, nullptr, 13, 0},   {Mohit_cmb, nullptr, 13, 1},
+                 {Mohit_btn, nullptr, 13, 2},    {Mohit_edt, nullptr, 13, 3},      {feemohit, "في محيط", 14, 1},
+                 {PriceMohit, "قيمت محيط", 14, 3}, {masahat, "مساحت", 15, 1},     {feemasahat, "في مساحت", 15, 3},
+                 {priceMasahat, "قيمت مساحت", 15, 5}};
+    for (const auto &cell : cells) {
+        if (cell.caption) {
+            auto *l = new QLabel(QString::fromUtf8(cell.caption), this);
+            named_.insert(cell.w->objectName() + QStringLiteral("_lbl"), l);
+            grid->addWidget(l, cell.row, cell.column - 1);
+        }
+        grid->addWidget(cell.w, cell.row, cell.column);
+    }
+
+    const auto run = [this](void (Tlist_kala::*handler)()) {
+        return [this, handler] {
+            gather();
+            (controller.*handler)();
+            refresh();
+        };
+    };
+    connect(sppompaz, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.sppompazClick();
+        refresh();
+    });
+    connect(edtpompaz, &QLineEdit::editingFinished, this, run(&Tlist_kala::edtpompazExit));
+    connect(Taf2_edt, &QLineEdit::editingFinished, this, run(&Tlist_kala::Taf2_edtExit));
+    connect(Mohit_chb, &QCheckBox::clicked, this, run(&Tlist_kala::Mohit_chbClick));
+    connect(Mohit_btn, &QPushButton::clicked, this, run(&Tlist_kala::Mohit_btnClick));
+    bindWidgetKey(Mohit_cmb, Qt::Key_Plus, run(&Tlist_kala::Mohit_btnClick));
+    connect(Mohit_cmb->lineEdit(), &QLineEdit::editingFinished, this, run(&Tlist_kala::Mohit_cmbExit));
+    connect(Mohit_cmb, &QComboBox::activated, this, run(&Tlist_kala::Mohit_cmbExit));
+    connect(feemohit, &QLineEdit::editingFinished, this, run(&Tlist_kala::feemohitExit));
+    connect(feemasahat, &QLineEdit::editingFinished, this, run(&Tlist_kala::feemasahatExit));
+}
+
+bool Tlist_kalaForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtpompaz && event->type() == QEvent::KeyPress && !edtpompaz->isReadOnly()) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (KeyOpensPicker(PickKind::Person, typed)) {
+            gather();
+            controller.sppompazClick(typed == QLatin1String("+") ? QString() : typed);
+            refresh();
+            return true;
+        }
+    }
+    return TFirstForm::eventFilter(watched, event);
+}
+
 void Tlist_kalaForm::FormShow()
 {
     // The invoice prepares the editor before showing it; the window's own showing does not again.
@@ -250,6 +337,12 @@ const ListKalaField kListKalaEdits[] = {
     {"edtmodat", &Tlist_kala::edtmodat},
     {"Dolar_Gey_EDT", &Tlist_kala::Dolar_Gey_EDT},
     {"ArzToRial", &Tlist_kala::ArzToRial},
+    {"edtpompaz", &Tlist_kala::edtpompaz},
+    {"Taf2_edt", &Tlist_kala::Taf2_edt},
+    {"edtHazRanande", &Tlist_kala::edtHazRanande},
+    {"CarID_EDT", &Tlist_kala::CarID_EDT},
+    {"feemohit", &Tlist_kala::feemohit},
+    {"feemasahat", &Tlist_kala::feemasahat},
 };
 const ListKalaField kListKalaLabels[] = {
     {"n_k", &Tlist_kala::n_k},
@@ -261,6 +354,12 @@ const ListKalaField kListKalaLabels[] = {
     {"Label4", &Tlist_kala::Label4},
     {"Label3", &Tlist_kala::Label3},
     {"Label31", &Tlist_kala::Label31},
+    {"lblpompaz", &Tlist_kala::lblpompaz},
+    {"vasileN_lbl", &Tlist_kala::vasileN_lbl},
+    {"Mohit_edt", &Tlist_kala::Mohit_edt},
+    {"PriceMohit", &Tlist_kala::PriceMohit},
+    {"masahat", &Tlist_kala::masahat},
+    {"priceMasahat", &Tlist_kala::priceMasahat},
 };
 }
 
@@ -274,6 +373,8 @@ void Tlist_kalaForm::gather()
     c.Arz_CMB = Arz_CMB->currentData().toInt();
     c.chgarante = chgarante->isChecked();
     c.chmoshtare = chmoshtare->isChecked();
+    c.Mohit_chb = Mohit_chb->isChecked();
+    c.Mohit_cmb = Mohit_cmb->currentText();
     if (QWidget *w = focusWidget())
         c.focused = w->objectName();
 }
@@ -318,6 +419,17 @@ void Tlist_kalaForm::refresh()
     Arz_CMB->setCurrentIndex(Arz_CMB->findData(c.Arz_CMB));
     chgarante->setChecked(c.chgarante);
     chmoshtare->setChecked(c.chmoshtare);
+    Mohit_chb->setChecked(c.Mohit_chb);
+    QStringList kinds;
+    for (int i = 0; i < Mohit_cmb->count(); ++i)
+        kinds << Mohit_cmb->itemText(i);
+    if (kinds != c.Mohit_cmbItems) {
+        const QSignalBlocker block(Mohit_cmb);
+        Mohit_cmb->clear();
+        Mohit_cmb->addItems(c.Mohit_cmbItems);
+    }
+    if (Mohit_cmb->currentText() != c.Mohit_cmb)
+        Mohit_cmb->setEditText(c.Mohit_cmb);
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         QString control = it.key();
         if (control.endsWith(QLatin1String("_lbl")))

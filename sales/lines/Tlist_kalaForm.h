@@ -24,6 +24,16 @@ public:
               *ArzToRial = nullptr;
     QComboBox *gey_ = nullptr, *Edit6 = nullptr, *Arz_CMB = nullptr;
     QCheckBox *chgarante = nullptr, *chmoshtare = nullptr;
+    // Concrete: the carrier, its detail account, vehicle and the line's freight.
+    QLineEdit *edtpompaz = nullptr, *Taf2_edt = nullptr, *edtHazRanande = nullptr, *CarID_EDT = nullptr;
+    QLabel *lblpompaz = nullptr, *vasileN_lbl = nullptr;
+    QPushButton *sppompaz = nullptr;
+    // Glass: priced by perimeter and area, with the perimeter kind.
+    QCheckBox *Mohit_chb = nullptr;
+    QComboBox *Mohit_cmb = nullptr;
+    QPushButton *Mohit_btn = nullptr;
+    QLineEdit *feemohit = nullptr, *feemasahat = nullptr;
+    QLabel *Mohit_edt = nullptr, *PriceMohit = nullptr, *masahat = nullptr, *priceMasahat = nullptr;
     QLabel *n_k = nullptr, *Label1 = nullptr, *nameanbar = nullptr, *LBLMOGODI = nullptr, *avarez = nullptr,
            *lbl_takhfifKolToRow = nullptr, *Label4 = nullptr, *Label3 = nullptr, *Label31 = nullptr;
     QPushButton *taeed = nullptr, *BitBtn1 = nullptr;
@@ -35,8 +45,11 @@ public:
 
 protected:
     void reject() override;
+    // A letter or "+" typed into the carrier code opens the persons lookup with it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void addTradeMeasures(class QGridLayout *grid);
     QHash<QString, QWidget *> named_;
     bool prepared_ = false;
 };

@@ -103,7 +103,9 @@ LineAmounts LineAmounts::of(const In &in)
         }
     } else {
         // Half up to whole units, or to three decimals with a currency.
-        a.MABKol = in.withCurrency ? gross.roundHalfUp(3) : TFmain::RoundCorrect(false, gross);
+        a.MABKol = in.glassGross ? *in.glassGross
+                   : in.withCurrency ? gross.roundHalfUp(3)
+                                     : TFmain::RoundCorrect(false, gross);
         if (in.percentGiven && in.softwareType != 3 && in.softwareType != 4 && in.softwareType != 8)
             a.TAkhDar = in.percent;
     }
@@ -192,7 +194,8 @@ void Tlist_kala::FormShow()
     CLS();
     for (const char *input : {"cod_k", "l_k", "an", "edtcodanbar", "meg", "gey_", "Edit6", "edtmodat", "edtvizitor",
                               "Edttakhfifforosh", "Edttakhfifforosh_", "Arz_CMB", "Dolar_Gey_EDT", "ArzToRial",
-                              "order_edt", "Order_BTN", "edtpompaz", "Taf2_edt", "cnt_edt", "tol_edt", "arzs_edt"}) {
+                              "order_edt", "Order_BTN", "edtpompaz", "sppompaz", "Taf2_edt", "cnt_edt", "tol_edt", "arzs_edt",
+                              "Mohit_chb", "Mohit_cmb", "Mohit_btn", "Mohit_edt", "CarID_EDT", "BarnameId_EDT"}) {
         const QString name = QString::fromLatin1(input);
         if (name == QLatin1String("edtcodanbar") && !enabled(name))
             continue;
@@ -213,6 +216,8 @@ void Tlist_kala::FormShow()
     }
     if (existingLine())
         FillForm();
+    if (SoftwareType == 4 && shown(QStringLiteral("Mohit_chb")))
+        Mohit_chbClick();
     if (enabled(QStringLiteral("cod_k")) && enabled(QStringLiteral("Panel3")))
         focus(QStringLiteral("cod_k"));
     if (!lineTextBlank(KalaNamex)) {
@@ -365,6 +370,7 @@ void Tlist_kala::FillForm()
     taf2x = col("hamltaf2").toInt();
     edtHazRanande = SqlValues::moneyOrZero(col("hamlcost")).isZero() ? QString()
                                                                       : SqlValues::moneyOrZero(col("hamlcost")).toString();
+    loadPerimeterColumns();
 
     // Locks: motorcycles chosen for the line, quantities already turned into dispatch notes.
     QSqlDatabase db = connection();
@@ -408,6 +414,8 @@ void Tlist_kala::cod_kExit()
     }
     order_edtExit();
     LastLineGoodsCode = cod_k.trimmed();
+    ShowLastSale();
+    TakeLatestOrder();
     avarez = QStringLiteral("0");
     // The line's own additions while the goods item is taxable and the invoice takes additions per line.
     const bool perLine = tblkala.value(QStringLiteral("maliat")).toInt() != 0 && settingOn(306) && settingOn(305)
@@ -478,6 +486,7 @@ void Tlist_kala::sabt()
     ShowSizeInputs();
     DefaultDiscountPercent();
     DefaultWarehouse();
+    TakeLatestOrder();
     ShowProductionBox();
     LoadUnitRatios();
     if (strcd.trimmed() == QLatin1String("1"))
@@ -502,6 +511,13 @@ void Tlist_kala::sabt()
                      + QStringLiteral(" خ كلي: ") + lineGrouped(SqlValues::moneyOrZero(tblkala.value(QStringLiteral("geyck"))));
         const double darkh = tblkala.value(QStringLiteral("darkh")).toDouble();
         Label2 += darkh > 0 ? QStringLiteral("(") + lineNumberText(darkh) + QStringLiteral(" % )") : QStringLiteral("(0 % )");
+    }
+    // The goods group's profit percent is the line's daily rate; its change prices the term again.
+    if (shown(QStringLiteral("pnl_sood"))) {
+        const QVariant sood = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sood, 0) FROM gkala WHERE code = ? LIMIT 1"),
+                                             {tblkala.value(QStringLiteral("gcod")).toInt()});
+        sood_edt = sood.isValid() ? lineNumberText(sood) : QStringLiteral("0");
+        CalcTermPrice();
     }
     vazn_lbl = QStringLiteral("وزن کالا :") + lineNumberText(tblkala.value(QStringLiteral("vazn")));
     ShowRealStock(0);
@@ -668,6 +684,7 @@ void Tlist_kala::taeedClick()
     put("mohit", 0.0);
     put("feemohit", SqlValues::bind(Money()));
     put("feemasahat", SqlValues::bind(Money()));
+    putPerimeterColumns(c);
     if (SoftwareType == 1)
         put("joz", Joz);
 
@@ -685,6 +702,7 @@ void Tlist_kala::taeedClick()
     in.guaranteeChosen = chgarante;
     in.setting342 = settingOn(342);
     in.softwareType = SoftwareType;
+    in.glassGross = GlassGrossAmount();
     const LineAmounts a = LineAmounts::of(in);
     put("mabkol", lineBind(a.MABKol));
     put("garanti", lineBind(a.Garanti));

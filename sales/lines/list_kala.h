@@ -59,6 +59,7 @@ struct LineAmounts {
         bool guaranteeChosen = false;     // "گارانتي"
         bool setting342 = false;
         int softwareType = 0;
+        std::optional<Money> glassGross;  // a glass line priced by perimeter and area: the two prices
     };
     std::optional<Money> MABKol, Garanti, Customer, TAkhDar, TAkhMab, Khales, MABarz;
     static LineAmounts of(const In &in);
@@ -199,7 +200,14 @@ public:
     }
     // The order status box (F6) and the weighbridge weight (F12).
     void F6Click();
+    void OrderDescription_lblClick() { F6Click(); }
     void F12Click() { TakeScaleWeight(); }
+    // Empty until orders, delivery orders and identifiers are built: the buyer's latest order for
+    // the goods item, the purchase delivery-order list and number, the identifier grid.
+    void TakeLatestOrder() {}
+    void hav_btnClick() {}
+    void hav_edtExit() {}
+    void BuildShenaseGrid() {}
     // Trade measures: sizes of stone, glass and curtain, glass perimeter and area, concrete
     // weights, poultry pallets (sales/lines/LineMeasures.cpp).
     void ShowSizeInputs();
@@ -245,6 +253,8 @@ public:
 
     // Line amounts, discounts, per-line additions and the defaults a goods item brings.
     Money LineGrossAmount() const;
+    // Perimeter price plus area price of a glass line whose two unit prices are both given.
+    std::optional<Money> GlassGrossAmount() const;
     Money LinePercentDiscount() const;
     Money LineAmountDiscount() const;
     // The net less the line's share of the invoice's final discount (shown in lbl_takhfifKolToRow).
@@ -298,6 +308,9 @@ private:
     bool refuse(const QString &text, int kind, const QString &control);
     int goodsCode() const;
     int warehouseCode() const;
+    // A glass line priced by perimeter and area: its perimeter columns written and loaded.
+    void putPerimeterColumns(QVariantMap &columns) const;
+    void loadPerimeterColumns();
 
     QVariantMap row_;
     QHash<QString, bool> shown_, enabled_;

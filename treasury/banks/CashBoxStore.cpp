@@ -12,6 +12,12 @@
 
 #include <QSqlQuery>
 
+namespace cashbox_store_detail {
+// The cash box's kol rows (noa s) and its opening rows (va a); `p` is the row's alias with its dot.
+QString cashRow(const QString &p = {}) { return PartyPostings::exactly(p + QStringLiteral("noa"), PartyPostings::noa::Cash); }
+QString openingRow(const QString &p = {}) { return PartyPostings::exactly(p + QStringLiteral("va"), PartyPostings::va::Opening); }
+}
+
 namespace {
 
 const QString kBadAmount = QStringLiteral("مبلغ وارد شده معتبر نمي باشد");
@@ -57,9 +63,10 @@ bool CashBoxStore::loadCurrencyRows(QSqlDatabase db, const WorkingTable &table, 
                                        "THEN k.currencyprice::numeric(19,4) ELSE 0 END "
                                        "FROM kol k LEFT JOIN taf2 t ON t.codetaf2 = k.tafcode AND k.tafcode <> 0 "
                                        "LEFT JOIN definearz a ON a.id = k.codearz "
-                                       "WHERE k.va = 'a' AND k.noa = 's' AND coalesce(k.tafcode, 0) = ? AND k.codearz > 0 "
+                                       "WHERE %2 AND %3 AND coalesce(k.tafcode, 0) = ? AND k.codearz > 0 "
                                        "ORDER BY k.num_kol")
-                            .arg(table.table()),
+                            .arg(table.table(), cashbox_store_detail::openingRow(QStringLiteral("k.")),
+                                 cashbox_store_detail::cashRow(QStringLiteral("k."))),
                         {currencyCaption(), debtor(), creditor(), tafcode});
 }
 
@@ -161,7 +168,9 @@ Money CashBoxStore::currencyTotal(QSqlDatabase db, const WorkingTable &table)
 Money CashBoxStore::movement(QSqlDatabase db, int tafcode)
 {
     const QVariant v = SqlRun::scalar(db, QStringLiteral("SELECT coalesce(sum(coalesce(bed, 0) - coalesce(bes, 0)), 0)::text "
-                                                         "FROM kol WHERE noa = 's' AND va <> 'a' AND coalesce(tafcode, 0) = ?"),
+                                                         "FROM kol WHERE %1 AND NOT (%2) AND coalesce(tafcode, 0) = ?")
+                                                         .arg(cashbox_store_detail::cashRow(),
+                                                              cashbox_store_detail::openingRow()),
                                       {tafcode});
     return Money::parse(v.toString()).value_or(Money{});
 }
@@ -183,27 +192,31 @@ QString CashBoxStore::listQuery(bool restricted)
     if (restricted)
         return QStringLiteral("SELECT s.sharh, s.code, s.cod, s.tafcode, s.mog_f, s.va, "
                               "coalesce((SELECT sum(coalesce(k.bed, 0)) - sum(coalesce(k.bes, 0)) FROM kol k "
-                              "WHERE k.noa = 's' AND k.tafcode = ?), 0) AS moj "
-                              "FROM sandogh s WHERE s.tafcode = ? ORDER BY s.code");
+                              "WHERE %1 AND k.tafcode = ?), 0) AS moj "
+                              "FROM sandogh s WHERE s.tafcode = ? ORDER BY s.code")
+            .arg(cashbox_store_detail::cashRow(QStringLiteral("k.")));
     return QStringLiteral("SELECT s.sharh, s.code, s.cod, s.tafcode, s.mog_f, s.va, "
                           "coalesce((SELECT sum(coalesce(k.bed, 0)) - sum(coalesce(k.bes, 0)) FROM kol k "
-                          "WHERE k.noa = 's' AND coalesce(k.tafcode, 0) = coalesce(s.tafcode, 0)), 0) AS moj "
-                          "FROM sandogh s ORDER BY s.code");
+                          "WHERE %1 AND coalesce(k.tafcode, 0) = coalesce(s.tafcode, 0)), 0) AS moj "
+                          "FROM sandogh s ORDER BY s.code")
+        .arg(cashbox_store_detail::cashRow(QStringLiteral("k.")));
 }
 
 bool CashBoxStore::openingInVoucher(QSqlDatabase db, int tafcode)
 {
-    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE bed > 0 AND codkol = 0 AND noa = 's' "
-                                             "AND va = 'a' AND n_sanad = 0 AND cod_n = 0 AND coalesce(tafcode, 0) = ? "
-                                             "AND coalesce(numsanad, 0) <> 0)"),
+    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE bed > 0 AND codkol = 0 AND %1 "
+                                             "AND %2 AND n_sanad = 0 AND cod_n = 0 AND coalesce(tafcode, 0) = ? "
+                                             "AND coalesce(numsanad, 0) <> 0)")
+                               .arg(cashbox_store_detail::cashRow(), cashbox_store_detail::openingRow()),
                            {tafcode})
         .toBool();
 }
 
 bool CashBoxStore::hasMovement(QSqlDatabase db, int tafcode)
 {
-    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE noa = 's' AND coalesce(tafcode, 0) = ?) "
-                                             "OR EXISTS (SELECT 1 FROM mo WHERE taf2 = ?)"),
+    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE %1 AND coalesce(tafcode, 0) = ?) "
+                                             "OR EXISTS (SELECT 1 FROM mo WHERE taf2 = ?)")
+                               .arg(cashbox_store_detail::cashRow()),
                            {tafcode, tafcode})
         .toBool();
 }

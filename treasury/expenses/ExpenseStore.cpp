@@ -1,4 +1,5 @@
 #include "treasury/expenses/ExpenseStore.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
 #include "core/db/TextLog.h"
@@ -55,7 +56,9 @@ int nextCode(QSqlDatabase db)
 
 bool hasExpenseLines(QSqlDatabase db, int code)
 {
-    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE noa = 'h' AND codkol = ?)"), {code})
+    return SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE %1 AND codkol = ?)")
+                                  .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Expense)),
+                              {code})
         .toBool();
 }
 

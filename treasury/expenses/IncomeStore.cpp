@@ -1,5 +1,6 @@
 #include "treasury/expenses/IncomeStore.h"
 #include "core/Fmain.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/TextLog.h"
@@ -154,7 +155,9 @@ ServiceOutcome checkDelete(QSqlDatabase db, int code)
         return ServiceOutcome::failed(kSystemDelete);
     if (any(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM dara WHERE hasel = ?)"), code))
         return ServiceOutcome::failed(kUsedByEntry);
-    if (any(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE noa = 'e' AND codkol = ?)"), code))
+    if (any(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kol WHERE %1 AND codkol = ?)")
+                    .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Income)),
+            code))
         return ServiceOutcome::failed(kHasIncomes);
     if (any(db,
             QStringLiteral("SELECT EXISTS (SELECT 1 FROM l_pishf l JOIN pishf p ON l.codlp = p.codlp_ "

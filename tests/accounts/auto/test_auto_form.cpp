@@ -9,7 +9,11 @@
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -204,4 +208,60 @@ TEST_F(AutoForm, TheViewShowsTheListedRows)
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/automatic_voucher.png")));
     view.reject();
     EXPECT_EQ(listedRows(), 0);
+}
+
+TEST_F(AutoForm, FooterTitleSortFocusColoursAndMaximized)
+{
+    completeRoles();
+    exec("DELETE FROM fact");
+    for (const auto &[number, amount] : {std::pair{23, "40000"}, std::pair{21, "1250000"}, std::pair{22, "300000.5"}})
+        ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", number}, {"date1", "1402/02/01"}, {"codename", 5},
+                                                         {"mabkol", amount}, {"sharh", "فروش"}}));
+    Tsanadauto c;
+    TsanadautoForm view(c);
+    view.box("Chfroosh")->click();
+    view.collect();
+    ASSERT_EQ(view.grid()->model()->rowCount(), 3);
+    // Before a title is clicked the rows keep the list's order by document number.
+    EXPECT_EQ(view.grid()->model()->index(0, 2).data().toInt(), 21);
+    EXPECT_EQ(view.grid()->model()->index(2, 2).data().toInt(), 23);
+    EXPECT_EQ(c.footerSum.toString(), "1590000.5");
+    EXPECT_EQ(view.footer()->text(), QStringLiteral("تعداد: 3   جمع مبلغ: 1,590,000.5000"));
+    // A click on a title sorts by it, amounts by value.
+    view.grid()->sortByColumn(4, Qt::DescendingOrder);
+    const auto amountAt = [&](int row) { return Money::parse(view.grid()->model()->index(row, 4).data().toString()); };
+    EXPECT_EQ(amountAt(0), Money::parse(QStringLiteral("1250000")));
+    EXPECT_EQ(amountAt(2), Money::parse(QStringLiteral("40000")));
+    view.grid()->sortByColumn(4, Qt::AscendingOrder);
+    EXPECT_EQ(amountAt(0), Money::parse(QStringLiteral("40000")));
+    EXPECT_EQ(view.grid()->model()->index(0, 2).data().toInt(), 23);
+
+    // Fields turn yellow while focused and go back to their own colour.
+    auto *from = view.findChild<QLineEdit *>("MaskEdit1");
+    auto *voucherDate = view.findChild<QLineEdit *>("MaskEdit3");
+    const auto base = [](QWidget *w) { return w->palette().color(QPalette::Base); };
+    EXPECT_EQ(base(from), QColor(Qt::white));
+    EXPECT_EQ(base(voucherDate), QColor(0xFF, 0xFF, 0xE1));
+    for (QLineEdit *e : {from, voucherDate}) {
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        const QColor own = base(e);
+        QApplication::sendEvent(e, &in);
+        EXPECT_EQ(base(e), QColor(0xFF, 0xFF, 0x00));
+        QApplication::sendEvent(e, &out);
+        EXPECT_EQ(base(e), own);
+    }
+
+    // Shown while the main window is maximized, the form is maximized too.
+    view.show();
+    EXPECT_FALSE(view.isMaximized());
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/automatic_voucher_footer.png")));
+    view.reject();
+    QWidget main;
+    main.setObjectName("Fmain");
+    main.showMaximized();
+    Tsanadauto again;
+    TsanadautoForm maximized(again);
+    maximized.show();
+    EXPECT_TRUE(maximized.isMaximized());
+    maximized.reject();
 }

@@ -3,22 +3,34 @@
 // permission flags that switch and soften them, and the read-only fiscal year.
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "sales/invoice/TfactorForm.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
 
 namespace {
+
+// A Persian letter typed into the widget (QTest types ASCII only).
+void typeLetter(QWidget *w, const QString &letter)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+    QApplication::sendEvent(w, &press);
+}
 
 // What the user types into the editor before pressing F2 (or Esc).
 struct Typed {
@@ -167,6 +179,92 @@ TEST_F(LineEditor, ALetterTypedInTheGridOpensTheGoodsSearchSeededWithIt)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(column(1, "kalacode"), "11");
     EXPECT_TRUE(list_kala && list_kala->KalaNamex.isEmpty());   // a fresh editor
+}
+
+TEST_F(LineEditor, ALetterTypedInTheInvoiceWindowsGridOpensTheEditorWithIt)
+{
+    QString searched;
+    Pickers::registerPicker(PickKind::Goods, [&](const PickRequest &r) {
+        searched = r.search;
+        return PickedRow{.chosen = true, .code = QStringLiteral("10"), .name = QStringLiteral("شير")};
+    });
+    Tfactor &f = buyerInvoice();
+    TfactorForm view(f);
+    view.FormShow();
+    int opened = 0;
+    setModalHook([&](QDialog &d) {
+        auto &form = dynamic_cast<Tlist_kalaForm &>(d);
+        ++opened;
+        form.taeed->click();
+        return form.result() == QDialog::Accepted ? 1 : 0;
+    });
+    // A digit or a key with Ctrl is no letter; a Persian letter opens the editor seeded with it.
+    QTest::keyClick(view.FactorDTL_dbg, Qt::Key_5);
+    QTest::keyClick(view.FactorDTL_dbg, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(opened, 0);
+    typeLetter(view.FactorDTL_dbg, QStringLiteral("ش"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(searched, QStringLiteral("ش"));
+    EXPECT_EQ(column(1, "kalacode"), "10");
+}
+
+TEST_F(LineEditor, ANewLineTakesTheInvoicesTerm)
+{
+    setFlag(243);
+    Pickers::registerPicker(PickKind::Goods, [](const PickRequest &) { return PickedRow{}; });
+    Tfactor &f = buyerInvoice();
+    TfactorForm view(f);
+    view.FormShow();
+    ASSERT_TRUE(f.shown("modat_edt"));
+    view.modat_edt->setText(QStringLiteral("45"));
+    QString term;
+    setModalHook([&](QDialog &d) {
+        auto &form = dynamic_cast<Tlist_kalaForm &>(d);
+        term = form.edtmodat->text();
+        form.cod_k->setText(QStringLiteral("10"));
+        emit form.cod_k->editingFinished();
+        form.taeed->click();
+        return form.result() == QDialog::Accepted ? 1 : 0;
+    });
+    typeLetter(view.FactorDTL_dbg, QStringLiteral("ش"));
+    EXPECT_EQ(term, "45");
+    EXPECT_EQ(column(1, "length"), "45");
+    // An edited line keeps its own term.
+    view.modat_edt->setText(QStringLiteral("60"));
+    EXPECT_EQ(enter(f, 1, {.goods = QString(), .quantity = "2"}, [&](Tlist_kalaForm &form) { term = form.edtmodat->text(); }), 1);
+    EXPECT_EQ(term, "45");
+}
+
+TEST_F(LineEditor, AnIncomeRowGoesToTheIncomeLineEditor)
+{
+    Tfactor &f = buyerInvoice();
+    sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales) "
+        "VALUES (1, 0, 3, 'خدمات', 1, 100, 100, 100)");
+    // Until the income line editor is built nothing opens and the row stays as it is.
+    f.currentLine = 1;
+    int opened = 0;
+    setModalHook([&](QDialog &) { return ++opened; });
+    f.N1Click();
+    EXPECT_EQ(opened, 0);
+    // Registered, it is opened on the income row instead of the goods line editor.
+    FormRegistry::Setup handed;
+    FormRegistry::add({.className = QStringLiteral("TFactDARA_frm"),
+                       .create = [] { return new QDialog; },
+                       .current = [] { return nullptr; },
+                       .store = [](QWidget *) {},
+                       .prepare = [&](QWidget &, const FormRegistry::Setup &setup) { handed = setup; }});
+    QStringList titles;
+    setModalHook([&](QDialog &d) {
+        titles << d.windowTitle();
+        return 0;
+    });
+    f.currentLine = 1;
+    f.N1Click();
+    FormRegistry::remove(QStringLiteral("TFactDARA_frm"));
+    EXPECT_EQ(titles.size(), 1);
+    EXPECT_FALSE(titles.contains(QStringLiteral("كالاي فروش")));
+    EXPECT_EQ(handed.value(QStringLiteral("rowId")), "1");
+    EXPECT_EQ(column(1, "kalacode"), "3");
 }
 
 TEST_F(LineEditor, AmountsRoundByTheRuleOfTheSale)

@@ -3,6 +3,18 @@
 // weighbridge key.
 #include "LineFixture.h"
 #include "core/db/Globals.h"
+#include "core/ui/Pickers.h"
+#include "sales/lines/Tlist_kalaForm.h"
+#include "support/MessageAnswers.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -10,6 +22,25 @@
 using namespace kdtest;
 
 namespace {
+
+// Two panes of 120 x 80 at 10 a unit of perimeter and 2 a unit of area, priced by perimeter and area.
+void glass120by80(Tlist_kala &e)
+{
+    e.tol_edt = "120";
+    e.arzs_edt = "80";
+    e.cnt_edt = "2";
+    e.feemohit = "10";
+    e.gey_ = "2";
+    e.Mohit_chb = true;
+    e.Mohit_chbClick();
+}
+
+// A Persian letter typed into the carrier code (QTest types ASCII only).
+void typeIntoCarrier(QWidget *w, const QString &letter)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+    QApplication::sendEvent(w, &press);
+}
 
 class LineMeasures : public LineControllerTest {
 protected:
@@ -35,13 +66,7 @@ TEST_F(LineMeasures, GlassPerimeterAndArea)
         SCOPED_TRACE(c.metres);
         setSetting(76, c.metres);
         Tlist_kala &e = editor();
-        e.tol_edt = "120";
-        e.arzs_edt = "80";
-        e.cnt_edt = "2";
-        e.feemohit = "10";
-        e.gey_ = "2";
-        e.Mohit_chb = true;
-        e.Mohit_chbClick();
+        glass120by80(e);
         EXPECT_TRUE(e.shown("masahat"));
         EXPECT_EQ(e.Mohit_edt, c.perimeter);
         EXPECT_EQ(e.masahat, c.area);
@@ -202,4 +227,94 @@ TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
     EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
     g.Mohit_cmbExit();
     EXPECT_EQ(value("SELECT count(*) FROM tabaghehbandi WHERE va = '#'").toInt(), 3);
+}
+
+TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
+{
+    SoftwareType = 7;
+    person(20, QStringLiteral("حمل بتن"), 1, {{"codemelli", "0012345678"}, {"accountingnumber", "ايران 12"}});
+    QString searched;
+    Pickers::registerPicker(PickKind::Person, [&](const PickRequest &r) {
+        searched = r.search;
+        return PickedRow{.chosen = true, .code = QStringLiteral("20"), .name = QStringLiteral("حمل بتن")};
+    });
+    {
+        Tlist_kala &e = editor();
+        Tlist_kalaForm form(e);
+        form.FormShow();
+        form.show();
+        EXPECT_TRUE(form.edtpompaz->isVisible());
+        EXPECT_TRUE(form.sppompaz->isVisible());
+        EXPECT_TRUE(form.edtHazRanande->isVisible());
+        EXPECT_FALSE(form.Mohit_cmb->isVisible());
+        // The button, and a letter typed into the code, open the persons lookup.
+        form.sppompaz->click();
+        EXPECT_EQ(form.edtpompaz->text(), "20");
+        EXPECT_EQ(form.lblpompaz->text(), QStringLiteral("آقای حمل بتن"));
+        EXPECT_EQ(form.vasileN_lbl->text(), QStringLiteral("ايران 12"));
+        form.edtpompaz->clear();
+        typeIntoCarrier(form.edtpompaz, QStringLiteral("ح"));
+        EXPECT_EQ(searched, QStringLiteral("ح"));
+        EXPECT_EQ(form.edtpompaz->text(), "20");
+        // An unknown carrier is emptied with its message.
+        form.edtpompaz->setText(QStringLiteral("77"));
+        MessageAnswers answers({1});
+        emit form.edtpompaz->editingFinished();
+        EXPECT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(form.edtpompaz->text().isEmpty());
+        ASSERT_TRUE(form.grab().save(QStringLiteral(KD_ARTIFACTS "/line_editor_concrete.png")));
+    }
+
+    SoftwareType = 4;
+    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    Pickers::registerPicker(PickKind::Classification, [&](const PickRequest &r) {
+        EXPECT_EQ(r.options.value(QStringLiteral("tab")).toInt(), 29);
+        sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'تراش')");
+        return PickedRow{.chosen = true, .code = QStringLiteral("3"), .name = QStringLiteral("تراش")};
+    });
+    Tlist_kala &g = editor();
+    Tlist_kalaForm form(g);
+    form.FormShow();
+    form.show();
+    EXPECT_FALSE(form.edtpompaz->isVisible());
+    ASSERT_TRUE(form.Mohit_chb->isVisible());
+    // The box starts ticked; its kinds are listed and the first is chosen.
+    EXPECT_TRUE(form.Mohit_chb->isChecked());
+    EXPECT_EQ(form.Mohit_cmb->count(), 2);
+    EXPECT_EQ(form.Mohit_cmb->currentText(), QStringLiteral("ساده"));
+    form.Mohit_btn->click();
+    EXPECT_EQ(form.Mohit_cmb->count(), 3);
+    EXPECT_EQ(form.Mohit_cmb->currentText(), QStringLiteral("تراش"));
+    form.Mohit_chb->click();
+    EXPECT_FALSE(form.Mohit_cmb->isVisible());
+    EXPECT_EQ(form.Mohit_cmb->count(), 0);
+}
+
+TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
+{
+    SoftwareType = 4;
+    setSetting(563, "0");
+    setSetting(76, "0");
+    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    Tlist_kala &e = editor();
+    glass120by80(e);
+    e.Mohit_cmb = "فارسی بر";
+    e.taeedClick();
+    ASSERT_EQ(e.ModalResult, 1);
+    EXPECT_EQ(value("SELECT concat_ws('|', t.sharh, d.mohit, round(d.feemohit), round(d.feemasahat), d.meg, round(d.mabkol)) "
+                    "FROM tmp_factordtl d JOIN tabaghehbandi t ON t.code = d.mohittype WHERE d.id = 1")
+                  .toString(),
+              QStringLiteral("فارسی بر|800|10|2|19200|46400"));
+    // Opened again, the line shows its kind, prices and perimeter.
+    Tlist_kala again;
+    again.invoice = e.invoice;
+    again.rowId = 1;
+    again.FormShow();
+    EXPECT_TRUE(again.Mohit_chb);
+    EXPECT_EQ(again.Mohit_cmb, QStringLiteral("فارسی بر"));
+    EXPECT_EQ(again.feemohit, "10");
+    EXPECT_EQ(again.Mohit_edt, "800");
+    EXPECT_EQ(again.masahat, "19,200");
 }

@@ -107,3 +107,24 @@ TEST_F(LinePrices, TheTermPrice)
     e.CalcTermPrice();
     EXPECT_EQ(e.gey_, "1,000,000");
 }
+
+TEST_F(LinePrices, TheGoodsGroupsProfitPercentIsTheTermRate)
+{
+    setFlags({243, 1240});
+    sql("DELETE FROM gkala WHERE code = 1");
+    sql("INSERT INTO gkala (code, name, sood) VALUES (1, 'لبنيات', 0.1)");
+    Tlist_kala &e = editor();
+    ASSERT_TRUE(e.shown("pnl_sood"));
+    EXPECT_EQ(e.sood_edt, "0.1");
+    e.edtmodat = "30";
+    e.edtmodatChange();
+    EXPECT_EQ(e.gey_, "1030");
+    // A group without a percent, and no term panel, leave the rate alone.
+    sql("UPDATE gkala SET sood = NULL WHERE code = 1");
+    EXPECT_EQ(editor().sood_edt, "0");
+    sql("UPDATE gkala SET sood = 0.1 WHERE code = 1");
+    setFlag(1240, false);
+    Tlist_kala &hidden = editor();
+    EXPECT_FALSE(hidden.shown("pnl_sood"));
+    EXPECT_NE(hidden.sood_edt, "0.1");
+}

@@ -2,6 +2,7 @@
 
 #include "core/FmainAmounts.h"
 #include "core/db/Balances.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/values/ConvertError.h"
@@ -16,12 +17,17 @@ std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int vouch
     // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
     // a NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The voucher's
     // cheque receipt is found once, before the rows are summed.
-    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'm' AND k.codkol = ?");
+    namespace va = PartyPostings::va;
+    const QString kva = QStringLiteral("k.va");
+    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND k.codkol = ?")
+                      .arg(PartyPostings::exactly(QStringLiteral("k.noa"), PartyPostings::noa::Person));
     QVariantList binds{personCode};
     if (voucherNumber > 0) {
-        sql += QStringLiteral(" AND NOT COALESCE((k.va IN ('n', 'q') AND k.n_sanad = ?) OR (k.va = 'o' AND k.cod_n = ?) "
-                              "OR (k.va = 'س' AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
-                              "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)");
+        sql += QStringLiteral(" AND NOT COALESCE((%1 AND k.n_sanad = ?) OR (%2 AND k.cod_n = ?) "
+                              "OR (%3 AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
+                              "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)")
+                   .arg(PartyPostings::lettersIn(kva, {va::ReceiptVoucher, va::ReceiptCheque}),
+                        PartyPostings::exactly(kva, va::ReceiptBankTransfer), PartyPostings::exactly(kva, va::ReceivedChequeReceipt));
         binds << voucherNumber << voucherNumber << voucherNumber;
     }
     QSqlQuery q(db);
