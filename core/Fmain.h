@@ -78,7 +78,8 @@ public:
     static void set_ide(const QString &table, const QString &column, bool reseed = false);
     static int CountUserInDB();
     static int GetSqlVersion();
-    void change_lang(int status);
+    // Asks for the English keyboard (status 1 and flag 509) or else the Persian one.
+    static void change_lang(int status);
     static void SetFarsi();
     static void SetWinControlBiDi(QWidget *control);
     static QString TimeIn24();

@@ -407,6 +407,8 @@ void Tfactor::OpenFact(const QString &NumFact)
                        {n})
             .isValid())
         LoadInvoiceIdentifiers();
+    // The grid ends on a new empty line, or with setting 322 on the last saved line.
+    currentLine = settingOn(322) ? SqlRun::scalar(db, QStringLiteral("SELECT max(id) FROM tmp_factordtl")).toInt() : 0;
     test_save = true;
     audit(6, QStringLiteral("باز شدن فاکتور"));
     emit changed();

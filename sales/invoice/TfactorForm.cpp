@@ -312,10 +312,18 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         controller.cod_nExit();
     });
     connect(cod_n, &QLineEdit::textEdited, this, [this] { controller.cod_nChange(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now == cod_n) {
             gather();
             controller.cod_nEnter();
+        }
+        // The line grid: pale yellow (DFFBFF, blue-green-red) while it has the focus, white after.
+        if (now == FactorDTL_dbg && old != FactorDTL_dbg) {
+            controller.FactorDTL_dbgEnter();
+            FactorDTL_dbg->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(255, 251, 223); }"));
+        } else if (old == FactorDTL_dbg && now != FactorDTL_dbg) {
+            controller.FactorDTL_dbgExit();
+            FactorDTL_dbg->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
         }
     });
     connect(cod_n, &QLineEdit::editingFinished, this, [this] { gather(); controller.cod_nExit(); });
@@ -436,6 +444,12 @@ void TfactorForm::refresh()
         if (const int col = FactorDTL_qry->record().indexOf(QLatin1String(name)); col >= 0)
             amounts << col;
     showAmountColumns(FactorDTL_dbg, amounts);
+    // The grid stands on the controller's current line; 0 is the new empty line below the others.
+    for (int row = 0; c.currentLine > 0 && row < FactorDTL_qry->rowCount(); ++row)
+        if (FactorDTL_qry->record(row).value(QStringLiteral("id")).toInt() == c.currentLine) {
+            FactorDTL_dbg->setCurrentIndex(FactorDTL_qry->index(row, FactorDTL_qry->record().indexOf(QStringLiteral("id"))));
+            break;
+        }
     static const QHash<QString, QString> titles = {
         {QStringLiteral("id"), QStringLiteral("رديف")},          {QStringLiteral("kalacode"), QStringLiteral("کد کالا")},
         {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},

@@ -354,6 +354,10 @@ public:
     void SpeedButton3Click();
     void FactorDTL_dbgDblClick();
     void FactorDTL_dscDataChange();
+    // Entering the line grid asks for the English keyboard with flag 509, else the Persian one;
+    // leaving it asks for the Persian one. The view colours the grid.
+    void FactorDTL_dbgEnter();
+    void FactorDTL_dbgExit();
     // Whether the stored line `lineId` may be changed or removed (flag 1549).
     bool lineChangeable(int lineId, bool showmsg);
     // Deletes the lines, renumbers the rest 1, 2, 3 ... and shifts the side tables' keys with

@@ -333,6 +333,16 @@ void Tfactor::FactorDTL_dbgDblClick()
         N1Click();
 }
 
+void Tfactor::FactorDTL_dbgEnter()
+{
+    TFmain::change_lang(1);
+}
+
+void Tfactor::FactorDTL_dbgExit()
+{
+    TFmain::change_lang(0);
+}
+
 void Tfactor::FactorDTL_dscDataChange()
 {
     if (!shown(QStringLiteral("DBGridEh3")))

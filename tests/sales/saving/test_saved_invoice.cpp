@@ -6,6 +6,7 @@
 #include "core/db/RecordMarks.h"
 #include "core/values/SolarCalendar.h"
 #include "core/ui/ModalHook.h"
+#include "platform/KeyboardLayout.h"
 #include "sales/invoice/FactorGuards.h"
 #include "sales/invoice/TfactorForm.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -361,6 +363,36 @@ TEST_F(SavedInvoice, WindowOpensTheSentInvoiceAndF6DeletesIt)
     EXPECT_EQ(view.numfactorold->text(), "ثبت نشده");
     EXPECT_TRUE(view.cod_n->isEnabled());
     EXPECT_TRUE(view.lbl_moadian_desc->text().isEmpty());
+}
+
+TEST_F(SavedInvoice, TheLineGridEndsOnANewLineOrTheLastAndColoursItsFocus)
+{
+    const int n = savedFixture();
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last);
+        setSetting(322, last ? "1" : "0");
+        setFlag(509, last);
+        Tfactor &f = invoice();
+        f.OpenFactNo = QString::number(n);
+        TfactorForm view(f);
+        view.show();
+        view.FormShow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const int lastLine = value("SELECT max(id) FROM tmp_factordtl").toInt();
+        ASSERT_GT(lastLine, 1);
+        EXPECT_EQ(f.currentLine, last ? lastLine : 0);
+        EXPECT_EQ(view.FactorDTL_dbg->currentIndex().isValid(), last);
+        // Entering the grid: English keyboard only with flag 509, pale yellow; leaving: Persian, white.
+        view.Barcode->setFocus();
+        view.FactorDTL_dbg->setFocus();
+        EXPECT_EQ(KeyboardLayout::requestedLanguage(), last ? 1033 : 1065);
+        EXPECT_TRUE(view.FactorDTL_dbg->styleSheet().contains(QStringLiteral("255, 251, 223")));
+        view.Barcode->setFocus();
+        EXPECT_EQ(KeyboardLayout::requestedLanguage(), 1065);
+        EXPECT_TRUE(view.FactorDTL_dbg->styleSheet().contains(QStringLiteral("white")));
+        f.FormClose();
+        view.hide();
+    }
 }
 
 TEST_F(SavedInvoice, LineDescriptionsFollowTheFlags)
