@@ -30,8 +30,6 @@ constexpr int kPayerCaller = 10;
 constexpr int kVisitorCaller = 111141;
 
 
-Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
-
 QString wordsOf(const QString &amount)
 {
     if (amount.trimmed().isEmpty())
@@ -64,6 +62,8 @@ void openRegistered(const QString &className, const FormRegistry::Setup &setup)
 }
 
 QString Tdar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
+
+Money Tdar_s::amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
 
 Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
 {

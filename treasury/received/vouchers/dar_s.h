@@ -92,6 +92,8 @@ public:
     int edit_p_row = 1;
     static QString transferMark();   // "حوالــــه بانكـــي"
     static QString cardMark();       // "کارت خوان"
+    // An amount box's text as an exact amount; 0 when it is not one.
+    static Money amountOf(const QString &text);
     // Old-model cheque panel (Panel1).
     QString edit_date2{}, num_chek{}, num_h{}, bank{}, SHOBE{}, mab_1 = QStringLiteral("0"), Label4{}, sharh{}, saiad_number{},
                           keeping_Storage{}, nchek{};

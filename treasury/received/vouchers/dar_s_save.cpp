@@ -26,7 +26,6 @@
 
 namespace dar_save_detail {
 
-Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
 bool isZeroText(const QString &text) { return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0"); }
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
@@ -54,7 +53,7 @@ QList<Line> linesOf(const DarLines &grid)
             l.cells << grid.cell(c, r);
         const QString mark = grid.cell(2, r);
         l.kind = mark == Tdar_s::transferMark() ? Line::Kind::Transfer : mark == Tdar_s::cardMark() ? Line::Kind::Card : Line::Kind::Cheque;
-        l.amount = amountOf(grid.cell(5, r));
+        l.amount = Tdar_s::amountOf(grid.cell(5, r));
         lines << l;
     }
     return lines;
