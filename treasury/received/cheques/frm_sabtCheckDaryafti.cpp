@@ -355,17 +355,8 @@ bool Tfrm_sabtCheckDaryafti::checkSpendFor(const QString &person, bool tellRepla
 
 void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabSpendClick()
 {
-    const PickedRow row = Pickers::choose({.kind = PickKind::Account,
-                                           .callerCode = 10,
-                                           .options = {{QStringLiteral("show_test1"), 10},
-                                                       {QStringLiteral("LocateCodeKol"), edtKol_Spend_person},
-                                                       {QStringLiteral("details"), false}}});
-    if (!row.chosen || row.row.value(QStringLiteral("codemoein")).toString().isEmpty())
-        return;
-    edtKol_Spend_person = row.row.value(QStringLiteral("codekol")).toString();
-    edt_moeen_personSpend = row.row.value(QStringLiteral("codemoein")).toString();
-    lbMoeinName_spendPerson = row.row.value(QStringLiteral("namemoein")).toString();
-    edt_moeen_personSpendExit();
+    if (pickAccount(edtKol_Spend_person, edt_moeen_personSpend, lbMoeinName_spendPerson))
+        edt_moeen_personSpendExit();
 }
 
 void Tfrm_sabtCheckDaryafti::edt_moeen_personSpendExit()
@@ -513,19 +504,26 @@ void Tfrm_sabtCheckDaryafti::btn_select_bankClick()
     edt_CodeBesExit();
 }
 
-void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
+// The chart (mode 10, at the typed general code): a chosen subsidiary fills the three boxes.
+bool Tfrm_sabtCheckDaryafti::pickAccount(QString &general, QString &subsidiary, QString &name)
 {
     const PickedRow row = Pickers::choose({.kind = PickKind::Account,
                                            .callerCode = 10,
                                            .options = {{QStringLiteral("show_test1"), 10},
-                                                       {QStringLiteral("LocateCodeKol"), edtKol_pardakht},
+                                                       {QStringLiteral("LocateCodeKol"), general},
                                                        {QStringLiteral("details"), false}}});
     if (!row.chosen || row.row.value(QStringLiteral("codemoein")).toString().isEmpty())
-        return;
-    edtKol_pardakht = row.row.value(QStringLiteral("codekol")).toString();
-    edtMoeinPardakht = row.row.value(QStringLiteral("codemoein")).toString();
-    lbMoeinName = row.row.value(QStringLiteral("namemoein")).toString();
-    edtMoeinPardakhtExit();
+        return false;
+    general = row.row.value(QStringLiteral("codekol")).toString();
+    subsidiary = row.row.value(QStringLiteral("codemoein")).toString();
+    name = row.row.value(QStringLiteral("namemoein")).toString();
+    return true;
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
+{
+    if (pickAccount(edtKol_pardakht, edtMoeinPardakht, lbMoeinName))
+        edtMoeinPardakhtExit();
 }
 
 void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()

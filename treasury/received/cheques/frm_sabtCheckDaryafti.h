@@ -94,6 +94,7 @@ private:
     bool addToList(const QString &text, const QString &letter, QStringList &items);
     bool validateAndFill();
     bool payerLinkedToStatus() const;
+    bool pickAccount(QString &general, QString &subsidiary, QString &name);
     void takeSpendDefault();
     bool checkSpendFor(const QString &person, bool tellReplaced);
     bool detail2Exit(const QString &codeBox, const QString &person, int &detail2Id, QString &suffix);

@@ -1,5 +1,6 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 
+#include "core/ui/EditKeys.h"
 #include "treasury/received/cheques/ChequeKinds.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 
@@ -317,14 +318,8 @@ void Tfrm_sabtCheckDaryaftiForm::refresh()
     }
     for (const auto &l : kLabels)
         qobject_cast<QLabel *>(named(QString::fromLatin1(l.name)))->setText(controller.*l.field);
-    const auto fillBox = [](QComboBox *box, const QStringList &items, const QString &text) {
-        const QSignalBlocker blocker(box);
-        box->clear();
-        box->addItems(items);
-        box->setEditText(text);
-    };
-    fillBox(edt_bank, controller.bankItems, controller.edt_bank);
-    fillBox(edt_SHOBE, controller.branchItems, controller.edt_SHOBE);
+    editkeys::refill(edt_bank, controller.bankItems, controller.edt_bank);
+    editkeys::refill(edt_SHOBE, controller.branchItems, controller.edt_SHOBE);
     {
         const QSignalBlocker blocker(cmb_status_check);
         cmb_status_check->setCurrentIndex(controller.cmb_status_check);

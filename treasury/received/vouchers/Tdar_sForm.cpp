@@ -1,5 +1,6 @@
 #include "treasury/received/vouchers/Tdar_sForm.h"
 
+#include "core/ui/EditKeys.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QApplication>
@@ -593,27 +594,11 @@ void Tdar_sForm::refresh()
     }
     for (const auto &l : kLabels)
         qobject_cast<QLabel *>(named(QString::fromLatin1(l.name)))->setText(controller.*l.field);
-    const auto fillBox = [](QComboBox *box, const QStringList &items, const QString &text) {
-        const QSignalBlocker blocker(box);
-        if (box->count() != items.size() || [&] {
-                for (int i = 0; i < items.size(); ++i)
-                    if (box->itemText(i) != items[i])
-                        return true;
-                return false;
-            }()) {
-            box->clear();
-            box->addItems(items);
-        }
-        if (box->isEditable())
-            box->setEditText(text);
-        else
-            box->setCurrentIndex(box->findText(text));
-    };
-    fillBox(babat, controller.babatItems, controller.babat);
-    fillBox(bank, controller.bankItems, controller.bank);
-    fillBox(SHOBE, controller.shobeItems, controller.SHOBE);
-    fillBox(sharhd, controller.sharhdItems, controller.sharhd);
-    fillBox(Arz_CMB, controller.arzItems, controller.Arz_CMB);
+    editkeys::refill(babat, controller.babatItems, controller.babat);
+    editkeys::refill(bank, controller.bankItems, controller.bank);
+    editkeys::refill(SHOBE, controller.shobeItems, controller.SHOBE);
+    editkeys::refill(sharhd, controller.sharhdItems, controller.sharhd);
+    editkeys::refill(Arz_CMB, controller.arzItems, controller.Arz_CMB);
     {
         const QSignalBlocker blocker(DarTYP_cmb);
         DarTYP_cmb->setCurrentIndex(controller.DarTYP_cmb);
