@@ -20,6 +20,10 @@
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
 #include "treasury/paid/checkbooks/ChequeBooksRegistration.h"
+#include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
+#include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
+#include "treasury/received/vouchers/Tdar_sForm.h"
+#include "treasury/received/vouchers/dar_s.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -34,6 +38,16 @@ void registerTreasury()
     // The old-model cheque registration and the received transfer editor.
     FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
     FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);
+    // The one-cheque dialog (its mode from the set-up) and the receipt voucher editor.
+    FormRegistry::registerDocument<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(
+        QStringLiteral("Tfrm_sabtCheckDaryafti"), QStringLiteral("frm_sabtCheckDaryafti"), frm_sabtCheckDaryafti,
+        [](Tfrm_sabtCheckDaryafti &d, const FormRegistry::Setup &s) {
+            d.Id_Check = s.value(QStringLiteral("Id_Check")).toLongLong();
+            d.Id_CheckAgain = s.value(QStringLiteral("Id_CheckAgain")).toLongLong();
+            d.IsAvalDoreh = s.value(QStringLiteral("IsAvalDoreh")) == QStringLiteral("1");
+            d.IsForView = s.value(QStringLiteral("IsForView")) == QStringLiteral("1");
+        });
+    FormRegistry::registerDocument<Tdar_s, Tdar_sForm>(QStringLiteral("Tdar_s"), QStringLiteral("dar_s"), dar_s);
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
     FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);

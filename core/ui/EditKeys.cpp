@@ -1,5 +1,7 @@
 #include "core/ui/EditKeys.h"
 
+#include <QComboBox>
+
 namespace editkeys {
 
 QChar typedChar(const QKeyEvent *event)
@@ -13,6 +15,22 @@ QChar typedChar(const QKeyEvent *event)
     if (u >= 0x0660 && u <= 0x0669)
         return QChar(u'0' + (u - 0x0660));
     return c;
+}
+
+void refill(QComboBox *box, const QStringList &items, const QString &text)
+{
+    const QSignalBlocker blocker(box);
+    bool same = box->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i)
+        same = box->itemText(i) == items.at(i);
+    if (!same) {
+        box->clear();
+        box->addItems(items);
+    }
+    if (box->isEditable())
+        box->setEditText(text);
+    else
+        box->setCurrentIndex(box->findText(text));
 }
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }

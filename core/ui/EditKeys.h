@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QStringList>
 #include <functional>
+
+class QComboBox;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -24,6 +27,9 @@ void digitsOnly(QKeyEvent *event, const std::function<void(QKeyEvent *)> &base);
 Qt::Alignment toQt(TAlignment alignment);
 // Focus changes that the enter and exit handlers do not see (menus, window switches).
 bool isTransient(Qt::FocusReason reason);
+// A combo box's list replaced when it differs from `items`, and its text (an editable box) or
+// its current item (a list) set to `text`, without signals.
+void refill(QComboBox *box, const QStringList &items, const QString &text);
 
 }
 

@@ -4,13 +4,17 @@
 
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/CurrentUser.h"
 #include "support/MessageAnswers.h"
+#include "support/SettingsAndFlags.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 
 #include "core/ui/Pickers.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +249,164 @@ TEST_F(ChequeDialogTest, PickersFillTheCodes)
     EXPECT_TRUE(d.lbl_name_CodeStatuse.startsWith("ملت"));
     Pickers::removePicker(PickKind::Person);
     Pickers::removePicker(PickKind::Bank);
+}
+
+TEST_F(ChequeDialogTest, SpendAccountOfAChequeSpentLastYear)
+{
+    setSetting(385, "1");
+    const int general = value("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9401, 'بدهکاران', 1, '0', 0) RETURNING code").toInt();
+    const int subsidiary = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 3, 'اشخاص') RETURNING code").arg(general)).toInt();
+    run(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (82, 'فروشندگان', %1)").arg(subsidiary));
+    run("UPDATE name_mo SET gcod = 82 WHERE code = 41");
+    Tfrm_sabtCheckDaryafti d;
+    d.IsAvalDoreh = true;
+    d.FormShow();
+    EXPECT_FALSE(d.shown("pnl_hesabdari_SpendCheck"));
+    d.cmb_status_check = 3;
+    d.cmb_status_checkChange(true);
+    EXPECT_TRUE(d.shown("pnl_hesabdari_SpendCheck"));
+    EXPECT_FALSE(d.shown("pnl_coding_status"));
+    EXPECT_EQ(d.lbl_name_Codei, "کد شخص:");
+    // The counterpart's own account fills the spend panel and becomes the status account.
+    d.edt_CodeBes = QString::number(kOther);
+    d.edt_CodeBesExit();
+    EXPECT_EQ(d.lbl_name_CodeStatuse, " کريمي");
+    EXPECT_EQ(d.edtKol_Spend_person + "/" + d.edt_moeen_personSpend, "9401/3");
+    EXPECT_TRUE(d.lbMoeinName_spendPerson.endsWith("اشخاص")) << d.lbMoeinName_spendPerson.toStdString();
+    EXPECT_EQ(d.Checkque_daryaftiObject->idMoeenStatusCheck, subsidiary);
+    // A subsidiary that does not exist is refused and clears the status account.
+    d.edt_moeen_personSpend = "99";
+    {
+        MessageAnswers answers({1});
+        d.edt_moeen_personSpendExit();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کد معين اشتباه است")});
+    }
+    EXPECT_EQ(d.focused, "edt_moeen_personSpend");
+    EXPECT_EQ(d.Checkque_daryaftiObject->idMoeenStatusCheck, 0);
+    // The spend account picker.
+    Pickers::registerPicker(PickKind::Account, [](const PickRequest &r) {
+        EXPECT_EQ(r.options.value("show_test1").toInt(), 10);
+        return PickedRow{.chosen = true, .row = {{"codekol", "9401"}, {"codemoein", "3"}, {"namemoein", "اشخاص"}}};
+    });
+    {
+        // The person's group is not linked to the chosen subsidiary: the counterpart goes.
+        MessageAnswers answers({1});
+        d.btn_select_CodeHesabSpendClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست")});
+    }
+    Pickers::removePicker(PickKind::Account);
+    EXPECT_EQ(d.edt_moeen_personSpend, "3");
+    EXPECT_EQ(d.Checkque_daryaftiObject->idMoeenStatusCheck, subsidiary);
+    EXPECT_EQ(d.edt_CodeBes, "");
+    EXPECT_EQ(d.focused, "edt_CodeBes");
+}
+
+TEST_F(ChequeDialogTest, DetailTwoCodesOfPayerAndCounterpart)
+{
+    run("INSERT INTO taf (code, sharh, como, va) VALUES (910, 'رضايي', 0, 1)");
+    run("UPDATE name_mo SET codetaf = 910 WHERE code = 40");
+    run("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (920, 'پروژه', 7, 910)");
+    const bool wasPerson = CurrentUser.Taf2Person;
+    CurrentUser.Taf2Person = false;
+    {
+        Tfrm_sabtCheckDaryafti d;
+        d.FormShow();
+        EXPECT_FALSE(d.shown("edt_taf2_Pardakht"));
+        d.edt_Code_pardakht = "40";
+        d.edt_Code_pardakhtExit();
+        MessageAnswers answers({1});
+        d.btn_select_Taf2_pardakhtClick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کاربر گرامي ! امکان استفاده از کدهاي تفصيلي2 نمي باشد")});
+    }
+    CurrentUser.Taf2Person = true;
+    Tfrm_sabtCheckDaryafti d;
+    d.FormShow();
+    EXPECT_TRUE(d.shown("edt_taf2_Pardakht"));
+    d.edt_Code_pardakht = "40";
+    d.edt_Code_pardakhtExit();
+    d.edt_taf2_Pardakht = "7";
+    EXPECT_TRUE(d.edt_taf2_PardakhtExit());
+    EXPECT_EQ(d.Checkque_daryaftiObject->tafPayingPerson, 920);
+    EXPECT_EQ(d.lbl_name_pardakhti, "علی رضايي - پروژه");
+    d.edt_taf2_Pardakht = "8";
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(d.edt_taf2_PardakhtExit());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کد تفصيلي وارد شده وجود ندارد")});
+    }
+    EXPECT_EQ(d.edt_taf2_Pardakht, "");
+    EXPECT_EQ(d.focused, "edt_taf2_Pardakht");
+    EXPECT_EQ(d.Checkque_daryaftiObject->tafPayingPerson, 0);
+    EXPECT_EQ(d.lbl_name_pardakhti, "علی رضايي");
+    // The counterpart of a cheque spent last year: its detail-2 code through the picker.
+    d.IsAvalDoreh = true;
+    d.cmb_status_check = 3;
+    d.cmb_status_checkChange(true);
+    EXPECT_TRUE(d.shown("edt_taf2"));
+    d.edt_CodeBes = "40";
+    d.edt_CodeBesExit();
+    Pickers::registerPicker(PickKind::Detail2, [](const PickRequest &r) {
+        EXPECT_EQ(r.options.value("person").toInt(), 40);
+        return PickedRow{.chosen = true, .code = "7"};
+    });
+    d.btn_select_Taf2Click();
+    Pickers::removePicker(PickKind::Detail2);
+    EXPECT_EQ(d.edt_taf2, "7");
+    EXPECT_EQ(d.Checkque_daryaftiObject->idTaf2AvalDoreh, 920);
+    EXPECT_EQ(d.lbl_name_CodeStatuse, "علی رضايي - پروژه");
+    CurrentUser.Taf2Person = wasPerson;
+}
+
+TEST_F(ChequeDialogTest, BankAndBranchListKeysInTheWindow)
+{
+    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('صادرات', 'b')");
+    Pickers::registerPicker(PickKind::Classification, [](const PickRequest &r) {
+        EXPECT_EQ(r.callerCode, 5);
+        EXPECT_EQ(r.options.value("tab").toInt(), 4);
+        return PickedRow{.chosen = true, .name = "صادرات"};
+    });
+    Tfrm_sabtCheckDaryafti d;
+    Tfrm_sabtCheckDaryaftiForm view(d);
+    view.show();
+    view.activateWindow();
+    QApplication::processEvents();
+    auto *bank = qobject_cast<QComboBox *>(view.named("edt_bank"));
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->count(), 2);
+    // F10 opens the bank list; the combo takes the chosen name.
+    bank->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(bank->lineEdit(), Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(bank->currentText(), "صادرات");
+    // F11 removes the selected name from the combo only, after asking.
+    {
+        MessageAnswers answers({1});
+        QTest::keyClick(bank->lineEdit(), Qt::Key_F11);
+        QApplication::processEvents();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("از حذف كردن بانك مورد نظر از ليست مطمئن هستيد ؟")});
+    }
+    EXPECT_EQ(bank->findText("صادرات"), -1);
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE va = 'b' AND sharh = 'صادرات'"), 1);
+    Pickers::removePicker(PickKind::Classification);
+    // The opening cheque spent last year shows the counterpart and spend panels. Leaving the
+    // combo with the removed name offers to add it again.
+    {
+        MessageAnswers answers({2});
+        view.close();
+        QApplication::processEvents();
+    }
+    Tfrm_sabtCheckDaryafti opening;
+    opening.IsAvalDoreh = true;
+    Tfrm_sabtCheckDaryaftiForm second(opening);
+    second.show();
+    QApplication::processEvents();
+    auto *state = qobject_cast<QComboBox *>(second.named("cmb_status_check"));
+    ASSERT_NE(state, nullptr);
+    state->setCurrentIndex(3);
+    emit state->activated(3);
+    QApplication::processEvents();
+    EXPECT_TRUE(second.named("pnl_select_Status_Code")->isVisible());
+    EXPECT_TRUE(second.named("edt_CodeBes")->isVisible());
+    second.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheque_dialog_spent.png"));
 }

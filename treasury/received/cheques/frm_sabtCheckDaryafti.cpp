@@ -14,6 +14,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/received/ReceivedLookups.h"
 
 #include <QDialog>
 #include <QSqlQuery>
@@ -38,6 +39,8 @@ std::optional<QString> personName(QSqlDatabase db, const QString &code)
 }
 
 }
+
+QPointer<Tfrm_sabtCheckDaryafti> frm_sabtCheckDaryafti;
 
 Tfrm_sabtCheckDaryafti::Tfrm_sabtCheckDaryafti(QObject *parent) : TDocumentController(parent)
 {
@@ -90,6 +93,7 @@ void Tfrm_sabtCheckDaryafti::FormShow()
         Caption = IsAvalDoreh ? QStringLiteral("ثبت چک دریافتی اول دوره") : QStringLiteral("ثبت چک دریافتی");
     }
     setShown(kPayerPanel, !isFromAnotherForm);
+    setShown(QStringLiteral("edt_taf2_Pardakht"), CurrentUser.Taf2Person);
     if (Id_Check > 0) {
         own_ = std::make_unique<TCheckque_daryafti>(Id_Check, connection());
         if (own_->IsError) {
@@ -262,7 +266,8 @@ void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
         lbl_name_pardakhti.clear();
         return;
     }
-    lbl_name_pardakhti = *name;
+    lbl_name_pardakhti = NamePerson = *name;
+    TafPerson.clear();
     // The person's default general and subsidiary account.
     const auto takeDefault = [&] {
         const TTMoein d = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
@@ -312,8 +317,154 @@ void Tfrm_sabtCheckDaryafti::edt_CodeBesExit()
             lbl_name_CodeStatuse.clear();
             return;
         }
-        lbl_name_CodeStatuse = *name;
+        lbl_name_CodeStatuse = NamePersonAvalDoreh = *name;
+        TafPersonAvalDoreh.clear();
+        if (shown(QStringLiteral("edt_taf2")) && !edt_taf2.trimmed().isEmpty())
+            edt_taf2Exit();
+        const QString spend = edt_moeen_personSpend.trimmed();
+        if (spend.isEmpty() || spend == QStringLiteral("0"))
+            takeSpendDefault();
+        else if (!edtMoeinPardakht.trimmed().isEmpty())
+            checkSpendFor(edt_CodeBes.trimmed(), shown(QStringLiteral("pnl_hesabdari_SpendCheck")));
     }
+}
+
+void Tfrm_sabtCheckDaryafti::takeSpendDefault()
+{
+    const TTMoein d = TFmainAccounts::GetCodeMoein(edt_CodeBes.trimmed(), 0, 0);
+    edtKol_Spend_person = d.codekol;
+    edt_moeen_personSpend = d.CodeMoein;
+    lbMoeinName_spendPerson = d.name;
+    idkolStatusCheck = Checkque_daryaftiObject->idkolStatusCheck = d.idkol;
+    idMoeenStatusCheck = Checkque_daryaftiObject->idMoeenStatusCheck = d.idMoein;
+}
+
+// False when the spend account did not belong to the person and the default replaced it.
+bool Tfrm_sabtCheckDaryafti::checkSpendFor(const QString &person, bool tellReplaced)
+{
+    const TTMoein m = TFmainAccounts::GetCodeMoein(person, idMoeenStatusCheck, idkolStatusCheck);
+    if (m.exist)
+        return true;
+    takeSpendDefault();
+    if (tellReplaced)
+        tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
+    return false;
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabSpendClick()
+{
+    if (pickAccount(edtKol_Spend_person, edt_moeen_personSpend, lbMoeinName_spendPerson))
+        edt_moeen_personSpendExit();
+}
+
+void Tfrm_sabtCheckDaryafti::edt_moeen_personSpendExit()
+{
+    TCheckque_daryafti &c = *Checkque_daryaftiObject;
+    const QString moein = edt_moeen_personSpend.trimmed();
+    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_Spend_person.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
+    lbMoeinName_spendPerson = m.name;
+    if (moein.isEmpty() || moein == QStringLiteral("0"))
+        return;
+    if (m.idMoein == 0) {
+        idkolStatusCheck = idMoeenStatusCheck = c.idkolStatusCheck = c.idMoeenStatusCheck = 0;
+        refuse(QStringLiteral("کد معين اشتباه است"), QStringLiteral("edt_moeen_personSpend"));
+        return;
+    }
+    idkolStatusCheck = c.idkolStatusCheck = m.idkol;
+    idMoeenStatusCheck = c.idMoeenStatusCheck = m.idMoein;
+    if (!edt_CodeBes.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_CodeBes.trimmed())) {
+        edt_CodeBes.clear();
+        lbl_name_CodeStatuse.clear();
+        refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_CodeBes"));
+    }
+}
+
+// A detail-2 code typed for the person: its id and " - " + name, or the refusal with the box
+// emptied and focused. An empty or 0 code passes with no id.
+bool Tfrm_sabtCheckDaryafti::detail2Exit(const QString &codeBox, const QString &person, int &detail2Id, QString &suffix)
+{
+    QString &code = codeBox == QStringLiteral("edt_taf2") ? edt_taf2 : edt_taf2_Pardakht;
+    detail2Id = 0;
+    suffix.clear();
+    if (code.trimmed().toInt() < 1)
+        return true;
+    QString name;
+    detail2Id = TFmainAccounts::Taf2Exchenge(0, code.trimmed().toInt(), person.trimmed(), name, QStringLiteral(" - "), false, true);
+    if (detail2Id == 0) {
+        code.clear();
+        return refuse(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), codeBox);
+    }
+    suffix = name;
+    return true;
+}
+
+bool Tfrm_sabtCheckDaryafti::edt_taf2_PardakhtExit()
+{
+    int id = 0;
+    const bool ok = detail2Exit(QStringLiteral("edt_taf2_Pardakht"), edt_Code_pardakht, id, TafPerson);
+    Checkque_daryaftiObject->tafPayingPerson = id;
+    lbl_name_pardakhti = NamePerson + TafPerson;
+    return ok;
+}
+
+bool Tfrm_sabtCheckDaryafti::edt_taf2Exit()
+{
+    int id = 0;
+    const bool ok = detail2Exit(QStringLiteral("edt_taf2"), edt_CodeBes, id, TafPersonAvalDoreh);
+    Checkque_daryaftiObject->idTaf2AvalDoreh = id;
+    lbl_name_CodeStatuse = NamePersonAvalDoreh + TafPersonAvalDoreh;
+    return ok;
+}
+
+void Tfrm_sabtCheckDaryafti::pickDetail2(const QString &person, QString &codeBox, bool (Tfrm_sabtCheckDaryafti::*onExit)())
+{
+    if (!CurrentUser.Taf2Person) {
+        tell(TFmainAccounts::detail2Refusal(), 0);
+        return;
+    }
+    if (person.trimmed().toInt() < 1 && !CurrentUser.Taf2float)
+        return;
+    QString name, code;
+    int id = 0;
+    TFmainAccounts::Taf2FormShow(person.trimmed(), codeBox, name, id, QStringLiteral(" - "), true, QString(), code);
+    codeBox = code;
+    (this->*onExit)();
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_Taf2_pardakhtClick()
+{
+    pickDetail2(edt_Code_pardakht, edt_taf2_Pardakht, &Tfrm_sabtCheckDaryafti::edt_taf2_PardakhtExit);
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_Taf2Click() { pickDetail2(edt_CodeBes, edt_taf2, &Tfrm_sabtCheckDaryafti::edt_taf2Exit); }
+
+void Tfrm_sabtCheckDaryafti::insbankClick()
+{
+    // The combo takes the chosen name on OK, else keeps its text.
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(5, 4, QStringLiteral("طبقه بندي بانک ها"));
+    fillLists();
+    edt_bank = picked.value_or(edt_bank);
+    focused = QStringLiteral("edt_bank");
+}
+
+void Tfrm_sabtCheckDaryafti::insshobeClick()
+{
+    const std::optional<QString> picked = ReceivedLookups::pickClassification(6, 5, QStringLiteral("طبقه بندي شعبه ها"));
+    fillLists();
+    edt_SHOBE = picked.value_or(edt_SHOBE);
+    focused = QStringLiteral("edt_SHOBE");
+}
+
+void Tfrm_sabtCheckDaryafti::edt_bankRemoveClick()
+{
+    if (ask(QStringLiteral("از حذف كردن بانك مورد نظر از ليست مطمئن هستيد ؟"), 0, 2) != 2)
+        bankItems.removeAll(edt_bank.trimmed());
+}
+
+void Tfrm_sabtCheckDaryafti::edt_SHOBERemoveClick()
+{
+    if (ask(QStringLiteral("از حذف كردن شعبه مورد نظر از ليست مطمئن هستيد ؟"), 0, 2) != 2)
+        branchItems.removeAll(edt_SHOBE.trimmed());
 }
 
 namespace {
@@ -351,19 +502,26 @@ void Tfrm_sabtCheckDaryafti::btn_select_bankClick()
     edt_CodeBesExit();
 }
 
-void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
+// The chart (mode 10, at the typed general code): a chosen subsidiary fills the three boxes.
+bool Tfrm_sabtCheckDaryafti::pickAccount(QString &general, QString &subsidiary, QString &name)
 {
     const PickedRow row = Pickers::choose({.kind = PickKind::Account,
                                            .callerCode = 10,
                                            .options = {{QStringLiteral("show_test1"), 10},
-                                                       {QStringLiteral("LocateCodeKol"), edtKol_pardakht},
+                                                       {QStringLiteral("LocateCodeKol"), general},
                                                        {QStringLiteral("details"), false}}});
     if (!row.chosen || row.row.value(QStringLiteral("codemoein")).toString().isEmpty())
-        return;
-    edtKol_pardakht = row.row.value(QStringLiteral("codekol")).toString();
-    edtMoeinPardakht = row.row.value(QStringLiteral("codemoein")).toString();
-    lbMoeinName = row.row.value(QStringLiteral("namemoein")).toString();
-    edtMoeinPardakhtExit();
+        return false;
+    general = row.row.value(QStringLiteral("codekol")).toString();
+    subsidiary = row.row.value(QStringLiteral("codemoein")).toString();
+    name = row.row.value(QStringLiteral("namemoein")).toString();
+    return true;
+}
+
+void Tfrm_sabtCheckDaryafti::btn_select_CodeHesabTafPardakhtClick()
+{
+    if (pickAccount(edtKol_pardakht, edtMoeinPardakht, lbMoeinName))
+        edtMoeinPardakhtExit();
 }
 
 void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()

@@ -9,6 +9,7 @@
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -50,6 +51,20 @@ public:
     void btn_select_bankClick();
     void btn_select_CodeHesabTafPardakhtClick();
     void edtMoeinPardakhtExit();
+    // The spend account of a cheque spent last year (state 3): the counterpart person's account.
+    void btn_select_CodeHesabSpendClick();
+    void edt_moeen_personSpendExit();
+    // Detail-2 codes of the payer and of the counterpart person: the picker and the check.
+    void btn_select_Taf2_pardakhtClick();
+    void btn_select_Taf2Click();
+    bool edt_taf2_PardakhtExit();
+    bool edt_taf2Exit();
+    // The bank and branch lists: the classification editor (list buttons, F10) and removing the
+    // selected name from the combo only (F11).
+    void insbankClick();
+    void insshobeClick();
+    void edt_bankRemoveClick();
+    void edt_SHOBERemoveClick();
     void btn_saveClick();
     void btn_closeClick();
 
@@ -59,7 +74,8 @@ public:
         lbMoeinName{}, edt_Due_Date{}, edt_checkNumber{}, edt_SeriesNumber{}, edt_bank{}, edt_SHOBE{}, edt_AccountNumber{},
         edt_checkMab{}, edt_Get_Date{}, edt_SaiadNumber{}, edt_BackNumber{}, edt_description{}, edt_keeping_Storage{},
         edt_kol_status_check{}, edt_Moeen_status_check{}, edt_Taf1_status_check{}, edt_Taf2_status_check{},
-        lbl_des_coding_status_check{}, lbl_name_Codei{}, edt_CodeBes{}, lbl_name_CodeStatuse{}, edt_taf2{};
+        lbl_des_coding_status_check{}, lbl_name_Codei{}, edt_CodeBes{}, lbl_name_CodeStatuse{}, edt_taf2{},
+        edtKol_Spend_person{}, edt_moeen_personSpend{}, lbMoeinName_spendPerson{};
     int cmb_status_check = 0;
     bool Ch_isInformal = false;
     QStringList bankItems{}, branchItems{};
@@ -78,9 +94,17 @@ private:
     bool addToList(const QString &text, const QString &letter, QStringList &items);
     bool validateAndFill();
     bool payerLinkedToStatus() const;
+    bool pickAccount(QString &general, QString &subsidiary, QString &name);
+    void takeSpendDefault();
+    bool checkSpendFor(const QString &person, bool tellReplaced);
+    bool detail2Exit(const QString &codeBox, const QString &person, int &detail2Id, QString &suffix);
+    void pickDetail2(const QString &person, QString &codeBox, bool (Tfrm_sabtCheckDaryafti::*onExit)());
+    QString TafPerson{}, NamePerson{}, TafPersonAvalDoreh{}, NamePersonAvalDoreh{};
 
     std::unique_ptr<TCheckque_daryafti> own_;
     bool isFromAnotherForm = false;
     int idkolStatusCheck = 0, idMoeenStatusCheck = 0;
     QHash<QString, bool> shown_, enabled_;
 };
+
+extern QPointer<Tfrm_sabtCheckDaryafti> frm_sabtCheckDaryafti;

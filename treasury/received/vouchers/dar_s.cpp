@@ -140,8 +140,11 @@ void Tdar_s::ShowProc()
     } else {
         setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
     }
-    CheckBox1 = setting(308) == QStringLiteral("1") && !settingOn(645);
+    // Ticking the box as its click does: the currency controls and the list follow.
+    const bool currency = setting(308) == QStringLiteral("1") && !settingOn(645);
+    CheckBox1 = currency;
     setShown(QStringLiteral("CheckBox1"), CheckBox1);
+    CheckBox1Click();
     setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(261));
     if (enabled(QStringLiteral("edit_date1")))
         focus(QStringLiteral("edit_date1"));
@@ -183,6 +186,17 @@ void Tdar_s::cls()
     idmoein = idkol = 0;
     edtKol = edtMoein = QStringLiteral("0");
     lbMoeinName.clear();
+    // The cheque panel's amount, description and account, the bank and branch boxes, the invoice
+    // panel, and the cash destination back at its first item.
+    mab_1.clear();
+    sharh.clear();
+    num_h.clear();
+    bank.clear();
+    SHOBE.clear();
+    numfact_edt.clear();
+    clearFactLabels();
+    DarTYP_cmb = 0;
+    DarTYP_cmbChange();
     if (refreshView)
         refreshView();
 }
@@ -544,6 +558,10 @@ bool Tdar_s::FormKeyDown(int key)
         return true;
     case Qt::Key_Escape:
         BitBtn7Click();
+        return true;
+    case Qt::Key_F11:
+        if (settingOn(517))
+            invoiceNetToAmount();
         return true;
     case Qt::Key_F12:
         // The save-print-next chain needs the invoice panel (setting 517).

@@ -145,6 +145,8 @@ public:
     void create_str_fact();
     bool insert_tbl_fact_dar(int voucher, bool fromHeld);
     bool insert_fact(int voucher);
+    // F11: the listed invoices' net into the open cheque or transfer amount, else the cash.
+    void invoiceNetToAmount();
     // #tmp_fact_dar as the grid shows it, and its current row.
     struct FactRow {
         int id_f = 0, numfact = 0, codename = 0;

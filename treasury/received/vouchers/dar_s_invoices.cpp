@@ -196,3 +196,20 @@ bool Tdar_s::insert_fact(int voucher)
     QSqlDatabase db = connection();
     return SqlRun::exec(db, QStringLiteral("SELECT sp_tempfact_to_fact(?)"), {voucher});
 }
+
+void Tdar_s::invoiceNetToAmount()
+{
+    Money net;
+    for (const FactRow &r : Qry_Fact())
+        net += r.par;
+    const QString text = ReceiptBalance::grouped(net.toString());
+    if (shown_.value(QStringLiteral("Panel1"), false)) {
+        mab_1 = text;
+    } else if (shown_.value(QStringLiteral("Panel01"), false)) {
+        mab1 = text;
+    } else {
+        mab = text;
+        mabChange();
+        mabExit();
+    }
+}
