@@ -337,6 +337,20 @@ TEST_F(PaymentListTest, TheGridGoesToAWorkbookAndTheSavedVoucherIsLocated)
     EXPECT_EQ(list.current(), 7);
 }
 
+TEST_F(PaymentListTest, ShownWithItsFooterAndRestriction)
+{
+    setSetting(301, QStringLiteral("1"));
+    add({.code = 7, .babat = QStringLiteral("اجاره دفتر"), .mab = "1250000", .date = solar::today(), .centre = 12});
+    add({.code = 8, .babat = QStringLiteral("قبض برق"), .mab = "300000", .date = solar::today(), .payee = -kExpense});
+    Tpard list;
+    list.resize(1100, 420);
+    list.show();
+    list.CheckBox1->setChecked(true);
+    list.CheckBox1Click();
+    EXPECT_EQ(list.DBGrid1->model()->index(1, 2).data().toString(), "هزينه - کارمزد");
+    list.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_vouchers_list.png"));
+}
+
 TEST_F(PaymentListTest, WidthSpreadsHalvesToEven)
 {
     Tpard list;
