@@ -13,6 +13,7 @@
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -367,6 +368,69 @@ TEST_F(PaymentListTest, WidthSpreadsHalvesToEven)
     list.FormResize();
     EXPECT_EQ(list.Size, size);
     EXPECT_EQ(list.DBGrid1->columnWidth(0), before[0] + 2);
+}
+
+}
+
+namespace test_payment_list {
+
+TEST_F(PaymentListTest, TheEditorsSpinButtonStepsThroughTheList)
+{
+    QList<int> made;
+    for (int i = 0; i < 3; ++i)
+        made << saved("100", QStringLiteral("a"), 0);
+    Tpard list;
+    list.FormShow();
+    QStringList opened;
+    int steps = 0;
+    bool spinUp = true;
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<Tpar_sForm *>(&d);
+        if (!view)
+            return 0;
+        view->FormShow();
+        opened << view->controller.Label1;
+        if (steps++ == 0) {
+            if (spinUp)
+                view->controller.SpinButton1UpClick();
+            else
+                view->controller.SpinButton1DownClick();
+        }
+        return 0;
+    });
+    list.setCurrentRow(1);
+    list.BitBtn2Click();
+    EXPECT_EQ(opened, (QStringList{QString::number(made[1]), QString::number(made[0])}));
+    // Down from the last: a new voucher, F2 being allowed.
+    opened.clear();
+    steps = 0;
+    spinUp = false;
+    list.setCurrentRow(2);
+    list.BitBtn2Click();
+    clearModalHook();
+    EXPECT_EQ(opened, (QStringList{QString::number(made[2]), Tpar_s::notStoredText()}));
+}
+
+TEST_F(PaymentListTest, TheEditorsBoxesTakeUpAndDownAndCtrlSOpensItsLayout)
+{
+    Tpar_s e;
+    Tpar_sForm view(e);
+    view.show();
+    view.activateWindow();
+    QWidget *payee = view.named(QStringLiteral("cod_n"));
+    payee->setFocus();
+    QTest::keyClick(payee, Qt::Key_Down);
+    QWidget *next = view.focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, payee);
+    QTest::keyClick(next, Qt::Key_Up);
+    EXPECT_EQ(view.focusWidget(), payee);
+    int layouts = 0;
+    setModalHook([&](QDialog &d) { return qobject_cast<Tpar_sForm *>(&d) ? 0 : (++layouts, 0); });
+    QTest::keyClick(payee, Qt::Key_S, Qt::ControlModifier);
+    clearModalHook();
+    EXPECT_EQ(layouts, 1);
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_voucher_spin.png"));
 }
 
 }

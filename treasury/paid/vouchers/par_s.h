@@ -93,6 +93,10 @@ public:
     void BitBtn2Click(bool fromUser = false);
     bool WriteVoucher();
     void BitBtn7Click();
+    // The previous/next spin button: the list's voucher one row back (for editing, or for review
+    // when saving is disabled), or, after the exit's question, the next one or a new voucher.
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
     void FormClose();
     bool FormKeyDown(int key);
 
@@ -177,6 +181,8 @@ private:
     void showCredit(int person);
     void applyPayee(const QVariantMap &row);
     bool stop(const QString &text, int kind, const QString &control = {});
+    // The exit's question over unsaved changes: false when the user stays (cancel or a failed save).
+    bool askToSave(bool &saved);
     void registerPickerTargets();
     QHash<QString, bool> shown_, enabled_;
     // While the save re-validates the cash box, its balance was already checked once.

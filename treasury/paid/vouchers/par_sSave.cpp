@@ -460,21 +460,52 @@ bool Tpar_s::gotopar(int number)
     return true;
 }
 
+bool Tpar_s::askToSave(bool &saved)
+{
+    saved = false;
+    if (test_save || !enabled(QStringLiteral("BitBtn2")))
+        return true;
+    // 6 "بله" saves, 7 "خير" leaves, cancel stays.
+    const quint8 answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 0, 3);
+    if (answer == 6) {
+        BitBtn2Click(true);
+        saved = !Error;
+        return saved;
+    }
+    if (answer != 7)
+        return false;
+    test_save = true;
+    return true;
+}
+
 void Tpar_s::BitBtn7Click()
 {
-    if (!test_save && enabled(QStringLiteral("BitBtn2"))) {
-        // 6 "بله" saves (and closes when saved), 7 "خير" closes, cancel stays.
-        const quint8 answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 0, 3);
-        if (answer == 6) {
-            BitBtn2Click(true);
-            if (!Error)
-                FormClose();
-            return;
-        }
-        if (answer != 7)
-            return;
-        test_save = true;
-    }
+    bool saved = false;
+    if (!askToSave(saved))
+        return;
+    FormClose();
+    if (!saved)
+        emit finished(0);
+}
+
+void Tpar_s::SpinButton1UpClick()
+{
+    if (!enabled(QStringLiteral("SpinButton1")) || !pard)
+        return;
+    pard->stepAfterEditor(-1, enabled(QStringLiteral("BitBtn2")));
+    FormClose();
+    emit finished(0);
+}
+
+void Tpar_s::SpinButton1DownClick()
+{
+    if (!enabled(QStringLiteral("SpinButton1")) || !pard || voucherNumber() == 0)
+        return;
+    const bool forEdit = enabled(QStringLiteral("BitBtn2"));
+    bool saved = false;
+    if (!askToSave(saved))
+        return;
+    pard->stepAfterEditor(1, forEdit);
     FormClose();
     emit finished(0);
 }

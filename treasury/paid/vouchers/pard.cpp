@@ -706,6 +706,26 @@ void Tpard::showEditor(bool forEdit)
         Panel40->setEnabled(false);
     runModal(view);
     editorClosed();
+    if (step_ == 0)
+        return;
+    const int row = std::max(0, DBGrid1->currentIndex().row() + step_);
+    step_ = 0;
+    if (row >= rowCount()) {
+        if (BitBtn1->isEnabled())
+            BitBtn1Click();
+        return;
+    }
+    setCurrentRow(row);
+    if (stepForEdit_)
+        BitBtn2Click();
+    else
+        BitBtn4Click();
+}
+
+void Tpard::stepAfterEditor(int delta, bool forEdit)
+{
+    step_ = delta;
+    stepForEdit_ = forEdit;
 }
 
 void Tpard::BitBtn1Click()

@@ -70,6 +70,9 @@ public:
     // voucher made current; when it closes the list and its toolbar are enabled again.
     void editorSaved(int code);
     void editorClosed();
+    // The editor's spin button: when it has closed, the list moves `delta` rows and opens that
+    // voucher (for editing or review), or a new voucher past the last row when F2 is allowed.
+    void stepAfterEditor(int delta, bool forEdit);
     // The list's vouchers and the current one (0 for none).
     int rowCount() const;
     int current() const;
@@ -117,6 +120,8 @@ private:
     QStandardItemModel *footerRow = nullptr;
     QList<QLabel *> rangeLabels{};
     bool showing_ = false, resaving_ = false, prepared_ = false;
+    int step_ = 0;
+    bool stepForEdit_ = false;
 };
 
 extern QPointer<Tpard> pard;
