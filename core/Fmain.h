@@ -122,6 +122,9 @@ public:
     // TFmain.ConnectToserverToGetOpions: the LAN set-up asks the server machine for the settings
     // (request kind 1); true when it got them.
     static inline std::function<bool(int kind)> ConnectToserverToGetOpions;
+    // A payment voucher saved for an insurance policy clears the policy's fee-payment marks
+    // (pardakht_bime) while this is on.
+    static inline bool ClearInsuranceFeePayment = false;
 
     // Forms that settings forms may ask to re-create (the goods list, the persons list).
     static void registerStaticForm(const QString &name, std::function<void()> recreate);

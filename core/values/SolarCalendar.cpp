@@ -3,6 +3,8 @@
 #include "core/values/ConvertError.h"
 #include "core/values/NumberText.h"
 
+#include <algorithm>
+
 namespace solar {
 
 namespace {
@@ -77,6 +79,16 @@ Date fromDayNumber(qint64 jdn)
         out.month = (doy - 186) / 30 + 7;
         out.day = (doy - 186) % 30 + 1;
     }
+    return out;
+}
+
+Date addMonths(const Date &d, int months)
+{
+    const int index = d.year * 12 + (d.month - 1) + months;
+    Date out;
+    out.year = index >= 0 ? index / 12 : (index - 11) / 12;
+    out.month = index - out.year * 12 + 1;
+    out.day = std::min(d.day, monthLength(out.year, out.month));
     return out;
 }
 

@@ -33,6 +33,9 @@ qint64 dayNumber(int year, int month, int day);
 inline qint64 dayNumber(const Date &d) { return dayNumber(d.year, d.month, d.day); }
 Date fromDayNumber(qint64 jdn);
 
+// `months` months on (or back) from `d`; a day past the new month's end becomes its last day.
+Date addMonths(const Date &d, int months);
+
 // "yyyy/mm/dd" with the month and day in two digits.
 QString format(int year, int month, int day);
 inline QString format(const Date &d) { return format(d.year, d.month, d.day); }

@@ -526,7 +526,7 @@ TEST_F(PaymentVoucherTest, AUserBoundToHisCashBoxHasNoOther)
     EXPECT_EQ(e->Coffer_edt, "");
 }
 
-TEST_F(PaymentVoucherTest, TheStandInListOpensANewVoucherAndSavesIt)
+TEST_F(PaymentVoucherTest, TheListOpensANewVoucherAndSavesIt)
 {
     Tpard list;
     list.FormShow();
@@ -547,7 +547,7 @@ TEST_F(PaymentVoucherTest, TheStandInListOpensANewVoucherAndSavesIt)
         c.FormKeyDown(Qt::Key_F2);
         return c.Error ? 0 : 1;
     });
-    list.openEditor(0, true);
+    list.BitBtn1Click();
     clearModalHook();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(text(QStringLiteral("SELECT babat || ' ' || mab::numeric(19,0) FROM par")), "قسط 100");

@@ -1,6 +1,8 @@
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 
+#include "core/db/CurrentUser.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/FormLayouts.h"
 #include "treasury/paid/vouchers/par_s.h"
 
 #include <QCheckBox>
@@ -13,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQueryModel>
+#include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), controller(c)
@@ -45,6 +49,22 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     g->addWidget(edit(QStringLiteral("edit_date1"), &Tpar_s::edit_date1), 0, 1);
     caption("شماره سند :", 0, 2);
     label("Label1", &Tpar_s::Label1, 0, 3);
+    auto *spin = new QWidget(this);
+    spin->setObjectName(QStringLiteral("SpinButton1"));
+    named_.insert(spin->objectName(), spin);
+    auto *spinRows = new QVBoxLayout(spin);
+    spinRows->setContentsMargins(0, 0, 0, 0);
+    spinRows->setSpacing(0);
+    const auto arrow = [&](Qt::ArrowType type, void (Tpar_s::*handler)()) {
+        auto *b = new QToolButton(spin);
+        b->setArrowType(type);
+        b->setFixedSize(22, 12);
+        spinRows->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, handler] { (controller.*handler)(); });
+    };
+    arrow(Qt::UpArrow, &Tpar_s::SpinButton1UpClick);
+    arrow(Qt::DownArrow, &Tpar_s::SpinButton1DownClick);
+    g->addWidget(spin, 0, 6);
     captionOf("شماره دوم :", "Num_edt", 0, 4);
     g->addWidget(edit(QStringLiteral("Num_edt"), &Tpar_s::Num_edt), 0, 5);
 
@@ -135,7 +155,11 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->verticalHeader()->hide();
     lines = new QSqlQueryModel(this);
-    grid->setModel(lines);
+    linesSorted = new QSortFilterProxyModel(this);
+    linesSorted->setSourceModel(lines);
+    grid->setModel(linesSorted);
+    grid->setSortingEnabled(true);
+    grid->sortByColumn(-1, Qt::AscendingOrder);
     root->addWidget(grid, 1);
 
     auto *totals = new QGroupBox(this);
@@ -207,6 +231,16 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
         controller.FormKeyDown(Qt::Key_Escape);
         refresh();
     });
+    // Enter and Down go to the next header field, Up to the previous.
+    CtrlSOpensLayoutSettings = true;
+    QList<QWidget *> boxes{babat->lineEdit()};
+    for (QWidget *w : std::as_const(named_))
+        if (qobject_cast<QLineEdit *>(w))
+            boxes << w;
+    for (QWidget *w : boxes) {
+        bindWidgetKey(w, Qt::Key_Down, [this] { focusNextPrevChild(true); });
+        bindWidgetKey(w, Qt::Key_Up, [this] { focusNextPrevChild(false); });
+    }
     connect(&controller, &Tpar_s::finished, this, [this](int) { close(); });
     connect(&controller, &Tpar_s::linesChanged, this, [this] { reloadLines(); });
     controller.refreshView = [this] { refresh(); };
@@ -289,6 +323,10 @@ bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
 
 void Tpar_sForm::FormShow()
 {
+    if (!layoutRestored_) {
+        layoutRestored_ = true;
+        SaveRestoreGridLayout(this, CurrentUserCode);
+    }
     controller.FormShow();
     reloadLines();
     refresh();
@@ -338,4 +376,5 @@ void Tpar_sForm::refresh()
     }
     for (auto it = captions_.cbegin(); it != captions_.cend(); ++it)
         it.key()->setVisible(controller.shown(it.value()));
+    setEnabled(controller.Enabled);
 }

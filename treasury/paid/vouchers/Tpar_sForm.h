@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QSortFilterProxyModel;
 class QSqlQueryModel;
 class QTableView;
 class Tpar_s;
@@ -35,4 +36,6 @@ private:
     QComboBox *babat = nullptr, *cbdaryaft = nullptr, *ParTYP_cmb = nullptr, *arz = nullptr;
     QTableView *grid = nullptr;
     QSqlQueryModel *lines = nullptr;
+    QSortFilterProxyModel *linesSorted = nullptr;
+    bool layoutRestored_ = false;
 };

@@ -225,6 +225,18 @@ void Tpar_s::showproc()
         setShown(QStringLiteral("Coffer_edt"), false);
         setShown(QStringLiteral("Edit1"), true);
     }
+    // A voucher tied to its source document takes the caller's payee and description and does
+    // not step to other vouchers.
+    const bool tied = (ParCallerMode == 2 || ParCallerMode == 3) && ParCallerKind == -100;
+    setEnabled(QStringLiteral("SpinButton1"), !tied);
+    if (tied) {
+        if (ParPayeeCode > 0) {
+            cod_n = QString::number(ParPayeeCode);
+            cod_nExit();
+        }
+        if (!ParDescription.isEmpty())
+            babat = ParDescription;
+    }
     test_save = true;
 }
 

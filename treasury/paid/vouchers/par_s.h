@@ -8,9 +8,11 @@
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 #include "treasury/paid/IssuedCheque.h"
+#include "treasury/paid/vouchers/ParHeader.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,10 @@ public:
     void BitBtn2Click(bool fromUser = false);
     bool WriteVoucher();
     void BitBtn7Click();
+    // The previous/next spin button: the list's voucher one row back (for editing, or for review
+    // when saving is disabled), or, after the exit's question, the next one or a new voucher.
+    void SpinButton1UpClick();
+    void SpinButton1DownClick();
     void FormClose();
     bool FormKeyDown(int key);
 
@@ -101,14 +107,31 @@ public:
     bool SaveIssuedChequeReceipt(int number);
     bool SaveSpentChequeReceipt(int number);
 
-    // Opened by other modules.
-    int ParCallerMode = 0;
-    int ParCallerKind = 0;
+    // Opened by other modules (each editor its own; see ParLinks.h for the meanings).
+    int ParCallerMode = 0;      // 1 stored from the list, 2 new or pre-filled, 3 caller stays in charge, 21 pro-forma
+    int ParCallerKind = 0;      // 0 plain; -100, -19 tied to the source document; -17 loan payment
     QString ParSourceKind{};
     int ParSourceNumber = 0;
-    bool IsGesp = false;
-    // Callers' own updates, run inside the saving transaction after the voucher is written.
+    int ParPayeeCode = 0;
+    QString ParDescription{};
+    // Paid instalments: their codes (gestp), one instalment (ghest) or a group.
+    bool IsGesp = false, ghest = false;
+    QList<int> gestGroup{};
+    // Loan payment.
+    int codevam = 0, CountAghsat = 0;
+    QString mabkarmozd = QStringLiteral("0"), MabHarGhest = QStringLiteral("0");
+    Money MabRoundVam{};
+    // The stored row (the data module's par).
+    ParHeader par{};
+    // Callers' own updates, run inside the saving transaction after the voucher and its links.
     std::function<bool(QSqlDatabase &, int number, QString *error)> callerUpdates{};
+    // The links' questions, asked before the save; the links written in its transaction.
+    void askLinkQuestions();
+    bool writeLinks(QSqlDatabase &db, int number, QString *error);
+    // The old-model cheque forms open (true) or closed: the editor is disabled meanwhile, unless
+    // its caller stays in charge (mode 3).
+    void lineFormOpen(bool open);
+    bool Enabled = true;
 
     // Editor state.
     bool isOpening = false, test_save = true, Error = false, err = true, va = false;
@@ -127,7 +150,7 @@ public:
                       ArzToRial{}, Label90{}, MarkazHazineCode_EDT{}, NameMarkazH_LAB{}, SumCost2_LBL = QStringLiteral("0"),
                       Total2_LBL = QStringLiteral("0"), Remainder_LBL = QStringLiteral("0"), babat{}, Num_edt{},
                       gamp = QStringLiteral("0"), g_fa{}, man = QStringLiteral("0"), mah{}, mand = QStringLiteral("0"), manh{},
-                      lb_etebar{}, pnltedad{}, Panel26{};
+                      lb_etebar{}, pnltedad{}, Panel26{}, warning_lbl{};
     int cbdaryaft = 0;    // 0 person, 1 expense
     int ParTYP_cmb = 0;   // 0 cash box, 1 another person, 2 bank
     bool ch1 = false, CheckBox1 = false;
@@ -158,10 +181,14 @@ private:
     void showCredit(int person);
     void applyPayee(const QVariantMap &row);
     bool stop(const QString &text, int kind, const QString &control = {});
+    // The exit's question over unsaved changes: false when the user stays (cancel or a failed save).
+    bool askToSave(bool &saved);
     void registerPickerTargets();
     QHash<QString, bool> shown_, enabled_;
     // While the save re-validates the cash box, its balance was already checked once.
     bool saving_ = false;
+    // The answers to the links' questions: replace the loan's instalments, update the commission.
+    bool replaceInstalments_ = false, updateCommission_ = false;
 };
 
 extern QPointer<Tpar_s> par_s;

@@ -11,6 +11,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
+#include "treasury/paid/vouchers/pard.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -190,7 +191,8 @@ void Tpar_s::BitBtn2Click(bool fromUser)
                                         QString::number(objTaf2), {}, BalanceState))
             return;
     }
-    // 21, 22.
+    // 21, 22. The links' questions first: the save then writes everything or nothing.
+    askLinkQuestions();
     if (!WriteVoucher())
         return;
     Error = false;
@@ -207,7 +209,7 @@ bool Tpar_s::WriteVoucher()
     const Money foreign = amountOf(Dolar_Gey_EDT);
     const Money rate = amountOf(ArzToRial);
     const int payee = cod_n.trimmed().toInt();
-    const bool linked = ParCallerKind == -100 || ParCallerKind == -17;
+    const bool linked = ParCallerKind == -100 || ParCallerKind == -17 || ParCallerKind == -19;
     QString x1, x2;
     if (!parIsZero(mab)) {
         x1 = n_dar + QStringLiteral(" ") + babat;
@@ -282,6 +284,8 @@ bool Tpar_s::WriteVoucher()
         if (!SaveSpentChequeReceipt(number))
             return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
     }
+    if (!writeLinks(db, number, &error))
+        return fail(work, QStringLiteral("خطا در ثبت سند پرداخت. ") + error);
     if (callerUpdates && !callerUpdates(db, number, &error))
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت. ") + error);
     if (!TdataAudit::DaysEventOn(db, isNew ? 8 : 9, number))
@@ -289,6 +293,7 @@ bool Tpar_s::WriteVoucher()
     if (!work.commit())
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
     Label1 = QString::number(number);
+    par.Locate(db, number);
     // Cached balances after the commit.
     if (cbdaryaft == 0)
         TFmainAccounts::hesab_kol(payee);
@@ -297,6 +302,8 @@ bool Tpar_s::WriteVoucher()
     TFmainAccounts::hesab_sandog();
     TFmainAccounts::hesab_kol_bank();
     TFmainAccounts::hesab_kol_haz(1);
+    if (pard)
+        pard->editorSaved(number);
     return true;
 }
 
@@ -320,6 +327,7 @@ bool Tpar_s::gotopar(int number)
     }
     cls();
     isOpening = true;
+    par.Locate(db, number);
     if (p.value(8).toInt() > 0)
         Num_edt = p.value(8).toString();
     ch1 = p.value(4).toInt() != 0;
@@ -452,30 +460,65 @@ bool Tpar_s::gotopar(int number)
     return true;
 }
 
+bool Tpar_s::askToSave(bool &saved)
+{
+    saved = false;
+    if (test_save || !enabled(QStringLiteral("BitBtn2")))
+        return true;
+    // 6 "بله" saves, 7 "خير" leaves, cancel stays.
+    const quint8 answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 0, 3);
+    if (answer == 6) {
+        BitBtn2Click(true);
+        saved = !Error;
+        return saved;
+    }
+    if (answer != 7)
+        return false;
+    test_save = true;
+    return true;
+}
+
 void Tpar_s::BitBtn7Click()
 {
-    if (!test_save && enabled(QStringLiteral("BitBtn2"))) {
-        // 6 "بله" saves (and closes when saved), 7 "خير" closes, cancel stays.
-        const quint8 answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 0, 3);
-        if (answer == 6) {
-            BitBtn2Click(true);
-            if (!Error)
-                FormClose();
-            return;
-        }
-        if (answer != 7)
-            return;
-        test_save = true;
-    }
+    bool saved = false;
+    if (!askToSave(saved))
+        return;
+    FormClose();
+    if (!saved)
+        emit finished(0);
+}
+
+void Tpar_s::SpinButton1UpClick()
+{
+    if (!enabled(QStringLiteral("SpinButton1")) || !pard)
+        return;
+    pard->stepAfterEditor(-1, enabled(QStringLiteral("BitBtn2")));
+    FormClose();
+    emit finished(0);
+}
+
+void Tpar_s::SpinButton1DownClick()
+{
+    if (!enabled(QStringLiteral("SpinButton1")) || !pard || voucherNumber() == 0)
+        return;
+    const bool forEdit = enabled(QStringLiteral("BitBtn2"));
+    bool saved = false;
+    if (!askToSave(saved))
+        return;
+    pard->stepAfterEditor(1, forEdit);
     FormClose();
     emit finished(0);
 }
 
 void Tpar_s::FormClose()
 {
-    if (ParCallerMode != 3)
+    par.Cancel();
+    if (ParCallerMode != 3) {
         for (const char *b : {"BitBtn5", "BitBtn6"})
             setEnabled(QString::fromLatin1(b), true);
+        if (pard)
+            pard->editorClosed();
+    }
     if (WorkingTable *t = existingTable(QStringLiteral("tmpPardakhati")))
         t->drop();
 }
