@@ -265,6 +265,17 @@ TEST_F(ReceiptWindowTest, InvoicesSettled)
     EXPECT_EQ(grid->item(0, 0)->text(), "102");
     EXPECT_EQ(w("mab")->text(), "500");
     EXPECT_EQ(w<QComboBox>("babat")->currentText(), "شماره فاکتور ها(102)");
+    // F12's first step (setting 527): a transfer of 200 stays, the open cheque panel takes the
+    // net, the cash what the transfer leaves of it.
+    key(Qt::Key_F10);
+    type(w("num"), "T1");
+    type(w("cod_b"), QString::number(kBank));
+    type(w("mab1"), "200");
+    key(Qt::Key_F2);
+    key(Qt::Key_F8);
+    editor().invoiceNetToPanels();
+    EXPECT_EQ(editor().mab_1, "500");
+    EXPECT_EQ(editor().mab, "300");
 }
 
 }

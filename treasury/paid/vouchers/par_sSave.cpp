@@ -335,12 +335,12 @@ bool Tpar_s::gotopar(int number)
     const int codemp = p.value(10).toInt();
     if (codemp > 0) {
         QSqlQuery m(db);
-        if (SqlRun::exec(m, QStringLiteral("SELECT e.cod, k.cod, e.code, k.code, k.name, e.name FROM moe e JOIN ko k ON k.code = e.codk "
-                                           "WHERE e.code = ?"),
+        if (SqlRun::exec(m, QStringLiteral("SELECT e.como, k.cod, e.code, k.code, coalesce(k.name, ''), coalesce(e.sharh, '') FROM moe e "
+                                           "JOIN ko k ON k.code = e.coko WHERE e.code = ?"),
                          {codemp})
             && m.next()) {
-            edtMoein = m.value(0).toString();
-            edtKol = m.value(1).toString();
+            edtMoein = m.value(0).toString().trimmed();
+            edtKol = m.value(1).toString().trimmed();
             idmoein = m.value(2).toInt();
             idkol = m.value(3).toInt();
             lbMoeinName = QStringLiteral("(") + edtKol + edtMoein + QStringLiteral(") ") + m.value(4).toString().trimmed()

@@ -566,6 +566,8 @@ bool Tdar_s::FormKeyDown(int key)
     case Qt::Key_F12:
         // The save-print-next chain needs the invoice panel (setting 517).
         if (settingOn(517)) {
+            if (setting(527) == QStringLiteral("1"))
+                invoiceNetToPanels();
             BitBtn2Click();
             if (Error)
                 return true;

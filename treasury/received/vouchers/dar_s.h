@@ -86,6 +86,8 @@ public:
     bool check_chek_new(int voucher);
     bool save_chek_new(int voucher);
     Money sum_lines_chek() const;
+    // The lines' amounts: the transfer lines, or all the others.
+    Money linesSum(bool transfers) const;
     Money sum_chek_new() const;
     // The grid row the open panel or dialog writes; the grid's current row.
     int dar_entry_row = 1;
@@ -147,6 +149,10 @@ public:
     bool insert_fact(int voucher);
     // F11: the listed invoices' net into the open cheque or transfer amount, else the cash.
     void invoiceNetToAmount();
+    // F12's first step (setting 527): the net into the open cheque or transfer panel, and the cash
+    // amount set to the net less the transfer lines.
+    void invoiceNetToPanels();
+    Money invoicesNet() const;
     // #tmp_fact_dar as the grid shows it, and its current row.
     struct FactRow {
         int id_f = 0, numfact = 0, codename = 0;

@@ -197,12 +197,31 @@ bool Tdar_s::insert_fact(int voucher)
     return SqlRun::exec(db, QStringLiteral("SELECT sp_tempfact_to_fact(?)"), {voucher});
 }
 
-void Tdar_s::invoiceNetToAmount()
+Money Tdar_s::invoicesNet() const
 {
     Money net;
     for (const FactRow &r : Qry_Fact())
         net += r.par;
+    return net;
+}
+
+void Tdar_s::invoiceNetToPanels()
+{
+    const Money net = invoicesNet();
     const QString text = ReceiptBalance::grouped(net.toString());
+    if (shown_.value(QStringLiteral("Panel1"), false))
+        mab_1 = text;
+    else if (shown_.value(QStringLiteral("Panel01"), false))
+        mab1 = text;
+    // The cash is what the transfer lines leave of the net.
+    mab = (net - linesSum(true)).toString();
+    mabChange();
+    mabExit();
+}
+
+void Tdar_s::invoiceNetToAmount()
+{
+    const QString text = ReceiptBalance::grouped(invoicesNet().toString());
     if (shown_.value(QStringLiteral("Panel1"), false)) {
         mab_1 = text;
     } else if (shown_.value(QStringLiteral("Panel01"), false)) {

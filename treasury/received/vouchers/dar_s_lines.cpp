@@ -673,14 +673,16 @@ bool Tdar_s::save_chek_new(int voucher)
     return true;
 }
 
-Money Tdar_s::sum_lines_chek() const
+Money Tdar_s::linesSum(bool transfers) const
 {
     Money sum;
     for (int r = 1; r < edit_p.RowCount(); ++r)
-        if (edit_p.cell(2, r) != transferMark())
+        if ((edit_p.cell(2, r) == transferMark()) == transfers)
             sum += lineAmount(edit_p.cell(5, r));
     return sum;
 }
+
+Money Tdar_s::sum_lines_chek() const { return linesSum(false); }
 
 Money Tdar_s::sum_chek_new() const
 {
