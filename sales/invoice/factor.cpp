@@ -382,13 +382,22 @@ bool Tfactor::edit_dateExit()
     const bool ok = TFmain::test_date(edit_date, 1, true);
     if (!ok && formPanelEnabled())
         focus(QStringLiteral("edit_date"));
-    // Settlement dates of the lines follow the invoice date.
-    QSqlDatabase db = connection();
-    SqlRun::exec(db,
-                 QStringLiteral("UPDATE tmp_factordtl SET datetasvie = increment_date(?, length) "
-                                "WHERE COALESCE(length, 0) > 0"),
-                 {edit_date});
+    if (ok)
+        UpdateLineSettlementDates();
     return ok;
+}
+
+// Lines with a settlement date and a term follow the invoice date, while the term box shows.
+void Tfactor::UpdateLineSettlementDates()
+{
+    if (!shown(QStringLiteral("modat_edt")))
+        return;
+    QSqlDatabase db = connection();
+    if (SqlRun::exec(db,
+                     QStringLiteral("UPDATE tmp_factordtl SET datetasvie = increment_date(?, length) "
+                                    "WHERE COALESCE(datetasvie, '') <> '' AND COALESCE(length, 0) > 0"),
+                     {edit_date.trimmed()}))
+        emit changed();
 }
 
 void Tfactor::SetEmpty(int id)

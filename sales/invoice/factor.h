@@ -60,6 +60,8 @@ public:
     void FormClose();
     void edit_dateChange();
     bool edit_dateExit();
+    // The lines' settlement dates recomputed from the invoice date.
+    void UpdateLineSettlementDates();
     // Empties the line `id` of tmp_FactorDTL as the line editors expect.
     void SetEmpty(int id);
     // The save: checks, the posting procedure and the writes after it in one transaction, then

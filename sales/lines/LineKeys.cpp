@@ -233,6 +233,8 @@ void Tlist_kala::OpenFocusedPicker()
             order_edt = picked.code;
             order_edtExit();
         }
+    } else if (focused == QLatin1String("Taf2_edt")) {
+        Taf2FormShow();
     } else if (focused == QLatin1String("Edit6")) {
         PickRequest r;
         r.kind = PickKind::Classification;

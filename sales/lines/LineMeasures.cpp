@@ -3,6 +3,7 @@
 // the order status box and the weighbridge key.
 #include "core/DataLookups.h"
 #include "core/Fmain.h"
+#include "core/FmainAccounts.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
@@ -117,6 +118,11 @@ void Tlist_kala::CalcPerimeter()
             p = p.mulDiv(Money::fromWhole(1), Money::fromWhole(100), Money::Rounding::HalfEven).value_or(Money());
         Mohit_edt = measureGrouped(p);
     }
+    Mohit_edtChange();
+}
+
+void Tlist_kala::Mohit_edtChange()
+{
     feemohitExit();
     feemasahatExit();
 }
@@ -132,13 +138,20 @@ void Tlist_kala::CalcArea()
             a = a.mulDiv(Money::fromWhole(1), Money::fromWhole(100), Money::Rounding::HalfEven).value_or(Money());
         masahat = measureGrouped(a);
     }
+    masahatChange();
     feemasahat = gey_;
-    // The area is the line's quantity.
-    if (!masahat.isEmpty())
-        meg = measureOf(masahat).toString();
     feemohitExit();
     feemasahatExit();
 }
+
+// The area is the line's quantity.
+void Tlist_kala::masahatChange()
+{
+    if (!masahat.trimmed().isEmpty())
+        meg = measureOf(masahat).toString();
+}
+
+void Tlist_kala::Mohit_cmbEnter() { Mohit_cmbLit = true; }
 
 void Tlist_kala::feemohitExit()
 {
@@ -305,6 +318,16 @@ void Tlist_kala::Taf2_edtExit()
     focused = QStringLiteral("Taf2_edt");
 }
 
+// The carrier's detail-2 accounts to choose from; the choice is then checked as if typed.
+void Tlist_kala::Taf2FormShow()
+{
+    QString name, code = Taf2_edt;
+    int id = taf2x;
+    TFmainAccounts::Taf2FormShow(edtpompaz.trimmed(), Taf2_edt, name, id, QStringLiteral(" - "), true, QString(), code);
+    Taf2_edt = code;
+    Taf2_edtExit();
+}
+
 void Tlist_kala::FillPerimeterKinds()
 {
     Mohit_cmbItems.clear();
@@ -319,6 +342,7 @@ void Tlist_kala::FillPerimeterKinds()
 
 void Tlist_kala::Mohit_cmbExit()
 {
+    Mohit_cmbLit = false;
     const QString text = Mohit_cmb.trimmed();
     if (text.isEmpty() || Mohit_cmbItems.contains(text))
         return;

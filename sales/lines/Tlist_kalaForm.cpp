@@ -3,6 +3,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,7 +237,7 @@ void Tlist_kalaForm::addTradeMeasures(QGridLayout *grid)
     Mohit_cmb = static_cast<QComboBox *>(named(new QComboBox(this), "Mohit_cmb"));
     Mohit_cmb->setEditable(true);
     Mohit_btn = static_cast<QPushButton *>(named(new QPushButton(QStringLiteral("..."), this), "Mohit_btn"));
-    Mohit_edt = static_cast<QLabel *>(named(new QLabel(this), "Mohit_edt"));
+    Mohit_edt = static_cast<QLineEdit *>(named(new QLineEdit(this), "Mohit_edt"));
     feemohit = static_cast<QLineEdit *>(named(new QLineEdit(this), "feemohit"));
     PriceMohit = static_cast<QLabel *>(named(new QLabel(this), "PriceMohit"));
     masahat = static_cast<QLabel *>(named(new QLabel(this), "masahat"));
@@ -281,10 +282,28 @@ void Tlist_kalaForm::addTradeMeasures(QGridLayout *grid)
     connect(Mohit_chb, &QCheckBox::clicked, this, run(&Tlist_kala::Mohit_chbClick));
     connect(Mohit_btn, &QPushButton::clicked, this, run(&Tlist_kala::Mohit_btnClick));
     bindWidgetKey(Mohit_cmb, Qt::Key_Plus, run(&Tlist_kala::Mohit_btnClick));
-    connect(Mohit_cmb->lineEdit(), &QLineEdit::editingFinished, this, run(&Tlist_kala::Mohit_cmbExit));
-    connect(Mohit_cmb, &QComboBox::activated, this, run(&Tlist_kala::Mohit_cmbExit));
+    bindWidgetKey(Taf2_edt, Qt::Key_Plus, run(&Tlist_kala::Taf2FormShow));
+    // Entering and leaving the perimeter kind box.
+    connect(qApp, &QApplication::focusChanged, this, [this, run, kindsEdit = Mohit_cmb->lineEdit()](QWidget *old, QWidget *now) {
+        const auto inKinds = [this, kindsEdit](QWidget *w) { return w && (w == Mohit_cmb || w == kindsEdit); };
+        if (inKinds(now) && !inKinds(old))
+            run(&Tlist_kala::Mohit_cmbEnter)();
+        else if (inKinds(old) && !inKinds(now))
+            run(&Tlist_kala::Mohit_cmbExit)();
+    });
+    connect(Mohit_edt, &QLineEdit::textEdited, this, run(&Tlist_kala::Mohit_edtChange));
     connect(feemohit, &QLineEdit::editingFinished, this, run(&Tlist_kala::feemohitExit));
     connect(feemasahat, &QLineEdit::editingFinished, this, run(&Tlist_kala::feemasahatExit));
+}
+
+Tlist_kalaForm::~Tlist_kalaForm()
+{
+    // Closing moves the focus out of an input: its exit must not run on a window going away.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget *w : std::as_const(named_))
+        disconnect(w, nullptr, this, nullptr);
+    if (Mohit_cmb)
+        disconnect(Mohit_cmb->lineEdit(), nullptr, this, nullptr);
 }
 
 bool Tlist_kalaForm::eventFilter(QObject *watched, QEvent *event)
@@ -341,6 +360,7 @@ const ListKalaField kListKalaEdits[] = {
     {"Taf2_edt", &Tlist_kala::Taf2_edt},
     {"edtHazRanande", &Tlist_kala::edtHazRanande},
     {"CarID_EDT", &Tlist_kala::CarID_EDT},
+    {"Mohit_edt", &Tlist_kala::Mohit_edt},
     {"feemohit", &Tlist_kala::feemohit},
     {"feemasahat", &Tlist_kala::feemasahat},
 };
@@ -356,7 +376,6 @@ const ListKalaField kListKalaLabels[] = {
     {"Label31", &Tlist_kala::Label31},
     {"lblpompaz", &Tlist_kala::lblpompaz},
     {"vasileN_lbl", &Tlist_kala::vasileN_lbl},
-    {"Mohit_edt", &Tlist_kala::Mohit_edt},
     {"PriceMohit", &Tlist_kala::PriceMohit},
     {"masahat", &Tlist_kala::masahat},
     {"priceMasahat", &Tlist_kala::priceMasahat},
@@ -430,6 +449,7 @@ void Tlist_kalaForm::refresh()
     }
     if (Mohit_cmb->currentText() != c.Mohit_cmb)
         Mohit_cmb->setEditText(c.Mohit_cmb);
+    Mohit_cmb->setStyleSheet(c.Mohit_cmbLit ? QStringLiteral("QComboBox { background-color: rgb(255, 255, 167); }") : QString());
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         QString control = it.key();
         if (control.endsWith(QLatin1String("_lbl")))

@@ -17,6 +17,7 @@ class Tlist_kalaForm : public TFirstForm {
     Q_OBJECT
 public:
     explicit Tlist_kalaForm(Tlist_kala &controller, QWidget *parent = nullptr);
+    ~Tlist_kalaForm() override;
     Tlist_kala &controller;
 
     QLineEdit *cod_k = nullptr, *meg = nullptr, *edtcodanbar = nullptr, *Edttakhfifforosh = nullptr,
@@ -32,8 +33,8 @@ public:
     QCheckBox *Mohit_chb = nullptr;
     QComboBox *Mohit_cmb = nullptr;
     QPushButton *Mohit_btn = nullptr;
-    QLineEdit *feemohit = nullptr, *feemasahat = nullptr;
-    QLabel *Mohit_edt = nullptr, *PriceMohit = nullptr, *masahat = nullptr, *priceMasahat = nullptr;
+    QLineEdit *Mohit_edt = nullptr, *feemohit = nullptr, *feemasahat = nullptr;
+    QLabel *PriceMohit = nullptr, *masahat = nullptr, *priceMasahat = nullptr;
     QLabel *n_k = nullptr, *Label1 = nullptr, *nameanbar = nullptr, *LBLMOGODI = nullptr, *avarez = nullptr,
            *lbl_takhfifKolToRow = nullptr, *Label4 = nullptr, *Label3 = nullptr, *Label31 = nullptr;
     QPushButton *taeed = nullptr, *BitBtn1 = nullptr;

@@ -216,6 +216,9 @@ public:
     void Mohit_chbClick();
     void CalcPerimeter();
     void CalcArea();
+    // A perimeter typed or computed reprices both; an area becomes the quantity.
+    void Mohit_edtChange();
+    void masahatChange();
     void feemohitExit();
     void feemasahatExit();
     void BetonVisible();
@@ -231,10 +234,15 @@ public:
     void sppompazClick(const QString &search = QString());
     void edtpompazExit();
     void Taf2_edtExit();
+    // "+" in the carrier's detail input.
+    void Taf2FormShow();
     QString lblpompaz, vasileN_lbl, Hsh;
     // The glass perimeter kinds (classification rows of kind "#").
     void FillPerimeterKinds();
+    // Entering the kind box lights it (light yellow), leaving puts it back.
+    void Mohit_cmbEnter();
     void Mohit_cmbExit();
+    bool Mohit_cmbLit = false;
     void Mohit_btnClick();
     QStringList Mohit_cmbItems;
     // The invoice's net weight from its weighbridge display; none while the invoice shows no

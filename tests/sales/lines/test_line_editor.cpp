@@ -544,3 +544,28 @@ TEST_F(LineEditor, TheWindowReadsRightToLeft)
     f.currentLine = 0;
     f.N1Click();
 }
+
+TEST_F(LineEditor, MovingTheInvoiceDateMovesTheLinesSettlementDates)
+{
+    setFlag(243);
+    Tfactor &f = buyerInvoice();
+    line({.id = 1, .kalacode = 10, .length = 30});
+    line({.id = 2, .kalacode = 10, .length = 30});
+    line({.id = 3, .kalacode = 10, .length = 0});
+    sql("UPDATE tmp_factordtl SET datetasvie = CASE id WHEN 1 THEN '1403/02/09' WHEN 2 THEN '' ELSE '1403/05/05' END");
+    const auto dates = [this] {
+        return value("SELECT string_agg(COALESCE(datetasvie, '-'), '|' ORDER BY id) FROM tmp_factordtl").toString();
+    };
+    TfactorForm view(f);
+    view.FormShow();
+    ASSERT_TRUE(f.shown("modat_edt"));
+    // Only a line with a settlement date and a term moves.
+    view.edit_date->setText(QStringLiteral("1403/01/20"));
+    emit view.edit_date->editingFinished();
+    EXPECT_EQ(dates(), "1403/02/19||1403/05/05");
+    // With the term box hidden nothing moves.
+    f.setShown(QStringLiteral("modat_edt"), false);
+    view.edit_date->setText(QStringLiteral("1403/01/10"));
+    emit view.edit_date->editingFinished();
+    EXPECT_EQ(dates(), "1403/02/19||1403/05/05");
+}

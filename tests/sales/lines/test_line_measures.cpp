@@ -2,7 +2,10 @@
 // inputs by the item's unit, concrete and poultry weights, the order status key and the
 // weighbridge key.
 #include "LineFixture.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/PickerStandIn.h"
 #include "core/ui/Pickers.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "support/MessageAnswers.h"
@@ -17,6 +20,7 @@
 #include <QTest>
 
 #include <QRegularExpression>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -49,6 +53,15 @@ protected:
         SoftwareType = 0;
         Tlist_kala::invoiceScaleWeight = {};
         LineControllerTest::TearDown();
+    }
+    // Glass in centimetres with whole sizes, and the perimeter kinds listed.
+    void glassTrade(const QString &kinds)
+    {
+        SoftwareType = 4;
+        setSetting(563, "0");
+        setSetting(76, "0");
+        sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+        sql("INSERT INTO tabaghehbandi (va, sharh) VALUES " + kinds);
     }
 };
 
@@ -293,11 +306,7 @@ TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
 
 TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
 {
-    SoftwareType = 4;
-    setSetting(563, "0");
-    setSetting(76, "0");
-    sql("DELETE FROM tabaghehbandi WHERE va = '#'");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    glassTrade("('#', 'ساده'), ('#', 'فارسی بر')");
     Tlist_kala &e = editor();
     glass120by80(e);
     e.Mohit_cmb = "فارسی بر";
@@ -317,4 +326,110 @@ TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
     EXPECT_EQ(again.feemohit, "10");
     EXPECT_EQ(again.Mohit_edt, "800");
     EXPECT_EQ(again.masahat, "19,200");
+}
+
+TEST_F(LineMeasures, APerimeterTypedRepricesAndTheAreaIsTheQuantity)
+{
+    SoftwareType = 4;
+    setSetting(563, "0");
+    setSetting(76, "0");
+    Tlist_kala &e = editor();
+    glass120by80(e);
+    ASSERT_EQ(std::tuple(e.PriceMohit, e.priceMasahat), std::tuple(QString("8000"), QString("38400")));
+    // Typed perimeters, with or without separators: the perimeter price follows, the area price stays.
+    const struct {
+        const char *perimeter, *price;
+    } perimeters[] = {{"1,000", "10000"}, {"950.5", "9505"}, {"", "0"}};
+    for (const auto &c : perimeters) {
+        SCOPED_TRACE(c.perimeter);
+        e.Mohit_edt = c.perimeter;
+        e.Mohit_edtChange();
+        EXPECT_EQ(std::tuple(e.PriceMohit, e.priceMasahat), std::tuple(QString(c.price), QString("38400")));
+    }
+    // A new area becomes the quantity; an empty one leaves the quantity alone.
+    e.masahat = "20,000";
+    e.masahatChange();
+    EXPECT_EQ(e.meg, "20000");
+    e.masahat.clear();
+    e.masahatChange();
+    EXPECT_EQ(e.meg, "20000");
+}
+
+TEST_F(LineMeasures, PerimeterTypedAndTheKindBoxLitInTheWindow)
+{
+    glassTrade("('#', 'ساده')");
+    Tlist_kala &e = editor();
+    Tlist_kalaForm form(e);
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Two panes of 120 x 80 at 2 a unit of area.
+    e.tol_edt = "120";
+    e.arzs_edt = "80";
+    e.cnt_edt = "2";
+    e.gey_ = "2";
+    e.CalcPerimeter();
+    e.CalcArea();
+    form.refresh();
+    ASSERT_TRUE(form.Mohit_edt->isVisible());
+    form.feemohit->setText("10");
+    emit form.feemohit->editingFinished();
+    EXPECT_EQ(form.PriceMohit->text(), "8000");
+    // Typing the perimeter reprices it at once.
+    form.Mohit_edt->clear();
+    form.Mohit_edt->setFocus();
+    QTest::keyClicks(form.Mohit_edt, "500");
+    EXPECT_EQ(form.PriceMohit->text(), "5000");
+    EXPECT_EQ(form.priceMasahat->text(), "38400");
+    // The kind box is light yellow while it has the focus, the window colour after.
+    EXPECT_TRUE(form.Mohit_cmb->styleSheet().isEmpty());
+    form.Mohit_cmb->setFocus();
+    EXPECT_TRUE(form.Mohit_cmb->styleSheet().contains(QStringLiteral("255, 255, 167")));
+    ASSERT_TRUE(form.grab().save(QStringLiteral(KD_ARTIFACTS "/line_editor_glass_kind_focused.png")));
+    form.feemohit->setFocus();
+    EXPECT_TRUE(form.Mohit_cmb->styleSheet().isEmpty());
+    EXPECT_EQ(form.Mohit_cmb->currentText(), QStringLiteral("ساده"));
+}
+
+TEST_F(LineMeasures, CarrierDetailPickedWithPlus)
+{
+    SoftwareType = 7;
+    const bool taf2Person = CurrentUser.Taf2Person;
+    CurrentUser.Taf2Person = true;
+    sql("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'حمل', 5, 1, 1)");
+    person(20, QStringLiteral("حمل بتن"), 1, {{"codetaf", 60}});
+    sql("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'كاميون الف', 60), (101, 8, 'كاميون ب', 60)");
+    int listed = -1;
+    bool choose = true;
+    setModalHook([&](QDialog &d) {
+        auto *picker = qobject_cast<TPickerStandIn *>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        listed = picker->grid->model()->rowCount();
+        if (listed > 1)
+            picker->grid->setCurrentIndex(picker->grid->model()->index(1, 0));
+        QTest::keyClick(picker->grid, choose ? Qt::Key_Return : Qt::Key_Escape);
+        return d.result();
+    });
+    Tlist_kala &e = editor();
+    Tlist_kalaForm form(e);
+    form.FormShow();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.edtpompaz->setText("20");
+    emit form.edtpompaz->editingFinished();
+    ASSERT_TRUE(form.Taf2_edt->isVisible());
+    // "+" lists the carrier's detail accounts; the choice is checked and named after the carrier.
+    form.Taf2_edt->setFocus();
+    QTest::keyClick(form.Taf2_edt, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(form.Taf2_edt->text(), "8");
+    EXPECT_EQ(e.taf2x, 101);
+    EXPECT_EQ(form.lblpompaz->text(), QStringLiteral("آقای حمل بتن - كاميون ب"));
+    // Cancelled: the code stays.
+    choose = false;
+    QTest::keyClick(form.Taf2_edt, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(std::tuple(form.Taf2_edt->text(), e.taf2x), std::tuple(QString("8"), 101));
+    clearModalHook();
+    CurrentUser.Taf2Person = taf2Person;
 }
