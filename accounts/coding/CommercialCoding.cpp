@@ -6,6 +6,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormLayouts.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 
@@ -589,6 +590,9 @@ TCoding_bazargani_list_frmForm::TCoding_bazargani_list_frmForm(TCoding_bazargani
 void TCoding_bazargani_list_frmForm::FormShow()
 {
     controller.FormShow();
+    // Maximized with the main window.
+    if (FormLayouts::mainWindowMaximized() && !isMaximized())
+        showMaximized();
 }
 
 void TCoding_bazargani_list_frmForm::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "accounts/coding/Frm_koding.h"
 #include "core/db/data.h"
 #include "core/db/Globals.h"
+#include "core/ui/FormLayouts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -262,7 +263,5 @@ void TFrm_kodingForm::resizeEvent(QResizeEvent *event)
     // The width the subsidiary list gained or lost, shared over its columns.
     const int gained = grid->width() - lastWidth_;
     lastWidth_ = grid->width();
-    const int share = qRound(double(gained) / grid->columnCount());
-    for (int c = 0; c < grid->columnCount(); ++c)
-        grid->setColumnWidth(c, std::max(20, grid->columnWidth(c) + share));
+    FormLayouts::shareWidthChange(grid, gained);
 }

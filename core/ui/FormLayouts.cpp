@@ -289,6 +289,16 @@ bool mainWindowMaximized()
     return false;
 }
 
+void shareWidthChange(QTableView *grid, int change)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    if (change == 0 || header->count() == 0)
+        return;
+    const int share = qRound(double(change) / header->count());
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, std::max(20, header->sectionSize(c) + share));
+}
+
 void apply(QWidget *form, const Layout &l, bool mainMaximized)
 {
     if (!mainMaximized) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+class QTableView;
+
 class QWidget;
 class QTableView;
 
@@ -64,6 +66,9 @@ bool remove(QSqlDatabase db, const QString &key, int user, QString *error = null
 void apply(QWidget *form, const Layout &layout, bool mainMaximized);
 // True while the main window is shown maximized (forms that open maximized with it ask this).
 bool mainWindowMaximized();
+// A grid's width change shared over all its columns: each gains (or loses) the change divided by
+// the column count, rounded to a whole pixel, keeping at least 20 pixels.
+void shareWidthChange(QTableView *grid, int change);
 
 }
 

@@ -193,4 +193,13 @@ TEST_F(CommercialCoding, TheListWindowShowsTheFixedTab)
     EXPECT_FALSE(view.btnRecode->isEnabled());
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/commercial_coding.png")));
     view.reject();
+    // With the main window maximized the list opens maximized.
+    QWidget main;
+    main.setObjectName("Fmain");
+    main.showMaximized();
+    TCoding_bazargani_list_frm again;
+    TCoding_bazargani_list_frmForm maximized(again);
+    maximized.show();
+    EXPECT_TRUE(maximized.isMaximized());
+    maximized.reject();
 }

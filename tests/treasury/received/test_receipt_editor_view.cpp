@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -206,6 +207,30 @@ TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
     EXPECT_EQ(cell(0, 2), Tdar_s::cardMark());
     EXPECT_EQ(cell(0, 5), "3,000,000");
     EXPECT_EQ(label("gamp"), "3,000,000");
+}
+
+TEST_F(ReceiptWindowTest, ArrowKeysBetweenBoxesAndTheLinesGridFollowsTheWidth)
+{
+    window();
+    // Down goes to the next box, Up back; the lines grid keeps its own arrows.
+    QLineEdit *first = w("cod_n");
+    first->setFocus();
+    QApplication::processEvents();
+    key(Qt::Key_Down);
+    QWidget *next = QApplication::focusWidget();
+    EXPECT_NE(next, first);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    // Widening the window shares the lines grid's gain over its columns.
+    auto *grid = w<QTableWidget>("edit_p");
+    QApplication::processEvents();
+    const int before = grid->horizontalHeader()->sectionSize(0);
+    const int gridBefore = grid->width();
+    view->resize(view->width() + 260, view->height());
+    QApplication::processEvents();
+    const int gained = grid->width() - gridBefore;
+    ASSERT_GT(gained, 0);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), before + qRound(double(gained) / grid->columnCount()));
 }
 
 TEST_F(ReceiptWindowTest, CurrencyAmount)

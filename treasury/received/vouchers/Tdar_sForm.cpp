@@ -1,6 +1,8 @@
 #include "treasury/received/vouchers/Tdar_sForm.h"
 
+#include "core/db/CurrentUser.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/FormLayouts.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -449,6 +452,13 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TFirstForm(parent), control
         else
             leave();
     });
+    // Up and Down move between the boxes; the grids and the drop-down lists keep their own arrows.
+    CtrlSOpensLayoutSettings = true;
+    for (QWidget *box : std::as_const(named_))
+        if (qobject_cast<QLineEdit *>(box)) {
+            bindWidgetKey(box, Qt::Key_Down, [this] { focusNextPrevChild(true); });
+            bindWidgetKey(box, Qt::Key_Up, [this] { focusNextPrevChild(false); });
+        }
     // The entry panels wait until a line is entered.
     controller.setShown(QStringLiteral("Panel1"), false);
     controller.setShown(QStringLiteral("Panel01"), false);
@@ -488,6 +498,15 @@ bool Tdar_sForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TFirstForm::eventFilter(watched, event);
+}
+
+void Tdar_sForm::resizeEvent(QResizeEvent *event)
+{
+    TFirstForm::resizeEvent(event);
+    if (linesWidth_ == 0)
+        return;
+    FormLayouts::shareWidthChange(edit_p, edit_p->width() - linesWidth_);
+    linesWidth_ = edit_p->width();
 }
 
 void Tdar_sForm::takeInput()
@@ -539,6 +558,12 @@ void Tdar_sForm::leave()
 
 void Tdar_sForm::FormShow()
 {
+    // The user's saved layout of the window, once.
+    if (!layoutRestored_) {
+        layoutRestored_ = true;
+        SaveRestoreGridLayout(this, CurrentUserCode);
+    }
+    linesWidth_ = edit_p->width();
     controller.FormShow();
     refresh();
     if (QWidget *f = named(controller.focused); f && f->isVisible() && f->isEnabled())

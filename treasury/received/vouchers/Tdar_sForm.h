@@ -31,6 +31,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The width the lines grid gains or loses is shared over its columns.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Takes the boxes, runs the step and shows the outcome; one step at a time.
@@ -47,4 +49,6 @@ private:
     QMenu *cardMenu_ = nullptr;
     QHash<QWidget *, std::function<void()>> pickKeys_;
     bool busy_ = false;
+    bool layoutRestored_ = false;
+    int linesWidth_ = 0;
 };
