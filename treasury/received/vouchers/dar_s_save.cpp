@@ -26,7 +26,7 @@
 
 namespace dar_save_detail {
 
-Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money voucherAmount(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
 bool isZeroText(const QString &text) { return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0"); }
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
@@ -54,7 +54,7 @@ QList<Line> linesOf(const DarLines &grid)
             l.cells << grid.cell(c, r);
         const QString mark = grid.cell(2, r);
         l.kind = mark == Tdar_s::transferMark() ? Line::Kind::Transfer : mark == Tdar_s::cardMark() ? Line::Kind::Card : Line::Kind::Cheque;
-        l.amount = amountOf(grid.cell(5, r));
+        l.amount = voucherAmount(grid.cell(5, r));
         lines << l;
     }
     return lines;
@@ -112,12 +112,12 @@ void Tdar_s::BitBtn2Click()
     if (Error)
         return;
     // 5, 6.
-    if (amountOf(gamp).isZero())
+    if (voucherAmount(gamp).isZero())
         return refuse(QStringLiteral("چك يا مبلغي ثبت نشده است"), 1, QStringLiteral("mab"));
     if (babat.trimmed().isEmpty())
         return refuse(QStringLiteral("سند در يافت بابت چه چيزي است"), 1, QStringLiteral("babat"));
     // 7.
-    const Money cash = amountOf(mab);
+    const Money cash = voucherAmount(mab);
     if (cash > Money{}) {
         Coffer_edtExit();
         if (Error)
@@ -130,7 +130,7 @@ void Tdar_s::BitBtn2Click()
             return refuse(QStringLiteral("کد صندوق را وارد نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
     }
     // 8.
-    if (dar_link_kind == QStringLiteral("o") && settingOn(463) && amountOf(gamp) < MinCost)
+    if (dar_link_kind == QStringLiteral("o") && settingOn(463) && voucherAmount(gamp) < MinCost)
         return refuse(QStringLiteral("کاربر گرامي! مبلغ سند دريافت نمي تواند کمتر از مبلغ سفارش باشد"), 1, QStringLiteral("mab"));
     // 9.
     const bool unitShown = shown(QStringLiteral("CheckBox1")) && CheckBox1 && shown(QStringLiteral("Arz_CMB"));
@@ -138,7 +138,7 @@ void Tdar_s::BitBtn2Click()
         return refuse(QStringLiteral("واحد ارزي را مشخص کنيد"), 0, QStringLiteral("Arz_CMB"));
     if (unitShown) {
         ArzToRialExit();
-        if (focused == QStringLiteral("ArzToRial") && amountOf(ArzToRial) <= Money{}) {
+        if (focused == QStringLiteral("ArzToRial") && voucherAmount(ArzToRial) <= Money{}) {
             Error = true;
             return;
         }
@@ -176,7 +176,7 @@ void Tdar_s::BitBtn2Click()
     if (Error)
         return;
     // 15.
-    if (CheckForPar > Money{} && amountOf(gamp) != CheckForPar)
+    if (CheckForPar > Money{} && voucherAmount(gamp) != CheckForPar)
         return refuse(QStringLiteral("مبلغ نهایی دریافت با جمع مبالغ یکسان نیست."), 1);
     // 16.
     if (!check_chek_new(voucherNumber())) {
@@ -244,8 +244,8 @@ bool Tdar_s::writeVoucher()
     QSqlDatabase db = connection();
     const int stored = voucherNumber();
     const bool isNew = stored == 0;
-    const Money cash = amountOf(mab);
-    const Money discount = amountOf(takhfif);
+    const Money cash = voucherAmount(mab);
+    const Money discount = voucherAmount(takhfif);
     const int payer = cod_n.trimmed().toInt();
     const bool currency = shown(QStringLiteral("CheckBox1")) && CheckBox1;
     const bool unitShown = currency && shown(QStringLiteral("Arz_CMB"));
@@ -295,7 +295,7 @@ bool Tdar_s::writeVoucher()
     const QVariantList header{
         date,
         payer,
-        currency ? QVariant(amountOf(Dolar_Gey_EDT).toString().toDouble()) : nullDouble(),
+        currency ? QVariant(voucherAmount(Dolar_Gey_EDT).toString().toDouble()) : nullDouble(),
         visitor > 0 ? QVariant(visitor) : nullInt(),
         objTaf2,
         babat,
@@ -638,7 +638,7 @@ bool Tdar_s::writeVoucher()
                 if (!run(db, QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, "
                                             "sanadcode, typesanad) SELECT k.id, ?, ?, ?, ?::numeric, 0, ?::numeric, ?, ?, 'daryaft' "
                                             "FROM bank_kardkhan k WHERE k.code = ? ORDER BY k.id LIMIT 1"),
-                         {l.cell(0), l.cell(23), l.cell(1).trimmed(), l.amount.toString(), amountOf(l.cell(24)).toString(),
+                         {l.cell(0), l.cell(23), l.cell(1).trimmed(), l.amount.toString(), voucherAmount(l.cell(24)).toString(),
                           QStringLiteral("واریز به کارت خوان، شماره پیگیری ") + l.cell(1).trimmed() + QStringLiteral(" سند دریافت ") + C, code, reader},
                          error))
                     return fail(savingFailed() + QStringLiteral("\n") + error);
