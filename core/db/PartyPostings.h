@@ -99,6 +99,7 @@ inline constexpr int AdditionToPerson = -1003;       // cod_n
 inline constexpr int AdditionIncome = -1005;         // cod_n
 inline constexpr int PurchaseAdditions = -1006;      // cod_n, also sales-return levies
 inline constexpr int PurchaseAdditionsPaid = -1007;  // cod_n, paid in cash or by bank
+inline constexpr int GuaranteeCompany = -123456;     // cod_n of a sales invoice's guarantee-company row
 inline constexpr int PumpingToPerson = -33332;       // cod_n
 inline constexpr int PumpingAsStanding = -33333;     // cod_n
 inline constexpr int PurchaseCash = -2;              // codkol of the cash row of a purchase
