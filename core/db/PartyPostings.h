@@ -76,6 +76,7 @@ inline constexpr char Person[] = "m";
 inline constexpr char Goods[] = "k";               // opening stock, production runs
 inline constexpr char OpeningCounter[] = "c";      // counter row of a person's or bank's opening balance
 inline constexpr char PersonCar[] = "M";           // car-dealership rows
+inline constexpr char PersonTechnician[] = "M";    // same letter: the person side of a sales invoice's expense rows
 inline constexpr char Cash[] = "s";
 inline constexpr char Bank[] = "d";
 inline constexpr char Expense[] = "h";
