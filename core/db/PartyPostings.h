@@ -65,6 +65,7 @@ inline constexpr char ReceiptCheque[] = "q";       // received cheque of a recei
 inline constexpr char SalesBankTransfer[] = "w";   // bank transfer on a sales invoice (cod_n: the invoice)
 inline constexpr char ConsignmentCommission[] = "7";   // same letter as InsuranceMarketer
 inline constexpr char ReceivedChequeReceipt[] = "س";// received-cheque receipt (n_sanad: its idresid)
+inline constexpr char IssuedChequeReceipt[] = "ش";  // issued-cheque receipt (n_sanad: its idresid, cod_n: the cheque)
 // Default additions and levies sets (no noa, no date: not postings).
 inline constexpr char DefaultSetSales[] = "ض";
 inline constexpr char DefaultSetOther[] = "خ";
