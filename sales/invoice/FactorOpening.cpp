@@ -489,8 +489,10 @@ void Tfactor::open_chek()
                                  q.value(2).toString(), q.value(3).toString(),
                                  q.value(4).isNull() ? QString() : grouped1(q.value(4)), q.value(5).toString(), QString(),
                                  q.value(6).toString(), q.value(7).toString(), QString(), QString(), QString()};
-    SqlRun::exec(q, QStringLiteral("SELECT date1, tafcode, sharh, bes FROM kol WHERE noa = 's' AND va = 'پ' AND n_sanad = ? "
-                                   "ORDER BY num_kol"),
+    SqlRun::exec(q,
+                 QStringLiteral("SELECT date1, tafcode, sharh, bes FROM kol WHERE %1 AND %2 AND n_sanad = ? ORDER BY num_kol")
+                     .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash),
+                          PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesPayment)),
                  {n});
     while (q.next()) {
         const int box = q.value(1).toInt();
