@@ -4,6 +4,7 @@
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
@@ -65,19 +66,26 @@ DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool exitByDispatchNo
     if (exists(QStringLiteral("SELECT 1 FROM bank_kardkhan_report WHERE n_sanad > 0 AND typesanad = 'factor' AND sanadcode = ? LIMIT 1")))
         return {QStringLiteral("کاربر گرامي اين فاکتور داراي سطر بانک کارت خوان تسویه شده مي باشد ،امکان حذف وجود ندارد.")};
     if (exists(QStringLiteral("SELECT 1 FROM chek WHERE noa_sa = 'f' AND n_sa = ? AND pas = 'k' LIMIT 1"))) {
+        namespace pp = PartyPostings;
+        // The cheque's last move by a document other than the ones that only receive or hold it.
+        const QString movedOn = QStringLiteral("NOT ")
+                                + pp::lettersIn(QStringLiteral("l.va"),
+                                                {pp::va::ReceiptBankTransfer, pp::va::SalesBankTransfer, pp::va::ReceiptVoucher,
+                                                 pp::va::PaymentVoucher, pp::va::SalesInvoice, pp::va::ReceivedCheque,
+                                                 pp::va::AccountingTransfer, pp::va::PurchaseInvoice});
         QSqlQuery q(db);
         SqlRun::exec(q,
-                     QStringLiteral("SELECT l.cod_n, l.n_sanad, l.va FROM kol l WHERE l.noa = 'b' AND l.n_sanad > 0 "
-                                    "AND l.va NOT IN ('o', 'w', 'n', 't', 'f', 'b', '8', 'r') "
+                     QStringLiteral("SELECT l.cod_n, l.n_sanad, l.va FROM kol l WHERE %1 AND l.n_sanad > 0 AND %2 "
                                     "AND l.cod_n IN (SELECT num_ch FROM chek WHERE noa_sa = 'f' AND n_sa = ?) "
-                                    "ORDER BY l.num_kol DESC LIMIT 1"),
+                                    "ORDER BY l.num_kol DESC LIMIT 1")
+                         .arg(pp::exactly(QStringLiteral("l.noa"), pp::noa::Cheque), movedOn),
                      {n});
         if (q.next()) {
             const QString cheque = q.value(0).toString(), doc = q.value(1).toString(), va = q.value(2).toString().trimmed();
-            if (va == QLatin1String("x") || va == QLatin1String("u"))
+            if (va == QString::fromUtf8(pp::va::PaymentChequeSpent) || va == QString::fromUtf8(pp::va::PaymentBankTransfer))
                 return {QStringLiteral("کاربر گرامي چک شماره ") + cheque + QStringLiteral(" در عمليات پرداخت به شماره ") + doc
                         + QStringLiteral(" ") + QStringLiteral(" ثبت شده است امکان حذف وجود ندارد  ")};
-            if (va == QLatin1String("k"))
+            if (va == QString::fromUtf8(pp::va::PurchaseExtras))
                 return {QStringLiteral("کاربر گرامي چک شماره ") + cheque + QStringLiteral("در فاکتور خريد به شماره ") + doc
                         + QStringLiteral(" ") + QStringLiteral(" ثبت شده است امکان حذف وجود ندارد  ")};
             QSqlQuery c(db);
@@ -255,8 +263,10 @@ void Tfactor::Button1Click()
     if (ok && SoftwareType == 6) {
         QSqlQuery owners(db);
         ok = SqlRun::exec(owners,
-                          QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE va IN ('r', 'k') AND n_sanad IN "
-                                         "(SELECT numkh FROM list_kharid WHERE numfact = ?)"),
+                          QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE %1 AND n_sanad IN "
+                                         "(SELECT numkh FROM list_kharid WHERE numfact = ?)")
+                              .arg(PartyPostings::lettersIn(QStringLiteral("va"), {PartyPostings::va::PurchaseInvoice,
+                                                                                   PartyPostings::va::PurchaseExtras})),
                           {n}, &error);
         while (ok && owners.next())
             scope.touch(owners.value(0).toString().trimmed(), owners.value(1).toInt());

@@ -2,6 +2,7 @@
 // system's state and whether a sent invoice changed.
 #include "sales/invoice/FactorGuards.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
@@ -75,14 +76,17 @@ bool Tfactor::CheckUpdatedMoadian()
     if (!SqlRun::exec(q,
                       QStringLiteral(
                           "SELECT f.statemoadian, f.par, "
-                          "  COALESCE((SELECT sum(bed) FROM kol WHERE noa = 's' AND codkol = -1 AND va = 'f' AND n_sanad = f.numfact), 0) "
+                          "  COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = f.numfact), 0) "
                           "+ COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = f.numfact), 0) "
                           "+ COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = f.numfact), 0) "
                           "+ COALESCE((SELECT sum(bed) FROM bank_kardkhan_report WHERE left(typesanad, 1) = 'f' "
                           "    AND sanadcode = f.numfact), 0) "
                           "+ COALESCE((SELECT sum(cost) FROM bondetail WHERE sanadtype = 'f' AND status = f.numfact), 0), "
                           "  COALESCE((SELECT sum(meg) FROM facto WHERE numfact = f.numfact), 0) "
-                          "FROM fact f WHERE f.numfact = ?"),
+                          "FROM fact f WHERE f.numfact = ?")
+                          .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
+                          .arg(PartyPostings::code::SalesCash)
+                          .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice)),
                       {n})
         || !q.next() || q.value(0).toInt() != 1)
         return false;

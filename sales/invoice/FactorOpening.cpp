@@ -3,6 +3,7 @@
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SchemaName.h"
 #include "core/db/SqlRun.h"
@@ -25,6 +26,23 @@ const QString kHeldElsewhere = QStringLiteral("کاربر دیگری در حال
 
 bool openFlag(int n) { return Permissions::allowed(n); }
 
+}
+
+namespace factor_opening_kol {
+
+// "va = 'f' AND noa = 'h'" and the like: the invoice's kol rows by the catalogue's letters and codes.
+QString invoiceRows() { return PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice); }
+QString invoiceRowsMarked(int codN) { return invoiceRows() + QStringLiteral(" AND cod_n = %1").arg(codN); }
+QString invoiceRowsOf(const char *noa, int codkol)
+{
+    return invoiceRows() + QStringLiteral(" AND ") + PartyPostings::exactly(QStringLiteral("noa"), noa)
+           + QStringLiteral(" AND codkol = %1").arg(codkol);
+}
+
+}
+
+namespace {
+
 // The text a header column holds; empty for null.
 QString textOf(const QSqlQuery &q, const char *column)
 {
@@ -36,6 +54,8 @@ QString textOf(const QSqlQuery &q, const char *column)
 
 void Tfactor::OpenFact(const QString &NumFact)
 {
+    namespace pp = PartyPostings;
+    using factor_opening_kol::invoiceRowsMarked, factor_opening_kol::invoiceRowsOf;
     bool ok = false;
     const qint64 n = NumFact.trimmed().toLongLong(&ok);
     QSqlDatabase db = connection();
@@ -206,7 +226,7 @@ void Tfactor::OpenFact(const QString &NumFact)
                      {n});
         return k.next();
     };
-    if (ledger(QStringLiteral("va = 'f' AND cod_n = -1001"))) {
+    if (ledger(invoiceRowsMarked(pp::code::FreightToCarrier))) {
         edtkeraye = Money::parse(k.value(3).toString()).value_or(Money()).toString();
         edtcodranande = k.value(1).toString();
         DriverTaf2 = k.value(4).toInt();
@@ -214,13 +234,14 @@ void Tfactor::OpenFact(const QString &NumFact)
         edtkeraye = QStringLiteral("0");
         edtcodranande.clear();
     }
-    chhazenekeraye = ledger(QStringLiteral("va = 'f' AND cod_n = -1002")) && k.value(0).toString().trimmed() == QLatin1String("h");
-    if (SoftwareType == 9 && ledger(QStringLiteral("va = 'f' AND cod_n = -123456"))) {
+    chhazenekeraye = ledger(invoiceRowsMarked(pp::code::FreightFromCustomer))
+                     && k.value(0).toString().trimmed() == QString::fromUtf8(pp::noa::Expense);
+    if (SoftwareType == 9 && ledger(invoiceRowsMarked(pp::code::GuaranteeCompany))) {
         edtgaranti = k.value(1).toString();
         GarantiTaf2 = k.value(4).toInt();
         ezafgaranti_edt = (Money::parse(k.value(2).toString()).value_or(Money()) - amountOf(garanti_edt)).toString();
     }
-    if (ledger(QStringLiteral("va = 'f' AND noa = 's' AND codkol = -1"))) {
+    if (ledger(invoiceRowsOf(pp::noa::Cash, pp::code::SalesCash))) {
         dar_n = Money::parse(k.value(2).toString()).value_or(Money()).toString();
         CofferTaf2 = k.value(4).toInt();
         QString name;
@@ -238,7 +259,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         Edit5 = QString::number(marketer);
         Edit5Exit();
     }
-    if (ledger(QStringLiteral("va = 'f' AND noa = 'h' AND codkol = -4"))) {
+    if (ledger(invoiceRowsOf(pp::noa::Expense, pp::code::VisitorCommission))) {
         ch2 = true;
         ch2Click();
         Edit6 = Money::parse(k.value(2).toString()).value_or(Money()).roundHalfAwayFromZero(0).toString();
@@ -252,12 +273,14 @@ void Tfactor::OpenFact(const QString &NumFact)
     SqlRun::exec(db,
                  QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, cotafx, typ, taf2x) "
                                 "SELECT regexp_replace(substr(sharh, strpos(sharh, ')') + 1), '^\\s*-\\s*', ''), bes, "
-                                "  CASE WHEN cod_n = -1005 THEN 'درآمد' ELSE 'شخص' END, codkol, "
-                                "  CASE WHEN cod_n = -1003 THEN 0 END, "
-                                "  CASE WHEN cod_n = -1005 THEN COALESCE(bag, 0) ELSE COALESCE(bag, 1) END::text, "
-                                "  CASE WHEN cod_n = -1003 THEN COALESCE(tafcode, 0) END "
-                                "FROM kol WHERE n_sanad = ? AND (cod_n = -1005 OR (cod_n = -1003 AND ezafat IS NOT NULL)) "
-                                "ORDER BY cod_n DESC, num_kol"),
+                                "  CASE WHEN cod_n = %1 THEN 'درآمد' ELSE 'شخص' END, codkol, "
+                                "  CASE WHEN cod_n = %2 THEN 0 END, "
+                                "  CASE WHEN cod_n = %1 THEN COALESCE(bag, 0) ELSE COALESCE(bag, 1) END::text, "
+                                "  CASE WHEN cod_n = %2 THEN COALESCE(tafcode, 0) END "
+                                "FROM kol WHERE n_sanad = ? AND (cod_n = %1 OR (cod_n = %2 AND ezafat IS NOT NULL)) "
+                                "ORDER BY cod_n DESC, num_kol")
+                     .arg(pp::code::AdditionIncome)
+                     .arg(pp::code::AdditionToPerson),
                  {n});
 
     // 15: received documents; 16: the save button.
@@ -278,8 +301,8 @@ void Tfactor::OpenFact(const QString &NumFact)
     // 18: marketers (setting 25); several marketers (setting 324) keep the header's as a row.
     if (settingOn(25)) {
         const int commissions =
-            SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
-                                              "AND codkol = -4 AND COALESCE(bes, 0) = 0"),
+            SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE %1 AND n_sanad = ? AND COALESCE(bes, 0) = 0")
+                                   .arg(invoiceRowsOf(pp::noa::Expense, pp::code::VisitorCommission)),
                            {n})
                 .toInt();
         const bool several = setting(324).trimmed().toInt() != 0 || commissions > 1;
@@ -291,9 +314,10 @@ void Tfactor::OpenFact(const QString &NumFact)
             if (setting(324).trimmed().toInt() != 0 && marketer > 0)
                 SqlRun::exec(db,
                              QStringLiteral("INSERT INTO visitors (mastercode, status, percode, cost) SELECT ?, 'f', ?, "
-                                            "COALESCE((SELECT bed FROM kol WHERE va = 'f' AND n_sanad = ? AND noa = 'h' "
-                                            "  AND codkol = -4 ORDER BY num_kol LIMIT 1), 0) "
-                                            "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)"),
+                                            "COALESCE((SELECT bed FROM kol WHERE %1 AND n_sanad = ? "
+                                            "  ORDER BY num_kol LIMIT 1), 0) "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)")
+                                 .arg(invoiceRowsOf(pp::noa::Expense, pp::code::VisitorCommission)),
                              {n, marketer, n, n});
             // The opened invoice's shares into the marketers' working table, so a re-save keeps them.
             if (!Vizitors_FRM)
@@ -321,8 +345,10 @@ void Tfactor::OpenFact(const QString &NumFact)
         focus(QStringLiteral("cod_n"));
     cod_nExit();
     const bool chequesMoved =
-        SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM chek c JOIN kol l ON l.cod_n = c.num_ch AND l.va IN ('z', '4') "
-                                          "WHERE c.noa_sa = 'f' AND c.n_sa = ? LIMIT 1"),
+        SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM chek c JOIN kol l ON l.cod_n = c.num_ch AND %1 "
+                                          "WHERE c.noa_sa = 'f' AND c.n_sa = ? LIMIT 1")
+                               .arg(pp::lettersIn(QStringLiteral("l.va"),
+                                                  {pp::va::ReceivedChequeReturned, pp::va::ReceivedChequeBounced})),
                        {n})
             .isValid();
     setEnabled(QStringLiteral("cod_n"), !chequesMoved);
@@ -463,8 +489,10 @@ void Tfactor::open_chek()
                                  q.value(2).toString(), q.value(3).toString(),
                                  q.value(4).isNull() ? QString() : grouped1(q.value(4)), q.value(5).toString(), QString(),
                                  q.value(6).toString(), q.value(7).toString(), QString(), QString(), QString()};
-    SqlRun::exec(q, QStringLiteral("SELECT date1, tafcode, sharh, bes FROM kol WHERE noa = 's' AND va = 'پ' AND n_sanad = ? "
-                                   "ORDER BY num_kol"),
+    SqlRun::exec(q,
+                 QStringLiteral("SELECT date1, tafcode, sharh, bes FROM kol WHERE %1 AND %2 AND n_sanad = ? ORDER BY num_kol")
+                     .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash),
+                          PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesPayment)),
                  {n});
     while (q.next()) {
         const int box = q.value(1).toInt();

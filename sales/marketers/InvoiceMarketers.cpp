@@ -4,6 +4,7 @@
 #include "core/DataLookups.h"
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
@@ -311,9 +312,13 @@ bool Tfactor::SaveTmpVisitors(int number, Postings::Scope &scope, QString *error
     QSqlDatabase db = connection();
     if (!VisitorShares::save(db, QStringLiteral("f"), number, edit_date, error))
         return false;
+    namespace pp = PartyPostings;
     QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("DELETE FROM kol WHERE va = 'f' AND noa = 'h' AND codkol = -4 AND n_sanad = ? "
-                                        "AND bes = 0"),
+    if (!SqlRun::exec(q,
+                      QStringLiteral("DELETE FROM kol WHERE %1 AND %2 AND codkol = %3 AND n_sanad = ? AND bes = 0")
+                          .arg(pp::exactly(QStringLiteral("va"), pp::va::SalesInvoice),
+                               pp::exactly(QStringLiteral("noa"), pp::noa::Expense))
+                          .arg(pp::code::VisitorCommission),
                       {number}, error))
         return false;
     const bool ownDates = setting(586).trimmed() == QLatin1String("1");
@@ -333,11 +338,11 @@ bool Tfactor::SaveTmpVisitors(int number, Postings::Scope &scope, QString *error
         QString bare = ownDate;
         bare.remove(QLatin1Char('/'));
         const QString date = ownDates && !bare.trimmed().isEmpty() ? ownDate : edit_date;
-        rows.append({.noa = QStringLiteral("h"), .codkol = -4, .bed = cost, .bes = Money(),
+        rows.append({.noa = QString::fromUtf8(pp::noa::Expense), .codkol = pp::code::VisitorCommission, .bed = cost, .bes = Money(),
                      .sharh = QStringLiteral("ويزيتوري ") + q.value(5).toString() + QStringLiteral(" ف ") + n
                               + QLatin1Char(' ') + comment,
                      .date1 = date, .cod_n = marketer, .mah = QStringLiteral("~")});
-        rows.append({.noa = QStringLiteral("m"), .codkol = marketer, .bed = Money(), .bes = cost,
+        rows.append({.noa = QString::fromUtf8(pp::noa::Person), .codkol = marketer, .bed = Money(), .bes = cost,
                      .sharh = QStringLiteral("ويزيتوري ") + n_dar + QStringLiteral(" ف ") + n + QLatin1Char(' ') + comment,
                      .date1 = date, .cod_n = cod_n.trimmed().toInt(), .tafcode = q.value(2).toInt(),
                      .mah = QStringLiteral("~")});
@@ -345,7 +350,7 @@ bool Tfactor::SaveTmpVisitors(int number, Postings::Scope &scope, QString *error
     if (rows.isEmpty())
         return true;
     // The scope recomputes each marketer's balance after the commit.
-    const Postings::Outcome out = scope.addKol({.va = QStringLiteral("f"), .n_sanad = number}, rows);
+    const Postings::Outcome out = scope.addKol({.va = QString::fromUtf8(pp::va::SalesInvoice), .n_sanad = number}, rows);
     if (!out.ok() && out.result != Postings::Result::ReadOnly) {
         if (error)
             *error = out.error.isEmpty() ? QStringLiteral("سند حسابداري دارد: %1").arg(out.voucher) : out.error;

@@ -3,6 +3,7 @@
 #include "sales/marketers/InvoiceProfit.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -162,15 +163,21 @@ void Tfactor::BitBtn9Click()
         tell(QStringLiteral("براي محاسبه سود ابتدا بايد فاكتور ذخيره شود"), 2);
         return;
     }
+    namespace pp = PartyPostings;
+    const QString noa = QStringLiteral("noa");
     const qint64 n = number();
     const auto sum = [&db, n](const QString &where, const QVariantList &more = {}) {
         QVariantList values{n};
         values << more;
         return SqlValues::moneyOrZero(SqlRun::scalar(
-            db, QStringLiteral("SELECT COALESCE(sum(bed), 0) FROM kol WHERE va = 'f' AND n_sanad = ? AND ") + where, values));
+            db,
+            QStringLiteral("SELECT COALESCE(sum(bed), 0) FROM kol WHERE %1 AND n_sanad = ? AND ")
+                    .arg(pp::exactly(QStringLiteral("va"), pp::va::SalesInvoice))
+                + where,
+            values));
     };
     // Technicians' lines are kind "H" exactly; the marketers' are kind "h" on account -4.
-    const Money technicians = sum(QStringLiteral("noa = 'H'"));
+    const Money technicians = sum(pp::exactly(noa, pp::noa::ExpenseTechnician));
     delete soodfactor;
     soodfactor = new Tsoodfactor;
     Tsoodfactor &d = *soodfactor;
@@ -180,14 +187,17 @@ void Tfactor::BitBtn9Click()
     d.aqlamsoodcap_pnl = grouped(items);
     const Money discount = amountOf(TakhfifCost_edt);
     d.takhff = grouped(discount);
-    const Money marketers = sum(QStringLiteral("noa = 'h' AND codkol = -4 AND bes = 0"));
+    const Money marketers = sum(pp::exactly(noa, pp::noa::Expense)
+                                + QStringLiteral(" AND codkol = %1 AND bes = 0").arg(pp::code::VisitorCommission));
     d.Panel6 = grouped(marketers);
     Money profit = items - discount - technicians - marketers;
     if (SoftwareType == 11) {
         const Money hall = SqlValues::moneyOrZero(SqlRun::scalar(
             db,
-            QStringLiteral("SELECT COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'h' AND k.va = '8' AND k.n_sanad IN "
-                           "(SELECT code FROM havale WHERE numcontract = ?)"),
+            QStringLiteral("SELECT COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND %2 AND k.n_sanad IN "
+                           "(SELECT code FROM havale WHERE numcontract = ?)")
+                .arg(pp::exactly(QStringLiteral("k.noa"), pp::noa::Expense),
+                     pp::exactly(QStringLiteral("k.va"), pp::va::AccountingTransfer)),
             {Num_Contract_EDT.trimmed().toInt()}));
         if (hall > Money()) {
             d.hav_contract_haz_cap_lbl = grouped(hall);

@@ -1,4 +1,5 @@
 #include "sales/saving/InvoicePayments.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
@@ -16,6 +17,12 @@ QString couponKind() { return QStringLiteral("بن کارمندي"); }
 QString cashOutKind() { return QStringLiteral("پرداخت نقدي"); }
 
 namespace {
+
+namespace noa = PartyPostings::noa;
+namespace va = PartyPostings::va;
+
+// A kol letter of the catalogue as the posting rows take it.
+QString kolLetter(const char *letter) { return QString::fromUtf8(letter); }
 
 // Never null: the text columns of the document tables are NOT NULL with an empty default.
 QString column(const QStringList &row, int i)
@@ -126,7 +133,7 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
         const bool inCurrency = !rate.isEmpty();
         const QString currencyAmount = inCurrency ? q.value(12).toString() : QString();
         const QString currencyCode = inCurrency ? q.value(13).toString() : QString();
-        Postings::KolRow r{.noa = QStringLiteral("e"),
+        Postings::KolRow r{.noa = kolLetter(noa::Income),
                            .codkol = q.value(0).toInt(),
                            .bes = SqlValues::moneyOrZero(q.value(1)),
                            .sharh = QStringLiteral("درآمد(%1)%2").arg(q.value(2).toInt()).arg(q.value(3).toString())
@@ -148,11 +155,11 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
                                           c.buyerName);
             const QString date = c.expenseOnLineDate && !q.value(10).toString().isEmpty() ? q.value(10).toString() : c.date;
             const int account = q.value(6).toString().trimmed().isEmpty() ? 1 : q.value(6).toString().toInt();
-            expenses << Postings::KolRow{.noa = QStringLiteral("H"), .codkol = account, .bed = cost, .sharh = text,
+            expenses << Postings::KolRow{.noa = kolLetter(noa::ExpenseTechnician), .codkol = account, .bed = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
                                          .mah = QStringLiteral("~"), .bedarz = currencyAmount,
                                          .besarz = currencyAmount, .codearz = currencyCode}
-                     << Postings::KolRow{.noa = QStringLiteral("M"), .codkol = bearer, .bes = cost, .sharh = text,
+                     << Postings::KolRow{.noa = kolLetter(noa::PersonTechnician), .codkol = bearer, .bes = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
                                          .mah = QStringLiteral("~"), .besarz = currencyAmount,
                                          .codearz = currencyCode};
@@ -175,10 +182,10 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
             const Money cost = SqlValues::moneyOrZero(q.value(2));
             const int hazine = q.value(0).toInt() ? q.value(0).toInt() : 1;
             const int person = q.value(1).toInt() ? q.value(1).toInt() : 1;
-            expenses << Postings::KolRow{.noa = QStringLiteral("H"), .codkol = hazine, .bed = cost, .sharh = text,
+            expenses << Postings::KolRow{.noa = kolLetter(noa::ExpenseTechnician), .codkol = hazine, .bed = cost, .sharh = text,
                                          .date1 = q.value(5).toString(), .cod_n = q.value(7).toInt(),
                                          .tafcode = q.value(3).toInt(), .mah = QStringLiteral("~")}
-                     << Postings::KolRow{.noa = QStringLiteral("M"), .codkol = person, .bes = cost, .sharh = text,
+                     << Postings::KolRow{.noa = kolLetter(noa::PersonTechnician), .codkol = person, .bes = cost, .sharh = text,
                                          .date1 = q.value(5).toString(), .cod_n = q.value(7).toInt(),
                                          .tafcode = q.value(4).toInt(), .mah = QStringLiteral("~")};
         }
@@ -192,7 +199,7 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
                  {c.number}, error))
             return false;
     }
-    const Postings::KolKey key{.va = QStringLiteral("f"), .n_sanad = c.number};
+    const Postings::KolKey key{.va = kolLetter(va::SalesInvoice), .n_sanad = c.number};
     if (!rows.isEmpty() && failed(scope.addKol(key, rows), error))
         return false;
     if (!expenses.isEmpty() && failed(scope.addKol(key, expenses), error))
@@ -255,9 +262,9 @@ bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
                                      .arg(column(row, 0), column(row, 1))
                                      .arg(c.number)
                                      .arg(column(row, 3), column(row, 4));
-            lines << Postings::KolRow{.noa = QStringLiteral("b"), .codkol = 1, .bed = amount, .sharh = text,
+            lines << Postings::KolRow{.noa = kolLetter(noa::Cheque), .codkol = 1, .bed = amount, .sharh = text,
                                       .date1 = c.date, .cod_n = id}
-                  << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = c.buyer, .bes = amount, .sharh = text,
+                  << Postings::KolRow{.noa = kolLetter(noa::Person), .codkol = c.buyer, .bes = amount, .sharh = text,
                                       .date1 = c.date, .cod_n = id, .tafcode = c.buyerTaf2};
         }
     }
@@ -268,7 +275,7 @@ bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
         && !run(q, QStringLiteral("DELETE FROM chek WHERE num_ch = ANY(?::int[])"),
                 {Postings::arrayLiteral(leftovers)}, error))
         return false;
-    return !failed(scope.kol({.va = QStringLiteral("c"), .n_sanad = c.number}, lines), error);
+    return !failed(scope.kol({.va = kolLetter(va::SalesCheque), .n_sanad = c.number}, lines), error);
 }
 
 bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
@@ -280,7 +287,8 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
                    {c.number}, stored, error))
         return false;
     QList<int> oldKeys;
-    if (!lockedIds(c.db, QStringLiteral("SELECT DISTINCT n_sanad FROM kol WHERE va = 'w' AND cod_n = ? ORDER BY 1"),
+    if (!lockedIds(c.db, QStringLiteral("SELECT DISTINCT n_sanad FROM kol WHERE %1 AND cod_n = ? ORDER BY 1")
+                                     .arg(PartyPostings::exactly(QStringLiteral("va"), va::SalesBankTransfer)),
                    {c.number}, oldKeys, error))
         return false;
     if (!run(q, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'factor' AND sanadcode = ? "
@@ -326,13 +334,13 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
             }
             used << code;
             const QString line = QStringLiteral("حواله بانكي ( %1) شماره حواله : %2 %3").arg(code).arg(column(row, 1), text);
-            addLine(code, {.noa = QStringLiteral("d"), .codkol = intIn(row, 8), .bed = amount, .sharh = line,
+            addLine(code, {.noa = kolLetter(noa::Bank), .codkol = intIn(row, 8), .bed = amount, .sharh = line,
                            .date1 = column(row, 0), .cod_n = c.number});
-            addLine(code, {.noa = QStringLiteral("m"), .codkol = c.buyer, .bes = amount, .sharh = line,
+            addLine(code, {.noa = kolLetter(noa::Person), .codkol = c.buyer, .bes = amount, .sharh = line,
                            .date1 = column(row, 0), .cod_n = c.number, .tafcode = c.buyerTaf2});
         } else if (kind == cardKind()) {
             const int terminal = intIn(row, 9);
-            addLine(-terminal, {.noa = QStringLiteral("m"), .codkol = c.buyer, .bes = amount,
+            addLine(-terminal, {.noa = kolLetter(noa::Person), .codkol = c.buyer, .bes = amount,
                                 .sharh = QStringLiteral("کارت خوان بانکی ( %1) شماره رسید : %2فاكتور شماره سند %3")
                                              .arg(terminal)
                                              .arg(column(row, 1))
@@ -366,10 +374,10 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
                 error))
         return false;
     for (int key : keyOrder)
-        if (failed(scope.kol({.va = QStringLiteral("w"), .n_sanad = key, .cod_n = c.number}, byKey.value(key)), error))
+        if (failed(scope.kol({.va = kolLetter(va::SalesBankTransfer), .n_sanad = key, .cod_n = c.number}, byKey.value(key)), error))
             return false;
     for (int key : oldKeys)
-        if (!byKey.contains(key) && failed(scope.kol({.va = QStringLiteral("w"), .n_sanad = key, .cod_n = c.number}, {}), error))
+        if (!byKey.contains(key) && failed(scope.kol({.va = kolLetter(va::SalesBankTransfer), .n_sanad = key, .cod_n = c.number}, {}), error))
             return false;
     return true;
 }
@@ -388,12 +396,12 @@ bool coupons(const Context &c, Postings::Scope &scope, QString *error)
         if (!run(q, QStringLiteral("UPDATE bondetail SET status = ?, sanadtype = 'f' WHERE id = ?"), {c.number, id}, error))
             return false;
         const QString text = QStringLiteral("بن شماره(%1 : %2) تاريخ بن %3").arg(column(row, 6), column(row, 1), column(row, 0));
-        lines << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = c.buyer, .bes = amount, .sharh = text,
+        lines << Postings::KolRow{.noa = kolLetter(noa::Person), .codkol = c.buyer, .bes = amount, .sharh = text,
                                   .date1 = c.date, .cod_n = id}
-              << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = intIn(row, 8), .bed = amount, .sharh = text,
+              << Postings::KolRow{.noa = kolLetter(noa::Person), .codkol = intIn(row, 8), .bed = amount, .sharh = text,
                                   .date1 = c.date, .cod_n = id};
     }
-    return !failed(scope.kol({.va = QStringLiteral("ب"), .n_sanad = c.number}, lines), error);
+    return !failed(scope.kol({.va = kolLetter(va::StaffCoupon), .n_sanad = c.number}, lines), error);
 }
 
 bool cashPaidOut(const Context &c, Postings::Scope &scope, QString *error)
@@ -404,14 +412,14 @@ bool cashPaidOut(const Context &c, Postings::Scope &scope, QString *error)
             continue;
         const Money amount = amountIn(row);
         const QString head = column(row, 3) + QStringLiteral("( پرداخت نقدي طبق شماره فاکتور %1 ").arg(c.number);
-        lines << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = c.buyer, .bed = amount,
+        lines << Postings::KolRow{.noa = kolLetter(noa::Person), .codkol = c.buyer, .bed = amount,
                                   .sharh = head + QStringLiteral("'%1')").arg(c.date), .date1 = column(row, 0),
                                   .tafcode = c.buyerTaf2}
-              << Postings::KolRow{.noa = QStringLiteral("s"), .codkol = 1, .bes = amount,
+              << Postings::KolRow{.noa = kolLetter(noa::Cash), .codkol = 1, .bes = amount,
                                   .sharh = head + QStringLiteral("به %1'%2')").arg(c.buyerName, c.date),
                                   .date1 = column(row, 0), .tafcode = intIn(row, 9)};
     }
-    return !failed(scope.kol({.va = QStringLiteral("پ"), .n_sanad = c.number}, lines), error);
+    return !failed(scope.kol({.va = kolLetter(va::SalesPayment), .n_sanad = c.number}, lines), error);
 }
 
 }

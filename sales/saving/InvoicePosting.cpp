@@ -1,5 +1,6 @@
 #include "sales/saving/InvoicePosting.h"
 #include "core/Fmain.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 
@@ -113,10 +114,13 @@ Outcome restore(QSqlDatabase db, int noe, int deletedId)
 
 void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number)
 {
+    namespace va = PartyPostings::va;
+    const QString column = QStringLiteral("va");
     QSqlQuery q(db);
     if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (va IN ('f', 'c', 'ب', 'پ') AND n_sanad = ?) "
-                                     "OR (va = 'w' AND cod_n = ?)"),
+                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (%1 AND n_sanad = ?) OR (%2 AND cod_n = ?)")
+                          .arg(PartyPostings::lettersIn(column, {va::SalesInvoice, va::SalesCheque, va::StaffCoupon, va::SalesPayment}),
+                               PartyPostings::exactly(column, va::SalesBankTransfer)),
                       {number, number}))
         return;
     while (q.next())

@@ -5,6 +5,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
@@ -433,8 +434,10 @@ bool Tfactor::save_fact()
 
     // 8.114 data steps: project costs, trade-in, coding, update time.
     if (visible("Project_CHX") && !Project_CHX
-        && (!SqlRun::exec(w, QStringLiteral("DELETE FROM kol k USING hazineproject h WHERE k.va = 'ه' "
-                                            "AND k.n_sanad = h.num_sanad AND h.factorcode = ?"),
+        && (!SqlRun::exec(w,
+                          QStringLiteral("DELETE FROM kol k USING hazineproject h WHERE %1 "
+                                         "AND k.n_sanad = h.num_sanad AND h.factorcode = ?")
+                              .arg(PartyPostings::exactly(QStringLiteral("k.va"), PartyPostings::va::ProjectCost)),
                           {n}, &error)
             || !SqlRun::exec(w, QStringLiteral("DELETE FROM hazineproject WHERE factorcode = ?"), {n}, &error)))
         return fail(error);

@@ -54,7 +54,8 @@ TEST_F(PartyPostingsTest, LetterTestsMatchOneCaseOrBoth)
     EXPECT_EQ(letterTest("k.noa", noa::Person, Match::Exact), "k.noa = 'm'");
     EXPECT_EQ(lettersIn("va", {va::SalesInvoice, va::ReceiptCheque, va::StaffCoupon}), "va IN ('f', 'q', 'ب')");
     // Letters only other readers use stay out of the automatic voucher's list.
-    for (const char *other : {va::SalesCheque, va::ReceiptCheque, va::SalesBankTransfer})
+    for (const char *other : {va::SalesCheque, va::ReceiptCheque, va::SalesBankTransfer, va::ReceivedChequeReceipt,
+                              va::IssuedChequeReceipt})
         for (const Letter &l : letters())
             EXPECT_NE(QString::fromUtf8(l.va), QString::fromUtf8(other));
 }

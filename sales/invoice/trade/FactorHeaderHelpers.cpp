@@ -3,6 +3,7 @@
 // regrouped, the buyer's statement, the quick quantity change and the help page.
 #include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
@@ -100,7 +101,10 @@ void Tfactor::Gardesh_BTNClick()
         return;
     }
     QSqlDatabase db = connection();
-    if (SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = ?"), {cod_n.trimmed().toInt()})
+    if (SqlRun::scalar(db,
+                       QStringLiteral("SELECT count(*) FROM kol WHERE %1 AND codkol = ?")
+                           .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Person)),
+                       {cod_n.trimmed().toInt()})
             .toInt()
         == 0) {
         tell(QStringLiteral("اين شخص كاركردي نداشته است "), 0);

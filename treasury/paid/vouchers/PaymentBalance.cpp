@@ -1,6 +1,7 @@
 #include "treasury/paid/vouchers/PaymentBalance.h"
 
 #include "core/db/Balances.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
@@ -10,21 +11,28 @@
 
 namespace PaymentBalance {
 
+namespace pp = PartyPostings;
+
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
 {
     // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
     // the numbers are compared before the letters, so most rows are let through by one integer
     // test. A NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The
     // voucher's receipts are found once, before the rows are summed.
-    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE k.noa = 'm' AND k.codkol = ?");
+    const QString va = QStringLiteral("k.va");
+    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND k.codkol = ?")
+                      .arg(pp::exactly(QStringLiteral("k.noa"), pp::noa::Person));
     QVariantList binds{personCode};
     if (voucherNumber > 0) {
         sql += QStringLiteral(
-            " AND NOT COALESCE((k.n_sanad = ? AND k.va IN ('t', 'x', 'v')) OR (k.cod_n = ? AND k.va = 'u') "
-            "OR (k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? "
-            "ORDER BY r.idresid LIMIT 1) AND k.va = 'ش') "
-            "OR (k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? "
-            "ORDER BY r.idresid LIMIT 1) AND k.va = 'س'), false)");
+                   " AND NOT COALESCE((k.n_sanad = ? AND %1) OR (k.cod_n = ? AND %2) "
+                   "OR (k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? "
+                   "ORDER BY r.idresid LIMIT 1) AND %3) "
+                   "OR (k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? "
+                   "ORDER BY r.idresid LIMIT 1) AND %4), false)")
+                   .arg(pp::lettersIn(va, {pp::va::PaymentVoucher, pp::va::PaymentChequeSpent, pp::va::PaidChequeCashedV}),
+                        pp::exactly(va, pp::va::PaymentBankTransfer), pp::exactly(va, pp::va::IssuedChequeReceipt),
+                        pp::exactly(va, pp::va::ReceivedChequeReceipt));
         binds << voucherNumber << voucherNumber << voucherNumber << voucherNumber;
     }
     QSqlQuery q(db);
@@ -65,8 +73,11 @@ bool cashBoxCovers(QSqlDatabase &db, Money balance, const CashNeed &need)
     Money available = balance;
     if (need.voucher > 0) {
         const QVariant own = SqlRun::scalar(
-            db, QStringLiteral("SELECT COALESCE(sum(bes), 0) FROM kol WHERE noa = 's' AND ((va = 't' AND n_sanad = ? AND tafcode = ?) "
-                               "OR (va = 'u' AND cod_n = ? AND tafcode = ?))"),
+            db,
+            QStringLiteral("SELECT COALESCE(sum(bes), 0) FROM kol WHERE %1 AND ((%2 AND n_sanad = ? AND tafcode = ?) "
+                           "OR (%3 AND cod_n = ? AND tafcode = ?))")
+                .arg(pp::exactly(QStringLiteral("noa"), pp::noa::Cash), pp::exactly(QStringLiteral("va"), pp::va::PaymentVoucher),
+                     pp::exactly(QStringLiteral("va"), pp::va::PaymentBankTransfer)),
             {need.voucher, need.cofferTaf2, need.voucher, need.cofferTaf2});
         available += SqlValues::moneyOrZero(own);
     }

@@ -4,6 +4,7 @@
 #include "core/FmainLookupHelpers.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
@@ -20,6 +21,11 @@ namespace {
 
 QString n(int v) { return QString::number(v); }
 
+namespace pp = PartyPostings;
+
+// "DELETE FROM kol WHERE va = 'o'": the letter test from the catalogue.
+QString deleteKolWhere(const QString &letterTest) { return QStringLiteral("DELETE FROM kol WHERE ") + letterTest; }
+
 // The payment vouchers and purchase invoices the voucher's old-model cheques were spent in.
 bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringList &purchases)
 {
@@ -34,13 +40,15 @@ bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringLis
         const int cheque = cheques.value(0).toInt();
         const bool spent = cheques.value(1).toString().trimmed() == QLatin1String("k");
         QSqlQuery lines(db);
-        if (!SqlRun::exec(lines, QStringLiteral("SELECT va, n_sanad FROM kol WHERE noa = 'm' AND cod_n = ? AND va IN ('x', 'k') "
-                                                "ORDER BY num_kol"),
+        if (!SqlRun::exec(lines,
+                          QStringLiteral("SELECT va, n_sanad FROM kol WHERE %1 AND cod_n = ? AND %2 ORDER BY num_kol")
+                              .arg(pp::exactly(QStringLiteral("noa"), pp::noa::Person),
+                                   pp::lettersIn(QStringLiteral("va"), {pp::va::PaymentChequeSpent, pp::va::PurchaseExtras})),
                           {cheque}))
             return false;
         bool payment = false, purchase = false;
         while (lines.next()) {
-            const bool isPayment = lines.value(0).toString() == QLatin1String("x");
+            const bool isPayment = lines.value(0).toString() == QString::fromUtf8(pp::va::PaymentChequeSpent);
             const QString number = QString::number(lines.value(1).toLongLong());
             if (spent) {
                 if (isPayment && !payment) {
@@ -181,19 +189,26 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     Transaction work(db);
     QString error;
     const QString cheques = QStringLiteral("(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ?)");
+    const QString vaColumn = QStringLiteral("va");
     bool ok = work.began()
               && run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
-              && run(db, QStringLiteral("DELETE FROM kol WHERE va IN ('n', '6') AND n_sanad = ?"), {N}, error)
-              && run(db, QStringLiteral("DELETE FROM kol WHERE va = '4' AND n_sanad = 0 AND noa = 'm' AND cod_n IN ") + cheques, {N}, error)
-              && run(db, QStringLiteral("DELETE FROM kol WHERE va = 'j' AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
+              && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceiptVoucher, pp::va::InstalmentReceived})) + QStringLiteral(" AND n_sanad = ?"),
+                     {N}, error)
+              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceivedChequeBounced)) + QStringLiteral(" AND n_sanad = 0 AND ")
+                             + pp::exactly(QStringLiteral("noa"), pp::noa::Person) + QStringLiteral(" AND cod_n IN ") + cheques,
+                     {N}, error)
+              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::BankFee)) + QStringLiteral(" AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
                                         "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
                      {N}, error)
               && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
                      {N}, error)
-              && run(db, QStringLiteral("DELETE FROM kol WHERE va IN ('z', 'b', 'x', 'q', 'k', 'c') AND cod_n IN ") + cheques, {N}, error)
+              && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceivedChequeReturned, pp::va::ReceivedCheque, pp::va::PaymentChequeSpent,
+                                                    pp::va::ReceiptCheque, pp::va::PurchaseExtras, pp::va::SalesCheque}))
+                             + QStringLiteral(" AND cod_n IN ") + cheques,
+                     {N}, error)
               && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
               && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
-              && run(db, QStringLiteral("DELETE FROM kol WHERE va = 'o' AND cod_n = ?"), {N}, error)
+              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceiptBankTransfer)) + QStringLiteral(" AND cod_n = ?"), {N}, error)
               && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
               && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
     if (ok && receipt && receipt->ListOfCheckques)

@@ -2,6 +2,7 @@
 // description that follow it, and the settlement rows and held-invoice conversion the save calls.
 #include "treasury/received/vouchers/dar_s.h"
 
+#include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/SolarCalendar.h"
@@ -85,8 +86,11 @@ void Tdar_s::numfact_edtExit()
                               "FROM fact_temp f LEFT JOIN name_mo n ON n.code = f.codename WHERE f.numfact = ?")
              : QStringLiteral("INSERT INTO pg_temp.tmp_fact_dar (numfact, codename, name_m, date1, mabkol, takh, par, ezaf) "
                               "SELECT f.numfact, f.codename, trim(coalesce(n.fname, '') || ' ' || coalesce(n.name, '')), f.date1, f.mabkol, "
-                              "f.takh, f.par, coalesce((SELECT sum(k.bes) FROM kol k WHERE k.va = 'f' AND k.n_sanad = f.numfact "
-                              "AND k.cod_n IN (-1003, -1005)), 0) FROM fact f LEFT JOIN name_mo n ON n.code = f.codename WHERE f.numfact = ?");
+                              "f.takh, f.par, coalesce((SELECT sum(k.bes) FROM kol k WHERE %1 AND k.n_sanad = f.numfact "
+                              "AND k.cod_n IN (%2, %3)), 0) FROM fact f LEFT JOIN name_mo n ON n.code = f.codename WHERE f.numfact = ?")
+                   .arg(PartyPostings::exactly(QStringLiteral("k.va"), PartyPostings::va::SalesInvoice))
+                   .arg(PartyPostings::code::AdditionToPerson)
+                   .arg(PartyPostings::code::AdditionIncome);
     QSqlQuery q(db);
     if (!SqlRun::exec(q, insert, {number}) || q.numRowsAffected() < 1) {
         refuse(QStringLiteral("کاربر گرامي شماره فاکتور صحيح نمي باشد"));

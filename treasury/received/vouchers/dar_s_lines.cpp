@@ -7,6 +7,7 @@
 #include "core/FmainCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
@@ -346,10 +347,14 @@ bool Tdar_s::oldChequeDeletable(int num_ch)
     }
     QString spentKind, spentNumber;
     QSqlQuery s(db);
-    if (SqlRun::exec(s, QStringLiteral("SELECT va, n_sanad FROM kol WHERE va IN ('x', 'k') AND noa = 'm' AND cod_n = ? ORDER BY num_kol LIMIT 1"),
+    namespace pp = PartyPostings;
+    if (SqlRun::exec(s,
+                     QStringLiteral("SELECT va, n_sanad FROM kol WHERE %1 AND %2 AND cod_n = ? ORDER BY num_kol LIMIT 1")
+                         .arg(pp::lettersIn(QStringLiteral("va"), {pp::va::PaymentChequeSpent, pp::va::PurchaseExtras}),
+                              pp::exactly(QStringLiteral("noa"), pp::noa::Person)),
                      {num_ch}) &&
         s.next()) {
-        spentKind = s.value(0).toString() == QStringLiteral("k") ? QStringLiteral("فاکتور خريد") : QStringLiteral("سند پرداخت");
+        spentKind = s.value(0).toString() == QString::fromUtf8(pp::va::PurchaseExtras) ? QStringLiteral("فاکتور خريد") : QStringLiteral("سند پرداخت");
         spentNumber = s.value(1).toString();
     }
     const auto nameOf = [&db](const QString &sql, int code) {
@@ -461,8 +466,11 @@ void Tdar_s::open_chek()
         QSqlQuery q(db);
         if (SqlRun::exec(q, QStringLiteral("SELECT c.datch, c.bank_n, c.shobe, c.num_chek, c.mab::text, c.num_he, c.num_ch, coalesce(c.sharh, ''), "
                                            "c.saiad_number, c.keeping_storage, "
-                                           "EXISTS (SELECT 1 FROM kol k WHERE k.cod_n = c.num_ch AND k.noa = 'm' AND k.va IN ('z', '4')) "
-                                           "FROM chek c WHERE c.noa_sa = 'q' AND c.n_sa = ? ORDER BY c.num_ch"),
+                                           "EXISTS (SELECT 1 FROM kol k WHERE k.cod_n = c.num_ch AND %1 AND %2) "
+                                           "FROM chek c WHERE c.noa_sa = 'q' AND c.n_sa = ? ORDER BY c.num_ch")
+                             .arg(PartyPostings::exactly(QStringLiteral("k.noa"), PartyPostings::noa::Person),
+                                  PartyPostings::lettersIn(QStringLiteral("k.va"), {PartyPostings::va::ReceivedChequeReturned,
+                                                                                    PartyPostings::va::ReceivedChequeBounced})),
                          {voucher}))
             while (q.next()) {
                 edit_p.setRowCount(row + 1);
