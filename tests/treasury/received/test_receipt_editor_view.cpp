@@ -233,6 +233,28 @@ TEST_F(ReceiptWindowTest, ArrowKeysBetweenBoxesAndTheLinesGridFollowsTheWidth)
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), before + qRound(double(gained) / grid->columnCount()));
 }
 
+TEST_F(ReceiptWindowTest, TheNumberStepperFollowsTheVoucherItCameFrom)
+{
+    setFlag(36);
+    window();
+    // The list's own voucher steps through the list; a module's linked one does not.
+    auto *stepper = view->named(QStringLiteral("UpDown1"));
+    ASSERT_NE(stepper, nullptr);
+    ASSERT_NE(stepper->findChild<QWidget *>(QStringLiteral("UpDown1Up")), nullptr);
+    EXPECT_TRUE(stepper->isEnabled());
+    grab("receipt_voucher_stepper.png");
+    editor().dar_link = -100;
+    editor().ShowProc();
+    view->refresh();
+    EXPECT_FALSE(stepper->isEnabled());
+    // Without the browsing rights it stays off on the list's voucher too.
+    setFlags({36, 37}, false);
+    editor().dar_link = 1;
+    editor().ShowProc();
+    view->refresh();
+    EXPECT_FALSE(stepper->isEnabled());
+}
+
 TEST_F(ReceiptWindowTest, CurrencyAmount)
 {
     setSetting(308, "1");

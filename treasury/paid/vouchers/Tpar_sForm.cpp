@@ -3,6 +3,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/SpinArrows.h"
 #include "treasury/paid/vouchers/par_s.h"
 
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QSqlQueryModel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), controller(c)
@@ -49,21 +49,9 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     g->addWidget(edit(QStringLiteral("edit_date1"), &Tpar_s::edit_date1), 0, 1);
     caption("شماره سند :", 0, 2);
     label("Label1", &Tpar_s::Label1, 0, 3);
-    auto *spin = new QWidget(this);
-    spin->setObjectName(QStringLiteral("SpinButton1"));
+    QWidget *spin = makeSpinArrows(this, QStringLiteral("SpinButton1"), [this] { controller.SpinButton1UpClick(); },
+                                   [this] { controller.SpinButton1DownClick(); });
     named_.insert(spin->objectName(), spin);
-    auto *spinRows = new QVBoxLayout(spin);
-    spinRows->setContentsMargins(0, 0, 0, 0);
-    spinRows->setSpacing(0);
-    const auto arrow = [&](Qt::ArrowType type, void (Tpar_s::*handler)()) {
-        auto *b = new QToolButton(spin);
-        b->setArrowType(type);
-        b->setFixedSize(22, 12);
-        spinRows->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, handler] { (controller.*handler)(); });
-    };
-    arrow(Qt::UpArrow, &Tpar_s::SpinButton1UpClick);
-    arrow(Qt::DownArrow, &Tpar_s::SpinButton1DownClick);
     g->addWidget(spin, 0, 6);
     captionOf("شماره دوم :", "Num_edt", 0, 4);
     g->addWidget(edit(QStringLiteral("Num_edt"), &Tpar_s::Num_edt), 0, 5);

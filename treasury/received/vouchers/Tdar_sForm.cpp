@@ -3,9 +3,11 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/SpinArrows.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,7 +231,15 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TFirstForm(parent), control
     caption("تاريخ :", 0, 0);
     g->addWidget(w("edit_date1"), 0, 1);
     caption("شماره سند :", 0, 2);
-    g->addWidget(w("Label2"), 0, 3);
+    auto *voucherNo = new QHBoxLayout;
+    voucherNo->addWidget(w("Label2"));
+    // The previous/next voucher of the list.
+    QWidget *spin = makeSpinArrows(this, QStringLiteral("UpDown1"), [this] { act([this] { controller.UpDown1UpClick(); }); },
+                                   [this] { act([this] { controller.UpDown1DownClick(); }); });
+    named_.insert(spin->objectName(), spin);
+    voucherNo->addWidget(spin);
+    voucherNo->addStretch(1);
+    g->addLayout(voucherNo, 0, 3);
     g->addWidget(w("Num_lbl"), 0, 4);
     g->addWidget(w("Num_edt"), 0, 5);
     caption("کد پرداخت کننده :", 1, 0);
