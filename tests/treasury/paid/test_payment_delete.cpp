@@ -7,6 +7,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
+#include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/ParDelete.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -170,6 +171,63 @@ TEST_F(PaymentDeleteTest, ASpentReceivedChequeReturnsOnlyWhileThisVoucherMovedIt
     EXPECT_EQ(text("SELECT concat_ws(',', pas, karg) FROM chek WHERE num_ch = 802"), QStringLiteral("k,40"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE n_sanad = %1 OR va = 'z'").arg(code)), 0);
     EXPECT_EQ(count("SELECT count(*) FROM kol WHERE n_sanad = 555"), 1);
+}
+
+TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
+{
+    const auto cheque = [](const char *number) {
+        auto c = std::make_unique<TCheckque_Pardakhti>();
+        c->idBank = kBank;
+        c->seriesNumber = QStringLiteral("12");
+        c->checkNumber = QString::fromUtf8(number);
+        c->MabCheck = Money::fromWhole(500);
+        c->codeRecipientPerson = kPayer;
+        c->issueDate = QStringLiteral("1403/02/01");
+        c->dueDate = QStringLiteral("1403/03/01");
+        c->StatusInitailCheckque = FTCheckPar_Issued_Initail;
+        c->statusCurrentCheckque = FTCheckPar_Issued;
+        c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
+        return c;
+    };
+    const auto withCheques = [&](int code, QList<const char *> numbers) {
+        TCheckque_PardakhtiList list;
+        for (const char *number : numbers)
+            list.push_back(cheque(number));
+        const IssuedChequeDocument doc{.number = code, .date = "1403/05/01", .description = "سند پرداخت", .payeePerson = kPayer};
+        QString error;
+        EXPECT_TRUE(saveDocumentCheques(doc, list, &error)) << error.toStdString();
+        QList<qint64> ids;
+        for (const auto &c : list)
+            ids << c->id;
+        return ids;
+    };
+    const int moved = saved();
+    const QList<qint64> movedIds = withCheques(moved, {"345"});
+    TCheckque_Pardakhti_Resid passes;
+    passes.typeResid = Ft_Resid_Passes;
+    passes.statusCheck = issuedReceiptKind(Ft_Resid_Passes).to;
+    passes.DateResid = QStringLiteral("1403/06/01");
+    passes.ListOfCheckques.push_back(std::make_unique<TCheckque_Pardakhti>(movedIds.first()));
+    ASSERT_TRUE(passes.SaveResidCheck()) << passes.ErrorMessage.toStdString();
+    const QString before = snapshot();
+    {
+        MessageAnswers answers({1});
+        EXPECT_EQ(remove(moved), pardelete::Outcome::Refused);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("وضعیت چک ") + QString::number(movedIds.first())
+                                                                       + QStringLiteral(" تغییر کرده است و قابل حذف نیست."))});
+        EXPECT_EQ(snapshot(), before);
+    }
+    const int plain = saved();
+    const QList<qint64> ids = withCheques(plain, {"346", "347"});
+    MessageAnswers answers({1});
+    ASSERT_EQ(remove(plain), pardelete::Outcome::Deleted);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM checkque_pardakhti WHERE id IN (%1, %2)").arg(ids[0]).arg(ids[1])), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM checkque_pardakhti_resid WHERE idsanadforeignkey = %1 AND typeresid = %2")
+                        .arg(plain)
+                        .arg(int(Ft_SanadPardakhtResid))),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE va = 'ش' AND cod_n IN (%1, %2)").arg(ids[0]).arg(ids[1])), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM checkque_pardakhti WHERE id = %1").arg(movedIds.first())), 1);
 }
 
 TEST_F(PaymentDeleteTest, F5OnTheListDeletesTheCurrentVoucherByFlag33)
