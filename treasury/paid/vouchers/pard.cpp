@@ -16,6 +16,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/paid/vouchers/ParDelete.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
@@ -207,7 +208,7 @@ Tpard::Tpard(QWidget *parent) : TFirstForm(parent)
     BitBtn1 = button("BitBtn1", "F2 جديد", &Tpard::BitBtn1Click);
     BitBtn4 = button("BitBtn4", "F3 بازبيني", &Tpard::BitBtn4Click);
     BitBtn2 = button("BitBtn2", "F4 اصلاح", &Tpard::BitBtn2Click);
-    BitBtn3 = button("BitBtn3", "F5 حذف", nullptr);
+    BitBtn3 = button("BitBtn3", "F5 حذف", &Tpard::BitBtn3Click);
     BitBtn7 = button("BitBtn7", "F6 پيش نمايش", nullptr);
     BitBtn5 = button("BitBtn5", "F7 چاپ", nullptr);
     SpeedButton1 = button("SpeedButton1", "گزارش ساز F8", nullptr);
@@ -217,8 +218,8 @@ Tpard::Tpard(QWidget *parent) : TFirstForm(parent)
     layoutButton->setToolTip(QStringLiteral("(Ctrl+S) تنظيمات فرم"));
     tools->addWidget(layoutButton);
     connect(layoutButton, &QPushButton::clicked, this, [this] { ShowFormLayoutSettings(this); });
-    // Deleting and printing come with their own work.
-    for (QPushButton *b : {BitBtn3, BitBtn7, BitBtn5, SpeedButton1})
+    // Printing comes with its own work.
+    for (QPushButton *b : {BitBtn7, BitBtn5, SpeedButton1})
         b->setEnabled(false);
 
     // Keys: a toolbar key presses its button when it is enabled.
@@ -305,6 +306,7 @@ void Tpard::FormShow()
     BitBtn1->setEnabled(Permissions::allowed(29));
     BitBtn4->setEnabled(Permissions::allowed(30));
     BitBtn2->setEnabled(Permissions::allowed(31));
+    BitBtn3->setEnabled(Permissions::allowed(33));
     d1->setText(solar::today());
     d2->setText(solar::today());
     CheckBox1Click();
@@ -485,6 +487,30 @@ void Tpard::syncFooterWidths()
 }
 
 int Tpard::rowCount() const { return sorted->rowCount(); }
+
+void Tpard::BitBtn3Click()
+{
+    pardelete::Row r;
+    r.code = current();
+    r.va = currentValue(Column::ColVa).toString();
+    r.n_sanad = currentValue(Column::ColSource).toInt();
+    r.numSanad = currentValue(Column::ColNumSanad).toInt();
+    const pardelete::Dialogs dialogs{
+        .ask = [](const QString &text) { return FarsiMessageDlg(text, 0, 2, 2) == 1; },
+        .tell = [](const QString &text, int kind) {
+            if (kind == 3)
+                PersianMessageDlg(text, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+            else
+                FarsiShowMessage(text, kind);
+        }};
+    const QModelIndex at = DBGrid1->currentIndex();
+    const int row = at.isValid() ? at.row() : 0;
+    if (pardelete::deleteVoucher(r, dialogs, mainConnection()) != pardelete::Outcome::Deleted)
+        return;
+    FilterList();
+    if (rowCount() > 0)
+        setCurrentRow(std::min(row, rowCount() - 1));
+}
 
 QVariant Tpard::currentValue(int column) const
 {

@@ -38,6 +38,7 @@ public:
     void BitBtn1Click();   // F2 new
     void BitBtn4Click();   // F3 review
     void BitBtn2Click();   // F4 edit
+    void BitBtn3Click();   // F5 delete
     void excel_btnClick();
     void BitBtn6Click();   // Esc
     void DBGrid1TitleClick(int column);
