@@ -1,6 +1,7 @@
 // Deleting a payment voucher from its list: the refusals and questions, the rows it removes in
 // both cheque models, the number given again, and a failure that leaves every table as it was.
 #include "../received/ReceivedChequeFixture.h"
+#include "SavedPaymentVoucher.h"
 
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -35,23 +36,6 @@ protected:
         clearModalHook();
         ReceivedChequeTest::TearDown();
     }
-    // A voucher saved by the editor: from person 41 to payee 40.
-    int saved(const char *amount = "1000") const
-    {
-        Tpar_s e;
-        e.cls();
-        e.cod_n = QStringLiteral("40");
-        e.cod_nExit();
-        e.babat = QStringLiteral("اجاره");
-        e.ParTYP_cmb = 1;
-        e.ParTYP_cmbChange();
-        e.Edit1 = QStringLiteral("41");
-        e.Edit1Exit();
-        e.mab = QString::fromUtf8(amount);
-        e.BitBtn2Click();
-        EXPECT_FALSE(e.Error);
-        return e.voucherNumber();
-    }
     // Everything a delete may touch, as one comparable text.
     QString snapshot() const
     {
@@ -71,7 +55,7 @@ protected:
 
 TEST_F(PaymentDeleteTest, APlainVoucherGoesWithItsLinesAndInstalmentsAndItsNumberIsGivenAgain)
 {
-    const int code = saved();
+    const int code = savedPaymentVoucher();
     ASSERT_GT(code, 0);
     ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM kol WHERE n_sanad = %1 AND va = 't'").arg(code)), 0);
     run(QStringLiteral("INSERT INTO gestp (va, id_par) VALUES ('2', %1), ('2', %1)").arg(code));
@@ -82,7 +66,7 @@ TEST_F(PaymentDeleteTest, APlainVoucherGoesWithItsLinesAndInstalmentsAndItsNumbe
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE n_sanad = %1 AND va IN ('t', '1')").arg(code)), 0);
     EXPECT_EQ(count("SELECT count(*) FROM gestp WHERE va = '1' AND id_par IS NULL"), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM event WHERE eventcode = 10 AND numsanad = %1").arg(code)), 1);
-    EXPECT_EQ(saved(), code);
+    EXPECT_EQ(savedPaymentVoucher(), code);
 }
 
 TEST_F(PaymentDeleteTest, RefusalsAndNoChangeNothing)
@@ -99,7 +83,7 @@ TEST_F(PaymentDeleteTest, RefusalsAndNoChangeNothing)
         {"b", {33}, {2}, {QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")}},
         {"a", {33}, {2}, {QString::fromUtf8(kSure)}},
     };
-    const int code = saved();
+    const int code = savedPaymentVoucher();
     const QString before = snapshot();
     for (const auto &c : cases) {
         onlyFlags(c.flags);
@@ -118,7 +102,7 @@ TEST_F(PaymentDeleteTest, RefusalsAndNoChangeNothing)
 
 TEST_F(PaymentDeleteTest, AFailureMidDeleteChangesNothing)
 {
-    const int code = saved();
+    const int code = savedPaymentVoucher();
     run(QStringLiteral("INSERT INTO gestp (va, id_par) VALUES ('2', %1)").arg(code));
     run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek) VALUES (70, 'v', %1, 'v', 5, '123')").arg(code));
     run("CREATE FUNCTION test_payment_delete_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no hav_p delete'; END $$");
@@ -135,7 +119,7 @@ TEST_F(PaymentDeleteTest, AFailureMidDeleteChangesNothing)
 TEST_F(PaymentDeleteTest, OldModelChequesByTheChequeBookSettingAndTheirFollowUpLines)
 {
     for (const bool books : {true, false}) {
-        const int code = saved();
+        const int code = savedPaymentVoucher();
         const int cheque = books ? 70 : 80;
         run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek, codname, mab) VALUES (%2, 'v', %1, 'v', 5, '123', 40, 500)")
                 .arg(code)
@@ -159,7 +143,7 @@ TEST_F(PaymentDeleteTest, OldModelChequesByTheChequeBookSettingAndTheirFollowUpL
 
 TEST_F(PaymentDeleteTest, ASpentReceivedChequeReturnsOnlyWhileThisVoucherMovedItLast)
 {
-    const int code = saved();
+    const int code = savedPaymentVoucher();
     run("INSERT INTO chek (num_ch, pas, karg) VALUES (801, 'k', 40), (802, 'k', 40)");
     run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (3, 'b', 'x', %1, 801, 0, 10), (40, 'm', 'x', %1, 801, 10, 0), "
                        "(3, 'b', 'x', %1, 802, 0, 20), (40, 'm', 'x', %1, 802, 20, 0), (3, 'b', 'k', 555, 802, 0, 20), "
@@ -201,7 +185,7 @@ TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
             ids << c->id;
         return ids;
     };
-    const int moved = saved();
+    const int moved = savedPaymentVoucher();
     const QList<qint64> movedIds = withCheques(moved, {"345"});
     TCheckque_Pardakhti_Resid passes;
     passes.typeResid = Ft_Resid_Passes;
@@ -217,7 +201,7 @@ TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
                                                                        + QStringLiteral(" تغییر کرده است و قابل حذف نیست."))});
         EXPECT_EQ(snapshot(), before);
     }
-    const int plain = saved();
+    const int plain = savedPaymentVoucher();
     const QList<qint64> ids = withCheques(plain, {"346", "347"});
     MessageAnswers answers({1});
     ASSERT_EQ(remove(plain), pardelete::Outcome::Deleted);
@@ -232,7 +216,7 @@ TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
 
 TEST_F(PaymentDeleteTest, F5OnTheListDeletesTheCurrentVoucherByFlag33)
 {
-    const int first = saved(), second = saved("2000");
+    const int first = savedPaymentVoucher(), second = savedPaymentVoucher("2000");
     onlyFlags({29, 30, 31});
     {
         Tpard list;

@@ -1,6 +1,7 @@
 // The payment vouchers list offscreen: its restrictions and searches, the edit guards by the
 // voucher's source, the returned-cheque lock, the re-save pass and the workbook.
 #include "../received/ReceivedChequeFixture.h"
+#include "SavedPaymentVoucher.h"
 
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -75,28 +76,6 @@ protected:
         for (int r = 0; r < list.rowCount(); ++r)
             out << list.DBGrid1->model()->index(r, 0).data().toInt();
         return out;
-    }
-    // A saved voucher made by the editor: from person 41 to payee 40, with its source.
-    int saved(const char *amount, const QString &va, int source) const
-    {
-        Tpar_s e;
-        e.cls();
-        e.cod_n = QStringLiteral("40");
-        e.cod_nExit();
-        e.babat = QStringLiteral("اجاره");
-        e.ParTYP_cmb = 1;
-        e.ParTYP_cmbChange();
-        e.Edit1 = QStringLiteral("41");
-        e.Edit1Exit();
-        e.mab = QString::fromUtf8(amount);
-        if (va != QStringLiteral("a")) {
-            e.ParCallerKind = -100;
-            e.ParSourceKind = va;
-            e.ParSourceNumber = source;
-        }
-        e.BitBtn2Click();
-        EXPECT_FALSE(e.Error);
-        return e.voucherNumber();
     }
 };
 
@@ -298,7 +277,7 @@ TEST_F(PaymentListTest, CtrlROnTheThirdOfTenResavesThatToTheEndKeepingLinks)
     const char *kinds[] = {"a", "r", "f", "$", "p", "s", "b", "a", "r", "f"};
     QList<int> made;
     for (int i = 0; i < 10; ++i)
-        made << saved("100", QString::fromLatin1(kinds[i]), 60 + i);
+        made << savedPaymentVoucher("100", QString::fromLatin1(kinds[i]), 60 + i);
     const int before = events(9);
     Tpard list;
     list.FormShow();
@@ -378,7 +357,7 @@ TEST_F(PaymentListTest, TheEditorsSpinButtonStepsThroughTheList)
 {
     QList<int> made;
     for (int i = 0; i < 3; ++i)
-        made << saved("100", QStringLiteral("a"), 0);
+        made << savedPaymentVoucher("100", QStringLiteral("a"), 0);
     Tpard list;
     list.FormShow();
     QStringList opened;
