@@ -707,12 +707,11 @@ bool Tcheks_s::issuedLinesRepeat() const
     QSqlDatabase db = connection();
     if (CheksOpenMode == VoucherNew || CheksOpenMode == VoucherEdit) {
         Tpar_s *v = payingVoucher();
-        return v && SqlRun::scalar(db,
-                                   QStringLiteral("SELECT count(*) FROM pg_temp.%1 WHERE noesanad = ? AND id <> ? "
-                                                  "AND lower(rtrim(codechorhav)) = lower(rtrim(?))")
-                                       .arg(v->workTable()),
-                                   {csd::issuedKind(), CheksOpenMode == VoucherEdit ? VoucherLine : 0, num_chek})
-                            .toInt() > 0;
+        if (!v)
+            return false;
+        if (CheksOpenMode == VoucherEdit)
+            v->currentLine = VoucherLine;
+        return v->numCheckIsRepeat(csd::issuedKind(), num_chek, CheksOpenMode == VoucherEdit);
     }
     return SqlRun::scalar(db,
                           QStringLiteral("SELECT count(*) FROM pg_temp.%1 WHERE va = 0 AND id <> ? AND description = ? "
@@ -916,43 +915,24 @@ bool Tcheks_s::save_form_par_s()
     Tpar_s *v = payingVoucher();
     if (!v)
         return false;
-    QSqlDatabase db = connection();
-    const QString table = v->workTable();
-    const int days = csd::daysBetween(v->edit_date1, edit_date2);
-    const QVariantList values{csd::issuedKind(), csd::notNull(Label1), csd::notNull(edit_date2), csd::notNull(num_chek), csd::notNull(n_h),
-                              csd::notNull(bank), csd::notNull(shobe), SqlValues::bind(csd::amountOf(mab)), days, csd::numberOf(cod_b),
-                              csd::notNull(sharh), csd::notNull(Saiad_number.trimmed()), csd::notNull(Label1)};
-    QString error;
-    bool ok = false;
-    if (FormCall == Tmode_::UpdateChek_p) {
-        QVariantList binds = values;
-        binds << VoucherLine;
-        QSqlQuery q(db);
-        ok = SqlRun::exec(q,
-                          QStringLiteral("UPDATE pg_temp.%1 SET noesanad = ?, codesanad = ?, date1 = ?, codechorhav = ?, codehesab = ?, "
-                                         "fbankname = ?, lbankname = ?, price = ?::numeric, modat = ?, codebank = ?, sharhsanad = ?, "
-                                         "saiad_number = ?, shceck = ?, coderadif = NULL WHERE id = ?")
-                              .arg(table),
-                          binds, &error) &&
-             q.numRowsAffected() == 1;
-        saved = VoucherLine;
-    } else {
-        saved = SqlRun::scalar(db,
-                               QStringLiteral("INSERT INTO pg_temp.%1 (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, "
-                                              "price, modat, codebank, sharhsanad, saiad_number, shceck, changed) "
-                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?::numeric, ?, ?, ?, ?, ?, 0) RETURNING id")
-                                   .arg(table),
-                               values, &error)
-                    .toInt();
-        ok = saved > 0;
-    }
-    if (!ok) {
-        saved = 0;
-        return refuse(error.isEmpty() ? QStringLiteral("ثبت اطلاعات انجام نشد") : error, 1, QString());
-    }
-    v->gam_mab();
-    emit v->linesChanged();
-    return true;
+    ParLine line;
+    line.noeSanad = csd::issuedKind();
+    line.CodeSanad = line.ShCeck = csd::notNull(Label1);
+    line.date1 = csd::notNull(edit_date2);
+    line.CodeChOrHav = csd::notNull(num_chek);
+    line.CodeHesab = csd::notNull(n_h);
+    line.FbankName = csd::notNull(bank);
+    line.LbankName = csd::notNull(shobe);
+    line.price = mab;
+    line.modat = csd::daysBetween(v->edit_date1, edit_date2);
+    line.CodeBank = csd::numberOf(cod_b);
+    line.sharhSanad = csd::notNull(sharh);
+    line.Saiad_number = csd::notNull(Saiad_number.trimmed());
+    const bool add = FormCall != Tmode_::UpdateChek_p;
+    if (!add)
+        v->currentLine = VoucherLine;
+    saved = v->SaveFromchekPard(line, add);
+    return saved > 0;
 }
 
 bool Tcheks_s::save_form()

@@ -18,6 +18,15 @@
 #include <QStringList>
 #include <functional>
 
+// A line of the working table as the line editors hand it over. price is an amount text
+// (digit grouping allowed); CodeRadif the cheque object's index in the class-model lists, -1 none.
+struct ParLine {
+    QString noeSanad{}, CodeSanad{}, date1{}, CodeChOrHav{}, CodeHesab{}, FbankName{}, LbankName{}, price = QStringLiteral("0");
+    int modat = 0, CodeBank = 0;
+    QString sharhSanad{}, ShCeck{}, Saiad_number{};
+    int CodeRadif = -1;
+};
+
 class Tpar_s : public TDocumentController {
     Q_OBJECT
 public:
@@ -99,6 +108,17 @@ public:
     void SpinButton1DownClick();
     void FormClose();
     bool FormKeyDown(int key);
+
+    // Lines. The grid's current line (its id in the working table; 0 none).
+    int currentLine = 0;
+    // An issued-cheque line added, or the current line rewritten (Changed 1). The line's id, 0
+    // when it could not be written (the error was shown).
+    int SaveFromchekPard(const ParLine &line, bool add);
+    // A spent received-cheque line added; its id, 0 on failure.
+    int SaveFromchekVaredeh(const ParLine &line);
+    // Another line of the kind with that number ("وارده" by CodeSanad, the others by CodeChOrHav);
+    // editing leaves the current line out.
+    bool numCheckIsRepeat(const QString &kind, const QString &number, bool editing) const;
 
     // Class-model lines (issued cheques, received cheques spent) checked and kept as the voucher's
     // receipts; the lines themselves are added by the line editors.
