@@ -120,6 +120,24 @@ public:
     // editing leaves the current line out.
     bool numCheckIsRepeat(const QString &kind, const QString &number, bool editing) const;
 
+    // The saved voucher's lines, the loaders in order.
+    void loadLines(int number);
+    void LoadIssuedChequesClass(int number);
+    void LoadSpentChequesClass(int number);
+    void LoadIssuedChequesOld(int number);
+    void LoadSpentChequesOld(int number);
+    void LoadTransferLines(int number);
+
+    // Class-model line editors: a new issued cheque (-1) or the list's cheque at an index; the
+    // received-cheques picker; a class-model line removed after its checks and question (false
+    // when it stays).
+    void EditIssuedChequeClass(int index = -1);
+    void PickSpentChequesClass();
+    bool RemoveIssuedChequeClassLine(int lineId);
+    bool RemoveSpentChequeClassLine(int lineId);
+    // The ids of the received cheques in Checkque_daryaftiObjectList, comma-separated.
+    QString idChecksListDaryaftiInResid{};
+
     // Class-model lines (issued cheques, received cheques spent) checked and kept as the voucher's
     // receipts; the lines themselves are added by the line editors.
     bool ValidateIssuedChequesClass(int number);

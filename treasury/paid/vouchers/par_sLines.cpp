@@ -70,3 +70,20 @@ bool Tpar_s::numCheckIsRepeat(const QString &kind, const QString &number, bool e
                           {kind, editing ? currentLine : 0, pld::notNull(number)})
         .isValid();
 }
+
+void Tpar_s::loadLines(int number)
+{
+    LoadIssuedChequesClass(number);
+    LoadSpentChequesClass(number);
+    LoadIssuedChequesOld(number);
+    LoadSpentChequesOld(number);
+    LoadTransferLines(number);
+    // Days from the voucher's date to each cheque's due date.
+    QSqlDatabase db = connection();
+    QSqlQuery w(db);
+    SqlRun::exec(w, QStringLiteral("UPDATE pg_temp.") + workTable()
+                        + QStringLiteral(" SET modat = CASE WHEN date1 ~ '^\\d{4}/\\d{2}/\\d{2}$' THEN "
+                                         "GREATEST(0, to_date(shamsitomiladi_new(date1), 'YYYY/MM/DD') - to_date(shamsitomiladi_new(?), 'YYYY/MM/DD')) "
+                                         "ELSE 0 END WHERE noesanad <> 'حواله'"),
+                 {edit_date1});
+}

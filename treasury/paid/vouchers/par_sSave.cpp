@@ -414,42 +414,7 @@ bool Tpar_s::gotopar(int number)
         Dolar_Gey_EDT = p.value(6).toString();
     if (!p.value(7).toString().trimmed().isEmpty())
         ArzToRial = p.value(7).toString().trimmed();
-    // Lines: the old-model cheques and the transfers into the working table.
-    QSqlQuery w(db);
-    SqlRun::exec(w, QStringLiteral("INSERT INTO pg_temp.") + workTable()
-                        + QStringLiteral(" (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, price, codebank, "
-                                         "noa, sharhsanad, sharhav, namebank2, karmozdbank, shceck, changed, saiad_number) "
-                                         "SELECT 'حواله', h.code::text, COALESCE(h.date1, ''), COALESCE(h.num, ''), '**********', "
-                                         "COALESCE(h.bank, ''), COALESCE(h.bank2, ''), COALESCE(h.mab, 0), c.codkol, c.noa, "
-                                         "COALESCE(c.tafcode, 0)::text, regexp_replace(COALESCE(h.sharh, ''), '^سندپرداخت\\( \\d+\\)\\*', ''), "
-                                         "h.bank, (SELECT f.mab FROM karmoz f WHERE f.va = 'h' AND f.n_sanad = h.code ORDER BY f.code LIMIT 1), "
-                                         "'', 0, '' FROM hav_p h "
-                                         "LEFT JOIN LATERAL (SELECT k.codkol, k.noa, k.tafcode FROM kol k WHERE k.va = 'u' AND k.n_sanad = h.code "
-                                         "AND k.cod_n = h.n_sanad AND COALESCE(k.bes, 0) > 0 ORDER BY k.num_kol LIMIT 1) c ON true "
-                                         "WHERE h.noa = 'u' AND h.n_sanad = ? ORDER BY h.code"),
-                 {number});
-    SqlRun::exec(w, QStringLiteral("INSERT INTO pg_temp.") + workTable()
-                        + QStringLiteral(" (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, price, codebank, "
-                                         "sharhsanad, shceck, changed, saiad_number) "
-                                         "SELECT 'صادره', p.code::text, COALESCE(p.date1, ''), COALESCE(p.nchek, ''), COALESCE(b.num_h, ''), "
-                                         "COALESCE(b.name, ''), COALESCE(b.shobe, ''), COALESCE(p.mab, 0), p.codbank, "
-                                         "regexp_replace(COALESCE(p.sharh, ''), '^سندپرداخت\\( \\d+\\)\\*', ''), p.code::text, 0, "
-                                         "p.saiad_number FROM chek_p p LEFT JOIN bank b ON b.code = p.codbank "
-                                         "WHERE p.noa = 'v' AND p.nsanad = ? ORDER BY p.code"),
-                 {number});
-    SqlRun::exec(w, QStringLiteral("INSERT INTO pg_temp.") + workTable()
-                        + QStringLiteral(" (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, price, codebank, "
-                                         "shceck, changed, saiad_number) "
-                                         "SELECT 'وارده', c.num_ch::text, COALESCE(c.datch, ''), COALESCE(c.num_chek, ''), COALESCE(c.num_he, ''), "
-                                         "COALESCE(c.bank_n, ''), COALESCE(c.shobe, ''), COALESCE(c.mab, 0), -1, '', 0, c.saiad_number "
-                                         "FROM chek c WHERE c.num_ch IN (SELECT k.cod_n FROM kol k WHERE k.va = 'x' AND k.n_sanad = ? "
-                                         "AND k.noa = 'b') ORDER BY c.num_ch"),
-                 {number});
-    SqlRun::exec(w, QStringLiteral("UPDATE pg_temp.") + workTable()
-                        + QStringLiteral(" SET modat = CASE WHEN date1 ~ '^\\d{4}/\\d{2}/\\d{2}$' THEN "
-                                         "GREATEST(0, to_date(shamsitomiladi_new(date1), 'YYYY/MM/DD') - to_date(shamsitomiladi_new(?), 'YYYY/MM/DD')) "
-                                         "ELSE 0 END WHERE noesanad <> 'حواله'"),
-                 {edit_date1});
+    loadLines(number);
     isOpening = false;
     emit linesChanged();
     gam_mab();

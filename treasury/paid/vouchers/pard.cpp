@@ -724,13 +724,15 @@ void Tpard::Enable_Bitbtn_Frm_Pas_sa(bool En1)
 
 void Tpard::showEditor(bool forEdit)
 {
-    Tpar_s *e = editor;
-    Tpar_sForm view(*e, this);
-    view.setGeometry(geometry());
-    setEnabled(false);
-    if (forEdit)
-        Panel40->setEnabled(false);
-    runModal(view);
+    {
+        // The window goes before a step to the next voucher replaces the editor it shows.
+        Tpar_sForm view(*editor, this);
+        view.setGeometry(geometry());
+        setEnabled(false);
+        if (forEdit)
+            Panel40->setEnabled(false);
+        runModal(view);
+    }
     editorClosed();
     if (step_ == 0)
         return;
