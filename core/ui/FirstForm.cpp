@@ -68,6 +68,12 @@ void TFirstForm::bindEnter(QWidget *widget, std::function<void()> handler)
     bindWidgetKey(widget, Qt::Key_Return, std::move(handler));
 }
 
+void TFirstForm::keepEnter(QWidget *widget)
+{
+    if (widget && !ownEnter_.contains(widget))
+        ownEnter_.append(widget);
+}
+
 void TFirstForm::bindWidgetKey(QWidget *widget, int key, std::function<void()> handler)
 {
     if (!widgetKeys_.contains({widget, key}))
@@ -122,6 +128,8 @@ bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
         }
     }
     if (editkeys::isEnter(event)) {
+        if (ownEnter_.contains(target))
+            return false;
         if (EnterMovesFocus && entersNext(target)) {
             if (auto *combo = qobject_cast<QComboBox *>(target); combo && combo->view() && combo->view()->isVisible())
                 return false;
@@ -141,6 +149,16 @@ bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
     if (w->window() != this)
         return false;
     return handleKey(w, static_cast<QKeyEvent *>(event));
+}
+
+void TFirstForm::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that a box keeps ends there, not on the dialog's default button.
+    if (editkeys::isEnter(event) && ownEnter_.contains(focusWidget())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFirstForm::showEvent(QShowEvent *event)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QPair>
 #include <QPointer>
 #include <functional>
@@ -26,6 +27,8 @@ public:
     void bindKey(int key, std::function<void()> handler);
     // Enter in `widget` runs `handler` instead of moving to the next field.
     void bindEnter(QWidget *widget, std::function<void()> handler);
+    // Enter in `widget` is left to the widget itself (a line edit then ends its editing there).
+    void keepEnter(QWidget *widget);
     // Any key in `widget` (Up, Down, ...) runs `handler` before the form's own handling.
     void bindWidgetKey(QWidget *widget, int key, std::function<void()> handler);
     // The code field `code` opens the picker of `kind`; the chosen code and name are written into
@@ -44,6 +47,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct PickerField {
@@ -56,5 +60,6 @@ private:
     QHash<int, std::function<void()>> keys_;
     QHash<QPair<QWidget *, int>, std::function<void()>> widgetKeys_;
     QHash<QLineEdit *, PickerField> pickers_;
+    QList<QPointer<QWidget>> ownEnter_;
     bool centred_ = false;
 };

@@ -267,10 +267,14 @@ TEST_F(ReceiptWindowTest, CurrencyAmount)
     EXPECT_EQ(w<QComboBox>("Arz_CMB")->currentText(), "دلار");
     EXPECT_EQ(w("ArzToRial")->text(), "500000");
     EXPECT_EQ(label("Label140"), "500,000");
+    // The currency boxes take Enter themselves: their step runs and the focus stays; from the
+    // amount Enter moves on.
     type(w("Dolar_Gey_EDT"), "2.5");
+    EXPECT_EQ(QApplication::focusWidget(), w("Dolar_Gey_EDT"));
     EXPECT_EQ(w("mab")->text(), "1,250,000");
     EXPECT_EQ(label("gamp"), "1,250,000");
     type(w("mab"), "1000000");
+    EXPECT_NE(QApplication::focusWidget(), w("mab"));
     EXPECT_EQ(w("Dolar_Gey_EDT")->text(), "2");
     grab("receipt_voucher_currency.png");
     // Unticked, the currency boxes go.
@@ -288,6 +292,8 @@ TEST_F(ReceiptWindowTest, InvoicesSettled)
     window();
     ASSERT_TRUE(w<QWidget>("fact_pnl")->isVisible());
     type(w("numfact_edt"), "101");
+    // Enter adds the invoice and keeps the box for the next number.
+    EXPECT_EQ(QApplication::focusWidget(), w("numfact_edt"));
     type(w("numfact_edt"), "102");
     auto *grid = w<QTableWidget>("DBGridEh1");
     ASSERT_EQ(grid->rowCount(), 2);

@@ -409,6 +409,10 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TFirstForm(parent), control
         e->installEventFilter(this);
     }
     connect(qobject_cast<QLineEdit *>(w("numfact_edt")), &QLineEdit::textEdited, this, [this] { controller.numfact_edtChange(); });
+    // These boxes take Enter themselves: it ends their editing (running their step) and the focus
+    // stays, so the next sales invoice can be typed and a scanner's Enter after a Sayad id is harmless.
+    for (const char *box : {"Coffer_edt", "ArzToRial", "Dolar_Gey_EDT", "numfact_edt", "saiad_number", "keeping_Storage"})
+        keepEnter(w(box));
     connect(babat, &QComboBox::currentTextChanged, this, [this](const QString &text) { controller.babat = text; });
     connect(bank->lineEdit(), &QLineEdit::editingFinished, this, [this] { act([this] { controller.bankExit(); }); });
     connect(SHOBE->lineEdit(), &QLineEdit::editingFinished, this, [this] { act([this] { controller.SHOBEExit(); }); });
