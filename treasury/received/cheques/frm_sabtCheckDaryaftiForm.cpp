@@ -21,7 +21,7 @@ namespace cheque_dialog_view {
 using Dialog = Tfrm_sabtCheckDaryafti;
 
 // The text boxes with their fields, lengths, read-only state and exit steps.
-struct Box {
+struct ChequeBox {
     const char *name;
     QString Dialog::*field;
     int length;
@@ -29,7 +29,7 @@ struct Box {
     std::function<void(Dialog &)> onExit;
 };
 
-const Box kBoxes[] = {
+const ChequeBox kChequeBoxes[] = {
     {"edt_Code_pardakht", &Dialog::edt_Code_pardakht, 10, false, [](Dialog &d) { d.edt_Code_pardakhtExit(); }},
     {"edt_taf2_Pardakht", &Dialog::edt_taf2_Pardakht, 10, false, [](Dialog &d) { d.edt_taf2_PardakhtExit(); }},
     {"edtKol_pardakht", &Dialog::edtKol_pardakht, 10, false, {}},
@@ -57,7 +57,7 @@ const Box kBoxes[] = {
 const struct {
     const char *name;
     QString Dialog::*field;
-} kLabels[] = {
+} kChequeLabels[] = {
     {"lbl_name_pardakhti", &Dialog::lbl_name_pardakhti},
     {"lbMoeinName", &Dialog::lbMoeinName},
     {"lbl_des_coding_status_check", &Dialog::lbl_des_coding_status_check},
@@ -90,14 +90,14 @@ Tfrm_sabtCheckDaryaftiForm::Tfrm_sabtCheckDaryaftiForm(Tfrm_sabtCheckDaryafti &c
 {
     setObjectName(QStringLiteral("frm_sabtCheckDaryafti"));
     setLayoutDirection(Qt::RightToLeft);
-    for (const Box &b : kBoxes) {
+    for (const ChequeBox &b : kChequeBoxes) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(b.name));
         e->setMaxLength(b.length);
         e->setReadOnly(b.readOnly);
         named_.insert(e->objectName(), e);
     }
-    for (const auto &l : kLabels) {
+    for (const auto &l : kChequeLabels) {
         auto *label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(l.name));
         named_.insert(label->objectName(), label);
@@ -221,7 +221,7 @@ Tfrm_sabtCheckDaryaftiForm::Tfrm_sabtCheckDaryaftiForm(Tfrm_sabtCheckDaryafti &c
             controller.cmb_status_checkChange(true);
         });
     });
-    for (const Box &b : kBoxes)
+    for (const ChequeBox &b : kChequeBoxes)
         if (b.onExit) {
             auto step = b.onExit;
             connect(qobject_cast<QLineEdit *>(w(b.name)), &QLineEdit::editingFinished, this,
@@ -281,7 +281,7 @@ bool Tfrm_sabtCheckDaryaftiForm::eventFilter(QObject *watched, QEvent *event)
 
 void Tfrm_sabtCheckDaryaftiForm::takeInput()
 {
-    for (const Box &b : kBoxes)
+    for (const ChequeBox &b : kChequeBoxes)
         controller.*b.field = qobject_cast<QLineEdit *>(named(QString::fromLatin1(b.name)))->text();
     controller.edt_bank = edt_bank->currentText();
     controller.edt_SHOBE = edt_SHOBE->currentText();
@@ -311,12 +311,12 @@ void Tfrm_sabtCheckDaryaftiForm::FormShow()
 void Tfrm_sabtCheckDaryaftiForm::refresh()
 {
     setWindowTitle(controller.Caption);
-    for (const Box &b : kBoxes) {
+    for (const ChequeBox &b : kChequeBoxes) {
         auto *e = qobject_cast<QLineEdit *>(named(QString::fromLatin1(b.name)));
         if (e->text() != controller.*b.field)
             e->setText(controller.*b.field);
     }
-    for (const auto &l : kLabels)
+    for (const auto &l : kChequeLabels)
         qobject_cast<QLabel *>(named(QString::fromLatin1(l.name)))->setText(controller.*l.field);
     editkeys::refill(edt_bank, controller.bankItems, controller.edt_bank);
     editkeys::refill(edt_SHOBE, controller.branchItems, controller.edt_SHOBE);
