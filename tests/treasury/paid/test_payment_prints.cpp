@@ -115,9 +115,14 @@ protected:
 TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
 {
     const QString d = QStringLiteral("1403/05/01");
+    // The voucher made, and the cheque ids its rows name ("%1", "%2").
+    struct Made {
+        int code;
+        QStringList ids{};
+    };
     const struct Case {
         const char *name;
-        std::function<int()> make;
+        std::function<Made()> make;
         QStringList rows;
         const char *sum;
     } cases[] = {
@@ -129,7 +134,7 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
              run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek, date1, mab, numsanad) "
                                 "VALUES (70, 'v', 11, 'v', %1, '123', '1403/06/01', 500, 0)")
                      .arg(kBank));
-             return 11;
+             return Made{11};
          },
          {"نقدي|11||" + d + "|صندوق|500", "چک پرداختي|0|123|1403/06/01|ملت مرکزی به شماره 123 به تاريخ 1403/06/01|500"},
          "1000"},
@@ -142,7 +147,7 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
              QString error;
              EXPECT_TRUE(saveDocumentCheques({.number = 12, .date = "1403/05/01", .description = "سند پرداخت", .payeePerson = kPayer}, list, &error))
                  << error.toStdString();
-             return 12;
+             return Made{12, {QString::number(list[0]->id), QString::number(list[1]->id)}};
          },
          {"چک پرداختي|%1|12/345|1403/07/01|ملت مرکزی به شماره 12/345 به تاريخ 1403/07/01|350",
           "چک پرداختي|%2|12/346|1403/07/01|ملت مرکزی به شماره 12/346 به تاريخ 1403/07/01|350"},
@@ -155,32 +160,36 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
              run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (%1, 'd', 'u', 90, 13, 0, 300), "
                                 "(40, 'm', 'u', 90, 13, 300, 0), (3, 's', 'u', 91, 13, 0, 200), (40, 'm', 'u', 91, 13, 200, 0)")
                      .arg(kBank));
-             return 13;
+             return Made{13};
          },
          {"حواله پرداختي|0|55|" + d + "| بانک ملت شعبه مرکزیdef|300", "حواله پرداختي|0|56|" + d + "| صندوق بی ستاره|200"},
          "500"},
-        {"a bank's cash part and an old-model received cheque spent",
+        {"a bank's cash part and received cheques spent, class model before old",
          [&] {
-             voucher(14, "900");
+             voucher(14, "1150");
              run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, bed, bes) VALUES (%1, 'd', 't', 14, 1, '1403/05/01', 0, 400), "
                                 "(40, 'm', 'x', 14, 801, '1403/05/01', 500, 0), (3, 'b', 'x', 14, 801, '1403/05/01', 0, 500)")
                      .arg(kBank));
              run("INSERT INTO chek (num_ch, numsanad, num_chek, datch, bank_n, shobe, mab, pas) VALUES (801, 0, '777', '1403/08/01', 'ملی', 'بازار', 500, 'k')");
-             return 14;
+             QString error;
+             const qint64 cheque = addCheque({.number = "900", .series = "B", .amount = "250"}, &error);
+             EXPECT_GT(cheque, 0) << error.toStdString();
+             auto receipt = receiptOf({.kind = TResidCeckque_daryafti::Ft_SanadPardakhtResid, .cheques = {cheque}, .person = kOther, .date = d});
+             receipt->idSanadForeignKey = 14;
+             EXPECT_TRUE(receipt->SaveResidCheck()) << receipt->ErrorMessage.toStdString();
+             return Made{14, {QString::number(cheque)}};
          },
-         {"پرداخت از بانک|5||" + d + "| بانک ملت شعبه مرکزی|400", "چک |0|777|1403/08/01|ملی بازار به شماره 777 به تاريخ 1403/08/01|500"},
-         "900"},
+         {"پرداخت از بانک|5||" + d + "| بانک ملت شعبه مرکزی|400", "خرج چک |%1|B/900|1403/05/01|ملی مرکزی به شماره B/900 به تاريخ 1403/05/01|250",
+          "چک |0|777|1403/08/01|ملی بازار به شماره 777 به تاريخ 1403/08/01|500"},
+         "1150"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const int code = c.make();
-        QStringList expected = c.rows;
-        if (code == 12) {
-            const QStringList ids = text("SELECT string_agg(id::text, ',' ORDER BY checknumber) FROM checkque_pardakhti").split(QLatin1Char(','));
-            ASSERT_EQ(ids.size(), 2);
-            expected = {c.rows[0].arg(ids[0]), c.rows[1].arg(ids[1])};
-        }
-        auto list = listAt(code);
+        const Made made = c.make();
+        QStringList expected;
+        for (const QString &row : c.rows)
+            expected << (row.contains(QLatin1String("%2")) ? row.arg(made.ids.value(1)) : row.contains(QLatin1String("%1")) ? row.arg(made.ids.value(0)) : row);
+        auto list = listAt(made.code);
         ASSERT_TRUE(list->print());
         EXPECT_EQ(printRows(), expected);
         EXPECT_EQ(list->SumCost, *Money::parse(QString::fromUtf8(c.sum)));
@@ -364,6 +373,7 @@ TEST_F(PaymentPrintsTest, MenusDropOnlyWithACurrentVoucher)
         QMenu *menu = list.get()->*b.menu;
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->actions().size(), 2);
+        menu->grab().save(QStringLiteral(KD_ARTIFACTS "/payment_list_%1.png").arg(menu->objectName()));
         menu->close();
     }
     // The template manager of each type, with the report's rows.
