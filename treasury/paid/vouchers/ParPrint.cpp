@@ -11,6 +11,7 @@
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QLineEdit>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace parprint {

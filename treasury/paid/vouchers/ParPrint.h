@@ -13,7 +13,7 @@
 #include <QVariant>
 
 class WorkingTable;
-namespace report { class Report; struct Dataset; }
+namespace report { class Report; }
 
 namespace parprint {
 

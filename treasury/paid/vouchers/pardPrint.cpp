@@ -21,7 +21,6 @@
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
-#include <QTableView>
 #include <QTime>
 
 using parlist::Column;
