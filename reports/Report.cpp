@@ -307,6 +307,8 @@ void Report::showPreview(QWidget *parent)
             FarsiShowMessage(loadMessage(), mtError);
         return;
     }
+    if (beforePreview)
+        beforePreview(*this);
     {
         TfrmWaiting waiting;
         waiting.showCentred(parent);

@@ -71,6 +71,8 @@ public:
     // Hooks run while the report is laid out, so a form can set objects per band or page.
     std::function<void(Report &, const QString &band)> beforeBand;
     std::function<void(Report &, int page)> beforePage;
+    // Run by showPreview before it prepares, so a form can mark only what it previews.
+    std::function<void(Report &)> beforePreview;
     // In a hook: an expression on the current rows ("[ds.field]" syntax without brackets).
     Value value(const QString &expression);
 

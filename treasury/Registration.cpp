@@ -24,6 +24,7 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
+#include "treasury/paid/vouchers/ParPrint.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
@@ -50,6 +51,8 @@ void registerTreasury()
     FormRegistry::registerDocument<Tdar_s, Tdar_sForm>(QStringLiteral("Tdar_s"), QStringLiteral("dar_s"), dar_s);
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
     FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
+    // Its prints: the voucher (type 12) and the list (type 7).
+    parprint::registerDesigns();
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
     // The old-model cheque issue form.
     FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s);

@@ -4,8 +4,6 @@
 #include "core/db/Globals.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,25 +104,6 @@ ModalAnswers::ModalAnswers(std::function<int(QDialog &)> answer)
 }
 
 ModalAnswers::~ModalAnswers() { installUnexpectedModalGuard(); }
-
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString &path, bool layout)
-{
-    QStringList args;
-    if (layout)
-        args << "-layout";
-    QString text = runTool("pdftotext", args << path << "-").normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return text;
-}
 
 QString artifact(const QString &name)
 {

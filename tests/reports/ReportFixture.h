@@ -2,6 +2,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "support/PdfText.h"
 #include "support/QtPrinters.h"
 
 #include <QDialog>
@@ -34,13 +35,6 @@ public:
     ~ModalAnswers();
     QStringList shown;
 };
-
-// Lines of a program's standard output, or empty when it failed or is missing.
-QString runTool(const QString &program, const QStringList &args);
-
-// The text of a PDF as pdftotext reads it, in base letters: the PDF maps shaped Arabic glyphs to
-// their presentation forms and pdftotext adds direction marks, so both are undone here.
-QString pdfText(const QString &path, bool layout = true);
 
 // Path under the build's artifacts folder (kept after the run for a look).
 QString artifact(const QString &name);

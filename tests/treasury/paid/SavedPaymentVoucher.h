@@ -1,10 +1,13 @@
-// A payment voucher saved through the editor, as the list and delete tests need one.
+// A payment voucher saved through the editor, and issued class-model cheques, as the list, delete
+// and print tests need them.
 #pragma once
 
+#include "treasury/paid/IssuedCheque.h"
 #include "treasury/paid/vouchers/par_s.h"
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kdtest {
 
@@ -29,6 +32,33 @@ inline int savedPaymentVoucher(const char *amount = "1000", const QString &va = 
     e.BitBtn2Click();
     EXPECT_FALSE(e.Error);
     return e.voucherNumber();
+}
+
+struct IssuedChequeSpec {
+    int bank = 0;
+    const char *number = "100";
+    qint64 amount = 0;
+    int payee = 0;
+    const char *due = "1403/03/01";
+    const char *series = "12";
+    const char *issued = "1403/02/01";
+};
+
+// An issued cheque of the class model, in the issued state, not saved.
+inline std::unique_ptr<TCheckque_Pardakhti> issuedCheque(const IssuedChequeSpec &s)
+{
+    auto c = std::make_unique<TCheckque_Pardakhti>();
+    c->idBank = s.bank;
+    c->seriesNumber = QString::fromUtf8(s.series);
+    c->checkNumber = QString::fromUtf8(s.number);
+    c->MabCheck = Money::fromWhole(s.amount);
+    c->codeRecipientPerson = s.payee;
+    c->issueDate = QString::fromUtf8(s.issued);
+    c->dueDate = QString::fromUtf8(s.due);
+    c->StatusInitailCheckque = FTCheckPar_Issued_Initail;
+    c->statusCurrentCheckque = FTCheckPar_Issued;
+    c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
+    return c;
 }
 
 }

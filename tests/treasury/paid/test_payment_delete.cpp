@@ -159,20 +159,7 @@ TEST_F(PaymentDeleteTest, ASpentReceivedChequeReturnsOnlyWhileThisVoucherMovedIt
 
 TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
 {
-    const auto cheque = [](const char *number) {
-        auto c = std::make_unique<TCheckque_Pardakhti>();
-        c->idBank = kBank;
-        c->seriesNumber = QStringLiteral("12");
-        c->checkNumber = QString::fromUtf8(number);
-        c->MabCheck = Money::fromWhole(500);
-        c->codeRecipientPerson = kPayer;
-        c->issueDate = QStringLiteral("1403/02/01");
-        c->dueDate = QStringLiteral("1403/03/01");
-        c->StatusInitailCheckque = FTCheckPar_Issued_Initail;
-        c->statusCurrentCheckque = FTCheckPar_Issued;
-        c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
-        return c;
-    };
+    const auto cheque = [](const char *number) { return issuedCheque({.bank = kBank, .number = number, .amount = 500, .payee = kPayer}); };
     const auto withCheques = [&](int code, QList<const char *> numbers) {
         TCheckque_PardakhtiList list;
         for (const char *number : numbers)

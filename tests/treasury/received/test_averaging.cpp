@@ -13,11 +13,11 @@
 #include "reports/frmSelectPrint.h"
 #include "settings/mash.h"
 #include "support/MessageAnswers.h"
+#include "support/PdfText.h"
 #include "treasury/received/averaging/TfrmrasForm.h"
 #include "treasury/received/averaging/frmras.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,16 +34,6 @@ void fill(Tfrmras &f, const QList<QPair<QString, int>> &rows)
     for (const auto &r : rows)
         f.StringGrid1.append({QString::number(++n), TdataCalendar::date_add(today, r.second), r.first, QString::number(r.second)});
     f.FormShow();
-}
-
-QString pdfTextOf(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
-    return text;
 }
 
 }
@@ -170,7 +160,7 @@ TEST_F(AveragingTest, PrintGoesThroughTheChoiceAndReadsBack)
     installUnexpectedModalGuard();
     EXPECT_EQ(status, 137);
     EXPECT_EQ(count("SELECT count(*) FROM pg_temp.tmp_tbl_print"), 2);
-    const QString text = pdfTextOf(pdf);
+    const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("راس\\s+25")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("400\\s+جمع مبالغ")))) << text.toStdString();
     EXPECT_TRUE(text.contains("300")) << text.toStdString();

@@ -10,12 +10,14 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/WorkingTable.h"
 #include "core/ui/AmountColumns.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
+#include "reports/Report.h"
 #include "treasury/paid/vouchers/ParDelete.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
@@ -218,9 +220,10 @@ Tpard::Tpard(QWidget *parent) : TFirstForm(parent)
     layoutButton->setToolTip(QStringLiteral("(Ctrl+S) تنظيمات فرم"));
     tools->addWidget(layoutButton);
     connect(layoutButton, &QPushButton::clicked, this, [this] { ShowFormLayoutSettings(this); });
-    // Printing comes with its own work.
-    for (QPushButton *b : {BitBtn7, BitBtn5, SpeedButton1})
-        b->setEnabled(false);
+    connect(BitBtn7, &QPushButton::clicked, this, &Tpard::BitBtn7Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &Tpard::BitBtn5Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &Tpard::SpeedButton1Click);
+    setUpPrints();
 
     // Keys: a toolbar key presses its button when it is enabled.
     const auto press = [this](QPushButton *b) {
@@ -307,6 +310,8 @@ void Tpard::FormShow()
     BitBtn4->setEnabled(Permissions::allowed(30));
     BitBtn2->setEnabled(Permissions::allowed(31));
     BitBtn3->setEnabled(Permissions::allowed(33));
+    for (QPushButton *b : {BitBtn7, BitBtn5, SpeedButton1})
+        b->setEnabled(Permissions::allowed(32));
     d1->setText(solar::today());
     d2->setText(solar::today());
     CheckBox1Click();

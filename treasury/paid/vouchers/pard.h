@@ -1,17 +1,21 @@
 // Tpard: the payment vouchers list. It searches and restricts the stored vouchers, opens the
-// payment voucher editor (par_s) for a new voucher, for review or for editing, exports the grid,
-// re-saves the listed vouchers (Ctrl+R) and pays instalments (GestP). Documents that open the
-// editor pre-filled create it unseen: the editor refreshes and re-enables it.
+// payment voucher editor (par_s) for a new voucher, for review or for editing, prints and
+// previews one voucher or the list (F6, F7, F8), exports the grid, re-saves the listed vouchers
+// (Ctrl+R) and pays instalments (GestP). Documents that open the editor pre-filled create it
+// unseen: the editor refreshes and re-enables it.
 #pragma once
 
 #include "core/ui/FirstForm.h"
+#include "core/values/Money.h"
 #include "treasury/paid/vouchers/ParListSql.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QCheckBox;
+class QMenu;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +26,8 @@ class QStandardItemModel;
 class QTableView;
 class QWidget;
 class Tpar_s;
+class WorkingTable;
+namespace report { class Report; }
 
 class Tpard : public TFirstForm {
     Q_OBJECT
@@ -39,6 +45,9 @@ public:
     void BitBtn4Click();   // F3 review
     void BitBtn2Click();   // F4 edit
     void BitBtn3Click();   // F5 delete
+    void BitBtn7Click();   // F6: the preview menu
+    void BitBtn5Click();   // F7: the print menu
+    void SpeedButton1Click();   // F8: the templates menu
     void excel_btnClick();
     void BitBtn6Click();   // Esc
     void DBGrid1TitleClick(int column);
@@ -61,6 +70,23 @@ public:
     void MarkazHazine_CHXClick();
     void MarkazHazineCode_EDTExit();
     void BitBtn14Click();
+
+    // The print menus: templates of the voucher (N1) and of the list (N2), preview (N3, N4),
+    // print (N5, N6).
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    // Fills tmp_tmpprint with the current voucher's paying items and SumCost with their sum;
+    // false (told) without a current voucher or when the table cannot be filled.
+    bool print();
+    // The named memos of whichever template the reports print, and the mark of a preview.
+    void SanadePardakht_FRXBeforePrint(report::Report &r);
+    void Pardakht_FRXBeforePrint(report::Report &r);
+    void SanadePardakht_FRXPreview(report::Report &r);
+    void Pardakht_FRXPreview(report::Report &r);
 
     void FilterList();
     bool IsRangeWrong();
@@ -91,6 +117,11 @@ public:
               *MarkazHazineCode_EDT = nullptr;
     QCheckBox *CheckBox1 = nullptr, *MarkazHazine_CHX = nullptr;
     QLabel *NameMarkazH_LAB = nullptr;
+    QMenu *Reporter = nullptr, *preview_pp = nullptr, *print_pp = nullptr;
+
+    // The voucher (type 12) and list (type 7) reports; the sum of the last print table.
+    std::unique_ptr<report::Report> SanadePardakht_FRX, Pardakht_FRX;
+    Money SumCost{};
 
     // The list statement as the show prepared it, and as the last refresh ran it.
     parlist::Statement BaseSql{};
@@ -115,6 +146,24 @@ private:
     void refreshFooter();
     void syncFooterWidths();
     void restrictionPairs();
+    // The print buttons' menus and the reports' hooks.
+    void setUpPrints();
+    // The current voucher's column of the list statement by name.
+    QVariant currentField(const QString &name) const;
+    // The reports with their built-in designs and the rows they print.
+    void prepareVoucherReport();
+    void prepareListReport();
+    // Drops a print menu under its button when there is a current voucher.
+    void dropDown(QMenu *menu, QPushButton *button);
+    // Preview (va 0) or print of a type: the first one registers the design and prints it,
+    // later ones go through the type's active template.
+    void showThroughChoice(report::Report &r, quint8 va, int type, const QString &name, const QString &title);
+    // The current voucher's or the list's preview (va 0) or print.
+    void voucherThroughChoice(quint8 va);
+    void listThroughChoice(quint8 va);
+    // The template manager of a type, modally.
+    void openTemplates(report::Report &r, int type);
+    std::unique_ptr<WorkingTable> printTable_;
     QSqlQueryModel *rows = nullptr;
     QSortFilterProxyModel *sorted = nullptr;
     QTableView *footer = nullptr;
