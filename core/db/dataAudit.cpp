@@ -1,6 +1,7 @@
 #include "core/db/dataAudit.h"
 #include "core/db/SchemaName.h"
 #include "core/db/Connections.h"
+#include "core/db/OutsideDatabase.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/values/SolarCalendar.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kLogConnection = QStringLiteral("LogConnection");
-const QString kFieldSeparator = QStringLiteral("*@~!");
 
 QString settingText(QSqlDatabase &db, int code)
 {
@@ -25,31 +25,12 @@ QString settingText(QSqlDatabase &db, int code)
     return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
-// The log database of setting 684: provider, server, database, user, password, each followed by
-// the separator; a missing field is empty. The provider names the original's driver and is not
-// used. The server may carry a port as "host:port".
+// The log database of setting 684, its table made when it opens first.
 QSqlDatabase openLogConnection(QSqlDatabase &main)
 {
-    if (QSqlDatabase::contains(kLogConnection)) {
-        QSqlDatabase log = QSqlDatabase::database(kLogConnection, false);
-        if (log.isOpen())
-            return log;
-    }
-    QStringList fields = settingText(main, 684).split(kFieldSeparator);
-    while (fields.size() < 5)
-        fields << QString();
-    QSqlDatabase log = QSqlDatabase::contains(kLogConnection)
-                           ? QSqlDatabase::database(kLogConnection, false)
-                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kLogConnection);
-    const QStringList hostPort = fields[1].split(QLatin1Char(':'));
-    log.setHostName(hostPort.value(0));
-    if (hostPort.size() > 1)
-        log.setPort(hostPort[1].toInt());
-    log.setDatabaseName(fields[2]);
-    log.setUserName(fields[3]);
-    log.setPassword(fields[4]);
-    log.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    if (log.open() && SchemaHooks::runScript)
+    const bool wasOpen = QSqlDatabase::contains(kLogConnection) && QSqlDatabase::database(kLogConnection, false).isOpen();
+    QSqlDatabase log = OutsideDatabase::open(kLogConnection, settingText(main, 684));
+    if (!wasOpen && log.isOpen() && SchemaHooks::runScript)
         SchemaHooks::runScript(log, QStringLiteral(":/schema/log/factorevent.sql"));
     return log;
 }

@@ -205,6 +205,8 @@ public:
 
     // Delete (F6, sales/invoice/FactorDelete.cpp). err_barname: the accounting voucher refused.
     void Button1Click();
+    // After a delete: the scale database's items the invoice took may be invoiced again.
+    void releaseScaleTickets(qint64 number);
     bool err_barname = false;
 
     // Save button, payment panel and the money fields (sales/saving/PaymentPanel.cpp).

@@ -272,6 +272,53 @@ TEST_F(InvoiceDelete, WaybillListDrivesTheDeleteWithoutTheForm)
     EXPECT_FALSE(f.err_barname);
 }
 
+// The scale database's items the invoice took may be invoiced again once the delete committed;
+// with no scale defined the delete stands and the user is told.
+TEST_F(InvoiceDelete, ScaleTicketsAreFreedAfterTheCommit)
+{
+    setFlag(739);
+    const QSqlDatabase main = mainConnection();
+    const QString connectionText = QStringLiteral("PostgreSQL*@~!%1:%2*@~!%3*@~!%4*@~!%5*@~!")
+                                       .arg(main.hostName())
+                                       .arg(main.port())
+                                       .arg(main.databaseName(), main.userName(), main.password());
+    QSqlQuery ddl(mainConnection());
+    ASSERT_TRUE(ddl.exec("CREATE TABLE public.sales (receipt int, vat int)"));
+    struct Case {
+        const char *scale;   // setting 380
+        bool freed;
+        QStringList told;
+    } cases[] = {
+        {"5", true, {}},
+        {"4", false, {}},
+        {"", false, {QStringLiteral("ترازویی تعریف نشده است")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scale);
+        setSetting(371, "1");
+        setSetting(380, c.scale);
+        setSetting(57, connectionText);
+        SelectedScaleCode.clear();
+        int n = 0;
+        savedAndOpened(n);
+        sql("DELETE FROM public.sales");
+        sql("INSERT INTO public.sales (receipt, vat) VALUES (1, ?), (2, ?), (3, 0)", {n, n + 1});
+        Tfactor &f = invoice();
+        f.OpenFact(QString::number(n));
+        {
+            MessageAnswers answers(QList<int>(c.told.size(), 1));
+            f.Button1Click();
+            EXPECT_EQ(answers.texts(), c.told);
+        }
+        EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
+        EXPECT_EQ(value("SELECT string_agg(receipt || ':' || vat, ',' ORDER BY receipt) FROM public.sales").toString(),
+                  QStringLiteral("1:%1,2:%2,3:0").arg(c.freed ? 0 : n).arg(n + 1));
+    }
+    ASSERT_TRUE(ddl.exec("DROP TABLE public.sales"));
+    setSetting(371, "0");
+    SelectedScaleCode.clear();
+}
+
 TEST_F(InvoiceDelete, VoucherAndUnsavedAndReadOnlyYear)
 {
     int n = 0;

@@ -18,7 +18,7 @@ QVariantList lineValues(const ParLine &line)
 
 }
 
-namespace pld = par_lines_detail;
+namespace plines = par_lines_detail;
 
 int Tpar_s::SaveFromchekPard(const ParLine &line, bool add)
 {
@@ -31,10 +31,10 @@ int Tpar_s::SaveFromchekPard(const ParLine &line, bool add)
                                            "price, modat, codebank, sharhsanad, shceck, saiad_number, coderadif, changed) "
                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?::numeric, ?, ?, ?, ?, ?, ?, 0) RETURNING id")
                                 .arg(workTable()),
-                            pld::lineValues(line), &error)
+                            plines::lineValues(line), &error)
                  .toInt();
     } else if (currentLine > 0) {
-        QVariantList binds = pld::lineValues(line);
+        QVariantList binds = plines::lineValues(line);
         binds << currentLine;
         QSqlQuery q(db);
         if (SqlRun::exec(q,
@@ -67,7 +67,7 @@ bool Tpar_s::numCheckIsRepeat(const QString &kind, const QString &number, bool e
     return SqlRun::scalar(db,
                           QStringLiteral("SELECT 1 FROM pg_temp.%1 WHERE noesanad = ? AND id <> ? AND lower(rtrim(%2)) = lower(rtrim(?)) LIMIT 1")
                               .arg(workTable(), column),
-                          {kind, editing ? currentLine : 0, pld::notNull(number)})
+                          {kind, editing ? currentLine : 0, plines::notNull(number)})
         .isValid();
 }
 
