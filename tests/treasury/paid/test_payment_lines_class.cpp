@@ -272,6 +272,7 @@ TEST_F(PaymentLinesClassTest, RemovingALineKeepsTheOtherLinesIndices)
     EXPECT_FALSE(e->Checkque_PardakhtiObjectList[1]);
     EXPECT_FALSE(e->Checkque_daryaftiObjectList[0]);
     EXPECT_EQ(e->idChecksListDaryaftiInResid, QString::number(b));
+    EXPECT_EQ(e->gamp, "3,000");
     // The remaining lines still point to their own cheques: F4 on the third edits the third.
     issue(*e, {.number = "203", .amount = "4,500"}, 2);
     EXPECT_EQ(e->Checkque_PardakhtiObjectList[2]->MabCheck, Money::fromWhole(4500));
@@ -290,6 +291,30 @@ TEST_F(PaymentLinesClassTest, RemovingALineKeepsTheOtherLinesIndices)
     EXPECT_EQ(state(a), int(TCheckqueStatus::FtAtTheCashCheckqueStatus));
     EXPECT_EQ(state(b), int(TCheckqueStatus::FTSpendedCheckqueStatus));
     EXPECT_EQ(e->idChecksListDaryaftiInResid, QString::number(b));
+}
+
+TEST_F(PaymentLinesClassTest, AFailedSaveRollsBothReceiptsBackAndTheNextTrySaves)
+{
+    const qint64 received = addCheque({.number = "701"});
+    issue(*e, {.number = "801"});
+    issue(*e, {.number = "802"});
+    pick(*e, received);
+    MessageAnswers answers({1, 1});
+    ASSERT_TRUE(e->RemoveIssuedChequeClassLine(lineId(*e, "چک صادره", 0)));
+    // A failure after both receipts were written takes them back with the voucher.
+    e->callerUpdates = [](QSqlDatabase &, int, QString *) { return false; };
+    e->BitBtn2Click();
+    ASSERT_TRUE(e->Error);
+    EXPECT_EQ(count("SELECT (SELECT count(*) FROM par) + (SELECT count(*) FROM checkque_pardakhti) + (SELECT count(*) FROM kol WHERE va = 'ش') "
+                    "+ (SELECT count(*) FROM checkque_daryafti_resid WHERE typeresid = 15)"),
+              0);
+    EXPECT_EQ(state(received), int(TCheckqueStatus::FtAtTheCashCheckqueStatus));
+    ASSERT_EQ(issuedIds(*e), (QList<qint64>{-1, 0}));
+    EXPECT_EQ(e->Checkque_daryaftiObjectList.front()->statusCurrentCheck, TCheckqueStatus::FtAtTheCashCheckqueStatus);
+    e->callerUpdates = {};
+    save(*e);
+    EXPECT_EQ(state(received), int(TCheckqueStatus::FTSpendedCheckqueStatus));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE va = 'ش' AND n_sanad = %1").arg(issuedReceipt(e->voucherNumber()))), 1);
 }
 
 TEST_F(PaymentLinesClassTest, ANumberRepeatedInTheVoucherIsRefused)
