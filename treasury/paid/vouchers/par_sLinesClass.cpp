@@ -218,21 +218,21 @@ void Tpar_s::EditIssuedChequeClass(int index)
             return;
         }
     }
-    ParLine row;
+    // Line and cheque go in together: a line that cannot be written leaves the list as it was.
     if (isNew) {
-        Checkque_PardakhtiObjectList.push_back(std::move(cheque));
-        const int at = int(Checkque_PardakhtiObjectList.size()) - 1;
-        row = issuedChequeLine(*Checkque_PardakhtiObjectList.back(), at);
+        ParLine row = issuedChequeLine(*cheque, int(Checkque_PardakhtiObjectList.size()));
         row.CodeSanad = notStoredText();
-        SaveFromchekPard(row, true);
+        Checkque_PardakhtiObjectList.push_back(std::move(cheque));
+        if (SaveFromchekPard(row, true) == 0)
+            Checkque_PardakhtiObjectList.pop_back();
         return;
     }
-    Checkque_PardakhtiObjectList[size_t(index)] = std::move(cheque);
-    row = issuedChequeLine(*Checkque_PardakhtiObjectList[size_t(index)], index);
+    ParLine row = issuedChequeLine(*cheque, index);
     row.CodeSanad = line.code;
     row.ShCeck = QStringLiteral("1");
     currentLine = line.id;
-    SaveFromchekPard(row, false);
+    if (SaveFromchekPard(row, false) > 0)
+        Checkque_PardakhtiObjectList[size_t(index)] = std::move(cheque);
 }
 
 void Tpar_s::PickSpentChequesClass()
@@ -243,6 +243,8 @@ void Tpar_s::PickSpentChequesClass()
     if (!entry)
         return;
     QWidget *view = FormRegistry::createView(*entry, true);
+    if (!view)
+        return;
     auto *picker = qobject_cast<Tcheckque_daryafti_TeyDoreh_frm *>(FormRegistry::controllerOf(view));
     auto *dialog = qobject_cast<QDialog *>(view);
     if (!picker || !dialog) {
@@ -261,9 +263,10 @@ void Tpar_s::PickSpentChequesClass()
     for (auto &c : chosen) {
         if (!c || TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(c.get(), &Checkque_daryaftiObjectList))
             continue;
+        const ParLine row = spentChequeLine(*c, int(Checkque_daryaftiObjectList.size()));
         Checkque_daryaftiObjectList.push_back(std::move(c));
-        const int at = int(Checkque_daryaftiObjectList.size()) - 1;
-        SaveFromchekVaredeh(spentChequeLine(*Checkque_daryaftiObjectList.back(), at));
+        if (SaveFromchekVaredeh(row) == 0)
+            Checkque_daryaftiObjectList.pop_back();
     }
     rebuildSpentChequeIds();
 }
