@@ -386,6 +386,7 @@ TEST_F(PaymentLinesClassTest, AChequeClearedElsewhereKeepsItsRowWhenTheVoucherIs
 TEST_F(PaymentLinesClassTest, AMovedSpentChequeRefusesItsRemovalAndHoldsTheVouchersDateAndPayee)
 {
     const qint64 moved = addCheque({.number = "601"}), kept = addCheque({.number = "602", .amount = "400"});
+    const qint64 later = addCheque({.number = "603"});
     pick(*e, moved);
     pick(*e, kept);
     save(*e);
@@ -401,6 +402,13 @@ TEST_F(PaymentLinesClassTest, AMovedSpentChequeRefusesItsRemovalAndHoldsTheVouch
         MessageAnswers answers({1});
         EXPECT_FALSE(again.RemoveSpentChequeClassLine(lineId(again, "خرج چک وارده", 0)));
         EXPECT_EQ(answers.texts(), QStringList{QString::fromUtf8(kMovedRemoval)});
+    }
+    // A cheque picked since the voucher was opened has moved nowhere: it goes after the question.
+    pick(again, later);
+    {
+        MessageAnswers answers({1});
+        EXPECT_TRUE(again.RemoveSpentChequeClassLine(lineId(again, "خرج چک وارده", 2)));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(kSure))});
     }
     // Its spend keeps the voucher's date.
     {
@@ -421,6 +429,31 @@ TEST_F(PaymentLinesClassTest, AMovedSpentChequeRefusesItsRemovalAndHoldsTheVouch
     EXPECT_EQ(state(moved), int(TCheckqueStatus::FtAtTheCashCheckqueStatus));
     EXPECT_EQ(lines(spentReceipt(n)), QStringList{"m 40 1000/0 0"});
     EXPECT_EQ(text(QStringLiteral("SELECT mab::numeric(19,0) FROM par WHERE code = %1").arg(n)), "1000");
+}
+
+TEST_F(PaymentLinesClassTest, ASpentChequeMovedElsewhereAfterItsLineWentIsNotSetBack)
+{
+    const qint64 cheque = addCheque({.number = "901"}), other = addCheque({.number = "902"});
+    pick(*e, cheque);
+    pick(*e, other);
+    save(*e);
+    const int n = e->voucherNumber();
+    Tpar_s again;
+    ASSERT_TRUE(again.gotopar(n));
+    MessageAnswers answers({1, 1});
+    ASSERT_TRUE(again.RemoveSpentChequeClassLine(lineId(again, "خرج چک وارده", 0)));
+    // Another workstation takes the cheque back from the payee meanwhile.
+    QString error;
+    ASSERT_GT(addReceipt({.kind = TResidCeckque_daryafti::Ft_ReturedSpendedResid, .cheques = {cheque}, .date = "1403/04/20"}, &error), 0)
+        << error.toStdString();
+    const int before = actions(cheque);
+    again.BitBtn2Click();
+    EXPECT_TRUE(again.Error);
+    EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown(QString::fromUtf8(kSure)), QString::fromUtf8(kMovedRemoval)}));
+    // The later receipt stays: the cheque keeps its history and the voucher its receipt.
+    EXPECT_EQ(actions(cheque), before);
+    EXPECT_EQ(state(cheque), int(TCheckqueStatus::FtAtTheCashCheckqueStatus));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM checkque_daryafti_action WHERE idresid = %1").arg(spentReceipt(n))), 2);
 }
 
 }
