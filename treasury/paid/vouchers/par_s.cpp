@@ -891,32 +891,3 @@ void Tpar_s::btnPicScanClick()
                                                          {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
                                                          {QStringLiteral("buttons"), on}});
 }
-
-bool Tpar_s::ValidateIssuedChequesClass(int) { return true; }
-bool Tpar_s::ValidateSpentChequesClass(int) { return true; }
-
-bool Tpar_s::SaveIssuedChequeReceipt(int number)
-{
-    IssuedChequeDocument doc;
-    doc.kind = Ft_SanadPardakhtResid;
-    doc.number = number;
-    doc.date = edit_date1;
-    doc.description = QStringLiteral("سند پرداخت(") + QString::number(number) + QStringLiteral(") بابت ") + babat;
-    const int payee = cod_n.trimmed().toInt();
-    doc.payeePerson = cbdaryaft == 0 ? payee : 0;
-    doc.payeeExpense = cbdaryaft == 1 ? payee : 0;
-    doc.payeeKol = idkol;
-    doc.payeeMoein = idmoein;
-    doc.taf = objTaf2;
-    QString error;
-    if (saveDocumentCheques(doc, Checkque_PardakhtiObjectList, &error, connection()))
-        return true;
-    tell(error, 1);
-    return false;
-}
-
-bool Tpar_s::SaveSpentChequeReceipt(int)
-{
-    // The spent received cheques come with the voucher's line editors; with none there is no receipt.
-    return Checkque_daryaftiObjectList.empty();
-}

@@ -222,6 +222,16 @@ private:
     // The exit's question over unsaved changes: false when the user stays (cancel or a failed save).
     bool askToSave(bool &saved);
     void registerPickerTargets();
+    // Class-model lines: a cheque's line (its list index in CodeRadif), the spent cheques' id list
+    // rebuilt, a line removed after the question (its slot emptied, its row dropped, the totals
+    // refreshed; false when the user keeps it), the voucher's payee and date on an issued cheque,
+    // and the lists read back from the database after a committed save.
+    ParLine issuedChequeLine(const TCheckque_Pardakhti &c, int index) const;
+    ParLine spentChequeLine(const TCheckque_daryafti &c, int index) const;
+    void rebuildSpentChequeIds();
+    bool removeClassLine(int lineId, const std::function<void()> &emptySlot);
+    void takeVoucherPayee(TCheckque_Pardakhti &c) const;
+    void classChequesSaved();
     QHash<QString, bool> shown_, enabled_;
     // While the save re-validates the cash box, its balance was already checked once.
     bool saving_ = false;

@@ -1,15 +1,546 @@
+// Class-model cheque lines of the payment voucher: issued cheques and spent received cheques are
+// objects of the editor's two lists, a line's coderadif being its object's index (a removed line
+// empties its slot, so the other indices stay valid). Loading, editing, picking and removing them,
+// the checks before the save and the two receipts the save writes.
 #include "treasury/paid/vouchers/par_s.h"
 
-// Class-model issued cheques of the voucher's receipt (kind 7).
-void Tpar_s::LoadIssuedChequesClass(int) {}
+#include "core/Fmain.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/SqlRun.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/values/ConvertError.h"
+#include "core/values/DataCalendar.h"
+#include "core/values/SolarCalendar.h"
+#include "treasury/paid/IssuedChequeReceipt.h"
+#include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
+#include "treasury/received/cheques/Checkque_daryafti_Resid.h"
+#include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
-// Class-model received cheques of the voucher's spending receipt (kind 15).
-void Tpar_s::LoadSpentChequesClass(int) {}
+#include <QDialog>
+#include <QMessageBox>
+#include <QSqlQuery>
 
-void Tpar_s::EditIssuedChequeClass(int) { tell(QStringLiteral("ثبت چک پرداختی در این نسخه ممکن نیست"), 1); }
+namespace par_class_lines_detail {
 
-void Tpar_s::PickSpentChequesClass() { tell(QStringLiteral("خرج چک دریافتی در این نسخه ممکن نیست"), 1); }
+QString issuedKind() { return QStringLiteral("چک صادره"); }
+QString spentKind() { return QStringLiteral("خرج چک وارده"); }
+QString sureText() { return QStringLiteral("                    آيا اطمينان داريد ؟"); }
+QString movedForEdit() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست."); }
+QString movedForRemoval() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست."); }
+QString notRemovable() { return QStringLiteral(" و قابل حذف نیست."); }
 
-bool Tpar_s::RemoveIssuedChequeClassLine(int) { return false; }
+constexpr auto kSpentReceipt = TResidCeckque_daryafti::Ft_SanadPardakhtResid;
 
-bool Tpar_s::RemoveSpentChequeClassLine(int) { return false; }
+// A cheque's changed state and the cheque objects' own refusals go to the platform's plain dialog.
+void notice(const QString &text)
+{
+    if (!text.isEmpty())
+        PersianMessageDlg(text, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// Days from the voucher's date to a due date; 0 for a date that cannot be read.
+int daysTo(const QString &voucherDate, const QString &due)
+{
+    try {
+        return TdataCalendar::roze(voucherDate, due);
+    } catch (const EConvertError &) {
+        return 0;
+    }
+}
+
+QString numberText(const QString &series, const QString &number) { return series + QStringLiteral("/") + number; }
+
+// The list's last cheque (empty slots skipped), or null.
+template <class List>
+auto lastFilled(const List &list) -> decltype(list.front().get())
+{
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it)
+            return it->get();
+    return nullptr;
+}
+
+template <class List>
+auto slot(const List &list, int index) -> decltype(list.front().get())
+{
+    return index >= 0 && index < int(list.size()) ? list[size_t(index)].get() : nullptr;
+}
+
+// A saved cheque's line goes only while the cheque has not moved on or been changed elsewhere.
+template <class Cheque>
+bool stillRemovable(Cheque &c, bool moved)
+{
+    if (moved) {
+        notice(movedForRemoval());
+        return false;
+    }
+    if (c.IsChanageinformation()) {
+        notice(c.ErrorMessage);
+        return false;
+    }
+    return true;
+}
+
+// A class-model line of the working table.
+struct StoredLine {
+    int id = 0;
+    int index = -1;
+    QString code{};
+};
+
+StoredLine storedLine(QSqlDatabase db, const QString &table, const QString &where, const QVariantList &binds)
+{
+    QSqlQuery q(db);
+    StoredLine line;
+    if (SqlRun::exec(q, QStringLiteral("SELECT id, COALESCE(coderadif, -1), codesanad FROM pg_temp.%1 WHERE %2 ORDER BY id LIMIT 1")
+                            .arg(table, where),
+                     binds)
+        && q.next())
+        line = {q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()};
+    return line;
+}
+
+}
+
+namespace pcl = par_class_lines_detail;
+
+ParLine Tpar_s::issuedChequeLine(const TCheckque_Pardakhti &c, int index) const
+{
+    ParLine line;
+    line.noeSanad = pcl::issuedKind();
+    line.CodeSanad = c.id > 0 ? QString::number(c.id) : notStoredText();
+    line.date1 = c.dueDate;
+    line.CodeChOrHav = pcl::numberText(c.seriesNumber, c.checkNumber);
+    line.CodeHesab = c.accountNumber;
+    line.FbankName = c.bankName;
+    line.LbankName = c.shobeName;
+    line.price = c.MabCheck.toString();
+    line.modat = pcl::daysTo(edit_date1, c.dueDate);
+    line.CodeBank = c.idBank;
+    line.sharhSanad = c.description;
+    line.ShCeck = QStringLiteral("0");
+    line.Saiad_number = c.saiadNumber;
+    line.CodeRadif = index;
+    return line;
+}
+
+ParLine Tpar_s::spentChequeLine(const TCheckque_daryafti &c, int index) const
+{
+    ParLine line;
+    line.noeSanad = pcl::spentKind();
+    line.CodeSanad = QString::number(c.idCheck);
+    line.date1 = c.dueDate;
+    line.CodeChOrHav = pcl::numberText(c.seriesNumber, c.checkNumber);
+    line.CodeHesab = c.accountNumber;
+    line.FbankName = c.bankName;
+    line.LbankName = c.shobeName;
+    line.price = c.mabCheck.toString();
+    line.modat = pcl::daysTo(edit_date1, c.dueDate);
+    line.Saiad_number = c.saiadNumber;
+    line.CodeRadif = index;
+    return line;
+}
+
+void Tpar_s::rebuildSpentChequeIds()
+{
+    QStringList ids;
+    for (const auto &c : Checkque_daryaftiObjectList)
+        if (c)
+            ids << QString::number(c->idCheck);
+    idChecksListDaryaftiInResid = ids.join(QLatin1Char(','));
+}
+
+void Tpar_s::LoadIssuedChequesClass(int number)
+{
+    auto receipt = TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(number, Ft_SanadPardakhtResid, connection());
+    if (!receipt || receipt->idResid == 0)
+        return;
+    Checkque_PardakhtiObjectList = std::move(receipt->ListOfCheckques);
+    for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i)
+        if (const TCheckque_Pardakhti *c = Checkque_PardakhtiObjectList[size_t(i)].get())
+            SaveFromchekPard(issuedChequeLine(*c, i), true);
+}
+
+void Tpar_s::LoadSpentChequesClass(int number)
+{
+    auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, connection());
+    if (receipt && receipt->idResid > 0 && receipt->ListOfCheckques) {
+        Checkque_daryaftiObjectList = std::move(*receipt->ListOfCheckques);
+        for (int i = 0; i < int(Checkque_daryaftiObjectList.size()); ++i)
+            if (const TCheckque_daryafti *c = Checkque_daryaftiObjectList[size_t(i)].get())
+                SaveFromchekVaredeh(spentChequeLine(*c, i));
+    }
+    rebuildSpentChequeIds();
+}
+
+void Tpar_s::EditIssuedChequeClass(int index)
+{
+    const bool isNew = index < 0;
+    QSqlDatabase db = connection();
+    pcl::StoredLine line;
+    std::unique_ptr<TCheckque_Pardakhti> cheque;
+    if (isNew) {
+        cheque = std::make_unique<TCheckque_Pardakhti>();
+        cheque->setDatabase(db);
+        cheque->id = 0;
+        if (const TCheckque_Pardakhti *last = pcl::lastFilled(Checkque_PardakhtiObjectList)) {
+            cheque->dueDate = last->dueDate;
+            cheque->description = last->description;
+            cheque->MabCheck = last->MabCheck;
+        } else {
+            cheque->dueDate = solar::today();
+        }
+    } else {
+        TCheckque_Pardakhti *stored = pcl::slot(Checkque_PardakhtiObjectList, index);
+        line = pcl::storedLine(db, workTable(), QStringLiteral("noesanad = ? AND coderadif = ?"), {pcl::issuedKind(), index});
+        if (!stored || line.id == 0)
+            return;
+        // A saved cheque that moved on, or that another workstation changed, is not edited here.
+        if (stored->id > 0 && line.code != notStoredText()) {
+            if (stored->IsChanageStateCheckFromInitial())
+                return pcl::notice(pcl::movedForEdit());
+            if (stored->IsChanageinformation())
+                return pcl::notice(stored->ErrorMessage);
+        }
+        cheque = stored->clone();
+    }
+    cheque->codeRecipientPerson = 0;
+    cheque->CodeRecipientHazen = 0;
+    cheque->issueDate = edit_date1;
+    if (EditDocumentCheque(cheque, isNew ? &Checkque_PardakhtiObjectList : nullptr, ChequeEditorHost::PaymentVoucher) != 1 || !cheque)
+        return;
+    for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i) {
+        const TCheckque_Pardakhti *other = Checkque_PardakhtiObjectList[size_t(i)].get();
+        if (other && i != index && other->checkNumber == cheque->checkNumber && other->seriesNumber == cheque->seriesNumber) {
+            tell(QStringLiteral("شماره چک تکراری است و در همین سند وجود دارد."), 1);
+            return;
+        }
+    }
+    // Line and cheque go in together: a line that cannot be written leaves the list as it was.
+    if (isNew) {
+        ParLine row = issuedChequeLine(*cheque, int(Checkque_PardakhtiObjectList.size()));
+        row.CodeSanad = notStoredText();
+        Checkque_PardakhtiObjectList.push_back(std::move(cheque));
+        if (SaveFromchekPard(row, true) == 0)
+            Checkque_PardakhtiObjectList.pop_back();
+        return;
+    }
+    ParLine row = issuedChequeLine(*cheque, index);
+    row.CodeSanad = line.code;
+    row.ShCeck = QStringLiteral("1");
+    currentLine = line.id;
+    if (SaveFromchekPard(row, false) > 0)
+        Checkque_PardakhtiObjectList[size_t(index)] = std::move(cheque);
+}
+
+void Tpar_s::PickSpentChequesClass()
+{
+    rebuildSpentChequeIds();
+    // The received cheques of the period in select mode, as registered; without it nothing opens.
+    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
+    if (!entry)
+        return;
+    QWidget *view = FormRegistry::createView(*entry, true);
+    if (!view)
+        return;
+    auto *picker = qobject_cast<Tcheckque_daryafti_TeyDoreh_frm *>(FormRegistry::controllerOf(view));
+    auto *dialog = qobject_cast<QDialog *>(view);
+    if (!picker || !dialog) {
+        FormRegistry::release(*entry, view);
+        return;
+    }
+    picker->isForSelect = true;
+    picker->ResidcheckquStatusSelected = pcl::kSpentReceipt;
+    picker->Checkque_daryaftiObjectListNotSelected = idChecksListDaryaftiInResid;
+    picker->Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(pcl::kSpentReceipt);
+    runModal(*dialog);
+    TCheckque_daryafti_List chosen;
+    if (picker->ModalResult == 1)
+        chosen = std::move(picker->Checkque_daryaftiObjectListSelected);
+    FormRegistry::release(*entry, view);
+    for (auto &c : chosen) {
+        if (!c || TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(c.get(), &Checkque_daryaftiObjectList))
+            continue;
+        const ParLine row = spentChequeLine(*c, int(Checkque_daryaftiObjectList.size()));
+        Checkque_daryaftiObjectList.push_back(std::move(c));
+        if (SaveFromchekVaredeh(row) == 0)
+            Checkque_daryaftiObjectList.pop_back();
+    }
+    rebuildSpentChequeIds();
+}
+
+bool Tpar_s::removeClassLine(int lineId, const std::function<void()> &emptySlot)
+{
+    if (ask(pcl::sureText(), 3, 2) != 1)
+        return false;
+    emptySlot();
+    QSqlDatabase db = connection();
+    SqlRun::exec(db, QStringLiteral("DELETE FROM pg_temp.%1 WHERE id = ?").arg(workTable()), {lineId});
+    if (currentLine == lineId)
+        currentLine = 0;
+    emit linesChanged();
+    gam_mab();
+    if (!cod_n.trimmed().isEmpty() && !MarkazHazineCode_EDT.trimmed().isEmpty())
+        CalcTotalCost();
+    return true;
+}
+
+bool Tpar_s::RemoveIssuedChequeClassLine(int lineId)
+{
+    const pcl::StoredLine line = pcl::storedLine(connection(), workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, pcl::issuedKind()});
+    if (line.id == 0)
+        return false;
+    TCheckque_Pardakhti *c = pcl::slot(Checkque_PardakhtiObjectList, line.index);
+    if (c && c->id > 0 && line.code != notStoredText() && !pcl::stillRemovable(*c, c->IsChanageStateCheckFromInitial()))
+        return false;
+    return removeClassLine(line.id, [&] {
+        if (c)
+            Checkque_PardakhtiObjectList[size_t(line.index)].reset();
+    });
+}
+
+bool Tpar_s::RemoveSpentChequeClassLine(int lineId)
+{
+    QSqlDatabase db = connection();
+    const pcl::StoredLine line = pcl::storedLine(db, workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, pcl::spentKind()});
+    if (line.id == 0)
+        return false;
+    TCheckque_daryafti *c = pcl::slot(Checkque_daryaftiObjectList, line.index);
+    // Only a cheque the saved voucher spent can have moved on since: one picked since is still free.
+    if (c && c->idCheck > 0 && voucherNumber() > 0) {
+        const qint64 spentBy =
+            SqlRun::scalar(db, QStringLiteral("SELECT r.idresid FROM checkque_daryafti_resid r JOIN checkque_daryafti_action a "
+                                              "ON a.idresid = r.idresid WHERE r.idsanadforeignkey = ? AND r.typeresid = ? "
+                                              "AND a.idcheck = ? ORDER BY r.idresid LIMIT 1"),
+                           {voucherNumber(), int(pcl::kSpentReceipt), c->idCheck})
+                .toLongLong();
+        if (spentBy > 0 && !pcl::stillRemovable(*c, c->GetLastResidIdCheck() != spentBy))
+            return false;
+    }
+    return removeClassLine(line.id, [&] {
+        if (c)
+            Checkque_daryaftiObjectList[size_t(line.index)].reset();
+        rebuildSpentChequeIds();
+    });
+}
+
+void Tpar_s::takeVoucherPayee(TCheckque_Pardakhti &c) const
+{
+    const int payee = cod_n.trimmed().toInt();
+    c.codeRecipientPerson = cbdaryaft == 0 ? payee : 0;
+    c.CodeRecipientHazen = cbdaryaft == 1 ? payee : 0;
+    c.tafRecipientPerson = objTaf2;
+    c.issueDate = edit_date1;
+}
+
+bool Tpar_s::ValidateIssuedChequesClass(int number)
+{
+    for (const auto &c : Checkque_PardakhtiObjectList) {
+        if (!c)
+            continue;
+        if (c->id > 0 && c->IsChanageinformation()) {
+            pcl::notice(c->ErrorMessage);
+            return false;
+        }
+        if (!c->IsCheckIsValid()) {
+            pcl::notice(c->ErrorMessage);
+            return false;
+        }
+    }
+    if (number <= 0)
+        return true;
+    const auto receipt = TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(number, Ft_SanadPardakhtResid, connection());
+    if (!receipt || receipt->idResid == 0)
+        return true;
+    for (const auto &stored : receipt->ListOfCheckques) {
+        if (!stored)
+            continue;
+        if (TCheckque_Pardakhti *c = TCheckque_Pardakhti::findOneCheckInListOfCheckWithIdCheck(stored.get(), &Checkque_PardakhtiObjectList)) {
+            takeVoucherPayee(*c);
+            if (c->DeepEquals(*stored))
+                continue;
+            if (c->IsChanageStateCheckFromInitial()) {
+                pcl::notice(pcl::movedForEdit());
+                return false;
+            }
+            if (c->IsChanageinformation()) {
+                pcl::notice(c->ErrorMessage);
+                return false;
+            }
+            continue;
+        }
+        if (stored->IsChanageStateCheckFromInitial()) {
+            pcl::notice(pcl::movedForRemoval());
+            return false;
+        }
+        if (stored->IsChanageinformation()) {
+            pcl::notice(stored->ErrorMessage + pcl::notRemovable());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Tpar_s::ValidateSpentChequesClass(int number)
+{
+    for (const auto &c : Checkque_daryaftiObjectList) {
+        if (!c || c->idCheck <= 0)
+            continue;
+        if (c->IsChanageinformation() || !c->IsCheckIsValid()) {
+            pcl::notice(c->ErrorMessage);
+            return false;
+        }
+    }
+    if (number <= 0)
+        return true;
+    const auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, connection());
+    if (!receipt || receipt->idResid == 0 || !receipt->ListOfCheckques)
+        return true;
+    bool movedOn = false;
+    for (const auto &stored : *receipt->ListOfCheckques) {
+        TCheckque_daryafti *c = TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(stored.get(), &Checkque_daryaftiObjectList);
+        if (!c && stored->IsChanageinformation()) {
+            pcl::notice(stored->ErrorMessage + pcl::notRemovable());
+            return false;
+        }
+        if (c && !c->DeepEquals(stored.get()) && c->IsChanageinformation()) {
+            pcl::notice(c->ErrorMessage);
+            return false;
+        }
+        movedOn = movedOn || stored->GetLastResidIdCheck() != receipt->idResid;
+    }
+    // A cheque that moved on since keeps the spend it was moved from: its date and payee stay.
+    const int payee = cod_n.trimmed().toInt();
+    if (movedOn
+        && (receipt->DateResid.trimmed() != edit_date1.trimmed() || receipt->idPerson != (cbdaryaft == 0 ? payee : 0)
+            || receipt->idHazen != (cbdaryaft == 1 ? payee : 0) || receipt->idTaf2 != objTaf2)) {
+        pcl::notice(QStringLiteral("وضعیت یکی از چک های خرج شده تغییر کرده است و شما نمی توانید اصلاح را انجام دهید."));
+        return false;
+    }
+    return true;
+}
+
+bool Tpar_s::SaveIssuedChequeReceipt(int number)
+{
+    IssuedChequeDocument doc;
+    doc.kind = Ft_SanadPardakhtResid;
+    doc.number = number;
+    doc.date = edit_date1;
+    doc.description = QStringLiteral("سند پرداخت(") + QString::number(number) + QStringLiteral(") بابت ") + babat;
+    const int payee = cod_n.trimmed().toInt();
+    doc.payeePerson = cbdaryaft == 0 ? payee : 0;
+    doc.payeeExpense = cbdaryaft == 1 ? payee : 0;
+    doc.payeeKol = cbdaryaft == 0 ? idkol : 0;
+    doc.payeeMoein = cbdaryaft == 0 ? idmoein : 0;
+    doc.taf = objTaf2;
+    // The receipt takes the filled slots; each goes back to its slot, so the lines' indices hold.
+    QList<int> at;
+    TCheckque_PardakhtiList cheques;
+    for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i)
+        if (Checkque_PardakhtiObjectList[size_t(i)]) {
+            at << i;
+            cheques.push_back(std::move(Checkque_PardakhtiObjectList[size_t(i)]));
+        }
+    QString error;
+    const bool saved = saveDocumentCheques(doc, cheques, &error, connection());
+    for (int k = 0; k < at.size(); ++k)
+        Checkque_PardakhtiObjectList[size_t(at[k])] = std::move(cheques[size_t(k)]);
+    if (!saved)
+        pcl::notice(error);
+    return saved;
+}
+
+bool Tpar_s::SaveSpentChequeReceipt(int number)
+{
+    QSqlDatabase db = connection();
+    std::vector<const TCheckque_daryafti *> cheques;
+    for (const auto &c : Checkque_daryaftiObjectList)
+        if (c)
+            cheques.push_back(c.get());
+    auto stored = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, db);
+    const qint64 storedId = stored ? stored->idResid : 0;
+    // A cheque left out goes back to the state it had before this voucher spent it; one that
+    // moved on since would lose that later move instead, so it is refused.
+    const auto setBack = [&](TCheckque_daryafti &c) {
+        if (c.GetLastResidIdCheck() != storedId) {
+            pcl::notice(pcl::movedForRemoval());
+            return false;
+        }
+        if (c.setBackTolastState())
+            return true;
+        if (c.IsError && !c.ErrorMessage.isEmpty())
+            tell(c.ErrorMessage, 1);
+        return false;
+    };
+    if (storedId > 0 && stored->ListOfCheckques) {
+        for (const auto &s : *stored->ListOfCheckques) {
+            TCheckque_daryafti *c = TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(s.get(), &Checkque_daryaftiObjectList);
+            if (!c) {
+                if (!cheques.empty() && s->IsChanageinformation()) {
+                    pcl::notice(s->ErrorMessage + pcl::notRemovable());
+                    return false;
+                }
+                if (!setBack(*s))
+                    return false;
+            } else if (!c->DeepEquals(s.get()) && c->IsChanageinformation()) {
+                pcl::notice(c->ErrorMessage);
+                return false;
+            }
+        }
+    }
+    if (cheques.empty())
+        return true;
+    if (storedId > 0)
+        stored = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, db);
+    std::unique_ptr<TCheckque_daryafti_Resid> receipt =
+        stored && stored->idResid > 0 ? std::move(stored) : std::make_unique<TCheckque_daryafti_Resid>(db);
+    if (receipt->idResid == 0) {
+        receipt->timeResid = TFmain::TimeIn24();
+        receipt->userIdResid = CurrentUserCode;
+        receipt->typeResid = pcl::kSpentReceipt;
+        receipt->statusCheck = ChequeKinds::kind(pcl::kSpentReceipt).stateAfter;
+    }
+    const int payee = cod_n.trimmed().toInt();
+    receipt->idSanadForeignKey = number;
+    receipt->description = QStringLiteral("سند پرداخت (") + QString::number(number) + QStringLiteral(") بابت ") + babat;
+    receipt->DateResid = edit_date1;
+    receipt->idCash = receipt->idBank = 0;
+    receipt->idKolPerson = receipt->idmoeinPerson = 0;
+    receipt->idPerson = cbdaryaft == 0 ? payee : 0;
+    receipt->idHazen = cbdaryaft == 1 ? payee : 0;
+    receipt->idTaf2 = objTaf2;
+    // Copies: the receipt moves their states; the editor's cheques stay as loaded until the commit.
+    receipt->makeLists();
+    for (const TCheckque_daryafti *c : cheques)
+        receipt->ListOfCheckques->push_back(c->clone());
+    if (receipt->SaveResidCheck())
+        return true;
+    pcl::notice(receipt->ErrorMessage);
+    return false;
+}
+
+void Tpar_s::classChequesSaved()
+{
+    QSqlDatabase db = connection();
+    for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i) {
+        auto &c = Checkque_PardakhtiObjectList[size_t(i)];
+        if (!c || c->id <= 0)
+            continue;
+        auto fresh = std::make_unique<TCheckque_Pardakhti>(c->id, db);
+        if (fresh->IsError)
+            continue;
+        c = std::move(fresh);
+        SqlRun::exec(db, QStringLiteral("UPDATE pg_temp.%1 SET codesanad = ? WHERE noesanad = ? AND coderadif = ?").arg(workTable()),
+                     {QString::number(c->id), pcl::issuedKind(), i});
+    }
+    for (auto &c : Checkque_daryaftiObjectList) {
+        if (!c)
+            continue;
+        auto fresh = std::make_unique<TCheckque_daryafti>(c->idCheck, db);
+        if (!fresh->IsError)
+            c = std::move(fresh);
+    }
+    emit linesChanged();
+}

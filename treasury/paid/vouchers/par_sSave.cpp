@@ -260,7 +260,7 @@ bool Tpar_s::WriteVoucher()
     // rows that are still stored.
     TCheckque_PardakhtiList kept;
     for (const auto &c : Checkque_PardakhtiObjectList)
-        kept.push_back(c->clone());
+        kept.push_back(c ? c->clone() : nullptr);
     const auto fail = [&](Transaction &work, const QString &message) {
         work.rollback();
         Checkque_PardakhtiObjectList = std::move(kept);
@@ -282,7 +282,7 @@ bool Tpar_s::WriteVoucher()
         if (!SaveIssuedChequeReceipt(number))
             return fail(work, {});
         if (!SaveSpentChequeReceipt(number))
-            return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
+            return fail(work, {});
     }
     if (!writeLinks(db, number, &error))
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت. ") + error);
@@ -293,6 +293,8 @@ bool Tpar_s::WriteVoucher()
     if (!work.commit())
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
     Label1 = QString::number(number);
+    if (UseNewChequeModel)
+        classChequesSaved();
     par.Locate(db, number);
     // Cached balances after the commit.
     if (cbdaryaft == 0)
