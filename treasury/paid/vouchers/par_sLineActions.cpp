@@ -393,7 +393,8 @@ void Tpar_s::RemoveLineClick()
 
 void Tpar_s::ReleaseSpentChequeMarks()
 {
-    if (!existingTable(QStringLiteral("tmpPardakhati")))
+    const WorkingTable *t = existingTable(QStringLiteral("tmpPardakhati"));
+    if (!t || !t->exists())
         return;
     QSqlDatabase db = connection();
     QSqlQuery q(db);
