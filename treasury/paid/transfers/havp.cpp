@@ -8,7 +8,6 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
-#include "core/db/WorkingTable.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
@@ -439,15 +438,10 @@ bool Thavp::checkVoucherLine()
 {
     if (!voucher)
         return true;
-    QSqlDatabase db = connection();
-    const QString table = voucher->workTable();
     // The number among the voucher's other transfer lines (an edited line leaves itself out).
-    if (WorkingTable::validName(table)
-        && SqlRun::scalar(db,
-                          QStringLiteral("SELECT 1 FROM pg_temp.") + table
-                              + QStringLiteral(" WHERE noesanad = 'حواله' AND trim(codechorhav) = ? AND id <> ? LIMIT 1"),
-                          {num.trimmed(), HavpOpenMode == 4 ? Codex : 0})
-               .isValid())
+    if (HavpOpenMode == 4 && Codex > 0)
+        voucher->currentLine = Codex;
+    if (voucher->numCheckIsRepeat(QStringLiteral("حواله"), num.trimmed(), HavpOpenMode == 4))
         return stop(QStringLiteral("شماره حواله قبلا ثبت شده است"), mtError, QStringLiteral("num"));
     if (Coffer_rbt && !voucher->isSandogheCanStore(CofferTaf2, HavpOpenMode == 2 ? -1 : (Codex > 0 ? Codex : -3), amount()))
         return false;

@@ -1,10 +1,13 @@
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 
+#include "core/FmainAmounts.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/SqlValues.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/received/cheques_old/Tchek_dForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -28,6 +33,8 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     resize(1022, 700);
     auto *root = new QVBoxLayout(this);
     auto *header = new QGroupBox(this);
+    // The lines' grid takes the height the header and the totals leave.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *g = new QGridLayout(header);
     root->addWidget(header);
     const auto caption = [&](const char *text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
@@ -142,6 +149,9 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->verticalHeader()->hide();
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines = new QSqlQueryModel(this);
     linesSorted = new QSortFilterProxyModel(this);
     linesSorted->setSourceModel(lines);
@@ -149,8 +159,41 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     grid->setSortingEnabled(true);
     grid->sortByColumn(-1, Qt::AscendingOrder);
     root->addWidget(grid, 1);
+    // The grid's current row is the controller's current line.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        if (!reloading_ && now.isValid())
+            controller.currentLine = linesSorted->index(now.row(), 0).data().toInt();
+    });
+    linesFooter = new QLabel(this);
+    linesFooter->setObjectName(QStringLiteral("DBGrid1_footer"));
+    root->addWidget(linesFooter);
+
+    auto *lineButtons = new QHBoxLayout;
+    root->addLayout(lineButtons);
+    const auto lineButton = [&](const char *name, const char *text, int key) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        named_.insert(b->objectName(), b);
+        lineButtons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, key] { lineKey(key); });
+        bindKey(key, [this, key] { lineKey(key); });
+    };
+    lineButton("BitBtn1", "F8 ثبت چک پرداختي ", Qt::Key_F8);
+    lineButton("BitBtn4", "F9 خرج چك دريافتي", Qt::Key_F9);
+    lineButton("BitBtn6", "F10 ثبت حواله پرداختي", Qt::Key_F10);
+    lineButton("BitBtn8", "F4 اصلاح سطر جاري", Qt::Key_F4);
+    lineButton("BitBtn5", "F5 حذف سطر جاري", Qt::Key_F5);
+    connect(&controller, &Tpar_s::receivedChequeListOpened, this, [this](Tchek_d *list) {
+        // Shown without waiting, as a window of its own: this editor is disabled meanwhile.
+        auto *view = new Tchek_dForm(*list);
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        connect(view, &QObject::destroyed, this, [this] { refresh(); });
+        view->show();
+        view->FormShow();
+    });
 
     auto *totals = new QGroupBox(this);
+    totals->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *t = new QGridLayout(totals);
     root->addWidget(totals);
     const auto total = [&](const char *text, const char *name, QString Tpar_s::*field, int row, int col) {
@@ -322,10 +365,39 @@ void Tpar_sForm::FormShow()
 
 void Tpar_sForm::reloadLines()
 {
-    lines->setQuery(QStringLiteral("SELECT noesanad AS \"نوع\", date1 AS \"تاريخ\", codechorhav AS \"شماره\", fbankname AS \"بانک\", "
-                                   "lbankname AS \"شعبه\", price AS \"مبلغ\", modat AS \"مدت\", codesanad AS \"کد\" FROM pg_temp.")
-                        + controller.workTable() + QStringLiteral(" ORDER BY id"),
+    const QScopedValueRollback guard(reloading_, true);
+    const QString table = controller.workTable();
+    lines->setQuery(QStringLiteral("SELECT id AS \"رديف\", noesanad AS \"نوع سند\", codesanad AS \"شماره سند\", "
+                                   "date1 AS \"تاريخ چك/حواله\", codechorhav AS \"شماره چك/حواله\", codehesab AS \"شماره حساب\", "
+                                   "fbankname AS \"نام بانك/بانك فرستنده\", lbankname AS \"نام شعبه/بانك گيرنده\", "
+                                   "rtrim(rtrim(to_char(price, 'FM999,999,999,999,990.0000'), '0'), '.') AS \"مبلغ\", modat::text AS \"مدت\" FROM pg_temp.")
+                        + table + QStringLiteral(" ORDER BY id"),
                     controller.connection());
+    grid->setColumnHidden(0, true);
+    // Back on the controller's current line, or the first one.
+    int row = linesSorted->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < linesSorted->rowCount(); ++r)
+        if (linesSorted->index(r, 0).data().toInt() == controller.currentLine)
+            row = r;
+    controller.currentLine = row >= 0 ? linesSorted->index(row, 0).data().toInt() : 0;
+    if (row >= 0)
+        grid->setCurrentIndex(linesSorted->index(row, 1));
+    // Footers: the count of lines, the sums of the amounts and of the days.
+    QSqlDatabase db = controller.connection();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    QString footer;
+    if (q.exec(QStringLiteral("SELECT count(*), COALESCE(sum(price), 0), COALESCE(sum(modat), 0) FROM pg_temp.") + table) && q.next())
+        footer = QStringLiteral("رديف: %1    مبلغ: %2    مدت: %3")
+                     .arg(q.value(0).toString(), TFmainAmounts::vel1(SqlValues::moneyOrZero(q.value(1)).toString()), q.value(2).toString());
+    linesFooter->setText(footer);
+}
+
+void Tpar_sForm::lineKey(int key)
+{
+    // A modal line form shows over this window; its own input is taken first.
+    controller.FormKeyDown(key);
+    refresh();
 }
 
 void Tpar_sForm::refresh()

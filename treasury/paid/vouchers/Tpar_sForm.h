@@ -7,6 +7,7 @@
 #include <QHash>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSortFilterProxyModel;
 class QSqlQueryModel;
@@ -30,6 +31,8 @@ protected:
 private:
     QLineEdit *edit(const QString &name, QString Tpar_s::*field, void (Tpar_s::*onExit)() = nullptr);
     void reloadLines();
+    // A line action's key or button (F8, F9, F10, F4, F5).
+    void lineKey(int key);
     QHash<QString, QWidget *> named_;
     QHash<QString, QString Tpar_s::*> fields_;
     QHash<QWidget *, QString> captions_;
@@ -37,5 +40,7 @@ private:
     QTableView *grid = nullptr;
     QSqlQueryModel *lines = nullptr;
     QSortFilterProxyModel *linesSorted = nullptr;
+    QLabel *linesFooter = nullptr;
+    bool reloading_ = false;
     bool layoutRestored_ = false;
 };

@@ -77,6 +77,7 @@ Tpar_s::Tpar_s(QObject *parent) : TDocumentController(parent)
 
 Tpar_s::~Tpar_s()
 {
+    ReleaseSpentChequeMarks();
     Pickers::removeTarget(kParPayeeCaller);
     Pickers::removeTarget(kParBankCaller);
 }

@@ -27,6 +27,16 @@ struct ParLine {
     int CodeRadif = -1;
 };
 
+// Lines: a transfer line's columns beyond ParLine's (the bank or cash box it is paid from, its
+// sending bank text, days to its date, description, cash box and fee).
+struct ParTransferLine : ParLine {
+    QString noa{}, NameBank2{}, sharHav{}, NameSandogh{}, KarmozdBank = QStringLiteral("0");
+    int modatHav = 0, CodeSandogh = 0;
+};
+
+class Tchek_d;
+class Thavp;
+
 class Tpar_s : public TDocumentController {
     Q_OBJECT
 public:
@@ -138,6 +148,28 @@ public:
     // The ids of the received cheques in Checkque_daryaftiObjectList, comma-separated.
     QString idChecksListDaryaftiInResid{};
 
+    // Lines: the editor's line actions, buttons and keys; each does nothing while the fiscal year
+    // is read-only. F8 adds an issued cheque, F9 spends received cheques, F10 adds a paid bank
+    // transfer, F4 edits the current line, F5 removes it (after its question).
+    void AddIssuedChequeClick();
+    void SpendReceivedChequesClick();
+    void AddTransferClick();
+    void EditLineClick();
+    void RemoveLineClick();
+    // The transfer editor's transfer as a new line (lineId 0) or over the line with that id; the
+    // line's id, 0 when it could not be written (the error was shown).
+    int SaveTransferLine(const Thavp &editor, int lineId = 0);
+    // A transfer line's columns written as they are (new: lineId 0); its id, 0 on failure.
+    int writeTransferLine(const ParTransferLine &line, int lineId, QString *error = nullptr);
+    // The record-in-use marks of the old-model received cheques on the lines freed.
+    void ReleaseSpentChequeMarks();
+    // Days from the voucher's date to a line's date (0 for an earlier or unreadable one).
+    int daysFromVoucher(const QString &date) const;
+    // The voucher's old-model cheque rows read through; the totals recomputed.
+    void open_chek(int number);
+    // The old model's received-cheque list of F9, owned by the editor while it is open.
+    QPointer<Tchek_d> receivedChequeList{};
+
     // Class-model lines (issued cheques, received cheques spent) checked and kept as the voucher's
     // receipts; the lines themselves are added by the line editors.
     bool ValidateIssuedChequesClass(int number);
@@ -212,6 +244,8 @@ public:
 signals:
     void linesChanged();
     void finished(int result);
+    // Lines: F9 opened the old model's received-cheque list (shown without waiting).
+    void receivedChequeListOpened(Tchek_d *list);
 
 private:
     void focus(const QString &control) { focused = control; }

@@ -486,6 +486,7 @@ void Tpar_s::FormClose()
         if (pard)
             pard->editorClosed();
     }
+    ReleaseSpentChequeMarks();
     if (WorkingTable *t = existingTable(QStringLiteral("tmpPardakhati")))
         t->drop();
 }
@@ -501,6 +502,18 @@ bool Tpar_s::FormKeyDown(int key)
         BitBtn7Click();
         return true;
     default:
-        return false;
+        break;
     }
+    // The line actions' keys, each while its button is there to press.
+    static const QHash<int, QPair<const char *, void (Tpar_s::*)()>> lineKeys{
+        {Qt::Key_F8, {"BitBtn1", &Tpar_s::AddIssuedChequeClick}},  {Qt::Key_F9, {"BitBtn4", &Tpar_s::SpendReceivedChequesClick}},
+        {Qt::Key_F10, {"BitBtn6", &Tpar_s::AddTransferClick}},     {Qt::Key_F4, {"BitBtn8", &Tpar_s::EditLineClick}},
+        {Qt::Key_F5, {"BitBtn5", &Tpar_s::RemoveLineClick}}};
+    const auto it = lineKeys.constFind(key);
+    if (it == lineKeys.cend())
+        return false;
+    const QString button = QString::fromLatin1(it->first);
+    if (shown(button) && enabled(button))
+        (this->*(it->second))();
+    return true;
 }
