@@ -248,6 +248,9 @@ signals:
     void receivedChequeListOpened(Tchek_d *list);
 
 private:
+    // After a line was written (id 0: it was not, the error is shown): it becomes the current line
+    // and the totals follow.
+    int lineWritten(int id, const QString &error);
     void focus(const QString &control) { focused = control; }
     void showPayeeName() { n_dar = stsh + sttaf; }
     void showCredit(int person);

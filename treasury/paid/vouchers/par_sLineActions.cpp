@@ -236,15 +236,7 @@ int Tpar_s::SaveTransferLine(const Thavp &e, int lineId)
         l.KarmozdBank = QStringLiteral("0");
     }
     QString error;
-    const int id = writeTransferLine(l, lineId, &error);
-    if (id <= 0) {
-        tell(error.isEmpty() ? QStringLiteral("ثبت اطلاعات انجام نشد") : error, 1);
-        return 0;
-    }
-    currentLine = id;
-    emit linesChanged();
-    gam_mab();
-    return id;
+    return lineWritten(writeTransferLine(l, lineId, &error), error);
 }
 
 void Tpar_s::EditLineClick()

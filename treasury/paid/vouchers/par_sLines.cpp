@@ -46,6 +46,11 @@ int Tpar_s::SaveFromchekPard(const ParLine &line, bool add)
             q.numRowsAffected() == 1)
             id = currentLine;
     }
+    return lineWritten(id, error);
+}
+
+int Tpar_s::lineWritten(int id, const QString &error)
+{
     if (id <= 0) {
         tell(error.isEmpty() ? QStringLiteral("ثبت اطلاعات انجام نشد") : error, 1);
         return 0;
