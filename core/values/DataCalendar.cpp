@@ -1,5 +1,6 @@
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/ConvertError.h"
 
 int TdataCalendar::datatointMe(const QString &date)
 {
@@ -13,6 +14,15 @@ int TdataCalendar::roze(const QString &from, const QString &to)
     if (from > to)
         return 0;
     return int(solar::dayNumber(solar::parseOrRaise(to.trimmed())) - solar::dayNumber(solar::parseOrRaise(from.trimmed())));
+}
+
+int TdataCalendar::rozeOrZero(const QString &from, const QString &to)
+{
+    try {
+        return roze(from, to);
+    } catch (const EConvertError &) {
+        return 0;
+    }
 }
 
 QString TdataCalendar::date_add(const QString &date, int days)

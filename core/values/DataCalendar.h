@@ -11,6 +11,8 @@ public:
     static int Tedaddays(int day, int month);
     // Days from the first date to the second; 0 when the first is later.
     static int roze(const QString &from, const QString &to);
+    // The same, 0 also when a date cannot be read (a document without its date yet).
+    static int rozeOrZero(const QString &from, const QString &to);
     // The date moved by a number of days (negative moves back).
     static QString date_add(const QString &date, int days);
 };

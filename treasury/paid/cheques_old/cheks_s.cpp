@@ -31,7 +31,6 @@ constexpr int kSeveralCashBoxes = 407;
 constexpr int kDefaultCashBoxPermission = 549;
 
 QString lockKind() { return QStringLiteral("check_pardakhti"); }
-QString issuedKind() { return QStringLiteral("صادره"); }
 QString notBlankText() { return QStringLiteral("چک مورد نظر شما خام نيست . نمي توانيد از آن استفاده کنيد "); }
 
 int numberOf(const QString &text, bool *ok = nullptr)
@@ -45,16 +44,6 @@ int numberOf(const QString &text, bool *ok = nullptr)
 
 // Work-table columns are NOT NULL: an empty box goes in as an empty text.
 QString notNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
-
-// Days from the document's date to the cheque's; 0 while the document has no date yet.
-int daysBetween(const QString &from, const QString &to)
-{
-    try {
-        return TdataCalendar::roze(from, to);
-    } catch (const EConvertError &) {
-        return 0;
-    }
-}
 
 Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
 
@@ -249,7 +238,7 @@ bool Tcheks_s::editVoucherLine(int lineId)
                       QStringLiteral("SELECT codesanad, date1, codechorhav, codehesab, fbankname, lbankname, price, coalesce(codebank, 0), "
                                      "coalesce(sharhsanad, ''), coalesce(saiad_number, '') FROM pg_temp.%1 WHERE id = ? AND noesanad = ?")
                           .arg(v->workTable()),
-                      {lineId, csd::issuedKind()}) ||
+                      {lineId, ParLineKind::IssuedOld}) ||
         !q.next())
         return false;
     clearFields();
@@ -422,7 +411,7 @@ QStringList Tcheks_s::numbersOnCallerLines() const
     QSqlQuery q(db);
     if (CheksOpenMode == VoucherNew) {
         if (Tpar_s *v = payingVoucher();
-            v && SqlRun::exec(q, QStringLiteral("SELECT codechorhav FROM pg_temp.%1 WHERE noesanad = ?").arg(v->workTable()), {csd::issuedKind()}))
+            v && SqlRun::exec(q, QStringLiteral("SELECT codechorhav FROM pg_temp.%1 WHERE noesanad = ?").arg(v->workTable()), {ParLineKind::IssuedOld}))
             while (q.next())
                 numbers << q.value(0).toString();
     } else if (CheksOpenMode == PurchasePay) {
@@ -711,7 +700,7 @@ bool Tcheks_s::issuedLinesRepeat() const
             return false;
         if (CheksOpenMode == VoucherEdit)
             v->currentLine = VoucherLine;
-        return v->numCheckIsRepeat(csd::issuedKind(), num_chek, CheksOpenMode == VoucherEdit);
+        return v->numCheckIsRepeat(ParLineKind::IssuedOld, num_chek, CheksOpenMode == VoucherEdit);
     }
     return SqlRun::scalar(db,
                           QStringLiteral("SELECT count(*) FROM pg_temp.%1 WHERE va = 0 AND id <> ? AND description = ? "
@@ -916,7 +905,7 @@ bool Tcheks_s::save_form_par_s()
     if (!v)
         return false;
     ParLine line;
-    line.noeSanad = csd::issuedKind();
+    line.noeSanad = ParLineKind::IssuedOld;
     line.CodeSanad = line.ShCeck = csd::notNull(Label1);
     line.date1 = csd::notNull(edit_date2);
     line.CodeChOrHav = csd::notNull(num_chek);
@@ -924,7 +913,7 @@ bool Tcheks_s::save_form_par_s()
     line.FbankName = csd::notNull(bank);
     line.LbankName = csd::notNull(shobe);
     line.price = mab;
-    line.modat = csd::daysBetween(v->edit_date1, edit_date2);
+    line.modat = TdataCalendar::rozeOrZero(v->edit_date1, edit_date2);
     line.CodeBank = csd::numberOf(cod_b);
     line.sharhSanad = csd::notNull(sharh);
     line.Saiad_number = csd::notNull(Saiad_number.trimmed());
@@ -953,7 +942,7 @@ bool Tcheks_s::save_form()
     row.BankName = csd::notNull(bank);
     row.Shobe = csd::notNull(shobe);
     row.Mab = csd::amountOf(mab);
-    row.Days = csd::daysBetween(PurchaseDate, edit_date2);
+    row.Days = TdataCalendar::rozeOrZero(PurchaseDate, edit_date2);
     row.Description = csd::notNull(cod_b.trimmed());
     row.saiad_number = csd::notNull(Saiad_number.trimmed());
     QString error;

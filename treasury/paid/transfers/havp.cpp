@@ -441,7 +441,7 @@ bool Thavp::checkVoucherLine()
     // The number among the voucher's other transfer lines (an edited line leaves itself out).
     if (HavpOpenMode == 4 && Codex > 0)
         voucher->currentLine = Codex;
-    if (voucher->numCheckIsRepeat(QStringLiteral("حواله"), num.trimmed(), HavpOpenMode == 4))
+    if (voucher->numCheckIsRepeat(ParLineKind::Transfer, num.trimmed(), HavpOpenMode == 4))
         return stop(QStringLiteral("شماره حواله قبلا ثبت شده است"), mtError, QStringLiteral("num"));
     if (Coffer_rbt && !voucher->isSandogheCanStore(CofferTaf2, HavpOpenMode == 2 ? -1 : (Codex > 0 ? Codex : -3), amount()))
         return false;

@@ -18,6 +18,16 @@
 #include <QStringList>
 #include <functional>
 
+// The kinds of the working table's lines (noesanad): old-model cheques issued and received cheques
+// spent, bank transfers, class-model cheques issued and received cheques spent.
+namespace ParLineKind {
+inline const QString IssuedOld = QStringLiteral("صادره");
+inline const QString SpentOld = QStringLiteral("وارده");
+inline const QString Transfer = QStringLiteral("حواله");
+inline const QString IssuedClass = QStringLiteral("چک صادره");
+inline const QString SpentClass = QStringLiteral("خرج چک وارده");
+}
+
 // A line of the working table as the line editors hand it over. price is an amount text
 // (digit grouping allowed); CodeRadif the cheque object's index in the class-model lists, -1 none.
 struct ParLine {

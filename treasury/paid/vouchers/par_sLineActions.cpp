@@ -25,11 +25,6 @@
 namespace par_line_actions_detail {
 
 // The line kinds.
-const QString kIssuedOld = QStringLiteral("صادره");
-const QString kSpentOld = QStringLiteral("وارده");
-const QString kTransfer = QStringLiteral("حواله");
-const QString kIssuedClass = QStringLiteral("چک صادره");
-const QString kSpentClass = QStringLiteral("خرج چک وارده");
 
 QString plainQuestion() { return QStringLiteral("                    آيا اطمينان داريد ؟"); }
 
@@ -200,7 +195,7 @@ void Tpar_s::AddTransferClick()
 int Tpar_s::SaveTransferLine(const Thavp &e, int lineId)
 {
     ParTransferLine l;
-    l.noeSanad = pla::kTransfer;
+    l.noeSanad = ParLineKind::Transfer;
     l.CodeSanad = notStoredText();
     if (lineId > 0)
         if (const std::optional<pla::Line> old = pla::readLine(*this, lineId))
@@ -249,11 +244,11 @@ void Tpar_s::EditLineClick()
         tell(QStringLiteral("کاربر گرامي اطلاعاتي براي اصلاح وجود ندارد"), 0);
         return;
     }
-    if (line->kind == pla::kIssuedClass) {
+    if (line->kind == ParLineKind::IssuedClass) {
         EditIssuedChequeClass(line->codeRadif);
         return;
     }
-    if (line->kind == pla::kIssuedOld) {
+    if (line->kind == ParLineKind::IssuedOld) {
         const QVariant pas = pla::issuedChequeState(*this, line->code);
         // A cheque that moved on (cleared, returned) is removed and issued again instead.
         if (pas.isValid() && pas.toString() != QStringLiteral("d") && pas.toString() != QStringLiteral("a")) {
@@ -281,7 +276,7 @@ void Tpar_s::EditLineClick()
         runModal(view);
         return;
     }
-    if (line->kind != pla::kTransfer)
+    if (line->kind != ParLineKind::Transfer)
         return;   // spent received cheques are not edited
     Thavp editor;
     editor.voucher = this;
@@ -328,8 +323,8 @@ void Tpar_s::RemoveLineClick()
         tell(QStringLiteral("کاربر گرامي اطلاعاتي براي حذف وجود ندارد"), 0);
         return;
     }
-    if (line->kind == pla::kIssuedClass || line->kind == pla::kSpentClass) {
-        const bool removed = line->kind == pla::kIssuedClass ? RemoveIssuedChequeClassLine(id) : RemoveSpentChequeClassLine(id);
+    if (line->kind == ParLineKind::IssuedClass || line->kind == ParLineKind::SpentClass) {
+        const bool removed = line->kind == ParLineKind::IssuedClass ? RemoveIssuedChequeClassLine(id) : RemoveSpentChequeClassLine(id);
         if (removed)
             CalcTotalCost();
         return;
@@ -337,13 +332,13 @@ void Tpar_s::RemoveLineClick()
     QString question = pla::plainQuestion();
     int marked = 0;
     QSqlDatabase db = connection();
-    if (line->kind == pla::kIssuedOld) {
+    if (line->kind == ParLineKind::IssuedOld) {
         static const QHash<QString, QString> byState{
             {QStringLiteral("e"), QStringLiteral("اين چك پاس شده و از حساب بانك كسر شده است . از حذف چک اطمينان داريد ؟")},
             {QStringLiteral("z"), QStringLiteral("وضعيت چک برگشت از مشتري مي باشد . از حذف چک اطمينان داريد ؟")},
             {QStringLiteral("g"), QStringLiteral("وضعيت چک برگشتي مي باشد . از حذف چک اطمينان داريد ؟")}};
         question = byState.value(pla::issuedChequeState(*this, line->code).toString(), question);
-    } else if (line->kind == pla::kSpentOld) {
+    } else if (line->kind == ParLineKind::SpentOld) {
         const int cheque = line->code.toInt();
         const QString pas = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(trim(pas), '') FROM chek WHERE num_ch = ?"), {cheque}).toString();
         if (pas != QStringLiteral("m") && pas != QStringLiteral("k")) {
@@ -390,20 +385,13 @@ void Tpar_s::ReleaseSpentChequeMarks()
         return;
     QSqlDatabase db = connection();
     QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT codesanad FROM pg_temp.%1 WHERE noesanad = ?").arg(workTable()), {pla::kSpentOld}))
+    if (SqlRun::exec(q, QStringLiteral("SELECT codesanad FROM pg_temp.%1 WHERE noesanad = ?").arg(workTable()), {ParLineKind::SpentOld}))
         while (q.next())
             if (const int cheque = q.value(0).toString().trimmed().toInt(); cheque > 0)
                 ReleaseDocumentLock(cheque, SoftLocks::kReceivedCheque);
 }
 
-int Tpar_s::daysFromVoucher(const QString &date) const
-{
-    try {
-        return TdataCalendar::roze(edit_date1, date);
-    } catch (const EConvertError &) {
-        return 0;
-    }
-}
+int Tpar_s::daysFromVoucher(const QString &date) const { return TdataCalendar::rozeOrZero(edit_date1, date); }
 
 // The old-model cheques are lines already (loadLines); only the totals are left to recompute.
 void Tpar_s::open_chek(int) { gam_mab(); }

@@ -67,7 +67,7 @@ int Tpar_s::SaveFromchekVaredeh(const ParLine &line) { return SaveFromchekPard(l
 bool Tpar_s::numCheckIsRepeat(const QString &kind, const QString &number, bool editing) const
 {
     // Text compared as the stored codes are: trailing blanks and letter case aside.
-    const QString column = kind == QStringLiteral("وارده") ? QStringLiteral("codesanad") : QStringLiteral("codechorhav");
+    const QString column = kind == ParLineKind::SpentOld ? QStringLiteral("codesanad") : QStringLiteral("codechorhav");
     QSqlDatabase db = connection();
     return SqlRun::scalar(db,
                           QStringLiteral("SELECT 1 FROM pg_temp.%1 WHERE noesanad = ? AND id <> ? AND lower(rtrim(%2)) = lower(rtrim(?)) LIMIT 1")

@@ -24,8 +24,6 @@
 
 namespace par_class_lines_detail {
 
-QString issuedKind() { return QStringLiteral("چک صادره"); }
-QString spentKind() { return QStringLiteral("خرج چک وارده"); }
 QString sureText() { return QStringLiteral("                    آيا اطمينان داريد ؟"); }
 QString movedForEdit() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست."); }
 QString movedForRemoval() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست."); }
@@ -40,15 +38,6 @@ void notice(const QString &text)
         PersianMessageDlg(text, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-// Days from the voucher's date to a due date; 0 for a date that cannot be read.
-int daysTo(const QString &voucherDate, const QString &due)
-{
-    try {
-        return TdataCalendar::roze(voucherDate, due);
-    } catch (const EConvertError &) {
-        return 0;
-    }
-}
 
 QString numberText(const QString &series, const QString &number) { return series + QStringLiteral("/") + number; }
 
@@ -109,7 +98,7 @@ namespace pcl = par_class_lines_detail;
 ParLine Tpar_s::issuedChequeLine(const TCheckque_Pardakhti &c, int index) const
 {
     ParLine line;
-    line.noeSanad = pcl::issuedKind();
+    line.noeSanad = ParLineKind::IssuedClass;
     line.CodeSanad = c.id > 0 ? QString::number(c.id) : notStoredText();
     line.date1 = c.dueDate;
     line.CodeChOrHav = pcl::numberText(c.seriesNumber, c.checkNumber);
@@ -117,7 +106,7 @@ ParLine Tpar_s::issuedChequeLine(const TCheckque_Pardakhti &c, int index) const
     line.FbankName = c.bankName;
     line.LbankName = c.shobeName;
     line.price = c.MabCheck.toString();
-    line.modat = pcl::daysTo(edit_date1, c.dueDate);
+    line.modat = daysFromVoucher(c.dueDate);
     line.CodeBank = c.idBank;
     line.sharhSanad = c.description;
     line.ShCeck = QStringLiteral("0");
@@ -129,7 +118,7 @@ ParLine Tpar_s::issuedChequeLine(const TCheckque_Pardakhti &c, int index) const
 ParLine Tpar_s::spentChequeLine(const TCheckque_daryafti &c, int index) const
 {
     ParLine line;
-    line.noeSanad = pcl::spentKind();
+    line.noeSanad = ParLineKind::SpentClass;
     line.CodeSanad = QString::number(c.idCheck);
     line.date1 = c.dueDate;
     line.CodeChOrHav = pcl::numberText(c.seriesNumber, c.checkNumber);
@@ -137,7 +126,7 @@ ParLine Tpar_s::spentChequeLine(const TCheckque_daryafti &c, int index) const
     line.FbankName = c.bankName;
     line.LbankName = c.shobeName;
     line.price = c.mabCheck.toString();
-    line.modat = pcl::daysTo(edit_date1, c.dueDate);
+    line.modat = daysFromVoucher(c.dueDate);
     line.Saiad_number = c.saiadNumber;
     line.CodeRadif = index;
     return line;
@@ -194,7 +183,7 @@ void Tpar_s::EditIssuedChequeClass(int index)
         }
     } else {
         TCheckque_Pardakhti *stored = pcl::slot(Checkque_PardakhtiObjectList, index);
-        line = pcl::storedLine(db, workTable(), QStringLiteral("noesanad = ? AND coderadif = ?"), {pcl::issuedKind(), index});
+        line = pcl::storedLine(db, workTable(), QStringLiteral("noesanad = ? AND coderadif = ?"), {ParLineKind::IssuedClass, index});
         if (!stored || line.id == 0)
             return;
         // A saved cheque that moved on, or that another workstation changed, is not edited here.
@@ -289,7 +278,7 @@ bool Tpar_s::removeClassLine(int lineId, const std::function<void()> &emptySlot)
 
 bool Tpar_s::RemoveIssuedChequeClassLine(int lineId)
 {
-    const pcl::StoredLine line = pcl::storedLine(connection(), workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, pcl::issuedKind()});
+    const pcl::StoredLine line = pcl::storedLine(connection(), workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, ParLineKind::IssuedClass});
     if (line.id == 0)
         return false;
     TCheckque_Pardakhti *c = pcl::slot(Checkque_PardakhtiObjectList, line.index);
@@ -304,7 +293,7 @@ bool Tpar_s::RemoveIssuedChequeClassLine(int lineId)
 bool Tpar_s::RemoveSpentChequeClassLine(int lineId)
 {
     QSqlDatabase db = connection();
-    const pcl::StoredLine line = pcl::storedLine(db, workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, pcl::spentKind()});
+    const pcl::StoredLine line = pcl::storedLine(db, workTable(), QStringLiteral("id = ? AND noesanad = ?"), {lineId, ParLineKind::SpentClass});
     if (line.id == 0)
         return false;
     TCheckque_daryafti *c = pcl::slot(Checkque_daryaftiObjectList, line.index);
@@ -533,7 +522,7 @@ void Tpar_s::classChequesSaved()
             continue;
         c = std::move(fresh);
         SqlRun::exec(db, QStringLiteral("UPDATE pg_temp.%1 SET codesanad = ? WHERE noesanad = ? AND coderadif = ?").arg(workTable()),
-                     {QString::number(c->id), pcl::issuedKind(), i});
+                     {QString::number(c->id), ParLineKind::IssuedClass, i});
     }
     for (auto &c : Checkque_daryaftiObjectList) {
         if (!c)

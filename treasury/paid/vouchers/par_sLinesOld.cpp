@@ -75,7 +75,7 @@ void Tpar_s::LoadTransferLines(int number)
         return;
     while (q.next()) {
         ParTransferLine l;
-        l.noeSanad = QStringLiteral("حواله");
+        l.noeSanad = ParLineKind::Transfer;
         l.CodeSanad = q.value(0).toString();
         l.date1 = q.value(1).toString().trimmed();
         l.CodeChOrHav = q.value(2).toString().trimmed();

@@ -87,7 +87,7 @@ bool Tchek_d::savepar_s(int row)
     if (!v || row < 0 || row >= rows.size())
         return false;
     const Row r = rows.at(row);
-    if (v->numCheckIsRepeat(QStringLiteral("وارده"), QString::number(r.num_ch), false)) {
+    if (v->numCheckIsRepeat(ParLineKind::SpentOld, QString::number(r.num_ch), false)) {
         tell(QStringLiteral("چك انتخاب شده قبلا ثبت شده است"), 1);
         return false;
     }
@@ -99,7 +99,7 @@ bool Tchek_d::savepar_s(int row)
     if (!AcquireDocumentLock(r.num_ch, SoftLocks::kReceivedCheque, QStringLiteral("kharj_check_sanad_pardakht"), CurrentUser.Code))
         return false;
     ParLine line;
-    line.noeSanad = QStringLiteral("وارده");
+    line.noeSanad = ParLineKind::SpentOld;
     line.CodeSanad = QString::number(r.num_ch);
     line.date1 = r.datch;
     line.CodeChOrHav = r.num_chek;

@@ -41,15 +41,6 @@ bool isKind(RK k, std::initializer_list<int> kinds)
     return false;
 }
 
-int daysBetween(const QString &from, const QString &to)
-{
-    try {
-        return TdataCalendar::roze(from.trimmed(), to.trimmed());
-    } catch (...) {
-        return 0;
-    }
-}
-
 }
 
 Tfrm_sabt_resid_check_daryafti::Tfrm_sabt_resid_check_daryafti(QObject *parent) : TDocumentController(parent)
@@ -248,7 +239,7 @@ void Tfrm_sabt_resid_check_daryafti::RefreshResidCheckList()
     Money weighted, total;
     for (auto &c : Checkque_daryaftiObjectResidList) {
         idChecksListInResid += QString::number(c->idCheck) + QLatin1Char(',');
-        const int days = daysBetween(edt_Resid_Date, c->dueDate);
+        const int days = TdataCalendar::rozeOrZero(edt_Resid_Date, c->dueDate);
         weighted += c->mabCheck * days;
         total += c->mabCheck;
         AddKarmozdRowOfCheck(*c);
