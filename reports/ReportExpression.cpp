@@ -80,6 +80,21 @@ public:
 
 private:
     [[noreturn]] void fail(const QString &what) { throw EvalError{what + QStringLiteral(" in ") + s_}; }
+    [[noreturn]] void failTooDeep()
+    {
+        throw EvalError{QStringLiteral("nested more than %1 levels").arg(kMaxExpressionDepth), true};
+    }
+
+    // One more level of recursion for as long as it lives.
+    struct Nesting {
+        explicit Nesting(Parser &p) : parser(p)
+        {
+            if (++parser.nesting_ > kMaxExpressionDepth)
+                parser.failTooDeep();
+        }
+        ~Nesting() { --parser.nesting_; }
+        Parser &parser;
+    };
 
     void skipBlanks()
     {
@@ -120,7 +135,16 @@ private:
         return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QChar(0x200C);
     }
 
-    static NodePtr make(Node n) { return std::make_shared<const Node>(std::move(n)); }
+    // Operator chains ("1+1+...") build deep trees without deep parsing: the depth is kept on
+    // the node so that evaluation never recurses past the limit either.
+    NodePtr make(Node n)
+    {
+        for (const NodePtr &a : n.args)
+            n.depth = std::max(n.depth, a->depth + 1);
+        if (n.depth > kMaxExpressionDepth)
+            failTooDeep();
+        return std::make_shared<const Node>(std::move(n));
+    }
 
     NodePtr binary(const QString &op, NodePtr a, NodePtr b)
     {
@@ -150,6 +174,7 @@ private:
     NodePtr parseNot()
     {
         if (takeWord("not")) {
+            const Nesting level(*this);
             Node n;
             n.kind = Node::Unary;
             n.name = QStringLiteral("not");
@@ -198,6 +223,7 @@ private:
     NodePtr parseUnary()
     {
         if (take(u"-")) {
+            const Nesting level(*this);
             Node n;
             n.kind = Node::Unary;
             n.name = QStringLiteral("-");
@@ -247,6 +273,7 @@ private:
             fail(QStringLiteral("expression ends early"));
         const QChar c = s_[pos_];
         if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
+            const Nesting level(*this);
             ++pos_;
             NodePtr n = parseOr();
             if (!take(c == QLatin1Char('(') ? u")" : u"]"))
@@ -284,6 +311,7 @@ private:
             return fieldAfterDot(id);   // a dataset the report does not have
         }
         if (take(u"(")) {
+            const Nesting level(*this);
             Node n;
             n.kind = Node::Call;
             n.name = id.toLower();
@@ -310,6 +338,7 @@ private:
     QString s_;
     QStringList datasets_;
     qsizetype pos_ = 0;
+    int nesting_ = 0;
 };
 
 void requireArgs(const Node &n, size_t min, size_t max)

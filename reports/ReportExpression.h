@@ -33,7 +33,12 @@ struct Value {
 
 struct EvalError {
     QString message;
+    bool tooDeep = false;    // nesting past kMaxExpressionDepth: the text cannot be used at all
 };
+
+// Brackets, calls and operators nested deeper than this are refused: the parser and the
+// evaluator recurse once per level, and a few thousand levels would overflow the stack.
+inline constexpr int kMaxExpressionDepth = 100;
 
 struct Node;
 using NodePtr = std::shared_ptr<const Node>;
@@ -45,6 +50,7 @@ struct Node {
     QString dataset;     // Field
     QString name;        // Field (field name), Variable, Call (lower case), Unary/Binary operator
     std::vector<NodePtr> args;
+    int depth = 1;       // levels of this tree, this node included
 };
 
 // What an expression reads from the report being laid out.

@@ -1,4 +1,5 @@
 #include "reports/ReportTemplate.h"
+#include "reports/ReportExpression.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -339,6 +340,38 @@ const DatasetDecl *Template::findDataset(const QString &name) const
     return nullptr;
 }
 
+namespace {
+
+// Where the template's texts nest deeper than the engine evaluates: "band/item: error", or empty.
+// Other faults of an expression only blank its item, as the layout has always done.
+QString tooDeepExpression(const Template &t)
+{
+    QStringList datasets;
+    for (const DatasetDecl &d : t.datasets)
+        datasets.append(d.name);
+    const auto deep = [&](const QString &text, bool bracketed) -> QString {
+        if (text.isEmpty())
+            return QString();
+        try {
+            compileText(bracketed ? QLatin1Char('[') + text + QLatin1Char(']') : text, datasets);
+        } catch (const EvalError &e) {
+            if (e.tooDeep)
+                return e.message;
+        }
+        return QString();
+    };
+    for (const Band &b : t.bands) {
+        if (const QString e = deep(b.condition, true); !e.isEmpty())
+            return b.name + QStringLiteral(": ") + e;
+        for (const Item &i : b.items)
+            if (const QString e = deep(i.text, false); !e.isEmpty())
+                return b.name + QLatin1Char('/') + i.name + QStringLiteral(": ") + e;
+    }
+    return QString();
+}
+
+}
+
 LoadResult parseTemplate(const QByteArray &json)
 {
     LoadResult r;
@@ -395,6 +428,12 @@ LoadResult parseTemplate(const QByteArray &json)
         r = LoadResult();
         r.status = LoadStatus::Corrupt;
         r.detail = c.what;
+        return r;
+    }
+    if (const QString deep = tooDeepExpression(r.templ); !deep.isEmpty()) {
+        r = LoadResult();
+        r.status = LoadStatus::TooDeep;
+        r.detail = deep;
     }
     return r;
 }
@@ -457,6 +496,9 @@ QString loadFailureMessage(LoadStatus status, const QString &templateName)
         return QStringLiteral("کاربر گرامي قالب گزارش \"%1\" خراب است و قابل استفاده نمي باشد").arg(templateName);
     case LoadStatus::NewerVersion:
         return QStringLiteral("کاربر گرامي قالب گزارش \"%1\" با نسخه جديدتري از برنامه ساخته شده است؛ لطفا برنامه را به روز کنيد").arg(templateName);
+    case LoadStatus::TooDeep:
+        return QStringLiteral("کاربر گرامي قالب گزارش \"%1\" عبارتي با بيش از %2 پرانتز تو در تو دارد و قابل استفاده نمي باشد")
+            .arg(templateName).arg(kMaxExpressionDepth);
     default:
         return QString();
     }

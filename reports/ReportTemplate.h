@@ -143,7 +143,8 @@ struct Template {
 };
 
 // Outcome of reading a template.
-enum class LoadStatus { Ok, Missing, Corrupt, NewerVersion };
+// TooDeep: an expression nests brackets, calls or operators past what the engine evaluates.
+enum class LoadStatus { Ok, Missing, Corrupt, NewerVersion, TooDeep };
 
 struct LoadResult {
     LoadStatus status = LoadStatus::Ok;

@@ -76,6 +76,12 @@ bool isAmountText(QStringView text)
 
 QString words(QStringView text)
 {
+    // Each group of three is read as a number that indexes the word tables: a "-" inside the
+    // digits ("--5", "1-23") would make it negative.
+    if (text.isEmpty())
+        return kZero;
+    if (!isAmountText(text))
+        return QString();
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
     QStringView digits = dot < 0 ? text : text.left(dot);
     const bool negative = digits.startsWith(QLatin1Char('-'));

@@ -19,7 +19,8 @@ bool isAmountText(QStringView text);
 
 // Persian words of an amount text without the currency unit: the fraction is dropped, zero is
 // "صفر", a leading "-" puts " منفی " in front. Groups of three digits are named up to the
-// fifth (" تليارد"); higher groups get no scale word.
+// fifth (" تليارد"); higher groups get no scale word. An empty text is zero; any other
+// text that isAmountText refuses gives an empty result.
 QString words(QStringView text);
 
 }

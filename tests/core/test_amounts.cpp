@@ -157,6 +157,9 @@ TEST(AmountText, PersianWords)
     for (const char *zero : {"0", "", "0.75", "000"})
         EXPECT_EQ(TFmainAmounts::farsi_ad(zero), "صفر") << zero;
     EXPECT_THROW(TFmainAmounts::farsi_ad("12x"), EConvertError);
+    // The word routine itself refuses what is not an amount instead of indexing by a negative group.
+    for (const char *notAmount : {"--5", "1-23", "-", "12-", "1.2.3", "5e3"})
+        EXPECT_EQ(amounttext::words(QString::fromUtf8(notAmount)), QString()) << notAmount;
 }
 
 TEST(AmountText, CurrencyUnitFromSetting418)

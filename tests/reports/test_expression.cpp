@@ -92,6 +92,39 @@ TEST(ReportExpression, BadExpressionsRaise)
     }
 }
 
+// Nesting past the limit is refused before the parser or the evaluator can overflow the stack,
+// whether it comes from brackets, calls, signs or a long chain of operators.
+TEST(ReportExpression, NestingPastTheLimitIsRefused)
+{
+    const auto repeat = [](const char *piece, int times) {
+        QString s;
+        for (int i = 0; i < times; ++i)
+            s += QLatin1String(piece);
+        return s;
+    };
+    const int n = 6000;
+    const QString deep[] = {
+        QLatin1Char('[') + repeat("(", n) + QLatin1Char('1') + repeat(")", n) + QLatin1Char(']'),
+        QLatin1Char('[') + repeat("iif(1,", n) + QLatin1Char('1') + repeat(",0)", n) + QLatin1Char(']'),
+        QLatin1Char('[') + repeat("-", n) + QStringLiteral("1]"),
+        QLatin1Char('[') + repeat("not ", n) + QStringLiteral("true]"),
+        QStringLiteral("[1") + repeat("+1", n) + QLatin1Char(']'),
+    };
+    for (const QString &text : deep) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        try {
+            eval(text);
+            ADD_FAILURE() << "not refused";
+        } catch (const EvalError &e) {
+            EXPECT_TRUE(e.tooDeep) << e.message.toStdString();
+        }
+    }
+    // Depth just inside the limit still evaluates.
+    const int ok = kMaxExpressionDepth / 2;
+    EXPECT_EQ(eval(QLatin1Char('[') + repeat("(", ok) + QLatin1Char('7') + repeat(")", ok) + QLatin1Char(']')), "7");
+    EXPECT_EQ(eval(QStringLiteral("[1") + repeat("+1", ok) + QLatin1Char(']')), QString::number(ok + 1));
+}
+
 TEST(ReportExpression, NumberFormatsAndDigits)
 {
     struct Case {

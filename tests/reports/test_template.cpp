@@ -102,11 +102,17 @@ TEST(ReportTemplate, BadFilesAreRefusedNeverMisread)
         {"a turned text at 45 degrees", "{\"format\": \"kavor-report\", \"version\": 1, \"bands\": [{\"type\": \"title\", \"items\": [{\"rotation\": 45}]}]}", LoadStatus::Corrupt},
         {"a size that is text", "{\"format\": \"kavor-report\", \"version\": 1, \"page\": {\"width\": \"A4\"}}", LoadStatus::Corrupt},
         {"the version we write", withVersion(1), LoadStatus::Ok},
+        {"a text nested 6000 brackets deep", "{\"format\": \"kavor-report\", \"version\": 1, \"bands\": [{\"type\": \"title\", \"items\": [{\"text\": \"["
+             + QByteArray(6000, '(') + "1" + QByteArray(6000, ')') + "]\"}]}]}", LoadStatus::TooDeep},
+        {"a group condition nested too deep", "{\"format\": \"kavor-report\", \"version\": 1, \"bands\": [{\"type\": \"groupHeader\", \"condition\": \""
+             + QByteArray(200, '(') + "1" + QByteArray(200, ')') + "\"}]}", LoadStatus::TooDeep},
+        {"a faulty but shallow text still loads", "{\"format\": \"kavor-report\", \"version\": 1, \"bands\": [{\"type\": \"title\", \"items\": [{\"text\": \"[1 +]\"}]}]}", LoadStatus::Ok},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(parseTemplate(c.json).status, c.status);
     }
+    EXPECT_TRUE(loadFailureMessage(LoadStatus::TooDeep, "فاکتور").contains("فاکتور"));
 }
 
 TEST(ReportTemplate, BuiltInTemplatesAreResources)
