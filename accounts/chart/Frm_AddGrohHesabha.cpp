@@ -166,6 +166,13 @@ TFrm_AddGrohHesabhaForm::TFrm_AddGrohHesabhaForm(TFrm_AddGrohHesabha &c, QWidget
     typeLabel = new QLabel(QStringLiteral("نوع حساب"), this);
     type_cmb = new QComboBox(this);
     type_cmb->setObjectName(QStringLiteral("type_cmb"));
+    // Wide enough for the longest line of either class, whichever is shown.
+    qsizetype longest = 0;
+    for (int c : {TFrm_AddGrohHesabha::BalanceSheet, TFrm_AddGrohHesabha::ProfitAndLoss})
+        for (const QString &line : TFrm_AddGrohHesabha::lines(c))
+            longest = std::max(longest, line.size());
+    type_cmb->setMinimumContentsLength(int(longest));
+    type_cmb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("شماره گروه حساب"), Ecode_Ghesab);
     form->addRow(QStringLiteral("نام گروه حساب"), ENam_Ghesab);
