@@ -2,6 +2,7 @@
 #include "core/db/SearchCondition.h"
 #include "core/FmainSettings.h"
 #include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
 
 #include <QSqlError>
 #include <QVariantList>
@@ -131,9 +132,14 @@ bool secondLevelStandsFree()
     return value.trimmed() == QStringLiteral("1");
 }
 
-int proposeGroupNumber(QSqlDatabase db)
+int getMaxNum_Ghesab(QSqlDatabase db)
 {
-    return int(largest(db, QStringLiteral("SELECT max(code_ghesab) FROM g_hesab")).value_or(0) + 1);
+    return int(largest(db, QStringLiteral("SELECT getmaxnum_ghesab(0)")).value_or(0));
+}
+
+QSqlQuery get_MoenFromCode_ID(QSqlDatabase db, int kod_)
+{
+    return run(db, QStringLiteral("SELECT * FROM get_moenfromcode_id(?)"), {kod_});
 }
 
 int proposeGeneralNumber(QSqlDatabase db)
@@ -164,16 +170,29 @@ int proposeSecondLevelNumber(QSqlDatabase db, int taf, bool freeStanding)
     return top && *top > 0 ? int(*top + 1) : 1;
 }
 
-ServiceOutcome checkGroupUnique(QSqlDatabase db, const GroupInput &group, int editing)
+ServiceOutcome checkGroupNumberAndName(QSqlDatabase db, const GroupInput &group, int editing)
 {
     if (any(db, QStringLiteral("SELECT 1 FROM g_hesab WHERE code_ghesab = ? AND id_ghesab <> ?"), {group.code, editing}))
         return ServiceOutcome::failed(QStringLiteral("شماره گروه حساب تکراري است"));
-    if (any(db, QStringLiteral("SELECT 1 FROM g_hesab WHERE nam_ghesab = ? AND id_ghesab <> ?"), {group.name, editing}))
+    if (any(db, QStringLiteral("SELECT 1 FROM g_hesab WHERE lower(trim(nam_ghesab)) = lower(trim(?)) AND id_ghesab <> ?"),
+            {group.name, editing}))
         return ServiceOutcome::failed(QStringLiteral("نام گروه حساب وارده تكراري ميباشد "));
+    return {};
+}
+
+ServiceOutcome checkGroupLine(QSqlDatabase db, const GroupInput &group, int editing)
+{
+    // A group keeps its own line when it is changed, whatever its number becomes.
     if (group.vaGhesab != 2 && group.type &&
         any(db, QStringLiteral("SELECT 1 FROM g_hesab WHERE type = ? AND id_ghesab <> ?"), {*group.type, editing}))
         return ServiceOutcome::failed(QStringLiteral("کاربر گرامي امکان ثبت نوع حساب تکراري وجود ندارد"));
     return {};
+}
+
+ServiceOutcome checkGroupUnique(QSqlDatabase db, const GroupInput &group, int editing)
+{
+    const ServiceOutcome numberAndName = checkGroupNumberAndName(db, group, editing);
+    return numberAndName ? checkGroupLine(db, group, editing) : numberAndName;
 }
 
 ServiceOutcome checkGeneralUnique(QSqlDatabase db, int cod, int editing, int previousCod)
@@ -212,22 +231,26 @@ bool secondLevelNumberTaken(QSqlDatabase db, int taf, int cotaf2, bool freeStand
                {taf, cotaf2, editing});
 }
 
-ServiceOutcome canRemoveGeneral(QSqlDatabase db, int ko)
+ServiceOutcome canRemoveGeneral(QSqlDatabase db, int ko, RemovalStage stage)
 {
     if (ko <= 11)
         return ServiceOutcome::failed(QStringLiteral("اين حسابها را نمي توان حذف كنيد"));
     if (any(db, QStringLiteral("SELECT 1 FROM moe WHERE coko = ? LIMIT 1"), {ko}))
         return ServiceOutcome::failed(QStringLiteral("در اين حساب كل سرفصلهاي معين وجود دارد ابتدا حسابهاي مربوط را پاك كنيد"));
+    if (stage == RemovalStage::BeforeQuestion)
+        return {};
     if (hasTurnover(db, Level::General, ko))
         return ServiceOutcome::failed(kTurnoverMessage);
     return {};
 }
 
-ServiceOutcome canRemoveSubsidiary(QSqlDatabase db, int moe)
+ServiceOutcome canRemoveSubsidiary(QSqlDatabase db, int moe, RemovalStage stage)
 {
     QSqlQuery listed = detailAccountsUnder(db, moe);
     if (listed.isActive() && listed.next())
         return ServiceOutcome::failed(QStringLiteral("در اين حساب معين سرفصلهاي تفصيلي وجود دارد ابتدا حسابهاي مربوط را پاك كنيد"));
+    if (stage == RemovalStage::BeforeQuestion)
+        return {};
     if (hasTurnover(db, Level::Subsidiary, moe))
         return ServiceOutcome::failed(kTurnoverMessage);
     if (any(db, QStringLiteral("SELECT 1 FROM gsh WHERE moe = ? LIMIT 1"), {moe}))
@@ -321,30 +344,160 @@ int UpdateMoeFromKoRelationShip(QSqlDatabase db, int code, int coko, int como, c
     return routineResult(q);
 }
 
+namespace {
+
+// The key of the row a locking read finds, or 0 when the row is gone.
+int lockedKey(QSqlDatabase db, const QString &sql, int key, QVariant *firstColumn = nullptr)
+{
+    QSqlQuery q = run(db, sql, {key});
+    if (!q.isActive() || !q.next())
+        return 0;
+    if (firstColumn)
+        *firstColumn = q.value(0);
+    return key;
+}
+
+bool audit(QSqlDatabase db, int event, int number) { return TdataAudit::DaysEventOn(db, event, number); }
+
+void reachWrite()
+{
+    // A copy: the seam may clear itself while it runs.
+    if (const std::function<void()> seam = beforeWrite)
+        seam();
+}
+
+}
+
+ServiceOutcome saveGroup(QSqlDatabase db, const GroupInput &group, int editing, int *savedKey)
+{
+    const ServiceOutcome failed = ServiceOutcome::failed(kOperationFailed);
+    Transaction t(db);
+    // Group saves take turns, so that the number, name and line found free stay free until the commit.
+    // LOCK is not a statement the driver can prepare.
+    if (!t.began() || !QSqlQuery(db).exec(QStringLiteral("LOCK TABLE g_hesab IN SHARE ROW EXCLUSIVE MODE")))
+        return failed;
+    if (editing && !lockedKey(db, QStringLiteral("SELECT 1 FROM g_hesab WHERE id_ghesab = ? FOR UPDATE"), editing))
+        return failed;
+    const ServiceOutcome checked = checkGroupUnique(db, group, editing);
+    if (!checked)
+        return checked;
+    reachWrite();
+    const QVariantList values{group.code, group.name.trimmed(), group.vaGhesab, group.type.value_or(0)};
+    QSqlQuery q = editing ? run(db, QStringLiteral("UPDATE g_hesab SET code_ghesab = ?, nam_ghesab = ?, va_ghesab = ?, type = ? "
+                                                   "WHERE id_ghesab = ? RETURNING id_ghesab"),
+                                values + QVariantList{editing})
+                          : run(db, QStringLiteral("INSERT INTO g_hesab (code_ghesab, nam_ghesab, va_ghesab, type) "
+                                                   "VALUES (?, ?, ?, ?) RETURNING id_ghesab"),
+                                values);
+    if (!q.isActive() || !q.next())
+        return failed;
+    const int key = q.value(0).toInt();
+    if (!audit(db, editing ? kGroupEvents.changed : kGroupEvents.created, group.code) || !t.commit())
+        return failed;
+    if (savedKey)
+        *savedKey = key;
+    return {};
+}
+
 ServiceOutcome saveGeneral(QSqlDatabase db, const GeneralAccount &account, bool isNew, int previousCod)
 {
+    const ServiceOutcome failed = ServiceOutcome::failed(kSaveFailed);
     const int editing = isNew ? 0 : account.code;
+    Transaction t(db);
+    if (!t.began())
+        return failed;
+    // A change of an account that another workstation removed meanwhile would change nothing.
+    if (editing && !lockedKey(db, QStringLiteral("SELECT 1 FROM ko WHERE code = ? FOR UPDATE"), editing))
+        return failed;
     ServiceOutcome checked = checkGeneralUnique(db, account.cod, editing, previousCod);
     if (!checked)
         return checked;
-    if (UpdateKoFromG_HesabRelationShip(db, account, isNew ? 1 : 2) == 0)
-        return {};
-    // Another workstation may have saved the number in the meantime.
-    checked = checkGeneralUnique(db, account.cod, editing, previousCod);
-    return checked ? ServiceOutcome::failed(kSaveFailed) : checked;
+    reachWrite();
+    if (UpdateKoFromG_HesabRelationShip(db, account, isNew ? 1 : 2) != 0) {
+        // Another workstation may have saved the number in the meantime.
+        checked = checkGeneralUnique(db, account.cod, editing, previousCod);
+        return checked ? failed : checked;
+    }
+    if (!audit(db, isNew ? kGeneralEvents.created : kGeneralEvents.changed, account.cod) || !t.commit())
+        return failed;
+    return {};
 }
 
 ServiceOutcome saveSubsidiary(QSqlDatabase db, int code, int coko, int como, const QString &sharh, bool isNew,
-                              int previousKo, int previousComo)
+                              int previousKo, int previousComo, int *savedKey)
 {
+    const ServiceOutcome failed = ServiceOutcome::failed(kSaveFailed);
     const int editing = isNew ? 0 : code;
+    Transaction t(db);
+    if (!t.began())
+        return failed;
+    // The general account stays while this one is saved under it; a removal that won leaves none.
+    if (!lockedKey(db, QStringLiteral("SELECT 1 FROM ko WHERE code = ? FOR KEY SHARE"), coko))
+        return failed;
+    if (editing) {
+        QVariant storedKo;
+        if (!lockedKey(db, QStringLiteral("SELECT coko FROM moe WHERE code = ? FOR UPDATE"), editing, &storedKo))
+            return failed;
+        const ServiceOutcome kept = canMoveSubsidiary(db, editing, storedKo.toInt(), coko);
+        if (!kept)
+            return kept;
+    }
     ServiceOutcome checked = checkSubsidiaryUnique(db, coko, como, editing, previousKo, previousComo);
     if (!checked)
         return checked;
-    if (UpdateMoeFromKoRelationShip(db, code, coko, como, sharh, isNew ? 1 : 2) == 0)
-        return {};
-    checked = checkSubsidiaryUnique(db, coko, como, editing, previousKo, previousComo);
-    return checked ? ServiceOutcome::failed(kSaveFailed) : checked;
+    reachWrite();
+    if (UpdateMoeFromKoRelationShip(db, code, coko, como, sharh, isNew ? 1 : 2) != 0) {
+        checked = checkSubsidiaryUnique(db, coko, como, editing, previousKo, previousComo);
+        return checked ? failed : checked;
+    }
+    int key = editing;
+    if (isNew) {
+        QSqlQuery q = run(db, QStringLiteral("SELECT code FROM moe WHERE coko = ? AND como = ?"), {coko, como});
+        if (!q.next())
+            return failed;
+        key = q.value(0).toInt();
+    }
+    if (!audit(db, isNew ? kSubsidiaryEvents.created : kSubsidiaryEvents.changed, key) || !t.commit())
+        return failed;
+    if (savedKey)
+        *savedKey = key;
+    return {};
+}
+
+namespace {
+
+// One removal: the row of `key` locked, `guards` tested on it, the row deleted and `event` written
+// with the value of `eventColumn`. The table and column names are this unit's own.
+ServiceOutcome removeRow(QSqlDatabase db, const QString &table, int key, const QString &eventColumn, int event,
+                         const std::function<ServiceOutcome()> &guards)
+{
+    Transaction t(db);
+    QVariant number;
+    if (!t.began() ||
+        !lockedKey(db, QStringLiteral("SELECT %1 FROM %2 WHERE code = ? FOR UPDATE").arg(eventColumn, table), key, &number))
+        return ServiceOutcome::failed(kNothingToRemove);
+    const ServiceOutcome checked = guards();
+    if (!checked)
+        return checked;
+    reachWrite();
+    if (!run(db, QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(table), {key}).isActive() ||
+        !audit(db, event, number.toInt()) || !t.commit())
+        return ServiceOutcome::failed(kOperationFailed);
+    return {};
+}
+
+}
+
+ServiceOutcome removeGeneral(QSqlDatabase db, int ko)
+{
+    return removeRow(db, QStringLiteral("ko"), ko, QStringLiteral("cod"), kGeneralEvents.removed,
+                     [&] { return canRemoveGeneral(db, ko); });
+}
+
+ServiceOutcome removeSubsidiary(QSqlDatabase db, int moe)
+{
+    return removeRow(db, QStringLiteral("moe"), moe, QStringLiteral("code"), kSubsidiaryEvents.removed,
+                     [&] { return canRemoveSubsidiary(db, moe); });
 }
 
 }

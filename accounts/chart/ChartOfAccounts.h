@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace chart {
@@ -56,8 +57,12 @@ bool hasTurnover(QSqlDatabase db, Level level, int key);
 // Setting 333 is "1": second-level accounts stand free of detail accounts.
 bool secondLevelStandsFree();
 
+// The routines of the group and subsidiary editors: the next free group number (0 with no
+// group), and one subsidiary account by its key.
+int getMaxNum_Ghesab(QSqlDatabase db);
+QSqlQuery get_MoenFromCode_ID(QSqlDatabase db, int kod_);
+
 // Proposed numbers of new accounts; a subsidiary account gets none under a negative largest.
-int proposeGroupNumber(QSqlDatabase db);
 int proposeGeneralNumber(QSqlDatabase db);
 std::optional<int> proposeSubsidiaryNumber(QSqlDatabase db, int ko);
 int proposeDetailNumber(QSqlDatabase db, int detailGroup);
@@ -71,6 +76,9 @@ struct GroupInput {
     std::optional<int> type;
 };
 ServiceOutcome checkGroupUnique(QSqlDatabase db, const GroupInput &group, int editing);
+// The same in two steps, as the group editor tests them: number and name, then the line.
+ServiceOutcome checkGroupNumberAndName(QSqlDatabase db, const GroupInput &group, int editing);
+ServiceOutcome checkGroupLine(QSqlDatabase db, const GroupInput &group, int editing);
 // A changed general account only when its number changed (`previousCod`).
 ServiceOutcome checkGeneralUnique(QSqlDatabase db, int cod, int editing, int previousCod);
 // A changed subsidiary account only when its number or its general account changed.
@@ -80,8 +88,10 @@ bool detailNumberTaken(QSqlDatabase db, int detailGroup, int cota, int editing);
 bool secondLevelNumberTaken(QSqlDatabase db, int taf, int cotaf2, bool freeStanding, int editing);
 
 // Removal guards, in the order the rules list them; the first refusal comes back with its message.
-ServiceOutcome canRemoveGeneral(QSqlDatabase db, int ko);
-ServiceOutcome canRemoveSubsidiary(QSqlDatabase db, int moe);
+// The chart window tests some of them before it asks whether to remove, the rest after.
+enum class RemovalStage { BeforeQuestion, Complete };
+ServiceOutcome canRemoveGeneral(QSqlDatabase db, int ko, RemovalStage stage = RemovalStage::Complete);
+ServiceOutcome canRemoveSubsidiary(QSqlDatabase db, int moe, RemovalStage stage = RemovalStage::Complete);
 ServiceOutcome canRemoveDetail(QSqlDatabase db, int taf);
 ServiceOutcome canRemoveSecondLevel(QSqlDatabase db, int taf2);
 // Changing accounts that another module owns, and moving a subsidiary account with voucher lines.
@@ -101,10 +111,30 @@ struct GeneralAccount {
 };
 int UpdateKoFromG_HesabRelationShip(QSqlDatabase db, const GeneralAccount &account, int task);
 int UpdateMoeFromKoRelationShip(QSqlDatabase db, int code, int coko, int como, const QString &sharh, int task);
-// Checks the number and saves; a number that another workstation took meanwhile gives the
-// duplicate message, any other failure "ثبت اطلاعات با موفقيت انجام نشد ".
+
+// The saves and removals below are each one unit of work: the rows they depend on locked, their
+// guards tested on them, the write and its audit event, committed together. A number another
+// workstation took meanwhile gives the duplicate message; any other failure of the routine
+// "ثبت اطلاعات با موفقيت انجام نشد ".
+inline const QString kNothingToRemove = QStringLiteral("حسابي براي حذف وجود ندارد");
+inline const QString kOperationFailed = QStringLiteral("عمليات با خطا مواجه شد");
+
+// An account group (`editing` 0 for a new one); the groups are locked against other saves while
+// the number, name and line are tested. `savedKey` receives the group's key.
+ServiceOutcome saveGroup(QSqlDatabase db, const GroupInput &group, int editing, int *savedKey = nullptr);
+// A general account; events 93 and 94 carry its number.
 ServiceOutcome saveGeneral(QSqlDatabase db, const GeneralAccount &account, bool isNew, int previousCod);
+// A subsidiary account: its general account is held while it is saved (a removal of that account
+// waits, or wins and the save fails), a changed one is locked and kept under its general account
+// while it has voucher lines. Events 96 (the new key) and 97 (the key). `savedKey` receives the key.
 ServiceOutcome saveSubsidiary(QSqlDatabase db, int code, int coko, int como, const QString &sharh, bool isNew,
-                              int previousKo, int previousComo);
+                              int previousKo, int previousComo, int *savedKey = nullptr);
+// Removals with every guard tested again on the locked row; events 95 (the number) and 98 (the key).
+ServiceOutcome removeGeneral(QSqlDatabase db, int ko);
+ServiceOutcome removeSubsidiary(QSqlDatabase db, int moe);
+
+// Test seam: runs inside each save and removal above, after its guards and before its write, where
+// another workstation's work would land.
+inline std::function<void()> beforeWrite;
 
 }

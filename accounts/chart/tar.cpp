@@ -1,6 +1,9 @@
 #include "accounts/chart/tar.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/FocusWatch.h"
+#include "accounts/chart/Frm_SabtHesabhayKol.h"
+#include "accounts/chart/Frm_SabtMoein.h"
+#include "core/ui/ModalHook.h"
 #include "core/Fmain.h"
 #include "core/db/SearchCondition.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -111,6 +114,15 @@ void Ttar::FormShow()
         if (CodeTaf2Bazargani != 0)
             locate(SecondLevel, QStringLiteral("codetaf2"), CodeTaf2Bazargani);
     }
+    emit rowsChanged();
+}
+
+void Ttar::reopen(List list)
+{
+    if (list == General)
+        generalAll_ = chartRowsOf(chart::generalAccounts(connection()));
+    rebuild(list);
+    follow(list);
     emit rowsChanged();
 }
 
@@ -413,16 +425,12 @@ void Ttar::closeWindow()
     }
 }
 
-int Ttar::panelWidth(int windowWidth, int groupPanelWidth, int visibleLists)
-{
-    return visibleLists > 0 ? (windowWidth - groupPanelWidth - 10) / visibleLists - 2 : 0;
-}
-
 // The view.
 
 namespace {
 
 constexpr int kGroupPanelWidth = 160;
+const QString kNotYet = QStringLiteral("اين فرمان هنوز در دسترس نيست");
 const QColor kFocused(0xFF, 0xFF, 0xA7);      // blue-green-red A7FFFF
 const QColor kFooterIdle(0xFF, 0xFF, 0x80);   // blue-green-red 80FFFF
 
@@ -470,8 +478,10 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     BitBtn12->setFocusPolicy(Qt::NoFocus);
     // Turnover, print and preview open with their own windows.
     for (QWidget *w : {static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnTurnover),
-                       static_cast<QWidget *>(btnPreview), static_cast<QWidget *>(printChoice)})
+                       static_cast<QWidget *>(btnPreview), static_cast<QWidget *>(printChoice)}) {
         w->setEnabled(false);
+        w->setToolTip(kNotYet);
+    }
 
     auto *row = new QHBoxLayout;
     for (int l = 0; l < Ttar::kLists; ++l) {
@@ -495,7 +505,7 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
             v.grid->horizontalHeader()->setStretchLastSection(true);
             box->addWidget(v.grid, 1);
             box->addWidget(v.footer);
-            row->addWidget(v.panel);
+            row->addWidget(v.panel, 0);
             v.panel->setFixedWidth(kGroupPanelWidth);
             continue;
         }
@@ -520,8 +530,11 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
         auto *buttons = new QHBoxLayout;
         for (QPushButton *b : {v.btnNew, v.btnEdit, v.btnDelete}) {
             b->setAutoDefault(false);
-            // The list commands come with their editors.
-            b->setEnabled(false);
+            // The detail lists' commands come with their editors.
+            if (!Ttar::hasCommands(Ttar::List(l))) {
+                b->setEnabled(false);
+                b->setToolTip(kNotYet);
+            }
             buttons->addWidget(b);
         }
         box->addWidget(caption);
@@ -529,7 +542,8 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
         box->addWidget(v.grid, 1);
         box->addLayout(buttons);
         box->addWidget(v.footer);
-        row->addWidget(v.panel);
+        // The lists share the width the window has; none asks for more than its contents need.
+        row->addWidget(v.panel, 1);
     }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -607,6 +621,12 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     bindMoves(Ttar::Detail, detailOr(Ttar::SecondLevel), detailOr(Ttar::SecondLevel), go(Ttar::Subsidiary), Ttar::Detail);
     bindMoves(Ttar::SecondLevel, [this] { controller.taeedClick(); }, [] {}, go(Ttar::Detail), Ttar::SecondLevel);
     bindEnter(printChoice, go(Ttar::Groups));
+    for (Ttar::List l : {Ttar::General, Ttar::Subsidiary})
+        bindCommands(l);
+    connect(&controller, &Ttar::generalEditorOpened, this,
+            [this](TFrm_SabtHesabhayKol *editor, bool modal) { showEditor(new TFrm_SabtHesabhayKolForm(*editor, this), modal); });
+    connect(&controller, &Ttar::subsidiaryEditorOpened, this,
+            [this](TFrm_SabtMoein *editor, bool modal) { showEditor(new TFrm_SabtMoeinForm(*editor, this), modal); });
 
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(taeed, &QPushButton::clicked, &controller, &Ttar::taeedClick);
@@ -628,7 +648,6 @@ void TtarForm::FormShow()
     taeed->setEnabled(controller.taeedEnabled);
     for (Ttar::List l : {Ttar::Detail, Ttar::SecondLevel})
         lists[l].panel->setVisible(controller.detailsShown);
-    layoutPanels();
     showAll();
     lists[Ttar::General].grid->setFocus();
 }
@@ -667,19 +686,36 @@ void TtarForm::colour(Ttar::List list, bool focusedNow)
     paintBase(lists[list].footer, focusedNow ? window : kFooterIdle);
 }
 
-void TtarForm::layoutPanels()
+void TtarForm::bindCommands(Ttar::List list)
 {
-    const int visible = controller.detailsShown ? 4 : 2;
-    const int w = Ttar::panelWidth(width(), kGroupPanelWidth, visible);
-    for (int l = Ttar::General; l < Ttar::kLists; ++l)
-        if (w > 0)
-            lists[l].panel->setFixedWidth(w);
+    using Command = void (Ttar::*)();
+    const Command general[] = {&Ttar::SpeedButton1Click, &Ttar::SpeedButton2Click, &Ttar::SpeedButton3Click};
+    const Command subsidiary[] = {&Ttar::SpeedButton4Click, &Ttar::SpeedButton5Click, &Ttar::SpeedButton6Click};
+    const Command *commands = list == Ttar::General ? general : subsidiary;
+    ListView &v = lists[list];
+    QPushButton *buttons[] = {v.btnNew, v.btnEdit, v.btnDelete};
+    const int keys[] = {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};
+    for (int i = 0; i < 3; ++i) {
+        const Command command = commands[i];
+        QPushButton *button = buttons[i];
+        connect(button, &QPushButton::clicked, this, [this, command] { (controller.*command)(); });
+        // F3, F4 and F5 in the list and its search edit, while the button is enabled.
+        for (QWidget *w : {static_cast<QWidget *>(v.grid), static_cast<QWidget *>(v.search)})
+            bindWidgetKey(w, keys[i], [this, command, button] {
+                if (button->isEnabled())
+                    (controller.*command)();
+            });
+    }
 }
 
-void TtarForm::resizeEvent(QResizeEvent *event)
+void TtarForm::showEditor(TFirstForm *editor, bool modal)
 {
-    TFirstForm::resizeEvent(event);
-    layoutPanels();
+    // A child of this window: on top of it and, when modal, holding it until it closes.
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal)
+        runModal(*editor);
+    else
+        editor->show();
 }
 
 void TtarForm::done(int result)

@@ -11,6 +11,7 @@
 #include "core/ui/DocumentController.h"
 #include "core/ui/FirstForm.h"
 #include "core/ui/Pickers.h"
+#include "core/values/ServiceOutcome.h"
 
 #include <QList>
 #include <QPointer>
@@ -20,6 +21,8 @@
 
 class QComboBox;
 class QFrame;
+class TFrm_SabtHesabhayKol;
+class TFrm_SabtMoein;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -82,10 +85,21 @@ public:
     // Closing the window: the mode decides what follows.
     void closeWindow();
 
-    // Width of each visible list panel.
-    static int panelWidth(int windowWidth, int groupPanelWidth, int visibleLists);
+    // The commands of the general and subsidiary lists: new, change, remove. Each returns at once
+    // in a read-only fiscal year. The editors they make belong to this window and go when they
+    // close; the view shows them (the new ones modally).
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    // Whether a list has its commands (the detail lists' editors are not built).
+    static bool hasCommands(List list) { return list == General || list == Subsidiary; }
 
 signals:
+    void generalEditorOpened(TFrm_SabtHesabhayKol *editor, bool modal);
+    void subsidiaryEditorOpened(TFrm_SabtMoein *editor, bool modal);
     void rowsChanged();
     void focusList(int list);
     // The view closes with this result (1 OK), or hides (-1).
@@ -102,6 +116,11 @@ private:
     };
     void loadGroups();
     void loadSecondLevel();
+    // Reads the general (`ko1`) or subsidiary (`moe1`) list again; the lists below follow.
+    void reopen(List list);
+    void watch(TFrm_SabtHesabhayKol *editor);
+    void watch(TFrm_SabtMoein *editor);
+    void tellAll(const ServiceOutcome &outcome) const;
     // Rebuilds the lists from `list` down.
     void follow(List list);
     void rebuild(List list);
@@ -136,13 +155,12 @@ public:
     void FormShow() override;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void done(int result) override;
 
 private:
     void showRows(Ttar::List list);
     void showAll();
     void colour(Ttar::List list, bool focusedNow);
-    void layoutPanels();
-    bool closing_ = false;
+    void bindCommands(Ttar::List list);
+    void showEditor(TFirstForm *editor, bool modal);
 };

@@ -73,7 +73,7 @@ protected:
 TEST_F(ChartRules, ProposedNumbers)
 {
     EXPECT_EQ(proposeGeneralNumber(main_), 1);
-    EXPECT_EQ(proposeGroupNumber(main_), 10);   // the nine seeded groups
+    EXPECT_EQ(getMaxNum_Ghesab(main_), 10);   // the nine seeded groups
     const int k = ko(20, 105);
     ko(21, 9);
     EXPECT_EQ(proposeGeneralNumber(main_), 106);

@@ -132,8 +132,6 @@ TEST_F(ChartWindow, ListsFollowAndSearchLiterally)
     EXPECT_EQ(column(t, Ttar::General, "cod"), (QStringList{"13", "12", "11"}));
     t.sortBy(Ttar::General, 0);
     EXPECT_EQ(column(t, Ttar::General, "cod"), (QStringList{"11", "12", "13"}));
-    EXPECT_EQ(Ttar::panelWidth(1290, 160, 4), 278);
-    EXPECT_EQ(Ttar::panelWidth(1290, 160, 2), 558);
 }
 
 TEST_F(ChartWindow, SelectByModeAndPickerCode)
@@ -317,7 +315,9 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
     view.resize(1290, 640);
     view.show();
     EXPECT_FALSE(view.taeed->isVisible());
-    EXPECT_FALSE(view.lists[Ttar::Subsidiary].btnNew->isEnabled());
+    EXPECT_TRUE(view.lists[Ttar::Subsidiary].btnNew->isEnabled());
+    EXPECT_FALSE(view.lists[Ttar::Detail].btnNew->isEnabled());
+    EXPECT_FALSE(view.lists[Ttar::Detail].btnNew->toolTip().isEmpty());
     EXPECT_FALSE(view.btnTurnover->isEnabled());
     view.lists[Ttar::General].grid->setFocus();
     EXPECT_EQ(view.windowTitle(), "       تعريف كدهاي حسابداري");

@@ -1,0 +1,92 @@
+#include "EditorsFixture.h"
+#include "accounts/chart/ChartOfAccounts.h"
+#include "accounts/chart/Frm_SabtHesabhayKol.h"
+#include "accounts/chart/Frm_SabtMoein.h"
+#include "core/db/Connections.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace kdtest {
+
+namespace {
+const QString kOther = QStringLiteral("other-workstation");
+}
+
+void EditorsTest::SetUp()
+{
+    ChartTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    sql("DELETE FROM event");
+}
+
+void EditorsTest::TearDown()
+{
+    chart::beforeWrite = nullptr;
+    TarCallerMode = 0;
+    ChartTest::TearDown();
+}
+
+int EditorsTest::group(int code)
+{
+    return value("SELECT id_ghesab FROM g_hesab WHERE code_ghesab = ?", {code}).toInt();
+}
+
+int EditorsTest::general(int key, int cod, const QString &name, int groupCode)
+{
+    sql("INSERT INTO ko (code, cod, name, gko, noa, mah) VALUES (?, ?, ?, ?, '0', 0)", {key, cod, name, group(groupCode)});
+    return key;
+}
+
+int EditorsTest::subsidiary(int ko, int como, const QString &name)
+{
+    return value("INSERT INTO moe (coko, como, sharh) VALUES (?, ?, ?) RETURNING code", {ko, como, name}).toInt();
+}
+
+void EditorsTest::post(int ko, int moe, QSqlDatabase db)
+{
+    QSqlQuery q(db.isValid() ? db : mainConnection());
+    q.prepare("INSERT INTO mo (num, date1, codk, codm, sharh, bed, bes) VALUES (1, '1403/01/10', ?, ?, 'سند', 100, 0)");
+    q.addBindValue(ko);
+    q.addBindValue(moe);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+}
+
+EditorsTest::Opened EditorsTest::run(Ttar &t, void (Ttar::*command)())
+{
+    Opened opened;
+    const auto a = QObject::connect(&t, &Ttar::generalEditorOpened, [&](TFrm_SabtHesabhayKol *e, bool modal) {
+        opened.general = e;
+        opened.modal = modal;
+    });
+    const auto b = QObject::connect(&t, &Ttar::subsidiaryEditorOpened, [&](TFrm_SabtMoein *e, bool modal) {
+        opened.subsidiary = e;
+        opened.modal = modal;
+    });
+    (t.*command)();
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    return opened;
+}
+
+QSqlDatabase EditorsTest::other()
+{
+    if (QSqlDatabase::contains(kOther))
+        return QSqlDatabase::database(kOther);
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    QSqlDatabase db = db_.connect(kOther);
+    EXPECT_TRUE(QSqlQuery(db).exec(QStringLiteral("SET search_path TO ") + path));
+    return db;
+}
+
+QString EditorsTest::onOther(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q(other());
+    q.prepare(statement);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() ? QString() : q.lastError().text();
+}
+
+}
