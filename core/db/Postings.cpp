@@ -253,7 +253,7 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
     }
     QList<Column> columns{{"date1", "varchar"}, {"sharh", "varchar"}, {"bed", "numeric"}, {"bes", "numeric"},
                           {"mah", "varchar"}, {"bedarz", "float8"}, {"besarz", "float8"}, {"codearz", "int"},
-                          {"currencyprice", "varchar"}};
+                          {"currencyprice", "varchar"}, {"ezafat", "int"}};
     if (!key.codkol)
         columns.append(Column{"codkol", "int"});
     if (!key.tafcode)
@@ -274,6 +274,7 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
         data.addOrNull(r.besarz);
         data.addOrNull(r.codearz);
         data.addOrNull(r.currencyprice);
+        data.addOrNull(r.ezafat ? QString::number(*r.ezafat) : QString());
         if (!key.codkol)
             data.add(r.codkol);
         if (!key.tafcode)

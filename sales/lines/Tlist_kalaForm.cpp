@@ -309,10 +309,14 @@ Tlist_kalaForm::~Tlist_kalaForm()
 bool Tlist_kalaForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtpompaz && event->type() == QEvent::KeyPress && !edtpompaz->isReadOnly()) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (KeyOpensPicker(PickKind::Person, typed)) {
-            gather();
-            controller.sppompazClick(typed == QLatin1String("+") ? QString() : typed);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        gather();
+        controller.focused = edtpompaz->objectName();   // the key came to it
+        const bool picker = controller.FormKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier,
+                                                   key->modifiers() & Qt::ControlModifier);
+        if (picker)
+            controller.OpenFocusedPicker();
+        if (picker || controller.FormKeyPress(key->text())) {
             refresh();
             return true;
         }

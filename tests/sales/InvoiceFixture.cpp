@@ -5,6 +5,7 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kdtest {
@@ -51,6 +52,12 @@ void InvoiceTest::sql(const QString &statement, const QVariantList &values)
     QSqlDatabase db = mainConnection();
     QString error;
     ASSERT_TRUE(SqlRun::exec(db, statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
+}
+
+void InvoiceTest::ddl(const QString &statement)
+{
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
 QVariant InvoiceTest::value(const QString &statement, const QVariantList &values)

@@ -43,6 +43,8 @@ struct GoodsRow {
 class InvoiceTest : public CompanyTest {
 public:
     void sql(const QString &statement, const QVariantList &values = {});
+    // A statement run as it is, unprepared (table and trigger definitions).
+    void ddl(const QString &statement);
     QVariant value(const QString &statement, const QVariantList &values = {});
 
 protected:

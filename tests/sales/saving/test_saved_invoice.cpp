@@ -31,26 +31,8 @@ protected:
         SavedInvoiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        setFlags({21, 392});
-        sql("DELETE FROM hesab1.form_log_user");
+        editingUser();
         sql("DELETE FROM tax_invoiceheader");
-    }
-
-    // The fixture invoice saved; its number.
-    int savedFixture()
-    {
-        Tfactor &f = fixtureInvoice();
-        MessageAnswers none;
-        EXPECT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
-        return f.numfactor.toInt();
-    }
-
-    // A fresh form opening invoice n.
-    Tfactor &opened(int n)
-    {
-        Tfactor &f = invoice();
-        f.OpenFact(QString::number(n));
-        return f;
     }
 
     QString lines()
