@@ -739,7 +739,12 @@ void TFmain::FormClose()
             delete ::data;
             ::data = nullptr;
         }
-        delete frmFarsiMessageDlg;
+        // A termination can come while the message box waits for an answer: it is not freed
+        // under its own running loop.
+        if (frmFarsiMessageDlg && frmFarsiMessageDlg->isVisible())
+            frmFarsiMessageDlg->deleteLater();
+        else
+            delete frmFarsiMessageDlg;
         frmFarsiMessageDlg = nullptr;
     } catch (...) {
     }

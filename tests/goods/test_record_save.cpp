@@ -265,3 +265,39 @@ TEST_F(RecordSave, DetailLinesWriteTheDefinedFieldsAndNullForTheOthers)
     ASSERT_TRUE(e->BitBtn6Click());
     EXPECT_EQ(value("SELECT count(*) FROM tbldetailedinfo WHERE fcode = 10").toInt(), 1);
 }
+
+// The book trade with setting 75 keeps an item's consignment stock on its record: shown for an
+// item a supplier's barcode names, written by its own update, left alone where it is not shown.
+TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
+{
+    auto f = newItem();
+    ASSERT_TRUE(f->BitBtn6Click());
+    sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
+    struct Case {
+        int type;
+        const char *setting75;
+        bool supplierBarcode;
+        bool shown;
+        const char *loaded;
+    };
+    const Case cases[] = {{6, "1", true, true, "7"}, {6, "1", false, true, "0"}, {6, "0", true, false, "7"},
+                          {0, "1", true, false, "7"}};
+    const int keptType = SoftwareType;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + c.setting75 + (c.supplierBarcode ? "b" : ""));
+        SoftwareType = c.type;
+        setting(75, QString::fromLatin1(c.setting75));
+        sql("DELETE FROM barcodketab WHERE codkala = 10");
+        if (c.supplierBarcode)
+            sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('978600', 10, 3)");
+        sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
+        auto e = opened(10);
+        EXPECT_EQ(e->amaniStockShown, c.shown);
+        if (c.shown)
+            EXPECT_EQ(e->E_Mojudi_Amani, QString::fromLatin1(c.loaded));
+        e->E_Mojudi_Amani = "12";
+        ASSERT_TRUE(e->BitBtn6Click());
+        EXPECT_EQ(value("SELECT mojudi_amani FROM kala WHERE code = 10").toInt(), c.shown ? 12 : 7);
+    }
+    SoftwareType = keptType;
+}
