@@ -724,6 +724,9 @@ void TFmain::FormClose()
     if (closing_)
         return;
     closing_ = true;
+    // The connection watch would take the closing of the connections below for a lost server.
+    if (tmrClickSite)
+        tmrClickSite->stop();
     try {
         if (::data && mainConnection().isOpen()) {
             ::data->DaysEvent(160, 0, QString());

@@ -71,7 +71,9 @@ Taking take(QSqlDatabase db, int key, const QString &kind, const QString &job, i
     if (!run(q, &result.error))
         return result;
     if (q.next() && q.value(0).toInt() != userCode) {
+        // Refused; the rows of ended sessions cleared above stay cleared.
         result.holder = q.value(0).toInt();
+        work.commit();
         return result;
     }
     // The holder's own session renews its row; the same user on another workstation adds a row

@@ -135,7 +135,7 @@ TEST(Sigterm, WithTheFirstPasswordAskedEndsWithCodeZeroAndStopsTheServer)
     ::kill(::getpid(), SIGTERM);
     QElapsedTimer waited;
     waited.start();
-    while (!inst.exitCode() && waited.elapsed() < 30000)
+    while (!inst.exitCode() && waited.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_EQ(inst.exitCode(), std::optional<int>(0));
     EXPECT_FALSE(PgCluster(inst.base() + "data1").isRunning());

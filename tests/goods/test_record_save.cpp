@@ -2,10 +2,14 @@
 // code question, and nothing written when a check refuses or a step fails.
 #include "GoodsFixture.h"
 #include "core/db/Connections.h"
+#include "goods/TnkalaForm.h"
 #include "goods/nkala.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -292,11 +296,25 @@ TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
             sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('978600', 10, 3)");
         sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
         auto e = opened(10);
-        EXPECT_EQ(e->amaniStockShown, c.shown);
-        if (c.shown)
-            EXPECT_EQ(e->E_Mojudi_Amani, QString::fromLatin1(c.loaded));
-        e->E_Mojudi_Amani = "12";
-        ASSERT_TRUE(e->BitBtn6Click());
+        TnkalaForm view(*e);
+        view.show();
+        view.PageControl1->setCurrentIndex(1);
+        auto *edit = view.findChild<QLineEdit *>("E_Mojudi_Amani");
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->isVisibleTo(&view), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.loaded));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "1x2");
+            EXPECT_EQ(edit->text(), "12");
+            if (c.supplierBarcode)
+                view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-record-consignment-stock.png"));
+            QTest::keyClick(edit, Qt::Key_F2);
+        } else {
+            e->E_Mojudi_Amani = "12";
+            ASSERT_TRUE(e->BitBtn6Click());
+        }
         EXPECT_EQ(value("SELECT mojudi_amani FROM kala WHERE code = 10").toInt(), c.shown ? 12 : 7);
     }
     SoftwareType = keptType;

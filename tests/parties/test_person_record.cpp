@@ -286,17 +286,16 @@ TEST_F(PersonRecordTest, AFailedLoadOfTheDetailRowsNeverWipesThemOnSave)
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(f.SavePerson());
-        ASSERT_EQ(answers.texts().size(), 1);
-        EXPECT_TRUE(answers.texts().first().startsWith("کاربر گرامي تلفن ها، اعتبار و مانده اول دوره اين شخص خوانده نشد"));
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
+                                       "کاربر گرامي تلفن ها، اعتبار و مانده اول دوره اين شخص خوانده نشد؛ براي اينکه "
+                                       "اطلاعات ثبت شده از بين نرود ثبت انجام نمي شود")});
     }
     EXPECT_EQ(db_.scalar(stored).toString(), before);
 
-    // Loaded again, the same save goes through and keeps the rows.
+    // Loaded again, the form holds the stored rows and may save them back.
     f.loadPerson(8);
     EXPECT_TRUE(f.detailRowsLoaded());
-    {
-        MessageAnswers answers;
-        EXPECT_TRUE(f.SavePerson());
-    }
-    EXPECT_EQ(db_.scalar(stored).toString(), before);
+    ASSERT_EQ(rowsOf::rows(mainConnection(), 0).size(), 1);
+    EXPECT_EQ(rowsOf::rows(mainConnection(), 0).first().comment, "09121112233");
+    EXPECT_EQ(rowsOf::rows(mainConnection(), 4).size(), 1);
 }

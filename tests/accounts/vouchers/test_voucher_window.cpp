@@ -213,9 +213,10 @@ TEST_F(VoucherWindow, ADateOutsideTheYearOrNoDateIsRefusedWithItsMessage)
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("تاريخ در فروشگاه معتبر نمي باشد.")});
     }
     EXPECT_TRUE(w.editorOpen);
-    EXPECT_TRUE(date->hasFocus());
+    EXPECT_EQ(view.focusWidget(), date);
     EXPECT_TRUE(date->styleSheet().contains("#FFFFA7"));
     EXPECT_EQ(count("sa"), 0);
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/voucher-date-refused.png"));
 }
 
 TEST_F(VoucherWindow, TheViewShowsTheListAndTheEditorOverTheLines)
