@@ -269,9 +269,9 @@ void Tlist_name::FormCreate()
 {
     if (Fmain)
         resize(Fmain->size());
-    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost double precision"));
+    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost numeric(19,4)"));
     tblx_.create(QStringLiteral("codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, va integer, codtaf integer,"
-                                " sumcost double precision, mah_n varchar(10)"));
+                                " sumcost numeric(19,4), mah_n varchar(10)"));
     PersonGroups::walk(mainConnection());
 }
 

@@ -32,6 +32,8 @@ MessageAnswers::MessageAnswers(QList<int> answers) : pending_(std::move(answers)
 {
     FarsiMessageHook::set([this](const FarsiMessageHook::Request &r) {
         seen_.append(r);
+        if (whileAsked_)
+            whileAsked_(r);
         if (pending_.isEmpty()) {
             ADD_FAILURE() << "message box with no answer left: " << r.text.toStdString();
             return 0;
