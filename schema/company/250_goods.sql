@@ -199,7 +199,7 @@ ALTER TABLE gkala
 -- workstation's save of the same code into the form's "repeated code" refusal.
 SELECT add_primary_key('gkala', 'code', 'pk_gkala');
 -- The root of the tree, under which every group stands.
-INSERT INTO gkala (code, name, g_kala) SELECT 0, 'كليه كالاها', NULL WHERE NOT EXISTS (SELECT 1 FROM gkala WHERE code = 0);
+INSERT INTO gkala (code, name, g_kala) SELECT 0, 'كليه كالاها', -1 WHERE NOT EXISTS (SELECT 1 FROM gkala WHERE code = 0);
 
 -- Units of measure; type 1 means whole quantities.
 CREATE TABLE IF NOT EXISTS vahed (

@@ -8,8 +8,8 @@ TEST_F(BuiltSchemaTest, GroupCodesGetTheirKeysOnUpgradeUnlessStoredCodesRepeat)
     const QString keys = QStringLiteral("SELECT string_agg(conname, ',' ORDER BY conname) FROM pg_constraint "
                                         "WHERE conname IN ('pk_gsh', 'pk_gkala') AND connamespace = 'hesab1'::regnamespace");
     EXPECT_EQ(database.scalar(keys).toString(), QStringLiteral("pk_gkala,pk_gsh"));
-    EXPECT_EQ(database.scalar("SELECT name || '|' || COALESCE(g_kala::text, 'null') FROM hesab1.gkala WHERE code = 0").toString(),
-              QStringLiteral("كليه كالاها|null"));
+    EXPECT_EQ(database.scalar("SELECT name || '|' || g_kala FROM hesab1.gkala WHERE code = 0").toString(),
+              QStringLiteral("كليه كالاها|-1"));
 
     // A database of an older release: no keys, no root, and two person groups of one code.
     database.exec("ALTER TABLE hesab1.gsh DROP CONSTRAINT pk_gsh; ALTER TABLE hesab1.gkala DROP CONSTRAINT pk_gkala; "
