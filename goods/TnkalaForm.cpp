@@ -129,11 +129,16 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     PageControl1->addTab(pages[0], QStringLiteral("اطلاعات کالا"));
     PageControl1->addTab(pages[1], QStringLiteral("اطلاعات جزئي کالا"));
     DbedtGkala = new QComboBox;
-    QSqlQuery q(mainConnection());
-    if (q.exec(QStringLiteral("SELECT code, name FROM gkala WHERE code > 0 ORDER BY code")))
-        while (q.next())
-            DbedtGkala->addItem(q.value(1).toString(), q.value(0).toInt());
-    forms[0]->addRow(QStringLiteral("گروه كالا"), DbedtGkala);
+    fillGroupList();
+    Gkala_btn = new QPushButton(QStringLiteral("..."));
+    Gkala_btn->setObjectName(QStringLiteral("Gkala_btn"));
+    Gkala_btn->setAutoDefault(false);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(DbedtGkala, 1);
+    groupRow->addWidget(Gkala_btn);
+    forms[0]->addRow(QStringLiteral("گروه كالا"), groupRow);
+    connect(Gkala_btn, &QPushButton::clicked, this, &TnkalaForm::Gkala_btnClick);
+    bindWidgetKey(DbedtGkala, Qt::Key_Plus, [this] { Gkala_btnClick(); });
     codk = new QLabel;
     forms[0]->addRow(QString(), codk);
     Label1 = new QLabel;
@@ -429,6 +434,31 @@ void TnkalaForm::refreshBarcodes()
     else if (c.focus == NkalaFocus::BarcodeCode)
         BarcodeCode->setFocus();
     refreshing_ = was;
+}
+
+void TnkalaForm::fillGroupList()
+{
+    const QSignalBlocker block(DbedtGkala);
+    DbedtGkala->clear();
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT code, name FROM gkala WHERE code > 0 ORDER BY code")))
+        while (q.next())
+            DbedtGkala->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+void TnkalaForm::Gkala_btnClick()
+{
+    // The goods-group tree on the current group; the list is read again for the groups added
+    // there and stands on the chosen group (on the current one when none was chosen).
+    const int group = DbedtGkala->currentData().toInt();
+    const PickedRow picked = Pickers::choose({.kind = PickKind::GoodsGroup,
+                                              .options = {{QStringLiteral("unit3visibale"), true},
+                                                          {QStringLiteral("gkalaCode"), group}},
+                                              .parent = this});
+    fillGroupList();
+    c.gcod = picked.chosen ? picked.code.toInt() : group;
+    DbedtGkala->setCurrentIndex(DbedtGkala->findData(c.gcod));
+    DbedtGkala->setFocus();
 }
 
 void TnkalaForm::gather()

@@ -53,6 +53,14 @@ QString MessageAnswers::asShown(const QString &message)
     return TfrmFarsiMessageDlg::breakMessage(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+QStringList MessageAnswers::asShown(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << asShown(m);
+    return out;
+}
+
 QStringList MessageAnswers::texts() const
 {
     QStringList out;

@@ -26,6 +26,7 @@ public:
     QStringList texts() const;
     // A message as the box shows it and the hook sees it: with its inserted line break.
     static QString asShown(const QString &message);
+    static QStringList asShown(const QStringList &messages);
     int remaining() const { return int(pending_.size()); }
 
 private:
