@@ -163,6 +163,8 @@ ServiceOutcome remove(QSqlDatabase db, const QString &registerSchema, int code, 
                 return failedWith(kDeleteFailed, backupError);
             // A session that came in after the check holds its tables: waited for a while, then in use.
             q.exec(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+            // The list of everything the drop takes with it is no news.
+            q.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
             // The name is "hesab" and digits (SchemaName); identifiers cannot be bound.
             if (!q.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema))) {
                 const bool busy = q.lastError().nativeErrorCode() == kLockNotAvailable;

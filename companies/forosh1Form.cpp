@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -104,10 +103,12 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
         l->setWordWrap(true);
     footerLogo = new QLabel;
     footerLogo->setObjectName(QStringLiteral("footerLogo"));
-    footerLogo->setFixedSize(120, 80);
+    footerLogo->setFixedSize(96, 64);
     footerLogo->setFrameShape(QFrame::StyledPanel);
     footerLogo->setAlignment(Qt::AlignCenter);
-    auto *footer = new QHBoxLayout;
+    footerPanel = new QWidget;
+    auto *footer = new QHBoxLayout(footerPanel);
+    footer->setContentsMargins(0, 0, 0, 0);
     auto *footerTexts = new QVBoxLayout;
     for (QLabel *l : {footerActivity, footerAddress, footerDescription})
         footerTexts->addWidget(l);
@@ -144,7 +145,7 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(header);
     outer->addWidget(pages, 1);
-    outer->addLayout(footer);
+    outer->addWidget(footerPanel);
     outer->addLayout(buttons);
 
     connect(btnNew, &QPushButton::clicked, this, [this] { controller.newCompany(); });
@@ -200,8 +201,8 @@ QWidget *Tforosh1Form::buildList()
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setDefaultSectionSize(110);
+    // Every column takes an equal share of the grid's width, and so of a change of the window's.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     rowCount = new QLabel;
     rowCount->setObjectName(QStringLiteral("rowCount"));
     v->addWidget(grid, 1);
@@ -237,8 +238,8 @@ QWidget *Tforosh1Form::buildEditor()
     editorTitle->setFont(bold);
     editorCode = new QLabel;
     editorCode->setObjectName(QStringLiteral("editorCode"));
-    g->addWidget(editorTitle, 0, 0, 1, 3);
-    g->addWidget(editorCode, 0, 3, 1, 2);
+    g->addWidget(editorTitle, 0, 0, 1, 4);
+    g->addWidget(editorCode, 0, 4, 1, 2);
 
     auto makeEdit = [this](Field f, const char *name, bool digits) {
         auto *e = new TExEdit;
@@ -274,30 +275,30 @@ QWidget *Tforosh1Form::buildEditor()
         h->addWidget(name, 1);
         return box;
     };
-    // Two columns of label and field; the long texts span both.
+    // Three columns of label and field; the long texts span them all.
     const Place places[] = {
         {new QLabel(QStringLiteral("نام شرکت")), makeEdit(Field::Name, "name", false), 1, 0},
         {new QLabel(QStringLiteral("سال مالي")), makeEdit(Field::Year, "year", true), 1, 2},
-        {new QLabel(QStringLiteral("نام مدير عامل")), makeEdit(Field::Admin, "admin", false), 2, 0},
-        {new QLabel(QStringLiteral("تلفن")), makeEdit(Field::Phone, "phone", true), 2, 2},
-        {economicLabel, makeEdit(Field::Economic, "economic", false), 3, 0},
-        {activityLabel, makeEdit(Field::Activity, "activity", false), 3, 2},
-        {new QLabel(QStringLiteral("آدرس")), makeEdit(Field::Address, "address", false), 4, 0, 3},
-        {new QLabel(QStringLiteral("توضيحات")), makeEdit(Field::Description, "description", false), 5, 0, 3},
-        {new QLabel(QStringLiteral("ش ثبت/ش ملي")), makeEdit(Field::RegistrationNo, "registration", false), 6, 0},
-        {new QLabel(QStringLiteral("شناسه ملی")), makeEdit(Field::NationalId, "nationalId", true), 6, 2},
-        {new QLabel(QStringLiteral("استان")), withName(province, provinceName), 7, 0},
-        {new QLabel(QStringLiteral("شهر")), withName(city, cityName), 7, 2},
-        {new QLabel(QStringLiteral("کد پستي")), makeEdit(Field::PostalCode, "postalCode", false), 8, 0},
-        {new QLabel(QStringLiteral("تاريخ شروع")), startDate, 9, 0},
-        {new QLabel(QStringLiteral("تاريخ پايان")), endDate, 9, 2},
+        {new QLabel(QStringLiteral("نام مدير عامل")), makeEdit(Field::Admin, "admin", false), 1, 4},
+        {new QLabel(QStringLiteral("تلفن")), makeEdit(Field::Phone, "phone", true), 2, 0},
+        {economicLabel, makeEdit(Field::Economic, "economic", false), 2, 2},
+        {activityLabel, makeEdit(Field::Activity, "activity", false), 2, 4},
+        {new QLabel(QStringLiteral("آدرس")), makeEdit(Field::Address, "address", false), 3, 0, 5},
+        {new QLabel(QStringLiteral("توضيحات")), makeEdit(Field::Description, "description", false), 4, 0, 5},
+        {new QLabel(QStringLiteral("ش ثبت/ش ملي")), makeEdit(Field::RegistrationNo, "registration", false), 5, 0},
+        {new QLabel(QStringLiteral("شناسه ملی")), makeEdit(Field::NationalId, "nationalId", true), 5, 2},
+        {new QLabel(QStringLiteral("کد پستي")), makeEdit(Field::PostalCode, "postalCode", false), 5, 4},
+        {new QLabel(QStringLiteral("استان")), withName(province, provinceName), 6, 0},
+        {new QLabel(QStringLiteral("شهر")), withName(city, cityName), 6, 2},
+        {new QLabel(QStringLiteral("تاريخ شروع")), startDate, 7, 0},
+        {new QLabel(QStringLiteral("تاريخ پايان")), endDate, 7, 2},
     };
     for (const Place &p : places) {
         g->addWidget(p.label, p.row, p.column);
         g->addWidget(p.field, p.row, p.column + 1, 1, p.span);
     }
-    g->setColumnMinimumWidth(1, 240);
-    g->setColumnMinimumWidth(3, 240);
+    for (int column : {1, 3, 5})
+        g->setColumnMinimumWidth(column, 200);
 
     logo = new QLabel;
     logo->setObjectName(QStringLiteral("logo"));
@@ -308,13 +309,14 @@ QWidget *Tforosh1Form::buildEditor()
     btnClearLogo = new QPushButton(QStringLiteral("حذف عکس"));
     readOnly = new QCheckBox(QStringLiteral("فقط خواندني"));
     readOnly->setObjectName(QStringLiteral("readOnly"));
-    auto *logoButtons = new QVBoxLayout;
-    logoButtons->addWidget(btnPickLogo);
-    logoButtons->addWidget(btnClearLogo);
-    logoButtons->addStretch();
-    g->addWidget(logo, 10, 1);
-    g->addLayout(logoButtons, 10, 2);
-    g->addWidget(readOnly, 10, 3);
+    auto *logoRow = new QHBoxLayout;
+    logoRow->addWidget(logo);
+    logoRow->addWidget(btnPickLogo, 0, Qt::AlignBottom);
+    logoRow->addWidget(btnClearLogo, 0, Qt::AlignBottom);
+    logoRow->addStretch();
+    g->addWidget(readOnly, 6, 4, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("آرم")), 8, 0);
+    g->addLayout(logoRow, 8, 1, 1, 5);
 
     btnSave = new QPushButton(QStringLiteral("ثبت شرکت F2"));
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -326,7 +328,7 @@ QWidget *Tforosh1Form::buildEditor()
     saveRow->addStretch();
     saveRow->addWidget(btnSave);
     saveRow->addWidget(btnCancel);
-    g->addLayout(saveRow, 11, 0, 1, 4);
+    g->addLayout(saveRow, 9, 0, 1, 6);
 
     // Enter and Down go to the next field, Up to the one before; leaving a date, the province or
     // the city checks it.
@@ -384,14 +386,6 @@ void Tforosh1Form::FormShow()
         grid->setFocus();
 }
 
-void Tforosh1Form::resizeEvent(QResizeEvent *event)
-{
-    TFirstForm::resizeEvent(event);
-    // Every column takes an equal share of a change of the window's width.
-    if (event->oldSize().isValid())
-        FormLayouts::shareWidthChange(grid, event->size().width() - event->oldSize().width());
-}
-
 void Tforosh1Form::showRows()
 {
     const QSignalBlocker block(grid);
@@ -432,6 +426,8 @@ void Tforosh1Form::showEditor()
 {
     const bool open = controller.editorOpen();
     pages->setCurrentIndex(open ? 1 : 0);
+    // The current row's footer says nothing about the row being edited.
+    footerPanel->setVisible(!open);
     if (!open) {
         grid->setFocus();
         return;

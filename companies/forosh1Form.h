@@ -26,6 +26,7 @@ public:
     QStackedWidget *pages = nullptr;
     QTableWidget *grid = nullptr;
     QLabel *rowCount = nullptr;
+    QWidget *footerPanel = nullptr;
     QLabel *footerActivity = nullptr, *footerAddress = nullptr, *footerDescription = nullptr, *footerLogo = nullptr;
     QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnNewYear = nullptr;
     QPushButton *btnActivate = nullptr, *btnUpdate = nullptr, *btnGoTo = nullptr, *btnChoose = nullptr;
@@ -42,9 +43,6 @@ public:
     QLineEdit *field(Tforosh1::Field f) const { return fields_.value(f); }
 
     void FormShow() override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildList();

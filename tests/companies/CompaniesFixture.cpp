@@ -1,5 +1,6 @@
 #include "CompaniesFixture.h"
 #include "core/db/Globals.h"
+#include "core/db/Permissions.h"
 #include "core/db/data.h"
 
 #include <QSqlError>
@@ -11,6 +12,10 @@ const QString kOther = QStringLiteral("companies_other_workstation");
 void CompaniesTest::SetUp()
 {
     CompanyTest::SetUp();
+    // The seeded first user holds flags 1 to 1,000; the register's keys are granted to him here,
+    // as the users form would.
+    for (int flag : {1253, 1254, 1255, 1256, 1257, 1258, 1259, 1465})
+        CurrentUserFlags[flag - 1] = '1';
     savedSwitch_ = Tforosh1::afterSwitch;
     Tforosh1::afterSwitch = [this] { ++switches; };
 }

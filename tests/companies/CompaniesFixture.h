@@ -5,10 +5,14 @@
 
 #include "companies/forosh1.h"
 #include "support/CompanyFixture.h"
+#include "support/MessageAnswers.h"
 
 #include <QSqlDatabase>
 #include <QVariant>
 #include <functional>
+
+// A message as the box shows it.
+inline QString shown(const QString &text) { return kdtest::MessageAnswers::asShown(text); }
 
 class CompaniesTest : public kdtest::CompanyTest {
 protected:

@@ -21,12 +21,6 @@
 using namespace kdtest;
 using Field = Tforosh1::Field;
 
-namespace {
-
-QString shown(const QString &text) { return MessageAnswers::asShown(text); }
-
-}
-
 TEST_F(CompaniesTest, ANewCompanyIsItsRowAndItsSchemaAndTheHighestDeletedCodeComesBack)
 {
     Tforosh1 c;
@@ -40,6 +34,7 @@ TEST_F(CompaniesTest, ANewCompanyIsItsRowAndItsSchemaAndTheHighestDeletedCodeCom
     EXPECT_EQ(c.editor.startdate, solar::today());
     EXPECT_EQ(c.editor.enddate, solar::fromGregorian(Clock::today().addDays(365)));
     EXPECT_FALSE(c.canEdit());   // the list keys rest while the editor is open
+    c.cancelEditor();
     fillNewCompany(c, "شرکت دوم");
     c.editor.ostan = 0;
     c.editor.shSabt = "12345";

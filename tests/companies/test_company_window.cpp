@@ -24,7 +24,13 @@ using Field = Tforosh1::Field;
 
 namespace {
 
-QString shown(const QString &text) { return MessageAnswers::asShown(text); }
+
+// Types a text the way a keyboard sends it, one character at a time.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
 
 // Types a date into a masked date field, from its start.
 void typeDate(QLineEdit *edit, const QString &digits)
@@ -50,7 +56,6 @@ TEST_F(CompaniesTest, TheWindowByKeys)
     exec("UPDATE hesab1.fo SET startdate = '1390/01/01', enddate = '1391/01/01' WHERE code = 1");
     Tforosh1 c;
     Tforosh1Form view(c);
-    view.resize(1366, 740);
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -63,6 +68,8 @@ TEST_F(CompaniesTest, TheWindowByKeys)
     EXPECT_FALSE(view.btnNewYear->toolTip().isEmpty());
     EXPECT_FALSE(view.btnChoose->isVisible());
     expectFitsTheScreen(view);
+    // As on a 1366x768 screen, maximised.
+    view.resize(1360, 700);
     EXPECT_TRUE(view.grab().save(KD_ARTIFACTS "/companies_register.png"));
 
     // F3 opens the row's editor over the grid, the cursor in the name.
@@ -73,7 +80,7 @@ TEST_F(CompaniesTest, TheWindowByKeys)
     EXPECT_FALSE(view.btnEdit->isEnabled());
     EXPECT_TRUE(view.readOnly->isVisible());
     QTest::keyClick(view.field(Field::Name), Qt::Key_End);
-    QTest::keyClicks(view.field(Field::Name), " نمونه");
+    typeText(view.field(Field::Name), " نمونه");
     // A province code that is not in the list is told and cleared.
     {
         MessageAnswers answers({1});
