@@ -28,7 +28,6 @@ const QString kInUse = QStringLiteral(
     "دیتابیس در حال استفاده می باشد. لطفا تمام برنامه های کاور دوسم را بسته و  دوباره اقدام نمایید");
 const QString kDeleteFailed = QStringLiteral("در زمان حذف خطا رخ داده است . امکان حذف وجود ندارد");
 const QString kCreateFailed = QStringLiteral("کاربر گرامي ايجاد بانک اطلاعاتي با خطا مواجه شد");
-const QString kRowGone = QStringLiteral("کاربر گرامي اين شرکت در فهرست شرکت ها وجود ندارد");
 
 ServiceOutcome failedWith(const QString &text, const QString &error)
 {
@@ -154,7 +153,7 @@ ServiceOutcome remove(QSqlDatabase db, const QString &registerSchema, int code, 
         if (!SqlRun::exec(q, QStringLiteral("SELECT code FROM %1 WHERE code = ? FOR UPDATE").arg(fo), {code}, &error))
             return failedWith(kDeleteFailed, error);
         if (!q.next())
-            return failedWith(kDeleteFailed, kRowGone);
+            return failedWith(kDeleteFailed, CompanyRegister::kRowGone);
         if (schemaExists(db, schema)) {
             if (otherSessionsIn(db, schema) > 0)
                 return ServiceOutcome::failed(kInUse);

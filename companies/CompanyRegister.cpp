@@ -22,9 +22,6 @@ const QString kColumns = QStringLiteral(
     "code, sharh, sal, act, tel, addres, codeeconomic, nameadmin, typeactive, arm, sharh2, readonly, temp02, "
     "startdate, enddate, ostan, shahr, codep, shsabt, shenasemeli");
 
-// Told when a row another workstation deleted is edited.
-const QString kRowGone = QStringLiteral("کاربر گرامي اين شرکت در فهرست شرکت ها وجود ندارد");
-
 CompanyRow rowOf(const QSqlQuery &q)
 {
     auto text = [&](int i) { return q.value(i).toString().trimmed(); };

@@ -37,6 +37,9 @@ struct CompanyRow {
 
 namespace CompanyRegister {
 
+// Told when a company another workstation removed meanwhile is edited or deleted.
+inline const QString kRowGone = QStringLiteral("کاربر گرامي اين شرکت در فهرست شرکت ها وجود ندارد");
+
 // The editor's fields, in their order on the panel.
 enum class Field {
     None, Name, Year, Admin, Phone, Economic, Activity, Address, Description, RegistrationNo,

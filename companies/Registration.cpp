@@ -58,6 +58,8 @@ void registerCompanyRegister()
             return;
         if (formHooks.clearPersonsSearch)
             formHooks.clearPersonsSearch();
+        // The numbered settings read so far are the previous company's.
+        TFmain::resetSettingsCache();
         if (!Fmain->runDataModule(true))
             return;
         if (formHooks.refitPersonsList)

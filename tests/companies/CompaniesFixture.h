@@ -27,8 +27,9 @@ protected:
     static void fillNewCompany(Tforosh1 &c, const QString &name);
 
     int switches = 0;
+    // What the registration set: the main window's own steps after a switch of company.
+    std::function<void()> savedSwitch_;
 
 private:
-    std::function<void()> savedSwitch_;
     bool otherOpen_ = false;
 };

@@ -9,6 +9,8 @@
 #include "core/ui/QExMaskEdit.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
+#include "companies/CompanyDatabases.h"
+#include "settings/pas.h"
 #include "support/MessageAnswers.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace kdtest;
@@ -161,4 +164,29 @@ TEST_F(CompaniesTest, TheEndedYearsWarningOpensTheEditorOnTheEndDate)
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(scalar("SELECT startdate || '|' || enddate FROM hesab1.fo WHERE code = 1"), "1404/01/01|1405/01/01");
+}
+
+TEST_F(CompaniesTest, ActivatingACompanyOpensItAndTheLoginShowsAgain)
+{
+    CompanyRow second;
+    second.sharh = "شرکت دوم";
+    second.sal = "1404";
+    second.startdate = "1404/01/01";
+    second.enddate = "1405/01/01";
+    ASSERT_TRUE(CompanyDatabases::create(mainConnection(), "hesab1", second));
+    ASSERT_EQ(second.code, 2);
+    Tforosh1::afterSwitch = savedSwitch_;
+    Tforosh1 c;
+    c.FormShow();
+    c.setCurrentRow(1);
+    MessageAnswers answers({1, 1});
+    ASSERT_TRUE(c.activateCompany());
+    EXPECT_EQ(DbName, "hesab2");
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec("SELECT current_schema()") && q.next());
+    EXPECT_EQ(q.value(0).toString(), "hesab2");
+    EXPECT_EQ(Fmain->n_fo->text(), "شرکت دوم");
+    EXPECT_EQ(FiscalStartDate, "1404/01/01");
+    ASSERT_TRUE(pas);
+    EXPECT_TRUE(pas->isVisible());
 }
