@@ -512,8 +512,8 @@ void Tforosh1Form::pickPlace(Field f)
          .parent = this});
     if (!row.chosen)
         return;
-    gather();
-    *codeOf(controller.editor, f) = row.code.toInt();
+    // As if typed: the code in the field, then the field's own check on leaving it.
+    field(f)->setText(row.code);
     leaving(f);
 }
 

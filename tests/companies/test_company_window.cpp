@@ -10,6 +10,7 @@
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "companies/CompanyDatabases.h"
+#include "settings/Frm_TabGhBandy.h"
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"
 
@@ -93,6 +94,22 @@ TEST_F(CompaniesTest, TheWindowByKeys)
         EXPECT_EQ(answers.texts(), QStringList{shown("کاربر گرامي اطلاعات وارد شده صحيح نميباشد")});
         EXPECT_TRUE(view.field(Field::Province)->text().isEmpty());
     }
+    // "+" in the city opens the cities' list; the chosen city's name shows beside its code.
+    exec("INSERT INTO hesab1.tabaghehbandi (code, va, sharh, parent) VALUES (9001, 's', 'کاشان', -1)");
+    setModalHook([](QDialog &d) {
+        auto *list = qobject_cast<TFrm_TabGhBandyForm *>(&d);
+        EXPECT_TRUE(list);
+        if (list) {
+            list->show();
+            QTest::keyClick(list->grid, Qt::Key_Return);
+        }
+        return d.result();
+    });
+    view.field(Field::City)->setFocus();
+    QTest::keyClick(view.field(Field::City), Qt::Key_Plus);
+    installUnexpectedModalGuard();
+    EXPECT_EQ(view.field(Field::City)->text(), "9001");
+    EXPECT_EQ(view.cityName->text(), "کاشان");
     // Leaving the start date gives the end date one year on.
     typeDate(view.field(Field::StartDate), "14040101");
     QTest::keyClick(view.field(Field::StartDate), Qt::Key_Return);
@@ -108,8 +125,8 @@ TEST_F(CompaniesTest, TheWindowByKeys)
     }
     EXPECT_FALSE(c.editorOpen());
     EXPECT_EQ(view.pages->currentIndex(), 0);
-    EXPECT_EQ(scalar("SELECT sharh || '|' || startdate || '|' || enddate FROM hesab1.fo WHERE code = 1"),
-              "شرکت 1 نمونه|1404/01/01|1405/01/01");
+    EXPECT_EQ(scalar("SELECT sharh || '|' || startdate || '|' || enddate || '|' || shahr FROM hesab1.fo WHERE code = 1"),
+              "شرکت 1 نمونه|1404/01/01|1405/01/01|9001");
     EXPECT_EQ(view.grid->item(0, 1)->text(), "شرکت 1 نمونه");
 
     // F2 in the list: a new company's editor; Esc leaves it, and Esc again closes the window.
