@@ -2,9 +2,12 @@
 -- the largest code, so the next row a form adds takes the following number. Nothing here changes
 -- a row that exists, except captions that are still empty.
 
--- The first company.
+-- The first company, in the current solar year (from its first day to the next year's first day),
+-- so that a new installation can enter today's documents. The program's clock gives today
+-- (kavordusem.today, set by the schema builder); the server's date stands in without it.
 INSERT INTO fo (code, sharh, sal, act, temp02, startdate, enddate)
-SELECT 1, 'شرکت 1', '1392', '1', 0, '1392/01/01', '1393/01/01'
+SELECT 1, 'شرکت 1', y::text, '1', 0, y || '/01/01', (y + 1) || '/01/01'
+FROM (SELECT left(COALESCE(NULLIF(current_setting('kavordusem.today', true), ''), miladitoshamsi(localtimestamp)), 4)::integer AS y) today
 WHERE NOT EXISTS (SELECT 1 FROM fo);
 SELECT setval(pg_get_serial_sequence('fo', 'code'), COALESCE((SELECT max(code) FROM fo), 0) + 1, false);
 
