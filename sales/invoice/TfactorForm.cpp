@@ -407,6 +407,15 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     refresh();
 }
 
+TfactorForm::~TfactorForm()
+{
+    // Going away moves the focus out of a box: its exit must not refresh a window half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&controller, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void TfactorForm::FormShow()
 {
     controller.FormShow();

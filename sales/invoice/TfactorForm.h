@@ -18,6 +18,7 @@ class TfactorForm : public TFirstForm {
     Q_OBJECT
 public:
     explicit TfactorForm(Tfactor &controller, QWidget *parent = nullptr);
+    ~TfactorForm() override;
     Tfactor &controller;
 
     QLineEdit *numfactor = nullptr, *Shseri_edt = nullptr, *seri_edt = nullptr, *edit_date = nullptr,
