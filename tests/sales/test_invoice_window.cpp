@@ -94,7 +94,8 @@ protected:
         view_ = std::make_unique<TfactorForm>(f);
         view_->show();
         activate(*view_);
-        view_->cod_n->setFocus();
+        // A new invoice starts in the buyer code.
+        EXPECT_EQ(focused(), view_->cod_n);
         type(QStringLiteral("5"));
         press(Qt::Key_Return);
         EXPECT_EQ(view_->n_dar->text(), "آقای رضايي");
@@ -117,15 +118,16 @@ protected:
             if (shownCode)
                 *shownCode << editor->cod_k->text();
             EXPECT_EQ(focused(), editor->cod_k);
+            // The code typed over what it shows, Enter: the goods is taken and the quantity is next.
             if (!t.goods.isNull()) {
-                editor->cod_k->selectAll();
+                press(Qt::Key_A, Qt::ControlModifier);
                 type(t.goods);
-                press(Qt::Key_Return);
-                EXPECT_FALSE(editor->n_k->text().isEmpty()) << t.goods.toStdString();
             }
+            press(Qt::Key_Return);
+            EXPECT_FALSE(editor->n_k->text().isEmpty()) << t.goods.toStdString();
+            EXPECT_EQ(focused(), editor->meg);
             if (!t.quantity.isNull()) {
-                editor->meg->setFocus();
-                editor->meg->selectAll();
+                press(Qt::Key_A, Qt::ControlModifier);
                 type(t.quantity);
             }
             press(Qt::Key_F2);
@@ -201,7 +203,7 @@ TEST_F(InvoiceWindow, DeletingTheSecondOfThreeLinesAndAddingOneKeepsEveryLineAnd
     EXPECT_EQ(view.gabelpardakht->text(), "13,000");
 
     // Up to the second line, Delete, yes.
-    view.FactorDTL_dbg->setFocus();
+    EXPECT_EQ(focused(), view.FactorDTL_dbg);
     press(Qt::Key_Up);
     press(Qt::Key_Up);
     {
@@ -236,8 +238,9 @@ TEST_F(InvoiceWindow, TheGoodsButtonOpensANewLineOnTheNewLineRowAndTheCurrentLin
     QStringList shown;
     ASSERT_EQ(goodsButton({.goods = "30"}, &shown), 1);
     EXPECT_EQ(lines(), "1:10×1 2:20×1 3:30×1");
-    // Up to line 1: the button opens that line filled; its quantity changes, nothing is added.
-    view.FactorDTL_dbg->setFocus();
+    // The grid has the focus again: Up to line 1, where the button opens that line filled; its
+    // quantity changes, nothing is added.
+    EXPECT_EQ(focused(), view.FactorDTL_dbg);
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Up);
     EXPECT_EQ(gridRow(), 0);
@@ -248,7 +251,7 @@ TEST_F(InvoiceWindow, TheGoodsButtonOpensANewLineOnTheNewLineRowAndTheCurrentLin
     // An edited line moves the grid on to the next line.
     EXPECT_EQ(gridRow(), 1);
     // Enter on a line goes to the new-line row; there, Enter goes on to the next field.
-    view.FactorDTL_dbg->setFocus();
+    EXPECT_EQ(focused(), view.FactorDTL_dbg);
     press(Qt::Key_Return);
     EXPECT_EQ(gridRow(), 3);
     press(Qt::Key_Return);
@@ -292,6 +295,8 @@ TEST_F(InvoiceWindow, TheGoodsCodeTakesTheTypedCodeAndPlusOpensTheGoodsList)
     EXPECT_EQ(names, (QStringList{QStringLiteral("کره"), QStringLiteral("ماست")}));
     EXPECT_EQ(searched, QStringList{QStringLiteral("30")});
     EXPECT_EQ(lines(), "1:40×1");
+    EXPECT_EQ(grid(), "1:40 _");
+    EXPECT_EQ(view.mabkol->text(), "4,000");
 }
 
 TEST_F(InvoiceWindow, TheStockNoticeCountsTheInvoicesOtherLinesOfTheGoodsAndWarehouse)
