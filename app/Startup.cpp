@@ -93,7 +93,7 @@ bool startKavorDusem()
         main->FormClose();
     });
 
-    main->show();
+    main->showMaximized();
     return true;
 }
 

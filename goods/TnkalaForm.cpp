@@ -1,6 +1,9 @@
 #include "goods/TnkalaForm.h"
 #include "core/ui/Pickers.h"
+#include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/values/NumberText.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
 #include "goods/TvahedForm.h"
@@ -234,9 +237,11 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             refreshIdentifiers();
         }
     });
-    DBGridEh1 = new QTableWidget(0, 2);
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("انبار")});
+    DBGridEh1 = new QTableWidget(0, 3);
+    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("کد انبار"), QStringLiteral("نام انبار")});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
+    // A few warehouse rows in view, not one.
+    DBGridEh1->setMinimumHeight(DBGridEh1->horizontalHeader()->sizeHint().height() + 4 * DBGridEh1->verticalHeader()->defaultSectionSize());
     forms[0]->addRow(DBGridEh1);
     connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
     bindWidgetKey(DBGridEh1, Qt::Key_Delete, [this] {
@@ -490,6 +495,11 @@ void TnkalaForm::refresh()
     for (int r = 0; r < c.mogoodi.size(); ++r) {
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
+        // The warehouse's name beside its code, computed, not typed.
+        const auto warehouse = CodeLookups::nameOf(mainConnection(), 4, numtext::persianDigitsToLatin(c.mogoodi[r].codanbar).trimmed().toInt(), false, CurrentUserCode);
+        auto *name = new QTableWidgetItem(warehouse ? warehouse->name : QString());
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        DBGridEh1->setItem(r, 2, name);
     }
     QStringList titles;
     for (int col = 0; col < 5; ++col) {

@@ -1,4 +1,5 @@
 #include "core/ui/AppStyle.h"
+#include "core/ui/GridDisplay.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,4 +19,5 @@ void applyApplicationLook(QApplication &app)
     QFont font(persianFontFamily());
     font.setPointSize(10);
     app.setFont(font);
+    GridDisplay::install(app);
 }

@@ -1,4 +1,5 @@
 #include "treasury/received/darlist/TdarForm.h"
+#include "core/ui/Captions.h"
 
 #include "core/FmainAmounts.h"
 #include "core/FmainReports.h"
@@ -55,7 +56,8 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
 
     auto *filters = new QHBoxLayout;
     root->addLayout(filters);
-    CheckBox1 = new QCheckBox(QStringLiteral("&محدوديت"), this);
+    CheckBox1 = new QCheckBox(this);
+    Captions::setCaption(CheckBox1, QStringLiteral("&محدوديت"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -109,7 +111,8 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     auto *buttons = new QHBoxLayout;
     root->addLayout(buttons);
     const auto button = [&](const char *name, const char *text, std::function<void()> handler) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        auto *b = new QPushButton(this);
+        Captions::setCaption(b, QString::fromUtf8(text));
         b->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] {
