@@ -1,5 +1,6 @@
 #include "core/ui/AppStyle.h"
 #include "core/ui/GridDisplay.h"
+#include "core/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QFont>
@@ -20,4 +21,5 @@ void applyApplicationLook(QApplication &app)
     font.setPointSize(10);
     app.setFont(font);
     GridDisplay::install(app);
+    ScreenFit::install(app);
 }

@@ -1,4 +1,9 @@
 #include "core/ui/ScreenFit.h"
+#include "core/ui/FirstForm.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -86,6 +91,20 @@ void scrollBody(QWidget *window)
     window->setProperty(kScrolled, true);
 }
 
+class DialogFitter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && qobject_cast<QDialog *>(w) && !qobject_cast<TFirstForm *>(w))
+                ScreenFit::fit(w);
+        }
+        return false;
+    }
+};
+
 }
 
 namespace ScreenFit {
@@ -113,4 +132,8 @@ void fit(QWidget *window)
     window->resize(window->size().boundedTo(limit));
 }
 
+}
+
+namespace ScreenFit {
+void install(QApplication &app) { app.installEventFilter(new DialogFitter(&app)); }
 }

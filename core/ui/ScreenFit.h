@@ -4,6 +4,7 @@
 
 #include <QSize>
 
+class QApplication;
 class QWidget;
 
 namespace ScreenFit {
@@ -14,4 +15,7 @@ QSize room(const QWidget *window);
 // window is then no larger than the room. A window that fits is only bounded; once scrolled, a
 // part stays so.
 void fit(QWidget *window);
+// From now on every dialog that is not a TFirstForm (which fits itself after its own show steps)
+// is fitted as it is shown.
+void install(QApplication &app);
 }

@@ -6,7 +6,7 @@
 #include "support/MessageAnswers.h"
 
 #include "core/Fmain.h"
-#include "core/db/CurrentUser.h"
+#include "core/db/Permissions.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Ribbon.h"
@@ -134,7 +134,9 @@ TEST_F(Windows, EveryRegisteredFormFitsTheScreenWithJoinedCaptionsAndPersianGrid
         SCOPED_TRACE(name.toStdString());
         const FormRegistry::Entry *entry = FormRegistry::byClass(name);
         ASSERT_NE(entry, nullptr);
-        QPointer<QWidget> view = FormRegistry::createView(*entry, true);
+        // A long-lived form (the persons list) is shown as it lives; the others are made for the test.
+        const bool longLived = FormRegistry::holds(*entry);
+        QPointer<QWidget> view = longLived ? FormRegistry::currentView(*entry) : FormRegistry::createView(*entry, true);
         if (!view)
             continue;   // a document whose controller makes no view without its caller
         FormRegistry::prepare(*entry, *view, {});
@@ -154,7 +156,7 @@ TEST_F(Windows, EveryRegisteredFormFitsTheScreenWithJoinedCaptionsAndPersianGrid
         EXPECT_EQ(rawHeaders(view), QStringList());
         grab(*view, QStringLiteral("window-") + name);
         view->hide();
-        if (view)
+        if (view && !longLived)
             FormRegistry::release(*entry, view);
     }
 }
@@ -188,33 +190,48 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
         QPointer<QWidget> list, child;
-        QTimer::singleShot(0, [&] {
+        // What the person sees once the list is up; a failed check still closes both windows.
+        const auto overTheList = [&] {
             list = QApplication::activeModalWidget();
             ASSERT_TRUE(list);
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list.data(), Qt::Key_F2);
             child = QApplication::activeModalWidget();
-            ASSERT_TRUE(child);
+            ASSERT_TRUE(child && child != list);
             EXPECT_TRUE(child->inherits(c.child)) << child->metaObject()->className();
             EXPECT_EQ(child->parentWidget(), list.data());
             EXPECT_TRUE(QTest::qWaitForWindowActive(child));
             EXPECT_EQ(QApplication::activeWindow(), child.data());
             EXPECT_TRUE(child->isEnabled());
             grab(*child, QStringLiteral("window-over-%1").arg(QString::fromLatin1(c.action)));
-            QWidget *focused = QApplication::focusWidget();
-            ASSERT_TRUE(focused);
-            EXPECT_EQ(focused->window(), child.data());
-            if (auto *edit = qobject_cast<QLineEdit *>(focused); edit && !edit->isReadOnly()) {
-                edit->clear();
-                QTest::keyClicks(edit, "12");
-                EXPECT_EQ(edit->text(), "12");
+            // Enter walks the record's fields to one that takes text; what is typed lands there.
+            QLineEdit *edit = nullptr;
+            for (int i = 0; i < 10 && !edit; ++i) {
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_TRUE(focused);
+                ASSERT_EQ(focused->window(), child.data());
+                edit = qobject_cast<QLineEdit *>(focused);
+                if (edit && (edit->isReadOnly() || !edit->text().isEmpty() || edit->inputMask().size()))
+                    edit = nullptr;
+                if (!edit)
+                    QTest::keyClick(focused, Qt::Key_Return);
             }
+            ASSERT_TRUE(edit);
+            QTest::keyClicks(edit, "12");
+            EXPECT_EQ(edit->text(), "12");
             child->close();
             QApplication::processEvents();
             // Closed, the child is a window of its own again and the list takes the keys.
             if (child)
                 EXPECT_EQ(child->parentWidget(), nullptr);
             EXPECT_EQ(QApplication::activeModalWidget(), list.data());
-            list->close();
+            EXPECT_TRUE(list->isEnabled());
+        };
+        QTimer::singleShot(0, [&] {
+            overTheList();
+            if (child)
+                child->close();
+            if (list)
+                list->close();
         });
         Fmain->actionByName(QString::fromLatin1(c.action))->trigger();
         EXPECT_TRUE(list.isNull() || !list->isVisible());

@@ -8,6 +8,7 @@
 #include "core/ui/SpinArrows.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
+#include "treasury/received/cheques_old/chek_d.h"
 
 #include <QCheckBox>
 #include <QComboBox>

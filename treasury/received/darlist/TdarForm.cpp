@@ -342,17 +342,20 @@ void TdarForm::openEditor(bool modal)
 {
     if (!dar_s)
         return;
-    if (!editorView)
+    if (!editorView) {
+        // Connected once, with the view (Qt refuses a unique connection to a lambda, which left
+        // the list disabled after the voucher closed).
         editorView = new Tdar_sForm(*dar_s, nullptr);
-    connect(dar_s.data(), &Tdar_s::finished, editorView.data(), [this](int) {
-        if (editorView)
-            editorView->close();
-    }, Qt::UniqueConnection);
-    connect(editorView.data(), &QDialog::finished, this, [this](int) {
-        controller.Enabled = true;
-        controller.ApplyFilter(controller.currentCode());
-        refresh();
-    }, Qt::UniqueConnection);
+        connect(dar_s.data(), &Tdar_s::finished, editorView.data(), [this](int) {
+            if (editorView)
+                editorView->close();
+        });
+        connect(editorView.data(), &QDialog::finished, this, [this](int) {
+            controller.Enabled = true;
+            controller.ApplyFilter(controller.currentCode());
+            refresh();
+        });
+    }
     editorView->FormShow();
     if (modal) {
         runModal(*editorView);
