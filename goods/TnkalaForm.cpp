@@ -584,6 +584,8 @@ void TnkalaForm::refresh()
     else if (c.focus == NkalaFocus::Group)
         DbedtGkala->setFocus();
     refreshBarcodes();
+    // The focus is a request: applied once, so a later refresh does not pull it back.
+    c.focus = NkalaFocus::None;
     if (c.Path != shownPath_)
         showPicture(c.Path);
     SpeedButton1->setEnabled(c.saveEnabled);

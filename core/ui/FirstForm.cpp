@@ -233,7 +233,8 @@ void TFirstForm::showEvent(QShowEvent *event)
     FormShow();
     // After the form's own show steps, which may show or hide parts of it.
     ScreenFit::fit(this);
-    if (!centred_) {
+    // A form its show steps maximised is not moved (a move would take it out of that state).
+    if (!centred_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         centred_ = true;
         centreOnMainWindow();
     }

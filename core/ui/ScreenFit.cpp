@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -122,12 +123,16 @@ void fit(QWidget *window)
         return;
     const QSize limit = room(window);
     if (!fits(needed(window), limit)) {
+        // Moving widgets into a scroll area takes the focus from them: the form's choice is kept.
+        QPointer<QWidget> focused = window->focusWidget();
         if (scrollPages(window) && fits(needed(window), limit)) {
             // the pages were enough
         } else {
             scrollBody(window);
             needed(window);
         }
+        if (focused && focused->window() == window)
+            focused->setFocus(Qt::OtherFocusReason);
     }
     window->resize(window->size().boundedTo(limit));
 }

@@ -353,6 +353,9 @@ public:
 
     // Line menu (sales/invoice/lines/FactorLineMenu.cpp). The grid's selected lines by ID.
     QList<int> selectedLines;
+    // The income line editor is a form of its own; until it is registered its commands are off.
+    static bool incomeLineEditorReady();
+    static QString incomeLineEditorMissing();
     void N2Click();
     void N3Click();
     void NDelete_Selected_recordsClick();

@@ -140,6 +140,10 @@ bool Tfactor::deleteLines(const QList<int> &ids)
     return true;
 }
 
+bool Tfactor::incomeLineEditorReady() { return FormRegistry::isRegistered(kIncomeLineEditor); }
+
+QString Tfactor::incomeLineEditorMissing() { return QStringLiteral("ويرايش سطرهاي درآمد در اين نسخه ساخته نشده است"); }
+
 void Tfactor::N2Click()
 {
     QSqlDatabase db = connection();
@@ -148,7 +152,10 @@ void Tfactor::N2Click()
         N1Click();
         return;
     }
-    // The income line editor belongs to the invoice lines subsystem; nothing opens until it is registered.
+    if (!incomeLineEditorReady()) {
+        tell(incomeLineEditorMissing(), 2);
+        return;
+    }
     const int result = FormRegistry::runRegistered(kIncomeLineEditor,
                                                    {{QStringLiteral("rowId"), QString::number(line.found ? currentLine : 0)},
                                                     {QStringLiteral("num_fact"), numfactor.trimmed()}});

@@ -237,12 +237,23 @@ TEST_F(LineEditor, AnIncomeRowGoesToTheIncomeLineEditor)
     Tfactor &f = buyerInvoice();
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales) "
         "VALUES (1, 0, 3, 'خدمات', 1, 100, 100, 100)");
-    // Until the income line editor is built nothing opens and the row stays as it is.
+    // Until the income line editor is built the invoice says so, its commands are off, and the row
+    // stays as it is.
     f.currentLine = 1;
-    int opened = 0;
-    setModalHook([&](QDialog &) { return ++opened; });
-    f.N1Click();
-    EXPECT_EQ(opened, 0);
+    {
+        MessageAnswers answers({1});
+        f.N1Click();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(Tfactor::incomeLineEditorMissing())});
+    }
+    {
+        TfactorForm view(f);
+        for (const char *name : {"SpeedButton2", "N2"}) {
+            QObject *command = view.findChild<QObject *>(QString::fromLatin1(name));
+            ASSERT_TRUE(command) << name;
+            EXPECT_FALSE(command->property("enabled").toBool()) << name;
+            EXPECT_EQ(command->property("toolTip").toString(), Tfactor::incomeLineEditorMissing()) << name;
+        }
+    }
     // Registered, it is opened on the income row instead of the goods line editor.
     FormRegistry::Setup handed;
     FormRegistry::add({.className = QStringLiteral("TFactDARA_frm"),
