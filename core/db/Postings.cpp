@@ -193,9 +193,8 @@ bool Scope::ready(Outcome &out)
 
 void Scope::touch(const QString &noa, int codkol)
 {
-    if (noa == QLatin1String("m"))
-        people_.insert(codkol);
-    else if (noa == QLatin1String("e"))
+    // Persons' balances follow their kol rows by themselves (schema/company/739_stored_balances).
+    if (noa == QLatin1String("e"))
         incomes_.insert(codkol);
     else if (noa == QLatin1String("h"))
         expenses_ = true;
@@ -345,8 +344,11 @@ bool Scope::commit(QString *error)
     committed_ = true;
     bool ok = true;
     QString failed;
-    ok = Balances::people(db_, QList<int>(people_.cbegin(), people_.cend()), &failed) && ok;
-    for (int income : std::as_const(incomes_))
+    // Each owner's row is locked before its sum is read (Balances), in one order for every writer:
+    // incomes by code, expenses, banks, the cash box; persons follow at the commit itself.
+    QList<int> incomes(incomes_.cbegin(), incomes_.cend());
+    std::sort(incomes.begin(), incomes.end());
+    for (int income : std::as_const(incomes))
         ok = Balances::income(db_, income, &failed) && ok;
     if (!incomes_.isEmpty())
         ok = Balances::income(db_, 0, &failed) && ok;
