@@ -42,6 +42,22 @@ static bool lockRows(QSqlDatabase &db, const QString &table, const QString &wher
     return SqlRun::exec(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 ORDER BY code FOR UPDATE").arg(table, where), values, error);
 }
 
+bool incomes(QSqlDatabase &db, const QList<int> &incomeCodes, QString *error)
+{
+    if (incomeCodes.isEmpty())
+        return true;
+    QStringList codes;
+    for (int c : incomeCodes)
+        codes << QString::number(c);
+    const QString list = QStringLiteral("{%1}").arg(codes.join(QLatin1Char(',')));
+    return lockRows(db, QStringLiteral("l_dar"), QStringLiteral("code = ANY (?::int[])"), {list}, error)
+        && SqlRun::exec(db,
+                        QStringLiteral("UPDATE l_dar d SET mab = (SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) "
+                                       "FROM kol k WHERE %1 AND (d.code = 0 OR k.codkol = d.code)) WHERE d.code = ANY (?::int[])")
+                            .arg(kindIs(PartyPostings::noa::Income)),
+                        {list}, error);
+}
+
 bool income(QSqlDatabase &db, int incomeCode, QString *error)
 {
     return lockRows(db, QStringLiteral("l_dar"), QStringLiteral("code = ?"), {incomeCode}, error)

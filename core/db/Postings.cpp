@@ -345,13 +345,13 @@ bool Scope::commit(QString *error)
     bool ok = true;
     QString failed;
     // Each owner's row is locked before its sum is read (Balances), in one order for every writer:
-    // incomes by code, expenses, banks, the cash box; persons follow at the commit itself.
-    QList<int> incomes(incomes_.cbegin(), incomes_.cend());
-    std::sort(incomes.begin(), incomes.end());
-    for (int income : std::as_const(incomes))
-        ok = Balances::income(db_, income, &failed) && ok;
-    if (!incomes_.isEmpty())
-        ok = Balances::income(db_, 0, &failed) && ok;
+    // incomes by code, expenses, banks, the cash box; persons follow at the commit itself. One
+    // statement per owner kind.
+    if (!incomes_.isEmpty()) {
+        QList<int> incomes(incomes_.cbegin(), incomes_.cend());
+        incomes << 0;
+        ok = Balances::incomes(db_, incomes, &failed) && ok;
+    }
     if (expenses_)
         ok = Balances::expenses(db_, &failed) && ok;
     if (banks_)

@@ -26,7 +26,9 @@ $$;
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char);
 CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char,
                                            p_start boolean DEFAULT false)
-RETURNS void LANGUAGE plpgsql AS $$
+-- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
+-- for the rows it fears costs far more than reading the few there are.
+RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     r record;
     n integer;
@@ -93,25 +95,31 @@ BEGIN
     END IF;
     DELETE FROM tmp_stock_walk;
     -- Goods with a start: their rows of its date and after (kardex_an_walk), then those after it.
+    -- Planned for each call's own goods and start: a plan kept for any goods reads the whole card.
+    EXECUTE $load$
     INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
                                 megv, geyv, mabv, megs, geys, mabs)
-    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, p_rules), k.num),
+    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num),
            k.num, k.va, k.codename, k.numfk, k.codekala, k.date1, k.sharh, k.codanbar,
-           round(COALESCE(k.megv, 0)::numeric, decimals)::double precision, k.geyv, k.mabv,
-           round(COALESCE(k.megs, 0)::numeric, decimals)::double precision, k.geys, k.mabs
+           round(COALESCE(k.megv, 0)::numeric, $5)::double precision, k.geyv, k.mabv,
+           round(COALESCE(k.megs, 0)::numeric, $5)::double precision, k.geys, k.mabs
     FROM (SELECT a.* FROM kardex_an a
-          WHERE a.codekala IS NOT NULL AND (whole IS NULL OR a.codekala = ANY (whole))
+          WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
           UNION ALL
           SELECT a.* FROM tmp_stock_walk_start s
           JOIN LATERAL (SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 >= s.date1
                         UNION ALL
                         SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 IS NULL) a ON true
-          WHERE (a.date1, kardex_walk_class(a.va, a.megv, a.megs, p_rules), a.num) > (s.date1, s.class, s.num)
+          WHERE (a.date1, kardex_walk_class(a.va, a.megv, a.megs, $4), a.num) > (s.date1, s.class, s.num)
              OR a.date1 IS NULL) k
-    WHERE (p_end IS NULL OR k.date1 <= p_end)
-      AND (p_warehouse IS NULL OR k.codanbar = p_warehouse)
-      AND (p_rules = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'));
+    WHERE ($2 IS NULL OR k.date1 <= $2)
+      AND ($3 IS NULL OR k.codanbar = $3)
+      AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
+    $load$ USING whole, p_end, p_warehouse, p_rules, decimals;
 
+    -- The walk reads and writes one row at a time by keyfield: the table's statistics make that
+    -- an index lookup rather than a scan of the table for every row.
+    ANALYZE tmp_stock_walk;
     SELECT count(*) INTO n FROM tmp_stock_walk;
     WHILE i <= n LOOP
         SELECT * INTO r FROM tmp_stock_walk w WHERE w.keyfield = i;
