@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "sales/invoice/factor.h"

@@ -1,6 +1,7 @@
 #include "core/db/Postings.h"
 #include "core/db/Balances.h"
 #include "core/db/Globals.h"
+#include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 
 #include <QSqlError>
@@ -358,6 +359,10 @@ bool Scope::commit(QString *error)
         ok = Balances::banks(db_, &failed) && ok;
     if (cash_)
         ok = Balances::singleCashBox(db_, &failed) && ok;
+    // Inside a caller's transaction the persons' changes are added now, last, so that what the
+    // caller reads next holds them; a transaction of its own added them at its commit.
+    if (ok && work_->nested())
+        ok = SqlRun::exec(db_, QStringLiteral("SELECT stored_person_balances_apply()"), {}, &failed);
     if (error)
         *error = failed;
     return ok;

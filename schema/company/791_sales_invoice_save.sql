@@ -644,10 +644,15 @@ BEGIN
           AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL AND r.va IN ('b', 'k'));
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
+    -- A row another transaction holds (deleting or changing it) is left to that transaction's own
+    -- recount, which walks past it after this one commits: waiting for it here, while holding the
+    -- goods' rows that transaction waits for, would deadlock.
     UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
     FROM tmp_stock_walk w
     WHERE k.num = w.num
-      AND (k.megb, k.geyb, k.mabb) IS DISTINCT FROM (w.megb, round(w.geyb, 4), round(w.mabb, 4));
+      AND k.num IN (SELECT x.num FROM kardex_an x JOIN tmp_stock_walk v ON v.num = x.num
+                    WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
+                    FOR UPDATE OF x SKIP LOCKED);
 END;
 $$;
 

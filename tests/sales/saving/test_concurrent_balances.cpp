@@ -67,9 +67,9 @@ protected:
 };
 
 // One workstation's session: its own connection, the company's schema and the working tables.
-QSqlDatabase station(const QString &name, const QString &searchPath)
+QSqlDatabase station(const QString &main, const QString &name, const QString &searchPath)
 {
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(mainConnection().connectionName(), name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(main, name);
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
     QSqlQuery q(db);
     EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + searchPath));
@@ -87,6 +87,7 @@ QSqlDatabase station(const QString &name, const QString &searchPath)
 TEST_F(ConcurrentSaves, StoredBalancesEqualTheLedgerAndTheCardAfterEightStationsSaveAtOnce)
 {
     const QString path = value("SELECT current_setting('search_path')").toString();
+    const QString main = mainConnection().connectionName();
     std::atomic<int> ready = 0;
     std::vector<QString> failures(kStations);
     std::vector<std::thread> stations;
@@ -94,7 +95,7 @@ TEST_F(ConcurrentSaves, StoredBalancesEqualTheLedgerAndTheCardAfterEightStations
         stations.emplace_back([&, s] {
             const QString name = QStringLiteral("balance_station_%1").arg(s);
             {
-                QSqlDatabase db = station(name, path);
+                QSqlDatabase db = station(main, name, path);
                 QSqlQuery q(db);
                 ++ready;
                 while (ready < kStations)
