@@ -12,7 +12,6 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
-#include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "sales/invoice/factor.h"
 #include "support/CompanyFixture.h"
@@ -28,12 +27,13 @@ namespace {
 
 constexpr int kHistoryGoods = 100;
 
+// A statement as it is, unprepared (SET and several statements in one text go too).
 bool exec(QSqlDatabase db, const QString &sql)
 {
-    QString error;
-    if (SqlRun::exec(db, sql, {}, &error))
+    QSqlQuery q(db);
+    if (q.exec(sql))
         return true;
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(200)), qPrintable(error));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
     return false;
 }
 
@@ -137,7 +137,8 @@ struct Timing {
 
             // The same rows as plain multi-row inserts, numbered past the saved invoices.
             const QString n = QString::number(++raw);
-            exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines AS SELECT * FROM tmp_factordtl WITH NO DATA"));
+            exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines (id integer, kalacode integer, meg double precision, "
+                                    "gey numeric, mabkol numeric, anbarcode integer, comment varchar(500))"));
             exec(db, QStringLiteral("TRUNCATE raw_lines"));
             exec(db, QStringLiteral("INSERT INTO raw_lines (id, kalacode, meg, gey, mabkol, anbarcode, comment) SELECT g, 1 + g % %2, "
                                     "1 + g % 3, 1000, (1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g")
