@@ -181,19 +181,19 @@ DECLARE
 BEGIN
     IF TG_OP = 'INSERT' THEN
         SELECT array_agg(r.codkol), array_agg(COALESCE(r.bed, 0)), array_agg(COALESCE(r.bes, 0)),
-               array_agg(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ')
+               array_agg(COALESCE(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ', false))
           INTO codes, bed, bes, debit
           FROM newrows r
          WHERE r.noa = 'm' AND r.codkol IS NOT NULL AND NOT COALESCE(r.va = 'غ' AND r.cod_n IN (-1003, -1005), false);
     ELSIF TG_OP = 'DELETE' THEN
         SELECT array_agg(r.codkol), array_agg(-COALESCE(r.bed, 0)), array_agg(-COALESCE(r.bes, 0)),
-               array_agg(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ')
+               array_agg(COALESCE(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ', false))
           INTO codes, bed, bes, debit
           FROM oldrows r
          WHERE r.noa = 'm' AND r.codkol IS NOT NULL AND NOT COALESCE(r.va = 'غ' AND r.cod_n IN (-1003, -1005), false);
     ELSE
         SELECT array_agg(r.codkol), array_agg(r.s * COALESCE(r.bed, 0)), array_agg(r.s * COALESCE(r.bes, 0)),
-               array_agg(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ')
+               array_agg(COALESCE(r.date1 IS NOT NULL AND r.bed <> 0 AND r.va IS DISTINCT FROM 'غ', false))
           INTO codes, bed, bes, debit
           FROM ((SELECT 1 AS s, n.codkol, n.bed, n.bes, n.va, n.cod_n, n.date1 FROM newrows n WHERE n.noa = 'm'
                  EXCEPT ALL SELECT 1, o.codkol, o.bed, o.bes, o.va, o.cod_n, o.date1 FROM oldrows o WHERE o.noa = 'm')
