@@ -297,6 +297,22 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
     if (!ready(out))
         return out;
     const QVariantList keyValues{key.va, key.numfk};
+    // The stock-card lock of every goods item the document had or gets (StockValuation::lockCards).
+    QStringList goods;
+    for (const StockRow &r : rows)
+        goods << QString::number(r.codekala);
+    {
+        QSqlQuery lock(db_);
+        lock.prepare(QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE va = ? AND numfk = ?) "
+                                    "|| ?::int[])"));
+        lock.addBindValue(key.va);
+        lock.addBindValue(key.numfk);
+        lock.addBindValue(arrayLiteral(goods, {}));
+        if (!lock.exec()) {
+            out.error = lock.lastError().text();
+            return fail(out);
+        }
+    }
     Stored old;
     if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE va = ? AND numfk = ? ORDER BY num FOR UPDATE"),
                 keyValues, old, out))

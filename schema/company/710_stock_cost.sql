@@ -10,6 +10,20 @@
 -- With p_start, a goods item with a row in the session's tmp_stock_walk_start is walked only after
 -- that row (a receipt whose running columns are its state), from the state it stores.
 
+-- The lock of goods items' stock cards: every writer of a goods item's kardex_an rows takes it
+-- for the item, transaction-scoped and in code order, before it writes; a re-valuation that
+-- reads the card, values it and writes it back by num then never loses a row written meanwhile.
+CREATE OR REPLACE FUNCTION lock_stock_cards(goods integer[])
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    g integer;
+BEGIN
+    FOR g IN SELECT DISTINCT x FROM unnest(goods) AS x WHERE x IS NOT NULL ORDER BY x LOOP
+        PERFORM pg_advisory_xact_lock(73020, g);
+    END LOOP;
+END
+$$;
+
 -- A row's order class within a date, by the rules above.
 CREATE OR REPLACE FUNCTION kardex_walk_class(p_va character, p_megv double precision, p_megs double precision,
                                              p_rules character)

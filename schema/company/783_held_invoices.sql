@@ -24,6 +24,9 @@ DECLARE
     prefix varchar;
 BEGIN
     SELECT d.usercode INTO user_code FROM dar d WHERE d.code = darcode;
+    -- The stock cards of every goods item the held invoices sell, at once and in code order.
+    PERFORM lock_stock_cards(ARRAY(SELECT o.codekala FROM pg_temp.tmp_fact_dar l JOIN facto_temp o ON o.numfact = l.numfact
+                                   WHERE o.codekala > 0));
     FOR held IN
         SELECT t.* FROM pg_temp.tmp_fact_dar l JOIN fact_temp t ON t.numfact = l.numfact ORDER BY l.id_f
     LOOP

@@ -267,6 +267,13 @@ BEGIN
         p_vizitor := 0;
     END IF;
     DELETE FROM tmp_delkey;
+    -- The stock cards of every goods item the old invoice had and the new one gets, at once and
+    -- in code order, before any of them is written.
+    PERFORM lock_stock_cards(ARRAY(
+        SELECT o.codekala FROM facto o WHERE o.numfact = old_no
+        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = old_no
+        UNION SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1
+        UNION SELECT d.kalacodem FROM tmp_factordtl d WHERE d.iskala = 1));
 
     -- Number and header.
     IF is_new THEN
@@ -745,6 +752,9 @@ DECLARE
     deleted_id integer;
 BEGIN
     DELETE FROM tmp_delkey;
+    PERFORM lock_stock_cards(ARRAY(
+        SELECT o.codekala FROM facto o WHERE o.numfact = p_numfact
+        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = p_numfact));
     INSERT INTO del_fac (numfact, sharh, name, mab, date1, karbar, date2, mabkol, takh, par, tava)
     SELECT f.numfact, p_sharh, p_name, f.mabkol, p_date1, p_usertitle, f.date1, f.mabkol, f.takh, f.par, f.tava
     FROM fact f WHERE f.numfact = p_numfact
