@@ -1,6 +1,6 @@
 // Eight workstations saving sales invoices for one buyer at the same moment, each on its own
-// connection, over goods they all sell and goods of their own, one of them also deleting an
-// invoice: afterwards the buyer's stored balance equals his ledger and each goods item's stock
+// connection, over goods they all sell (listed in opposite orders by half of them, so a lock taken
+// in line order would deadlock) and goods of their own, one of them also deleting an invoice: afterwards the buyer's stored balance equals his ledger and each goods item's stock
 // columns equal its stock card, the card's running columns included.
 #include "SavedInvoiceFixture.h"
 #include "sales/invoice/FactorTables.h"
@@ -102,12 +102,16 @@ TEST_F(ConcurrentSaves, StoredBalancesEqualTheLedgerAndTheCardAfterEightStations
                     std::this_thread::yield();
                 int first = 0;
                 for (int i = 0; i < kInvoices && failures[s].isEmpty(); ++i) {
-                    // Shared goods 1 and 2, then the station's own; some dated back, some with cash.
+                    // Shared goods 1 and 2 (odd stations list them the other way round), then the
+                    // station's own; some dated back, some with cash.
+                    const int firstShared = s % 2 ? 2 : 1;
                     q.exec(QStringLiteral("DELETE FROM tmp_factordtl"));
                     q.exec(QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode, comment) "
-                                          "VALUES (1, 1, 1, 0.5, 1500, 750, 1, ''), (2, 1, 2, 1, 400, 400, 2, ''), "
+                                          "VALUES (1, 1, %2, 0.5, 1500, 750, 1, ''), (2, 1, %3, 1, 400, 400, 2, ''), "
                                           "(3, 1, %1, 1.25, 700, 875, 1, '')")
-                               .arg(101 + s));
+                               .arg(101 + s)
+                               .arg(firstShared)
+                               .arg(3 - firstShared));
                     InvoicePosting::SaveCall call;
                     call.oldNumFact = QStringLiteral("ثبت نشده");
                     call.numFact = QStringLiteral("1");
