@@ -81,19 +81,24 @@ $$;
 -- balance, the rows locked in code order first.
 CREATE OR REPLACE FUNCTION stored_goods_balances_apply(p_goods integer[] DEFAULT NULL) RETURNS void
 LANGUAGE plpgsql AS $$
+DECLARE
+    codes integer[];
 BEGIN
     IF to_regclass('pg_temp.stored_balance_pending') IS NULL THEN
         RETURN;
     END IF;
-    PERFORM 1 FROM kala k
-     WHERE k.code IN (SELECT p.code FROM pg_temp.stored_balance_pending p
-                      WHERE p.kind = 'g' AND p.bed <> 0 AND (p_goods IS NULL OR p.code = ANY (p_goods)))
-     ORDER BY k.code FOR UPDATE OF k;
+    -- The codes first, so that each statement reaches kala by its key (never a join that the
+    -- planner, without statistics of the connection's table, drives from kala).
+    SELECT array_agg(p.code ORDER BY p.code) INTO codes FROM pg_temp.stored_balance_pending p
+     WHERE p.kind = 'g' AND p.bed <> 0 AND (p_goods IS NULL OR p.code = ANY (p_goods));
+    IF codes IS NULL THEN
+        RETURN;
+    END IF;
+    PERFORM 1 FROM kala k WHERE k.code = ANY (codes) ORDER BY k.code FOR UPDATE OF k;
     UPDATE kala k SET kardex_balance = COALESCE(k.kardex_balance, 0) + p.bed
       FROM pg_temp.stored_balance_pending p
-     WHERE p.kind = 'g' AND p.code = k.code AND p.bed <> 0 AND (p_goods IS NULL OR p.code = ANY (p_goods));
-    UPDATE pg_temp.stored_balance_pending p SET bed = 0
-     WHERE p.kind = 'g' AND p.bed <> 0 AND (p_goods IS NULL OR p.code = ANY (p_goods));
+     WHERE k.code = ANY (codes) AND p.kind = 'g' AND p.code = k.code;
+    UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (codes);
 END
 $$;
 
@@ -102,30 +107,40 @@ $$;
 -- kol_person_balance, for the persons whose dated debits changed. Each statement after the lock
 -- sees every committed row of those persons.
 CREATE OR REPLACE FUNCTION stored_person_balances_apply() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    codes integer[];
+    dated integer[];
 BEGIN
     IF to_regclass('pg_temp.stored_balance_pending') IS NULL THEN
         RETURN;
     END IF;
-    PERFORM 1 FROM name_mo n
-     WHERE n.code IN (SELECT p.code FROM pg_temp.stored_balance_pending p
-                      WHERE p.kind = 'm' AND (p.bed <> 0 OR p.bes <> 0 OR p.debit))
-     ORDER BY n.code FOR UPDATE OF n;
-    UPDATE name_mo n
-       SET sumbed = s.bed, sumbes = s.bes, man_n = abs(s.bes - s.bed),
-           mah_n = CASE WHEN s.bes - s.bed < 0 THEN 'بدهكار' WHEN s.bes - s.bed > 0 THEN 'بستانكار' ELSE 'بي حساب' END
-      FROM (SELECT m.code, COALESCE(m.sumbed, 0) + p.bed AS bed, COALESCE(m.sumbes, 0) + p.bes AS bes
-              FROM pg_temp.stored_balance_pending p JOIN name_mo m ON m.code = p.code
-             WHERE p.kind = 'm' AND (p.bed <> 0 OR p.bes <> 0)) s
-     WHERE n.code = s.code;
-    UPDATE name_mo n SET datebedehe = d.date1, mabbedehe = COALESCE(d.bed, 0)
+    SELECT array_agg(p.code ORDER BY p.code), array_agg(p.code) FILTER (WHERE p.debit) INTO codes, dated
       FROM pg_temp.stored_balance_pending p
-      LEFT JOIN LATERAL (
-            SELECT k.date1, k.bed FROM kol k
-             WHERE k.noa = 'm' AND k.codkol = p.code AND k.date1 IS NOT NULL AND k.bed <> 0
-               AND k.va IS DISTINCT FROM 'غ'
-             ORDER BY k.date1 DESC, k.num_kol DESC
-             LIMIT 1) d ON true
-     WHERE p.kind = 'm' AND p.debit AND n.code = p.code;
+     WHERE p.kind = 'm' AND (p.bed <> 0 OR p.bes <> 0 OR p.debit);
+    IF codes IS NULL THEN
+        DELETE FROM pg_temp.stored_balance_pending WHERE kind = 'm';
+        RETURN;
+    END IF;
+    PERFORM 1 FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n;
+    UPDATE name_mo n
+       SET sumbed = COALESCE(n.sumbed, 0) + p.bed, sumbes = COALESCE(n.sumbes, 0) + p.bes,
+           man_n = abs((COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed)),
+           mah_n = CASE WHEN (COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed) < 0 THEN 'بدهكار'
+                        WHEN (COALESCE(n.sumbes, 0) + p.bes) - (COALESCE(n.sumbed, 0) + p.bed) > 0 THEN 'بستانكار'
+                        ELSE 'بي حساب' END
+      FROM pg_temp.stored_balance_pending p
+     WHERE n.code = ANY (codes) AND p.kind = 'm' AND p.code = n.code AND (p.bed <> 0 OR p.bes <> 0);
+    IF dated IS NOT NULL THEN
+        UPDATE name_mo n SET datebedehe = d.date1, mabbedehe = COALESCE(d.bed, 0)
+          FROM unnest(dated) AS p(code)
+          LEFT JOIN LATERAL (
+                SELECT k.date1, k.bed FROM kol k
+                 WHERE k.noa = 'm' AND k.codkol = p.code AND k.date1 IS NOT NULL AND k.bed <> 0
+                   AND k.va IS DISTINCT FROM 'غ'
+                 ORDER BY k.date1 DESC, k.num_kol DESC
+                 LIMIT 1) d ON true
+         WHERE n.code = ANY (dated) AND n.code = p.code;
+    END IF;
     DELETE FROM pg_temp.stored_balance_pending WHERE kind = 'm';
 END
 $$;
