@@ -1,38 +1,150 @@
-// The sales invoice's posting (savesellfactor_sp and its transaction) from filled working tables
-// to the commit, for 50 and 2,000 lines, against one multi-row INSERT per table of the same rows
-// (header, lines, kol, kardex_an, audit) in one transaction. The checks of the form and its pause
-// for a new invoice are not timed (the pause is set to zero in the program's own save timings).
-// Each size runs twice: plain, then with settings 305 and 306 on and one 9 % per-line addition on
-// every line (its kol row and facto_ezafatsatri rows in both the save and the raw inserts).
-//   bench_invoice_save [runs]
+// The sales invoice's save as the save button runs it: Tfactor::save_fact, unseen, with its checks
+// and its whole transaction (posting procedure, payments, stored balances), for 50 and 2,000
+// lines, against one multi-row INSERT per table of the same rows (header, lines, kol, kardex_an,
+// audit) in one transaction, timed in turn with it. Then the 50-line save on a company with
+// history (100 goods items with 10,000 stock movements each, 1,000,000 kardex_an rows; 1,000,000
+// kol rows, 100,000 of them the buyer's) against the empty company's. Each company runs in a
+// process of its own with the program started on it; the two alternate for three rounds, and the
+// medians of all rounds are printed with their ratios.
+//   bench_invoice_save [runs per round]
 #include "BenchCompany.h"
-#include "sales/invoice/FactorTables.h"
-#include "sales/saving/InvoicePosting.h"
+#include "HistoryCompany.h"
+#include "app/Startup.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "sales/invoice/factor.h"
+#include "support/CompanyFixture.h"
+#include "support/SettingsAndFlags.h"
+#include "support/TestDatabase.h"
+#include "support/TestInstallation.h"
 
 #include <QApplication>
+#include <map>
+#include <sys/wait.h>
 
 namespace {
 
-bool makeTables(QSqlDatabase &db)
+using bench::exec;
+using bench::fill;
+using bench::kHistoryGoods;
+
+struct Timing {
+    double save = 0, raw = 0;
+};
+
+// One round on one company, in a child process: the program started on the database, `runs`
+// saves of each size interleaved with the raw inserts; medians written to `out`.
+[[noreturn]] void round(kdtest::TestDatabase &database, const QList<int> &sizes, int goods, int runs, int out)
 {
-    const QPair<const char *, QString> tables[] = {{"tmp_factordtl", FactorTables::factorDtl()},
-                                                   {"tmp_tmpezafat", FactorTables::ezafat()},
-                                                   {"tmp_result", FactorTables::result()},
-                                                   {"tmp_delkey", FactorTables::delKey()}};
-    for (const auto &[name, columns] : tables)
-        if (!bench::run(db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(QLatin1String(name)))
-            || !bench::run(db, QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns)))
-            return false;
-    return true;
+    kdtest::TestInstallation inst(&database);
+    if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
+        ::_exit(2);
+    SoftwareType = 0;
+    TradeMenuCode = 1;
+    FactorCallerCode = 1;
+    CurrentUserFlags.fill('0');
+    kdtest::setFlags({17, 18, 19, 20, 138, 200, 255, 309, 310});
+    kdtest::setFlag(144, true);
+    Tfactor::NewInvoicePauseMs = 0;
+    FarsiMessageHook::set([](const FarsiMessageHook::Request &) { return 1; });
+    QSqlDatabase db = mainConnection();
+    int raw = 900000000 + ::getpid() % 1000 * 10000;
+    for (const int lines : sizes) {
+        std::vector<double> saves, raws;
+        for (int r = 0; r < runs; ++r) {
+            auto f = std::make_unique<Tfactor>();
+            factor = f.get();
+            f->edit_date = QStringLiteral("1403/02/01");
+            f->cod_n = QStringLiteral("5");
+            f->cod_nChange();
+            f->cod_nExit();
+            f->idmoein = 1;
+            exec(db, QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales, "
+                                    "anbarcode, comment) SELECT g, 1, 1 + g % %2, 'کالا ' || g, 1 + g % 3, 1000, "
+                                    "(1 + g % 3) * 1000, (1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g")
+                         .arg(lines)
+                         .arg(goods));
+            f->dar_n = QStringLiteral("500");
+            f->SetSeprator();
+            f->test_save = false;
+            f->mohasebetakhfif();
+            f->man_mah();
+            f->man_man();
+            QElapsedTimer timer;
+            timer.start();
+            if (!f->save_fact())
+                std::fprintf(stderr, "save refused\n");
+            saves.push_back(timer.nsecsElapsed() / 1e6);
+            factor = nullptr;
+            f.reset();
+
+            // The same rows as plain multi-row inserts, numbered past the saved invoices.
+            const QString n = QString::number(++raw);
+            exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines (id integer, kalacode integer, meg double precision, "
+                                    "gey numeric, mabkol numeric, anbarcode integer, comment varchar(500))"));
+            exec(db, QStringLiteral("TRUNCATE raw_lines"));
+            exec(db, QStringLiteral("INSERT INTO raw_lines (id, kalacode, meg, gey, mabkol, anbarcode, comment) SELECT g, 1 + g % %2, "
+                                    "1 + g % 3, 1000, (1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g")
+                         .arg(lines)
+                         .arg(goods));
+            timer.restart();
+            exec(db, QStringLiteral("BEGIN"));
+            exec(db, QStringLiteral("INSERT INTO fact (numfact, codename, date1, mabkol) VALUES (%1, 5, '1403/02/01', 1)").arg(n));
+            exec(db, QStringLiteral("INSERT INTO facto (numfact, radif, codekala, meg, gey, mab, codanbar, sharh) "
+                                    "SELECT %1, id, kalacode, meg, gey, mabkol, anbarcode, comment FROM raw_lines").arg(n));
+            exec(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) VALUES "
+                                    "(5, '~', 'm', 'f', %1, 5, '1403/02/01', 1, 0, 'x'), (-1, '~', 's', 'f', %1, 5, "
+                                    "'1403/02/01', 500, 0, 'x'), (5, '~', 'm', 'f', %1, 5, '1403/02/01', 0, 500, 'x')").arg(n));
+            exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar) "
+                                    "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode FROM raw_lines").arg(n));
+            exec(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
+            exec(db, QStringLiteral("COMMIT"));
+            raws.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(saves.begin(), saves.end());
+        std::sort(raws.begin(), raws.end());
+        const QByteArray line = QStringLiteral("%1 %2 %3\n").arg(lines).arg(saves[saves.size() / 2]).arg(raws[raws.size() / 2]).toLatin1();
+        if (::write(out, line.constData(), size_t(line.size())) < 0)
+            ::_exit(3);
+    }
+    ::_exit(0);
 }
 
-bool fillLines(QSqlDatabase &db, int lines)
+// Runs one round in a child; the medians by size.
+std::map<int, Timing> runRound(kdtest::TestDatabase &database, const QList<int> &sizes, int goods, int runs)
 {
-    return bench::run(db, QStringLiteral("DELETE FROM tmp_factordtl"))
-           && bench::run(db, QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, "
-                                            "anbarcode, comment) SELECT g, 1, 1 + g % 500, 'کالا ' || g, 1 + g % 3, 1000, "
-                                            "(1 + g % 3) * 1000, 1 + g % 2, '' FROM generate_series(1, %1) g")
-                                 .arg(lines));
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        round(database, sizes, goods, runs, fds[1]);
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, got);
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    std::map<int, Timing> out;
+    for (const QByteArray &l : text.split('\n')) {
+        const QList<QByteArray> f = l.split(' ');
+        if (f.size() == 3)
+            out[f[0].toInt()] = {f[1].toDouble(), f[2].toDouble()};
+    }
+    return out;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }
@@ -41,76 +153,31 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    bench::Company company;
-    if (!company.ok())
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    kdtest::TestDatabase empty(kdtest::Contents::Company);
+    kdtest::TestDatabase history(kdtest::Contents::Company);
+    if (!fill(empty, false) || !fill(history, true))
         return 1;
-    QSqlDatabase &db = company.db();
-    if (!bench::run(db, QStringLiteral("INSERT INTO kala (code, name, gcod, joz) SELECT g, 'کالا ' || g, 1, 1 "
-                                       "FROM generate_series(1, 500) g"))
-        || !bench::run(db, QStringLiteral("INSERT INTO name_mo (code, name, gcod) VALUES (5, 'خریدار', 1)"))
-        || !makeTables(db))
-        return 1;
-    int raw = 900000000;
-    for (const auto &[lines, additions] : {std::pair{50, false}, std::pair{2000, false}, std::pair{50, true},
-                                           std::pair{2000, true}}) {
-        if (!fillLines(db, lines) || !bench::run(db, QStringLiteral("DELETE FROM tmp_tmpezafat")))
-            return 1;
-        if (additions
-            && (!bench::run(db, QStringLiteral("INSERT INTO setting (code, name) VALUES (305, '1'), (306, '1') "
-                                               "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"))
-                || !bench::run(db, QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, typ, "
-                                                  "percent, id_radif) SELECT 'ماليات', mabkol * 9 / 100, 'شخص', 5, "
-                                                  "'ماليات', 9, id FROM tmp_factordtl"))))
-            return 1;
-        if (qEnvironmentVariableIsSet("KD_BENCH_EXPLAIN"))
-            bench::run(db, QStringLiteral("LOAD 'auto_explain'; SET auto_explain.log_min_duration = 2; "
-                                          "SET auto_explain.log_nested_statements = on; SET auto_explain.log_level = notice; "
-                                          "SET client_min_messages TO notice"));
-        InvoicePosting::SaveCall call;
-        call.oldNumFact = QStringLiteral("ثبت نشده");
-        call.numFact = QStringLiteral("1");
-        call.codeName = 5;
-        call.codeNameLbl = QStringLiteral("خریدار");
-        call.date1 = QStringLiteral("1403/02/01");
-        call.mabkol = Money::fromWhole(qint64(lines) * 2000);
-        call.takh = Money::fromWhole(100);
-        call.darN = Money::fromWhole(500);
-        const double save = bench::medianMs(runs, [&] {
-            bench::run(db, QStringLiteral("BEGIN"));
-            const auto out = InvoicePosting::save(db, call);
-            if (!out.ran)
-                std::fprintf(stderr, "%s\n", qPrintable(out.serverError));
-            bench::run(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, 1, '1403/02/01')"));
-            bench::run(db, QStringLiteral("COMMIT"));
-        });
-        // The same rows as plain multi-row inserts, numbered past the saved invoices.
-        const double inserts = bench::medianMs(runs, [&] {
-            ++raw;
-            const QString n = QString::number(raw);
-            bench::run(db, QStringLiteral("BEGIN"));
-            bench::run(db, QStringLiteral("INSERT INTO fact (numfact, codename, date1, mabkol) VALUES (%1, 5, '1403/02/01', 1)").arg(n));
-            bench::run(db, QStringLiteral("INSERT INTO facto (numfact, radif, codekala, meg, gey, mab, codanbar, sharh) "
-                                          "SELECT %1, id, kalacode, meg, gey, mabkol, anbarcode, comment FROM tmp_factordtl").arg(n));
-            bench::run(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) VALUES "
-                                          "(5, '~', 'm', 'f', %1, 5, '1403/02/01', 1, 0, 'x'), (-1, '~', 's', 'f', %1, 5, "
-                                          "'1403/02/01', 500, 0, 'x'), (5, '~', 'm', 'f', %1, 5, '1403/02/01', 0, 500, 'x'), "
-                                          "(-1, '~', 'h', 'f', %1, 5, '1403/02/01', 100, 0, 'x')").arg(n));
-            bench::run(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar) "
-                                          "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode FROM tmp_factordtl").arg(n));
-            if (additions) {
-                bench::run(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) "
-                                              "SELECT 5, '~', 'm', 'f', %1, -1003, '1403/02/01', 0, sum(cost), 'x' "
-                                              "FROM tmp_tmpezafat").arg(n));
-                bench::run(db, QStringLiteral("INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, "
-                                              "typ, percent, id_radif) SELECT %1, comment, cost, hesabtype, hesabcode, typ, "
-                                              "percent, id_radif FROM tmp_tmpezafat").arg(n));
-            }
-            bench::run(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
-            bench::run(db, QStringLiteral("COMMIT"));
-        });
-        std::printf("lines %d%s: save %.2f ms, raw inserts %.2f ms, ratio %.2f (median of %d)\n", lines,
-                    additions ? " with per-line additions" : "", save, inserts, save / inserts, runs);
+    std::map<int, std::vector<double>> save, raw;
+    std::vector<double> historySave, historyRaw;
+    for (int r = 0; r < 3; ++r) {
+        for (const auto &[lines, t] : runRound(empty, {50, 2000}, 500, runs)) {
+            save[lines].push_back(t.save);
+            raw[lines].push_back(t.raw);
+        }
+        for (const auto &[lines, t] : runRound(history, {50}, kHistoryGoods, runs)) {
+            historySave.push_back(t.save);
+            historyRaw.push_back(t.raw);
+        }
     }
+    for (const auto &[lines, s] : save) {
+        const double a = median(s), b = median(raw[lines]);
+        std::printf("lines %d: save_fact %.2f ms, raw inserts %.2f ms, ratio %.2f (medians of 3 rounds x %d)\n", lines, a, b,
+                    a / b, runs);
+    }
+    const double e = median(save[50]), h = median(historySave);
+    std::printf("lines 50 on the history company: save_fact %.2f ms, raw inserts %.2f ms, ratio %.2f\n", h, median(historyRaw),
+                h / median(historyRaw));
+    std::printf("history / empty company: %.2f\n", h / e);
     return 0;
 }

@@ -35,9 +35,33 @@ bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error)
                         {QStringLiteral("{%1}").arg(codes.join(QLatin1Char(',')))}, error);
 }
 
+// The rows a balance rewrites, locked in code order before its sum is read: in a statement of
+// its own the sum then sees every row of a saver that held them and committed.
+static bool lockRows(QSqlDatabase &db, const QString &table, const QString &where, const QVariantList &values, QString *error)
+{
+    return SqlRun::exec(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 ORDER BY code FOR UPDATE").arg(table, where), values, error);
+}
+
+bool incomes(QSqlDatabase &db, const QList<int> &incomeCodes, QString *error)
+{
+    if (incomeCodes.isEmpty())
+        return true;
+    QStringList codes;
+    for (int c : incomeCodes)
+        codes << QString::number(c);
+    const QString list = QStringLiteral("{%1}").arg(codes.join(QLatin1Char(',')));
+    return lockRows(db, QStringLiteral("l_dar"), QStringLiteral("code = ANY (?::int[])"), {list}, error)
+        && SqlRun::exec(db,
+                        QStringLiteral("UPDATE l_dar d SET mab = (SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) "
+                                       "FROM kol k WHERE %1 AND (d.code = 0 OR k.codkol = d.code)) WHERE d.code = ANY (?::int[])")
+                            .arg(kindIs(PartyPostings::noa::Income)),
+                        {list}, error);
+}
+
 bool income(QSqlDatabase &db, int incomeCode, QString *error)
 {
-    return SqlRun::exec(db,
+    return lockRows(db, QStringLiteral("l_dar"), QStringLiteral("code = ?"), {incomeCode}, error)
+        && SqlRun::exec(db,
                         QStringLiteral("UPDATE l_dar SET mab = (SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) "
                                        "FROM kol k WHERE %1 AND (? = 0 OR k.codkol = ?)) WHERE code = ?")
                             .arg(kindIs(PartyPostings::noa::Income)),
@@ -47,7 +71,8 @@ bool income(QSqlDatabase &db, int incomeCode, QString *error)
 bool expenses(QSqlDatabase &db, QString *error)
 {
     // Credits of expense rows are not subtracted; row 0 holds the total of every expense.
-    return SqlRun::exec(db,
+    return lockRows(db, QStringLiteral("hazen"), QStringLiteral("true"), {}, error)
+        && SqlRun::exec(db,
                         QStringLiteral("UPDATE hazen h SET mab = round(COALESCE(CASE WHEN h.code = 0 "
                                        "THEN (SELECT sum(k.bed) FROM kol k WHERE %1) "
                                        "ELSE (SELECT sum(k.bed) FROM kol k WHERE %1 AND k.codkol = h.code) END, 0))")
@@ -59,7 +84,8 @@ bool singleCashBox(QSqlDatabase &db, QString *error)
 {
     Transaction t(db);
     const bool ok =
-        SqlRun::exec(db,
+        lockRows(db, QStringLiteral("bank"), QStringLiteral("code = 0"), {}, error)
+        && SqlRun::exec(db,
                      QStringLiteral("UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
                                     "FROM kol k WHERE %1 AND (k.tafcode IS NULL OR k.tafcode = 0)) WHERE code = 0")
                          .arg(kindIs(PartyPostings::noa::Cash)),
@@ -83,7 +109,8 @@ Money detail2CashRemainder(QSqlDatabase &db, const QVariant &detail2Id)
 
 bool banks(QSqlDatabase &db, QString *error)
 {
-    return SqlRun::exec(db,
+    return lockRows(db, QStringLiteral("bank"), QStringLiteral("code <> 0"), {}, error)
+        && SqlRun::exec(db,
                         QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
                                        "FROM kol k WHERE k.codkol = b.code AND %1) WHERE b.code <> 0")
                             .arg(bankRows()),

@@ -17,6 +17,8 @@ bool person(QSqlDatabase &db, int personCode, QString *error = nullptr);
 bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error = nullptr);
 // l_dar.mab of the income code: credits minus debits of its "e" rows (all "e" rows for code 0).
 bool income(QSqlDatabase &db, int incomeCode, QString *error = nullptr);
+// The same for several income codes (0 among them: all "e" rows) in one statement.
+bool incomes(QSqlDatabase &db, const QList<int> &incomeCodes, QString *error = nullptr);
 // hazen.mab of every expense code (its debits, whole units) and of row 0 (all expenses).
 bool expenses(QSqlDatabase &db, QString *error = nullptr);
 // bank row 0: the single cash box's "s" rows without a detail-2 account; null closeaccount to 0.

@@ -1,6 +1,7 @@
 #include "core/db/Postings.h"
 #include "core/db/Balances.h"
 #include "core/db/Globals.h"
+#include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 
 #include <QSqlError>
@@ -193,9 +194,8 @@ bool Scope::ready(Outcome &out)
 
 void Scope::touch(const QString &noa, int codkol)
 {
-    if (noa == QLatin1String("m"))
-        people_.insert(codkol);
-    else if (noa == QLatin1String("e"))
+    // Persons' balances follow their kol rows by themselves (schema/company/739_stored_balances).
+    if (noa == QLatin1String("e"))
         incomes_.insert(codkol);
     else if (noa == QLatin1String("h"))
         expenses_ = true;
@@ -361,17 +361,24 @@ bool Scope::commit(QString *error)
     committed_ = true;
     bool ok = true;
     QString failed;
-    ok = Balances::people(db_, QList<int>(people_.cbegin(), people_.cend()), &failed) && ok;
-    for (int income : std::as_const(incomes_))
-        ok = Balances::income(db_, income, &failed) && ok;
-    if (!incomes_.isEmpty())
-        ok = Balances::income(db_, 0, &failed) && ok;
+    // Each owner's row is locked before its sum is read (Balances), in one order for every writer:
+    // incomes by code, expenses, banks, the cash box; persons follow at the commit itself. One
+    // statement per owner kind.
+    if (!incomes_.isEmpty()) {
+        QList<int> incomes(incomes_.cbegin(), incomes_.cend());
+        incomes << 0;
+        ok = Balances::incomes(db_, incomes, &failed) && ok;
+    }
     if (expenses_)
         ok = Balances::expenses(db_, &failed) && ok;
     if (banks_)
         ok = Balances::banks(db_, &failed) && ok;
     if (cash_)
         ok = Balances::singleCashBox(db_, &failed) && ok;
+    // Inside a caller's transaction the persons' changes are added now, last, so that what the
+    // caller reads next holds them; a transaction of its own added them at its commit.
+    if (ok && work_->nested())
+        ok = SqlRun::exec(db_, QStringLiteral("SELECT stored_person_balances_apply()"), {}, &failed);
     if (error)
         *error = failed;
     return ok;

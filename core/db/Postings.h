@@ -2,7 +2,8 @@
 // as the document keys them. Stored rows are reused in order with their ids, extra rows inserted,
 // leftover rows deleted; kind letters compare exactly. A read-only year writes nothing (silently),
 // and a document already in an accounting voucher (numsanad set) is refused. After the commit each
-// owner whose rows changed gets its stored balance recomputed once. No messages: callers tell
+// owner whose rows changed gets its stored balance recomputed once; persons' balances take the
+// change of their rows at the transaction's commit by themselves. No messages: callers tell
 // (TFmainLookupHelpers::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
 //   Postings::Scope work;   // main connection; a savepoint inside a caller's transaction
 //   work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = bank}, {{.bed = opening}});
@@ -112,7 +113,6 @@ private:
     bool readOnly_ = false;
     bool failed_ = false;
     bool committed_ = false;
-    QSet<int> people_;
     QSet<int> incomes_;
     bool expenses_ = false, banks_ = false, cash_ = false;
 };

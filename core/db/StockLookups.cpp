@@ -11,12 +11,18 @@ namespace StockLookups {
 
 bool kala(QSqlDatabase &db, int goodsCode, int decimals, QString *error)
 {
+    // The item's row is locked before the card is summed, so the sum sees every committed row;
+    // the card balance kept by the stock card's writers is set from it too, and this
+    // transaction's own change to it is in the sum already (schema/company/739_stored_balances).
     Transaction t(db);
     const bool ok =
-        SqlRun::exec(db,
-                     QStringLiteral("UPDATE kala SET mogod = round(COALESCE((SELECT sum(megv) - sum(megs) FROM kardex_an "
-                                    "WHERE codekala = ?), 0)::numeric, ?) WHERE code = ?"),
-                     {goodsCode, decimals, goodsCode}, error)
+        SqlRun::exec(db, QStringLiteral("SELECT 1 FROM kala WHERE code = ? FOR UPDATE"), {goodsCode}, error)
+        && SqlRun::exec(db, QStringLiteral("SELECT stored_balances_forget('g', ?)"), {goodsCode}, error)
+        && SqlRun::exec(db,
+                     QStringLiteral("UPDATE kala k SET kardex_balance = s.q, mogod = round(s.q, ?) "
+                                    "FROM (SELECT COALESCE(sum(COALESCE(megv, 0)::numeric) - sum(COALESCE(megs, 0)::numeric), 0) AS q "
+                                    "FROM kardex_an WHERE codekala = ?) s WHERE k.code = ?"),
+                     {decimals, goodsCode, goodsCode}, error)
         && SqlRun::exec(
             db,
             QStringLiteral("UPDATE kala k SET mogod1 = round(("
@@ -37,17 +43,18 @@ bool kalakol(QSqlDatabase &db, QString *error)
 {
     // One pass over the stock card grouped by goods (index-only through kardex_an_stock); items
     // without rows get 0, items of a whole-number first unit are rounded, then the second unit
-    // follows from JOZ.
+    // follows from JOZ. Only the rows whose figures change are written: on a settled card the
+    // lookup costs its GROUP BY.
     return SqlRun::exec(
         db,
-        QStringLiteral("UPDATE kala k SET mogod = m.mogod, "
-                       "mogod1 = CASE WHEN k.joz > 0 THEN round((m.mogod / k.joz)::numeric, 4) "
-                       "WHEN m.mogod = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END "
-                       "FROM (SELECT g.code, CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
-                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END AS mogod "
+        QStringLiteral("UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 "
+                       "FROM (SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
+                       "WHEN x.mogod = 0 AND g.mogod1 < 0 THEN 0 ELSE g.mogod1 END AS mogod1 "
                        "FROM kala g LEFT JOIN (SELECT codekala, round((sum(megv) - sum(megs))::numeric, 4) AS q "
-                       "FROM kardex_an GROUP BY codekala) s ON s.codekala = g.code) m "
-                       "WHERE m.code = k.code"),
+                       "FROM kardex_an GROUP BY codekala) s ON s.codekala = g.code "
+                       "CROSS JOIN LATERAL (SELECT (CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
+                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x) m "
+                       "WHERE m.code = k.code AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
         {}, error);
 }
 

@@ -7,6 +7,8 @@
 --   'g' (document cost): every row; order class: v, b, k, s, others; priced at the average:
 --       1, 2, e, s, A, c, t; a purchase return takes the price of the purchase it returns.
 -- The computed rows are left in the session's tmp_stock_walk, in walk order (keyfield).
+-- With p_start, a goods item with a row in the session's tmp_stock_walk_start is walked only after
+-- that row (a receipt whose running columns are its state), from the state it stores.
 
 -- The lock of goods items' stock cards: every writer of a goods item's kardex_an rows takes it
 -- for the item, transaction-scoped and in code order, before it writes; a re-valuation that
@@ -22,8 +24,25 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char)
-RETURNS void LANGUAGE plpgsql AS $$
+-- A row's order class within a date, by the rules above.
+CREATE OR REPLACE FUNCTION kardex_walk_class(p_va character, p_megv double precision, p_megs double precision,
+                                             p_rules character)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT CASE
+        WHEN p_rules = 'g' THEN
+            CASE p_va WHEN 'v' THEN 1 WHEN 'b' THEN 2 WHEN 'k' THEN 3 WHEN 's' THEN 4 ELSE 5 END
+        WHEN p_va = 'v' THEN 1
+        WHEN p_va IN ('b', 'd', '%') OR (p_va IN ('ر', 'T', 'V', 'e') AND COALESCE(p_megv, 0) > 0) THEN 2
+        WHEN p_va IN ('k', 's') OR (p_va IN ('t', 'ر', 'S', 'E', 'c') AND COALESCE(p_megs, 0) > 0) THEN 3
+        ELSE 0 END
+$$;
+
+DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char);
+CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char,
+                                           p_start boolean DEFAULT false)
+-- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
+-- for the rows it fears costs far more than reading the few there are.
+RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
     r record;
     n integer;
@@ -46,6 +65,7 @@ DECLARE
     price numeric;
     q_new double precision;
     decimals integer := CASE WHEN p_rules = 'g' THEN 3 ELSE 6 END;
+    whole integer[] := p_goods;
 BEGIN
     IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
         CREATE TEMP TABLE tmp_stock_walk (
@@ -69,27 +89,51 @@ BEGIN
             mabb numeric
         );
     END IF;
+    IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
+        CREATE TEMP TABLE tmp_stock_walk_start (
+            codekala integer PRIMARY KEY,
+            date1 varchar(10) NOT NULL,
+            class integer NOT NULL,
+            num integer NOT NULL,
+            megb double precision NOT NULL,
+            geyb numeric NOT NULL,
+            mabb numeric NOT NULL
+        );
+    END IF;
+    IF NOT p_start THEN
+        DELETE FROM tmp_stock_walk_start;
+    ELSIF p_goods IS NOT NULL THEN
+        -- Walked whole: the goods without a start.
+        whole := ARRAY(SELECT g FROM unnest(p_goods) AS g
+                       WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = g));
+    END IF;
     DELETE FROM tmp_stock_walk;
+    -- Goods with a start: their rows of its date and after (kardex_an_walk), then those after it.
+    -- Planned for each call's own goods and start: a plan kept for any goods reads the whole card.
+    EXECUTE $load$
     INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
                                 megv, geyv, mabv, megs, geys, mabs)
-    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, c.class, k.num),
+    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num),
            k.num, k.va, k.codename, k.numfk, k.codekala, k.date1, k.sharh, k.codanbar,
-           round(COALESCE(k.megv, 0)::numeric, decimals)::double precision, k.geyv, k.mabv,
-           round(COALESCE(k.megs, 0)::numeric, decimals)::double precision, k.geys, k.mabs
-    FROM kardex_an k
-    CROSS JOIN LATERAL (SELECT CASE
-        WHEN p_rules = 'g' THEN
-            CASE k.va WHEN 'v' THEN 1 WHEN 'b' THEN 2 WHEN 'k' THEN 3 WHEN 's' THEN 4 ELSE 5 END
-        WHEN k.va = 'v' THEN 1
-        WHEN k.va IN ('b', 'd', '%') OR (k.va IN ('ر', 'T', 'V', 'e') AND COALESCE(k.megv, 0) > 0) THEN 2
-        WHEN k.va IN ('k', 's') OR (k.va IN ('t', 'ر', 'S', 'E', 'c') AND COALESCE(k.megs, 0) > 0) THEN 3
-        ELSE 0 END AS class) c
-    WHERE k.codekala IS NOT NULL
-      AND (p_goods IS NULL OR k.codekala = ANY (p_goods))
-      AND (p_end IS NULL OR k.date1 <= p_end)
-      AND (p_warehouse IS NULL OR k.codanbar = p_warehouse)
-      AND (p_rules = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'));
+           round(COALESCE(k.megv, 0)::numeric, $5)::double precision, k.geyv, k.mabv,
+           round(COALESCE(k.megs, 0)::numeric, $5)::double precision, k.geys, k.mabs
+    FROM (SELECT a.* FROM kardex_an a
+          WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
+          UNION ALL
+          SELECT a.* FROM tmp_stock_walk_start s
+          JOIN LATERAL (SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 >= s.date1
+                        UNION ALL
+                        SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 IS NULL) a ON true
+          WHERE (a.date1, kardex_walk_class(a.va, a.megv, a.megs, $4), a.num) > (s.date1, s.class, s.num)
+             OR a.date1 IS NULL) k
+    WHERE ($2 IS NULL OR k.date1 <= $2)
+      AND ($3 IS NULL OR k.codanbar = $3)
+      AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
+    $load$ USING whole, p_end, p_warehouse, p_rules, decimals;
 
+    -- The walk reads and writes one row at a time by keyfield: the table's statistics make that
+    -- an index lookup rather than a scan of the table for every row.
+    ANALYZE tmp_stock_walk;
     SELECT count(*) INTO n FROM tmp_stock_walk;
     WHILE i <= n LOOP
         SELECT * INTO r FROM tmp_stock_walk w WHERE w.keyfield = i;
@@ -102,6 +146,12 @@ BEGIN
             average := 0;
             remembered := NULL;
             last_restart := 0;
+            SELECT s.megb, s.mabb, s.geyb INTO q, val, average FROM tmp_stock_walk_start s WHERE s.codekala = goods;
+            IF NOT FOUND THEN
+                q := 0;
+                val := 0;
+                average := 0;
+            END IF;
         END IF;
         inq := r.megv;
         outq := r.megs;

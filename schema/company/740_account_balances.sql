@@ -4,11 +4,15 @@
 -- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. The sums and the
 -- last debit each read the person's rows through kol_person_balance alone.
 -- PL/pgSQL keeps the statement's plan between calls; the last debit is read backwards along the
--- index and stops at the first row that qualifies (dated rows only).
+-- index and stops at the first row that qualifies (dated rows only). The person's row is locked
+-- first, so the sums (a statement of their own) see every row a committed saver added; what this
+-- transaction posted for him is in them, so its pending change is dropped (739_stored_balances).
 CREATE OR REPLACE FUNCTION spname_mo_update_one_person(codeperson integer) RETURNS void
 LANGUAGE plpgsql
 AS $$
 BEGIN
+    PERFORM 1 FROM name_mo n WHERE n.code = codeperson FOR UPDATE;
+    PERFORM stored_balances_forget('m', codeperson);
     UPDATE name_mo n
        SET sumbed = s.bed,
            sumbes = s.bes,

@@ -22,7 +22,6 @@ CREATE OR REPLACE FUNCTION sabt_sanad_hesabdari(
 LANGUAGE plpgsql AS $$
 DECLARE
     no_subsidiary boolean;
-    line record;
     state char(1);
     v integer;
     freed integer;
@@ -39,20 +38,23 @@ BEGIN
         ALTER TABLE pg_temp.tmp_tempsanad ADD COLUMN excepted_id integer;
     END IF;
 
-    FOR line IN SELECT l.code, l.codekol, l.codemoe, coalesce(l.bed, 0) AS bed, coalesce(l.bes, 0) AS bes
-                FROM pg_temp.tmp_tempsanad l ORDER BY l.code LOOP
-        error := CASE
-            WHEN line.codekol IS NULL THEN 'لطفا حساب کل را مشخص کنيد'
-            WHEN line.codemoe IS NULL AND NOT no_subsidiary THEN 'لطفا حساب معين را مشخص کنيد'
-            WHEN line.bed = 0 AND line.bes = 0 THEN 'مبلغي در اين سطر ثبت نشده است'
-            WHEN line.bed <> 0 AND line.bes <> 0 THEN 'يکي از مبالغ بايد مقدار داشته باشد'
-        END;
-        IF error IS NOT NULL THEN
-            code_main := line.code;
-            result := 1;
-            RETURN;
-        END IF;
-    END LOOP;
+    -- The first line, in line order, that cannot be written; one statement over the staged lines.
+    SELECT x.code, x.why INTO code_main, error
+    FROM (SELECT l.code, CASE
+                     WHEN l.codekol IS NULL THEN 'لطفا حساب کل را مشخص کنيد'
+                     WHEN l.codemoe IS NULL AND NOT no_subsidiary THEN 'لطفا حساب معين را مشخص کنيد'
+                     WHEN coalesce(l.bed, 0) = 0 AND coalesce(l.bes, 0) = 0 THEN 'مبلغي در اين سطر ثبت نشده است'
+                     WHEN coalesce(l.bed, 0) <> 0 AND coalesce(l.bes, 0) <> 0 THEN 'يکي از مبالغ بايد مقدار داشته باشد'
+                 END AS why
+          FROM pg_temp.tmp_tempsanad l) x
+    WHERE x.why IS NOT NULL
+    ORDER BY x.code
+    LIMIT 1;
+    IF error IS NOT NULL THEN
+        result := 1;
+        RETURN;
+    END IF;
+    code_main := NULL;
 
     IF code_sa >= 0 THEN
         -- A rewrite needs its voucher: 0 or a number that names none would leave lines without

@@ -105,15 +105,14 @@ BEGIN
     FROM facto o WHERE o.numfact = ANY(made) AND o.codekala > 0;
     IF goods IS NOT NULL THEN
         PERFORM 1 FROM kala k WHERE k.code = ANY(goods) ORDER BY k.code FOR UPDATE;
+        PERFORM stored_goods_balances_apply(goods);
         UPDATE kala k
-        SET mogod = b.balance,
+        SET mogod = round(COALESCE(k.kardex_balance, 0), 4)::double precision,
             -- The price of the last line of that goods in the last converted invoice holding it.
             gey = COALESCE((SELECT o.gey FROM facto o
                             WHERE o.codekala = k.code AND o.numfact = ANY(made)
                             ORDER BY array_position(made, o.numfact) DESC, o.radif DESC, o.num DESC LIMIT 1), k.gey)
-        FROM (SELECT g.code, round(COALESCE(sum(COALESCE(a.megv, 0)) - sum(COALESCE(a.megs, 0)), 0)::numeric, 4) AS balance
-              FROM unnest(goods) AS g(code) LEFT JOIN kardex_an a ON a.codekala = g.code GROUP BY g.code) b
-        WHERE k.code = b.code;
+        WHERE k.code = ANY(goods);
     END IF;
 
     DELETE FROM facto_temp o USING pg_temp.tmp_fact_dar l WHERE o.numfact = l.numfact;

@@ -564,13 +564,16 @@ END;
 $$;
 
 -- Stock columns of the goods the invoice touched, their rows locked in code order as late as
--- possible, then recomputed from the stock card. The two-unit vertical keeps its second unit
--- from every movement of the goods: purchases, consignments in, returns, the opening second
--- unit, sales, conversions in and out and the second stock card.
+-- possible (with any other goods this transaction moved), the card's changes of this transaction
+-- added to kala.kardex_balance (739_stored_balances) and mogod taken from it: no sum over the
+-- card. The two-unit vertical keeps its second unit from every movement of the goods: purchases,
+-- consignments in, returns, the opening second unit, sales, conversions in and out and the
+-- second stock card.
 CREATE OR REPLACE FUNCTION savesellfactor_recount(p_noe integer, p_numfact integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     goods integer[];
+    moved integer[];
 BEGIN
     SELECT array_agg(DISTINCT g) INTO goods FROM (
         SELECT d.num AS g FROM tmp_delkey d WHERE d.status = 3
@@ -580,9 +583,13 @@ BEGIN
     IF goods IS NULL THEN
         RETURN;
     END IF;
-    PERFORM 1 FROM kala k WHERE k.code = ANY(goods) ORDER BY k.code FOR UPDATE;
+    IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
+        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.bed <> 0;
+    END IF;
+    PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
+    PERFORM stored_goods_balances_apply(NULL);
     UPDATE kala k
-    SET mogod = b.balance,
+    SET mogod = round(COALESCE(k.kardex_balance, 0), CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)::double precision,
         mogod1 = CASE WHEN p_noe = 1 THEN round((
                           COALESCE((SELECT sum(x.tedad) FROM kharid_f x WHERE x.codekala = k.code), 0)
                         + COALESCE((SELECT sum(x.tedad) FROM amanat x WHERE x.codk = k.code), 0)
@@ -593,31 +600,66 @@ BEGIN
                         - COALESCE((SELECT sum(x.tedadm) FROM tabdilkala x WHERE x.codkalam = k.code), 0)
                         + COALESCE((SELECT sum(COALESCE(x.megv, 0)) - sum(COALESCE(x.megs, 0)) FROM kartex x
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
-                      WHEN k.joz > 0 THEN round((b.balance / k.joz)::numeric, 3)
-                      WHEN b.balance = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    FROM (SELECT g.code, round(COALESCE(sum(COALESCE(a.megv, 0)) - sum(COALESCE(a.megs, 0)), 0)::numeric,
-                               CASE WHEN p_noe = 1 THEN 3 ELSE 0 END) AS balance
-          FROM unnest(goods) AS g(code) LEFT JOIN kardex_an a ON a.codekala = g.code GROUP BY g.code) b
-    WHERE k.code = b.code;
+                      WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0), 0) / k.joz::numeric)::numeric, 3)
+                      WHEN round(COALESCE(k.kardex_balance, 0), 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
+    WHERE k.code = ANY(goods);
     PERFORM kardex_write_running(goods);
 END;
 $$;
 
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
 -- recount (updatekardex) computes them, written back in place; only rows whose values change are
--- written. Rows the recount leaves out (the consignment kinds) keep theirs. Walks each goods'
--- whole card: the one place that does, so that a narrower start serves every caller.
+-- written. Rows the recount leaves out (the consignment kinds) keep theirs. A goods item whose
+-- card this transaction wrote is walked from its last receipt (kinds v, d, b, T with an in
+-- quantity) dated before the first row written: after such a row nothing waits to be priced
+-- again, so its stored running columns are the walk's whole state there. The item is walked
+-- whole when it has no such receipt, when that receipt was never walked (empty running columns),
+-- when only undated rows were written, or when a return after the start may name a document
+-- before it (its price comes from that document's walked row).
 CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
     END IF;
-    PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u');
+    IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
+        CREATE TEMP TABLE tmp_stock_walk_start (
+            codekala integer PRIMARY KEY,
+            date1 varchar(10) NOT NULL,
+            class integer NOT NULL,
+            num integer NOT NULL,
+            megb double precision NOT NULL,
+            geyb numeric NOT NULL,
+            mabb numeric NOT NULL
+        );
+    END IF;
+    DELETE FROM tmp_stock_walk_start;
+    IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
+        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
+        SELECT p.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        FROM pg_temp.stored_balance_pending p
+        CROSS JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = p.code AND k.date1 < p.walk_from AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) a
+        WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL
+          AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r
+                          WHERE r.codekala = p.code AND r.date1 >= a.date1 AND r.va IN ('b', 'k'))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL AND r.va IN ('b', 'k'));
+    END IF;
+    PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
+    -- A row another transaction holds (deleting or changing it) is left to that transaction's own
+    -- recount, which walks past it after this one commits: waiting for it here, while holding the
+    -- goods' rows that transaction waits for, would deadlock.
     UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
     FROM tmp_stock_walk w
     WHERE k.num = w.num
-      AND (k.megb, k.geyb, k.mabb) IS DISTINCT FROM (w.megb, round(w.geyb, 4), round(w.mabb, 4));
+      AND k.num IN (SELECT x.num FROM kardex_an x JOIN tmp_stock_walk v ON v.num = x.num
+                    WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
+                    FOR UPDATE OF x SKIP LOCKED);
 END;
 $$;
 
