@@ -50,15 +50,15 @@ void TBoundView::unwire()
 
 QGridLayout *TBoundView::gridOf(const QString &panel) { return grids_.value(panel); }
 
-void TBoundView::build(const QList<bound::Spec> &controls)
+void TBoundView::build(const QList<bound::Decl> &controls)
 {
-    specs_ = controls;
+    decls_ = controls;
     auto *root = new QVBoxLayout(this);
     auto *top = new QGridLayout;
     root->addLayout(top);
     grids_.insert(QString(), top);
     bool tall = false;
-    for (bound::Spec &s : specs_) {
+    for (bound::Decl &s : decls_) {
         QWidget *w = s.widget;
         switch (s.kind) {
         case Kind::Edit: {
@@ -123,12 +123,12 @@ void TBoundView::build(const QList<bound::Spec> &controls)
         root->addStretch(1);
     if (bar_)
         root->addLayout(bar_);
-    for (const bound::Spec &s : std::as_const(specs_))
+    for (const bound::Decl &s : std::as_const(decls_))
         if (s.widget)
             wire(s, s.widget);
 }
 
-void TBoundView::place(const bound::Spec &s, QWidget *w)
+void TBoundView::place(const bound::Decl &s, QWidget *w)
 {
     QLabel *caption = nullptr;
     if (!s.caption.isEmpty() || !s.captionName.isEmpty()) {
@@ -175,7 +175,7 @@ void TBoundView::place(const bound::Spec &s, QWidget *w)
     next = std::max(next, row + s.rowSpan);
 }
 
-void TBoundView::wire(const bound::Spec &s, QWidget *w)
+void TBoundView::wire(const bound::Decl &s, QWidget *w)
 {
     const auto run = [this](std::function<void()> step) { return [this, step] { act(step); }; };
     for (const auto &[key, step] : s.keySteps)
@@ -267,7 +267,7 @@ void TBoundView::wire(const bound::Spec &s, QWidget *w)
 
 void TBoundView::takeInput()
 {
-    for (const bound::Spec &s : std::as_const(specs_)) {
+    for (const bound::Decl &s : std::as_const(decls_)) {
         if (!s.write || !s.widget)
             continue;
         if (s.kind == Kind::Edit)
@@ -316,7 +316,7 @@ void TBoundView::FormShow()
             f->setFocus();
 }
 
-void TBoundView::refreshControl(const bound::Spec &s, QWidget *w)
+void TBoundView::refreshControl(const bound::Decl &s, QWidget *w)
 {
     switch (s.kind) {
     case Kind::Edit:
@@ -354,7 +354,7 @@ void TBoundView::refreshControl(const bound::Spec &s, QWidget *w)
 
 void TBoundView::refresh()
 {
-    for (const bound::Spec &s : std::as_const(specs_))
+    for (const bound::Decl &s : std::as_const(decls_))
         if (s.widget)
             refreshControl(s, s.widget);
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
@@ -388,7 +388,7 @@ bool TBoundView::eventFilter(QObject *watched, QEvent *event)
             }
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        for (const bound::Spec &s : std::as_const(specs_))
+        for (const bound::Decl &s : std::as_const(decls_))
             if ((s.flags & bound::Highlight) && s.widget && (watched == s.widget || watched == lineOf(s.widget))) {
                 // The field being typed in is light yellow.
                 static_cast<QWidget *>(watched)->setStyleSheet(

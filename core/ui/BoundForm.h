@@ -50,7 +50,7 @@ enum class Focus {
 };
 
 // One control, untyped: what the controller's fields and methods became.
-struct Spec {
+struct Decl {
     Kind kind = Kind::Edit;
     QString name{}, text{}, caption{}, captionName{};
     unsigned flags = 0;
@@ -92,7 +92,7 @@ Step<C> stepOf(M method)
 // A control of controller C, declared with a builder: edit("cod_b", &Thav::cod_b, 10).caption("...").exit(&Thav::cod_bExit).
 template <class C>
 struct Control {
-    Spec spec{};
+    Decl decl{};
     QString C::*text = nullptr;
     bool C::*flag = nullptr;
     int C::*number = nullptr;
@@ -102,25 +102,25 @@ struct Control {
     bool radioValue = true;
     int radioIndex = -1;
 
-    Control &caption(const QString &t, const QString &name = {}) { spec.caption = t; spec.captionName = name; return *this; }
+    Control &caption(const QString &t, const QString &name = {}) { decl.caption = t; decl.captionName = name; return *this; }
     Control &at(int row, int column = 0, int rowSpan = 1, int columnSpan = 1)
     {
-        spec.row = row; spec.column = column; spec.rowSpan = rowSpan; spec.columnSpan = columnSpan;
+        decl.row = row; decl.column = column; decl.rowSpan = rowSpan; decl.columnSpan = columnSpan;
         return *this;
     }
-    Control &span(int columns) { spec.columnSpan = columns; return *this; }
-    Control &in(const QString &panel) { spec.panel = panel; return *this; }
-    Control &beside(const QString &name) { spec.beside = name; return *this; }
-    Control &bar() { spec.panel = QStringLiteral("#bar"); return *this; }
-    Control &wide(int s) { spec.columnStretch = s; return *this; }
-    Control &tall(int s) { spec.rowStretch = s; return *this; }
-    Control &flags(unsigned f) { spec.flags |= f; return *this; }
-    Control &length(int n) { spec.length = n; return *this; }
-    Control &tip(const QString &t) { spec.tip = t; return *this; }
-    Control &items(const QStringList &fixed) { spec.fixedItems = fixed; return *this; }
+    Control &span(int columns) { decl.columnSpan = columns; return *this; }
+    Control &in(const QString &panel) { decl.panel = panel; return *this; }
+    Control &beside(const QString &name) { decl.beside = name; return *this; }
+    Control &bar() { decl.panel = QStringLiteral("#bar"); return *this; }
+    Control &wide(int s) { decl.columnStretch = s; return *this; }
+    Control &tall(int s) { decl.rowStretch = s; return *this; }
+    Control &flags(unsigned f) { decl.flags |= f; return *this; }
+    Control &length(int n) { decl.length = n; return *this; }
+    Control &tip(const QString &t) { decl.tip = t; return *this; }
+    Control &items(const QStringList &fixed) { decl.fixedItems = fixed; return *this; }
     Control &items(QStringList C::*from) { list = from; return *this; }
     Control &index(int C::*field) { number = field; return *this; }
-    Control &key(int k) { spec.keys << k; return *this; }
+    Control &key(int k) { decl.keys << k; return *this; }
     template <class M> Control &exit(M m) { exitStep = stepOf<C>(m); return *this; }
     template <class M> Control &change(M m) { changeStep = stepOf<C>(m); return *this; }
     template <class M> Control &click(M m) { clickStep = stepOf<C>(m); return *this; }
@@ -132,7 +132,7 @@ struct Control {
     // The code box opens the picker of `kind` for "+" or a typed letter; `afterPick` runs then.
     template <class M> Control &picker(int kind, M afterPick, const QString &nameLabel = {})
     {
-        spec.pickerKind = kind; spec.pickerName = nameLabel; pickedStep = stepOf<C>(afterPick);
+        decl.pickerKind = kind; decl.pickerName = nameLabel; pickedStep = stepOf<C>(afterPick);
         return *this;
     }
 };
@@ -141,9 +141,9 @@ template <class C>
 Control<C> make(Kind kind, const QString &name, const QString &shown = {})
 {
     Control<C> c;
-    c.spec.kind = kind;
-    c.spec.name = name;
-    c.spec.text = shown;
+    c.decl.kind = kind;
+    c.decl.name = name;
+    c.decl.text = shown;
     return c;
 }
 
@@ -153,7 +153,7 @@ Control<C> edit(const QString &name, QString C::*field, int length = 0)
 {
     auto c = make<C>(Kind::Edit, name);
     c.text = field;
-    c.spec.length = length;
+    c.decl.length = length;
     return c;
 }
 // A label showing a text field.
@@ -225,7 +225,7 @@ template <class C>
 Control<C> widget(const QString &name, QWidget *w)
 {
     auto c = make<C>(Kind::Widget, name);
-    c.spec.widget = w;
+    c.decl.widget = w;
     return c;
 }
 
@@ -249,7 +249,7 @@ public:
     bool busy() const { return busy_; }
 
 protected:
-    void build(const QList<bound::Spec> &controls);
+    void build(const QList<bound::Decl> &controls);
     // Writes the boxes into the controller's fields.
     void takeInput();
     // Leaving a box while the window goes must not reach the controller: the signals go first.
@@ -274,10 +274,10 @@ protected:
 private:
     struct Cell;
     QGridLayout *gridOf(const QString &panel);
-    void place(const bound::Spec &s, QWidget *w);
-    void wire(const bound::Spec &s, QWidget *w);
-    void refreshControl(const bound::Spec &s, QWidget *w);
-    QList<bound::Spec> specs_;
+    void place(const bound::Decl &s, QWidget *w);
+    void wire(const bound::Decl &s, QWidget *w);
+    void refreshControl(const bound::Decl &s, QWidget *w);
+    QList<bound::Decl> decls_;
     QHash<QString, QWidget *> named_;
     QHash<QWidget *, QWidget *> captions_;       // a control's caption, shown and hidden with it
     QHash<QString, QGridLayout *> grids_;
@@ -344,10 +344,10 @@ protected:
 
     void build(const QList<bound::Control<Controller>> &controls)
     {
-        QList<bound::Spec> specs;
+        QList<bound::Decl> decls;
         for (const auto &c : controls)
-            specs << bind(c);
-        TBoundView::build(specs);
+            decls << bind(c);
+        TBoundView::build(decls);
     }
 
     bool controlShown(const QString &name) const override
@@ -396,9 +396,9 @@ private:
             return {};
         return [this, s] { s(controller); };
     }
-    bound::Spec bind(const bound::Control<Controller> &c)
+    bound::Decl bind(const bound::Control<Controller> &c)
     {
-        bound::Spec s = c.spec;
+        bound::Decl s = c.decl;
         if (auto f = c.text) {
             s.read = [this, f] { return controller.*f; };
             s.write = [this, f](const QString &t) { controller.*f = t; };
