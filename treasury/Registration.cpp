@@ -9,7 +9,13 @@
 #include "treasury/received/darlist/TdarForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 #include "treasury/received/cheques_old/chek_sa.h"
+#include "treasury/received/averaging/TfrmrasForm.h"
+#include "treasury/received/averaging/frmras.h"
 #include "treasury/received/lists/ReceivedListsRegistration.h"
+#include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
+#include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
+#include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
+#include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
 #include "treasury/received/transfers/ThavForm.h"
 #include "treasury/received/transfers/hav.h"
 #include "treasury/paid/cheques_old/Tcheks_sForm.h"
@@ -29,8 +35,21 @@
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/pard.h"
 
+void registerTreasurySubViews()
+{
+    FormRegistry::registerView<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"));
+    FormRegistry::registerView<Thavp, ThavpForm>(QStringLiteral("Thavp"));
+    FormRegistry::registerView<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(QStringLiteral("Tfrm_sabtCheckDaryafti"));
+    FormRegistry::registerView<Tfrm_sabt_resid_check_daryafti, Tfrm_sabt_resid_check_daryaftiForm>(
+        QStringLiteral("Tfrm_sabt_resid_check_daryafti"));
+    FormRegistry::registerView<Tcheckque_daryafti_TeyDoreh_frm, Tcheckque_daryafti_TeyDoreh_frmForm>(
+        QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
+    FormRegistry::registerView<Tfrmras, TfrmrasForm>(QStringLiteral("Tfrmras"));
+}
+
 void registerTreasury()
 {
+    registerTreasurySubViews();
     registerReceivedChequeLists();
     // The class-model cheque books: their list (actions 269 and, under that model, List_DasteChek) and editor.
     registerChequeBooks();

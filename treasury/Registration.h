@@ -3,3 +3,7 @@
 #pragma once
 
 void registerTreasury();
+// The views of the documents treasury controllers open as sub-documents (openSub): an issued
+// cheque, a paid transfer, a received cheque. Called by registerTreasury(); a test main calls it
+// alone.
+void registerTreasurySubViews();

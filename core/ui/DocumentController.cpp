@@ -1,11 +1,19 @@
 #include "core/ui/DocumentController.h"
 #include "core/db/Connections.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormRegistry.h"
 #include "core/values/SettingHooks.h"
 
 TDocumentController::TDocumentController(QObject *parent) : QObject(parent) {}
 
 TDocumentController::~TDocumentController() = default;
+
+bool TDocumentController::openSub(const QString &className, QObject &sub)
+{
+    if (subAnswer_)
+        return subAnswer_(className, sub);
+    return FormRegistry::runView(className, sub) >= 0;
+}
 
 QSqlDatabase TDocumentController::connection() const { return mainConnection(); }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -40,7 +41,16 @@ public:
     bool confirm(const QString &text) const;
     void tell(const QString &text, int kind) const;
 
+    // A sub-document (a voucher's cheque, a line's editor): `sub` is its controller, set up by
+    // this one; its view, registered under `className`, is shown modally over it and freed when
+    // it closes. The outcome is read from `sub` afterwards. False when no view is registered.
+    // A driver or a test answers instead (working `sub` itself) through answerSubs().
+    bool openSub(const QString &className, QObject &sub);
+    using SubAnswer = std::function<bool(const QString &className, QObject &sub)>;
+    void answerSubs(SubAnswer answer) { subAnswer_ = std::move(answer); }
+
 private:
+    SubAnswer subAnswer_{};
     std::map<QString, std::unique_ptr<WorkingTable>> tables_;
     QHash<int, QString> settings_;
 };

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <QHash>
+#include <memory>
 
 namespace FormRegistry {
 
@@ -18,6 +19,12 @@ QMap<QString, Entry> &entries()
 QHash<const QObject *, QPointer<QWidget>> &views()
 {
     static QHash<const QObject *, QPointer<QWidget>> map;
+    return map;
+}
+
+QHash<QString, ViewMaker> &subViews()
+{
+    static QHash<QString, ViewMaker> map;
     return map;
 }
 
@@ -154,20 +161,45 @@ bool freeInstance(const QString &instanceName)
     return true;
 }
 
-int runRegistered(const QString &className, const Setup &setup)
+namespace {
+int run(const QString &className, const Setup &setup, bool store, const Reader &read)
 {
     const Entry *entry = byClass(className);
     if (!entry)
         return -1;
-    QWidget *view = createView(*entry, true);
+    QWidget *view = createView(*entry, store);
     if (!view)
         return -1;
     prepare(*entry, *view, setup);
     int result = 0;
     if (auto *dialog = qobject_cast<QDialog *>(view))
         result = runModal(*dialog);
+    if (read) {
+        QObject *controller = controllerOf(view);
+        read(controller ? *controller : static_cast<QObject &>(*view));
+    }
     release(*entry, view);
     return result;
+}
+}
+
+int runRegistered(const QString &className, const Setup &setup, const Reader &read) { return run(className, setup, true, read); }
+
+int openModal(const QString &className, const Setup &setup, const Reader &read) { return run(className, setup, false, read); }
+
+void addView(const QString &className, ViewMaker make) { subViews().insert(className, std::move(make)); }
+
+int runView(const QString &className, QObject &controller)
+{
+    ViewMaker make = subViews().value(className);
+    if (!make)
+        if (const Entry *entry = byClass(className); entry && entry->createView)
+            make = entry->createView;
+    if (!make)
+        return -1;
+    std::unique_ptr<QWidget> view(make(controller));
+    auto *dialog = qobject_cast<QDialog *>(view.get());
+    return dialog ? runModal(*dialog) : -1;
 }
 
 }

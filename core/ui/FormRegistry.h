@@ -68,9 +68,21 @@ QObject *controllerOf(const QWidget *view);
 // Frees what the global instance holds and empties it; false when nothing is registered.
 bool freeInstance(const QString &instanceName);
 
+// What the caller reads from a form that ran modally, before it goes: its controller (a
+// document's) or the form itself.
+using Reader = std::function<void(QObject &)>;
 // Makes the registered form (stored in its global while it runs), applies the set-up, shows it
 // modally and frees it: the dialog's result, or -1 when the class is not registered.
-int runRegistered(const QString &className, const Setup &setup);
+int runRegistered(const QString &className, const Setup &setup, const Reader &read = {});
+// The same for a form another subsystem opens with a set-up, without touching its global.
+int openModal(const QString &className, const Setup &setup, const Reader &read = {});
+
+// The view of a document's controller that its caller owns (a sub-document: a cheque of a
+// voucher, a line's editor), made over it, shown modally and freed: the dialog's result, or -1
+// when no view is registered for the class.
+int runView(const QString &className, QObject &controller);
+using ViewMaker = std::function<QWidget *(QObject &controller)>;
+void addView(const QString &className, ViewMaker make);
 
 namespace detail {
 // The global instance read and written as a Base pointer.
@@ -102,6 +114,13 @@ void registerForm(const QString &className, const QString &instanceName, QPointe
          .create = [] { return static_cast<QWidget *>(new T(nullptr)); },
          .current = detail::reader<QWidget>(&instance), .store = detail::writer<QWidget>(&instance),
          .prepare = detail::preparer<QWidget>(std::move(prepare))});
+}
+
+// Registers the view of a controller that is only opened as a sub-document.
+template <class Controller, class View>
+void registerView(const QString &className)
+{
+    addView(className, [](QObject &c) { return static_cast<QWidget *>(new View(static_cast<Controller &>(c))); });
 }
 
 // Registers a document: `Controller` (the document's class, constructed with a parent object or

@@ -1,7 +1,9 @@
 // The form registry: a document's controller works with no window and is what its global holds;
 // the registry makes its view over it when the document is opened and frees the two together;
 // every global is a guarded pointer that empties itself when its object goes.
+#include "core/ui/DocumentController.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
 #include "support/QtPrinters.h"
 
 #include <QDialog>
@@ -109,4 +111,55 @@ TEST(FormRegistry, GlobalsEmptyThemselvesWhenTheFormGoes)
     EXPECT_TRUE(plain.isNull());
     EXPECT_FALSE(FormRegistry::holds(*e));
     EXPECT_EQ(FormRegistry::currentView(*e), nullptr);
+}
+
+namespace {
+
+// A document that needs another one: its controller makes the sub-document's controller and asks for it.
+class Towner : public TDocumentController {
+public:
+    QString got;
+    bool addLine()
+    {
+        Tdemo sub;
+        sub.caller = 7;
+        const bool opened = openSub(QStringLiteral("TdemoSub"), sub);
+        got = sub.saved.join(QLatin1Char(','));
+        return opened;
+    }
+};
+
+}
+
+TEST(FormRegistry, AControllerOpensASubDocumentThroughItsChannelOnly)
+{
+    Towner owner;
+    // Nothing registered for the class: nothing opens, and the caller knows it.
+    EXPECT_FALSE(owner.addLine());
+
+    // The registered view is made over the caller's sub-controller, run modally and freed.
+    FormRegistry::registerView<Tdemo, TdemoForm>(QStringLiteral("TdemoSub"));
+    QPointer<QDialog> seen;
+    setModalHook([&](QDialog &d) {
+        auto *form = dynamic_cast<TdemoForm *>(&d);
+        seen = &d;
+        if (form && form->controller.caller == 7)
+            form->controller.save(QStringLiteral("from the view"));
+        return 1;
+    });
+    EXPECT_TRUE(owner.addLine());
+    clearModalHook();
+    EXPECT_EQ(owner.got, QStringLiteral("from the view"));
+    EXPECT_TRUE(seen.isNull());
+
+    // A test's own answer works the sub-controller with no window.
+    QString asked;
+    owner.answerSubs([&](const QString &className, QObject &sub) {
+        asked = className;
+        static_cast<Tdemo &>(sub).save(QStringLiteral("answered"));
+        return true;
+    });
+    EXPECT_TRUE(owner.addLine());
+    EXPECT_EQ(asked, QStringLiteral("TdemoSub"));
+    EXPECT_EQ(owner.got, QStringLiteral("answered"));
 }

@@ -1,6 +1,7 @@
 // Entry of every test executable: an offscreen, right-to-left Persian application.
 #include "support/MessageAnswers.h"
 #include "core/ui/AppStyle.h"
+#include "treasury/Registration.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyApplicationLook(app);
+    // The sub-document views, as the program registers them; nothing else of a subsystem.
+    registerTreasurySubViews();
     ::testing::InitGoogleTest(&argc, argv);
     kdtest::installUnexpectedDialogGuard();
     kdtest::installUnexpectedModalGuard();

@@ -285,16 +285,8 @@ void Tlist_da::btn_level_daramadClick()
         tell(IncomeStore::kSystem, mtError);
         return;
     }
-    const FormRegistry::Entry *entry = FormRegistry::byClass(kValueBandForm);
-    if (!entry)
+    if (FormRegistry::runRegistered(kValueBandForm, {{QStringLiteral("CodeDaramad"), QString::number(code)}}) < 0)
         return;
-    QWidget *view = FormRegistry::createView(*entry, true);
-    if (!view)
-        return;
-    FormRegistry::prepare(*entry, *view, {{QStringLiteral("CodeDaramad"), QString::number(code)}});
-    if (auto *dialog = qobject_cast<QDialog *>(view))
-        runModal(*dialog);
-    FormRegistry::release(*entry, view);
     reload();
     selectCode(code);
 }

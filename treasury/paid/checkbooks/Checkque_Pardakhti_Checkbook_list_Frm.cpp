@@ -178,26 +178,17 @@ void TCheckque_Pardakhti_Checkbook_list_Frm::leafDoubleClick(int row)
 
 int TCheckque_Pardakhti_Checkbook_list_Frm::runEditor(int idCheckBook, bool forView, bool prefillBank, int *savedId)
 {
-    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("TCheckque_Pardakhti_Checkbook_Get_frm"));
-    if (!entry)
+    TCheckque_Pardakhti_Checkbook_Get_frm editor;
+    editor.idCheckBook = idCheckBook;
+    editor.isForView = forView;
+    editor.setEnabled(QStringLiteral("btn_select_bank"), !ShowFromBank);
+    if (prefillBank)
+        editor.edt_CodeBank = QString::number(idBankForFilter);
+    if (!openSub(QStringLiteral("TCheckque_Pardakhti_Checkbook_Get_frm"), editor))
         return 0;
-    QWidget *view = FormRegistry::createView(*entry, false);
-    auto *editor = qobject_cast<TCheckque_Pardakhti_Checkbook_Get_frm *>(FormRegistry::controllerOf(view));
-    int result = 0;
-    if (editor) {
-        editor->idCheckBook = idCheckBook;
-        editor->isForView = forView;
-        editor->setEnabled(QStringLiteral("btn_select_bank"), !ShowFromBank);
-        if (prefillBank)
-            editor->edt_CodeBank = QString::number(idBankForFilter);
-        if (auto *dialog = qobject_cast<QDialog *>(view))
-            runModal(*dialog);
-        result = editor->ModalResult;
-        if (savedId)
-            *savedId = editor->idCheckBook;
-    }
-    FormRegistry::release(*entry, view);
-    return result;
+    if (savedId)
+        *savedId = editor.idCheckBook;
+    return editor.ModalResult;
 }
 
 void TCheckque_Pardakhti_Checkbook_list_Frm::NewCheckBook_ActExecute()

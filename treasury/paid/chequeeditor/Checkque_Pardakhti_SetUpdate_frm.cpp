@@ -503,27 +503,19 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_CheckBookClick()
     if (!enabled(QStringLiteral("btn_CheckBook")) || !IsFromCheckBook)
         return;
     // The cheque-book list in pick mode, as registered; without it there is nothing to pick from.
-    const FormRegistry::Entry *entry = FormRegistry::byClass(pced::kChequeBookList);
-    if (!entry)
-        return;
-    QWidget *view = FormRegistry::createView(*entry, true);
-    if (!view)
-        return;
-    FormRegistry::prepare(*entry, *view,
-                          {{QStringLiteral("isForSelect"), QStringLiteral("1")},
-                           {QStringLiteral("idBankForSelect"), QString::number(qMax<qint64>(0, pced::numberIn(edt_CodeBank)))},
-                           {QStringLiteral("CheckNumberForSelect"), edt_checkNumber.trimmed()}});
-    int result = 0;
-    if (auto *dialog = qobject_cast<QDialog *>(view))
-        result = runModal(*dialog);
     // The outputs are properties of the list (of its controller when it is a document).
-    const QObject *list = FormRegistry::controllerOf(view);
-    if (!list)
-        list = view;
-    const int bank = list->property("idBankForSelect").toInt();
-    const QString number = list->property("CheckNumberForSelect").toString();
-    const QString series = list->property("SerinumberForSelect").toString();
-    FormRegistry::release(*entry, view);
+    int bank = 0;
+    QString number, series;
+    const int result = FormRegistry::runRegistered(
+        pced::kChequeBookList,
+        {{QStringLiteral("isForSelect"), QStringLiteral("1")},
+         {QStringLiteral("idBankForSelect"), QString::number(qMax<qint64>(0, pced::numberIn(edt_CodeBank)))},
+         {QStringLiteral("CheckNumberForSelect"), edt_checkNumber.trimmed()}},
+        [&](QObject &list) {
+            bank = list.property("idBankForSelect").toInt();
+            number = list.property("CheckNumberForSelect").toString();
+            series = list.property("SerinumberForSelect").toString();
+        });
     if (result != 1 || bank <= 0 || number.isEmpty())
         return;
     edt_CodeBank = QString::number(bank);
@@ -628,15 +620,8 @@ bool TCheckque_Pardakhti_SetUpdate_frm::validateAndFill()
             return false;
         }
         // The links editor, once registered, lets the user add the missing link and save again.
-        if (const FormRegistry::Entry *links = FormRegistry::byClass(QStringLiteral("TFrm_Rtion_Gtaf_Moe"))) {
-            if (QWidget *view = FormRegistry::createView(*links, false)) {
-                FormRegistry::prepare(*links, *view, {{QStringLiteral("CodeFromMoin"), QString::number(idMoeenStatusCheck)}});
-                if (auto *dialog = qobject_cast<QDialog *>(view))
-                    runModal(*dialog);
-                FormRegistry::release(*links, view);
-            }
+        if (FormRegistry::openModal(QStringLiteral("TFrm_Rtion_Gtaf_Moe"), {{QStringLiteral("CodeFromMoin"), QString::number(idMoeenStatusCheck)}}) >= 0)
             refreshStatusPanel();
-        }
         return false;
     }
     if (!checkLeaf())

@@ -6,8 +6,6 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
-#include "core/ui/ModalHook.h"
-#include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
 
 #include <QSqlQuery>
@@ -167,8 +165,7 @@ bool Tp_chek::runEditor(int id)
 {
     Thavp editor;
     prepareEditor(editor, id);
-    ThavpForm view(editor);
-    runModal(view);
+    openSub(QStringLiteral("Thavp"), editor);
     return editor.accepted && SaveFromHav(editor);
 }
 

@@ -7,149 +7,31 @@
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
 #include "treasury/WaitingForms.h"
-#include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
 #include "treasury/received/cheques_old/chek_d.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QVBoxLayout>
 
-Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), controller(c)
+Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
 {
+    using C = Tpar_s;
     setObjectName(QStringLiteral("par_s"));
     setWindowTitle(QStringLiteral("صدور سند پرداختي"));
-    setLayoutDirection(Qt::RightToLeft);
     resize(1022, 700);
-    auto *root = new QVBoxLayout(this);
-    auto *header = new QGroupBox(this);
-    // The lines' grid takes the height the header and the totals leave.
-    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *g = new QGridLayout(header);
-    root->addWidget(header);
-    const auto caption = [&](const char *text, int row, int col) { g->addWidget(new QLabel(QString::fromUtf8(text), this), row, col); };
-    // A caption shown and hidden with its field.
-    const auto captionOf = [&](const char *text, const char *field, int row, int col) {
-        auto *l = new QLabel(QString::fromUtf8(text), this);
-        captions_.insert(l, QString::fromLatin1(field));
-        g->addWidget(l, row, col);
-    };
-    const auto label = [&](const char *name, QString Tpar_s::*field, int row, int col, int span = 1) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        named_.insert(l->objectName(), l);
-        fields_.insert(l->objectName(), field);
-        g->addWidget(l, row, col, 1, span);
-    };
-
-    caption("تاريخ :", 0, 0);
-    g->addWidget(edit(QStringLiteral("edit_date1"), &Tpar_s::edit_date1), 0, 1);
-    caption("شماره سند :", 0, 2);
-    label("Label1", &Tpar_s::Label1, 0, 3);
-    QWidget *spin = makeSpinArrows(this, QStringLiteral("SpinButton1"), [this] { controller.SpinButton1UpClick(); },
-                                   [this] { controller.SpinButton1DownClick(); });
-    named_.insert(spin->objectName(), spin);
-    g->addWidget(spin, 0, 6);
-    captionOf("شماره دوم :", "Num_edt", 0, 4);
-    g->addWidget(edit(QStringLiteral("Num_edt"), &Tpar_s::Num_edt), 0, 5);
-
-    caption("دريافت كننده :", 1, 0);
-    cbdaryaft = new QComboBox(this);
-    cbdaryaft->addItems({QStringLiteral("شخص"), QStringLiteral("هزينه ها")});
-    g->addWidget(cbdaryaft, 1, 1);
-    g->addWidget(edit(QStringLiteral("cod_n"), &Tpar_s::cod_n, &Tpar_s::cod_nExit), 1, 2);
-    g->addWidget(edit(QStringLiteral("etaf2"), &Tpar_s::etaf2, &Tpar_s::etaf2Exit), 1, 3);
-    label("n_dar", &Tpar_s::n_dar, 1, 4, 2);
-    auto *ch1 = new QCheckBox(QStringLiteral("سهام دار"), this);
-    ch1->setObjectName(QStringLiteral("ch1"));
-    named_.insert(ch1->objectName(), ch1);
-    g->addWidget(ch1, 1, 6);
-    connect(ch1, &QCheckBox::toggled, this, [this](bool on) { controller.ch1 = on; });
-
-    caption("کل / معين :", 2, 0);
-    g->addWidget(edit(QStringLiteral("edtKol"), &Tpar_s::edtKol, &Tpar_s::edtKolExit), 2, 1);
-    g->addWidget(edit(QStringLiteral("edtMoein"), &Tpar_s::edtMoein, &Tpar_s::edtMoeinExit), 2, 2);
-    label("lbMoeinName", &Tpar_s::lbMoeinName, 2, 3, 2);
-    label("lb_etebar", &Tpar_s::lb_etebar, 2, 5, 2);
-
-    caption("پرداخت :", 3, 0);
-    ParTYP_cmb = new QComboBox(this);
-    ParTYP_cmb->addItems({QStringLiteral("از صندوق"), QStringLiteral("از شخص"), QStringLiteral("از بانک ")});
-    g->addWidget(ParTYP_cmb, 3, 1);
-    g->addWidget(edit(QStringLiteral("Coffer_edt"), &Tpar_s::Coffer_edt, &Tpar_s::Coffer_edtExit), 3, 2);
-    label("Coffer_lbl", &Tpar_s::Coffer_lbl, 3, 3);
-    g->addWidget(edit(QStringLiteral("Edit1"), &Tpar_s::Edit1, &Tpar_s::Edit1Exit), 3, 4);
-    g->addWidget(edit(QStringLiteral("etaf2p"), &Tpar_s::etaf2p, &Tpar_s::etaf2pExit), 3, 5);
-    label("Label2", &Tpar_s::Label2, 3, 6);
-
-    caption("مبلغ نقدي :", 4, 0);
-    QLineEdit *cash = edit(QStringLiteral("mab"), &Tpar_s::mab, &Tpar_s::mabExit);
-    cash->setMaxLength(19);
-    g->addWidget(cash, 4, 1);
-    captionOf("مبلغ کارمزد :", "karmozd_edt", 4, 2);
-    g->addWidget(edit(QStringLiteral("karmozd_edt"), &Tpar_s::karmozd_edt), 4, 3);
-    captionOf("مرکز هزينه :", "MarkazHazineCode_EDT", 4, 4);
-    g->addWidget(edit(QStringLiteral("MarkazHazineCode_EDT"), &Tpar_s::MarkazHazineCode_EDT, &Tpar_s::MarkazHazineCode_EDTExit), 4, 5);
-    label("NameMarkazH_LAB", &Tpar_s::NameMarkazH_LAB, 4, 6);
-
-    auto *currency = new QCheckBox(QStringLiteral("ارزي"), this);
-    currency->setObjectName(QStringLiteral("CheckBox1"));
-    named_.insert(currency->objectName(), currency);
-    g->addWidget(currency, 6, 0);
-    connect(currency, &QCheckBox::clicked, this, [this](bool on) {
-        controller.CheckBox1 = on;
-        controller.CheckBox1Click();
-        refresh();
-    });
-    arz = new QComboBox(this);
-    arz->setObjectName(QStringLiteral("Arz_CMB"));
-    named_.insert(arz->objectName(), arz);
-    g->addWidget(arz, 6, 1);
-    connect(arz, &QComboBox::activated, this, [this](int) {
-        controller.Arz_CMB = arz->currentText();
-        controller.Arz_CMBExit();
-        refresh();
-    });
-    g->addWidget(edit(QStringLiteral("Dolar_Gey_EDT"), &Tpar_s::Dolar_Gey_EDT, &Tpar_s::Dolar_Gey_EDTExit), 6, 2);
-    g->addWidget(edit(QStringLiteral("ArzToRial"), &Tpar_s::ArzToRial, &Tpar_s::ArzToRialExit), 6, 3);
-    label("Label90", &Tpar_s::Label90, 6, 4);
-    auto *reread = new QPushButton(QStringLiteral("بازخوانی قیمت ارز"), this);
-    reread->setObjectName(QStringLiteral("Button1"));
-    named_.insert(reread->objectName(), reread);
-    g->addWidget(reread, 6, 5);
-    connect(reread, &QPushButton::clicked, this, [this] {
-        controller.Button1Click();
-        refresh();
-    });
-    captionOf("جمع پرداخت مرکز هزينه", "SumCost2_LBL", 7, 0);
-    label("SumCost2_LBL", &Tpar_s::SumCost2_LBL, 7, 1);
-    captionOf("مبلغ کل", "Total2_LBL", 7, 2);
-    label("Total2_LBL", &Tpar_s::Total2_LBL, 7, 3);
-    captionOf("مانده", "Remainder_LBL", 7, 4);
-    label("Remainder_LBL", &Tpar_s::Remainder_LBL, 7, 5);
-
-    caption("بابت :", 5, 0);
-    babat = new QComboBox(this);
-    babat->setEditable(true);
-    babat->setObjectName(QStringLiteral("babat"));
-    babat->lineEdit()->setMaxLength(500);
-    named_.insert(babat->objectName(), babat);
-    g->addWidget(babat, 5, 1, 1, 6);
+    focusMode_ = bound::Focus::Off;
+    CtrlSOpensLayoutSettings = true;
 
     grid = new QTableView(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->verticalHeader()->hide();
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -160,31 +42,105 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
     grid->setModel(linesSorted);
     grid->setSortingEnabled(true);
     grid->sortByColumn(-1, Qt::AscendingOrder);
-    root->addWidget(grid, 1);
+    linesFooter = new QLabel(this);
+    QWidget *spin = makeSpinArrows(this, QStringLiteral("SpinButton1"), step(&C::SpinButton1UpClick), step(&C::SpinButton1DownClick));
+
+    // Enter and Down go to the next header field, Up to the previous; the field being typed in is light yellow.
+    const unsigned typed = bound::UpDown | bound::Highlight;
+    const auto box = [&](const char *name, QString C::*field, int row, int column) {
+        return edit(QString::fromLatin1(name), field).flags(typed).in(QStringLiteral("header")).at(row, column);
+    };
+    const auto value = [&](const char *name, QString C::*field, int row, int column, int span = 1) {
+        return label(QString::fromLatin1(name), field).in(QStringLiteral("header")).at(row, column, 1, span);
+    };
+    const auto total = [&](const char *name, QString C::*field, const char *caption, int row, int column) {
+        return label(QString::fromLatin1(name), field).caption(QString::fromUtf8(caption)).in(QStringLiteral("totals")).at(row, column);
+    };
+    // A line action's button and key (F8, F9, F10, F4, F5); a modal line form shows over this window.
+    const auto lineButton = [&](const char *name, const char *caption, int key) {
+        return button(QString::fromLatin1(name), QString::fromUtf8(caption), [key](C &c) { c.FormKeyDown(key); }).key(key);
+    };
+    build({
+        panel("header"),
+        box("edit_date1", &C::edit_date1, 0, 0).caption(QStringLiteral("تاريخ :")).exit(&C::edit_date1Exit),
+        value("Label1", &C::Label1, 0, 2).caption(QStringLiteral("شماره سند :")),
+        widget("SpinButton1", spin).in("header").at(0, 6),
+        box("Num_edt", &C::Num_edt, 0, 4).caption(QStringLiteral("شماره دوم :")),
+
+        combo("cbdaryaft").items({QStringLiteral("شخص"), QStringLiteral("هزينه ها")}).index(&C::cbdaryaft).change(&C::cbdaryaftChange)
+            .caption(QStringLiteral("دريافت كننده :")).in("header").at(1, 0),
+        box("cod_n", &C::cod_n, 1, 2).exit(&C::cod_nExit).pick(&C::BitBtn1Click),
+        box("etaf2", &C::etaf2, 1, 3).exit(&C::etaf2Exit).pick(&C::etaf2PickClick),
+        value("n_dar", &C::n_dar, 1, 4, 2),
+        check("ch1", QStringLiteral("سهام دار"), &C::ch1).in("header").at(1, 6),
+
+        box("edtKol", &C::edtKol, 2, 0).caption(QStringLiteral("کل / معين :")).exit(&C::edtKolExit).change(&C::edtKolChange).pick(&C::BitBtn16Click),
+        box("edtMoein", &C::edtMoein, 2, 2).exit(&C::edtMoeinExit).pick(&C::BitBtn16Click),
+        value("lbMoeinName", &C::lbMoeinName, 2, 3, 2),
+        value("lb_etebar", &C::lb_etebar, 2, 5, 2),
+
+        combo("ParTYP_cmb").items({QStringLiteral("از صندوق"), QStringLiteral("از شخص"), QStringLiteral("از بانک ")}).index(&C::ParTYP_cmb)
+            .change(&C::ParTYP_cmbChange).caption(QStringLiteral("پرداخت :")).in("header").at(3, 0),
+        box("Coffer_edt", &C::Coffer_edt, 3, 2).exit(&C::Coffer_edtExit).pick(&C::Coffer_btnClick),
+        value("Coffer_lbl", &C::Coffer_lbl, 3, 3),
+        box("Edit1", &C::Edit1, 3, 4).exit(&C::Edit1Exit).pick(&C::l_nClick),
+        box("etaf2p", &C::etaf2p, 3, 5).exit(&C::etaf2pExit).pick(&C::etaf2pPickClick),
+        value("Label2", &C::Label2, 3, 6),
+
+        box("mab", &C::mab, 4, 0).length(19).caption(QStringLiteral("مبلغ نقدي :")).exit(&C::mabExit),
+        box("karmozd_edt", &C::karmozd_edt, 4, 2).caption(QStringLiteral("مبلغ کارمزد :")),
+        box("MarkazHazineCode_EDT", &C::MarkazHazineCode_EDT, 4, 4).caption(QStringLiteral("مرکز هزينه :"))
+            .exit(&C::MarkazHazineCode_EDTExit).pick(&C::BitBtn14Click),
+        value("NameMarkazH_LAB", &C::NameMarkazH_LAB, 4, 6),
+
+        combo("babat", &C::babat).flags(bound::Editable | typed).length(500).items(&C::babatItems).pick(&C::BitBtn10Click)
+            .caption(QStringLiteral("بابت :")).in("header").at(5, 0, 1, 6),
+
+        check("CheckBox1", QStringLiteral("ارزي"), &C::CheckBox1).click(&C::CheckBox1Click).in("header").at(6, 0),
+        combo("Arz_CMB", &C::Arz_CMB).items(&C::arzItems).exit(&C::Arz_CMBExit).in("header").at(6, 1),
+        box("Dolar_Gey_EDT", &C::Dolar_Gey_EDT, 6, 2).exit(&C::Dolar_Gey_EDTExit),
+        box("ArzToRial", &C::ArzToRial, 6, 3).exit(&C::ArzToRialExit),
+        value("Label90", &C::Label90, 6, 4),
+        button("Button1", QStringLiteral("بازخوانی قیمت ارز"), &C::Button1Click).in("header").at(6, 5),
+        value("SumCost2_LBL", &C::SumCost2_LBL, 7, 0).caption(QStringLiteral("جمع پرداخت مرکز هزينه")),
+        value("Total2_LBL", &C::Total2_LBL, 7, 2).caption(QStringLiteral("مبلغ کل")),
+        value("Remainder_LBL", &C::Remainder_LBL, 7, 4).caption(QStringLiteral("مانده")),
+        value("warning_lbl", &C::warning_lbl, 8, 0, 7),
+
+        // The lines' grid takes the height the header and the totals leave.
+        widget("DBGrid1", grid).at(1, 0).tall(1),
+        widget("DBGrid1_footer", linesFooter).at(2, 0),
+        lineButton("BitBtn1", "F8 ثبت چک پرداختي ", Qt::Key_F8).at(3, 0),
+        lineButton("BitBtn4", "F9 خرج چك دريافتي", Qt::Key_F9).beside("BitBtn1"),
+        lineButton("BitBtn6", "F10 ثبت حواله پرداختي", Qt::Key_F10).beside("BitBtn1"),
+        lineButton("BitBtn8", "F4 اصلاح سطر جاري", Qt::Key_F4).beside("BitBtn1"),
+        lineButton("BitBtn5", "F5 حذف سطر جاري", Qt::Key_F5).beside("BitBtn1"),
+
+        panel("totals").at(4, 0),
+        total("gamp", &C::gamp, "جمع پرداختي", 0, 0),
+        label("g_fa", &C::g_fa).in("totals").at(0, 3),
+        total("man", &C::man, "مانده ازقبل", 1, 0),
+        label("mah", &C::mah).in("totals").at(1, 3),
+        total("mand", &C::mand, "مانده فعلي", 1, 4),
+        label("manh", &C::manh).in("totals").at(1, 7),
+        total("Panel26", &C::Panel26, "راس گيري (روز)", 2, 0),
+        label("pnltedad", &C::pnltedad).in("totals").at(2, 3),
+
+        button("BitBtn2", QStringLiteral("F2 ثبت سند"), [](C &c) { c.BitBtn2Click(true); }).bar(),
+        button("btnPicScan", QStringLiteral("بایگانی اسناد"), &C::btnPicScanClick).bar(),
+        button("BitBtn7", QStringLiteral("خروج  Esc"), &C::BitBtn7Click).bar(),
+    });
+    for (const char *panel : {"header", "totals"})
+        named(QString::fromLatin1(panel))->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    static_cast<QComboBox *>(named(QStringLiteral("babat")))->lineEdit()->setObjectName(QStringLiteral("babat_edit"));
+    bindKey(Qt::Key_F2, [this] { act([this] { controller.FormKeyDown(Qt::Key_F2); }); });
+    bindKey(Qt::Key_Escape, [this] { act([this] { controller.FormKeyDown(Qt::Key_Escape); }); });
+
     // The grid's current row is the controller's current line.
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
         if (!reloading_ && now.isValid())
             controller.currentLine = linesSorted->index(now.row(), 0).data().toInt();
     });
-    linesFooter = new QLabel(this);
-    linesFooter->setObjectName(QStringLiteral("DBGrid1_footer"));
-    root->addWidget(linesFooter);
-
-    auto *lineButtons = new QHBoxLayout;
-    root->addLayout(lineButtons);
-    const auto lineButton = [&](const char *name, const char *text, int key) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        named_.insert(b->objectName(), b);
-        lineButtons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, key] { lineKey(key); });
-        bindKey(key, [this, key] { lineKey(key); });
-    };
-    lineButton("BitBtn1", "F8 ثبت چک پرداختي ", Qt::Key_F8);
-    lineButton("BitBtn4", "F9 خرج چك دريافتي", Qt::Key_F9);
-    lineButton("BitBtn6", "F10 ثبت حواله پرداختي", Qt::Key_F10);
-    lineButton("BitBtn8", "F4 اصلاح سطر جاري", Qt::Key_F4);
-    lineButton("BitBtn5", "F5 حذف سطر جاري", Qt::Key_F5);
     connect(&controller, &Tpar_s::receivedChequeListOpened, this, [this](Tchek_d *list) {
         // Shown without waiting, as a window of its own: this editor is disabled meanwhile.
         auto *view = new Tchek_dForm(*list);
@@ -193,143 +149,19 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TFirstForm(parent), control
         view->show();
         view->FormShow();
     });
-
-    auto *totals = new QGroupBox(this);
-    totals->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    auto *t = new QGridLayout(totals);
-    root->addWidget(totals);
-    const auto total = [&](const char *text, const char *name, QString Tpar_s::*field, int row, int col) {
-        if (text)
-            t->addWidget(new QLabel(QString::fromUtf8(text), this), row, col);
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        named_.insert(l->objectName(), l);
-        fields_.insert(l->objectName(), field);
-        t->addWidget(l, row, col + 1);
-    };
-    total("جمع پرداختي", "gamp", &Tpar_s::gamp, 0, 0);
-    total(nullptr, "g_fa", &Tpar_s::g_fa, 0, 2);
-    total("مانده ازقبل", "man", &Tpar_s::man, 1, 0);
-    total(nullptr, "mah", &Tpar_s::mah, 1, 2);
-    total("مانده فعلي", "mand", &Tpar_s::mand, 1, 4);
-    total(nullptr, "manh", &Tpar_s::manh, 1, 6);
-    total("راس گيري (روز)", "Panel26", &Tpar_s::Panel26, 2, 0);
-    total(nullptr, "pnltedad", &Tpar_s::pnltedad, 2, 2);
-
-    auto *buttons = new QHBoxLayout;
-    root->addLayout(buttons);
-    const auto button = [&](const char *name, const char *text, std::function<void()> handler) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        named_.insert(b->objectName(), b);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            handler();
-            refresh();
-        });
-    };
-    button("BitBtn2", "F2 ثبت سند", [this] { controller.BitBtn2Click(true); });
-    button("btnPicScan", "بایگانی اسناد", [this] { controller.btnPicScanClick(); });
-    button("BitBtn7", "خروج  Esc", [this] { controller.BitBtn7Click(); });
-
-    connect(babat, &QComboBox::currentTextChanged, this, [this](const QString &text) { controller.babat = text; });
-    babat->lineEdit()->setObjectName(QStringLiteral("babat_edit"));
-    babat->lineEdit()->installEventFilter(this);
-    if (auto *date = qobject_cast<QLineEdit *>(named(QStringLiteral("edit_date1"))))
-        connect(date, &QLineEdit::editingFinished, this, [this, date] {
-            controller.edit_date1 = date->text();
-            controller.edit_date1Exit();
-            refresh();
-        });
-    if (auto *general = qobject_cast<QLineEdit *>(named(QStringLiteral("edtKol"))))
-        connect(general, &QLineEdit::textEdited, this, [this] {
-            controller.edtKolChange();
-            refresh();
-        });
-    connect(cbdaryaft, &QComboBox::activated, this, [this](int i) {
-        controller.cbdaryaft = i;
-        controller.cbdaryaftChange();
-        refresh();
-    });
-    connect(ParTYP_cmb, &QComboBox::activated, this, [this](int i) {
-        controller.ParTYP_cmb = i;
-        controller.ParTYP_cmbChange();
-        refresh();
-    });
-    bindKey(Qt::Key_F2, [this] {
-        controller.FormKeyDown(Qt::Key_F2);
-        refresh();
-    });
-    bindKey(Qt::Key_Escape, [this] {
-        controller.FormKeyDown(Qt::Key_Escape);
-        refresh();
-    });
-    // Enter and Down go to the next header field, Up to the previous.
-    CtrlSOpensLayoutSettings = true;
-    QList<QWidget *> boxes{babat->lineEdit()};
-    for (QWidget *w : std::as_const(named_))
-        if (qobject_cast<QLineEdit *>(w))
-            boxes << w;
-    for (QWidget *w : boxes) {
-        bindWidgetKey(w, Qt::Key_Down, [this] { focusNextPrevChild(true); });
-        bindWidgetKey(w, Qt::Key_Up, [this] { focusNextPrevChild(false); });
-    }
     connect(&controller, &Tpar_s::finished, this, [this](int) { close(); });
     connect(&controller, &Tpar_s::linesChanged, this, [this] { reloadLines(); });
-    controller.refreshView = [this] { refresh(); };
-}
-
-Tpar_sForm::~Tpar_sForm()
-{
-    for (QWidget *w : std::as_const(named_))
-        disconnect(w, nullptr, this, nullptr);
-    controller.refreshView = nullptr;
-}
-
-QLineEdit *Tpar_sForm::edit(const QString &name, QString Tpar_s::*field, void (Tpar_s::*onExit)())
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(name);
-    named_.insert(name, e);
-    fields_.insert(name, field);
-    e->installEventFilter(this);
-    connect(e, &QLineEdit::textEdited, this, [this, e, field] { controller.*field = e->text(); });
-    if (onExit)
-        connect(e, &QLineEdit::editingFinished, this, [this, e, field, onExit] {
-            controller.*field = e->text();
-            (controller.*onExit)();
-            refresh();
-        });
-    return e;
+    afterRefresh_ << [this] {
+        WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
+        setEnabled(controller.Enabled);
+    };
 }
 
 bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QLineEdit *>(watched);
-    if (widget && (named_.value(widget->objectName()) == widget || (babat && widget == babat->lineEdit()))
-        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // The field being typed in is light yellow.
-        widget->setStyleSheet(event->type() == QEvent::FocusIn ? QStringLiteral("background-color: rgb(255, 255, 167);") : QString());
-    }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && !busy()) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString name = watched->objectName();
-        const bool pickKey = ((key->modifiers() & Qt::KeypadModifier) && key->key() == Qt::Key_Plus)
-                             || ((key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_Equal);
-        static const QHash<QString, void (Tpar_s::*)()> pickers{{QStringLiteral("cod_n"), &Tpar_s::BitBtn1Click},
-                                                                {QStringLiteral("Edit1"), &Tpar_s::l_nClick},
-                                                                {QStringLiteral("etaf2"), &Tpar_s::etaf2PickClick},
-                                                                {QStringLiteral("etaf2p"), &Tpar_s::etaf2pPickClick},
-                                                                {QStringLiteral("Coffer_edt"), &Tpar_s::Coffer_btnClick},
-                                                                {QStringLiteral("edtKol"), &Tpar_s::BitBtn16Click},
-                                                                {QStringLiteral("edtMoein"), &Tpar_s::BitBtn16Click},
-                                                                {QStringLiteral("MarkazHazineCode_EDT"), &Tpar_s::BitBtn14Click},
-                                                                {QStringLiteral("babat_edit"), &Tpar_s::BitBtn10Click}};
-        if (pickKey && pickers.contains(name)) {
-            (controller.*pickers.value(name))();
-            refresh();
-            return true;
-        }
         if (name == QStringLiteral("mab") && !(key->modifiers() & Qt::KeypadModifier)) {
             // Digits, backspace and one "." reach the cash amount.
             const QChar c = editkeys::typedChar(key);
@@ -346,12 +178,12 @@ bool Tpar_sForm::eventFilter(QObject *watched, QEvent *event)
         }
         if (name == QStringLiteral("mab") && (key->modifiers() & Qt::KeypadModifier)
             && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus)) {
-            controller.amountKey(controller.mab, key->key() == Qt::Key_Plus);
-            refresh();
+            const bool plus = key->key() == Qt::Key_Plus;
+            act([this, plus] { controller.amountKey(controller.mab, plus); });
             return true;
         }
     }
-    return TFirstForm::eventFilter(watched, event);
+    return TBoundForm::eventFilter(watched, event);
 }
 
 void Tpar_sForm::FormShow()
@@ -393,51 +225,4 @@ void Tpar_sForm::reloadLines()
         footer = QStringLiteral("رديف: %1    مبلغ: %2    مدت: %3")
                      .arg(q.value(0).toString(), TFmainAmounts::vel1(SqlValues::moneyOrZero(q.value(1)).toString()), q.value(2).toString());
     linesFooter->setText(footer);
-}
-
-void Tpar_sForm::lineKey(int key)
-{
-    // A modal line form shows over this window; its own input is taken first.
-    controller.FormKeyDown(key);
-    refresh();
-}
-
-void Tpar_sForm::refresh()
-{
-    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
-        const QString &text = controller.*(it.value());
-        QWidget *w = named(it.key());
-        if (auto *e = qobject_cast<QLineEdit *>(w)) {
-            if (e->text() != text)
-                e->setText(text);
-        } else if (auto *l = qobject_cast<QLabel *>(w)) {
-            l->setText(text);
-        }
-    }
-    if (babat->count() != controller.babatItems.size()) {
-        babat->clear();
-        babat->addItems(controller.babatItems);
-    }
-    if (babat->currentText() != controller.babat)
-        babat->setEditText(controller.babat);
-    if (arz->count() != controller.arzItems.size()) {
-        arz->clear();
-        arz->addItems(controller.arzItems);
-    }
-    if (arz->currentText() != controller.Arz_CMB)
-        arz->setCurrentText(controller.Arz_CMB);
-    if (auto *currency = qobject_cast<QCheckBox *>(named(QStringLiteral("CheckBox1"))))
-        currency->setChecked(controller.CheckBox1);
-    cbdaryaft->setCurrentIndex(controller.cbdaryaft);
-    ParTYP_cmb->setCurrentIndex(controller.ParTYP_cmb);
-    if (auto *ch1 = qobject_cast<QCheckBox *>(named(QStringLiteral("ch1"))))
-        ch1->setChecked(controller.ch1);
-    for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
-        it.value()->setVisible(controller.shown(it.key()));
-        it.value()->setEnabled(controller.enabled(it.key()));
-    }
-    WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
-    for (auto it = captions_.cbegin(); it != captions_.cend(); ++it)
-        it.key()->setVisible(controller.shown(it.value()));
-    setEnabled(controller.Enabled);
 }

@@ -46,20 +46,6 @@ QString parShown(Money m) { return PaymentBalance::grouped(m.toString()); }
 
 bool isZeroText(const QString &t) { return t.trimmed().isEmpty() || t.trimmed() == QStringLiteral("0"); }
 
-void openRegisteredPar(const QString &className, const FormRegistry::Setup &setup)
-{
-    const FormRegistry::Entry *entry = FormRegistry::byClass(className);
-    if (!entry)
-        return;
-    QWidget *view = FormRegistry::createView(*entry, false);
-    if (!view)
-        return;
-    FormRegistry::prepare(*entry, *view, setup);
-    if (auto *dialog = qobject_cast<QDialog *>(view))
-        runModal(*dialog);
-    FormRegistry::release(*entry, view);
-}
-
 }
 
 QString Tpar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
@@ -887,7 +873,7 @@ void Tpar_s::btnPicScanClick()
         return;
     }
     const QString on = enabled(QStringLiteral("BitBtn2")) ? QStringLiteral("1") : QStringLiteral("0");
-    openRegisteredPar(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("303")},
+    FormRegistry::openModal(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("303")},
                                                          {QStringLiteral("number"), QString::number(voucherNumber())},
                                                          {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
                                                          {QStringLiteral("buttons"), on}});

@@ -9,12 +9,9 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/DocumentLocks.h"
-#include "core/ui/ModalHook.h"
 #include "core/values/ConvertError.h"
 #include "core/values/DataCalendar.h"
-#include "treasury/paid/cheques_old/Tcheks_sForm.h"
 #include "treasury/paid/cheques_old/cheks_s.h"
-#include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
 #include "treasury/received/cheques_old/chek_d.h"
 
@@ -147,10 +144,7 @@ void Tpar_s::AddIssuedChequeClick()
     form.n_dar = n_dar;
     form.setShown(QStringLiteral("rbBank"), false);
     lineFormOpen(true);
-    {
-        Tcheks_sForm view(form);
-        runModal(view);
-    }
+    openSub(QStringLiteral("Tcheks_s"), form);
     lineFormOpen(false);
     if (!cod_n.trimmed().isEmpty() && !MarkazHazineCode_EDT.trimmed().isEmpty() && shown(QStringLiteral("SumCost2_LBL")))
         CalcTotalCost();
@@ -184,10 +178,7 @@ void Tpar_s::AddTransferClick()
     editor.HavpOpenMode = 2;
     editor.FormCall = Tmode_x::InsertHAV;
     editor.CLSform();
-    {
-        ThavpForm view(editor);
-        runModal(view);
-    }
+    openSub(QStringLiteral("Thavp"), editor);
     if (editor.accepted)
         SaveTransferLine(editor, 0);
 }
@@ -272,8 +263,7 @@ void Tpar_s::EditLineClick()
                 form.BankCode = QString::number(q.value(1).toInt());
             }
         }
-        Tcheks_sForm view(form);
-        runModal(view);
+        openSub(QStringLiteral("Tcheks_s"), form);
         return;
     }
     if (line->kind != ParLineKind::Transfer)
@@ -305,10 +295,7 @@ void Tpar_s::EditLineClick()
     editor.karmozd_edt = TFmainAmounts::vel1(line->fee.toString());
     editor.sharh = line->sharHav;
     editor.setEnabled(QStringLiteral("edit_date1"), false);
-    {
-        ThavpForm view(editor);
-        runModal(view);
-    }
+    openSub(QStringLiteral("Thavp"), editor);
     if (editor.accepted)
         SaveTransferLine(editor, id);
 }

@@ -592,15 +592,9 @@ bool Tfrm_sabtCheckDaryafti::validateAndFill()
         tell(QStringLiteral("ارتباط بین معین و گروه شخص وجود ندارد."), 1);
         if (idkolStatusCheck == 0)
             return refuse(QStringLiteral("ابتدا کدینگ پیش فرض را انتخاب کنید"), QString());
-        if (const FormRegistry::Entry *links = FormRegistry::byClass(QStringLiteral("TFrm_Rtion_Gtaf_Moe"))) {
-            if (QWidget *view = FormRegistry::createView(*links, false)) {
-                FormRegistry::prepare(*links, *view, {{QStringLiteral("CodeFromMoin"), QString::number(idMoeenStatusCheck)}});
-                if (auto *dialog = qobject_cast<QDialog *>(view))
-                    runModal(*dialog);
-                FormRegistry::release(*links, view);
-            }
+        // The links editor, once registered, lets the user add the missing link and save again.
+        if (FormRegistry::openModal(QStringLiteral("TFrm_Rtion_Gtaf_Moe"), {{QStringLiteral("CodeFromMoin"), QString::number(idMoeenStatusCheck)}}) >= 0)
             refreshStatusDisplay();
-        }
         return false;
     }
     if (IsAvalDoreh && edt_Get_Date > FiscalStartDate)

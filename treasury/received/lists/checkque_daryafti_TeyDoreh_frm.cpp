@@ -13,7 +13,6 @@
 #include "reports/ListReport.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
-#include "treasury/received/averaging/TfrmrasForm.h"
 #include "treasury/received/averaging/frmras.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
@@ -546,16 +545,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::viewClick()
 {
     if (!enabled(QStringLiteral("btn_view")) || list_.rowCount() == 0)
         return;
-    const FormRegistry::Entry *e = FormRegistry::byClass(QStringLiteral("Tcheckque_darayafti_View_frm"));
-    if (!e)
-        return;
-    QWidget *view = FormRegistry::createView(*e, false);
-    if (!view)
-        return;
-    FormRegistry::prepare(*e, *view, {{QStringLiteral("Id_Check"), QString::number(currentId())}});
-    if (auto *d = qobject_cast<QDialog *>(view))
-        runModal(*d);
-    FormRegistry::release(*e, view);
+    FormRegistry::openModal(QStringLiteral("Tcheckque_darayafti_View_frm"), {{QStringLiteral("Id_Check"), QString::number(currentId())}});
 }
 
 void Tcheckque_daryafti_TeyDoreh_frm::deleteClick()
@@ -645,9 +635,6 @@ void Tcheckque_daryafti_TeyDoreh_frm::printChequeClick()
 {
     if (list_.rowCount() == 0)
         return;
-    const FormRegistry::Entry *e = FormRegistry::byClass(QStringLiteral("Tfrm_chap_checkque_pardakhti"));
-    if (!e)
-        return;
     QString amount = currentValue(QStringLiteral("mabcheck")).toString();
     try {
         amount = TFmainAmounts::vel1(amount);
@@ -665,13 +652,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::printChequeClick()
          currentValue(byCode ? QStringLiteral("codemelli") : QStringLiteral("shenasemeli")).toString()},
         {QStringLiteral("edt_description"), currentValue(QStringLiteral("description")).toString()},
     };
-    QWidget *view = FormRegistry::createView(*e, false);
-    if (!view)
-        return;
-    FormRegistry::prepare(*e, *view, setup);
-    if (auto *d = qobject_cast<QDialog *>(view))
-        runModal(*d);
-    FormRegistry::release(*e, view);
+    FormRegistry::openModal(QStringLiteral("Tfrm_chap_checkque_pardakhti"), setup);
 }
 
 report::ListReport Tcheckque_daryafti_TeyDoreh_frm::listReport() const
@@ -739,8 +720,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::averagingClick(bool tickedOnly)
         averaging.StringGrid1.append({QString::number(++n), due, amount, QString::number(days)});
     }
     averaging.ras();
-    TfrmrasForm view(averaging);
-    runModal(view);
+    openSub(QStringLiteral("Tfrmras"), averaging);
 }
 
 void Tcheckque_daryafti_TeyDoreh_frm::selectClick()

@@ -5,15 +5,12 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/WorkingTable.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/Lookups.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
-#include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
-#include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
-#include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
 #include <QLineEdit>
@@ -347,10 +344,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_AddCheckClick()
     picker.ResidcheckquStatusSelected = ResidcheckquStatus;
     picker.Checkque_daryaftiObjectListNotSelected = idChecksListInResid;
     picker.Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(ResidcheckquStatus);
-    {
-        Tcheckque_daryafti_TeyDoreh_frmForm view(picker);
-        runModal(view);
-    }
+    openSub(QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"), picker);
     if (picker.ModalResult != 1)
         return;
     for (auto &c : picker.Checkque_daryaftiObjectListSelected)
@@ -733,12 +727,8 @@ int openReceipt(TResidCeckque_daryafti kind, TCheckque_daryafti_List cheques, qi
     form->Id_Resid = idResid;
     form->IsForView = view;
     form->Checkque_daryaftiObjectResidList = std::move(cheques);
-    int result = 0;
-    {
-        Tfrm_sabt_resid_check_daryaftiForm shown(*form);
-        runModal(shown);
-        result = form->ModalResult;
-    }
+    FormRegistry::runView(QStringLiteral("Tfrm_sabt_resid_check_daryafti"), *form);
+    const int result = form->ModalResult;
     delete form;
     return result;
 }
@@ -748,10 +738,7 @@ int openChequeDialog(qint64 idCheck, qint64 idCheckAgain, qint64 *savedId)
     Tfrm_sabtCheckDaryafti dialog;
     dialog.Id_Check = idCheck;
     dialog.Id_CheckAgain = idCheckAgain;
-    {
-        Tfrm_sabtCheckDaryaftiForm shown(dialog);
-        runModal(shown);
-    }
+    FormRegistry::runView(QStringLiteral("Tfrm_sabtCheckDaryafti"), dialog);
     if (savedId)
         *savedId = dialog.Id_Check;
     return dialog.ModalResult == 1 ? 1 : 0;

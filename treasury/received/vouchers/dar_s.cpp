@@ -43,21 +43,6 @@ QString wordsOf(const QString &amount)
 
 QString shownAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
-// Opens another subsystem's form through the registry with a set-up, modally; nothing when it is
-// not registered yet.
-void openRegistered(const QString &className, const FormRegistry::Setup &setup)
-{
-    const FormRegistry::Entry *entry = FormRegistry::byClass(className);
-    if (!entry)
-        return;
-    QWidget *view = FormRegistry::createView(*entry, false);
-    if (!view)
-        return;
-    FormRegistry::prepare(*entry, *view, setup);
-    if (auto *dialog = qobject_cast<QDialog *>(view))
-        runModal(*dialog);
-    FormRegistry::release(*entry, view);
-}
 
 }
 
@@ -465,7 +450,7 @@ void Tdar_s::Gardesh_BTNClick()
         tell(QStringLiteral("شخص را وارد کنيد"), 1);
         return;
     }
-    openRegistered(QStringLiteral("Tkol"), {{QStringLiteral("person"), cod_n.trimmed()},
+    FormRegistry::openModal(QStringLiteral("Tkol"), {{QStringLiteral("person"), cod_n.trimmed()},
                                             {QStringLiteral("title"), n_dar},
                                             {QStringLiteral("ShowGoTo"), QStringLiteral("10")}});
 }
@@ -477,7 +462,7 @@ void Tdar_s::btnPicScanClick()
         return;
     }
     const QString on = enabled(QStringLiteral("BitBtn2")) ? QStringLiteral("1") : QStringLiteral("0");
-    openRegistered(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("304")},
+    FormRegistry::openModal(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("304")},
                                                       {QStringLiteral("number"), QString::number(voucherNumber())},
                                                       {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
                                                       {QStringLiteral("buttons"), on}});

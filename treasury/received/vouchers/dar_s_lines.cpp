@@ -9,14 +9,12 @@
 #include "core/db/Globals.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
-#include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QSqlQuery>
@@ -248,10 +246,7 @@ void Tdar_s::sabt_chek_new(int index)
     dialog.Checkque_daryaftiObject = cheque;
     dialog.Id_Check = 0;
     dialog.IsFromDaryaft = true;
-    {
-        Tfrm_sabtCheckDaryaftiForm view(dialog);
-        runModal(view);
-    }
+    openSub(QStringLiteral("Tfrm_sabtCheckDaryafti"), dialog);
     if (dialog.ModalResult != 1)
         return;
     for (size_t i = 0; i < Checkque_daryaftiObjectList.size(); ++i) {
