@@ -13,6 +13,7 @@
 #include "core/ui/name_fosh.h"
 #include <QLineEdit>
 #include "core/values/Money.h"
+#include "core/values/Clock.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
 #include "sales/invoice/StandIns.h"
@@ -230,7 +231,7 @@ void Tfactor::clearfac()
     numfac2_edt.clear();
     edittel.clear();
     editadress.clear();
-    edit_date = TFmain::datetoshams(false, QDate::currentDate());
+    edit_date = TFmain::datetoshams(false, Clock::today());
     if (par)
         par->cls();
     This_edt = QStringLiteral("0");

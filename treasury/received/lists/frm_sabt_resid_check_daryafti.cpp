@@ -10,6 +10,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
@@ -697,7 +698,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_saveClick()
         return;
     r.DateResid = edt_Resid_Date.trimmed();
     r.userIdResid = CurrentUser.Code;
-    r.timeResid = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    r.timeResid = Clock::time().toString(QStringLiteral("hh:mm"));
     r.description = edt_description;
     r.idmoeinPerson = idMoeinPerson;
     r.idKolPerson = idKolPerson;
