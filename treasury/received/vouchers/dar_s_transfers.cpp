@@ -12,6 +12,7 @@
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Clock.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
@@ -229,7 +230,7 @@ void Tdar_s::DarTYP_cmbChange()
     CofferTaf2 = 0;
     switch (DarTYP_cmb) {
     case 0:
-        if (setting(407) > QStringLiteral("0")) {
+        if (setting(kSetting407SeveralCashBoxes) > QStringLiteral("0")) {
             sandogh_lbl = QStringLiteral("صندوق :");
             if (Permissions::allowed(549)) {
                 CofferTaf2 = UserDefaultCoffer;
