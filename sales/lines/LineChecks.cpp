@@ -100,8 +100,8 @@ bool Tlist_kala::stockCheck(QSqlDatabase &db, Money quantity)
             tell(QStringLiteral("موجودي     «") + n_k + QStringLiteral("»   در   «") + nameanbar + QStringLiteral("»   «")
                      + available.toString() + QStringLiteral("»   است "),
                  2);
-        else
-            tell(QStringLiteral("موجودي ") + n_k + QStringLiteral(" در انبار ") + (demand - stock).toString()
+        else   // the shortfall counts what the invoice's other lines already take
+            tell(QStringLiteral("موجودي ") + n_k + QStringLiteral(" در انبار ") + (-available).toString()
                      + QStringLiteral(" - است "),
                  2);
         if (!Permissions::allowed(144))

@@ -4,6 +4,7 @@
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
+#include "sales/lines/list_kala.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -102,6 +103,14 @@ void InvoiceTest::person(int code, const QString &name, int gcod, const More &mo
 void InvoiceTest::stored(int numfact, int codename, const QString &date)
 {
     sql("INSERT INTO fact (numfact, codename, date1) VALUES (?, ?, ?)", {numfact, codename, date});
+}
+
+void InvoiceTest::freshLineEditor()
+{
+    delete list_kala;
+    LastLineGoodsCode.clear();
+    PriceListBuyer.clear();
+    FiscalYearReadOnly = false;
 }
 
 void InvoiceTest::stock(int goods, int warehouse, double quantity)

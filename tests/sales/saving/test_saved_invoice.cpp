@@ -363,7 +363,8 @@ TEST_F(SavedInvoice, TheLineGridEndsOnANewLineOrTheLastAndColoursItsFocus)
         const int lastLine = value("SELECT max(id) FROM tmp_factordtl").toInt();
         ASSERT_GT(lastLine, 1);
         EXPECT_EQ(f.currentLine, last ? lastLine : 0);
-        EXPECT_EQ(view.FactorDTL_dbg->currentIndex().isValid(), last);
+        // Not on the last line, the grid stands on the new-line row after it.
+        EXPECT_EQ(view.FactorDTL_dbg->currentIndex().row(), last ? lastLine - 1 : lastLine);
         // Entering the grid: English keyboard only with flag 509, pale yellow; leaving: Persian, white.
         view.Barcode->setFocus();
         view.FactorDTL_dbg->setFocus();
