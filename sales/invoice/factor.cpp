@@ -18,7 +18,7 @@
 #include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/lines/list_kala.h"
 #include "sales/marketers/Visitors.h"
 

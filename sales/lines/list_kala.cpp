@@ -12,7 +12,7 @@
 #include "core/ui/Pickers.h"
 #include "core/db/SettingCodes.h"
 #include "goods/PriceLevels.h"
-#include "sales/invoice/lines/PriceLevelColumns.h"
+#include "sales/invoice/entry/PriceLevelColumns.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -21,7 +21,7 @@
 #include "core/db/SettingCodes.h"
 #include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"

@@ -8,7 +8,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "core/db/SettingCodes.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 

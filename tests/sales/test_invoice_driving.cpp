@@ -3,7 +3,7 @@
 #include "InvoiceFixture.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/Clock.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

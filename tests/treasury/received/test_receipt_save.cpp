@@ -7,6 +7,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "support/Builders.h"
+#include "support/Documents.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 #include "treasury/received/vouchers/dar_s.h"
@@ -70,15 +71,7 @@ protected:
     }
     static void oldCheque(Tdar_s &e, const QString &number, const QString &amount)
     {
-        e.BitBtn3Click();
-        e.edit_date2 = "1403/05/01";
-        e.num_chek = number;
-        e.num_h = "77";
-        e.bank = "ملی";
-        e.SHOBE = "مرکزی";
-        e.mab_1 = amount;
-        e.sharh = "چک";
-        e.BitBtn5Click();
+        addReceivedCheque(e, {.number = number, .amount = Amount(amount.toUtf8().constData())});
     }
     // A class-model cheque as the cheque dialog adds it: in the editor's list and on a grid line.
     void classCheque(Tdar_s &e, const QString &number, const char *amount) const
@@ -98,12 +91,7 @@ protected:
     }
     static void transfer(Tdar_s &e, const QString &number, const QString &amount)
     {
-        e.BitBtn8Click();
-        e.num = number;
-        e.cod_b = QString::number(kBank);
-        e.mab1 = amount;
-        e.sharhd = "واریز";
-        e.BitBtn10Click();
+        addReceivedTransfer(e, {.number = number, .amount = Amount(amount.toUtf8().constData()), .bank = kBank});
     }
     // Saves with no message expected.
     void save(Tdar_s &e) const
