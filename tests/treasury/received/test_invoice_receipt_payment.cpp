@@ -28,11 +28,8 @@ protected:
         SoftwareType = 0;
         TradeMenuCode = 1;
         setFlags({kFlag17SalesKeep, kFlag19SalesNew, kFlag20SalesReview, kFlag144SalesAllowSaleNegativeStock});
-        run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
-        run("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (950, 950, 'اشخاص', 7001, 5, 1)");
-        run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
-        run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
-        run("INSERT INTO anbar (code, name) SELECT 1, 'انبار مرکزی' WHERE NOT EXISTS (SELECT 1 FROM anbar WHERE code = 1)");
+        payersOnTheirAccount();
+        ASSERT_TRUE(add(Warehouse{.code = 1, .name = "انبار مرکزی"}));
         ASSERT_TRUE(add(Goods{.code = 1, .name = "کالا یک", .gcod = 1}));
         setSetting(kSetting68ReceiptTemporaryInvoice, QStringLiteral("1"));
         ASSERT_TRUE(add(Stock{.va = "v", .codekala = 1, .megv = 10, .geyv = "1000", .mabv = "10000", .numfk = 900, .date1 = "1403/01/01"}));

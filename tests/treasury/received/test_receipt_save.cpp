@@ -31,11 +31,7 @@ protected:
         ReceivedChequeTest::SetUp();
         UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
-        run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
-        // The payers' detail account, its group linked to subsidiary 71.
-        run("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (950, 950, 'اشخاص', 7001, 5, 1)");
-        run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
-        run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
+        payersOnTheirAccount();
         run(QStringLiteral("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, %1, 'ملت', 'شعبه', 55)").arg(kReader));
         setSetting(68, "1");
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 600000, 0, 600000), "
