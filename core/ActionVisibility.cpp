@@ -75,7 +75,7 @@ const ActionRule kActionRules[] = {
     {"Checkque_Pardakhti_Resids", [] { return UseNewChequeModel && !flag(1521); }},
     {"HavaleAzForosh_avalDorh", [] { return SoftwareType == 0 && !flag(1559) && setting(699); }},
     {"ResidAzKharid_avalDorh", [] { return SoftwareType == 0 && !flag(1561) && setting(702); }},
-    // Travel-agency reports keep their own flag (see docs/porting.md).
+    // Travel-agency reports keep their own flag (see docs/porting/).
     {"gozareshat", [] { return flag(440); }, true},
     {"havale_kharid", [] { return true; }},
 };

@@ -1,5 +1,5 @@
 #include "goods/Form3.h"
-#include "sales/invoice/lines/SelectScale_unt.h"
+#include "sales/invoice/entry/SelectScale_unt.h"
 #include "core/FmainStock.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"

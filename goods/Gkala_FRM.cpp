@@ -1,7 +1,9 @@
 #include "goods/Gkala_FRM.h"
 #include "core/FmainPermissionFilters.h"
 #include "core/db/Globals.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/Permissions.h"
+#include "core/db/SettingCodes.h"
 #include "core/db/SearchCondition.h"
 #include "core/ui/SubsidiaryPick.h"
 #include "core/values/NumberText.h"
@@ -13,13 +15,7 @@ namespace {
 
 // The chart window's picker code that hands the subsidiary account back to this form.
 constexpr int kChartPicksForGoodsGroup = 10;
-// Settings: term sales (the daily profit panel), the older web service, the shop's address and platform.
-constexpr int kTermSales = 396;
-constexpr int kOlderWebService = 398;
-constexpr int kShopAddress = 650;
-constexpr int kShopPlatform = 658;
-// Flags: the score field; the tree restricted to the groups granted to the user.
-constexpr int kScoreFlag = 980;
+// The users form's own flag: the tree restricted to the groups granted to the user.
 constexpr int kGrantedGroupsOnly = 1299;
 
 }
@@ -55,21 +51,21 @@ void TGkala_FRM::reload(int standOn)
 
 void TGkala_FRM::FormShow()
 {
-    takeSettings({kTermSales, kOlderWebService, kShopAddress, kShopPlatform});
-    profitShown = settingOn(kTermSales);
-    scoreShown = Permissions::allowed(kScoreFlag);
+    takeSettings({kSetting396TermSales, kSetting398WebServiceAddress, kSetting650ShopAddress, kSetting658ShopPlatform});
+    profitShown = settingOn(kSetting396TermSales);
+    scoreShown = Permissions::allowed(kFlag980DefinitionsScoringGroupGoods);
     panelShown = false;
     reload(gkalaCode);
     chooseEnabled = show_test != 1;
     filterBoxShown = chooseEnabled && !unit3visibale && !HasPeriodFilter;
     filterBoxChecked = HasObjectGroupFilter;
     siteShown = sendShown = receiveShown = false;
-    if (setting(kOlderWebService).contains(QStringLiteral("webserver"))) {
+    if (setting(kSetting398WebServiceAddress).contains(QStringLiteral("webserver"))) {
         receiveShown = true;
         receiveCaption = QStringLiteral("همگام سازی با سایت");
     }
-    if (!setting(kShopAddress).trimmed().isEmpty()) {
-        const QString platform = setting(kShopPlatform).trimmed();
+    if (!setting(kSetting650ShopAddress).trimmed().isEmpty()) {
+        const QString platform = setting(kSetting658ShopPlatform).trimmed();
         receiveShown = platform != QLatin1String("2") && platform != QLatin1String("3");
         receiveCaption = QStringLiteral("دریافت از سایت");
         siteShown = true;

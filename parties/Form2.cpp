@@ -11,6 +11,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/PictureDialog.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Clock.h"
 #include "parties/DetailGrid.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonSave.h"
@@ -517,7 +518,7 @@ void TForm2::CLS(int personCode)
         c->setCurrentText(QString());
     Image1->clear();
     path.clear();
-    dates->setText(TFmain::datetoshams(false, QDate::currentDate()));
+    dates->setText(TFmain::datetoshams(false, Clock::today()));
     Mask_TarTavalod->setText(QStringLiteral("1300/01/01"));
     mahn->setText(rowsOf::kSettled);
     mabn->setText(QStringLiteral("0"));

@@ -10,6 +10,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/values/NumberText.h"
+#include "core/values/Clock.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonGroupStore.h"
 #include "parties/PersonIds.h"
@@ -345,7 +346,7 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
     // 8. Payroll data stays as stored.
     // 9. Club.
     if (TFmainSettings::LoadSettings(86) && e.clubVisible && e.clubMember) {
-        const QString today = TFmainCalendar::datetoshams(true, QDate::currentDate());
+        const QString today = TFmainCalendar::datetoshams(true, Clock::today());
         if (codeOf(e.clubIntroducer) > 0 &&
             firstCode(db, QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'sp_clubcustomer' AND pronamespace = current_schema()::regnamespace"),
                       {}) &&

@@ -3,6 +3,7 @@
 #include "reports/ReportPainter.h"
 #include "core/db/Globals.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
 
 #include <QDir>
 #include <QTime>
@@ -220,7 +221,7 @@ Value LayoutEngine::variable(const QString &name)
     if (n.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0)
         return Value::ofText(solar::today());
     if (n.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0)
-        return Value::ofText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+        return Value::ofText(Clock::time().toString(QStringLiteral("hh:mm:ss")));
     throw EvalError{QStringLiteral("unknown name ") + name};
 }
 

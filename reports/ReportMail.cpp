@@ -1,4 +1,5 @@
 #include "reports/ReportMail.h"
+#include "core/values/Clock.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -105,12 +106,12 @@ bool sendMail(const MailSettings &m, const QByteArray &attachment, const QString
             return fail(s.last());
     if (!s.command("DATA", 354))
         return fail(s.last());
-    const QByteArray boundary = "kavor-" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    const QByteArray boundary = "kavor-" + QByteArray::number(Clock::currentDateTime().toMSecsSinceEpoch());
     QByteArray msg;
     msg += "From: <" + m.from.trimmed().toUtf8() + ">\r\n";
     msg += "To: " + m.to.join(QStringLiteral(", ")).toUtf8() + "\r\n";
     msg += "Subject: " + encodedWord(m.subject) + "\r\n";
-    msg += "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    msg += "Date: " + Clock::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     msg += "MIME-Version: 1.0\r\n";
     msg += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     msg += "--" + boundary + "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";

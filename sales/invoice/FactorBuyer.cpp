@@ -10,6 +10,7 @@
 #include "sales/invoice/FactorNumbers.h"
 #include "core/db/Globals.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Clock.h"
 #include "sales/invoice/BuyerBalance.h"
 #include "sales/invoice/factor.h"
 #include "platform/KeyboardLayout.h"
@@ -306,7 +307,7 @@ void Tfactor::man_mah()
             man = grouped(b.roundHalfAwayFromZero(InvoiceAmountDecimals));
         }
         const Money cheques =
-            BuyerBalance::openCheques(db, buyer, number(), TFmain::datetoshams(true, QDate::currentDate()));
+            BuyerBalance::openCheques(db, buyer, number(), TFmain::datetoshams(true, Clock::today()));
         if (!cheques.isZero())
             ManCHECK_lbl = grouped(cheques);
     }

@@ -6,7 +6,7 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 

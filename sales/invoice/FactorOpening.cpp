@@ -13,7 +13,7 @@
 #include "sales/invoice/FactorGuards.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 
 #include <QSqlQuery>

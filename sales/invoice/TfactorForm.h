@@ -50,7 +50,7 @@ public:
     void refresh();
 
     // The line menu, the serial box and list, the description and via boxes and the account
-    // strips (sales/invoice/lines/FactorLineMenuView.cpp).
+    // strips (sales/invoice/entry/FactorLineMenuView.cpp).
     class QComboBox *sharh = nullptr, *tavasot_edt = nullptr, *cmdCoding = nullptr;
     QLineEdit *ser_edt = nullptr, *edtKol = nullptr, *edtMoein = nullptr;
     QLabel *lbMoeinName = nullptr, *lbl_des_coding = nullptr;

@@ -13,9 +13,12 @@
 #include "core/ui/name_fosh.h"
 #include <QLineEdit>
 #include "core/values/Money.h"
+#include "core/values/Clock.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/lines/list_kala.h"
 #include "sales/marketers/Visitors.h"
 
@@ -103,14 +106,31 @@ void Tfactor::FormCreate()
             return;
         }
     }
-    takeSettings({25, 26, 27, 29, 30, 32, 33, 39, 41, 49, 51, 52, 74, 305, 306, 331, 563, 308, 315, 324, 342, 371, 380, 385,
-                  396, 397, 403, 416, 419, 420, 423, 443, 473, 474, 476, 479, 486, 487, 488, 489, 495, 512, 515,
-                  530, 57, 577, 588, 589, 608, 612, 628, 639, 641, 685, 686, 687, 699});
+    takeSettings({kSetting25InvoiceVisitor, kSetting26InvoiceBy, kSetting27InvoiceFreight,
+                  kSetting29InvoiceDiscount, kSetting30InvoiceAdditions, kSetting32InvoiceDefaultBuyer,
+                  kSetting33InvoiceDefaultStore, kSetting39InvoiceComPort, kSetting41InvoiceFirstFocus,
+                  kSetting49PurchasePriceByAverage, kSetting51InvoiceTotalAdditions,
+                  kSetting52InvoiceAutomaticAdditions, kSetting74ReuseDeletedInvoiceNumbers,
+                  kSetting305DefaultAdditions, kSetting306AdditionsPerLine, kSetting331BookInvoiceDiscount,
+                  kSetting563Decimals, kSetting308Currency, kSetting315Diameter, kSetting324VisitorCount,
+                  kSetting342LineAmountDiscount, kSetting371Scale, kSetting380ScaleKind,
+                  kSetting385AccountPanels, kSetting396TermSales, kSetting397SalesWeight,
+                  kSetting403TransferInvoices, kSetting416GuaranteeCompany, kSetting419BarcodeSettings,
+                  kSetting420BarcodeSettingsCode, kSetting423BarcodeCombined, kSetting443ConcreteWaybill,
+                  kSetting473InvoiceSeries, kSetting474DefaultInvoiceSeries, kSetting476InvoiceSeriesShown,
+                  kSetting479AdditionsOnEveryInvoice, kSetting486TotalQuantityColumn, kSetting487UnitColumn,
+                  kSetting488PartInWholeColumn, kSetting489CountColumn, kSetting495DefaultStoreOnly,
+                  kSetting512RepairsDefaultGoods, kSetting515SimilarBarcodes, kSetting530BarcodeDigits,
+                  kSetting57ScaleConnection, kSetting577SalesSerials, kSetting588BarcodeDefaultGoods,
+                  kSetting589NoGoodsMerging, kSetting608InvoiceDecimals, kSetting612NoSalesSurroundings,
+                  kSetting628TransferToPrepurchase, kSetting639InvoiceRoundingDigits,
+                  kSetting641NoCurrencyInSalesInvoice, kSetting685SecondScale, kSetting686SecondScaleKind,
+                  kSetting687SecondScaleConnection, kSetting699StockExitWays});
     setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
     setShown(QStringLiteral("BetonP_pnl"), SoftwareType == 7);
     setShown(QStringLiteral("Talar_pnl"), SoftwareType == 11);
-    setShown(QStringLiteral("Shishe_Pnl"), SoftwareType == 4 && !settingOn(612));
-    setShown(QStringLiteral("DBGridEh3"), setting(577) == QLatin1String("1"));
+    setShown(QStringLiteral("Shishe_Pnl"), SoftwareType == 4 && !settingOn(kSetting612NoSalesSurroundings));
+    setShown(QStringLiteral("DBGridEh3"), setting(kSetting577SalesSerials) == QLatin1String("1"));
     // Pop-up panels start closed.
     for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1", "pnl_round_factor", "ChangeValue_PNL"})
         setShown(QString::fromLatin1(panel), false);
@@ -156,24 +176,24 @@ void Tfactor::showproc()
 {
     Label3 = name_fosh && name_fosh->Edit1 ? name_fosh->Edit1->text() : CompanyName;
     setShown(QStringLiteral("KalaExit_edt"), CurrentUser.KalaExit);
-    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(17));
-    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(18));
-    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(19));
-    setEnabled(QStringLiteral("BitBtn3"), Permissions::allowed(20));
-    setEnabled(QStringLiteral("Button1"), Permissions::allowed(21));
-    setEnabled(QStringLiteral("BitBtn9"), Permissions::allowed(136));
-    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
-    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(255));
-    setShown(QStringLiteral("PnlBarcode"), Permissions::allowed(138));
-    setShown(QStringLiteral("Barcode"), Permissions::allowed(138));
-    setShown(QStringLiteral("CH1"), Permissions::allowed(200));
-    CH1 = Permissions::allowed(200);
-    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(20));
-    setEnabled(QStringLiteral("SpinButton1"), Permissions::allowed(20));
-    setEnabled(QStringLiteral("m_chek"), Permissions::allowed(309));
-    setEnabled(QStringLiteral("dar_n"), Permissions::allowed(310));
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag17SalesKeep));
+    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(kFlag18SalesPrint));
+    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(kFlag19SalesNew));
+    setEnabled(QStringLiteral("BitBtn3"), Permissions::allowed(kFlag20SalesReview));
+    setEnabled(QStringLiteral("Button1"), Permissions::allowed(kFlag21SalesDelete));
+    setEnabled(QStringLiteral("BitBtn9"), Permissions::allowed(kFlag136SalesComputeProfit));
+    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(kFlag166SalesReturnsOpen));
+    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(kFlag255SalesCanChangeDateSale));
+    setShown(QStringLiteral("PnlBarcode"), Permissions::allowed(kFlag138SalesBarcodeReader));
+    setShown(QStringLiteral("Barcode"), Permissions::allowed(kFlag138SalesBarcodeReader));
+    setShown(QStringLiteral("CH1"), Permissions::allowed(kFlag200SalesShowBalanceFromBefore));
+    CH1 = Permissions::allowed(kFlag200SalesShowBalanceFromBefore);
+    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(kFlag20SalesReview));
+    setEnabled(QStringLiteral("SpinButton1"), Permissions::allowed(kFlag20SalesReview));
+    setEnabled(QStringLiteral("m_chek"), Permissions::allowed(kFlag309SalesDocumentsReceived));
+    setEnabled(QStringLiteral("dar_n"), Permissions::allowed(kFlag310SalesReceiptCash));
     // allowed() knows the inverted flags: 1475 set withholds the statement.
-    setShown(QStringLiteral("Gardesh_BTN"), Permissions::allowed(1475));
+    setShown(QStringLiteral("Gardesh_BTN"), Permissions::allowed(kFlag1475SalesShowStatement));
     va = true;
     newInvoiceNumber(true);
     clearfac();
@@ -184,7 +204,7 @@ void Tfactor::showproc()
 
 void Tfactor::clearfac()
 {
-    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(166));
+    setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(kFlag166SalesReturnsOpen));
     if (!keepMark_)
         TFmain::remove_user_use(QStringLiteral("factor"));
     Checkque_daryaftiObjectList.clear();
@@ -199,21 +219,21 @@ void Tfactor::clearfac()
     setEnabled(QStringLiteral("l_n"), true);
     setEnabled(QStringLiteral("cod_n"), true);
     setEnabled(QStringLiteral("Taf2_edt"), true);
-    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(255));
-    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(20));
-    setEnabled(QStringLiteral("Button1"), Permissions::allowed(21));
+    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(kFlag255SalesCanChangeDateSale));
+    setEnabled(QStringLiteral("numfactor"), Permissions::allowed(kFlag20SalesReview));
+    setEnabled(QStringLiteral("Button1"), Permissions::allowed(kFlag21SalesDelete));
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpserial"));
     edtgaranti.clear();
     lblgaranti.clear();
     etebar.clear();
     lbl_yaddasht_hesab.clear();
     tedad = QStringLiteral("0");
-    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(17));
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag17SalesKeep));
     avarez = QStringLiteral("0");
     if (shown(QStringLiteral("ezafgaranti_edt")))
         ezafgaranti_edt = QStringLiteral("0");
-    setShown(QStringLiteral("ch_Exit_from_havale"), SoftwareType == 0 && settingOn(699));
-    setShown(QStringLiteral("EDTPAZIRESH"), SoftwareType == 9 || (SoftwareType == 0 && setting(512) > QLatin1String("0")));
+    setShown(QStringLiteral("ch_Exit_from_havale"), SoftwareType == 0 && settingOn(kSetting699StockExitWays));
+    setShown(QStringLiteral("EDTPAZIRESH"), SoftwareType == 9 || (SoftwareType == 0 && setting(kSetting512RepairsDefaultGoods) > QLatin1String("0")));
     edtkeraye = QStringLiteral("0");
     Edit6.clear();
     Label1.clear();
@@ -230,7 +250,7 @@ void Tfactor::clearfac()
     numfac2_edt.clear();
     edittel.clear();
     editadress.clear();
-    edit_date = TFmain::datetoshams(false, QDate::currentDate());
+    edit_date = TFmain::datetoshams(false, Clock::today());
     if (par)
         par->cls();
     This_edt = QStringLiteral("0");
@@ -269,13 +289,13 @@ void Tfactor::BitBtn1Click()
     FocusFirstField();
     makeInvoiceTables();
     n_dar.clear();
-    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(19));
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag19SalesNew));
     // The additions box as at show time, but unticked when neither 479 nor 52 asks for it.
-    const bool additions = setting(30).trimmed() == QLatin1String("1")
-                           && (setting(306).trimmed() == QLatin1String("1") || setting(51).trimmed() == QLatin1String("1"));
+    const bool additions = setting(kSetting30InvoiceAdditions).trimmed() == QLatin1String("1")
+                           && (setting(kSetting306AdditionsPerLine).trimmed() == QLatin1String("1") || setting(kSetting51InvoiceTotalAdditions).trimmed() == QLatin1String("1"));
     setShown(QStringLiteral("ezafat_ch"), additions);
-    ezafat_ch = additions && (setting(479).trimmed() == QLatin1String("1") || setting(52).trimmed() == QLatin1String("1"));
-    setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
+    ezafat_ch = additions && (setting(kSetting479AdditionsOnEveryInvoice).trimmed() == QLatin1String("1") || setting(kSetting52InvoiceAutomaticAdditions).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(kSetting639InvoiceRoundingDigits));
     audit(2, QStringLiteral("فاکتور جدید"));
     emit changed();
 }

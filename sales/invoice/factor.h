@@ -333,7 +333,7 @@ public:
     // Saved numbers of the invoice shown (0 when not a number).
     qint64 number() const;
 
-    // Serials on the invoice (sales/invoice/lines/FactorSerials.cpp).
+    // Serials on the invoice (sales/invoice/entry/FactorSerials.cpp).
     bool editserial = false, serialcode = false, SaveSerial = false;
     // The goods whose selected serials the serial list (ADOQuery1) shows.
     int serialGoods = 0;
@@ -346,12 +346,12 @@ public:
     // Delete in the serial list on one of the listed serials.
     void DBGridEh3Delete(const QString &serial);
 
-    // Goods identifiers of the lines (sales/invoice/lines/FactorIdentifiers.cpp).
+    // Goods identifiers of the lines (sales/invoice/entry/FactorIdentifiers.cpp).
     QString nameColInkardex;
     bool CreateShenaseKalaTable();
     void LoadInvoiceIdentifiers();
 
-    // Line menu (sales/invoice/lines/FactorLineMenu.cpp). The grid's selected lines by ID.
+    // Line menu (sales/invoice/entry/FactorLineMenu.cpp). The grid's selected lines by ID.
     QList<int> selectedLines;
     // The income line editor is a form of its own; until it is registered its commands are off.
     static bool incomeLineEditorReady();

@@ -10,8 +10,9 @@
 #include "core/db/Transaction.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
+#include "core/db/SettingCodes.h"
 #include "goods/PriceLevels.h"
-#include "sales/invoice/lines/PriceLevelColumns.h"
+#include "sales/invoice/entry/PriceLevelColumns.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -134,8 +135,14 @@ LineAmounts LineAmounts::of(const In &in)
 
 Tlist_kala::Tlist_kala(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({31, 33, 49, 304, 305, 306, 308, 311, 322, 342, 397, 495, 514, 572, 578, 579, 604, 608, 612, 614, 615,
-                  641, 698});
+    takeSettings({kSetting31InvoiceStore, kSetting33InvoiceDefaultStore, kSetting49PurchasePriceByAverage,
+                  kSetting304SalesOrders, kSetting305DefaultAdditions, kSetting306AdditionsPerLine,
+                  kSetting308Currency, kSetting311GoodsDescription, kSetting322CursorToLastLine,
+                  kSetting342LineAmountDiscount, kSetting397SalesWeight, kSetting495DefaultStoreOnly,
+                  kSetting514NoRepeatedGoods, kSetting572WaybillDetails, kSetting578ThirdUnit,
+                  kSetting579TwoUnitDescription, kSetting604ClubMemberDiscount, kSetting608InvoiceDecimals,
+                  kSetting612NoSalesSurroundings, kSetting614LevelPercentDiscount, kSetting615CarDealerMerged,
+                  kSetting641NoCurrencyInSalesInvoice, kSetting698RoundCurrencyPrice});
 }
 
 Tlist_kala::~Tlist_kala() = default;

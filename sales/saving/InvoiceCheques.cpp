@@ -4,7 +4,7 @@
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 

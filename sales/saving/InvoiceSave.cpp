@@ -18,8 +18,10 @@
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Wait.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
@@ -91,18 +93,18 @@ bool Tfactor::save_fact()
     };
 
     // 1 to 12: what the invoice itself must satisfy.
-    if (!settingOn(74) && !numfactdel.trimmed().isEmpty()
+    if (!settingOn(kSetting74ReuseDeletedInvoiceNumbers) && !numfactdel.trimmed().isEmpty()
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM del_fac WHERE numfact = ?"), {numfactdel.trimmed().toLongLong()})
                .isValid())
         return stop(QStringLiteral("کاربر گرامی شماره فاکتور ") + numfactdel.trimmed()
                         + QStringLiteral("جزو شماره فاکتور های حذف شده می باشد شما مجوز استفاده از این شماره فاکتور را ندارید"),
                     1, false);
-    if (flag(1247) && !flag(1246) && g_d.trimmed() != gabelpardakht.trimmed())
+    if (flag(kFlag1247SalesNoMismatchAmountReceived) && !flag(kFlag1246SalesSaveInAccountCustomer) && g_d.trimmed() != gabelpardakht.trimmed())
         return stop(QStringLiteral("مغايرت در دريافتي فاکتور و مبلغ خالص فاکتور"), 1, true);
-    if ((FactorCallerCode == 1 || FactorCallerCode == 101) && visible("tavasot_edt") && flag(1472)
+    if ((FactorCallerCode == 1 || FactorCallerCode == 101) && visible("tavasot_edt") && flag(kFlag1472SalesSaveRequiredBy)
         && tavasot_edt.trimmed().isEmpty())
         return stop(QStringLiteral("توسط را وارد نمایید."), 1, true, QStringLiteral("tavasot_edt"));
-    if (settingOn(594) && !isNew
+    if (settingOn(kSetting594MotorDocument) && !isNew
         && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact2, 0) FROM fact WHERE numfact = ?"), {number()}).toInt() != 0)
         return stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
                     1, false);
@@ -142,12 +144,12 @@ bool Tfactor::save_fact()
     // whole, so no sold serial stays in stock and no stored identifier is lost by a re-save.
     if (const QString refusal = unstoredLineRefusal(db, saved); !refusal.isEmpty())
         return stop(refusal, 1, true);
-    if (!settingOn(384) && idmoein <= 0)
+    if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
         return stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
                     visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
-    if (flag(1317) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
+    if (flag(kFlag1317CommercialCodingInvoiceSale) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
         return stop(QStringLiteral("کدینگ انتخاب نشده است"), 1, true);
-    if (SoftwareType == 0 && flag(243) && flag(737) && noTerm)
+    if (SoftwareType == 0 && flag(kFlag243SettlementTermOpen) && flag(kFlag737SettlementTermSaveRequiredTerm) && noTerm)
         return stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
 
     // 13: the header refreshed in its own order, so that what a driver filled is what is posted.
@@ -165,16 +167,16 @@ bool Tfactor::save_fact()
     // 15, 17: stock of every goods and warehouse of the invoice in one grouped query. The saved
     // invoice's own stock-out counts once, as stock it may take again.
     {
-        const int decimals = setting(608).trimmed().toInt();
+        const int decimals = setting(kSetting608InvoiceDecimals).trimmed().toInt();
         const bool byExit = FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6
                             || FactorCallerCode == 43 || visible("cmb_type_exit");
         const bool exitShown = visible("cmb_type_exit");
         const bool stepByExit = byExit && (visible("edtcodanbar") || exitShown);
         // Real stock: what dispatch notes have not yet taken out of what other invoices sold.
-        const bool realStock = stepByExit && exitShown && cmb_type_exit == 1 && flag(1564);
+        const bool realStock = stepByExit && exitShown && cmb_type_exit == 1 && flag(kFlag1564SalesAllowSaleStockActualNegative);
         // A line's stored quantity stands in the card only through its dispatch notes.
         const bool previousCounts = visible("ch_Exit_from_havale");
-        if (stepByExit || !flag(144)) {
+        if (stepByExit || !flag(kFlag144SalesAllowSaleNegativeStock)) {
             QSqlQuery s(db);
             SqlRun::exec(s,
                          QStringLiteral(
@@ -200,9 +202,9 @@ bool Tfactor::save_fact()
                     const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
                                          + s.value(1).toString() + QStringLiteral("      ") + available.toString()
                                          + QStringLiteral(" است ");
-                    if (flag(142) || (exitShown && cmb_type_exit == 0))
+                    if (flag(kFlag142SalesChequeNegativeStock) || (exitShown && cmb_type_exit == 0))
                         tell(text, 3);
-                    if (!flag(144))
+                    if (!flag(kFlag144SalesAllowSaleNegativeStock))
                         return false;
                     if (exitShown && cmb_type_exit == 0) {
                         tell(QStringLiteral("کاربر گرامی برای فروش کالاهای موجودی منفی، نوع خروج را حواله قرار دهید."), 3);
@@ -218,7 +220,7 @@ bool Tfactor::save_fact()
                                     1, false);
                 }
                 // 17: negative stock, whatever the exit method.
-                if (!flag(144) && available - quantity < Money())
+                if (!flag(kFlag144SalesAllowSaleNegativeStock) && available - quantity < Money())
                     return stop(QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
                                     + s.value(1).toString() + QStringLiteral("      ") + available.toString()
                                     + QStringLiteral(" است "),
@@ -227,7 +229,7 @@ bool Tfactor::save_fact()
         }
     }
     if ((FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6 || FactorCallerCode == 43)
-        && setting(514).trimmed() == QLatin1String("1")
+        && setting(kSetting514NoRepeatedGoods).trimmed() == QLatin1String("1")
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl GROUP BY kalacode, iskala HAVING count(*) > 1 LIMIT 1"))
                .isValid())
         return stop(QStringLiteral("کاربر گرامي امکان ثبت کالاي تکراري وجود ندارد"), 1, false);
@@ -272,7 +274,7 @@ bool Tfactor::save_fact()
                                    QString::number(objTaf2), amountOf(mand) + amountOf(settlement()->mande_lbl),
                                    BuyerBalanceSide)) {
             Error = true;
-            if (!flag(307))
+            if (!flag(kFlag307SalesWithoutLimitCapCredit))
                 return false;
             tell(QStringLiteral(" . مانده حساب اين فاكتور بيشتر از سقف اعتبار خريدار مي باشد "), 0);
             if (ask(QStringLiteral("آيا فاکتور ثبت شود ؟"), 3, 2, 2) != 1)
@@ -284,20 +286,20 @@ bool Tfactor::save_fact()
     // 23 to 30.
     if (Codearz1.trimmed().isEmpty())
         Codearz1 = QStringLiteral("0");
-    if (CheckBox1 && visible("CheckBox1") && settingOn(308) && !settingOn(641)
+    if (CheckBox1 && visible("CheckBox1") && settingOn(kSetting308Currency) && !settingOn(kSetting641NoCurrencyInSalesInvoice)
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"),
                           {Codearz1.toInt()})
                .isValid())
         return stop(QStringLiteral("واحد ارزي با رکورد اول يکسان نيست "), 1, true);
     CreateEzafatBYsetting();
     if (visible("pnlgaranti")) {
-        if (edtgaranti.trimmed().toInt() == 0 && !setting(416).trimmed().isEmpty())
-            edtgaranti = setting(416).trimmed();
+        if (edtgaranti.trimmed().toInt() == 0 && !setting(kSetting416GuaranteeCompany).trimmed().isEmpty())
+            edtgaranti = setting(kSetting416GuaranteeCompany).trimmed();
         edtgarantiExit();
         if (edtgaranti.trimmed().toInt() == 0)
             return stop(QStringLiteral("شرکت گارانتي دهنده را مشخص نکرده ايد !!!"), 0, true, QStringLiteral("edtgaranti"));
     }
-    const bool s343 = setting(343).trimmed() == QLatin1String("1"), s344 = setting(344).trimmed() == QLatin1String("1");
+    const bool s343 = setting(kSetting343InvoiceSecondNumber).trimmed() == QLatin1String("1"), s344 = setting(kSetting344InvoiceSecondNumberRefuseRepeat).trimmed() == QLatin1String("1");
     if ((!s343 || s344) && visible("numfac2_edt") && numfac2_edt.trimmed().toInt() > 0) {
         const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT numfact FROM fact WHERE numfact2 = ? AND numfact <> ? LIMIT 1"),
                                               {numfac2_edt.trimmed().toInt(), saved ? saved : number()});
@@ -424,7 +426,7 @@ bool Tfactor::save_fact()
     call.taf2Coffer = CurrentUser.Taf2coffer;
     call.taf2CofferEjbar = CurrentUser.Taf2cofferEjbar;
     call.kalaExit = visible("KalaExit_edt") ? KalaExit_edt.trimmed().toInt() : 0;
-    call.seriNumber = settingOn(473) ? Shseri_edt.trimmed().toInt() : 0;
+    call.seriNumber = settingOn(kSetting473InvoiceSeries) ? Shseri_edt.trimmed().toInt() : 0;
     call.userTitle = CurrentUserName;
     call.idMoein = idmoein;
     call.pazireshHotel = std::max(0, hotel_paziresh_edt.trimmed().toInt());
@@ -504,7 +506,7 @@ bool Tfactor::save_fact()
     pay.user = CurrentUserCode;
     pay.softwareType = SoftwareType;
     pay.currency = CheckBox1 && visible("CheckBox1");
-    pay.expenseOnLineDate = setting(586).trimmed() == QLatin1String("1");
+    pay.expenseOnLineDate = setting(kSetting586VisitorDate).trimmed() == QLatin1String("1");
     pay.chequeTotal = amountOf(m_chek);
     pay.rows = settlement()->edit_p;
     if (!InvoicePayments::incomeLines(pay, scope, &error))
@@ -515,7 +517,7 @@ bool Tfactor::save_fact()
     if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
         || !InvoicePayments::cashPaidOut(pay, scope, &error))
         return fail(error);
-    if (settingOn(25) && settingOn(324) && !IsOneVisitor && !SaveTmpVisitors(n, scope, &error))
+    if (settingOn(kSetting25InvoiceVisitor) && settingOn(kSetting324VisitorCount) && !IsOneVisitor && !SaveTmpVisitors(n, scope, &error))
         return fail(error);
 
     // 8.114 data steps: project costs, trade-in, coding, update time.
@@ -535,7 +537,7 @@ bool Tfactor::save_fact()
                                             "percode, price, numfact) VALUES (?, 0, ?, 0, 'A', 1, ?, 0, ?)"),
                              {edit_date, tradeIn.toDouble(), buyer, n}, &error)))
         return fail(error);
-    if (flag(1317)) {
+    if (flag(kFlag1317CommercialCodingInvoiceSale)) {
         if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = ?, codetaf1 = ?, codetaf2 = ? WHERE numfact = ?"),
                           {CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, n}, &error))
             return fail(error);
@@ -558,7 +560,7 @@ bool Tfactor::save_fact()
     numfactor = QString::number(n);
     numfactorold = numfactor;
     // A series number shows again as its series and counter.
-    if (settingOn(473) && n > FactorNumbers::kCounterLimit) {
+    if (settingOn(kSetting473InvoiceSeries) && n > FactorNumbers::kCounterLimit) {
         Shseri_edt = QString::number(n / (FactorNumbers::kCounterLimit + 1));
         seri_edt = QString::number(n % (FactorNumbers::kCounterLimit + 1));
     }
@@ -570,17 +572,17 @@ bool Tfactor::save_fact()
                                     "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"));
     rmab2 = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
     mabkol2 = QStringLiteral("0");
-    if (flag(281) && amountOf(g_d) < amountOf(gabelpardakht)
+    if (flag(kFlag281SalesNotifyBookFollowUpSettle) && amountOf(g_d) < amountOf(gabelpardakht)
         && ask(QStringLiteral("فاکتور داراي مانده حساب مي باشد ، تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) == 1)
         settlement()->BitBtn13Click();
-    if (flag(249))
+    if (flag(kFlag249SalesNotifyMessageSaveInvoice))
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
     // Opened from a dispatch note or the purchase form, or from a goods order with its flag,
     // the weighbridge list, a stocktaking shortage, repairs and services or a ledger line: OK.
-    if (FactorCallerCode == 6 || (FactorCallerCode == 5 && flag(975)) || FactorCallerCode == 43
+    if (FactorCallerCode == 6 || (FactorCallerCode == 5 && flag(kFlag975SalesOrdersConvertFastToInvoice)) || FactorCallerCode == 43
         || FactorCallerCode == 250 || FactorCallerCode == 100 || FactorCallerCode == 2)
         ModalResult = 1;
-    setEnabled(QStringLiteral("BitBtn2"), flag(392));
+    setEnabled(QStringLiteral("BitBtn2"), flag(kFlag392SalesEdit));
     emit changed();
     // A pro-forma conversion closes; a modal result closes the form with it.
     if (FactorCallerCode == 4 || ModalResult != 0)

@@ -7,7 +7,8 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
-#include "sales/invoice/StandIns.h"
+#include "core/db/SettingCodes.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 
@@ -62,7 +63,7 @@ void Tfactor::BitBtn2Click()
     if (shown(QStringLiteral("numfactor")))
         numfactorExit();
     save_str = false;
-    if (setting(384).trimmed() == QLatin1String("0")) {
+    if (setting(kSetting384PeriodicStock).trimmed() == QLatin1String("0")) {
         const QString closed = permision_edit_sanad(edit_date);
         if (!closed.isEmpty()) {
             tell(closed, 1);
@@ -105,7 +106,7 @@ void Tfactor::BitBtn2Click()
         }
     }
     // The tax-authority mark is written by the save itself, in its transaction.
-    if (setting(597).trimmed() != QLatin1String("1") || amountOf(This_edt) <= Money()
+    if (setting(kSetting597InvoicePaymentPanel).trimmed() != QLatin1String("1") || amountOf(This_edt) <= Money()
         || lbl_mah_mandeh_fact.trimmed() != QStringLiteral("بدهکار")) {
         save_fact();
         return;
@@ -131,7 +132,7 @@ void Tfactor::OpenPaymentPanel()
             Label_Sandogh.clear();
         }
     }
-    const QString defaultBank = setting(600).trimmed();
+    const QString defaultBank = setting(kSetting600InvoiceBank).trimmed();
     if (!defaultBank.isEmpty() && defaultBank != QLatin1String("0") && bank_ch) {
         bank_edt = defaultBank;
         bank_edtExit();
@@ -164,7 +165,7 @@ void Tfactor::bank_chClick() { rbsandogClick(); }
 void Tfactor::rbmoshtariClick()
 {
     rbsandogClick();
-    setShown(QStringLiteral("rbmoshtari"), setting(597).trimmed() == QLatin1String("1"));
+    setShown(QStringLiteral("rbmoshtari"), setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1"));
 }
 
 void Tfactor::sabtClick()

@@ -3,7 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/saving/InvoicePayments.h"
 #include "treasury/received/transfers/TransferStore.h"
 

@@ -1,6 +1,7 @@
 // The person groups: the group form's save and delete with their guards, two workstations at
 // the delete, the choice for callers and the persons list, and the window driven by keys.
 #include "PartiesFixture.h"
+#include "support/Builders.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -375,7 +376,7 @@ TEST_F(PersonGroupsTest, NewGroupByKeysAndTheAccountLockUntilAltL)
 {
     // Group 3's persons have postings: its account stays until Alt+L.
     db_.exec("INSERT INTO hesab1.name_mo (code, gcod, name, codetaf) VALUES (50, 3, 'خریدار', 950)");
-    db_.exec("INSERT INTO hesab1.mo (num, cod, bed, bes) VALUES (1, 950, 100, 0)");
+    ASSERT_GT(voucher(QStringLiteral("1403/01/10"), {VoucherLine{.cod = 950, .bed = "100"}}, QStringLiteral("a"), Balance::Unchecked), 0);
     TgnaForm view(form);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

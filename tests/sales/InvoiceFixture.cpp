@@ -69,15 +69,7 @@ QVariant InvoiceTest::value(const QString &statement, const QVariantList &values
 
 void InvoiceTest::line(const LineSpec &l)
 {
-    ASSERT_TRUE(insertRow(mainConnection(), QStringLiteral("tmp_factordtl"),
-                          {{"id", l.id}, {"iskala", 1}, {"kalacode", l.kalacode}, {"kalacomment", l.comment},
-                           {"meg", l.meg}, {"gey", l.gey.value.toString()}, {"takhdar", l.takhdar},
-                           {"takhmab", l.takhmab.value.toString()}, {"anbarcode", l.anbar}, {"length", l.length},
-                           {"garanti", l.garanti.value.toString()}, {"visitordar", l.visitordar}}));
-    // The line amount is quantity times price, exact.
-    sql("UPDATE tmp_factordtl SET mabkol = round(meg::numeric * gey, 4), "
-        "khales = round(meg::numeric * gey, 4) - round(meg::numeric * gey * takhdar::numeric / 100, 4) WHERE id = ?",
-        {l.id});
+    ASSERT_TRUE(invoiceLine(mainConnection(), l));
 }
 
 void InvoiceTest::goods(const GoodsRow &g)

@@ -5,6 +5,7 @@
 #include "core/db/Permissions.h"
 #include "sales/invoice/factor.h"
 #include "support/Builders.h"
+#include "support/Documents.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
@@ -14,21 +15,6 @@
 #include <memory>
 
 namespace kdtest {
-
-// One line of tmp_FactorDTL as a driver writes it.
-struct LineSpec {
-    int id = 1;
-    int kalacode = 0;
-    QString comment{};
-    double meg = 1;
-    Amount gey{};
-    double takhdar = 0;
-    Amount takhmab{};
-    int anbar = 1;
-    int length = 0;
-    Amount garanti{};
-    double visitordar = 0;
-};
 
 struct GoodsRow {
     int code = 0;

@@ -3,7 +3,7 @@
 // buyer 5; a refused scan leaves no line.
 #include "InvoiceFixture.h"
 #include "core/ui/ModalHook.h"
-#include "sales/invoice/lines/PriceLevelChoice.h"
+#include "sales/invoice/entry/PriceLevelChoice.h"
 
 #include <QComboBox>
 #include <functional>

@@ -2,7 +2,8 @@
 // tables, asking to save, the arrows and closing.
 #include "InvoiceFixture.h"
 #include "core/ui/ModalHook.h"
-#include "sales/invoice/StandIns.h"
+#include "core/values/Clock.h"
+#include "sales/invoice/Companions.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -141,6 +142,14 @@ TEST_F(InvoiceDriving, NewInvoiceAndReview)
     }
     EXPECT_EQ(value("SELECT count(*) FROM tmp_factordtl").toInt(), 0);
     EXPECT_EQ(f.numfactor, "2");
+    // The new invoice is dated by the program's clock.
+    {
+        ManualClock clock(QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+        Clock::install(&clock);
+        MessageAnswers none;
+        f.BitBtn1Click();
+        EXPECT_EQ(f.edit_date, "1403/02/12");
+    }
     Tser_fac::choose = [] { return qint64(0); };
     f.BitBtn3Click();
     EXPECT_TRUE(f.test_save);

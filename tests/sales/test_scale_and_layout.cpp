@@ -5,8 +5,8 @@
 #include "core/ui/ModalHook.h"
 #include "platform/KeyboardLayout.h"
 #include "sales/invoice/TfactorForm.h"
-#include "sales/invoice/lines/ScaleTickets.h"
-#include "sales/invoice/lines/SelectScale_unt.h"
+#include "sales/invoice/entry/ScaleTickets.h"
+#include "sales/invoice/entry/SelectScale_unt.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,5 @@
 #include "support/AccountsFixture.h"
+#include "support/Builders.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -78,7 +79,9 @@ QStringList AccountsTest::shown(const QStringList &messages)
 
 void AccountsTest::voucherLine(int detailAccount)
 {
-    sql("INSERT INTO mo (num, date1, cod, sharh, bed, bes) VALUES (1, '1403/01/10', ?, 'سند', 100, 0)", {detailAccount});
+    EXPECT_GT(voucher(QStringLiteral("1403/01/10"), {VoucherLine{.cod = detailAccount, .bed = "100", .sharh = QStringLiteral("سند")}},
+                      QStringLiteral("a"), Balance::Unchecked),
+              0);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "support/RichInvoice.h"
+#include "support/Documents.h"
 #include "core/db/SqlRun.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 
@@ -69,16 +70,10 @@ bool RichInvoice::prepare(QSqlDatabase db) const
 int RichInvoice::save(Tfactor &f, int subsidiary) const
 {
     QSqlDatabase db = f.connection();
-    f.edit_date = date;
-    f.cod_n = QString::number(buyer);
-    f.cod_nChange();
-    f.cod_nExit();
-    f.idmoein = subsidiary;
+    invoiceHeader(f, buyer, date, subsidiary);
     const auto line = [&](const More &columns) { return insertRow(db, QStringLiteral("tmp_factordtl"), columns); };
-    bool ok = line({{"id", 1}, {"iskala", 1}, {"kalacode", goods1}, {"kalacomment", "کالا یک"}, {"meg", 2}, {"gey", "1500"},
-                    {"takhdar", 10.0}, {"anbarcode", warehouse1}, {"mabkol", "3000"}, {"khales", "2700"}})
-              && line({{"id", 2}, {"iskala", 1}, {"kalacode", goods2}, {"kalacomment", "کالا دو"}, {"meg", 1}, {"gey", "400"},
-                       {"anbarcode", warehouse2}, {"mabkol", "400"}, {"khales", "400"}})
+    bool ok = invoiceLine(db, {.id = 1, .kalacode = goods1, .comment = "کالا یک", .meg = 2, .gey = "1500", .takhdar = 10, .anbar = warehouse1})
+              && invoiceLine(db, {.id = 2, .kalacode = goods2, .comment = "کالا دو", .meg = 1, .gey = "400", .anbar = warehouse2})
               // The income line: its expense borne by a person, and a technician.
               && line({{"id", 3}, {"iskala", 0}, {"kalacode", income}, {"kalacomment", "خدمات"}, {"comment", "نصب"}, {"meg", 1},
                        {"gey", "200"}, {"mabkol", "200"}, {"khales", "200"}, {"anbarcode", 0}, {"kalacodem", bearer},
@@ -115,14 +110,7 @@ void RichInvoice::fillHeader(Tfactor &f) const
         {date, QStringLiteral("C1"), InvoicePayments::couponKind(), {}, {}, QStringLiteral("60"), QString::number(coupon), {},
          QString::number(couponIssuer), {}, {}, {}},
         {date, {}, InvoicePayments::cashOutKind(), QStringLiteral("برگشت وجه"), {}, QStringLiteral("40"), {}, {}, {}, {}, {}, {}}};
-    f.settlement()->gam_mab();
-    f.m_chek = f.settlement()->m_chek;
-    f.dar_n = QStringLiteral("1000");
-    f.SetSeprator();
-    f.test_save = false;
-    f.mohasebetakhfif();
-    f.man_mah();
-    f.man_man();
+    invoiceTotals(f, "1000");
 }
 
 }

@@ -9,6 +9,8 @@
 #include "core/ui/Pickers.h"
 #include "core/ui/SubsidiaryPick.h"
 #include "core/values/NumberText.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 
 #include <QDialog>
 
@@ -73,12 +75,12 @@ void Tlist_da::FormShow()
     modalResult = 0;
     groups = CodeDetailAccount::groups(connection());
     ComboBox2 = std::min(4, int(groups.size()) - 1);
-    canNew = Permissions::allowed(1241);
-    canEdit = Permissions::allowed(1232);
-    canDelete = Permissions::allowed(1233);
-    takeSettings({693});
-    levelButtonShown = settingOn(693) && Permissions::allowed(1536) && FormRegistry::isRegistered(kValueBandForm);
-    showTax = Permissions::allowed(1442);
+    canNew = Permissions::allowed(kFlag1241IncomeListNew);
+    canEdit = Permissions::allowed(kFlag1232IncomeListEdit);
+    canDelete = Permissions::allowed(kFlag1233IncomeListDelete);
+    takeSettings({kSetting693IncomeLevels});
+    levelButtonShown = settingOn(kSetting693IncomeLevels) && Permissions::allowed(kFlag1536IncomeListShowLevelsComputed) && FormRegistry::isRegistered(kValueBandForm);
+    showTax = Permissions::allowed(kFlag1442ToolsSystemTaxpayers);
     BitBtn4Enabled = show_test != 0 && show_test != 1;
     panelShown = false;
     current = -1;

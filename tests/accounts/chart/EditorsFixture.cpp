@@ -1,4 +1,5 @@
 #include "EditorsFixture.h"
+#include "support/Builders.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/Frm_SabtHesabhayKol.h"
 #include "accounts/chart/Frm_SabtMoein.h"
@@ -46,11 +47,9 @@ int EditorsTest::subsidiary(int ko, int como, const QString &name)
 
 void EditorsTest::post(int ko, int moe, QSqlDatabase db)
 {
-    QSqlQuery q(db.isValid() ? db : mainConnection());
-    q.prepare("INSERT INTO mo (num, date1, codk, codm, sharh, bed, bes) VALUES (1, '1403/01/10', ?, ?, 'سند', 100, 0)");
-    q.addBindValue(ko);
-    q.addBindValue(moe);
-    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    EXPECT_GT(voucher(QStringLiteral("1403/01/10"), {VoucherLine{.codk = ko, .codm = moe, .bed = "100", .sharh = QStringLiteral("سند")}},
+                      QStringLiteral("a"), Balance::Unchecked, db.isValid() ? db : mainConnection()),
+              0);
 }
 
 EditorsTest::Opened EditorsTest::run(Ttar &t, void (Ttar::*command)())

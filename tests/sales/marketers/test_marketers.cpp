@@ -3,6 +3,7 @@
 // buyer's own percent) and several marketers saved with the invoice.
 #include "../InvoiceFixture.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/ModalHook.h"

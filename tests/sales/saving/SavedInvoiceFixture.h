@@ -5,7 +5,7 @@
 
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/saving/InvoicePayments.h"
 #include "support/RichInvoice.h"
 #include "support/SettingsAndFlags.h"

@@ -5,7 +5,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "sales/invoice/FactorTables.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
 

@@ -4,7 +4,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
-#include "sales/invoice/StandIns.h"
+#include "sales/invoice/Companions.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/saving/TpnlparForm.h"
 

@@ -1,6 +1,7 @@
 // Bank accounts on the database: the save's checks in order, the opening rows, audit events, the
 // detail account and its link, and the delete with its refusals, each in one transaction.
 #include "TreasuryFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 
 #include <functional>
@@ -142,7 +143,7 @@ TEST_F(BankStoreTest, DetailAccountWithVoucherLinesIsDetachedAndTheNextBankGetsI
 {
     const BankSaved s = BankStore::save(mainConnection(), bankEntry(), {});
     ASSERT_TRUE(s.ok);
-    db_.exec(QStringLiteral("INSERT INTO hesab1.mo (num, cod, bed, bes) VALUES (1, %1, 100, 0)").arg(s.codtaf));
+    ASSERT_GT(voucher(QStringLiteral("1403/01/10"), {VoucherLine{.cod = s.codtaf, .bed = "100"}}, QStringLiteral("a"), Balance::Unchecked), 0);
 
     // A group change would leave the voucher lines on nothing: refused.
     BankEntry moved = bankEntry();

@@ -8,6 +8,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "support/Builders.h"
+#include "support/Documents.h"
 #include "support/MessageAnswers.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
@@ -25,19 +26,6 @@ using namespace kdtest;
 
 namespace {
 
-// One line of the working table, as the line editors leave it.
-struct WorkLine {
-    QString kind;
-    QString code = QStringLiteral("ثبت نشده");
-    QString number{};
-    int bank = 0;
-    const char *price = "0";
-    QString noa{};
-    QString sharhSanad{};
-    const char *fee = nullptr;
-    QString due = QStringLiteral("1403/05/01");
-};
-
 struct Payment {
     int payee = 40;
     int kind = 0;          // 0 person, 1 expense
@@ -46,7 +34,7 @@ struct Payment {
     QString from{};        // paying person or bank
     const char *fee = "0";
     bool shareholder = false;
-    QList<WorkLine> lines{};
+    QList<PaymentLine> lines{};
 };
 
 }
@@ -65,17 +53,6 @@ protected:
         e.reset();
         UseNewChequeModel = false;
         ReceivedChequeTest::TearDown();
-    }
-    void line(const WorkLine &l) const
-    {
-        QSqlQuery q(mainConnection());
-        q.prepare(QStringLiteral("INSERT INTO pg_temp.tmp_tmppardakhati (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, "
-                                 "lbankname, price, modat, codebank, noa, sharhsanad, sharhav, namebank2, karmozdbank, shceck, changed, "
-                                 "saiad_number) VALUES (?, ?, ?, ?, '', '', '', ?::numeric, 30, ?, ?, ?, '', '', ?::numeric, '', 0, '')"));
-        for (const QVariant &v : QVariantList{l.kind, l.code, l.due, l.number, QString::fromUtf8(l.price), l.bank, l.noa, l.sharhSanad,
-                                              l.fee ? QVariant(QString::fromUtf8(l.fee)) : QVariant(QMetaType(QMetaType::QString))})
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
     // Fills the editor for a new voucher (or the opened one) from the entry.
     void fill(const Payment &p, bool fresh = true) const
@@ -97,8 +74,8 @@ protected:
         e->karmozd_edt = QString::fromUtf8(p.fee);
         e->ch1 = p.shareholder;
         e->mab = QString::fromUtf8(p.cash);
-        for (const WorkLine &l : p.lines)
-            line(l);
+        for (const PaymentLine &l : p.lines)
+            ASSERT_TRUE(paymentLine(l));
     }
     // "va noa codkol cod_n bed bes tafcode" of the ledger rows of the kinds a voucher writes.
     QStringList rows(const QString &where = QStringLiteral("va IN ('t', 'u', 'j', 'x', 'v', '1')")) const
@@ -189,12 +166,12 @@ TEST_F(PaymentVoucherTest, PostingsByTable)
         {"a shareholder", {.cash = "300", .source = 1, .from = "41", .shareholder = true},
          {"1 m 40 40 0 300 0", "t m 41 -100 0 300 0", "t m 40 40 300 0 0"}, "40 300 1"},
         {"a transfer with its fee",
-         {.lines = {WorkLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d", .fee = "10"}}},
+         {.lines = {PaymentLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d", .fee = "10"}}},
          {"j h -3 %h 10 0 0", "j d 5 %h 0 10 0", "u d 5 %n 0 400 0", "u m 40 %n 400 0 0"},
          "40 400 0"},
-        {"an issued cheque", {.lines = {WorkLine{.kind = "صادره", .number = "888", .bank = 5, .price = "600"}}},
+        {"an issued cheque", {.lines = {PaymentLine{.kind = "صادره", .number = "888", .bank = 5, .price = "600"}}},
          {"v d 5 %c 0 600 0", "v m 40 %c 600 0 0"}, "40 600 0"},
-        {"a received cheque passed on", {.lines = {WorkLine{.kind = "وارده", .code = "70", .number = "555", .price = "250"}}},
+        {"a received cheque passed on", {.lines = {PaymentLine{.kind = "وارده", .code = "70", .number = "555", .price = "250"}}},
          {"x b 2 70 0 250 0", "x m 40 70 250 0 0"}, "40 250 0"},
     };
     for (const Case &c : cases) {
@@ -236,10 +213,10 @@ TEST_F(PaymentVoucherTest, ResavingReplacesLinesKeepsTransfersAndReturnsWhatLeft
         run(QStringLiteral("INSERT INTO chek (num_ch, num_chek, datch, mab, pas, code_p) VALUES (71, '556', '1403/06/01', 90, 'm', 41)"));
         run(QStringLiteral("INSERT INTO chek_p (code, codbank, nchek, pas, noa) VALUES (500, 5, '900', 'a', 'a')"));
         const bool keep = QByteArray(c.setting480) == "1";
-        fill({.lines = {WorkLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d"},
-                        WorkLine{.kind = "صادره", .code = keep ? QStringLiteral("500") : QStringLiteral("ثبت نشده"), .number = "900",
+        fill({.lines = {PaymentLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d"},
+                        PaymentLine{.kind = "صادره", .code = keep ? QStringLiteral("500") : QStringLiteral("ثبت نشده"), .number = "900",
                                  .bank = 5, .price = "600"},
-                        WorkLine{.kind = "وارده", .code = "71", .number = "556", .price = "90"}}});
+                        PaymentLine{.kind = "وارده", .code = "71", .number = "556", .price = "90"}}});
         e->BitBtn2Click();
         ASSERT_FALSE(e->Error);
         const int n = saved();
@@ -288,8 +265,8 @@ TEST_F(PaymentVoucherTest, RefusalsWriteNothing)
          {"بانكي با اين كد وجود ندارد", "نام بانک مشخص نشده است"}},
         {"a cheque twice",
          {.source = 1, .from = "41",
-          .lines = {WorkLine{.kind = "صادره", .number = "1", .bank = 5, .price = "10"},
-                    WorkLine{.kind = "صادره", .number = "1", .bank = 5, .price = "20"}}},
+          .lines = {PaymentLine{.kind = "صادره", .number = "1", .bank = 5, .price = "10"},
+                    PaymentLine{.kind = "صادره", .number = "1", .bank = 5, .price = "20"}}},
          {}, {"کاربر گرامي در ليست،شماره چک تکراري وجود دارد"}},
         {"a used second number", {.cash = "100", .source = 1, .from = "41"}, [](Tpar_s &t) { t.Num_edt = "12"; },
          {"کاربر گرامي! شماره وارد شده در سند پرداخت 900 ثبت شده است "}},
@@ -356,7 +333,7 @@ TEST_F(PaymentVoucherTest, CashBoxCheckOnButtonKeyAndExitQuestion)
 
 TEST_F(PaymentVoucherTest, AFailureInTheSaveLeavesNothingAndKeepsTheLines)
 {
-    fill({.source = 1, .from = "41", .lines = {WorkLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d"}}});
+    fill({.source = 1, .from = "41", .lines = {PaymentLine{.kind = "حواله", .number = "T1", .bank = 5, .price = "400", .noa = "d"}}});
     e->callerUpdates = [](QSqlDatabase &, int, QString *error) {
         *error = QStringLiteral("نمونه");
         return false;
@@ -569,7 +546,7 @@ TEST_F(PaymentVoucherTest, ClassModelChequesGoIntoTheVouchersReceiptInTheSameUni
         c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
         return c;
     };
-    fill({.lines = {WorkLine{.kind = "چک صادره", .number = "12/345", .bank = kBank, .price = "500000"}}});
+    fill({.lines = {PaymentLine{.kind = "چک صادره", .number = "12/345", .bank = kBank, .price = "500000"}}});
     e->Checkque_PardakhtiObjectList.push_back(cheque());
     // A failure after the receipt rolls the receipt back with the voucher.
     e->callerUpdates = [](QSqlDatabase &, int, QString *) { return false; };

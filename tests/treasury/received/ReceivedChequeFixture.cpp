@@ -21,6 +21,14 @@ void ReceivedChequeTest::SetUp()
     ASSERT_TRUE(add(CashBox{.code = kCash, .cod = kCash, .sharh = "صندوق", .tafcode = kCashTaf2}));
 }
 
+void ReceivedChequeTest::payersOnTheirAccount() const
+{
+    run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
+    run("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (950, 950, 'اشخاص', 7001, 5, 1)");
+    run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
+    run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
+}
+
 std::unique_ptr<TCheckque_daryafti> ReceivedChequeTest::chequeOf(const ChequeEntry &s, QSqlDatabase db) const
 {
     auto c = std::make_unique<TCheckque_daryafti>(db);

@@ -53,6 +53,10 @@ protected:
     // The kind-14 receipt of receipt voucher `voucher` holding the cheque; its id.
     qint64 addVoucherReceipt(int voucher, std::unique_ptr<TCheckque_daryafti> cheque) const;
 
+    // General account 1 and the payers' detail account 950, its group linked to subsidiary 71
+    // (moe.cod 7001), as a receipt voucher's payer needs them.
+    void payersOnTheirAccount() const;
+
     int state(qint64 cheque) const;
     // "noa codkol bed/bes tafcode" of the receipt's kol lines, in order.
     QStringList lines(qint64 receipt) const;

@@ -7,6 +7,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "support/Builders.h"
+#include "support/Documents.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 #include "treasury/received/vouchers/dar_s.h"
@@ -30,11 +31,7 @@ protected:
         ReceivedChequeTest::SetUp();
         UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
-        run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
-        // The payers' detail account, its group linked to subsidiary 71.
-        run("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (950, 950, 'اشخاص', 7001, 5, 1)");
-        run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
-        run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
+        payersOnTheirAccount();
         run(QStringLiteral("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, %1, 'ملت', 'شعبه', 55)").arg(kReader));
         setSetting(68, "1");
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 600000, 0, 600000), "
@@ -70,15 +67,7 @@ protected:
     }
     static void oldCheque(Tdar_s &e, const QString &number, const QString &amount)
     {
-        e.BitBtn3Click();
-        e.edit_date2 = "1403/05/01";
-        e.num_chek = number;
-        e.num_h = "77";
-        e.bank = "ملی";
-        e.SHOBE = "مرکزی";
-        e.mab_1 = amount;
-        e.sharh = "چک";
-        e.BitBtn5Click();
+        addReceivedCheque(e, {.number = number, .amount = Amount(amount.toUtf8().constData())});
     }
     // A class-model cheque as the cheque dialog adds it: in the editor's list and on a grid line.
     void classCheque(Tdar_s &e, const QString &number, const char *amount) const
@@ -98,12 +87,7 @@ protected:
     }
     static void transfer(Tdar_s &e, const QString &number, const QString &amount)
     {
-        e.BitBtn8Click();
-        e.num = number;
-        e.cod_b = QString::number(kBank);
-        e.mab1 = amount;
-        e.sharhd = "واریز";
-        e.BitBtn10Click();
+        addReceivedTransfer(e, {.number = number, .amount = Amount(amount.toUtf8().constData()), .bank = kBank});
     }
     // Saves with no message expected.
     void save(Tdar_s &e) const

@@ -16,6 +16,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/VoucherAccounts.h"
 
 #include <QDialog>
@@ -64,7 +65,7 @@ namespace pced = paid_cheque_editor_detail;
 
 TCheckque_Pardakhti_SetUpdate_frm::TCheckque_Pardakhti_SetUpdate_frm(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({385});
+    takeSettings({kSetting385AccountPanels});
     Caption = QStringLiteral("ثبت چک پرداختی");
 }
 
@@ -121,7 +122,7 @@ bool TCheckque_Pardakhti_SetUpdate_frm::loadStored(qint64 id)
 void TCheckque_Pardakhti_SetUpdate_frm::FormShow()
 {
     const PaidChequeEditorModeRow &row = modeRow(mode());
-    const bool coding = settingOn(385);
+    const bool coding = settingOn(kSetting385AccountPanels);
     isFromAnotherForm = IsFromPardakht || isFromFactoKharid;
     // The recipient's own accounts and detail-2 code sit on the recipient panel.
     setShown(pced::kRecipientPanel, row.recipientPanel);

@@ -7,6 +7,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/DocumentLocks.h"
@@ -26,8 +27,6 @@ QPointer<Tcheks_s> cheks_s;
 
 namespace cheks_s_detail {
 
-constexpr int kChequeBooksOn = 480;
-constexpr int kSeveralCashBoxes = 407;
 constexpr int kDefaultCashBoxPermission = 549;
 
 QString lockKind() { return QStringLiteral("check_pardakhti"); }
@@ -60,7 +59,7 @@ QString Tcheks_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
 Tcheks_s::Tcheks_s(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({csd::kChequeBooksOn, csd::kSeveralCashBoxes});
+    takeSettings({kSetting480ChequeBooks, kSetting407SeveralCashBoxes});
     cheks_s = this;
 }
 
@@ -179,7 +178,7 @@ bool Tcheks_s::editCheque(int code, quint8 mode)
     BankCode = cod_b;
     numsanad = QString::number(code);
     // A stored cheque keeps its leaf while cheque books are on; a re-registration keeps its number.
-    if (mode != Review && (settingOn(csd::kChequeBooksOn) || Code_Repeat_check != 0))
+    if (mode != Review && (settingOn(kSetting480ChequeBooks) || Code_Repeat_check != 0))
         for (const char *c : {"cod_b", "cod_bPick", "num_chek", "chekBand"})
             setEnabled(QString::fromLatin1(c), false);
     FormShow();
@@ -297,7 +296,7 @@ void Tcheks_s::FormShow()
             Coffer_lbl = CofferTaf2Text;
         }
     }
-    setShown(QStringLiteral("chekBand"), settingOn(csd::kChequeBooksOn) && Code_Repeat_check == 0);
+    setShown(QStringLiteral("chekBand"), settingOn(kSetting480ChequeBooks) && Code_Repeat_check == 0);
     if (CheksOpenMode == Opening)
         for (const char *c : {"rbBank", "rbCashBox", "chekBand"})
             setShown(QString::fromLatin1(c), false);
@@ -310,7 +309,7 @@ void Tcheks_s::applyPayeeKind()
     const bool byDocument = csd::documentPaysIt(CheksOpenMode);
     const bool person = payeeKind == PayeePerson && !byDocument;
     const bool toBank = payeeKind == PayeeBank && !byDocument;
-    const bool toCash = payeeKind == PayeeCashBox && !byDocument && settingOn(csd::kSeveralCashBoxes);
+    const bool toCash = payeeKind == PayeeCashBox && !byDocument && settingOn(kSetting407SeveralCashBoxes);
     for (const char *c : {"cod_n", "cod_nPick", "n_dar"})
         setShown(QString::fromLatin1(c), person);
     setShown(QStringLiteral("etaf2"), person && CurrentUser.Taf2Person);
@@ -349,7 +348,7 @@ void Tcheks_s::applyPayeeKind()
 void Tcheks_s::payeeKindClick(int kind)
 {
     payeeKind = kind;
-    if (kind == PayeeCashBox && settingOn(csd::kSeveralCashBoxes)) {
+    if (kind == PayeeCashBox && settingOn(kSetting407SeveralCashBoxes)) {
         Coffer_edt.clear();
         Coffer_lbl.clear();
         CofferTaf2 = 0;
@@ -400,7 +399,7 @@ void Tcheks_s::cod_bExit()
     bank = found->name;
     shobe = found->shobe;
     n_h = found->num_h;
-    if (settingOn(csd::kChequeBooksOn))
+    if (settingOn(kSetting480ChequeBooks))
         PickNextBlankLeaf();
 }
 
@@ -484,7 +483,7 @@ void Tcheks_s::num_chekExit()
     };
     if (row) {
         if (FormCall == Tmode_::InsertChek_p) {
-            if (settingOn(csd::kChequeBooksOn))
+            if (settingOn(kSetting480ChequeBooks))
                 tell(csd::notBlankText(), 2);
             else
                 tell(QStringLiteral("کاربر گرامي اين شماره چک قبلا ثبت شده است،امکان ثبت مجدد آن وجود ندارد"), 1);
@@ -495,7 +494,7 @@ void Tcheks_s::num_chekExit()
             letLeafGo();
         return;
     }
-    if (settingOn(csd::kChequeBooksOn)) {
+    if (settingOn(kSetting480ChequeBooks)) {
         tell(QStringLiteral("چکي با اين شماره وجود ندارد"), 1);
         emptyBankFields();
         num_chek.clear();

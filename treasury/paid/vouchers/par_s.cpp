@@ -16,6 +16,8 @@
 #include "core/ui/Pickers.h"
 #include "core/values/ConvertError.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/received/ReceivedLookups.h"
@@ -55,7 +57,13 @@ Money Tpar_s::amountOf(const QString &text) { return Money::parse(TFmainAmounts:
 Tpar_s::Tpar_s(QObject *parent) : TDocumentController(parent)
 {
     par_s = this;
-    takeSettings({301, 302, 303, 308, 333, 369, 385, 407, 408, 409, 464, 465, 466, 467, 480, 646});
+    takeSettings({kSetting301PaymentCostCentre, kSetting302PaymentCostCentreOptional,
+                  kSetting303PaymentCentreCreditCap, kSetting308Currency, kSetting333FloatingDetail2,
+                  kSetting369PersonDetail2Required, kSetting385AccountPanels, kSetting407SeveralCashBoxes,
+                  kSetting408CashBoxDetail2Required, kSetting409Detail2, kSetting464PaymentSecondNumber,
+                  kSetting465PaymentSecondNumberRequired, kSetting466PaymentSecondNumberCheck,
+                  kSetting467PaymentSecondNumberRefuse, kSetting480ChequeBooks,
+                  kSetting646NoCurrencyInPayments});
     Label1 = notStoredText();
     SharhUpdate();
     registerPickerTargets();
@@ -168,7 +176,7 @@ void Tpar_s::cls()
 
 void Tpar_s::FormShow()
 {
-    setShown(QStringLiteral("pnl_hesabdari"), settingOn(385) && cbdaryaft == 0);
+    setShown(QStringLiteral("pnl_hesabdari"), settingOn(kSetting385AccountPanels) && cbdaryaft == 0);
     if (!IsGesp)
         showproc();
     if (Label1 == notStoredText()) {
@@ -176,7 +184,7 @@ void Tpar_s::FormShow()
         setShown(QStringLiteral("ch1"), cbdaryaft == 0);
     }
     test_save = true;
-    setShown(QStringLiteral("btnPicScan"), Permissions::allowed(1303));
+    setShown(QStringLiteral("btnPicScan"), Permissions::allowed(kFlag1303PaymentsArchiveDocuments));
     setShown(QStringLiteral("Button1"), CheckBox1 && shown(QStringLiteral("CheckBox1")));
     if (Label1 != notStoredText() && voucherNumber() > 0)
         gotopar(voucherNumber());
@@ -186,14 +194,14 @@ void Tpar_s::FormShow()
 
 void Tpar_s::showproc()
 {
-    setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(260));
+    setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(kFlag260PaymentsCanChangeDate));
     if (enabled(QStringLiteral("edit_date1")))
         focus(QStringLiteral("edit_date1"));
-    const bool centres = setting(301) == QStringLiteral("1");
+    const bool centres = setting(kSetting301PaymentCostCentre) == QStringLiteral("1");
     for (const char *c : {"MarkazHazineCode_EDT", "NameMarkazH_LAB", "SumCost2_LBL", "Total2_LBL", "Remainder_LBL"})
         setShown(QString::fromLatin1(c), centres);
     // The currency box: only outside software types 5 and 6.
-    const bool currencyBox = SoftwareType != 5 && SoftwareType != 6 && setting(308) == QStringLiteral("1") && !settingOn(646);
+    const bool currencyBox = SoftwareType != 5 && SoftwareType != 6 && setting(kSetting308Currency) == QStringLiteral("1") && !settingOn(kSetting646NoCurrencyInPayments);
     setShown(QStringLiteral("CheckBox1"), currencyBox);
     if (currencyBox != CheckBox1) {
         CheckBox1 = currencyBox;
@@ -204,8 +212,8 @@ void Tpar_s::showproc()
     }
     if (!cod_n.trimmed().isEmpty() && !MarkazHazineCode_EDT.trimmed().isEmpty() && centres)
         CalcTotalCost();
-    setShown(QStringLiteral("etaf2"), settingOn(409));
-    setShown(QStringLiteral("Num_edt"), settingOn(464));
+    setShown(QStringLiteral("etaf2"), settingOn(kSetting409Detail2));
+    setShown(QStringLiteral("Num_edt"), settingOn(kSetting464PaymentSecondNumber));
     if (ParTYP_cmb == 0)
         ParTYP_cmbChange();
     else if (ParTYP_cmb == 1) {
@@ -230,7 +238,7 @@ void Tpar_s::showproc()
 void Tpar_s::cbdaryaftChange()
 {
     const bool person = cbdaryaft == 0;
-    setShown(QStringLiteral("pnl_hesabdari"), person && settingOn(385));
+    setShown(QStringLiteral("pnl_hesabdari"), person && settingOn(kSetting385AccountPanels));
     idkol = idmoein = 0;
     edtKol = edtMoein = QStringLiteral("0");
     lbMoeinName.clear();
@@ -238,8 +246,8 @@ void Tpar_s::cbdaryaftChange()
     setShown(QStringLiteral("ch1"), person);
     if (!person)
         ch1 = false;
-    setShown(QStringLiteral("etaf2"), settingOn(409));
-    if (!settingOn(409)) {
+    setShown(QStringLiteral("etaf2"), settingOn(kSetting409Detail2));
+    if (!settingOn(kSetting409Detail2)) {
         etaf2.clear();
         objTaf2 = 0;
     }
@@ -340,7 +348,7 @@ void Tpar_s::etaf2Exit()
         QString sql = QStringLiteral("SELECT t2.codetaf2, t2.sharh FROM taf2 t2 WHERE t2.cotaf2 = ? "
                                      "AND t2.codtaf NOT IN (SELECT code FROM taf WHERE como = 0 AND va = 7)");
         QVariantList binds{text.toInt()};
-        if (!settingOn(333)) {
+        if (!settingOn(kSetting333FloatingDetail2)) {
             sql += QStringLiteral(" AND t2.codtaf = (SELECT codtaf FROM hazen WHERE code = ?)");
             binds << cod_n.trimmed().toInt();
         }
@@ -390,11 +398,11 @@ void Tpar_s::BitBtn1Click()
 
 void Tpar_s::etaf2PickClick()
 {
-    if (!settingOn(409)) {
+    if (!settingOn(kSetting409Detail2)) {
         tell(TFmainAccounts::detail2Refusal(), 1);
         return;
     }
-    if (cod_n.trimmed().isEmpty() && !settingOn(333))
+    if (cod_n.trimmed().isEmpty() && !settingOn(kSetting333FloatingDetail2))
         return;
     if (cbdaryaft == 0) {
         QString name, code;
@@ -403,7 +411,7 @@ void Tpar_s::etaf2PickClick()
         etaf2 = code;
     } else {
         const PickedRow picked = Pickers::choose(
-            {.kind = PickKind::Detail2, .search = etaf2, .options = {{QStringLiteral("float"), settingOn(333)}}});
+            {.kind = PickKind::Detail2, .search = etaf2, .options = {{QStringLiteral("float"), settingOn(kSetting333FloatingDetail2)}}});
         if (picked.chosen)
             etaf2 = picked.code;
     }
@@ -477,12 +485,12 @@ void Tpar_s::gam_mab()
 void Tpar_s::ParTYP_cmbChange()
 {
     const bool cash = ParTYP_cmb == 0;
-    const bool coffer = cash && setting(407).trimmed() > QStringLiteral("0");
+    const bool coffer = cash && setting(kSetting407SeveralCashBoxes).trimmed() > QStringLiteral("0");
     setShown(QStringLiteral("Coffer_edt"), coffer);
     setShown(QStringLiteral("Coffer_lbl"), coffer);
     setShown(QStringLiteral("Edit1"), !cash);
     setShown(QStringLiteral("Label2"), !cash);
-    setShown(QStringLiteral("etaf2p"), ParTYP_cmb == 1 && settingOn(409));
+    setShown(QStringLiteral("etaf2p"), ParTYP_cmb == 1 && settingOn(kSetting409Detail2));
     setShown(QStringLiteral("karmozd_edt"), ParTYP_cmb == 2);
     if (ParTYP_cmb != 2)
         karmozd_edt = QStringLiteral("0");
@@ -623,7 +631,7 @@ bool Tpar_s::isSandogheCanStore(int cofferTaf2, int lineId, Money amount)
     if (PaymentBalance::cashBoxCovers(db, balance, need))
         return true;
     tell(QStringLiteral("موجودي صندوق ") + parShown(balance) + QStringLiteral(" است ، مبلغ پرداخت نقدي بيشتر از صندوق است"), 1);
-    return Permissions::allowed(146);
+    return Permissions::allowed(kFlag146PaymentsNegativeCashBox);
 }
 
 void Tpar_s::edtKolChange() { edtMoein.clear(); }

@@ -10,6 +10,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
 #include "treasury/paid/vouchers/ParPrint.h"
@@ -145,7 +146,7 @@ void Tpard::SanadePardakht_FRXBeforePrint(report::Report &r)
     m.babat = currentValue(Column::ColBabat).toString();
     m.date = date;
     m.words = TFmainAmounts::farsi_ad(SqlValues::moneyOrZero(currentValue(Column::ColMab)).toString());
-    m.time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    m.time = Clock::time().toString(QStringLiteral("hh:mm:ss"));
     m.balance = parprint::balanceBroughtForward(currentField(QStringLiteral("man_f")), currentField(QStringLiteral("mah_f")),
                                                 currentField(QStringLiteral("man_n")), currentField(QStringLiteral("mah_n")));
     m.today = solar::today();

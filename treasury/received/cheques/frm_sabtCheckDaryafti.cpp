@@ -14,6 +14,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/received/ReceivedLookups.h"
 
 #include <QDialog>
@@ -44,7 +45,7 @@ QPointer<Tfrm_sabtCheckDaryafti> frm_sabtCheckDaryafti;
 
 Tfrm_sabtCheckDaryafti::Tfrm_sabtCheckDaryafti(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({385});
+    takeSettings({kSetting385AccountPanels});
     Caption = QStringLiteral("ثبت چک دریافتی ");
     bankItems = {"سپه", "صادرات", "ملي", "تجارت", "ملت", "رفاه كارگران", "مسكن", "كشاورزي", "مولي الموحدين", "پارسيان", "سامان",
                  "بنياد", "بسيجيان", "فرشتگان", "صنعت و معدن"};
@@ -77,7 +78,7 @@ void Tfrm_sabtCheckDaryafti::fillLists()
 
 void Tfrm_sabtCheckDaryafti::FormShow()
 {
-    const bool coding = settingOn(385);
+    const bool coding = settingOn(kSetting385AccountPanels);
     setShown(QStringLiteral("pnl_hesabdari"), coding);
     setShown(kStatusPanel, coding);
     edt_Due_Date = edt_Get_Date = solar::today();
@@ -198,7 +199,7 @@ void Tfrm_sabtCheckDaryafti::Ch_isInformalClick()
 void Tfrm_sabtCheckDaryafti::cmb_status_checkChange(bool byUser)
 {
     const int s = cmb_status_check;
-    const bool coding = settingOn(385);
+    const bool coding = settingOn(kSetting385AccountPanels);
     setShown(kCounterpartPanel, s == 1 || s == 3);
     setShown(QStringLiteral("edt_taf2"), false);
     setShown(QStringLiteral("pnl_hesabdari_SpendCheck"), coding && s == 3);

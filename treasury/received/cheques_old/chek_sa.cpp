@@ -10,6 +10,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/Money.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 
@@ -44,7 +45,7 @@ QString Tchek_sa::inHandText() { return QStringLiteral("چك موجود"); }
 
 Tchek_sa::Tchek_sa(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({369, 409});
+    takeSettings({kSetting369PersonDetail2Required, kSetting409Detail2});
     chek_sa = this;
     Pickers::registerTarget(kChekSaPersonsCaller,
                             {.onExit = [this] { cod_nExit(); },
@@ -60,7 +61,7 @@ Tchek_sa::~Tchek_sa() { Pickers::removeTarget(kChekSaPersonsCaller); }
 
 void Tchek_sa::FormShow()
 {
-    setShown(QStringLiteral("etaf2"), setting(409) == QStringLiteral("1"));
+    setShown(QStringLiteral("etaf2"), setting(kSetting409Detail2) == QStringLiteral("1"));
     BankUpdate();
     focus(QStringLiteral("edit_date1"));
     if (ChekEntryCaller == kChekSaStatement)
@@ -179,7 +180,7 @@ bool Tchek_sa::fill(int num_ch, bool review)
     sttaf.clear();
     objTaf2 = 0;
     const int taf2 = q.value(7).toInt();
-    if (setting(409) == QStringLiteral("1") && taf2 > 0) {
+    if (setting(kSetting409Detail2) == QStringLiteral("1") && taf2 > 0) {
         objTaf2 = taf2;
         const int code = TFmainAccounts::Taf2Exchenge(taf2, 0, cod_n, sttaf, QStringLiteral(" - "), false, false);
         etaf2 = code > 0 ? QString::number(code) : QString();
@@ -366,7 +367,7 @@ void Tchek_sa::BitBtn1Click()
         return;
     if ((focused == QStringLiteral("edit_date1") || focused == QStringLiteral("edit_date2")) && !dateExit(focused))
         return;
-    if (setting(409) == QStringLiteral("1") && setting(369) == QStringLiteral("1") && objTaf2 == 0) {
+    if (setting(kSetting409Detail2) == QStringLiteral("1") && setting(kSetting369PersonDetail2Required) == QStringLiteral("1") && objTaf2 == 0) {
         tell(QStringLiteral("کد تفصيلي را وارد نکرده ايد"), 0);
         focus(QStringLiteral("etaf2"));
         return;

@@ -8,6 +8,8 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/received/darlist/DarDelete.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 #include "treasury/received/vouchers/dar_s.h"
@@ -38,7 +40,7 @@ using namespace dar_list_detail;
 Tdar::Tdar(QObject *parent) : TDocumentController(parent)
 {
     ::dar = this;
-    takeSettings({308, 468, 645});
+    takeSettings({kSetting308Currency, kSetting468ReceiptSecondNumber, kSetting645NoCurrencyInReceipts});
     filter.fromDate = filter.toDate = solar::today();
     filter.fromAmount = filter.toAmount = filter.fromNumber = filter.toNumber = QStringLiteral("0");
     if (!dar_s)
@@ -70,7 +72,7 @@ QStringList Tdar::searchItems(bool secondNumber)
     return items;
 }
 
-bool Tdar::currencyColumnsShown() const { return setting(308) == QStringLiteral("1") && !settingOn(645); }
+bool Tdar::currencyColumnsShown() const { return setting(kSetting308Currency) == QStringLiteral("1") && !settingOn(kSetting645NoCurrencyInReceipts); }
 
 const QList<QPair<QString, QString>> &Tdar::gridColumns()
 {
@@ -87,10 +89,10 @@ const QList<QPair<QString, QString>> &Tdar::gridColumns()
 
 void Tdar::FormShow()
 {
-    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(35));
-    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(36));
-    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(37));
-    setEnabled(QStringLiteral("BitBtn3"), Permissions::allowed(39));
+    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(kFlag35ReceiptsNew));
+    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(kFlag36ReceiptsReview));
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag37ReceiptsEdit));
+    setEnabled(QStringLiteral("BitBtn3"), Permissions::allowed(kFlag39ReceiptsDelete));
     // The prints, list print and report designer come with their own work.
     for (const char *b : {"BitBtn7", "BitBtn5", "BitBtn8", "Gozareshsaze2"})
         setEnabled(QString::fromLatin1(b), false);
@@ -178,11 +180,11 @@ bool Tdar::CheckRange()
 void Tdar::ApplyFilter(int keepCode)
 {
     darlist::Filter f = filter;
-    f.onlyUser = Permissions::allowed(1341) ? CurrentUser.Code : 0;
+    f.onlyUser = Permissions::allowed(kFlag1341ReceiptsNoShowReceivedUsersOther) ? CurrentUser.Code : 0;
     // A user under flag 1341 without a code of his own sees nothing.
     const darlist::Statement s = darlist::listStatement(f);
     QString sql = s.sql;
-    if (f.onlyUser == 0 && Permissions::allowed(1341))
+    if (f.onlyUser == 0 && Permissions::allowed(kFlag1341ReceiptsNoShowReceivedUsersOther))
         sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") s WHERE false");
     if (sortColumn >= 0 && sortColumn < gridColumns().size())
         sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") s ORDER BY ") + gridColumns()[sortColumn].first +
@@ -253,9 +255,9 @@ void Tdar::BitBtn1Click()
     e.dar.Append();
     e.cls();
     e.dar_mode = 2;
-    e.setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
+    e.setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(kFlag36ReceiptsReview) || Permissions::allowed(kFlag37ReceiptsEdit));
     e.setEnabled(QStringLiteral("cod_n"), true);
-    e.setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(261));
+    e.setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(kFlag261ReceiptsCanChangeDate));
     e.setEnabled(QStringLiteral("etaf2"), e.shown(QStringLiteral("etaf2")));
     if (showEditor)
         showEditor();
@@ -312,7 +314,7 @@ void Tdar::BitBtn2Click()
     }
     if (TFmainLookupHelpers::CheckEditSanad(QString::number(currentValue(QStringLiteral("darnumsanad")).toInt()), QStringLiteral("سند")))
         return;
-    if (Permissions::allowed(1348) && currentValue(QStringLiteral("date1")).toString().trimmed() != solar::today()) {
+    if (Permissions::allowed(kFlag1348ReceiptsEditOnlyInSameDay) && currentValue(QStringLiteral("date1")).toString().trimmed() != solar::today()) {
         tell(QStringLiteral("عدم دسترسی به اصلاح این دریافت"), 0);
         return;
     }

@@ -10,6 +10,8 @@
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
@@ -42,7 +44,7 @@ bool isKind(RK k, std::initializer_list<int> kinds)
 
 Tfrm_sabt_resid_check_daryafti::Tfrm_sabt_resid_check_daryafti(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({385, 407});
+    takeSettings({kSetting385AccountPanels, kSetting407SeveralCashBoxes});
 }
 
 Tfrm_sabt_resid_check_daryafti::~Tfrm_sabt_resid_check_daryafti() = default;
@@ -74,10 +76,10 @@ void Tfrm_sabt_resid_check_daryafti::applyAccountPanelRule(bool atOpening)
 {
     if (atOpening) {
         if (isKind(ResidcheckquStatus, {6, 13}))
-            setShown(kAccountPanel, settingOn(385));
+            setShown(kAccountPanel, settingOn(kSetting385AccountPanels));
         return;
     }
-    setShown(kAccountPanel, settingOn(385) && cbdaryaft == 0 && ResidcheckquStatus == RK::Ft_SpendResid);
+    setShown(kAccountPanel, settingOn(kSetting385AccountPanels) && cbdaryaft == 0 && ResidcheckquStatus == RK::Ft_SpendResid);
 }
 
 void Tfrm_sabt_resid_check_daryafti::FormShow()
@@ -164,7 +166,7 @@ void Tfrm_sabt_resid_check_daryafti::FormShow()
     setShown(kTargetPanel, isKind(ResidcheckquStatus, {2, 3, 6}));
     name_Bes_lbl.clear();
     if (ResidcheckquStatus == RK::Ft_PasWithCashResid) {
-        const bool boxes = setting(407).trimmed() != QLatin1String("0");
+        const bool boxes = setting(kSetting407SeveralCashBoxes).trimmed() != QLatin1String("0");
         for (const char *c : {kTargetPanel, "btn_select_bank", "edt_CodeBes"})
             setEnabled(QString::fromLatin1(c), boxes);
         name_Bes_lbl = kDefaultCash;
@@ -691,7 +693,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_saveClick()
         return;
     r.DateResid = edt_Resid_Date.trimmed();
     r.userIdResid = CurrentUser.Code;
-    r.timeResid = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    r.timeResid = Clock::time().toString(QStringLiteral("hh:mm"));
     r.description = edt_description;
     r.idmoeinPerson = idMoeinPerson;
     r.idKolPerson = idKolPerson;

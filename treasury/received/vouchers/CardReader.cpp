@@ -4,6 +4,7 @@
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/ModalHook.h"
+#include "core/values/Clock.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -74,7 +75,7 @@ std::optional<TRecordSabt> Tfrm_InsertToBankKartKhan::Execute(const TRecordSabt 
         dialog.edt_mab->setText(input->mab.toString());
     } else {
         dialog.edt_date->setText(date);
-        dialog.edt_time->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+        dialog.edt_time->setText(Clock::time().toString(QStringLiteral("hh:mm")));
     }
     if (runModal(dialog) != QDialog::Accepted)
         return std::nullopt;

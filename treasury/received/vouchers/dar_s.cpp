@@ -14,6 +14,8 @@
 #include "core/ui/Pickers.h"
 #include "core/values/ConvertError.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
@@ -52,7 +54,10 @@ Money Tdar_s::amountOf(const QString &text) { return Money::parse(TFmainAmounts:
 
 Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({56, 68, 308, 371, 385, 407, 409, 468, 517, 645});
+    takeSettings({kSetting56ReceiptByToday, kSetting68ReceiptTemporaryInvoice, kSetting308Currency,
+                  kSetting371Scale, kSetting385AccountPanels, kSetting407SeveralCashBoxes, kSetting409Detail2,
+                  kSetting468ReceiptSecondNumber, kSetting517ReceiptInvoiceDetails,
+                  kSetting645NoCurrencyInReceipts});
     size = 792;
     dar_link = 1;
     SharhUpdate();
@@ -94,13 +99,13 @@ int Tdar_s::voucherNumber() const { return Label2 == notStoredText() ? 0 : Label
 
 void Tdar_s::FormShow()
 {
-    setShown(QStringLiteral("pnl_hesabdari"), settingOn(385));
+    setShown(QStringLiteral("pnl_hesabdari"), settingOn(kSetting385AccountPanels));
     if (!IsGes && !IsOrder && !IsPish && (!IsProject || Label2 == notStoredText()))
         ShowProc();
-    setShown(QStringLiteral("btnPicScan"), Permissions::allowed(1304));
-    setShown(QStringLiteral("fact_pnl"), settingOn(517));
-    setShown(QStringLiteral("etaf2"), settingOn(409));
-    setShown(QStringLiteral("CheckBox1"), settingOn(308) && !settingOn(645));
+    setShown(QStringLiteral("btnPicScan"), Permissions::allowed(kFlag1304ReceiptsArchiveDocuments));
+    setShown(QStringLiteral("fact_pnl"), settingOn(kSetting517ReceiptInvoiceDetails));
+    setShown(QStringLiteral("etaf2"), settingOn(kSetting409Detail2));
+    setShown(QStringLiteral("CheckBox1"), settingOn(kSetting308Currency) && !settingOn(kSetting645NoCurrencyInReceipts));
     open_qry_fact();
     if (refreshView)
         refreshView();
@@ -110,7 +115,7 @@ void Tdar_s::ShowProc()
 {
     mab = ReceiptBalance::grouped(mab);
     Label3 = wordsOf(mab);
-    setShown(QStringLiteral("etaf2"), setting(409) == QStringLiteral("1"));
+    setShown(QStringLiteral("etaf2"), setting(kSetting409Detail2) == QStringLiteral("1"));
     if (dar_link == -100) {
         setEnabled(QStringLiteral("UpDown1"), false);
         if (dar_link_person > 0)
@@ -123,21 +128,21 @@ void Tdar_s::ShowProc()
         if (!dar_link_babat.isEmpty())
             babat = dar_link_babat;
     } else {
-        setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(36) || Permissions::allowed(37));
+        setEnabled(QStringLiteral("UpDown1"), Permissions::allowed(kFlag36ReceiptsReview) || Permissions::allowed(kFlag37ReceiptsEdit));
     }
     // Ticking the box as its click does: the currency controls and the list follow.
-    const bool currency = setting(308) == QStringLiteral("1") && !settingOn(645);
+    const bool currency = setting(kSetting308Currency) == QStringLiteral("1") && !settingOn(kSetting645NoCurrencyInReceipts);
     CheckBox1 = currency;
     setShown(QStringLiteral("CheckBox1"), CheckBox1);
     CheckBox1Click();
-    setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(261));
+    setEnabled(QStringLiteral("edit_date1"), Permissions::allowed(kFlag261ReceiptsCanChangeDate));
     if (enabled(QStringLiteral("edit_date1")))
         focus(QStringLiteral("edit_date1"));
     else if (enabled(QStringLiteral("cod_n")))
         focus(QStringLiteral("cod_n"));
     test_save = true;
-    setShown(QStringLiteral("Num_edt"), settingOn(468));
-    setShown(QStringLiteral("Num_lbl"), settingOn(468));
+    setShown(QStringLiteral("Num_edt"), settingOn(kSetting468ReceiptSecondNumber));
+    setShown(QStringLiteral("Num_lbl"), settingOn(kSetting468ReceiptSecondNumber));
 }
 
 void Tdar_s::reset_chek()
@@ -545,21 +550,21 @@ bool Tdar_s::FormKeyDown(int key)
         BitBtn7Click();
         return true;
     case Qt::Key_F11:
-        if (settingOn(517))
+        if (settingOn(kSetting517ReceiptInvoiceDetails))
             invoiceNetToAmount();
         return true;
     case Qt::Key_F12:
         // The save-print-next chain needs the invoice panel (setting 517).
-        if (settingOn(517)) {
-            if (setting(527) == QStringLiteral("1"))
+        if (settingOn(kSetting517ReceiptInvoiceDetails)) {
+            if (setting(kSetting527ReceiptF12Cash) == QStringLiteral("1"))
                 invoiceNetToPanels();
             BitBtn2Click();
             if (Error)
                 return true;
             // The list's print (a seam until the prints come), then its new voucher.
-            if (setting(528) == QStringLiteral("1") && ::dar)
+            if (setting(kSetting528ReceiptF12Print) == QStringLiteral("1") && ::dar)
                 ::dar->BitBtn5Click();
-            if (setting(526) == QStringLiteral("1") && ::dar)
+            if (setting(kSetting526ReceiptF12New) == QStringLiteral("1") && ::dar)
                 ::dar->BitBtn1Click();
         }
         return true;

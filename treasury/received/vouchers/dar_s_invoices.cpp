@@ -6,6 +6,8 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QSqlQuery>
@@ -14,7 +16,7 @@ namespace {
 
 QString heldDescription() { return QStringLiteral("فاکتور هاي موقت"); }
 
-bool heldInvoices() { return Permissions::allowed(985); }
+bool heldInvoices() { return Permissions::allowed(kFlag985SalesInvoiceTemporaryWholesale); }
 
 }
 
@@ -70,10 +72,10 @@ void Tdar_s::numfact_edtExit()
         numfact_edt.clear();
         focus(QStringLiteral("numfact_edt"));
     };
-    if (setting(68) == QStringLiteral("1") && Permissions::allowed(984) &&
+    if (setting(kSetting68ReceiptTemporaryInvoice) == QStringLiteral("1") && Permissions::allowed(kFlag984SalesInvoiceTemporaryChosen) &&
         SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tbl_fact_dar WHERE numfact = ? LIMIT 1"), {number}).isValid())
         return refuse(QStringLiteral("اين فاکتور ثبت شده است"));
-    if (setting(371) == QStringLiteral("1") && setting(56) == QStringLiteral("1") &&
+    if (setting(kSetting371Scale) == QStringLiteral("1") && setting(kSetting56ReceiptByToday) == QStringLiteral("1") &&
         !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact_temp WHERE numfact = ? AND date1 = ?"), {number, solar::today()}).isValid())
         return refuse(QStringLiteral("اين فاکتور موجود نمي باشد"));
     if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM pg_temp.tmp_fact_dar WHERE numfact = ? LIMIT 1"), {number}).isValid())
@@ -134,7 +136,7 @@ void Tdar_s::Btn_SelectClick()
     QList<FactRow> rows = Qry_Fact();
     if (rows.isEmpty() || Qry_Fact_row < 0 || Qry_Fact_row >= rows.size())
         return;
-    if (setting(68) == QStringLiteral("1")) {
+    if (setting(kSetting68ReceiptTemporaryInvoice) == QStringLiteral("1")) {
         if (heldInvoices()) {
             babat = heldDescription();
         } else {

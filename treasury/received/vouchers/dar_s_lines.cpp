@@ -12,6 +12,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
@@ -638,7 +639,7 @@ bool Tdar_s::save_chek_new(int voucher)
         receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(voucher, kVoucherReceipt, db);
     if (!receipt || receipt->idResid < 1) {
         receipt = std::make_unique<TCheckque_daryafti_Resid>(db);
-        receipt->timeResid = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+        receipt->timeResid = Clock::time().toString(QStringLiteral("hh:mm"));
         receipt->userIdResid = CurrentUser.Code;
         receipt->typeResid = kVoucherReceipt;
         receipt->statusCheck = TCheckqueStatus::FtAtTheCashCheckqueStatus;

@@ -7,6 +7,7 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QSqlQuery>
@@ -30,7 +31,7 @@ bool Tdar_s::gotodar(int code)
         !h.next())
         return false;
     // 3. Another user's voucher under flag 1341 (one without a user code too): nothing changes.
-    if (Permissions::allowed(1341) && h.value(2).toInt() != CurrentUser.Code) {
+    if (Permissions::allowed(kFlag1341ReceiptsNoShowReceivedUsersOther) && h.value(2).toInt() != CurrentUser.Code) {
         tell(QStringLiteral("شما به این سند دسترسی ندارید"), 1);
         return false;
     }

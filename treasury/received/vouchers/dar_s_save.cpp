@@ -15,6 +15,8 @@
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/FlagCodes.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 #include "treasury/received/darlist/DarListSql.h"
 #include "treasury/received/transfers/TransferStore.h"
@@ -129,7 +131,7 @@ void Tdar_s::BitBtn2Click()
             return refuse(QStringLiteral("کد صندوق را وارد نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
     }
     // 8.
-    if (dar_link_kind == QStringLiteral("o") && settingOn(463) && amountOf(gamp) < MinCost)
+    if (dar_link_kind == QStringLiteral("o") && settingOn(kSetting463OrderReceiptAmountCheck) && amountOf(gamp) < MinCost)
         return refuse(QStringLiteral("کاربر گرامي! مبلغ سند دريافت نمي تواند کمتر از مبلغ سفارش باشد"), 1, QStringLiteral("mab"));
     // 9.
     const bool unitShown = shown(QStringLiteral("CheckBox1")) && CheckBox1 && shown(QStringLiteral("Arz_CMB"));
@@ -155,13 +157,13 @@ void Tdar_s::BitBtn2Click()
     if (shown(QStringLiteral("Num_edt"))) {
         focus(QStringLiteral("Num_edt"));
         const int second = Num_edt.trimmed().toInt();
-        if (second == 0 && settingOn(469))
+        if (second == 0 && settingOn(kSetting469ReceiptSecondNumberRequired))
             return refuse(QStringLiteral("کاربر گرامي! شماره دوم وارد نشده است "), 0);
-        if (second > 0 && settingOn(470)) {
+        if (second > 0 && settingOn(kSetting470ReceiptSecondNumberCheck)) {
             const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT code FROM dar WHERE num = ? AND code <> ? ORDER BY code LIMIT 1"),
                                                   {second, voucherNumber()});
             if (other.isValid()) {
-                if (settingOn(471))
+                if (settingOn(kSetting471ReceiptSecondNumberRefuse))
                     return refuse(QStringLiteral("کاربر گرامي! شماره وارد شده در سند دريافت ") + other.toString() + QStringLiteral(" ثبت شده است "), 1);
                 if (ask(QStringLiteral("کاربر گرامي! شماره وارد شده در سند دريافتي ثبت شده است. آيا تمايل به ثبت داريد؟"), 3, 2, 2) != 1) {
                     Error = true;
@@ -183,7 +185,7 @@ void Tdar_s::BitBtn2Click()
         return;
     }
     // 17.
-    if (Permissions::allowed(1249)
+    if (Permissions::allowed(kFlag1249ReceiptsChequeCreditPerson)
         && !TFmainAccounts::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), sum_lines_chek(), Money{}, QString::number(objTaf2),
                                        Money{}, mah_status)) {
         Error = true;
@@ -680,8 +682,8 @@ bool Tdar_s::writeVoucher()
     // 25. Settled invoices.
     // (An editor opened without its invoice panel has no invoice list.)
     WorkingTable *invoices = existingTable(QStringLiteral("fact_dar"));
-    if (setting(68) == QStringLiteral("1") && invoices && invoices->exists()) {
-        const bool held = Permissions::allowed(985);
+    if (setting(kSetting68ReceiptTemporaryInvoice) == QStringLiteral("1") && invoices && invoices->exists()) {
+        const bool held = Permissions::allowed(kFlag985SalesInvoiceTemporaryWholesale);
         if ((held && !insert_fact(code)) || !insert_tbl_fact_dar(code, held))
             return fail(savingFailed() + QStringLiteral("\n") + db.lastError().text());
     }

@@ -11,6 +11,8 @@
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Clock.h"
+#include "core/db/SettingCodes.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
@@ -228,7 +230,7 @@ void Tdar_s::DarTYP_cmbChange()
     CofferTaf2 = 0;
     switch (DarTYP_cmb) {
     case 0:
-        if (setting(407) > QStringLiteral("0")) {
+        if (setting(kSetting407SeveralCashBoxes) > QStringLiteral("0")) {
             sandogh_lbl = QStringLiteral("صندوق :");
             if (Permissions::allowed(549)) {
                 CofferTaf2 = UserDefaultCoffer;
@@ -455,7 +457,7 @@ void Tdar_s::AddCardKhanReceipt(const QString &receipt, const QString &cardReade
     r.num = receipt;
     r.mab = amount;
     r.date = solar::today();
-    r.time = QTime::currentTime().toString(QStringLiteral("hh:mm"));
+    r.time = Clock::time().toString(QStringLiteral("hh:mm"));
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     if (SqlRun::exec(q, QStringLiteral("SELECT code, coalesce(name, ''), coalesce(shobe, '') FROM bank_kardkhan WHERE codekartkhan = ? ORDER BY id LIMIT 1"),

@@ -1,4 +1,4 @@
-#include "sales/invoice/lines/PriceLevelColumns.h"
+#include "sales/invoice/entry/PriceLevelColumns.h"
 
 PriceLevelColumns priceLevelColumns(int level)
 {

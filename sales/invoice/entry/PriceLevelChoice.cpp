@@ -1,4 +1,4 @@
-#include "sales/invoice/lines/PriceLevelChoice.h"
+#include "sales/invoice/entry/PriceLevelChoice.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"

@@ -1,4 +1,4 @@
-#include "sales/invoice/lines/SelectScale_unt.h"
+#include "sales/invoice/entry/SelectScale_unt.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SettingHooks.h"
 

@@ -1,4 +1,4 @@
-#include "sales/invoice/lines/BarcodeFormat.h"
+#include "sales/invoice/entry/BarcodeFormat.h"
 #include "core/db/SqlRun.h"
 
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 #include "core/db/Transaction.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
-#include "sales/invoice/lines/PriceLevelColumns.h"
+#include "sales/invoice/entry/PriceLevelColumns.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

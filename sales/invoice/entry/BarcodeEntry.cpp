@@ -11,11 +11,11 @@
 #include "goods/PriceLevels.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/invoice/factor.h"
-#include "sales/invoice/lines/PriceLevelColumns.h"
-#include "sales/invoice/lines/BarcodeFormat.h"
-#include "sales/invoice/lines/PriceLevelChoice.h"
-#include "sales/invoice/lines/ScaleTickets.h"
-#include "sales/invoice/lines/SelectScale_unt.h"
+#include "sales/invoice/entry/PriceLevelColumns.h"
+#include "sales/invoice/entry/BarcodeFormat.h"
+#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/invoice/entry/ScaleTickets.h"
+#include "sales/invoice/entry/SelectScale_unt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
-#include "sales/invoice/lines/ScaleTickets.h"
+#include "sales/invoice/entry/ScaleTickets.h"
 #include "sales/invoice/factor.h"
-#include "sales/invoice/lines/SelectScale_unt.h"
+#include "sales/invoice/entry/SelectScale_unt.h"
 
 #include <QHash>
 
