@@ -21,21 +21,23 @@ start_screen() {
   local fd_file="$artifacts/.display"
   rm -f "$fd_file"
   if [ -n "${KD_E2E_DISPLAY:-}" ]; then
-    Xvfb "$KD_E2E_DISPLAY" -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp >"$artifacts/xvfb.log" 2>&1 &
+    Xvfb "$KD_E2E_DISPLAY" -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset >"$artifacts/xvfb.log" 2>&1 &
     e2e_pids+=($!)
     export DISPLAY=$KD_E2E_DISPLAY
   else
-    Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$fd_file" >"$artifacts/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp -noreset 3>"$fd_file" >"$artifacts/xvfb.log" 2>&1 &
     e2e_pids+=($!)
     wait_for 20 "the virtual screen's number" test -s "$fd_file"
     export DISPLAY=":$(tr -d '\n' <"$fd_file")"
   fi
   unset WAYLAND_DISPLAY
   wait_for 20 "the virtual screen" xdotool getdisplaygeometry
-  persian_keys
   openbox --sm-disable >"$artifacts/openbox.log" 2>&1 &
   e2e_pids+=($!)
   wait_for 20 "the window manager" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  # The server keeps this keyboard map (-noreset): without it, the moment between two clients
+  # would reset the map to the default.
+  persian_keys
   log "screen $DISPLAY ${screen_w}x${screen_h} with openbox"
 }
 
@@ -83,11 +85,22 @@ active_title() { xdotool getactivewindow getwindowname 2>/dev/null; }
 title_is() { [ "$(active_title)" = "$1" ]; }
 title_matches() { [[ $(active_title) =~ $1 ]]; }
 
-# wait_window TITLE [SECONDS]: the active window carries exactly this title.
+# wait_window TITLE [SECONDS] [TYPE]: the active window carries exactly this title (and, with TYPE,
+# this window type: DIALOG, NORMAL) and stays the active one for three polls in a row, so keys
+# typed next do not land in a window that only passes through on the way to another.
 wait_window() {
-  local deadline=$((SECONDS + ${2:-60}))
-  until title_is "$1"; do
+  local deadline=$((SECONDS + ${2:-120})) type=${3:-} w last= steady=0
+  while :; do
     program_alive || fail "the program ended while waiting for the window «$1»"
+    w=$(xdotool getactivewindow 2>/dev/null || true)
+    if [ -n "$w" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] &&
+       { [ -z "$type" ] || xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$type"; }; then
+      [ "$w" = "$last" ] && steady=$((steady + 1)) || steady=1
+      last=$w
+      [ $steady -ge 3 ] && return 0
+    else
+      steady=0
+    fi
     [ $SECONDS -lt $deadline ] || fail "waited for the window «$1»; the active window is «$(active_title)»"
     sleep 0.2
   done

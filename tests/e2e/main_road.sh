@@ -4,7 +4,8 @@
 # typed only into the active window's focused widget, a screenshot of every step, and at the end
 # the database read through psql on the embedded server's socket.
 #   tests/e2e/main_road.sh PROGRAM ARTIFACTS
-# KD_E2E_DISPLAY names the X display to use; without it the first free one is taken.
+# KD_E2E_DISPLAY names the X display to use; without it the first free one is taken. KD_E2E_UNTIL
+# ends the road after the step of that name, KD_E2E_HOLD keeps the program up at the road's end.
 set -euo pipefail
 program=$(realpath "${1:?path of the built kavordusem}")
 artifacts=${2:?folder for the screenshots}
@@ -57,7 +58,7 @@ pass() {
 # open_menu TEXT TITLE: the main window's menu search (Ctrl+X) finds the command by its caption,
 # Down moves to the first command found and Space runs it; its window comes up active.
 open_menu() {
-  wait_window "کاور دوسم"
+  wait_window "کاور دوسم" 120 NORMAL
   keys ctrl+x ctrl+a BackSpace
   type_text "$1"
   keys Down space
@@ -73,7 +74,8 @@ step_first_start() {
   wait_window "پيام" 300
   shot first-start
   keys Return
-  wait_window "کاور دوسم"
+  # The login form is a dialog of the same title as the main window behind it.
+  wait_window "کاور دوسم" 120 DIALOG
   shot login-form
   pass "first start: the embedded server, the schema and the login form"
 }
@@ -107,7 +109,7 @@ step_company_form() {
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
 # close), the backup it offers declined, its question answered «بله»; its server stops with it.
 step_exit() {
-  wait_window "کاور دوسم"
+  wait_window "کاور دوسم" 120 NORMAL
   keys alt+F4
   wait_window "بايگاني اطلاعات — کاور دوسم"
   shot exit-backup-offered
@@ -136,6 +138,13 @@ for s in "${steps[@]}"; do
   [ "$s" = "$open_until" ] && break
 done
 shot road-end
+# For a developer walking the road further by hand: the program stays on the screen until the
+# hold file is removed.
+if [ -n "${KD_E2E_HOLD:-}" ]; then
+  touch "$artifacts/hold"
+  log "holding at the road's end on $DISPLAY; remove $artifacts/hold to go on"
+  while [ -e "$artifacts/hold" ]; do sleep 1; done
+fi
 step_exit
 
 log "road: ${#passed[@]} steps passed in $((SECONDS - started)) s; screenshots in $artifacts"
