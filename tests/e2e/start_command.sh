@@ -17,7 +17,15 @@ program_pid=
 finish() {
   local rc=$?
   [ -n "$program_pid" ] && kill -9 "$program_pid" 2>/dev/null
-  [ -n "$launcher" ] && kill "$launcher" 2>/dev/null
+  # xvfb-run stops its server once the program is gone.
+  if [ -n "$launcher" ]; then
+    timeout 20 tail --pid="$launcher" -f /dev/null || kill "$launcher" 2>/dev/null
+  fi
+  # A program that was killed leaves its server behind.
+  local left
+  if left=$(running_pgdata); then
+    runuser -u postgres -- "$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/pg_ctl" -D "$left" -m immediate stop >/dev/null 2>&1 || true
+  fi
   exit $rc
 }
 trap finish EXIT
@@ -53,17 +61,29 @@ eval "$(tr '\0' '\n' </proc/"$program_pid"/environ | grep -E '^(DISPLAY|XAUTHORI
 [ -n "${DISPLAY:-}" ] || fail "the program runs without a display"
 log "its display is $DISPLAY"
 
-# xvfb-run starts no window manager, so a window is found by its title among the mapped ones.
-visible() { xdotool search --onlyvisible --pid "$program_pid" --name "^$1\$" 2>/dev/null | head -n 1; }
+# xvfb-run starts no window manager, so a window is found by its title among the mapped ones of
+# the program; the login form is the dialog of the main window's title.
+visible() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$program_pid" --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && echo "$w"
+  done
+  return 0
+}
+login_form() {
+  local w
+  for w in $(visible "کاور دوسم"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
+  done
+  return 1
+}
 deadline=$((SECONDS + 300))
-login=
-until login=$(visible "کاور دوسم") && [ -n "$login" ] && [ -z "$(visible "پيام")" ]; do
+until login_form && [ -z "$(visible "پيام")" ]; do
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its login form showed"
   [ $SECONDS -lt $deadline ] || fail "no login form in 300 s"
   # A new database says that its schema was built; the box takes Enter.
-  if box=$(visible "پيام") && [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" key Return || true
-  fi
+  box=$(visible "پيام" | head -n 1 || true)
+  [ -n "$box" ] && { xdotool windowfocus --sync "$box" key Return || true; }
   sleep 0.5
 done
 shot login-form
@@ -72,12 +92,15 @@ log "the login form shows"
 # The embedded server's data folder: data1/pgdata, or, where the postgres user cannot reach data1/
 # (a clone under a private home), the folder under /var/lib/kavordusem that the program names by
 # the first twelve hex digits of the SHA-1 of data1's path.
-data1="$(realpath "$build")/data1"
-pgdata=
-for d in "$data1/pgdata" "/var/lib/kavordusem/$(printf '%s' "$data1" | sha1sum | cut -c1-12)/pgdata"; do
-  [ -e "$d/postmaster.pid" ] && pgdata=$d
-done
-[ -n "$pgdata" ] || fail "no embedded server runs for $data1"
+running_pgdata() {
+  local data1 d
+  data1="$(realpath "$build")/data1"
+  for d in "$data1/pgdata" "/var/lib/kavordusem/$(printf '%s' "$data1" | sha1sum | cut -c1-12)/pgdata"; do
+    [ -e "$d/postmaster.pid" ] && { echo "$d"; return 0; }
+  done
+  return 1
+}
+pgdata=$(running_pgdata) || fail "no embedded server runs for $build/data1"
 log "its embedded server runs in $pgdata"
 
 kill -TERM "$program_pid"
