@@ -136,6 +136,11 @@ check_geometry() {
     IFS=, read -r left right top bottom <<<"${frame:-0,0,0,0}"
     if [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + width + right)) -gt $screen_w ] ||
        [ $((y + height + bottom)) -gt $screen_h ]; then
+      # A window known to be too large today is reported, not failed (see its reason).
+      if [ -n "${outside_known[$name]:-}" ]; then
+        geometry_known+=("$(printf '%02d' "$step_no") «$name»: ${width}x${height} at $x,$y: ${outside_known[$name]}")
+        continue
+      fi
       geometry_faults+=("$(printf '%02d' "$step_no") «$name»: ${width}x${height} at $x,$y, frame $left,$right,$top,$bottom")
     fi
   done

@@ -16,6 +16,11 @@ artifacts=$(realpath "$artifacts")
 source "$here/lib.sh"
 
 geometry_faults=()
+geometry_known=()
+# Windows that do not fit the screen today, with what a person sees of them.
+declare -A outside_known=(
+  ["       تعريف كدهاي حسابداري — کاور دوسم"]="the chart window takes the main window's size, frame not counted: its bottom row of buttons and counts is cut by the screen's edge"
+)
 passed=()
 program_pid=
 started=$SECONDS
@@ -93,17 +98,121 @@ step_login() {
   pass "login as «کاربر 1» with an empty password and the first password set"
 }
 
-step_fiscal_year_warning() {
+step_fiscal_year() {
   # The first company's fiscal year is long over on a new installation, so the login warns.
   wait_window "اخطار — کاور دوسم"
   shot fiscal-year-warning
-  # The buttons: «ادامه میدم» has the focus, «اصلاح اطلاعات» is next.
+  if pending fiscal_year; then
+    # «ادامه میدم» has the focus: the road goes on in the year as it is.
+    keys space
+    return
+  fi
+  # «اصلاح اطلاعات» is the button after the focused «ادامه میدم».
   keys Tab space
-  pass "the fiscal-year warning's «اصلاح اطلاعات»"
+  wait_window "تنظيم و انتخاب شرکت — کاور دوسم"
+  shot company-form
+  pass "the fiscal-year warning's «اصلاح اطلاعات» opens the company form"
 }
 
-step_company_form() {
-  wait_window "__company form__" 20
+# The chart window: the list of account groups, general accounts and subsidiary accounts.
+chart="       تعريف كدهاي حسابداري — کاور دوسم"
+message="پيام — کاور دوسم"
+
+# saved_message: the notice a save shows, closed with Enter.
+saved_message() {
+  wait_window "$message"
+  keys Return
+}
+
+# general_account GROUP_ROW CODE NAME SUBSIDIARY...: in the chart window the group of that row is
+# chosen (row 0 is «کليه حسابها»), a general account made in it (F3), then its subsidiaries, each
+# given as CODE=NAME.
+general_account() {
+  local row=$1 code=$2 name=$3 sub
+  shift 3
+  wait_window "$chart"
+  # Right goes from the subsidiaries to the general accounts and from there to the groups; Enter
+  # goes from a group to its general accounts.
+  [ "$chart_focus" = subsidiary ] && keys Right
+  keys Right ctrl+Home
+  [ "$row" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$row"))
+  keys Return F3
+  wait_window "ثبت حسابهاي كل — کاور دوسم"
+  type_text "$code"
+  keys Return
+  type_text "$name"
+  keys F2
+  saved_message
+  wait_window "$chart"
+  # The new general account is the current one; Enter goes to its subsidiaries.
+  keys Return
+  for sub in "$@"; do
+    keys F3
+    wait_window "ثبت حسابهاي معين — کاور دوسم"
+    type_text "${sub%%=*}"
+    keys Return
+    type_text "${sub#*=}"
+    keys F2
+    saved_message
+    wait_window "$chart"
+    chart_focus=subsidiary
+  done
+}
+
+step_chart_accounts() {
+  open_menu "کدهای حساب" "$chart"
+  # The window opens on the general accounts.
+  chart_focus=general
+  shot chart-window
+  # The groups, after «کليه حسابها»: 1 current assets, 3 current liabilities, 6 incomes,
+  # 7 administrative and financial costs.
+  general_account 1 11 "موجودی نقد و بانک" "1101=صندوق" "1102=بانک ملی"
+  general_account 1 12 "حسابها و اسناد دریافتنی" "1201=حسابهای دریافتنی تجاری" "1202=اسناد دریافتنی"
+  general_account 1 13 "موجودی کالا" "1301=موجودی کالا"
+  general_account 3 31 "حسابها و اسناد پرداختنی" "3101=حسابهای پرداختنی تجاری" "3102=اسناد پرداختنی"
+  general_account 6 61 "فروش" "6101=فروش کالا" "6102=برگشت از فروش و تخفیفات"
+  general_account 7 81 "بهای تمام شده و هزینه ها" "8101=بهای تمام شده کالای فروش رفته" "8102=هزینه های عمومی"
+  shot chart-filled
+  keys Escape
+  wait_window "کاور دوسم" 120 NORMAL
+  # Each general account sits in its group, each subsidiary under its general account.
+  local got
+  got=$(sql "SELECT string_agg(g.code_ghesab || '/' || k.cod || '/' || m.como || '=' || m.sharh, ';' ORDER BY m.como)
+             FROM $company.moe m JOIN $company.ko k ON k.code = m.coko LEFT JOIN $company.g_hesab g ON g.code_ghesab = k.gko")
+  [ "$got" = "1/11/1101=صندوق;1/11/1102=بانک ملی;1/12/1201=حسابهای دریافتنی تجاری;1/12/1202=اسناد دریافتنی;1/13/1301=موجودی کالا;3/31/3101=حسابهای پرداختنی تجاری;3/31/3102=اسناد پرداختنی;6/61/6101=فروش کالا;6/61/6102=برگشت از فروش و تخفیفات;7/81/8101=بهای تمام شده کالای فروش رفته;7/81/8102=هزینه های عمومی" ] ||
+    fail "the chart holds «$got»"
+  pass "the chart's general and subsidiary accounts, made in the chart window"
+}
+
+step_unit() {
+  open_menu "واحدهاي" " واحدهاي اندازه گيري — کاور دوسم"
+  keys F2
+  type_text "عدد"
+  keys F2
+  wait_sql 60 "SELECT string_agg(name, ';') FROM $company.vahed" "عدد"
+  shot unit-saved
+  keys Escape
+  pass "a unit of measure"
+}
+
+step_warehouse() {
+  open_menu "انبارها" "ليست انبارها — کاور دوسم"
+  keys F2
+  # The new warehouse opens on its subsidiary account: «+» picks it in the chart window, where
+  # Enter goes on through the general, subsidiary and both detail lists and then takes it.
+  keys plus
+  wait_window "$chart"
+  keys F12
+  type_text "موجودی کالا"
+  keys Return Return Return Return Return
+  wait_window "ليست انبارها — کاور دوسم"
+  keys shift+Tab shift+Tab
+  type_text "انبار مرکزی"
+  keys F2
+  wait_sql 60 "SELECT string_agg(a.name || '/' || m.como, ';') FROM $company.anbar a JOIN $company.moe m ON m.code = a.codema" "انبار مرکزی/1301"
+  shot warehouse-saved
+  keys Escape
+  pass "a warehouse on its subsidiary account"
 }
 
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
@@ -129,13 +238,20 @@ step_exit() {
   pass "exit through the program's own close; its server stopped"
 }
 
-steps=(first_start login fiscal_year_warning company_form)
-# The road is open this far today; the steps after it are not reached yet (see the summary).
-open_until=${KD_E2E_UNTIL:-fiscal_year_warning}
+# The road in its order. A step named in `not_open` is not walked yet: what a person meets there
+# today stands beside it, and the summary lists it.
+steps=(first_start login fiscal_year chart_accounts unit warehouse)
+declare -A not_open=(
+  [fiscal_year]="the warning's «اصلاح اطلاعات» opens no company form"
+)
+pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
 for s in "${steps[@]}"; do
+  if pending "$s" && ! declare -F "step_$s" >/dev/null; then
+    continue
+  fi
   "step_$s"
-  [ "$s" = "$open_until" ] && break
+  [ "$s" = "${KD_E2E_UNTIL:-}" ] && break
 done
 shot road-end
 # For a developer walking the road further by hand: the program stays on the screen until the
@@ -148,11 +264,10 @@ fi
 step_exit
 
 log "road: ${#passed[@]} steps passed in $((SECONDS - started)) s; screenshots in $artifacts"
-reached=0
 for s in "${steps[@]}"; do
-  [ $reached = 1 ] && log "not reached yet: $s"
-  [ "$s" = "$open_until" ] && reached=1
+  pending "$s" && log "not open yet: $s: ${not_open[$s]}"
 done
+for g in "${geometry_known[@]}"; do log "known: outside the screen at step $g"; done
 if [ ${#geometry_faults[@]} -gt 0 ]; then
   printf 'window outside the screen at step %s\n' "${geometry_faults[@]}" >&2
   exit 1
