@@ -25,10 +25,29 @@
 
 namespace {
 std::unique_ptr<SingleInstance> g_oneCopy;
+
+// Logout, shutdown and kill end the program the way its close handler does, from the first step
+// of the start on: a first start waits in the schema build's closing message before the main
+// window exists, and the embedded server it started must not outlive it.
+void endOnTermination()
+{
+    if (Fmain) {
+        Fmain->show_test1 = 506;
+        Fmain->FormClose();
+        return;
+    }
+    // The clean-ups stop the embedded server and release the running-copy mark.
+    ProcessExit::endProcess(0);
+}
+
 }
 
 bool startKavorDusem()
 {
+    if (!TermSignal::instance()) {
+        auto *term = new TermSignal(qApp);
+        QObject::connect(term, &TermSignal::terminateRequested, term, endOnTermination);
+    }
     BaseDir = baseDirectory();
     // Every subsystem's forms and hooks, before the main window looks for them.
     registerSubsystems();
@@ -85,13 +104,6 @@ bool startKavorDusem()
     advanceLoading(10);
     new Tyad;
     advanceLoading(10);
-
-    // Logout and shutdown end the program the way its close handler does.
-    auto *term = new TermSignal(qApp);
-    QObject::connect(term, &TermSignal::terminateRequested, main, [main] {
-        main->show_test1 = 506;
-        main->FormClose();
-    });
 
     main->show();
     return true;

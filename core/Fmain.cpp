@@ -724,6 +724,9 @@ void TFmain::FormClose()
     if (closing_)
         return;
     closing_ = true;
+    // The connection watch would take the closing of the connections below for a lost server.
+    if (tmrClickSite)
+        tmrClickSite->stop();
     try {
         if (::data && mainConnection().isOpen()) {
             ::data->DaysEvent(160, 0, QString());
@@ -739,7 +742,12 @@ void TFmain::FormClose()
             delete ::data;
             ::data = nullptr;
         }
-        delete frmFarsiMessageDlg;
+        // A termination can come while the message box waits for an answer: it is not freed
+        // under its own running loop.
+        if (frmFarsiMessageDlg && frmFarsiMessageDlg->isVisible())
+            frmFarsiMessageDlg->deleteLater();
+        else
+            delete frmFarsiMessageDlg;
         frmFarsiMessageDlg = nullptr;
     } catch (...) {
     }

@@ -81,7 +81,7 @@ bool TFmainStock::Noeditserial(const QString &, const QString &documentNumber, c
     return b.blocks;
 }
 
-Money TFmainStock::Getgeylevels(int roundingFlag, qint64 base, double percent)
+Money TFmainStock::Getgeylevels(int roundingFlag, qint64 base, Money percent)
 {
     QSqlDatabase db = mainConnection();
     return StockLookups::levelPrice(db, roundingFlag, base, percent);

@@ -20,7 +20,7 @@ public:
     static bool CheckIsmotorKala(int goodsCode, bool showMessage);
     static bool Noeditserial(const QString &codeColumn, const QString &documentNumber, const QString &kindColumn,
                              QChar documentKind, quint8 caseNo, double value);
-    static Money Getgeylevels(int roundingFlag, qint64 base, double percent);
+    static Money Getgeylevels(int roundingFlag, qint64 base, Money percent);
     static Money GetKalaPriceByLevelMoshtari(int goodsCode, int customerCode);
     // The decimals of stock quantities (setting 563; 0 when it is empty).
     static int stockDecimals();

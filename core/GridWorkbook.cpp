@@ -10,17 +10,14 @@
 
 namespace GridWorkbook {
 
-namespace {
-
-const QString kWriteFailed = QStringLiteral("کاربر گرامي ذخيره فايل اکسل با خطا مواجه شد");
-
-// Exact in a double: whole numbers up to 2^53 and decimals of at most 15 significant digits.
-bool numberFromText(const QString &text, double &out)
+bool numberFromText(const QString &text, double &out, bool grouped, int *decimals)
 {
-    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
-    const QString t = text.trimmed();
-    if (!re.match(t).hasMatch())
+    static const QRegularExpression plain(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?$"));
+    static const QRegularExpression groups(QStringLiteral("^-?(0|[1-9][0-9]{0,2}(,[0-9]{3})*)(\\.[0-9]+)?$"));
+    QString t = text.trimmed();
+    if (!(grouped ? groups : plain).match(t).hasMatch())
         return false;
+    t.remove(QLatin1Char(','));
     int digits = 0;
     for (QChar c : t)
         digits += c.isDigit() ? 1 : 0;
@@ -28,8 +25,17 @@ bool numberFromText(const QString &text, double &out)
         return false;
     bool ok = false;
     out = t.toDouble(&ok);
+    if (ok && decimals) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        *decimals = dot < 0 ? 0 : int(t.size() - dot - 1);
+    }
     return ok;
 }
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("کاربر گرامي ذخيره فايل اکسل با خطا مواجه شد");
+
 
 bool numberFromValue(const QVariant &v, double &out)
 {

@@ -17,4 +17,9 @@ QString targetName(const QString &chosen);
 // Writes the workbook; a failed write comes back with the Persian message and the cause.
 ServiceOutcome write(const QTableView &view, const QString &path);
 
+// A cell's text that a workbook holds as a number: exact in a double (whole numbers and decimals
+// of at most 15 significant digits, no leading zeros, which codes keep); with `grouped`, ","
+// between groups of three digits too. *decimals: the digits after the point.
+bool numberFromText(const QString &text, double &out, bool grouped = false, int *decimals = nullptr);
+
 }

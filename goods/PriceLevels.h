@@ -12,7 +12,5 @@ namespace PriceLevels {
 Money times(Money quantity, Money price);
 // A typed amount or percent read as the edits hold it ("1,234.5"), 0 when it is not a number.
 Money amountOf(const QString &text);
-// A typed percent as the level-price lookup takes it, 0 when it is not a number.
-double percentOf(const QString &text);
 
 }

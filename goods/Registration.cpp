@@ -4,6 +4,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "goods/TForm3Form.h"
+#include "goods/TGkala_FRMForm.h"
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
 
@@ -23,6 +24,33 @@ void registerGoods()
             if (s.contains(QStringLiteral("caller")))
                 vahed_show_test = s.value(QStringLiteral("caller")).toInt();
         });
+    // The ribbon's goods groups: the tree for management (show_test 1).
+    FormRegistry::registerDocument<TGkala_FRM, TGkala_FRMForm>(
+        QStringLiteral("TGkala_FRM"), QStringLiteral("Gkala_FRM"), Gkala_FRM, [](TGkala_FRM &f, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("show_test")))
+                f.show_test = quint8(s.value(QStringLiteral("show_test")).toInt());
+        });
+    // The goods-group picker: the tree shown modally (options show_test, unit3visibale,
+    // HasPeriodFilter and gkalaCode, the group it opens on); a modal result of 1 is a choice.
+    Pickers::registerPicker(PickKind::GoodsGroup, [](const PickRequest &r) {
+        PickedRow picked;
+        TGkala_FRM form;
+        Gkala_FRM = &form;
+        form.show_test = quint8(r.options.value(QStringLiteral("show_test"), 2).toInt());
+        form.unit3visibale = r.options.value(QStringLiteral("unit3visibale")).toBool();
+        form.HasPeriodFilter = r.options.value(QStringLiteral("HasPeriodFilter")).toBool();
+        form.gkalaCode = r.options.value(QStringLiteral("gkalaCode")).toInt();
+        TGkala_FRMForm view(form, r.parent);
+        if (runModal(view) == TGkala_FRM::kChosen && form.current()) {
+            const GoodsGroupRow &g = *form.current();
+            picked = PickedRow{.chosen = true, .code = QString::number(g.code), .name = g.name,
+                               .row = {{QStringLiteral("code"), g.code}, {QStringLiteral("name"), g.name},
+                                       {QStringLiteral("g_kala"), g.parent},
+                                       {QStringLiteral("hasobjectgroupfilter"), HasObjectGroupFilter}}};
+        }
+        Gkala_FRM = nullptr;
+        return picked;
+    });
     TFmain::registerStaticForm(QStringLiteral("Form3"), [] { FormRegistry::freeInstance(QStringLiteral("Form3")); });
     // The shared lookups' goods picker: the goods list with caller code 999 (a line editor that
     // opened the lookup keeps its own code; the list then writes into it and the lookup gets no row).

@@ -42,6 +42,7 @@ const NkalaEditSpec kNkalaEdits[] = {
     {"edit5", "محل كالا", 1}, {"vazn", "وزن کالا", 1}, {"mt", "مدت تسويه", 1}, {"dv", "درصد ويزيتور", 1},
     {"edtTozih", "شرح", 1}, {"Kala_EDT", "کالاي مشابه", 1}, {"amper_edt", "کالاي داغي", 1},
     {"bar_edt", "صاحب بار", 1}, {"rang_edt", "رنگ", 1}, {"Score_edt", "امتياز کالا", 1},
+    {"E_Mojudi_Amani", "موجودي اماني", 1},
 };
 // The code edits whose name shows in a label below them, with the label's field.
 const std::pair<const char *, QString Tnkala::*> kNkalaNamed[] = {
@@ -111,7 +112,8 @@ QString *TnkalaForm::fieldOf(const QString &n)
         {QStringLiteral("edtTozih"), &Tnkala::edtTozih}, {QStringLiteral("Kala_EDT"), &Tnkala::Kala_EDT},
         {QStringLiteral("amper_edt"), &Tnkala::amper_edt}, {QStringLiteral("bar_edt"), &Tnkala::bar_edt},
         {QStringLiteral("rang_edt"), &Tnkala::rang_edt},
-        {QStringLiteral("Score_edt"), &Tnkala::Score_edt}};
+        {QStringLiteral("Score_edt"), &Tnkala::Score_edt},
+        {QStringLiteral("E_Mojudi_Amani"), &Tnkala::E_Mojudi_Amani}};
     auto it = members.constFind(n);
     return it == members.constEnd() ? nullptr : &(c.*(*it));
 }
@@ -127,11 +129,16 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     PageControl1->addTab(pages[0], QStringLiteral("اطلاعات کالا"));
     PageControl1->addTab(pages[1], QStringLiteral("اطلاعات جزئي کالا"));
     DbedtGkala = new QComboBox;
-    QSqlQuery q(mainConnection());
-    if (q.exec(QStringLiteral("SELECT code, name FROM gkala WHERE code > 0 ORDER BY code")))
-        while (q.next())
-            DbedtGkala->addItem(q.value(1).toString(), q.value(0).toInt());
-    forms[0]->addRow(QStringLiteral("گروه كالا"), DbedtGkala);
+    fillGroupList();
+    Gkala_btn = new QPushButton(QStringLiteral("..."));
+    Gkala_btn->setObjectName(QStringLiteral("Gkala_btn"));
+    Gkala_btn->setAutoDefault(false);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(DbedtGkala, 1);
+    groupRow->addWidget(Gkala_btn);
+    forms[0]->addRow(QStringLiteral("گروه كالا"), groupRow);
+    connect(Gkala_btn, &QPushButton::clicked, this, &TnkalaForm::Gkala_btnClick);
+    bindWidgetKey(DbedtGkala, Qt::Key_Plus, [this] { Gkala_btnClick(); });
     codk = new QLabel;
     forms[0]->addRow(QString(), codk);
     Label1 = new QLabel;
@@ -170,6 +177,9 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             connect(e, &QLineEdit::textEdited, this, [e] { e->setText(Tnkala::formatPrice(e->text())); });
     }
     edits[QStringLiteral("Edit4")]->setMaxLength(9);
+    // The consignment stock is a whole number.
+    edits[QStringLiteral("E_Mojudi_Amani")]->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edits[QStringLiteral("E_Mojudi_Amani")]));
     // The consignment owner from the persons picker ("+" in its edit).
     bindWidgetKey(edits[QStringLiteral("bar_edt")], Qt::Key_Plus, [this] {
         PickRequest request;
@@ -426,6 +436,31 @@ void TnkalaForm::refreshBarcodes()
     refreshing_ = was;
 }
 
+void TnkalaForm::fillGroupList()
+{
+    const QSignalBlocker block(DbedtGkala);
+    DbedtGkala->clear();
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT code, name FROM gkala WHERE code > 0 ORDER BY code")))
+        while (q.next())
+            DbedtGkala->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+void TnkalaForm::Gkala_btnClick()
+{
+    // The goods-group tree on the current group; the list is read again for the groups added
+    // there and stands on the chosen group (on the current one when none was chosen).
+    const int group = DbedtGkala->currentData().toInt();
+    const PickedRow picked = Pickers::choose({.kind = PickKind::GoodsGroup,
+                                              .options = {{QStringLiteral("unit3visibale"), true},
+                                                          {QStringLiteral("gkalaCode"), group}},
+                                              .parent = this});
+    fillGroupList();
+    c.gcod = picked.chosen ? picked.code.toInt() : group;
+    DbedtGkala->setCurrentIndex(DbedtGkala->findData(c.gcod));
+    DbedtGkala->setFocus();
+}
+
 void TnkalaForm::gather()
 {
     for (auto it = edits.constBegin(); it != edits.constEnd(); ++it)
@@ -467,11 +502,12 @@ void TnkalaForm::refresh()
         it.value().first->setText(c.*(it.value().second));
     // Rows shown by the settings.
     for (const auto &[edit, shown] : {std::pair{"Kala_EDT", c.similarShown}, std::pair{"amper_edt", c.scrapShown},
-                                      std::pair{"bar_edt", c.ownerShown}}) {
+                                      std::pair{"bar_edt", c.ownerShown}, std::pair{"E_Mojudi_Amani", c.amaniStockShown}}) {
         QLineEdit *e = edits[QLatin1String(edit)];
         if (auto *form = qobject_cast<QFormLayout *>(e->parentWidget() ? e->parentWidget()->layout() : nullptr)) {
             form->setRowVisible(e, shown);
-            form->setRowVisible(namedLabels.value(e).first, shown);
+            if (QLabel *name = namedLabels.value(e).first)
+                form->setRowVisible(name, shown);
         }
     }
     edits[QStringLiteral("geya")]->setEnabled(c.openingEnabled);

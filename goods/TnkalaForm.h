@@ -25,6 +25,7 @@ public:
     Tnkala &c;
     QTabWidget *PageControl1 = nullptr;
     QComboBox *DbedtGkala = nullptr;
+    QPushButton *Gkala_btn = nullptr;      // the goods-group tree, also "+" in the group list
     QLabel *codk = nullptr, *Label1 = nullptr, *mogf = nullptr, *mogn = nullptr;
     QCheckBox *chActiveKala = nullptr, *chser = nullptr, *chIsMotorKala = nullptr, *Maliat_CHX = nullptr;
     QTableWidget *DBGridEh1 = nullptr;
@@ -57,6 +58,8 @@ private:
     void refresh();
     void gather();
     void pickBaseUnit();
+    void fillGroupList();
+    void Gkala_btnClick();
     void addBarcode();
     void refreshBarcodes();
     void refreshIdentifiers();

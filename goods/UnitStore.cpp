@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -113,13 +114,46 @@ ServiceOutcome checkDelete(const QSqlDatabase &db, int code)
     return {};
 }
 
+bool lockForUse(const QSqlDatabase &db, const QList<int> &codes, QString *error)
+{
+    QStringList wanted;
+    for (int code : codes)
+        if (code != 0 && !wanted.contains(QString::number(code)))
+            wanted << QString::number(code);
+    if (wanted.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM vahed WHERE code = ANY (?::int[]) ORDER BY code "
+                             "FOR KEY SHARE) u"));
+    q.addBindValue(QLatin1Char('{') + wanted.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (q.value(0).toInt() == wanted.size())
+        return true;
+    if (error)
+        error->clear();
+    return false;
+}
+
 ServiceOutcome remove(QSqlDatabase db, int code)
 {
-    ServiceOutcome checked = checkDelete(db, code);
-    if (!checked)
-        return checked;
     {
         Transaction t(db);
+        // The row locked, then the checks on it: a goods save naming this unit holds the row
+        // (lockForUse) until it commits, and the check then sees the goods.
+        QSqlQuery lock(db);
+        lock.prepare(QStringLiteral("SELECT 1 FROM vahed WHERE code = ? FOR UPDATE"));
+        lock.addBindValue(code);
+        if (!t.began() || !lock.exec())
+            return unitStoreFailure(lock, QStringLiteral("vahed"));
+        if (!lock.next())
+            return ServiceOutcome::failed(kNoUnit);
+        ServiceOutcome checked = checkDelete(db, code);
+        if (!checked)
+            return checked;
         if (!data || !data->DaysEvent(89, code))
             return ServiceOutcome::failed(QStringLiteral("ثبت رویداد انجام نشد"));
         QSqlQuery q(db);

@@ -33,8 +33,12 @@ int smallestCode(const QSqlDatabase &db);
 ServiceOutcome save(QSqlDatabase db, const UnitRow &unit, bool withMoadain, int *savedCode = nullptr);
 // The refusals of a delete, in order: used by goods as any of their three units, unit 1.
 ServiceOutcome checkDelete(const QSqlDatabase &db, int code);
-// The checks, then audit 89 and the delete in one transaction; afterwards the identity goes back
-// to the largest remaining code.
+// In one transaction: the unit's row locked, the checks on it, audit 89 and the delete;
+// afterwards the identity goes back to the largest remaining code.
 ServiceOutcome remove(QSqlDatabase db, int code);
+// For a save that names units (the goods record): their rows taken FOR KEY SHARE in the caller's
+// transaction, so that a delete of one waits for the save and then sees the goods. False when a
+// unit is gone (error empty) or the statement failed (its text).
+bool lockForUse(const QSqlDatabase &db, const QList<int> &codes, QString *error = nullptr);
 
 }

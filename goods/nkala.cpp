@@ -7,12 +7,14 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
 #include "core/db/StockLookups.h"
+#include "core/db/StockValuation.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
 #include "goods/PriceLevels.h"
+#include "goods/UnitStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,6 +139,16 @@ void Tnkala::FormShow()
                                  "SELECT barcod, codkala, codeshakhs FROM barcodketab WHERE codkala = ? ORDER BY code"));
         q.addBindValue(code);
         q.exec();
+    }
+    // The consignment stock of an item a supplier's barcode row names.
+    amaniStockShown = SoftwareType == 6 && recordSettingIs(75, QStringLiteral("1"));
+    E_Mojudi_Amani = QStringLiteral("0");
+    if (recordRowExists(QStringLiteral("SELECT 1 FROM barcodketab WHERE codkala = ? AND codeshakhs > 0"), {code})) {
+        QSqlQuery q(mainConnection());
+        q.prepare(QStringLiteral("SELECT coalesce(mojudi_amani, 0) FROM kala WHERE code = ?"));
+        q.addBindValue(code);
+        if (q.exec() && q.next())
+            E_Mojudi_Amani = QString::number(qRound64(q.value(0).toDouble()));
     }
     CreateTmpDetailedinfo(code);
     // Step 7.
@@ -400,7 +412,7 @@ void deriveLevelPrice(Tnkala &f, int level)
 {
     const qint64 purchase = PriceLevels::amountOf(f.geyk).whole();
     const Money price = TFmainStock::Getgeylevels(f.ch_Round[level - 1] ? 1 : 0, purchase,
-                                                  PriceLevels::percentOf(f.Edt_Sood[level - 1]));
+                                                  PriceLevels::amountOf(f.Edt_Sood[level - 1]));
     levelPriceEdit(f, level) = Tnkala::formatPrice(price.toString());
 }
 }
@@ -934,6 +946,25 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         q.addBindValue(c.second);
     if (!isNew())
         q.addBindValue(openedCode);
+    // The units the item names are held until the commit, so that no workstation deletes one
+    // meanwhile (UnitStore::remove waits for them and then sees this item).
+    {
+        QList<int> units;
+        for (const auto &c : columns)
+            if (c.first == QLatin1String("v1") || c.first == QLatin1String("v2") || c.first == QLatin1String("v3"))
+                units << c.second.toInt();
+        QString unitError;
+        if (!UnitStore::lockForUse(d, units, &unitError)) {
+            t.rollback();
+            if (!unitError.isEmpty())
+                writeTextLog(QStringLiteral("nkala"), unitError);
+            if (unitError.isEmpty())
+                refuse(kGoodsNoUnitCode, NkalaFocus::BaseUnit, mtError, 0);
+            else
+                FarsiShowMessage(unitError, mtError);
+            return Written::Failed;
+        }
+    }
     if (beforeItemWrite)
         beforeItemWrite();
     if (!q.exec()) {
@@ -955,6 +986,13 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         if (!runSaveStep(q, QStringLiteral("nkala")))
             return fail(q);
     }
+    if (amaniStockShown) {
+        q.prepare(QStringLiteral("UPDATE kala SET mojudi_amani = ? WHERE code = ?"));
+        q.addBindValue(typedWhole(E_Mojudi_Amani));
+        q.addBindValue(code);
+        if (!runSaveStep(q, QStringLiteral("nkala")))
+            return fail(q);
+    }
     if (moadianShown) {
         q.prepare(QStringLiteral("UPDATE kala SET sstid_moadain = ?, sstt_moadain = ? WHERE code = ?"));
         q.addBindValue(sstid_moadain.left(15));
@@ -964,6 +1002,8 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
             return fail(q);
     }
     // Step 21: the opening stock, on the stock card and in the ledger.
+    if (!StockValuation::lockCards(d, {code}))
+        return fail(QSqlQuery(d));
     const QString start = Fmain && !Fmain->date_aval.isEmpty() ? Fmain->date_aval : FiscalStartDate;
     q.prepare(QStringLiteral("DELETE FROM kardex_an WHERE codekala = ? AND numfk = 0 AND va = 'v'"));
     q.addBindValue(code);

@@ -76,6 +76,9 @@ public:
     bool ch_isShenasekala = false;
     // What the show made visible.
     bool soodShown = false, meg3Shown = false, shopIdsShown = false, moadianShown = false;
+    // Consignment stock "موجودي اماني" (E_Mojudi_Amani): book trade (type 6) with setting 75 on.
+    bool amaniStockShown = false;
+    QString E_Mojudi_Amani = QStringLiteral("0");
     bool openingEnabled = true, saveEnabled = true, btnbarcodeShown = false;
     // The opening-stock grid and the opening serials (per warehouse).
     QList<OpeningRow> mogoodi;

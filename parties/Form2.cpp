@@ -38,6 +38,8 @@ QPointer<TForm2> Form2;
 namespace {
 
 const QString kNotSaved = QStringLiteral("ثبت نشده");
+const QString kDetailRowsUnread = QStringLiteral(
+    "کاربر گرامي تلفن ها، اعتبار و مانده اول دوره اين شخص خوانده نشد؛ براي اينکه اطلاعات ثبت شده از بين نرود ثبت انجام نمي شود");
 namespace rowsOf = PersonDetailRows;
 
 QLineEdit *form2Edit(QWidget *parent, QFormLayout *layout, const char *name, const QString &caption)
@@ -600,6 +602,7 @@ void TForm2::CreateDetailTBL()
 {
     const rowsOf::LoadResult r = rowsOf::CreateDetailTBL(mainConnection(), edtcode->text(),
                                                          {rowShown(currencyBox), CurrentUser.Taf2float});
+    detailRowsLoaded_ = r.ok;
     arzChk->setChecked(r.currencyTicked);
     arzBase = r.arzBase;
     reloadGrids();
@@ -688,6 +691,12 @@ bool TForm2::SavePerson()
     IsCorrect = false;
     KodEdit = 0;
     tabs->setCurrentIndex(0);
+    // The save deletes the stored phones, limits and opening rows and writes back what the form
+    // holds: after a failed load that would wipe them.
+    if (!detailRowsLoaded_) {
+        FarsiShowMessage(kDetailRowsUnread, mtError);
+        return false;
+    }
     PersonEntry e = entry();
     const PersonStored s = PersonSave::SavePerson(mainConnection(), e, [](const QString &question) {
         return FarsiMessageDlg(question, mtConfirmation, 2, 2) == 1;
@@ -718,8 +727,8 @@ bool TForm2::SavePerson()
         list_name->listboxChange();
         list_name->moveToCode(s.code);
     }
-    if (Permissions::allowed(1543))
-        FarsiMessageDlg(QStringLiteral("آيا پيامک ارسال شود؟"), mtConfirmation, 2, 2);
+    // Flag 1543's question after the save ("آيا پيامک ارسال شود؟") is not asked: no text message
+    // goes out from here yet, and its answer would be ignored.
     return true;
 }
 

@@ -32,6 +32,9 @@ public:
     // Loads a stored person into the form (code read-only) with his detail rows.
     void loadPerson(int code);
     void CreateDetailTBL();
+    // False while the person's stored detail rows could not be read: the save, which replaces
+    // them, is refused until they load.
+    bool detailRowsLoaded() const { return detailRowsLoaded_; }
     // The payroll tab belongs to the payroll form; nothing to load here.
     void CreateTempSalayTBL() {}
     bool SavePerson();
@@ -124,6 +127,7 @@ private:
     void marketerPicked();
     void introducerPicked();
     bool shown_ = false;
+    bool detailRowsLoaded_ = true;
     QHash<QWidget *, bool> shownRows_;
 };
 

@@ -23,13 +23,16 @@ bool walk(QSqlDatabase db)
         " INSERT INTO tmp_res_gsh (value, g_kala) SELECT code, parent FROM w ORDER BY path"));
 }
 
-QList<PersonGroupRow> rows(QSqlDatabase db, const QList<int> &permitted)
+namespace {
+
+// The groups of `from` (program text naming gsh as g), only the permitted ones when the list is not
+// empty, in `order`.
+QList<PersonGroupRow> select(QSqlDatabase db, const QString &from, const QList<int> &permitted, const QString &order)
 {
-    QString sql = QStringLiteral("SELECT g.code, g.name, g.moe, g.moebes, g.codegtaf, g.pic, g.has, g.parent"
-                                 " FROM gsh g JOIN tmp_res_gsh r ON r.value = g.code");
+    QString sql = QStringLiteral("SELECT g.code, g.name, g.moe, g.moebes, g.codegtaf, g.pic, g.has, g.parent FROM ") + from;
     if (!permitted.isEmpty())
         sql += QStringLiteral(" WHERE g.code = ANY (?::int[])");
-    sql += QStringLiteral(" ORDER BY r.id");
+    sql += QStringLiteral(" ORDER BY ") + order;
     QSqlQuery q(db);
     q.prepare(sql);
     if (!permitted.isEmpty()) {
@@ -44,6 +47,18 @@ QList<PersonGroupRow> rows(QSqlDatabase db, const QList<int> &permitted)
             out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
                         q.value(4).toInt(), q.value(5).toString(), q.value(6).toInt(), q.value(7).toInt()});
     return out;
+}
+
+}
+
+QList<PersonGroupRow> rows(QSqlDatabase db, const QList<int> &permitted)
+{
+    return select(db, QStringLiteral("gsh g JOIN tmp_res_gsh r ON r.value = g.code"), permitted, QStringLiteral("r.id"));
+}
+
+QList<PersonGroupRow> byCode(QSqlDatabase db, const QList<int> &permitted)
+{
+    return select(db, QStringLiteral("gsh g"), permitted, QStringLiteral("g.code"));
 }
 
 }

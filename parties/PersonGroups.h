@@ -1,5 +1,5 @@
 // The person-group tree of the persons list: the walk that orders the groups depth first into the
-// connection's tmp_res_gsh, and the groups a user sees in that order.
+// connection's tmp_res_gsh, and the groups a user sees in that order or by code.
 #pragma once
 
 #include <QList>
@@ -24,5 +24,7 @@ namespace PersonGroups {
 bool walk(QSqlDatabase db);
 // The walked groups in walk order; only the permitted ones when the list is not empty.
 QList<PersonGroupRow> rows(QSqlDatabase db, const QList<int> &permitted);
+// Every group (only the permitted ones when the list is not empty) in ascending code order.
+QList<PersonGroupRow> byCode(QSqlDatabase db, const QList<int> &permitted);
 
 }

@@ -11,6 +11,7 @@
 #include "core/db/data.h"
 #include "core/values/NumberText.h"
 #include "parties/PersonDetailRows.h"
+#include "parties/PersonGroupStore.h"
 #include "parties/PersonIds.h"
 
 #include <QDir>
@@ -216,6 +217,15 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
     const QVariant nullInt(QMetaType::fromType<int>());
     const QVariant percent = numtext::parseReal(e.visitorPercent).has_value() ? QVariant(*numtext::parseReal(e.visitorPercent))
                                                                                : QVariant(0.0);
+    // The group is held while the person is written: a delete of the group on another workstation
+    // waits for this save (and then finds the person), or this save waits for the delete and
+    // finds the group gone.
+    if (!run(QStringLiteral("SELECT 1 FROM gsh WHERE code = ? FOR KEY SHARE"), {e.gcod}))
+        return fail(q);
+    if (!q.next()) {
+        out.refusal = SaveRefusal{PersonGroupStore::kNoGroup, 1, QStringLiteral("DBLookupListBox1")};
+        return false;
+    }
     // 1. The person row.
     if (!run(QStringLiteral(
                  "SELECT codevalue FROM spsaveperson(?, ?, ?, CAST(? AS numeric), ?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS numeric), ?, ?, ?,"

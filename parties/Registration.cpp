@@ -6,6 +6,7 @@
 #include "core/ui/Pickers.h"
 #include "parties/Form2.h"
 #include "parties/PersonPickOutcomes.h"
+#include "parties/TgnaForm.h"
 #include "parties/list_name.h"
 #include "parties/seri_frm.h"
 
@@ -19,6 +20,30 @@ void registerParties()
                                                    f.test_show = s.value(QStringLiteral("test_show")).toInt();
                                            });
     FormRegistry::registerForm<TForm2>(QStringLiteral("TForm2"), QStringLiteral("Form2"), Form2);
+    // The ribbon's person groups: browse and edit (show_test 1).
+    FormRegistry::registerDocument<Tgna, TgnaForm>(QStringLiteral("Tgna"), QStringLiteral("gna"), gna,
+                                                   [](Tgna &f, const FormRegistry::Setup &s) {
+                                                       if (s.contains(QStringLiteral("show_test")))
+                                                           f.show_test = quint8(s.value(QStringLiteral("show_test")).toInt());
+                                                   });
+    // The person-group picker: the group form shown modally (options show_test, LocateGroup); a
+    // modal result of 10 is a choice.
+    Pickers::registerPicker(PickKind::PersonGroup, [](const PickRequest &request) {
+        PickedRow picked;
+        Tgna form;
+        gna = &form;
+        form.show_test = quint8(request.options.value(QStringLiteral("show_test")).toInt());
+        form.LocateGroup = request.options.value(QStringLiteral("LocateGroup")).toInt();
+        TgnaForm view(form, request.parent);
+        if (runModal(view) == Tgna::kChosen && form.current()) {
+            const PersonGroupRow &g = *form.current();
+            picked = PickedRow{.chosen = true, .code = QString::number(g.code), .name = g.name,
+                               .row = {{QStringLiteral("code"), g.code}, {QStringLiteral("name"), g.name},
+                                       {QStringLiteral("moe"), g.moe}, {QStringLiteral("parent"), g.parent}}};
+        }
+        gna = nullptr;
+        return picked;
+    });
     // The persons picker of the shared lookups: the list in mode 999 with the typed key.
     Pickers::registerPicker(PickKind::Person, [](const PickRequest &request) {
         PickedRow picked;

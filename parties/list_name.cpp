@@ -211,14 +211,8 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(DBGrid2, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (!groupSignals_ || row == previous)
             return;
-        groupSignals_ = false;
-        if (row >= 0 && row < DBGrid2->rowCount()) {
-            const int code = DBGrid2->item(row, 0)->text().toInt();
-            for (QTreeWidgetItem *it : dxtreeGroup->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
-                if (it->data(0, Qt::UserRole).toInt() == code)
-                    dxtreeGroup->setCurrentItem(it);
-        }
-        groupSignals_ = true;
+        if (row >= 0 && row < DBGrid2->rowCount())
+            showGroupInTree(DBGrid2->item(row, 0)->text().toInt());
         DsqrygkalaDataChange();
     });
     connect(dxtreeGroup, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -242,6 +236,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &Tlist_name::BitBtn3Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
+    connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
 
     // The function keys and Esc through the base form; nothing while the picture panel is shown.
     auto key = [this](int k, QPushButton *b, std::function<void()> run) {
@@ -269,9 +264,9 @@ void Tlist_name::FormCreate()
 {
     if (Fmain)
         resize(Fmain->size());
-    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost double precision"));
+    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost numeric(19,4)"));
     tblx_.create(QStringLiteral("codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, va integer, codtaf integer,"
-                                " sumcost double precision, mah_n varchar(10)"));
+                                " sumcost numeric(19,4), mah_n varchar(10)"));
     PersonGroups::walk(mainConnection());
 }
 
@@ -458,6 +453,36 @@ int Tlist_name::currentGroupCode() const
 {
     const PersonGroupRow *g = currentGroup();
     return g ? g->code : 0;
+}
+
+void Tlist_name::BitBtn8Click()
+{
+    if (BitBtn8->isHidden() || !BitBtn8->isEnabled())
+        return;
+    const int before = currentGroupCode();
+    const PickedRow picked = Pickers::choose({.kind = PickKind::PersonGroup,
+                                              .options = {{QStringLiteral("LocateGroup"), before}},
+                                              .parent = this});
+    // The group form may have added, renamed, moved or deleted groups: the tree is read again
+    // (also when the number of groups stayed), then stands on the chosen group or the one before.
+    reopenGroups();
+    if (!(picked.chosen && moveToGroup(picked.code.toInt())))
+        moveToGroup(before);
+    // Staying on the first row, where the reading left the grid, is no change of row: the tree
+    // and the persons follow here.
+    if (DBGrid2->currentRow() == 0) {
+        showGroupInTree(currentGroupCode());
+        DsqrygkalaDataChange();
+    }
+}
+
+void Tlist_name::showGroupInTree(int code)
+{
+    groupSignals_ = false;
+    for (QTreeWidgetItem *it : dxtreeGroup->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+        if (it->data(0, Qt::UserRole).toInt() == code)
+            dxtreeGroup->setCurrentItem(it);
+    groupSignals_ = true;
 }
 
 bool Tlist_name::moveToGroup(int code)

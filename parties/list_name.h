@@ -46,6 +46,8 @@ public:
     void DsqrygkalaDataChange();
     void chxGroupFilterClick();
     void edt_search_group_PersonChange();
+    // "گروه اشخاص ": the person-group form on the current group; the group tree read again after.
+    void BitBtn8Click();
 
     // Choosing.
     void enterlist();
@@ -137,6 +139,8 @@ private:
     bool dragPanel(QObject *watched, QEvent *event);
     void reopenGroups();
     void fillGroupWidgets();
+    // The group tree on the group, without moving the group grid.
+    void showGroupInTree(int code);
     void openPersons(const BoundCondition &extra);
     void updateFooters();
     void reopenKeepingRow();

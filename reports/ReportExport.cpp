@@ -1,6 +1,8 @@
 #include "reports/ReportExport.h"
 #include "reports/ImageWriters.h"
 #include "reports/ReportPainter.h"
+#include "core/GridWorkbook.h"
+#include "core/values/NumberText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -267,12 +270,30 @@ bool writeXlsx(const PreparedReport &r, const QString &path, QString *error)
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     if (r.rightToLeft)
         worksheet_right_to_left(ws);
+    // Amounts and counts are written as numbers, shown grouped as the report shows them, so that
+    // the sheet sums and sorts them; every other text stays text.
+    lxw_format *formats[5] = {};
+    const auto numberFormat = [&](int decimals) {
+        decimals = std::clamp(decimals, 0, 4);
+        if (!formats[decimals]) {
+            formats[decimals] = workbook_add_format(wb);
+            const QByteArray pattern = decimals == 0 ? QByteArray("#,##0") : QByteArray("#,##0.") + QByteArray(decimals, '0');
+            format_set_num_format(formats[decimals], pattern.constData());
+        }
+        return formats[decimals];
+    };
     lxw_row_t rowNo = 0;
     for (int p = 0; p < r.pageCount(); ++p)
         for (const QStringList &row : r.textRows(p)) {
             lxw_col_t col = 0;
-            for (const QString &cell : row)
-                worksheet_write_string(ws, rowNo, col++, cell.toUtf8().constData(), nullptr);
+            for (const QString &cell : row) {
+                double number = 0;
+                int decimals = 0;
+                if (GridWorkbook::numberFromText(numtext::normalize(cell), number, true, &decimals))
+                    worksheet_write_number(ws, rowNo, col++, number, numberFormat(decimals));
+                else
+                    worksheet_write_string(ws, rowNo, col++, cell.toUtf8().constData(), nullptr);
+            }
             ++rowNo;
         }
     const lxw_error e = workbook_close(wb);

@@ -2,6 +2,8 @@
 #include "core/db/Globals.h"
 #include "core/db/SchemaName.h"
 #include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
+#include "core/values/SolarCalendar.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -125,6 +127,19 @@ BEGIN
 END
 $$)");
 
+// One statement on its own. Outside a transaction that is autocommit; inside the caller's (a
+// company made as one unit of work) a savepoint, so that a failing statement is undone alone and
+// the rest of the run goes on, as it does in autocommit.
+bool execAlone(QSqlDatabase &db, QSqlQuery &q, const QString &sql)
+{
+    if (!Transaction::inTransaction(db))
+        return q.exec(sql);
+    Transaction statement(db);
+    if (!statement.began() || !q.exec(sql))
+        return false;
+    return statement.commit();
+}
+
 // Drops every routine of that name in the current schema, so that the statement that follows
 // makes it with its arguments and result of today, whatever an older release left. A routine
 // that something still depends on (a column default) stays, and the statement replaces it.
@@ -142,7 +157,7 @@ void dropRoutine(QSqlDatabase &db, const QString &name)
     QSqlQuery drop(db);
     // The signatures are the server's own quoted text.
     for (const QString &signature : signatures)
-        drop.exec(QStringLiteral("DROP ROUTINE IF EXISTS ") + signature);
+        execAlone(db, drop, QStringLiteral("DROP ROUTINE IF EXISTS ") + signature);
 }
 
 // In the order they run: by number, a script of the same number (a fault) after by path.
@@ -245,10 +260,14 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // The name was checked above; identifiers cannot be bound.
     const QString create = QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(schema);
-    if (!q.exec(create))
+    if (!execAlone(db, q, create))
         fail(create, q.lastError().databaseText());
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
-    if (!q.exec(kDropViewsAndTriggers))
+    // The seeds read today's date from the program's clock, not the server's.
+    q.prepare(QStringLiteral("SELECT set_config('kavordusem.today', ?, false)"));
+    q.addBindValue(solar::today());
+    q.exec();
+    if (!execAlone(db, q, kDropViewsAndTriggers))
         fail(kDropViewsAndTriggers, q.lastError().databaseText());
 
     // Routines made so far in this run: a second statement of one name adds an overload.
@@ -267,16 +286,16 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
                 madeRoutines.insert(routine);
                 dropRoutine(db, routine);
             }
-            // Autocommit: each statement stands alone, so one failure aborts nothing else.
-            if (!q.exec(statement))
+            // Each statement stands alone, so one failure aborts nothing else.
+            if (!execAlone(db, q, statement))
                 fail(statement, q.lastError().databaseText() + QStringLiteral(" | ") + file);
         }
     }
 
     // Changes that an older schema's rows did not fit are not failures: the columns keep their
     // type and rows, so the version is stamped. Each is logged once, then marked as told.
-    if (q.exec(QStringLiteral("SELECT table_name, column_name, target, coalesce(first_value, '') FROM schema_misfit "
-                              "WHERE told = 0 ORDER BY table_name, column_name, target"))) {
+    if (execAlone(db, q, QStringLiteral("SELECT table_name, column_name, target, coalesce(first_value, '') FROM schema_misfit "
+                                        "WHERE told = 0 ORDER BY table_name, column_name, target"))) {
         while (q.next()) {
             const QString misfit = QStringLiteral("%1.%2 kept as it was: %3 does not fit the stored value '%4'")
                                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -285,7 +304,7 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
             writeTextLog(logKind, misfit);
         }
         if (!result.misfits.isEmpty())
-            q.exec(QStringLiteral("UPDATE schema_misfit SET told = 1 WHERE told = 0"));
+            execAlone(db, q, QStringLiteral("UPDATE schema_misfit SET told = 1 WHERE told = 0"));
     }
 
     if (!savedPath.isEmpty()) {
@@ -294,5 +313,6 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
         q.exec();
     }
     q.exec(QStringLiteral("RESET client_min_messages"));
+    q.exec(QStringLiteral("RESET kavordusem.today"));
     return result;
 }

@@ -5,6 +5,7 @@
 #include "core/db/PasswordHash.h"
 #include "core/db/SchemaName.h"
 #include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "settings/PasswordRules.h"
 
@@ -112,24 +113,21 @@ bool setPassword(int userCode, const QString &password, const QStringList &schem
     if (stored.isEmpty())
         return false;
     QSqlDatabase db = registryConnection();
-    if (!db.transaction())
+    Transaction work(db);
+    if (!work.began())
         return false;
     QSqlQuery q(db);
     for (const QString &schema : schemas) {
         const QString users = SchemaName::table(schema, QStringLiteral("userk"));
-        if (users.isEmpty()) {
-            db.rollback();
+        if (users.isEmpty())
             return false;
-        }
         q.prepare(QStringLiteral("UPDATE %1 SET pass = ? WHERE codeuser = ?").arg(users));
         q.addBindValue(stored);
         q.addBindValue(userCode);
-        if (!q.exec()) {
-            db.rollback();
+        if (!q.exec())
             return false;
-        }
     }
-    return db.commit();
+    return work.commit();
 }
 
 QList<UserRow> usersNamed(const QString &name)
@@ -211,11 +209,13 @@ SaveResult save(const UserEdit &e)
     const bool administrator = e.flags.size() >= kUsersFlag && e.flags.at(kUsersFlag - 1) == '1' && !e.inactive;
 
     QSqlDatabase db = registryConnection();
-    db.transaction();
+    // Inside a caller's transaction this is a savepoint: its work is never committed from here.
+    Transaction work(db);
+    if (!work.began())
+        return {};
     QSqlQuery q(db);
     lockUsers(db);
     if (!administrator && !otherActiveAdministrator(db, self)) {
-        db.rollback();
         SaveResult r;
         r.refusal = {kLastAdministrator, NoticeKind::Warning};
         return r;
@@ -269,9 +269,8 @@ SaveResult save(const UserEdit &e)
         q.addBindValue(QString::fromLatin1(s.value));
         ok = q.exec();
     }
-    if (!ok || !db.commit()) {
+    if (!ok || !work.commit()) {
         writeTextLog(QStringLiteral("users"), q.lastError().text());
-        db.rollback();
         return {};
     }
     writeEvent(e.isNew ? 152 : 153, saved);
@@ -284,19 +283,17 @@ SaveResult save(const UserEdit &e)
 ServiceOutcome remove(int code)
 {
     QSqlDatabase db = registryConnection();
-    db.transaction();
+    Transaction work(db);
+    if (!work.began())
+        return ServiceOutcome::failed(QString());
     lockUsers(db);
-    if (!otherActiveAdministrator(db, code)) {
-        db.rollback();
+    if (!otherActiveAdministrator(db, code))
         return ServiceOutcome::failed(kLastAdministrator, NoticeKind::Warning);
-    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE codeuser = ?").arg(registryTable("userk")));
     q.addBindValue(code);
-    if (!q.exec() || !db.commit()) {
-        db.rollback();
+    if (!q.exec() || !work.commit())
         return ServiceOutcome::failed(QString());
-    }
     writeEvent(154, code);
     return {};
 }

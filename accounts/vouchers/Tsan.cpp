@@ -4,6 +4,7 @@
 #include "VoucherSaveRules.h"
 #include "VoucherWriter.h"
 #include "core/FmainAccounts.h"
+#include "core/FmainCalendar.h"
 #include "core/FmainRecordMarks.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -250,7 +251,10 @@ bool Tsan::SaveVoucher(bool fromButton)
     failedLine = 0;
     if (FiscalYearReadOnly || !savingEnabled || !editorOpen)
         return false;
-    if (solar::toGregorian(header.date1).isNull())
+    // The date test with its messages (a malformed date, a date outside the fiscal year); the
+    // date box keeps the focus in its focus colour, so a driver is refused the same way.
+    dateRefused = !TFmainCalendar::test_date(header.date1, 1, true);
+    if (dateRefused)
         return false;
     if (Permissions::allowed(258) && header.date1 < StrDate) {
         sanWarn(QStringLiteral("شما مجاز به انتخاب تاريخ کوچکتر از آخرين تاريخ نميباشيد"));

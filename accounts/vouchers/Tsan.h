@@ -62,6 +62,8 @@ public:
     const QString &linesTable() const { return lines_.table(); }
     // The line the failed save named (tmp_tempsanad code), 0 when none.
     int failedLine = 0;
+    // The last save stopped at the date test: the date box takes the focus in its focus colour.
+    bool dateRefused = false;
     // Typing the open voucher's lines.
     VoucherLineEntry entry{};
 

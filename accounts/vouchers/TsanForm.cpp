@@ -156,6 +156,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     auto *head = new QFormLayout;
     number_ = new QLabel;
     date_ = new QLineEdit;
+    date_->setObjectName(QStringLiteral("date1"));
     date_->setInputMask(QStringLiteral("9999/99/99;_"));
     date_->setReadOnly(!Permissions::allowed(257));
     sharh_ = new QLineEdit;
@@ -417,10 +418,13 @@ void TsanForm::save()
         return;
     const bool saved = c_.SaveVoucher();
     temporary_->setChecked(false);
+    date_->setStyleSheet(c_.dateRefused ? QStringLiteral("background-color: #FFFFA7;") : QString());
     if (saved)
         showList();
     else if (c_.failedLine > 0)
         showEditor();
+    else if (c_.dateRefused)
+        date_->setFocus();
 }
 
 namespace {

@@ -67,10 +67,11 @@ Decision check(QSqlDatabase &db, const Request &r)
                     {person, document, r.today, detail2, detail2}))
                     .abs();
 
-    // 3. The remainder of the person's account, without the rows of this document.
+    // 3. What the person owes, without the rows of this document: the debit side of his account
+    // only, so that a customer who paid in advance keeps his whole limits.
     d.remainder = SqlValues::moneyOrZero(SqlRun::scalar(
                       db,
-                      QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE %1 AND codkol = ? "
+                      QStringLiteral("SELECT GREATEST(COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0), 0) FROM kol WHERE %1 AND codkol = ? "
                                      "AND NOT COALESCE(%2 AND n_sanad = ?, false) "
                                      "AND NOT COALESCE(%3 AND cod_n = ?, false) "
                                      "AND (? = 0 OR tafcode = ?)")
@@ -81,8 +82,7 @@ Decision check(QSqlDatabase &db, const Request &r)
                                                          PartyPostings::va::SalesCheque, PartyPostings::va::StaffCoupon}),
                                PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::SalesBankTransfer,
                                                          PartyPostings::Match::Exact)),
-                      {person, document, document, detail2, detail2}))
-                      .abs();
+                      {person, document, document, detail2, detail2}));
 
     // 4. to 7. The decision.
     const Money total = r.total.isZero() ? r.cheque + r.cash : r.total;

@@ -253,7 +253,7 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
     }
     QList<Column> columns{{"date1", "varchar"}, {"sharh", "varchar"}, {"bed", "numeric"}, {"bes", "numeric"},
                           {"mah", "varchar"}, {"bedarz", "float8"}, {"besarz", "float8"}, {"codearz", "int"},
-                          {"currencyprice", "varchar"}};
+                          {"currencyprice", "varchar"}, {"ezafat", "int"}};
     if (!key.codkol)
         columns.append(Column{"codkol", "int"});
     if (!key.tafcode)
@@ -274,6 +274,7 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
         data.addOrNull(r.besarz);
         data.addOrNull(r.codearz);
         data.addOrNull(r.currencyprice);
+        data.addOrNull(r.ezafat ? QString::number(*r.ezafat) : QString());
         if (!key.codkol)
             data.add(r.codkol);
         if (!key.tafcode)
@@ -296,6 +297,22 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
     if (!ready(out))
         return out;
     const QVariantList keyValues{key.va, key.numfk};
+    // The stock-card lock of every goods item the document had or gets (StockValuation::lockCards).
+    QStringList goods;
+    for (const StockRow &r : rows)
+        goods << QString::number(r.codekala);
+    {
+        QSqlQuery lock(db_);
+        lock.prepare(QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE va = ? AND numfk = ?) "
+                                    "|| ?::int[])"));
+        lock.addBindValue(key.va);
+        lock.addBindValue(key.numfk);
+        lock.addBindValue(arrayLiteral(goods, {}));
+        if (!lock.exec()) {
+            out.error = lock.lastError().text();
+            return fail(out);
+        }
+    }
     Stored old;
     if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE va = ? AND numfk = ? ORDER BY num FOR UPDATE"),
                 keyValues, old, out))

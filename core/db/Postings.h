@@ -36,6 +36,7 @@ struct KolRow {
     int tafcode = 0;
     QString mah{};   // empty writes NULL
     QString bedarz{}, besarz{}, codearz{}, currencyprice{};   // currency columns; empty writes NULL
+    std::optional<int> ezafat{};   // the row's second detail where the document keeps one; unset writes NULL
 };
 // A document's kol rows: va and n_sanad, narrowed by cod_n, noa, codkol or tafcode where the
 // document says so.

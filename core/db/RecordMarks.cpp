@@ -26,13 +26,18 @@ bool run(QSqlQuery &q)
 
 bool heldByOther(QSqlDatabase &db, int userCode, const QString &nameForm, int id)
 {
+    return otherHolder(db, userCode, nameForm, id) > 0;
+}
+
+int otherHolder(QSqlDatabase &db, int userCode, const QString &nameForm, int id)
+{
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM form_log_user m WHERE m.name_form = ? "
-                             "AND m.id_in_form = ? AND m.id_user <> ? AND %1)").arg(kHolderAlive));
+    q.prepare(QStringLiteral("SELECT COALESCE((SELECT m.id_user FROM form_log_user m WHERE m.name_form = ? "
+                             "AND m.id_in_form = ? AND m.id_user <> ? AND %1 LIMIT 1), 0)").arg(kHolderAlive));
     q.addBindValue(nameForm);
     q.addBindValue(id);
     q.addBindValue(userCode);
-    return run(q) && q.next() && q.value(0).toBool();
+    return run(q) && q.next() ? q.value(0).toInt() : 0;
 }
 
 bool take(QSqlDatabase &db, int userCode, const QString &nameForm, int id)

@@ -11,6 +11,8 @@ namespace RecordMarks {
 
 // Whether a user other than `userCode`, in a live session, holds the mark of (nameForm, id).
 bool heldByOther(QSqlDatabase &db, int userCode, const QString &nameForm, int id);
+// The code of that other user, 0 when none holds it.
+int otherHolder(QSqlDatabase &db, int userCode, const QString &nameForm, int id);
 // Takes the mark of (nameForm, id) for `userCode`, replacing the user's older mark on the same
 // form. False, with the older mark kept, when another user holds it.
 bool take(QSqlDatabase &db, int userCode, const QString &nameForm, int id);

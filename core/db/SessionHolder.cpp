@@ -9,6 +9,13 @@ QString alive(const QString &alias)
         .arg(alias);
 }
 
+QString heldHere(const QString &alias)
+{
+    return QStringLiteral("(%1.holder_pid = pg_backend_pid() AND %1.holder_start IS NOT DISTINCT FROM "
+                          "(SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid()))")
+        .arg(alias);
+}
+
 QString thisSession()
 {
     return QStringLiteral("pg_backend_pid(), (SELECT backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid())");

@@ -11,5 +11,7 @@ namespace SessionHolder {
 QString alive(const QString &alias);
 // SQL values for (holder_pid, holder_start): this session.
 QString thisSession();
+// SQL condition: the row `alias` is held by this session.
+QString heldHere(const QString &alias);
 
 }

@@ -50,6 +50,13 @@ Taking take(QSqlDatabase db, int key, const QString &kind, const QString &job, i
     Taking result;
     Transaction work(db);
     QSqlQuery q(db);
+    // One taker of an object at a time: a second claimant waits here for the first to commit and
+    // then finds his row.
+    q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kavordusem soft lock ' || ?), ?)"));
+    q.addBindValue(kind);
+    q.addBindValue(key);
+    if (!work.began() || !run(q, &result.error))
+        return result;
     // A lock left by a session that has ended is free.
     q.prepare(QStringLiteral("DELETE FROM current_transaction_user m WHERE m.code_transaction = ? AND m.type_obj = ? "
                              "AND NOT %1").arg(SessionHolder::alive(QStringLiteral("m"))));
@@ -57,36 +64,53 @@ Taking take(QSqlDatabase db, int key, const QString &kind, const QString &job, i
     q.addBindValue(kind);
     if (!run(q, &result.error))
         return result;
-    // The unique key makes a second claimant wait for the first and then find the lock held.
-    q.prepare(QStringLiteral(
-        "INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, time, holder_pid, holder_start) "
-        "VALUES (?, ?, ?, ?, ?, %1) ON CONFLICT (code_transaction, type_obj) DO UPDATE SET job = EXCLUDED.job, "
-        "time = EXCLUDED.time, holder_pid = EXCLUDED.holder_pid, holder_start = EXCLUDED.holder_start "
-        "WHERE current_transaction_user.id_user = EXCLUDED.id_user RETURNING id").arg(SessionHolder::thisSession()));
+    q.prepare(QStringLiteral("SELECT id_user FROM current_transaction_user WHERE code_transaction = ? AND type_obj = ? "
+                             "ORDER BY id LIMIT 1"));
     q.addBindValue(key);
     q.addBindValue(kind);
-    q.addBindValue(job);
-    q.addBindValue(userCode);
-    q.addBindValue(stamp());
     if (!run(q, &result.error))
         return result;
-    if (q.next()) {
-        result.taken = work.commit();
+    if (q.next() && q.value(0).toInt() != userCode) {
+        // Refused; the rows of ended sessions cleared above stay cleared.
+        result.holder = q.value(0).toInt();
+        work.commit();
         return result;
     }
-    q.prepare(QStringLiteral("SELECT id_user FROM current_transaction_user WHERE code_transaction = ? AND type_obj = ?"));
+    // The holder's own session renews its row; the same user on another workstation adds a row
+    // of his own, so the first keeps holding the lock when the second session ends.
+    q.prepare(QStringLiteral("UPDATE current_transaction_user m SET job = ?, time = ? WHERE m.code_transaction = ? "
+                             "AND m.type_obj = ? AND m.id_user = ? AND %1 RETURNING id")
+                  .arg(SessionHolder::heldHere(QStringLiteral("m"))));
+    q.addBindValue(job);
+    q.addBindValue(stamp());
     q.addBindValue(key);
     q.addBindValue(kind);
-    if (run(q, &result.error) && q.next())
-        result.holder = q.value(0).toInt();
+    q.addBindValue(userCode);
+    if (!run(q, &result.error))
+        return result;
+    if (!q.next()) {
+        q.prepare(QStringLiteral("INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, time, "
+                                 "holder_pid, holder_start) VALUES (?, ?, ?, ?, ?, %1)").arg(SessionHolder::thisSession()));
+        q.addBindValue(key);
+        q.addBindValue(kind);
+        q.addBindValue(job);
+        q.addBindValue(userCode);
+        q.addBindValue(stamp());
+        if (!run(q, &result.error))
+            return result;
+    }
+    result.taken = work.commit();
     return result;
 }
 
 bool release(QSqlDatabase db, int key, const QString &kind, int userCode)
 {
+    // This workstation's rows of the user, and any a session that has ended left behind; the
+    // same user's lock on another workstation stays.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM current_transaction_user WHERE code_transaction = ? AND type_obj = ? "
-                             "AND id_user = ?"));
+    q.prepare(QStringLiteral("DELETE FROM current_transaction_user m WHERE m.code_transaction = ? AND m.type_obj = ? "
+                             "AND m.id_user = ? AND (%1 OR NOT %2)")
+                  .arg(SessionHolder::heldHere(QStringLiteral("m")), SessionHolder::alive(QStringLiteral("m"))));
     q.addBindValue(key);
     q.addBindValue(kind);
     q.addBindValue(userCode);

@@ -1,7 +1,8 @@
 // Soft locks of documents (table current_transaction_user): a user working on a cheque holds its
-// lock and other users are refused it until he releases it. Taking is one statement under the
-// table's unique key (code_transaction, type_obj), so two workstations can never both hold one;
-// a lock whose session has ended counts as free, and a release frees only the caller's own lock.
+// lock and other users are refused it until he releases it. Takes of one object are serialised
+// by a transaction-scoped advisory lock, so two users can never both hold it; each workstation
+// of the holder has a row of its own, a row whose session has ended counts as free, and a
+// release frees only this workstation's rows of the caller.
 #pragma once
 
 #include <QSqlDatabase>
@@ -18,9 +19,10 @@ struct Taking {
     QString error;         // a server error (then nothing was taken)
 };
 
-// Takes (or renews, for its own holder) the lock of `key` of `kind` for `userCode`.
+// Takes the lock of `key` of `kind` for `userCode`: refused while another user holds it; this
+// workstation's own row is renewed, another workstation of the same user adds one.
 Taking take(QSqlDatabase db, int key, const QString &kind, const QString &job, int userCode);
-// Frees the lock of `key` of `kind` when `userCode` holds it; another user's lock stays.
+// Frees this workstation's hold of `key` of `kind` for `userCode`; other holders stay.
 bool release(QSqlDatabase db, int key, const QString &kind, int userCode);
 // The user's locks of sessions that have ended (after a broken run), cleared at his login.
 bool releaseLeftBehind(QSqlDatabase db, int userCode);

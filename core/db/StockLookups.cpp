@@ -121,10 +121,12 @@ SerialBlock serials(QSqlDatabase &db, const QString &documentNumber, QChar docum
     return b;
 }
 
-Money levelPrice(QSqlDatabase &db, int roundingFlag, qint64 base, double percent)
+Money levelPrice(QSqlDatabase &db, int roundingFlag, qint64 base, Money percent)
 {
+    // base × (100 + percent) ÷ 100, rounded once, halves to even.
     const Money b = Money::fromWhole(base);
-    const Money price = (b + StockValuation::times(b, percent / 100.0)).roundHalfEven(0);
+    const Money price = b.mulDiv(Money::fromWhole(100) + percent, Money::fromWhole(100), Money::Rounding::HalfEven, 0)
+                            .value_or(Money());
     if (roundingFlag != 1)
         return price;
     const QVariant snapped = SqlRun::scalar(db, QStringLiteral("SELECT fn_get_rounded_ghey(?::numeric)::bigint"),

@@ -26,9 +26,9 @@ struct SerialBlock {
 // Noeditserial's cases: 4 to 6 take a goods code as value, the others an expected count.
 SerialBlock serials(QSqlDatabase &db, const QString &documentNumber, QChar documentKind, int caseNo, double value);
 
-// base + base × percent / 100, rounded to a whole unit (halves to even); with roundingFlag 1
+// base + base × percent / 100, rounded once to a whole unit (halves to even), 0 beyond the range; with roundingFlag 1
 // snapped to 5,000 through fn_get_rounded_ghey.
-Money levelPrice(QSqlDatabase &db, int roundingFlag, qint64 base, double percent);
+Money levelPrice(QSqlDatabase &db, int roundingFlag, qint64 base, Money percent);
 // The item's price of the customer's level (l_gey: 2 Geycf, 3 gey3, 4 gey4, 5 gey5, else Gey);
 // 1 when that price is empty, 0 when the item does not exist.
 Money customerLevelPrice(QSqlDatabase &db, int goodsCode, int customerCode);

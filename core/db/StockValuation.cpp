@@ -147,9 +147,21 @@ QString item(const std::optional<Money> &m) { return m ? m->toString() : QString
 
 }
 
+bool lockCards(QSqlDatabase &db, const QList<int> &goods, QString *error)
+{
+    QStringList codes;
+    for (int g : goods)
+        codes << QString::number(g);
+    return SqlRun::exec(db, QStringLiteral("SELECT lock_stock_cards(?::int[])"), {arrayOf(codes)}, error);
+}
+
 bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *error)
 {
     Transaction t(db);
+    // The card is read, valued and written back by num: no other writer of this item's card
+    // may come in between.
+    if (!t.began() || !lockCards(db, {goodsCode}, error))
+        return false;
     QSqlQuery q(db);
     // Kind letters sort as the original's case-blind collation did: "s" and "S" by number.
     if (!SqlRun::exec(q,

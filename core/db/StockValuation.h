@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
 #include <QVector>
 #include <optional>
 
@@ -26,6 +27,10 @@ struct CardRow {
 
 // The walk over rows already in the card's order (goods, date, kind descending, number).
 void value(QVector<CardRow> &rows);
+
+// The stock-card lock of goods items (lock_stock_cards): taken in the caller's transaction, held
+// until it ends. Every writer of a goods item's kardex_an rows takes it before it writes.
+bool lockCards(QSqlDatabase &db, const QList<int> &goods, QString *error = nullptr);
 
 // Loads the item's rows (dated up to `uptoDate` when it is given), values them and writes them
 // back in one transaction; rows without goods code are removed in it too. False with the

@@ -4,4 +4,4 @@
 
 #include <QString>
 
-inline const QString kProgramVersion = QStringLiteral("14050929");
+inline const QString kProgramVersion = QStringLiteral("14050930");

@@ -235,7 +235,7 @@ QString TEzafat_FRM::cell(int row, const QString &field) const
     if (row < 0 || row >= rows_.size())
         return QString();
     if (field == kHesabTitle)
-        return HesabTitle(row);
+        return GetHesabTitle(row);
     return rows_[row].value(field).toString();
 }
 
@@ -359,7 +359,7 @@ QString TEzafat_FRM::detailName(int row) const
         .toString();
 }
 
-QString TEzafat_FRM::HesabTitle(int row) const
+QString TEzafat_FRM::GetHesabTitle(int row) const
 {
     const QString code = cell(row, QStringLiteral("hesabcode"));
     const QString kind = cell(row, QStringLiteral("hesabtype"));

@@ -96,7 +96,7 @@ public:
     int append();                                      // a new row (AfterInsert)
     void BitBtn1Click(int row);                        // delete the row, reseed the identity
     bool post(int row);
-    QString HesabTitle(int row) const;                 // GetHesabTitle
+    QString GetHesabTitle(int row) const;
     bool CheckTaf2X(int row, bool postRow);
     bool CheckRows();
     // "ثبت و خروج ESC": true when the editor closed.

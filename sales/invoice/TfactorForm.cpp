@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +31,33 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QStringList kAmountColumns = {QStringLiteral("gey"),        QStringLiteral("mabkol"),      QStringLiteral("khales"),
+                                    QStringLiteral("takhmab"),    QStringLiteral("maliatcost"), QStringLiteral("maliatcosta"),
+                                    QStringLiteral("mab_total")};
+
+// The lines and, after them, the new-line row on which a new line is entered (the grid's appended
+// empty record). Its cells are empty and it reads as line 0, the controller's "new line".
+class InvoiceLinesModel final : public LineFiguresModel {
+public:
+    using LineFiguresModel::LineFiguresModel;
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : LineFiguresModel::rowCount(parent) + 1;
+    }
+    QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override
+    {
+        if (item.isValid() && item.row() == newLineRow())
+            return {};
+        return LineFiguresModel::data(item, role);
+    }
+    int newLineRow() const { return LineFiguresModel::rowCount(); }
+};
+
+}
 
 TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), controller(c)
 {
@@ -43,6 +71,9 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     named_.insert(QStringLiteral("Form_pnl"), Form_pnl);
     root->addWidget(Form_pnl);
     auto *main = new QVBoxLayout(Form_pnl);
+    root->setContentsMargins(6, 6, 6, 6);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(4);
 
     const auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);
@@ -78,39 +109,36 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     mah = label("mah");
     man = label("man");
     ManCHECK_lbl = label("ManCHECK_lbl");
-    int row = 0;
-    const auto put = [&](const QString &caption, QWidget *w, int column) {
-        grid->addWidget(new QLabel(caption, this), row, column * 2);
-        grid->addWidget(w, row, column * 2 + 1);
-    };
-    put(QStringLiteral("شماره فاکتور"), numfactor, 0);
-    put(QStringLiteral("سري"), Shseri_edt, 1);
-    put(QStringLiteral("شمارنده"), seri_edt, 2);
-    ++row;
-    put(QStringLiteral("تاريخ"), edit_date, 0);
-    put(QStringLiteral("وضعيت"), numfactorold, 1);
-    put(QStringLiteral("کاربر"), Nuser_lbl, 2);
-    ++row;
-    put(QStringLiteral("کد خريدار"), cod_n, 0);
-    put(QStringLiteral("نام خريدار"), n_dar, 1);
-    put(QStringLiteral("آخرين فاکتور"), lblakhrainfactor, 2);
-    ++row;
-    put(QStringLiteral("سطح"), sath_lbl, 0);
-    put(QStringLiteral("باشگاه"), clubMember_lbl, 1);
-    put(QStringLiteral("اعتبار"), etebar, 2);
-    ++row;
-    grid->addWidget(CH1, row, 0, 1, 2);
-    put(QStringLiteral("مانده"), man, 1);
-    put(QStringLiteral("چک"), ManCHECK_lbl, 2);
-    grid->addWidget(mah, row, 6);
-    main->addWidget(header);
-
-    auto *barcodeRow = new QHBoxLayout;
     Barcode = edit("Barcode");
-    barcodeRow->addWidget(new QLabel(QStringLiteral("بارکد"), this));
-    barcodeRow->addWidget(Barcode, 1);
-    barcodeRow->addWidget(Label3);
-    main->addLayout(barcodeRow);
+    // Three rows of fields, six places to a row. The buyer's level, club and credit carry their
+    // own captions in their texts.
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(4);
+    auto *balance = new QWidget(this);
+    auto *balanceRow = new QHBoxLayout(balance);
+    balanceRow->setContentsMargins(0, 0, 0, 0);
+    balanceRow->addWidget(man);
+    balanceRow->addWidget(mah);
+    balanceRow->addSpacing(12);
+    balanceRow->addWidget(CH1);
+    const struct {
+        const char *caption;
+        QWidget *w;
+        int row, column, span;
+        QWidget *shownBy = nullptr;
+    } fields[] = {{"شماره فاکتور", numfactor, 0, 0, 1}, {"سري", Shseri_edt, 0, 1, 1},
+                  {"شمارنده", seri_edt, 0, 2, 1},      {"تاريخ", edit_date, 0, 3, 1},
+                  {"وضعيت", numfactorold, 0, 4, 1},    {"کاربر", Nuser_lbl, 0, 5, 1},
+                  {"کد خريدار", cod_n, 1, 0, 1},       {"نام خريدار", n_dar, 1, 1, 2},
+                  {"آخرين فاکتور", lblakhrainfactor, 1, 3, 1}, {"", sath_lbl, 1, 4, 1},
+                  {"", clubMember_lbl, 1, 5, 1}, {"بارکد", Barcode, 2, 0, 2},
+                  {"مانده", balance, 2, 2, 2, man},   {"چک", ManCHECK_lbl, 2, 4, 1},
+                  {"", etebar, 2, 5, 1}};
+    for (const auto &f : fields)
+        grid->addWidget(captioned(QString::fromUtf8(f.caption), f.w, f.shownBy), f.row, f.column, 1, f.span);
+    for (int column = 0; column < 6; ++column)
+        grid->setColumnStretch(column, 1);
+    main->addWidget(header);
 
     // The book trade's discount kind for new lines (shown in that trade only).
     bookDiscount = new QWidget(this);
@@ -139,13 +167,22 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     bookRow->addStretch(1);
     main->addWidget(bookDiscount);
 
-    FactorDTL_qry = new LineFiguresModel(this);
+    FactorDTL_qry = new InvoiceLinesModel(this);
     FactorDTL_dbg = new QTableView(this);
     FactorDTL_dbg->setObjectName(QStringLiteral("FactorDTL_dbg"));
+    named_.insert(FactorDTL_dbg->objectName(), FactorDTL_dbg);
     FactorDTL_dbg->setModel(FactorDTL_qry);
     FactorDTL_dbg->verticalHeader()->hide();
-    main->addWidget(FactorDTL_dbg, 1);
-    bindLineMenu(main);
+    // The header's own floor is the font's widest glyph, which the Persian face makes 90 pixels
+    // and more: every column would be that wide.
+    FactorDTL_dbg->horizontalHeader()->setMinimumSectionSize(40);
+    // The line buttons stand beside the grid, so the grid keeps the height for its lines.
+    auto *linesRow = new QHBoxLayout;
+    auto *beside = new QVBoxLayout;
+    linesRow->addWidget(FactorDTL_dbg, 1);
+    linesRow->addLayout(beside);
+    main->addLayout(linesRow, 1);
+    bindLineMenu(main, beside);
 
     auto *totals = new QGroupBox(this);
     auto *tgrid = new QGridLayout(totals);
@@ -174,25 +211,34 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     avarez_btn->setObjectName(QStringLiteral("avarez_btn"));
     for (QWidget *w : {static_cast<QWidget *>(ezafat_ch), static_cast<QWidget *>(avarez_btn)})
         named_.insert(w->objectName(), w);
-    additionsRow->addWidget(avarez, 1);
+    additionsRow->addWidget(avarez);
     additionsRow->addWidget(ezafat_ch);
     additionsRow->addWidget(avarez_btn);
     modat_edt = edit("modat_edt");
+    auto *thisInvoice = new QWidget(this);
+    auto *thisRow = new QHBoxLayout(thisInvoice);
+    thisRow->setContentsMargins(0, 0, 0, 0);
+    thisRow->addWidget(This_edt);
+    thisRow->addWidget(lbl_mah_mandeh_fact);
+    // Amounts, then what is paid, then the balances; each figure right beside its caption.
     const struct {
         const char *caption;
         QWidget *w;
+        QWidget *shownBy = nullptr;
     } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
-                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions}, {"کرايه حمل", edtkeraye},
-                 {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n}, {"دريافتي", g_d}, {"مانده", mand},
-                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", This_edt},
-                 {"مدت", modat_edt}};
+                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions, avarez},
+                 {"کرايه حمل", edtkeraye}, {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n},
+                 {"دريافتي", g_d},         {"مدت", modat_edt},       {"مانده", mand},
+                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", thisInvoice, This_edt}};
+    tgrid->setContentsMargins(6, 4, 6, 4);
+    tgrid->setVerticalSpacing(2);
     int i = 0;
     for (const auto &cell : cells) {
-        tgrid->addWidget(new QLabel(QString::fromUtf8(cell.caption), this), i / 4, (i % 4) * 2);
-        tgrid->addWidget(cell.w, i / 4, (i % 4) * 2 + 1);
+        if (auto *box = qobject_cast<QLineEdit *>(cell.w))
+            box->setMaximumWidth(140);
+        tgrid->addWidget(captioned(QString::fromUtf8(cell.caption), cell.w, cell.shownBy), i / 5, i % 5);
         ++i;
     }
-    tgrid->addWidget(lbl_mah_mandeh_fact, 3, 2);
     main->addWidget(totals);
 
     auto *buttons = new QHBoxLayout;
@@ -208,16 +254,16 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
         buttons->addWidget(b);
     }
     main->addLayout(buttons);
-    // Delete (F6) and the tax system's state of an opened invoice.
+    // Delete (F6).
     Button1 = new QPushButton(QStringLiteral("حــذف  F6"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     named_.insert(QStringLiteral("Button1"), Button1);
     buttons->addWidget(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { gather(); controller.Button1Click(); refresh(); });
     bindKey(Qt::Key_F6, [this] { gather(); controller.Button1Click(); refresh(); });
+    // The tax system's state, then the company, close the row.
     lbl_moadian_desc = new QLabel(this);
     lbl_moadian_desc->setObjectName(QStringLiteral("lbl_moadian_desc"));
-    main->addWidget(lbl_moadian_desc);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
@@ -260,6 +306,9 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
             refresh();
         });
     }
+    buttons->addStretch(1);
+    buttons->addWidget(lbl_moadian_desc);
+    buttons->addWidget(Label3);
     bindKey(Qt::Key_F8, [this] {
         gather();
         controller.BitBtn9Click();
@@ -358,6 +407,15 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
     refresh();
 }
 
+TfactorForm::~TfactorForm()
+{
+    // Going away moves the focus out of a box: its exit must not refresh a window half destroyed.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&controller, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 void TfactorForm::FormShow()
 {
     controller.FormShow();
@@ -425,6 +483,9 @@ void TfactorForm::refresh()
         if (auto *e = qobject_cast<QLineEdit *>(it.value()))
             e->setReadOnly(c.readOnly(it.key()));
     }
+    // A caption shows while its figure does.
+    for (const auto &[pair, shownBy] : captionPairs_)
+        pair->setVisible(!shownBy->isHidden());
     FactorDTL_qry->setQuery(FactorTables::linesQuery(), mainConnection());
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
         const QString name = FactorDTL_qry->record().fieldName(col);
@@ -438,18 +499,30 @@ void TfactorForm::refresh()
                                                       : layoutShown_.contains(name) ? !layoutShown_.value(name)
                                                                                     : !visible.contains(name));
     }
+    // Numbers narrow, amounts wider, and the description takes the width the others leave.
+    QHeaderView *header = FactorDTL_dbg->horizontalHeader();
+    for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
+        const QString name = FactorDTL_qry->record().fieldName(col);
+        if (name == QLatin1String("kalacomment"))
+            header->setSectionResizeMode(col, QHeaderView::Stretch);
+        else
+            header->resizeSection(col, std::max(header->sectionSizeHint(col), kAmountColumns.contains(name) ? 100 : 64));
+    }
     // Amounts in digit groups.
     QList<int> amounts;
-    for (const char *name : {"gey", "mabkol", "khales", "takhmab", "maliatcost", "maliatcosta", "mab_total"})
-        if (const int col = FactorDTL_qry->record().indexOf(QLatin1String(name)); col >= 0)
+    for (const QString &name : kAmountColumns)
+        if (const int col = FactorDTL_qry->record().indexOf(name); col >= 0)
             amounts << col;
     showAmountColumns(FactorDTL_dbg, amounts);
-    // The grid stands on the controller's current line; 0 is the new empty line below the others.
-    for (int row = 0; c.currentLine > 0 && row < FactorDTL_qry->rowCount(); ++row)
+    // The grid stands on the controller's current line; 0 is the new-line row below the others.
+    const auto *linesModel = static_cast<const InvoiceLinesModel *>(FactorDTL_qry);
+    int currentRow = linesModel->newLineRow();
+    for (int row = 0; c.currentLine > 0 && row < linesModel->newLineRow(); ++row)
         if (FactorDTL_qry->record(row).value(QStringLiteral("id")).toInt() == c.currentLine) {
-            FactorDTL_dbg->setCurrentIndex(FactorDTL_qry->index(row, FactorDTL_qry->record().indexOf(QStringLiteral("id"))));
+            currentRow = row;
             break;
         }
+    FactorDTL_dbg->setCurrentIndex(FactorDTL_qry->index(currentRow, std::max(0, FactorDTL_qry->record().indexOf(QStringLiteral("id")))));
     static const QHash<QString, QString> titles = {
         {QStringLiteral("id"), QStringLiteral("رديف")},          {QStringLiteral("kalacode"), QStringLiteral("کد کالا")},
         {QStringLiteral("kalacomment"), QStringLiteral("شرح")},  {QStringLiteral("meg"), QStringLiteral("مقدار")},
@@ -467,16 +540,21 @@ void TfactorForm::refresh()
         roundPanel->refresh();
     if (changeValuePanel)
         changeValuePanel->refresh();
-    if (!c.focused.isEmpty())
-        if (QWidget *w = named_.value(c.focused))
-            if (w->isVisible())
-                w->setFocus();
+    // The control the controller asked to focus takes the focus once; later refreshes leave the
+    // focus where the person put it.
+    if (!c.focused.isEmpty()) {
+        if (QWidget *w = named_.value(c.focused); w && w->isVisible())
+            w->setFocus();
+        controller.focused.clear();
+    }
 }
 
 bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == FactorDTL_dbg && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (gridKey(key->key(), key->modifiers()))
+            return true;
         const QString typed = key->text();
         if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1 && typed.at(0).isLetter()) {
             gather();
@@ -485,6 +563,61 @@ bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TFirstForm::eventFilter(watched, event);
+}
+
+QWidget *TfactorForm::captioned(const QString &caption, QWidget *w, QWidget *shownBy)
+{
+    auto *pair = new QWidget(this);
+    auto *row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (!caption.isEmpty()) {
+        auto *l = new QLabel(caption, pair);
+        l->setBuddy(w);
+        row->addWidget(l);
+    }
+    // A box without a width of its own widens with its place; a figure keeps its width beside
+    // its caption (a number laid out left to right would otherwise drift to the far end).
+    const bool widens = (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) && w->maximumWidth() == QWIDGETSIZE_MAX;
+    row->addWidget(w, widens ? 1 : 0);
+    if (!widens)
+        row->addStretch(1);
+    captionPairs_.append(qMakePair(pair, shownBy ? shownBy : w));
+    return pair;
+}
+
+bool TfactorForm::gridKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const int newLine = static_cast<const InvoiceLinesModel *>(FactorDTL_qry)->newLineRow();
+    const int row = FactorDTL_dbg->currentIndex().row();
+    const QSqlRecord line = FactorDTL_qry->record(row);
+    const bool ctrl = (modifiers & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    // Numpad "+" or Ctrl with "=": the goods line editor on the current line (a new one on the
+    // new-line row).
+    if ((key == Qt::Key_Plus && !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) || (key == Qt::Key_Equal && ctrl)) {
+        gather();
+        controller.currentLine = row >= 0 && row < newLine ? line.value(QStringLiteral("id")).toInt() : 0;
+        controller.N1Click();
+        return true;
+    }
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    // Enter on a goods or income line appends a line: the new-line row. Enter on a line without
+    // goods and Down on the new-line row go on to the next field; Up on line 1 back.
+    if ((enter && line.value(QStringLiteral("kalacode")).toInt() < 1) || (key == Qt::Key_Down && row >= newLine)) {
+        focusNextChild();
+        return true;
+    }
+    if (enter) {
+        FactorDTL_dbg->setCurrentIndex(FactorDTL_qry->index(newLine, std::max(0, FactorDTL_dbg->currentIndex().column())));
+        return true;
+    }
+    if (key == Qt::Key_Up && row == 0 && line.value(QStringLiteral("id")).toInt() == 1) {
+        focusPreviousChild();
+        return true;
+    }
+    return false;
 }
 
 void TfactorForm::closeEvent(QCloseEvent *event)

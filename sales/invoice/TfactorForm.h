@@ -18,6 +18,7 @@ class TfactorForm : public TFirstForm {
     Q_OBJECT
 public:
     explicit TfactorForm(Tfactor &controller, QWidget *parent = nullptr);
+    ~TfactorForm() override;
     Tfactor &controller;
 
     QLineEdit *numfactor = nullptr, *Shseri_edt = nullptr, *seri_edt = nullptr, *edit_date = nullptr,
@@ -60,9 +61,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // A letter typed in the lines grid opens the goods line editor with it.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // "+", Enter, Down and Up in the lines grid; true when the key was taken.
+    bool gridKey(int key, Qt::KeyboardModifiers modifiers);
 
 private:
-    void bindLineMenu(class QVBoxLayout *main);
+    // `w` with its caption before it, as one piece that shows while `shownBy` (else `w`) does.
+    QWidget *captioned(const QString &caption, QWidget *w, QWidget *shownBy = nullptr);
+    QList<QPair<QWidget *, QWidget *>> captionPairs_;
+    // The line menu and strips go into `main`; the line buttons and serial list `beside` the grid.
+    void bindLineMenu(class QVBoxLayout *main, QVBoxLayout *beside);
     void gatherStrips();
     void refreshStrips();
     void gather();

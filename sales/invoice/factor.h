@@ -284,6 +284,11 @@ public:
     bool Edit6ReadOnly = false;
     QString edtkeraye;
     bool chhazenekeraye = false;
+    // Freight and its payee (FactorFreight.cpp): leaving the amount shows the payee's boxes and
+    // recomputes the totals; leaving the payee names it, and an empty payee has no detail-2.
+    QString lblnameranandeh;
+    void edtkerayeExit();
+    void edtcodranandeExit();
     QString tedad, mabkol, takhfif, TakhfifCost_edt, avarez, garanti_edt, ezafgaranti_edt, gabelpardakht, g_d,
         m_chek, dar_n, mand, manh, mah_g, This_edt, lbl_mah_mandeh_fact, mabkol2, lblmiyangin;
     QString edtgaranti, lblgaranti, Taf2G_edt;

@@ -12,6 +12,8 @@
 
 void Tfactor::N1Click()
 {
+    // The grid takes the focus, so the keys go on there when the editor closes.
+    focus(QStringLiteral("FactorDTL_dbg"));
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     SqlRun::exec(q, QStringLiteral("SELECT COALESCE(iskala, 0), COALESCE(kalacode, 0), COALESCE(ser, 0) FROM tmp_factordtl "

@@ -80,18 +80,12 @@ bool Tlist_kala::stockCheck(QSqlDatabase &db, Money quantity)
             "(SELECT round((COALESCE(sum(k.megv), 0) - COALESCE(sum(k.megs), 0))::numeric, 4) FROM kardex_an k "
             "  WHERE k.codekala = ? AND (NOT ? OR k.codanbar = ?) AND %1), "
             "(SELECT round(COALESCE(sum(f.meg), 0)::numeric, 4) FROM facto f WHERE ? AND f.numfact = ? AND f.radif = ?), "
-            "(SELECT round((COALESCE((SELECT sum(f.meg) FROM facto f WHERE f.numfact <> ? AND f.codekala = ? "
-            "    AND f.codanbar = ? AND NOT EXISTS (SELECT 1 FROM kardex_an x WHERE x.va = 's' AND x.numfk = f.numfact)), 0) "
-            "  + COALESCE((SELECT sum(h.megavaldoreh) FROM havaleazforosh_avaldoreh h WHERE h.codekala = ? "
-            "    AND h.codeanbar = ?), 0) "
-            "  - COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetailsell d JOIN anbarreceiptsell s "
-            "    ON s.id = d.anbarreceiptcode WHERE s.sanadstatus = 3 AND s.sanadcode <> ? AND d.kalacode = ? "
-            "    AND d.anbarcode = ? AND d.idradiffactor > 0), 0))::numeric, 4)), "
+            "sold_not_dispatched(?, ?, ?), "
             "(SELECT round((COALESCE(sum(k.megv), 0) - COALESCE(sum(k.megs), 0))::numeric, 4) FROM kardex_an k "
             "  WHERE k.codekala = ? AND k.codanbar = ? AND %1)")
             .arg(own),
-        {goods, warehouse, id, id, goods, perWarehouse, warehouse, number, number, addBack, number, radif.toInt(), number,
-         goods, warehouse, goods, warehouse, number, goods, warehouse, goods, warehouse, number, number});
+        {goods, warehouse, id, id, goods, perWarehouse, warehouse, number, number, addBack, number, radif.toInt(), goods,
+         warehouse, number, goods, warehouse, number, number});
     if (!q.next())
         return true;
     const Money others = SqlValues::moneyOrZero(q.value(0));
@@ -106,8 +100,8 @@ bool Tlist_kala::stockCheck(QSqlDatabase &db, Money quantity)
             tell(QStringLiteral("موجودي     «") + n_k + QStringLiteral("»   در   «") + nameanbar + QStringLiteral("»   «")
                      + available.toString() + QStringLiteral("»   است "),
                  2);
-        else
-            tell(QStringLiteral("موجودي ") + n_k + QStringLiteral(" در انبار ") + (demand - stock).toString()
+        else   // the shortfall counts what the invoice's other lines already take
+            tell(QStringLiteral("موجودي ") + n_k + QStringLiteral(" در انبار ") + (-available).toString()
                      + QStringLiteral(" - است "),
                  2);
         if (!Permissions::allowed(144))

@@ -7,10 +7,12 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -208,11 +210,32 @@ void Tlist_kala::ShowProductionBox()
 
 void Tlist_kala::FormClose() { LastLineGoodsCode = QStringLiteral("0"); }
 
+bool Tlist_kala::FormKeyDown(int key, bool keypad, bool control)
+{
+    KeyNotHandled = false;
+    if ((key == Qt::Key_Plus && keypad) || (key == Qt::Key_Equal && control))
+        return true;
+    static const int handled[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down, Qt::Key_F2,
+                                  Qt::Key_F3,     Qt::Key_F4,    Qt::Key_F5,     Qt::Key_F6, Qt::Key_F9,   Qt::Key_F12};
+    KeyNotHandled = std::find(std::begin(handled), std::end(handled), key) == std::end(handled);
+    return false;
+}
+
+bool Tlist_kala::FormKeyPress(const QString &typed)
+{
+    if (!KeyNotHandled || focused != QLatin1String("edtpompaz") || !KeyOpensPicker(PickKind::Person, typed))
+        return false;
+    sppompazClick(typed == QLatin1String("+") ? QString() : typed);
+    return true;
+}
+
 void Tlist_kala::OpenFocusedPicker()
 {
     KeyNotHandled = false;
     if (focused == QLatin1String("cod_k")) {
         l_kClick();
+    } else if (focused == QLatin1String("edtpompaz")) {
+        sppompazClick(QString());
     } else if (focused == QLatin1String("edtcodanbar")) {
         anClick();
     } else if (focused == QLatin1String("codk_1")) {

@@ -135,12 +135,7 @@ Tlist_kalaForm::Tlist_kalaForm(Tlist_kala &c, QWidget *parent) : TFirstForm(pare
         controller.AmountDiscountPerUnit();
         refresh();
     });
-    bindPicker(cod_k, 2, n_k, [this] {
-        gather();
-        controller.cod_kExit();
-        controller.NextFocus();
-        refresh();
-    });
+    // The goods code takes the digits typed into it; only "+" opens the goods list (eventFilter).
     bindEnter(cod_k, [this] {
         gather();
         controller.cod_kExit();
@@ -308,11 +303,25 @@ Tlist_kalaForm::~Tlist_kalaForm()
 
 bool Tlist_kalaForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtpompaz && event->type() == QEvent::KeyPress && !edtpompaz->isReadOnly()) {
-        const QString typed = static_cast<QKeyEvent *>(event)->text();
-        if (KeyOpensPicker(PickKind::Person, typed)) {
+    if (watched == cod_k && event->type() == QEvent::KeyPress && !cod_k->isReadOnly() && cod_k->isEnabled()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if ((key->key() == Qt::Key_Plus && !held) || (key->key() == Qt::Key_Equal && held == Qt::ControlModifier)) {
             gather();
-            controller.sppompazClick(typed == QLatin1String("+") ? QString() : typed);
+            controller.l_kClick();
+            refresh();
+            return true;
+        }
+    }
+    if (watched == edtpompaz && event->type() == QEvent::KeyPress && !edtpompaz->isReadOnly()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        gather();
+        controller.focused = edtpompaz->objectName();   // the key came to it
+        const bool picker = controller.FormKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier,
+                                                   key->modifiers() & Qt::ControlModifier);
+        if (picker)
+            controller.OpenFocusedPicker();
+        if (picker || controller.FormKeyPress(key->text())) {
             refresh();
             return true;
         }

@@ -46,7 +46,8 @@ public:
 
 protected:
     void reject() override;
-    // A letter or "+" typed into the carrier code opens the persons lookup with it.
+    // A letter or "+" typed into the carrier code opens the persons lookup with it; "+" (or
+    // Ctrl with "=") in the goods code opens the goods list.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

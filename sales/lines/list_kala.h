@@ -186,6 +186,13 @@ public:
     void FormClose();
     // "+" on the numeric keypad or Ctrl with "=": the focused input's picker.
     void OpenFocusedPicker();
+    // Every key-down of the editor: KeyNotHandled is set when the key is none the editor handles.
+    // True for the picker keys ("+" on the keypad, Ctrl with "="), which the caller hands to
+    // OpenFocusedPicker.
+    bool FormKeyDown(int key, bool keypad, bool control);
+    // A typed character after its key-down: while KeyNotHandled, a non-digit typed in the carrier
+    // code opens the persons lookup seeded with it. True when it did.
+    bool FormKeyPress(const QString &typed);
     // The amount inputs' texts regrouped while they are typed.
     static QString regrouped(const QString &text);
     void meg_edtChange() { meg_edt = regrouped(meg_edt); }

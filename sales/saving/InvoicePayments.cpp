@@ -158,23 +158,24 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
             expenses << Postings::KolRow{.noa = kolLetter(noa::ExpenseTechnician), .codkol = account, .bed = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
                                          .mah = QStringLiteral("~"), .bedarz = currencyAmount,
-                                         .besarz = currencyAmount, .codearz = currencyCode}
+                                         .besarz = currencyAmount, .codearz = currencyCode,
+                                         .ezafat = q.value(8).toInt()}
                      << Postings::KolRow{.noa = kolLetter(noa::PersonTechnician), .codkol = bearer, .bes = cost, .sharh = text,
                                          .date1 = date, .cod_n = dara, .tafcode = q.value(7).toInt(),
                                          .mah = QStringLiteral("~"), .besarz = currencyAmount,
                                          .codearz = currencyCode};
         }
     }
-    if (!run(q,
-             QStringLiteral("SELECT t.hazinecode, t.personcode, t.cost, t.taf2_hazinecode, t.taf2_personcode, t.date1, "
-                            "  t.comment, d.daracode, d.kalacomment "
-                            "FROM tmp_tmpteknesain t JOIN tmp_factordtl d ON d.iskala = 0 AND d.id = t.id_radif "
-                            "ORDER BY d.id"),
-             {}, error)) {
-        // An invoice made before the technicians' table exists has none.
-        if (error)
-            error->clear();
-    } else {
+    // An invoice whose form never made the technicians' table has none; any other failure fails
+    // the save (an error inside the transaction leaves nothing to go on with).
+    if (SqlRun::scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.tmp_tmpteknesain') IS NOT NULL")).toBool()) {
+        if (!run(q,
+                 QStringLiteral("SELECT t.hazinecode, t.personcode, t.cost, t.taf2_hazinecode, t.taf2_personcode, t.date1, "
+                                "  t.comment, d.daracode, d.kalacomment "
+                                "FROM tmp_tmpteknesain t JOIN tmp_factordtl d ON d.iskala = 0 AND d.id = t.id_radif "
+                                "ORDER BY d.id"),
+                 {}, error))
+            return false;
         while (q.next()) {
             const QString text = QStringLiteral("هزينه فاکتور(%1) %2-%3-%4")
                                      .arg(c.number)
@@ -184,7 +185,8 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
             const int person = q.value(1).toInt() ? q.value(1).toInt() : 1;
             expenses << Postings::KolRow{.noa = kolLetter(noa::ExpenseTechnician), .codkol = hazine, .bed = cost, .sharh = text,
                                          .date1 = q.value(5).toString(), .cod_n = q.value(7).toInt(),
-                                         .tafcode = q.value(3).toInt(), .mah = QStringLiteral("~")}
+                                         .tafcode = q.value(3).toInt(), .mah = QStringLiteral("~"),
+                                         .ezafat = q.value(3).toInt()}
                      << Postings::KolRow{.noa = kolLetter(noa::PersonTechnician), .codkol = person, .bes = cost, .sharh = text,
                                          .date1 = q.value(5).toString(), .cod_n = q.value(7).toInt(),
                                          .tafcode = q.value(4).toInt(), .mah = QStringLiteral("~")};

@@ -8,6 +8,7 @@
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
+#include "core/db/RecordMarks.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/TextLog.h"
@@ -32,6 +33,35 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
+const QString kSerialGoods =
+    QStringLiteral("اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
+const QString kIdentifiers =
+    QStringLiteral("اين فاکتور شناسه کالا دارد؛ ثبت شناسه کالا در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
+const QString kNoPrePurchase =
+    QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
+const QString kNoWeighbridge =
+    QStringLiteral("وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.");
+
+// Lines whose serials or identifiers the save would have to store: serial goods, identifier rows
+// being entered, or identifiers stored with the saved invoice's stock rows.
+QString unstoredLineRefusal(QSqlDatabase &db, qint64 saved)
+{
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl d JOIN kala k ON k.code = d.kalacode "
+                                          "WHERE d.iskala = 1 AND k.ser = 1 LIMIT 1"))
+            .isValid())
+        return kSerialGoods;
+    const bool entered = SqlRun::scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.tmp_shenasekalaforoshcreate') IS NOT NULL"))
+                             .toBool()
+                         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalaforoshcreate LIMIT 1")).isValid();
+    if (entered
+        || (saved > 0
+            && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
+                                                 "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
+                              {saved})
+                   .isValid()))
+        return kIdentifiers;
+    return {};
+}
 
 bool flag(int n) { return Permissions::allowed(n); }
 
@@ -108,6 +138,10 @@ bool Tfactor::save_fact()
     if (q.value(1).toInt() > 0)
         return stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
     const bool noTerm = q.value(2).toInt() > 0;
+    // Serials and goods identifiers are not stored by the save yet: such an invoice is refused
+    // whole, so no sold serial stays in stock and no stored identifier is lost by a re-save.
+    if (const QString refusal = unstoredLineRefusal(db, saved); !refusal.isEmpty())
+        return stop(refusal, 1, true);
     if (!settingOn(384) && idmoein <= 0)
         return stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
                     visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
@@ -116,12 +150,17 @@ bool Tfactor::save_fact()
     if (SoftwareType == 0 && flag(243) && flag(737) && noTerm)
         return stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
 
-    // 13, 14: the header refreshed.
+    // 13: the header refreshed in its own order, so that what a driver filled is what is posted.
     cod_nExit();
-    Edit5Exit();
-    if (dar_n.trimmed().isEmpty())
-        dar_n = QStringLiteral("0");
+    avarezExit();
     dar_nExit();
+    Edit5Exit();
+    edtkerayeExit();
+    edtcodranandeExit();
+    if (dar_n.trimmed().isEmpty()) {
+        dar_n = QStringLiteral("0");
+        dar_nExit();
+    }
 
     // 15, 17: stock of every goods and warehouse of the invoice in one grouped query. The saved
     // invoice's own stock-out counts once, as stock it may take again.
@@ -130,36 +169,60 @@ bool Tfactor::save_fact()
         const bool byExit = FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6
                             || FactorCallerCode == 43 || visible("cmb_type_exit");
         const bool exitShown = visible("cmb_type_exit");
-        if ((byExit && (visible("edtcodanbar") || exitShown)) || !flag(144)) {
+        const bool stepByExit = byExit && (visible("edtcodanbar") || exitShown);
+        // Real stock: what dispatch notes have not yet taken out of what other invoices sold.
+        const bool realStock = stepByExit && exitShown && cmb_type_exit == 1 && flag(1564);
+        // A line's stored quantity stands in the card only through its dispatch notes.
+        const bool previousCounts = visible("ch_Exit_from_havale");
+        if (stepByExit || !flag(144)) {
             QSqlQuery s(db);
             SqlRun::exec(s,
                          QStringLiteral(
-                             "WITH lines AS (SELECT kalacode, anbarcode, sum(meg) AS qty, min(id) AS first_id, "
-                             "  (array_agg(kalacomment ORDER BY id))[1] AS name "
-                             "  FROM tmp_factordtl WHERE iskala = 1 AND kalacode > 0 GROUP BY kalacode, anbarcode) "
+                             "WITH lines AS (SELECT d.kalacode, d.anbarcode, sum(d.meg) AS qty, min(d.id) AS first_id, "
+                             "  (array_agg(d.kalacomment ORDER BY d.id))[1] AS name, "
+                             "  COALESCE(sum(CASE WHEN ? AND d.id > 0 THEN round(o.meg::numeric, 4) END), 0) AS previous "
+                             "  FROM tmp_factordtl d LEFT JOIN facto o ON o.numfact = ? AND o.radif = d.idradif_in_db "
+                             "  WHERE d.iskala = 1 AND d.kalacode > 0 GROUP BY d.kalacode, d.anbarcode) "
                              "SELECT l.name, a.name, round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
                              "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
-                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?), round(l.qty::numeric, ?) "
+                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous, "
+                             "  round(l.qty::numeric, ?), "
+                             "  CASE WHEN ? THEN round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
+                             "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
+                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous "
+                             "    - sold_not_dispatched(l.kalacode, l.anbarcode, ?) END "
                              "FROM lines l LEFT JOIN anbar a ON a.code = l.anbarcode ORDER BY l.first_id"),
-                         {saved, decimals, decimals});
+                         {previousCounts, saved, saved, decimals, decimals, realStock, saved, decimals, saved});
             while (s.next()) {
-                const double available = s.value(2).toDouble();
-                if (available - s.value(3).toDouble() >= 0)
-                    continue;
-                const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
-                                     + s.value(1).toString() + QStringLiteral("      ") + s.value(2).toString()
-                                     + QStringLiteral(" است ");
-                if (byExit && (flag(142) || (exitShown && cmb_type_exit == 0))) {
-                    tell(text, 3);
+                const Money available = SqlValues::moneyOrZero(s.value(2));
+                const Money quantity = SqlValues::moneyOrZero(s.value(3));
+                if (stepByExit && available - quantity < Money()) {
+                    const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                         + s.value(1).toString() + QStringLiteral("      ") + available.toString()
+                                         + QStringLiteral(" است ");
+                    if (flag(142) || (exitShown && cmb_type_exit == 0))
+                        tell(text, 3);
                     if (!flag(144))
                         return false;
                     if (exitShown && cmb_type_exit == 0) {
                         tell(QStringLiteral("کاربر گرامی برای فروش کالاهای موجودی منفی، نوع خروج را حواله قرار دهید."), 3);
                         return false;
                     }
-                } else if (!flag(144)) {
-                    return stop(text, 3, false);
                 }
+                if (realStock) {
+                    const Money real = SqlValues::moneyOrZero(s.value(4));
+                    if (real - quantity < Money())
+                        return stop(QStringLiteral("موجودي واقعی ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                        + s.value(1).toString() + QStringLiteral("      ") + QStringLiteral(" در انبار ")
+                                        + real.toString() + QStringLiteral("  است "),
+                                    1, false);
+                }
+                // 17: negative stock, whatever the exit method.
+                if (!flag(144) && available - quantity < Money())
+                    return stop(QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                    + s.value(1).toString() + QStringLiteral("      ") + available.toString()
+                                    + QStringLiteral(" است "),
+                                3, false);
             }
         }
     }
@@ -168,6 +231,9 @@ bool Tfactor::save_fact()
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl GROUP BY kalacode, iskala HAVING count(*) > 1 LIMIT 1"))
                .isValid())
         return stop(QStringLiteral("کاربر گرامي امکان ثبت کالاي تکراري وجود ندارد"), 1, false);
+    // 18: the conversion into another company's pre-purchase is not built; its check cannot pass.
+    if (chktabdeilpishkharid)
+        return stop(kNoPrePurchase, 1, false);
 
     // 19: the pause of a new invoice, then the received cheques.
     if (isNew && NewInvoicePauseMs > 0)
@@ -243,6 +309,9 @@ bool Tfactor::save_fact()
         }
     }
     ChangePriceVisitor();
+    // 28: the weighbridge's weight is not kept by this program, so its test cannot be made.
+    if (visible("BaskolV2Panel"))
+        return stop(kNoWeighbridge, 0, true);
     if (amountOf(dar_n) > Money() && visible("Coffer_edt")) {
         Coffer_edtExit();
         if (visible("Coffer_edt") && !Coffer_edt.trimmed().isEmpty() && CofferTaf2 == 0)
@@ -283,15 +352,32 @@ bool Tfactor::save_fact()
     Transaction work(db);
     if (!work.began())
         return stop(kSaveFailed + db.lastError().text(), 1, true);
+    // What another workstation did since this one opened or saved the invoice, read under the
+    // invoice's lock: posted into a voucher, held open, deleted. Then whether a sent invoice is
+    // changed, read before the save writes the new values.
+    bool updatedForTax = false;
     if (!isNew) {
-        // A held invoice is refused before any write.
-        const QVariant holder = SqlRun::scalar(db, QStringLiteral("SELECT useuser FROM fact WHERE numfact = ? FOR UPDATE"), {saved});
-        if (holder.toInt() >= 1 && holder.toInt() != CurrentUserCode) {
+        QSqlQuery locked(db);
+        SqlRun::exec(locked, QStringLiteral("SELECT COALESCE(numsanad::text, '') FROM fact WHERE numfact = ? FOR UPDATE"), {saved});
+        if (!locked.next()) {
             work.rollback();
-            return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد ") + holder.toString()
+            return stop(QStringLiteral("خطا در ثبت سربرگ فاکتور"), 1, true);
+        }
+        const QString voucher = locked.value(0).toString().trimmed();
+        if (!voucher.isEmpty()) {
+            work.rollback();
+            Error = true;
+            TFmain::CheckDeleteSanad(voucher, QStringLiteral("فاکتور فروش"));
+            return false;
+        }
+        const int holder = RecordMarks::otherHolder(db, CurrentUserCode, QStringLiteral("factor"), int(saved));
+        if (holder > 0) {
+            work.rollback();
+            return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد ") + QString::number(holder)
                             + QStringLiteral("مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد "),
                         1, true);
         }
+        updatedForTax = CheckUpdatedMoadian();
     }
     Postings::Scope scope(db);
     if (saved)
@@ -456,7 +542,7 @@ bool Tfactor::save_fact()
     } else if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = setcodingnew(2, 1) WHERE numfact = ?"), {n}, &error)) {
         return fail(error);
     }
-    if (CheckUpdatedMoadian()
+    if (updatedForTax
         && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET stateupdatedmoadian = 1 WHERE numfact = ?"), {n}, &error))
         return fail(error);
     if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET updateddate = ?, updatedtime = ? WHERE numfact = ?"),

@@ -122,6 +122,9 @@ ALTER TABLE gsh
     ADD COLUMN IF NOT EXISTS pic varchar(50),
     ADD COLUMN IF NOT EXISTS has smallint,
     ADD COLUMN IF NOT EXISTS parent integer DEFAULT -1 NOT NULL;
+-- Group codes do not repeat, whichever workstation adds a group (stored repeats leave the table
+-- without the key and are recorded in schema_misfit).
+SELECT add_primary_key('gsh', 'code', 'pk_gsh');
 
 -- Phone-book contacts that are not persons; their numbers are DetailTBL rows.
 CREATE TABLE IF NOT EXISTS tel (

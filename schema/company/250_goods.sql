@@ -195,6 +195,11 @@ ALTER TABLE gkala
     ADD COLUMN IF NOT EXISTS g_kala integer,
     ADD COLUMN IF NOT EXISTS codtaf integer,
     ADD COLUMN IF NOT EXISTS sood double precision;
+-- Group codes are taken by the group form as the largest plus one: the key turns a second
+-- workstation's save of the same code into the form's "repeated code" refusal.
+SELECT add_primary_key('gkala', 'code', 'pk_gkala');
+-- The root of the tree, under which every group stands.
+INSERT INTO gkala (code, name, g_kala) SELECT 0, 'كليه كالاها', -1 WHERE NOT EXISTS (SELECT 1 FROM gkala WHERE code = 0);
 
 -- Units of measure; type 1 means whole quantities.
 CREATE TABLE IF NOT EXISTS vahed (

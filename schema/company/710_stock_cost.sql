@@ -8,6 +8,20 @@
 --       1, 2, e, s, A, c, t; a purchase return takes the price of the purchase it returns.
 -- The computed rows are left in the session's tmp_stock_walk, in walk order (keyfield).
 
+-- The lock of goods items' stock cards: every writer of a goods item's kardex_an rows takes it
+-- for the item, transaction-scoped and in code order, before it writes; a re-valuation that
+-- reads the card, values it and writes it back by num then never loses a row written meanwhile.
+CREATE OR REPLACE FUNCTION lock_stock_cards(goods integer[])
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    g integer;
+BEGIN
+    FOR g IN SELECT DISTINCT x FROM unnest(goods) AS x WHERE x IS NOT NULL ORDER BY x LOOP
+        PERFORM pg_advisory_xact_lock(73020, g);
+    END LOOP;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE

@@ -2,8 +2,8 @@
 -- sp_tempfact_to_fact(darcode) over the caller's pg_temp.tmp_fact_dar, filling pg_temp.tmp_numfact.
 -- Numbers are taken as the sales invoice save takes them (largest of the series plus one under the
 -- unique key, a number another connection is saving skipped, never waited for). The buyer is
--- debited the net (gross less discount plus additions) and the additions are posted as a saved
--- invoice posts them; only the converted invoices' goods are recounted. Runs in the caller's
+-- debited the net (gross less discount plus additions); the discount and the additions are posted
+-- as a saved invoice posts them; only the converted invoices' goods are recounted. Runs in the caller's
 -- transaction.
 CREATE INDEX IF NOT EXISTS tbl_fact_dar_by_voucher ON tbl_fact_dar (code_dar);
 CREATE INDEX IF NOT EXISTS facto_temp_by_invoice ON facto_temp (numfact);
@@ -24,6 +24,9 @@ DECLARE
     prefix varchar;
 BEGIN
     SELECT d.usercode INTO user_code FROM dar d WHERE d.code = darcode;
+    -- The stock cards of every goods item the held invoices sell, at once and in code order.
+    PERFORM lock_stock_cards(ARRAY(SELECT o.codekala FROM pg_temp.tmp_fact_dar l JOIN facto_temp o ON o.numfact = l.numfact
+                                   WHERE o.codekala > 0));
     FOR held IN
         SELECT t.* FROM pg_temp.tmp_fact_dar l JOIN fact_temp t ON t.numfact = l.numfact ORDER BY l.id_f
     LOOP
@@ -58,6 +61,12 @@ BEGIN
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)
         VALUES (held.codename, COALESCE(held.khtaf2, 0), '~', 'm', 'f', n, held.codename, held.date1,
                 'فروش شماره :' || n, COALESCE(held.mabkol, 0) - COALESCE(held.takh, 0) + additions, 0);
+        -- The discount to its expense, as a saved invoice posts it; the buyer's debit is net of it.
+        IF COALESCE(held.takh, 0) > 0 THEN
+            INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+            SELECT -1, '~', 'h', 'f', n, held.codename, held.date1, held.takh, 0,
+                   'تخفيف فاكتور شماره ' || n || ' ' || COALESCE((SELECT m.name FROM name_mo m WHERE m.code = held.codename), '');
+        END IF;
         -- Additions: to incomes (with their dara rows) and to persons, as a saved invoice posts them.
         WITH grouped AS (
             SELECT e.hesabcode, sum(e.cost) AS total,

@@ -48,6 +48,8 @@ DECLARE
     fee integer;
     keep_leaves boolean;
     karg_of integer;
+    booked integer;
+    moved integer;
 BEGIN
     pk := CASE WHEN p_typedayaft = 1 THEN -p_code_name ELSE p_code_name END;
     pn := CASE WHEN p_typedayaft = 1 THEN 'h' ELSE 'm' END;
@@ -71,6 +73,14 @@ BEGIN
         END LOOP;
     ELSE
         n := p_code;
+        -- A voucher already taken into an accounting voucher keeps its lines, whoever saves it.
+        SELECT COALESCE(numsanad, 0) INTO booked FROM par WHERE code = n FOR UPDATE;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'سند پرداخت % وجود ندارد', n;
+        END IF;
+        IF booked > 0 THEN
+            RAISE EXCEPTION '%', booked USING ERRCODE = 'P0K03';
+        END IF;
         UPDATE par SET date1 = p_date1, cod_name = p_code_name, babat = p_babat, mab = total, saha = p_saha,
                        va = COALESCE(p_va, 'a'), n_sanad = COALESCE(p_n_sanad, 0), markazhazinecode = p_markazhazinecode,
                        taf2 = p_taf2, arz = p_arz, codearz = p_codearz, arztorial = p_arztorial, num = p_num,
@@ -164,7 +174,20 @@ BEGIN
      CROSS JOIN LATERAL (VALUES (-3, 'h'::char(1), f.mab, 0::numeric), (f.codbank, 'd'::char(1), 0::numeric, f.mab))
            r(codkol, noa, bed, bes);
 
-    -- 6. Received cheques of the older model passed on.
+    -- 6. Received cheques of the older model passed on. Their rows are locked first; a cheque
+    -- this voucher did not pass on yet must still be in hand (and still exist).
+    PERFORM 1 FROM chek c
+     WHERE c.num_ch::text IN (SELECT t.codesanad FROM pg_temp.tmp_tmppardakhati t WHERE t.noesanad = 'وارده')
+     ORDER BY c.num_ch FOR UPDATE;
+    SELECT t.codesanad::integer INTO moved FROM pg_temp.tmp_tmppardakhati t
+      LEFT JOIN chek c ON c.num_ch::text = t.codesanad
+     WHERE t.noesanad = 'وارده'
+       AND NOT EXISTS (SELECT 1 FROM kol x WHERE x.va = 'x' AND x.n_sanad = n AND x.cod_n::text = t.codesanad)
+       AND (c.num_ch IS NULL OR lower(COALESCE(c.pas, '')) <> 'm')
+     ORDER BY t.id LIMIT 1;
+    IF FOUND THEN
+        RAISE EXCEPTION '%', moved USING ERRCODE = 'P0K02';
+    END IF;
     CREATE TEMP TABLE IF NOT EXISTS tmp_par_gone (num_ch integer) ON COMMIT DROP;
     TRUNCATE tmp_par_gone;
     INSERT INTO tmp_par_gone
@@ -201,7 +224,7 @@ BEGIN
      ORDER BY t.id, r.bed;
     UPDATE chek c SET pas = 'k', karg = karg_of
       FROM pg_temp.tmp_tmppardakhati t
-     WHERE t.noesanad = 'وارده' AND c.num_ch::text = t.codesanad AND lower(c.pas) <> 'k';
+     WHERE t.noesanad = 'وارده' AND c.num_ch::text = t.codesanad AND lower(c.pas) = 'm';
     DELETE FROM kol k WHERE k.noa = 'm' AND k.va = '9' AND k.n_sanad = 0
        AND (k.cod_n IN (SELECT a.cod_n FROM kol a WHERE a.date1 = 'a')
             OR NOT EXISTS (SELECT 1 FROM chek_p p WHERE p.code = k.cod_n));

@@ -5,6 +5,27 @@
 -- connection is saving (its advisory lock held) is skipped, never waited for.
 CREATE UNIQUE INDEX IF NOT EXISTS fact_numfact_key ON fact (numfact);
 CREATE UNIQUE INDEX IF NOT EXISTS hav_d_code_key ON hav_d (code);
+-- A deleted invoice takes its id from the identity, under a unique key. Ids two workstations
+-- once shared (taken as the largest plus one) are split by the deleted invoice's number first,
+-- each invoice's lines following its own header.
+DO $$
+DECLARE
+    twin record;
+    fresh integer;
+BEGIN
+    PERFORM move_identity_past_largest('del_fac', 'id');
+    FOR twin IN
+        SELECT d.ctid AS row_id, d.id, d.numfact FROM del_fac d
+        WHERE EXISTS (SELECT 1 FROM del_fac e WHERE e.id = d.id AND e.ctid < d.ctid)
+        ORDER BY d.id, d.ctid
+    LOOP
+        fresh := nextval(pg_get_serial_sequence('del_fac', 'id'));
+        UPDATE del_fac SET id = fresh WHERE ctid = twin.row_id;
+        UPDATE del_facto SET iddelfact = fresh WHERE iddelfact = twin.id AND numfact IS NOT DISTINCT FROM twin.numfact;
+    END LOOP;
+END
+$$;
+CREATE UNIQUE INDEX IF NOT EXISTS del_fac_id_key ON del_fac (id);
 CREATE INDEX IF NOT EXISTS facto_by_invoice ON facto (numfact);
 CREATE INDEX IF NOT EXISTS facto_ezafatsatri_by_invoice ON facto_ezafatsatri (id_factor);
 CREATE INDEX IF NOT EXISTS chek_by_document ON chek (noa_sa, n_sa);
@@ -39,6 +60,22 @@ BEGIN
         candidate := candidate + 1;
     END LOOP;
 END;
+$$;
+
+-- What other invoices sold of a goods item in a warehouse that no dispatch note has taken out
+-- yet: their lines without stock-out rows of their own and the opening period's dispatch
+-- quantities, less the lines of confirmed dispatch notes of other invoices; four decimals.
+CREATE OR REPLACE FUNCTION sold_not_dispatched(p_goods integer, p_warehouse integer, p_numfact integer)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+    SELECT round((COALESCE((SELECT sum(f.meg) FROM facto f
+                            WHERE f.numfact <> p_numfact AND f.codekala = p_goods AND f.codanbar = p_warehouse
+                              AND NOT EXISTS (SELECT 1 FROM kardex_an x WHERE x.va = 's' AND x.numfk = f.numfact)), 0)
+                  + COALESCE((SELECT sum(h.megavaldoreh) FROM havaleazforosh_avaldoreh h
+                              WHERE h.codekala = p_goods AND h.codeanbar = p_warehouse), 0)
+                  - COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetailsell d
+                              JOIN anbarreceiptsell s ON s.id = d.anbarreceiptcode
+                              WHERE s.sanadstatus = 3 AND s.sanadcode <> p_numfact AND d.kalacode = p_goods
+                                AND d.anbarcode = p_warehouse AND d.idradiffactor > 0), 0))::numeric, 4)
 $$;
 
 -- Takes `wanted` for this transaction when it is free and no other connection is saving it.
@@ -230,6 +267,13 @@ BEGIN
         p_vizitor := 0;
     END IF;
     DELETE FROM tmp_delkey;
+    -- The stock cards of every goods item the old invoice had and the new one gets, at once and
+    -- in code order, before any of them is written.
+    PERFORM lock_stock_cards(ARRAY(
+        SELECT o.codekala FROM facto o WHERE o.numfact = old_no
+        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = old_no
+        UNION SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1
+        UNION SELECT d.kalacodem FROM tmp_factordtl d WHERE d.iskala = 1));
 
     -- Number and header.
     IF is_new THEN
@@ -555,6 +599,25 @@ BEGIN
                                CASE WHEN p_noe = 1 THEN 3 ELSE 0 END) AS balance
           FROM unnest(goods) AS g(code) LEFT JOIN kardex_an a ON a.codekala = g.code GROUP BY g.code) b
     WHERE k.code = b.code;
+    PERFORM kardex_write_running(goods);
+END;
+$$;
+
+-- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
+-- recount (updatekardex) computes them, written back in place; only rows whose values change are
+-- written. Rows the recount leaves out (the consignment kinds) keep theirs. Walks each goods'
+-- whole card: the one place that does, so that a narrower start serves every caller.
+CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
+        RETURN;
+    END IF;
+    PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u');
+    UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
+    FROM tmp_stock_walk w
+    WHERE k.num = w.num
+      AND (k.megb, k.geyb, k.mabb) IS DISTINCT FROM (w.megb, round(w.geyb, 4), round(w.mabb, 4));
 END;
 $$;
 
@@ -647,11 +710,13 @@ DECLARE
     deleted_id integer;
 BEGIN
     DELETE FROM tmp_delkey;
-    SELECT COALESCE(max(id), 0) + 1 INTO deleted_id FROM del_fac;
-    INSERT INTO del_fac (id, numfact, sharh, name, mab, date1, karbar, date2, mabkol, takh, par, tava)
-    SELECT deleted_id, f.numfact, p_sharh, p_name, f.mabkol, p_date1, p_usertitle, f.date1, f.mabkol, f.takh, f.par,
-           f.tava
-    FROM fact f WHERE f.numfact = p_numfact;
+    PERFORM lock_stock_cards(ARRAY(
+        SELECT o.codekala FROM facto o WHERE o.numfact = p_numfact
+        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = p_numfact));
+    INSERT INTO del_fac (numfact, sharh, name, mab, date1, karbar, date2, mabkol, takh, par, tava)
+    SELECT f.numfact, p_sharh, p_name, f.mabkol, p_date1, p_usertitle, f.date1, f.mabkol, f.takh, f.par, f.tava
+    FROM fact f WHERE f.numfact = p_numfact
+    RETURNING id INTO deleted_id;
     INSERT INTO del_facto (numfact, iddelfact, radif, codekala, meg, zarf, gey, mab, tedad, sharh, codanbar, tol, arz,
                            garanti, gey2, karbar, date1, sharhdel, darvizitor)
     SELECT o.numfact, deleted_id, o.radif,

@@ -4,6 +4,8 @@
 -- transaction and recounts the goods' stock columns.
 CREATE OR REPLACE FUNCTION delfactorkharidamani(numfact integer)
 RETURNS void LANGUAGE sql AS $$
+    SELECT lock_stock_cards(ARRAY(SELECT f.codekala FROM kharid_f f
+                                  WHERE f.numkh IN (SELECT h.numkh FROM list_kharid h WHERE h.numfact = $1)));
     UPDATE kala k SET mojudi_amani = COALESCE(k.mojudi_amani, 0) + l.meg
     FROM (SELECT f.codekala, sum(COALESCE(f.meg, 0)) AS meg FROM kharid_f f
           WHERE f.numkh IN (SELECT h.numkh FROM list_kharid h WHERE h.numfact = $1) GROUP BY f.codekala) l

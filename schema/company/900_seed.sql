@@ -2,17 +2,26 @@
 -- the largest code, so the next row a form adds takes the following number. Nothing here changes
 -- a row that exists, except captions that are still empty.
 
--- The first company.
+-- The first company, in the current solar year (from its first day to the next year's first day),
+-- so that a new installation can enter today's documents. The program's clock gives today
+-- (kavordusem.today, set by the schema builder); the server's date stands in without it.
 INSERT INTO fo (code, sharh, sal, act, temp02, startdate, enddate)
-SELECT 1, 'شرکت 1', '1392', '1', 0, '1392/01/01', '1393/01/01'
+SELECT 1, 'شرکت 1', y::text, '1', 0, y || '/01/01', (y + 1) || '/01/01'
+FROM (SELECT left(COALESCE(NULLIF(current_setting('kavordusem.today', true), ''), miladitoshamsi(localtimestamp)), 4)::integer AS y) today
 WHERE NOT EXISTS (SELECT 1 FROM fo);
 SELECT setval(pg_get_serial_sequence('fo', 'code'), COALESCE((SELECT max(code) FROM fo), 0) + 1, false);
 
--- The first user: the first thousand permission flags, active. No password is stored: the
--- login decides how the first password is set.
+-- The first user: the first thousand permission flags, active, and the company register's own
+-- (new 1253, edit 1254, delete 1255, new year 1256, activate 1257, update 1258, select 1259, go
+-- to 1465): every first login of a new installation is sent to that register to set the fiscal
+-- year, and he is the only user who could grant them. No password is stored: the login decides
+-- how the first password is set.
 INSERT INTO userk (codeuser, nameuser, semat, pass, vauser, days, found, enable)
-SELECT 1, 'کاربر 1', 'کاربر ', NULL, repeat('1', 1000), 0, 0, 0
-WHERE NOT EXISTS (SELECT 1 FROM userk);
+SELECT 1, 'کاربر 1', 'کاربر ', NULL,
+       repeat('1', 1000) || string_agg(CASE WHEN n BETWEEN 1253 AND 1259 OR n = 1465 THEN '1' ELSE '0' END, '' ORDER BY n),
+       0, 0, 0
+FROM generate_series(1001, 1465) n
+HAVING NOT EXISTS (SELECT 1 FROM userk);
 SELECT setval(pg_get_serial_sequence('userk', 'codeuser'), COALESCE((SELECT max(codeuser) FROM userk), 0) + 1, false);
 
 -- The schema version; the run writes the program's version here once it had no failure.

@@ -54,10 +54,18 @@ WHERE t.id IS NULL OR t.id::text !~ '^([1-9]|1[0-2])$'
                                      'دي', 'بهمن', 'اسفند'])[t.id::text::integer]
    OR t.ctid <> (SELECT min(x.ctid) FROM tb_mah x WHERE x.id::text = t.id::text AND x.name = t.name);
 
--- The cash box's detail account, and the main cash box with the opening balance of bank row 0.
+-- The cash box's detail account (va 7 under no subsidiary, group 6), and the main cash box with the
+-- opening balance of bank row 0. Earlier runs reset the account's group and inserted it again on
+-- every start: the first one gets its group back, and the copies nothing uses go.
+UPDATE taf SET codgtaf = 6
+WHERE code = (SELECT min(code) FROM taf WHERE va = 7 AND como = 0) AND codgtaf IS DISTINCT FROM 6;
+DELETE FROM taf t
+WHERE t.va = 7 AND t.como = 0 AND t.sharh = 'صندوق' AND t.code > (SELECT min(code) FROM taf WHERE va = 7 AND como = 0)
+  AND NOT EXISTS (SELECT 1 FROM taf2 x WHERE x.codtaf = t.code)
+  AND NOT EXISTS (SELECT 1 FROM mo m WHERE m.cod = t.code);
 INSERT INTO taf (cota, sharh, como, va, codtaf, codgtaf)
 SELECT 1, 'صندوق', 0, 7, NULL, 6
-WHERE NOT EXISTS (SELECT 1 FROM taf WHERE va = 7 AND como = 0 AND codgtaf = 6);
+WHERE NOT EXISTS (SELECT 1 FROM taf WHERE va = 7 AND como = 0);
 INSERT INTO sandogh (code, cod, sharh, mog_f, tafcode)
 SELECT 0, 0, 'صندوق', COALESCE((SELECT b.mog_f FROM bank b WHERE b.code = 0), 0), 0
 WHERE NOT EXISTS (SELECT 1 FROM sandogh WHERE code = 0);
@@ -81,7 +89,8 @@ BEGIN
         WHEN nam_gtaf LIKE '%بانک%' THEN 2
         WHEN nam_gtaf LIKE '%صندوق%' THEN 7
         ELSE 0 END;
-    UPDATE taf SET codgtaf = como;
+    -- The cash box's detail account keeps its own group.
+    UPDATE taf SET codgtaf = como WHERE NOT (va = 7 AND como = 0);
     IF NOT EXISTS (SELECT 1 FROM rtion_gtaf_moe) THEN
         INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) SELECT g.id_gtaf, g.id_gtaf FROM g_taf g ORDER BY g.id_gtaf;
     END IF;

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <thread>
 
 using namespace kdtest;
 
@@ -20,6 +21,18 @@ protected:
         QSqlDatabase a = db_.connect(QStringLiteral("workstation_a"));
         QSqlQuery(a).exec(QStringLiteral("SET search_path TO hesab1, public"));
         return a;
+    }
+    // A workstation's program ends: its connection closes, and the server ends its backend a
+    // moment later.
+    void endSession(QSqlDatabase &db)
+    {
+        QSqlQuery pid(db);
+        ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
+        const int backend = pid.value(0).toInt();
+        pid.finish();
+        db.close();
+        for (int i = 0; i < 200 && db_.scalar(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend)).toInt() > 0; ++i)
+            QTest::qWait(10);
     }
     QStringList rows()
     {
@@ -54,14 +67,7 @@ TEST_F(SoftLockTest, AnotherUsersLockRefusesUntilItsSessionEnds)
     EXPECT_TRUE(SoftLocks::take(a, 15, SoftLocks::kReceivedCheque, "bargasht_check", 2).taken);
 
     // A's program ends without releasing: his session is gone and the lock is free.
-    QSqlQuery pid(a);
-    ASSERT_TRUE(pid.exec("SELECT pg_backend_pid()") && pid.next());
-    const int backend = pid.value(0).toInt();
-    pid.finish();
-    a.close();
-    // The server ends the backend a moment after the connection closes.
-    for (int i = 0; i < 200 && db_.scalar(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend)).toInt() > 0; ++i)
-        QTest::qWait(10);
+    endSession(a);
     EXPECT_TRUE(AcquireDocumentLock(15, SoftLocks::kReceivedCheque, "edit", 1));
     EXPECT_TRUE(rows().contains("15 check_daryafti edit 1"));
 }
@@ -91,4 +97,51 @@ TEST_F(SoftLockTest, ALoginClearsOnlyTheUsersLocksLeftBehind)
     ASSERT_TRUE(TFmainCalendar::fiscalEndHooks.deleteSoftLocks);
     TFmainCalendar::fiscalEndHooks.deleteSoftLocks();
     EXPECT_EQ(rows(), (QStringList{"20 check_pardakhti edit 2", "22 check_pardakhti edit 2"}));
+}
+
+// The same user on two workstations: the second adds a row of its own, and its ending (or its
+// release) leaves the first holding the cheque against another user.
+TEST_F(SoftLockTest, TheSameUserOnASecondWorkstationKeepsTheFirstHolding)
+{
+    QSqlDatabase first = workstationA();
+    ASSERT_TRUE(SoftLocks::take(first, 30, SoftLocks::kReceivedCheque, "edit", 2).taken);
+    QSqlDatabase second = db_.connect(QStringLiteral("workstation_a2"));
+    QSqlQuery(second).exec(QStringLiteral("SET search_path TO hesab1, public"));
+    ASSERT_TRUE(SoftLocks::take(second, 30, SoftLocks::kReceivedCheque, "delete", 2).taken);
+    // Taking again on one workstation renews its row.
+    ASSERT_TRUE(SoftLocks::take(second, 30, SoftLocks::kReceivedCheque, "pas_check", 2).taken);
+    EXPECT_EQ(rows(), (QStringList{"30 check_daryafti edit 2", "30 check_daryafti pas_check 2"}));
+
+    EXPECT_TRUE(SoftLocks::release(second, 30, SoftLocks::kReceivedCheque, 2));
+    EXPECT_EQ(rows(), QStringList{"30 check_daryafti edit 2"});
+    ASSERT_TRUE(SoftLocks::take(second, 30, SoftLocks::kReceivedCheque, "delete", 2).taken);
+    endSession(second);
+
+    MessageAnswers answers({1});
+    EXPECT_FALSE(AcquireDocumentLock(30, SoftLocks::kReceivedCheque, "edit", 1));
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("چک دریافتی توسط کاربر ديگري در حال استفاده است!")});
+    EXPECT_EQ(rows(), QStringList{"30 check_daryafti edit 2"});
+}
+
+// Two users taking one cheque at once: the second waits for the first's take and is refused.
+TEST_F(SoftLockTest, TwoUsersTakingAtOnceGetOneHolder)
+{
+    QSqlDatabase a = workstationA();
+    QSqlQuery open(a);
+    ASSERT_TRUE(open.exec("BEGIN"));
+    ASSERT_TRUE(SoftLocks::take(a, 31, SoftLocks::kPaidCheque, "edit", 2).taken);   // inside A's open work
+    SoftLocks::Taking mine;
+    std::thread other([&] {
+        QSqlDatabase b = db_.connect(QStringLiteral("workstation_b"));
+        QSqlQuery(b).exec(QStringLiteral("SET search_path TO hesab1, public"));
+        mine = SoftLocks::take(b, 31, SoftLocks::kPaidCheque, "edit", 1);
+        b.close();
+    });
+    for (int i = 0; i < 250 && db_.scalar("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                                          "AND datname = current_database()").toInt() == 0; ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(open.exec("COMMIT"));
+    other.join();
+    EXPECT_FALSE(mine.taken);
+    EXPECT_EQ(mine.holder, 2);
 }

@@ -75,13 +75,9 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     EXPECT_EQ(Fmain->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(QFontInfo(Fmain->font()).family(), "Noto Sans Arabic");
     EXPECT_EQ(Fmain->n_fo->text(), "شرکت 1");
-    {
-        // The seeded first fiscal year has ended: the first login says so.
-        kdtest::MessageAnswers answers({6});
-        login();
-        ASSERT_EQ(answers.texts().size(), 1);
-        EXPECT_TRUE(answers.texts()[0].contains("تاريخ پايان دوره مالي")) << answers.texts()[0].toStdString();
-    }
+    // The seeded first fiscal year is the current one: the first login says nothing of its end.
+    EXPECT_EQ(FiscalStartDate, solar::today().left(4) + "/01/01");
+    login();
     EXPECT_TRUE(Fmain->isEnabled());
     EXPECT_FALSE(pas->isVisible());
     QApplication::processEvents();

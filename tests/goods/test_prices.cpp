@@ -17,10 +17,12 @@ TEST_F(LevelPrices, ProfitIsExactAndHalvesGoToEven)
         const char *percent, *expected;
     };
     const Case cases[] = {{123400, "20", "148080"}, {112400, "20", "134880"}, {132400, "0", "132400"},
-                          {25, "10", "28"}, {15, "10", "16"}, {1005, "0.5", "1010"}, {1015, "0.5", "1020"}};
+                          {25, "10", "28"}, {15, "10", "16"}, {1005, "0.5", "1010"}, {1015, "0.5", "1020"},
+                          // 1.49995 rounds once, to 1 (rounding to four decimals first would give 1.5 and then 2).
+                          {1, "49.995", "1"}, {999999999999, "12.3457", "1123456999999"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.purchase);
-        EXPECT_EQ(TFmainStock::Getgeylevels(0, c.purchase, PriceLevels::percentOf(QString::fromLatin1(c.percent))),
+        EXPECT_EQ(TFmainStock::Getgeylevels(0, c.purchase, PriceLevels::amountOf(QString::fromLatin1(c.percent))),
                   *Money::parse(QString::fromLatin1(c.expected)));
     }
     EXPECT_EQ(PriceLevels::times(*Money::parse(u"2.25"), *Money::parse(u"1000")), *Money::parse(u"2250"));

@@ -2,10 +2,14 @@
 // code question, and nothing written when a check refuses or a step fails.
 #include "GoodsFixture.h"
 #include "core/db/Connections.h"
+#include "goods/TnkalaForm.h"
 #include "goods/nkala.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -264,4 +268,54 @@ TEST_F(RecordSave, DetailLinesWriteTheDefinedFieldsAndNullForTheOthers)
     EXPECT_FALSE(e->detailFields[1].defined);
     ASSERT_TRUE(e->BitBtn6Click());
     EXPECT_EQ(value("SELECT count(*) FROM tbldetailedinfo WHERE fcode = 10").toInt(), 1);
+}
+
+// The book trade with setting 75 keeps an item's consignment stock on its record: shown for an
+// item a supplier's barcode names, written by its own update, left alone where it is not shown.
+TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
+{
+    auto f = newItem();
+    ASSERT_TRUE(f->BitBtn6Click());
+    sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
+    struct Case {
+        int type;
+        const char *setting75;
+        bool supplierBarcode;
+        bool shown;
+        const char *loaded;
+    };
+    const Case cases[] = {{6, "1", true, true, "7"}, {6, "1", false, true, "0"}, {6, "0", true, false, "7"},
+                          {0, "1", true, false, "7"}};
+    const int keptType = SoftwareType;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + c.setting75 + (c.supplierBarcode ? "b" : ""));
+        SoftwareType = c.type;
+        setting(75, QString::fromLatin1(c.setting75));
+        sql("DELETE FROM barcodketab WHERE codkala = 10");
+        if (c.supplierBarcode)
+            sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('978600', 10, 3)");
+        sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
+        auto e = opened(10);
+        TnkalaForm view(*e);
+        view.show();
+        view.PageControl1->setCurrentIndex(1);
+        auto *edit = view.findChild<QLineEdit *>("E_Mojudi_Amani");
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->isVisibleTo(&view), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.loaded));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "1x2");
+            EXPECT_EQ(edit->text(), "12");
+            if (c.supplierBarcode)
+                view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-record-consignment-stock.png"));
+            QTest::keyClick(edit, Qt::Key_F2);
+        } else {
+            e->E_Mojudi_Amani = "12";
+            ASSERT_TRUE(e->BitBtn6Click());
+        }
+        EXPECT_EQ(value("SELECT mojudi_amani FROM kala WHERE code = 10").toInt(), c.shown ? 12 : 7);
+    }
+    SoftwareType = keptType;
 }

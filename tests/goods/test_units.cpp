@@ -1,6 +1,10 @@
 // The units of measure: the delete checks in order, the reused top code, saving and choosing.
 #include "GoodsFixture.h"
+#include "goods/UnitStore.h"
 #include "goods/vahed.h"
+#include "support/HeldWork.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +64,31 @@ TEST_F(Units, DeleteChecksComeInOrderAfterTheQuestion)
     ASSERT_EQ(answers.seen().size(), 2);
     EXPECT_EQ(answers.seen()[1].text.simplified(), QStringLiteral("اين واحد اندازه گيري قابل حذف نيست").simplified());
     EXPECT_EQ(value("SELECT count(*) FROM vahed WHERE code = 1").toInt(), 1);
+}
+
+// Another workstation saves a goods item naming the unit while this one deletes it: the delete
+// waits for that save and then refuses, and the unit stays for the item.
+TEST_F(Units, ADeleteMeetingAGoodsSaveOnAnotherWorkstationRefuses)
+{
+    const int unit = value("INSERT INTO vahed (name, type) VALUES ('کارتن', 1) RETURNING code").toInt();
+    form.reload();
+    HeldWork other(db_, [unit](QSqlDatabase &db, QString *error) {
+        if (!UnitStore::lockForUse(db, {1, unit}, error))
+            return false;
+        QSqlQuery q(db);
+        q.prepare("INSERT INTO kala (code, name, gcod, v1, v2, v3) VALUES (40, 'شير', 1, 1, ?, 0)");
+        q.addBindValue(unit);
+        return q.exec();
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    MessageAnswers answers({1, 1});
+    form.selectCode(unit);
+    form.BitBtn3Click();
+    other.finish();
+    ASSERT_EQ(answers.seen().size(), 2);
+    EXPECT_EQ(answers.seen().last().text.simplified(), UnitStore::kUsed.simplified());
+    EXPECT_EQ(value("SELECT count(*) FROM vahed WHERE code = ?", {unit}).toInt(), 1);
+    EXPECT_EQ(value("SELECT v2 FROM kala WHERE code = 40").toInt(), unit);
 }
 
 TEST_F(Units, TheTopCodeIsReusedAfterItsDelete)

@@ -70,6 +70,19 @@ TEST_F(Credit, TotalLimitLessChequesAndRemainder)
     expect(true, 0, 100, CreditCheck::Debtor);
 }
 
+TEST_F(Credit, ACustomerInCreditKeepsHisWholeLimits)
+{
+    // He paid 5,000 in advance: he owes nothing, so nothing is taken off his limits.
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bes = "5000", .va = "q", .n_sanad = 9}));
+    limits(0, "1000", 0, 0);
+    expect(true, 0, 1000, CreditCheck::Debtor);
+    expect(false, 0, 1001, CreditCheck::Debtor);
+    exec("DELETE FROM detailtbl WHERE idmaster = 30");
+    limits(0, "", 500, 0);
+    expect(true, 0, 500, CreditCheck::Debtor);
+    expect(false, 0, 501, CreditCheck::Settled);
+}
+
 TEST_F(Credit, CashAndChequeLimits)
 {
     limits(0, "", 500, 1000);

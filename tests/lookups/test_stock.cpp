@@ -4,7 +4,11 @@
 #include "core/FmainStock.h"
 #include "core/db/Permissions.h"
 #include "core/db/StockValuation.h"
+#include "support/HeldWork.h"
 #include "support/MessageAnswers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace kdtest;
 
@@ -38,6 +42,33 @@ TEST_F(StockCard, ShortagePricedByTheNextPurchase)
     EXPECT_EQ(row(later), "2|100.0000|200.0000|100.0000|100.0000|0.0000|0.0000");
     // Dated after the limit: not valued.
     EXPECT_EQ(scalar("SELECT megb IS NULL FROM kardex_an WHERE num = ?", {after}).toBool(), true);
+}
+
+// Another workstation writes a row of the item's card while this one re-values it: the
+// re-valuation waits for that writer's card lock and values its row too.
+TEST_F(StockCard, ARevaluationWaitsForAnotherWriterOfTheCard)
+{
+    const int purchase = card(Stock{.va = "v", .codekala = 7, .megv = 5, .geyv = "100", .mabv = "500", .date1 = "1402/01/03"});
+    HeldWork other(db_, [](QSqlDatabase &db, QString *error) {
+        QString failed;
+        QSqlDatabase d = db;
+        if (!StockValuation::lockCards(d, {7}, &failed)) {
+            *error = failed;
+            return false;
+        }
+        QSqlQuery q(db);
+        if (q.exec("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, megv, geyv, mabv, megs, geys, mabs, codanbar) "
+                   "VALUES ('s', 90, 0, 7, '1402/01/04', 0, 0, 0, 2, 0, 0, 1)"))
+            return true;
+        *error = q.lastError().text();
+        return false;
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    ASSERT_TRUE(TFmainStock::mogod1(7));
+    other.finish();
+    EXPECT_EQ(row(purchase), "5|100.0000|500.0000|0.0000|0.0000|100.0000|500.0000");
+    EXPECT_EQ(scalar("SELECT megb || '|' || geys || '|' || mabs FROM kardex_an WHERE numfk = 90").toString(),
+              "3|100.0000|200.0000");
 }
 
 TEST_F(StockCard, RunningAverageAndThreeDecimals)
@@ -140,12 +171,12 @@ TEST_F(StockCard, ActiveAndMotorcycleChecks)
 
 TEST_F(StockCard, LevelPrices)
 {
-    struct Case { int flag; qint64 base; double percent; qint64 price; };
+    struct Case { int flag; qint64 base; qint64 percent; qint64 price; };
     const Case cases[] = {{1, 12345, 10, 15000}, {0, 12345, 10, 13580}, {0, 5, 10, 6},  {0, 15, 10, 16},
                           {1, 1000, 10, 0},      {1, 22000, 0, 20000},  {1, 7400, 0, 5000}, {0, 200, -50, 100}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.percent));
-        EXPECT_EQ(TFmainStock::Getgeylevels(c.flag, c.base, c.percent), Money::fromWhole(c.price));
+        EXPECT_EQ(TFmainStock::Getgeylevels(c.flag, c.base, Money::fromWhole(c.percent)), Money::fromWhole(c.price));
     }
     exec("INSERT INTO kala (code, name, gey, geycf, gey3) VALUES (1, 'الف', 100, 200, NULL)");
     exec("INSERT INTO name_mo (code, name, l_gey) VALUES (5, 'سطح 2', 2), (6, 'سطح 3', 3), (7, 'بي سطح', NULL), (8, 'سطح 9', 9)");

@@ -267,3 +267,35 @@ TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
     EXPECT_EQ(form->lblseri->text(), "شعبه مرکزی");
     EXPECT_EQ(form->focusWidget(), form->edtseri);
 }
+
+// A load that fails leaves the form without the stored rows: saving then would replace them by
+// nothing, so the save is refused until they load.
+TEST_F(PersonRecordTest, AFailedLoadOfTheDetailRowsNeverWipesThemOnSave)
+{
+    addPhone(8, "09121112233");
+    db_.exec("INSERT INTO hesab1.detailtbl (idmaster, tabaghehbandiid, comment, va, darfn, darfm) VALUES (8, 0, '5000', 4, 0, 0)");
+    const QString stored = "SELECT string_agg(va || ':' || coalesce(comment, ''), ',' ORDER BY va) FROM hesab1.detailtbl WHERE idmaster = 8";
+    const QString before = db_.scalar(stored).toString();
+    ASSERT_EQ(before, "0:09121112233,4:5000");
+
+    TForm2 &f = *form;
+    db_.exec("ALTER TABLE hesab1.kol RENAME TO kol_away");
+    f.loadPerson(8);
+    db_.exec("ALTER TABLE hesab1.kol_away RENAME TO kol");
+    EXPECT_FALSE(f.detailRowsLoaded());
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.SavePerson());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
+                                       "کاربر گرامي تلفن ها، اعتبار و مانده اول دوره اين شخص خوانده نشد؛ براي اينکه "
+                                       "اطلاعات ثبت شده از بين نرود ثبت انجام نمي شود")});
+    }
+    EXPECT_EQ(db_.scalar(stored).toString(), before);
+
+    // Loaded again, the form holds the stored rows and may save them back.
+    f.loadPerson(8);
+    EXPECT_TRUE(f.detailRowsLoaded());
+    ASSERT_EQ(rowsOf::rows(mainConnection(), 0).size(), 1);
+    EXPECT_EQ(rowsOf::rows(mainConnection(), 0).first().comment, "09121112233");
+    EXPECT_EQ(rowsOf::rows(mainConnection(), 4).size(), 1);
+}

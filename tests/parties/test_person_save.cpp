@@ -145,6 +145,20 @@ TEST_F(PersonSaveTest, FailureMidSaveLeavesNothing)
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.detailtbl WHERE idmaster = 2"), 1);
 }
 
+TEST_F(PersonSaveTest, AGroupDeletedMeanwhileRefusesTheSaveAndKeepsTheEntries)
+{
+    PersonEntry e = newEntry();
+    // Another workstation deletes the group after the form offered it.
+    db_.exec("DELETE FROM hesab1.gsh WHERE code = 3");
+    const PersonStored s = PersonSave::SavePerson(db(), e, yes());
+    EXPECT_FALSE(s.ok);
+    ASSERT_TRUE(s.refusal);
+    EXPECT_EQ(s.refusal->message, QStringLiteral("گروهي ثبت نشده است"));
+    EXPECT_EQ(s.refusal->focus, "DBLookupListBox1");
+    EXPECT_EQ(e.name, "کریمی");
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.name_mo WHERE code = 2"), 0);
+}
+
 TEST_F(PersonSaveTest, TwoConnectionsOnOneProposedCodeGetTwoCodes)
 {
     const QString call = "SELECT codevalue FROM hesab1.spsaveperson(0, 5, 3, 0, 'بي حساب', '', ?, '', '', '', '', 'بي حساب', 0, '',"

@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -396,4 +398,19 @@ TEST_F(PersonsListTest, SavedLayoutShowsColumnsButNotThoseTheFlagsDeny)
     QTest::keyClicks(list().listbox, "M");
     EXPECT_TRUE(columnShown("secondcode"));
     EXPECT_FALSE(columnShown("code"));
+}
+
+// The balance tables the list keeps for its detail-2 balances hold amounts exactly.
+TEST_F(PersonsListTest, TheBalanceTablesHoldExactAmounts)
+{
+    for (const char *table : {"tmp_tblx_kol", "tmp_tblx"}) {
+        SCOPED_TRACE(table);
+        QSqlQuery q(mainConnection());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO pg_temp.%1 (%2 sumcost) VALUES (%3 123456789012345.6789) "
+                                          "RETURNING sumcost::text").arg(table, table == QLatin1String("tmp_tblx") ? "codetaf2," : "",
+                                                                         table == QLatin1String("tmp_tblx") ? "1," : ""))
+                    && q.next()) << q.lastError().text().toStdString();
+        EXPECT_EQ(q.value(0).toString(), "123456789012345.6789");
+    }
 }

@@ -19,6 +19,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QMap>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <atomic>
 #include <functional>
@@ -210,7 +212,22 @@ TEST(ReportPreview, ExportsEveryFormat)
     EXPECT_TRUE(QString::fromUtf8(zipEntry(dir.filePath("out_odt.odt"), "content.xml")).contains(title));
     const QString sheet = QString::fromUtf8(zipEntry(dir.filePath("out_xls.xlsx"), "xl/sharedStrings.xml"));
     EXPECT_TRUE(sheet.contains(title));
-    EXPECT_TRUE(QString::fromUtf8(zipEntry(dir.filePath("out_xls.xlsx"), "xl/worksheets/sheet1.xml")).contains("rightToLeft=\"1\""));
+    const QString sheet1 = QString::fromUtf8(zipEntry(dir.filePath("out_xls.xlsx"), "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet1.contains("rightToLeft=\"1\""));
+    // Read back: the amount "60,000,000" and the row number 40 are numbers (no t="s"), shown
+    // grouped; the goods name stays text.
+    static const QRegularExpression cell(QStringLiteral("<c r=\"([A-Z]+)([0-9]+)\"([^>]*)><v>([^<]*)</v></c>"));
+    QMap<QString, QStringList> rows;
+    for (auto it = cell.globalMatch(sheet1); it.hasNext();) {
+        const auto m = it.next();
+        rows[m.captured(2)] << (m.captured(3).contains("t=\"s\"") ? QStringLiteral("text") : QStringLiteral("#") + m.captured(4));
+    }
+    bool found = false;
+    for (const QStringList &row : rows)
+        found = found || (row.contains("#40") && row.contains("#60000000") && row.contains("text"));
+    EXPECT_TRUE(found) << "no row with the number 40, the amount 60000000 and a text";
+    EXPECT_FALSE(sheet.contains("60,000,000"));
+    EXPECT_TRUE(QString::fromUtf8(zipEntry(dir.filePath("out_xls.xlsx"), "xl/styles.xml")).contains("#,##0"));
     // A file that cannot be written tells the user.
     MessageAnswers answers({1});
     EXPECT_FALSE(preview.exportTo("csv", "/nonexistent-folder/x.csv"));

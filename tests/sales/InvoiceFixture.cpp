@@ -4,7 +4,9 @@
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
+#include "sales/lines/list_kala.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace kdtest {
@@ -53,6 +55,12 @@ void InvoiceTest::sql(const QString &statement, const QVariantList &values)
     ASSERT_TRUE(SqlRun::exec(db, statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
 }
 
+void InvoiceTest::ddl(const QString &statement)
+{
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
 QVariant InvoiceTest::value(const QString &statement, const QVariantList &values)
 {
     QSqlDatabase db = mainConnection();
@@ -95,6 +103,14 @@ void InvoiceTest::person(int code, const QString &name, int gcod, const More &mo
 void InvoiceTest::stored(int numfact, int codename, const QString &date)
 {
     sql("INSERT INTO fact (numfact, codename, date1) VALUES (?, ?, ?)", {numfact, codename, date});
+}
+
+void InvoiceTest::freshLineEditor()
+{
+    delete list_kala;
+    LastLineGoodsCode.clear();
+    PriceListBuyer.clear();
+    FiscalYearReadOnly = false;
 }
 
 void InvoiceTest::stock(int goods, int warehouse, double quantity)

@@ -43,6 +43,8 @@ struct GoodsRow {
 class InvoiceTest : public CompanyTest {
 public:
     void sql(const QString &statement, const QVariantList &values = {});
+    // A statement run as it is, unprepared (table and trigger definitions).
+    void ddl(const QString &statement);
     QVariant value(const QString &statement, const QVariantList &values = {});
 
 protected:
@@ -58,6 +60,9 @@ protected:
     void person(int code, const QString &name, int gcod = 1, const More &more = {});
     void stored(int numfact, int codename = 0, const QString &date = QStringLiteral("1403/01/10"));
     void stock(int goods, int warehouse, double quantity);
+    // The goods line editor as a new invoice finds it: none made yet, no goods or buyer of a
+    // previous line remembered, the fiscal year open.
+    void freshLineEditor();
 };
 
 }

@@ -191,7 +191,7 @@ TEST_F(InvoiceLayout, ViewDrivenByKeysRightToLeft)
     }
     EXPECT_EQ(view.gabelpardakht->text(), "25,000");
     EXPECT_EQ(view.mah_g->text(), "بدهكار");
-    EXPECT_EQ(view.FactorDTL_dbg->model()->rowCount(), 1);
+    EXPECT_EQ(view.FactorDTL_dbg->model()->rowCount(), 2);   // the merged line and the new-line row
     EXPECT_TRUE(view.Barcode->text().isEmpty());
     // The lines grid's amount columns take the shared amount-column delegate (digit groups).
     for (const char *field : {"gey", "mabkol", "khales", "takhmab"})

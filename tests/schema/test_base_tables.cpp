@@ -111,8 +111,8 @@ TEST_F(BaseTablesTest, KeysAndLookupIndexes)
     };
     for (const QString &line : expected)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-    // The soft-lock table: its columns, the holder's session, and one holder per object.
-    EXPECT_TRUE(lines.contains("index current_transaction_user_object CREATE UNIQUE INDEX current_transaction_user_object "
+    // The soft-lock table: its columns, the holder's session, and a row per holding workstation.
+    EXPECT_TRUE(lines.contains("index current_transaction_user_key CREATE INDEX current_transaction_user_key "
                                "ON current_transaction_user USING btree (code_transaction, type_obj)"));
     EXPECT_EQ(text("SELECT string_agg(column_name, ',' ORDER BY ordinal_position) FROM information_schema.columns "
                    "WHERE table_schema = 'hesab2' AND table_name = 'current_transaction_user'"),

@@ -1,5 +1,6 @@
 // The schema run: idempotent final-state build, older layouts, the failure policy.
 #include "SchemaFixture.h"
+#include "core/values/Clock.h"
 #include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"
 #include "schema/SchemaUpgrade.h"
@@ -63,11 +64,19 @@ TEST_F(BuiltSchemaTest, RegistryAloneHasTheQuickActionColumns)
 
 TEST_F(SchemaTest, SeedsARunnableCompany)
 {
+    // The first company's year is the program clock's solar year (1409 here, whatever the server's date).
+    ManualClock clock(QDateTime(QDate(2030, 6, 1), QTime(9, 0)));
+    Clock::install(&clock);
     buildCurrent(QStringLiteral("hesab1"));
+    Clock::install(nullptr);
     struct Case { const char *sql; QVariant expected; };
     const Case cases[] = {
-        {"SELECT sharh || '|' || sal || '|' || startdate FROM hesab1.fo WHERE code = 1", QStringLiteral("شرکت 1|1392|1392/01/01")},
-        {"SELECT nameuser || '|' || length(vauser) || '|' || enable || '|' || (pass IS NULL) FROM hesab1.userk", QStringLiteral("کاربر 1|1000|0|true")},
+        {"SELECT sharh || '|' || sal || '|' || act || '|' || startdate || '|' || enddate FROM hesab1.fo WHERE code = 1",
+         QStringLiteral("شرکت 1|1409|1|1409/01/01|1410/01/01")},
+        {"SELECT nameuser || '|' || length(vauser) || '|' || enable || '|' || (pass IS NULL) FROM hesab1.userk", QStringLiteral("کاربر 1|1465|0|true")},
+        // The first thousand flags and the company register's, nothing else.
+        {"SELECT string_agg(n::text, ',' ORDER BY n) FROM hesab1.userk, generate_series(1001, 2000) n "
+         "WHERE substr(vauser, n, 1) = '1'", QStringLiteral("1253,1254,1255,1256,1257,1258,1259,1465")},
         {"SELECT count(*) FROM hesab1.g_hesab", 9},
         {"SELECT count(*) FROM hesab1.coding", 19},
         {"SELECT sharh FROM hesab1.sandogh WHERE code = 0", QStringLiteral("صندوق")},

@@ -582,3 +582,21 @@ TEST_F(RoutinesTest, TicketStockViewNamesTripsAndPersons)
                                   "|| COALESCE(statustitle, '-'), ',' ORDER BY id) FROM ticket_anbar_vw")),
               QStringLiteral("1:سفر علي:رضايي علي:موجود,2:رضايي علي:-:فروخته شده,4:-:-:-"));
 }
+
+TEST_F(RoutinesTest, DeletedInvoiceIdsOnceSharedAreSplitByTheirInvoice)
+{
+    // Two workstations once deleted invoices 10 and 11 under one id, and the identity lags behind.
+    run(QStringLiteral("DROP INDEX IF EXISTS del_fac_id_key;"
+                       "DELETE FROM del_fac; DELETE FROM del_facto;"
+                       "INSERT INTO del_fac (id, numfact) VALUES (5, 10), (5, 11), (6, 12);"
+                       "INSERT INTO del_facto (iddelfact, numfact, radif, codekala) VALUES (5, 10, 1, 1), (5, 11, 1, 2), (5, 11, 2, 3),"
+                       " (6, 12, 1, 4)"));
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT count(DISTINCT id) FROM del_fac")), "3");
+    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(h.numfact || ':' || d.codekala, ',' ORDER BY d.codekala) FROM del_facto d "
+                                  "JOIN del_fac h ON h.id = d.iddelfact")),
+              "10:1,11:2,11:3,12:4");
+    // The key holds, and a new deleted invoice takes an id past every one stored.
+    EXPECT_TRUE(text(QStringLiteral("INSERT INTO del_fac (id, numfact) VALUES (6, 13) RETURNING id")).startsWith('<'));
+    EXPECT_EQ(text(QStringLiteral("WITH x AS (INSERT INTO del_fac (numfact) VALUES (14) RETURNING id) SELECT id > 6 FROM x")), "true");
+}

@@ -54,3 +54,41 @@ TEST_F(BuiltSchemaTest, EveryEventKindTheProgramWritesHasItsText)
                                              "WHERE code IN (159, 160)")).toString(),
               QStringLiteral("159:ورود,160:خروج از نرم افزار"));
 }
+
+namespace {
+
+// Every table of `schema`: its name, row count and a digest of its rows, a line each.
+QStringList tableRows(kdtest::TestDatabase &database, const QString &schema)
+{
+    const QString tables = database.scalar(QStringLiteral(
+        "SELECT string_agg(relname, ',' ORDER BY relname) FROM pg_class WHERE relnamespace = '%1'::regnamespace "
+        "AND relkind = 'r'").arg(schema)).toString();
+    QStringList out;
+    for (const QString &t : tables.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << t + QLatin1Char(' ')
+                   + database.scalar(QStringLiteral("SELECT count(*) || ' ' || coalesce(md5(string_agg(x::text, '|' ORDER BY x::text)), '') "
+                                                    "FROM %1.%2 x").arg(schema, t)).toString();
+    return out;
+}
+
+}
+
+// The repairs and seeds of a build run again on every start: a second run changes no row.
+TEST_F(BuiltSchemaTest, BuildingAgainChangesNoRow)
+{
+    buildCurrent(QStringLiteral("hesab2"));
+    for (const char *schema : {"hesab1", "hesab2"}) {
+        SCOPED_TRACE(schema);
+        const QStringList before = tableRows(database, QString::fromUtf8(schema));
+        ASSERT_TRUE(SchemaBuilder::build(db, QString::fromUtf8(schema)).ok()) << errorLog().toStdString();
+        const QStringList after = tableRows(database, QString::fromUtf8(schema));
+        QStringList changed;
+        for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+            if (before[i] != after[i])
+                changed << after[i].section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(before.size(), after.size());
+        EXPECT_EQ(changed, QStringList{});
+        EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM %1.taf WHERE va = 7 AND como = 0 AND sharh = 'صندوق'")
+                                      .arg(QString::fromUtf8(schema))).toInt(), 1);
+    }
+}

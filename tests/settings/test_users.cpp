@@ -5,6 +5,8 @@
 #include "core/db/Permissions.h"
 #include "core/db/PasswordHash.h"
 #include "settings/pas.h"
+#include "settings/UserStore.h"
+#include "core/db/Connections.h"
 #include "settings/user.h"
 #include "support/MessageAnswers.h"
 
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QImage>
@@ -277,4 +280,29 @@ TEST(Users, OpeningListsEveryoneAndThePictureAndStyleAreKept)
     EXPECT_EQ(f.grid->model()->rowCount(), 1);
     f.tabs->setCurrentIndex(0);
     EXPECT_EQ(f.grid->model()->rowCount(), s.value("SELECT count(*) FROM hesab1.userk WHERE COALESCE(enable, 0) = 0").toInt());
+}
+
+// A user's save inside a caller's open work is a part of it: it never commits that work, and the
+// caller's rollback takes the save back too.
+TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
+{
+    Session s({{"نرگس", "n-pw", QString(2000, '1')}});
+    Tuser &f = *s.form;
+    const QString title = QString("SELECT semat FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
+    const QString pass = QString("SELECT pass FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
+    const QString storedPass = s.value(pass).toString();
+    QSqlDatabase registry = registryConnection();
+    ASSERT_TRUE(QSqlQuery(registry).exec("BEGIN"));
+    ASSERT_TRUE(QSqlQuery(registry).exec("INSERT INTO hesab1.setting (code, name) VALUES (1999, 'caller') "
+                                         "ON CONFLICT (code) DO UPDATE SET name = 'caller'"));
+    s.select(s.codes[1]);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    f.edtTitle->setText("حسابدار");
+    f.btnSave->click();
+    EXPECT_TRUE(UserStore::changePassword(s.codes[1], "other-pw"));
+    ASSERT_TRUE(QSqlQuery(registry).exec("ROLLBACK"));
+    EXPECT_NE(s.value("SELECT coalesce(max(name), '') FROM hesab1.setting WHERE code = 1999").toString(), "caller");
+    EXPECT_EQ(s.value(pass).toString(), storedPass);
+    EXPECT_NE(s.value(title).toString(), "حسابدار");
 }

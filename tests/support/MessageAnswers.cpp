@@ -32,6 +32,8 @@ MessageAnswers::MessageAnswers(QList<int> answers) : pending_(std::move(answers)
 {
     FarsiMessageHook::set([this](const FarsiMessageHook::Request &r) {
         seen_.append(r);
+        if (whileAsked_)
+            whileAsked_(r);
         if (pending_.isEmpty()) {
             ADD_FAILURE() << "message box with no answer left: " << r.text.toStdString();
             return 0;
@@ -49,6 +51,14 @@ MessageAnswers::~MessageAnswers()
 QString MessageAnswers::asShown(const QString &message)
 {
     return TfrmFarsiMessageDlg::breakMessage(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QStringList MessageAnswers::asShown(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << asShown(m);
+    return out;
 }
 
 QStringList MessageAnswers::texts() const

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kdtest {
 
@@ -18,15 +19,20 @@ public:
     MessageAnswers &operator=(const MessageAnswers &) = delete;
 
     void push(int answer) { pending_.append(answer); }
+    // Runs before each answer is given, as what happens while the user reads the question (a
+    // second workstation's work, say).
+    void whileAsked(std::function<void(const FarsiMessageHook::Request &)> act) { whileAsked_ = std::move(act); }
     const QList<FarsiMessageHook::Request> &seen() const { return seen_; }
     QStringList texts() const;
     // A message as the box shows it and the hook sees it: with its inserted line break.
     static QString asShown(const QString &message);
+    static QStringList asShown(const QStringList &messages);
     int remaining() const { return int(pending_.size()); }
 
 private:
     QList<int> pending_;
     QList<FarsiMessageHook::Request> seen_;
+    std::function<void(const FarsiMessageHook::Request &)> whileAsked_;
 };
 
 // Installed by the test main: any dialog outside a MessageAnswers scope fails the test.

@@ -97,10 +97,11 @@ void buildTemplate(QSqlQuery &admin, const QString &name)
         {
             UpgradeOutcome outcome = SchemaUpgrade::runIfNeeded(db, kRegistrySchema);
             built = outcome.ok && SchemaUpgrade::stampVersion(db, kRegistrySchema);
-            // The fixtures work inside an open fiscal year (the seeded one ended long ago and
-            // would bring the year-end warning to every login); its own tests set the end back.
+            // The fixtures work inside one long open fiscal year, whatever today's year (the seed's)
+            // is, so their fixed document dates stay inside it and no login warns of its end;
+            // the tests of the warning set the end back.
             QSqlQuery open(db);
-            built = built && run(open, QStringLiteral("UPDATE hesab1.fo SET enddate = '1499/12/29' WHERE code = 1"));
+            built = built && run(open, QStringLiteral("UPDATE hesab1.fo SET startdate = '1392/01/01', enddate = '1499/12/29' WHERE code = 1"));
         }
         if (!built) {
             QFile log(logDir.filePath(QStringLiteral("log_Error_kavordusem.txt")));

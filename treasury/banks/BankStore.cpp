@@ -262,8 +262,19 @@ BankRemoved BankStore::remove(QSqlDatabase db, int code)
     QString error;
     {
         Transaction t(db);
-        const int detail = intOf(db, QStringLiteral("SELECT coalesce(codtaf, 0) FROM bank WHERE code = ?"), {code});
         bool ok = t.began();
+        // The row locked first, then the refusals again: another workstation may have posted to
+        // the bank since the list checked, and the code goes to the next bank after the delete.
+        const QVariant detailOf = ok ? SqlRun::scalar(db, QStringLiteral("SELECT coalesce(codtaf, 0) FROM bank WHERE code = ? FOR UPDATE"),
+                                                      {code})
+                                     : QVariant();
+        ok = ok && detailOf.isValid() && !detailOf.isNull();
+        if (ok) {
+            r.refusal = deleteRefusal(db, code);
+            if (r.refusal)
+                return r;
+        }
+        const int detail = detailOf.toInt();
         if (ok) {
             Postings::Scope work(db);
             ok = TreasuryPostings::written(TreasuryPostings::bankOpening(work, code, Money{}, {}), &error)

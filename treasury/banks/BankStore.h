@@ -43,6 +43,7 @@ struct BankRemoved {
     bool ok = false;
     QString notice{};            // the detail account's fate, when it stays
     QString error{};
+    std::optional<BankRefusal> refusal{};   // a delete check that failed on the locked row
 };
 
 namespace BankStore {
@@ -65,7 +66,8 @@ BankSaved save(QSqlDatabase db, const BankEntry &entry, Money loadedOpening);
 
 // Delete checks 1 to 4 (the question and the cash row come after them).
 std::optional<BankRefusal> deleteRefusal(QSqlDatabase db, int code);
-// The delete in one transaction, then the counter moved back to the largest code.
+// The delete in one transaction: the bank's row locked, the checks of deleteRefusal run again on
+// it, then the delete; afterwards the counter moved back to the largest code.
 BankRemoved remove(QSqlDatabase db, int code);
 
 }

@@ -221,11 +221,24 @@ bool CashBoxStore::hasMovement(QSqlDatabase db, int tafcode)
         .toBool();
 }
 
-bool CashBoxStore::remove(QSqlDatabase db, int code, QString *error)
+bool CashBoxStore::remove(QSqlDatabase db, int code, QString *error, QString *refusal)
 {
     Transaction t(db);
-    const int tafcode = SqlRun::scalar(db, QStringLiteral("SELECT coalesce(tafcode, 0) FROM sandogh WHERE code = ?"), {code}).toInt();
-    return t.began() && (tafcode == 0 || SqlRun::exec(db, QStringLiteral("DELETE FROM taf2 WHERE codetaf2 = ?"), {tafcode}, error))
+    if (!t.began())
+        return false;
+    // The row locked, then the movement tested on it: a workstation saving this cash box's
+    // opening lines holds the row until it commits, and the test then sees them.
+    const QVariant tafOf = SqlRun::scalar(db, QStringLiteral("SELECT coalesce(tafcode, 0) FROM sandogh WHERE code = ? FOR UPDATE"),
+                                          {code});
+    if (!tafOf.isValid() || tafOf.isNull())
+        return false;
+    const int tafcode = tafOf.toInt();
+    if (hasMovement(db, tafcode)) {
+        if (refusal)
+            *refusal = kHasMovement;
+        return false;
+    }
+    return (tafcode == 0 || SqlRun::exec(db, QStringLiteral("DELETE FROM taf2 WHERE codetaf2 = ?"), {tafcode}, error))
            && SqlRun::exec(db, QStringLiteral("DELETE FROM sandogh WHERE code = ?"), {code}, error)
            && TdataAudit::DaysEventOn(db, 317, code) && t.commit();
 }

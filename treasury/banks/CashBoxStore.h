@@ -79,8 +79,11 @@ int nextNumber(QSqlDatabase db);
 QString listQuery(bool restricted);
 // Whether the cash box's rial opening line already went into a voucher.
 bool openingInVoucher(QSqlDatabase db, int tafcode);
-// The delete refusal for movement (step 5), then the delete with event 317 in one transaction.
+// Whether the cash box has movement (an opening balance counts): its delete is refused then.
+inline const QString kHasMovement = QStringLiteral("امکان حذف صندوق موردنظر وجود ندارد،اين صندوق داراي گردش مي باشد");
 bool hasMovement(QSqlDatabase db, int tafcode);
-bool remove(QSqlDatabase db, int code, QString *error = nullptr);
+// The delete in one transaction: the row locked, the movement refusal (*refusal, then false) tested
+// on it, then the detail-2 account, the row and event 317.
+bool remove(QSqlDatabase db, int code, QString *error = nullptr, QString *refusal = nullptr);
 
 }

@@ -1,5 +1,6 @@
 #include "treasury/banks/ChequeDeposit.h"
 
+#include "core/db/CurrentUser.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
@@ -7,6 +8,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/received/cheques_old/OldChequeStore.h"
 
 #include <QSqlQuery>
 
@@ -36,8 +38,12 @@ ChequeDeposit::Outcome ChequeDeposit::deposit(QSqlDatabase db, int num_ch, const
     Transaction t(db);
     if (!t.began())
         return {Result::Failed, failed};
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM chek WHERE num_ch = ?)"), {num_ch}).toBool())
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT num_ch FROM chek WHERE num_ch = ? FOR UPDATE"), {num_ch}).isValid())
         return {Result::NotFound, failed};
+    // A user editing the cheque, or holding it on a payment voucher, keeps it.
+    const QString held = OldCheques::softLockRefusal(db, num_ch, CurrentUserCode);
+    if (!held.isEmpty())
+        return {Result::Held, held};
     // The row lock of the first workstation makes the second wait; it then reads "v" and changes nothing.
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

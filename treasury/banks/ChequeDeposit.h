@@ -10,7 +10,8 @@
 
 namespace ChequeDeposit {
 
-enum class Result { Deposited, Changed, NotFound, Failed };
+// Held: another user holds the cheque's soft lock (he is editing it or has it on a voucher).
+enum class Result { Deposited, Changed, Held, NotFound, Failed };
 
 struct Outcome {
     Result result = Result::Failed;
@@ -24,7 +25,8 @@ QString question();          // the confirmation before the deposit
 // Step 1: the cheque still exists with the state shown in the caller's list (empty: not compared).
 Outcome checkUnchanged(QSqlDatabase db, int num_ch, const QString &shownPas);
 // Steps 3 to 7 and 9: the state change, event 120 and the kol rows in one transaction, then the
-// payer's balance. Nothing is written unless the state was still "m" or "g" (and the shown one).
+// payer's balance. Nothing is written unless the state was still "m" or "g" (and the shown one)
+// and no other user holds the cheque's soft lock, both tested under the row's lock.
 Outcome deposit(QSqlDatabase db, int num_ch, const QString &shownPas, int bankCode);
 
 }

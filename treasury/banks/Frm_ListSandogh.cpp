@@ -240,14 +240,15 @@ void TFrm_ListSandogh::deleteBox()
     if (FarsiMessageDlg(QStringLiteral("آيا رديف انتخاب شده حذف شود؟"), mtWarning, 2, 2) != 1)
         return;
     QSqlDatabase db = mainConnection();
-    if (CashBoxStore::hasMovement(db, field(QStringLiteral("tafcode")).toInt())) {
-        FarsiShowMessage(QStringLiteral("امکان حذف صندوق موردنظر وجود ندارد،اين صندوق داراي گردش مي باشد"), mtWarning);
-        return;
-    }
     const int row = grid->currentIndex().row();
-    QString error;
-    if (!CashBoxStore::remove(db, code, &error))
+    QString error, refusal;
+    if (!CashBoxStore::remove(db, code, &error, &refusal)) {
+        if (!refusal.isEmpty()) {
+            FarsiShowMessage(refusal, mtWarning);
+            return;
+        }
         FarsiShowMessage(error.isEmpty() ? QStringLiteral("حذف اطلاعات انجام نشد") : error, mtError);
+    }
     reload(row);
 }
 

@@ -351,11 +351,14 @@ void Tbank_::deleteBank()
         return;
     QSqlDatabase db = mainConnection();
     const int code = currentCode();
-    if (const auto refusal = BankStore::deleteRefusal(db, code)) {
-        if (!refusal->voucher.isEmpty())
-            TFmain::CheckDeleteSanad(refusal->voucher, QStringLiteral("بانک"));
+    const auto tell = [](const BankRefusal &refusal) {
+        if (!refusal.voucher.isEmpty())
+            TFmain::CheckDeleteSanad(refusal.voucher, QStringLiteral("بانک"));
         else
-            FarsiShowMessage(refusal->message, mtWarning);
+            FarsiShowMessage(refusal.message, mtWarning);
+    };
+    if (const auto refusal = BankStore::deleteRefusal(db, code)) {
+        tell(*refusal);
         return;
     }
     if (FarsiMessageDlg(QStringLiteral("آيا اطلاعات مورد نظر حذف شود  ؟"), mtWarning, 2, 2) != 1)
@@ -365,7 +368,9 @@ void Tbank_::deleteBank()
         return;
     }
     const BankRemoved r = BankStore::remove(db, code);
-    if (!r.ok)
+    if (r.refusal)
+        tell(*r.refusal);
+    else if (!r.ok)
         FarsiShowMessage(r.error, mtError);
     else if (!r.notice.isEmpty())
         FarsiShowMessage(r.notice, mtError);

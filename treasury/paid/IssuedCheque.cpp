@@ -1,5 +1,6 @@
 #include "treasury/paid/IssuedCheque.h"
 
+#include "core/db/Globals.h"
 #include "core/db/Identity.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -239,20 +240,27 @@ bool TCheckque_Pardakhti::validateInSave()
     return IsCheckIsValid();
 }
 
+bool TCheckque_Pardakhti::lockRow()
+{
+    // Held until the unit of work ends: another session's receipt, delete or undo of this cheque
+    // waits, so what the caller tests next stays true until it commits.
+    return PaidSql::run(db_, QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ? FOR UPDATE"), {id}) || fail(kIssuedDbError);
+}
+
 bool TCheckque_Pardakhti::SaveCheck()
 {
     IsError = false;
     ErrorMessage.clear();
+    if (FiscalYearReadOnly)
+        return fail(QString());
     if (!IsCheckIsValid())
         return false;
     Transaction work(db_);
     if (!work.began())
         return fail(kIssuedDbError);
-    if (id > 0) {
-        // Held until the end, so that two sessions issuing one blank leaf take turns.
-        if (!PaidSql::run(db_, QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ? FOR UPDATE"), {id}))
-            return fail(kIssuedDbError);
-    }
+    // Two sessions issuing one blank leaf take turns.
+    if (id > 0 && !lockRow())
+        return false;
     if (!validateInSave())
         return false;
     if (id > 0) {
@@ -338,23 +346,28 @@ bool TCheckque_Pardakhti::DeleteCheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (IsChanageStateCheckFromInitial())
-        return fail(QStringLiteral("وضعیت چک تغییر کرده است."));
-    if (idSanadForeignKey >= 1) {
-        const auto first = TCheckque_Pardakhti_Resid::FindResid(GetFirstResidIdCheck(), db_);
-        return fail(QStringLiteral("چک از طریق ") + issuedReceiptKind(first->typeResid).text + QStringLiteral("(")
-                    + QString::number(first->idSanadForeignKey) + QStringLiteral(") ثبت شده است و قابل حذف نیست. "));
-    }
+    if (FiscalYearReadOnly)
+        return fail(QString());
     bool receiptsMoved = false;
     bool rowDeleted = false;
     {
         Transaction work(db_);
         if (!work.began())
             return fail(kIssuedDbError);
+        // The tests below decide the delete: they run on the locked row.
+        if (!lockRow())
+            return false;
+        if (IsChanageStateCheckFromInitial())
+            return fail(QStringLiteral("وضعیت چک تغییر کرده است."));
+        if (idSanadForeignKey >= 1) {
+            const auto first = TCheckque_Pardakhti_Resid::FindResid(GetFirstResidIdCheck(), db_);
+            return fail(QStringLiteral("چک از طریق ") + issuedReceiptKind(first->typeResid).text + QStringLiteral("(")
+                        + QString::number(first->idSanadForeignKey) + QStringLiteral(") ثبت شده است و قابل حذف نیست. "));
+        }
         if (const qint64 r = GetLastResidIdCheck()) {
             QString error;
             if (!TCheckque_Pardakhti_Action::DeleteCheckInResid(r, *this, &error))
-                return fail(kIssuedDbError);
+                return fail(error.isEmpty() ? kIssuedDbError : error);
             if (!audit(444, seriesNumber + QStringLiteral("/") + checkNumber))
                 return false;
             receiptsMoved = true;
@@ -430,18 +443,25 @@ bool TCheckque_Pardakhti::setCurrentStateTolastState()
     return audit(446, QStringLiteral("از ") + old + QStringLiteral(" به ") + statusCurrentCheckqueString);
 }
 
-bool TCheckque_Pardakhti::setBackTolastState()
+bool TCheckque_Pardakhti::setBackTolastState(qint64 expectedLatest)
 {
     IsError = false;
     ErrorMessage.clear();
-    if (!IsChanageStateCheckFromInitial())
-        return fail(QStringLiteral("وضعیت چک تغییر نکرده است."));
+    if (FiscalYearReadOnly)
+        return fail(QString());
     Transaction work(db_);
     if (!work.began())
         return fail(kIssuedDbError);
+    if (!lockRow())
+        return false;
+    if (!IsChanageStateCheckFromInitial())
+        return fail(QStringLiteral("وضعیت چک تغییر نکرده است."));
+    const qint64 latest = GetLastResidIdCheck();
+    if (expectedLatest != 0 && latest != expectedLatest)
+        return fail(QStringLiteral("وضعیت چک تغییر کرده است."));
     QString error;
-    if (!TCheckque_Pardakhti_Action::DeleteCheckInResid(GetLastResidIdCheck(), *this, &error))
-        return fail(kIssuedDbError);
+    if (!TCheckque_Pardakhti_Action::DeleteCheckInResid(latest, *this, &error))
+        return fail(error.isEmpty() ? kIssuedDbError : error);
     if (!setCurrentStateTolastState())
         return false;
     if (!work.commit())

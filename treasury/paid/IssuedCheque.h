@@ -1,6 +1,8 @@
 // An issued cheque of the class model: one row of checkque_pardakhti, moved between states only by
 // receipts (IssuedChequeReceipt.h). Operations answer false with IsError and ErrorMessage set;
-// each runs as one unit of work (a transaction, or a savepoint inside the caller's).
+// each runs as one unit of work (a transaction, or a savepoint inside the caller's) whose guards
+// are tested on the locked cheque row. A read-only fiscal year refuses every write with an empty
+// message.
 #pragma once
 
 #include "core/db/Connections.h"
@@ -101,7 +103,9 @@ public:
     QString GetIdMoeenPersonCodeForShow() const;
     bool setCurrentState(TCheckque_PardakhtiStatus state);
     bool setCurrentStateTolastState();
-    bool setBackTolastState();
+    // Undoes the latest receipt; with `expectedLatest`, only while that receipt is still the
+    // latest (another session's later receipt is refused, not undone).
+    bool setBackTolastState(qint64 expectedLatest = 0);
     // Stored fields and snapshot alike.
     bool DeepEquals(const TCheckque_Pardakhti &other) const;
 
@@ -128,6 +132,7 @@ private:
     friend class TCheckque_Pardakhti_Action;
     bool fail(const QString &message);
     bool ReadCheckRow(qint64 idCheck);
+    bool lockRow();
     bool WriteCheckRow();
     bool DeleteCheckRow();
     bool AddSetAgainResid();

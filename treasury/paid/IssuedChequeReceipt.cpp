@@ -163,6 +163,8 @@ bool TCheckque_Pardakhti_Resid::SaveResidCheck()
 {
     IsError = false;
     ErrorMessage.clear();
+    if (FiscalYearReadOnly)
+        return fail(QString());
     if (ListOfCheckques.empty())
         return fail(QStringLiteral("چکی در رسید انتخاب نشده است."));
     const qint64 storedId = idResid;
@@ -234,7 +236,7 @@ bool TCheckque_Pardakhti_Resid::SaveResidCheck()
     }
     if (receiptRewritesLines(typeResid)) {
         const auto out = lines.kol({.va = kChequeLetter, .n_sanad = int(idResid)}, rows);
-        if (!out.ok() && out.result != Postings::Result::ReadOnly)
+        if (!out.ok())
             return undo(postingError(out));
     }
     QString error;
@@ -251,22 +253,36 @@ bool TCheckque_Pardakhti_Resid::DeleteResid()
 {
     IsError = false;
     ErrorMessage.clear();
+    if (FiscalYearReadOnly)
+        return fail(QString());
     const IssuedReceiptKind &kind = issuedReceiptKind(typeResid);
     if (kind.system) {
         QString text = kind.text;
         text.remove(QStringLiteral("سیستمی"));
         return fail(QStringLiteral("رسید سیستمی قابل حذف نیست. لطفا از بخش ") + text + QStringLiteral(" اقدام نمایید."));
     }
-    for (const auto &c : ListOfCheckques) {
-        if (c->GetLastResidIdCheck() != idResid)
-            return fail(QStringLiteral("وضعیت چک شماره ") + QString::number(c->id) + QStringLiteral(" تغییر کرده است و قابل تغییر نیست."));
-        if (c->numsanad >= 1)
-            return fail(QStringLiteral("برای چک به شماره  ") + QString::number(c->id) + QStringLiteral("سند ثبت شده است و قابل تغییر نیست."));
-    }
     {
         Transaction work(db_);
         if (!work.began())
             return fail(kReceiptDbError);
+        // The cheques are locked before they are tested: a later receipt or an accounting voucher
+        // made meanwhile by another session is seen here, not undone.
+        QStringList ids;
+        for (const auto &c : ListOfCheckques)
+            ids << QString::number(c->id);
+        if (!PaidSql::run(db_, QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ANY (?::bigint[]) ORDER BY id FOR UPDATE"),
+                          {QStringLiteral("{%1}").arg(ids.join(QLatin1Char(',')))}))
+            return fail(kReceiptDbError);
+        for (const auto &c : ListOfCheckques) {
+            if (c->GetLastResidIdCheck() != idResid)
+                return fail(QStringLiteral("وضعیت چک شماره ") + QString::number(c->id) + QStringLiteral(" تغییر کرده است و قابل تغییر نیست."));
+            const int voucher = PaidSql::scalar(db_, QStringLiteral("SELECT coalesce(numsanad, 0) FROM checkque_pardakhti_action "
+                                                                    "WHERE idresid = ? AND idcheck = ?"),
+                                                {idResid, c->id})
+                                    .toInt();
+            if (voucher >= 1)
+                return fail(QStringLiteral("برای چک به شماره  ") + QString::number(c->id) + QStringLiteral("سند ثبت شده است و قابل تغییر نیست."));
+        }
         QString error;
         if (!TCheckque_Pardakhti_Action::DeleteCheckResid(idResid, &error, db_))
             return fail(error.isEmpty() ? kReceiptDbError : error);
@@ -393,16 +409,28 @@ bool TCheckque_Pardakhti_Action::find(qint64 id_Resid, qint64 id_Check)
 
 bool TCheckque_Pardakhti_Action::SaveActionCheck()
 {
-    // The accounts and the voucher number written by the automatic voucher stay with the row.
-    return DeleteAct()
-           && PaidSql::run(db_,
-                           QStringLiteral("INSERT INTO checkque_pardakhti_action (idresid, idcheck, iduser, timeinsert, dateinsert, "
-                                          "idkol_bed, idmoeen_bed, idtaf_bed, idtaf2_bed, idkol_bes, idmoeen_bes, idtaf_bes, "
-                                          "idtaf2_bes, numsanad) VALUES (?, ?, ?, to_char(clock_timestamp(), 'HH24:MI:SS.MS'), "
-                                          "miladitoshamsi(clock_timestamp()::timestamp), ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                           {idResid, idCheck, idUser, idkol_Bed, idMoeen_Bed, idTaf_Bed, idTaf2_Bed, idkol_Bes, idMoeen_Bes,
-                            idTaf_Bes, idTaf2_Bes, PaidSql::nullIfZero(numsanad)},
-                           &error);
+    // A stored row is updated in place: it keeps its date and time, so a receipt saved again keeps
+    // its place in each cheque's history (and "latest receipt" stays what it was), and the voucher
+    // number the automatic voucher wrote stays with it.
+    QSqlQuery q(db_);
+    if (!PaidSql::exec(q, QStringLiteral("UPDATE checkque_pardakhti_action SET iduser = ?, idkol_bed = ?, idmoeen_bed = ?, "
+                                         "idtaf_bed = ?, idtaf2_bed = ?, idkol_bes = ?, idmoeen_bes = ?, idtaf_bes = ?, "
+                                         "idtaf2_bes = ? WHERE idresid = ? AND idcheck = ?"),
+                       {idUser, idkol_Bed, idMoeen_Bed, idTaf_Bed, idTaf2_Bed, idkol_Bes, idMoeen_Bes, idTaf_Bes, idTaf2_Bes,
+                        idResid, idCheck},
+                       &error))
+        return false;
+    if (q.numRowsAffected() > 0)
+        return true;
+    // A new row: the server's clock to the millisecond places it last in the cheque's history.
+    return PaidSql::run(db_,
+                        QStringLiteral("INSERT INTO checkque_pardakhti_action (idresid, idcheck, iduser, timeinsert, dateinsert, "
+                                       "idkol_bed, idmoeen_bed, idtaf_bed, idtaf2_bed, idkol_bes, idmoeen_bes, idtaf_bes, "
+                                       "idtaf2_bes, numsanad) VALUES (?, ?, ?, to_char(clock_timestamp(), 'HH24:MI:SS.MS'), "
+                                       "miladitoshamsi(clock_timestamp()::timestamp), ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {idResid, idCheck, idUser, idkol_Bed, idMoeen_Bed, idTaf_Bed, idTaf2_Bed, idkol_Bes, idMoeen_Bes,
+                         idTaf_Bes, idTaf2_Bes, PaidSql::nullIfZero(numsanad)},
+                        &error);
 }
 
 bool TCheckque_Pardakhti_Action::DeleteAct()
@@ -441,7 +469,9 @@ bool TCheckque_Pardakhti_Action::DeleteCheckResid(qint64 id_Resid, QString *erro
         || !PaidSql::run(db, QStringLiteral("DELETE FROM checkque_pardakhti_action WHERE idresid = ?"), {id_Resid}, error))
         return false;
     const auto out = lines.kol({.va = kChequeLetter, .n_sanad = int(id_Resid)}, {});
-    if (!out.ok() && out.result != Postings::Result::ReadOnly) {
+    // A refused posting (a read-only year, a voucher) fails the delete: the lines never outlive
+    // their receipt.
+    if (!out.ok()) {
         if (error)
             *error = postingError(out);
         return false;
@@ -461,7 +491,7 @@ bool TCheckque_Pardakhti_Action::DeleteCheckInResid(qint64 id_Resid, const TChec
         if (!act.DeleteAct())
             return false;
         const auto out = lines.kol({.va = kChequeLetter, .n_sanad = int(id_Resid), .cod_n = int(c.id)}, {});
-        if (!out.ok() && out.result != Postings::Result::ReadOnly) {
+        if (!out.ok()) {
             if (error)
                 *error = postingError(out);
             return false;
@@ -499,7 +529,7 @@ bool TCheckque_Pardakhti_Action::DeleteCheckNotInResid(qint64 id_Resid, const QL
     Postings::Scope lines(db);
     for (qint64 id : gone) {
         const auto out = lines.kol({.va = kChequeLetter, .n_sanad = int(id_Resid), .cod_n = int(id)}, {});
-        if (!out.ok() && out.result != Postings::Result::ReadOnly) {
+        if (!out.ok()) {
             if (error)
                 *error = postingError(out);
             return false;
@@ -560,8 +590,17 @@ bool saveDocumentCheques(const IssuedChequeDocument &doc, TCheckque_PardakhtiLis
     }
     for (auto &c : cheques) {
         const bool known = TCheckque_Pardakhti::findOneCheckInListOfCheckWithIdCheck(c.get(), &r->ListOfCheckques) != nullptr;
-        if (known && (c->IsChanageStateCheckFromInitial() || c->IsChanageinformation()))
-            continue;
+        if (known) {
+            // Tested on the locked row: another session may have changed the cheque since the
+            // document loaded it, which refuses the save with the cheque's message; a cheque that
+            // moved past its first receipt keeps its row as it is.
+            if (!PaidSql::run(db, QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ? FOR UPDATE"), {c->id}))
+                return failWith(kReceiptDbError);
+            if (c->IsChanageinformation())
+                return failWith(c->ErrorMessage);
+            if (c->IsChanageStateCheckFromInitial())
+                continue;
+        }
         c->codeRecipientPerson = doc.payeePerson;
         c->idKolRecipientPerson = doc.payeeKol;
         c->idMoeinRecipientPerson = doc.payeeMoein;

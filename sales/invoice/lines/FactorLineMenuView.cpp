@@ -56,7 +56,7 @@ private:
 
 }
 
-void TfactorForm::bindLineMenu(QVBoxLayout *main)
+void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
 {
     Tfactor &c = controller;
     FactorDTL_dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,8 +70,10 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         gather();
         Tfactor &t = controller;
         t.selectedLines.clear();
+        // The new-line row (line 0) is no line to act on.
         for (const QModelIndex &row : FactorDTL_dbg->selectionModel()->selectedRows())
-            t.selectedLines << FactorDTL_qry->record(row.row()).value(QStringLiteral("id")).toInt();
+            if (const int id = FactorDTL_qry->record(row.row()).value(QStringLiteral("id")).toInt(); id > 0)
+                t.selectedLines << id;
         const QModelIndex at = FactorDTL_dbg->currentIndex();
         t.currentLine = at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0;
     };
@@ -111,7 +113,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         PopupMenu1->popup(FactorDTL_dbg->viewport()->mapToGlobal(at));
     });
 
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = beside;
     const struct {
         const char *name;
         const char *caption;
@@ -130,16 +132,11 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         });
     }
 
-    // Serial box and the list of the current goods' serials.
-    // A box and its caption go together: the layout shows or hides the pair.
-    const auto captioned = [this](const QString &caption, QWidget *box, const QString &name) {
-        auto *pair = new QWidget(this);
-        auto *row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(new QLabel(caption, pair));
-        row->addWidget(box, 1);
-        named_.insert(name, pair);
-        return pair;
+    // Serial box and the list of the current goods' serials. A box and its caption go
+    // together: the layout shows or hides the pair.
+    const auto captionedBox = [this](const QString &caption, QWidget *box, const QString &name) {
+        named_.insert(name, box);
+        return captioned(caption, box);
     };
     ser_edt = new QLineEdit(this);
     ser_edt->setObjectName(QStringLiteral("ser_edt"));
@@ -153,7 +150,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         controller.ser_edtEnter();
         refresh();
     });
-    buttons->addWidget(captioned(QStringLiteral("سريال"), ser_edt, QStringLiteral("ser_edt")), 1);
+    QWidget *serialBox = captionedBox(QStringLiteral("سريال"), ser_edt, QStringLiteral("ser_edt"));
     auto *serialButton = new QPushButton(QStringLiteral("سريال  Ctrl+F11"), this);
     serialButton->setObjectName(QStringLiteral("serial_btn"));
     named_.insert(QStringLiteral("serial_btn"), serialButton);
@@ -191,13 +188,13 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
         controller.OpenQuickQuantity();
         refresh();
     });
-    main->addLayout(buttons);
     DBGridEh3 = new QListWidget(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
     DBGridEh3->setToolTip(QStringLiteral("لیست سریال کالا"));
-    DBGridEh3->setMaximumHeight(80);
+    DBGridEh3->setMaximumWidth(160);
     named_.insert(QStringLiteral("DBGridEh3"), DBGridEh3);
-    main->addWidget(DBGridEh3);
+    beside->addWidget(DBGridEh3, 1);
+    beside->addStretch(1);
     bindWidgetKey(DBGridEh3, Qt::Key_Delete, [this] {
         if (QListWidgetItem *item = DBGridEh3->currentItem()) {
             gather();
@@ -251,8 +248,9 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main)
     accounts->addWidget(edtMoein);
     accounts->addWidget(BitBtn7);
     accounts->addWidget(lbMoeinName, 1);
-    strips->addWidget(captioned(QStringLiteral("شرح"), sharh, QStringLiteral("sharh")), 2);
-    strips->addWidget(captioned(QStringLiteral("توسط"), tavasot_edt, QStringLiteral("tavasot_edt")), 1);
+    strips->addWidget(serialBox, 1);
+    strips->addWidget(captionedBox(QStringLiteral("شرح"), sharh, QStringLiteral("sharh")), 2);
+    strips->addWidget(captionedBox(QStringLiteral("توسط"), tavasot_edt, QStringLiteral("tavasot_edt")), 1);
     strips->addWidget(pnlCoding, 2);
     strips->addWidget(pnl_hesabdari, 2);
     main->addLayout(strips);

@@ -97,6 +97,7 @@ protected:
         exec("DELETE FROM anbar WHERE code = 1");
         const auto detail = [&](int va, int group) { return detailAccount(va, group); };
         cofferTaf = detail(7, 6);
+        exec("DELETE FROM taf WHERE va = 7 AND codgtaf = 6 AND cota = 1 AND como = 0 AND code < " + QString::number(cofferTaf));
         const int bankTaf = detail(2, 0), expenseTaf = detail(3, 0), incomeTaf = detail(4, 0);
         salesTaf = detail(5, 0);
         exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));

@@ -1,4 +1,5 @@
 #include "VoucherFixture.h"
+#include "core/db/Globals.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
@@ -10,6 +11,8 @@ namespace kdtest {
 void VoucherTest::SetUp()
 {
     CompanyTest::SetUp();
+    FiscalStartDate = QStringLiteral("1402/01/01");
+    FiscalEndDate = QStringLiteral("1402/12/29");
     for (const char *t : {"sa", "mo", "kol", "dara"})
         exec(QStringLiteral("DELETE FROM %1").arg(t));
     exec("DELETE FROM name_mo WHERE code = 5");

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -161,6 +162,61 @@ TEST_F(VoucherWindow, SteppingShowsTheNextAndPreviousVoucher)
     EXPECT_FALSE(w.step(-1));
     ASSERT_TRUE(w.step(1));
     EXPECT_EQ(w.header.number, numbers[1]);
+}
+
+TEST_F(VoucherWindow, ADateOutsideTheYearOrNoDateIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char *date;
+        const char *message;   // empty: saved
+    };
+    const Case cases[] = {
+        {"1300/01/01", "تاريخ در فروشگاه معتبر نمي باشد."},
+        {"1403/01/01", "تاريخ در فروشگاه معتبر نمي باشد."},
+        {"1402/13/40", "تاريخ اشتباه است لطفا دوباره تايپ كنيد"},
+        {"1402/07/31", "تاريخ اشتباه است لطفا دوباره تايپ كنيد"},
+        {"1402/12/29", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        exec("DELETE FROM sa");
+        Tsan w;
+        newWith(w, {line(personTaf, 100, 0), line(plainTaf, 0, 100)});
+        w.header.date1 = QString::fromUtf8(c.date);
+        const bool refused = *c.message != 0;
+        MessageAnswers answers(refused ? QList<int>{1} : QList<int>{});
+        EXPECT_EQ(w.SaveVoucher(), !refused);
+        EXPECT_EQ(w.dateRefused, refused);
+        EXPECT_EQ(answers.texts(), refused ? QStringList{MessageAnswers::asShown(QString::fromUtf8(c.message))} : QStringList{});
+        EXPECT_EQ(count("sa"), refused ? 0 : 1);
+    }
+
+    // In the window the refused date keeps the focus, painted in the focus colour.
+    setFlags({203, 257});
+    exec("DELETE FROM sa");
+    Tsan w;
+    TsanForm view(w);
+    view.show();
+    QTest::keyClick(view.list(), Qt::Key_F2);
+    ASSERT_TRUE(w.editorOpen);
+    VoucherWriter writer;
+    ASSERT_TRUE(writer.stage({line(personTaf, 100, 0), line(plainTaf, 0, 100)}));
+    auto *date = view.findChild<QLineEdit *>("date1");
+    ASSERT_TRUE(date);
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Home);
+    QTest::keyClicks(date, "13000101");
+    EXPECT_EQ(date->text(), "1300/01/01");
+    {
+        MessageAnswers answers({1});
+        QTest::keyClick(date, Qt::Key_F2);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("تاريخ در فروشگاه معتبر نمي باشد.")});
+    }
+    EXPECT_TRUE(w.editorOpen);
+    EXPECT_EQ(view.focusWidget(), date);
+    EXPECT_TRUE(date->styleSheet().contains("#FFFFA7"));
+    EXPECT_EQ(count("sa"), 0);
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/voucher-date-refused.png"));
 }
 
 TEST_F(VoucherWindow, TheViewShowsTheListAndTheEditorOverTheLines)

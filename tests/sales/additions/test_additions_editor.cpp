@@ -69,7 +69,7 @@ TEST_F(AdditionsEditor, PercentWithF9ThenWholeOnLeaving)
     e.F9(r, "cost");
     EXPECT_EQ(e.cell(r, "percent"), "9");
     EXPECT_EQ(SqlValues::moneyOrZero(value("SELECT percent FROM tmp_tmpezafat")).toString(), "9");
-    EXPECT_EQ(e.HesabTitle(r), "اداره ماليات آقای");
+    EXPECT_EQ(e.GetHesabTitle(r), "اداره ماليات آقای");
 }
 
 TEST_F(AdditionsEditor, CellAndRowChecks)
@@ -130,7 +130,7 @@ TEST_F(AdditionsEditor, CellAndRowChecks)
     EXPECT_TRUE(ed.cell(r, "hesabcode").isEmpty());
     ed.kindChanged(r, "درآمد");
     ed.setCell(r, "hesabcode", "7");
-    EXPECT_EQ(ed.HesabTitle(r), "کرایه حمل");
+    EXPECT_EQ(ed.GetHesabTitle(r), "کرایه حمل");
     // A new description is offered to the list.
     const int r2 = row(ed, "بسته بندی", "50", "درآمد", "7");
     {
@@ -355,7 +355,7 @@ TEST_F(AdditionsEditor, DetailCodesOfAPersonRow)
             EXPECT_EQ(e.focusField, "tafcode");
             EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کاربر گرامي کد تفصيلي موردنظر وجود ندارد")});
         } else if (!c.floating) {
-            EXPECT_EQ(e.HesabTitle(r), "اداره ماليات آقای_حساب الف");
+            EXPECT_EQ(e.GetHesabTitle(r), "اداره ماليات آقای_حساب الف");
         }
     }
     CurrentUser.Taf2Person = false;

@@ -17,9 +17,7 @@ protected:
         InvoiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        delete list_kala;
-        LastLineGoodsCode.clear();
-        PriceListBuyer.clear();
+        freshLineEditor();
         person(5, QStringLiteral("رضايي"));
         goods({.code = 10, .name = QStringLiteral("شير"), .gey = "1000",
                .more = {{"maliat", 1}, {"darfn", 5}, {"darvizit", 4}, {"modattas", 30}, {"darsad1", 2}}});

@@ -75,10 +75,7 @@ protected:
         InvoiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        delete list_kala;
-        LastLineGoodsCode.clear();
-        FiscalYearReadOnly = false;
-        PriceListBuyer.clear();
+        freshLineEditor();
         setFlag(256);   // prices may be typed
         person(5, QStringLiteral("رضايي"));
         goods({.code = 10, .name = QStringLiteral("شير"), .gey = "1000", .geyk = "800"});

@@ -269,6 +269,21 @@ TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
         typeIntoCarrier(form.edtpompaz, QStringLiteral("ح"));
         EXPECT_EQ(searched, QStringLiteral("ح"));
         EXPECT_EQ(form.edtpompaz->text(), "20");
+        // A digit stays in the code; "+" on the keypad opens the lookup unseeded.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char *shown;
+            bool opens;
+        } keys[] = {{Qt::Key_2, Qt::NoModifier, "2", false}, {Qt::Key_Plus, Qt::KeypadModifier, "20", true}};
+        for (const auto &k : keys) {
+            SCOPED_TRACE(k.shown);
+            form.edtpompaz->clear();
+            searched = QStringLiteral("none");
+            QTest::keyClick(form.edtpompaz, k.key, k.modifiers);
+            EXPECT_EQ(form.edtpompaz->text(), QString::fromLatin1(k.shown));
+            EXPECT_EQ(searched, k.opens ? QString() : QStringLiteral("none"));
+        }
         // An unknown carrier is emptied with its message.
         form.edtpompaz->setText(QStringLiteral("77"));
         MessageAnswers answers({1});

@@ -7,6 +7,8 @@
 #include "core/db/Globals.h"
 #include "sales/invoice/StandIns.h"
 #include "sales/saving/InvoicePayments.h"
+#include "support/RichInvoice.h"
+#include "support/SettingsAndFlags.h"
 
 namespace kdtest {
 
@@ -48,30 +50,31 @@ public:
         line({.id = 2, .kalacode = 2, .comment = QStringLiteral("کالا دو"), .meg = 1, .gey = "400", .anbar = 2});
         sql("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, id_radif) VALUES "
             "('بسته بندی', 100, 'درآمد', 3, 0), ('سهم همکار', 50, 'شخص', 8, 0)");
-        f.avarez = QStringLiteral("150");
-        f.edtkeraye = QStringLiteral("200");
-        f.edtcodranande = QStringLiteral("7");
-        f.ch2 = true;
-        f.ch2Click();
-        f.Edit5 = QStringLiteral("6");
-        f.Edit6 = QStringLiteral("80");
-        const QString d = QString::fromLatin1(kDate);
-        f.settlement()->edit_p = {
-            {d, QStringLiteral("123456"), QStringLiteral("ح-1"), QStringLiteral("ملت"), QStringLiteral("مرکزی"),
-             QStringLiteral("500"), QStringLiteral("ثبت نشده"), {}, {}, {}, {}, {}},
-            {d, QStringLiteral("777"), InvoicePayments::transferKind(), QStringLiteral("ملت"), {}, QStringLiteral("300"),
-             QStringLiteral("ثبت نشده"), {}, QStringLiteral("1"), {}, {}, {}},
-            {d, QStringLiteral("C1"), InvoicePayments::couponKind(), {}, {}, QStringLiteral("60"), QStringLiteral("41"), {},
-             QStringLiteral("9"), {}, {}, {}},
-            {d, {}, InvoicePayments::cashOutKind(), QStringLiteral("برگشت وجه"), {}, QStringLiteral("40"), {}, {}, {}, {}, {}, {}}};
-        f.settlement()->gam_mab();
-        f.m_chek = f.settlement()->m_chek;
-        f.dar_n = QStringLiteral("1000");
-        f.SetSeprator();
-        f.test_save = false;
-        f.mohasebetakhfif();
-        f.man_mah();
-        f.man_man();
+        RichInvoice{}.fillHeader(f);
+        return f;
+    }
+
+    // The user may change and delete saved invoices (flags 21, 392) and holds none open.
+    void editingUser()
+    {
+        setFlags({21, 392});
+        sql("DELETE FROM hesab1.form_log_user");
+    }
+
+    // The fixture invoice saved; its number.
+    int savedFixture()
+    {
+        Tfactor &f = fixtureInvoice();
+        MessageAnswers none;
+        EXPECT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
+        return f.numfactor.toInt();
+    }
+
+    // A fresh form opening invoice n.
+    Tfactor &opened(int n)
+    {
+        Tfactor &f = invoice();
+        f.OpenFact(QString::number(n));
         return f;
     }
 

@@ -21,12 +21,11 @@ protected:
         SavedInvoiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        setFlags({21, 392});
+        editingUser();
         for (const char *table : {"waybill", "baskolv2master", "anbarreceiptsell", "oldobject", "anbargardani", "pishf",
                                   "serial_detail", "bank_kardkhan_report", "checkque_daryafti", "checkque_daryafti_action",
                                   "event"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
-        sql("DELETE FROM hesab1.form_log_user");
     }
     void TearDown() override
     {

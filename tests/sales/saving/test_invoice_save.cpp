@@ -187,7 +187,7 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         {"no subsidiary account", [](InvoiceSave &, Tfactor &f) { f.idmoein = 0; }, "کد معين را انتخاب نکرده ايد", false},
         {"deleted number",
          [](InvoiceSave &t, Tfactor &f) {
-             t.sql("INSERT INTO del_fac (numfact, id) VALUES (?, 1)", {f.numfactor.toInt()});
+             t.sql("INSERT INTO del_fac (numfact) VALUES (?)", {f.numfactor.toInt()});
              setSetting(74, "0");
          },
          "", false, true},
@@ -221,14 +221,19 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
              t.sql("INSERT INTO kalaorder (codlp, useuser) VALUES (31, 4), (31, 4)");
          },
          "کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ", false},
-        {"held by another user",
-         [](InvoiceSave &t, Tfactor &f) {
-             t.sql("INSERT INTO fact (numfact, useuser) VALUES (77, 4)");
-             f.numfactorold = QStringLiteral("77");
-             f.numfactor = QStringLiteral("77");
+        {"serial goods", [](InvoiceSave &t, Tfactor &) { t.sql("UPDATE kala SET ser = 1 WHERE code = 2"); },
+         "اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
+        {"identifier lines",
+         [](InvoiceSave &t, Tfactor &) {
+             t.ddl("CREATE TEMP TABLE IF NOT EXISTS tmp_shenasekalaforoshcreate (id_radif integer, comment varchar(50), "
+                   "meg double precision)");
+             t.sql("INSERT INTO tmp_shenasekalaforoshcreate (id_radif, meg) VALUES (1, 2)");
          },
-         "کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد 4مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ",
-         true},
+         "اين فاکتور شناسه کالا دارد؛ ثبت شناسه کالا در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
+        {"pre-purchase conversion", [](InvoiceSave &, Tfactor &f) { f.chktabdeilpishkharid = true; },
+         "تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.", false},
+        {"weighbridge", [](InvoiceSave &, Tfactor &f) { f.setShown(QStringLiteral("BaskolV2Panel"), true); },
+         "وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,6 +243,8 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         sql("DELETE FROM facto");
         sql("DELETE FROM anbarreceiptsell");
         sql("DELETE FROM kalaorder");
+        sql("UPDATE kala SET ser = 0");
+        ddl("DROP TABLE IF EXISTS pg_temp.tmp_shenasekalaforoshcreate");
         FactorCallerCode = 1;
         setFlag(144, true);
         Tfactor &f = fixtureInvoice();

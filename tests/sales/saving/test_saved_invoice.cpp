@@ -31,26 +31,8 @@ protected:
         SavedInvoiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        setFlags({21, 392});
-        sql("DELETE FROM hesab1.form_log_user");
+        editingUser();
         sql("DELETE FROM tax_invoiceheader");
-    }
-
-    // The fixture invoice saved; its number.
-    int savedFixture()
-    {
-        Tfactor &f = fixtureInvoice();
-        MessageAnswers none;
-        EXPECT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
-        return f.numfactor.toInt();
-    }
-
-    // A fresh form opening invoice n.
-    Tfactor &opened(int n)
-    {
-        Tfactor &f = invoice();
-        f.OpenFact(QString::number(n));
-        return f;
     }
 
     QString lines()
@@ -381,7 +363,8 @@ TEST_F(SavedInvoice, TheLineGridEndsOnANewLineOrTheLastAndColoursItsFocus)
         const int lastLine = value("SELECT max(id) FROM tmp_factordtl").toInt();
         ASSERT_GT(lastLine, 1);
         EXPECT_EQ(f.currentLine, last ? lastLine : 0);
-        EXPECT_EQ(view.FactorDTL_dbg->currentIndex().isValid(), last);
+        // Not on the last line, the grid stands on the new-line row after it.
+        EXPECT_EQ(view.FactorDTL_dbg->currentIndex().row(), last ? lastLine - 1 : lastLine);
         // Entering the grid: English keyboard only with flag 509, pale yellow; leaving: Persian, white.
         view.Barcode->setFocus();
         view.FactorDTL_dbg->setFocus();

@@ -214,3 +214,22 @@ TEST_F(BankListTest, BadInputInTheEditor)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.kol WHERE codkol = %1").arg(first)), 0);
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.bank WHERE code > 0"), 2);
 }
+
+// Another workstation posts to the bank while this one asks whether to delete it: the delete,
+// checked again on the locked row, is refused and the bank stays.
+TEST_F(BankListTest, APostingMadeWhileTheDeleteAsksIsRefused)
+{
+    bank_->FormShow();
+    ASSERT_TRUE(bank_->moveTo(first));
+    MessageAnswers answers({1, 1});
+    answers.whileAsked([this](const FarsiMessageHook::Request &r) {
+        if (r.text.contains(QStringLiteral("حذف شود")))
+            db_.exec(QStringLiteral("INSERT INTO hesab1.kol (codkol, noa, va, n_sanad, cod_n, bed, bes) "
+                                    "VALUES (%1, 'd', 'i', 4, 0, 50, 0)").arg(first));
+    });
+    bank_->deleteBank();
+    ASSERT_EQ(answers.texts().size(), 2);
+    EXPECT_EQ(answers.texts().last(), MessageAnswers::asShown("اين بانک داراي گردش مي باشد و شما نمي توانيد آن را حذف کنيد"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.bank WHERE code = %1").arg(first)), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.event WHERE eventcode = 86"), 0);
+}

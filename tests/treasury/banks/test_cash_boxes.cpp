@@ -6,6 +6,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "support/HeldWork.h"
 #include "support/MessageAnswers.h"
 #include "treasury/banks/CashBoxStore.h"
 #include "treasury/banks/Frm_ListSandogh.h"
@@ -13,6 +14,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -291,4 +294,31 @@ TEST_F(CashBoxTest, PastedLettersInTheOpeningAreRefused)
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("مبلغ وارد شده معتبر نمي باشد")});
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.sandogh"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.taf2 WHERE cotaf2 = 4"), 0) << "nothing half-written";
+}
+
+// Another workstation saves an opening balance for the box while this one deletes it: the delete
+// waits for that save and then finds the movement.
+TEST_F(CashBoxTest, ADeleteMeetingAnOpeningSaveOnAnotherWorkstationRefuses)
+{
+    newBox("2", "صندوق دو", "0");
+    CurrentUser.Taf2coffer = true;
+    const int taf = count("SELECT tafcode FROM hesab1.sandogh WHERE cod = 2");
+    ASSERT_GT(taf, 0);
+    HeldWork other(db_, [taf](QSqlDatabase &db, QString *error) {
+        QSqlQuery q(db);
+        const bool ok = q.exec("UPDATE sandogh SET mog_f = 700 WHERE cod = 2")
+                        && q.exec(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, tafcode, bed, bes) "
+                                                 "VALUES (0, 's', 'a', 0, 0, %1, 700, 0)").arg(taf));
+        if (!ok)
+            *error = q.lastError().text();
+        return ok;
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    ASSERT_TRUE(list().moveTo(2));
+    MessageAnswers answers({1, 1});
+    list().deleteBox();
+    other.finish();
+    EXPECT_EQ(answers.texts().last(), MessageAnswers::asShown(CashBoxStore::kHasMovement));
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.sandogh WHERE cod = 2"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.taf2 WHERE codetaf2 = %1").arg(taf)), 1);
 }

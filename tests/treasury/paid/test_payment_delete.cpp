@@ -46,10 +46,7 @@ protected:
     }
     static pardelete::Outcome remove(int code, const QString &va = QStringLiteral("a"), int source = 0)
     {
-        pardelete::Row r{.code = code, .va = va, .n_sanad = source};
-        const pardelete::Dialogs d{.ask = [](const QString &t) { return FarsiMessageDlg(t, 0, 2, 2) == 1; },
-                                   .tell = [](const QString &t, int kind) { FarsiShowMessage(t, kind); }};
-        return pardelete::deleteVoucher(r, d, mainConnection());
+        return deletedFromTheList(code, va, source);
     }
 };
 
@@ -159,19 +156,7 @@ TEST_F(PaymentDeleteTest, ASpentReceivedChequeReturnsOnlyWhileThisVoucherMovedIt
 
 TEST_F(PaymentDeleteTest, ClassModelChequesGoWithTheVoucherUnlessOneHasMoved)
 {
-    const auto cheque = [](const char *number) { return issuedCheque({.bank = kBank, .number = number, .amount = 500, .payee = kPayer}); };
-    const auto withCheques = [&](int code, QList<const char *> numbers) {
-        TCheckque_PardakhtiList list;
-        for (const char *number : numbers)
-            list.push_back(cheque(number));
-        const IssuedChequeDocument doc{.number = code, .date = "1403/05/01", .description = "سند پرداخت", .payeePerson = kPayer};
-        QString error;
-        EXPECT_TRUE(saveDocumentCheques(doc, list, &error)) << error.toStdString();
-        QList<qint64> ids;
-        for (const auto &c : list)
-            ids << c->id;
-        return ids;
-    };
+    const auto withCheques = [](int code, QList<const char *> numbers) { return issuedOnVoucher(code, kBank, kPayer, numbers); };
     const int moved = savedPaymentVoucher();
     const QList<qint64> movedIds = withCheques(moved, {"345"});
     TCheckque_Pardakhti_Resid passes;

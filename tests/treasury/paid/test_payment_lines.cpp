@@ -11,6 +11,7 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
@@ -470,6 +471,11 @@ TEST_F(PaymentLinesTest, TheWindowsLineButtonsWorkOnTheGridsCurrentRow)
     for (const char *b : {"BitBtn1", "BitBtn4", "BitBtn6", "BitBtn8", "BitBtn5"})
         EXPECT_TRUE(qobject_cast<QPushButton *>(view.named(QString::fromLatin1(b)))) << b;
     EXPECT_EQ(qobject_cast<QPushButton *>(view.named(QStringLiteral("BitBtn1")))->text(), "F8 ثبت چک پرداختي ");
+    // The scanned documents' form is not built: its button is disabled and says so.
+    auto *scan = qobject_cast<QPushButton *>(view.named(QStringLiteral("btnPicScan")));
+    ASSERT_TRUE(scan);
+    EXPECT_FALSE(scan->isEnabled());
+    EXPECT_EQ(scan->toolTip(), WaitingForms::hint());
     auto *grid = view.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     ASSERT_TRUE(grid);
     EXPECT_TRUE(grid->isColumnHidden(0));

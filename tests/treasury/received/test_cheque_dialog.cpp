@@ -210,6 +210,41 @@ TEST_F(ChequeDialogTest, RefusalsInOrderAndNewNames)
     EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE va = 'b' AND sharh = 'آینده'"), 1);
 }
 
+// The payer's group not linked to the status account: the link message first, then, without a
+// default coding for the status, the message that asks for one; with one, the link message only
+// (the links editor is not registered yet, so nothing opens).
+TEST_F(ChequeDialogTest, APayerNotLinkedToTheStatusAccount)
+{
+    setSetting(385, "1");
+    run("INSERT INTO moe (code, coko, como, sharh) VALUES (72, 1, 7002, 'اسناد دریافتنی')");
+    const struct {
+        const char *name;
+        bool defaultCoding;
+        QStringList messages;
+    } cases[] = {
+        {"no default coding", false, {"ارتباط بین معین و گروه شخص وجود ندارد.", "ابتدا کدینگ پیش فرض را انتخاب کنید"}},
+        {"a default coding", true, {"ارتباط بین معین و گروه شخص وجود ندارد."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run("DELETE FROM coding_bazagani WHERE type = 38");
+        if (c.defaultCoding)
+            run("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (38, 1, 'اسناد دریافتنی', 72)");
+        Tfrm_sabtCheckDaryafti d;
+        d.FormShow();
+        ASSERT_TRUE(d.shown("pnl_coding_status"));
+        typeCheque(d, "9");
+        MessageAnswers answers(QList<int>(c.messages.size(), 1));
+        d.btn_saveClick();
+        QStringList shown;
+        for (const QString &m : c.messages)
+            shown << MessageAnswers::asShown(m);
+        EXPECT_EQ(answers.texts(), shown);
+        EXPECT_EQ(d.ModalResult, 0);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti"), 0);
+}
+
 TEST_F(ChequeDialogTest, ViewOfAChequeReceivedAgain)
 {
     const qint64 returned = addCheque({.number = "502"});

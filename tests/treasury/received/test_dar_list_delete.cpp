@@ -1,5 +1,6 @@
 // The receipt-voucher list's statement, range check and edit refusals, and the delete of a voucher
 // with everything it posted, on vouchers written straight into the tables.
+#include "../OtherWorkstation.h"
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/CurrentUser.h"
@@ -287,4 +288,67 @@ TEST_F(DarListTest, ChequesSpentElsewhereBlockTheDelete)
     EXPECT_EQ(dardelete::deleteVoucher(row(n), dialogs(), mainConnection()), dardelete::Outcome::Refused);
     EXPECT_EQ(answers.texts().value(1), MessageAnswers::asShown(dardelete::spentChequesMessage({"12", "15"}, {})));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM chek WHERE n_sa = %1").arg(n)), 2);
+}
+
+// The delete's question is read while a colleague spends the voucher's old-model cheque on a
+// payment voucher, or sends its class-model cheque to the bank: the delete is refused on the
+// locked cheque rows, and the colleague's work stays.
+TEST_F(DarListTest, AChequeMovedWhileTheDeleteIsAskedKeepsTheVoucher)
+{
+    const QString sure = MessageAnswers::asShown("از حذف كردن سند انتخاب شده مطمئن هستيد ؟");
+    const auto everything = [this] {
+        return text("SELECT concat_ws('|', (SELECT string_agg(concat_ws(',', num_kol, codkol, noa, va, n_sanad, cod_n, bed, bes), ';' "
+                    "ORDER BY num_kol) FROM kol), (SELECT string_agg(concat_ws(',', num_ch, pas), ';' ORDER BY num_ch) FROM chek), "
+                    "(SELECT string_agg(code::text, ';' ORDER BY code) FROM dar), "
+                    "(SELECT string_agg(concat_ws(',', idcheck, statuscurrentcheck), ';' ORDER BY idcheck) FROM checkque_daryafti), "
+                    "(SELECT count(*) FROM checkque_daryafti_action))");
+    };
+    // Each case registers its cheque on voucher `n` and answers the colleague's work and the refusal.
+    using Colleague = std::function<void(const OtherWorkstation &)>;
+    const struct {
+        const char *name;
+        std::function<std::pair<Colleague, QString>(int n)> register_;
+    } cases[] = {
+        {"old model, spent on payment voucher 12",
+         [this](int n) {
+             run(QStringLiteral("INSERT INTO chek (num_chek, mab, noa_sa, n_sa, pas) VALUES ('71', 1000, 'q', %1, 'm')").arg(n));
+             const int cheque = count("SELECT max(num_ch) FROM chek");
+             EXPECT_TRUE(add(Kol{.noa = "b", .codkol = 1, .bed = "1000", .cod_n = cheque, .va = "q", .n_sanad = n}));
+             const Colleague spend = [this, cheque](const OtherWorkstation &other) {
+                 other.run(QStringLiteral("UPDATE chek SET pas = 'k', karg = %1 WHERE num_ch = %2").arg(kOther).arg(cheque));
+                 other.run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (2, 'b', 'x', 12, %1, 0, 1000), "
+                                          "(%2, 'm', 'x', 12, %1, 1000, 0)").arg(cheque).arg(kOther));
+             };
+             return std::pair{spend, dardelete::spentChequesMessage({"12"}, {})};
+         }},
+        {"class model, sent to the bank",
+         [this](int n) {
+             auto c = chequeOf({.number = "903"});
+             c->idSanadForeignKey = n;
+             EXPECT_TRUE(c->Savecheck()) << c->ErrorMessage.toStdString();
+             addVoucherReceipt(n, c->clone());
+             const qint64 id = c->idCheck;
+             const Colleague toBank = [this, id](const OtherWorkstation &other) {
+                 auto r = receiptOf({.kind = TResidCeckque_daryafti::Ft_SendToBankResid, .cheques = {id}, .bank = kBank}, other.db());
+                 EXPECT_TRUE(r->SaveResidCheck()) << r->ErrorMessage.toStdString();
+             };
+             return std::pair{toBank, QStringLiteral("وضعیت چک %1 تغییر کرده است و قابل حذف نیست.").arg(id)};
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = voucher("1403/02/01", "1000");
+        const auto [colleague, refusal] = c.register_(n);
+        OtherWorkstation other;
+        QString afterColleague;
+        {
+            ActingAnswers answers({1, 1}, sure, [&] {
+                colleague(other);
+                afterColleague = everything();
+            });
+            EXPECT_EQ(dardelete::deleteVoucher(row(n), dialogs(), mainConnection()), dardelete::Outcome::Refused);
+            EXPECT_EQ(answers.texts(), (QStringList{sure, MessageAnswers::asShown(refusal)}));
+        }
+        EXPECT_EQ(everything(), afterColleague);
+    }
 }

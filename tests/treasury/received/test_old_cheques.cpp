@@ -1,12 +1,17 @@
 // Old-model received cheques: the registration form unseen, its rows in chek and kol, the list's
 // edit refusals, and two workstations registering one number.
+#include "../OtherWorkstation.h"
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
 #include "support/Builders.h"
 #include "core/ui/Pickers.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/SoftLocks.h"
 #include "support/MessageAnswers.h"
+#include "treasury/banks/ChequeDeposit.h"
+#include "treasury/banks/bank_.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 #include "treasury/received/cheques_old/chek_sa.h"
 
@@ -300,4 +305,63 @@ TEST_F(OldChequeTest, BankAndBranchLists)
     }
     EXPECT_FALSE(f.bankItems.contains("ملی"));
     EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE sharh = 'ملی'"), 1);
+}
+
+// An edit opened on the cheque holds its soft lock: another user's deposit is refused. The same
+// user depositing it from another workstation is not, and the edit's save then finds a state
+// other than the one it opened and changes nothing.
+TEST_F(OldChequeTest, AnEditIsNotOvertakenByADeposit)
+{
+    auto f = form();
+    f->BitBtn1Click();
+    const int a = f->saved;
+    ASSERT_GT(a, 0);
+    const QString before = chekRow(a);
+    ASSERT_TRUE(OldCheques::mayEdit(a, false, QStringLiteral("m")));
+    Tchek_sa edit;
+    ASSERT_TRUE(edit.editCheque(a, 2));
+    OtherWorkstation other;
+    const int me = CurrentUserCode;
+    CurrentUserCode = me + 1;
+    const ChequeDeposit::Outcome colleague = ChequeDeposit::deposit(other.db(), a, QStringLiteral("m"), kBank);
+    CurrentUserCode = me;
+    EXPECT_EQ(colleague.result, ChequeDeposit::Result::Held);
+    EXPECT_EQ(colleague.message, SoftLocks::refusal(SoftLocks::kReceivedCheque));
+    EXPECT_EQ(chekRow(a), before);
+    ASSERT_EQ(ChequeDeposit::deposit(other.db(), a, QStringLiteral("m"), kBank).result, ChequeDeposit::Result::Deposited);
+    const QStringList deposited = kolRows(a);
+    edit.mab = QStringLiteral("2,000");
+    MessageAnswers answers({1});
+    edit.BitBtn1Click();
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(ChequeDeposit::changedMessage())});
+    EXPECT_EQ(edit.saved, 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT pas || ' ' || mab::numeric(19,0) FROM chek WHERE num_ch = %1").arg(a)), "v 1500");
+    EXPECT_EQ(kolRows(a), deposited);
+    EXPECT_EQ(events(330), 0);
+}
+
+// While the deposit's question is read, a colleague opens the cheque for an edit on his
+// workstation: the deposit is refused with the lock's message and writes nothing.
+TEST_F(OldChequeTest, ADepositAnsweredAfterAColleagueTookTheChequeIsRefused)
+{
+    auto f = form();
+    f->BitBtn1Click();
+    const int a = f->saved;
+    ASSERT_GT(a, 0);
+    if (!bank_)
+        new Tbank_;
+    OtherWorkstation other;
+    const int colleague = CurrentUserCode + 1;
+    const QString before = chekRow(a);
+    {
+        ActingAnswers answers({1, 1}, MessageAnswers::asShown(ChequeDeposit::question()), [&] {
+            EXPECT_TRUE(SoftLocks::take(other.db(), a, SoftLocks::kReceivedCheque, QStringLiteral("edit"), colleague).taken);
+        });
+        EXPECT_FALSE(bank_->chek_b(a, QStringLiteral("m"), kBank));
+        EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown(ChequeDeposit::question()),
+                                                MessageAnswers::asShown(SoftLocks::refusal(SoftLocks::kReceivedCheque))}));
+    }
+    EXPECT_EQ(chekRow(a), before);
+    EXPECT_EQ(kolRows(a).size(), 2);
+    EXPECT_EQ(events(120), 0);
 }

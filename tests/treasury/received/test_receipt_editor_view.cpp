@@ -7,6 +7,7 @@
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 #include "treasury/received/vouchers/CardReader.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 
@@ -184,6 +185,19 @@ TEST_F(ReceiptWindowTest, LinesThroughThePanels)
     EXPECT_EQ(editor().edit_p.cell(25, 1), "واریز");
     EXPECT_EQ(label("gamp"), "500");
     grab("receipt_voucher_window.png");
+}
+
+// The account statement and the scanned documents open forms that are not built: their buttons
+// are disabled and say so.
+TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
+{
+    window();
+    type(w("cod_n"), "40");
+    for (const char *name : {"Gardesh_BTN", "btnPicScan"}) {
+        auto *button = w<QPushButton>(name);
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_EQ(button->toolTip(), WaitingForms::hint()) << name;
+    }
 }
 
 TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)

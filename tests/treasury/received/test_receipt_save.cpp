@@ -447,6 +447,51 @@ TEST_F(ReceiptSaveTest, ChecksInOrder)
     }
 }
 
+// A rate of 0 refused on leaving the rate box stops the save (it is not saved at the rate shown
+// before), and a card-reader receipt whose reader is no longer defined fails the save instead of
+// leaving the receipt without its reader row.
+TEST_F(ReceiptSaveTest, ARefusedRateOrAnUnknownCardReaderStopsTheSave)
+{
+    const struct {
+        const char *name;
+        bool currency;   // setting 308: the voucher in a currency
+        std::function<void(Tdar_s &)> prepare;
+        QString message;
+    } cases[] = {
+        {"reader gone", false,
+         [this](Tdar_s &e) {
+             e.AddCardKhanReceipt("R9", "55", Money::fromWhole(300));
+             run("DELETE FROM bank_kardkhan");
+         },
+         QStringLiteral("ثبت سند دریافت انجام نشد\nبانک کارت خوان با کد %1 تعریف نشده است").arg(kReader)},
+        {"rate of 0", true,
+         [](Tdar_s &e) {
+             e.mab = "1000";
+             e.mabExit();
+             e.ArzToRial = "0";
+         },
+         QStringLiteral("قيمت ارز بايد بيشتر از صفر باشد")},
+    };
+    const QString before = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.currency) {
+            // The editor reads its settings when it is made.
+            setSetting(308, "1");
+            list.reset();
+            list = std::make_unique<Tdar>();
+        }
+        Tdar_s &e = fresh();
+        ASSERT_EQ(e.CheckBox1, c.currency);
+        c.prepare(e);
+        MessageAnswers answers({1});
+        e.BitBtn2Click();
+        EXPECT_TRUE(e.Error);
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(c.message)});
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(ReceiptSaveTest, SecondNumberRules)
 {
     setSetting(468, "1");

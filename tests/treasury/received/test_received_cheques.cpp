@@ -163,6 +163,7 @@ TEST_F(ReceivedChequeTest, RefusalsWriteNothing)
         {"no cheque", {.kind = R::Ft_SpendResid, .person = kOther}, "چکی در رسید انتخاب نشده است."},
         {"no bank", {.kind = R::Ft_SendToBankResid, .cheques = {a}}, "بانک انتخاب نشده است."},
         {"no person or expense", {.kind = R::Ft_SpendResid, .cheques = {a}}, "شخص یا هزینه انتخاب نشده است."},
+        {"a cheque never stored", {.kind = R::Ft_SendToBankResid, .cheques = {a, 0}, .bank = kBank}, "چک یافت نشد."},
         {"collected at the bank while in hand", {.kind = R::Ft_PasWithBankResid, .cheques = {a}, .bank = kBank},
          QStringLiteral("وضعیت چک شماره %1 تغییر کرده است و قابل تغییر نیست.").arg(a)},
     };

@@ -13,6 +13,7 @@
 #include "treasury/received/averaging/frmras.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -445,6 +447,11 @@ TEST_F(ReceivedListsTest, ListWindow)
     EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "91");
     view.DBGrid_ListCheck_TeyDoreh->horizontalHeader()->sectionClicked(number);
     EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "92");
+    // "چاپ چک" opens the cheque print form, which is not built: disabled, and says so.
+    auto *print = qobject_cast<QPushButton *>(view.named(QStringLiteral("btn_printCheque")));
+    ASSERT_TRUE(print);
+    EXPECT_FALSE(print->isEnabled());
+    EXPECT_EQ(print->toolTip(), WaitingForms::hint());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheques_period.png"));
 }
 
@@ -534,6 +541,32 @@ TEST_F(ReceiptFormTest, DateRulesAndMissingTargets)
         }
     }
     EXPECT_EQ(state(id), 1);
+}
+
+// A save that fails part way (here a refusing trigger on the receipt's action rows) gives the
+// cheques their loaded states back: once the fault is mended the same form saves.
+TEST_F(ReceiptFormTest, ASaveTriedAgainAfterAFailureSucceeds)
+{
+    const qint64 id = chequeThrough("251", {});
+    auto f = formFor(K::Ft_SendToBankResid, {id});
+    f->edt_CodeBes = QString::number(kBank);
+    f->edt_CodeBesExit();
+    run("CREATE FUNCTION pg_temp.refuse_action() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no action rows'; END $$");
+    run("CREATE TRIGGER refuse_action BEFORE INSERT ON checkque_daryafti_action FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_action()");
+    const int receipts = count("SELECT count(*) FROM checkque_daryafti_resid");
+    {
+        MessageAnswers answers({1});
+        f->btn_saveClick();
+        EXPECT_EQ(f->ModalResult, 0);
+        ASSERT_EQ(answers.texts().size(), 1);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti_resid"), receipts);
+    EXPECT_EQ(state(id), int(S::FtAtTheCashCheckqueStatus));
+    run("DROP TRIGGER refuse_action ON checkque_daryafti_action");
+    MessageAnswers none;
+    f->btn_saveClick();
+    EXPECT_EQ(f->ModalResult, 1) << none.texts().join(" ").toStdString();
+    EXPECT_EQ(state(id), int(S::FtAtTheBankCheckqueStatus));
 }
 
 TEST_F(ReceiptFormTest, BankFeeRoundedToWholeAmount)

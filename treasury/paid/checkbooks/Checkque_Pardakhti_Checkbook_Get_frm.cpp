@@ -5,6 +5,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "core/values/NumberText.h"
+#include "core/values/SolarCalendar.h"
 #include "treasury/paid/PaidSql.h"
 #include "treasury/paid/checkbooks/ChequeBook.h"
 

@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace pardelete {
 
@@ -113,7 +115,7 @@ bool removeRows(Work &w, int C, int P)
     for (int cheque : spent) {
         QSqlQuery last(w.db);
         if (!SqlRun::exec(last,
-                          QStringLiteral("SELECT (SELECT pas FROM chek WHERE num_ch = ? ORDER BY num_ch LIMIT 1), "
+                          QStringLiteral("SELECT (SELECT pas FROM chek WHERE num_ch = ? FOR UPDATE), "
                                          "(SELECT n_sanad FROM kol WHERE %1 AND cod_n = ? ORDER BY num_kol DESC LIMIT 1)")
                               .arg(noa(pp::noa::Cheque)),
                           {cheque, cheque})
@@ -169,6 +171,48 @@ bool removeRows(Work &w, int C, int P)
     return SoftwareType != kInsuranceAgency || w.run(QStringLiteral("DELETE FROM bimekarmozd WHERE idsanad = ?"), {C});
 }
 
+using IssuedReceipt = std::unique_ptr<TCheckque_Pardakhti_Resid>;
+using SpentReceipt = std::unique_ptr<TCheckque_daryafti_Resid>;
+
+// The class-model cheques of the voucher's receipts: an issued cheque that moved or changed, a
+// spent cheque whose latest receipt is another one. The refusal (for the plain box) or empty.
+QString chequeRefusal(const IssuedReceipt &issued, const SpentReceipt &spent)
+{
+    if (issued && issued->idResid > 0)
+        for (const auto &c : issued->ListOfCheckques) {
+            if (c->IsChanageStateCheckFromInitial())
+                return QStringLiteral("وضعیت چک ") + n(c->id) + QStringLiteral(" تغییر کرده است و قابل حذف نیست.");
+            if (c->IsChanageinformation())
+                return c->ErrorMessage + QStringLiteral(" و قابل حذف نیست.");
+        }
+    if (spent && spent->idResid > 0 && spent->ListOfCheckques)
+        for (const auto &c : *spent->ListOfCheckques) {
+            if (c->GetLastResidIdCheck() != spent->idResid)
+                return QStringLiteral("وضعیت چک خرج شده تغییر کرده است و قابل حذف نیست.");
+            if (c->IsChanageinformation())
+                return c->ErrorMessage + QStringLiteral(" و قابل حذف نیست.");
+        }
+    return {};
+}
+
+// The class-model cheques of both receipts, as the user saw them and as they are now, locked in
+// one order: another session's receipt on them waits until this delete ends.
+bool lockCheques(Work &w, std::initializer_list<const IssuedReceipt *> issued, std::initializer_list<const SpentReceipt *> spent)
+{
+    QList<int> paid, received;
+    for (const IssuedReceipt *r : issued)
+        if (*r && (*r)->idResid > 0)
+            for (const auto &c : (*r)->ListOfCheckques)
+                paid << int(c->id);
+    for (const SpentReceipt *r : spent)
+        if (*r && (*r)->idResid > 0 && (*r)->ListOfCheckques)
+            for (const auto &c : *(*r)->ListOfCheckques)
+                received << int(c->idCheck);
+    return w.run(QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ANY(?::bigint[]) ORDER BY id FOR UPDATE"), {codeArray(paid)})
+           && w.run(QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
+                    {codeArray(received)});
+}
+
 }
 
 using namespace pardelete_detail;
@@ -213,45 +257,51 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     if (TFmainLookupHelpers::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
         return Outcome::Refused;
 
-    auto issued = TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(C, Ft_SanadPardakhtResid, db);
-    if (issued && issued->idResid > 0)
-        for (const auto &c : issued->ListOfCheckques) {
-            if (c->IsChanageStateCheckFromInitial()) {
-                d.tell(QStringLiteral("وضعیت چک ") + n(c->id) + QStringLiteral(" تغییر کرده است و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-            if (c->IsChanageinformation()) {
-                d.tell(c->ErrorMessage + QStringLiteral(" و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-        }
-    auto spent = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(C, TResidCeckque_daryafti::Ft_SanadPardakhtResid, db);
-    if (spent && spent->idResid > 0 && spent->ListOfCheckques)
-        for (const auto &c : *spent->ListOfCheckques) {
-            if (c->GetLastResidIdCheck() != spent->idResid) {
-                d.tell(QStringLiteral("وضعیت چک خرج شده تغییر کرده است و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-            if (c->IsChanageinformation()) {
-                d.tell(c->ErrorMessage + QStringLiteral(" و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-        }
+    const auto issuedReceipt = [&] { return TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(C, Ft_SanadPardakhtResid, db); };
+    const auto spentReceipt = [&] {
+        return TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(C, TResidCeckque_daryafti::Ft_SanadPardakhtResid, db);
+    };
+    const IssuedReceipt issued = issuedReceipt();
+    const SpentReceipt spent = spentReceipt();
+    if (const QString refusal = chequeRefusal(issued, spent); !refusal.isEmpty()) {
+        d.tell(refusal, 3);
+        return Outcome::Refused;
+    }
     if (!d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
         return Outcome::Refused;
 
     Work w{db};
     Transaction work(db);
-    QList<int> payee;
-    bool ok = work.began() && w.ints(QStringLiteral("SELECT cod_name FROM par WHERE code = ?"), {C}, payee);
-    if (ok && payee.isEmpty()) {
+    const auto refused = [&](const std::function<void()> &tell) {
+        work.rollback();
+        tell();
+        return Outcome::Refused;
+    };
+    // The answer may have taken a while: the voucher and its cheques are locked and the guards
+    // that decide the delete are tested again on them, as the user saw them and as they are now.
+    QSqlQuery header(db);
+    bool ok = work.began()
+              && SqlRun::exec(header, QStringLiteral("SELECT cod_name, coalesce(numsanad, 0) FROM par WHERE code = ? FOR UPDATE"), {C}, &w.error);
+    if (ok && !header.next()) {
         w.error = QStringLiteral("سند پرداخت ") + n(C) + QStringLiteral(" پيدا نشد");
         ok = false;
     }
-    const int P = payee.isEmpty() ? 0 : payee.first();
+    const int P = ok ? header.value(0).toInt() : 0;
+    if (const int voucher = ok ? header.value(1).toInt() : 0; voucher > 0)
+        return refused([&] { TFmainLookupHelpers::CheckDeleteSanad(n(voucher), QStringLiteral("سند حسابداري")); });
+    const IssuedReceipt issuedNow = ok ? issuedReceipt() : nullptr;
+    const SpentReceipt spentNow = ok ? spentReceipt() : nullptr;
+    ok = ok && lockCheques(w, {&issued, &issuedNow}, {&spent, &spentNow});
+    if (ok) {
+        QString refusal = chequeRefusal(issued, spent);
+        if (refusal.isEmpty())
+            refusal = chequeRefusal(issuedNow, spentNow);
+        if (!refusal.isEmpty())
+            return refused([&] { d.tell(refusal, 3); });
+    }
     ok = ok && removeRows(w, C, P);
-    if (ok && issued && issued->idResid > 0)
-        for (auto &c : issued->ListOfCheckques) {
+    if (ok && issuedNow && issuedNow->idResid > 0)
+        for (auto &c : issuedNow->ListOfCheckques) {
             c->idSanadForeignKey = 0;
             if (!c->DeleteCheck()) {
                 w.error = QStringLiteral("چک ") + n(c->id) + QStringLiteral(": ") + c->ErrorMessage;
@@ -259,9 +309,10 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
                 break;
             }
         }
-    if (ok && spent && spent->idResid > 0 && spent->ListOfCheckques)
-        for (auto &c : *spent->ListOfCheckques)
-            if (!c->setBackTolastState()) {
+    // Each spent cheque leaves this voucher's receipt only: a later receipt is never undone.
+    if (ok && spentNow && spentNow->idResid > 0 && spentNow->ListOfCheckques)
+        for (auto &c : *spentNow->ListOfCheckques)
+            if (!c->setBackTolastState(spentNow->idResid)) {
                 w.error = c->ErrorMessage;
                 ok = false;
                 break;

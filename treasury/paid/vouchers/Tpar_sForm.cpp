@@ -6,8 +6,10 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
+#include "treasury/received/cheques_old/chek_d.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -434,6 +436,7 @@ void Tpar_sForm::refresh()
         it.value()->setVisible(controller.shown(it.key()));
         it.value()->setEnabled(controller.enabled(it.key()));
     }
+    WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
     for (auto it = captions_.cbegin(); it != captions_.cend(); ++it)
         it.key()->setVisible(controller.shown(it.value()));
     setEnabled(controller.Enabled);

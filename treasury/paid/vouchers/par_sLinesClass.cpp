@@ -457,7 +457,7 @@ bool Tpar_s::SaveSpentChequeReceipt(int number)
             pcl::notice(pcl::movedForRemoval());
             return false;
         }
-        if (c.setBackTolastState())
+        if (c.setBackTolastState(storedId))
             return true;
         if (c.IsError && !c.ErrorMessage.isEmpty())
             tell(c.ErrorMessage, 1);

@@ -2,6 +2,7 @@
 #include "treasury/paid/vouchers/par_s.h"
 
 #include "core/FmainAccounts.h"
+#include "core/FmainLookupHelpers.h"
 #include "core/FmainCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -10,6 +11,7 @@
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
+#include "treasury/banks/ChequeDeposit.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/pard.h"
 
@@ -274,8 +276,20 @@ bool Tpar_s::WriteVoucher()
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
     QSqlQuery q(db);
     QString error;
-    if (!SqlRun::exec(q, sql, binds, &error) || !q.next())
+    if (!SqlRun::exec(q, sql, binds, &error) || !q.next()) {
+        // The save's own refusals, raised under the rows' locks: an accounting voucher took the
+        // voucher in meanwhile, or a received cheque on it is no longer in hand.
+        const QString state = q.lastError().nativeErrorCode();
+        if (state == QLatin1String("P0K03")) {
+            fail(work, {});
+            const QVariant booked = SqlRun::scalar(db, QStringLiteral("SELECT numsanad FROM par WHERE code = ?"), {voucherNumber()});
+            TFmainLookupHelpers::CheckEditSanad(booked.toString(), QStringLiteral("سند حسابداري"));
+            return false;
+        }
+        if (state == QLatin1String("P0K02"))
+            return fail(work, ChequeDeposit::changedMessage());
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت. ") + error);
+    }
     const int number = q.value(0).toInt();
     q.finish();
     if (UseNewChequeModel) {

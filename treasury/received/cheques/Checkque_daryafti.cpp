@@ -363,7 +363,7 @@ bool TCheckque_daryafti::setCurrentStateTolastState()
     return true;
 }
 
-bool TCheckque_daryafti::setBackTolastState()
+bool TCheckque_daryafti::setBackTolastState(qint64 expectedLatest)
 {
     IsError = false;
     ErrorMessage.clear();
@@ -376,8 +376,13 @@ bool TCheckque_daryafti::setBackTolastState()
         return false;
     if (!IsChanageStateCheckFromInitial())
         return refuse(QStringLiteral("وضعیت چک تغییر نکرده است."));
+    // The receipt undone is the one the caller saw as the latest: another session's later
+    // receipt is refused here, never undone in its place.
+    const qint64 latest = GetLastResidIdCheck();
+    if (expectedLatest != 0 && latest != expectedLatest)
+        return refuse(QStringLiteral("وضعیت چک تغییر کرده است."));
     bool receiptGone = false;
-    if (!TCheckque_daryafti_Action::DeleteCheckInResid(GetLastResidIdCheck(), *this, &receiptGone) || !setCurrentStateTolastState())
+    if (!TCheckque_daryafti_Action::DeleteCheckInResid(latest, *this, &receiptGone) || !setCurrentStateTolastState())
         return false;
     if (!work.commit())
         return refuse(ChequeDb::postingFailedText());

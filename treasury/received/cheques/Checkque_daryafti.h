@@ -60,7 +60,9 @@ public:
 
     bool setCurrentState(TCheckqueStatus state);
     bool setCurrentStateTolastState();
-    bool setBackTolastState();
+    // Undoes the latest receipt; with `expectedLatest`, only while that receipt is still the
+    // latest (tested on the locked row).
+    bool setBackTolastState(qint64 expectedLatest = 0);
 
     qint64 GetFirstResidIdCheck();
     qint64 GetLastResidIdCheck();

@@ -68,7 +68,8 @@ bool TCheckque_daryafti_Action::DeleteCheckResid(qint64 id_Resid, QSqlDatabase d
         return false;
     Postings::Scope work(db);
     const Postings::Outcome out = work.kol({.va = ChequeKinds::postingLetter(), .n_sanad = int(id_Resid)}, {});
-    if (!out.ok() && !work.readOnly()) {
+    // A refused posting fails the delete: the lines never outlive their receipt.
+    if (!out.ok()) {
         if (error)
             *error = out.error.isEmpty() ? ChequeDb::postingFailedText() : out.error;
         return false;
@@ -115,7 +116,7 @@ bool TCheckque_daryafti_Action::DeleteCheckInResid(qint64 id_Resid, TCheckque_da
         Postings::Scope work(db);
         const Postings::Outcome out =
             work.kol({.va = ChequeKinds::postingLetter(), .n_sanad = int(id_Resid), .cod_n = int(cheque.idCheck)}, {});
-        if ((!out.ok() && !work.readOnly()) || !work.commit(&error))
+        if (!out.ok() || !work.commit(&error))
             return cheque.refuse(out.error.isEmpty() ? (error.isEmpty() ? ChequeDb::postingFailedText() : error) : out.error);
     }
     const QVariant left = ChequeDb::value(db, QStringLiteral("SELECT count(*) FROM checkque_daryafti_action WHERE idresid = ?"), {id_Resid},

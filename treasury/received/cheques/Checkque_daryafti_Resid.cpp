@@ -295,9 +295,17 @@ bool TCheckque_daryafti_Resid::SaveResidCheck()
         return refuse(QStringLiteral("بانک انتخاب نشده است."));
     if (typeResid == R::Ft_SpendResid && idPerson == 0 && idHazen == 0)
         return refuse(QStringLiteral("شخص یا هزینه انتخاب نشده است."));
+    for (const auto &c : *ListOfCheckques)
+        if (!c || c->idCheck <= 0)
+            return refuse(QStringLiteral("چک یافت نشد."));
     if (!ListOdkarmozd)
         ListOdkarmozd.emplace();
     const qint64 idBefore = idResid;
+    // The save moves the cheques' states as it goes; a rolled-back save gives them back, so that
+    // the same receipt can be saved again once the failure is mended.
+    QList<QPair<TCheckqueStatus, QString>> states;
+    for (const auto &c : *ListOfCheckques)
+        states.append({c->statusCurrentCheck, c->statusCurrentString});
     Transaction work(db_);
     if (!work.began())
         return refuse(ChequeDb::postingFailedText());
@@ -305,6 +313,11 @@ bool TCheckque_daryafti_Resid::SaveResidCheck()
     if (!saveWork(ids) || !work.commit()) {
         // Nothing of this save stays, the new number included.
         idResid = idBefore;
+        for (qsizetype i = 0; i < states.size(); ++i) {
+            TCheckque_daryafti &c = *(*ListOfCheckques)[size_t(i)];
+            c.statusCurrentCheck = states[i].first;
+            c.statusCurrentString = states[i].second;
+        }
         return IsError ? false : refuse(ChequeDb::postingFailedText());
     }
     ChequeDb::reseedAfter(work, db_, QStringLiteral("karmoz"), QStringLiteral("code"));

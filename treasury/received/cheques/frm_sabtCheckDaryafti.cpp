@@ -589,9 +589,9 @@ bool Tfrm_sabtCheckDaryafti::validateAndFill()
     if ((s == 1 || s == 3) && edt_CodeBes.trimmed().toInt() < 1)
         return refuse(lbl_name_Codei + QStringLiteral(" را مشخص کنید"), QStringLiteral("edt_CodeBes"));
     if (shown(kStatusPanel) && shown(kPayerPanel) && edt_Code_pardakht.trimmed().toInt() >= 1 && !payerLinkedToStatus()) {
+        tell(QStringLiteral("ارتباط بین معین و گروه شخص وجود ندارد."), 1);
         if (idkolStatusCheck == 0)
             return refuse(QStringLiteral("ابتدا کدینگ پیش فرض را انتخاب کنید"), QString());
-        tell(QStringLiteral("ارتباط بین معین و گروه شخص وجود ندارد."), 1);
         if (const FormRegistry::Entry *links = FormRegistry::byClass(QStringLiteral("TFrm_Rtion_Gtaf_Moe"))) {
             if (QWidget *view = FormRegistry::createView(*links, false)) {
                 FormRegistry::prepare(*links, *view, {{QStringLiteral("CodeFromMoin"), QString::number(idMoeenStatusCheck)}});

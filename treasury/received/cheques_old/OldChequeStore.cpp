@@ -4,6 +4,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Postings.h"
+#include "core/db/SoftLocks.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
@@ -49,6 +50,18 @@ int duplicateOf(QSqlDatabase db, const QString &num_chek, int except)
         .toInt();
 }
 
+QString softLockRefusal(QSqlDatabase db, int num_ch, int userCode)
+{
+    Transaction probe(db);
+    if (!probe.began())
+        return ChequeDb::postingFailedText();
+    const SoftLocks::Taking taking = SoftLocks::take(db, num_ch, SoftLocks::kReceivedCheque, QStringLiteral("edit"), userCode);
+    probe.rollback();
+    if (taking.taken)
+        return {};
+    return taking.error.isEmpty() ? SoftLocks::refusal(SoftLocks::kReceivedCheque) : ChequeDb::postingFailedText();
+}
+
 Outcome save(QSqlDatabase db, const Entry &e)
 {
     Outcome out;
@@ -69,13 +82,30 @@ Outcome save(QSqlDatabase db, const Entry &e)
     int previousPayer = 0;
     if (e.num_ch > 0) {
         QSqlQuery q(db);
-        if (!SqlRun::exec(q, QStringLiteral("SELECT coalesce(code_p, 0) FROM chek WHERE num_ch = ? FOR UPDATE"), {e.num_ch}, &out.error) ||
-            !q.next()) {
+        if (!SqlRun::exec(q, QStringLiteral("SELECT coalesce(code_p, 0), coalesce(pas, '') FROM chek WHERE num_ch = ? FOR UPDATE"), {e.num_ch},
+                          &out.error)) {
             if (out.error.isEmpty())
                 out.error = ChequeDb::postingFailedText();
             return out;
         }
+        if (!q.next()) {
+            out.result = Result::Changed;
+            out.error = QStringLiteral("چک یافت نشد.");
+            return out;
+        }
         previousPayer = q.value(0).toInt();
+        // Another workstation may have deposited or spent the cheque since the form opened.
+        if (!e.openedPas.isEmpty() && q.value(1).toString().trimmed() != e.openedPas.trimmed()) {
+            out.result = Result::Changed;
+            out.error = ChequeDeposit::changedMessage();
+            return out;
+        }
+        const QString held = softLockRefusal(db, e.num_ch, CurrentUserCode);
+        if (!held.isEmpty()) {
+            out.result = Result::Held;
+            out.error = held;
+            return out;
+        }
     }
     const QString sharh = e.opening ? openingPrefix() + e.sharh : e.sharh;
     const QString origin = e.opening ? QStringLiteral("z") : QStringLiteral("b");

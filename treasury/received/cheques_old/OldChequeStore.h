@@ -19,9 +19,12 @@ struct Entry {
     int taf2 = 0;
     bool opening = false;   // origin "z" (no payer line), else "b"
     QString pas{};          // the state to write; empty keeps the stored one
+    QString openedPas{};    // an edit: the state the form was opened with (empty: not compared)
 };
 
-enum class Result { Saved, Duplicate, ReadOnly, Failed };
+// Changed: the stored state is no longer the opened one; Held: another user holds the cheque's
+// soft lock. Both leave the row as it was, with the message to tell in `error`.
+enum class Result { Saved, Duplicate, ReadOnly, Changed, Held, Failed };
 struct Outcome {
     Result result = Result::Failed;
     int num_ch = 0;       // Saved: the cheque; Duplicate: the other cheque with that number
@@ -41,8 +44,14 @@ bool lockNumber(QSqlDatabase db, const QString &num_chek);
 // The other cheque with that number, compared as typed (0 for none); `except` left out.
 int duplicateOf(QSqlDatabase db, const QString &num_chek, int except);
 
+// Inside the caller's transaction, after the cheque's row is locked: empty when no user other
+// than `userCode` holds the cheque's soft lock, else the message that refuses the write. The
+// test takes the lock under a savepoint and undoes it, so nothing of it stays behind.
+QString softLockRefusal(QSqlDatabase db, int num_ch, int userCode);
+
 // Row, audit event (118/330, opening 128/119), ledger lines and balances in one transaction,
-// the duplicate test under the number's lock inside it.
+// the duplicate test under the number's lock inside it. An edit locks the row first and is
+// refused when its state is no longer the opened one or another user holds its soft lock.
 Outcome save(QSqlDatabase db, const Entry &e);
 
 // The list's edit refusals in order (no cheque, accounting voucher, opening cheque outside the

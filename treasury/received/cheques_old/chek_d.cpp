@@ -91,13 +91,18 @@ bool Tchek_d::savepar_s(int row)
         tell(QStringLiteral("چك انتخاب شده قبلا ثبت شده است"), 1);
         return false;
     }
-    if (r.pas != QStringLiteral("m")) {
-        tell(QStringLiteral("فقط چک های موجود را می توان خرج کرد."), 1);
-        return false;
-    }
-    // The mark stays with the cheque while it is on the voucher; the voucher frees it.
+    // The mark stays with the cheque while it is on the voucher; the voucher frees it. The state
+    // is read once the mark is held: no other user can deposit or edit the cheque after that, and
+    // the voucher's save tests it again under the row's lock.
     if (!AcquireDocumentLock(r.num_ch, SoftLocks::kReceivedCheque, QStringLiteral("kharj_check_sanad_pardakht"), CurrentUser.Code))
         return false;
+    QSqlDatabase db = connection();
+    const QVariant pas = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(pas, '') FROM chek WHERE num_ch = ?"), {r.num_ch});
+    if (!pas.isValid() || pas.toString().trimmed() != QStringLiteral("m")) {
+        ReleaseDocumentLock(r.num_ch, SoftLocks::kReceivedCheque);
+        tell(pas.isValid() ? QStringLiteral("فقط چک های موجود را می توان خرج کرد.") : QStringLiteral("چک یافت نشد."), 1);
+        return false;
+    }
     ParLine line;
     line.noeSanad = ParLineKind::SpentOld;
     line.CodeSanad = QString::number(r.num_ch);

@@ -189,6 +189,7 @@ bool Tchek_sa::fill(int num_ch, bool review)
     mab = TFmainAmounts::vel1(Money::parse(q.value(10).toString()).value_or(Money{}).toString());
     edit_date2 = q.value(11).toString();
     const QString pas = q.value(13).toString();
+    openedPas_ = review ? QString() : pas;
     vas = opening ? QStringLiteral("چك اول دوره  ") + q.value(14).toString() : q.value(14).toString();
     stsh = ReceivedLookups::permittedPerson(db, cod_n.toInt()).value_or(QString());
     name = stsh + sttaf;
@@ -384,11 +385,31 @@ void Tchek_sa::BitBtn1Click()
     e.code_p = cod_n.trimmed().toInt();
     e.sharh = sharh;
     e.taf2 = objTaf2;
-    e.opening = ChekEntryCaller == kChekSaOpeningList;
     e.pas = vas == inHandText()                      ? QStringLiteral("m")
             : vas == QStringLiteral("پاس شده")       ? QStringLiteral("p")
             : vas == QStringLiteral("در جريان وصول") ? QStringLiteral("v")
                                                      : QString();
+    e.openedPas = e.num_ch > 0 ? openedPas_ : QString();
+    if (ChekEntryCaller == kChekSaOpeningList)
+        chek_aval(e);
+    else
+        chek_dar(e);
+}
+
+void Tchek_sa::chek_dar(OldCheques::Entry e)
+{
+    e.opening = false;
+    saveEntry(e);
+}
+
+void Tchek_sa::chek_aval(OldCheques::Entry e)
+{
+    e.opening = true;
+    saveEntry(e);
+}
+
+void Tchek_sa::saveEntry(const OldCheques::Entry &e)
+{
     const OldCheques::Outcome out = OldCheques::save(connection(), e);
     switch (out.result) {
     case OldCheques::Result::ReadOnly:
@@ -397,6 +418,8 @@ void Tchek_sa::BitBtn1Click()
         tell(OldCheques::duplicateText(out.num_ch), 1);
         focus(QStringLiteral("num_chek"));
         return;
+    case OldCheques::Result::Changed:
+    case OldCheques::Result::Held:
     case OldCheques::Result::Failed:
         tell(out.error, 1);
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/received/cheques_old/OldChequeStore.h"
 
 #include <QHash>
 #include <QPointer>
@@ -43,7 +44,13 @@ public:
     void SHOBERemoveClick();
     // The persons list (caller code 14).
     void BitBtn3Click();
+    // F2: the checks, then chek_aval for the opening cheques' list, else chek_dar.
     void BitBtn1Click();
+    // The two saves of a checked form: a registered cheque (origin "b", its in-hand and payer
+    // lines) and an opening cheque (origin "z", its in-hand line). One body, OldCheques::save,
+    // serves both; each tells a refusal or closes the form.
+    void chek_dar(OldCheques::Entry e);
+    void chek_aval(OldCheques::Entry e);
     void BitBtn2Click();
     void FormClose();
     bool FormKeyDown(int key);
@@ -77,7 +84,9 @@ private:
     void releaseLock();
     void focus(const QString &control) { focused = control; }
     int number() const { return Label1 == notStoredText() ? 0 : Label1.toInt(); }
+    void saveEntry(const OldCheques::Entry &e);
     bool stopSave_ = false;
+    QString openedPas_{};   // an edit: the stored state when the form was filled
     QHash<QString, bool> shown_, enabled_;
 };
 

@@ -26,11 +26,13 @@ namespace pp = PartyPostings;
 // "DELETE FROM kol WHERE va = 'o'": the letter test from the catalogue.
 QString deleteKolWhere(const QString &letterTest) { return QStringLiteral("DELETE FROM kol WHERE ") + letterTest; }
 
-// The payment vouchers and purchase invoices the voucher's old-model cheques were spent in.
+// Inside the delete's transaction: the payment vouchers and purchase invoices the voucher's
+// old-model cheques were spent in. The cheques' rows stay locked to the end of that transaction:
+// no payment voucher or purchase invoice can spend one of them between the test and the delete.
 bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringList &purchases)
 {
     QSqlQuery cheques(db);
-    if (!SqlRun::exec(cheques, QStringLiteral("SELECT num_ch, pas FROM chek WHERE noa_sa = 'q' AND n_sa = ? ORDER BY num_ch"), {code}))
+    if (!SqlRun::exec(cheques, QStringLiteral("SELECT num_ch, pas FROM chek WHERE noa_sa = 'q' AND n_sa = ? ORDER BY num_ch FOR UPDATE"), {code}))
         return false;
     const auto addTo = [](QStringList &list, const QString &number) {
         if (!list.contains(number))
@@ -65,6 +67,33 @@ bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringLis
         }
     }
     return true;
+}
+
+struct Refusal {
+    QString message{};
+    int kind = 1;
+    bool failed = false;   // the test itself could not run
+};
+
+// A settled card-reader receipt of the voucher, and the class-model cheques of `receipt` that
+// moved on or changed.
+Refusal settledOrMoved(QSqlDatabase db, int code, const TCheckque_daryafti_Resid *receipt, bool locked)
+{
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ? "
+                                        "AND n_sanad > 0%1) settled").arg(locked ? QStringLiteral(" FOR UPDATE") : QString()),
+                      {code}))
+        return {q.lastError().text(), 1, true};
+    if (q.next() && q.value(0).toInt() > 0)
+        return {QStringLiteral("کاربر گرامي اين سند دریافت داراي سطر بانک کارت خوان تسویه شده مي باشد ،امکان حذف وجود ندارد."), 1};
+    if (receipt && receipt->ListOfCheckques)
+        for (const auto &c : *receipt->ListOfCheckques) {
+            if (c->IsChanageStateCheckFromInitial())
+                return {QStringLiteral("وضعیت چک ") + QString::number(c->idCheck) + QStringLiteral(" تغییر کرده است و قابل حذف نیست."), 3};
+            if (c->IsChanageinformation())
+                return {c->ErrorMessage + QStringLiteral(" و قابل حذف نیست."), 3};
+        }
+    return {};
 }
 
 bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString &error)
@@ -149,38 +178,13 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
         if (va == QLatin1String(q.letter) && !d.ask(q.question))
             return Outcome::Refused;
 
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("SELECT count(*) FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ? AND n_sanad > 0"), {N})) {
-        d.tell(q.lastError().text(), 1);
-        return Outcome::Failed;
-    }
-    if (q.next() && q.value(0).toInt() > 0) {
-        d.tell(QStringLiteral("کاربر گرامي اين سند دریافت داراي سطر بانک کارت خوان تسویه شده مي باشد ،امکان حذف وجود ندارد."), 1);
-        return Outcome::Refused;
-    }
     auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db);
-    if (receipt && receipt->ListOfCheckques)
-        for (const auto &c : *receipt->ListOfCheckques) {
-            if (c->IsChanageStateCheckFromInitial()) {
-                d.tell(QStringLiteral("وضعیت چک ") + QString::number(c->idCheck) + QStringLiteral(" تغییر کرده است و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-            if (c->IsChanageinformation()) {
-                d.tell(c->ErrorMessage + QStringLiteral(" و قابل حذف نیست."), 3);
-                return Outcome::Refused;
-            }
-        }
+    if (const Refusal r = settledOrMoved(db, N, receipt.get(), false); !r.message.isEmpty()) {
+        d.tell(r.message, r.kind);
+        return r.failed ? Outcome::Failed : Outcome::Refused;
+    }
     if (!finalAsked && !d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
         return Outcome::Refused;
-    QStringList payments, purchases;
-    if (!spentElsewhere(db, N, payments, purchases)) {
-        d.tell(QStringLiteral("خطا در خواندن اطلاعات چک ها"), 1);
-        return Outcome::Failed;
-    }
-    if (const QString m = spentChequesMessage(payments, purchases); !m.isEmpty()) {
-        d.tell(m, 1);
-        return Outcome::Refused;
-    }
 
     // Staff-loan instalments exist once payroll is installed.
     QSqlQuery probe(db);
@@ -188,31 +192,72 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
                             && probe.value(0).toBool();
     Transaction work(db);
     QString error;
+    // The answers may have taken a while: the voucher, its card-reader receipts and its cheques of
+    // both models are locked, and the guards that decide the delete are tested again on them. The
+    // test of old-model cheques spent elsewhere (the one that follows the final question) runs
+    // here only, on the locked cheque rows.
+    QSqlQuery header(db);
+    bool ok = work.began()
+              && SqlRun::exec(header, QStringLiteral("SELECT coalesce(numsanad, 0) FROM dar WHERE code = ? FOR UPDATE"), {N}, &error);
+    if (ok && !header.next()) {
+        error = QStringLiteral("سند دريافت ") + n(N) + QStringLiteral(" پيدا نشد");
+        ok = false;
+    }
+    if (const int voucher = ok ? header.value(0).toInt() : 0; voucher > 0) {
+        work.rollback();
+        TFmainLookupHelpers::CheckDeleteSanad(n(voucher), QStringLiteral("سند"));
+        return Outcome::Refused;
+    }
+    auto receiptNow = ok ? TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db) : nullptr;
+    if (ok) {
+        QStringList locked;
+        for (const auto *r : {receipt.get(), receiptNow.get()})
+            if (r && r->ListOfCheckques)
+                for (const auto &c : *r->ListOfCheckques)
+                    locked << QString::number(c->idCheck);
+        ok = run(db, QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
+                 {u'{' + locked.join(u',') + u'}'}, error);
+    }
+    if (ok) {
+        Refusal r = settledOrMoved(db, N, receipt.get(), true);
+        if (r.message.isEmpty())
+            r = settledOrMoved(db, N, receiptNow.get(), true);
+        QStringList payments, purchases;
+        if (r.message.isEmpty() && !spentElsewhere(db, N, payments, purchases))
+            r = {QStringLiteral("خطا در خواندن اطلاعات چک ها"), 1, true};
+        if (r.message.isEmpty())
+            r.message = spentChequesMessage(payments, purchases);
+        if (!r.message.isEmpty()) {
+            work.rollback();
+            d.tell(r.message, r.kind);
+            return r.failed ? Outcome::Failed : Outcome::Refused;
+        }
+    }
     const QString cheques = QStringLiteral("(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ?)");
     const QString vaColumn = QStringLiteral("va");
-    bool ok = work.began()
-              && run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
-              && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceiptVoucher, pp::va::InstalmentReceived})) + QStringLiteral(" AND n_sanad = ?"),
-                     {N}, error)
-              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceivedChequeBounced)) + QStringLiteral(" AND n_sanad = 0 AND ")
-                             + pp::exactly(QStringLiteral("noa"), pp::noa::Person) + QStringLiteral(" AND cod_n IN ") + cheques,
-                     {N}, error)
-              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::BankFee)) + QStringLiteral(" AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
-                                        "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
-                     {N}, error)
-              && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
-                     {N}, error)
-              && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceivedChequeReturned, pp::va::ReceivedCheque, pp::va::PaymentChequeSpent,
-                                                    pp::va::ReceiptCheque, pp::va::PurchaseExtras, pp::va::SalesCheque}))
-                             + QStringLiteral(" AND cod_n IN ") + cheques,
-                     {N}, error)
-              && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
-              && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
-              && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceiptBankTransfer)) + QStringLiteral(" AND cod_n = ?"), {N}, error)
-              && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
-              && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
-    if (ok && receipt && receipt->ListOfCheckques)
-        for (auto &c : *receipt->ListOfCheckques) {
+    ok = ok
+         && run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
+         && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceiptVoucher, pp::va::InstalmentReceived})) + QStringLiteral(" AND n_sanad = ?"),
+                {N}, error)
+         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceivedChequeBounced)) + QStringLiteral(" AND n_sanad = 0 AND ")
+                        + pp::exactly(QStringLiteral("noa"), pp::noa::Person) + QStringLiteral(" AND cod_n IN ") + cheques,
+                {N}, error)
+         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::BankFee)) + QStringLiteral(" AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
+                                   "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
+                {N}, error)
+         && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
+                {N}, error)
+         && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceivedChequeReturned, pp::va::ReceivedCheque, pp::va::PaymentChequeSpent,
+                                               pp::va::ReceiptCheque, pp::va::PurchaseExtras, pp::va::SalesCheque}))
+                        + QStringLiteral(" AND cod_n IN ") + cheques,
+                {N}, error)
+         && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
+         && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
+         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceiptBankTransfer)) + QStringLiteral(" AND cod_n = ?"), {N}, error)
+         && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
+         && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
+    if (ok && receiptNow && receiptNow->ListOfCheckques)
+        for (auto &c : *receiptNow->ListOfCheckques) {
             c->idSanadForeignKey = 0;
             if (!c->DeleteCheckDaryafti()) {
                 error = c->ErrorMessage;

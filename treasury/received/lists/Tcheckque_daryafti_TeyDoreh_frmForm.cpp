@@ -2,6 +2,7 @@
 
 #include "core/FmainAmounts.h"
 #include "core/FmainReports.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
 #include <QCheckBox>
@@ -382,6 +383,7 @@ void Tcheckque_daryafti_TeyDoreh_frmForm::refresh()
     setText("lbl_Decription", c.lbl_Decription);
     for (const char *n : {"btn_new", "btn_edit", "btn_view", "btn_delete", "btn_undo", "btn_printList", "btn_excel"})
         named(QString::fromLatin1(n))->setEnabled(c.enabled(QString::fromLatin1(n)));
+    WaitingForms::hold(named(QStringLiteral("btn_printCheque")), QStringLiteral("Tfrm_chap_checkque_pardakhti"));
     named(QStringLiteral("pnl_buttons"))->setVisible(!c.isForSelect);
     named(QStringLiteral("pnl_select"))->setVisible(c.isForSelect);
     named(QStringLiteral("pnl_resid"))->setVisible(c.historyShown);

@@ -625,7 +625,8 @@ void Tcheckque_daryafti_TeyDoreh_frm::undoClick()
         refuse(QStringLiteral("برای آخرین عملیات چک سند ثبت شده است. لطفا ابتدا سند را حذف کنید."));
         return;
     }
-    if (c.setBackTolastState())
+    // Only the receipt tested above is undone; a later one made meanwhile elsewhere refuses.
+    if (c.setBackTolastState(last))
         FilterAndOpenCheckList(id);
     else if (c.IsError && !c.ErrorMessage.isEmpty())
         refuse(c.ErrorMessage);

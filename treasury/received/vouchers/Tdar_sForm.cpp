@@ -4,6 +4,7 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
+#include "treasury/WaitingForms.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QApplication>
@@ -647,6 +648,8 @@ void Tdar_sForm::refresh()
         it.value()->setVisible(controller.shown(it.key()));
         it.value()->setEnabled(controller.enabled(it.key()));
     }
+    WaitingForms::hold(named(QStringLiteral("Gardesh_BTN")), QStringLiteral("Tkol"));
+    WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
     // The rate in figures goes with the rate box.
     named(QStringLiteral("Label140"))->setVisible(controller.shown(QStringLiteral("ArzToRial")));
     for (QAction *a : cardMenu_->actions()) {

@@ -118,7 +118,8 @@ public:
     void fill_arz();
     void Arz_CMBChange();
     void Arz_CMBExit();
-    void ArzToRialExit();
+    // False when the rate is refused (0 or below): the box gets the stored rate back.
+    bool ArzToRialExit();
     void Dolar_Gey_EDTExit();
     void Button1Click();
     void AddCardKhanReceipt(const QString &receipt, const QString &cardReader, Money amount);

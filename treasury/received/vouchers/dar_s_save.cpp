@@ -136,8 +136,8 @@ void Tdar_s::BitBtn2Click()
     if (unitShown && Arz_CMB.trimmed().isEmpty())
         return refuse(QStringLiteral("واحد ارزي را مشخص کنيد"), 0, QStringLiteral("Arz_CMB"));
     if (unitShown) {
-        ArzToRialExit();
-        if (focused == QStringLiteral("ArzToRial") && amountOf(ArzToRial) <= Money{}) {
+        // A refused rate (0 or below) stops the save; the box shows the stored rate again.
+        if (!ArzToRialExit() || (focused == QStringLiteral("ArzToRial") && amountOf(ArzToRial) <= Money{})) {
             Error = true;
             return;
         }
@@ -634,13 +634,20 @@ bool Tdar_s::writeVoucher()
                     SqlRun::scalar(db, QStringLiteral("SELECT coalesce(n_sanad, 0) FROM bank_kardkhan_report WHERE id = ?"), {id}).toInt() > 0;
                 if (settled)
                     continue;
-                if (!run(db, QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, "
-                                            "sanadcode, typesanad) SELECT k.id, ?, ?, ?, ?::numeric, 0, ?::numeric, ?, ?, 'daryaft' "
-                                            "FROM bank_kardkhan k WHERE k.code = ? ORDER BY k.id LIMIT 1"),
-                         {l.cell(0), l.cell(23), l.cell(1).trimmed(), l.amount.toString(), amountOf(l.cell(24)).toString(),
-                          QStringLiteral("واریز به کارت خوان، شماره پیگیری ") + l.cell(1).trimmed() + QStringLiteral(" سند دریافت ") + C, code, reader},
-                         error))
+                QSqlQuery card(db);
+                if (!SqlRun::exec(card,
+                                  QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, "
+                                                 "sanadcode, typesanad) SELECT k.id, ?, ?, ?, ?::numeric, 0, ?::numeric, ?, ?, 'daryaft' "
+                                                 "FROM bank_kardkhan k WHERE k.code = ? ORDER BY k.id LIMIT 1"),
+                                  {l.cell(0), l.cell(23), l.cell(1).trimmed(), l.amount.toString(), amountOf(l.cell(24)).toString(),
+                                   QStringLiteral("واریز به کارت خوان، شماره پیگیری ") + l.cell(1).trimmed() + QStringLiteral(" سند دریافت ") + C,
+                                   code, reader},
+                                  &error))
                     return fail(savingFailed() + QStringLiteral("\n") + error);
+                // A reader that is no longer defined would leave the receipt without its row.
+                if (card.numRowsAffected() < 1)
+                    return fail(savingFailed() + QStringLiteral("\n") + QStringLiteral("بانک کارت خوان با کد ") + QString::number(reader)
+                                + QStringLiteral(" تعریف نشده است"));
             }
         }
         // 17. Stored transfers left over.

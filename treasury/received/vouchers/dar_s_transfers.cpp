@@ -400,28 +400,29 @@ void Tdar_s::Arz_CMBExit()
     Label90 = c.sign;
 }
 
-void Tdar_s::ArzToRialExit()
+bool Tdar_s::ArzToRialExit()
 {
     QSqlDatabase db = connection();
     const DarCurrency c = currencyNamed(db, Arz_CMB);
     if (!c.found)
-        return;
+        return true;
     const std::optional<Money> rate = Money::parse(TFmainAmounts::ada2(ArzToRial));
     if (!rate || rate->isNegative() || rate->isZero()) {
         // A rate of 0 or below would divide by zero in the relative price: refused, nothing stored.
         tell(QStringLiteral("قيمت ارز بايد بيشتر از صفر باشد"), 1);
         ArzToRial = c.rate;
         focus(QStringLiteral("ArzToRial"));
-        return;
+        return false;
     }
     if (TFmainAmounts::ada2(ArzToRial) != c.rate && ask(QStringLiteral("آيا ميخواهيد مبلغ ارز تغيير کند؟"), 3, 2, 2) == 2)
-        return;
+        return true;
     if (!SqlRun::exec(db, QStringLiteral("UPDATE definearz SET gheymat = ?, relative_price = to_char(round(1 / ?::numeric, 10), 'FM0.0000000000') "
                                          "WHERE id = ?"),
                       {TFmainAmounts::ada2(ArzToRial), rate->toString(), c.id}))
-        return;
+        return true;
     Label140 = ReceiptBalance::grouped(TFmainAmounts::ada2(ArzToRial));
     Dolar_Gey_EDTExit();
+    return true;
 }
 
 void Tdar_s::Dolar_Gey_EDTExit()

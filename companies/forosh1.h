@@ -1,0 +1,117 @@
+// The register window of companies and fiscal years ("تنظيم و انتخاب شرکت"). Tforosh1 is the
+// controller: the register's rows, which list keys the user may use, the editor of one row (new
+// company or edit) with its checks and save, delete, activation and "go to". It works with no
+// window; Tforosh1Form (forosh1Form.h) is its view. What the main window does after a switch of
+// company is a hook its registration sets.
+#pragma once
+
+#include "companies/CompanyRegister.h"
+#include "core/ui/DocumentController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class Tforosh1 : public TDocumentController {
+    Q_OBJECT
+public:
+    using Field = CompanyRegister::Field;
+    enum class EditorMode { None, NewCompany, Edit };
+
+    explicit Tforosh1(QObject *parent = nullptr);
+
+    // Set by the opener: 0 the register, 1 pick the source company, 2 pick the target company.
+    int Show_Test = 0;
+    // Open the editor of the current row at once (the end of the fiscal year was told).
+    bool show_pnl_edit = false;
+    // After "انتخاب": the chosen company's code, for the opener to write into its field.
+    int ChosenCode = 0;
+
+    // Opening: the register read, the cursor on the company in use, the editor opened when asked.
+    void FormShow();
+    void refresh();
+
+    const QList<CompanyRow> &rows() const { return rows_; }
+    int currentRow() const { return current_; }
+    void setCurrentRow(int row);
+    const CompanyRow *current() const;
+    // "شرکت فعال :" and the company in use.
+    QString headerText() const;
+    // The car-dealership captions of the economic code and the kind of activity.
+    QString economicCaption() const;
+    QString activityCaption() const;
+
+    // The list keys the user may use now (permission, pin, picker mode; none while editing).
+    bool canNew() const;
+    bool canEdit() const;
+    bool canDelete() const;
+    bool canActivate() const;
+    bool canGoTo() const;
+    bool canChoose() const;
+    bool pinned() const { return pinnedCode_ > 0; }
+
+    // F2, F3: the editor for a new company or the current row, the cursor in `focus` (the start
+    // date when the row lacked dates, the end date when opened for an ended year).
+    bool newCompany();
+    bool editCompany(Field focus = Field::Name);
+    // F5, F7, F9, "انتخاب".
+    bool deleteCompany();
+    bool activateCompany(bool ask = true);
+    bool goToCompany();
+    bool choose();
+    // Esc: the editor closed, or else the window.
+    void escape();
+
+    // The editor.
+    EditorMode mode() const { return mode_; }
+    bool editorOpen() const { return mode_ != EditorMode::None; }
+    QString editorTitle() const;
+    QString codeLabel() const;
+    CompanyRow editor;
+    QString provinceName;
+    QString cityName;
+    // Leaving a date field: false (the date check told) when the text is not a date; leaving the
+    // start date also sets the end date one year on.
+    bool dateExit(Field field);
+    // Leaving the province or city code: its name, or the warning and an empty field.
+    bool provinceExit();
+    bool cityExit();
+    // F2 in the editor: the checks, the save, the audit; the editor closes on success.
+    bool saveEditor();
+    void cancelEditor();
+
+    // What the main window does after the register closed for a switch of company (data module,
+    // persons list, fiscal dates, login), and its small steps; set by the registration.
+    static inline std::function<void()> afterSwitch;
+    static inline std::function<void(const CompanyRow &)> showActivated;   // logo and company name
+    static inline std::function<void(const QString &)> setOpeningDate;     // TFmain.date_aval
+    static inline std::function<void()> reloadFiscalDates;                 // TFmain.setfodate
+
+signals:
+    void rowsChanged();
+    void editorChanged();
+    // The editor's cursor goes to this field.
+    void focusField(Tforosh1::Field field);
+    // The view closes with this result.
+    void finished(int result);
+
+private:
+    QString registerSchema() const;
+    int companyInUse() const;
+    bool opening(int code, bool permanent);
+    void closeForSwitch();
+    void openEditor(EditorMode mode, Field focus);
+    void closeEditor();
+    void copyLogo() const;
+    bool lookupPlace(const QString &letter, int &code, QString &name);
+    int rowOfCode(int code) const;
+
+    QList<CompanyRow> rows_;
+    int current_ = -1;
+    int pinnedCode_ = 0;
+    EditorMode mode_ = EditorMode::None;
+    QString startBeforeEdit_;
+};
+
+extern QPointer<Tforosh1> forosh1;

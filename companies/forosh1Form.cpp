@@ -1,0 +1,529 @@
+#include "companies/forosh1Form.h"
+#include "core/ui/FormLayouts.h"
+#include "core/ui/Pickers.h"
+#include "core/ui/PictureDialog.h"
+#include "core/ui/QExEdit.h"
+#include "core/ui/QExMaskEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Field = Tforosh1::Field;
+
+const QColor kActiveCell(0x9C, 0xE0, 0x9C);
+const QColor kFocused(255, 255, 167);
+
+const QStringList kColumns{QStringLiteral("كد شرکت"), QStringLiteral("نام شرکت"), QStringLiteral("سال مالي"),
+                           QStringLiteral("حساب اصلی"), QStringLiteral("تلفن"), QStringLiteral("نام مدير عامل"),
+                           QStringLiteral("تاريخ شروع"), QStringLiteral("تاريخ پايان"), QStringLiteral("کد اقتصادي")};
+constexpr int kEconomicColumn = 8;
+
+// What stands in for the parts of the window that work on fiscal years made from an earlier one.
+const QString kNewYearMissing = QStringLiteral("ايجاد سال مالي جديد از سال قبل در اين نسخه انجام نمي شود");
+const QString kUpdateMissing = QStringLiteral("بروز رساني اول دوره سال جديد از سال قبل در اين نسخه انجام نمي شود");
+const QString kHelpMissing = QStringLiteral("راهنماي تصويري ايجاد سال مالي جديد در اين نسخه وجود ندارد");
+
+QPixmap logoPicture(const QString &file, const QSize &box)
+{
+    const QPixmap picture = !file.isEmpty() && QFileInfo::exists(file) ? QPixmap(file) : QPixmap();
+    return picture.isNull() ? QPixmap() : picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void showLogo(QLabel *label, const QString &file)
+{
+    const QPixmap picture = logoPicture(file, label->size());
+    if (picture.isNull())
+        label->clear();
+    else
+        label->setPixmap(picture);
+}
+
+QString *textOf(CompanyRow &row, Field f)
+{
+    switch (f) {
+    case Field::Name: return &row.sharh;
+    case Field::Year: return &row.sal;
+    case Field::Admin: return &row.nameadmin;
+    case Field::Phone: return &row.tel;
+    case Field::Economic: return &row.codeeconomic;
+    case Field::Activity: return &row.typeactive;
+    case Field::Address: return &row.addres;
+    case Field::Description: return &row.sharh2;
+    case Field::RegistrationNo: return &row.shSabt;
+    case Field::PostalCode: return &row.codeP;
+    case Field::NationalId: return &row.shenaseMeli;
+    case Field::StartDate: return &row.startdate;
+    case Field::EndDate: return &row.enddate;
+    default: return nullptr;
+    }
+}
+
+int *codeOf(CompanyRow &row, Field f)
+{
+    return f == Field::Province ? &row.ostan : f == Field::City ? &row.shahr : nullptr;
+}
+
+}
+
+Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), controller(c)
+{
+    setObjectName(QStringLiteral("forosh1"));
+    setWindowTitle(QStringLiteral("تنظيم و انتخاب شرکت"));
+    setLayoutDirection(Qt::RightToLeft);
+    EnterMovesFocus = true;
+
+    header = new QLabel;
+    header->setObjectName(QStringLiteral("header"));
+    QFont bold = header->font();
+    bold.setBold(true);
+    header->setFont(bold);
+    pages = new QStackedWidget;
+    pages->addWidget(buildList());
+    pages->addWidget(buildEditor());
+
+    footerActivity = new QLabel;
+    footerAddress = new QLabel;
+    footerDescription = new QLabel;
+    for (QLabel *l : {footerActivity, footerAddress, footerDescription})
+        l->setWordWrap(true);
+    footerLogo = new QLabel;
+    footerLogo->setObjectName(QStringLiteral("footerLogo"));
+    footerLogo->setFixedSize(96, 64);
+    footerLogo->setFrameShape(QFrame::StyledPanel);
+    footerLogo->setAlignment(Qt::AlignCenter);
+    footerPanel = new QWidget;
+    auto *footer = new QHBoxLayout(footerPanel);
+    footer->setContentsMargins(0, 0, 0, 0);
+    auto *footerTexts = new QVBoxLayout;
+    for (QLabel *l : {footerActivity, footerAddress, footerDescription})
+        footerTexts->addWidget(l);
+    footer->addLayout(footerTexts, 1);
+    footer->addWidget(footerLogo);
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnNew = button("btnNew", QStringLiteral("F2 ايجاد شرکت جديد"));
+    btnEdit = button("btnEdit", QStringLiteral("F3 اصلاح اطلاعات"));
+    btnDelete = button("btnDelete", QStringLiteral("F5 حذف شرکت"));
+    btnNewYear = button("btnNewYear", QStringLiteral("F6 سال مالي جديد"));
+    btnActivate = button("btnActivate", QStringLiteral("F7 فعال کردن شرکت"));
+    btnUpdate = button("btnUpdate", QStringLiteral("بروز رساني F8"));
+    btnGoTo = button("btnGoTo", QStringLiteral("F9 رفتن به شرکت"));
+    btnChoose = button("btnChoose", QStringLiteral("انتخاب"));
+    btnExit = button("btnExit", QStringLiteral("Esc خروج"));
+    btnYearHelp = button("btnYearHelp", QStringLiteral("راهنمای ایجاد سال مالی جدید"));
+    for (const auto &[b, tip] : {std::pair{btnNewYear, kNewYearMissing}, std::pair{btnUpdate, kUpdateMissing},
+                                 std::pair{btnYearHelp, kHelpMissing}}) {
+        b->setEnabled(false);
+        b->setToolTip(tip);
+    }
+    auto *buttons = new QGridLayout;
+    const QList<QPushButton *> order{btnNew, btnEdit, btnDelete, btnNewYear, btnActivate,
+                                     btnUpdate, btnGoTo, btnChoose, btnYearHelp, btnExit};
+    for (int i = 0; i < order.size(); ++i)
+        buttons->addWidget(order[i], i / 5, i % 5);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(header);
+    outer->addWidget(pages, 1);
+    outer->addWidget(footerPanel);
+    outer->addLayout(buttons);
+
+    connect(btnNew, &QPushButton::clicked, this, [this] { controller.newCompany(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { controller.editCompany(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { controller.deleteCompany(); });
+    connect(btnActivate, &QPushButton::clicked, this, [this] {
+        if (controller.canActivate())
+            controller.activateCompany();
+    });
+    connect(btnGoTo, &QPushButton::clicked, this, [this] { controller.goToCompany(); });
+    connect(btnChoose, &QPushButton::clicked, this, [this] { controller.choose(); });
+    connect(btnExit, &QPushButton::clicked, this, [this] { controller.escape(); });
+
+    bindKey(Qt::Key_F2, [this] {
+        if (controller.editorOpen()) {
+            gather();
+            controller.saveEditor();
+        } else {
+            controller.newCompany();
+        }
+    });
+    bindKey(Qt::Key_F3, [this] { controller.editCompany(); });
+    bindKey(Qt::Key_F5, [this] { controller.deleteCompany(); });
+    bindKey(Qt::Key_F7, [this] {
+        if (controller.canActivate())
+            controller.activateCompany();
+    });
+    bindKey(Qt::Key_F9, [this] { controller.goToCompany(); });
+    bindKey(Qt::Key_Escape, [this] { controller.escape(); });
+
+    connect(&controller, &Tforosh1::rowsChanged, this, [this] {
+        showRows();
+        showButtons();
+    });
+    connect(&controller, &Tforosh1::editorChanged, this, [this] {
+        showEditor();
+        showButtons();
+    });
+    connect(&controller, &Tforosh1::focusField, this, [this](Field f) { focusOn(f); });
+    connect(&controller, &Tforosh1::finished, this, [this](int result) { done(result); });
+    fitToMainWindow();
+}
+
+QWidget *Tforosh1Form::buildList()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    grid = new QTableWidget(0, int(kColumns.size()));
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setHorizontalHeaderLabels(kColumns);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    // Every column takes an equal share of the grid's width, and so of a change of the window's.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    rowCount = new QLabel;
+    rowCount->setObjectName(QStringLiteral("rowCount"));
+    v->addWidget(grid, 1);
+    v->addWidget(rowCount);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row) {
+        controller.setCurrentRow(row);
+        showCurrent();
+        showButtons();
+    });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { controller.choose(); });
+    bindEnter(grid, [this] { controller.choose(); });
+    return page;
+}
+
+QWidget *Tforosh1Form::buildEditor()
+{
+    auto *page = new QWidget;
+    auto *centre = new QGridLayout(page);
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("pnl_edit"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    centre->addWidget(panel, 1, 1);
+    centre->setRowStretch(0, 1);
+    centre->setRowStretch(2, 1);
+    centre->setColumnStretch(0, 1);
+    centre->setColumnStretch(2, 1);
+
+    auto *g = new QGridLayout(panel);
+    editorTitle = new QLabel;
+    editorTitle->setObjectName(QStringLiteral("editorTitle"));
+    QFont bold = editorTitle->font();
+    bold.setBold(true);
+    editorTitle->setFont(bold);
+    editorCode = new QLabel;
+    editorCode->setObjectName(QStringLiteral("editorCode"));
+    g->addWidget(editorTitle, 0, 0, 1, 4);
+    g->addWidget(editorCode, 0, 4, 1, 2);
+
+    auto makeEdit = [this](Field f, const char *name, bool digits) {
+        auto *e = new TExEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(CompanyRegister::maxLength(f));
+        if (digits)
+            e->FilterKind = TExEdit::fkNumber;
+        fields_.insert(f, e);
+        return e;
+    };
+    auto makeDate = [this](Field f, const char *name) {
+        auto *e = new TExMaskEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->InnerColor = kFocused;
+        fields_.insert(f, e);
+        return e;
+    };
+    struct Place { QLabel *label; QWidget *field; int row; int column; int span = 1; };
+    economicLabel = new QLabel;
+    activityLabel = new QLabel;
+    provinceName = new QLabel;
+    cityName = new QLabel;
+    startDate = makeDate(Field::StartDate, "startDate");
+    endDate = makeDate(Field::EndDate, "endDate");
+    auto *province = makeEdit(Field::Province, "province", true);
+    auto *city = makeEdit(Field::City, "city", true);
+    auto withName = [](QLineEdit *code, QLabel *name) {
+        auto *box = new QWidget;
+        auto *h = new QHBoxLayout(box);
+        h->setContentsMargins(0, 0, 0, 0);
+        code->setMaximumWidth(90);
+        h->addWidget(code);
+        h->addWidget(name, 1);
+        return box;
+    };
+    // Three columns of label and field; the long texts span them all.
+    const Place places[] = {
+        {new QLabel(QStringLiteral("نام شرکت")), makeEdit(Field::Name, "name", false), 1, 0},
+        {new QLabel(QStringLiteral("سال مالي")), makeEdit(Field::Year, "year", true), 1, 2},
+        {new QLabel(QStringLiteral("نام مدير عامل")), makeEdit(Field::Admin, "admin", false), 1, 4},
+        {new QLabel(QStringLiteral("تلفن")), makeEdit(Field::Phone, "phone", true), 2, 0},
+        {economicLabel, makeEdit(Field::Economic, "economic", false), 2, 2},
+        {activityLabel, makeEdit(Field::Activity, "activity", false), 2, 4},
+        {new QLabel(QStringLiteral("آدرس")), makeEdit(Field::Address, "address", false), 3, 0, 5},
+        {new QLabel(QStringLiteral("توضيحات")), makeEdit(Field::Description, "description", false), 4, 0, 5},
+        {new QLabel(QStringLiteral("ش ثبت/ش ملي")), makeEdit(Field::RegistrationNo, "registration", false), 5, 0},
+        {new QLabel(QStringLiteral("شناسه ملی")), makeEdit(Field::NationalId, "nationalId", true), 5, 2},
+        {new QLabel(QStringLiteral("کد پستي")), makeEdit(Field::PostalCode, "postalCode", false), 5, 4},
+        {new QLabel(QStringLiteral("استان")), withName(province, provinceName), 6, 0},
+        {new QLabel(QStringLiteral("شهر")), withName(city, cityName), 6, 2},
+        {new QLabel(QStringLiteral("تاريخ شروع")), startDate, 7, 0},
+        {new QLabel(QStringLiteral("تاريخ پايان")), endDate, 7, 2},
+    };
+    for (const Place &p : places) {
+        g->addWidget(p.label, p.row, p.column);
+        g->addWidget(p.field, p.row, p.column + 1, 1, p.span);
+    }
+    for (int column : {1, 3, 5})
+        g->setColumnMinimumWidth(column, 200);
+
+    logo = new QLabel;
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setFixedSize(120, 80);
+    logo->setFrameShape(QFrame::StyledPanel);
+    logo->setAlignment(Qt::AlignCenter);
+    btnPickLogo = new QPushButton(QStringLiteral("انتخاب عکس"));
+    btnClearLogo = new QPushButton(QStringLiteral("حذف عکس"));
+    readOnly = new QCheckBox(QStringLiteral("فقط خواندني"));
+    readOnly->setObjectName(QStringLiteral("readOnly"));
+    auto *logoRow = new QHBoxLayout;
+    logoRow->addWidget(logo);
+    logoRow->addWidget(btnPickLogo, 0, Qt::AlignBottom);
+    logoRow->addWidget(btnClearLogo, 0, Qt::AlignBottom);
+    logoRow->addStretch();
+    g->addWidget(readOnly, 6, 4, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("آرم")), 8, 0);
+    g->addLayout(logoRow, 8, 1, 1, 5);
+
+    btnSave = new QPushButton(QStringLiteral("ثبت شرکت F2"));
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("انصراف Esc"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *b : {btnPickLogo, btnClearLogo, btnSave, btnCancel})
+        b->setAutoDefault(false);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addStretch();
+    saveRow->addWidget(btnSave);
+    saveRow->addWidget(btnCancel);
+    g->addLayout(saveRow, 9, 0, 1, 6);
+
+    // Enter and Down go to the next field, Up to the one before; leaving a date, the province or
+    // the city checks it.
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        QLineEdit *e = it.value();
+        bindWidgetKey(e, Qt::Key_Down, [this] { focusNextChild(); });
+        bindWidgetKey(e, Qt::Key_Up, [this] { focusPreviousChild(); });
+    }
+    connect(startDate, &TExMaskEdit::exited, this, [this] { leaving(Field::StartDate); });
+    connect(endDate, &TExMaskEdit::exited, this, [this] { leaving(Field::EndDate); });
+    connect(static_cast<TExEdit *>(province), &TExEdit::exited, this, [this] { leaving(Field::Province); });
+    connect(static_cast<TExEdit *>(city), &TExEdit::exited, this, [this] { leaving(Field::City); });
+    bindWidgetKey(province, Qt::Key_Plus, [this] { pickPlace(Field::Province); });
+    bindWidgetKey(city, Qt::Key_Plus, [this] { pickPlace(Field::City); });
+    connect(btnPickLogo, &QPushButton::clicked, this, [this] { pickLogo(); });
+    connect(btnClearLogo, &QPushButton::clicked, this, [this] {
+        controller.editor.arm.clear();
+        logo->clear();
+    });
+    connect(btnSave, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.saveEditor();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { controller.cancelEditor(); });
+    return page;
+}
+
+void Tforosh1Form::fitToMainWindow()
+{
+    // The window takes the main window's size, within the screen.
+    QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1366, 768);
+    QSize size(1100, 680);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain") && w->isVisible())
+            size = w->size();
+    resize(size.boundedTo(area.size()));
+}
+
+void Tforosh1Form::FormShow()
+{
+    if (shown_)
+        return;
+    shown_ = true;
+    if (FormLayouts::mainWindowMaximized())
+        showMaximized();
+    const auto economic = controller.economicCaption();
+    grid->horizontalHeaderItem(kEconomicColumn)->setText(economic);
+    economicLabel->setText(economic);
+    activityLabel->setText(controller.activityCaption());
+    controller.FormShow();
+    showRows();
+    showEditor();
+    showButtons();
+    if (!controller.editorOpen())
+        grid->setFocus();
+}
+
+void Tforosh1Form::showRows()
+{
+    const QSignalBlocker block(grid);
+    const auto &rows = controller.rows();
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const CompanyRow &c = rows[r];
+        const QStringList texts{QString::number(c.code), c.sharh, c.sal, QString(), c.tel, c.nameadmin,
+                                c.startdate, c.enddate, c.codeeconomic};
+        for (int col = 0; col < texts.size(); ++col) {
+            auto *item = new QTableWidgetItem(texts[col]);
+            if (col == 3) {
+                item->setCheckState(c.active ? Qt::Checked : Qt::Unchecked);
+                item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+                if (c.active)
+                    item->setBackground(kActiveCell);
+            }
+            grid->setItem(r, col, item);
+        }
+    }
+    if (controller.currentRow() >= 0)
+        grid->setCurrentCell(controller.currentRow(), 0);
+    rowCount->setText(QStringLiteral("تعداد : ") + QString::number(rows.size()));
+    header->setText(controller.headerText());
+    showCurrent();
+}
+
+void Tforosh1Form::showCurrent()
+{
+    const CompanyRow *c = controller.current();
+    footerActivity->setText(controller.activityCaption() + QStringLiteral(" : ") + (c ? c->typeactive : QString()));
+    footerAddress->setText(QStringLiteral("آدرس : ") + (c ? c->addres : QString()));
+    footerDescription->setText(QStringLiteral("توضيحات : ") + (c ? c->sharh2 : QString()));
+    showLogo(footerLogo, c ? c->arm : QString());
+}
+
+void Tforosh1Form::showEditor()
+{
+    const bool open = controller.editorOpen();
+    pages->setCurrentIndex(open ? 1 : 0);
+    // The current row's footer says nothing about the row being edited.
+    footerPanel->setVisible(!open);
+    if (!open) {
+        grid->setFocus();
+        return;
+    }
+    CompanyRow &row = controller.editor;
+    editorTitle->setText(controller.editorTitle());
+    editorCode->setText(QStringLiteral("كد : ") + controller.codeLabel());
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        if (QString *text = textOf(row, it.key()))
+            it.value()->setText(*text);
+        else if (int *code = codeOf(row, it.key()))
+            it.value()->setText(*code > 0 ? QString::number(*code) : QString());
+    }
+    provinceName->setText(controller.provinceName);
+    cityName->setText(controller.cityName);
+    readOnly->setVisible(controller.mode() == Tforosh1::EditorMode::Edit);
+    readOnly->setChecked(row.readOnly);
+    showLogo(logo, row.arm);
+}
+
+void Tforosh1Form::showButtons()
+{
+    btnNew->setEnabled(controller.canNew());
+    btnEdit->setEnabled(controller.canEdit());
+    btnDelete->setEnabled(controller.canDelete());
+    btnActivate->setEnabled(controller.canActivate());
+    btnGoTo->setEnabled(controller.canGoTo());
+    btnChoose->setEnabled(controller.canChoose());
+    btnChoose->setVisible(controller.Show_Test != 0);
+    btnExit->setEnabled(!controller.editorOpen());
+}
+
+void Tforosh1Form::gather()
+{
+    CompanyRow &row = controller.editor;
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QString text = it.value()->text().trimmed();
+        if (QString *target = textOf(row, it.key()))
+            *target = text;
+        else if (int *code = codeOf(row, it.key()))
+            *code = text.toInt();
+    }
+    // The mask's blanks read as an empty date.
+    for (Field f : {Field::StartDate, Field::EndDate})
+        if (CompanyRegister::blankDate(*textOf(row, f)))
+            textOf(row, f)->clear();
+    row.readOnly = readOnly->isVisible() && readOnly->isChecked();
+}
+
+void Tforosh1Form::focusOn(Field f)
+{
+    if (QLineEdit *e = field(f)) {
+        pages->setCurrentIndex(1);
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+    }
+}
+
+void Tforosh1Form::leaving(Field f)
+{
+    // A message box, or the cursor sent back, must not start the check of another field.
+    if (checking_ || !controller.editorOpen())
+        return;
+    checking_ = true;
+    gather();
+    switch (f) {
+    case Field::StartDate: case Field::EndDate: controller.dateExit(f); break;
+    case Field::Province: controller.provinceExit(); break;
+    case Field::City: controller.cityExit(); break;
+    default: break;
+    }
+    checking_ = false;
+}
+
+void Tforosh1Form::pickPlace(Field f)
+{
+    const bool province = f == Field::Province;
+    const PickedRow row = Pickers::choose(
+        {.kind = PickKind::Classification,
+         .options = {{QStringLiteral("tab"), province ? 51 : 2},
+                     {QStringLiteral("caption"), province ? QStringLiteral("طبقه بندي استان ها ") : QStringLiteral("طبقه بندي شهر ها")}},
+         .parent = this});
+    if (!row.chosen)
+        return;
+    // As if typed: the code in the field, then the field's own check on leaving it.
+    field(f)->setText(row.code);
+    leaving(f);
+}
+
+void Tforosh1Form::pickLogo()
+{
+    const std::optional<QString> file = ChoosePictureFile(this);
+    if (!file)
+        return;
+    gather();
+    // A file that does not read as a picture leaves no logo.
+    controller.editor.arm = QPixmap(*file).isNull() ? QString() : *file;
+    showLogo(logo, controller.editor.arm);
+}
