@@ -105,7 +105,7 @@ bool startKavorDusem()
     new Tyad;
     advanceLoading(10);
 
-    main->show();
+    main->showMaximized();
     return true;
 }
 

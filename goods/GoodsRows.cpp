@@ -75,9 +75,23 @@ QVariant GoodsRows::data(const QModelIndex &index, int role) const
 
 QVariant GoodsRows::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::UserRole) && section < columns_.size())
-        return columns_[section];
+    if (o == Qt::Horizontal && section >= 0 && section < columns_.size()) {
+        if (role == Qt::UserRole)
+            return columns_[section];
+        if (role == Qt::DisplayRole)
+            return titles_.value(columns_[section], columns_[section]);
+    }
     return QAbstractTableModel::headerData(section, o, role);
+}
+
+bool GoodsRows::setHeaderData(int section, Qt::Orientation o, const QVariant &value, int role)
+{
+    if (o != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0
+        || section >= columns_.size())
+        return false;
+    titles_.insert(columns_[section], value.toString());
+    emit headerDataChanged(o, section, section);
+    return true;
 }
 
 QVariant GoodsRows::value(int row, const QString &name) const

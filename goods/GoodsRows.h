@@ -5,6 +5,7 @@
 #include "goods/GoodsSearch.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSortFilterProxyModel>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    // A column's caption (the field name until one is set; Qt::UserRole always gives the field).
+    bool setHeaderData(int section, Qt::Orientation o, const QVariant &value, int role = Qt::EditRole) override;
 
     int column(const QString &name) const { return columns_.indexOf(name); }
     QVariant value(int row, const QString &name) const;
@@ -34,6 +37,7 @@ public:
 
 private:
     QStringList columns_;
+    QHash<QString, QString> titles_;   // caption by field, kept over reloads
     QVector<QVector<QVariant>> rows_;
     bool open_ = false;
 };

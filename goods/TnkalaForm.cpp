@@ -1,6 +1,9 @@
 #include "goods/TnkalaForm.h"
 #include "core/ui/Pickers.h"
+#include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/values/NumberText.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
 #include "goods/TvahedForm.h"
@@ -121,11 +124,26 @@ QString *TnkalaForm::fieldOf(const QString &n)
 TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(parent), c(controller)
 {
     setWindowTitle(QStringLiteral("اطلاعات كالا"));
+    resize(1320, 680);
     setLayoutDirection(Qt::RightToLeft);
     auto *top = new QVBoxLayout(this);
     PageControl1 = new QTabWidget;
     QWidget *pages[2] = {new QWidget, new QWidget};
-    QFormLayout *forms[2] = {new QFormLayout(pages[0]), new QFormLayout(pages[1])};
+    // The first page in three columns so that it fits a 1366x768 screen: the goods and its boxes,
+    // its prices, and its opening stock and barcodes.
+    auto *columns = new QHBoxLayout(pages[0]);
+    QFormLayout *forms[2] = {new QFormLayout, new QFormLayout(pages[1])};
+    auto *prices = new QFormLayout;
+    auto *goodsColumn = new QVBoxLayout;
+    auto *gridsColumn = new QVBoxLayout;
+    goodsColumn->addLayout(forms[0]);
+    columns->addLayout(goodsColumn, 1);
+    columns->addLayout(prices, 1);
+    columns->addLayout(gridsColumn, 1);
+    const auto formOf = [&](const NkalaEditSpec &spec) {
+        static const QStringList priceEdits = kNkalaPrices + QStringList{QStringLiteral("dk"), QStringLiteral("df")};
+        return spec.page == 1 ? forms[1] : priceEdits.contains(QLatin1String(spec.control)) ? prices : forms[0];
+    };
     PageControl1->addTab(pages[0], QStringLiteral("اطلاعات کالا"));
     PageControl1->addTab(pages[1], QStringLiteral("اطلاعات جزئي کالا"));
     DbedtGkala = new QComboBox;
@@ -147,14 +165,14 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         e->setObjectName(QString::fromLatin1(s.control));
         e->setStyleSheet(QStringLiteral("QLineEdit:focus { background: rgb(255, 255, 167); }"));
         edits.insert(e->objectName(), e);
-        forms[s.page]->addRow(QString::fromUtf8(s.caption), e);
+        formOf(s)->addRow(QString::fromUtf8(s.caption), e);
         if (e->objectName() == QLatin1String("cod_v1"))
             forms[0]->addRow(QString(), Label1);
         for (const auto &[edit, field] : kNkalaNamed)
             if (e->objectName() == QLatin1String(edit)) {
                 auto *l = new QLabel;
                 namedLabels.insert(e, {l, field});
-                forms[s.page]->addRow(QString(), l);
+                formOf(s)->addRow(QString(), l);
             }
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (refreshing_)
@@ -206,8 +224,13 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     Maliat_CHX = new QCheckBox(QStringLiteral("اضافات/عوارض(مالیات و...)"));
     ch_isShenasekala = new QCheckBox(QStringLiteral("کالای شناسه دار"));
     ch_isShenasekala->setObjectName(QStringLiteral("ch_isShenasekala"));
+    auto *boxes = new QGridLayout;
+    goodsColumn->addLayout(boxes);
+    goodsColumn->addStretch();
+    int place = 0;
     for (QCheckBox *b : {chActiveKala, chser, chIsMotorKala, Maliat_CHX, ch_isShenasekala}) {
-        forms[0]->addRow(QString(), b);
+        boxes->addWidget(b, place / 2, place % 2);
+        ++place;
         connect(b, &QCheckBox::toggled, this, [this] { if (!refreshing_) gather(); });
     }
     connect(chser, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chserClick(); });
@@ -244,10 +267,12 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             refreshIdentifiers();
         }
     });
-    DBGridEh1 = new QTableWidget(0, 2);
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("انبار")});
+    DBGridEh1 = new QTableWidget(0, 3);
+    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("موجودي اول دوره"), QStringLiteral("کد انبار"), QStringLiteral("نام انبار")});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    forms[0]->addRow(DBGridEh1);
+    // A few warehouse rows in view, not one.
+    DBGridEh1->setMinimumHeight(DBGridEh1->horizontalHeader()->sizeHint().height() + 4 * DBGridEh1->verticalHeader()->defaultSectionSize());
+    gridsColumn->addWidget(DBGridEh1, 1);
     connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
     bindWidgetKey(DBGridEh1, Qt::Key_Delete, [this] {
         gather();
@@ -284,7 +309,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     barcodeRow->addWidget(n_dar, 2);
     barcodeRow->addWidget(Sp_Save);
     barcodeRow->addWidget(Sp_Del);
-    forms[0]->addRow(barcodeRow);
+    gridsColumn->addLayout(barcodeRow);
     DBG_BArCod = new QTableWidget(0, 2);
     DBG_BArCod->setObjectName(QStringLiteral("DBG_BArCod"));
     DBG_BArCod->setHorizontalHeaderLabels({QStringLiteral("بارکد"), QStringLiteral("کد شخص")});
@@ -292,7 +317,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     DBG_BArCod->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBG_BArCod->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBG_BArCod->setMaximumHeight(120);
-    forms[0]->addRow(DBG_BArCod);
+    gridsColumn->addWidget(DBG_BArCod, 1);
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(160, 160);
@@ -341,8 +366,8 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     });
     mogf = new QLabel;
     mogn = new QLabel;
-    forms[0]->addRow(QStringLiteral("موجودي اول دوره"), mogf);
-    forms[0]->addRow(QStringLiteral("موجودي فعلي"), mogn);
+    prices->addRow(QStringLiteral("موجودي اول دوره"), mogf);
+    prices->addRow(QStringLiteral("موجودي فعلي"), mogn);
     top->addWidget(PageControl1);
     auto *bar = new QHBoxLayout;
     BitBtn6 = new QPushButton(QStringLiteral("ثبت  F2"));
@@ -526,6 +551,11 @@ void TnkalaForm::refresh()
     for (int r = 0; r < c.mogoodi.size(); ++r) {
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
+        // The warehouse's name beside its code, computed, not typed.
+        const auto warehouse = CodeLookups::nameOf(mainConnection(), 4, numtext::persianDigitsToLatin(c.mogoodi[r].codanbar).trimmed().toInt(), false, CurrentUserCode);
+        auto *name = new QTableWidgetItem(warehouse ? warehouse->name : QString());
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        DBGridEh1->setItem(r, 2, name);
     }
     QStringList titles;
     for (int col = 0; col < 5; ++col) {

@@ -1,4 +1,5 @@
 #include "parties/list_name.h"
+#include "core/ui/Captions.h"
 #include "core/ui/FormLayouts.h"
 #include "core/Fmain.h"
 #include "core/FmainPermissionFilters.h"
@@ -128,7 +129,8 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     root->addLayout(middle, 1);
     auto *groupsBox = new QVBoxLayout;
     middle->addLayout(groupsBox);
-    chxGroupFilter = new QCheckBox(QStringLiteral("نمايش زير &گروه ها"), this);
+    chxGroupFilter = new QCheckBox(this);
+    Captions::setCaption(chxGroupFilter, QStringLiteral("نمايش زير &گروه ها"));
     chxGroupFilter->setObjectName(QStringLiteral("chxGroupFilter"));
     edt_search_group_Person = new QLineEdit(this);
     edt_search_group_Person->setObjectName(QStringLiteral("edt_search_group_Person"));

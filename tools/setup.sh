@@ -28,11 +28,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 t0=$(date +%s)
-# CI builds in unity batches and without debugging information, which no CI run reads and which
-# about doubles what each unit costs; optimisation stays as in a developer's build.
-config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKD_UNITY=OFF)
-[ "${CI:-}" = "true" ] && config=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKD_UNITY=ON)
-if [ ! -f "$build/build.ninja" ]; then
+# One configuration for starting, testing and CI, so that what CI builds is what a user builds:
+# unity batches, and no debugging information, which no run reads and which about doubles what
+# each unit costs. A build folder configured otherwise (by an older copy of this script) is
+# configured again.
+config=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DKD_UNITY=ON)
+if [ ! -f "$build/build.ninja" ] || ! grep -qx 'KD_UNITY:BOOL=ON' "$build/CMakeCache.txt" \
+   || ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
   cmake -S "$top" -B "$build" -G Ninja "${config[@]}"
 fi
 # Starting needs the program only; the tests and benchmarks are built for a test run.

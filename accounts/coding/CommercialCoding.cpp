@@ -1,4 +1,5 @@
 #include "accounts/coding/CommercialCoding.h"
+#include "core/ui/Captions.h"
 #include "core/FmainAccounts.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -569,7 +570,7 @@ TCoding_bazargani_list_frmForm::TCoding_bazargani_list_frmForm(TCoding_bazargani
     tabs = new QTabBar;
     for (const char *t : {"ctrl+1 &فروش", "ctrl+2 &خريد", "ctrl+3 بر&گشت از فروش", "ctrl+4 برگ&شت از خريد", "ctrl+5 کنترلی و انتظامی",
                           "ctrl+6 ثابت ها"})
-        tabs->addTab(QString::fromUtf8(t));
+        tabs->addTab(Captions::shown(QString::fromUtf8(t)));
     v->addWidget(tabs);
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) { controller.setTab(index + 1); });
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row) { controller.setCurrentRow(row); });

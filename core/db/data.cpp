@@ -171,6 +171,8 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
     QSqlQuery q(db);
     // Checked names only: the schema is hesab and digits.
     q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
+    // The working tables are dropped "IF EXISTS" before each use: no notice for every one of them.
+    q.exec(QStringLiteral("SET client_min_messages TO warning"));
     return true;
 }
 

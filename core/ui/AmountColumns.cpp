@@ -1,6 +1,5 @@
 #include "core/ui/AmountColumns.h"
-#include "core/db/SqlValues.h"
-#include "core/values/AmountText.h"
+#include "core/ui/GridDisplay.h"
 
 #include <QAbstractItemView>
 #include <QStyledItemDelegate>
@@ -12,10 +11,7 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &) const override
     {
-        if (value.isNull())
-            return {};
-        const Money amount = SqlValues::moneyOrZero(value);
-        return amounttext::groupAmount(amount.toString(amount.hasFraction() ? 4 : 0));
+        return GridDisplay::amountText(value);
     }
 };
 

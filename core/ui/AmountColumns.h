@@ -1,4 +1,5 @@
-// Amount columns of a list: stored amounts shown in digit groups, without a zero fraction.
+// Amount columns of a list: stored amounts shown in digit groups, without a zero fraction, whatever
+// type the model gives them (GridDisplay shows numeric(19,4) text so in any column).
 #pragma once
 
 #include <QList>

@@ -1,4 +1,6 @@
 #include "core/ui/AppStyle.h"
+#include "core/ui/GridDisplay.h"
+#include "core/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,4 +20,6 @@ void applyApplicationLook(QApplication &app)
     QFont font(persianFontFamily());
     font.setPointSize(10);
     app.setFont(font);
+    GridDisplay::install(app);
+    ScreenFit::install(app);
 }

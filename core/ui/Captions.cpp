@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QVariant>
 
 namespace {
@@ -42,6 +43,8 @@ void setCaption(QAbstractButton *button, const QString &caption)
     button->setText(shown(caption));
     const QChar key = accelerator(caption);
     button->setProperty(kAccelerator, key.isNull() ? QVariant() : QVariant(QString(key)));
+    // Alt and the letter still press the button, as the accelerator did when it was drawn.
+    button->setShortcut(QKeySequence::mnemonic(caption));
 }
 
 QAbstractButton *byAccelerator(const QList<QAbstractButton *> &buttons, const QKeyEvent *event)

@@ -14,7 +14,7 @@ namespace Captions {
 QString shown(const QString &caption);
 // The letter after the first single "&", or a null character when there is none.
 QChar accelerator(const QString &caption);
-// Shows the caption on the button and keeps its accelerator on it.
+// Shows the caption on the button and keeps its accelerator on it (Alt and the letter press it).
 void setCaption(QAbstractButton *button, const QString &caption);
 // The visible, enabled button whose kept accelerator is the letter the key typed (plain or with
 // Alt), or null.

@@ -13,6 +13,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
+
 QPointer<TfrmFarsiMessageDlg> frmFarsiMessageDlg;
 
 namespace {
@@ -69,6 +71,15 @@ quint8 showDialog(const QString &message, int kind, int buttonSet, int defButton
 {
     try {
         TfrmFarsiMessageDlg *d = dialog();
+        // A message asked while another shows (from a handler that runs under it) closes the shown
+        // one; the instance still waits in its own showing, so the new message takes a second one.
+        std::unique_ptr<TfrmFarsiMessageDlg> second;
+        if (d->showing()) {
+            if (d->isVisible())
+                d->close();
+            second = std::make_unique<TfrmFarsiMessageDlg>(nullptr);
+            d = second.get();
+        }
         d->blnTinyDialog = tiny;
         d->IscloseNotCancel = closeNotCancel;
         d->prepare(message, kind, buttonSet, defButton, customCaptions);
@@ -242,6 +253,18 @@ void TfrmFarsiMessageDlg::prepare(const QString &message, int kind, int buttonSe
     icons[k]->show();
     setWindowTitle(QString::fromUtf8(kTitles[k]));
     btnDefButton = quint8(defButton);
+    // Tall enough for every line of the wrapped text (a fixed 110 cut the second line off).
+    resize(this->width(), heightFor(this->width()));
+}
+
+int TfrmFarsiMessageDlg::heightFor(int width) const
+{
+    QLayout *outer = layout();
+    if (!outer)
+        return 110;
+    outer->activate();
+    const int needed = outer->hasHeightForWidth() ? outer->totalHeightForWidth(width) : outer->totalSizeHint().height();
+    return qMax(110, needed);
 }
 
 // The accelerators stay with the buttons; the captions show without the "&", so the letters join.
@@ -259,7 +282,9 @@ quint8 TfrmFarsiMessageDlg::run()
 {
     if (isVisible())
         close();
+    running_ = true;
     exec();
+    running_ = false;
     return bytResult;
 }
 

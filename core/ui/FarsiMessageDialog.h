@@ -25,6 +25,8 @@ public:
                  const QStringList &customCaptions = {});
     // Shows the prepared dialog modally and returns its result.
     quint8 run();
+    // True from the start of a showing until it returns (also after it was closed meanwhile).
+    bool showing() const { return running_; }
 
     // The text as shown: trimmed, with at most one inserted line break.
     static QString breakMessage(const QString &message);
@@ -65,6 +67,8 @@ private:
     void buttonPressed(quint8 result);
     void setFixedCaptions();
     void focusDefaultButton();
+    int heightFor(int width) const;
+    bool running_ = false;
 };
 
 // The global instance: empty while no such form exists.

@@ -2,6 +2,7 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -161,14 +162,81 @@ void TFirstForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TFirstForm::setVisible(bool visible)
+{
+    if (reparenting_) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    if (visible && !isVisible())
+        openOverModalWindow();
+    QDialog::setVisible(visible);
+    if (visible) {
+        keepEnabledOverOpener();
+        raise();
+        activateWindow();
+    } else if (opener_) {
+        leaveOpener();
+    }
+}
+
+// A form without a parent, shown while a modal window is up, would be blocked by that window
+// (and a window manager may put it under it): it takes the modal window as its parent, and a
+// modeless form blocks its opener as the opener's modal child, until it hides again.
+void TFirstForm::openOverModalWindow()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (parentWidget() || !modal || modal == this || isAncestorOf(modal))
+        return;
+    reparenting_ = true;
+    setParent(modal, windowFlags());
+    opener_ = modal;
+    if (!testAttribute(Qt::WA_ShowModal) && windowModality() == Qt::NonModal) {
+        setWindowModality(Qt::WindowModal);
+        modalityLent_ = true;
+    }
+    reparenting_ = false;
+}
+
+// Hidden again, the form is a window of its own as it was made: long-lived forms are shown over
+// other openers later and must not go with this one.
+void TFirstForm::leaveOpener()
+{
+    reparenting_ = true;
+    opener_ = nullptr;
+    if (modalityLent_)
+        setWindowModality(Qt::NonModal);
+    modalityLent_ = false;
+    setParent(nullptr, windowFlags());
+    reparenting_ = false;
+}
+
+// A window is not disabled with the window it is a child of (an opener that disables itself while
+// its child is open, as the goods list does for the record and the payment vouchers list for the
+// voucher); only its own setEnabled(false) disables it.
+void TFirstForm::keepEnabledOverOpener()
+{
+    if (parentWidget() && isWindow() && isVisible() && !isEnabled() && !testAttribute(Qt::WA_ForceDisabled))
+        setEnabled(true);
+}
+
+void TFirstForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        keepEnabledOverOpener();
+}
+
 void TFirstForm::showEvent(QShowEvent *event)
 {
+    QDialog::showEvent(event);
+    FormShow();
+    // After the form's own show steps, which may show or hide parts of it.
+    ScreenFit::fit(this);
     if (!centred_) {
         centred_ = true;
         centreOnMainWindow();
     }
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void TFirstForm::centreOnMainWindow()
@@ -178,5 +246,11 @@ void TFirstForm::centreOnMainWindow()
                             : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
     QRect frame = frameGeometry();
     frame.moveCenter(area.center());
+    // Never off the screen: a tall form over a small main window would lose its title bar.
+    if (const QScreen *s = screen()) {
+        const QRect free = s->availableGeometry();
+        frame.moveLeft(qBound(free.left(), frame.left(), qMax(free.left(), free.right() - frame.width() + 1)));
+        frame.moveTop(qBound(free.top(), frame.top(), qMax(free.top(), free.bottom() - frame.height() + 1)));
+    }
     move(frame.topLeft());
 }

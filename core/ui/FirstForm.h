@@ -3,6 +3,9 @@
 // Esc call the handlers a form binds (Esc closes the form when it binds none), Enter moves to the
 // next field, and "+" or a letter in a code field opens that field's picker (any key in a goods
 // field). The form sees the keys before its controls, as a grid would otherwise take F2.
+// A form shown while a modal window is up (the goods record from the goods list) becomes that
+// window's child for as long as it shows: modal over it, on top and focused. A form's window is
+// never disabled with the window it is a child of.
 #pragma once
 
 #include <QDialog>
@@ -44,8 +47,11 @@ public:
     // The key handling on its own, for a key sent to `target` inside this form; true when used.
     bool handleKey(QWidget *target, QKeyEvent *event);
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -57,9 +63,16 @@ private:
         int operationType = -1;
     };
     void centreOnMainWindow();
+    void openOverModalWindow();
+    void leaveOpener();
+    void keepEnabledOverOpener();
     QHash<int, std::function<void()>> keys_;
     QHash<QPair<QWidget *, int>, std::function<void()>> widgetKeys_;
     QHash<QLineEdit *, PickerField> pickers_;
     QList<QPointer<QWidget>> ownEnter_;
     bool centred_ = false;
+    // The modal window this form was shown over, while it shows; it lends the form its parent.
+    QPointer<QWidget> opener_;
+    bool modalityLent_ = false;
+    bool reparenting_ = false;
 };

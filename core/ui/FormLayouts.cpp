@@ -343,7 +343,9 @@ void apply(QWidget *form, const Layout &l, bool mainMaximized)
             view->setColumnHidden(column, !c.visible);
             if (c.width > 0)
                 header->resizeSection(column, c.width);
-            if (!c.title.isEmpty())
+            // A title that is only the field's name (kept from a grid that showed no captions yet)
+            // leaves the form's own caption.
+            if (!c.title.isEmpty() && c.title != c.name)
                 model->setHeaderData(column, Qt::Horizontal, c.title);
             if (c.separator == 1)
                 showAmountColumns(view, {column});

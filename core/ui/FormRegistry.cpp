@@ -51,6 +51,7 @@ Setup parseSetup(const QString &text)
 void add(Entry entry) { entries().insert(entry.className, std::move(entry)); }
 void remove(const QString &className) { entries().remove(className); }
 bool isRegistered(const QString &className) { return entries().contains(className); }
+QStringList classNames() { return entries().keys(); }
 
 const Entry *byClass(const QString &className)
 {

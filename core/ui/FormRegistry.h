@@ -44,6 +44,8 @@ struct Entry {
 void add(Entry entry);
 void remove(const QString &className);
 bool isRegistered(const QString &className);
+// Every registered class name, sorted.
+QStringList classNames();
 // By class name, or by global instance name for the long-lived forms.
 const Entry *byClass(const QString &className);
 const Entry *byInstance(const QString &instanceName);

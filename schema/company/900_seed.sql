@@ -12,15 +12,16 @@ WHERE NOT EXISTS (SELECT 1 FROM fo);
 SELECT setval(pg_get_serial_sequence('fo', 'code'), COALESCE((SELECT max(code) FROM fo), 0) + 1, false);
 
 -- The first user: the first thousand permission flags, active, and the company register's own
--- (new 1253, edit 1254, delete 1255, new year 1256, activate 1257, update 1258, select 1259, go
--- to 1465): every first login of a new installation is sent to that register to set the fiscal
--- year, and he is the only user who could grant them. No password is stored: the login decides
+-- (new 1253, edit 1254, delete 1255, new year 1256, activate 1257, update 1258, select 1259):
+-- every first login of a new installation is sent to that register to set the fiscal year, and
+-- he is the only user who could grant them. "Go to company" (1465) is held by one chosen user at
+-- most and stays for the administrator to grant. No password is stored: the login decides
 -- how the first password is set.
 INSERT INTO userk (codeuser, nameuser, semat, pass, vauser, days, found, enable)
 SELECT 1, 'کاربر 1', 'کاربر ', NULL,
-       repeat('1', 1000) || string_agg(CASE WHEN n BETWEEN 1253 AND 1259 OR n = 1465 THEN '1' ELSE '0' END, '' ORDER BY n),
+       repeat('1', 1000) || string_agg(CASE WHEN n BETWEEN 1253 AND 1259 THEN '1' ELSE '0' END, '' ORDER BY n),
        0, 0, 0
-FROM generate_series(1001, 1465) n
+FROM generate_series(1001, 1259) n
 HAVING NOT EXISTS (SELECT 1 FROM userk);
 SELECT setval(pg_get_serial_sequence('userk', 'codeuser'), COALESCE((SELECT max(codeuser) FROM userk), 0) + 1, false);
 

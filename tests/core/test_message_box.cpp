@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(MessageBox, BreaksLongTextOnce)
@@ -151,4 +153,59 @@ TEST_F(RealDialog, PicturesOfEachKind)
         EXPECT_TRUE(d->grab().save(QStringLiteral(KD_ARTIFACTS "/message-notice.png")));
         d->close();
     });
+}
+
+// Every line of a long message shows: the text is as tall as its wrapped lines, above the buttons,
+// and the box stays on the screen.
+TEST_F(RealDialog, EveryLineOfALongMessageShows)
+{
+    struct Case { const char *name; std::function<quint8()> show; };
+    const Case cases[] = {
+        {"two-lines", [] { return quint8(ConfirmUntickDeletes() ? 1 : 2); }},
+        {"wrapped", [] { MsgRequestAlreadyRegistered(); return quint8(1); }},
+        {"long-question", [] { return quint8(ConfirmSaveRequesterAsPerson() ? 1 : 2); }},
+    };
+    for (const Case &c : cases) {
+        showAndDo(c.show, [&](TfrmFarsiMessageDlg *d) {
+            const QLabel *text = d->lblMessageLength;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << c.name;
+            const QWidget *buttons = d->pnl1Button->isVisible() ? d->pnl1Button
+                                   : d->pnl2Button->isVisible() ? d->pnl2Button : d->pnl3Button;
+            EXPECT_LE(text->mapTo(d, QPoint(0, text->height())).y(), buttons->mapTo(d, QPoint(0, 0)).y()) << c.name;
+            EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry())) << c.name;
+            EXPECT_TRUE(d->grab().save(QStringLiteral(KD_ARTIFACTS "/message-%1.png").arg(c.name)));
+            d->close();
+        });
+    }
+}
+
+// A message asked while another shows (from a handler that runs under it) closes the shown one and
+// takes a box of its own: the new text is shown and answered, and no box is shown twice at once.
+TEST_F(RealDialog, AMessageAskedWhileAnotherShowsTakesABoxOfItsOwn)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
+    quint8 inner = 0;
+    QString innerText;
+    const quint8 outer = showAndDo([] { return FarsiMessageDlg("پرسش اول", 3, 2, 2); }, [&](TfrmFarsiMessageDlg *first) {
+        QTimer::singleShot(0, [&] {
+            auto *second = qobject_cast<TfrmFarsiMessageDlg *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(second);
+            EXPECT_NE(second, first);
+            EXPECT_FALSE(first->isVisible());
+            innerText = second->lblMessageLength->text();
+            second->btnOk1->click();
+        });
+        inner = FarsiMessageDlg("پرسش دوم", 3, 2, 2);
+    });
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(innerText, "پرسش دوم");
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(warnings.filter("Recursive"), QStringList());
+    // The one instance serves the next message again.
+    EXPECT_EQ(showAndDo([] { return FarsiMessageDlg("پرسش", 3, 2, 2); }, [](TfrmFarsiMessageDlg *d) { d->btnOk1->click(); }), 1);
 }

@@ -73,10 +73,10 @@ TEST_F(SchemaTest, SeedsARunnableCompany)
     const Case cases[] = {
         {"SELECT sharh || '|' || sal || '|' || act || '|' || startdate || '|' || enddate FROM hesab1.fo WHERE code = 1",
          QStringLiteral("شرکت 1|1409|1|1409/01/01|1410/01/01")},
-        {"SELECT nameuser || '|' || length(vauser) || '|' || enable || '|' || (pass IS NULL) FROM hesab1.userk", QStringLiteral("کاربر 1|1465|0|true")},
+        {"SELECT nameuser || '|' || length(vauser) || '|' || enable || '|' || (pass IS NULL) FROM hesab1.userk", QStringLiteral("کاربر 1|1259|0|true")},
         // The first thousand flags and the company register's, nothing else.
         {"SELECT string_agg(n::text, ',' ORDER BY n) FROM hesab1.userk, generate_series(1001, 2000) n "
-         "WHERE substr(vauser, n, 1) = '1'", QStringLiteral("1253,1254,1255,1256,1257,1258,1259,1465")},
+         "WHERE substr(vauser, n, 1) = '1'", QStringLiteral("1253,1254,1255,1256,1257,1258,1259")},
         {"SELECT count(*) FROM hesab1.g_hesab", 9},
         {"SELECT count(*) FROM hesab1.coding", 19},
         {"SELECT sharh FROM hesab1.sandogh WHERE code = 0", QStringLiteral("صندوق")},

@@ -42,9 +42,12 @@ void CompanyTest::SetUp()
     inst_ = std::make_unique<TestInstallation>(&db_);
     ASSERT_TRUE(startKavorDusem());
     // The desktop's grid follows the window: the fixtures give it the usual first size, whatever
-    // the size of the test screen.
-    if (Fmain)
+    // the size of the test screen (the window opens maximised).
+    if (Fmain) {
+        mainOpenedMaximized_ = Fmain->isMaximized();
+        Fmain->showNormal();
         Fmain->resize(1100, 720);
+    }
     ASSERT_TRUE(logInWithoutForm(1));
     ASSERT_TRUE(Fmain && Fmain->isEnabled());
 }

@@ -22,6 +22,7 @@ protected:
 
     TestDatabase db_{Contents::Company};
     std::unique_ptr<TestInstallation> inst_;
+    bool mainOpenedMaximized_ = false;
 };
 
 }

@@ -2,6 +2,7 @@
 // fixed rows, the list's tabs and deletes, and re-coding saved invoices, on the real database.
 #include "accounts/coding/CommercialCoding.h"
 #include "core/FmainAccounts.h"
+#include "core/db/Permissions.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"

@@ -362,9 +362,10 @@ TEST_F(SettlementTest, HeldInvoicesBecomeSalesInvoices)
     // The buyer's debit is the net the voucher credits.
     EXPECT_EQ(text("SELECT bed::numeric(19,0) || '|' || sharh FROM kol WHERE va = 'f' AND n_sanad = 103 AND noa = 'm'"), "1050|فروش شماره :103");
     EXPECT_EQ(text("SELECT bes::numeric(19,0) FROM kol WHERE va = 'f' AND n_sanad = 103 AND noa = 'e' AND cod_n = -1005"), "100");
-    // Its discount goes to the discount expense, as a saved invoice posts it, and the voucher balances.
+    // Its discount goes to the discount expense, as a saved invoice posts it; like a saved invoice's,
+    // the rows leave the gross of the goods for the sales side of the automatic voucher.
     EXPECT_EQ(text("SELECT codkol || '|' || bed::numeric(19,0) FROM kol WHERE va = 'f' AND n_sanad = 103 AND noa = 'h'"), "-1|50");
-    EXPECT_EQ(text("SELECT (sum(bed) - sum(bes))::numeric(19,0) FROM kol WHERE va = 'f' AND n_sanad = 103"), "0");
+    EXPECT_EQ(text("SELECT (sum(bed) - sum(bes))::numeric(19,0) FROM kol WHERE va = 'f' AND n_sanad = 103"), "1000");
     EXPECT_EQ(count("SELECT count(*) FROM kardex_an WHERE va = 's' AND numfk = 103"), 2);
     EXPECT_EQ(text("SELECT mogod::numeric(19,0) || '|' || gey::numeric(19,0) FROM kala WHERE code = 7"), "7|200");
     EXPECT_EQ(count("SELECT count(*) FROM tbl_fact_dar WHERE numfact = 103 AND code_dar = 30"), 1);

@@ -1,4 +1,5 @@
 #include "treasury/received/darlist/TdarForm.h"
+#include "core/ui/Captions.h"
 
 #include "core/FmainAmounts.h"
 #include "core/FmainReports.h"
@@ -55,7 +56,8 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
 
     auto *filters = new QHBoxLayout;
     root->addLayout(filters);
-    CheckBox1 = new QCheckBox(QStringLiteral("&محدوديت"), this);
+    CheckBox1 = new QCheckBox(this);
+    Captions::setCaption(CheckBox1, QStringLiteral("&محدوديت"));
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -109,7 +111,8 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     auto *buttons = new QHBoxLayout;
     root->addLayout(buttons);
     const auto button = [&](const char *name, const char *text, std::function<void()> handler) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        auto *b = new QPushButton(this);
+        Captions::setCaption(b, QString::fromUtf8(text));
         b->setObjectName(QString::fromLatin1(name));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, handler] {
@@ -339,17 +342,20 @@ void TdarForm::openEditor(bool modal)
 {
     if (!dar_s)
         return;
-    if (!editorView)
+    if (!editorView) {
+        // Connected once, with the view (Qt refuses a unique connection to a lambda, which left
+        // the list disabled after the voucher closed).
         editorView = new Tdar_sForm(*dar_s, nullptr);
-    connect(dar_s.data(), &Tdar_s::finished, editorView.data(), [this](int) {
-        if (editorView)
-            editorView->close();
-    }, Qt::UniqueConnection);
-    connect(editorView.data(), &QDialog::finished, this, [this](int) {
-        controller.Enabled = true;
-        controller.ApplyFilter(controller.currentCode());
-        refresh();
-    }, Qt::UniqueConnection);
+        connect(dar_s.data(), &Tdar_s::finished, editorView.data(), [this](int) {
+            if (editorView)
+                editorView->close();
+        });
+        connect(editorView.data(), &QDialog::finished, this, [this](int) {
+            controller.Enabled = true;
+            controller.ApplyFilter(controller.currentCode());
+            refresh();
+        });
+    }
     editorView->FormShow();
     if (modal) {
         runModal(*editorView);

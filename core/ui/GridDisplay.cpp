@@ -1,0 +1,130 @@
+#include "core/ui/GridDisplay.h"
+#include "core/db/SqlValues.h"
+#include "core/values/AmountText.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+
+// A numeric(19,4) value as the connections read it: exactly four decimals.
+bool isStoredAmount(const QString &text)
+{
+    static const QRegularExpression stored(QStringLiteral("^-?\\d+\\.\\d{4}$"));
+    return stored.match(text).hasMatch();
+}
+
+QString shortestDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'f', 6);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        switch (value.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+            return GridDisplay::cellText(value);
+        case QMetaType::QString:
+            if (isStoredAmount(value.toString()))
+                return GridDisplay::amountText(value);
+            return QStyledItemDelegate::displayText(value, locale);
+        default:
+            return QStyledItemDelegate::displayText(value, locale);
+        }
+    }
+};
+
+bool insideCalendar(const QWidget *w)
+{
+    for (const QWidget *p = w; p; p = p->parentWidget())
+        if (qobject_cast<const QCalendarWidget *>(p))
+            return true;
+    return false;
+}
+
+class Polisher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QAbstractSpinBox *>(w)) {
+            if (insideCalendar(w))
+                return false;
+            // The view's own numbers (spin boxes, editors) in Latin digits without groups.
+            if (!w->testAttribute(Qt::WA_SetLocale))
+                w->setLocale(QLocale::c());
+            auto *view = qobject_cast<QAbstractItemView *>(w);
+            // Only the view's stock delegate; a form's own delegate is left alone.
+            if (view && view->itemDelegate() && typeid(*view->itemDelegate()) == typeid(QStyledItemDelegate)) {
+                QAbstractItemDelegate *stock = view->itemDelegate();
+                view->setItemDelegate(new CellDelegate(view));
+                if (stock->parent() == view)
+                    stock->deleteLater();
+            }
+        }
+        return false;
+    }
+};
+
+}
+
+namespace GridDisplay {
+
+QString amountText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    return amounttext::groupAmount(SqlValues::moneyOrZero(value).toString());
+}
+
+QString cellText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Int: case QMetaType::Short:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt: case QMetaType::UShort: case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double: case QMetaType::Float:
+        return shortestDecimal(value.toDouble());
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return isStoredAmount(text) ? amountText(value) : text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+void install(QApplication &app)
+{
+    app.installEventFilter(new Polisher(&app));
+}
+
+}

@@ -1,0 +1,21 @@
+// Windows that fit the screen they open on: a form whose controls need more room than the screen
+// gives shows its tab pages, or failing that its whole body, in scroll areas.
+#pragma once
+
+#include <QSize>
+
+class QApplication;
+class QWidget;
+
+namespace ScreenFit {
+// What a window may take of its screen's free area: the area less the title bar and frame a
+// window manager adds (1366x768 leaves 1350x728).
+QSize room(const QWidget *window);
+// Makes `window` fit its room: pages, then the body, scroll where the controls do not fit; the
+// window is then no larger than the room. A window that fits is only bounded; once scrolled, a
+// part stays so.
+void fit(QWidget *window);
+// From now on every dialog that is not a TFirstForm (which fits itself after its own show steps)
+// is fitted as it is shown.
+void install(QApplication &app);
+}

@@ -1,0 +1,239 @@
+// Windows as a person meets them on a 1366x768 screen (this folder's tests run on one): every
+// registered form fits it, a window opened from a modal window is its child and takes the keys,
+// captions keep their letters joined, grids show Persian captions, Latin digits and grouped amounts.
+#include "support/Builders.h"
+#include "support/CompanyFixture.h"
+#include "support/MessageAnswers.h"
+
+#include "core/Fmain.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
+#include "core/ui/Ribbon.h"
+#include "core/ui/ScreenFit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+bool arabicLetter(QChar c) { return c.isLetter() && c.script() == QChar::Script_Arabic; }
+
+// A single "&" beside a Persian letter: shown as an accelerator it splits the word's shaping.
+bool breaksJoining(const QString &caption)
+{
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if ((i > 0 && arabicLetter(caption.at(i - 1))) || (i + 1 < caption.size() && arabicLetter(caption.at(i + 1))))
+            return true;
+    }
+    return false;
+}
+
+// Every caption a person reads on the window whose text Qt draws with its accelerator.
+QStringList acceleratedCaptions(const QWidget *window)
+{
+    QStringList captions;
+    for (const QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        captions << b->text();
+        if (auto *tool = qobject_cast<const QToolButton *>(b); tool && tool->defaultAction())
+            captions << tool->defaultAction()->text();
+    }
+    for (const QGroupBox *g : window->findChildren<QGroupBox *>())
+        captions << g->title();
+    for (const QTabBar *t : window->findChildren<QTabBar *>())
+        for (int i = 0; i < t->count(); ++i)
+            captions << t->tabText(i);
+    for (const QLabel *l : window->findChildren<QLabel *>())
+        if (l->buddy())
+            captions << l->text();
+    return captions;
+}
+
+// The grid headers that show a column's field name instead of its caption.
+QStringList rawHeaders(const QWidget *window)
+{
+    static const QRegularExpression fieldName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    QStringList raw;
+    for (const QTableView *grid : window->findChildren<QTableView *>()) {
+        if (!grid->isVisibleTo(window) || !grid->model() || grid->horizontalHeader()->isHidden())
+            continue;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            if (!grid->isColumnHidden(c) && fieldName.match(title).hasMatch())
+                raw << grid->objectName() + QLatin1Char('.') + title;
+        }
+    }
+    return raw;
+}
+
+void grab(QWidget &w, const QString &name) { w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(name)); }
+
+class Windows : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CurrentUserFlags = QByteArray(2000, '1');
+        ASSERT_TRUE(add(Warehouse{.code = 2, .name = "انبار مرکزی"}));
+        ASSERT_TRUE(add(Goods{.code = 7, .name = "چای سبز", .gcod = 1,
+                              .more = {{"v1", 1}, {"gey", "1250000"}, {"geyk", "12.5"}}}));
+        ASSERT_TRUE(add(Person{.code = 5, .name = "رضايي", .gcod = 1}));
+    }
+    void TearDown() override
+    {
+        installUnexpectedModalGuard();
+        installUnexpectedDialogGuard();
+        CompanyTest::TearDown();
+    }
+};
+
+}
+
+TEST_F(Windows, TheMainWindowOpensMaximised)
+{
+    EXPECT_TRUE(mainOpenedMaximized_);
+}
+
+// Each registered form as its action would show it, with what its show steps ask declined.
+TEST_F(Windows, EveryRegisteredFormFitsTheScreenWithJoinedCaptionsAndPersianGridTitles)
+{
+    QStringList asked;
+    FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) {
+        asked << r.text;
+        return 2;
+    });
+    setModalHook([](QDialog &) { return 0; });
+    const QSize room = ScreenFit::room(Fmain);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
+    const QStringList classes = FormRegistry::classNames();
+    ASSERT_GT(classes.size(), 40);
+    for (const QString &name : classes) {
+        SCOPED_TRACE(name.toStdString());
+        const FormRegistry::Entry *entry = FormRegistry::byClass(name);
+        ASSERT_NE(entry, nullptr);
+        // A long-lived form (the persons list) is shown as it lives; the others are made for the test.
+        const bool longLived = FormRegistry::holds(*entry);
+        QPointer<QWidget> view = longLived ? FormRegistry::currentView(*entry) : FormRegistry::createView(*entry, true);
+        if (!view)
+            continue;   // a document whose controller makes no view without its caller
+        FormRegistry::prepare(*entry, *view, {});
+        view->show();
+        QApplication::processEvents();
+        if (!view || !view->isVisible())
+            continue;   // closed itself on opening (what it said is in `asked`)
+        const QRect screen = view->screen()->availableGeometry();
+        if (!view->isMaximized()) {
+            EXPECT_LE(view->width(), room.width());
+            EXPECT_LE(view->height(), room.height());
+            EXPECT_TRUE(screen.contains(view->frameGeometry())) << view->frameGeometry().x() << "," << view->frameGeometry().y();
+        }
+        EXPECT_LE(view->minimumSizeHint().height(), room.height());
+        for (const QString &caption : acceleratedCaptions(view))
+            EXPECT_FALSE(breaksJoining(caption)) << caption.toStdString();
+        EXPECT_EQ(rawHeaders(view), QStringList());
+        grab(*view, QStringLiteral("window-") + name);
+        view->hide();
+        if (view && !longLived)
+            FormRegistry::release(*entry, view);
+    }
+}
+
+TEST_F(Windows, RibbonCaptionsKeepTheirLettersJoined)
+{
+    TRibbon *ribbon = Fmain->Tool_Main_Menu;
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->Create_menu();
+    QStringList captions = acceleratedCaptions(ribbon);
+    for (int i = 0; i < ribbon->pager()->count(); ++i)
+        captions << ribbon->pager()->tabText(i);
+    ASSERT_GT(captions.size(), 275);
+    for (const QString &caption : captions)
+        EXPECT_FALSE(breaksJoining(caption)) << caption.toStdString();
+}
+
+// The goods record from the goods list and the receipt voucher from the receipts list, each list
+// opened by its ribbon action: the window F2 opens is the list's child, the modal window on top,
+// active, and the keys typed next land in it.
+TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
+{
+    struct Case { const char *action; const char *child; };
+    const Case cases[] = {{"moarefi_kala", "TnkalaForm"}, {"daryaft", "Tdar_sForm"}};
+    QStringList asked;
+    FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) {
+        asked << r.text;
+        return 2;
+    });
+    clearModalHook();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        QPointer<QWidget> list, child;
+        // What the person sees once the list is up; a failed check still closes both windows.
+        const auto overTheList = [&] {
+            list = QApplication::activeModalWidget();
+            ASSERT_TRUE(list);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : list.data(), Qt::Key_F2);
+            child = QApplication::activeModalWidget();
+            ASSERT_TRUE(child && child != list);
+            EXPECT_TRUE(child->inherits(c.child)) << child->metaObject()->className();
+            EXPECT_EQ(child->parentWidget(), list.data());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(child));
+            EXPECT_EQ(QApplication::activeWindow(), child.data());
+            EXPECT_TRUE(child->isEnabled());
+            grab(*child, QStringLiteral("window-over-%1").arg(QString::fromLatin1(c.action)));
+            // Enter walks the record's fields to one that takes text; what is typed lands there.
+            QLineEdit *edit = nullptr;
+            for (int i = 0; i < 10 && !edit; ++i) {
+                QWidget *focused = QApplication::focusWidget();
+                ASSERT_TRUE(focused);
+                ASSERT_EQ(focused->window(), child.data());
+                edit = qobject_cast<QLineEdit *>(focused);
+                if (edit && (edit->isReadOnly() || !edit->text().isEmpty() || edit->inputMask().size()))
+                    edit = nullptr;
+                if (!edit)
+                    QTest::keyClick(focused, Qt::Key_Return);
+            }
+            ASSERT_TRUE(edit);
+            QTest::keyClicks(edit, "12");
+            EXPECT_EQ(edit->text(), "12");
+            child->close();
+            QApplication::processEvents();
+            // Closed, the child is a window of its own again and the list takes the keys.
+            if (child)
+                EXPECT_EQ(child->parentWidget(), nullptr);
+            EXPECT_EQ(QApplication::activeModalWidget(), list.data());
+            EXPECT_TRUE(list->isEnabled());
+        };
+        QTimer::singleShot(0, [&] {
+            overTheList();
+            if (child)
+                child->close();
+            if (list)
+                list->close();
+        });
+        Fmain->actionByName(QString::fromLatin1(c.action))->trigger();
+        EXPECT_TRUE(list.isNull() || !list->isVisible());
+    }
+}
