@@ -244,7 +244,11 @@ void TFirstForm::centreOnMainWindow()
     const QWidget *main = mainWindow();
     const QRect area = main ? main->frameGeometry()
                             : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
-    QRect frame = frameGeometry();
+    // A form not yet framed by the window manager has no frame in its geometry: its title bar is
+    // allowed for, or a form as tall as the room would lose it above the screen's top.
+    const bool framed = frameGeometry() != geometry();
+    const QMargins margins = ScreenFit::frameMargins(this);
+    QRect frame = geometry().marginsAdded(margins);
     frame.moveCenter(area.center());
     // Never off the screen: a tall form over a small main window would lose its title bar.
     if (const QScreen *s = screen()) {
@@ -252,5 +256,6 @@ void TFirstForm::centreOnMainWindow()
         frame.moveLeft(qBound(free.left(), frame.left(), qMax(free.left(), free.right() - frame.width() + 1)));
         frame.moveTop(qBound(free.top(), frame.top(), qMax(free.top(), free.bottom() - frame.height() + 1)));
     }
-    move(frame.topLeft());
+    // Before the window manager frames it, a window's position is that of its own area.
+    move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
 }

@@ -16,8 +16,9 @@
 
 namespace {
 
-// A window manager's title bar and frame around a window's own area.
-const QSize kFrame(16, 40);
+// A window manager's title bar and frame around a window's own area, as allowed for before the
+// window manager has framed a window.
+const QMargins kFrame(8, 30, 8, 10);
 constexpr const char *kScrolled = "screenFitScrolled";
 
 QSize needed(QWidget *window)
@@ -113,7 +114,16 @@ QSize room(const QWidget *window)
 {
     QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->availableGeometry().size() : QSize(1366, 768);
-    return area - kFrame;
+    return area - QSize(kFrame.left() + kFrame.right(), kFrame.top() + kFrame.bottom());
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    if (outer == inner)
+        return kFrame;
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void fit(QWidget *window)

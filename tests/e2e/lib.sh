@@ -6,12 +6,15 @@
 screen_w=1366
 screen_h=768
 step_no=0
+last_shot=
+current_step=
 e2e_pids=()
 
 log() { printf '== %s\n' "$*"; }
 fail() {
   printf 'FAILED: %s\n' "$*" >&2
-  shot "failed" || true
+  shot "failed-${current_step:-start}" || true
+  printf 'FAILED at step «%s»; its screenshot: %s\n' "${current_step:-start}" "$last_shot" >&2
   exit 1
 }
 
@@ -152,6 +155,7 @@ shot() {
   local file
   file=$(printf '%s/%02d-%s.png' "$artifacts" "$step_no" "$1")
   import -silent -window root "$file" 2>/dev/null || true
+  last_shot=$file
   [ -n "${program_pid:-}" ] && check_geometry "$program_pid"
   return 0
 }

@@ -99,19 +99,20 @@ step_login() {
 }
 
 step_fiscal_year() {
-  # The first company's fiscal year is long over on a new installation, so the login warns.
-  wait_window "اخطار — کاور دوسم"
-  shot fiscal-year-warning
-  if pending fiscal_year; then
-    # «ادامه میدم» has the focus: the road goes on in the year as it is.
-    keys space
-    return
-  fi
-  # «اصلاح اطلاعات» is the button after the focused «ادامه میدم».
-  keys Tab space
-  wait_window "تنظيم و انتخاب شرکت — کاور دوسم"
+  # The first company is made in the current solar year, so the login warns of no closed year and
+  # the main window comes up; the company form shows the year and its dates.
+  wait_window "کاور دوسم" 120 NORMAL
+  shot main-window
+  local year
+  year=$(sql "SELECT sal || ' ' || startdate || ' ' || enddate FROM $company.fo WHERE act = '1'")
+  open_menu "تنظيم و انتخاب شرکت" "تنظيم و انتخاب شرکت — کاور دوسم"
   shot company-form
-  pass "the fiscal-year warning's «اصلاح اطلاعات» opens the company form"
+  [[ $year =~ ^(1[0-9]{3})\ ([0-9]{4})/01/01\ ([0-9]{4})/01/01$ ]] &&
+    [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] && [ "${BASH_REMATCH[3]}" = "$((BASH_REMATCH[1] + 1))" ] ||
+    fail "the active company's fiscal year is «$year»"
+  keys Escape
+  wait_window "کاور دوسم" 120 NORMAL
+  pass "the first company in the current fiscal year ($year), shown in the company form"
 }
 
 # The chart window: the list of account groups, general accounts and subsidiary accounts.
@@ -215,6 +216,65 @@ step_warehouse() {
   pass "a warehouse on its subsidiary account"
 }
 
+# pick_subsidiary GENERAL: in the chart window opened as a picker, the search (F12) finds the
+# general account by its name; Enter goes on through its first subsidiary and both detail lists
+# and then takes that subsidiary.
+pick_subsidiary() {
+  wait_window "$chart"
+  keys F12 ctrl+a BackSpace
+  type_text "$1"
+  keys Return Return Return Return Return
+}
+
+step_person_group() {
+  open_menu "گروه اشخاص" "فهرست اشخاص — کاور دوسم"
+  # A new group opens on its subsidiary account, which «+» picks in the chart window.
+  keys F2 plus
+  pick_subsidiary "حسابها و اسناد دریافتنی"
+  wait_window "فهرست اشخاص — کاور دوسم"
+  keys Tab
+  type_text "مشتریان"
+  keys F2
+  wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gsh g JOIN $company.moe m ON m.code = g.moe" "مشتریان/1201"
+  shot person-group-saved
+  keys Escape
+  pass "a person group on the receivables' subsidiary account"
+}
+
+step_person() {
+  open_menu "اشخاص" "      ليست اشخاص — کاور دوسم"
+  keys F2
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  # The new person is in the only group, his name has the focus.
+  type_text "علی"
+  keys Tab
+  type_text "رضایی"
+  shot person-typed
+  keys F2
+  # The record asks for the national code and then the economic number, each on the details page
+  # with its box focused.
+  wait_window "اخطار — کاور دوسم"
+  keys Return
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  type_text "0010350829"
+  keys F2
+  wait_window "اخطار — کاور دوسم"
+  keys Return
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  type_text "411111111111"
+  keys F2
+  # No telephone and no address: each is asked, «بله» has the focus.
+  wait_window "تاييديه — کاور دوسم"
+  keys space
+  wait_window "تاييديه — کاور دوسم"
+  keys space
+  wait_window "      ليست اشخاص — کاور دوسم"
+  wait_sql 60 "SELECT string_agg(n.fname || ' ' || n.name || '/' || n.codemelli || '/' || g.name, ';') FROM $company.name_mo n JOIN $company.gsh g ON g.code = n.gcod" "علی رضایی/0010350829/مشتریان"
+  shot person-saved
+  keys Escape
+  pass "a buyer in the person group"
+}
+
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
 # close), the backup it offers declined, its question answered «بله»; its server stops with it.
 step_exit() {
@@ -240,19 +300,19 @@ step_exit() {
 
 # The road in its order. A step named in `not_open` is not walked yet: what a person meets there
 # today stands beside it, and the summary lists it.
-steps=(first_start login fiscal_year chart_accounts unit warehouse)
-declare -A not_open=(
-  [fiscal_year]="the warning's «اصلاح اطلاعات» opens no company form"
-)
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person)
+declare -A not_open=()
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
 for s in "${steps[@]}"; do
   if pending "$s" && ! declare -F "step_$s" >/dev/null; then
     continue
   fi
+  current_step=$s
   "step_$s"
   [ "$s" = "${KD_E2E_UNTIL:-}" ] && break
 done
+current_step=road-end
 shot road-end
 # For a developer walking the road further by hand: the program stays on the screen until the
 # hold file is removed.
@@ -261,6 +321,7 @@ if [ -n "${KD_E2E_HOLD:-}" ]; then
   log "holding at the road's end on $DISPLAY; remove $artifacts/hold to go on"
   while [ -e "$artifacts/hold" ]; do sleep 1; done
 fi
+current_step=exit
 step_exit
 
 log "road: ${#passed[@]} steps passed in $((SECONDS - started)) s; screenshots in $artifacts"
