@@ -583,6 +583,10 @@ void TnkalaForm::refresh()
         DBGridEh1->setFocus();
     else if (c.focus == NkalaFocus::Group)
         DbedtGkala->setFocus();
+    // The focus is moved once per request: a later refresh (a field left with Enter) must not
+    // pull it back to the field a refused save named.
+    if (isVisible())
+        c.focus = NkalaFocus::None;
     refreshBarcodes();
     if (c.Path != shownPath_)
         showPicture(c.Path);

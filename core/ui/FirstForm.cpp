@@ -189,7 +189,14 @@ void TFirstForm::openOverModalWindow()
     if (parentWidget() || !modal || modal == this || isAncestorOf(modal))
         return;
     reparenting_ = true;
-    setParent(modal, windowFlags());
+    // A dialog window, so the window manager knows it as transient for its opener and keeps it
+    // above: a plain window beside a modal one went under it once a message box over it closed.
+    ownFlags_ = windowFlags();
+    // A new parent takes the focus from the form's widgets; the field the form chose keeps it.
+    const QPointer<QWidget> focused = focusWidget();
+    setParent(modal, (ownFlags_ & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (focused)
+        focused->setFocus();
     opener_ = modal;
     if (!testAttribute(Qt::WA_ShowModal) && windowModality() == Qt::NonModal) {
         setWindowModality(Qt::WindowModal);
@@ -207,7 +214,7 @@ void TFirstForm::leaveOpener()
     if (modalityLent_)
         setWindowModality(Qt::NonModal);
     modalityLent_ = false;
-    setParent(nullptr, windowFlags());
+    setParent(nullptr, ownFlags_);
     reparenting_ = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -131,6 +132,8 @@ void fit(QWidget *window)
     if (!window || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QSize limit = room(window);
+    // Pages and bodies moved into scroll areas lose the focus; the field that had it keeps it.
+    const QPointer<QWidget> focused = window->focusWidget();
     if (!fits(needed(window), limit)) {
         if (scrollPages(window) && fits(needed(window), limit)) {
             // the pages were enough
@@ -140,6 +143,8 @@ void fit(QWidget *window)
         }
     }
     window->resize(window->size().boundedTo(limit));
+    if (focused && !window->focusWidget())
+        focused->setFocus();
 }
 
 }

@@ -275,6 +275,22 @@ step_person() {
   pass "a buyer in the person group"
 }
 
+step_goods_group() {
+  open_menu "گروه های کالا" "گروه کالا — کاور دوسم"
+  # A new group under «کليه كالاها» opens on its subsidiary account, which «+» picks; Tab goes on
+  # through the parent group and the code to the name.
+  keys F2 plus
+  pick_subsidiary "موجودی کالا"
+  wait_window "گروه کالا — کاور دوسم"
+  keys Tab Tab Tab
+  type_text "لوازم التحریر"
+  keys F2
+  wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gkala g JOIN $company.moe m ON m.code = g.moe WHERE g.code > 0" "لوازم التحریر/1301"
+  shot goods-group-saved
+  keys Escape
+  pass "a goods group on the stock's subsidiary account"
+}
+
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
 # close), the backup it offers declined, its question answered «بله»; its server stops with it.
 step_exit() {
@@ -300,7 +316,7 @@ step_exit() {
 
 # The road in its order. A step named in `not_open` is not walked yet: what a person meets there
 # today stands beside it, and the summary lists it.
-steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person)
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group)
 declare -A not_open=()
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
