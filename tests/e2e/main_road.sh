@@ -62,12 +62,26 @@ pass() {
 
 # open_menu TEXT TITLE: the main window's menu search (Ctrl+X) finds the command by its caption,
 # Down moves to the first command found and Space runs it; its window comes up active.
+# With a third argument N, the N-th command found is run.
 open_menu() {
   wait_window "کاور دوسم" 120 NORMAL
   keys ctrl+x ctrl+a BackSpace
   type_text "$1"
-  keys Down space
+  keys $(printf 'Down %.0s' $(seq "${3:-1}")) space
   wait_window "$2"
+}
+
+# close_window TITLE: Escape until the active window is no longer TITLE. A form with an edit panel
+# may take the first Escape for its panel, when the key comes while the save is still finishing.
+close_window() {
+  local tries
+  for tries in 1 2 3; do
+    keys Escape
+    local deadline=$((SECONDS + 5))
+    while title_is "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+    title_is "$1" || return 0
+  done
+  fail "the window «$1» did not close with Escape"
 }
 
 # --- the steps ------------------------------------------------------------------------------
@@ -110,7 +124,7 @@ step_fiscal_year() {
   [[ $year =~ ^(1[0-9]{3})\ ([0-9]{4})/01/01\ ([0-9]{4})/01/01$ ]] &&
     [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] && [ "${BASH_REMATCH[3]}" = "$((BASH_REMATCH[1] + 1))" ] ||
     fail "the active company's fiscal year is «$year»"
-  keys Escape
+  close_window "تنظيم و انتخاب شرکت — کاور دوسم"
   wait_window "کاور دوسم" 120 NORMAL
   pass "the first company in the current fiscal year ($year), shown in the company form"
 }
@@ -174,7 +188,7 @@ step_chart_accounts() {
   general_account 6 61 "فروش" "6101=فروش کالا" "6102=برگشت از فروش و تخفیفات"
   general_account 7 81 "بهای تمام شده و هزینه ها" "8101=بهای تمام شده کالای فروش رفته" "8102=هزینه های عمومی"
   shot chart-filled
-  keys Escape
+  close_window "$chart"
   wait_window "کاور دوسم" 120 NORMAL
   # Each general account sits in its group, each subsidiary under its general account.
   local got
@@ -192,7 +206,7 @@ step_unit() {
   keys F2
   wait_sql 60 "SELECT string_agg(name, ';') FROM $company.vahed" "عدد"
   shot unit-saved
-  keys Escape
+  close_window " واحدهاي اندازه گيري — کاور دوسم"
   pass "a unit of measure"
 }
 
@@ -212,7 +226,7 @@ step_warehouse() {
   keys F2
   wait_sql 60 "SELECT string_agg(a.name || '/' || m.como, ';') FROM $company.anbar a JOIN $company.moe m ON m.code = a.codema" "انبار مرکزی/1301"
   shot warehouse-saved
-  keys Escape
+  close_window "ليست انبارها — کاور دوسم"
   pass "a warehouse on its subsidiary account"
 }
 
@@ -237,12 +251,13 @@ step_person_group() {
   keys F2
   wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gsh g JOIN $company.moe m ON m.code = g.moe" "مشتریان/1201"
   shot person-group-saved
-  keys Escape
+  close_window "فهرست اشخاص — کاور دوسم"
   pass "a person group on the receivables' subsidiary account"
 }
 
 step_person() {
-  open_menu "اشخاص" "      ليست اشخاص — کاور دوسم"
+  # «اشخاص» finds «گروه اشخاص» first.
+  open_menu "اشخاص" "      ليست اشخاص — کاور دوسم" 2
   keys F2
   wait_window "اطلاعات اشخاص — کاور دوسم"
   # The new person is in the only group, his name has the focus.
@@ -271,7 +286,7 @@ step_person() {
   wait_window "      ليست اشخاص — کاور دوسم"
   wait_sql 60 "SELECT string_agg(n.fname || ' ' || n.name || '/' || n.codemelli || '/' || g.name, ';') FROM $company.name_mo n JOIN $company.gsh g ON g.code = n.gcod" "علی رضایی/0010350829/مشتریان"
   shot person-saved
-  keys Escape
+  close_window "      ليست اشخاص — کاور دوسم"
   pass "a buyer in the person group"
 }
 
@@ -287,7 +302,7 @@ step_goods_group() {
   keys F2
   wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gkala g JOIN $company.moe m ON m.code = g.moe WHERE g.code > 0" "لوازم التحریر/1301"
   shot goods-group-saved
-  keys Escape
+  close_window "گروه کالا — کاور دوسم"
   pass "a goods group on the stock's subsidiary account"
 }
 
@@ -316,8 +331,12 @@ step_exit() {
 
 # The road in its order. A step named in `not_open` is not walked yet: what a person meets there
 # today stands beside it, and the summary lists it.
-steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group)
-declare -A not_open=()
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods invoice voucher)
+declare -A not_open=(
+  [goods]="not walked by this test yet: a goods item with its price and opening stock typed into the goods record"
+  [invoice]="not walked by this test yet: the sales invoice typed in its window, saved"
+  [voucher]="not walked by this test yet: the invoice's automatic voucher posted and read back balanced"
+)
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
 for s in "${steps[@]}"; do
