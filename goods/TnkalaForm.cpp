@@ -584,8 +584,10 @@ void TnkalaForm::refresh()
     else if (c.focus == NkalaFocus::Group)
         DbedtGkala->setFocus();
     refreshBarcodes();
-    // The focus is a request: applied once, so a later refresh does not pull it back.
-    c.focus = NkalaFocus::None;
+    // The focus is moved once per request: a later refresh (a field left with Enter) must not
+    // pull it back to the field a refused save named.
+    if (isVisible())
+        c.focus = NkalaFocus::None;
     if (c.Path != shownPath_)
         showPicture(c.Path);
     SpeedButton1->setEnabled(c.saveEnabled);

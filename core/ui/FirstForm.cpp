@@ -189,7 +189,14 @@ void TFirstForm::openOverModalWindow()
     if (parentWidget() || !modal || modal == this || isAncestorOf(modal))
         return;
     reparenting_ = true;
-    setParent(modal, windowFlags());
+    // A dialog window, so the window manager knows it as transient for its opener and keeps it
+    // above: a plain window beside a modal one went under it once a message box over it closed.
+    ownFlags_ = windowFlags();
+    // A new parent takes the focus from the form's widgets; the field the form chose keeps it.
+    const QPointer<QWidget> focused = focusWidget();
+    setParent(modal, (ownFlags_ & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (focused)
+        focused->setFocus();
     opener_ = modal;
     if (!testAttribute(Qt::WA_ShowModal) && windowModality() == Qt::NonModal) {
         setWindowModality(Qt::WindowModal);
@@ -207,7 +214,7 @@ void TFirstForm::leaveOpener()
     if (modalityLent_)
         setWindowModality(Qt::NonModal);
     modalityLent_ = false;
-    setParent(nullptr, windowFlags());
+    setParent(nullptr, ownFlags_);
     reparenting_ = false;
 }
 
@@ -245,7 +252,11 @@ void TFirstForm::centreOnMainWindow()
     const QWidget *main = mainWindow();
     const QRect area = main ? main->frameGeometry()
                             : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
-    QRect frame = frameGeometry();
+    // A form not yet framed by the window manager has no frame in its geometry: its title bar is
+    // allowed for, or a form as tall as the room would lose it above the screen's top.
+    const bool framed = frameGeometry() != geometry();
+    const QMargins margins = ScreenFit::frameMargins(this);
+    QRect frame = geometry().marginsAdded(margins);
     frame.moveCenter(area.center());
     // Never off the screen: a tall form over a small main window would lose its title bar.
     if (const QScreen *s = screen()) {
@@ -253,5 +264,6 @@ void TFirstForm::centreOnMainWindow()
         frame.moveLeft(qBound(free.left(), frame.left(), qMax(free.left(), free.right() - frame.width() + 1)));
         frame.moveTop(qBound(free.top(), frame.top(), qMax(free.top(), free.bottom() - frame.height() + 1)));
     }
-    move(frame.topLeft());
+    // Before the window manager frames it, a window's position is that of its own area.
+    move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
 }

@@ -74,5 +74,6 @@ private:
     // The modal window this form was shown over, while it shows; it lends the form its parent.
     QPointer<QWidget> opener_;
     bool modalityLent_ = false;
+    Qt::WindowFlags ownFlags_;
     bool reparenting_ = false;
 };

@@ -17,8 +17,9 @@
 
 namespace {
 
-// A window manager's title bar and frame around a window's own area.
-const QSize kFrame(16, 40);
+// A window manager's title bar and frame around a window's own area, as allowed for before the
+// window manager has framed a window.
+const QMargins kFrame(8, 30, 8, 10);
 constexpr const char *kScrolled = "screenFitScrolled";
 
 QSize needed(QWidget *window)
@@ -114,7 +115,16 @@ QSize room(const QWidget *window)
 {
     QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QSize area = screen ? screen->availableGeometry().size() : QSize(1366, 768);
-    return area - kFrame;
+    return area - QSize(kFrame.left() + kFrame.right(), kFrame.top() + kFrame.bottom());
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    if (outer == inner)
+        return kFrame;
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
 }
 
 void fit(QWidget *window)
@@ -122,9 +132,9 @@ void fit(QWidget *window)
     if (!window || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QSize limit = room(window);
+    // Pages and bodies moved into scroll areas lose the focus; the field that had it keeps it.
+    const QPointer<QWidget> focused = window->focusWidget();
     if (!fits(needed(window), limit)) {
-        // Moving widgets into a scroll area takes the focus from them: the form's choice is kept.
-        QPointer<QWidget> focused = window->focusWidget();
         if (scrollPages(window) && fits(needed(window), limit)) {
             // the pages were enough
         } else {
@@ -135,6 +145,8 @@ void fit(QWidget *window)
             focused->setFocus(Qt::OtherFocusReason);
     }
     window->resize(window->size().boundedTo(limit));
+    if (focused && !window->focusWidget())
+        focused->setFocus();
 }
 
 }

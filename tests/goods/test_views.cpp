@@ -317,3 +317,32 @@ TEST_F(Views, ScrapGoodsOwnerAndColourShowTheirNamesOrAreRefused)
     emit c.changed();
     EXPECT_FALSE(view.edits[QStringLiteral("bar_edt")]->isVisibleTo(&view));
 }
+
+// A save refused for want of a name puts the focus in the name; once typed, Enter goes on to the
+// next field instead of being pulled back to the name by the record's next refresh.
+TEST_F(Views, EnterLeavesTheNameARefusedSaveFocused)
+{
+    MessageAnswers answers({1});
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QTest::keyClick(&list, Qt::Key_F2);
+    ASSERT_TRUE(c.record);
+    TnkalaForm *record = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TnkalaForm *>(w))
+            record = r;
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(record));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QLineEdit *name = record->edits.value("name");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, "daftar");
+    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_NE(QApplication::focusWidget(), name);
+    EXPECT_EQ(QApplication::focusWidget()->window(), record);
+    EXPECT_EQ(name->text(), "daftar");
+    record->close();
+}

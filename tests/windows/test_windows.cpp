@@ -21,11 +21,16 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QDialog>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -149,6 +154,8 @@ TEST_F(Windows, EveryRegisteredFormFitsTheScreenWithJoinedCaptionsAndPersianGrid
             EXPECT_LE(view->width(), room.width());
             EXPECT_LE(view->height(), room.height());
             EXPECT_TRUE(screen.contains(view->frameGeometry())) << view->frameGeometry().x() << "," << view->frameGeometry().y();
+            // Room for the title bar the window manager puts above it once it maps the window.
+            EXPECT_GE(view->geometry().top() - screen.top(), ScreenFit::frameMargins(view).top());
         }
         EXPECT_LE(view->minimumSizeHint().height(), room.height());
         for (const QString &caption : acceleratedCaptions(view))
@@ -159,6 +166,32 @@ TEST_F(Windows, EveryRegisteredFormFitsTheScreenWithJoinedCaptionsAndPersianGrid
         if (view && !longLived)
             FormRegistry::release(*entry, view);
     }
+}
+
+// A form too large for the screen shows its pages in scroll areas; the field the form focused
+// before it was fitted keeps the focus (moving a page into its scroll area took it away).
+TEST_F(Windows, AFormFittedIntoScrollingPagesKeepsItsFocusedField)
+{
+    QDialog form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *tabs = new QTabWidget;
+    layout->addWidget(tabs);
+    auto *page = new QWidget;
+    auto *pageLayout = new QVBoxLayout(page);
+    auto *first = new QLineEdit, *second = new QLineEdit;
+    second->setObjectName("second");
+    pageLayout->addWidget(first);
+    pageLayout->addWidget(second);
+    page->setMinimumSize(600, 2000);
+    tabs->addTab(page, "page");
+    second->setFocus();
+    ASSERT_EQ(form.focusWidget(), second);
+    ScreenFit::fit(&form);
+    ASSERT_NE(page->parentWidget(), tabs->findChild<QStackedWidget *>());
+    EXPECT_EQ(form.focusWidget(), second);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
 TEST_F(Windows, RibbonCaptionsKeepTheirLettersJoined)
@@ -199,6 +232,10 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
             ASSERT_TRUE(child && child != list);
             EXPECT_TRUE(child->inherits(c.child)) << child->metaObject()->className();
             EXPECT_EQ(child->parentWidget(), list.data());
+            // What the window manager reads to keep it above the list: a dialog transient for it.
+            EXPECT_EQ(child->windowType(), Qt::Dialog);
+            ASSERT_TRUE(child->windowHandle() && list->windowHandle());
+            EXPECT_EQ(child->windowHandle()->transientParent(), list->windowHandle());
             EXPECT_TRUE(QTest::qWaitForWindowActive(child));
             EXPECT_EQ(QApplication::activeWindow(), child.data());
             EXPECT_TRUE(child->isEnabled());
@@ -221,8 +258,10 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
             child->close();
             QApplication::processEvents();
             // Closed, the child is a window of its own again and the list takes the keys.
-            if (child)
+            if (child) {
                 EXPECT_EQ(child->parentWidget(), nullptr);
+                EXPECT_EQ(child->windowType(), Qt::Window);
+            }
             EXPECT_EQ(QApplication::activeModalWidget(), list.data());
             EXPECT_TRUE(list->isEnabled());
         };

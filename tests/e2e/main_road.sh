@@ -1,0 +1,370 @@
+#!/usr/bin/env bash
+# The main road of a new installation, on the built program as a person meets it: an empty base
+# folder, the program on its own embedded server, a virtual 1366x768 screen with openbox, keys
+# typed only into the active window's focused widget, a screenshot of every step, and at the end
+# the database read through psql on the embedded server's socket.
+#   tests/e2e/main_road.sh PROGRAM ARTIFACTS
+# KD_E2E_DISPLAY names the X display to use; without it the first free one is taken. KD_E2E_UNTIL
+# ends the road after the step of that name, KD_E2E_HOLD keeps the program up at the road's end.
+set -euo pipefail
+program=$(realpath "${1:?path of the built kavordusem}")
+artifacts=${2:?folder for the screenshots}
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+artifacts=$(realpath "$artifacts")
+source "$here/lib.sh"
+
+geometry_faults=()
+geometry_known=()
+# Windows that do not fit the screen today, with what a person sees of them.
+declare -A outside_known=(
+  ["       تعريف كدهاي حسابداري — کاور دوسم"]="the chart window takes the main window's size, frame not counted: its bottom row of buttons and counts is cut by the screen's edge"
+)
+passed=()
+program_pid=
+started=$SECONDS
+
+# The base folder an installer leaves: the program and an empty data1/. It is short and reachable
+# by the postgres user, so the cluster and its socket live in data1/ itself.
+base=$(mktemp -d /tmp/kd-road.XXXXXX)
+chmod 755 "$base"
+cp "$program" "$base/kavordusem"
+mkdir "$base/data1"
+pg_socket=$base/data1/pgsocket
+pg_database=kavordusem
+company=hesab1
+
+finish() {
+  local rc=$?
+  if [ -n "$program_pid" ] && kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid" 2>/dev/null || true
+    sleep 1
+    kill -9 "$program_pid" 2>/dev/null || true
+  fi
+  # A program that was killed leaves its server behind.
+  if [ -f "$base/data1/pgdata/postmaster.pid" ]; then
+    runuser -u postgres -- "$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/pg_ctl" \
+      -D "$base/data1/pgdata" -m immediate stop >/dev/null 2>&1 || true
+  fi
+  stop_screen
+  cp "$base"/data1/*.txt "$base"/*.txt "$artifacts/" 2>/dev/null || true
+  rm -rf "$base"
+  exit $rc
+}
+trap finish EXIT
+start_screen
+
+pass() {
+  passed+=("$1")
+  log "passed: $1 ($((SECONDS - started)) s)"
+}
+
+# open_menu TEXT TITLE: the main window's menu search (Ctrl+X) finds the command by its caption,
+# Down moves to the first command found and Space runs it; its window comes up active.
+# With a third argument N, the N-th command found is run.
+open_menu() {
+  wait_window "کاور دوسم" 120 NORMAL
+  keys ctrl+x ctrl+a BackSpace
+  type_text "$1"
+  keys $(printf 'Down %.0s' $(seq "${3:-1}")) space
+  wait_window "$2"
+}
+
+# close_window TITLE: Escape until the active window is no longer TITLE. A form with an edit panel
+# may take the first Escape for its panel, when the key comes while the save is still finishing.
+close_window() {
+  local tries
+  for tries in 1 2 3; do
+    keys Escape
+    local deadline=$((SECONDS + 5))
+    while title_is "$1" && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+    title_is "$1" || return 0
+  done
+  fail "the window «$1» did not close with Escape"
+}
+
+# --- the steps ------------------------------------------------------------------------------
+
+step_first_start() {
+  (cd "$base" && exec env -u PGHOST -u PGPORT -u PGUSER -u PGDATABASE QT_QPA_PLATFORM=xcb ./kavordusem >"$artifacts/program.log" 2>&1) &
+  program_pid=$!
+  # The first start creates the cluster, the database and its schema, then says so.
+  wait_window "پيام" 300
+  shot first-start
+  keys Return
+  # The login form is a dialog of the same title as the main window behind it.
+  wait_window "کاور دوسم" 120 DIALOG
+  shot login-form
+  pass "first start: the embedded server, the schema and the login form"
+}
+
+step_login() {
+  type_text "کاربر 1"
+  keys Return Return
+  # An empty password asks for the first password in the same form.
+  shot first-password-asked
+  type_text "4321"
+  keys Return
+  type_text "4321"
+  keys Return
+  wait_sql 120 "SELECT length(pass) > 0 FROM $company.userk WHERE codeuser = 1" t
+  pass "login as «کاربر 1» with an empty password and the first password set"
+}
+
+step_fiscal_year() {
+  # The first company is made in the current solar year, so the login warns of no closed year and
+  # the main window comes up; the company form shows the year and its dates.
+  wait_window "کاور دوسم" 120 NORMAL
+  shot main-window
+  local year
+  year=$(sql "SELECT sal || ' ' || startdate || ' ' || enddate FROM $company.fo WHERE act = '1'")
+  open_menu "تنظيم و انتخاب شرکت" "تنظيم و انتخاب شرکت — کاور دوسم"
+  shot company-form
+  [[ $year =~ ^(1[0-9]{3})\ ([0-9]{4})/01/01\ ([0-9]{4})/01/01$ ]] &&
+    [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] && [ "${BASH_REMATCH[3]}" = "$((BASH_REMATCH[1] + 1))" ] ||
+    fail "the active company's fiscal year is «$year»"
+  close_window "تنظيم و انتخاب شرکت — کاور دوسم"
+  wait_window "کاور دوسم" 120 NORMAL
+  pass "the first company in the current fiscal year ($year), shown in the company form"
+}
+
+# The chart window: the list of account groups, general accounts and subsidiary accounts.
+chart="       تعريف كدهاي حسابداري — کاور دوسم"
+message="پيام — کاور دوسم"
+
+# saved_message: the notice a save shows, closed with Enter.
+saved_message() {
+  wait_window "$message"
+  keys Return
+}
+
+# general_account GROUP_ROW CODE NAME SUBSIDIARY...: in the chart window the group of that row is
+# chosen (row 0 is «کليه حسابها»), a general account made in it (F3), then its subsidiaries, each
+# given as CODE=NAME.
+general_account() {
+  local row=$1 code=$2 name=$3 sub
+  shift 3
+  wait_window "$chart"
+  # Right goes from the subsidiaries to the general accounts and from there to the groups; Enter
+  # goes from a group to its general accounts.
+  [ "$chart_focus" = subsidiary ] && keys Right
+  keys Right ctrl+Home
+  [ "$row" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$row"))
+  keys Return F3
+  wait_window "ثبت حسابهاي كل — کاور دوسم"
+  type_text "$code"
+  keys Return
+  type_text "$name"
+  keys F2
+  saved_message
+  wait_window "$chart"
+  # The new general account is the current one; Enter goes to its subsidiaries.
+  keys Return
+  for sub in "$@"; do
+    keys F3
+    wait_window "ثبت حسابهاي معين — کاور دوسم"
+    type_text "${sub%%=*}"
+    keys Return
+    type_text "${sub#*=}"
+    keys F2
+    saved_message
+    wait_window "$chart"
+    chart_focus=subsidiary
+  done
+}
+
+step_chart_accounts() {
+  open_menu "کدهای حساب" "$chart"
+  # The window opens on the general accounts.
+  chart_focus=general
+  shot chart-window
+  # The groups, after «کليه حسابها»: 1 current assets, 3 current liabilities, 6 incomes,
+  # 7 administrative and financial costs.
+  general_account 1 11 "موجودی نقد و بانک" "1101=صندوق" "1102=بانک ملی"
+  general_account 1 12 "حسابها و اسناد دریافتنی" "1201=حسابهای دریافتنی تجاری" "1202=اسناد دریافتنی"
+  general_account 1 13 "موجودی کالا" "1301=موجودی کالا"
+  general_account 3 31 "حسابها و اسناد پرداختنی" "3101=حسابهای پرداختنی تجاری" "3102=اسناد پرداختنی"
+  general_account 6 61 "فروش" "6101=فروش کالا" "6102=برگشت از فروش و تخفیفات"
+  general_account 7 81 "بهای تمام شده و هزینه ها" "8101=بهای تمام شده کالای فروش رفته" "8102=هزینه های عمومی"
+  shot chart-filled
+  close_window "$chart"
+  wait_window "کاور دوسم" 120 NORMAL
+  # Each general account sits in its group, each subsidiary under its general account.
+  local got
+  got=$(sql "SELECT string_agg(g.code_ghesab || '/' || k.cod || '/' || m.como || '=' || m.sharh, ';' ORDER BY m.como)
+             FROM $company.moe m JOIN $company.ko k ON k.code = m.coko LEFT JOIN $company.g_hesab g ON g.code_ghesab = k.gko")
+  [ "$got" = "1/11/1101=صندوق;1/11/1102=بانک ملی;1/12/1201=حسابهای دریافتنی تجاری;1/12/1202=اسناد دریافتنی;1/13/1301=موجودی کالا;3/31/3101=حسابهای پرداختنی تجاری;3/31/3102=اسناد پرداختنی;6/61/6101=فروش کالا;6/61/6102=برگشت از فروش و تخفیفات;7/81/8101=بهای تمام شده کالای فروش رفته;7/81/8102=هزینه های عمومی" ] ||
+    fail "the chart holds «$got»"
+  pass "the chart's general and subsidiary accounts, made in the chart window"
+}
+
+step_unit() {
+  open_menu "واحدهاي" " واحدهاي اندازه گيري — کاور دوسم"
+  keys F2
+  type_text "عدد"
+  keys F2
+  wait_sql 60 "SELECT string_agg(name, ';') FROM $company.vahed" "عدد"
+  shot unit-saved
+  close_window " واحدهاي اندازه گيري — کاور دوسم"
+  pass "a unit of measure"
+}
+
+step_warehouse() {
+  open_menu "انبارها" "ليست انبارها — کاور دوسم"
+  keys F2
+  # The new warehouse opens on its subsidiary account: «+» picks it in the chart window, where
+  # Enter goes on through the general, subsidiary and both detail lists and then takes it.
+  keys plus
+  wait_window "$chart"
+  keys F12
+  type_text "موجودی کالا"
+  keys Return Return Return Return Return
+  wait_window "ليست انبارها — کاور دوسم"
+  keys shift+Tab shift+Tab
+  type_text "انبار مرکزی"
+  keys F2
+  wait_sql 60 "SELECT string_agg(a.name || '/' || m.como, ';') FROM $company.anbar a JOIN $company.moe m ON m.code = a.codema" "انبار مرکزی/1301"
+  shot warehouse-saved
+  close_window "ليست انبارها — کاور دوسم"
+  pass "a warehouse on its subsidiary account"
+}
+
+# pick_subsidiary GENERAL: in the chart window opened as a picker, the search (F12) finds the
+# general account by its name; Enter goes on through its first subsidiary and both detail lists
+# and then takes that subsidiary.
+pick_subsidiary() {
+  wait_window "$chart"
+  keys F12 ctrl+a BackSpace
+  type_text "$1"
+  keys Return Return Return Return Return
+}
+
+step_person_group() {
+  open_menu "گروه اشخاص" "فهرست اشخاص — کاور دوسم"
+  # A new group opens on its subsidiary account, which «+» picks in the chart window.
+  keys F2 plus
+  pick_subsidiary "حسابها و اسناد دریافتنی"
+  wait_window "فهرست اشخاص — کاور دوسم"
+  keys Tab
+  type_text "مشتریان"
+  keys F2
+  wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gsh g JOIN $company.moe m ON m.code = g.moe" "مشتریان/1201"
+  shot person-group-saved
+  close_window "فهرست اشخاص — کاور دوسم"
+  pass "a person group on the receivables' subsidiary account"
+}
+
+step_person() {
+  # «اشخاص» finds «گروه اشخاص» first.
+  open_menu "اشخاص" "      ليست اشخاص — کاور دوسم" 2
+  keys F2
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  # The new person is in the only group, his name has the focus.
+  type_text "علی"
+  keys Tab
+  type_text "رضایی"
+  shot person-typed
+  keys F2
+  # The record asks for the national code and then the economic number, each on the details page
+  # with its box focused.
+  wait_window "اخطار — کاور دوسم"
+  keys Return
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  type_text "0010350829"
+  keys F2
+  wait_window "اخطار — کاور دوسم"
+  keys Return
+  wait_window "اطلاعات اشخاص — کاور دوسم"
+  type_text "411111111111"
+  keys F2
+  # No telephone and no address: each is asked, «بله» has the focus.
+  wait_window "تاييديه — کاور دوسم"
+  keys space
+  wait_window "تاييديه — کاور دوسم"
+  keys space
+  wait_window "      ليست اشخاص — کاور دوسم"
+  wait_sql 60 "SELECT string_agg(n.fname || ' ' || n.name || '/' || n.codemelli || '/' || g.name, ';') FROM $company.name_mo n JOIN $company.gsh g ON g.code = n.gcod" "علی رضایی/0010350829/مشتریان"
+  shot person-saved
+  close_window "      ليست اشخاص — کاور دوسم"
+  pass "a buyer in the person group"
+}
+
+step_goods_group() {
+  open_menu "گروه های کالا" "گروه کالا — کاور دوسم"
+  # A new group under «کليه كالاها» opens on its subsidiary account, which «+» picks; Tab goes on
+  # through the parent group and the code to the name.
+  keys F2 plus
+  pick_subsidiary "موجودی کالا"
+  wait_window "گروه کالا — کاور دوسم"
+  keys Tab Tab Tab
+  type_text "لوازم التحریر"
+  keys F2
+  wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gkala g JOIN $company.moe m ON m.code = g.moe WHERE g.code > 0" "لوازم التحریر/1301"
+  shot goods-group-saved
+  close_window "گروه کالا — کاور دوسم"
+  pass "a goods group on the stock's subsidiary account"
+}
+
+# The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
+# close), the backup it offers declined, its question answered «بله»; its server stops with it.
+step_exit() {
+  wait_window "کاور دوسم" 120 NORMAL
+  keys alt+F4
+  wait_window "بايگاني اطلاعات — کاور دوسم"
+  shot exit-backup-offered
+  keys Escape
+  wait_window "اخطار — کاور دوسم"
+  shot exit-question
+  # «خير» has the focus, «بله» is next.
+  keys Tab space
+  local deadline=$((SECONDS + 60))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not end after its exit"
+    sleep 0.2
+  done
+  wait "$program_pid" || fail "the program ended with status $?"
+  program_pid=
+  [ ! -e "$base/data1/pgdata/postmaster.pid" ] || fail "the embedded server still runs after the exit"
+  pass "exit through the program's own close; its server stopped"
+}
+
+# The road in its order. A step named in `not_open` is not walked yet: what a person meets there
+# today stands beside it, and the summary lists it.
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods invoice voucher)
+declare -A not_open=(
+  [goods]="not walked by this test yet: a goods item with its price and opening stock typed into the goods record"
+  [invoice]="not walked by this test yet: the sales invoice typed in its window, saved"
+  [voucher]="not walked by this test yet: the invoice's automatic voucher posted and read back balanced"
+)
+pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
+
+for s in "${steps[@]}"; do
+  if pending "$s" && ! declare -F "step_$s" >/dev/null; then
+    continue
+  fi
+  current_step=$s
+  "step_$s"
+  [ "$s" = "${KD_E2E_UNTIL:-}" ] && break
+done
+current_step=road-end
+shot road-end
+# For a developer walking the road further by hand: the program stays on the screen until the
+# hold file is removed.
+if [ -n "${KD_E2E_HOLD:-}" ]; then
+  touch "$artifacts/hold"
+  log "holding at the road's end on $DISPLAY; remove $artifacts/hold to go on"
+  while [ -e "$artifacts/hold" ]; do sleep 1; done
+fi
+current_step=exit
+step_exit
+
+log "road: ${#passed[@]} steps passed in $((SECONDS - started)) s; screenshots in $artifacts"
+for s in "${steps[@]}"; do
+  pending "$s" && log "not open yet: $s: ${not_open[$s]}"
+done
+for g in "${geometry_known[@]}"; do log "known: outside the screen at step $g"; done
+if [ ${#geometry_faults[@]} -gt 0 ]; then
+  printf 'window outside the screen at step %s\n' "${geometry_faults[@]}" >&2
+  exit 1
+fi
