@@ -34,6 +34,15 @@ void grab(QWidget &w, const char *name)
 {
     w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(QString::fromLatin1(name)));
 }
+// The goods record the list opened, a window of its own.
+TnkalaForm *openedRecord()
+{
+    TnkalaForm *record = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *r = qobject_cast<TnkalaForm *>(w))
+            record = r;
+    return record;
+}
 }
 
 TEST_F(Views, UnitsFormNewSaveByKeys)
@@ -68,10 +77,7 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
     grab(list, "goods-list");
     QTest::keyClick(&list, Qt::Key_F2);
     ASSERT_TRUE(c.record);
-    TnkalaForm *record = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TnkalaForm *>(w))
-            record = r;
+    TnkalaForm *record = openedRecord();
     ASSERT_NE(record, nullptr);
     QLineEdit *name = record->edits.value("name");
     name->clear();
@@ -329,10 +335,7 @@ TEST_F(Views, EnterLeavesTheNameARefusedSaveFocused)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     QTest::keyClick(&list, Qt::Key_F2);
     ASSERT_TRUE(c.record);
-    TnkalaForm *record = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *r = qobject_cast<TnkalaForm *>(w))
-            record = r;
+    TnkalaForm *record = openedRecord();
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(record));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);

@@ -5,14 +5,33 @@
 
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
+#include "sales/invoice/FactorTables.h"
 #include "sales/invoice/Companions.h"
 #include "sales/saving/InvoicePayments.h"
 #include "support/RichInvoice.h"
 #include "support/SettingsAndFlags.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
 namespace kdtest {
 
 inline const char *kDate = "1403/02/01";
+
+// A workstation's session on `db`: this company's schema and the invoice's working tables.
+inline void saleWorkstation(QSqlDatabase db, const QString &searchPath)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + searchPath));
+    const QPair<const char *, QString> tables[] = {{"tmp_factordtl", FactorTables::factorDtl()},
+                                                   {"tmp_tmpezafat", FactorTables::ezafat()},
+                                                   {"tmp_result", FactorTables::result()},
+                                                   {"tmp_delkey", FactorTables::delKey()}};
+    for (const auto &[name, columns] : tables)
+        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns)))
+            << q.lastError().text().toStdString();
+}
 
 class SavedInvoiceTest : public InvoiceTest {
 public:

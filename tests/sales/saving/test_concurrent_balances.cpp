@@ -71,14 +71,7 @@ QSqlDatabase station(const QString &main, const QString &name, const QString &se
 {
     QSqlDatabase db = QSqlDatabase::cloneDatabase(main, name);
     EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + searchPath));
-    const QPair<const char *, QString> tables[] = {{"tmp_factordtl", FactorTables::factorDtl()},
-                                                   {"tmp_tmpezafat", FactorTables::ezafat()},
-                                                   {"tmp_result", FactorTables::result()},
-                                                   {"tmp_delkey", FactorTables::delKey()}};
-    for (const auto &[table, columns] : tables)
-        EXPECT_TRUE(q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(table), columns)));
+    saleWorkstation(db, searchPath);
     return db;
 }
 

@@ -47,21 +47,8 @@ public:
             return other_;
         other_ = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_save_station"));
         EXPECT_TRUE(other_.open());
-        workstation(other_, value("SELECT current_setting('search_path')").toString());
+        saleWorkstation(other_, value("SELECT current_setting('search_path')").toString());
         return other_;
-    }
-    // A workstation's session on `db`: this company's schema and the invoice's working tables.
-    static void workstation(QSqlDatabase db, const QString &searchPath)
-    {
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + searchPath));
-        const QPair<const char *, QString> tables[] = {{"tmp_factordtl", FactorTables::factorDtl()},
-                                                       {"tmp_tmpezafat", FactorTables::ezafat()},
-                                                       {"tmp_result", FactorTables::result()},
-                                                       {"tmp_delkey", FactorTables::delKey()}};
-        for (const auto &[name, columns] : tables)
-            EXPECT_TRUE(q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns)))
-                << q.lastError().text().toStdString();
     }
 
     // The running columns of goods 1 and 2 as stored, and as the stock card's recount computes them.
@@ -304,7 +291,7 @@ TEST_F(SaveGuards, TwoWorkstationsDeletingAtOnceKeepTheirOwnCopies)
     std::atomic<bool> done = false;
     std::thread station([&] {
         QSqlDatabase b = db_.connect(QStringLiteral("second_delete_station"));
-        workstation(b, path);
+        saleWorkstation(b, path);
         out = remove(b, second);
         done = true;
     });
