@@ -3,26 +3,25 @@
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
-#include "core/db/Permissions.h"
-#include "support/SettingsAndFlags.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace kdtest {
 
 void AccountsTest::SetUp()
 {
-    CompanyTest::SetUp();
+    StatementTest::SetUp();
     if (HasFatalFailure())
         return;
     FiscalYearReadOnly = false;
-    sql("INSERT INTO ko (code, cod, name) VALUES (9001, 981, 'هزينه ها'), (9002, 982, 'درآمدها')");
-    sql("INSERT INTO moe (code, coko, como, sharh) VALUES (9001, 9001, 1, 'هزينه اداري'), (9002, 9002, 2, 'خدمات')");
+    ASSERT_TRUE(add(Ko{.code = 9001, .cod = 981, .name = "هزينه ها"}));
+    ASSERT_TRUE(add(Ko{.code = 9002, .cod = 982, .name = "درآمدها"}));
+    ASSERT_TRUE(add(Moe{.code = 9001, .coko = 9001, .como = 1, .sharh = "هزينه اداري"}));
+    ASSERT_TRUE(add(Moe{.code = 9002, .coko = 9002, .como = 2, .sharh = "خدمات"}));
     sql("DELETE FROM rtion_gtaf_moe");
     sql("DELETE FROM g_taf");
-    sql("INSERT INTO g_taf (id_gtaf, nam_gtaf, va) VALUES (1, 'اشخاص', 1), (2, 'بانکها', 2), (3, 'هزينه ها', 3), "
-        "(4, 'صندوق', 7), (5, 'درآمدها', 4)");
+    int group = 1;
+    for (const auto &[name, owner] : {std::pair{"اشخاص", 1}, std::pair{"بانکها", 2}, std::pair{"هزينه ها", 3}, std::pair{"صندوق", 7},
+                                      std::pair{"درآمدها", 4}})
+        ASSERT_EQ(add(DetailGroup{.id_gtaf = group, .nam_gtaf = name, .va = owner}), group++);
     Pickers::registerPicker(PickKind::Account, [this](const PickRequest &r) {
         accountRequests << r;
         if (nextAccount == 0)
@@ -35,39 +34,8 @@ void AccountsTest::SetUp()
 void AccountsTest::TearDown()
 {
     Pickers::removePicker(PickKind::Account);
-    CompanyTest::TearDown();
+    StatementTest::TearDown();
 }
-
-void AccountsTest::sql(const QString &statement, const QVariantList &values)
-{
-    QSqlQuery q(mainConnection());
-    if (values.isEmpty()) {
-        // Schema changes cannot be prepared.
-        ASSERT_TRUE(q.exec(statement)) << statement.toStdString() << ": " << q.lastError().text().toStdString();
-        return;
-    }
-    q.prepare(statement);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    ASSERT_TRUE(q.exec()) << statement.toStdString() << ": " << q.lastError().text().toStdString();
-}
-
-QVariant AccountsTest::value(const QString &statement, const QVariantList &values)
-{
-    QSqlQuery q(mainConnection());
-    q.prepare(statement);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        ADD_FAILURE() << statement.toStdString() << ": " << q.lastError().text().toStdString();
-        return {};
-    }
-    return q.next() ? q.value(0) : QVariant();
-}
-
-void AccountsTest::allow(int n, bool on) { setFlag(n, on); }
-
-void AccountsTest::setting(int code, const QString &text) { setSetting(code, text); }
 
 QStringList AccountsTest::shown(const QStringList &messages)
 {

@@ -48,6 +48,23 @@ More withMore(More columns, const More &more)
     return columns;
 }
 
+// A row keyed by `key`, written when non-zero, else left to the identity (which is not moved:
+// the program's own inserts in these tables come from it, as the tests that read them expect).
+int addKeyed(QSqlDatabase db, const QString &table, const QString &key, int code, More columns)
+{
+    if (code != 0)
+        columns.insert(key, code);
+    return insertRowReturning(db, table, columns, key);
+}
+
+// Columns whose value is given: a null field leaves its column to the table's default.
+More given(More columns, const More &more)
+{
+    for (auto it = columns.begin(); it != columns.end();)
+        it = it.value().isNull() ? columns.erase(it) : std::next(it);
+    return withMore(columns, more);
+}
+
 More kolColumns(const Kol &r)
 {
     return withMore({{"noa", r.noa}, {"codkol", r.codkol}, {"bed", amount(r.bed)}, {"bes", amount(r.bes)},
@@ -67,7 +84,10 @@ More stockColumns(const Stock &r)
 
 }
 
-bool insertRow(QSqlDatabase db, const QString &table, const More &columns)
+namespace {
+
+// INSERT of the named columns, every value bound; with a key, RETURNING it.
+bool runInsert(QSqlQuery &q, const QString &table, const More &columns, const QString &key)
 {
     QStringList names, marks;
     for (auto it = columns.begin(); it != columns.end(); ++it) {
@@ -78,19 +98,36 @@ bool insertRow(QSqlDatabase db, const QString &table, const More &columns)
         names << it.key();
         marks << QStringLiteral("?");
     }
-    if (!SchemaName::isIdentifier(table)) {
-        ADD_FAILURE() << "not a table name: " << table.toStdString();
+    if (!SchemaName::isIdentifier(table) || (!key.isEmpty() && !SchemaName::isIdentifier(key))) {
+        ADD_FAILURE() << "not a table or column name: " << table.toStdString() << " " << key.toStdString();
         return false;
     }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    QString statement = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
+    if (!key.isEmpty())
+        statement += QStringLiteral(" RETURNING ") + key;
+    q.prepare(statement);
     for (const QVariant &v : columns)
         q.addBindValue(v);
-    if (!q.exec()) {
+    if (!q.exec() || (!key.isEmpty() && !q.next())) {
         ADD_FAILURE() << "INSERT INTO " << table.toStdString() << ": " << q.lastError().text().toStdString();
         return false;
     }
     return true;
+}
+
+}
+
+bool insertRow(QSqlDatabase db, const QString &table, const More &columns)
+{
+    QSqlQuery q(db);
+    return runInsert(q, table, columns, {});
+}
+
+int insertRowReturning(QSqlDatabase db, const QString &table, const More &columns, const QString &key)
+{
+    QSqlQuery q(db);
+    return runInsert(q, table, columns, key) ? q.value(0).toInt() : 0;
 }
 
 bool add(const Kol &row, QSqlDatabase db) { return insertRow(db, QStringLiteral("kol"), kolColumns(row)); }
@@ -198,6 +235,100 @@ bool add(const CashBox &r, QSqlDatabase db)
 {
     return addMaster(db, QStringLiteral("sandogh"), r.code,
                      withMore({{"cod", r.cod}, {"sharh", r.sharh}, {"tafcode", r.tafcode}}, r.more), true);
+}
+
+int add(const Ko &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("ko"), QStringLiteral("code"), r.code, given({{"cod", r.cod}, {"name", r.name}, {"gko", r.gko}, {"noa", r.noa}, {"mah", r.mah}}, r.more));
+}
+
+int add(const Moe &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("moe"), QStringLiteral("code"), r.code,
+                    given({{"coko", r.coko}, {"como", r.como}, {"sharh", r.sharh}}, r.more));
+}
+
+int add(const Taf &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("taf"), QStringLiteral("code"), r.code,
+                    given({{"cota", r.cota}, {"sharh", r.sharh}, {"codgtaf", r.codgtaf}, {"va", r.va}, {"como", r.como}},
+                          r.more));
+}
+
+int add(const Taf2 &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("taf2"), QStringLiteral("codetaf2"), r.codetaf2,
+                    given({{"cotaf2", r.cotaf2}, {"sharh", r.sharh}, {"codtaf", r.codtaf}, {"va", r.va}}, r.more));
+}
+
+int add(const PersonGroup &r, QSqlDatabase db)
+{
+    return insertRowReturning(db, QStringLiteral("gsh"),
+                              given({{"code", r.code}, {"name", r.name}, {"moe", r.moe}, {"codegtaf", r.codegtaf}, {"parent", r.parent}},
+                                    r.more),
+                              QStringLiteral("code"));
+}
+
+bool add(const GoodsGroup &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("gkala"), r.code, given({{"name", r.name}, {"g_kala", r.g_kala}, {"moe", r.moe}}, r.more),
+                     false);
+}
+
+bool add(const Unit &r, QSqlDatabase db)
+{
+    return addMaster(db, QStringLiteral("vahed"), r.code, given({{"name", r.name}, {"type", r.type}}, r.more), true);
+}
+
+int add(const DetailGroup &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("g_taf"), QStringLiteral("id_gtaf"), r.id_gtaf,
+                    given({{"nam_gtaf", r.nam_gtaf}, {"va", r.va}}, r.more));
+}
+
+bool add(const IdentifierKind &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("shenasekala_define"), QStringLiteral("id"), r.id,
+                    {{"name", r.name}, {"typeshenase", r.typeshenase}});
+}
+
+bool add(const IdentifierSetting &r, QSqlDatabase db)
+{
+    return insertRow(db, QStringLiteral("shenasekala_setting"),
+                     {{"idshenase", r.idshenase}, {"namsesetting", r.namsesetting}, {"valuesetting", r.valuesetting}});
+}
+
+bool allowDetailGroup(int subsidiary, int group, QSqlDatabase db)
+{
+    return insertRow(db, QStringLiteral("rtion_gtaf_moe"), {{"id_moin", subsidiary}, {"id_gtaf", group}});
+}
+
+bool add(const AccountRole &r, QSqlDatabase db)
+{
+    return insertRow(db, QStringLiteral("coding_bazagani"),
+                     given({{"type", r.type}, {"isdefault", r.isdefault}, {"description", r.description}, {"moien", r.moien},
+                            {"taf1", r.taf1}, {"taf2", r.taf2}},
+                           r.more));
+}
+
+int add(const ListEntry &r, QSqlDatabase db)
+{
+    return addKeyed(db, QStringLiteral("tabaghehbandi"), QStringLiteral("code"), r.code,
+                    given({{"va", r.va}, {"sharh", r.sharh}, {"parent", r.parent}}, {}));
+}
+
+bool add(const PersonDetail &r, QSqlDatabase db)
+{
+    return insertRow(db, QStringLiteral("detailtbl"),
+                     given({{"idmaster", r.idmaster}, {"va", r.va}, {"tabaghehbandiid", r.tabaghehbandiid}, {"comment", r.comment},
+                            {"darfn", r.darfn}, {"darfm", r.darfm}},
+                           {}));
+}
+
+bool add(const UserRight &r, QSqlDatabase db)
+{
+    return insertRow(db, QStringLiteral("permission"), {{"usercode", r.usercode}, {"operationtype", r.operationtype},
+                                                        {"operationcode", r.operationcode}, {"status", r.status}});
 }
 
 }

@@ -8,15 +8,18 @@
 
 namespace kdtest {
 
-void setSetting(int code, const QString &value)
+void setSetting(int code, const QString &value, const QString &share)
 {
     QSqlDatabase db = mainConnection();
     QString error;
-    EXPECT_TRUE(SqlRun::exec(db,
-                             QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) "
-                                            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name"),
-                             {code, value}, &error))
-        << error.toStdString();
+    const QString statement = share.isNull()
+        ? QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name")
+        : QStringLiteral("INSERT INTO setting (code, name, share) VALUES (?, ?, ?) "
+                         "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    QVariantList values{code, value};
+    if (!share.isNull())
+        values << share;
+    EXPECT_TRUE(SqlRun::exec(db, statement, values, &error)) << error.toStdString();
     TFmain::resetSettingsCache();
 }
 
