@@ -1,12 +1,11 @@
-// A logged-in company with goods groups, units and warehouses, and small builders for goods rows.
+// A logged-in company with goods groups, units and warehouses, and a builder for goods rows, over
+// the statement helpers of StatementTest.
 #pragma once
 
-#include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/StatementFixture.h"
 
-#include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
 
 namespace kdtest {
 
@@ -20,19 +19,11 @@ struct GoodsSpec {
     QString ekh{};
 };
 
-class GoodsTest : public CompanyTest {
+class GoodsTest : public StatementTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // Runs a statement on the main connection; fails the test on an error.
-    void sql(const QString &statement, const QVariantList &values = {});
-    QVariant value(const QString &statement, const QVariantList &values = {});
-    QList<QVariantList> rowsOf(const QString &statement, const QVariantList &values = {});
     void goods(const GoodsSpec &row);
-    void setting(int code, const QString &value);
-    // Makes Permissions::allowed(n) give `on` for the logged-in user.
-    void allow(int n, bool on = true);
 };
 
 }

@@ -2,6 +2,7 @@
 // the delete, search and choice, the shop stand-ins, the window driven by keys from the ribbon,
 // and the goods record picking its group through it.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -46,8 +47,9 @@ protected:
         GoodsTest::SetUp();
         if (HasFatalFailure())
             return;
-        sql("INSERT INTO ko (code, cod, name) VALUES (7001, 140, 'موجودي کالا')");
-        sql("INSERT INTO moe (code, coko, como, sharh) VALUES (7001, 7001, 1, 'کالاي تجاري'), (7002, 7001, 2, 'مواد اوليه')");
+        ASSERT_TRUE(add(Ko{.code = 7001, .cod = 140, .name = "موجودي کالا"}));
+        ASSERT_TRUE(add(Moe{.code = 7001, .coko = 7001, .como = 1, .sharh = "کالاي تجاري"}));
+        ASSERT_TRUE(add(Moe{.code = 7002, .coko = 7001, .como = 2, .sharh = "مواد اوليه"}));
         sql("UPDATE gkala SET moe = 7001");
         allow(980, false);
         accounts.emplace(kMaterials);
@@ -132,7 +134,8 @@ TEST_F(GoodsGroupsTest, NewGroupChecksInOrderThenTheGroupItsDetailGroupLinkAndEv
 TEST_F(GoodsGroupsTest, EditKeepsTheRootTheCodeOfAUsedGroupAndNeverOffersItsOwnSubgroups)
 {
     goods({.code = 1, .name = "چای", .gcod = 1});
-    sql("INSERT INTO gkala (code, name, g_kala, moe) VALUES (4, 'چای سبز', 1, 7001), (5, 'چای سبز ایرانی', 4, 7001)");
+    ASSERT_TRUE(add(GoodsGroup{.code = 4, .name = "چای سبز", .g_kala = 1, .moe = 7001}));
+    ASSERT_TRUE(add(GoodsGroup{.code = 5, .name = "چای سبز ایرانی", .g_kala = 4, .moe = 7001}));
     form.FormShow();
     {
         MessageAnswers answers({1});
@@ -206,9 +209,11 @@ TEST_F(GoodsGroupsTest, TheScoreOfAnEditedGroupGoesToItsGoodsOnlyWhenAsked)
 TEST_F(GoodsGroupsTest, DeleteRefusalsInOrderAndTheDetailGroupAfterwards)
 {
     goods({.code = 1, .name = "چای", .gcod = 2});
-    sql("INSERT INTO g_taf (id_gtaf, nam_gtaf, va) VALUES (81, 'لبنیات', 1), (82, 'کنسرو', 1)");
-    sql("INSERT INTO gkala (code, name, g_kala, moe, codtaf) VALUES (3, 'لبنیات', 1, 7001, 81), (4, 'کنسرو', 1, 7001, 82)");
-    sql("INSERT INTO taf (code, sharh, codgtaf) VALUES (902, 'x', 81)");
+    ASSERT_TRUE(add(DetailGroup{.id_gtaf = 81, .nam_gtaf = "لبنیات", .va = 1}));
+    ASSERT_TRUE(add(DetailGroup{.id_gtaf = 82, .nam_gtaf = "کنسرو", .va = 1}));
+    ASSERT_TRUE(add(GoodsGroup{.code = 3, .name = "لبنیات", .g_kala = 1, .moe = 7001, .more = {{"codtaf", 81}}}));
+    ASSERT_TRUE(add(GoodsGroup{.code = 4, .name = "کنسرو", .g_kala = 1, .moe = 7001, .more = {{"codtaf", 82}}}));
+    ASSERT_TRUE(add(Taf{.code = 902, .sharh = "x", .codgtaf = 81}));
     form.FormShow();
     struct Case {
         const char *what;
@@ -240,7 +245,7 @@ TEST_F(GoodsGroupsTest, DeleteRefusalsInOrderAndTheDetailGroupAfterwards)
     EXPECT_EQ(value("SELECT va FROM g_taf WHERE id_gtaf = 81").toInt(), 0);
     EXPECT_EQ(value("SELECT count(*) FROM g_taf WHERE id_gtaf = 82").toInt(), 0);
     // A group with subgroups is refused before goods are looked at or a question asked.
-    sql("INSERT INTO gkala (code, name, g_kala) VALUES (6, 'زیر', 2)");
+    ASSERT_TRUE(add(GoodsGroup{.code = 6, .name = "زیر", .g_kala = 2}));
     MessageAnswers answers({1});
     form.setCurrent(2);
     form.deleteGroup();
@@ -249,24 +254,24 @@ TEST_F(GoodsGroupsTest, DeleteRefusalsInOrderAndTheDetailGroupAfterwards)
 
 TEST_F(GoodsGroupsTest, TwoWorkstationsAtTheQuestions)
 {
-    sql("INSERT INTO gkala (code, name, g_kala, moe) VALUES (3, 'لبنیات', 1, 7001)");
+    ASSERT_TRUE(add(GoodsGroup{.code = 3, .name = "لبنیات", .g_kala = 1, .moe = 7001}));
     form.FormShow();
     QSqlDatabase other = otherWorkstation();
     QSqlQuery second(other);
     struct Case {
         const char *what;
-        const char *meanwhile;    // what the other workstation commits while the user answers
+        std::function<bool()> meanwhile;    // what the other workstation commits while the user answers
         std::function<void()> act;
         QStringList messages;
         const char *after;        // the group rows then
     };
     const Case cases[] = {
-        {"goods saved into the group being deleted", "INSERT INTO kala (code, name, gcod) VALUES (31, 'ماست', 3)",
+        {"goods saved into the group being deleted", [&] { return add(Goods{.code = 31, .name = "ماست", .gcod = 3}, other); },
          [this] { form.setCurrent(3); form.deleteGroup(); }, {kDeleteQuestion, store::kHasGoods}, "0,1,2,3"},
-        {"a subgroup added under the group being deleted", "INSERT INTO gkala (code, name, g_kala) VALUES (40, 'پنیر', 2)",
+        {"a subgroup added under the group being deleted", [&] { return add(GoodsGroup{.code = 40, .name = "پنیر", .g_kala = 2}, other); },
          [this] { sql("DELETE FROM kala"); form.setCurrent(2); form.deleteGroup(); }, {kDeleteQuestion, store::kHasSubgroups},
          "0,1,2,3,40"},
-        {"the new code of an edited group taken", "INSERT INTO gkala (code, name, g_kala) VALUES (30, 'تازه', 0)",
+        {"the new code of an edited group taken", [&] { return add(GoodsGroup{.code = 30, .name = "تازه", .g_kala = 0}, other); },
          [this] {
              allow(980, true);
              form.FormShow();
@@ -286,7 +291,7 @@ TEST_F(GoodsGroupsTest, TwoWorkstationsAtTheQuestions)
             seen << r.text;
             if (!asked) {
                 asked = true;
-                EXPECT_TRUE(second.exec(QString::fromUtf8(c.meanwhile))) << second.lastError().text().toStdString();
+                EXPECT_TRUE(c.meanwhile());
             }
             return 1;
         });
@@ -302,11 +307,12 @@ TEST_F(GoodsGroupsTest, TwoWorkstationsAtTheQuestions)
     EXPECT_EQ(form.code, "41");
     choose(kStock);
     form.name = "شیر";
-    ASSERT_TRUE(second.exec("INSERT INTO gkala (code, name, g_kala) VALUES (41, 'خامه', 0)"));
+    ASSERT_TRUE(add(GoodsGroup{.code = 41, .name = "خامه", .g_kala = 0}, other));
     MessageAnswers answers({1});
     form.save();
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{store::kCodeTaken}));
-    // And the key stands behind the checks: a second row of one code is never stored.
+    // And the key stands behind the checks: a second row of one code is never stored (by hand:
+    // the builder would fail the test on the refusal asserted here).
     EXPECT_FALSE(second.exec("INSERT INTO gkala (code, name, g_kala) VALUES (41, 'دوباره', 0)"));
 }
 

@@ -1,6 +1,7 @@
 // The goods list: searching and filtering the loaded rows, the server-side group restriction,
 // the group tree's permission, the columns by flag and trade line, and a failing query.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "core/db/Globals.h"
 #include "goods/Form3.h"
 
@@ -19,7 +20,7 @@ protected:
         goods({.code = 7, .name = "آب معدنی", .gcod = 2, .ekh = "اب"});
         goods({.code = 12, .name = "سیب قرمز", .gcod = 1});
         goods({.code = 120, .name = "سیب زرد", .gcod = 2, .active = 0, .ismotor = 1});
-        sql("INSERT INTO barcodketab (barcod, codkala) VALUES ('6260000000017', 7)");
+        sql("INSERT INTO barcodketab (barcod, codkala) VALUES ('6260000000017', 7)");   // the list reads only these two columns
         GoodsPickMode = 1;
     }
     QList<int> shown(TForm3 &f)
@@ -130,7 +131,7 @@ TEST_F(GoodsList, ManySubGroupsRestrictOnTheServerAndAFewOnTheClient)
 {
     // Group 1 with twelve sub-groups: "1,100,...,111" is longer than 30 characters.
     for (int g = 100; g < 112; ++g)
-        sql("INSERT INTO gkala (code, name, g_kala) VALUES (?, 'زیر گروه', 1)", {g});
+        ASSERT_TRUE(add(GoodsGroup{.code = g, .name = "زیر گروه", .g_kala = 1}));
     goods({.code = 50, .name = "نبات", .gcod = 105});
     TForm3 f;
     f.FormShow();
@@ -226,8 +227,10 @@ TEST_F(GoodsList, TheBulkPanelRefusesAWordSearchOverTheCombinedField)
 TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
 {
     // Sales: invoice 5 took 4 without stock-out rows, invoice 6 took 9 with its own; 2 opening.
+    // The documents' rows by hand: the totals read only these columns, and an invoice saved without
+    // its stock-out rows is a state no save leaves.
     sql("INSERT INTO facto (numfact, codekala, meg, codanbar) VALUES (5, 3, 4, 1), (6, 3, 9, 1), (5, 12, 1, 1)");
-    sql("INSERT INTO kardex_an (va, numfk, codekala, megs, codanbar) VALUES ('s', 6, 3, 9, 1)");
+    ASSERT_TRUE(add(Stock{.va = "s", .codekala = 3, .megs = 9, .numfk = 6}));
     sql("INSERT INTO havaleazforosh_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 2)");
     // A confirmed dispatch note delivered 1.5 against an invoice line; a draft note and a line
     // without an invoice line do not count.
@@ -237,7 +240,7 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
     // Purchases: purchase 11 brought 6 without receipt rows, purchase 12 with its own; 1 opening;
     // a confirmed receipt note took in 2.5 against a purchase line.
     sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (11, 3, 6), (12, 3, 5)");
-    sql("INSERT INTO kardex_an (va, numfk, codekala, megv, codanbar) VALUES ('v', 12, 3, 5, 1)");
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 3, .megv = 5, .numfk = 12}));
     sql("INSERT INTO residazkharid_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 1)");
     sql("INSERT INTO anbarreceipt (id, sanadstatus) VALUES (1, 3)");
     sql("INSERT INTO anbarreceiptdetail (kalacode, meg1, anbarcode, anbarreceiptcode, radifkharidid) VALUES (3, 2.5, 1, 1, 8)");
@@ -261,7 +264,8 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
 
 TEST_F(GoodsList, ReservedConsignedAndOpenOrderQuantitiesComeFromTheOrders)
 {
-    // Customer orders 1 (status 4) and 2 (status 5) of goods 3; purchase order 3 (status 6).
+    // Customer orders 1 (status 4) and 2 (status 5) of goods 3; purchase order 3 (status 6), by hand:
+    // the orders' own save is not built, and the totals read only these columns.
     sql("INSERT INTO kalaorder (codlp, va, status) VALUES (1, 0, 4), (2, 0, 5), (3, 1, 6)");
     sql("INSERT INTO kalaorderdetail (codlp_, codekala, meg) VALUES (1, 3, 5), (2, 3, 2), (3, 3, 7), (3, 12, 1)");
     // Invoice lines took 1.5 against order 1 and 4 with no order.

@@ -1,6 +1,7 @@
 // The goods record's identifier page: identifier kinds as boxes, the opening quantity split by
 // identifier value per warehouse, the post checks, and the save through the stock-card trigger.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "goods/TnkalaForm.h"
 #include "goods/nkala.h"
 
@@ -21,9 +22,11 @@ protected:
     {
         GoodsTest::SetUp();
         // A text kind (batch) and a solar expiry date shown also in Gregorian.
-        sql("INSERT INTO shenasekala_define (id, name, typeshenase) VALUES (1, 'سری ساخت', 'String'), (2, 'انقضا', 'DateExpire')");
-        sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES "
-            "(1, 'MinLength_String', '2'), (1, 'MaxLength_String', '6'), (2, 'allowShowDateExchangeDateExpire', '1')");
+        ASSERT_TRUE(add(IdentifierKind{.id = 1, .name = "سری ساخت", .typeshenase = "String"}));
+        ASSERT_TRUE(add(IdentifierKind{.id = 2, .name = "انقضا", .typeshenase = "DateExpire"}));
+        ASSERT_TRUE(add(IdentifierSetting{.idshenase = 1, .namsesetting = "MinLength_String", .valuesetting = "2"}));
+        ASSERT_TRUE(add(IdentifierSetting{.idshenase = 1, .namsesetting = "MaxLength_String", .valuesetting = "6"}));
+        ASSERT_TRUE(add(IdentifierSetting{.idshenase = 2, .namsesetting = "allowShowDateExchangeDateExpire", .valuesetting = "1"}));
         sql("ALTER TABLE kardex_an_shenasekala ADD COLUMN IF NOT EXISTS string1_sh_ varchar(500), "
             "ADD COLUMN IF NOT EXISTS dateexpire2_sh_ varchar(10)");
     }
@@ -122,11 +125,11 @@ TEST_F(Identifiers, QuantitiesSplitPerWarehouseAreSavedAndLoadedAgain)
 
 TEST_F(Identifiers, ARowIsRefusedWithItsMessage)
 {
-    sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES (1, 'Just_number_String', '1'), "
-        "(1, 'is_uniqe_String', '1')");
+    ASSERT_TRUE(add(IdentifierSetting{.idshenase = 1, .namsesetting = "Just_number_String", .valuesetting = "1"}));
+    ASSERT_TRUE(add(IdentifierSetting{.idshenase = 1, .namsesetting = "is_uniqe_String", .valuesetting = "1"}));
     // Another item's stock row already carries batch 77.
-    sql("INSERT INTO kardex_an (num, va, numfk, codename, codekala, megv, codanbar) VALUES (900, 'v', 5, 0, 99, 1, 1)");
-    sql("INSERT INTO kardex_an_shenasekala (numkardex_an, meg, string1_sh_) VALUES (900, 1, '77')");
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 99, .megv = 1, .numfk = 5, .more = {{"num", 900}}}));
+    sql("INSERT INTO kardex_an_shenasekala (numkardex_an, meg, string1_sh_) VALUES (900, 1, '77')");   // as a saved document leaves it
     auto f = newItem();
     ASSERT_TRUE(f->ch_isShenasekalaClick(true));
     f->identifierBoxClick(0, true);
@@ -197,7 +200,7 @@ TEST_F(Identifiers, SerialsMotorcyclesAndIdentifiersExcludeOneAnother)
 
 TEST_F(Identifiers, ThePageIsDrivenInTheRecordWindow)
 {
-    sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES (1, 'Just_number_String', '1')");
+    ASSERT_TRUE(add(IdentifierSetting{.idshenase = 1, .namsesetting = "Just_number_String", .valuesetting = "1"}));
     auto f = newItem();
     TnkalaForm view(*f);
     view.resize(900, 800);
@@ -253,7 +256,7 @@ TEST_F(Identifiers, AnOpeningRowWithIdentifiersOrSerialsIsNotDeleted)
 
     // A saved serial item whose warehouse 1 still holds an opening serial.
     goods({.code = 11, .name = "گوشی"});
-    sql("INSERT INTO serial_detail (codk, ser, status, anbarcode, va_detail) VALUES (11, 'S1', 1, 1, 'a')");
+    sql("INSERT INTO serial_detail (codk, ser, status, anbarcode, va_detail) VALUES (11, 'S1', 1, 1, 'a')");   // as the record's opening serials store it
     Tnkala s;
     s.FormCreate();
     s.Edit4 = "11";

@@ -1,5 +1,6 @@
 // New, edit and review of a goods item from the goods list.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "goods/Form3.h"
 #include "goods/nkala.h"
 
@@ -61,7 +62,7 @@ TEST_F(ListRecord, EditCopiesTheRowAndLocksTheCodeOfAnItemWithStockRows)
     goods({.code = 8, .name = "عسل", .gcod = 2, .v1 = 2});
     goods({.code = 9, .name = "نان", .gcod = 1});
     sql("UPDATE kala SET gey = 12500, geya = 1000, mogod = 5, mogod_f = 3, has_round2 = 1 WHERE code = 8");
-    sql("INSERT INTO kardex_an (va, numfk, codename, codekala, megv, codanbar) VALUES ('v', 0, 0, 8, 3, 1)");
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 8, .megv = 3}));
     TForm3 f;
     f.FormShow();
     f.findcode(8);

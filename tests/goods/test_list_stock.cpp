@@ -1,6 +1,7 @@
 // The goods list's stock recount: F10 from the stock card, and the update button with the
 // consignment stock, whole units, the second unit and the two-unit trade's document quantities.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "core/db/Globals.h"
 #include "goods/Form3.h"
 
@@ -20,9 +21,10 @@ protected:
         goods({.code = 12, .name = "نمک", .v1 = 2});
         sql("UPDATE kala SET mogod = 9, mojudi_amani = 4, joz = 0 WHERE code IN (7, 12)");
         sql("UPDATE kala SET joz = 2, mogod_f = 5 WHERE code = 3");
-        sql("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, megv, geyv, mabv, megs, geys, mabs, codanbar) VALUES "
-            "('v', 0, 0, 3, '1402/01/01', 5, 10, 50, 0, 0, 0, 1), ('s', 4, 1, 3, '1402/02/01', 0, 0, 0, 2, 10, 20, 1), "
-            "('v', 0, 0, 7, '1402/01/01', 2.5, 10, 25, 0, 0, 0, 1)");
+        ASSERT_TRUE(add(Stock{.va = "v", .codekala = 3, .megv = 5, .geyv = 10, .mabv = 50, .date1 = "1402/01/01"}));
+        ASSERT_TRUE(add(Stock{.va = "s", .codekala = 3, .megs = 2, .geys = 10, .mabs = 20, .codename = 1, .numfk = 4, .date1 = "1402/02/01"}));
+        ASSERT_TRUE(add(Stock{.va = "v", .codekala = 7, .megv = 2.5, .geyv = 10, .mabv = 25, .date1 = "1402/01/01"}));
+        // Consignment rows by hand: the consignment book is not built; the list reads only these columns.
         sql("INSERT INTO am (codk, va, meg) VALUES (3, 1, 2.5), (3, 2, 1)");
         GoodsPickMode = 1;
     }
@@ -48,7 +50,8 @@ TEST_F(ListStock, F10AndTheUpdateButtonRecountTheStockColumns)
     // Consignment 2.5 in and 1 out; a counted unit rounds 2.5 to 3; the second unit is mogod / joz.
     EXPECT_EQ(stock(), "3:3/1.5/1.5 7:3/0/4 12:0/0/4");
 
-    // The two-unit trade by document quantities: 5 / 2 opening, a sale of 1, a purchase of 0.5.
+    // The two-unit trade by document quantities: 5 / 2 opening, a sale of 1, a purchase of 0.5
+    // (document lines by hand: the list reads only their quantities).
     sql("INSERT INTO facto (codekala, tedad) VALUES (3, 1)");
     sql("INSERT INTO kharid_f (codekala, tedad) VALUES (3, 0.5)");
     setting(630, "1");

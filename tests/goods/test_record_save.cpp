@@ -1,6 +1,7 @@
 // The goods record's save: the item, its opening stock on the stock card and in the ledger, the
 // code question, and nothing written when a check refuses or a step fails.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 #include "goods/TnkalaForm.h"
 #include "goods/nkala.h"
@@ -142,8 +143,7 @@ TEST_F(RecordSave, TwoWorkstationsSavingOneNewCode)
     // The other workstation's save of code 10 commits after this one's code check.
     Tnkala::beforeItemWrite = [&] {
         Tnkala::beforeItemWrite = nullptr;
-        QSqlQuery w(other);
-        EXPECT_TRUE(w.exec("INSERT INTO kala (code, name, gcod, v1) VALUES (10, 'قهوه', 1, 1)")) << w.lastError().text().toStdString();
+        EXPECT_TRUE(add(Goods{.code = 10, .name = "قهوه", .gcod = 1, .more = {{"v1", 1}}}, other));
     };
     auto f = newItem(10);
     MessageAnswers answers({1, 1});
@@ -199,8 +199,8 @@ TEST_F(RecordSave, BadInputIsRefusedWithItsMessageAndNothingWritten)
 TEST_F(RecordSave, BarcodeListAddsRemovesAndIsWrittenWithTheItem)
 {
     goods({.code = 5, .name = "قند"});
-    sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('B5', 5, 0)");
-    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
+    sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('B5', 5, 0)");   // a barcode saved with the item before
+    ASSERT_TRUE(add(Person{.code = 7, .name = "احمدی", .fname = "علی", .gcod = 1}));
     auto f = newItem();
     auto barcodes = [&] {
         QStringList out;
@@ -234,7 +234,7 @@ TEST_F(RecordSave, BarcodeListAddsRemovesAndIsWrittenWithTheItem)
     EXPECT_EQ(f->barcodeOwnerName, "احمدی علی");
 
     // A consignment barcode sold on an invoice stays; another goes.
-    sql("INSERT INTO facto (codekala, codepamani, barcodepamani) VALUES (10, 7, 'N2')");
+    sql("INSERT INTO facto (codekala, codepamani, barcodepamani) VALUES (10, 7, 'N2')");   // an invoice line: the guard reads these columns only
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(f->Sp_DelClick(1));
@@ -250,6 +250,7 @@ TEST_F(RecordSave, DetailLinesWriteTheDefinedFieldsAndNullForTheOthers)
 {
     // Only settings 374 and 376 define fields.
     sql("DELETE FROM setting WHERE code BETWEEN 374 AND 378");
+    // By hand: a detail field's setting carries its type (share) and state, which setSetting leaves.
     sql("INSERT INTO setting (code, name, share, status) VALUES (374, 'رنگ بدنه', 'nvarchar', 1), (376, 'وزن', 'float', 1)");
     auto f = newItem();
     f->detailRows = {{"سفید", "x", "2.5", "y", "z"}, {"", "", "", "", ""}};
@@ -293,7 +294,7 @@ TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
         setting(75, QString::fromLatin1(c.setting75));
         sql("DELETE FROM barcodketab WHERE codkala = 10");
         if (c.supplierBarcode)
-            sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('978600', 10, 3)");
+            sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('978600', 10, 3)");   // a supplier's barcode, as the record saves it
         sql("UPDATE kala SET mojudi_amani = 7 WHERE code = 10");
         auto e = opened(10);
         TnkalaForm view(*e);

@@ -1,5 +1,6 @@
 // The units of measure: the delete checks in order, the reused top code, saving and choosing.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "goods/UnitStore.h"
 #include "goods/vahed.h"
 #include "support/HeldWork.h"
@@ -70,15 +71,13 @@ TEST_F(Units, DeleteChecksComeInOrderAfterTheQuestion)
 // waits for that save and then refuses, and the unit stays for the item.
 TEST_F(Units, ADeleteMeetingAGoodsSaveOnAnotherWorkstationRefuses)
 {
-    const int unit = value("INSERT INTO vahed (name, type) VALUES ('کارتن', 1) RETURNING code").toInt();
+    const int unit = 4;   // the fixture's units are 1 to 3
+    ASSERT_TRUE(add(Unit{.code = unit, .name = "کارتن", .type = 1}));
     form.reload();
     HeldWork other(db_, [unit](QSqlDatabase &db, QString *error) {
         if (!UnitStore::lockForUse(db, {1, unit}, error))
             return false;
-        QSqlQuery q(db);
-        q.prepare("INSERT INTO kala (code, name, gcod, v1, v2, v3) VALUES (40, 'شير', 1, 1, ?, 0)");
-        q.addBindValue(unit);
-        return q.exec();
+        return add(Goods{.code = 40, .name = "شير", .gcod = 1, .more = {{"v1", 1}, {"v2", unit}, {"v3", 0}}}, db);
     });
     ASSERT_TRUE(other.ready()) << other.error().toStdString();
     MessageAnswers answers({1, 1});

@@ -1,5 +1,6 @@
 // The goods windows driven offscreen by keys.
 #include "GoodsFixture.h"
+#include "support/Builders.h"
 #include "goods/TForm3Form.h"
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
@@ -180,7 +181,7 @@ TEST_F(Views, TitleClickSortsAndTheSortIsKeptOnClose)
 
 TEST_F(Views, BarcodesTypedIntoTheRecordAndRemoved)
 {
-    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
+    ASSERT_TRUE(add(Person{.code = 7, .name = "احمدی", .fname = "علی", .gcod = 1}));
     Tnkala c;
     c.FormCreate();
     c.Edit4 = "1";
@@ -277,8 +278,8 @@ TEST_F(Views, KeptSortIsPutBackOnTheFirstShowAndCtrlSOnlyInTheGoodsList)
 
 TEST_F(Views, ScrapGoodsOwnerAndColourShowTheirNamesOrAreRefused)
 {
-    sql("INSERT INTO name_mo (code, gcod, fname, name) VALUES (7, 1, 'علی', 'احمدی')");
-    sql("INSERT INTO rang_kala (id, name) VALUES (4, 'قرمز')");
+    ASSERT_TRUE(add(Person{.code = 7, .name = "احمدی", .fname = "علی", .gcod = 1}));
+    sql("INSERT INTO rang_kala (id, name) VALUES (4, 'قرمز')");   // one colour, as the colour list stores it
     goods({.code = 2, .name = "پیچ", .gcod = 1});
     setting(372, "1");
     setting(576, "1");
