@@ -3,6 +3,8 @@
 #include "accounts/chart/ChartOfAccounts.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "support/Builders.h"
+#include "support/SettingsAndFlags.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -24,36 +26,35 @@ protected:
                               "list_kharid", "l_bargf", "l_bargkh"})
             db.exec(QStringLiteral("DELETE FROM hesab1.%1").arg(t));
         db.exec("DELETE FROM hesab1.g_taf WHERE id_gtaf >= 21");
-        db.exec("INSERT INTO hesab1.setting (code, name) VALUES (333, '0') ON CONFLICT (code) DO UPDATE SET name = '0'");
-        TFmain::resetSettingsCache();
+        setSetting(333, QStringLiteral("0"));
     }
     void TearDown() override { TFmain::resetSettingsCache(); }
     int ko(int code, int cod) const
     {
-        db.exec(QStringLiteral("INSERT INTO hesab1.ko (code, cod, name, gko, noa, mah) VALUES (%1, %2, 'کل %2', 1, '0', 0)").arg(code).arg(cod));
-        return code;
+        return add(Ko{.code = code, .cod = cod, .name = QStringLiteral("کل %1").arg(cod), .gko = 1, .noa = "0", .mah = 0}, main_);
     }
     int moe(int ko, int como) const
     {
-        return db.scalar(QStringLiteral("INSERT INTO hesab1.moe (coko, como, sharh) VALUES (%1, %2, 'معين') RETURNING code").arg(ko).arg(como)).toInt();
+        return add(Moe{.coko = ko, .como = como, .sharh = "معين"}, main_);
     }
     int group(const QString &name) const
     {
-        return db.scalar(QStringLiteral("INSERT INTO hesab1.g_taf (nam_gtaf, va) VALUES ('%1', 0) RETURNING id_gtaf").arg(name)).toInt();
+        return add(DetailGroup{.nam_gtaf = name, .va = 0}, main_);
     }
-    int taf(int group, int cota, const QString &va = "NULL") const
+    // va null unless given.
+    int taf(int group, int cota, const QVariant &va = {}) const
     {
-        return db.scalar(QStringLiteral("INSERT INTO hesab1.taf (cota, sharh, como, codgtaf, va) VALUES (%1, 'تفصيلي', 0, %2, %3) RETURNING code")
-                             .arg(cota).arg(group).arg(va)).toInt();
+        return add(Taf{.cota = cota, .sharh = "تفصيلي", .como = 0, .codgtaf = group, .va = va}, main_);
     }
-    int taf2(int parent, int cotaf2, const QString &va = "NULL") const
+    int taf2(int parent, int cotaf2, const QVariant &va = {}) const
     {
-        return db.scalar(QStringLiteral("INSERT INTO hesab1.taf2 (cotaf2, sharh, codtaf, va) VALUES (%1, 'دوم', %2, %3) RETURNING codetaf2")
-                             .arg(cotaf2).arg(parent).arg(va)).toInt();
+        return add(Taf2{.cotaf2 = cotaf2, .sharh = "دوم", .codtaf = parent, .va = va}, main_);
     }
-    void link(int moe, int group) const
+    void link(int moe, int group) const { EXPECT_TRUE(allowDetailGroup(moe, group, main_)); }
+    // A voucher line naming these accounts (its voucher does not matter to the guards).
+    void line(int codk, int codm, int cod, int taf2) const
     {
-        db.exec(QStringLiteral("INSERT INTO hesab1.rtion_gtaf_moe (id_moin, id_gtaf) VALUES (%1, %2)").arg(moe).arg(group));
+        EXPECT_TRUE(insertRow(main_, "mo", {{"codk", codk}, {"codm", codm}, {"cod", cod}, {"taf2", taf2}}));
     }
     static QString message(const ServiceOutcome &o) { return o.ok ? QStringLiteral("ok") : o.notices.value(0).text; }
     static int rows(QSqlQuery q)
@@ -147,9 +148,7 @@ TEST_F(ChartRules, RoutinesUndoTheirOwnFailureInsideTheCallersTransaction)
     const int k1 = ko(20, 1);
     ko(21, 2);
     ASSERT_TRUE(main_.transaction());
-    QSqlQuery add(main_);
-    ASSERT_TRUE(add.exec("INSERT INTO moe (coko, como, sharh) VALUES (" + QString::number(k1) + ", 1, 'معين') RETURNING code") && add.next());
-    const int m = add.value(0).toInt();
+    const int m = moe(k1, 1);
     struct Case { const char *what; std::function<int()> call; int result; };
     db.exec("CREATE FUNCTION hesab1.refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no'; END $$");
     const Case cases[] = {
@@ -181,7 +180,7 @@ TEST_F(ChartRules, RemovalAndChangeGuardsInOrder)
     const int k = ko(20, 1);
     const int bare = ko(21, 2);
     const int used = ko(22, 3);
-    db.exec(QStringLiteral("INSERT INTO hesab1.mo (codk, codm, cod, taf2) VALUES (%1, 0, 0, 0)").arg(used));
+    line(used, 0, 0, 0);
     const int m = moe(k, 1);
     const int withDetail = moe(k, 2);
     const int inGroup = moe(k, 3);
@@ -189,17 +188,17 @@ TEST_F(ChartRules, RemovalAndChangeGuardsInOrder)
     const int g = group("اشخاص ويژه");
     link(withDetail, g);
     const int plain = taf(g, 1);
-    const int person = taf(g, 2, "1");
-    const int parent = taf(g, 3, "0");
+    const int person = taf(g, 2, 1);
+    const int parent = taf(g, 3, 0);
     const int second = taf2(parent, 1);
-    const int cash = taf2(0, 2, "7");
+    const int cash = taf2(0, 2, 7);
     const int cashByRow = taf2(0, 3);
-    db.exec(QStringLiteral("INSERT INTO hesab1.sandogh (tafcode) VALUES (%1)").arg(cashByRow));
-    db.exec(QStringLiteral("INSERT INTO hesab1.gsh (code, name, moe, parent) VALUES (1, 'گروه', %1, 0)").arg(inGroup));
-    db.exec(QStringLiteral("INSERT INTO hesab1.list_kharid (codemoein, codetaf1, codetaf2) VALUES (%1, 0, 0)").arg(onInvoice));
-    db.exec(QStringLiteral("INSERT INTO hesab1.coding_bazagani (type, isdefault, moien, taf1, taf2) VALUES (1, 0, 0, %1, 0)").arg(plain));
+    ASSERT_TRUE(insertRow(main_, "sandogh", {{"tafcode", cashByRow}}));
+    ASSERT_TRUE(add(PersonGroup{.code = 1, .name = "گروه", .moe = inGroup, .parent = 0}, main_));
+    ASSERT_TRUE(insertRow(main_, "list_kharid", {{"codemoein", onInvoice}, {"codetaf1", 0}, {"codetaf2", 0}}));
+    ASSERT_TRUE(add(AccountRole{.type = 1, .isdefault = 0, .moien = 0, .taf1 = plain, .taf2 = 0}, main_));
     const int lined = taf(g, 4);
-    db.exec(QStringLiteral("INSERT INTO hesab1.mo (codk, codm, cod, taf2) VALUES (0, 0, %1, %2)").arg(lined).arg(second));
+    line(0, 0, lined, second);
 
     struct Case { const char *what; ServiceOutcome outcome; QString message; };
     const Case cases[] = {
@@ -225,14 +224,14 @@ TEST_F(ChartRules, RemovalAndChangeGuardsInOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(message(c.outcome), c.message) << c.what;
-    db.exec(QStringLiteral("INSERT INTO hesab1.mo (codk, codm, cod, taf2) VALUES (%1, %2, 0, 0)").arg(k).arg(m));
+    line(k, m, 0, 0);
     EXPECT_EQ(message(canMoveSubsidiary(main_, m, k, bare)), "کد معین دارای سند حسابداری میباشد مجاز به تغییر حساب کل آن نمی باشید");
     EXPECT_EQ(message(canMoveSubsidiary(main_, m, k, k)), "ok");
 
     // Every owner kind keeps its account; accounts made in the chart may go.
     for (int va = 1; va <= 7; ++va)
-        EXPECT_FALSE(canChangeDetail(main_, taf(g, 100 + va, QString::number(va))).ok) << va;
-    EXPECT_TRUE(canRemoveDetail(main_, taf(g, 200, "0")).ok);
+        EXPECT_FALSE(canChangeDetail(main_, taf(g, 100 + va, va)).ok) << va;
+    EXPECT_TRUE(canRemoveDetail(main_, taf(g, 200, 0)).ok);
     EXPECT_TRUE(canRemoveDetail(main_, taf(g, 201)).ok);
 }
 
@@ -244,12 +243,12 @@ TEST_F(ChartRules, AccountInUseNamesTheFirstTable)
         {"l_bargkh", "codetaf2", Level::SecondLevel, "این حساب در فاکتور برگشت از خرید مورد استفاده قرار گرفته است."},
     };
     for (const auto &c : cases) {
-        db.exec(QStringLiteral("INSERT INTO hesab1.%1 (%2) VALUES (77)").arg(c.table, c.column));
+        ASSERT_TRUE(insertRow(main_, c.table, {{c.column, 77}}));
         EXPECT_EQ(AccountInUse(main_, c.level, 77), QString::fromUtf8(c.message)) << c.table;
         EXPECT_EQ(AccountInUse(main_, c.level, 78), "") << c.table;
     }
     // fact before coding
-    db.exec("INSERT INTO hesab1.coding_bazagani (type, isdefault, moien) VALUES (1, 0, 77)");
+    ASSERT_TRUE(add(AccountRole{.type = 1, .isdefault = 0, .moien = 77}, main_));
     EXPECT_EQ(AccountInUse(main_, Level::Subsidiary, 77), "این حساب در فاکتور فروش مورد استفاده قرار گرفته است.");
 }
 

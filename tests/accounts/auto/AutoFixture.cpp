@@ -10,8 +10,8 @@ void AutoTest::SetUp()
     CompanyTest::SetUp();
     for (const char *t : {"tmpsabtsanad", "sabtasnad", "coding_bazagani", "kol", "sa"})
         exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-    general = scalar("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9201, 'کل', 1, '0', 0) RETURNING code").toInt();
-    subsidiary = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 1, 'معين') RETURNING code").arg(general)).toInt();
+    general = add(Ko{.cod = 9201, .name = "کل", .gko = 1, .noa = "0", .mah = 0});
+    subsidiary = add(Moe{.coko = general, .como = 1, .sharh = "معين"});
 }
 
 void AutoTest::exec(const QString &sql)
@@ -56,14 +56,12 @@ QList<int> AutoTest::listed(const QString &kind)
 void AutoTest::completeRoles()
 {
     for (int role : {1, 2, 3, 4, 21, 11, 13, 16, 14, 28, 19, 23, 15, 17, 44, 12, 18, 29, 35, 36, 37, 38, 40, 41, 42})
-        exec(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (%1, 1, 'نقش', %2)")
-                 .arg(role).arg(subsidiary));
+        EXPECT_TRUE(add(AccountRole{.type = role, .isdefault = 1, .description = "نقش", .moien = subsidiary}));
 }
 
 int AutoTest::detailAccount(int va, int group)
 {
-    return scalar(QStringLiteral("INSERT INTO taf (cota, como, codgtaf, va, sharh) VALUES (1, 0, %1, %2, 'ت') RETURNING code")
-                      .arg(group).arg(va)).toInt();
+    return add(Taf{.cota = 1, .sharh = "ت", .como = 0, .codgtaf = group, .va = va});
 }
 
 }

@@ -19,9 +19,9 @@ TEST_F(Roles, SetCodingNewReadsTheDefaultRow)
 {
     EXPECT_EQ(role(1, 11), 0);   // no row
     EXPECT_EQ(role(2, 11), 0);
-    exec(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (11, 0, 'other', 999)"));
+    ASSERT_TRUE(add(AccountRole{.type = 11, .isdefault = 0, .description = "other", .moien = 999}));
     EXPECT_EQ(role(2, 11), 0);   // a row that is not the default
-    exec(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (11, 1, 'صندوق', %1)").arg(subsidiary));
+    ASSERT_TRUE(add(AccountRole{.type = 11, .isdefault = 1, .description = "صندوق", .moien = subsidiary}));
     EXPECT_EQ(role(1, 11), general);
     EXPECT_EQ(role(2, 11), subsidiary);
 }
@@ -32,7 +32,7 @@ TEST_F(Roles, CompletenessNeedsEveryRoleWithASubsidiaryThatStillExists)
     EXPECT_TRUE(scalar("SELECT coding_complete()").toBool());
     EXPECT_EQ(darg(10), "");
     // A role whose subsidiary was deleted keeps its stale code at index 2 but has no general account.
-    const int gone = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 2, 'حذف') RETURNING code").arg(general)).toInt();
+    const int gone = add(Moe{.coko = general, .como = 2, .sharh = "حذف"});
     exec(QStringLiteral("UPDATE coding_bazagani SET moien = %1 WHERE type = 44").arg(gone));
     exec(QStringLiteral("DELETE FROM moe WHERE code = %1").arg(gone));
     EXPECT_EQ(role(2, 44), gone);
@@ -59,11 +59,13 @@ TEST_F(Roles, CardReadersWithReceiptsNeedTheirAccounts)
 {
     exec("DELETE FROM bank_kardkhan_report");
     exec("DELETE FROM bank_kardkhan");
-    exec(QStringLiteral("INSERT INTO bank_kardkhan (id, code, name, codekol, codemoeen) VALUES (1, 1, 'الف', 0, 0), (2, 2, 'ب', %1, %2)")
-             .arg(general).arg(subsidiary));
+    ASSERT_TRUE(insertRow(mainConnection(), "bank_kardkhan", {{"id", 1}, {"code", 1}, {"name", "الف"}, {"codekol", 0}, {"codemoeen", 0}}));
+    ASSERT_TRUE(insertRow(mainConnection(), "bank_kardkhan",
+                          {{"id", 2}, {"code", 2}, {"name", "ب"}, {"codekol", general}, {"codemoeen", subsidiary}}));
     EXPECT_EQ(darg(9), "");   // no receipt yet
-    exec("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, sanadcode, typesanad) "
-         "VALUES (1, '1402/01/05', '10:00', '1', 10, 0, 0, '', 1, 'f')");
+    ASSERT_TRUE(insertRow(mainConnection(), "bank_kardkhan_report",
+                          {{"idbankkardkhan", 1}, {"date", "1402/01/05"}, {"time", "10:00"}, {"num_resid", "1"}, {"bed", 10}, {"bes", 0},
+                           {"karmozd", 0}, {"sharh", ""}, {"sanadcode", 1}, {"typesanad", "f"}}));
     EXPECT_EQ(darg(9), "لطفا کدینگ بانک کارتخوان را مشخص نمایید.");
     EXPECT_EQ(darg(0, "1402/01/01", "1402/12/29"), "لطفا کدینگ بانک کارتخوان را مشخص نمایید.");
     exec(QStringLiteral("UPDATE bank_kardkhan SET codekol = %1, codemoeen = %2 WHERE id = 1").arg(general).arg(subsidiary));
@@ -75,11 +77,12 @@ TEST_F(Roles, ProjectSalesNeedTheDiscountDetail)
     completeRoles();
     exec("DELETE FROM sellproject");
     exec("DELETE FROM project");
-    exec("INSERT INTO project (id, projectname, selltakhfiftafcode, daramadcode) VALUES (1, 'باز', 0, 0)");
+    ASSERT_TRUE(insertRow(mainConnection(), "project", {{"id", 1}, {"projectname", "باز"}, {"selltakhfiftafcode", 0}, {"daramadcode", 0}}));
     EXPECT_EQ(darg(132), "لطفا تفصیلی تخفیف فروش را در پروژه های باز مشخص کنید");
     exec("UPDATE project SET daramadcode = 4");
     EXPECT_EQ(darg(132), "");
-    exec("INSERT INTO sellproject (num_sanad, projectcode, percode, contractcost, contractdate) VALUES (1, 1, 5, 10, '1402/01/01')");
+    ASSERT_TRUE(insertRow(mainConnection(), "sellproject",
+                          {{"num_sanad", 1}, {"projectcode", 1}, {"percode", 5}, {"contractcost", 10}, {"contractdate", "1402/01/01"}}));
     EXPECT_EQ(darg(132), "لطفا تفصیلی تخفیف فروش را در پروژه های بسته مشخص کنید");
     exec("UPDATE project SET selltakhfiftafcode = 3");
     EXPECT_EQ(darg(132), "");
@@ -90,8 +93,9 @@ TEST_F(Roles, PartiesResolveToTheirAccountsOrToNothing)
 {
     exec("DELETE FROM name_mo WHERE code IN (61, 62)");
     exec("DELETE FROM gsh WHERE code = 61");
-    exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (61, 'گروه', %1)").arg(subsidiary));
-    exec("INSERT INTO name_mo (code, name, gcod, codetaf) VALUES (61, 'الف', 61, 701), (62, 'ب', 0, 702)");
+    ASSERT_TRUE(add(PersonGroup{.code = 61, .name = "گروه", .moe = subsidiary}));
+    ASSERT_TRUE(add(Person{.code = 61, .name = "الف", .gcod = 61, .more = {{"codetaf", 701}}}));
+    ASSERT_TRUE(add(Person{.code = 62, .name = "ب", .gcod = 0, .more = {{"codetaf", 702}}}));
     const auto person = [&](int code, int moe) {
         return scalar(QStringLiteral("SELECT coalesce((SELECT codk || '/' || codm || '/' || cod FROM auto_acc_person(%1, %2)), 'none')")
                           .arg(code).arg(moe)).toString();
@@ -102,6 +106,6 @@ TEST_F(Roles, PartiesResolveToTheirAccountsOrToNothing)
     EXPECT_EQ(person(62, 0), "none");                    // no group subsidiary: no line
     EXPECT_EQ(person(61, 987654), "none");               // a subsidiary that is gone
     exec("DELETE FROM taf WHERE code = 9301");
-    exec("INSERT INTO taf (code, cota, como, codgtaf, va, sharh) VALUES (9301, 1, 0, 6, 7, 'صندوق')");
+    ASSERT_TRUE(add(Taf{.code = 9301, .cota = 1, .sharh = "صندوق", .como = 0, .codgtaf = 6, .va = 7}));
     EXPECT_EQ(scalar("SELECT coffer_taf()").toInt(), scalar("SELECT min(code) FROM taf WHERE va = 7 AND codgtaf = 6 AND cota = 1 AND como = 0").toInt());
 }

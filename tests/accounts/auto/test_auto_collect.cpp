@@ -217,7 +217,7 @@ TEST_F(Collecting, KindsThatDifferUnderTheirLimits)
     exec("DELETE FROM tmpsabtsanad");
     EXPECT_EQ(darg(159), "");
     EXPECT_EQ(listed(kind), QList<int>{6});
-    exec(QStringLiteral("INSERT INTO sabtasnad (num, numsanad, noesanad) VALUES (4, 6, '%1')").arg(kind));
+    ASSERT_TRUE(insertRow(mainConnection(), "sabtasnad", {{"num", 4}, {"numsanad", 6}, {"noesanad", kind}}));
     exec("DELETE FROM tmpsabtsanad");
     EXPECT_EQ(darg(159), "");
     EXPECT_EQ(listed(kind), QList<int>{});

@@ -109,7 +109,8 @@ TEST_F(AutoForm, TheCollectorListsTheTickedKindsAndCountsThem)
     ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 11}, {"date1", "1402/02/01"}, {"codename", 5}, {"mabkol", "10"}}));
     ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 12}, {"date1", "1402/06/01"}, {"codename", 5}, {"mabkol", "10"}}));
     ASSERT_TRUE(insertRow(mainConnection(), "dar", {{"code", 3}, {"date1", "1402/02/01"}, {"cod_name", 5}, {"mab", "10"}}));
-    exec("INSERT INTO sabtasnad (numsanad, noesanad) VALUES (1, 'فاکتور فروش'), (2, 'برگشت امانتی دریافتی')");
+    for (const auto &[number, kind] : {std::pair{1, "فاکتور فروش"}, std::pair{2, "برگشت امانتی دریافتی"}})
+        ASSERT_TRUE(insertRow(mainConnection(), "sabtasnad", {{"numsanad", number}, {"noesanad", kind}}));
     Tsanadauto form;
     form.FormCreate();
     form.setBox("Chfroosh", true);

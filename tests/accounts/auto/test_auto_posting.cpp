@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(add(Kol{.noa = "s", .bed = "50", .tafcode = 9, .va = "e", .n_sanad = 4, .date1 = "1402/02/04"}));
         // A person with a group subsidiary: a cheque and transfers of his.
         exec("DELETE FROM gsh WHERE code = 71");
-        exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));
+        ASSERT_TRUE(add(PersonGroup{.code = 71, .name = "مشتريان", .moe = subsidiary}));
         ASSERT_TRUE(add(Person{.code = 5, .name = "رضايي", .fname = "علي", .gcod = 71, .more = {{"codetaf", detail(1, 0)}}}));
         for (const char *t : {"chek", "hav_d", "hav_p"})
             exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
@@ -91,6 +91,7 @@ protected:
         for (int code : kCodes)
             EXPECT_EQ(darg(code), "");
         QSqlQuery q(mainConnection());
+        // The collected rows marked as posted, as the form's save copies them.
         q.prepare("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
                   "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad "
                   "WHERE noesanad = ANY(string_to_array(?, '|'))");

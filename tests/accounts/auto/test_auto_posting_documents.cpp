@@ -100,7 +100,7 @@ protected:
         exec("DELETE FROM taf WHERE va = 7 AND codgtaf = 6 AND cota = 1 AND como = 0 AND code < " + QString::number(cofferTaf));
         const int bankTaf = detail(2, 0), expenseTaf = detail(3, 0), incomeTaf = detail(4, 0);
         salesTaf = detail(5, 0);
-        exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));
+        ASSERT_TRUE(add(PersonGroup{.code = 71, .name = "مشتريان", .moe = subsidiary}));
         for (const auto &[code, name] : {std::pair{5, "رضايي"}, std::pair{6, "احمدي"}, std::pair{7, "كريمي"}})
             ASSERT_TRUE(add(Person{.code = code, .name = name, .fname = "علي", .gcod = 71, .more = {{"codetaf", detail(1, 0)}}}));
         ASSERT_TRUE(add(Bank{.code = 3, .name = "ملت", .more = {{"moe", subsidiary}, {"codtaf", bankTaf}, {"num_h", "77"}, {"shobe", "مركز"}}}));
@@ -174,8 +174,8 @@ protected:
     {
         exec("DELETE FROM karmoz");
         exec("DELETE FROM taf2");
-        exec(QStringLiteral("INSERT INTO taf2 (codetaf2, sharh, cotaf2, va, codtaf) VALUES (77, 'صندوق', 1, 7, %1)").arg(cofferTaf));
-        bounced = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 2, 'برگشتي') RETURNING code").arg(general)).toInt();
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 77, .cotaf2 = 1, .sharh = "صندوق", .codtaf = cofferTaf, .va = 7}));
+        bounced = add(Moe{.coko = general, .como = 2, .sharh = "برگشتي"});
         exec(QStringLiteral("UPDATE coding_bazagani SET moien = %1 WHERE type = 41").arg(bounced));
         struct Step {
             int id, type, previous;
@@ -254,7 +254,8 @@ protected:
             exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(QLatin1String(name)));
             exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns));
         }
-        exec("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) VALUES (1, 1, 1, 1, 1500, 1500, 1)");
+        ASSERT_TRUE(insertRow(mainConnection(), "tmp_factordtl",
+                              {{"id", 1}, {"iskala", 1}, {"kalacode", 1}, {"meg", 1}, {"gey", 1500}, {"mabkol", 1500}, {"anbarcode", 1}}));
         InvoicePosting::SaveCall call;
         call.oldNumFact = QStringLiteral("ثبت نشده");
         call.numFact = QStringLiteral("1");
@@ -301,8 +302,8 @@ protected:
                                                          {"datch", "1402/05/01"}, {"bank_n", "ملي"}, {"shobe", "بازار"}, {"num_chek", "9"}}));
         ASSERT_TRUE(insertRow(mainConnection(), "hav_d", {{"code", 72}, {"cod_p", 5}, {"cod_b", 3}, {"mab", "200"}, {"noa", "f"},
                                                           {"n_sanad", 2}, {"num", "8"}, {"date1", "1402/02/02"}}));
-        const int reader = scalar(QStringLiteral("INSERT INTO bank_kardkhan (code, name, codekol, codemoeen, codetaf) VALUES (4, 'پوز', %1, %2, 0) "
-                                                 "RETURNING id").arg(general).arg(subsidiary)).toInt();
+        const int reader = insertRowReturning(mainConnection(), "bank_kardkhan",
+                                              {{"code", 4}, {"name", "پوز"}, {"codekol", general}, {"codemoeen", subsidiary}, {"codetaf", 0}}, "id");
         ASSERT_TRUE(insertRow(mainConnection(), "bank_kardkhan_report", {{"idbankkardkhan", reader}, {"date", "1402/02/02"}, {"time", "10:00"},
                                                                          {"num_resid", "55"}, {"bed", 100.0}, {"bes", 0.0}, {"karmozd", 0.0},
                                                                          {"sharh", "پوز"}, {"sanadcode", 2}, {"typesanad", "f"}}));
@@ -428,6 +429,7 @@ protected:
         for (const DocKind &k : kDocKinds)
             EXPECT_EQ(darg(k.code), "") << k.kind;
         QSqlQuery q(mainConnection());
+        // The collected rows marked as posted, as the form's save copies them.
         q.prepare("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
                   "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad "
                   "WHERE noesanad = ANY(string_to_array(?, '|'))");

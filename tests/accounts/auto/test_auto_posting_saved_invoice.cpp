@@ -37,7 +37,7 @@ protected:
         exec("DELETE FROM hazen WHERE code IN (21, -1, -2, -4)");
         exec("DELETE FROM bank WHERE code = 1");
         exec("DELETE FROM gsh WHERE code = 71");
-        exec(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(subsidiary));
+        ASSERT_TRUE(add(PersonGroup{.code = 71, .name = "مشتريان", .moe = subsidiary}));
         for (int code : {-1, -2, -4})
             ASSERT_TRUE(insertRow(mainConnection(), "hazen", {{"code", code}, {"sharh", "هزينه"}, {"codtaf", detailAccount(3, 0)},
                                                               {"moe", subsidiary}}));
@@ -88,6 +88,7 @@ protected:
         EXPECT_TRUE(q.exec("DELETE FROM tmpsabtsanad") && q.exec("SELECT error FROM darg(9, '', '', '', 0, 0, 0)") && q.next())
             << q.lastError().text().toStdString();
         EXPECT_EQ(q.value(0).toString(), "");
+        // The collected rows marked as posted, as the form's save copies them.
         EXPECT_TRUE(q.exec("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
                            "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad"))
             << q.lastError().text().toStdString();

@@ -2,6 +2,7 @@
 // connection, permission flags, settings, and a picture of a window under the artifacts folder.
 #pragma once
 
+#include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 

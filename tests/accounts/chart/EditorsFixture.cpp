@@ -36,13 +36,12 @@ int EditorsTest::group(int code)
 
 int EditorsTest::general(int key, int cod, const QString &name, int groupCode)
 {
-    sql("INSERT INTO ko (code, cod, name, gko, noa, mah) VALUES (?, ?, ?, ?, '0', 0)", {key, cod, name, group(groupCode)});
-    return key;
+    return add(Ko{.code = key, .cod = cod, .name = name, .gko = group(groupCode), .noa = "0", .mah = 0});
 }
 
 int EditorsTest::subsidiary(int ko, int como, const QString &name)
 {
-    return value("INSERT INTO moe (coko, como, sharh) VALUES (?, ?, ?) RETURNING code", {ko, como, name}).toInt();
+    return add(Moe{.coko = ko, .como = como, .sharh = name});
 }
 
 void EditorsTest::post(int ko, int moe, QSqlDatabase db)

@@ -362,7 +362,7 @@ TEST_F(AccountEditors, RemovalsAskAndRefuseInOrder)
     const int inGroup = subsidiary(used, 3, "گروه اشخاص");
     post(used, posted);
     post(lined, 0);
-    sql("INSERT INTO gsh (code, name, moe, parent) VALUES (1, 'گروه', ?, 0)", {inGroup});
+    ASSERT_TRUE(add(PersonGroup{.code = 1, .name = "گروه", .moe = inGroup, .parent = 0}));
     Ttar t;
     t.FormShow();
     const char *askGeneral = "از حذف كردن حساب كل جاري مطمئن هستيد ؟";
@@ -497,7 +497,7 @@ TEST_F(AccountEditors, WorkSavedBetweenTheQuestionAndTheRemovalStopsIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (c.subsidiary)
-            sql("INSERT INTO moe (code, coko, como, sharh) VALUES (?, ?, 1, 'ملت')", {moe, posted});
+            ASSERT_TRUE(add(Moe{.code = moe, .coko = posted, .como = 1, .sharh = "ملت"}));
         t.FormShow();
         ASSERT_TRUE(t.locate(Ttar::General, "cod", c.general));
         if (c.subsidiary)

@@ -2,6 +2,7 @@
 // and picker code (with the writes into a caller's target), the voucher line by the focused list,
 // free-standing second-level accounts, and the ribbon entries the forms enable.
 #include "ChartFixture.h"
+#include "support/Builders.h"
 #include "accounts/chart/tar.h"
 #include "core/ActionTable.h"
 #include "core/FmainActions.h"
@@ -30,16 +31,20 @@ protected:
             return;
         const int g1 = value("SELECT id_ghesab FROM g_hesab WHERE code_ghesab = 1").toInt();
         g2_ = value("SELECT id_ghesab FROM g_hesab WHERE code_ghesab = 2").toInt();
-        sql("INSERT INTO ko (code, cod, name, gko, noa, mah) VALUES (20, 11, 'صندوق', ?, '0', 0), "
-            "(21, 12, 'بانک', ?, '0', 0), (22, 13, 'فروش 50%', ?, '0', 0)", {g1, g2_, g1});
-        cashMoe_ = value("INSERT INTO moe (coko, como, sharh) VALUES (20, 2, 'صندوق مرکزي') RETURNING code").toInt();
-        sql("INSERT INTO moe (coko, como, sharh) VALUES (20, 3, 'تنخواه'), (21, 1, 'ملت')");
-        const int group = value("INSERT INTO g_taf (nam_gtaf, va) VALUES ('اشخاص آزمون', 0) RETURNING id_gtaf").toInt();
-        sql("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (?, ?)", {cashMoe_, group});
-        ali_ = value("INSERT INTO taf (cota, sharh, como, codgtaf, va) VALUES (5, 'علي', 1, ?, 0) RETURNING code", {group}).toInt();
-        reza_ = value("INSERT INTO taf (cota, sharh, como, codgtaf, va) VALUES (6, 'رضا_ي', 1, ?, 0) RETURNING code", {group}).toInt();
-        boxes_ = value("INSERT INTO taf (cota, sharh, como, codgtaf, va) VALUES (7, 'صندوق ها', 0, ?, 7) RETURNING code", {group}).toInt();
-        sql("INSERT INTO taf2 (cotaf2, sharh, codtaf) VALUES (1, 'دوم علي', ?), (9, 'آزاد', 0), (3, 'صندوق 1', ?)", {ali_, boxes_});
+        ASSERT_TRUE(add(Ko{.code = 20, .cod = 11, .name = "صندوق", .gko = g1, .noa = "0", .mah = 0}));
+        ASSERT_TRUE(add(Ko{.code = 21, .cod = 12, .name = "بانک", .gko = g2_, .noa = "0", .mah = 0}));
+        ASSERT_TRUE(add(Ko{.code = 22, .cod = 13, .name = "فروش 50%", .gko = g1, .noa = "0", .mah = 0}));
+        cashMoe_ = add(Moe{.coko = 20, .como = 2, .sharh = "صندوق مرکزي"});
+        ASSERT_TRUE(add(Moe{.coko = 20, .como = 3, .sharh = "تنخواه"}));
+        ASSERT_TRUE(add(Moe{.coko = 21, .como = 1, .sharh = "ملت"}));
+        const int group = add(DetailGroup{.nam_gtaf = "اشخاص آزمون", .va = 0});
+        ASSERT_TRUE(allowDetailGroup(cashMoe_, group));
+        ali_ = add(Taf{.cota = 5, .sharh = "علي", .como = 1, .codgtaf = group, .va = 0});
+        reza_ = add(Taf{.cota = 6, .sharh = "رضا_ي", .como = 1, .codgtaf = group, .va = 0});
+        boxes_ = add(Taf{.cota = 7, .sharh = "صندوق ها", .como = 0, .codgtaf = group, .va = 7});
+        ASSERT_TRUE(add(Taf2{.cotaf2 = 1, .sharh = "دوم علي", .codtaf = ali_}));
+        ASSERT_TRUE(add(Taf2{.cotaf2 = 9, .sharh = "آزاد", .codtaf = 0}));
+        ASSERT_TRUE(add(Taf2{.cotaf2 = 3, .sharh = "صندوق 1", .codtaf = boxes_}));
         group_ = group;
     }
     void TearDown() override

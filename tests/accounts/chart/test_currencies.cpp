@@ -40,8 +40,8 @@ class Currencies : public ChartTest {
 protected:
     int currency(const QString &name, const QString &rate, int level = -1)
     {
-        return value("INSERT INTO definearz (namearz, gheymat, relative_price, level_price) VALUES (?, ?, ?, ?) RETURNING id",
-                     {name, rate, currency::reciprocal(rate), level}).toInt();
+        return insertRowReturning(mainConnection(), "definearz",
+                                  {{"namearz", name}, {"gheymat", rate}, {"relative_price", currency::reciprocal(rate)}, {"level_price", level}}, "id");
     }
     void ledger(const QString &noa, int codearz, double bedarz, double besarz, const QString &date = "1403/01/10")
     {

@@ -23,9 +23,9 @@ protected:
         run("DELETE FROM coding_bazagani");
         run("DELETE FROM coding");
         run("SELECT codinginsert()");
-        general = value("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9401, 'دارايي', 1, '0', 0) RETURNING code").toInt();
-        cash = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 1, 'صندوق') RETURNING code").arg(general)).toInt();
-        sales = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 2, 'فروش') RETURNING code").arg(general)).toInt();
+        general = add(Ko{.cod = 9401, .name = "دارايي", .gko = 1, .noa = "0", .mah = 0});
+        cash = add(Moe{.coko = general, .como = 1, .sharh = "صندوق"});
+        sales = add(Moe{.coko = general, .como = 2, .sharh = "فروش"});
         run(QStringLiteral("UPDATE coding SET cod_m = %1 WHERE code = 1").arg(cash));
         CurrentUserFlags = QByteArray(2000, '1');
     }

@@ -20,8 +20,8 @@ protected:
         CompanyTest::SetUp();
         run("DELETE FROM coding");
         run("SELECT codinginsert()");
-        generalCode = value("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9301, 'صندوق کل', 1, '0', 0) RETURNING code").toInt();
-        subCode = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 77, 'صندوق معين') RETURNING code").arg(generalCode)).toInt();
+        generalCode = add(Ko{.cod = 9301, .name = "صندوق کل", .gko = 1, .noa = "0", .mah = 0});
+        subCode = add(Moe{.coko = generalCode, .como = 77, .sharh = "صندوق معين"});
     }
     void run(const QString &sql)
     {

@@ -3,6 +3,7 @@
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
+#include "support/SettingsAndFlags.h"
 
 #include <QSqlError>
 
@@ -20,11 +21,10 @@ void VoucherTest::SetUp()
     exec("DELETE FROM hazen WHERE code = 21");
     exec("DELETE FROM l_dar WHERE code IN (31, 32)");
     setting504(false);
-    general = scalar("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9101, 'کل', 1, '0', 0) RETURNING code").toInt();
-    subsidiary = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 1, 'معين') RETURNING code").arg(general)).toInt();
+    general = add(Ko{.cod = 9101, .name = "کل", .gko = 1, .noa = "0", .mah = 0});
+    subsidiary = add(Moe{.coko = general, .como = 1, .sharh = "معين"});
     const auto taf = [&](int cota, int va) {
-        return scalar(QStringLiteral("INSERT INTO taf (cota, sharh, como, codgtaf, va) VALUES (%1, 'تفصيلي', 0, 0, %2) RETURNING code")
-                          .arg(cota).arg(va)).toInt();
+        return add(Taf{.cota = cota, .sharh = "تفصيلي", .como = 0, .codgtaf = 0, .va = va});
     };
     personTaf = taf(9001, 1);
     bankTaf = taf(9002, 2);
@@ -36,7 +36,7 @@ void VoucherTest::SetUp()
     ASSERT_TRUE(add(Bank{.code = kBank, .name = "ملت", .more = {{"codtaf", bankTaf}}}));
     ASSERT_TRUE(insertRow(mainConnection(), "hazen", {{"code", kExpense}, {"sharh", "اجاره"}, {"codtaf", expenseTaf}}));
     ASSERT_TRUE(insertRow(mainConnection(), "l_dar", {{"code", kIncome}, {"sharh", "خدمات"}, {"codtaf", incomeTaf}}));
-    cashBox = scalar(QStringLiteral("INSERT INTO taf2 (cotaf2, sharh, codtaf, va) VALUES (1, 'صندوق', %1, 7) RETURNING codetaf2").arg(cashTaf)).toInt();
+    cashBox = add(Taf2{.cotaf2 = 1, .sharh = "صندوق", .codtaf = cashTaf, .va = 7});
 }
 
 void VoucherTest::exec(const QString &sql)
@@ -54,9 +54,7 @@ QVariant VoucherTest::scalar(const QString &sql)
 
 void VoucherTest::setting504(bool on)
 {
-    exec(QStringLiteral("INSERT INTO setting (code, name) VALUES (504, '%1') ON CONFLICT (code) DO UPDATE SET name = '%1'")
-             .arg(on ? 1 : 0));
-    TFmain::resetSettingsCache();
+    setSetting(504, on ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 vouchers::VoucherLine VoucherTest::line(int detail, int bed, int bes, const QString &sharh) const

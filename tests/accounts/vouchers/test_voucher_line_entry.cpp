@@ -2,6 +2,7 @@
 // the editing helpers (insert above, delete, copy from the last line, descriptions), the chart
 // window's pick, the nature warning, and the lines grid driven by keys.
 #include "VoucherFixture.h"
+#include "support/Builders.h"
 #include "accounts/chart/tar.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
@@ -32,10 +33,10 @@ protected:
     {
         VoucherTest::SetUp();
         exec("DELETE FROM form_log_user");
-        const int group = scalar("INSERT INTO g_taf (nam_gtaf, va) VALUES ('گروه', 0) RETURNING id_gtaf").toInt();
+        const int group = add(DetailGroup{.nam_gtaf = "گروه", .va = 0});
         exec(QStringLiteral("UPDATE taf SET codgtaf = %1 WHERE code IN (%2, %3)").arg(group).arg(personTaf).arg(cashTaf));
-        exec(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (%1, %2)").arg(subsidiary).arg(group));
-        subsidiary2 = scalar(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 2, 'معين دو') RETURNING code").arg(general)).toInt();
+        ASSERT_TRUE(allowDetailGroup(subsidiary, group));
+        subsidiary2 = add(Moe{.coko = general, .como = 2, .sharh = "معين دو"});
         setFlag(1546, false);
         ASSERT_TRUE(w.newVoucher());
     }
@@ -177,7 +178,7 @@ TEST_F(LineEntry, AChangedGeneralCodeClearsOnlyTheSubsidiary)
 {
     w.entry.edit(1);
     ASSERT_EQ(typeLine({"9101", "1", "9001"}, "100", ""), -1);
-    exec("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9102, 'کل دو', 1, '0', 0)");
+    ASSERT_TRUE(add(Ko{.cod = 9102, .name = "کل دو", .gko = 1, .noa = "0", .mah = 0}));
     w.entry.edit(1);
     EXPECT_EQ(w.entry.enterColumn(ColGeneral), ColGeneral);
     w.entry.setText(ColGeneral, "9102");

@@ -1,6 +1,7 @@
 // Lines of the open voucher: a line inserted above line 3 becomes line 3 after the re-sort, and
 // the chart window's pick of caller code 2 fills the current line's account at the level in focus.
 #include "VoucherFixture.h"
+#include "support/Builders.h"
 #include "accounts/vouchers/VoucherLines.h"
 #include "accounts/vouchers/VoucherModel.h"
 #include "core/db/Connections.h"
@@ -46,9 +47,9 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
     WorkingTable lines("tempsanad");
     ASSERT_TRUE(createTempSanad(lines, LineWidth::New));
     exec("INSERT INTO tmp_tempsanad (codradif) VALUES (100001), (100002)");
-    const int group = scalar("INSERT INTO g_taf (nam_gtaf, va) VALUES ('گروه', 0) RETURNING id_gtaf").toInt();
+    const int group = add(DetailGroup{.nam_gtaf = "گروه", .va = 0});
     exec(QStringLiteral("UPDATE taf SET codgtaf = %1 WHERE code = %2").arg(group).arg(personTaf));
-    exec(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (%1, %2)").arg(subsidiary).arg(group));
+    ASSERT_TRUE(allowDetailGroup(subsidiary, group));
 
     vouchers::Level level = vouchers::Level::General;
     QObject owner;

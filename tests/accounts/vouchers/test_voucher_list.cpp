@@ -1,6 +1,7 @@
 // The voucher list: state tabs, the search and range filter (literal text), the colour of an
 // unbalanced voucher, ticking every row, and the list's print rows.
 #include "VoucherFixture.h"
+#include "support/Builders.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
 #include "accounts/vouchers/VoucherList.h"
@@ -34,9 +35,9 @@ protected:
                                  {"6", "g", "1402/06/10", "600", "اول دوره", "0"},
                                  {"7", "s", "1402/07/10", "700", "اختتامیه", "0"}};
         for (const auto &r : rows)
-            exec(QStringLiteral("INSERT INTO sa (code, va, date1, mab, sharh, numberatf, barg) VALUES (%1, '%2', '%3', %4, '%5', %6, '0')")
-                     .arg(r[0], r[1], r[2], r[3], QString(r[4]).replace("'", "''"), r[5]));
-        // Voucher 5 is unbalanced.
+            ASSERT_TRUE(insertRow(mainConnection(), "sa", {{"code", r[0]}, {"va", r[1]}, {"date1", r[2]}, {"mab", r[3]}, {"sharh", r[4]},
+                                                           {"numberatf", r[5]}, {"barg", "0"}}));
+        // Voucher 5 is unbalanced (lines by hand: the voucher builder refuses it and writes its own header).
         exec(QStringLiteral("INSERT INTO mo (num, codk, bed, bes) VALUES (5, %1, 500, 0), (5, %1, 0, 400), (1, %1, 100, 0), (1, %1, 0, 100)")
                  .arg(general));
     }

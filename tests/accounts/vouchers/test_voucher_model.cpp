@@ -2,6 +2,7 @@
 // of lines in its two widths, the closing rule and the moves between states.
 #include "accounts/vouchers/VoucherModel.h"
 #include "core/db/Connections.h"
+#include "support/Builders.h"
 #include "core/db/WorkingTable.h"
 #include "support/CompanyFixture.h"
 
@@ -28,8 +29,9 @@ protected:
 TEST_F(VoucherModel, ListCaptionsMatchTheStateLettersExactly)
 {
     exec("DELETE FROM sa");
-    exec("INSERT INTO sa (code, date1, va, num) VALUES (1, '1402/01/01', 'B', 0), (2, '1402/01/01', 'b', 0), "
-         "(3, '1402/01/01', 'i', 0), (4, '1402/01/01', 'S', 0)");
+    int code = 1;
+    for (const char *state : {"B", "b", "i", "S"})
+        ASSERT_TRUE(insertRow(mainConnection(), "sa", {{"code", code++}, {"date1", "1402/01/01"}, {"va", state}, {"num", 0}}));
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("SELECT code, " + stateCaptionSql() + " FROM sa ORDER BY code"));
     QStringList shown;
@@ -61,6 +63,7 @@ TEST_F(VoucherModel, WorkingLinesComeInBothWidthsAndSortInsertedLinesPastTheReal
         EXPECT_EQ(width("namehesab"), c.account);
         EXPECT_EQ(width("number"), 20);
         // A line inserted above one whose key is past 262,144 still sorts above it.
+        // By hand: the line keys themselves are what is tested.
         exec("INSERT INTO tmp_tempsanad (codradif, sharh) VALUES (300000, 'below'), (300000 - 0.01, 'inserted'), (299999, 'above')");
         QSqlQuery q(mainConnection());
         ASSERT_TRUE(q.exec("SELECT sharh FROM tmp_tempsanad ORDER BY codradif"));
@@ -84,7 +87,7 @@ TEST_F(VoucherModel, AnyClosingVoucherClosesTheYear)
         exec("DELETE FROM sa");
         int code = 1;
         for (const char *l = c.letters; *l; ++l)
-            exec(QStringLiteral("INSERT INTO sa (code, date1, va, num) VALUES (%1, '1402/01/01', '%2', 0)").arg(code++).arg(QChar(*l)));
+            ASSERT_TRUE(insertRow(mainConnection(), "sa", {{"code", code++}, {"date1", "1402/01/01"}, {"va", QString(QChar(*l))}, {"num", 0}}));
         EXPECT_EQ(closingVoucherExists(mainConnection()), c.closed);
     }
     EXPECT_TRUE(isClosing('s') && isClosing('p'));

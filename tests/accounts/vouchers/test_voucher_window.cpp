@@ -1,6 +1,7 @@
 // The voucher window's controller on the real database: new and save, the temporary box, the
 // balance refusal, copy, the in-use mark against a second workstation, and the closing rule.
 #include "VoucherFixture.h"
+#include "support/Builders.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
 #include "core/db/Connections.h"
@@ -133,7 +134,7 @@ TEST_F(VoucherWindow, AVoucherMarkedOnAnotherWorkstationIsRefusedUntilReleased)
 
 TEST_F(VoucherWindow, AClosingVoucherStopsNewVouchersAndItsOwnEdit)
 {
-    exec("INSERT INTO sa (code, date1, sharh, mab, va) VALUES (50, '1402/12/29', 'اختتامیه', 0, 's')");
+    ASSERT_TRUE(insertRow(mainConnection(), "sa", {{"code", 50}, {"date1", "1402/12/29"}, {"sharh", "اختتامیه"}, {"mab", 0}, {"va", "s"}}));
     Tsan w;
     MessageAnswers answers({1, 1});
     EXPECT_FALSE(w.newVoucher());
