@@ -1,5 +1,6 @@
 // Account, detail-2, person and cash-box lookups and the direct ledger posting.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/DataLookups.h"
 #include "core/FmainAccounts.h"
 #include "core/db/CurrentUser.h"
@@ -14,14 +15,21 @@ protected:
     // detail group 5 linked to 20 and 22; person 40 of group 3 (subsidiary 21) with detail account 60.
     void chart()
     {
-        exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي'), (11, 2, 'بدهي')");
-        exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک'), (22, 11, 5, 'پرداختني')");
-        exec("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1), (61, 'صندوقها', 6, 7, 0)");
-        exec("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (20, 5), (22, 5)");
-        exec("INSERT INTO gsh (code, name, moe) VALUES (3, 'مشتريان', 21)");
-        exec("INSERT INTO name_mo (code, fname, name, gcod, codetaf, cherk) VALUES (40, 'علي', 'رضايي', 3, 60, 'مدير')");
-        exec("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), (101, 8, '', 60), "
-             "(102, 9, 'پروژه ب', NULL), (103, 1, 'صندوق اصلي', 61), (104, 2, 'صندوق فرعي', 61)");
+        ASSERT_TRUE(add(Ko{.code = 10, .cod = 1, .name = "دارايي"}));
+        ASSERT_TRUE(add(Ko{.code = 11, .cod = 2, .name = "بدهي"}));
+        ASSERT_TRUE(add(Moe{.code = 20, .coko = 10, .como = 1, .sharh = "صندوق"}));
+        ASSERT_TRUE(add(Moe{.code = 21, .coko = 10, .como = 2, .sharh = "بانک"}));
+        ASSERT_TRUE(add(Moe{.code = 22, .coko = 11, .como = 5, .sharh = "پرداختني"}));
+        ASSERT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
+        ASSERT_TRUE(add(Taf{.code = 61, .sharh = "صندوقها", .como = 0, .codgtaf = 6, .va = 7}));
+        ASSERT_TRUE(allowDetailGroup(20, 5) && allowDetailGroup(22, 5));
+        ASSERT_TRUE(add(PersonGroup{.code = 3, .name = "مشتريان", .moe = 21}));
+        ASSERT_TRUE(add(Person{.code = 40, .name = "رضايي", .fname = "علي", .gcod = 3, .cherk = "مدير", .more = {{"codetaf", 60}}}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 101, .cotaf2 = 8, .sharh = "", .codtaf = 60}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 102, .cotaf2 = 9, .sharh = "پروژه ب"}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 103, .cotaf2 = 1, .sharh = "صندوق اصلي", .codtaf = 61}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 104, .cotaf2 = 2, .sharh = "صندوق فرعي", .codtaf = 61}));
     }
 };
 
@@ -108,10 +116,12 @@ TEST_F(Accounts, DetailTwoByIdOrCode)
 
 TEST_F(Accounts, DefaultAccountsOfARole)
 {
-    exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي')");
-    exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک')");
+    ASSERT_TRUE(add(Ko{.code = 10, .cod = 1, .name = "دارايي"}));
+    ASSERT_TRUE(add(Moe{.code = 20, .coko = 10, .como = 1, .sharh = "صندوق"}));
+    ASSERT_TRUE(add(Moe{.code = 21, .coko = 10, .como = 2, .sharh = "بانک"}));
     exec("DELETE FROM coding_bazagani WHERE type = 901");
-    exec("INSERT INTO coding_bazagani (type, isdefault, moien, taf1, taf2) VALUES (901, 0, 20, 1, 2), (901, 1, 21, 3, 4)");
+    ASSERT_TRUE(add(AccountRole{.type = 901, .isdefault = 0, .moien = 20, .taf1 = 1, .taf2 = 2}));
+    ASSERT_TRUE(add(AccountRole{.type = 901, .isdefault = 1, .moien = 21, .taf1 = 3, .taf2 = 4}));
     // The type's first row (lowest id), default or not.
     const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(901);
     EXPECT_EQ(std::tuple(h.idkol, h.idMoein, h.idTaf, h.idTaf2), std::tuple(10, 20, 1, 2));
@@ -122,7 +132,7 @@ TEST_F(Accounts, DefaultAccountsOfARole)
 TEST_F(Accounts, PersonNamesWithinTheUsersGroups)
 {
     chart();
-    exec("INSERT INTO name_mo (code, fname, name, gcod) VALUES (41, NULL, 'شرکت', 4)");
+    ASSERT_TRUE(add(Person{.code = 41, .name = "شرکت", .gcod = 4}));   // no first name: null
     QString text;
     TFmainAccounts::FindName("40", text);
     EXPECT_EQ(text, "علي رضايي");
@@ -137,7 +147,8 @@ TEST_F(Accounts, PersonNamesWithinTheUsersGroups)
     QString flags(2000, '0');
     flags[314 - 1] = '1';
     CurrentUserFlags = Permissions::normalised(flags);
-    exec("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 3, 1), (1, 1, 4, 0)");
+    EXPECT_TRUE(add(UserRight{.usercode = 1, .operationtype = 1, .operationcode = 3, .status = 1}));
+    EXPECT_TRUE(add(UserRight{.usercode = 1, .operationtype = 1, .operationcode = 4, .status = 0}));
     TdataLookups::SERACH_NAME("40", false, text);
     EXPECT_EQ(text, "علي رضايي");
     MessageAnswers answers({1, 1});
@@ -154,7 +165,9 @@ TEST_F(Accounts, CashBoxesAndDetailTwoUnderADetailAccount)
 {
     chart();
     exec("DELETE FROM sandogh");   // the seeded cash box
-    exec("INSERT INTO sandogh (cod, sharh, va) VALUES (4, 'فرعي', 0), (2, 'دوم', 0), (6, NULL, 0)");
+    ASSERT_TRUE(add(CashBox{.cod = 4, .sharh = "فرعي", .more = {{"va", 0}}}));
+    ASSERT_TRUE(add(CashBox{.cod = 2, .sharh = "دوم", .more = {{"va", 0}}}));
+    ASSERT_TRUE(add(CashBox{.cod = 6, .more = {{"va", 0}}}));   // no description: null
     EXPECT_EQ(TdataLookups::Search_SandoghPishfars(), 2);
     EXPECT_EQ(TdataLookups::Sandogh_PishFars, 2);
     exec("UPDATE sandogh SET va = 1 WHERE cod = 4");

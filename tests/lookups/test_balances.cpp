@@ -37,6 +37,7 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
         {"x", 1, 3, true},  {"d", 1, 3, false}, {"D", 1, 3, false}, {"v", 1, 3, false}, {"V", 1, 3, false},
         {"p", 1, 0, true},  {"v", 1, -2, true}, {"f", 1, 3, true},
     };
+    // Banks by hand, closeaccount null as older rows keep it (the builder writes 0).
     exec("INSERT INTO bank (code, name, mog_n) VALUES (0, 'صندوق', 77)");
     int code = 1;
     for (const Case &c : cases) {
@@ -59,7 +60,7 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
 
 TEST_F(Balances, CashBoxAndCashRemainders)
 {
-    exec("INSERT INTO bank (code, name, closeaccount) VALUES (0, 'صندوق', NULL), (1, 'ملت', 1), (2, 'ملي', NULL)");
+    exec("INSERT INTO bank (code, name, closeaccount) VALUES (0, 'صندوق', NULL), (1, 'ملت', 1), (2, 'ملي', NULL)");   // null: older rows
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "800", .more = {{"tafcode", QVariant()}}}));
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "300", .tafcode = 0}));
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "4000", .tafcode = 9}));
@@ -78,8 +79,10 @@ TEST_F(Balances, IncomesAndExpenses)
 {
     exec("DELETE FROM l_dar");    // the seeded rows 0
     exec("DELETE FROM hazen");
-    exec("INSERT INTO l_dar (code, sharh) VALUES (0, 'همه'), (3, 'اجاره'), (4, 'بي گردش')");
-    exec("INSERT INTO hazen (code, sharh, mab) VALUES (0, 'همه', 9), (5, 'آب', 9), (6, 'برق', 9), (7, 'گاز', 9)");
+    for (const auto &[code, name] : {std::pair{0, "همه"}, std::pair{3, "اجاره"}, std::pair{4, "بي گردش"}})
+        ASSERT_TRUE(insertRow(mainConnection(), "l_dar", {{"code", code}, {"sharh", name}}));
+    for (const auto &[code, name] : {std::pair{0, "همه"}, std::pair{5, "آب"}, std::pair{6, "برق"}, std::pair{7, "گاز"}})
+        ASSERT_TRUE(insertRow(mainConnection(), "hazen", {{"code", code}, {"sharh", name}, {"mab", 9}}));
     ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bes = "900"}));
     ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 3, .bed = "100"}));
     ASSERT_TRUE(add(Kol{.noa = "e", .codkol = 8, .bes = "50"}));
@@ -105,7 +108,7 @@ TEST_F(Balances, Gold)
     const QString rows[][3] = {{"20", "0", "10.5"}, {"20", "41", "2"},  {"20", "2", "3"},  {"20", "9", "100"},
                                {"21", "-1", "4"},   {"21", "21", "1.25"}, {"21", "7", "0.25"}};
     for (const auto &r : rows)
-        exec("INSERT INTO tala (codn, va, aya) VALUES (?, ?, ?)", {r[0].toInt(), r[1], r[2].toDouble()});
+        ASSERT_TRUE(insertRow(mainConnection(), "tala", {{"codn", r[0].toInt()}, {"va", r[1]}, {"aya", r[2].toDouble()}}));
     for (int code : {20, 21, 22})
         ASSERT_TRUE(TFmainAccounts::hesab_tala(code));
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mahtala || ':' || mantala, ' ' ORDER BY code) FROM name_mo").toString(),
@@ -116,9 +119,12 @@ TEST_F(Balances, ConsignmentCommissionLine)
 {
     ASSERT_TRUE(add(Person{.code = 30, .name = "امين"}));
     // Consignment 7 of person 30: owner's price 120, 10 percent kept; two sold lines at 100.
-    exec("INSERT INTO amanat (code, codk, codn, gey, dar, date1) VALUES (7, 1, 30, 120, 10, '1402/05/01')");
-    exec("INSERT INTO facto (num, meg) VALUES (501, 2), (502, 1.5)");
-    exec("INSERT INTO aman (num, coda, gey) VALUES (501, 7, 100), (502, 7, 100)");
+    ASSERT_TRUE(insertRow(mainConnection(), "amanat",
+                          {{"code", 7}, {"codk", 1}, {"codn", 30}, {"gey", 120}, {"dar", 10}, {"date1", "1402/05/01"}}));
+    for (const auto &[line, quantity] : {std::pair{501, 2.0}, std::pair{502, 1.5}}) {
+        ASSERT_TRUE(insertRow(mainConnection(), "facto", {{"num", line}, {"meg", quantity}}));
+        ASSERT_TRUE(insertRow(mainConnection(), "aman", {{"num", line}, {"coda", 7}, {"gey", 100}}));
+    }
     const QString line = "SELECT string_agg(concat_ws('|', codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes), ' ') "
                          "FROM kol WHERE va = '7'";
     // (120 - 100) x 3.5 + 3.5 x 100 x 10 / 100 = 105

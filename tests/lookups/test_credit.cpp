@@ -27,9 +27,9 @@ protected:
     }
     void limits(int detail2, const QString &total, double cash, double cheque)
     {
-        exec("INSERT INTO detailtbl (va, idmaster, tabaghehbandiid, comment, darfn, darfm) VALUES (4, 30, ?, ?, ?, ?)",
-             {detail2, total, cash, cheque});
+        ASSERT_TRUE(add(PersonDetail{.idmaster = 30, .va = 4, .tabaghehbandiid = detail2, .comment = total, .darfn = cash, .darfm = cheque}));
     }
+    // An old-model cheque row by hand: the credit check reads only these columns.
     void cheque(const QString &mab, const QString &pas, const QString &due, const QString &noa = "q", int n = 1, int taf2 = 0)
     {
         exec("INSERT INTO chek (code_p, mab, pas, datch, noa_sa, n_sa, taf2) VALUES (30, ?::numeric, ?, ?, ?, ?, ?)",

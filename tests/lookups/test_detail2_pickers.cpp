@@ -1,5 +1,6 @@
 // The detail-2 and cash-box pickers of the main window, through the picker protocol's stand-in.
 #include "LookupsFixture.h"
+#include "support/Builders.h"
 #include "core/FmainAccounts.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/ModalHook.h"
@@ -16,10 +17,14 @@ protected:
     void SetUp() override
     {
         LookupsTest::SetUp();
-        exec("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1), (61, 'صندوقها', 6, 7, 0)");
-        exec("INSERT INTO name_mo (code, name, codetaf) VALUES (40, 'رضايي', 60)");
-        exec("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), (101, 8, 'پروژه ب', 60), "
-             "(102, 9, 'آزاد', NULL), (103, 1, 'صندوق اصلي', 61), (104, 2, 'صندوق فرعي', 61)");
+        ASSERT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
+        ASSERT_TRUE(add(Taf{.code = 61, .sharh = "صندوقها", .como = 0, .codgtaf = 6, .va = 7}));
+        ASSERT_TRUE(add(Person{.code = 40, .name = "رضايي", .more = {{"codetaf", 60}}}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 101, .cotaf2 = 8, .sharh = "پروژه ب", .codtaf = 60}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 102, .cotaf2 = 9, .sharh = "آزاد"}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 103, .cotaf2 = 1, .sharh = "صندوق اصلي", .codtaf = 61}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 104, .cotaf2 = 2, .sharh = "صندوق فرعي", .codtaf = 61}));
         CurrentUser.Taf2Person = CurrentUser.Taf2coffer = true;
         setModalHook([this](QDialog &d) {
             auto *picker = qobject_cast<TPickerStandIn *>(&d);

@@ -11,7 +11,7 @@ class Helpers : public LookupsTest {
 protected:
     void phone(int person, const QString &number, int kind)
     {
-        exec("INSERT INTO detailtbl (va, idmaster, comment, tabaghehbandiid) VALUES (0, ?, ?, ?)", {person, number, kind});
+        ASSERT_TRUE(add(PersonDetail{.idmaster = person, .va = 0, .tabaghehbandiid = kind, .comment = number}));
     }
 };
 
@@ -86,7 +86,8 @@ TEST_F(Helpers, FindTelByCallerCode)
 
 TEST_F(Helpers, PhoneNumbersAsTextAndAsTable)
 {
-    exec("INSERT INTO tabaghehbandi (code, sharh, va) VALUES (1, 'همراه', '!'), (2, 'منزل', '!'), (3, 'شهر', '2')");
+    ASSERT_TRUE(add(ListEntry{.va = "!", .sharh = "همراه", .code = 1}) && add(ListEntry{.va = "!", .sharh = "منزل", .code = 2}) &&
+                add(ListEntry{.va = "2", .sharh = "شهر", .code = 3}));
     ASSERT_TRUE(add(Person{.code = 3, .name = "رضايي"}));
     ASSERT_TRUE(add(Person{.code = 4, .name = "رضايي"}));
     phone(3, " 0912 ", 1);
@@ -120,6 +121,7 @@ TEST_F(Helpers, RepeatedValues)
 
 TEST_F(Helpers, LinkedWarehouseDocument)
 {
+    // Warehouse notes by hand: their editors are not built; the lookup reads only these columns.
     exec("INSERT INTO anbarreceipt (sanadcode, sanadstatus, numsanad) VALUES (71, 0, 5), (73, 3, 5)");
     exec("INSERT INTO anbarreceiptsell (sanadcode, sanadstatus, numsanad) VALUES (81, 0, 5), (82, 2, 5)");
     struct Case { quint8 caseNo; const char *result; };
@@ -133,7 +135,7 @@ TEST_F(Helpers, LinkedWarehouseDocument)
 
 TEST_F(Helpers, IncomeLevels)
 {
-    exec("INSERT INTO level_daramad_define (codedaramad, price_level, ispriceconst) VALUES (4, 1, 0)");
+    ASSERT_TRUE(insertRow(mainConnection(), "level_daramad_define", {{"codedaramad", 4}, {"price_level", 1}, {"ispriceconst", 0}}));
     EXPECT_TRUE(TdataLookups::l_darCalcFields(4));
     EXPECT_FALSE(TdataLookups::l_darCalcFields(5));
     EXPECT_FALSE(TdataLookups::l_darCalcFields(0));

@@ -48,8 +48,9 @@ TEST_F(SharedLookups, RemaindersOfCashBoxesBanksAndPersons)
 
 TEST_F(SharedLookups, NumbersOfASubsidiarysAccounts)
 {
-    exec("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي')");
-    exec("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 2, 'بانک'), (21, 99, 3, 'بي کل')");
+    ASSERT_TRUE(add(Ko{.code = 10, .cod = 1, .name = "دارايي"}));
+    ASSERT_TRUE(add(Moe{.code = 20, .coko = 10, .como = 2, .sharh = "بانک"}));
+    ASSERT_TRUE(add(Moe{.code = 21, .coko = 99, .como = 3, .sharh = "بي کل"}));
     EXPECT_EQ(GeneralCodeOfMoein(20), "1");
     EXPECT_EQ(MoeinCodeOf(20), "2");
     for (int id : {0, 21, 22}) {
@@ -60,10 +61,12 @@ TEST_F(SharedLookups, NumbersOfASubsidiarysAccounts)
 
 TEST_F(SharedLookups, TypedDetailTwoCode)
 {
-    exec("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1), (61, 'صندوقها', 6, 7, 0)");
+    ASSERT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
+    ASSERT_TRUE(add(Taf{.code = 61, .sharh = "صندوقها", .como = 0, .codgtaf = 6, .va = 7}));
     ASSERT_TRUE(add(Person{.code = 40, .name = "رضايي", .more = {{"codetaf", 60}}}));
-    exec("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), "
-         "(102, 9, 'پروژه ب', NULL), (103, 1, 'صندوق اصلي', 61)");
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 102, .cotaf2 = 9, .sharh = "پروژه ب"}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 103, .cotaf2 = 1, .sharh = "صندوق اصلي", .codtaf = 61}));
     CurrentUser.Taf2float = false;
     QLineEdit code, person;
     person.setText("40");

@@ -56,12 +56,7 @@ TEST_F(StockCard, ARevaluationWaitsForAnotherWriterOfTheCard)
             *error = failed;
             return false;
         }
-        QSqlQuery q(db);
-        if (q.exec("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, megv, geyv, mabv, megs, geys, mabs, codanbar) "
-                   "VALUES ('s', 90, 0, 7, '1402/01/04', 0, 0, 0, 2, 0, 0, 1)"))
-            return true;
-        *error = q.lastError().text();
-        return false;
+        return add(Stock{.va = "s", .codekala = 7, .megs = 2, .numfk = 90, .date1 = "1402/01/04"}, db);
     });
     ASSERT_TRUE(other.ready()) << other.error().toStdString();
     ASSERT_TRUE(TFmainStock::mogod1(7));
@@ -128,9 +123,11 @@ TEST_F(StockCard, KindsCompareExactly)
 
 TEST_F(StockCard, StockCopiesOfTheGoodsTable)
 {
-    exec("INSERT INTO vahed (code, name, type) VALUES (1, 'عدد', 1), (2, 'کيلو', 0)");
-    exec("INSERT INTO kala (code, name, v1, joz, mogod, mogod1) VALUES "
-         "(7, 'پيچ', 1, 0, 9, 9), (8, 'برنج', 2, 4, 9, 9), (9, 'بي گردش', 2, 0, 9, -3), (10, 'شکر', 2, 0, 9, 2)");
+    ASSERT_TRUE(add(Unit{.code = 1, .name = "عدد", .type = 1}) && add(Unit{.code = 2, .name = "کيلو", .type = 0}));
+    const struct { int code; const char *name; int unit, joz, mogod1; } goods[] = {
+        {7, "پيچ", 1, 0, 9}, {8, "برنج", 2, 4, 9}, {9, "بي گردش", 2, 0, -3}, {10, "شکر", 2, 0, 2}};
+    for (const auto &g : goods)
+        ASSERT_TRUE(add(Goods{.code = g.code, .name = g.name, .more = {{"v1", g.unit}, {"joz", g.joz}, {"mogod", 9}, {"mogod1", g.mogod1}}}));
     card(Stock{.va = "v", .codekala = 7, .megv = 10.6});
     card(Stock{.va = "s", .codekala = 7, .megs = 3});
     card(Stock{.va = "v", .codekala = 8, .megv = 10.00004});
@@ -147,7 +144,9 @@ TEST_F(StockCard, StockCopiesOfTheGoodsTable)
 
 TEST_F(StockCard, ActiveAndMotorcycleChecks)
 {
-    exec("INSERT INTO kala (code, name, active, ismotor) VALUES (1, 'فعال', 1, 0), (2, 'غيرفعال', 0, 0), (3, 'موتور', 1, 1)");
+    ASSERT_TRUE(add(Goods{.code = 1, .name = "فعال", .more = {{"active", 1}, {"ismotor", 0}}}));
+    ASSERT_TRUE(add(Goods{.code = 2, .name = "غيرفعال", .more = {{"active", 0}, {"ismotor", 0}}}));
+    ASSERT_TRUE(add(Goods{.code = 3, .name = "موتور", .more = {{"active", 1}, {"ismotor", 1}}}));
     EXPECT_TRUE(TFmainStock::CheckActiveKala(0, true));
     EXPECT_TRUE(TFmainStock::CheckActiveKala(1, true));
     {
@@ -178,8 +177,11 @@ TEST_F(StockCard, LevelPrices)
         SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.percent));
         EXPECT_EQ(TFmainStock::Getgeylevels(c.flag, c.base, Money::fromWhole(c.percent)), Money::fromWhole(c.price));
     }
-    exec("INSERT INTO kala (code, name, gey, geycf, gey3) VALUES (1, 'الف', 100, 200, NULL)");
-    exec("INSERT INTO name_mo (code, name, l_gey) VALUES (5, 'سطح 2', 2), (6, 'سطح 3', 3), (7, 'بي سطح', NULL), (8, 'سطح 9', 9)");
+    ASSERT_TRUE(add(Goods{.code = 1, .name = "الف", .more = {{"gey", 100}, {"geycf", 200}}}));   // no third price: null
+    ASSERT_TRUE(add(Person{.code = 5, .name = "سطح 2", .more = {{"l_gey", 2}}}));
+    ASSERT_TRUE(add(Person{.code = 6, .name = "سطح 3", .more = {{"l_gey", 3}}}));
+    ASSERT_TRUE(add(Person{.code = 7, .name = "بي سطح"}));   // no price level: null
+    ASSERT_TRUE(add(Person{.code = 8, .name = "سطح 9", .more = {{"l_gey", 9}}}));
     struct PriceCase { int goods; int customer; qint64 price; };
     const PriceCase prices[] = {{1, 5, 200}, {1, 6, 1}, {1, 7, 100}, {1, 8, 100}, {1, 0, 100}, {1, 99, 100}, {2, 5, 0}};
     for (const PriceCase &c : prices) {
@@ -190,6 +192,7 @@ TEST_F(StockCard, LevelPrices)
 
 TEST_F(StockCard, SerialsBlockChanges)
 {
+    // Serial rows by hand: the columns the change guards read, in states no single save leaves together.
     exec("INSERT INTO serial_master (id, numfact, va_fact) VALUES (1, 40, 'f'), (2, 40, 'f')");
     exec("INSERT INTO serial_detail (id, codk, status, va_detail) VALUES (1, 7, 0, 'f'), (2, 8, 2, 'f'), (3, 9, 1, 'c')");
     exec("INSERT INTO serial_event (idser, idmaster, statusevent) VALUES (1, 1, 1), (2, 1, 1), (3, 1, 1)");
