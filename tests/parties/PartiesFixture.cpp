@@ -1,5 +1,6 @@
 #include "PartiesFixture.h"
 #include "support/Builders.h"
+#include "support/SettingsAndFlags.h"
 #include "core/FmainSettings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
@@ -8,9 +9,6 @@
 
 namespace kdtest {
 
-namespace {
-QString quoted(const QString &text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
-}
 
 void typePersian(QWidget *widget, const QString &text)
 {
@@ -27,8 +25,7 @@ void PartiesTest::SetUp()
 void PartiesTest::addGroups(const QList<GroupSpec> &groups) const
 {
     for (const GroupSpec &g : groups)
-        db_.exec(QStringLiteral("INSERT INTO hesab1.gsh (code, name, parent, moe, codegtaf) VALUES (%1, %2, %3, %4, %5)")
-                     .arg(g.code).arg(quoted(g.name)).arg(g.parent).arg(g.moe).arg(g.codegtaf));
+        EXPECT_EQ(add(PersonGroup{.code = g.code, .name = g.name, .moe = g.moe, .codegtaf = g.codegtaf, .parent = g.parent}), g.code);
 }
 
 void PartiesTest::addPersons(const QList<PersonSpec> &persons) const
@@ -43,8 +40,7 @@ void PartiesTest::addPersons(const QList<PersonSpec> &persons) const
 
 void PartiesTest::addPhone(int person, const QString &number) const
 {
-    db_.exec(QStringLiteral("INSERT INTO hesab1.detailtbl (idmaster, tabaghehbandiid, comment, va, darfn) VALUES (%1, 0, %2, 0, 0)")
-                 .arg(person).arg(quoted(number)));
+    ASSERT_TRUE(add(PersonDetail{.idmaster = person, .va = 0, .tabaghehbandiid = 0, .comment = number, .darfn = 0}));
 }
 
 void PartiesTest::onlyFlags(const QList<int> &flags)
@@ -57,17 +53,16 @@ void PartiesTest::onlyFlags(const QList<int> &flags)
 
 void PartiesTest::setSetting(int code, const QString &value, const QString &share) const
 {
-    db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name, share) VALUES (%1, %2, %3)"
-                            " ON CONFLICT (code) DO UPDATE SET name = excluded.name, share = excluded.share")
-                 .arg(code).arg(quoted(value)).arg(share.isEmpty() ? QStringLiteral("NULL") : quoted(share)));
-    TFmainSettings::resetSettingsCache();
+    kdtest::setSetting(code, value, share.isEmpty() ? QString() : share);
+    if (share.isEmpty())
+        db_.exec(QStringLiteral("UPDATE hesab1.setting SET share = NULL WHERE code = %1").arg(code));
 }
 
 void PartiesTest::permitGroups(const QList<int> &groups) const
 {
     for (int g : groups)
-        db_.exec(QStringLiteral("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES (%1, 1, %2, 1)")
-                     .arg(CurrentUserCode).arg(g));
+        ASSERT_TRUE(insertRow(mainConnection(), "permission",
+                              {{"usercode", CurrentUserCode}, {"operationtype", 1}, {"operationcode", g}, {"status", 1}}));
 }
 
 }

@@ -52,9 +52,9 @@ protected:
     {
         PartiesTest::SetUp();
         FiscalYearReadOnly = false;
-        db_.exec("INSERT INTO hesab1.ko (code, cod, name) VALUES (8001, 103, 'حسابهاي دريافتني')");
-        db_.exec("INSERT INTO hesab1.moe (code, coko, como, sharh) VALUES (8001, 8001, 1, 'مشتريان'), "
-                 "(8002, 8001, 2, 'فروشندگان')");
+        ASSERT_TRUE(add(Ko{.code = 8001, .cod = 103, .name = "حسابهاي دريافتني"}));
+        ASSERT_TRUE(add(Moe{.code = 8001, .coko = 8001, .como = 1, .sharh = "مشتريان"}));
+        ASSERT_TRUE(add(Moe{.code = 8002, .coko = 8001, .como = 2, .sharh = "فروشندگان"}));
         addGroups({{0, "كليه اشخاص"}, {1, "متفرقه", -1, kCustomers}, {3, "مشتريان", -1, kCustomers}, {5, "عمده", 3, kCustomers}});
         accounts.emplace(kSuppliers);
     }
@@ -195,10 +195,10 @@ TEST_F(PersonGroupsTest, EditKeepsFixedGroupsAndOldAccountLinksAndNeverMovesUnde
 
 TEST_F(PersonGroupsTest, DeleteRefusalsInOrderAndTheDetailGroupAfterwards)
 {
-    db_.exec("INSERT INTO hesab1.g_taf (id_gtaf, nam_gtaf, va) VALUES (71, 'عمده', 1), (72, 'خرده', 1)");
+    ASSERT_TRUE(add(DetailGroup{.id_gtaf = 71, .nam_gtaf = "عمده", .va = 1}) && add(DetailGroup{.id_gtaf = 72, .nam_gtaf = "خرده", .va = 1}));
     db_.exec("UPDATE hesab1.gsh SET codegtaf = 71 WHERE code = 5");
     addGroups({{8, "خرده", -1, kCustomers, 72}});
-    db_.exec("INSERT INTO hesab1.taf (code, sharh, codgtaf) VALUES (901, 'x', 71)");
+    ASSERT_TRUE(add(Taf{.code = 901, .sharh = "x", .codgtaf = 71}));
     form.FormShow();
     struct Case {
         const char *what;
@@ -258,8 +258,7 @@ TEST_F(PersonGroupsTest, DeleteRefusedWhenAnotherWorkstationSavedAPersonIntoTheG
         seen << r.text;
         // While the user reads the question, the other workstation saves a person into group 5.
         if (r.text == MessageAnswers::asShown(kDeleteQuestion)) {
-            EXPECT_TRUE(second.exec("INSERT INTO name_mo (code, gcod, name) VALUES (41, 5, 'تاجر')"))
-                << second.lastError().text().toStdString();
+            EXPECT_TRUE(add(Person{.code = 41, .name = "تاجر", .gcod = 5}, other));
         }
         return 1;
     });
@@ -290,7 +289,7 @@ TEST_F(PersonGroupsTest, DeleteWaitsForAPersonSaveThatHoldsTheGroupAndThenSeesTh
             q.exec("SET search_path TO hesab1, public");
             q.exec("BEGIN");
             q.exec("SELECT 1 FROM gsh WHERE code = 5 FOR KEY SHARE");
-            q.exec("INSERT INTO name_mo (code, gcod, name) VALUES (42, 5, 'تاجر')");
+            EXPECT_TRUE(add(Person{.code = 42, .name = "تاجر", .gcod = 5}, b));
             holding = true;
             for (int i = 0; i < 500 && !someoneWaits(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -334,7 +333,7 @@ TEST_F(PersonGroupsTest, ChoosingRestrictedListsAndTheCodeKey)
     // Two workstations cannot store one code: the key refuses a second row of code 3.
     EXPECT_EQ(value("SELECT count(*) FROM pg_constraint WHERE conname = 'pk_gsh'").toInt(), 1);
     QSqlQuery q(mainConnection());
-    EXPECT_FALSE(q.exec("INSERT INTO gsh (code, name) VALUES (3, 'دوباره')"));
+    EXPECT_FALSE(q.exec("INSERT INTO gsh (code, name) VALUES (3, 'دوباره')"));   // by hand: the key's refusal is the point
 }
 
 TEST_F(PersonGroupsTest, TheRibbonActionOpensTheFormForBrowsingAndItFitsTheScreen)
@@ -375,7 +374,7 @@ TEST_F(PersonGroupsTest, TheRibbonActionOpensTheFormForBrowsingAndItFitsTheScree
 TEST_F(PersonGroupsTest, NewGroupByKeysAndTheAccountLockUntilAltL)
 {
     // Group 3's persons have postings: its account stays until Alt+L.
-    db_.exec("INSERT INTO hesab1.name_mo (code, gcod, name, codetaf) VALUES (50, 3, 'خریدار', 950)");
+    ASSERT_TRUE(add(Person{.code = 50, .name = "خریدار", .gcod = 3, .more = {{"codetaf", 950}}}));
     ASSERT_GT(voucher(QStringLiteral("1403/01/10"), {VoucherLine{.cod = 950, .bed = "100"}}, QStringLiteral("a"), Balance::Unchecked), 0);
     TgnaForm view(form);
     view.show();

@@ -1,6 +1,7 @@
 // The person record's pickers driven by keys: marketer and club introducer from the persons
 // picker with addresses, the marketer's detail-2 number, and the city, province and job lists.
 #include "PartiesFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/ModalHook.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <tuple>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,10 +35,12 @@ protected:
         addGroups({{0, "کليه اشخاص"}, {3, "مشتريان", -1, 55, 21}});
         addPersons({{1, 3, "احمدی", "علی"}, {8, 3, "مهدوی", "رضا"}});
         // Person 8's detail account 60 holds detail-2 account 100 (number 7); 102 (number 9) floats.
-        db_.exec("INSERT INTO hesab1.taf (code, sharh, codgtaf, va, como) VALUES (60, 'مهدوی', 21, 1, 55)");
+        ASSERT_TRUE(add(Taf{.code = 60, .sharh = "مهدوی", .como = 55, .codgtaf = 21, .va = 1}));
         db_.exec("UPDATE hesab1.name_mo SET codetaf = 60 WHERE code = 8");
-        db_.exec("INSERT INTO hesab1.taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60), (102, 9, 'پروژه ب', NULL)");
-        db_.exec("INSERT INTO hesab1.tabaghehbandi (va, sharh) VALUES ('s', 'تبریز'), ('s', 'تهران'), ('9', 'فارس'), ('j', 'معلم')");
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
+        ASSERT_TRUE(add(Taf2{.codetaf2 = 102, .cotaf2 = 9, .sharh = "پروژه ب"}));
+        for (const auto &[list, name] : {std::pair{"s", "تبریز"}, std::pair{"s", "تهران"}, std::pair{"9", "فارس"}, std::pair{"j", "معلم"}})
+            ASSERT_TRUE(add(ListEntry{.va = list, .sharh = name}));
         onlyFlags({971});
         CurrentUser.Taf2Person = true;
         CurrentUser.Taf2float = false;
@@ -247,8 +251,8 @@ TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
     QTest::keyClick(form->edtseri, Qt::Key_Plus);
     EXPECT_EQ(form->edtseri->text(), "");
 
-    db_.exec("INSERT INTO hesab1.tbl_master (name, kind, number) VALUES ('قالب بارکد', 1, '1'), ('شعبه مرکزی', 2, '101'), "
-             "('شعبه دوم', 2, '102')");
+    for (const auto &[name, kind, number] : {std::tuple{"قالب بارکد", 1, "1"}, std::tuple{"شعبه مرکزی", 2, "101"}, std::tuple{"شعبه دوم", 2, "102"}})
+        ASSERT_TRUE(insertRow(mainConnection(), "tbl_master", {{"name", name}, {"kind", kind}, {"number", number}}));
     int listed = 0;
     setModalHook([&](QDialog &d) {
         d.show();
@@ -273,7 +277,7 @@ TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
 TEST_F(PersonRecordTest, AFailedLoadOfTheDetailRowsNeverWipesThemOnSave)
 {
     addPhone(8, "09121112233");
-    db_.exec("INSERT INTO hesab1.detailtbl (idmaster, tabaghehbandiid, comment, va, darfn, darfm) VALUES (8, 0, '5000', 4, 0, 0)");
+    ASSERT_TRUE(add(PersonDetail{.idmaster = 8, .va = 4, .tabaghehbandiid = 0, .comment = "5000", .darfn = 0, .darfm = 0}));
     const QString stored = "SELECT string_agg(va || ':' || coalesce(comment, ''), ',' ORDER BY va) FROM hesab1.detailtbl WHERE idmaster = 8";
     const QString before = db_.scalar(stored).toString();
     ASSERT_EQ(before, "0:09121112233,4:5000");

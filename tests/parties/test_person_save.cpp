@@ -1,6 +1,7 @@
 // The person save on the database: its checks in order, the store in one transaction, the
 // opening postings, the detail account and rows, audit events, and codes under concurrency.
 #include "PartiesFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "parties/PersonDetailRows.h"
@@ -192,7 +193,7 @@ TEST_F(PersonSaveTest, TwoConnectionsOnOneProposedCodeGetTwoCodes)
     EXPECT_EQ(db_.scalar("SELECT string_agg(code || name, ',' ORDER BY code) FROM hesab1.name_mo WHERE code IN (5, 6)").toString(),
               "5اول,6دوم");
     // A taken or zero code takes the first free one above it.
-    db_.exec("INSERT INTO hesab1.name_mo (code, gcod, name) VALUES (8, 3, 'x')");
+    ASSERT_TRUE(add(Person{.code = 8, .name = "x", .gcod = 3}));
     QSqlQuery q(db());
     q.prepare(QString(call).replace("(0, 5,", "(0, 0,"));
     q.addBindValue("صفر");

@@ -1,6 +1,7 @@
 // The persons list driven as a user drives it: from the ribbon, searching, choosing for callers,
 // and the person form opened from it for a new person and for the bulk re-save.
 #include "PartiesFixture.h"
+#include "support/Builders.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
 #include "core/FmainSettings.h"
@@ -287,7 +288,7 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
 
     // The bulk re-save from a middle row keeps series, club and payroll data.
     setSetting(473, "1");
-    db_.exec("INSERT INTO hesab1.tbl_master (id, name, kind) VALUES (4, 'سری الف', 2)");
+    ASSERT_TRUE(insertRow(mainConnection(), "tbl_master", {{"id", 4}, {"name", "سری الف"}, {"kind", 2}}));
     db_.exec("UPDATE hesab1.name_mo SET serinumber = 4, clubmember = 1, clubscore = 9, is_salary = 1,"
              " code_personley_salary = 'P' || code WHERE code > 0");
     db_.exec("UPDATE hesab1.name_mo SET datestart = '1403/02/01', tartavalod = '1300/01/01'");
@@ -308,7 +309,7 @@ TEST_F(PersonsListTest, PictureAndDetailsPanels)
     pixmap.fill(Qt::darkGreen);
     const QString file = QStringLiteral(KD_ARTIFACTS "/person_picture.png");
     ASSERT_TRUE(pixmap.save(file));
-    db_.exec("INSERT INTO hesab1.tabaghehbandi (va, sharh) VALUES ('j', 'معلم')");
+    ASSERT_TRUE(add(ListEntry{.va = "j", .sharh = "معلم"}));
     db_.exec(QStringLiteral("UPDATE hesab1.name_mo SET pic = '%1', codemelli = '0012345679', moaref = 'حسن', man_n = 1234567,"
                             " shoghl = (SELECT code FROM hesab1.tabaghehbandi WHERE sharh = 'معلم') WHERE code = 1")
                  .arg(file));
@@ -407,6 +408,7 @@ TEST_F(PersonsListTest, TheBalanceTablesHoldExactAmounts)
         SCOPED_TRACE(table);
         QSqlQuery q(mainConnection());
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        // By hand: the stored amount read back through RETURNING is what is asserted.
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO pg_temp.%1 (%2 sumcost) VALUES (%3 123456789012345.6789) "
                                           "RETURNING sumcost::text").arg(table, table == QLatin1String("tmp_tblx") ? "codetaf2," : "",
                                                                          table == QLatin1String("tmp_tblx") ? "1," : ""))

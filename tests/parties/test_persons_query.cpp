@@ -95,6 +95,7 @@ TEST_F(PersonsQueryTest, GroupWalkIsDepthFirstInCodeOrder)
 
 TEST_F(PersonsQueryTest, RowsArriveInBlocksAndFootersCountAll)
 {
+    // 350 persons in one set-based statement (the blocks of rows are the point, not each row).
     db_.exec("INSERT INTO hesab1.name_mo (code, gcod, name, man_n) SELECT g, 5, 'p' || g, 1.5 FROM generate_series(100, 449) g");
     PersonsModel m;
     m.setSource(PersonsQuery::rowsSource(true, {}));
