@@ -196,6 +196,7 @@ TEST(AmountText, DecimalUnitOfGoods)
     tdb.exec("CREATE SCHEMA hesab2");
     tdb.exec("CREATE TABLE hesab2.vahed (code integer, name varchar(50), type smallint)");
     tdb.exec("CREATE TABLE hesab2.kala (code integer, v1 integer, v2 integer, v3 integer)");
+    // By hand into the bare tables made just above (a schema of their own, not the company's).
     tdb.exec("INSERT INTO hesab2.vahed VALUES (1, 'کیلو', 0), (2, 'عدد', 1), (3, 'کارتن', 1)");
     tdb.exec("INSERT INTO hesab2.kala VALUES (10, 1, 2, NULL), (11, 2, 3, 1), (12, 9, NULL, NULL)");
     QSqlQuery(db).exec("SET search_path TO hesab2, public");

@@ -6,6 +6,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/name_fosh.h"
 #include "support/CompanyFixture.h"
+#include "support/Builders.h"
 #include "support/MessageAnswers.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ TEST_F(CompanyDetailsForm, AFirstRunMakesTheFileAndFallsBackOnTheRegister)
     EXPECT_EQ(form.Edit4->text(), "1");
 
     // Two active companies: the texts that stand for "not set".
-    exec("INSERT INTO hesab1.fo (code, sharh, act) VALUES (2, 'دوم', '1')");
+    ASSERT_TRUE(insertRow(mainConnection(), "fo", {{"code", 2}, {"sharh", "دوم"}, {"act", "1"}}));
     Tname_fosh &again = open();
     EXPECT_EQ(again.Edit2->text(), "شماره تماس");
     EXPECT_EQ(again.Edit3->text(), "آدرس");

@@ -142,6 +142,7 @@ protected:
         q.exec("SET search_path TO hesab1, public");
         q.exec("CREATE TABLE kardex_an_shenasekala_probe (id integer)");
         q.exec("CREATE TEMP TABLE tmp_ShenaseKalaKharidCreate (id integer)");
+        // A row in the probe table this test made itself.
         q.exec("INSERT INTO tmp_shenasekalakharidcreate VALUES (1)");
     }
     bool has(const QString &table, const QString &column, bool temp) { return TableColumns::hasColumn(main_, column, table, temp); }

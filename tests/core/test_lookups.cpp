@@ -71,7 +71,7 @@ TEST_F(Lookups, WarehousesOfARestrictedUserAndTheFixedDefaultWarehouse)
     ASSERT_TRUE(add(Warehouse{.code = 3, .name = "مرکزي"}));
     ASSERT_TRUE(add(Warehouse{.code = 4, .name = "فروشگاه"}));
     QSqlQuery q(mainConnection());
-    ASSERT_TRUE(q.exec("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 200, 3, 1)"));
+    ASSERT_TRUE(add(UserRight{.usercode = 1, .operationtype = 200, .operationcode = 3, .status = 1}));
     setUserFlag(1297, true);
     EXPECT_EQ(PermittedWarehouseCode("3", -1), "3");
     EXPECT_EQ(PermittedWarehouseCode("4", 205), "");   // 205 has no rows: those of 200 hold
@@ -111,8 +111,7 @@ TEST_F(Lookups, BanksAndGoodsGroups)
     setUserFlag(1298, true);
     EXPECT_FALSE(BankCodeValid(3));
     setUserFlag(1298, false);
-    QSqlQuery q(mainConnection());
-    ASSERT_TRUE(q.exec("INSERT INTO gkala (code, name) VALUES (11, 'لبنيات')"));
+    ASSERT_TRUE(add(GoodsGroup{.code = 11, .name = "لبنيات"}));
     EXPECT_TRUE(GoodsGroupCodeValid(11));
     EXPECT_FALSE(GoodsGroupCodeValid(12));
 }

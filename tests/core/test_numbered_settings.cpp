@@ -20,6 +20,7 @@ protected:
         q.exec("SET search_path TO hesab1, public");
         // A known table: codes 1 to 700 only.
         db.exec("DELETE FROM hesab1.setting WHERE code > 700");
+        // Seven hundred codes in one set-based statement.
         db.exec("INSERT INTO hesab1.setting (code, name) SELECT g, '0' FROM generate_series(1, 700) g ON CONFLICT DO NOTHING");
         TFmain::resetSettingsCache();
     }
@@ -91,6 +92,7 @@ TEST_F(NumberedSettings, BatchWritesAtTheLastLine)
 
 TEST_F(NumberedSettings, ShenaseKalaSettings)
 {
+    // By hand, in column order: the lookup reads the row as stored.
     db.exec("INSERT INTO hesab1.shenasekala_setting VALUES (2, 'formatDateExpire', 'yyyy/mm')");
     QString value;
     EXPECT_TRUE(TFmain::LoadSettingShenaseKala(2, "formatDateExpire", value));

@@ -200,6 +200,7 @@ TEST_F(PostingRoutines, OwnersBalancesFollowTheCommitAndNestedWorkIsTheCallers)
 
 TEST_F(PostingRoutines, NarrowedByAccountAndDetailCodeWithCurrencyColumnsAndAddedRows)
 {
+    // By hand: null detail codes are part of what is narrowed (the builder writes 0).
     exec("INSERT INTO kol (va, n_sanad, cod_n, noa, codkol, tafcode, bed, bes) VALUES "
          "('a', 0, 0, 's', 0, NULL, 1, 0), ('a', 0, 0, 's', 0, 5, 2, 0), ('a', 0, 0, 'd', 9, NULL, 3, 0), "
          "('a', 0, 0, 'd', 8, NULL, 4, 0)");

@@ -91,6 +91,7 @@ TEST_F(SoftLockTest, ALoginClearsOnlyTheUsersLocksLeftBehind)
     ASSERT_TRUE(SoftLocks::take(a, 20, SoftLocks::kPaidCheque, "edit", 2).taken);   // live, user 2
     QSqlQuery q(mainConnection());
     // Left by an ended run of user 1, and by one of user 2.
+    // By hand: marks left by ended runs are no state the program's own marking writes.
     ASSERT_TRUE(q.exec("INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, holder_pid) "
                        "VALUES (21, 'check_pardakhti', 'edit', 1, -1), (22, 'check_pardakhti', 'edit', 2, -1)"));
     // The step after login that clears a user's locks.

@@ -233,6 +233,7 @@ protected:
     void SetUp() override
     {
         db = tdb.connect("fiscal");
+        // By hand on the test database's own connection: the program's is not the one in use here.
         tdb.exec("INSERT INTO hesab1.fo (code, sharh, startdate, enddate) VALUES (12, 'b', '1402/01/01', '1402/12/29')");
         DbName = "hesab12";
         FiscalEndDate = "1402/12/29";

@@ -101,6 +101,7 @@ TEST(Startup, SecondCopyRefusedOnlyWhenSettingSays)
 {
     for (const char *value : {"1", "0"}) {
         kdtest::TestDatabase db(kdtest::Contents::Company);
+        // By hand: the program has not started, so there is no main connection for the builders.
         db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (503, '%1') "
                                "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(value));
         kdtest::TestInstallation inst(&db);
@@ -363,6 +364,7 @@ TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
     EXPECT_EQ(none.notices, (QList<Notice>{{"کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است", NoticeKind::Error}}));
     EXPECT_FALSE(inst.exitCode().has_value());
 
+    // By hand: the program has not started, so there is no main connection for the builders.
     db.exec("INSERT INTO hesab1.fo (code, sharh, sal, startdate, enddate, act) VALUES (1, 'شرکت آزمون', '1403', '', '1403/12/30', '1')");
     const DataOutcome opened = module.DataModuleCreate(settings);
     EXPECT_TRUE(opened.ok());
@@ -378,6 +380,7 @@ TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
 TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
 {
     kdtest::TestDatabase db(kdtest::Contents::Company);
+    // By hand: the program has not started, so there is no main connection for the builders.
     db.exec("INSERT INTO hesab1.form_log_user (id_user, name_form, id_in_form) VALUES (0, 'san', 1), (7, 'san', 2)");
     kdtest::TestInstallation inst(&db);
     CurrentUserCode = 0;   // as in a program just started (an earlier test may have logged in)
@@ -411,6 +414,7 @@ TEST(Geometry, AStoredPlaceIsFittedIntoTheScreen)
     kdtest::TestDatabase db(kdtest::Contents::Company);
     kdtest::TestInstallation inst(&db);
     for (auto [code, value] : {std::pair{12, 1400}, {13, 2500}, {14, 2560}, {15, 1400}})
+        // By hand: the program has not started, so there is no main connection for the builders.
         db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2') "
                                "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name").arg(code).arg(value));
     ASSERT_TRUE(startKavorDusem());

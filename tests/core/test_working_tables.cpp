@@ -29,6 +29,7 @@ TEST_F(WorkingTables, RemadeInAnotherShapeAndReadByAFunctionOnTheConnection)
     WorkingTable lines("FactorDTL");
     EXPECT_EQ(lines.table(), "tmp_factordtl");
     ASSERT_TRUE(lines.create("codekala integer, meg double precision"));
+    // By hand: the working table made just above has only these two columns.
     ASSERT_TRUE(q.exec("INSERT INTO tmp_factordtl VALUES (7, 2), (8, 1)"));
     EXPECT_EQ(firstValue("SELECT kdt_lines()").toInt(), 2);
 
