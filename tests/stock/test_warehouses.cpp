@@ -6,6 +6,7 @@
 #include "core/ui/ModalHook.h"
 #include "stock/warehouses/Tanbar_Form.h"
 #include "support/AccountsFixture.h"
+#include "support/Builders.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,9 +31,9 @@ protected:
         allow(1297, false);
         sql("DELETE FROM kardex_an");
         sql("DELETE FROM anbar");
-        sql("INSERT INTO anbar (code, name, name1, codema) VALUES (1, 'انبار مرکزی', NULL, 9001), "
-            "(2, 'انبار ''شمال''', '50% کالا', NULL), (3, 'انبار_جنوب', 'فروشگاه', 9001)");
-        sql("SELECT setval(pg_get_serial_sequence('anbar', 'code'), 3)");
+        ASSERT_TRUE(add(Warehouse{.code = 1, .name = "انبار مرکزی", .more = {{"codema", 9001}}}));
+        ASSERT_TRUE(add(Warehouse{.code = 2, .name = "انبار 'شمال'", .more = {{"name1", "50% کالا"}}}));
+        ASSERT_TRUE(add(Warehouse{.code = 3, .name = "انبار_جنوب", .more = {{"name1", "فروشگاه"}, {"codema", 9001}}}));
         sql("DELETE FROM permission WHERE usercode = ?", {CurrentUserCode});
     }
     void TearDown() override
@@ -49,8 +50,7 @@ protected:
     }
     void permit(int type, int code)
     {
-        sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (?, ?, ?, 1)",
-            {CurrentUserCode, type, code});
+        ASSERT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = type, .operationcode = code}));
     }
     Tanbar_ list;
 };
@@ -175,7 +175,7 @@ TEST_F(Warehouses, SaveRulesInOrderAndTheAccountFromTheChart)
 
 TEST_F(Warehouses, DeleteRefusalsInOrderAndTheTopCodeReused)
 {
-    sql("INSERT INTO kardex_an (va, numfk, codekala, codanbar, megv) VALUES ('v', 1, 1, 2, 1)");
+    ASSERT_TRUE(add(Stock{.va = "v", .codekala = 1, .codanbar = 2, .megv = 1, .numfk = 1}));
     list.FormShow();
     struct Case {
         const char *what;
