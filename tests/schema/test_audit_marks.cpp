@@ -1,4 +1,6 @@
 // The activity log, the invoice trail and the record-in-use marks on a built schema.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "core/db/CurrentUser.h"
 #include "core/FmainRecordMarks.h"

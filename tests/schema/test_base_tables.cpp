@@ -1,5 +1,7 @@
 // The business tables: the base-table inventory, older layouts brought to the current one with
 // their rows, rows that a change does not fit, and what the defaults and widths give new rows.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "core/values/Version.h"
 #include "schema/SchemaBuilder.h"

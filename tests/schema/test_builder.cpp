@@ -1,4 +1,6 @@
 // The schema run: idempotent final-state build, older layouts, the failure policy.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "core/values/Clock.h"
 #include "core/values/Version.h"

@@ -1,5 +1,7 @@
 // The keys on person-group and goods-group codes and the root of the goods-group tree, as the
 // upgrade brings them to a database made before them.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "schema/SchemaBuilder.h"
 

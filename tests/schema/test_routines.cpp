@@ -1,5 +1,7 @@
 // The routines of a company schema: the catalogue, step upgrades, seeding routines, the stock cost
 // walk and the triggers.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "schema/SchemaBuilder.h"
 

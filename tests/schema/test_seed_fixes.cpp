@@ -1,4 +1,6 @@
 // Rows and fixes of the seed script that every run of the builder applies.
+// Rows go in by hand throughout: what is tested is how the tables, keys, triggers and routines
+// themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "schema/SchemaBuilder.h"
 
