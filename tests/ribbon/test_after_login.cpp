@@ -1,5 +1,6 @@
 // What the main window shows once a user has logged in.
 #include "RibbonFixture.h"
+#include "support/Builders.h"
 
 #include "core/db/CurrentUser.h"
 #include "core/values/SolarCalendar.h"
@@ -44,8 +45,9 @@ TEST_F(AfterLoginTest, DatesUserLabelsAndTheCompanyQuery)
     EXPECT_TRUE(Fmain->qryfo->record(0).value("nameostan").isNull());
 
     // The company's province and city by name, from the company's lists of kinds "9" and "s".
-    execSql("INSERT INTO tabaghehbandi (code, va, sharh, parent) VALUES (9001, '9', 'اصفهان', -1), "
-            "(9002, 's', 'کاشان', -1), (9003, '9', 'یزد', -1)");
+    EXPECT_TRUE(add(ListEntry{.va = "9", .sharh = "اصفهان", .code = 9001, .parent = -1}));
+    EXPECT_TRUE(add(ListEntry{.va = "s", .sharh = "کاشان", .code = 9002, .parent = -1}));
+    EXPECT_TRUE(add(ListEntry{.va = "9", .sharh = "یزد", .code = 9003, .parent = -1}));
     execSql("UPDATE hesab1.fo SET ostan = 9001, shahr = 9002 WHERE act = '1'");
     // A blank name shows as the user's number, on the window and in the query.
     execSql("UPDATE hesab1.userk SET nameuser = '' WHERE codeuser = 1");

@@ -1,5 +1,6 @@
 // Keys of the main window and of every form, the program styles and the side panels.
 #include "RibbonFixture.h"
+#include "support/SettingsAndFlags.h"
 
 #include "core/ActionTable.h"
 #include "core/db/Globals.h"
@@ -75,8 +76,7 @@ TEST_F(KeysTest, EachKeyRunsItsAction)
     };
     for (const Case &c : cases)
         standInFor(c.action);
-    execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
-            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    setSetting(100, "35-1", "دريافت");
     relogin();
     for (const Case &c : cases) {
         QAction *a = Fmain->actionByName(c.action);
@@ -181,8 +181,7 @@ TEST_F(KeysTest, SidePanelButtonsAndTheCalendarDoubleClick)
 
     QString help;
     TSidePanels::openHelp = [&](const QString &path) { help = path; };
-    execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
-            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    setSetting(100, "35-1", "دريافت");
     Fmain->show();
     QTest::keyClick(Fmain, Qt::Key_V);
     EXPECT_TRUE(help.endsWith("help/help.CHM"));
@@ -221,8 +220,7 @@ TEST_F(KeysTest, PersianLayoutKeysActByTheirPlace)
     for (const Case &c : cases)
         standInFor(c.action);
     standInFor("foroosh_kala");
-    execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
-            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    setSetting(100, "35-1", "دريافت");
     relogin();
     auto press = [](quint32 scanCode, char16_t letter, Qt::KeyboardModifiers shift) {
         const QString text = shift & Qt::ControlModifier ? QString() : QString(QChar(letter));

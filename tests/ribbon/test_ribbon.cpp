@@ -1,6 +1,7 @@
 // The main window's ribbon, actions, keys, menu search and desktop against real PostgreSQL.
 #include "settings/user.h"
 #include "RibbonFixture.h"
+#include "support/SettingsAndFlags.h"
 
 #include "core/ActionTable.h"
 #include "core/DesktopPages.h"
@@ -164,8 +165,7 @@ TEST_F(RibbonTest, EveryWayRunsTheSameFormAndTheNextActionFreesTheRegisteredOne)
     SoftwareType = 0;
     InstallationMode = 1;
     // F2 takes the first work-desk row: shortcut code 35 is the receipt.
-    execSql("INSERT INTO setting (code, name, share) VALUES (100, '35-1', 'دريافت') "
-            "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share");
+    setSetting(100, "35-1", "دريافت");
     relogin();
     ASSERT_TRUE(action("daryaft")->isEnabled());
 
@@ -235,7 +235,9 @@ TEST_F(RibbonTest, TwoDigitCodesAndKeysRespectModeAndVisibility)
     // With no work-desk row, F2 does nothing; three rows leave F5 without a code.
     execSql("DELETE FROM setting WHERE code BETWEEN 100 AND 220");
     EXPECT_EQ(Shortcuts::FoundShortCut(1), 0);
-    execSql("INSERT INTO setting (code, name, share) VALUES (100, '23-1', 'a'), (101, '24-1', 'b'), (102, 'x-1', 'c')");
+    setSetting(100, "23-1", "a");
+    setSetting(101, "24-1", "b");
+    setSetting(102, "x-1", "c");
     EXPECT_EQ(Shortcuts::FoundShortCut(1), 23);
     EXPECT_EQ(Shortcuts::FoundShortCut(3), 0);
     EXPECT_EQ(Shortcuts::FoundShortCut(4), 0);
