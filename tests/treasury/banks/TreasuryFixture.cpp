@@ -1,4 +1,6 @@
 #include "TreasuryFixture.h"
+#include "support/Builders.h"
+#include "support/SettingsAndFlags.h"
 
 #include "core/FmainSettings.h"
 #include "core/db/Connections.h"
@@ -20,9 +22,10 @@ void TreasuryTest::SetUp()
     FiscalStartDate = QStringLiteral("1403/01/01");
     FiscalEndDate = QStringLiteral("1403/12/30");
     CurrentUser.Taf2coffer = true;
-    db_.exec(QStringLiteral("INSERT INTO hesab1.moe (code, coko, como, sharh) VALUES (71, 1, 7001, 'بانک ملت')"));
+    EXPECT_TRUE(add(Moe{.code = 71, .coko = 1, .como = 7001, .sharh = "بانک ملت"}));
     db_.exec(QStringLiteral("DELETE FROM hesab1.g_taf WHERE id_gtaf IN (3, 4)"));
-    db_.exec(QStringLiteral("INSERT INTO hesab1.g_taf (id_gtaf, nam_gtaf, va) VALUES (3, 'بانکها', 2), (4, 'بانکهای ارزی', 2)"));
+    EXPECT_TRUE(add(DetailGroup{.id_gtaf = 3, .nam_gtaf = "بانکها", .va = 2}));
+    EXPECT_TRUE(add(DetailGroup{.id_gtaf = 4, .nam_gtaf = "بانکهای ارزی", .va = 2}));
     db_.exec(QStringLiteral("INSERT INTO hesab1.definearz (id, namearz, gheymat) VALUES (1, 'دلار', '500000'), (2, 'یورو', '600000')"));
 }
 
@@ -42,8 +45,7 @@ void TreasuryTest::onlyFlags(const QList<int> &allowed)
 
 void TreasuryTest::setSetting(int code, const QString &value) const
 {
-    db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2') "
-                            "ON CONFLICT (code) DO UPDATE SET name = excluded.name").arg(code).arg(value));
+    kdtest::setSetting(code, value);
     TFmainSettings::resetSettingsCache();
 }
 

@@ -1,6 +1,7 @@
 // The bank list as list and picker: what selecting does per caller code, the bank restriction,
 // closed accounts, the cheque-book button, and the editor driven as a user would.
 #include "TreasuryFixture.h"
+#include "support/Builders.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -110,8 +111,9 @@ TEST_F(BankListTest, RestrictedBanksAndClosedAccounts)
 
     onlyFlags({9, 10, 11, 12, 1298});
     EXPECT_TRUE(listed().isEmpty()) << "no permitted bank";
-    db_.exec(QStringLiteral("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES "
-                            "(%1, 3, %2, 1), (%1, 3, %3, 1), (%1, 1, 99, 1)").arg(CurrentUserCode).arg(first).arg(closed));
+    EXPECT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = 3, .operationcode = first, .status = 1}));
+    EXPECT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = 3, .operationcode = closed, .status = 1}));
+    EXPECT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = 1, .operationcode = 99, .status = 1}));
     EXPECT_EQ(listed(), QList<int>{first}) << "picker modes leave closed accounts out";
     BankCallerCode = 3;
     EXPECT_EQ(listed(), (QList<int>{first, closed})) << "the list shows them";

@@ -8,6 +8,7 @@
 #include "treasury/paid/vouchers/ParDelete.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "support/Documents.h"
+#include "support/IssuedCheques.h"
 
 #include <QList>
 #include <QString>
@@ -22,33 +23,6 @@ inline int savedPaymentVoucher(const char *amount = "1000", const QString &va = 
     const int n = savePaymentVoucher({.payee = 40, .cash = amount, .source = 1, .from = QStringLiteral("41"), .va = va, .sourceNumber = source});
     EXPECT_GT(n, 0);
     return n;
-}
-
-struct IssuedChequeSpec {
-    int bank = 0;
-    const char *number = "100";
-    qint64 amount = 0;
-    int payee = 0;
-    const char *due = "1403/03/01";
-    const char *series = "12";
-    const char *issued = "1403/02/01";
-};
-
-// An issued cheque of the class model, in the issued state, not saved.
-inline std::unique_ptr<TCheckque_Pardakhti> issuedCheque(const IssuedChequeSpec &s)
-{
-    auto c = std::make_unique<TCheckque_Pardakhti>();
-    c->idBank = s.bank;
-    c->seriesNumber = QString::fromUtf8(s.series);
-    c->checkNumber = QString::fromUtf8(s.number);
-    c->MabCheck = Money::fromWhole(s.amount);
-    c->codeRecipientPerson = s.payee;
-    c->issueDate = QString::fromUtf8(s.issued);
-    c->dueDate = QString::fromUtf8(s.due);
-    c->StatusInitailCheckque = FTCheckPar_Issued_Initail;
-    c->statusCurrentCheckque = FTCheckPar_Issued;
-    c->statusCurrentCheckqueString = currentStatusText(FTCheckPar_Issued);
-    return c;
 }
 
 // Issued cheques of payment voucher `code` (500 each on `bank` to `payee`), saved with the

@@ -11,6 +11,7 @@
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
 #include "support/Builders.h"
+#include "support/IssuedCheques.h"
 #include "support/MessageAnswers.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
@@ -31,16 +32,6 @@ namespace test_paid_cheque_editor {
 
 using Editor = TCheckque_Pardakhti_SetUpdate_frm;
 
-struct ChequeSpec {
-    QString number{};
-    QString series = QStringLiteral("1");
-    int book = 0;
-    bool blank = false;
-    int person = 40;
-    int expense = 0;
-    QString sayad{};
-};
-
 class PaidChequeEditorTest : public TreasuryTest {
 protected:
     void SetUp() override
@@ -52,26 +43,7 @@ protected:
     }
 
     // A cheque stored through the class: a blank leaf, or an issued cheque with its first receipt.
-    qint64 store(const ChequeSpec &s) const
-    {
-        TCheckque_Pardakhti c;
-        c.idBank = bank;
-        c.idCheckBook = s.book;
-        c.checkNumber = s.number;
-        c.seriesNumber = s.series;
-        c.saiadNumber = s.sayad;
-        if (!s.blank) {
-            c.codeRecipientPerson = s.expense ? 0 : s.person;
-            c.CodeRecipientHazen = s.expense;
-            c.MabCheck = Money::fromWhole(1000);
-            c.issueDate = QStringLiteral("1403/02/01");
-            c.dueDate = QStringLiteral("1403/03/01");
-            c.StatusInitailCheckque = FTCheckPar_Issued_Initail;
-            c.statusCurrentCheckque = FTCheckPar_Issued;
-        }
-        EXPECT_TRUE(c.SaveCheck()) << c.ErrorMessage.toStdString();
-        return c.id;
-    }
+    qint64 store(const ChequeSpec &s) const { return storeIssuedCheque(bank, s); }
     bool receipt(TResidCeckque_Pardakhti kind, qint64 cheque) const
     {
         TCheckque_Pardakhti_Resid r;
@@ -581,7 +553,7 @@ TEST_F(PaidChequeEditorTest, AnExpenseRecipientStaysAnExpenseAndAnEmptiedDetail2
     }
     // A person's cheque with a detail-2 account; the user empties the box.
     run("UPDATE name_mo SET codetaf = 4040 WHERE code = 40");
-    run("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (5501, 'پروژه الف', 11, 4040)");
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 5501, .cotaf2 = 11, .sharh = "پروژه الف", .codtaf = 4040}));
     const qint64 id = store({.number = "702"});
     run(QStringLiteral("UPDATE checkque_pardakhti SET tafrecipientperson = 5501 WHERE id = %1").arg(id));
     CurrentUser.Taf2Person = true;
@@ -605,11 +577,12 @@ TEST_F(PaidChequeEditorTest, AnExpenseRecipientStaysAnExpenseAndAnEmptiedDetail2
 TEST_F(PaidChequeEditorTest, PostingPanelAndTheLinkCheck)
 {
     setSetting(385, "1");
-    run("INSERT INTO moe (code, coko, como, sharh) VALUES (72, 1, 7002, 'اسناد پرداختنی'), (73, 1, 7003, 'تعهدات انتظامی')");
+    EXPECT_TRUE(add(Moe{.code = 72, .coko = 1, .como = 7002, .sharh = "اسناد پرداختنی"}));
+    EXPECT_TRUE(add(Moe{.code = 73, .coko = 1, .como = 7003, .sharh = "تعهدات انتظامی"}));
     run("DELETE FROM coding_bazagani WHERE type IN (17, 42)");
-    run("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (17, 1, 'اسناد پرداختی', 72), "
-        "(42, 1, 'حساب انتظامی بر عهده شرکت', 73)");
-    run("INSERT INTO gsh (code, name, codegtaf) VALUES (60, 'تامین کنندگان', 6)");
+    EXPECT_TRUE(add(AccountRole{.type = 17, .isdefault = 1, .description = "اسناد پرداختی", .moien = 72}));
+    EXPECT_TRUE(add(AccountRole{.type = 42, .isdefault = 1, .description = "حساب انتظامی بر عهده شرکت", .moien = 73}));
+    EXPECT_TRUE(add(PersonGroup{.code = 60, .name = "تامین کنندگان", .codegtaf = 6}));
     run("UPDATE name_mo SET gcod = 60 WHERE code = 40");
     Editor d;
     d.FormShow();

@@ -16,15 +16,15 @@ void ReceivedChequeTest::SetUp()
     ASSERT_TRUE(add(Bank{.code = kBank, .name = "ملت", .sharh = "ملت"}));
     ASSERT_TRUE(add(Bank{.code = kBank2, .name = "صادرات", .sharh = "صادرات"}));
     run(QStringLiteral("INSERT INTO hazen (code, sharh) VALUES (%1, 'کارمزد')").arg(kExpense));
-    run(QStringLiteral("INSERT INTO taf (code, sharh, como, va) VALUES (900, 'صندوقها', 0, 7)"));
-    run(QStringLiteral("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (%1, 'صندوق', %2, 900)").arg(kCashTaf2).arg(kCash));
+    EXPECT_TRUE(add(Taf{.code = 900, .sharh = "صندوقها", .como = 0, .va = 7}));
+    EXPECT_TRUE(add(Taf2{.codetaf2 = kCashTaf2, .cotaf2 = kCash, .sharh = "صندوق", .codtaf = 900}));
     ASSERT_TRUE(add(CashBox{.code = kCash, .cod = kCash, .sharh = "صندوق", .tafcode = kCashTaf2}));
 }
 
 void ReceivedChequeTest::payersOnTheirAccount() const
 {
     run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
-    run("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (950, 950, 'اشخاص', 7001, 5, 1)");
+    EXPECT_TRUE(add(Taf{.code = 950, .cota = 950, .sharh = "اشخاص", .como = 7001, .codgtaf = 5, .va = 1}));
     run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
     run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
 }

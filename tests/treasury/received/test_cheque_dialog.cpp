@@ -1,6 +1,7 @@
 // The register-one-received-cheque dialog unseen, in each of its modes: stand-alone, opening,
 // guarantee, edit, receive again, view, serving a receipt voucher; and its checks.
 #include "ReceivedChequeFixture.h"
+#include "support/Builders.h"
 
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -43,7 +44,8 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'O')");
+        EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
+        EXPECT_TRUE(add(ListEntry{.va = "O", .sharh = "مرکزی"}));
     }
 };
 
@@ -216,7 +218,7 @@ TEST_F(ChequeDialogTest, RefusalsInOrderAndNewNames)
 TEST_F(ChequeDialogTest, APayerNotLinkedToTheStatusAccount)
 {
     setSetting(385, "1");
-    run("INSERT INTO moe (code, coko, como, sharh) VALUES (72, 1, 7002, 'اسناد دریافتنی')");
+    EXPECT_TRUE(add(Moe{.code = 72, .coko = 1, .como = 7002, .sharh = "اسناد دریافتنی"}));
     const struct {
         const char *name;
         bool defaultCoding;
@@ -229,7 +231,7 @@ TEST_F(ChequeDialogTest, APayerNotLinkedToTheStatusAccount)
         SCOPED_TRACE(c.name);
         run("DELETE FROM coding_bazagani WHERE type = 38");
         if (c.defaultCoding)
-            run("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (38, 1, 'اسناد دریافتنی', 72)");
+            EXPECT_TRUE(add(AccountRole{.type = 38, .isdefault = 1, .description = "اسناد دریافتنی", .moien = 72}));
         Tfrm_sabtCheckDaryafti d;
         d.FormShow();
         ASSERT_TRUE(d.shown("pnl_coding_status"));
@@ -289,9 +291,9 @@ TEST_F(ChequeDialogTest, PickersFillTheCodes)
 TEST_F(ChequeDialogTest, SpendAccountOfAChequeSpentLastYear)
 {
     setSetting(385, "1");
-    const int general = value("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9401, 'بدهکاران', 1, '0', 0) RETURNING code").toInt();
-    const int subsidiary = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 3, 'اشخاص') RETURNING code").arg(general)).toInt();
-    run(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (82, 'فروشندگان', %1)").arg(subsidiary));
+    const int general = add(Ko{.cod = 9401, .name = "بدهکاران", .gko = 1, .noa = "0", .mah = 0});
+    const int subsidiary = add(Moe{.coko = general, .como = 3, .sharh = "اشخاص"});
+    EXPECT_TRUE(add(PersonGroup{.code = 82, .name = "فروشندگان", .moe = subsidiary}));
     run("UPDATE name_mo SET gcod = 82 WHERE code = 41");
     Tfrm_sabtCheckDaryafti d;
     d.IsAvalDoreh = true;
@@ -338,9 +340,9 @@ TEST_F(ChequeDialogTest, SpendAccountOfAChequeSpentLastYear)
 
 TEST_F(ChequeDialogTest, DetailTwoCodesOfPayerAndCounterpart)
 {
-    run("INSERT INTO taf (code, sharh, como, va) VALUES (910, 'رضايي', 0, 1)");
+    EXPECT_TRUE(add(Taf{.code = 910, .sharh = "رضايي", .como = 0, .va = 1}));
     run("UPDATE name_mo SET codetaf = 910 WHERE code = 40");
-    run("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (920, 'پروژه', 7, 910)");
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 920, .cotaf2 = 7, .sharh = "پروژه", .codtaf = 910}));
     const bool wasPerson = CurrentUser.Taf2Person;
     CurrentUser.Taf2Person = false;
     {
@@ -394,7 +396,7 @@ TEST_F(ChequeDialogTest, DetailTwoCodesOfPayerAndCounterpart)
 
 TEST_F(ChequeDialogTest, BankAndBranchListKeysInTheWindow)
 {
-    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('صادرات', 'b')");
+    EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "صادرات"}));
     Pickers::registerPicker(PickKind::Classification, [](const PickRequest &r) {
         EXPECT_EQ(r.callerCode, 5);
         EXPECT_EQ(r.options.value("tab").toInt(), 4);

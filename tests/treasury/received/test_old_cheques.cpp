@@ -269,7 +269,9 @@ TEST_F(OldChequeTest, ReviewAndViewFromTheStatement)
 
 TEST_F(OldChequeTest, BankAndBranchLists)
 {
-    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملی', 'b'), ('مرکزی', 'O'), ('بازار', 'o')");
+    EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملی"}));
+    EXPECT_TRUE(add(ListEntry{.va = "O", .sharh = "مرکزی"}));
+    EXPECT_TRUE(add(ListEntry{.va = "o", .sharh = "بازار"}));
     Tchek_sa f;
     f.newCheque(2);
     EXPECT_EQ(f.bankItems, QStringList{"ملی"});

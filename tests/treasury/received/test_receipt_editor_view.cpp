@@ -1,6 +1,7 @@
 // The receipt voucher window driven as a user drives it: keys and clicks through its widgets
 // reach the editor and its lines; cheque and transfer panels, currency, invoices and card lines.
 #include "ReceivedChequeFixture.h"
+#include "support/Builders.h"
 
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
@@ -34,7 +35,8 @@ protected:
     {
         ReceivedChequeTest::SetUp();
         UseNewChequeModel = false;
-        run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'o')");
+        EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
+        EXPECT_TRUE(add(ListEntry{.va = "o", .sharh = "مرکزی"}));
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 1100, 100, 1000), "
             "(102, 41, '1403/02/02', 500, 0, 500)");
     }

@@ -269,7 +269,8 @@ TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
 TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 {
     UseNewChequeModel = true;
-    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'O')");
+    EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
+    EXPECT_TRUE(add(ListEntry{.va = "O", .sharh = "مرکزی"}));
     Tdar_s &e = editor();
     QString number = "601";
     bool confirm = true;

@@ -124,7 +124,7 @@ TEST_F(ReceiptMoneyTest, CashDestination)
 {
     setSetting(407, "1");
     CurrentUser.DefCofferAccess = false;
-    run("INSERT INTO taf2 (codetaf2, sharh, cotaf2, codtaf) VALUES (902, 'صندوق دوم', 4, 900)");
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 902, .cotaf2 = 4, .sharh = "صندوق دوم", .codtaf = 900}));
     Tdar_s &e = editor();
     struct Case {
         int item;

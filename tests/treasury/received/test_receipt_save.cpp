@@ -700,10 +700,10 @@ TEST_F(ReceiptSaveTest, PostedByTheAutomaticVoucher)
     ASSERT_GT(code, 0);
     // Accounts of every role, the bank, the card reader and the payers' group.
     for (int role : {1, 2, 3, 4, 21, 11, 13, 16, 14, 28, 19, 23, 15, 17, 44, 12, 18, 29, 35, 36, 37, 38, 40, 41, 42})
-        run(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (%1, 1, 'نقش', %2)").arg(role).arg(kMoe));
+        EXPECT_TRUE(add(AccountRole{.type = role, .isdefault = 1, .description = "نقش", .moien = kMoe}));
     run(QStringLiteral("UPDATE bank SET moe = %1 WHERE code = %2").arg(kMoe).arg(kBank));
     run(QStringLiteral("UPDATE bank_kardkhan SET codekol = 1, codemoeen = %1").arg(kMoe));
-    run(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (71, 'مشتريان', %1)").arg(kMoe));
+    EXPECT_TRUE(add(PersonGroup{.code = 71, .name = "مشتريان", .moe = kMoe}));
     run(QStringLiteral("UPDATE name_mo SET gcod = 71 WHERE code = %1").arg(kPayer));
     run("DELETE FROM tmpsabtsanad");
     run("DELETE FROM tmpsabtsanadinserted");

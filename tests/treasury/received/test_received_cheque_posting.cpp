@@ -2,6 +2,7 @@
 // has a posting rule, saved through the cheque classes, collected and posted in one voucher that
 // balances, with its action rows stamped with the voucher and the accounts of both lines.
 #include "ReceivedChequeFixture.h"
+#include "support/Builders.h"
 
 #include "accounts/auto/Tsanadauto.h"
 #include "core/db/Globals.h"
@@ -20,14 +21,14 @@ protected:
         ReceivedChequeTest::SetUp();
         for (const char *t : {"tmpsabtsanad", "sabtasnad", "coding_bazagani", "sa", "mo", "dar"})
             run(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
-        general = value("INSERT INTO ko (cod, name, gko, noa, mah) VALUES (9301, 'کل', 1, '0', 0) RETURNING code").toInt();
-        subsidiary = value(QStringLiteral("INSERT INTO moe (coko, como, sharh) VALUES (%1, 1, 'معين') RETURNING code").arg(general)).toInt();
+        general = add(Ko{.cod = 9301, .name = "کل", .gko = 1, .noa = "0", .mah = 0});
+        subsidiary = add(Moe{.coko = general, .como = 1, .sharh = "معين"});
         // Every role the collector checks, on one subsidiary; the payers in a group on it.
         for (int role : {1, 2, 3, 4, 21, 11, 13, 16, 14, 28, 19, 23, 15, 17, 44, 12, 18, 29, 35, 36, 37, 38, 40, 41, 42})
-            run(QStringLiteral("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (%1, 1, 'نقش', %2)")
-                    .arg(role).arg(subsidiary));
-        run(QStringLiteral("INSERT INTO gsh (code, name, moe) VALUES (81, 'مشتريان', %1)").arg(subsidiary));
-        run("INSERT INTO taf (code, sharh, como, va) VALUES (910, 'رضايي', 0, 1), (911, 'کريمي', 0, 1)");
+            EXPECT_TRUE(add(AccountRole{.type = role, .isdefault = 1, .description = "نقش", .moien = subsidiary}));
+        EXPECT_TRUE(add(PersonGroup{.code = 81, .name = "مشتريان", .moe = subsidiary}));
+        EXPECT_TRUE(add(Taf{.code = 910, .sharh = "رضايي", .como = 0, .va = 1}));
+        EXPECT_TRUE(add(Taf{.code = 911, .sharh = "کريمي", .como = 0, .va = 1}));
         run("UPDATE name_mo SET gcod = 81, codetaf = 910 WHERE code = 40");
         run("UPDATE name_mo SET gcod = 81, codetaf = 911 WHERE code = 41");
     }

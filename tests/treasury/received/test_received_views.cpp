@@ -1,6 +1,7 @@
 // The windows of the old-model cheque registration and of the received transfer editor, driven
 // through their boxes and buttons as a user would.
 #include "ReceivedChequeFixture.h"
+#include "support/Builders.h"
 
 #include "support/MessageAnswers.h"
 #include "treasury/received/cheques_old/Tchek_saForm.h"
@@ -62,7 +63,8 @@ using ReceivedViewTest = ReceivedChequeTest;
 
 TEST_F(ReceivedViewTest, OldChequeRegistrationWindow)
 {
-    run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملی', 'b'), ('مرکزی', 'O')");
+    EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملی"}));
+    EXPECT_TRUE(add(ListEntry{.va = "O", .sharh = "مرکزی"}));
     Tchek_sa c;
     c.newCheque(2);
     Tchek_saForm view(c);
