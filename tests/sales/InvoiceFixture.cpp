@@ -1,4 +1,5 @@
 #include "InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -24,9 +25,11 @@ void InvoiceTest::SetUp()
                               "kala", "name_mo", "detailtbl", "chek", "checkque_daryafti_resid"})
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     sql("DELETE FROM vahed");
-    sql("INSERT INTO vahed (code, name, type) VALUES (1, 'عدد', 1), (2, 'کیلو', 0)");
+    EXPECT_TRUE(add(Unit{.code = 1, .name = "عدد", .type = 1}));
+    EXPECT_TRUE(add(Unit{.code = 2, .name = "کیلو", .type = 0}));
     sql("DELETE FROM anbar");
-    sql("INSERT INTO anbar (code, name) VALUES (1, 'انبار مرکزی'), (2, 'انبار دوم')");
+    EXPECT_TRUE(add(Warehouse{.code = 1, .name = "انبار مرکزی"}));
+    EXPECT_TRUE(add(Warehouse{.code = 2, .name = "انبار دوم"}));
     CurrentUserFlags.fill('0');
     // Save, print, new, review, barcode box, balance, date.
     setFlags({17, 18, 19, 20, 138, 200, 255, 309, 310});

@@ -2,6 +2,7 @@
 // row wins), the general and subsidiary boxes with their refusals, the chart picker, and the
 // buyer's own subsidiary account filled or corrected when the buyer is entered.
 #include "InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/FmainAccounts.h"
 #include "core/ui/Pickers.h"
 
@@ -17,13 +18,16 @@ protected:
     {
         for (const char *table : {"ko", "moe", "taf", "rtion_gtaf_moe", "gsh", "taf2", "coding_bazagani"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        sql("INSERT INTO ko (code, cod, name) VALUES (10, 1, 'دارايي'), (11, 2, 'بدهي')");
-        sql("INSERT INTO moe (code, coko, como, sharh) VALUES (20, 10, 1, 'صندوق'), (21, 10, 2, 'بانک'), (22, 11, 5, 'پرداختني')");
-        sql("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'علي', 5, 1, 1)");
+        EXPECT_TRUE(add(Ko{.code = 10, .cod = 1, .name = "دارايي"}));
+        EXPECT_TRUE(add(Ko{.code = 11, .cod = 2, .name = "بدهي"}));
+        EXPECT_TRUE(add(Moe{.code = 20, .coko = 10, .como = 1, .sharh = "صندوق"}));
+        EXPECT_TRUE(add(Moe{.code = 21, .coko = 10, .como = 2, .sharh = "بانک"}));
+        EXPECT_TRUE(add(Moe{.code = 22, .coko = 11, .como = 5, .sharh = "پرداختني"}));
+        EXPECT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
         sql("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (20, 5), (22, 5)");
-        sql("INSERT INTO gsh (code, name, moe) VALUES (3, 'مشتريان', 21)");
-        sql("INSERT INTO name_mo (code, fname, name, gcod, codetaf) VALUES (40, 'علي', 'رضايي', 3, 60)");
-        sql("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'پروژه الف', 60)");
+        EXPECT_TRUE(add(PersonGroup{.code = 3, .name = "مشتريان", .moe = 21}));
+        EXPECT_TRUE(add(Person{.code = 40, .name = "رضايي", .fname = "علي", .gcod = 3, .more = {{"codetaf", 60}}}));
+        EXPECT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
     }
     void buyer(Tfactor &f, const QString &code)
     {
@@ -37,8 +41,10 @@ TEST_F(InvoiceCodes, CodingListAndItsLastDefault)
 {
     chart();
     setFlag(1317);
-    sql("INSERT INTO coding_bazagani (id, type, isdefault, description, moien, taf1, taf2) VALUES "
-        "(1, 1, 0, 'نقدی', 20, 0, 0), (2, 1, 0, 'نسیه', 21, 0, 0), (3, 1, 1, 'پروژه', 22, 60, 100), (4, 2, 1, 'خرید', 20, 0, 0)");
+    EXPECT_TRUE(add(AccountRole{.type = 1, .isdefault = 0, .description = "نقدی", .moien = 20, .taf1 = 0, .taf2 = 0, .more = {{"id", 1}}}));
+    EXPECT_TRUE(add(AccountRole{.type = 1, .isdefault = 0, .description = "نسیه", .moien = 21, .taf1 = 0, .taf2 = 0, .more = {{"id", 2}}}));
+    EXPECT_TRUE(add(AccountRole{.type = 1, .isdefault = 1, .description = "پروژه", .moien = 22, .taf1 = 60, .taf2 = 100, .more = {{"id", 3}}}));
+    EXPECT_TRUE(add(AccountRole{.type = 2, .isdefault = 1, .description = "خرید", .moien = 20, .taf1 = 0, .taf2 = 0, .more = {{"id", 4}}}));
     // The schema keeps one default row per type; the list selects it wherever it stands.
     Tfactor &f = invoice();
     f.FillCodeing();

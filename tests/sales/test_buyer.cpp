@@ -1,6 +1,7 @@
 // The buyer's exit and balance: the balance without this invoice's own lines, the box that hides
 // it, credit texts, the personnel-number markers, the club mark and a buyer outside the user's groups.
 #include "InvoiceFixture.h"
+#include "support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
 
     // Unknown and out-of-group buyers are refused; the driver of caller 40 keeps its focus.
     sql("DELETE FROM permission WHERE usercode = 1 AND operationtype = 1");
-    sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 1, 1)");
+    EXPECT_TRUE(add(UserRight{.usercode = 1, .operationtype = 1, .operationcode = 1, .status = 1}));
     CurrentUserFlags[314 - 1] = '1';   // the raw flag restricts person groups
     for (const char *code : {"77", "6"}) {
         SCOPED_TRACE(code);

@@ -2,6 +2,7 @@
 // description kept on "بله" and compared as text, the amount hints (the payable's exact amount
 // rounded), the received total regrouped, the statement button's refusals and the quick quantity.
 #include "InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/Fmain.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ TEST_F(HeaderHelpers, ListsAndNewDescriptions)
     sql("DELETE FROM tabaghehbandi");
     sql("INSERT INTO tabaghehbandi (va, sharh) SELECT '\\', 'شرح ' || g FROM generate_series(1, 60) g");
     sql("INSERT INTO tabaghehbandi (va, sharh) SELECT '(', 'توسط ' || g FROM generate_series(1, 120) g");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('\\', 'ab')");
+    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ab"}));
     Tfactor &f = invoice();
     EXPECT_EQ(f.sharhItems.size(), 50);
     EXPECT_EQ(f.tavasotItems.size(), 100);

@@ -2,6 +2,7 @@
 // discount share of a line, unticking the box, the line tax columns, rounding of the payable,
 // discount entries and the quick quantity change.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/db/Globals.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -450,8 +451,8 @@ TEST_F(InvoiceAdditions, DetailCodesOfTheDefaultSet)
 {
     sql("DELETE FROM taf2");
     sql("DELETE FROM taf");
-    sql("INSERT INTO taf (code, sharh, como, va) VALUES (10, 'اشخاص', 1, 1)");
-    sql("INSERT INTO taf2 (codetaf2, cotaf2, codtaf, sharh) VALUES (100, 5, 10, 'حساب الف')");
+    EXPECT_TRUE(add(Taf{.code = 10, .sharh = "اشخاص", .como = 1, .va = 1}));
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 5, .sharh = "حساب الف", .codtaf = 10}));
     sql("UPDATE name_mo SET codetaf = 10 WHERE code = 1001");
     sql("INSERT INTO kol (va, n_sanad, sharh, bed, bes, cod_n, codkol, tafcode, bag) VALUES ('ض', 1, 'ماليات', 0, 9, 0, 1001, 100, 1)");
     // A ledger row of a document with the same letter is no default row.

@@ -2,6 +2,7 @@
 // itself, Enter's lookup in the levies code cell, the read-only code of a cash-box row; and the
 // invoice's quick quantity key and description list.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 #include "core/ui/Pickers.h"
 #include "sales/additions/AdditionsEditor.h"
@@ -117,7 +118,9 @@ TEST_F(PurchaseEditorKeys, QuickQuantityKeyAndDescriptionList)
 
     // The description picker refills the box's list from the sales descriptions.
     sql("DELETE FROM tabaghehbandi WHERE va = '\\'");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('\\', 'فروش نقدی'), ('\\', 'فروش اقساطی'), ('u', 'دیگر')");
+    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ÙØ±ÙØ´ ÙÙØ¯Û"}));
+    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ÙØ±ÙØ´ Ø§ÙØ³Ø§Ø·Û"}));
+    EXPECT_TRUE(add(ListEntry{.va = "u", .sharh = "Ø¯ÛÚ¯Ø±"}));
     Pickers::registerPicker(PickKind::Classification, [](const PickRequest &req) {
         EXPECT_EQ(req.options.value("tab").toInt(), 31);
         return PickedRow{.chosen = true, .code = QStringLiteral("2"), .name = QStringLiteral("فروش اقساطی")};

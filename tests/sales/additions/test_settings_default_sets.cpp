@@ -2,6 +2,7 @@
 // image; what the user types there is stored in kol by the form's save and
 // shown again when the form is shown next.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/ui/ModalHook.h"
 #include "settings/DefaultSetsSection.h"
 
@@ -19,7 +20,7 @@ TEST_F(SettingsDefaultSets, ButtonEditsItsSetAndTheSaveStoresItInKol)
 {
     person(1001, QStringLiteral("اداره ماليات"));
     sql("DELETE FROM tabaghehbandi WHERE va = 'u'");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('u', 'عوارض شهرداری')");
+    EXPECT_TRUE(add(ListEntry{.va = "u", .sharh = "عوارض شهرداری"}));
     using Click = int (TSoftWareSettingDefaultSets::*)();
     struct Case {
         const char *set;

@@ -2,6 +2,7 @@
 // either calendar, text, other kinds none), and a saved sale's identifiers load back by line and
 // turn the return button off.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 
 #include "core/db/Connections.h"
 
@@ -28,10 +29,12 @@ TEST_F(InvoiceIdentifiers, ColumnsFollowTheDefinitions)
         EXPECT_TRUE(f.nameColInkardex.isEmpty());
         EXPECT_EQ(columns(), "id_radif,comment,meg");
     }
-    sql("INSERT INTO shenasekala_define (id, name, typeshenase) VALUES (3, 'انقضا', 'DateExpire'), (5, 'بچ', 'String'), "
-        "(6, 'دیگر', 'Other'), (7, 'تاریخ', 'DateExpire')");
-    sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES (3, 'formatDateExpire', '1'), "
-        "(7, 'formatDateExpire', '0')");
+    EXPECT_TRUE(add(IdentifierKind{.id = 3, .name = "انقضا", .typeshenase = "DateExpire"}));
+    EXPECT_TRUE(add(IdentifierKind{.id = 5, .name = "بچ", .typeshenase = "String"}));
+    EXPECT_TRUE(add(IdentifierKind{.id = 6, .name = "دیگر", .typeshenase = "Other"}));
+    EXPECT_TRUE(add(IdentifierKind{.id = 7, .name = "تاریخ", .typeshenase = "DateExpire"}));
+    EXPECT_TRUE(add(IdentifierSetting{.idshenase = 3, .namsesetting = "formatDateExpire", .valuesetting = "1"}));
+    EXPECT_TRUE(add(IdentifierSetting{.idshenase = 7, .namsesetting = "formatDateExpire", .valuesetting = "0"}));
     Tfactor &f = invoice();
     EXPECT_EQ(f.nameColInkardex, "DateExpire3_SH_miladi,String5_SH_,DateExpire7_SH_shamsi");
     EXPECT_EQ(columns(), "id_radif,comment,meg,dateexpire3_sh_miladi,string5_sh_,dateexpire7_sh_shamsi");
@@ -47,7 +50,8 @@ TEST_F(InvoiceIdentifiers, ColumnsFollowTheDefinitions)
 TEST_F(InvoiceIdentifiers, ASavedSalesIdentifiersLoadBackByLine)
 {
     sql("DELETE FROM shenasekala_define");
-    sql("INSERT INTO shenasekala_define (id, name, typeshenase) VALUES (3, 'انقضا', 'DateExpire'), (5, 'بچ', 'String')");
+    EXPECT_TRUE(add(IdentifierKind{.id = 3, .name = "انقضا", .typeshenase = "DateExpire"}));
+    EXPECT_TRUE(add(IdentifierKind{.id = 5, .name = "بچ", .typeshenase = "String"}));
     ASSERT_TRUE(QSqlQuery(mainConnection()).exec(QStringLiteral("ALTER TABLE kardex_an_shenasekala ADD COLUMN IF NOT EXISTS "
                                                                 "dateexpire3_sh_shamsi varchar(10), ADD COLUMN IF NOT EXISTS string5_sh_ varchar(500)")));
     sql("INSERT INTO kardex_an (num, va, codekala, megs, numfk, radifkardex) VALUES (801, 's', 10, 2, 40, 2), "

@@ -2,6 +2,7 @@
 // inputs by the item's unit, concrete and poultry weights, the order status key and the
 // weighbridge key.
 #include "LineFixture.h"
+#include "support/Builders.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
@@ -227,7 +228,8 @@ TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
 
     SoftwareType = 4;
     sql("DELETE FROM tabaghehbandi WHERE va = '#'");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "ساده"}));
+    EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "فارسی بر"}));
     Tlist_kala &g = editor();
     g.Mohit_chb = true;
     g.Mohit_chbClick();
@@ -295,10 +297,11 @@ TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
 
     SoftwareType = 4;
     sql("DELETE FROM tabaghehbandi WHERE va = '#'");
-    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'ساده'), ('#', 'فارسی بر')");
+    EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "ساده"}));
+    EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "فارسی بر"}));
     Pickers::registerPicker(PickKind::Classification, [&](const PickRequest &r) {
         EXPECT_EQ(r.options.value(QStringLiteral("tab")).toInt(), 29);
-        sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('#', 'تراش')");
+        EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "تراش"}));
         return PickedRow{.chosen = true, .code = QStringLiteral("3"), .name = QStringLiteral("تراش")};
     });
     Tlist_kala &g = editor();
@@ -411,9 +414,10 @@ TEST_F(LineMeasures, CarrierDetailPickedWithPlus)
     SoftwareType = 7;
     const bool taf2Person = CurrentUser.Taf2Person;
     CurrentUser.Taf2Person = true;
-    sql("INSERT INTO taf (code, sharh, codgtaf, va, como) VALUES (60, 'حمل', 5, 1, 1)");
+    EXPECT_TRUE(add(Taf{.code = 60, .sharh = "حمل", .como = 1, .codgtaf = 5, .va = 1}));
     person(20, QStringLiteral("حمل بتن"), 1, {{"codetaf", 60}});
-    sql("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (100, 7, 'كاميون الف', 60), (101, 8, 'كاميون ب', 60)");
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "كاميون الف", .codtaf = 60}));
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 101, .cotaf2 = 8, .sharh = "كاميون ب", .codtaf = 60}));
     int listed = -1;
     bool choose = true;
     setModalHook([&](QDialog &d) {

@@ -2,6 +2,7 @@
 // line numbers, the per-line guards of the bulk delete, copying and pasting lines between
 // invoices (setting 514), and the grid's double click and menu in the view.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/ui/ModalHook.h"
 #include "sales/invoice/TfactorForm.h"
 
@@ -170,7 +171,7 @@ TEST_F(LineMenu, GridDoubleClickAndMenuInTheView)
     setFlags({578, 1317});
     setSetting(385, QStringLiteral("1"));
     setSetting(26, QStringLiteral("1"));
-    sql("INSERT INTO coding_bazagani (type, isdefault, description, moien) VALUES (1, 1, 'فروش نقدی', 0)");
+    EXPECT_TRUE(add(AccountRole{.type = 1, .isdefault = 1, .description = "فروش نقدی", .moien = 0}));
     Tfactor &f = withLines(2);
     TfactorForm form(f);
     form.resize(1100, 820);

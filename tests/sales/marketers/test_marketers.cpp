@@ -2,6 +2,7 @@
 // checks, delete), the invoice's one-marketer commission (percent panel, recomputation, the
 // buyer's own percent) and several marketers saved with the invoice.
 #include "../InvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -340,7 +341,7 @@ TEST_F(Marketers, TypedMarketerCodeIsChecked)
 {
     person(14, QStringLiteral("بيرون از گروه"), 2);
     sql("DELETE FROM permission WHERE usercode = 1 AND operationtype = 1");
-    sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (1, 1, 1, 1)");
+    EXPECT_TRUE(add(UserRight{.usercode = 1, .operationtype = 1, .operationcode = 1, .status = 1}));
     CurrentUserFlags[314 - 1] = '1';   // the raw flag restricts person groups
     Tfactor &f = headerOnly(false);
     f.ch2 = true;
@@ -375,8 +376,8 @@ TEST_F(Marketers, DetailAccountsOfTheShares)
 {
     sql("DELETE FROM taf2");
     sql("DELETE FROM taf");
-    sql("INSERT INTO taf (code, sharh, como, va) VALUES (10, 'اشخاص', 1, 1)");
-    sql("INSERT INTO taf2 (codetaf2, cotaf2, codtaf, sharh) VALUES (100, 5, 10, 'شعبه شمال')");
+    EXPECT_TRUE(add(Taf{.code = 10, .sharh = "اشخاص", .como = 1, .va = 1}));
+    EXPECT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 5, .sharh = "شعبه شمال", .codtaf = 10}));
     sql("UPDATE name_mo SET codetaf = 10 WHERE code IN (12, 13)");
     // A stored detail account that exists shows its code; one that is gone leaves the code empty.
     sql("INSERT INTO visitors (comment, mastercode, status, percode, cost, taf2, date1) VALUES "

@@ -1,6 +1,7 @@
 // An opened invoice brings back its sold serials and its lines' identifiers; identifiers turn
 // the return button off.
 #include "SavedInvoiceFixture.h"
+#include "support/Builders.h"
 #include "core/db/Connections.h"
 
 #include <QSqlQuery>
@@ -24,7 +25,7 @@ TEST_F(OpenedInvoice, LoadsSerialsAndIdentifiers)
     sql("DELETE FROM serial_master");
     sql("DELETE FROM serial_event");
     sql("DELETE FROM shenasekala_define");
-    sql("INSERT INTO shenasekala_define (id, name, typeshenase) VALUES (5, 'بچ', 'String')");
+    EXPECT_TRUE(add(IdentifierKind{.id = 5, .name = "بچ", .typeshenase = "String"}));
     ASSERT_TRUE(QSqlQuery(mainConnection())
                     .exec(QStringLiteral("ALTER TABLE kardex_an_shenasekala ADD COLUMN IF NOT EXISTS string5_sh_ varchar(500)")));
     setFlag(166);   // the return button
