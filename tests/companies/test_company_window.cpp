@@ -1,6 +1,7 @@
 // The register window as a person meets it: by keys, offscreen, from the ribbon's deferral after
 // the end of the fiscal year was told.
 #include "CompaniesFixture.h"
+#include "support/Builders.h"
 #include "companies/forosh1Form.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -95,7 +96,7 @@ TEST_F(CompaniesTest, TheWindowByKeys)
         EXPECT_TRUE(view.field(Field::Province)->text().isEmpty());
     }
     // "+" in the city opens the cities' list; the chosen city's name shows beside its code.
-    exec("INSERT INTO hesab1.tabaghehbandi (code, va, sharh, parent) VALUES (9001, 's', 'کاشان', -1)");
+    EXPECT_TRUE(add(ListEntry{.va = "s", .sharh = "کاشان", .code = 9001, .parent = -1}));
     setModalHook([](QDialog &d) {
         auto *list = qobject_cast<TFrm_TabGhBandyForm *>(&d);
         EXPECT_TRUE(list);
