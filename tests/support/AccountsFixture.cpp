@@ -18,10 +18,10 @@ void AccountsTest::SetUp()
     ASSERT_TRUE(add(Moe{.code = 9002, .coko = 9002, .como = 2, .sharh = "خدمات"}));
     sql("DELETE FROM rtion_gtaf_moe");
     sql("DELETE FROM g_taf");
-    int group = 1;
-    for (const auto &[name, owner] : {std::pair{"اشخاص", 1}, std::pair{"بانکها", 2}, std::pair{"هزينه ها", 3}, std::pair{"صندوق", 7},
-                                      std::pair{"درآمدها", 4}})
-        ASSERT_EQ(add(DetailGroup{.id_gtaf = group, .nam_gtaf = name, .va = owner}), group++);
+    const struct { int id; const char *name; int owner; } groups[] = {
+        {1, "اشخاص", 1}, {2, "بانکها", 2}, {3, "هزينه ها", 3}, {4, "صندوق", 7}, {5, "درآمدها", 4}};
+    for (const auto &g : groups)
+        ASSERT_EQ(add(DetailGroup{.id_gtaf = g.id, .nam_gtaf = g.name, .va = g.owner}), g.id);
     Pickers::registerPicker(PickKind::Account, [this](const PickRequest &r) {
         accountRequests << r;
         if (nextAccount == 0)
