@@ -231,6 +231,7 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
     // its stock-out rows is a state no save leaves.
     sql("INSERT INTO facto (numfact, codekala, meg, codanbar) VALUES (5, 3, 4, 1), (6, 3, 9, 1), (5, 12, 1, 1)");
     ASSERT_TRUE(add(Stock{.va = "s", .codekala = 3, .megs = 9, .numfk = 6}));
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO havaleazforosh_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 2)");
     // A confirmed dispatch note delivered 1.5 against an invoice line; a draft note and a line
     // without an invoice line do not count.
@@ -241,6 +242,7 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
     // a confirmed receipt note took in 2.5 against a purchase line.
     sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (11, 3, 6), (12, 3, 5)");
     ASSERT_TRUE(add(Stock{.va = "v", .codekala = 3, .megv = 5, .numfk = 12}));
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO residazkharid_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (1, 3, 1, 1)");
     sql("INSERT INTO anbarreceipt (id, sanadstatus) VALUES (1, 3)");
     sql("INSERT INTO anbarreceiptdetail (kalacode, meg1, anbarcode, anbarreceiptcode, radifkharidid) VALUES (3, 2.5, 1, 1, 8)");
