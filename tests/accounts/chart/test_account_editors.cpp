@@ -550,6 +550,7 @@ TEST_F(AccountEditors, APostingAndARemovalAtOnce)
                 q.exec(QStringLiteral("SET search_path TO ") + path);
                 if (holdOpen)
                     q.exec("BEGIN");
+                // Ledger rows by hand, exactly the columns the case sets.
                 if (!q.exec(QStringLiteral("INSERT INTO mo (num, date1, codk, codm, sharh, bed, bes) "
                                            "VALUES (1, '1403/01/10', %1, 0, 'سند', 5, 0)").arg(ko)))
                     p.error = q.lastError().text();

@@ -45,6 +45,7 @@ protected:
     }
     void ledger(const QString &noa, int codearz, double bedarz, double besarz, const QString &date = "1403/01/10")
     {
+        // Ledger rows by hand, exactly the columns the case sets.
         sql("INSERT INTO kol (noa, codkol, codearz, bedarz, besarz, date1, sharh, va, tafcode) VALUES (?, 1, ?, ?, ?, ?, 'ارز', 'z', 0)",
             {noa, codearz, bedarz, besarz, date});
     }

@@ -32,12 +32,14 @@ TEST_F(VoucherLines, ALineInsertedAboveLineThreeBecomesLineThree)
 {
     WorkingTable lines("tempsanad");
     ASSERT_TRUE(createTempSanad(lines, LineWidth::Opened));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     exec("INSERT INTO tmp_tempsanad (codradif, sharh) VALUES (300001, 'a'), (300002, 'b'), (300003, 'c'), (300004, 'd')");
     const int added = insertAbove(mainConnection(), 3);
     ASSERT_EQ(added, 5);
     exec(QStringLiteral("UPDATE tmp_tempsanad SET sharh = 'new' WHERE code = %1").arg(added));
     ASSERT_TRUE(resort(mainConnection()));
     EXPECT_EQ(order(), "1:a,2:b,3:new,4:c,5:d");
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     exec("INSERT INTO tmp_tempsanad (codradif, sharh) VALUES (100006, 'e')");
     EXPECT_EQ(scalar("SELECT max(code) FROM tmp_tempsanad").toInt(), 6);
 }
@@ -46,6 +48,7 @@ TEST_F(VoucherLines, TheChartPickFillsTheCurrentLineAtTheLevelInFocus)
 {
     WorkingTable lines("tempsanad");
     ASSERT_TRUE(createTempSanad(lines, LineWidth::New));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     exec("INSERT INTO tmp_tempsanad (codradif) VALUES (100001), (100002)");
     const int group = add(DetailGroup{.nam_gtaf = "گروه", .va = 0});
     exec(QStringLiteral("UPDATE taf SET codgtaf = %1 WHERE code = %2").arg(group).arg(personTaf));
