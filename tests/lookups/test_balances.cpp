@@ -41,12 +41,14 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
     exec("INSERT INTO bank (code, name, mog_n) VALUES (0, 'صندوق', 77)");
     int code = 1;
     for (const Case &c : cases) {
+        // By hand: rows of another module's tables, only the columns the case reads.
         exec("INSERT INTO bank (code, name) VALUES (?, 'بانک')", {code});
         ASSERT_TRUE(add(Kol{.noa = "d", .codkol = code, .bed = "1000"}));
         ASSERT_TRUE(add(
             Kol{.noa = "d", .codkol = code, .bed = "30", .bes = "5", .cod_n = c.cod_n, .va = c.va, .n_sanad = c.n_sanad}));
         ++code;
     }
+    // By hand: rows of another module's tables, only the columns the case reads.
     exec("INSERT INTO bank (code, name, mog_n) VALUES (?, 'بي گردش', 55)", {code});
     ASSERT_TRUE(TFmainAccounts::hesab_kol_bank(1));
     for (int i = 0; i < int(std::size(cases)); ++i) {

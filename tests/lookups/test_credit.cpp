@@ -32,6 +32,7 @@ protected:
     // An old-model cheque row by hand: the credit check reads only these columns.
     void cheque(const QString &mab, const QString &pas, const QString &due, const QString &noa = "q", int n = 1, int taf2 = 0)
     {
+        // The cheque rows by hand, in the state the case starts from.
         exec("INSERT INTO chek (code_p, mab, pas, datch, noa_sa, n_sa, taf2) VALUES (30, ?::numeric, ?, ?, ?, ?, ?)",
              {mab, pas, due, noa, n, taf2});
     }
