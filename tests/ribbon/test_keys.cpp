@@ -29,9 +29,10 @@ QDialog *&standInFor(const char *action)
     return registerStandIn(QString::fromLatin1(row->formClass), QString::fromLatin1(row->instance));
 }
 
-void setSetting(int code, const QString &value)
+void settingWithEmptyShare(int code, const QString &value)
 {
     QSqlQuery q(mainConnection());
+    // By hand: a new row gets an empty share, which setSetting leaves null.
     q.prepare("INSERT INTO setting (code, name, share) VALUES (?, ?, '') ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name");
     q.addBindValue(code);
     q.addBindValue(value);
@@ -126,7 +127,7 @@ TEST_F(KeysTest, F1ShowsTheCalculatorWithTheReturnDifference)
     barf = new StandInForm;
     auto *label = new QLabel("1,234,500", barf);
     label->setObjectName("lbl_mab_ekhtelaf");
-    setSetting(48, "1");
+    settingWithEmptyShare(48, "1");
     ASSERT_TRUE(mash);
     QTest::keyClick(Fmain, Qt::Key_F1);
     EXPECT_TRUE(mash->isVisible());
@@ -156,7 +157,7 @@ TEST_F(KeysTest, ProgramStyleFromSetting609)
     };
     for (const Case &c : {Case{"", "Windows", true}, Case{"Windows", "Windows", true}, Case{"Kavor Dark", "Kavor Dark", false},
                           Case{"Carbon", "Windows", false}}) {
-        setSetting(609, QString::fromLatin1(c.value));
+        settingWithEmptyShare(609, QString::fromLatin1(c.value));
         Fmain->set_skin();
         EXPECT_EQ(TFmain::currentStyle(), c.style) << c.value;
         EXPECT_EQ(TFmain::SkinSetting(), c.plain) << c.value;

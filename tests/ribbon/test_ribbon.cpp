@@ -85,6 +85,7 @@ TEST_F(RibbonTest, ScreenshotOfTheRibbon)
 
 TEST_F(RibbonTest, RewriteIsOneTransaction)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     execSql("INSERT INTO main_menu VALUES (99, 99, 'old')");
     // A failing insert of the buttons leaves the previous rows.
     execSql("ALTER TABLE btn_menu ADD CONSTRAINT no_last CHECK (action_index <> 275) NOT VALID");
