@@ -26,6 +26,7 @@ void TreasuryTest::SetUp()
     db_.exec(QStringLiteral("DELETE FROM hesab1.g_taf WHERE id_gtaf IN (3, 4)"));
     EXPECT_TRUE(add(DetailGroup{.id_gtaf = 3, .nam_gtaf = "بانکها", .va = 2}));
     EXPECT_TRUE(add(DetailGroup{.id_gtaf = 4, .nam_gtaf = "بانکهای ارزی", .va = 2}));
+    // By hand: rows of another module's tables, only the columns the case reads.
     db_.exec(QStringLiteral("INSERT INTO hesab1.definearz (id, namearz, gheymat) VALUES (1, 'دلار', '500000'), (2, 'یورو', '600000')"));
 }
 

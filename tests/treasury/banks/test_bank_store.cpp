@@ -115,6 +115,7 @@ TEST_F(BankStoreTest, DeleteRemovesOpeningRowsAndReusesTheLargestCode)
     EXPECT_EQ(count(openingRows(first)), 0);
     EXPECT_EQ(events(86), 1);
 
+    // Ledger rows by hand, exactly the columns the case sets.
     db_.exec(QStringLiteral("INSERT INTO hesab1.kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (%1, 'd', 'i', 4, 0, 50, 0)").arg(second));
     const auto refusal = BankStore::deleteRefusal(mainConnection(), second);
     ASSERT_TRUE(refusal.has_value());
@@ -128,9 +129,11 @@ TEST_F(BankStoreTest, DeleteRemovesOpeningRowsAndReusesTheLargestCode)
 TEST_F(BankStoreTest, DeleteRefusalsInOrder)
 {
     const int code = saveBank(bankEntry());
+    // The cheque rows by hand, in the state the case starts from.
     db_.exec(QStringLiteral("INSERT INTO hesab1.chekband (bankcode) VALUES (%1)").arg(code));
     EXPECT_EQ(BankStore::deleteRefusal(mainConnection(), code)->message,
               "کاربر گرامي اين بانک داراي دسته چک ميباشد و شما نمي توانيد آن را حذف کنيد");
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO hesab1.chek_p (code) VALUES (9)"));
     db_.exec(QStringLiteral("INSERT INTO hesab1.kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (%1, 'd', 'P', 0, 9, 0, 10)").arg(code));
     EXPECT_EQ(BankStore::deleteRefusal(mainConnection(), code)->message,

@@ -26,6 +26,7 @@ protected:
     }
     void addCheque(int num, const QString &pas) const
     {
+        // The cheque rows by hand, in the state the case starts from.
         run(QStringLiteral("INSERT INTO hesab1.chek (num_ch, code_p, num_chek, datch, date_d, mab, pas) "
                                 "VALUES (%1, 40, '778899', '1403/06/20', '1403/02/10', 3500000, '%2')").arg(num).arg(pas));
     }

@@ -29,6 +29,7 @@ protected:
         allow(1237, false);
         sql("DELETE FROM hazen WHERE code <> 0");
         sql("DELETE FROM taf WHERE va = 3");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO hazen (code, sharh, mab, moe) VALUES (-3, 'کارمزد بانک', 0, 0), (-20, 'ضايعات', 0, 0), "
             "(4, 'اجاره ''دفتر''', 0, 9001), (7, 'حمل_بار', 0, 9001)");
         ExpensePickerMode = 11111;
@@ -225,10 +226,12 @@ TEST_F(Expenses, DeleteChecksInOrderAndTheDetailAccountDetached)
     saveNew(8, QStringLiteral("تعميرات"));
     saveNew(9, QStringLiteral("آب"));
     saveNew(10, QStringLiteral("برق"));
+    // Ledger rows by hand, exactly the columns the case sets.
     sql("INSERT INTO kol (noa, codkol, bed, bes) VALUES ('h', 4, 10, 0)");
     sql("INSERT INTO l_pishf (codlp, va) VALUES (7001, 1)");
     sql("INSERT INTO pishf (codlp_, codekala) VALUES (7001, -7)");
     voucherLine(detailOf(9));
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO taf2 (sharh, codtaf) VALUES ('a', ?), ('b', ?)", {detailOf(10), detailOf(10)});
     list.setFilterText(QString());
     struct Case {

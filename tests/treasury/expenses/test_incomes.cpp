@@ -30,6 +30,7 @@ protected:
         sql("DELETE FROM level_daramad_define");
         sql("DELETE FROM l_dar WHERE code <> 0");
         sql("DELETE FROM taf WHERE va = 4");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO l_dar (code, sharh, ektesar, mab, moe) VALUES (-1, 'تخفيف', '', 0, 0), "
             "(3, 'خدمات نصب', 'نصب', 0, 9002), (5, 'کارمزد 10%', 'ک_م', 0, 9002)");
         sql("SELECT setval(pg_get_serial_sequence('l_dar', 'code'), 5)");
@@ -175,6 +176,7 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
 {
     const int nine = saveNew(QStringLiteral("آزاد"));
     const int ten = saveNew(QStringLiteral("حق عضويت"));
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO dara (hasel, sharh) VALUES (3, 'x')");
     sql("INSERT INTO kol (noa, codkol, bed, bes) VALUES ('e', 5, 0, 10)");
     sql("INSERT INTO l_pishf (codlp, va) VALUES (7002, 0)");
@@ -182,6 +184,7 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
     const int nineAccount = detailOf(nine);
     const int tenAccount = detailOf(ten);
     voucherLine(tenAccount);
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO level_daramad_define (codedaramad, price_level, ispriceconst) VALUES (?, 1, 0)", {ten});
     struct Case {
         const char *what;
@@ -212,6 +215,7 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
     EXPECT_EQ(value("SELECT count(*) FROM event WHERE eventcode = 107 AND numsanad = ?", {ten}).toInt(), 1);
     // With detail-2 accounts under it, the message carries their number and the account stays.
     sql("DELETE FROM pishf");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO taf2 (sharh, codtaf) VALUES ('a', ?)", {nineAccount});
     list.selectCode(nine);
     MessageAnswers answers({1, 1});

@@ -240,6 +240,7 @@ TEST_F(ChequeCarryOverTest, TheClassModelCarriesBooksBlankLeavesAndChequesOwedTo
 
 TEST_F(ChequeCarryOverTest, TheOldTablesCarryEveryIssuedChequeAndTheirBooks)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO chekband (id, date, bankcode, fnum, lnum, count, comment) VALUES "
                             "(50, '1402/01/10', %1, 10, 13, 4, 'دسته قدیم'), (51, '1402/01/10', %1, 20, 20, 1, 'تمام شده')").arg(bank));
     run(QStringLiteral("INSERT INTO chek_p (chekid, nchek, codbank, pas, noa, date1, date2, mab, codname, saiad_number, sharh) VALUES "
@@ -272,6 +273,7 @@ TEST_F(ChequeBookTest, TheUpgradeFixesRunTwiceWithOneEffect)
     const int id = book(QStringLiteral("100"), 2);
     run(QStringLiteral("UPDATE checkque_pardakhti SET idbank = 0, seriesnumber = '' WHERE checknumber = '100'"));
     run(QStringLiteral("UPDATE checkque_pardakhti_checkbook SET seriesnumber = NULL"));
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO checkque_pardakhti_resid (idresid, dateresid, typeresid, statuscheck) VALUES "
                        "(900, '1402/05/01', 0, 1), (901, '1404/02/01', 0, 1), (902, '1402/05/01', 1, 1)"));
     // Sales-invoice receipts of received cheques: one without cheques, one whose cheque names another party.

@@ -63,6 +63,7 @@ protected:
     // A blank leaf of a bank's book; its code.
     int leaf(int bank, const QString &number) const
     {
+        // The cheque rows by hand, in the state the case starts from.
         return value(QStringLiteral("INSERT INTO chek_p (codbank, nchek, pas, noa, chekid) VALUES (%1, '%2', 'a', 'a', 1) RETURNING code")
                          .arg(bank)
                          .arg(number))
@@ -71,6 +72,7 @@ protected:
     // A cheque stored by another document or earlier; its code.
     int issued(int bank, const QString &number, const QString &noa = QStringLiteral("p"), int nsanad = 0) const
     {
+        // The cheque rows by hand, in the state the case starts from.
         return value(QStringLiteral("INSERT INTO chek_p (codbank, nchek, pas, noa, nsanad, mab, codname, date1, date2) "
                                     "VALUES (%1, '%2', 'd', '%3', %4, 500, 40, '1403/05/01', '1403/04/01') RETURNING code")
                          .arg(bank)

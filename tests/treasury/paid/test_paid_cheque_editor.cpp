@@ -38,6 +38,7 @@ protected:
     {
         TreasuryTest::SetUp();
         ASSERT_TRUE(add(Person{.code = kPerson, .name = "رضايي", .fname = "علی"}));
+        // By hand: rows of another module's tables, only the columns the case reads.
         run(QStringLiteral("INSERT INTO hazen (code, sharh) VALUES (%1, 'اجاره')").arg(kExpense));
         bank = saveBank(bankEntry());
     }
@@ -604,6 +605,7 @@ TEST_F(PaidChequeEditorTest, PostingPanelAndTheLinkCheck)
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("ارتباط بین معین و گروه شخص وجود ندارد.")});
     }
     EXPECT_EQ(cheques(), 0);
+    // By hand: rows of another module's tables, only the columns the case reads.
     run("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (6, 72)");
     d.edt_Code_pardakhtExit();
     EXPECT_EQ(d.edt_Taf1_status_check, "40");

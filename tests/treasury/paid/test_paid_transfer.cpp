@@ -338,6 +338,7 @@ TEST_F(PaidTransferTest, RepeatedNumbersOnlyWithFlag885)
 
 TEST_F(PaidTransferTest, DeleteRulesAndTheLastNumberFreed)
 {
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_p (code, num, noa, n_sanad, cod_p, mab) VALUES (60, 'a', 'u', 3, 40, 10), (61, 'b', 'y', 101, 40, 10), "
         "(62, 'c', 'Y', 102, 40, 10)");
     run("SELECT setval(pg_get_serial_sequence('hav_p', 'code'), 62)");
@@ -422,6 +423,7 @@ TEST_F(PaidTransferTest, TwoWorkstationsTakeTwoCodesAndOneNumber)
 
 TEST_F(PaidTransferTest, TheStatementShowsAVoucherTransferAndCannotSaveIt)
 {
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_p (code, date1, cod_p, bank, bank2, num, mab, sharh, noa, n_sanad) VALUES "
         "(70, '1403/03/05', 40, '', 'تجارت', 'U-1', 2500, 'سندپرداخت( 9)*', 'u', 9), "
         "(71, '1403/03/06', -7, 'ملی', 'سپه', 'U-2', 100, '', 'y', 4)");
@@ -457,6 +459,7 @@ TEST_F(PaidTransferTest, TheStatementShowsAVoucherTransferAndCannotSaveIt)
 
 TEST_F(PaidTransferTest, RefusalsInOrderWriteNothing)
 {
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_p (num, noa, n_sanad, cod_p, mab) VALUES ('U-7', 'u', 9, 40, 10)");
     struct Case {
         const char *name;
@@ -523,6 +526,7 @@ TEST_F(PaidTransferTest, VoucherAndPurchaseLinesFromTheEditor)
     Tpar_s v;
     v.cls();
     v.edit_date1 = QStringLiteral("1403/04/10");
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     run("INSERT INTO pg_temp.tmp_tmppardakhati (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, price) "
         "VALUES ('حواله', 'ثبت نشده', '1403/04/10', 'V-5', '', '', '', 10)");
     Thavp line;

@@ -55,6 +55,7 @@ TEST_F(PaymentDeleteTest, APlainVoucherGoesWithItsLinesAndInstalmentsAndItsNumbe
     const int code = savedPaymentVoucher();
     ASSERT_GT(code, 0);
     ASSERT_GT(count(QStringLiteral("SELECT count(*) FROM kol WHERE n_sanad = %1 AND va = 't'").arg(code)), 0);
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gestp (va, id_par) VALUES ('2', %1), ('2', %1)").arg(code));
     MessageAnswers answers({1});
     EXPECT_EQ(remove(code), pardelete::Outcome::Deleted);
@@ -100,6 +101,7 @@ TEST_F(PaymentDeleteTest, RefusalsAndNoChangeNothing)
 TEST_F(PaymentDeleteTest, AFailureMidDeleteChangesNothing)
 {
     const int code = savedPaymentVoucher();
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gestp (va, id_par) VALUES ('2', %1)").arg(code));
     run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek) VALUES (70, 'v', %1, 'v', 5, '123')").arg(code));
     run("CREATE FUNCTION test_payment_delete_fail() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no hav_p delete'; END $$");
@@ -118,6 +120,7 @@ TEST_F(PaymentDeleteTest, OldModelChequesByTheChequeBookSettingAndTheirFollowUpL
     for (const bool books : {true, false}) {
         const int code = savedPaymentVoucher();
         const int cheque = books ? 70 : 80;
+        // The cheque rows by hand, in the state the case starts from.
         run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek, codname, mab) VALUES (%2, 'v', %1, 'v', 5, '123', 40, 500)")
                 .arg(code)
                 .arg(cheque));
@@ -141,6 +144,7 @@ TEST_F(PaymentDeleteTest, OldModelChequesByTheChequeBookSettingAndTheirFollowUpL
 TEST_F(PaymentDeleteTest, ASpentReceivedChequeReturnsOnlyWhileThisVoucherMovedItLast)
 {
     const int code = savedPaymentVoucher();
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO chek (num_ch, pas, karg) VALUES (801, 'k', 40), (802, 'k', 40)");
     run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (3, 'b', 'x', %1, 801, 0, 10), (40, 'm', 'x', %1, 801, 10, 0), "
                        "(3, 'b', 'x', %1, 802, 0, 20), (40, 'm', 'x', %1, 802, 20, 0), (3, 'b', 'k', 555, 802, 0, 20), "

@@ -252,6 +252,7 @@ TEST_F(PaymentGuardsTest, AVoucherTakenIntoAnAccountingVoucherIsNotSavedAgain)
 // cheque row's lock, with nothing written.
 TEST_F(PaymentGuardsTest, AReceivedChequeDepositedMeanwhileIsNotSpent)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO chek (num_ch, code_p, datch, bank_n, shobe, num_chek, num_he, mab, pas, noa_sa, n_sa) VALUES "
                        "(801, %1, '1403/05/20', 'ملی', 'بازار', 'R-1', '55', 200, 'm', 'b', 0), "
                        "(802, %1, '1403/05/21', 'ملی', 'بازار', 'R-2', '56', 300, 'm', 'b', 0)")

@@ -70,6 +70,7 @@ protected:
     // A line of the working table; its id, made the current line.
     int line(const QString &kind, const QString &code, const QString &number = QStringLiteral("1"), const char *price = "100") const
     {
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         const int id = value(QStringLiteral("INSERT INTO pg_temp.tmp_tmppardakhati (noesanad, codesanad, date1, codechorhav, codehesab, "
                                             "fbankname, lbankname, price, codebank, changed) VALUES ('%1', '%2', '1403/05/01', '%3', '', "
                                             "'', '', %4, %5, 0) RETURNING id")
@@ -82,6 +83,7 @@ protected:
     // An old-model received cheque; in hand ("m") unless told.
     void received(int num_ch, const char *pas = "m", const char *number = "R-1") const
     {
+        // The cheque rows by hand, in the state the case starts from.
         run(QStringLiteral("INSERT INTO chek (num_ch, code_p, datch, bank_n, shobe, num_chek, num_he, mab, pas, noa_sa, n_sa) "
                            "VALUES (%1, %2, '1403/05/20', 'ملی', 'بازار', '%3', '55', 200, '%4', 'b', 0)")
                 .arg(num_ch)

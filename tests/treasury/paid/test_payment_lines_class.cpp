@@ -122,6 +122,7 @@ protected:
     void transferLine(const Tpar_s &v) const
     {
         QSqlQuery q(mainConnection());
+        // By hand: rows of another module's tables, only the columns the case reads.
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO pg_temp.%1 (noesanad, codesanad, date1, codechorhav, codehesab, fbankname, lbankname, "
                                           "price, modat, modathav, codebank, noa, sharhsanad, codesandogh, sharhav, namebank2, karmozdbank, "
                                           "changed) VALUES ('حواله', 'ثبت نشده', '1403/04/10', '777', '**********', 'ملت', 'ملی', 300, 0, 0, "

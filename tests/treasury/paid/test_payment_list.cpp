@@ -58,6 +58,7 @@ protected:
     }
     void add(const Voucher &v) const
     {
+        // The voucher's rows by hand: the case starts from them as stored.
         run(QStringLiteral("INSERT INTO par (code, date1, cod_name, babat, mab, usercode, va, n_sanad, markazhazinecode) "
                            "VALUES (%1, '%2', %3, '%4', %5, %6, '%7', %8, %9)")
                 .arg(v.code)
@@ -246,6 +247,7 @@ TEST_F(PaymentListTest, AReturnedIssuedChequeLocksThePayee)
 {
     add({.code = 5});
     add({.code = 6});
+    // Ledger rows by hand, exactly the columns the case sets.
     run(QStringLiteral("INSERT INTO kol (va, noa, n_sanad, cod_n, codkol, bed, bes) VALUES ('v', 'm', 5, 555, 40, 100, 0), "
                        "('9', 'm', 0, 555, 40, 0, 100), ('v', 'm', 6, 556, 40, 100, 0)"));
     Tpard list;

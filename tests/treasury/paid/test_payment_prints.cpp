@@ -76,6 +76,7 @@ protected:
     // A voucher row of its own, without lines.
     void voucher(int code, const char *mab, int payee = kPayer) const
     {
+        // The voucher's rows by hand: the case starts from them as stored.
         run(QStringLiteral("INSERT INTO par (code, date1, cod_name, babat, mab, va, n_sanad) VALUES (%1, '1403/05/01', %2, 'اجاره انبار', %3, 'a', 0)")
                 .arg(code)
                 .arg(payee)
@@ -129,6 +130,7 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
         {"cash and an old-model cheque",
          [&] {
              voucher(11, "1000");
+             // Ledger rows by hand, exactly the columns the case sets.
              run("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, bed, bes) VALUES (NULL, 's', 't', 11, 40, '1403/05/01', 0, 500), "
                  "(40, 'm', 't', 11, 40, '1403/05/01', 500, 0)");
              run(QStringLiteral("INSERT INTO chek_p (code, noa, nsanad, pas, codbank, nchek, date1, mab, numsanad) "
@@ -155,6 +157,7 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
         {"transfers from a bank and a cash box",
          [&] {
              voucher(13, "500");
+             // The transfer rows by hand, in the state the case starts from.
              run("INSERT INTO hav_p (code, noa, n_sanad, num, date1, sharh, mab) VALUES (90, 'u', 13, '55', '1403/05/01', 'abc*def', 300), "
                  "(91, 'u', 13, '56', '1403/05/01', 'بی ستاره', 200)");
              run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (%1, 'd', 'u', 90, 13, 0, 300), "
@@ -167,6 +170,7 @@ TEST_F(PaymentPrintsTest, PrintTableRowsByKindInOrder)
         {"a bank's cash part and received cheques spent, class model before old",
          [&] {
              voucher(14, "1150");
+             // Ledger rows by hand, exactly the columns the case sets.
              run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, bed, bes) VALUES (%1, 'd', 't', 14, 1, '1403/05/01', 0, 400), "
                                 "(40, 'm', 'x', 14, 801, '1403/05/01', 500, 0), (3, 'b', 'x', 14, 801, '1403/05/01', 0, 500)")
                      .arg(kBank));
@@ -227,6 +231,7 @@ TEST_F(PaymentPrintsTest, VoucherPreviewFillsItsMemosOnTheDefaultAndTheStoredDes
     name_fosh->Edit3->setText(QStringLiteral("تهران، خیابان آزادی"));
     run("UPDATE name_mo SET man_f = 0, man_n = 5000, mah_n = 'بدهکار' WHERE code = 40");
     voucher(21, "1500");
+    // Ledger rows by hand, exactly the columns the case sets.
     run("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, bed, bes) VALUES (NULL, 's', 't', 21, 40, '1403/05/01', 0, 1500)");
     auto list = listAt(21);
     const report::Report &r = *list->SanadePardakht_FRX;
@@ -319,6 +324,7 @@ TEST_F(PaymentPrintsTest, FirstPrintRegistersTheVoucherTypeThenPrintsThroughItsT
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     voucher(41, "1234567");
+    // Ledger rows by hand, exactly the columns the case sets.
     run("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, bed, bes) VALUES (NULL, 's', 't', 41, 40, '1403/05/01', 0, 1234567)");
     auto list = listAt(41);
     ASSERT_EQ(count("SELECT count(*) FROM reportslist WHERE status = 12"), 0);

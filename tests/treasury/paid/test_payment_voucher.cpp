@@ -150,6 +150,7 @@ TEST_F(PaymentVoucherTest, CashFromTheBoxSavesReopensAndSavesAgain)
 TEST_F(PaymentVoucherTest, PostingsByTable)
 {
     setSetting(480, QStringLiteral("0"));
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO chek (num_ch, num_chek, datch, mab, pas, code_p) VALUES (70, '555', '1403/06/01', 250, 'm', 41)"));
     struct Case {
         const char *name;
@@ -210,6 +211,7 @@ TEST_F(PaymentVoucherTest, ResavingReplacesLinesKeepsTransfersAndReturnsWhatLeft
                            "DELETE FROM chek"));
         setSetting(480, QString::fromUtf8(c.setting480));
         e = std::make_unique<Tpar_s>();
+        // The cheque rows by hand, in the state the case starts from.
         run(QStringLiteral("INSERT INTO chek (num_ch, num_chek, datch, mab, pas, code_p) VALUES (71, '556', '1403/06/01', 90, 'm', 41)"));
         run(QStringLiteral("INSERT INTO chek_p (code, codbank, nchek, pas, noa) VALUES (500, 5, '900', 'a', 'a')"));
         const bool keep = QByteArray(c.setting480) == "1";
@@ -249,6 +251,7 @@ TEST_F(PaymentVoucherTest, RefusalsWriteNothing)
     setSetting(464, QStringLiteral("1"));
     setSetting(466, QStringLiteral("1"));
     setSetting(467, QStringLiteral("1"));
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO par (code, num, cod_name, mab) VALUES (900, 12, 40, 1)"));
     struct Case {
         const char *name;
@@ -357,6 +360,7 @@ TEST_F(PaymentVoucherTest, AFailureInTheSaveLeavesNothingAndKeepsTheLines)
 
 TEST_F(PaymentVoucherTest, OnlyTheCreatorOpensUnderFlag1339)
 {
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO par (code, date1, cod_name, babat, mab, usercode) VALUES (30, '1403/04/01', 40, 'x', 5, %1)")
             .arg(CurrentUserCode + 1));
     onlyFlags({1339});

@@ -56,6 +56,7 @@ protected:
     }
     void loan(int srl) const
     {
+        // By hand: rows of another module's tables, only the columns the case reads.
         run(QStringLiteral("INSERT INTO debt (srl_debt, c_debt, srl_kind_debt, srl_per, d_request, status, ril_request) "
                            "VALUES (%1, 1, 1, 40, '1402/09/01', 1, 1200000)")
                 .arg(srl));
@@ -197,6 +198,7 @@ TEST_F(PaymentLinksTest, ACarSaleAgreementKeepsTheEditorEnabledAndTheListAlone)
 TEST_F(PaymentLinksTest, LoanPaymentWritesTheLoanAndTwelveInstalmentsAfterItsQuestion)
 {
     loan(5);
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gest (date1, mab, n_sanad, status, va, tik) VALUES ('1402/01/01', 9, 5, 'v', '1', 0), "
                        "('1402/01/01', 8, 5, 'x', '1', 0)"));
     Tpar_s e;
@@ -252,6 +254,7 @@ TEST_F(PaymentLinksTest, ALoanPaidOnTheLastDayOfAMonthGetsMonthEnds)
 TEST_F(PaymentLinksTest, AFailureAfterTheQuestionSavesNothing)
 {
     loan(7);
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gest (date1, mab, n_sanad, status, va, tik) VALUES ('1402/01/01', 9, 7, 'v', '1', 0)"));
     Tpar_s e;
     loanFields(e, 7, 3);
@@ -273,6 +276,7 @@ TEST_F(PaymentLinksTest, AFailureAfterTheQuestionSavesNothing)
 
 TEST_F(PaymentLinksTest, GestPPaysThreeInstalmentsAndAfterALinkedVoucherStaysUntied)
 {
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gestp (code, date1, codp, mab, va) VALUES (101, '1403/02/01', 40, 1000000, '1'), "
                        "(102, '1403/03/01', 40, 1000000, '1'), (103, '1403/04/01', 40, 1000000, '1'), (104, '1403/05/01', 40, 1000000, '1')"));
     Tpard list;
@@ -319,6 +323,7 @@ TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 {
     SoftwareType = 52;
     TFmain::ClearInsuranceFeePayment = true;
+    // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45')"));
     run(QStringLiteral("INSERT INTO karmozdkargozari (codesodoor, poorsant) VALUES ('123', 10), ('12', 50)"));
     run(QStringLiteral("INSERT INTO pardakht_bime (numbime, sabt, sharh) VALUES (9, 1, 'پرداخت شده'), (8, 1, 'ديگر')"));
@@ -356,6 +361,7 @@ TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 TEST_F(PaymentLinksTest, InsuranceInstalmentsGetACommissionEachByTheirPolicy)
 {
     SoftwareType = 52;
+    // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45'), (10, '7/1')"));
     run(QStringLiteral("INSERT INTO karmozdkargozari (codesodoor, poorsant) VALUES ('123', 10), ('7', 20)"));
     run(QStringLiteral("INSERT INTO gestp (code, mab, va, status, n_sanad) VALUES (201, 1000, '1', 'b', 9), (202, 2000, '1', 'b', 10), "

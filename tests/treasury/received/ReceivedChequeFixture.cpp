@@ -15,6 +15,7 @@ void ReceivedChequeTest::SetUp()
     ASSERT_TRUE(add(Person{.code = kOther, .name = "کريمي"}));
     ASSERT_TRUE(add(Bank{.code = kBank, .name = "ملت", .sharh = "ملت"}));
     ASSERT_TRUE(add(Bank{.code = kBank2, .name = "صادرات", .sharh = "صادرات"}));
+    // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO hazen (code, sharh) VALUES (%1, 'کارمزد')").arg(kExpense));
     EXPECT_TRUE(add(Taf{.code = 900, .sharh = "صندوقها", .como = 0, .va = 7}));
     EXPECT_TRUE(add(Taf2{.codetaf2 = kCashTaf2, .cotaf2 = kCash, .sharh = "صندوق", .codtaf = 900}));
@@ -23,8 +24,10 @@ void ReceivedChequeTest::SetUp()
 
 void ReceivedChequeTest::payersOnTheirAccount() const
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
     EXPECT_TRUE(add(Taf{.code = 950, .cota = 950, .sharh = "اشخاص", .como = 7001, .codgtaf = 5, .va = 1}));
+    // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (5, %1)").arg(kMoe));
     run(QStringLiteral("UPDATE name_mo SET codetaf = 950 WHERE code IN (%1, %2)").arg(kPayer).arg(kOther));
 }

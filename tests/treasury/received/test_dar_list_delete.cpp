@@ -23,6 +23,7 @@ protected:
     int voucher(const QString &date, const char *amount, const QString &babat = {}, int user = 1, const QString &va = {}, int num = 0)
     {
         QSqlQuery q(mainConnection());
+        // The voucher's rows by hand: the case starts from them as stored.
         EXPECT_TRUE(SqlRun::exec(q, QStringLiteral("INSERT INTO dar (date1, cod_name, babat, mab, usercode, va, n_sanad, num) "
                                                    "VALUES (?, ?, ?, ?::numeric, ?, ?, 12, ?) RETURNING code"),
                                  {date, kPayer, babat, QString::fromUtf8(amount), user, va, num}));
@@ -134,14 +135,18 @@ TEST_F(DarListTest, DeleteRemovesEverythingItPosted)
     const int n = voucher("1403/02/01", "5000");
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = kPayer, .bes = "5000", .va = "n", .n_sanad = n}));
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 1, .bed = "3000", .va = "n", .n_sanad = n}));
+    // The cheque rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO chek (num_chek, mab, noa_sa, n_sa, pas) VALUES ('77', 1000, 'q', %1, 'h')").arg(n));
     const int cheque = count(QStringLiteral("SELECT max(num_ch) FROM chek"));
     ASSERT_TRUE(add(Kol{.noa = "c", .codkol = 3, .bed = "1000", .cod_n = cheque, .va = "q", .n_sanad = n}));
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO karmoz (date1, mab, codbank, va, n_sanad) VALUES ('1403/02/02', 50, %1, 'b', %2)").arg(kBank).arg(cheque));
     const int fee = count(QStringLiteral("SELECT max(code) FROM karmoz"));
     ASSERT_TRUE(add(Kol{.noa = "d", .codkol = kBank, .bes = "50", .va = "j", .n_sanad = fee}));
+    // The transfer rows by hand, in the state the case starts from.
     run(QStringLiteral("INSERT INTO hav_d (date1, cod_p, cod_b, mab, noa, n_sanad) VALUES ('1403/02/01', %1, %2, 700, 'o', %3)").arg(kPayer).arg(kBank).arg(n));
     ASSERT_TRUE(add(Kol{.noa = "d", .codkol = kBank, .bed = "700", .cod_n = n, .va = "o"}));
+    // Card-reader rows by hand: the reader's own forms are not what is tested.
     run(QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, sanadcode, typesanad) "
                        "VALUES (1, '1403/02/01', '10:00', '55', 300, 0, 0, '', %1, 'daryaft')").arg(n));
     run(QStringLiteral("INSERT INTO gest (codp, mab, va, id_dar) VALUES (%1, 5000, '2', %2)").arg(kPayer).arg(n));
@@ -244,6 +249,7 @@ TEST_F(DarListTest, DeleteRefusalsAndQuestions)
 
     // A settled card-reader line, and a class-model cheque that moved on.
     const int card = voucher("1403/02/01", "100");
+    // Card-reader rows by hand: the reader's own forms are not what is tested.
     run(QStringLiteral("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, sanadcode, typesanad, n_sanad) "
                        "VALUES (1, '1403/02/01', '10:00', '56', 100, 0, 0, '', %1, 'daryaft', 4)").arg(card));
     {
@@ -279,6 +285,7 @@ TEST_F(DarListTest, ChequesSpentElsewhereBlockTheDelete)
 
     const int n = voucher("1403/02/01", "2000");
     for (const char *spent : {"x:12", "x:15"}) {
+        // The cheque rows by hand, in the state the case starts from.
         run(QStringLiteral("INSERT INTO chek (num_chek, mab, noa_sa, n_sa, pas) VALUES ('7', 1000, 'q', %1, 'k')").arg(n));
         const int cheque = count(QStringLiteral("SELECT max(num_ch) FROM chek"));
         const QString s = QString::fromLatin1(spent);
@@ -311,11 +318,13 @@ TEST_F(DarListTest, AChequeMovedWhileTheDeleteIsAskedKeepsTheVoucher)
     } cases[] = {
         {"old model, spent on payment voucher 12",
          [this](int n) {
+             // The cheque rows by hand, in the state the case starts from.
              run(QStringLiteral("INSERT INTO chek (num_chek, mab, noa_sa, n_sa, pas) VALUES ('71', 1000, 'q', %1, 'm')").arg(n));
              const int cheque = count("SELECT max(num_ch) FROM chek");
              EXPECT_TRUE(add(Kol{.noa = "b", .codkol = 1, .bed = "1000", .cod_n = cheque, .va = "q", .n_sanad = n}));
              const Colleague spend = [this, cheque](const OtherWorkstation &other) {
                  other.run(QStringLiteral("UPDATE chek SET pas = 'k', karg = %1 WHERE num_ch = %2").arg(kOther).arg(cheque));
+                 // Ledger rows by hand, exactly the columns the case sets.
                  other.run(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, bed, bes) VALUES (2, 'b', 'x', 12, %1, 0, 1000), "
                                           "(%2, 'm', 'x', 12, %1, 1000, 0)").arg(cheque).arg(kOther));
              };

@@ -136,6 +136,7 @@ TEST_F(OldChequeTest, SaveRefusals)
         {"unknown payer", [](Tchek_sa &f) { f.cod_n = "999"; }, "شخصي با اين كد وجود ندارد", "cod_n"},
         {"repeated number", [](Tchek_sa &f) { f.num_chek = "900"; }, nullptr, "num_chek"},
     };
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO chek (num_ch, num_chek, pas, noa_sa, mab) VALUES (70, '900', 'm', 'f', 10)");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,6 +175,7 @@ TEST_F(OldChequeTest, SaveRefusals)
 
 TEST_F(OldChequeTest, EditRefusalsOfTheList)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO chek (num_ch, num_chek, pas, noa_sa, n_sa, mab, numsanad) VALUES "
         "(1, '1', 'm', 'b', 0, 10, 12), (2, '2', 'm', 'z', 0, 10, NULL), (3, '3', 'm', 'f', 101, 10, NULL), "
         "(4, '4', 'm', 'F', 102, 10, NULL), (5, '5', 'm', 'q', 103, 10, NULL), (6, '6', 'v', 'b', 0, 10, NULL), "
@@ -241,6 +243,7 @@ TEST_F(OldChequeTest, TwoWorkstationsRegisterOneNumberOnce)
 
 TEST_F(OldChequeTest, ReviewAndViewFromTheStatement)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     run("INSERT INTO sharh (noa, sharh) VALUES ('v', 'در جريان وصول')");
     run("INSERT INTO chek (num_ch, datch, bank_n, shobe, num_chek, mab, num_he, date_d, code_p, noa_sa, n_sa, pas, karg, sharh) VALUES "
         "(5, '1403/05/01', 'ملی', 'مرکزی', '9', 2500, '1', '1403/02/01', 40, 'b', 0, 'v', 5, 'بابت'), "

@@ -184,6 +184,7 @@ TEST_F(ReceiptEditorTest, OpenedLinkedThenOwnInstance)
 
     // Staff-loan instalments keep an editor of their own.
     list.reset();
+    // By hand: rows of another module's tables, only the columns the case reads.
     run("INSERT INTO ko (code, cod, name) SELECT 1, 1, 'دارايي' WHERE NOT EXISTS (SELECT 1 FROM ko WHERE code = 1)");
     auto own = std::make_unique<Tdar_s>();
     dar_s = own.get();

@@ -37,6 +37,7 @@ protected:
         UseNewChequeModel = false;
         EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
         EXPECT_TRUE(add(ListEntry{.va = "o", .sharh = "مرکزی"}));
+        // Invoice rows by hand: the step reads only these columns of a saved invoice.
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 1100, 100, 1000), "
             "(102, 41, '1403/02/02', 500, 0, 500)");
     }
@@ -204,6 +205,7 @@ TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
 
 TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
 {
+    // Card-reader rows by hand: the reader's own forms are not what is tested.
     run("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, 9, 'ملت', 'شعبه', 55)");
     window();
     auto *menu = view->cardMenu();

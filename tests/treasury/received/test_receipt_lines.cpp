@@ -67,6 +67,7 @@ protected:
 
 TEST_F(ReceiptLinesTest, OldModelChequePanel)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO chek (num_ch, num_chek, pas, noa_sa, n_sa, mab) VALUES (70, 'ABC', 'm', 'b', 0, 10)");
     Tdar_s &e = editor();
     // A transfer line numbered 100 is there already.
@@ -183,6 +184,7 @@ TEST_F(ReceiptLinesTest, DeletingALineKeepsEveryCellWithItsLine)
 
 TEST_F(ReceiptLinesTest, StoredOldModelChequesOnDelete)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO chek (num_ch, num_chek, pas, noa_sa, n_sa, mab, karg) VALUES "
         "(81, '1', 'v', 'q', 9, 10, 5), (82, '2', 'k', 'q', 9, 10, 41), (83, '3', 'm', 'q', 9, 10, 0), (84, '4', 'h', 'q', 9, 10, 5)");
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = kOther, .bed = "10", .cod_n = 82, .va = "x", .n_sanad = 12, .date1 = "1403/02/01"}));
@@ -224,10 +226,12 @@ TEST_F(ReceiptLinesTest, StoredOldModelChequesOnDelete)
 
 TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
 {
+    // The voucher's rows by hand: the case starts from them as stored.
     run("INSERT INTO dar (code, date1, cod_name, mab) VALUES (90, '1403/02/01', 40, 0)");
     run("INSERT INTO chek (num_ch, datch, bank_n, shobe, num_chek, mab, num_he, noa_sa, n_sa, pas, sharh, saiad_number, keeping_storage) "
         "VALUES (91, '1403/03/01', 'ملی', 'مرکزی', 'C1', 1000, '77', 'q', 90, 'v', 'شرح', '1234567890123456', 'کشو')");
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = kPayer, .bed = "1000", .cod_n = 91, .va = "z", .n_sanad = -8, .date1 = "1403/02/05"}));
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_d (code, date1, cod_b, num, mab, noa, n_sanad, sharh) VALUES (92, '1403/02/01', 5, 'T9', 2000, 'o', 90, 'سند*واریز')");
     run("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, 9, 'ملت', 'شعبه', 55)");
     run("INSERT INTO bank_kardkhan_report (id, idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, sanadcode, typesanad) "
@@ -330,6 +334,7 @@ TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 TEST_F(ReceiptLinesTest, ClassModelChecksAndSaveOnAStoredVoucher)
 {
     UseNewChequeModel = true;
+    // The voucher's rows by hand: the case starts from them as stored.
     run("INSERT INTO dar (code, date1, cod_name, mab, babat) VALUES (77, '1403/02/01', 40, 0, 'بابت')");
     auto kept = chequeOf({.number = "701"});
     auto dropped = chequeOf({.number = "702"});

@@ -178,6 +178,7 @@ TEST_F(ReceiptListTest, OnlyTheUsersOwnUnderFlag1341)
 
 TEST_F(ReceiptListTest, EditRefusals)
 {
+    // The voucher's rows by hand: the case starts from them as stored.
     run("INSERT INTO dar (code, date1, cod_name, babat, mab, usercode, va, n_sanad, numsanad) VALUES "
         "(5, '1403/02/01', 40, 'پیش', 10, 1, 'i', 9, NULL), (6, '1403/02/01', 40, 'بیمه', 10, 1, 'b', 8, NULL), "
         "(7, '1403/02/01', 40, 'پروژه', 10, 1, 'p', 4, NULL), (8, '1403/02/01', 40, 'قولنامه', 10, 1, 'ق', 2, NULL), "

@@ -32,8 +32,10 @@ protected:
         UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         payersOnTheirAccount();
+        // Card-reader rows by hand: the reader's own forms are not what is tested.
         run(QStringLiteral("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, %1, 'ملت', 'شعبه', 55)").arg(kReader));
         setSetting(68, "1");
+        // Invoice rows by hand: the step reads only these columns of a saved invoice.
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 600000, 0, 600000), "
             "(102, 40, '1403/02/02', 400000, 0, 400000)");
         list = std::make_unique<Tdar>();
@@ -597,6 +599,7 @@ TEST_F(ReceiptSaveTest, StaffLoanOwnInstance)
 // The instalments book's group receipt: kind "6" lines, the counter line's id in grouppas.
 TEST_F(ReceiptSaveTest, GroupOfInstalments)
 {
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO gest (code, date1, codp, mab, va, taf2, sharh) VALUES (1, '1403/02/01', %1, 300, '1', 0, 'ق1'), "
                        "(2, '1403/03/01', %2, 200, '1', 0, 'ق2')").arg(kPayer).arg(kOther));
     Tdar_s &e = *dar_s;
@@ -633,6 +636,7 @@ TEST_F(ReceiptSaveTest, TwoWorkstations)
     // Waiting for the other workstation would end in this time-out (a failure, not a timing).
     run("SET lock_timeout = '3s'");
     ASSERT_TRUE(o.exec("BEGIN"));
+    // The voucher's rows by hand: the case starts from them as stored.
     ASSERT_TRUE(o.exec("INSERT INTO dar (date1, cod_name, babat, mab) VALUES ('1403/03/01', 40, 'دیگری', 5) RETURNING code"));
     ASSERT_TRUE(o.next());
     const int theirs = o.value(0).toInt();
@@ -711,6 +715,7 @@ TEST_F(ReceiptSaveTest, PostedByTheAutomaticVoucher)
     ASSERT_TRUE(q.exec("SELECT error FROM darg(15, '', '', '', 0, 0, 0)") && q.next()) << q.lastError().text().toStdString();
     EXPECT_EQ(q.value(0).toString(), "");
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tmpsabtsanad WHERE noesanad = 'سند دريافت' AND numsanad = %1").arg(code)), 1);
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     run("INSERT INTO tmpsabtsanadinserted (r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe) "
         "SELECT r, codeshakhs, numsanad, noesanad, mablagh, date1, sarhe, codemo, codemoe FROM tmpsabtsanad");
     ASSERT_TRUE(q.exec("SELECT error, code FROM darg(8, '1403/03/10', '1', 'اتومات', 0, 0, 0)") && q.next()) << q.lastError().text().toStdString();

@@ -77,6 +77,7 @@ TEST_F(ChequePostingTest, EachKindWithARuleBalancesAndStampsItsActions)
     const qint64 alone = addCheque({.number = "701", .amount = "1000"});
     ASSERT_GT(alone, 0);
     const qint64 first = value(QStringLiteral("SELECT idresid FROM checkque_daryafti_action WHERE idcheck = %1").arg(alone)).toLongLong();
+    // The voucher's rows by hand: the case starts from them as stored.
     run(QStringLiteral("INSERT INTO dar (code, date1, cod_name, mab, babat, codemd) VALUES (77, '1403/02/01', 40, 0, 'دریافت', %1)").arg(subsidiary));
     auto taken = chequeOf({.number = "702", .amount = "2500"});
     taken->idSanadForeignKey = 77;

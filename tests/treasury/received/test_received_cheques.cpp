@@ -306,6 +306,7 @@ TEST_F(ReceivedChequeTest, UndoReceiveAgainAndDelete)
 
 TEST_F(ReceivedChequeTest, LoadNeedsAFirstReceipt)
 {
+    // The cheque rows by hand, in the state the case starts from.
     run("INSERT INTO checkque_daryafti (idcheck, checknumber) VALUES (500, '9')");
     TCheckque_daryafti c(500);
     EXPECT_TRUE(c.IsError);

@@ -99,6 +99,7 @@ TEST_F(TransferTest, SaveAndEditRewriteTheSameTwoLines)
 
 TEST_F(TransferTest, SaveRefusals)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     run("INSERT INTO bank (code, name, closeaccount) VALUES (8, 'بسته', 1)");
     struct Case {
         const char *name;
@@ -145,6 +146,7 @@ TEST_F(TransferTest, SaveRefusals)
 
 TEST_F(TransferTest, BankAndNumberOnceWithFlag883)
 {
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_d (code, cod_b, num, noa, n_sanad, mab) VALUES (50, 5, 'N1', 'o', 3, 10)");
     struct Case {
         bool flag;
@@ -177,6 +179,7 @@ TEST_F(TransferTest, BankAndNumberOnceWithFlag883)
 
 TEST_F(TransferTest, ListRulesAndDelete)
 {
+    // The transfer rows by hand, in the state the case starts from.
     run("INSERT INTO hav_d (code, cod_b, num, noa, n_sanad, mab, numsanad) VALUES "
         "(60, 5, 'a', 'o', 3, 10, NULL), (61, 5, 'b', 'f', 101, 10, NULL), (62, 5, 'c', 'F', 102, 10, NULL), (63, 5, 'd', 'g', 0, 10, 9)");
     struct Case {
