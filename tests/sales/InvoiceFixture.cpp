@@ -97,6 +97,7 @@ void InvoiceTest::person(int code, const QString &name, int gcod, const More &mo
 
 void InvoiceTest::stored(int numfact, int codename, const QString &date)
 {
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO fact (numfact, codename, date1) VALUES (?, ?, ?)", {numfact, codename, date});
 }
 

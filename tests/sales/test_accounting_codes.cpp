@@ -24,6 +24,7 @@ protected:
         EXPECT_TRUE(add(Moe{.code = 21, .coko = 10, .como = 2, .sharh = "بانک"}));
         EXPECT_TRUE(add(Moe{.code = 22, .coko = 11, .como = 5, .sharh = "پرداختني"}));
         EXPECT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO rtion_gtaf_moe (id_moin, id_gtaf) VALUES (20, 5), (22, 5)");
         EXPECT_TRUE(add(PersonGroup{.code = 3, .name = "مشتريان", .moe = 21}));
         EXPECT_TRUE(add(Person{.code = 40, .name = "رضايي", .fname = "علي", .gcod = 3, .more = {{"codetaf", 60}}}));

@@ -64,6 +64,7 @@ TEST_F(InvoiceBuyer, OpenChequesWithoutThisInvoices)
 {
     person(5, QStringLiteral("رضايي"));
     Tfactor &f = invoice();
+    // The cheque rows by hand, in the state the case starts from.
     sql("INSERT INTO chek (code_p, mab, pas, datch, noa_sa, n_sa) VALUES (5, 100, 'v', '1403/01/01', 'x', 0), "
         "(5, 200, 'm', '1403/01/01', 'f', 2), (5, 400, 'K', '1499/01/01', 'x', 0), (5, 800, 'K', '1300/01/01', 'x', 0), "
         "(5, 1600, 'v', '1403/01/01', 'f', 1), (6, 3200, 'v', '1403/01/01', 'x', 0)");
@@ -91,6 +92,7 @@ TEST_F(InvoiceBuyer, CreditTexts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         sql("DELETE FROM detailtbl");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO detailtbl (idmaster, va, tabaghehbandiid, comment, darfn, darfm) VALUES (5, 4, 0, ?, ?, ?)",
             {QString::fromLatin1(c.comment), c.cash, c.cheque});
         enter(f, QStringLiteral("5"));

@@ -14,6 +14,7 @@ class HeaderHelpers : public InvoiceTest {};
 TEST_F(HeaderHelpers, ListsAndNewDescriptions)
 {
     sql("DELETE FROM tabaghehbandi");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO tabaghehbandi (va, sharh) SELECT '\\', 'شرح ' || g FROM generate_series(1, 60) g");
     sql("INSERT INTO tabaghehbandi (va, sharh) SELECT '(', 'توسط ' || g FROM generate_series(1, 120) g");
     EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ab"}));

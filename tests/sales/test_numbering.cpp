@@ -35,6 +35,7 @@ TEST_F(InvoiceNumbering, ProposedNumbers)
         setSetting(473, c.series ? "1" : "0");
         setSetting(476, "1");
         if (c.series) {
+            // By hand: rows of another module's tables, only the columns the case reads.
             sql("INSERT INTO tbl_master (id, kind, number, name) VALUES (9, 2, ?, 'سري')", {QString::fromLatin1(c.prefix)});
             setSetting(474, "9");
         }
@@ -51,6 +52,7 @@ TEST_F(InvoiceNumbering, LowestFreeAndDeletedNumbers)
 {
     for (int n : {1, 2, 4})
         stored(n);
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO del_fac (numfact) VALUES (5)");
     Tfactor &f = invoice();
     f.addnumfsmall(0);
@@ -73,6 +75,7 @@ TEST_F(InvoiceNumbering, TypedNumbers)
 {
     for (int n : {1, 2, 4})
         stored(n);
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO del_fac (numfact) VALUES (7)");
     Tfactor &f = invoice();
     struct Case {
@@ -102,6 +105,7 @@ TEST_F(InvoiceNumbering, TypedNumbers)
 
 TEST_F(InvoiceNumbering, SeriesChecksAndFullSeries)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO tbl_master (id, kind, number, name) VALUES (1, 2, '12', 'الف'), (2, 2, '3', 'ب'), "
         "(3, 2, '8', 'پ')");
     stored(12000007);
@@ -167,6 +171,7 @@ TEST_F(InvoiceNumbering, SeriesChecksAndFullSeries)
 
 TEST_F(InvoiceNumbering, BuyersSeries)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO tbl_master (id, kind, number, name) VALUES (1, 2, '12', 'الف'), (2, 2, '3', 'ب')");
     stored(12000004);
     person(5, QStringLiteral("رضايي"), 1, {{"serinumber", 1}});

@@ -26,6 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         sql("DELETE FROM l_dar");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO l_dar (code, sharh) VALUES (7, 'کرایه حمل')");
         sql("DELETE FROM tabaghehbandi WHERE va = 'u'");
         EXPECT_TRUE(add(ListEntry{.va = "u", .sharh = "ماليات بر ارزش افزوده"}));
@@ -171,6 +172,7 @@ TEST_F(AdditionsEditor, LineLevies)
 {
     WorkingTable levies(QStringLiteral("TmpAvarez_satri_Kharid"));
     ASSERT_TRUE(levies.create(LineLevies::columns()));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpavarez_satri_kharid (id_radif, comment, cost, percent, hesabcode, type) "
         "VALUES (5, 'دیگر', 10, 0, 1001, 'عوارض')");
     TEzafat_FRM e(AdditionsMembers::lineLevies());
@@ -293,6 +295,7 @@ TEST_F(AdditionsEditor, PersonOutsideTheUsersGroupsIsRefused)
 {
     person(2002, QStringLiteral("شرکت دیگر"), 2);
     CurrentUserFlags[314 - 1] = '1';
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES (?, 1, 1, 1)",
         {CurrentUserCode});
     TEzafat_FRM &e = sales();

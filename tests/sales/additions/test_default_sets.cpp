@@ -82,6 +82,7 @@ TEST_F(DefaultSetsTest, EachSetSavedAndLoadedBackUnchanged)
                 marks += QStringLiteral(", NULLIF(?, '')");
                 values << r[7];
             }
+            // The working table's rows by hand, as its editor leaves them before the step under test.
             sql(QStringLiteral("INSERT INTO tmp_") + s->image.toLower() + " (" + cols + ") VALUES (" + marks + ")", values);
         }
         ticked << s->name;

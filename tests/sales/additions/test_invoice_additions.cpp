@@ -454,6 +454,7 @@ TEST_F(InvoiceAdditions, DetailCodesOfTheDefaultSet)
     EXPECT_TRUE(add(Taf{.code = 10, .sharh = "اشخاص", .como = 1, .va = 1}));
     EXPECT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 5, .sharh = "حساب الف", .codtaf = 10}));
     sql("UPDATE name_mo SET codetaf = 10 WHERE code = 1001");
+    // Ledger rows by hand, exactly the columns the case sets.
     sql("INSERT INTO kol (va, n_sanad, sharh, bed, bes, cod_n, codkol, tafcode, bag) VALUES ('ض', 1, 'ماليات', 0, 9, 0, 1001, 100, 1)");
     // A ledger row of a document with the same letter is no default row.
     sql("INSERT INTO kol (va, n_sanad, noa, sharh, bed, bes, cod_n, codkol) VALUES ('ض', 1, 'm', 'سند', 5, 0, 0, 1001)");

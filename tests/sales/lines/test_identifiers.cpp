@@ -54,6 +54,7 @@ TEST_F(InvoiceIdentifiers, ASavedSalesIdentifiersLoadBackByLine)
     EXPECT_TRUE(add(IdentifierKind{.id = 5, .name = "بچ", .typeshenase = "String"}));
     ASSERT_TRUE(QSqlQuery(mainConnection()).exec(QStringLiteral("ALTER TABLE kardex_an_shenasekala ADD COLUMN IF NOT EXISTS "
                                                                 "dateexpire3_sh_shamsi varchar(10), ADD COLUMN IF NOT EXISTS string5_sh_ varchar(500)")));
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO kardex_an (num, va, codekala, megs, numfk, radifkardex) VALUES (801, 's', 10, 2, 40, 2), "
         "(802, 's', 10, 1, 41, 1), (803, 'v', 10, 5, 40, 1)");
     sql("INSERT INTO kardex_an_shenasekala (numkardex_an, meg, comment, dateexpire3_sh_shamsi, string5_sh_) VALUES "

@@ -23,6 +23,7 @@ TEST_F(LineAmountsTest, NetShareAndAdditionsFollowTheLine)
         i.additionsTicked = true;
         i.finalDiscount = Money::fromWhole(100);
     });
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpdefultezafat (comment, bed, bes, codkol, cod_n, typ) VALUES "
         "('ماليات', 0, 9, 1, 0, 'ماليات'), ('عوارض', 50, 0, 2, 1, 'عوارض'), ('هر دو', 5, 5, 3, 0, 'ماليات')");
     ASSERT_TRUE(e.shown("pnl_ezafat"));
@@ -143,6 +144,7 @@ TEST_F(LineAmountsTest, DefaultPercentsByTradeAndBuyer)
 
 TEST_F(LineAmountsTest, AClubRuleOfTheGoodsGroupWins)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO clubscore (name, type, active, perc, gkala, fdate, tdate) VALUES ('باشگاه', 4, 1, 12, 1, "
         "'1300/01/01', '1499/12/29')");
     Tlist_kala &e = editor([](LineInvoice &i) { i.clubMember = true; });

@@ -235,6 +235,7 @@ TEST_F(LineEditor, ANewLineTakesTheInvoicesTerm)
 TEST_F(LineEditor, AnIncomeRowGoesToTheIncomeLineEditor)
 {
     Tfactor &f = buyerInvoice();
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales) "
         "VALUES (1, 0, 3, 'خدمات', 1, 100, 100, 100)");
     // Until the income line editor is built the invoice says so, its commands are off, and the row
@@ -324,6 +325,7 @@ TEST_F(LineEditor, AGuaranteeLineWritesTheGuaranteeAmount)
 TEST_F(LineEditor, ACurrencyLineKeepsThreeDecimalsAndOneCurrencyPerInvoice)
 {
     sql("DELETE FROM definearz");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO definearz (id, namearz, gheymat) VALUES (3, 'دلار', '50000'), (4, 'یورو', '60000')");
     setSetting(698, "1");   // prices keep four decimals
     Tfactor &f = buyerInvoice();
@@ -358,6 +360,7 @@ TEST_F(LineEditor, CancelRestoresTheAdditionsTheLineHadAndLeavesTheRow)
 {
     Tfactor &f = buyerInvoice();
     line({.id = 1, .kalacode = 10, .comment = QStringLiteral("شير"), .meg = 2, .gey = "1000"});
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpezafat (comment, cost, typ, id_radif) VALUES ('ماليات', 90, 'ماليات', 1), "
         "('عوارض', 60, 'عوارض', 1), ('ديگر', 5, 'ماليات', 2)");
     const auto additions = [this] {
@@ -495,6 +498,7 @@ TEST_F(LineEditor, AnUnchangedSavedLinePassesTheStockCheck)
     setSetting(699, "1");
     setSetting(31, "1");
     stored(500, 5);
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO facto (numfact, radif, codekala, codanbar, meg) VALUES (500, 1, 10, 1, 100)");
     // The invoice's own sale took all the stock of warehouse 1.
     ASSERT_TRUE(add(Stock{.va = "s", .codekala = 10, .codanbar = 1, .megs = 100, .numfk = 500, .date1 = "1403/01/10"}));

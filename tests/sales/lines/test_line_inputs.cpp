@@ -90,6 +90,7 @@ TEST_F(LineInputs, APriceAgainstTheRateGivesTheCurrencyPrice)
 TEST_F(LineInputs, ANewRateIsStoredWithItsCurrencyAfterTheQuestion)
 {
     sql("DELETE FROM definearz");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO definearz (id, namearz, gheymat) VALUES (3, 'دلار', '40000')");
     Tlist_kala &e = editor([](LineInvoice &i) { i.currencyInvoice = true; });
     {
@@ -140,6 +141,7 @@ TEST_F(LineInputs, TheRealStockLeavesOutWhatSavedInvoicesHoldAndThePurchaseLabel
     setSetting(31, "1");
     stock(10, 1, 100);
     stored(800, 5);
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO facto (numfact, radif, codekala, codanbar, meg) VALUES (800, 1, 10, 1, 30)");
     sql("UPDATE kala SET geyk = 700, geyck = 8400, darkh = 2 WHERE code = 10");
     Tlist_kala &e = editor([](LineInvoice &i) { i.exitByDispatchShown = true; });

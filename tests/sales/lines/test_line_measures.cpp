@@ -62,6 +62,7 @@ protected:
         setSetting(563, "0");
         setSetting(76, "0");
         sql("DELETE FROM tabaghehbandi WHERE va = '#'");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO tabaghehbandi (va, sharh) VALUES " + kinds);
     }
 };

@@ -29,6 +29,7 @@ protected:
         for (int i = 1; i <= n; ++i) {
             goods({.code = i * 10, .name = QStringLiteral("کالا %1").arg(i), .gey = Amount("100")});
             line({.id = i, .kalacode = i * 10, .comment = QStringLiteral("کالا %1").arg(i), .gey = Amount("100")});
+            // The working table's rows by hand, as its editor leaves them before the step under test.
             sql("INSERT INTO tmp_tmpezafat (comment, cost, id_radif) VALUES (?, 5, ?)", {QStringLiteral("e%1").arg(i), i});
             sql("INSERT INTO tmp_tmpteknesain (comment, cost, id_radif) VALUES (?, 5, ?)", {QStringLiteral("t%1").arg(i), i});
             sql("INSERT INTO tmp_shenasekalaforoshcreate (id_radif, comment, meg) VALUES (?, ?, 1)", {i, QStringLiteral("s%1").arg(i)});
@@ -92,6 +93,7 @@ TEST_F(LineMenu, StoredLinesStayWhenTheUserMayNotChangeThem)
     Tfactor &f = withLines(4);
     f.numfactor = QStringLiteral("7");
     f.numfactorold = QStringLiteral("7");
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO facto (numfact, radif, codekala, meg) VALUES (7, 1, 10, 1), (7, 2, 20, 1), (7, 3, 30, 1)");
     {
         MessageAnswers answers({1});
@@ -117,6 +119,7 @@ TEST_F(LineMenu, DeletingAGoodsLineDeselectsItsSerials)
 {
     Tfactor &f = withLines(2);
     sql("UPDATE tmp_factordtl SET ser = 1 WHERE id = 2");
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpserial (kalacode, ser, selected, code, tag) VALUES (20, 'a1', 1, 1, 0), (10, 'b1', 1, 2, 0)");
     MessageAnswers answers({1});
     f.currentLine = 2;

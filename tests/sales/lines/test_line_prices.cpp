@@ -58,6 +58,7 @@ TEST_F(LinePrices, TheLastSaleOfTheBuyerAndOfTheGoods)
     person(6, QStringLiteral("کريمي"));
     stored(700, 5, "1403/01/05");
     stored(701, 6, "1403/01/08");
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, tol) VALUES (700, 1, 10, 1, 950, 3), "
         "(701, 1, 10, 1, 990, 0)");
     Tlist_kala &e = editor();
@@ -81,6 +82,7 @@ TEST_F(LinePrices, TheLastSaleOfTheBuyerAndOfTheGoods)
 TEST_F(LinePrices, TheCurrencyPriceComesFromTheCurrenciesLevel)
 {
     sql("DELETE FROM definearz");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO definearz (id, namearz, gheymat, level_price) VALUES (3, 'دلار', '50000', 2)");
     Tlist_kala &two = editor([](LineInvoice &i) { i.currencyInvoice = true; });
     EXPECT_EQ(two.Dolar_Gey_EDT, QString());
@@ -112,6 +114,7 @@ TEST_F(LinePrices, TheGoodsGroupsProfitPercentIsTheTermRate)
 {
     setFlags({243, 1240});
     sql("DELETE FROM gkala WHERE code = 1");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO gkala (code, name, sood) VALUES (1, 'لبنيات', 0.1)");
     Tlist_kala &e = editor();
     ASSERT_TRUE(e.shown("pnl_sood"));

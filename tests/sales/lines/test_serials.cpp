@@ -21,6 +21,7 @@ protected:
         goods({.code = 10, .name = QStringLiteral("گوشی"), .gey = Amount("1000"),
                .more = {{"ser", 1}, {"geycf", "900"}, {"darsad2", 10}}});
         person(5, QStringLiteral("رضايي"), 1, {{"l_gey", 2}});
+        // Serial rows by hand, in the states the case needs.
         sql("INSERT INTO serial_detail (id, codk, ser, status, anbarcode) VALUES (1, 10, 'SN-A', 1, 1), "
             "(2, 10, 'SN-B', 1, 2), (3, 10, 'SN-C', 1, 1), (4, 10, 'SN-D', 1, 1), (5, 10, 'OUT1', 0, 1), "
             "(6, 10, 'ODD', 2, 1)");
@@ -97,6 +98,7 @@ TEST_F(InvoiceSerials, ASerialFillsAUnitAlreadyOnTheLineOrAddsOne)
 TEST_F(InvoiceSerials, ASerialLineAfterThreeHundredLinesIsLine301)
 {
     Tfactor &f = withBuyer();
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey) SELECT g, 1, 99, 1, 1 FROM generate_series(1, 300) g");
     scan(f, QStringLiteral("SN-A"));
     EXPECT_EQ(value("SELECT id FROM tmp_factordtl WHERE kalacode = 10").toInt(), 301);
@@ -105,8 +107,10 @@ TEST_F(InvoiceSerials, ASerialLineAfterThreeHundredLinesIsLine301)
 TEST_F(InvoiceSerials, ASavedInvoicesSerialsWithItsReturns)
 {
     Tfactor &f = invoice();
+    // Serial rows by hand, in the states the case needs.
     sql("INSERT INTO serial_master (id, numfact, va_fact) VALUES (50, 40, 'f'), (51, 3, 'c'), (52, 41, 'f')");
     sql("UPDATE serial_detail SET status = 0, va_detail = 'f', fact_detail = 40 WHERE id IN (1, 2)");
+    // Serial rows by hand, in the states the case needs.
     sql("INSERT INTO serial_event (idser, idmaster, statusevent) VALUES (1, 50, 1), (2, 50, 2), (3, 51, 1), (4, 52, 1)");
     sql("INSERT INTO bargf (numfact, codbr_, codekala) VALUES (40, 3, 10)");
     sql("INSERT INTO tmp_tmpserial (kalacode, ser, selected, code, tag) VALUES (99, 'old', 1, 0, 0)");

@@ -33,6 +33,7 @@ protected:
     }
     void income(int id, const char *net)
     {
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         sql("INSERT INTO tmp_factordtl (id, iskala, kalacomment, meg, gey, mabkol, khales) VALUES (?, 0, 'خدمات', 1, ?, ?, ?)",
             {id, net, net, net});
     }

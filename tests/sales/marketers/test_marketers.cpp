@@ -75,6 +75,7 @@ protected:
 
 TEST_F(Marketers, EditorLoadsChecksAndDeletes)
 {
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO visitors (comment, mastercode, status, percode, cost, taf2, date1) VALUES "
         "('اول', 7, 'pf', 12, 1000, 0, NULL), ('دوم', 7, 'pf', 13, 500, 0, '1403/01/20'), ('ديگر', 8, 'pf', 12, 1, 0, NULL)");
     TVizitors_FRM e;
@@ -141,6 +142,7 @@ TEST_F(Marketers, PercentPanels)
     // Goods net 1,234,567 and income net 100,000 at 2 %: 24,691 + 2,000.
     Tfactor &f = headerOnly(false);
     line({.id = 1, .kalacode = 1, .meg = 1, .gey = "1234567"});
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacomment, meg, gey, mabkol, khales) VALUES "
         "(2, 0, 'خدمات', 1, 100000, 100000, 100000)");
     f.ch2 = true;
@@ -240,6 +242,7 @@ TEST_F(Marketers, BuyersOwnPercentAndRecompute)
     Tfactor &g = headerOnly(true);
     EXPECT_TRUE(g.shown("Visitors_BTN"));
     EXPECT_FALSE(g.shown("ch2"));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpvisitors (status, mastercode, percode, cost) VALUES ('f', 0, 12, 20000), ('f', 0, 13, 10000)");
     g.gabelpardakhtreal_old = Money::fromWhole(1000000);
     g.gabelpardakhtreal = Money::fromWhole(800000);

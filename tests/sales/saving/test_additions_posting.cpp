@@ -26,6 +26,7 @@ protected:
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         person(5, QStringLiteral("رضايي"));
         person(1001, QStringLiteral("اداره ماليات"));
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO l_dar (code, sharh) VALUES (3, 'عوارض شهرداری')");
         goods({.code = 1, .name = QStringLiteral("کالای مشمول"), .gey = "1000", .more = {{"maliat", 1}}});
         stock(1, 1, 10);

@@ -99,6 +99,7 @@ TEST_F(ConcurrentSaves, StoredBalancesEqualTheLedgerAndTheCardAfterEightStations
                     // station's own; some dated back, some with cash.
                     const int firstShared = s % 2 ? 2 : 1;
                     q.exec(QStringLiteral("DELETE FROM tmp_factordtl"));
+                    // The working table's rows by hand, as its editor leaves them before the step under test.
                     q.exec(QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode, comment) "
                                           "VALUES (1, 1, %2, 0.5, 1500, 750, 1, ''), (2, 1, %3, 1, 400, 400, 2, ''), "
                                           "(3, 1, %1, 1.25, 700, 875, 1, '')")

@@ -95,6 +95,7 @@ protected:
     // The links steps 22 to 27 release.
     void addLinks(int n)
     {
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO anbarreceiptsell (id, sanadstatus, sanadcode) VALUES (1, 0, ?)", {n});
         sql("INSERT INTO baskolv2master (statustabdil, codefactor) VALUES (2, ?)", {n});
         sql("INSERT INTO oldobject (status, numfact) VALUES (1, ?)", {n});
@@ -119,6 +120,7 @@ TEST_F(InvoiceDelete, RemovesEverythingItPostedInOneStep)
     ASSERT_TRUE(f.save_fact());
     ASSERT_EQ(value("SELECT count(*) FROM checkque_daryafti").toInt(), 1);
     ASSERT_EQ(value("SELECT count(*) FROM chek WHERE n_sa = ?", {n}).toInt(), 1);
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO visitors (mastercode, status, percode, cost) VALUES (?, 'f', 6, 80)", {n});
     sql("INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, id_radif) VALUES (?, 'x', 1, 'شخص', 8, 1)", {n});
     addLinks(n);
@@ -183,11 +185,13 @@ TEST_F(InvoiceDelete, RefusalsComeBeforeAnyQuestion)
         {"turned into a dispatch note",
          [](InvoiceDelete &t, Tfactor &f, int n) {
              f.setShown(QStringLiteral("ch_Exit_from_havale"), true);
+             // By hand: rows of another module's tables, only the columns the case reads.
              t.sql("INSERT INTO anbarreceiptsell (id, sanadstatus, sanadcode) VALUES (1, 3, ?)", {n});
          },
          "کاربر گرامي اين فاکتور به حواله تبدیل شده است ، امکان حذف وجود ندارد"},
         {"weighbridge dispatch note",
          [](InvoiceDelete &t, Tfactor &, int n) {
+             // By hand: rows of another module's tables, only the columns the case reads.
              t.sql("INSERT INTO baskolv2master (statustabdil, havalecode, codefactor) VALUES (3, 44, ?)", {n});
          },
          "برای این فاکتور حواله ثبت شده است. لطفا ابتدا حواله شماره 44 را حذف کنید"},
@@ -202,11 +206,13 @@ TEST_F(InvoiceDelete, RefusalsComeBeforeAnyQuestion)
          "کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان حذف وجود ندارد"},
         {"serials",
          [](InvoiceDelete &t, Tfactor &, int n) {
+             // Serial rows by hand, in the states the case needs.
              t.sql("INSERT INTO serial_detail (fact_detail, va_detail) VALUES (?, 'f')", {n});
          },
          "کاربر گرامي اين فاکتور داراي سريال مي باشد ،امکان حذف وجود ندارد"},
         {"settled card reader",
          [](InvoiceDelete &t, Tfactor &, int n) {
+             // Card-reader rows by hand: the reader's own forms are not what is tested.
              t.sql("INSERT INTO bank_kardkhan_report (idbankkardkhan, date, time, num_resid, bed, bes, karmozd, sharh, sanadcode, "
                    "typesanad, n_sanad) VALUES (1, '1403/02/01', '10:00', '1', 10, 0, 0, '', ?, 'factor', 5)",
                    {n});
@@ -216,6 +222,7 @@ TEST_F(InvoiceDelete, RefusalsComeBeforeAnyQuestion)
          [](InvoiceDelete &t, Tfactor &, int n) {
              const int id = t.value("SELECT num_ch FROM chek WHERE n_sa = ?", {n}).toInt();
              t.sql("UPDATE chek SET pas = 'k' WHERE num_ch = ?", {id});
+             // Ledger rows by hand, exactly the columns the case sets.
              t.sql("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, bes) VALUES ('b', 1, 'x', 31, ?, 500)", {id});
          },
          "کاربر گرامي چک شماره %1 در عمليات پرداخت به شماره 31  ثبت شده است امکان حذف وجود ندارد  "},
@@ -256,6 +263,7 @@ TEST_F(InvoiceDelete, WaybillListDrivesTheDeleteWithoutTheForm)
     setFlag(739);   // no confirmation, empty reason
     int n = 0;
     savedAndOpened(n);
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO waybill (num_fact) VALUES (?)", {n});
     FactorCallerCode = 40;
     Tfactor &f = invoice();
@@ -301,6 +309,7 @@ TEST_F(InvoiceDelete, ScaleTicketsAreFreedAfterTheCommit)
         int n = 0;
         savedAndOpened(n);
         sql("DELETE FROM public.sales");
+        // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO public.sales (receipt, vat) VALUES (1, ?), (2, ?), (3, 0)", {n, n + 1});
         Tfactor &f = invoice();
         f.OpenFact(QString::number(n));
@@ -422,6 +431,7 @@ TEST_F(InvoiceDelete, BookTradeTakesTheConsignmentPurchaseWithIt)
     sql("DELETE FROM list_kharid");
     sql("DELETE FROM kharid_f");
     sql("UPDATE kala SET mojudi_amani = 5 WHERE code = 1");
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO list_kharid (numkh, numfact, codename) VALUES (70, ?, 8)", {n});
     sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (70, 1, 2)");
     sql("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, bes) VALUES ('m', 8, 'r', 70, 0, 100), ('m', 8, 'k', 70, -1006, 100)");

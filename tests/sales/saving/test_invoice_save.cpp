@@ -98,6 +98,7 @@ TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
                                                      "WHERE va = 'c' AND n_sanad = %1").arg(n)).toString();
     const QString transferLines = value(QStringLiteral("SELECT string_agg(num_kol::text, ',' ORDER BY num_kol) FROM kol "
                                                        "WHERE va = 'w' AND cod_n = %1").arg(n)).toString();
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO bargf (num, numfact) VALUES (1, ?)", {n});
 
     // Re-save with a smaller cheque, the coupon and cash paid out gone.
@@ -187,12 +188,14 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         {"no subsidiary account", [](InvoiceSave &, Tfactor &f) { f.idmoein = 0; }, "کد معين را انتخاب نکرده ايد", false},
         {"deleted number",
          [](InvoiceSave &t, Tfactor &f) {
+             // Invoice rows by hand: the step reads only these columns of a saved invoice.
              t.sql("INSERT INTO del_fac (numfact) VALUES (?)", {f.numfactor.toInt()});
              setSetting(74, "0");
          },
          "", false, true},
         {"repeated cheque",
          [](InvoiceSave &t, Tfactor &) {
+             // The cheque rows by hand, in the state the case starts from.
              t.sql("INSERT INTO chek (num_chek, noa_sa, n_sa, mab) VALUES ('123456', 'r', 3, 10)");
          },
          "شماره چك تكراري است   ", false, true},
@@ -207,6 +210,7 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          "کاربر گرامي نام راننده مشخص نشده است", true},
         {"dated after its dispatch note",
          [](InvoiceSave &t, Tfactor &f) {
+             // Invoice rows by hand: the step reads only these columns of a saved invoice.
              t.sql("INSERT INTO fact (numfact) VALUES (78)");
              t.sql("INSERT INTO facto (numfact, radif, codekala, meg) VALUES (78, 1, 1, 1)");
              t.sql("INSERT INTO anbarreceiptsell (id, date, sanadstatus, sanadcode) VALUES (1, '1403/01/15', 3, 78)");
@@ -218,6 +222,7 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          [](InvoiceSave &t, Tfactor &) {
              FactorCallerCode = 5;
              t.sql("UPDATE tmp_factordtl SET orderid = 31");
+             // By hand: rows of another module's tables, only the columns the case reads.
              t.sql("INSERT INTO kalaorder (codlp, useuser) VALUES (31, 4), (31, 4)");
          },
          "کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ", false},
@@ -227,6 +232,7 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          [](InvoiceSave &t, Tfactor &) {
              t.ddl("CREATE TEMP TABLE IF NOT EXISTS tmp_shenasekalaforoshcreate (id_radif integer, comment varchar(50), "
                    "meg double precision)");
+             // The working table's rows by hand, as its editor leaves them before the step under test.
              t.sql("INSERT INTO tmp_shenasekalaforoshcreate (id_radif, meg) VALUES (1, 2)");
          },
          "اين فاکتور شناسه کالا دارد؛ ثبت شناسه کالا در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
@@ -287,11 +293,13 @@ TEST_F(InvoiceSave, TwoWorkstationsNeverShareANumber)
         for (const auto &[name, columns] : tables)
             ASSERT_TRUE(q.exec(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(QLatin1String(name), columns)))
                 << q.lastError().text().toStdString();
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         ASSERT_TRUE(q.exec("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) "
                            "VALUES (1, 1, 2, 1, 400, 400, 2)"));
         // Waiting for the first workstation would end in this time-out.
         ASSERT_TRUE(q.exec("SET lock_timeout = '3s'"));
     }
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) VALUES (1, 1, 1, 1, 1500, 1500, 1)");
     for (int series : {0, 12}) {
         SCOPED_TRACE(series);
@@ -346,6 +354,7 @@ TEST_F(InvoiceSave, ReadBackDeleteAndRestore)
 {
     setFlag(392);
     Tfactor &f = fixtureInvoice();
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, anbarcode) "
         "VALUES (3, 0, 3, 'خدمات', 1, 250, 250, 0)");
     f.man_man();
@@ -446,6 +455,7 @@ TEST_F(InvoiceSave, TwoUnitsKeepsTheSecondUnitFromEveryMovement)
     for (const char *table : {"kharid_f", "amanat", "kartex"})
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     sql("UPDATE kala SET mogodf1 = 5 WHERE code = 1");
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO kharid_f (codekala, tedad) VALUES (1, 20), (2, 99)");
     sql("INSERT INTO amanat (codk, tedad) VALUES (1, 3)");
     sql("INSERT INTO bargf (num, codekala, tedad) VALUES (1, 1, 1)");
@@ -466,6 +476,7 @@ TEST_F(InvoiceSave, TwoUnitsKeepsTheSecondUnitFromEveryMovement)
 TEST_F(InvoiceSave, CurrencyIncomeLinesNameTheirAmountAndRate)
 {
     sql("DELETE FROM definearz");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO definearz (id, namearz, gheymat, relative_price) VALUES (1, 'دلار', '125', '0.5')");
     struct Case {
         const char *ratioSetting;
@@ -482,6 +493,7 @@ TEST_F(InvoiceSave, CurrencyIncomeLinesNameTheirAmountAndRate)
         f.CheckBox1 = true;
         f.setShown(QStringLiteral("CheckBox1"), true);
         f.Codearz1 = QStringLiteral("1");
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, anbarcode, arzcode, arzmeg, "
             "arzgey, kalacodem, gey2) VALUES (1, 0, 3, 'خدمات', 1, 250, 250, 0, 1, 2, 125, 9, 40)");
         f.man_man();

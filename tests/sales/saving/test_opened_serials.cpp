@@ -32,6 +32,7 @@ TEST_F(OpenedInvoice, LoadsSerialsAndIdentifiers)
     Tfactor &before = fixtureInvoice();
     ASSERT_TRUE(before.save_fact());
     const int n = before.numfactor.toInt();
+    // Serial rows by hand, in the states the case needs.
     sql("INSERT INTO serial_master (id, numfact, va_fact) VALUES (70, ?, 'f')", {n});
     sql("INSERT INTO serial_detail (id, codk, ser, status, va_detail, fact_detail, anbarcode) VALUES (9, 1, 'S-9', 0, 'f', ?, 1)",
         {n});

@@ -163,6 +163,7 @@ TEST_F(SaveGuards, ARealFailureInsideTheSaveUndoesItAndSaysWhat)
 {
     // An income line whose technicians' table was never made saves without technicians.
     const auto incomeLine = [this] {
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales, anbarcode) "
             "VALUES (3, 0, 3, 'خدمات', 1, 200, 200, 200, 0)");
     };
@@ -195,6 +196,7 @@ TEST_F(SaveGuards, HeaderRefreshedBeforeThePostingAsADriverFillsIt)
     // A driver writes the lines and the header fields and saves without running the totals.
     Tfactor &f = headerOnly();
     line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 2, .gey = "1500", .takhdar = 10, .anbar = 1});
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_tmpezafat (comment, cost, hesabtype, hesabcode, id_radif) VALUES ('بسته بندی', 100, 'درآمد', 3, 0)");
     f.avarez = QStringLiteral("100");
     f.edtkeraye = QStringLiteral("200");
@@ -215,6 +217,7 @@ TEST_F(SaveGuards, RealStockByDispatchNotesUnderFlag1564)
 {
     // Invoice 99 sold 8 of goods 2 and no dispatch note took them out: 2 are really left.
     stored(99, 5);
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO facto (numfact, radif, codekala, meg, codanbar) VALUES (99, 1, 2, 8, 2)");
     for (const bool flag : {true, false}) {
         SCOPED_TRACE(flag);

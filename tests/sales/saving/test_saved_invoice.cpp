@@ -193,6 +193,7 @@ TEST_F(SavedInvoice, OpeningAppliesTheSaveRuleFromTheStoredRow)
         EXPECT_EQ(opened(n).enabled(QStringLiteral("BitBtn2")), c.allowed);
     }
     sql("UPDATE fact SET numsanad = NULL, countprn = 0");
+    // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO anbarreceiptsell (id, sanadstatus, sanadcode) VALUES (5, 0, ?)", {n});
     EXPECT_FALSE(opened(n).enabled(QStringLiteral("BitBtn2")));
     setFlag(772);
@@ -265,6 +266,7 @@ TEST_F(SavedInvoice, StoredLinesUnderFlag1549)
         SCOPED_TRACE(c.name);
         setFlag(1549, !c.flag);   // the flag set withholds the right
         Tfactor &f = c.saved ? opened(n) : fixtureInvoice();
+        // The working table's rows by hand, as its editor leaves them before the step under test.
         sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode) VALUES (3, 1, 2, 1, 400, 400, 1)");
         f.currentLine = c.line;
         MessageAnswers answers(c.allowed ? QList<int>{} : QList<int>{1});
@@ -314,6 +316,7 @@ TEST_F(SavedInvoice, WindowOpensTheSentInvoiceAndF6DeletesIt)
 {
     const int n = savedFixture();
     sql("UPDATE fact SET statemoadian = 1 WHERE numfact = ?", {n});
+    // Invoice rows by hand: the step reads only these columns of a saved invoice.
     sql("INSERT INTO tax_invoiceheader (id_factor, ins, status, taxid) VALUES (?, 1, 1, 'A')", {n});
     Tfactor &f = invoice();
     f.OpenFactNo = QString::number(n);
