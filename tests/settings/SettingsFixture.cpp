@@ -22,6 +22,7 @@ QList<int> addUsers(const TestDatabase &db, const QList<UserSpec> &users)
     QList<int> codes;
     QSqlQuery q(c);
     for (const UserSpec &u : users) {
+        // The user row by hand: the users form is not what is tested.
         q.prepare("INSERT INTO hesab1.userk (nameuser, semat, pass, vauser, days, found, enable, iplimited) "
                   "VALUES (?, 'سمت', ?, ?, 0, 0, ?, ?) RETURNING codeuser");
         const QString pass = !u.storedPass.isEmpty() ? u.storedPass

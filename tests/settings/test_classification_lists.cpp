@@ -29,6 +29,7 @@ protected:
     int entry(const QString &va, const QString &sharh, int parent = -1)
     {
         QSqlQuery q(mainConnection());
+        // By hand: rows of another module's tables, only the columns the case reads.
         q.prepare("INSERT INTO tabaghehbandi (va, sharh, parent) VALUES (?, ?, ?) RETURNING code");
         q.addBindValue(va);
         q.addBindValue(sharh);
@@ -228,6 +229,7 @@ TEST_F(ClassificationLists, MovingASalesOrderStatusKeepsTheOrdersOnTheirText)
     const int first = entry("1", "ثبت");
     const int second = entry("1", "ارسال");
     QSqlQuery q(mainConnection());
+    // By hand: rows of another module's tables, only the columns the case reads.
     ASSERT_TRUE(q.exec(QString("INSERT INTO kalaorder (codlp, status) VALUES (1, %1), (2, %2)").arg(first).arg(second)));
     TFrm_TabGhBandy list;
     list.Test_Show = 46;

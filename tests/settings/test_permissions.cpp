@@ -105,6 +105,7 @@ TEST(Permissions, FiltersOverPermissionRowsNeverDelete)
     pas->NewPass_EDT->setText("pw1");
     pas->RepeatPass_EDT->setText("pw1");
     pas->BitBtn1->click();
+    // By hand: rows of another module's tables, only the columns the case reads.
     db.exec("INSERT INTO hesab1.permission (usercode, operationtype, operationcode, status) VALUES "
             "(1, 1, 5, 1), (1, 3, 7, 1), (1, 3, 8, 1), (1, 200, 2, 1), (1, 4, 9, 0)");
     QString r;

@@ -293,6 +293,7 @@ TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
     const QString storedPass = s.value(pass).toString();
     QSqlDatabase registry = registryConnection();
     ASSERT_TRUE(QSqlQuery(registry).exec("BEGIN"));
+    // The setting row by hand, with columns setSetting leaves alone.
     ASSERT_TRUE(QSqlQuery(registry).exec("INSERT INTO hesab1.setting (code, name) VALUES (1999, 'caller') "
                                          "ON CONFLICT (code) DO UPDATE SET name = 'caller'"));
     s.select(s.codes[1]);
