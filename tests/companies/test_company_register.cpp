@@ -231,6 +231,7 @@ TEST_F(CompaniesTest, EditingTheYearsDatesMovesTheOpeningsWhenAsked)
 
 TEST_F(CompaniesTest, ActivationGoToAndTheirRefusals)
 {
+    // The company row by hand, as the company register stores it.
     exec("INSERT INTO hesab1.fo (code, sharh, sal, act, startdate, enddate) VALUES "
          "(2, 'دوم', '1404', '0', '1404/01/01', '1405/01/01'), (3, 'بي تاريخ', '1404', '0', '', NULL), "
          "(4, 'بي بانک', '1404', '0', '1404/01/01', '1405/01/01')");
@@ -286,6 +287,7 @@ TEST_F(CompaniesTest, ActivationGoToAndTheirRefusals)
 
 TEST_F(CompaniesTest, AnotherWorkstationDeletesTheCompanyWhileTheUserConfirms)
 {
+    // The company row by hand, as the company register stores it.
     exec("INSERT INTO hesab1.fo (code, sharh, sal, act, startdate, enddate) VALUES (2, 'دوم', '1404', '0', '1404/01/01', '1405/01/01')");
     exec("CREATE SCHEMA hesab2");
     QSqlDatabase other = otherWorkstation();
@@ -313,6 +315,7 @@ TEST_F(CompaniesTest, AnotherWorkstationDeletesTheCompanyWhileTheUserConfirms)
 
 TEST_F(CompaniesTest, DeletesThatAreRefused)
 {
+    // The company row by hand, as the company register stores it.
     exec("INSERT INTO hesab1.fo (code, sharh, sal, act, startdate, enddate) VALUES (2, 'دوم', '1404', '0', '1404/01/01', '1405/01/01')");
     exec("CREATE SCHEMA hesab2; CREATE TABLE hesab2.t (a int)");
     Tforosh1 c;
@@ -349,6 +352,7 @@ TEST_F(CompaniesTest, DeletesThatAreRefused)
 
 TEST_F(CompaniesTest, PinnedWorkstationPermissionsAndGrantedCompanies)
 {
+    // The company row by hand, as the company register stores it.
     exec("INSERT INTO hesab1.fo (code, sharh, sal, act, startdate, enddate, temp02) VALUES "
          "(2, 'دوم', '1404', '0', '1404/01/01', '1405/01/01', 0), (3, 'سوم', '1404', '0', '1404/01/01', '1405/01/01', 0)");
     struct Keys { bool add, edit, del, activate, goTo; };
