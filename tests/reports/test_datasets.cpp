@@ -27,12 +27,14 @@ protected:
         db_.exec("CREATE TABLE hesab1.fo (code integer, sharh varchar(50), act varchar(1), tel varchar(15), addres varchar(150), "
                  "codeeconomic varchar(15), nameadmin varchar(30), typeactive varchar(50), sharh2 varchar(200), startdate varchar(10), "
                  "enddate varchar(10), ostan integer, shahr integer, codep varchar(10), shsabt varchar(50), shenasemeli varchar(25))");
+        // The company row by hand, as the company register stores it.
         db_.exec("INSERT INTO hesab1.fo (code, sharh, act, tel, addres, codep, shenasemeli, ostan, shahr) VALUES "
                  "(4, 'شرکت قدیم', '0', '1', 'x', '1', '1', NULL, NULL), "
                  "(5, 'بازرگانی کاور', '1', '021-88776655', 'تهران، خیابان آزادی', '1234567890', '10101234567', 3, 3)");
         // The open company's lists: province 3 and city 3 are different rows of one code.
         db_.exec("CREATE SCHEMA hesab5");
         db_.exec("CREATE TABLE hesab5.tabaghehbandi (code integer, va char(1), sharh varchar(500))");
+        // By hand: rows of another module's tables, only the columns the case reads.
         db_.exec("INSERT INTO hesab5.tabaghehbandi VALUES (3, '9', 'تهران'), (3, 'S', 'شمیران'), (4, 's', 'کرج')");
         savedDbName_ = DbName;
         DbName = "hesab5";
@@ -48,6 +50,7 @@ TEST_F(ReportData, SqlWithBoundValuesSeesTheWorkingTablesAndKeepsAmountsExact)
 {
     QSqlQuery q(main_);
     ASSERT_TRUE(q.exec("CREATE TEMP TABLE tmp_FactorDTL (num integer, sharh varchar(100), mab numeric(19,4))"));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     ASSERT_TRUE(q.exec("INSERT INTO tmp_FactorDTL VALUES (1, 'O''Reilly کتاب', 12345678901234.5678), (1, 'قلم', 0.0001), (2, 'دیگر', 5)"));
     Item line = fieldItem("Line", 0, 0, 60, 6, "lines.\"شرح\"");
     Item mab = fieldItem("Mab", 60, 0, 60, 6, "lines.mab");
@@ -115,6 +118,7 @@ TEST_F(ReportData, ListReportFromSql)
 {
     QSqlQuery q(main_);
     ASSERT_TRUE(q.exec("CREATE TEMP TABLE tmp_sandogh (cod integer, sharh varchar(50), mog numeric(19,4))"));
+    // The working table's rows by hand, as its editor leaves them before the step under test.
     ASSERT_TRUE(q.exec("INSERT INTO tmp_sandogh SELECT g, 'صندوق ' || g, g * 1000000 FROM generate_series(1, 5) g"));
     ListReport list;
     list.title = "ليست صندوق ها";

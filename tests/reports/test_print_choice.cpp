@@ -49,6 +49,7 @@ protected:
         QSqlQuery q(main_);
         q.exec("SET search_path TO hesab1, public");
         db.exec("DELETE FROM hesab1.reportslist");
+        // The setting row by hand, with columns setSetting leaves alone.
         db.exec("INSERT INTO hesab1.setting (code, name) VALUES (271, '') ON CONFLICT (code) DO UPDATE SET name = ''");
         TFmain::resetSettingsCache();
         savedBase_ = BaseDir;
@@ -76,6 +77,7 @@ protected:
     int addRow(int type, const QString &path, int active, int status2, const QByteArray &copy = {})
     {
         QSqlQuery q(main_);
+        // By hand: rows of another module's tables, only the columns the case reads.
         q.prepare("INSERT INTO reportslist (status, reptype, filepath, active, status2, report_stream) VALUES (?, 't', ?, ?, ?, ?) RETURNING id");
         q.addBindValue(type);
         q.addBindValue(path);
@@ -373,6 +375,7 @@ TEST_F(PrintChoice, TwoConnectionsRegisterATypeOnce)
     o.exec("SET search_path TO hesab1, public");
     ASSERT_TRUE(other.transaction());
     ASSERT_TRUE(o.exec("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.reportslist'), 78)"));
+    // By hand: rows of another module's tables, only the columns the case reads.
     ASSERT_TRUE(o.exec("INSERT INTO reportslist (status, reptype, filepath, active, status2) VALUES (78, 'x', 'a', 1, 1), (78, 'x', 'b', 0, 0)"));
 
     Report designed;
