@@ -118,9 +118,9 @@ TEST_F(PurchaseEditorKeys, QuickQuantityKeyAndDescriptionList)
 
     // The description picker refills the box's list from the sales descriptions.
     sql("DELETE FROM tabaghehbandi WHERE va = '\\'");
-    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ÙØ±ÙØ´ ÙÙØ¯Û"}));
-    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "ÙØ±ÙØ´ Ø§ÙØ³Ø§Ø·Û"}));
-    EXPECT_TRUE(add(ListEntry{.va = "u", .sharh = "Ø¯ÛÚ¯Ø±"}));
+    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "فروش نقدی"}));
+    EXPECT_TRUE(add(ListEntry{.va = "\\", .sharh = "فروش اقساطی"}));
+    EXPECT_TRUE(add(ListEntry{.va = "u", .sharh = "دیگر"}));
     Pickers::registerPicker(PickKind::Classification, [](const PickRequest &req) {
         EXPECT_EQ(req.options.value("tab").toInt(), 31);
         return PickedRow{.chosen = true, .code = QStringLiteral("2"), .name = QStringLiteral("فروش اقساطی")};
