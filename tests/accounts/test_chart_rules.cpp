@@ -1,8 +1,8 @@
 // The chart of accounts' rules on a real company schema: proposed numbers, uniqueness (also as
 // the keys and routines keep it), removal and change guards with their messages, the lookups.
 #include "accounts/chart/ChartOfAccounts.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -25,9 +25,9 @@ protected:
             db.exec(QStringLiteral("DELETE FROM hesab1.%1").arg(t));
         db.exec("DELETE FROM hesab1.g_taf WHERE id_gtaf >= 21");
         db.exec("INSERT INTO hesab1.setting (code, name) VALUES (333, '0') ON CONFLICT (code) DO UPDATE SET name = '0'");
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
     }
-    void TearDown() override { TFmain::resetSettingsCache(); }
+    void TearDown() override { TSettings::resetSettingsCache(); }
     int ko(int code, int cod) const
     {
         db.exec(QStringLiteral("INSERT INTO hesab1.ko (code, cod, name, gko, noa, mah) VALUES (%1, %2, 'کل %2', 1, '0', 0)").arg(code).arg(cod));
@@ -100,7 +100,7 @@ TEST_F(ChartRules, ProposedNumbers)
     EXPECT_EQ(proposeSecondLevelNumber(main_, 999, false), 1);
     EXPECT_FALSE(secondLevelStandsFree());
     db.exec("UPDATE hesab1.setting SET name = '1' WHERE code = 333");
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     ASSERT_TRUE(secondLevelStandsFree());
     EXPECT_EQ(proposeSecondLevelNumber(main_, t, true), 31);
     EXPECT_TRUE(secondLevelNumberTaken(main_, t, 30, true, 0));

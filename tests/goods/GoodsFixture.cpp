@@ -3,6 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -95,7 +96,7 @@ void GoodsTest::setting(int code, const QString &value)
 {
     sql("INSERT INTO setting (code, name) VALUES (?, ?) ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name",
         {code, value});
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void GoodsTest::allow(int n, bool on)

@@ -1,6 +1,6 @@
 #include "PartiesFixture.h"
 #include "support/Builders.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 
@@ -60,7 +60,7 @@ void PartiesTest::setSetting(int code, const QString &value, const QString &shar
     db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name, share) VALUES (%1, %2, %3)"
                             " ON CONFLICT (code) DO UPDATE SET name = excluded.name, share = excluded.share")
                  .arg(code).arg(quoted(value)).arg(share.isEmpty() ? QStringLiteral("NULL") : quoted(share)));
-    TFmainSettings::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void PartiesTest::permitGroups(const QList<int> &groups) const

@@ -3,7 +3,7 @@
 #include "PartiesFixture.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Connections.h"
 #include "core/ui/FormLayouts.h"

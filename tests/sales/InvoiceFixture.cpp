@@ -1,5 +1,4 @@
 #include "InvoiceFixture.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"

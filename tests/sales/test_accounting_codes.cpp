@@ -2,7 +2,7 @@
 // row wins), the general and subsidiary boxes with their refusals, the chart picker, and the
 // buyer's own subsidiary account filled or corrected when the buyer is entered.
 #include "InvoiceFixture.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/ui/Pickers.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ TEST_F(InvoiceCodes, CodingListAndItsLastDefault)
     EXPECT_EQ(std::tuple(f.codeKolBazargani, f.CodemoinBazargani, f.codeTaf1Bazargani, f.CodeTaf2Bazargani),
               std::tuple(11, 22, 60, 100));
     QString names;
-    TFmainAccounts::FindKolMeinTafTaf2(11, 22, 60, 100, names);
+    TAccountServices::FindKolMeinTafTaf2(11, 22, 60, 100, names);
     EXPECT_EQ(f.lbl_des_coding, names);
     EXPECT_TRUE(names.contains(QStringLiteral("پرداختني")));
     // Choosing another row takes its accounts.

@@ -1,7 +1,7 @@
 #include "VoucherFixture.h"
 #include "core/db/Globals.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Settings.h"
 #include "support/Builders.h"
 
 #include <QSqlError>
@@ -56,7 +56,7 @@ void VoucherTest::setting504(bool on)
 {
     exec(QStringLiteral("INSERT INTO setting (code, name) VALUES (504, '%1') ON CONFLICT (code) DO UPDATE SET name = '%1'")
              .arg(on ? 1 : 0));
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 vouchers::VoucherLine VoucherTest::line(int detail, int bed, int bes, const QString &sharh) const

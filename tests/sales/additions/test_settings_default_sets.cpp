@@ -3,7 +3,7 @@
 // shown again when the form is shown next.
 #include "../InvoiceFixture.h"
 #include "core/ui/ModalHook.h"
-#include "settings/DefaultSetsSection.h"
+#include "sales/additions/DefaultSetsSection.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TreasuryFixture.h"
 
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -44,7 +44,7 @@ void TreasuryTest::setSetting(int code, const QString &value) const
 {
     db_.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2') "
                             "ON CONFLICT (code) DO UPDATE SET name = excluded.name").arg(code).arg(value));
-    TFmainSettings::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void TreasuryTest::run(const QString &sql) const
