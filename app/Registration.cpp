@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 #include "accounts/auto/Registration.h"
 #include "accounts/chart/Registration.h"
+#include "accounts/statements/Registration.h"
 #include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
@@ -15,9 +16,19 @@
 #include "treasury/Registration.h"
 #include "treasury/expenses/Registration.h"
 
+void registerActionHandlers()
+{
+    registerCoreActions();
+    registerVoucherActions();
+    registerStatementActions();
+    registerTreasuryActions();
+    registerSalesActions();
+}
+
 void registerSubsystems()
 {
     registerCore();
+    registerActionHandlers();
     registerSchema();
     registerSettings();
     registerParties();

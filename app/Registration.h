@@ -3,3 +3,5 @@
 #pragma once
 
 void registerSubsystems();
+// The main window's action handlers of every subsystem (registerSubsystems calls it; the tests too).
+void registerActionHandlers();

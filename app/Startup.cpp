@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/Registration.h"
+#include "core/db/Settings.h"
 #include "core/ui/AppStyle.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
@@ -55,10 +56,10 @@ bool startKavorDusem()
     QDir().mkpath(BaseDir + QStringLiteral("Tools/OCX"));
 
     // The calendar and amount services read their settings through the main window's cache.
-    SettingHooks::settingOn = [](int code) { return TFmain::LoadSettings(code); };
+    SettingHooks::settingOn = [](int code) { return TSettings::LoadSettings(code); };
     SettingHooks::settingText = [](int code) {
         QString value;
-        TFmain::LoadSettings(code, value);
+        TSettings::LoadSettings(code, value);
         return value;
     };
 
@@ -80,7 +81,7 @@ bool startKavorDusem()
 
     g_oneCopy = std::make_unique<SingleInstance>(BaseDir + QStringLiteral("kavordusem.lock"));
     QString oneCopy;
-    TFmain::LoadSettings(503, oneCopy);
+    TSettings::LoadSettings(503, oneCopy);
     if (!g_oneCopy->tryTake() && oneCopy == QLatin1String("1")) {
         PersianMessageDlg(QStringLiteral("کاربر گرامي نرم افزاردر حال اجرا مي باشد"), QStringLiteral("اخطار"),
                           QMessageBox::Critical, QMessageBox::Ok, 2);

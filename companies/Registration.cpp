@@ -6,6 +6,8 @@
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
 #include "core/db/Connections.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Settings.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/name_fosh.h"
@@ -59,7 +61,7 @@ void registerCompanyRegister()
         if (formHooks.clearPersonsSearch)
             formHooks.clearPersonsSearch();
         // The numbered settings read so far are the previous company's.
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
         if (!Fmain->runDataModule(true))
             return;
         if (formHooks.refitPersonsList)
@@ -85,7 +87,7 @@ void registerCompanies()
         runModal(*backup);
         delete backup;
     };
-    TFmainLookupHelpers::archiveBackup = [](const QString &schema, const QString &file, bool keepBackup) {
+    TLookupServices::archiveBackup = [](const QString &schema, const QString &file, bool keepBackup) {
         QSqlDatabase db = mainConnection();
         return ArchiveBackup::archive(db, schema, file, keepBackup);
     };

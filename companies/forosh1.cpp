@@ -1,6 +1,7 @@
 #include "companies/forosh1.h"
 #include "companies/CompanyDatabases.h"
-#include "core/FmainCalendar.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -185,7 +186,7 @@ bool Tforosh1::dateExit(Field field)
     if (!editorOpen())
         return true;
     const QString &text = field == Field::StartDate ? editor.startdate : editor.enddate;
-    if (!TFmainCalendar::test_date(text, 0, true)) {
+    if (!TDateChecks::test_date(text, 0, true)) {
         emit focusField(field);
         return false;
     }

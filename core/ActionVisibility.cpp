@@ -6,6 +6,7 @@
 #include "core/db/Globals.h"
 #include "core/MenuRows.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "core/ui/Ribbon.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ using Rule = std::function<bool()>;
 
 // The visibility rules name the stored flags and spell out their own polarity.
 bool flag(int n) { return Permissions::flag(n); }
-bool setting(int n) { return TFmain::LoadSettings(n); }
+bool setting(int n) { return TSettings::LoadSettings(n); }
 bool carDealer() { return SoftwareType == 15 || (SoftwareType == 9 && setting(615)); }
 int code() { return TFmainActions::tradeCode(); }
 

@@ -1,4 +1,9 @@
 #include "core/Fmain.h"
+#include "core/db/DateChecks.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Settings.h"
+#include "core/db/UserMarks.h"
+#include "core/values/Dates.h"
 #include "platform/KeyboardLayout.h"
 #include "core/db/SchemaName.h"
 #include "core/FormHooks.h"
@@ -249,7 +254,7 @@ void TFmain::FormCreate()
     advanceLoading(10);
     TestLabel->hide();
     applyInstallationCode();
-    days->setText(DayOfWeak(mainConnection()));
+    days->setText(TDateChecks::DayOfWeak(mainConnection()));
     set_skin();
     created_ = true;
 }
@@ -321,7 +326,7 @@ void TFmain::WriteIniDetails(const QString &section, const QString &key, const Q
 void TFmain::CreatePictureFolder()
 {
     QString value;
-    LoadSettings(334, value);
+    TSettings::LoadSettings(334, value);
     // The two support telephone texts are installation settings.
     QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
     label1->setText(install.value(value == QLatin1String("2") ? QStringLiteral("Installation/SupportText2")
@@ -344,7 +349,7 @@ void TFmain::applyInstallationCode()
         SoftwareType = code;
     }
     try {
-        SaveSettings(412, QString::number(SoftwareType), QStringLiteral("نوع نرم افزار"));
+        TSettings::SaveSettings(412, QString::number(SoftwareType), QStringLiteral("نوع نرم افزار"));
     } catch (const std::exception &e) {
         writeTextLog(QStringLiteral("setting"), QString::fromStdString(e.what()));
     }
@@ -441,7 +446,7 @@ void TFmain::FormShow()
     if (formHooks.clearPersonsSearch)
         formHooks.clearPersonsSearch();
     // Nobody has logged in yet: this clears the marks stored under user code 0.
-    remove_all_user_us();
+    TUserMarks::remove_all_user_us();
     restoreGeometryFromSettings();
     recreateSharedLists = false;
     MainConnectionString = mainConnection().connectionName();
@@ -462,7 +467,7 @@ void TFmain::fillSettingRows()
     q.prepare(QStringLiteral("INSERT INTO setting (name, share) SELECT '', '' FROM generate_series(1, ?)"));
     q.addBindValue(400 - rows);
     q.exec();
-    resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void TFmain::keepOnlineBackupRow()
@@ -486,9 +491,9 @@ void TFmain::keepOnlineBackupRow()
 
 void TFmain::showTodayDates()
 {
-    const QString today = datetoshams(true, Clock::today());
+    const QString today = TDates::datetoshams(true, Clock::today());
     date_n->setText(today);
-    Lbl_Date_En->setText(ShamsiToMiladi(today));
+    Lbl_Date_En->setText(TDates::ShamsiToMiladi(today));
 }
 
 void TFmain::showLoginPicture(const QString &userPicture)
@@ -513,7 +518,7 @@ void TFmain::showLoggedInUser()
 {
     n_user->setText(CurrentUser.name);
     s_user->setText(CurrentUser.se);
-    date_n->setText(datetoshams(true, Clock::today()));
+    date_n->setText(TDates::datetoshams(true, Clock::today()));
     if (n_user->text().trimmed().isEmpty())
         n_user->setText(QStringLiteral("کاربر شماره ") + QString::number(CurrentUser.Code));
     openQryfo();
@@ -531,7 +536,7 @@ void TFmain::openQryfo()
                              "FROM fo WHERE act = '1' ORDER BY code LIMIT 1")
                   .arg(lists.isEmpty() ? QStringLiteral("tabaghehbandi") : lists));
     q.addBindValue(n_user->text().trimmed());
-    q.addBindValue(datetoshams(true, Clock::today()));
+    q.addBindValue(TDates::datetoshams(true, Clock::today()));
     q.exec();
     qryfo->setQuery(std::move(q));
 }
@@ -541,7 +546,7 @@ void TFmain::restoreGeometryFromSettings()
     int values[4] = {0, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
         QString text;
-        LoadSettings(kGeometryCodes[i], text);
+        TSettings::LoadSettings(kGeometryCodes[i], text);
         values[i] = text.toInt();
     }
     const int top = values[0], left = values[1], width = values[2], height = values[3];
@@ -598,7 +603,7 @@ void TFmain::FormActivate()
     Main_Page->update();
     if (Tool_Main_Menu)
         Tool_Main_Menu->Clear_Empty_Menu();
-    if (firstShow_ && LoadSettings(664))
+    if (firstShow_ && TSettings::LoadSettings(664))
         showMaximized();
     firstShow_ = false;
 }
@@ -618,7 +623,7 @@ void TFmain::tmrClickSiteTimer()
     bool reconnected = false;
     try {
         QSqlDatabase::database(kMainConnection, false).close();
-        resetSettingsCache();
+        TSettings::resetSettingsCache();
         reconnected = runDataModule(true);
         if (reconnected) {
             if (formHooks.refitPersonsList)
@@ -733,7 +738,7 @@ void TFmain::FormClose()
             if (Saving_Btn)
                 Saving_Btn();
             writeGeometryToSettings();
-            remove_all_user_us();
+            TUserMarks::remove_all_user_us();
         }
         delete name_fosh;
         name_fosh = nullptr;
@@ -886,6 +891,11 @@ QString TFmain::getNameOfForm(const QString &formName)
 }
 
 void TFmain::showMessage(const QString &text) { FarsiShowMessage(text, 2); }
+
+void TFmain::FindTel(const QString &personFilter, const QString &phone, QString &result)
+{
+    TLookupServices::FindTel(personFilter, phone, result, Fmain ? Fmain->show_test1 : 0);
+}
 
 bool IsProcessRunning(const QString &name)
 {

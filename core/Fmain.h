@@ -1,16 +1,8 @@
-// The main window: its creation, showing, timers and closing, and the services every form calls.
+// The main window: its creation, showing, timers and closing, and what other forms ask of the window.
 #pragma once
 
-#include "core/FmainAccounts.h"
 #include "core/FmainActions.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainLookupHelpers.h"
-#include "core/FmainPermissionFilters.h"
-#include "core/FmainRecordMarks.h"
 #include "core/FmainReports.h"
-#include "core/FmainSettings.h"
-#include "core/FmainStock.h"
 #include "core/FmainStyles.h"
 #include "core/db/IniDetails.h"
 #include "core/values/Clock.h"
@@ -19,6 +11,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <functional>
 
 class QLabel;
@@ -31,9 +24,9 @@ class TSidePanels;
 class TMenuSearch;
 class TRibbon;
 
-class TFmain : public QMainWindow, public TFmainCalendar, public TFmainAmounts, public TFmainSettings,
-              public TFmainActions, public TFmainPermissionFilters, public TFmainStyles, public TFmainRecordMarks,
-              public TFmainReports, public TFmainAccounts, public TFmainStock, public TFmainLookupHelpers {
+// The services forms call live under core/db and core/values, each in its own header
+// (docs/porting/core.md lists them); the window keeps what needs the window.
+class TFmain : public QMainWindow, public TFmainActions, public TFmainStyles, public TFmainReports {
     Q_OBJECT
 public:
     explicit TFmain(QWidget *parent = nullptr);
@@ -95,6 +88,22 @@ public:
     static QString IfThenFunc(bool flag, const QString &ifTrue, const QString &ifFalse) { return flag ? ifTrue : ifFalse; }
     static void checkSherkatIsFull() {}
     static void showMessage(const QString &text);
+    // The persons filter of those with the phone, in the form the window's show_test1 asks for.
+    static void FindTel(const QString &personFilter, const QString &phone, QString &result);
+
+    // What CheckDateSaleMali needs from the main window and other forms.
+    struct FiscalEndHooks {
+        std::function<void()> recreateGoodsPicker;    // free Form3 when it exists and create it anew
+        std::function<void()> deleteSoftLocks;        // this user's soft locks
+        std::function<QString()> todayLabel;          // the main window's date label; unset: today
+        std::function<bool()> companyDetailsAllowed;  // the company-details action visible and enabled
+        std::function<void()> openCompanySettings;    // starts the 100 ms timer that opens it
+        std::function<void()> quitProgram;            // ends the program at once; unset: the close handler
+    };
+    static inline FiscalEndHooks fiscalEndHooks;
+    // Run once after login: warns when the fiscal year has ended. db is the company connection;
+    // the register of companies is read as hesab1.fo.
+    static void CheckDateSaleMali(const QSqlDatabase &db);
 
     // Connection settings file.
     static QString ReadIniDetails(const QString &section, const QString &key);

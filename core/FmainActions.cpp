@@ -1,9 +1,10 @@
 #include "core/FmainActions.h"
+#include "core/ActionHandlers.h"
 #include "core/Shortcuts.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/Settings.h"
 #include "core/ui/FarsiMessageDialog.h"
-#include "core/Fmain.h"
 #include "core/FormHooks.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Lookups.h"
@@ -31,8 +32,6 @@ std::function<bool(const QString &, const QStringList &)> TFmainActions::startPr
 
 namespace {
 
-TFmain *window(TFmainActions *self) { return static_cast<TFmain *>(self); }
-
 // Codes that closing forms write into OpenFormCode, with the global instance each one names.
 struct OpenFormName {
     int code;
@@ -57,13 +56,6 @@ constexpr ChequeRedirect kChequeRedirects[] = {
     {"chekhaie_daryafti", "Checkque_dar_Terydoreh"},
 };
 
-// Forms the memory release leaves open.
-const QStringList kKeptForms = {
-    QStringLiteral("Loading"), QStringLiteral("frmFarsiMessageDlg"), QStringLiteral("data"),
-    QStringLiteral("frmWaiting"), QStringLiteral("list_name"), QStringLiteral("bank_"),
-    QStringLiteral("name_fosh"), QStringLiteral("pas"), QStringLiteral("mash"), QStringLiteral("Form3"),
-};
-
 bool is(const ActionRow &row, const char *name) { return std::strcmp(row.name, name) == 0; }
 
 const ActionRow *chequeTarget(const ActionRow &row)
@@ -78,43 +70,51 @@ const ActionRow *chequeTarget(const ActionRow &row)
 
 bool carDealerRule()
 {
-    return SoftwareType == 15 || (TFmain::LoadSettings(615) && SoftwareType == 9);
+    return SoftwareType == 15 || (TSettings::LoadSettings(615) && SoftwareType == 9);
 }
 
-// The form class an action opens now (some choose by settings or the cheque model).
-QString targetClass(const ActionRow &row)
+}
+
+QString TFmainActions::targetClass(const ActionRow &row)
 {
     if (is(row, "g_chekha"))
         return UseNewChequeModel ? QStringLiteral("TGozaresh_Checkha_frm") : QStringLiteral("TSumCostChecks_FRM");
     if (is(row, "sanad_tamirat")) {
-        if (SoftwareType == 9 || TFmain::LoadSettings(615))
+        if (SoftwareType == 9 || TSettings::LoadSettings(615))
             return QStringLiteral("TPazireshf");
         return SoftwareType == 50 ? QStringLiteral("TKhadamatf") : QStringLiteral("Ttamirat");
     }
     if (is(row, "foroosh_kala")) {
         QString value;
-        TFmain::LoadSettings(484, value);
+        TSettings::LoadSettings(484, value);
         return value > QLatin1String("0") ? QStringLiteral("Tfactor_fast") : QStringLiteral("Tfactor");
     }
     return QString::fromLatin1(row.formClass);
 }
 
+namespace {
+
 // Re-enables the main window when a form opened with flag d closes or goes away.
 class EnableMainOnClose : public QObject {
 public:
-    using QObject::QObject;
+    EnableMainOnClose(QObject *form, QWidget *main) : QObject(form), main_(main) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
-            if (Fmain)
-                Fmain->setEnabled(true);
+            if (main_)
+                main_->setEnabled(true);
             deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QPointer<QWidget> main_;
 };
 
-void show(QWidget *form, bool modal, int *result = nullptr)
+}
+
+void TFmainActions::showForm(QWidget *form, bool modal, int *result)
 {
     auto *dialog = qobject_cast<QDialog *>(form);
     if (modal && dialog) {
@@ -127,10 +127,9 @@ void show(QWidget *form, bool modal, int *result = nullptr)
     form->raise();
 }
 
-}
-
 void TFmainActions::createActions(QWidget *owner)
 {
+    owner_ = owner;
     qDeleteAll(ActionList1);
     ActionList1.clear();
     for (const ActionRow &row : ActionTable::rows()) {
@@ -227,7 +226,7 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
     if (!entry)
         return;
     const QString flags = QString::fromLatin1(row.flags);
-    TFmain *main = window(this);
+    QWidget *main = owner_;
     if (flags.contains(QLatin1Char('d')))
         main->setEnabled(false);
     if (flags.contains(QLatin1Char('f')))
@@ -246,16 +245,16 @@ void TFmainActions::openRow(const ActionRow &row, const QString &formClass, cons
         setupText += QLatin1Char(';') + extraSetup;
     FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(setupText));
     if (flags.contains(QLatin1Char('d')))
-        form->installEventFilter(new EnableMainOnClose(form));
+        form->installEventFilter(new EnableMainOnClose(form, main));
 
     QPointer<QWidget> guard(form);
     const bool modal = row.style == 'M' || row.style == 'K';
     if (row.style == 'S' && frmWaiting && flags.contains(QLatin1Char('w'))) {
-        show(form, false);
+        showForm(form, false);
         frmWaiting->close();
         return;
     }
-    show(form, modal);
+    showForm(form, modal);
     if (flags.contains(QLatin1Char('w')) && frmWaiting)
         frmWaiting->close();
     if (row.style != 'M')
@@ -276,7 +275,7 @@ void TFmainActions::openLongLived(const ActionRow &row)
     if (!entry)
         return;
     const QString flags = QString::fromLatin1(row.flags);
-    TFmain *main = window(this);
+    QWidget *main = owner_;
     QWidget *form = FormRegistry::currentView(*entry);
     if (!form)
         form = FormRegistry::createView(*entry, true);
@@ -286,9 +285,9 @@ void TFmainActions::openLongLived(const ActionRow &row)
         free_f();
     FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
     if (flags.contains(QLatin1Char('d')))
-        form->installEventFilter(new EnableMainOnClose(form));
+        form->installEventFilter(new EnableMainOnClose(form, main));
     const bool modal = flags.contains(QLatin1Char('m'));
-    show(form, modal);
+    showForm(form, modal);
     if (modal && flags.contains(QLatin1Char('d')))
         main->setEnabled(true);
 }
@@ -313,7 +312,7 @@ void TFmainActions::free_f()
 
 void TFmainActions::changeToKhodro()
 {
-    if (!TFmain::LoadSettings(615))
+    if (!TSettings::LoadSettings(615))
         return;
     SavedSoftwareType = SoftwareType;
     SoftwareType = 9;
@@ -321,7 +320,7 @@ void TFmainActions::changeToKhodro()
 
 void TFmainActions::backfromKhodro()
 {
-    if (TFmain::LoadSettings(615))
+    if (TSettings::LoadSettings(615))
         SoftwareType = SavedSoftwareType;
 }
 
@@ -330,164 +329,10 @@ bool TFmainActions::carDealerTab()
     return carDealerRule();
 }
 
-bool TFmainActions::closingVouchersExist() const
-{
-    QSqlQuery q(mainConnection());
-    return q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('s', 'p') LIMIT 1")) && q.next();
-}
-
-void TFmainActions::openCalendar(const ActionRow &row)
-{
-    const FormRegistry::Entry *calendar = FormRegistry::byClass(QStringLiteral("Tcalendar1_frm"));
-    const FormRegistry::Entry *admin = FormRegistry::byClass(QStringLiteral("Tadmintaghvim_frm"));
-    if (!calendar || !admin)
-        return;
-    QWidget *form = FormRegistry::createView(*calendar, true);
-    QSqlQuery q(mainConnection());
-    if (!q.exec(QStringLiteral("SELECT 1 FROM tb_sal LIMIT 1")) || !q.next()) {
-        FarsiShowMessage(QStringLiteral("تقويم ايجاد نشده است"), mtError);
-        return;
-    }
-    const QString year = solar::today().left(4);
-    q.prepare(QStringLiteral("SELECT 1 FROM tb_sal WHERE trim(sal::text) = ? LIMIT 1"));
-    q.addBindValue(year);
-    if (q.exec() && q.next()) {
-        show(form, true);
-        FormRegistry::release(*calendar, form);
-        return;
-    }
-    if (FarsiMessageDlg(QStringLiteral("تقويم سال ") + year + QStringLiteral(" ايجاد نشده است - تقويم ايجاد شود؟"), mtWarning, 2, 0) == 1) {
-        show(FormRegistry::createView(*admin, true), true);
-    }
-    Q_UNUSED(row);
-}
-
-void TFmainActions::releaseMemory()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == window(this) || w->objectName().isEmpty() || kKeptForms.contains(w->objectName()))
-            continue;
-        if (FormRegistry::byInstance(w->objectName()))
-            FormRegistry::freeInstance(w->objectName());
-    }
-    FarsiShowMessage(QStringLiteral("ازادسازي حافظه با موفقيت انجام شد"), mtInformation);
-}
-
-// Actions whose handler departs from the common pattern; true when the action was handled.
 bool TFmainActions::runSpecial(const ActionRow &row)
 {
-    TFmain *main = window(this);
-    if (is(row, "foroosh_kala")) {
-        const QString cls = targetClass(row);
-        if (cls == QLatin1String("Tfactor_fast")) {
-            free_f();
-            // Counted only when a fast invoice opens: the invoice's close lowers the count again,
-            // and a count left raised would keep the main window from closing.
-            if (FormRegistry::isRegistered(QStringLiteral("Tfactor_fast")))
-                ++main->CntOpenFact;
-            openRow(ActionRow{row.index, row.name, row.caption, "Tfactor_fast", "factor_fast", 20, 'M', "p", "", false}, cls);
-        } else {
-            changeToKhodro();
-            openRow(ActionRow{row.index, row.name, row.caption, "Tfactor", "factor", 8, 'M', "fp", "caller=1;showproc=1", false}, cls);
-        }
-        return true;
-    }
-    if (is(row, "sanad_hesabdari_otumat") || is(row, "sanad_eftetahie") || is(row, "Edgham_Asnad_hesabdari")) {
-        if (closingVouchersExist()) {
-            FarsiShowMessage(QStringLiteral("به دلیل وجود اسناد اختتامیه امکان انجام این عملیات وجود ندارد."), mtWarning);
-            return true;
-        }
-        if (is(row, "sanad_hesabdari_otumat"))
-            changeToKhodro();
-        return false;
-    }
-    if (is(row, "taraznbame_aval_dore") || is(row, "tarazname_dore_amalkard")) {
-        const QString fields = QStringLiteral("isKhodro=%1;isFactorBeHavale=%2;isFactorBeResid=%3")
-                                   .arg(carDealerRule() ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TFmain::LoadSettings(699) ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TFmain::LoadSettings(702) ? 1 : 0);
-        openRow(row, targetClass(row), fields);
-        return true;
-    }
-    if (is(row, "hesab_amalkard_sudzian")) {
-        openRow(row, targetClass(row), QStringLiteral("iskhodro=%1").arg(carDealerRule() ? 1 : 0));
-        return true;
-    }
-    if (is(row, "taghvim") || is(row, "Salary_taghvim")) {
-        openCalendar(row);
-        return true;
-    }
-    if (is(row, "tanzimat_narmafzar")) {
-        if (!Permissions::allowed(362))
-            return true;
-        const FormRegistry::Entry *entry = FormRegistry::byClass(QString::fromLatin1(row.formClass));
-        if (!entry)
-            return true;
-        QWidget *form = FormRegistry::createView(*entry, true);
-        FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QString::fromUtf8(row.setup)));
-        int result = 0;
-        show(form, true, &result);
-        if (result == 6) {
-            QSqlDatabase::database(kMainConnection, false).close();
-            TFmain::resetSettingsCache();
-            main->runDataModule(true);
-            if (formHooks.refitPersonsList)
-                formHooks.refitPersonsList();
-            main->N36Click();
-        } else {
-            FormRegistry::release(*entry, form);
-        }
-        QString value;
-        TFmain::LoadSettings(664, value);
-        if (value == QLatin1String("1") && main->windowState() == Qt::WindowNoState)
-            main->showMaximized();
-        else if (value == QLatin1String("0") && main->isMaximized())
-            main->showNormal();
-        return true;
-    }
-    if (is(row, "Checkque_Par_checkbook_list")) {
-        // The class-model cheque books of every bank (List_DasteChek comes here under that model).
-        ShowFormDateCheck(main, -1, false);
-        return true;
-    }
-    if (is(row, "azadsazi_hafeze")) {
-        releaseMemory();
-        return true;
-    }
-    if (is(row, "tanzim_andaze_form")) {
-        main->setGeometry(0, 0, 1284, 800);
-        return true;
-    }
-    if (is(row, "morattab_sazi")) {
-        if (!Permissions::allowed(1248))
-            return true;
-        if (!main->is_Sserver_db)
-            FarsiShowMessage(QStringLiteral("عملیات مرتب سازی فقط از نرم افزار روی سرور امکان پذیر است."), mtWarning);
-        else if (TFmain::CountUserInDB() >= 2)
-            FarsiShowMessage(QStringLiteral("تعداد کاربران بیش از 1 نفر است. "), mtWarning);
-        else
-            return false;
-        return true;
-    }
-    if (is(row, "Azhans"))
-        return SoftwareType != 17;
-    if (is(row, "Baygani_Madarek"))
-        return !Permissions::allowed(1238);
-    if (is(row, "sanad_motor") || is(row, "hoghugh_dastmozd")) {
-        const QString program = BaseDir + (is(row, "sanad_motor") ? QStringLiteral("Motor/Motor") : QStringLiteral("Salary"));
-        startProgram(program, {QString::number(CurrentUserCode), CurrentUserName});
-        return true;
-    }
-    if (is(row, "Emdad_Khodro")) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(BaseDir + QStringLiteral("EmdadKhodro")));
-        return true;
-    }
-    if (is(row, "run_robot_telegramBale")) {
-        if (!IsProcessRunning(QStringLiteral("RobotTelegramBale")))
-            startProgram(BaseDir + QStringLiteral("RobotTelegramBale"), {});
-        return true;
-    }
-    return false;
+    const ActionHandler *handler = actionHandler(QString::fromLatin1(row.name));
+    return handler && (*handler)(*this, row);
 }
 
 void TFmainActions::Insert_menu()

@@ -28,6 +28,15 @@ public:
 
     // Opens a registered form outside the action table, in an action style (M, K, S).
     void openForm(const char *formClass, const char *instance, char style, const char *setup = "");
+    // The common opening of an action's form (its flags, style and set-up, with extraSetup added);
+    // action handlers (core/ActionHandlers.h) call it with the form they chose.
+    void openRow(const ActionRow &row, const QString &formClass, const QString &extraSetup = QString());
+    // The form class an action opens now (some choose by settings or the cheque model).
+    static QString targetClass(const ActionRow &row);
+    // Shows a form, modally through runModal when asked and it is a dialog; result gets its answer.
+    static void showForm(QWidget *form, bool modal, int *result = nullptr);
+    // The window that owns the actions (the main window).
+    QWidget *actionsWindow() const { return owner_; }
 
     void free_f();
     void changeToKhodro();
@@ -55,10 +64,9 @@ protected:
     ~TFmainActions() = default;
 
 private:
-    void openRow(const ActionRow &row, const QString &formClass, const QString &extraSetup = QString());
     void openLongLived(const ActionRow &row);
+    // The action's registered handler, when it has one (core/ActionHandlers.h).
     bool runSpecial(const ActionRow &row);
-    bool closingVouchersExist() const;
-    void openCalendar(const ActionRow &row);
-    void releaseMemory();
+
+    QWidget *owner_ = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "core/FmainStyles.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Globals.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ void TFmainStyles::getstyle(QString &names)
 void TFmainStyles::set_skin()
 {
     QString wanted;
-    if (!TFmainSettings::LoadSettings(609, wanted))
+    if (!TSettings::LoadSettings(609, wanted))
         wanted.clear();  // no row, blank or "0"
     QString names;
     getstyle(names);
@@ -66,7 +66,7 @@ void TFmainStyles::set_skin()
 bool TFmainStyles::SkinSetting()
 {
     QString value;
-    return !TFmainSettings::LoadSettings(609, value) || value == QLatin1String("Windows");
+    return !TSettings::LoadSettings(609, value) || value == QLatin1String("Windows");
 }
 
 QString TFmainStyles::currentStyle() { return qApp->property(kStyleName).toString(); }

@@ -5,6 +5,7 @@
 #include "core/FmainActions.h"
 #include "core/db/Globals.h"
 #include "core/DesktopEditor.h"
+#include "core/db/Settings.h"
 #include "core/ui/FormRegistry.h"
 #include "core/db/Permissions.h"
 #include "core/ui/Ribbon.h"
@@ -337,7 +338,7 @@ namespace {
 // the open return invoice's difference amount when setting 48 asks for it.
 void calculatorKey(TFmain &main, QKeyEvent *event)
 {
-    const bool carLine = SoftwareType == 15 || (TFmain::LoadSettings(615) && SoftwareType == 9);
+    const bool carLine = SoftwareType == 15 || (TSettings::LoadSettings(615) && SoftwareType == 9);
     if (carLine && (event->modifiers() & Qt::AltModifier)) {
         main.openForm("Tmohasebesood", "mohasebesood", 'M');
         return;
@@ -345,7 +346,7 @@ void calculatorKey(TFmain &main, QKeyEvent *event)
     if (!formHooks.showCalculator)
         return;
     QString value;
-    TFmain::LoadSettings(48, value);
+    TSettings::LoadSettings(48, value);
     std::optional<QString> amount;
     const FormRegistry::Entry *returns = FormRegistry::byInstance(QStringLiteral("barf"));
     QWidget *barf = returns && FormRegistry::holds(*returns) ? FormRegistry::currentView(*returns) : nullptr;

@@ -1,7 +1,8 @@
 #include "goods/Form3.h"
-#include "sales/invoice/entry/SelectScale_unt.h"
-#include "core/FmainStock.h"
-#include "core/Fmain.h"
+#include "core/db/PermissionFilters.h"
+#include "core/db/Settings.h"
+#include "goods/SelectScale_unt.h"
+#include "core/db/StockServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -21,12 +22,12 @@ namespace {
 
 bool goodsListSettingOn(int code)
 {
-    return TFmain::LoadSettings(code);
+    return TSettings::LoadSettings(code);
 }
 QString goodsListSetting(int code)
 {
     QString v;
-    TFmain::LoadSettings(code, v);
+    TSettings::LoadSettings(code, v);
     return v;
 }
 bool goodsListSettingAbove0(int code)
@@ -224,7 +225,7 @@ void TForm3::FormShow()
     treeFilter.clear();
     treeEmpty = false;
     if (Permissions::allowed(1299)) {
-        TFmain::bankFilter(0, TFmain::kGoodsGroup, QStringLiteral("code"), false, false, treeFilter);
+        TPermissionFilters::bankFilter(0, TPermissionFilters::kGoodsGroup, QStringLiteral("code"), false, false, treeFilter);
         treeEmpty = treeFilter.contains(QStringLiteral("-100"));
     }
     // Step 22.
@@ -253,9 +254,9 @@ void TForm3::FormClose()
         if (const GoodsPick::Target *t = GoodsPick::target(GoodsPickMode); t && t->enable)
             t->enable();
     if (sortedGridColumn >= 0)
-        TFmain::SaveSettings(18, QString::number(sortedGridColumn) + QLatin1Char(';') + QString::number(SortMarker),
+        TSettings::SaveSettings(18, QString::number(sortedGridColumn) + QLatin1Char(';') + QString::number(SortMarker),
                              QStringLiteral("مرتب سازی کالاها"));
-    TFmain::SaveSettings(482, QString::number(nserach), QStringLiteral("عنوان جستجو در کالاها"));
+    TSettings::SaveSettings(482, QString::number(nserach), QStringLiteral("عنوان جستجو در کالاها"));
     iskharid = true;
     // A typed letter is not carried into the next opening.
     namex.clear();
@@ -282,7 +283,7 @@ void TForm3::setserachqry()
     lookups.barcodeCodes = [this](const QString &b) { return barcodeCodes(b, 0); };
     lookups.groupCodes = [](int g) {
         QString l;
-        TFmain::ReturnGkalaCodeFilter(g, l);
+        TPermissionFilters::ReturnGkalaCodeFilter(g, l);
         return l;
     };
     const GoodsSearch::Plan plan = GoodsSearch::plan(in, server, lookups);
@@ -449,7 +450,7 @@ int TForm3::BitBtn3Click()
         return 0;
     }
     const int code = codeValue.toInt();
-    if (!TFmainStock::CheckActiveKala(code, true))
+    if (!TStockServices::CheckActiveKala(code, true))
         return 0;
     const QString name = field(QStringLiteral("name")).toString();
     LastPickedGoodsCode = code;

@@ -2,7 +2,7 @@
 // display, following the current row.
 #include "goods/Form3.h"
 #include "core/Fmain.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/ui/FarsiMessageDialog.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@ namespace {
 int pictureSettingNumber(int code)
 {
     QString value;
-    TFmain::LoadSettings(code, value);
+    TSettings::LoadSettings(code, value);
     bool ok = false;
     const int v = value.trimmed().toInt(&ok);
     return ok ? v : 0;
@@ -71,7 +71,7 @@ void TForm3::BitBtn11Click()
     picturePanelTop = pictureSettingNumber(5);
     picturePanelLeft = pictureSettingNumber(6);
     QString automatic;
-    TFmain::LoadSettings(7, automatic);
+    TSettings::LoadSettings(7, automatic);
     CheckBox1 = automatic == QLatin1String("1");
     picturePanelShown = true;
     lastPictureHost_.clear();
@@ -88,9 +88,9 @@ void TForm3::BitBtn10Click()
 
 void TForm3::BitBtn12Click()
 {
-    TFmain::SaveSettings(5, QString::number(picturePanelTop), QString());
-    TFmain::SaveSettings(6, QString::number(picturePanelLeft), QString());
-    TFmain::SaveSettings(7, CheckBox1 ? QStringLiteral("1") : QStringLiteral("0"), QString());
+    TSettings::SaveSettings(5, QString::number(picturePanelTop), QString());
+    TSettings::SaveSettings(6, QString::number(picturePanelLeft), QString());
+    TSettings::SaveSettings(7, CheckBox1 ? QStringLiteral("1") : QStringLiteral("0"), QString());
 }
 
 void TForm3::sql1AfterScroll()

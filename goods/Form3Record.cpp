@@ -1,10 +1,10 @@
 // New, edit and review of a goods item from the goods list: what the list proposes and copies
 // into the goods record, and the list kept disabled until the record closes.
 #include "goods/Form3.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "goods/UnitStore.h"
 #include "goods/nkala.h"
@@ -99,7 +99,7 @@ void TForm3::new_1Click()
     f.sstt_moadain.clear();
     f.ch_Round.fill(true);
     f.chActiveKala = true;
-    f.Maliat_CHX = TFmain::LoadSettings(325);
+    f.Maliat_CHX = TSettings::LoadSettings(325);
     // Step 6.
     const int unit = UnitStore::smallestCode(mainConnection());
     for (QString *e : {&f.cod_v1, &f.codv2, &f.edtV3})

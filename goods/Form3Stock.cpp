@@ -3,6 +3,7 @@
 #include "goods/Form3.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -59,7 +60,7 @@ bool TForm3::BtnUpdateClick()
                << QStringLiteral("UPDATE kala SET mogod1 = round((mogod / joz)::numeric, 4) WHERE joz > 0");
     // 4. Two-unit trade keeping the second unit by document quantities (setting 630).
     QString byDocuments;
-    TFmain::LoadSettings(630, byDocuments);
+    TSettings::LoadSettings(630, byDocuments);
     if (softwareType() == 1 && byDocuments == QLatin1String("1"))
         statements << QStringLiteral(
             "UPDATE kala k SET mogod1 = CASE WHEN k.joz > 0 THEN round((coalesce(k.mogod_f, 0) / k.joz)::numeric, 3) "

@@ -1,5 +1,5 @@
 #include "goods/Gkala_FRM.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Globals.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/Permissions.h"
@@ -41,7 +41,7 @@ void TGkala_FRM::reload(int standOn)
 {
     QString condition;
     if (Permissions::allowed(kGrantedGroupsOnly))
-        TFmainPermissionFilters::bankFilter(0, TFmainPermissionFilters::kGoodsGroup, QStringLiteral("code"), false, false,
+        TPermissionFilters::bankFilter(0, TPermissionFilters::kGoodsGroup, QStringLiteral("code"), false, false,
                                             condition);
     rows = GoodsGroupStore::list(connection(), condition);
     gkalaCode = standOn;

@@ -1,9 +1,9 @@
 #include "goods/TForm3Form.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "core/ui/FormLayouts.h"
 #include "goods/TnkalaForm.h"
 
@@ -412,7 +412,7 @@ void TForm3Form::restoreLayout()
     layoutShown_ = RestoreLayoutShownColumns(this, DBGrid3->objectName());
     // The sort kept on close (setting 18): the grid column's place, ";", 1 ascending or 2 descending.
     QString kept;
-    TFmain::LoadSettings(18, kept);
+    TSettings::LoadSettings(18, kept);
     const QStringList parts = kept.trimmed().split(QLatin1Char(';'));
     bool placeOk = false, markerOk = false;
     const int place = parts.value(0).toInt(&placeOk);

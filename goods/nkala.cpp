@@ -1,6 +1,7 @@
 #include "goods/nkala.h"
 #include "core/Fmain.h"
-#include "core/FmainStock.h"
+#include "core/db/Settings.h"
+#include "core/db/StockServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/PartyPostings.h"
@@ -13,6 +14,7 @@
 #include "core/db/data.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
+#include "core/values/Amounts.h"
 #include "goods/PriceLevels.h"
 #include "goods/UnitStore.h"
 
@@ -46,7 +48,7 @@ double typedNumber(const QString &text)
 int typedWhole(const QString &text)
 {
     bool ok = false;
-    const int v = TFmain::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
+    const int v = TAmounts::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 bool typedBlankOrZero(const QString &text) { return text.trimmed().isEmpty() || PriceLevels::amountOf(text).isZero(); }
@@ -76,7 +78,7 @@ bool recordRowExists(const QString &sql, const QVariantList &values)
 bool recordSettingIs(int code, const QString &value)
 {
     QString v;
-    TFmain::LoadSettings(code, v);
+    TSettings::LoadSettings(code, v);
     return v == value;
 }
 
@@ -113,7 +115,7 @@ void Tnkala::FormShow()
     similarShown = recordSettingIs(328, QStringLiteral("1"));
     {
         QString scrap;
-        TFmain::LoadSettings(372, scrap);
+        TSettings::LoadSettings(372, scrap);
         scrapShown = scrap.trimmed() > QLatin1String("0");
     }
     ownerShown = recordSettingIs(576, QStringLiteral("1"));
@@ -377,11 +379,11 @@ void Tnkala::unitChosen(int mode, int code, const QString &storedUnitName)
 
 QString Tnkala::formatPrice(const QString &text)
 {
-    const QString plain = TFmain::ada2(text);
+    const QString plain = TAmounts::ada2(text);
     if (plain.isEmpty())
         return plain;
     try {
-        return TFmain::vel1(plain);
+        return TAmounts::vel1(plain);
     } catch (...) {
         return text;
     }
@@ -411,7 +413,7 @@ QString &levelPriceEdit(Tnkala &f, int level)
 void deriveLevelPrice(Tnkala &f, int level)
 {
     const qint64 purchase = PriceLevels::amountOf(f.geyk).whole();
-    const Money price = TFmainStock::Getgeylevels(f.ch_Round[level - 1] ? 1 : 0, purchase,
+    const Money price = TStockServices::Getgeylevels(f.ch_Round[level - 1] ? 1 : 0, purchase,
                                                   PriceLevels::amountOf(f.Edt_Sood[level - 1]));
     levelPriceEdit(f, level) = Tnkala::formatPrice(price.toString());
 }
@@ -462,9 +464,9 @@ void Tnkala::Edit7Exit()
     const Money percent = PriceLevels::amountOf(Edit7);
     if (Edit7.trimmed().isEmpty() || percent.isZero())
         return;
-    const Money price = PriceLevels::amountOf(TFmain::ada(geya));
+    const Money price = PriceLevels::amountOf(TAmounts::ada(geya));
     const Money cut = Money::fromRaw(PriceLevels::times(price, percent).raw() / 100);
-    geya = formatPrice(TFmain::asha(0, price - cut).toString());
+    geya = formatPrice(TAmounts::asha(0, price - cut).toString());
     Edit7 = QStringLiteral("0");
     emit changed();
 }
@@ -894,7 +896,7 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
     if (recordSettingIs(508, QStringLiteral("1"))) {
         q.prepare(QStringLiteral("SELECT update_barcodketab(?, '', ?, ?, 0, 2)"));
         q.addBindValue(ShownGoodsCode);
-        q.addBindValue(TFmain::Calc_EAN13Barcode(Edit4.trimmed()));
+        q.addBindValue(TAmounts::Calc_EAN13Barcode(Edit4.trimmed()));
         q.addBindValue(code);
         if (!runSaveStep(q, QStringLiteral("nkala")))
             return fail(q);
@@ -1068,7 +1070,7 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
             return fail(q);
     }
     // Step 26: the item's stock columns from the stock card.
-    if (QString stockError; !StockLookups::kala(d, code, TFmainStock::stockDecimals(), &stockError)) {
+    if (QString stockError; !StockLookups::kala(d, code, TStockServices::stockDecimals(), &stockError)) {
         t.rollback();
         FarsiShowMessage(stockError.isEmpty() ? QStringLiteral("ذخیره اطلاعات کالا انجام نشد") : stockError, mtError);
         return Written::Failed;

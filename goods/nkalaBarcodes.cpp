@@ -1,9 +1,9 @@
 // The goods record's barcode list: barcodes with the person each belongs to, kept in the
 // working table until the save writes them.
 #include "goods/nkala.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Amounts.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,7 +14,7 @@ namespace {
 int barcodePersonCode(const QString &text)
 {
     bool ok = false;
-    const int v = TFmain::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
+    const int v = TAmounts::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 

@@ -2,9 +2,9 @@
 // the opening quantity of each warehouse split by identifier value, and the work copy the save
 // leaves for the stock-card trigger (updatekardexshenasetigger).
 #include "goods/nkala.h"
-#include "core/Fmain.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainSettings.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
+#include "core/db/Settings.h"
 #include "core/db/Connections.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "goods/PriceLevels.h"
@@ -20,14 +20,14 @@ const QString kIdentifierTooMuch = QStringLiteral("مقدار وارد شده ا
 int identWarehouseOf(const QString &text)
 {
     bool ok = false;
-    const int v = TFmain::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
+    const int v = TAmounts::ChangeNumberFarsiToEnglishStore(text).trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
 QString identSetting(int id, const char *name)
 {
     QString value;
-    TFmainSettings::LoadSettingShenaseKala(id, QString::fromLatin1(name), value);
+    TSettings::LoadSettingShenaseKala(id, QString::fromLatin1(name), value);
     return value.trimmed();
 }
 
@@ -266,18 +266,18 @@ bool Tnkala::adoAvalDoreShanaseBeforePost(int index, IdentifierRow row, const QS
         const bool solar = ownEdited != b.gregorian;
         QString other;
         if (solar) {
-            if (!TFmainCalendar::TestDateWithoutMsg(value)) {
+            if (!TDates::TestDateWithoutMsg(value)) {
                 FarsiShowMessage(QStringLiteral("تاریخ شمسی را به درستی وارد کنید"), mtError);
                 return false;
             }
-            other = TFmainCalendar::ShamsiToMiladi(value);
+            other = TDates::ShamsiToMiladi(value);
         } else {
             const QDate g = identGregorian(value);
             if (!g.isValid()) {
                 FarsiShowMessage(QStringLiteral("تاریخ میلادی را به درستی وارد کنید"), mtError);
                 return false;
             }
-            other = TFmainCalendar::datetoshams(true, g);
+            other = TDates::datetoshams(true, g);
         }
         row.values[edited] = value;
         if (b.exchange)
@@ -451,8 +451,8 @@ void Tnkala::LoadIdentifierChoices(int code)
                 const QString v = q.value(2 + i).toString();
                 r.values[b.column()] = v;
                 if (b.isDate() && b.exchange && !v.trimmed().isEmpty())
-                    r.values[b.shownColumn()] = b.gregorian ? TFmainCalendar::datetoshams(true, identGregorian(v))
-                                                            : TFmainCalendar::ShamsiToMiladi(v);
+                    r.values[b.shownColumn()] = b.gregorian ? TDates::datetoshams(true, identGregorian(v))
+                                                            : TDates::ShamsiToMiladi(v);
             }
             identifierRows << r;
         }

@@ -1,17 +1,20 @@
 #include "parties/Form2.h"
+#include "core/db/Settings.h"
 #include "core/ui/Captions.h"
-#include "core/Fmain.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/PictureDialog.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "core/values/Clock.h"
+#include "core/values/Dates.h"
 #include "parties/DetailGrid.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonSave.h"
@@ -92,7 +95,7 @@ QComboBox *pickCombo(const char *name)
     return c;
 }
 
-QString formMoneyText(Money m) { return TFmain::vel1(m.toString(m.hasFraction() ? 4 : 0)); }
+QString formMoneyText(Money m) { return TAmounts::vel1(m.toString(m.hasFraction() ? 4 : 0)); }
 
 }
 
@@ -410,7 +413,7 @@ void TForm2::showRow(QWidget *field, bool visible)
 void TForm2::applyVisibility()
 {
     using Permissions::allowed;
-    const bool second = TFmain::LoadSettings(691);
+    const bool second = TSettings::LoadSettings(691);
     showRow(edt_second_Code, second);
     showRow(creditBox, allowed(197));
     MaxCredit_dbg->setEnabled(allowed(77));
@@ -422,7 +425,7 @@ void TForm2::applyVisibility()
     Memo1->setEnabled(allowed(279));
     ComboUpdate(0);
     QString value;
-    TFmain::LoadSettings(473, value);
+    TSettings::LoadSettings(473, value);
     showRow(seriesBox, value.trimmed() != QLatin1String("0") && !value.trimmed().isEmpty());
     showRow(Taf2V_edt, CurrentUser.Taf2Person);
     if (cbgey->count() == 0) {
@@ -518,7 +521,7 @@ void TForm2::CLS(int personCode)
         c->setCurrentText(QString());
     Image1->clear();
     path.clear();
-    dates->setText(TFmain::datetoshams(false, Clock::today()));
+    dates->setText(TDates::datetoshams(false, Clock::today()));
     Mask_TarTavalod->setText(QStringLiteral("1300/01/01"));
     mahn->setText(rowsOf::kSettled);
     mabn->setText(QStringLiteral("0"));
@@ -644,7 +647,7 @@ PersonEntry TForm2::entry() const
     e.addres = adres->text();
     e.addres2 = Edit1->text();
     e.mah_n = mahn->text();
-    e.man_n = TFmain::ada2(mabn->text());
+    e.man_n = TAmounts::ada2(mabn->text());
     e.pic = path;
     e.datestart = dates->text();
     e.l_gey = cbgey->currentIndex() + 1;
@@ -853,7 +856,7 @@ void TForm2::pickMarketerDetail2()
     QString name;
     QString picked;
     int id = 0;
-    TFmainAccounts::Taf2FormShow(cod_n->text(), Taf2V_edt->text(), name, id, QStringLiteral(" - "), true, QString(), picked);
+    TDetail2Pickers::Taf2FormShow(cod_n->text(), Taf2V_edt->text(), name, id, QStringLiteral(" - "), true, QString(), picked);
     Taf2V_edt->setText(picked);
     if (id > 0) {
         vtaf = name;

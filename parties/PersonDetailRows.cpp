@@ -1,5 +1,5 @@
 #include "parties/PersonDetailRows.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
@@ -263,7 +263,7 @@ QString detail2Rule(DetailRow &r, bool firstRow, const QString &personCode, bool
     }
     QString caption;
     // The user's permission is checked; the rule gives its own message.
-    const int key = TFmainAccounts::Taf2Exchenge(0, r.tabaghehBandiId, personCode, caption, QString(), false, true);
+    const int key = TAccountServices::Taf2Exchenge(0, r.tabaghehBandiId, personCode, caption, QString(), false, true);
     if (key <= 0) {
         r.tabaghehBandiId = 0;
         r.codetaf2 = 0;

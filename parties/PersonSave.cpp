@@ -1,7 +1,8 @@
 #include "parties/PersonSave.h"
+#include "core/db/DateChecks.h"
 #include "core/db/PartyPostings.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainSettings.h"
+#include "core/values/Dates.h"
+#include "core/db/Settings.h"
 #include "core/db/Balances.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -105,9 +106,9 @@ std::optional<SaveRefusal> check(QSqlDatabase db, PersonEntry &e, const Ask &ask
         return refuse(QStringLiteral("لطفا کد شخص را وارد كنيد !!!"), 0, QStringLiteral("edtcode"));
     // 8.
     const QString badDate = QStringLiteral("تاريخ اشتباه است لطفا دوباره تايپ كنيد");
-    if (!TFmainCalendar::test_date(e.datestart, 0, false))
+    if (!TDateChecks::test_date(e.datestart, 0, false))
         return refuse(badDate, 1, QStringLiteral("dates"));
-    if (!TFmainCalendar::test_date(e.tartavalod, 0, false))
+    if (!TDateChecks::test_date(e.tartavalod, 0, false))
         return refuse(badDate, 1, QStringLiteral("Mask_TarTavalod"), kSecondTab);
     // 9.
     if (e.name.trimmed().isEmpty())
@@ -345,8 +346,8 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
     }
     // 8. Payroll data stays as stored.
     // 9. Club.
-    if (TFmainSettings::LoadSettings(86) && e.clubVisible && e.clubMember) {
-        const QString today = TFmainCalendar::datetoshams(true, Clock::today());
+    if (TSettings::LoadSettings(86) && e.clubVisible && e.clubMember) {
+        const QString today = TDates::datetoshams(true, Clock::today());
         if (codeOf(e.clubIntroducer) > 0 &&
             firstCode(db, QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'sp_clubcustomer' AND pronamespace = current_schema()::regnamespace"),
                       {}) &&

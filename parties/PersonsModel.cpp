@@ -1,5 +1,5 @@
 #include "parties/PersonsModel.h"
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlValues.h"
 
@@ -111,7 +111,7 @@ QVariant PersonsModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole && (name == QLatin1String("man_n") || name == QLatin1String("man_f"))) {
             const Money m = SqlValues::moneyOrZero(v);
             const QString text = m.toString(m.hasFraction() ? 4 : 0);
-            return groupDigits_ ? TFmainAmounts::vel1(text) : text;
+            return groupDigits_ ? TAmounts::vel1(text) : text;
         }
         return v;
     }

@@ -1,5 +1,5 @@
 #include "parties/gnaf.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/ui/SubsidiaryPick.h"
@@ -49,7 +49,7 @@ void Tgna::reload(int standOn)
     QList<int> permitted;
     if (Permissions::flag(kPersonGroupsRestricted)) {
         QString filter;
-        TFmainPermissionFilters::GshFilter(1, TFmainPermissionFilters::kPersonGroup, filter);
+        TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, filter);
         permitted = PersonsQuery::codesOfList(filter);
         if (!filter.isEmpty() && permitted.isEmpty())
             permitted = {-100};

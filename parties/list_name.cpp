@@ -1,8 +1,9 @@
 #include "parties/list_name.h"
+#include "core/db/Settings.h"
 #include "core/ui/Captions.h"
 #include "core/ui/FormLayouts.h"
 #include "core/Fmain.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -286,7 +287,7 @@ void Tlist_name::FormShow()
     chxGroupFilter->setChecked(false);
     // 2. The user's permitted person groups.
     QString permitted;
-    TFmainPermissionFilters::GshFilter(1, TFmainPermissionFilters::kPersonGroup, permitted);
+    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, permitted);
     permittedGroups_ = PersonsQuery::codesOfList(permitted);
     if (!permitted.isEmpty() && permittedGroups_.isEmpty())
         permittedGroups_ = {-100};
@@ -302,7 +303,7 @@ void Tlist_name::FormShow()
     }
     // 6.
     QString value;
-    TFmain::LoadSettings(321, value);
+    TSettings::LoadSettings(321, value);
     SearchType = value.trimmed() == QLatin1String("2") ? 2 : 1;
     // 7.
     reopenGroups();
@@ -316,14 +317,14 @@ void Tlist_name::FormShow()
     // Balances grouped, or with setting 308 plain until the separator box is ticked.
     {
         QString plain;
-        TFmain::LoadSettings(308, plain);
+        TSettings::LoadSettings(308, plain);
         const bool currencyUnit = plain.trimmed() == QLatin1String("1");
         ChCurrenyForAzri->setVisible(currencyUnit);
         sql1->setGroupDigits(!currencyUnit || ChCurrenyForAzri->isChecked());
     }
     // 12. The search field.
     QString field;
-    TFmain::LoadSettings(20, field);
+    TSettings::LoadSettings(20, field);
     int index = field.trimmed().toInt();
     if (searchindex == 100)
         index = PersonsQuery::kCodeNameField;
@@ -383,7 +384,7 @@ void Tlist_name::applyPermissions()
                                                      {"man_n", allowed(192)}};
     for (const auto &[field, visible] : byFlags)
         column(field, visible);
-    column("secondcode", TFmain::LoadSettings(691));
+    column("secondcode", TSettings::LoadSettings(691));
     // The user's saved layout shows or hides columns; a column his flags deny stays hidden.
     for (auto it = layoutShown_.cbegin(); it != layoutShown_.cend(); ++it)
         if (const int c = sql1->columnOf(it.key()); c >= 0)
@@ -399,9 +400,9 @@ void Tlist_name::applyPermissions()
     lblZamin->setVisible(allowed(196));
     gsh_btn->setVisible(allowed(531) && SoftwareType == 6);
     detail2Panel->setVisible(allowed(626) && CurrentUser.Taf2Person);
-    transfer_btn->setVisible(allowed(928) && TFmain::LoadSettings(401));
+    transfer_btn->setVisible(allowed(928) && TSettings::LoadSettings(401));
     ExcelInputBtn->setVisible(allowed(1338));
-    SpeedButton6->setVisible(!TFmain::LoadSettings(636));
+    SpeedButton6->setVisible(!TSettings::LoadSettings(636));
 }
 
 void Tlist_name::reopenGroups()
@@ -508,13 +509,13 @@ void Tlist_name::listboxChange()
         condition = PersonsQuery::searchCondition(field, text);
     const PersonGroupRow *group = currentGroup();
     QList<int> subgroups;
-    if (group && group->code != 0 && TFmain::LoadSettings(662)) {
+    if (group && group->code != 0 && TSettings::LoadSettings(662)) {
         QString list;
-        TFmainPermissionFilters::ReturnGHSNameMoCodeFilter(group->code, list);
+        TPermissionFilters::ReturnGHSNameMoCodeFilter(group->code, list);
         subgroups = PersonsQuery::codesOfList(list);
     }
     QString permitted;
-    TFmainPermissionFilters::GshFilter(1, TFmainPermissionFilters::kPersonGroup, permitted);
+    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, permitted);
     BoundCondition groups = PersonsQuery::groupCondition(!qryGsh.isEmpty(), group ? group->code : 0, subgroups,
                                                          PersonsQuery::codesOfList(permitted));
     groups.andWith(condition);
@@ -710,8 +711,8 @@ void Tlist_name::done(int result)
 
 void Tlist_name::FormClose()
 {
-    TFmain::SaveSettings(20, QString::number(nserach->currentIndex()), QStringLiteral("عنوان جستجو در اشخاص"));
-    for (const QString &instance : PersonPickOutcomes::formsToEnable(test_show, TFmain::LoadSettings(484))) {
+    TSettings::SaveSettings(20, QString::number(nserach->currentIndex()), QStringLiteral("عنوان جستجو در اشخاص"));
+    for (const QString &instance : PersonPickOutcomes::formsToEnable(test_show, TSettings::LoadSettings(484))) {
         if (instance == QLatin1String("Fmain")) {
             if (Fmain)
                 Fmain->setEnabled(true);
@@ -804,7 +805,7 @@ void Tlist_name::runNew()
     dosearch = true;
     form.SaEdit = false;
     QString series;
-    if (TFmain::LoadSettings(474, series) && series > QLatin1String("0")) {
+    if (TSettings::LoadSettings(474, series) && series > QLatin1String("0")) {
         form.edtseri->setText(series);
         form.edtseriExit();
     }

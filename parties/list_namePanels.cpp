@@ -1,8 +1,8 @@
 // The persons list's floating panels: the person's picture (settings 8 and 9, F10) and his
 // details; both are dragged by any of their controls.
 #include "parties/list_name.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Settings.h"
 #include "parties/PersonsModel.h"
 
 #include <QCheckBox>
@@ -162,8 +162,8 @@ void Tlist_name::BitBtn11Click()
 
 void Tlist_name::BitBtn13Click()
 {
-    TFmain::SaveSettings(kPictureTop, QString::number(Panel11->y()), QString());
-    TFmain::SaveSettings(kPictureLeft, QString::number(Panel11->x()), chkAutoPicture->isChecked() ? kAutoShow : QStringLiteral("0"));
+    TSettings::SaveSettings(kPictureTop, QString::number(Panel11->y()), QString());
+    TSettings::SaveSettings(kPictureLeft, QString::number(Panel11->x()), chkAutoPicture->isChecked() ? kAutoShow : QStringLiteral("0"));
     BitBtn11Click();
 }
 

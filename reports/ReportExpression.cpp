@@ -1,6 +1,6 @@
 #include "reports/ReportExpression.h"
 #include "core/values/AmountText.h"
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 
@@ -359,7 +359,7 @@ Value callFunction(const Node &n, EvalContext &ctx)
     if (f == QLatin1String("farsi_ad")) {
         requireArgs(n, 1, 1);
         const Money m = toNumber(evaluate(*n.args[0], ctx));
-        return Value::ofText(TFmainAmounts::farsi_ad(m.toString()));
+        return Value::ofText(TAmounts::farsi_ad(m.toString()));
     }
     if (f == QLatin1String("shamsi")) {
         requireArgs(n, 1, 1);

@@ -1,5 +1,5 @@
 #include "reports/TemplateStore.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
 
@@ -232,7 +232,7 @@ bool bumpPrintCounter(QSqlDatabase db)
     const bool ok = q.exec(QStringLiteral(
         "UPDATE setting SET name = CASE WHEN trim(coalesce(name, '')) ~ '^[0-9]{1,15}$' "
         "THEN (trim(name)::bigint + 1)::text ELSE '1' END WHERE code = 271"));
-    TFmainSettings::resetSettingsCache();
+    TSettings::resetSettingsCache();
     return ok;
 }
 

@@ -1,10 +1,31 @@
 #include "sales/Registration.h"
+#include "core/ActionHandlers.h"
+#include "core/Fmain.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/additions/AdditionsEditor.h"
 #include "sales/additions/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
 #include "sales/lines/list_kala.h"
+
+void registerSalesActions()
+{
+    registerActionHandler(QStringLiteral("foroosh_kala"), [](TFmainActions &actions, const ActionRow &row) {
+        const QString cls = TFmainActions::targetClass(row);
+        if (cls == QLatin1String("Tfactor_fast")) {
+            actions.free_f();
+            // Counted only when a fast invoice opens: the invoice's close lowers the count again,
+            // and a count left raised would keep the main window from closing.
+            if (FormRegistry::isRegistered(QStringLiteral("Tfactor_fast")))
+                ++static_cast<TFmain &>(actions).CntOpenFact;
+            actions.openRow(ActionRow{row.index, row.name, row.caption, "Tfactor_fast", "factor_fast", 20, 'M', "p", "", false}, cls);
+        } else {
+            actions.changeToKhodro();
+            actions.openRow(ActionRow{row.index, row.name, row.caption, "Tfactor", "factor", 8, 'M', "fp", "caller=1;showproc=1", false}, cls);
+        }
+        return true;
+    });
+}
 
 void registerSales()
 {

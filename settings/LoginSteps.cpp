@@ -1,9 +1,11 @@
 #include "settings/LoginSteps.h"
 #include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/PasswordHash.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "settings/PasswordRules.h"
 
 #include <QSqlQuery>
@@ -36,7 +38,7 @@ void loadCurrentUser(const UserStore::UserRow &u)
     CurrentUserFlags = Permissions::normalised(u.flags);
     taf2set();
     CurrentUser.DefCoffer = u.found;
-    TFmainAccounts::CofferDefTaf2 = TFmainAccounts::CofferExchenge(u.found, 0, TFmainAccounts::CofferDefTaf2Text, false);
+    TAccountServices::CofferDefTaf2 = TAccountServices::CofferExchenge(u.found, 0, TAccountServices::CofferDefTaf2Text, false);
 }
 
 // Company access is read from hesab1's permission rows of kind 5; a company without rows is open.
@@ -121,14 +123,14 @@ Result attempt(const Typed &typed, State &state)
 
 void taf2set()
 {
-    CurrentUser.Taf2Person = TFmain::LoadSettings(409);
-    CurrentUser.Taf2PersonEjbar = TFmain::LoadSettings(369);
-    CurrentUser.Taf2float = TFmain::LoadSettings(333);
-    CurrentUser.Taf2coffer = TFmain::LoadSettings(407);
-    CurrentUser.Taf2cofferEjbar = TFmain::LoadSettings(408);
-    CurrentUser.KalaExit = TFmain::LoadSettings(410);
+    CurrentUser.Taf2Person = TSettings::LoadSettings(409);
+    CurrentUser.Taf2PersonEjbar = TSettings::LoadSettings(369);
+    CurrentUser.Taf2float = TSettings::LoadSettings(333);
+    CurrentUser.Taf2coffer = TSettings::LoadSettings(407);
+    CurrentUser.Taf2cofferEjbar = TSettings::LoadSettings(408);
+    CurrentUser.KalaExit = TSettings::LoadSettings(410);
     QString v;
-    TFmain::LoadSettings(411, v);
+    TSettings::LoadSettings(411, v);
     CurrentUser.KalaExitCode = v.trimmed().toInt();
     CurrentUser.DefCofferAccess = Permissions::flag(521);
 }

@@ -1,6 +1,9 @@
 #include "treasury/Registration.h"
 
+#include "core/ActionHandlers.h"
+#include "core/FmainActions.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "treasury/banks/Frm_ListSandogh.h"
@@ -45,6 +48,15 @@ void registerTreasurySubViews()
     FormRegistry::registerView<Tcheckque_daryafti_TeyDoreh_frm, Tcheckque_daryafti_TeyDoreh_frmForm>(
         QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
     FormRegistry::registerView<Tfrmras, TfrmrasForm>(QStringLiteral("Tfrmras"));
+}
+
+void registerTreasuryActions()
+{
+    // List_DasteChek comes here under the class model (the main window's cheque redirects).
+    registerActionHandler(QStringLiteral("Checkque_Par_checkbook_list"), [](TFmainActions &actions, const ActionRow &) {
+        ShowFormDateCheck(actions.actionsWindow(), -1, false);
+        return true;
+    });
 }
 
 void registerTreasury()

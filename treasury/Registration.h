@@ -3,6 +3,8 @@
 #pragma once
 
 void registerTreasury();
+// The main window's cheque-book action: the class-model cheque books of every bank.
+void registerTreasuryActions();
 // The views of the documents treasury controllers open as sub-documents (openSub): an issued
 // cheque, a paid transfer, a received cheque. Called by registerTreasury(); a test main calls it
 // alone.

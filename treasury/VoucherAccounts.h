@@ -2,7 +2,7 @@
 // The account strip of the receipt and payment vouchers (general and subsidiary boxes, their
 // ids and the subsidiary's name), shared by both editors.
 
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ template <class Voucher>
 void fromParty(Voucher &v, const QString &partyCode)
 {
     const bool noAccount = isZero(v.edtMoein);
-    const TTMoein m = TFmainAccounts::GetCodeMoein(partyCode, noAccount ? 0 : v.idmoein, noAccount ? 0 : v.idkol);
+    const TTMoein m = TAccountServices::GetCodeMoein(partyCode, noAccount ? 0 : v.idmoein, noAccount ? 0 : v.idkol);
     if (!noAccount && (m.exist || m.idMoein == v.idmoein))
         return;
     if (!noAccount && v.shown(QStringLiteral("pnl_hesabdari")))
@@ -34,7 +34,7 @@ template <class Voucher>
 QString subsidiaryExit(Voucher &v)
 {
     const QString moein = isZero(v.edtMoein) ? QStringLiteral("0") : v.edtMoein.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(v.edtKol.trimmed(), moein);
+    const TTMoein m = TAccountServices::GetNameMoein(v.edtKol.trimmed(), moein);
     v.lbMoeinName = m.name;
     if (moein != QStringLiteral("0") && m.idMoein == 0) {
         v.tell(QStringLiteral("کد معين اشتباه است"), 1);
@@ -43,7 +43,7 @@ QString subsidiaryExit(Voucher &v)
     }
     v.idmoein = m.idMoein;
     v.idkol = m.idkol;
-    if (!v.cod_n.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(v.idmoein), v.cod_n.trimmed())) {
+    if (!v.cod_n.trimmed().isEmpty() && !TAccountServices::checkMoein(QString::number(v.idmoein), v.cod_n.trimmed())) {
         v.tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
         v.cod_n.clear();
         return QStringLiteral("cod_n");
@@ -59,7 +59,7 @@ template <class Dialog>
 QString chequeSubsidiaryExit(Dialog &d, int &idKol, int &idMoein, bool needsGeneral)
 {
     const QString moein = d.edtMoeinPardakht.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(d.edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
+    const TTMoein m = TAccountServices::GetNameMoein(d.edtKol_pardakht.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
     d.lbMoeinName = m.name;
     if (moein.isEmpty() || moein == QStringLiteral("0"))
         return {};
@@ -71,7 +71,7 @@ QString chequeSubsidiaryExit(Dialog &d, int &idKol, int &idMoein, bool needsGene
     idKol = m.idkol;
     idMoein = m.idMoein;
     if (!d.edt_Code_pardakht.trimmed().isEmpty() && (!needsGeneral || m.idkol > 0)
-        && !TFmainAccounts::checkMoein(QString::number(m.idMoein), d.edt_Code_pardakht.trimmed())) {
+        && !TAccountServices::checkMoein(QString::number(m.idMoein), d.edt_Code_pardakht.trimmed())) {
         d.edt_Code_pardakht.clear();
         d.tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), 1);
         return QStringLiteral("edt_Code_pardakht");

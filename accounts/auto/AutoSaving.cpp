@@ -2,7 +2,9 @@
 // each voucher through Darg's posting mode in one transaction, then its balance checked.
 #include "accounts/auto/Tsanadauto.h"
 #include "core/Fmain.h"
+#include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -57,7 +59,7 @@ bool Tsanadauto::commonStart()
 {
     if (FiscalYearReadOnly)
         return false;
-    if (focus == Focus::VoucherDate && !TFmain::test_date(MaskEdit3, 1, true))
+    if (focus == Focus::VoucherDate && !TDateChecks::test_date(MaskEdit3, 1, true))
         return false;
     if (SqlRun::scalar(db_, QStringLiteral("SELECT count(*) FROM tmpsabtsanad")).toInt() == 0) {
         FarsiShowMessage(QStringLiteral("سندي تنظيم نشده است"), mtError);
@@ -68,7 +70,7 @@ bool Tsanadauto::commonStart()
         return false;
     }
     QString inventory;
-    TFmain::LoadSettings(384, inventory);
+    TSettings::LoadSettings(384, inventory);
     bool whole = false;
     typ_ = inventory.trimmed().toInt(&whole);
     if (!whole)
@@ -196,7 +198,7 @@ bool Tsanadauto::btnSaveWithDayClick()
     const QString more = Edit2.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + Edit2;
     while (q.next()) {
         const QString date = q.value(0).toString();
-        const QString d1 = TFmain::test_date(date, 0, false) ? date : MaskEdit3;
+        const QString d1 = TDateChecks::test_date(date, 0, false) ? date : MaskEdit3;
         groups << Group{q.value(0).isNull() ? QStringLiteral("date1 IS NULL") : QStringLiteral("date1 = ?"),
                         q.value(0).isNull() ? QVariantList{} : QVariantList{date}, d1, q.value(1).toString(),
                         QStringLiteral("سند حسابداری اتومات مورخ ") + d1 + more};
@@ -216,7 +218,7 @@ bool Tsanadauto::BtnSavelWithMonthClick()
         return false;
     while (q.next()) {
         const QString month = q.value(0).toString(), latest = q.value(1).toString();
-        const QString d1 = TFmain::test_date(latest, 0, false) ? LastDayOfSolarMonth(latest) : MaskEdit3;
+        const QString d1 = TDateChecks::test_date(latest, 0, false) ? LastDayOfSolarMonth(latest) : MaskEdit3;
         QString d3 = QStringLiteral("سند حسابداری اتومات ") + SolarMonthName(month.mid(5, 2).toInt()) + QStringLiteral(" ماه");
         if (!Edit2.trimmed().isEmpty())
             d3 += QStringLiteral("- ") + Edit2;

@@ -1,14 +1,16 @@
 // The automatic voucher's collection: boxes, limits and the collector over Darg.
 #include "accounts/auto/Tsanadauto.h"
 #include "accounts/auto/AutoKinds.h"
-#include "core/Fmain.h"
 #include "core/FmainActions.h"
 #include "core/db/Connections.h"
+#include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/values/Clock.h"
+#include "core/values/Dates.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,13 +91,13 @@ void Tsanadauto::FormCreate()
         if (UseNewChequeModel && *s.captionNew)
             boxes[QString::fromLatin1(s.box)].caption = QString::fromUtf8(s.captionNew);
     QString inventory;
-    TFmain::LoadSettings(384, inventory);
+    TSettings::LoadSettings(384, inventory);
     const bool perpetual = inventory.trimmed() == QLatin1String("0");
     boxes[QStringLiteral("enteghali_ch")].enabled = perpetual;
     boxes[QStringLiteral("tabdil_ch")].enabled = perpetual;
     for (const QString &n : autovoucher::kNotPostedBoxes)
         boxes[n].enabled = false;
-    const QString today = TFmain::datetoshams(false, Clock::today());
+    const QString today = TDates::datetoshams(false, Clock::today());
     MaskEdit1 = MaskEdit2 = MaskEdit3 = today;
 }
 
@@ -216,11 +218,11 @@ bool Tsanadauto::SpeedButton1Click(bool withSender)
             FarsiShowMessage(QStringLiteral("به دلیل وجود سندهای اختتامیه سند جدید قابل ثبت نیست. "), mtWarning);
             return false;
         }
-        if (focus == Focus::FromDate && !TFmain::test_date(MaskEdit1, 1, true))
+        if (focus == Focus::FromDate && !TDateChecks::test_date(MaskEdit1, 1, true))
             return false;
         if (focus == Focus::ToDate) {
             MaskEdit3 = MaskEdit2;
-            if (!TFmain::test_date(MaskEdit2, 1, true))
+            if (!TDateChecks::test_date(MaskEdit2, 1, true))
                 return false;
         }
         SqlRun::exec(db_, QStringLiteral("DELETE FROM tmpsabtsanad"));

@@ -2,7 +2,7 @@
 #include "accounts/chart/CurrencyRates.h"
 #include "accounts/chart/FocusWatch.h"
 #include "accounts/statements/kol.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/TextLog.h"
@@ -63,7 +63,7 @@ TArz_List_FRM::TArz_List_FRM(QObject *parent) : TDocumentController(parent)
 void TArz_List_FRM::FormShow()
 {
     QString unit;
-    if (TFmainSettings::LoadSettings(418, unit) && !emptyOrZero(unit))
+    if (TSettings::LoadSettings(418, unit) && !emptyOrZero(unit))
         localUnit_ = unit.trimmed();
     newEnabled = Permissions::allowed(823);
     editEnabled = Permissions::allowed(824);

@@ -1,6 +1,6 @@
 #include "accounts/chart/ChartOfAccounts.h"
 #include "core/db/SearchCondition.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 
@@ -128,7 +128,7 @@ bool hasTurnover(QSqlDatabase db, Level level, int key)
 bool secondLevelStandsFree()
 {
     QString value;
-    TFmainSettings::LoadSettings(333, value);
+    TSettings::LoadSettings(333, value);
     return value.trimmed() == QStringLiteral("1");
 }
 

@@ -1,6 +1,6 @@
 #include "accounts/coding/CommercialCoding.h"
 #include "core/ui/Captions.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -131,7 +131,7 @@ QString TCodeing_new_edit_frm::detail2Number() const
 QString TCodeing_new_edit_frm::accountsText() const
 {
     QString text;
-    TFmainAccounts::FindKolMeinTafTaf2(codeKolBazarganimain, CodemoinBazarganimain, codeTaf1Bazarganimain, CodeTaf2Bazarganimain, text);
+    TAccountServices::FindKolMeinTafTaf2(codeKolBazarganimain, CodemoinBazarganimain, codeTaf1Bazarganimain, CodeTaf2Bazarganimain, text);
     return text;
 }
 
@@ -265,7 +265,7 @@ bool Tfrm_Coding_barzargani_set_factor::save()
     if (type_bazargani < 1 || type_bazargani > 4 || chosen_ == 0 || FiscalYearReadOnly)
         return false;
     QString names;
-    TFmainAccounts::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, names);
+    TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, names);
     const QString questions[] = {QStringLiteral("آیا از ") + caption() + QStringLiteral(" مطمئن هستید؟"),
                                  QStringLiteral("آیا مایل به ") + caption() + QStringLiteral(" به  ") + QLatin1Char('"') + names
                                      + QLatin1Char('"') + QStringLiteral(" هستید؟"),
@@ -513,7 +513,7 @@ Tfrm_Coding_barzargani_set_factorForm::Tfrm_Coding_barzargani_set_factorForm(Tfr
     connect(cbRows, &QComboBox::activated, this, [this](int index) {
         controller.choose(cbRows->itemData(index).toInt());
         QString names;
-        TFmainAccounts::FindKolMeinTafTaf2(controller.codeKolBazargani, controller.CodemoinBazargani, controller.codeTaf1Bazargani,
+        TAccountServices::FindKolMeinTafTaf2(controller.codeKolBazargani, controller.CodemoinBazargani, controller.codeTaf1Bazargani,
                                            controller.CodeTaf2Bazargani, names);
         lblAccounts->setText(names);
     });
@@ -533,7 +533,7 @@ void Tfrm_Coding_barzargani_set_factorForm::FormShow()
         cbRows->addItem(r.description, r.id);
     cbRows->setCurrentIndex(cbRows->findData(controller.chosenId()));
     QString names;
-    TFmainAccounts::FindKolMeinTafTaf2(controller.codeKolBazargani, controller.CodemoinBazargani, controller.codeTaf1Bazargani,
+    TAccountServices::FindKolMeinTafTaf2(controller.codeKolBazargani, controller.CodemoinBazargani, controller.codeTaf1Bazargani,
                                        controller.CodeTaf2Bazargani, names);
     lblAccounts->setText(names);
 }

@@ -1,7 +1,50 @@
 #include "accounts/vouchers/Registration.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
+#include "core/ActionHandlers.h"
+#include "core/Fmain.h"
+#include "core/db/Connections.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+bool closingVouchersExist()
+{
+    QSqlQuery q(mainConnection());
+    return q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('s', 'p') LIMIT 1")) && q.next();
+}
+
+}
+
+void registerVoucherActions()
+{
+    const auto refusedAfterClosing = [](TFmainActions &actions, const ActionRow &row) {
+        if (closingVouchersExist()) {
+            FarsiShowMessage(QStringLiteral("به دلیل وجود اسناد اختتامیه امکان انجام این عملیات وجود ندارد."), mtWarning);
+            return true;
+        }
+        if (QString::fromLatin1(row.name) == QLatin1String("sanad_hesabdari_otumat"))
+            actions.changeToKhodro();
+        return false;
+    };
+    for (const char *name : {"sanad_hesabdari_otumat", "sanad_eftetahie", "Edgham_Asnad_hesabdari"})
+        registerActionHandler(QString::fromLatin1(name), refusedAfterClosing);
+    registerActionHandler(QStringLiteral("morattab_sazi"), [](TFmainActions &actions, const ActionRow &) {
+        if (!Permissions::allowed(1248))
+            return true;
+        if (!static_cast<TFmain &>(actions).is_Sserver_db)
+            FarsiShowMessage(QStringLiteral("عملیات مرتب سازی فقط از نرم افزار روی سرور امکان پذیر است."), mtWarning);
+        else if (TFmain::CountUserInDB() >= 2)
+            FarsiShowMessage(QStringLiteral("تعداد کاربران بیش از 1 نفر است. "), mtWarning);
+        else
+            return false;
+        return true;
+    });
+}
 
 void registerVouchers()
 {

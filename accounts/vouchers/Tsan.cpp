@@ -3,9 +3,10 @@
 #include "VoucherModel.h"
 #include "VoucherSaveRules.h"
 #include "VoucherWriter.h"
-#include "core/FmainAccounts.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainRecordMarks.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
+#include "core/db/UserMarks.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -105,7 +106,7 @@ QString Tsan::difference() const
 
 void Tsan::releaseMark()
 {
-    TFmainRecordMarks::remove_user_use(QString::fromLatin1(kFormName));
+    TUserMarks::remove_user_use(QString::fromLatin1(kFormName));
 }
 
 bool Tsan::newVoucher()
@@ -195,7 +196,7 @@ bool Tsan::edit(int number)
     if (s.isNull())
         return false;
     // Checked and taken in one step, so two users never both pass.
-    if (!TFmainRecordMarks::take_user_use(QString::fromLatin1(kFormName), number, kSanHeld))
+    if (!TUserMarks::take_user_use(QString::fromLatin1(kFormName), number, kSanHeld))
         return false;
     QString refusal;
     if (!isClosing(s) && closingVoucherExists(mainConnection()))
@@ -253,7 +254,7 @@ bool Tsan::SaveVoucher(bool fromButton)
         return false;
     // The date test with its messages (a malformed date, a date outside the fiscal year); the
     // date box keeps the focus in its focus colour, so a driver is refused the same way.
-    dateRefused = !TFmainCalendar::test_date(header.date1, 1, true);
+    dateRefused = !TDateChecks::test_date(header.date1, 1, true);
     if (dateRefused)
         return false;
     if (Permissions::allowed(258) && header.date1 < StrDate) {
@@ -275,7 +276,7 @@ bool Tsan::SaveVoucher(bool fromButton)
                                   "WHERE va = 1 AND coalesce(bed, 0) <> 0 AND codetafzele IS NOT NULL ORDER BY codradif")))
             while (q.next()) {
                 const Money debit = Money::parse(q.value(2).toString()).value_or(Money{});
-                if (!TFmainAccounts::chekEtebar(q.value(0).toString(), QString::number(header.number), Money{}, debit,
+                if (!TAccountServices::chekEtebar(q.value(0).toString(), QString::number(header.number), Money{}, debit,
                                                 q.value(1).toString(), debit, 1))
                     return false;
             }

@@ -2,7 +2,7 @@
 
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/tar.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Pickers.h"
@@ -67,7 +67,7 @@ std::optional<QString> typedDigits(const QString &text, bool amount)
 void VoucherLineEntry::opened()
 {
     QString value;
-    TFmainSettings::LoadSettings(504, value);
+    TSettings::LoadSettings(504, value);
     noSubsidiary_ = value.trimmed().toInt() == 1;
     freeDetail2_ = chart::secondLevelStandsFree();
     editing_ = false;

@@ -4,7 +4,7 @@
 // and a document already in an accounting voucher (numsanad set) is refused. After the commit each
 // owner whose rows changed gets its stored balance recomputed once; persons' balances take the
 // change of their rows at the transaction's commit by themselves. No messages: callers tell
-// (TFmainLookupHelpers::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
+// (TLookupServices::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
 //   Postings::Scope work;   // main connection; a savepoint inside a caller's transaction
 //   work.kol({.va = "a", .n_sanad = 0, .noa = "d", .codkol = bank}, {{.bed = opening}});
 //   work.commit();

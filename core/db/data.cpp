@@ -8,7 +8,7 @@
 #include "core/values/SessionName.h"
 #include "core/values/SolarCalendar.h"
 #include "platform/NetInfo.h"
-#include "platform/PgCluster.h"
+#include "core/db/PgCluster.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -5,6 +5,7 @@
 #include "core/db/Transaction.h"
 #include "core/ui/Captions.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/ModalHook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -431,4 +432,14 @@ void TF_Set_Form::resetClick()
                          + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
                      mtInformation);
     accept();
+}
+
+// Declared in FormLayouts.h, for the base form, which this dialog itself derives from.
+void ShowFormLayoutSettings(QWidget *form)
+{
+    if (!form)
+        return;
+    TF_Set_Form dialog(form);
+    dialog.CaptureFormLayout(form, CurrentUserCode);
+    runModal(dialog);
 }

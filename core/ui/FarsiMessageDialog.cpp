@@ -436,3 +436,19 @@ void set(Hook hook) { g_messageHook = std::move(hook); }
 void clear() { g_messageHook = nullptr; }
 bool active() { return bool(g_messageHook); }
 }
+
+namespace {
+
+// The services below the windows reach the box through core/values/Tell.h.
+const bool g_toldInstalled = [] {
+    Tell::showSlot() = [](const QString &text, int kind) { return FarsiShowMessage(text, kind); };
+    Tell::askSlot() = [](const QString &text, int kind, int buttonSet, int defButton) {
+        return FarsiMessageDlg(text, kind, buttonSet, defButton);
+    };
+    Tell::warnSlot() = [](const QString &text, const QString &title) {
+        PersianMessageDlg(text, title, QMessageBox::Warning, QMessageBox::Ok, 2);
+    };
+    return true;
+}();
+
+}

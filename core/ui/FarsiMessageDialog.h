@@ -1,6 +1,8 @@
 // The Persian message box: every notice, error and question of the program goes through it.
 #pragma once
 
+#include "core/values/Tell.h"
+
 #include <QDialog>
 #include <QMessageBox>
 #include <QString>
@@ -11,9 +13,6 @@
 class QLabel;
 class QPushButton;
 class QWidget;
-
-// Kinds, in the order of the platform's dialog types.
-enum FarsiKind : int { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
 
 class TfrmFarsiMessageDlg : public QDialog {
     Q_OBJECT

@@ -5,7 +5,6 @@
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "core/ui/AmountColumns.h"
-#include "core/ui/F_Set_Form.h"
 #include "core/ui/ModalHook.h"
 
 #include <QAbstractProxyModel>
@@ -403,13 +402,4 @@ QHash<QString, bool> RestoreLayoutShownColumns(QWidget *form, const QString &gri
                 for (const FormLayouts::Column &c : g.columns)
                     shown.insert(c.name, c.visible);
     return shown;
-}
-
-void ShowFormLayoutSettings(QWidget *form)
-{
-    if (!form)
-        return;
-    TF_Set_Form dialog(form);
-    dialog.CaptureFormLayout(form, CurrentUserCode);
-    runModal(dialog);
 }

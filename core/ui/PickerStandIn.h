@@ -2,7 +2,7 @@
 // chooses, Esc cancels. Shown through runModal, so tests drive it through the modal hook.
 #pragma once
 
-#include "core/ui/Pickers.h"
+#include "core/ui/PickRequest.h"
 
 #include <QDialog>
 

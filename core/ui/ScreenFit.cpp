@@ -1,5 +1,4 @@
 #include "core/ui/ScreenFit.h"
-#include "core/ui/FirstForm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -100,7 +99,7 @@ public:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *w = static_cast<QWidget *>(watched);
-            if (w->isWindow() && qobject_cast<QDialog *>(w) && !qobject_cast<TFirstForm *>(w))
+            if (w->isWindow() && qobject_cast<QDialog *>(w) && !w->inherits("TFirstForm"))
                 ScreenFit::fit(w);
         }
         return false;

@@ -3,7 +3,7 @@
 #include "core/db/Globals.h"
 #include "core/db/IniDetails.h"
 #include "core/values/Wait.h"
-#include "platform/PgCluster.h"
+#include "core/db/PgCluster.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 #include "sales/additions/AdditionRules.h"
-#include "core/Fmain.h"
+#include "core/values/Amounts.h"
 #include "core/values/NumberText.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ QString halfEvenSql(const QString &e)
 
 Money amount(const QString &text)
 {
-    return Money::parse(TFmain::ada2(text)).value_or(Money());
+    return Money::parse(TAmounts::ada2(text)).value_or(Money());
 }
 
 }

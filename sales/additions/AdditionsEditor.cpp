@@ -1,14 +1,17 @@
 #include "sales/additions/AdditionsEditor.h"
-#include "core/DataLookups.h"
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DataLookups.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Connections.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/additions/AdditionsEditorForm.h"
 
@@ -523,7 +526,7 @@ bool TEzafat_FRM::checkDescriptionCell(int row)
 bool TEzafat_FRM::checkAmountCell(int row)
 {
     const QString text = cell(row, QStringLiteral("cost"));
-    const auto value = Money::parse(TFmain::ada2(text));
+    const auto value = Money::parse(TAmounts::ada2(text));
     if (!value) {
         setCell(row, QStringLiteral("cost"), QStringLiteral("0"));
         return true;
@@ -547,7 +550,7 @@ bool TEzafat_FRM::checkAmountCell(int row)
 
 bool TEzafat_FRM::checkPercentCell(int row)
 {
-    const auto p = Money::parse(TFmain::ada2(cell(row, QStringLiteral("percent"))));
+    const auto p = Money::parse(TAmounts::ada2(cell(row, QStringLiteral("percent"))));
     if (!p) {
         setCell(row, QStringLiteral("percent"), QStringLiteral("0"));
         return true;
@@ -620,7 +623,7 @@ bool TEzafat_FRM::CheckTaf2X(int row, bool postRow)
     if (!isPerson(row) || !detailShown_ || cell(row, member_.detailCode).toInt() < 1)
         return true;
     QString name;
-    const int id = TFmain::Taf2Exchenge(0, cell(row, member_.detailCode).toInt(), cell(row, QStringLiteral("hesabcode")),
+    const int id = TAccountServices::Taf2Exchenge(0, cell(row, member_.detailCode).toInt(), cell(row, QStringLiteral("hesabcode")),
                                         name, QStringLiteral(" - "), false, true);
     if (id > 0) {
         taf = name;
@@ -764,7 +767,7 @@ void TEzafat_FRM::pick(int row, const QString &field, const QString &search)
     if (field == member_.detailCode && isPerson(row)) {
         QString name, code;
         int id = 0;
-        TFmain::Taf2FormShow(cell(row, QStringLiteral("hesabcode")), cell(row, field), name, id, QStringLiteral(" - "),
+        TDetail2Pickers::Taf2FormShow(cell(row, QStringLiteral("hesabcode")), cell(row, field), name, id, QStringLiteral(" - "),
                              true, search, code);
         if (id > 0) {
             setCell(row, member_.detailId, QString::number(id));
@@ -881,7 +884,7 @@ Money editLine(QObject *owner, const QString &table, int line, Money base)
     QSqlDatabase d = mainConnection();
     SqlRun::exec(d, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET id_radif = ? WHERE id_radif IS NULL"), {line});
     QString decimals;
-    TFmain::LoadSettings(563, decimals);
+    TSettings::LoadSettings(563, decimals);
     delete frm_avarez_satri_kharid.data();
     return sum.roundHalfEven(qBound(0, AdditionRules::wholeSetting(decimals), 4));
 }
@@ -902,7 +905,7 @@ Money editSalesLine(QObject *owner, int line, Money base)
     QSqlDatabase d = mainConnection();
     SqlRun::exec(d, QStringLiteral("UPDATE tmp_tmpezafat SET id_radif = ? WHERE id_radif IS NULL"), {line});
     QString decimals;
-    TFmain::LoadSettings(608, decimals);
+    TSettings::LoadSettings(608, decimals);
     return sum.roundHalfEven(qBound(0, AdditionRules::wholeSetting(decimals), 4));
 }
 

@@ -1,6 +1,6 @@
 #include "sales/additions/AdditionsEditorForm.h"
-#include "core/Fmain.h"
 #include "core/ui/ModalHook.h"
+#include "core/values/Amounts.h"
 #include "sales/additions/AdditionsEditor.h"
 
 #include <QHBoxLayout>
@@ -73,14 +73,14 @@ void AdditionsEditorForm::refresh()
         for (int c = 0; c < fields.size(); ++c) {
             QString text = editor_.cell(r, fields[c]);
             if (fields[c] == QLatin1String("cost") && !text.isEmpty())
-                text = TFmain::vel1(text);
+                text = TAmounts::vel1(text);
             auto *item = new QTableWidgetItem(text);
             if (fields[c] == QLatin1String("id") || fields[c] == QLatin1String("hesabtitle") || editor_.cellReadOnly(r, fields[c]))
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(r, c, item);
         }
     grid_->resizeColumnsToContents();
-    footer_->setText(QString::number(editor_.rowCount()) + QStringLiteral("    ") + TFmain::vel1(editor_.footerSum().toString()));
+    footer_->setText(QString::number(editor_.rowCount()) + QStringLiteral("    ") + TAmounts::vel1(editor_.footerSum().toString()));
     filling_ = false;
 }
 

@@ -1,5 +1,5 @@
 #include "sales/additions/DefaultSets.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/ui/DocumentController.h"
@@ -196,7 +196,7 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
     if (!work.commit())
         return false;
     if (!ticked.contains(QStringLiteral("sales")))
-        TFmainSettings::resetSettingsCache();   // setting 51 changed
+        TSettings::resetSettingsCache();   // setting 51 changed
     return true;
 }
 

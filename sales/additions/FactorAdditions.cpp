@@ -2,10 +2,11 @@
 // totals recomputation runs, the whole-invoice and the per-line computations, and the handlers
 // of the additions field, its button and its check box. Each computation is a few set-wise
 // statements over tmp_TmpEzafat and tmp_FactorDTL, never one per line.
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/values/Amounts.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/additions/AdditionsEditor.h"
 #include "sales/additions/PerLineAdditions.h"
@@ -54,7 +55,7 @@ void Tfactor::CreateDefultEzafat()
     QList<std::pair<int, int>> codes;
     while (q.next()) {
         QString name;
-        codes.append({q.value(0).toInt(), TFmain::Taf2Exchenge(q.value(1).toInt(), 0, q.value(2).toString(), name,
+        codes.append({q.value(0).toInt(), TAccountServices::Taf2Exchenge(q.value(1).toInt(), 0, q.value(2).toString(), name,
                                                                QStringLiteral(" - "), false, true)});
     }
     for (const auto &[id, code] : codes)
@@ -184,7 +185,7 @@ void Tfactor::avarezExit() { mohasebetakhfif(); }
 void Tfactor::avarezMouseMove()
 {
     try {
-        avarezHint = TFmain::farsi_ad(TFmain::ada2(avarez));
+        avarezHint = TAmounts::farsi_ad(TAmounts::ada2(avarez));
     } catch (...) {
     }
 }

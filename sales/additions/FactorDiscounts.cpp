@@ -1,11 +1,12 @@
 // The invoice discount field and its percent (F9), the quick entry's discount percent, the book
 // trade's discount kind, the shared percent and negative-amount checks, the sales description
 // picker, the rounding of the payable and the quick quantity change of a line.
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/invoice/factor.h"
 
@@ -16,10 +17,10 @@ namespace {
 // An amount text regrouped as it is typed: separators removed, groups of three in the whole part.
 QString regroupedAmount(const QString &text)
 {
-    const QString bare = TFmain::ada2(text);
+    const QString bare = TAmounts::ada2(text);
     if (bare.isEmpty() || !Money::parse(bare))
         return text;
-    return TFmain::vel1(bare);
+    return TAmounts::vel1(bare);
 }
 
 QString *percentEdit(Tfactor &f, const QString &edit)
@@ -45,7 +46,7 @@ void Tfactor::TakhfifCost_edtExit()
 {
     TakhfifCost_edt = regroupedAmount(TakhfifCost_edt);
     // A text that is no number counts as no discount.
-    if (TakhfifCost_edt.trimmed().isEmpty() || !Money::parse(TFmain::ada2(TakhfifCost_edt)))
+    if (TakhfifCost_edt.trimmed().isEmpty() || !Money::parse(TAmounts::ada2(TakhfifCost_edt)))
         TakhfifCost_edt = QStringLiteral("0");
     mohasebetakhfif();
     emit changed();
@@ -84,7 +85,7 @@ void Tfactor::BookDiscountKind(int mode)
     // Stored 1 none (rb4), 2 cash (rb1), 3 credit (rb2), 4 fixed (rb3); the kind is 0, 1, 2, 3.
     if (mode == 1) {
         QString v;
-        if (TFmain::LoadSettings(331, v)) {
+        if (TSettings::LoadSettings(331, v)) {
             const int stored = AdditionRules::wholeSetting(v);
             if (stored >= 1 && stored <= 4)
                 bookDiscountKind = stored - 1;
@@ -92,7 +93,7 @@ void Tfactor::BookDiscountKind(int mode)
         rb3Click();
     } else if (mode == 2) {
         const int stored = bookDiscountKind >= 0 && bookDiscountKind <= 3 ? bookDiscountKind + 1 : 0;
-        TFmain::SaveSettings(331, QString::number(stored), QStringLiteral("تخفيف فاکتور فروش کتاب"));
+        TSettings::SaveSettings(331, QString::number(stored), QStringLiteral("تخفيف فاکتور فروش کتاب"));
     }
 }
 
@@ -108,7 +109,7 @@ bool Tfactor::CheckDarsad(const QString &edit, bool clearOnFailure)
     QString *text = percentEdit(*this, edit);
     if (!text)
         return false;
-    const auto value = Money::parse(TFmain::ada2(*text));
+    const auto value = Money::parse(TAmounts::ada2(*text));
     if (value && *value >= Money() && *value <= Money::fromWhole(100))
         return true;
     focus(edit);
@@ -161,7 +162,7 @@ void Tfactor::RoundInvoice(bool withPanel)
     const Money freight = chhazenekeraye ? Money() : AdditionRules::amount(edtkeraye);
     const Money payable = AdditionRules::amount(mabkol) - (AdditionRules::amount(takhfif) + AdditionRules::amount(TakhfifCost_edt))
                           + freight + AdditionRules::amount(avarez);
-    const qint64 r = TFmain::RoundCorrect(false, payable).whole() % modulus;
+    const qint64 r = TAmounts::RoundCorrect(false, payable).whole() % modulus;
     if (r <= 0)
         return;
     // Percent additions follow the net: each unit of discount lowers them too. Without a loaded
@@ -242,7 +243,7 @@ void Tfactor::ChangeValueOpen(int lineId)
 
 void Tfactor::BitBtn14Click()
 {
-    const auto quantity = Money::parse(TFmain::ada2(Value_EDT));
+    const auto quantity = Money::parse(TAmounts::ada2(Value_EDT));
     if (Value_EDT.trimmed().isEmpty() || !quantity || quantity->isZero()) {
         tell(QStringLiteral("کاربر گرامي لطفا مقدار را وارد نماييد"), 1);
         if (formPanelEnabled())
@@ -266,7 +267,7 @@ void Tfactor::BitBtn14Click()
         net -= amountDiscount;
     net = net.roundHalfEven(3);
     if (!CheckBox1)
-        net = TFmain::RoundCorrect(false, net);
+        net = TAmounts::RoundCorrect(false, net);
     SqlRun::exec(db, QStringLiteral("UPDATE tmp_factordtl SET meg = ?::double precision, mabkol = ?, khales = ? WHERE id = ?"),
                  {quantity->toString(), SqlValues::bind(gross), SqlValues::bind(net), changeValueLine});
     SetSeprator();

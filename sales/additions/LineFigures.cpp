@@ -1,7 +1,7 @@
 #include "sales/additions/LineFigures.h"
-#include "core/Fmain.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/values/Amounts.h"
 #include "sales/additions/AdditionRules.h"
 
 #include <QSqlRecord>
@@ -21,7 +21,7 @@ Money megkol(const QString &tedad, const QString &joz, const QString &meg)
 QVariantMap calcFields(QSqlDatabase db, const QVariantMap &line, int softwareType, int callerCode)
 {
     const auto amount = [&line](const char *c) { return SqlValues::moneyOrZero(line.value(QString::fromLatin1(c))); };
-    const auto grouped = [](Money m) { return TFmain::vel1(m.toString()); };
+    const auto grouped = [](Money m) { return TAmounts::vel1(m.toString()); };
     QVariantMap out;
     out[QStringLiteral("Gey_TEXT")] = grouped(amount("gey"));
     out[QStringLiteral("MABKol_TEXT")] = grouped(amount("mabkol"));

@@ -1,12 +1,15 @@
 // The buyer of the invoice: his exit, the picker, the balance without this invoice and the box
 // that shows it.
-#include "core/Fmain.h"
+#include "core/db/LookupServices.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Balances.h"
 #include "core/db/AccountLookups.h"
 #include "core/db/CurrentUser.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "core/db/Globals.h"
 #include "core/ui/Pickers.h"
@@ -28,7 +31,7 @@ const QString kFirstInvoice = QStringLiteral("اولين فاكتور");
 QString groupArray()
 {
     QString filter;
-    TFmain::GshFilter(1, 1, filter);
+    TPermissionFilters::GshFilter(1, 1, filter);
     filter = filter.trimmed();
     if (filter.isEmpty())
         return {};
@@ -139,7 +142,7 @@ void Tfactor::cod_nExit()
         BuyerSubsidiary(code);
         editadress = text("addres");
         adres2 = text("addres2");
-        TFmain::CalcTells(QString::number(code), false, edittel);
+        TLookupServices::CalcTells(QString::number(code), false, edittel);
         persenoli = text("zamin");
         setShown(QStringLiteral("lblpersenoli"), !persenoli.isEmpty());
         lbl_yaddasht_hesab = text("memo1");
@@ -267,11 +270,11 @@ void Tfactor::loadCredit()
     const QString n = number(q.value(1)), m = number(q.value(2));
     QStringList parts;
     if (textAbove0(c))
-        parts << QStringLiteral("اعتبار کلي:") + TFmain::vel(c);
+        parts << QStringLiteral("اعتبار کلي:") + TAmounts::vel(c);
     if (textAbove0(n))
-        parts << QStringLiteral("اعتبار نقدي: ") + TFmain::vel(n);
+        parts << QStringLiteral("اعتبار نقدي: ") + TAmounts::vel(n);
     if (textAbove0(m))
-        parts << QStringLiteral("اعتبار چکي : ") + TFmain::vel(m);
+        parts << QStringLiteral("اعتبار چکي : ") + TAmounts::vel(m);
     etebar = parts.join(QStringLiteral("  ,  "));
 }
 
@@ -307,7 +310,7 @@ void Tfactor::man_mah()
             man = grouped(b.roundHalfAwayFromZero(InvoiceAmountDecimals));
         }
         const Money cheques =
-            BuyerBalance::openCheques(db, buyer, number(), TFmain::datetoshams(true, Clock::today()));
+            BuyerBalance::openCheques(db, buyer, number(), TDates::datetoshams(true, Clock::today()));
         if (!cheques.isZero())
             ManCHECK_lbl = grouped(cheques);
     }

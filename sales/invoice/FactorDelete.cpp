@@ -1,9 +1,9 @@
 // Tfactor.Button1Click (F6): the refusals before any question, the confirmation and reason, then
 // one transaction from the posting procedure's delete to the last link released. The invoice row
 // is locked first and the stored-row refusals are read again under the lock.
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
@@ -12,6 +12,7 @@
 #include "core/db/data.h"
 #include "core/db/OutsideDatabase.h"
 #include "core/db/dataAudit.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
 #include "sales/invoice/factor.h"
@@ -185,7 +186,7 @@ void Tfactor::Button1Click()
         return;
     }
     // 19: in an accounting voucher.
-    if (TFmain::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"))) {
+    if (TLookupServices::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"))) {
         err_barname = true;
         return;
     }
@@ -217,7 +218,7 @@ void Tfactor::Button1Click()
              .trimmed()
              .isEmpty()) {
         work.rollback();
-        TFmain::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"));
+        TLookupServices::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"));
         err_barname = true;
         return;
     }

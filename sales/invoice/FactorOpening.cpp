@@ -1,13 +1,16 @@
 // Tfactor.OpenFact: a saved invoice back into the form, held against other users by its
 // record-in-use mark, which is taken before anything is read or cleared.
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SchemaName.h"
 #include "core/db/SqlRun.h"
+#include "core/db/UserMarks.h"
 #include "core/db/data.h"
+#include "core/values/Amounts.h"
 #include "core/values/SolarCalendar.h"
 #include "sales/marketers/Visitors.h"
 #include "sales/invoice/FactorGuards.h"
@@ -65,7 +68,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         return;
     }
     // 1: the mark first, in one step; another user's mark refuses and nothing changes.
-    if (!TFmain::take_user_use(QStringLiteral("factor"), int(n), kHeldElsewhere))
+    if (!TUserMarks::take_user_use(QStringLiteral("factor"), int(n), kHeldElsewhere))
         return;
     // 2, 3.
     audit(5, QStringLiteral("اقدام به باز کردن فاکتور"));
@@ -117,7 +120,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         CodemoinBazargani = h.value(QStringLiteral("codemoein")).toInt();
         codeTaf1Bazargani = h.value(QStringLiteral("codetaf1")).toInt();
         CodeTaf2Bazargani = h.value(QStringLiteral("codetaf2")).toInt();
-        TFmain::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, lbl_des_coding);
+        TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, lbl_des_coding);
     }
 
     // 6 to 8: the lines through the procedure, their descriptions (the goods' note is `tozihat`) and
@@ -192,7 +195,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     if (!h.value(QStringLiteral("khtaf2")).isNull()) {
         objTaf2 = h.value(QStringLiteral("khtaf2")).toInt();
         QString name;
-        const int shown = objTaf2 > 0 ? TFmain::Taf2Exchenge(objTaf2, 0, cod_n, name, QString(), false, false) : 0;
+        const int shown = objTaf2 > 0 ? TAccountServices::Taf2Exchenge(objTaf2, 0, cod_n, name, QString(), false, false) : 0;
         Taf2_edt = shown > 0 ? QString::number(shown) : QString();
     }
     n_dar = textOf(h, "lname");
@@ -245,7 +248,7 @@ void Tfactor::OpenFact(const QString &NumFact)
         dar_n = Money::parse(k.value(2).toString()).value_or(Money()).toString();
         CofferTaf2 = k.value(4).toInt();
         QString name;
-        const int code = CofferTaf2 > 0 ? TFmain::CofferExchenge(CofferTaf2, 0, name, false) : 0;
+        const int code = CofferTaf2 > 0 ? TAccountServices::CofferExchenge(CofferTaf2, 0, name, false) : 0;
         Coffer_edt = code > 0 ? QString::number(code) : QString();
         Coffer_lbl = name;
         CofferTaf2Text = name;
@@ -288,7 +291,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     SaveButtonInputs rule;
     rule.mayEditSaved = openFlag(17) && openFlag(392);
     QString dispatch;
-    TFmain::FindName_fact(1, QString::number(n), QStringLiteral("sanadcode"), dispatch);
+    TLookupServices::FindName_fact(1, QString::number(n), QStringLiteral("sanadcode"), dispatch);
     rule.fromDispatchNote = !dispatch.isEmpty();
     rule.mayChangeDispatchNote = openFlag(772);
     rule.inVoucher = !h.value(QStringLiteral("numsanad")).isNull();
@@ -448,7 +451,7 @@ void Tfactor::open_chek()
     QSqlDatabase db = connection();
     Tpar *p = settlement();
     p->edit_p.clear();
-    const auto grouped1 = [](const QVariant &v) { return TFmain::vel1(Money::parse(v.toString()).value_or(Money()).toString()); };
+    const auto grouped1 = [](const QVariant &v) { return TAmounts::vel1(Money::parse(v.toString()).value_or(Money()).toString()); };
     QSqlQuery q(db);
     if (!UseNewChequeModel) {
         SqlRun::exec(q, QStringLiteral("SELECT datch, num_chek, num_he, bank_n, shobe, mab, num_ch, saiad_number, "
@@ -497,7 +500,7 @@ void Tfactor::open_chek()
     while (q.next()) {
         const int box = q.value(1).toInt();
         QString name;
-        const int code = box > 0 ? TFmain::CofferExchenge(box, 0, name, false) : 0;
+        const int code = box > 0 ? TAccountServices::CofferExchenge(box, 0, name, false) : 0;
         const QString text = q.value(2).toString();
         const int paren = int(text.indexOf(QLatin1Char('(')));
         p->edit_p << QStringList{q.value(0).toString(), code > 0 ? QString::number(code) : QString(),

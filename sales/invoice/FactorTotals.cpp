@@ -1,11 +1,12 @@
 // The invoice's totals: line discounts gathered from the lines, every header total, and the
 // footers of the lines grid. Amounts are exact; each step rounds by the rule it names.
-#include "core/Fmain.h"
 #include "core/db/Balances.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/values/Amounts.h"
 #include "sales/invoice/factor.h"
 
 #include <QSqlQuery>
@@ -16,10 +17,10 @@ Money lineAmount(const QVariant &v) { return SqlValues::moneyOrZero(v); }
 
 Money Tfactor::amountOf(const QString &text)
 {
-    return Money::parse(TFmain::ada2(text)).value_or(Money());
+    return Money::parse(TAmounts::ada2(text)).value_or(Money());
 }
 
-QString Tfactor::grouped(Money m) { return TFmain::vel(m.toString()); }
+QString Tfactor::grouped(Money m) { return TAmounts::vel(m.toString()); }
 
 void Tfactor::mohasebetakhfif()
 {
@@ -47,7 +48,7 @@ void Tfactor::mohasebetakhfif()
     takhfif = grouped(d.roundHalfEven(shown(QStringLiteral("CheckBox1")) ? 2 : 0));
     if (takhfif.isEmpty())
         takhfif = QStringLiteral("0");
-    mabkol = TFmain::delv(s2.toString());
+    mabkol = TLookupServices::delv(s2.toString());
     garanti_edt = grouped(s3.roundHalfEven(2));
     const Money gross = amountOf(mabkol);
     bool computed = false;
@@ -126,7 +127,7 @@ void Tfactor::man_man()
     g_d = received.toString();
     const int r = setting(608).toInt();
     // Remainders and this invoice's balance round half away from zero, as TFmain.asha does.
-    const auto round = [r](Money x) { return TFmain::asha(r, x); };
+    const auto round = [r](Money x) { return TAmounts::asha(r, x); };
     Money remainder = round(received);
     if (mah_g == Balances::debtorText())
         remainder = round(received) - round(p);

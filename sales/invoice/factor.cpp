@@ -1,8 +1,10 @@
 // The invoice's life: creation and its working tables, show, new invoice, reset, review, the
 // arrows, asking to save and closing.
 #include "sales/invoice/factor.h"
+#include "core/db/DateChecks.h"
+#include "core/db/UserMarks.h"
+#include "core/values/Dates.h"
 #include "platform/KeyboardLayout.h"
-#include "core/Fmain.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/TextLog.h"
@@ -206,7 +208,7 @@ void Tfactor::clearfac()
 {
     setEnabled(QStringLiteral("BitBtn12"), Permissions::allowed(kFlag166SalesReturnsOpen));
     if (!keepMark_)
-        TFmain::remove_user_use(QStringLiteral("factor"));
+        TUserMarks::remove_user_use(QStringLiteral("factor"));
     Checkque_daryaftiObjectList.clear();
     // The tax-state and cheque locks of an opened invoice go with it.
     lbl_moadian_desc.clear();
@@ -250,7 +252,7 @@ void Tfactor::clearfac()
     numfac2_edt.clear();
     edittel.clear();
     editadress.clear();
-    edit_date = TFmain::datetoshams(false, Clock::today());
+    edit_date = TDates::datetoshams(false, Clock::today());
     if (par)
         par->cls();
     This_edt = QStringLiteral("0");
@@ -390,7 +392,7 @@ void Tfactor::FormClose()
     delete list_kala;
     if (FactorCallerCode != 3)
         delete par;
-    TFmain::remove_user_use(QStringLiteral("factor"));
+    TUserMarks::remove_user_use(QStringLiteral("factor"));
     KeyboardLayout::activateLanguage(1065);
     audit(13, QStringLiteral("خروج فاکتور"));
 }
@@ -399,7 +401,7 @@ void Tfactor::edit_dateChange() { test_save = false; }
 
 bool Tfactor::edit_dateExit()
 {
-    const bool ok = TFmain::test_date(edit_date, 1, true);
+    const bool ok = TDateChecks::test_date(edit_date, 1, true);
     if (!ok && formPanelEnabled())
         focus(QStringLiteral("edit_date"));
     if (ok)

@@ -1,8 +1,8 @@
 // Opening the goods line editor from the sales invoice: on the current grid row (menu item
 // "انتخاب و ثبت كالا در فاکتور", a double-click) or with a letter typed in the grid. The editor is
 // made afresh after every use.
-#include "core/Fmain.h"
 #include "core/db/SqlRun.h"
+#include "core/db/StockServices.h"
 #include "core/ui/ModalHook.h"
 #include "sales/invoice/factor.h"
 #include "sales/lines/Tlist_kalaForm.h"
@@ -26,7 +26,7 @@ void Tfactor::N1Click()
         N2Click();
         return;
     }
-    if (code != 0 && !TFmain::CheckActiveKala(code, true))
+    if (code != 0 && !TStockServices::CheckActiveKala(code, true))
         return;
     if (!list_kala)
         list_kala = new Tlist_kala(nullptr);
@@ -36,7 +36,7 @@ void Tfactor::N1Click()
                                             QStringLiteral("SELECT count(*) FROM tmp_tmpserial WHERE selected = 1 AND kalacode = ?"),
                                             {code})
                                  .toInt();
-        editor.serial = TFmain::Noeditserial(QString(), numfactor, QString(), u'f', 5, code);
+        editor.serial = TStockServices::Noeditserial(QString(), numfactor, QString(), u'f', 5, code);
     } else {
         editor.serial = false;
     }

@@ -1,13 +1,13 @@
 // The goods line's checks before it is written: goods, term, sizes, quantity, dispatched
 // quantity, price, warehouse, percents, freight, currency, orders, repeated goods, purchase
 // price, stock and real stock, perimeter kind; and the identifiers against the quantity.
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
+#include "core/values/Amounts.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -19,7 +19,7 @@ Money checkAmountOf(const QString &text) { return Money::parse(text.trimmed()).v
 QString checkGrouped(Money m)
 {
     try {
-        return TFmain::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (...) {
         return m.toString();
     }

@@ -1,11 +1,11 @@
 // The goods line's gross and net, its share of the invoice's final discount, its per-line
 // additions, the default discount percent, marketer percent and term of a goods item, and the
 // keys F3 and F9 and the fruit-market total.
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
+#include "core/values/Amounts.h"
 #include "goods/PriceLevels.h"
 #include "sales/lines/list_kala.h"
 
@@ -18,7 +18,7 @@ Money discountAmountOf(const QString &text) { return Money::parse(text.trimmed()
 QString discountGrouped(Money m)
 {
     try {
-        return TFmain::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (...) {
         return m.toString();
     }
@@ -40,7 +40,7 @@ std::optional<Money> Tlist_kala::GlassGrossAmount() const
         return std::nullopt;
     const auto whole = [](const QString &t) {
         bool ok = false;
-        const qint64 n = TFmain::ada(t).toLongLong(&ok);
+        const qint64 n = TAmounts::ada(t).toLongLong(&ok);
         return ok ? n : 0;
     };
     if (whole(feemohit) == 0 || whole(feemasahat) == 0)
@@ -55,7 +55,7 @@ Money Tlist_kala::LineGrossAmount() const
     const Money gross = PriceLevels::times(discountAmountOf(meg), discountAmountOf(gey_));
     if (shown(QStringLiteral("Arz_CMB")))
         return gross.roundHalfUp(3);
-    return TFmain::RoundCorrect(false, gross);
+    return TAmounts::RoundCorrect(false, gross);
 }
 
 Money Tlist_kala::LinePercentDiscount() const

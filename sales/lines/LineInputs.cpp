@@ -1,13 +1,14 @@
 // The goods line's input handlers: quantity and unit conversions, sizes of stone, glass and
 // curtains, the price box's keys and exit, the large-unit price, the currency rate and its
 // reload, the description list, the conversion goods, the pickers and the order status.
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/StockServices.h"
 #include "core/db/Transaction.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "goods/PriceLevels.h"
 #include "sales/lines/list_kala.h"
 
@@ -21,7 +22,7 @@ Money inputAmountOf(const QString &text) { return Money::parse(text.trimmed()).v
 QString inputGrouped(Money m)
 {
     try {
-        return TFmain::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (...) {
         return m.toString();
     }
@@ -201,13 +202,13 @@ void Tlist_kala::gey_NumpadKey(bool plus)
 {
     if (!enabled(QStringLiteral("gey_")) || gey_Style == PriceBox::PickOnly)
         return;
-    gey_ = TFmain::ada2(gey_) + (plus ? QStringLiteral("000") : QStringLiteral("00"));
+    gey_ = TAmounts::ada2(gey_) + (plus ? QStringLiteral("000") : QStringLiteral("00"));
     gey_Change();
 }
 
 void Tlist_kala::gey_Change()
 {
-    const QString plain = TFmain::ada2(gey_);
+    const QString plain = TAmounts::ada2(gey_);
     if (Money::parse(plain))
         gey_ = inputGrouped(inputAmountOf(plain));
     if (SoftwareType == 2 && Joz > 0) {
@@ -231,7 +232,7 @@ void Tlist_kala::gey_Exit()
     } else {
         const Money price = inputAmountOf(gey_).roundHalfEven(fourDecimals ? 4 : 0);
         gey_ = inputGrouped(price);
-        const QString rate = TFmain::ada2(ArzToRial);
+        const QString rate = TAmounts::ada2(ArzToRial);
         if (shown(QStringLiteral("Dolar_Gey_EDT")) && inputAmountOf(rate) > Money()) {
             // Rates carry up to ten decimals: the currency price is taken in numeric.
             QSqlDatabase db = connection();
@@ -261,10 +262,10 @@ void Tlist_kala::gey_edtExit()
 
 void Tlist_kala::ArzToRialExit()
 {
-    const QString rate = TFmain::ada2(ArzToRial);
+    const QString rate = TAmounts::ada2(ArzToRial);
     QSqlDatabase db = connection();
     const QVariant stored = SqlRun::scalar(db, QStringLiteral("SELECT gheymat FROM definearz WHERE id = ?"), {Arz_CMB});
-    if (stored.isValid() && !rate.isEmpty() && rate != TFmain::ada2(stored.toString())) {
+    if (stored.isValid() && !rate.isEmpty() && rate != TAmounts::ada2(stored.toString())) {
         if (inputAmountOf(rate).isZero()) {
             tell(QStringLiteral("کاربر گرامي نرخ ارز نمي تواند صفر باشد"), 1);
             focus(QStringLiteral("ArzToRial"));
@@ -340,7 +341,7 @@ void Tlist_kala::codk_1Exit()
         codk_1.clear();
         return;
     }
-    if (!TFmain::CheckActiveKala(code, true)) {
+    if (!TStockServices::CheckActiveKala(code, true)) {
         focus(QStringLiteral("codk_1"));
         codk_1.clear();
         return;

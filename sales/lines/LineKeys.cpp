@@ -1,14 +1,15 @@
 // The goods line's focus order by trade, the pickers of the focused input, and the helpers a
 // goods item runs when it is loaded: unit names and ratios, stock in the other units, the
 // proposed warehouse and the production voucher box.
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/StockServices.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -24,9 +25,9 @@ QString ratioText(double ratio) { return QString::number(ratio, 'g', 15); }
 
 QString Tlist_kala::regrouped(const QString &text)
 {
-    const QString plain = TFmain::ada2(text);
+    const QString plain = TAmounts::ada2(text);
     try {
-        return plain.isEmpty() ? plain : TFmain::vel1(plain);
+        return plain.isEmpty() ? plain : TAmounts::vel1(plain);
     } catch (...) {
         return text;
     }
@@ -101,7 +102,7 @@ void Tlist_kala::ShowUnitNames()
 {
     QString v1, v2, v3;
     int n1 = 0, n2 = 0, n3 = 0;
-    const bool decimals = TFmain::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, mainConnection());
+    const bool decimals = TStockServices::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, mainConnection());
     megWhole = !decimals;
     Label1 = v1;
     vahed_lbl = Joz > 0 ? v2 + QStringLiteral(" *") + ratioText(Joz) : v2;
@@ -119,7 +120,7 @@ void Tlist_kala::ShowUnitRatios()
 {
     QString v1, v2, v3;
     int n1 = 0, n2 = 0, n3 = 0;
-    const bool decimals = TFmain::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, mainConnection());
+    const bool decimals = TStockServices::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, mainConnection());
     megWhole = !decimals;
     Label1 = v1;
     if (Joz > 0)

@@ -1,7 +1,6 @@
 // The goods line editor's layout: which inputs a line has, by trade (SoftwareType), numbered
 // settings, permission flags and the invoice's boxes. The rules are one table applied in order;
 // the rest of the editor asks shown() and enabled().
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"

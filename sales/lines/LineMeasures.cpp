@@ -1,14 +1,15 @@
 // The goods line editor's trade measures: the sizes of stone, glass and curtain lines, the glass
 // perimeter and area with their prices, the concrete weights, the poultry pallets and net weight,
 // the order status box and the weighbridge key.
-#include "core/DataLookups.h"
-#include "core/Fmain.h"
-#include "core/FmainAccounts.h"
+#include "core/db/DataLookups.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -16,14 +17,14 @@
 
 namespace {
 
-Money measureOf(const QString &text) { return Money::parse(TFmain::ada2(text)).value_or(Money()); }
+Money measureOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money()); }
 
 Money measureTimes(Money a, Money b)
 {
     return a.mulDiv(b, Money::fromWhole(1), Money::Rounding::HalfEven).value_or(Money());
 }
 
-QString measureGrouped(Money m) { return TFmain::vel(m.toString()); }
+QString measureGrouped(Money m) { return TAmounts::vel(m.toString()); }
 
 }
 
@@ -305,7 +306,7 @@ void Tlist_kala::Taf2_edtExit()
     if (!shown(QStringLiteral("Taf2_edt")) || Taf2_edt.trimmed().toInt() < 1)
         return;
     QString name;
-    const int id = TFmain::Taf2Exchenge(0, Taf2_edt.trimmed().toInt(), edtpompaz.trimmed(), name, QStringLiteral(" - "),
+    const int id = TAccountServices::Taf2Exchenge(0, Taf2_edt.trimmed().toInt(), edtpompaz.trimmed(), name, QStringLiteral(" - "),
                                         false, true);
     if (id > 0) {
         taf2x = id;
@@ -323,7 +324,7 @@ void Tlist_kala::Taf2FormShow()
 {
     QString name, code = Taf2_edt;
     int id = taf2x;
-    TFmainAccounts::Taf2FormShow(edtpompaz.trimmed(), Taf2_edt, name, id, QStringLiteral(" - "), true, QString(), code);
+    TDetail2Pickers::Taf2FormShow(edtpompaz.trimmed(), Taf2_edt, name, id, QStringLiteral(" - "), true, QString(), code);
     Taf2_edt = code;
     Taf2_edtExit();
 }

@@ -1,13 +1,13 @@
 // The goods line's prices: the price levels in the price box, the buyer's last purchase and the
 // item's last sale, purchase price and average cost (F4, F5), the currency price and rate, and
 // the term price.
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/ui/Lookups.h"
+#include "core/values/Amounts.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -19,7 +19,7 @@ Money priceAmountOf(const QString &text) { return Money::parse(text.trimmed()).v
 QString priceGrouped(Money m)
 {
     try {
-        return TFmain::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (...) {
         return m.toString();
     }
@@ -148,9 +148,9 @@ void Tlist_kala::Dolar_Gey_EDTExit()
     // The rate may carry more decimals than an amount: the product is taken in numeric.
     QSqlDatabase db = connection();
     const QVariant price = SqlRun::scalar(db, QStringLiteral("SELECT round(?::numeric * ?::numeric, ?)"),
-                                          {priceAmountOf(Dolar_Gey_EDT).toString(), TFmain::ada2(ArzToRial).isEmpty()
+                                          {priceAmountOf(Dolar_Gey_EDT).toString(), TAmounts::ada2(ArzToRial).isEmpty()
                                                                                          ? QStringLiteral("0")
-                                                                                         : TFmain::ada2(ArzToRial),
+                                                                                         : TAmounts::ada2(ArzToRial),
                                            settingOn(698) ? 4 : 0});
     if (price.isValid())
         gey_ = priceGrouped(SqlValues::moneyOrZero(price));
@@ -158,7 +158,7 @@ void Tlist_kala::Dolar_Gey_EDTExit()
 
 void Tlist_kala::ArzToRialChange()
 {
-    const QString plain = TFmain::ada2(ArzToRial);
+    const QString plain = TAmounts::ada2(ArzToRial);
     bool number = false;
     plain.toDouble(&number);
     if (number) {

@@ -1,16 +1,17 @@
 // The goods line editor: opening, emptying, loading, confirming and cancelling a line, the
 // additions snapshot, the line's identifiers and the price write-back.
 #include "sales/lines/list_kala.h"
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/StockServices.h"
 #include "core/db/Transaction.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "core/db/SettingCodes.h"
+#include "core/values/Amounts.h"
 #include "goods/PriceLevels.h"
 #include "sales/invoice/entry/PriceLevelColumns.h"
 
@@ -53,7 +54,7 @@ QString lineNumberText(const QVariant &v)
 QString lineGrouped(Money m)
 {
     try {
-        return TFmain::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (...) {
         return m.toString();
     }
@@ -106,7 +107,7 @@ LineAmounts LineAmounts::of(const In &in)
         // Half up to whole units, or to three decimals with a currency.
         a.MABKol = in.glassGross ? *in.glassGross
                    : in.withCurrency ? gross.roundHalfUp(3)
-                                     : TFmain::RoundCorrect(false, gross);
+                                     : TAmounts::RoundCorrect(false, gross);
         if (in.percentGiven && in.softwareType != 3 && in.softwareType != 4 && in.softwareType != 8)
             a.TAkhDar = in.percent;
     }
@@ -127,7 +128,7 @@ LineAmounts LineAmounts::of(const In &in)
     if (perLine)
         net = net - *a.TAkhMab;
     net = net.roundHalfEven(3);
-    a.Khales = in.withCurrency ? net : TFmain::RoundCorrect(false, net);
+    a.Khales = in.withCurrency ? net : TAmounts::RoundCorrect(false, net);
     return a;
 }
 
@@ -475,7 +476,7 @@ void Tlist_kala::sabt()
     }
     for (int i = 0; i < q.record().count(); ++i)
         tblkala.insert(q.record().fieldName(i), q.value(i));
-    if (!TFmain::CheckActiveKala(code, true)) {
+    if (!TStockServices::CheckActiveKala(code, true)) {
         tblkala.clear();
         cod_k.clear();
         focus(QStringLiteral("cod_k"));

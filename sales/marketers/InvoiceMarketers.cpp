@@ -1,15 +1,17 @@
 // The sales invoice's marketers: one marketer (Edit5, its commission Edit6) or several in the
 // marketers editor, the commission by percent of the sale or of the profit, its recomputation
 // when the payable changes and the several marketers' rows and ledger pairs saved with the invoice.
-#include "core/DataLookups.h"
-#include "core/Fmain.h"
+#include "core/db/DataLookups.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/PartyPostings.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/invoice/factor.h"
 #include "sales/marketers/Visitors.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 Money marketerAmount(const QString &text)
 {
-    return Money::parse(TFmain::ada2(text)).value_or(Money());
+    return Money::parse(TAmounts::ada2(text)).value_or(Money());
 }
 
 }
@@ -153,7 +155,7 @@ void Tfactor::loadVisitorPercent()
         return;
     }
     QString groups;
-    TFmain::GshFilter(1, TFmain::kPersonGroup, groups);
+    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, groups);
     QString sql = QStringLiteral("SELECT visitorpercent FROM name_mo WHERE code = ?");
     // The filter is the permission's code list of program text, never the user's typing.
     if (!groups.trimmed().isEmpty())
@@ -171,7 +173,7 @@ void Tfactor::Taf2V_edtExit()
     if (!CurrentUser.Taf2Person || Taf2V_edt.trimmed().toInt() <= 0 || Edit5.trimmed().toInt() <= 0)
         return;
     QString name;
-    VisitorTaf2 = TFmain::Taf2Exchenge(0, Taf2V_edt.trimmed().toInt(), Edit5.trimmed(), name, QString(), true, true);
+    VisitorTaf2 = TAccountServices::Taf2Exchenge(0, Taf2V_edt.trimmed().toInt(), Edit5.trimmed(), name, QString(), true, true);
 }
 
 void Tfactor::Edit6Change()
@@ -183,7 +185,7 @@ void Tfactor::Edit6Change()
 void Tfactor::Edit6MouseMove()
 {
     try {
-        Edit6Hint = TFmain::farsi_ad(TFmain::ada2(Edit6));
+        Edit6Hint = TAmounts::farsi_ad(TAmounts::ada2(Edit6));
     } catch (...) {
     }
 }

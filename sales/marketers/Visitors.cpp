@@ -1,11 +1,13 @@
 #include "sales/marketers/Visitors.h"
-#include "core/DataLookups.h"
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DataLookups.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
 #include "sales/marketers/VisitorsForm.h"
 
 #include <QSqlQuery>
@@ -26,7 +28,7 @@ bool visitorWholeColumn(const QString &f)
 
 Money visitorAmount(const QString &text)
 {
-    return Money::parse(TFmain::ada2(text)).value_or(Money());
+    return Money::parse(TAmounts::ada2(text)).value_or(Money());
 }
 
 // A date mask left blank ("    /  /  ") counts as no date.
@@ -99,7 +101,7 @@ bool TVizitors_FRM::load(int masterCode, const QString &status, const QString &d
         QList<std::pair<int, int>> codes;
         while (q.next()) {
             QString name;
-            const int code = TFmain::Taf2Exchenge(q.value(2).toInt(), 0, q.value(1).toString(), name, QString(), false, true);
+            const int code = TAccountServices::Taf2Exchenge(q.value(2).toInt(), 0, q.value(1).toString(), name, QString(), false, true);
             codes.append({q.value(0).toInt(), code});
         }
         // An account that is gone is no account: the row must be given one again.
@@ -241,7 +243,7 @@ QString TVizitors_FRM::VisitorDisplayName(int row) const
                        .toString();
     if (CurrentUser.Taf2Person && cell(row, 2).toInt() > 0) {
         QString detail;
-        TFmain::Taf2Exchenge(0, cell(row, 2).toInt(), cell(row, 1), detail, QString(), false, true);
+        TAccountServices::Taf2Exchenge(0, cell(row, 2).toInt(), cell(row, 1), detail, QString(), false, true);
         if (!detail.isEmpty())
             name += QStringLiteral(" - ") + detail;
     }
@@ -275,7 +277,7 @@ bool TVizitors_FRM::CheckVisitorDetailAccount(int row, bool postRow)
     if (!CurrentUser.Taf2Person || cell(row, 2).toInt() <= 0)
         return true;
     QString name;
-    const int id = TFmain::Taf2Exchenge(0, cell(row, 2).toInt(), cell(row, 1), name, QString(), false, true);
+    const int id = TAccountServices::Taf2Exchenge(0, cell(row, 2).toInt(), cell(row, 1), name, QString(), false, true);
     if (id > 0) {
         rows_[row][QStringLiteral("taf2x")] = QString::number(id);
         if (postRow)
@@ -505,7 +507,7 @@ void TVizitors_FRM::pick(int row, int column, const QString &search)
     if (column == 2) {
         QString name, code;
         int id = 0;
-        TFmain::Taf2FormShow(cell(row, 1), cell(row, 2), name, id, QStringLiteral(" - "), true, search, code);
+        TDetail2Pickers::Taf2FormShow(cell(row, 1), cell(row, 2), name, id, QStringLiteral(" - "), true, search, code);
         if (id > 0) {
             rows_[row][QStringLiteral("taf2x")] = QString::number(id);
             setCell(row, 2, code);

@@ -1,5 +1,5 @@
 #include "sales/marketers/VisitorsForm.h"
-#include "core/Fmain.h"
+#include "core/values/Amounts.h"
 #include "sales/marketers/Visitors.h"
 
 #include <QCheckBox>
@@ -121,7 +121,7 @@ void TVizitorsForm::refresh()
             if (c == 0 && r < editor_.rowCount())
                 text = QString::number(r + 1);
             if (c == 5 && !text.isEmpty())
-                text = TFmain::vel(text);
+                text = TAmounts::vel(text);
             auto *item = new QTableWidgetItem(text);
             if (c == 0 || c == 3)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
@@ -132,7 +132,7 @@ void TVizitorsForm::refresh()
     grid_->setColumnWidth(3, editor_.columnShown(4) ? 160 : 288);
     footer_->setText(QStringLiteral("تعداد: %1    جمع مبلغ: %2")
                          .arg(editor_.rowCount())
-                         .arg(TFmain::vel(editor_.footerSum().toString())));
+                         .arg(TAmounts::vel(editor_.footerSum().toString())));
     panel_->setVisible(editor_.pnldarsadShown);
     grid_->setEnabled(!editor_.pnldarsadShown);
     percent_->setText(editor_.edtdarsad);

@@ -4,6 +4,8 @@
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Amounts.h"
 #include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -40,7 +42,7 @@ int Tfactor::LoadInvoiceCheques(qint64 number)
                                             c->accountNumber,
                                             c->bankName,
                                             c->shobeName,
-                                            TFmain::vel1(c->mabCheck.toString()),
+                                            TAmounts::vel1(c->mabCheck.toString()),
                                             QString::number(c->idCheck),
                                             c->description,
                                             QString(),

@@ -2,9 +2,12 @@
 // procedure, the writes after it and the data steps of the links and closing; questions, notices
 // and counters come after the commit.
 #include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
+#include "core/db/LookupServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
@@ -110,7 +113,7 @@ bool Tfactor::save_fact()
                     1, false);
     if (FiscalYearReadOnly)
         return false;
-    if (!TFmain::test_date(edit_date, 1, true))
+    if (!TDateChecks::test_date(edit_date, 1, true))
         return stop(QString(), 1, false, QStringLiteral("edit_date"));
     if (FactorCallerCode == 5) {
         // The order of the grid's current row, taken by another invoice.
@@ -270,7 +273,7 @@ bool Tfactor::save_fact()
                            {buyer, objTaf2 > 0 ? objTaf2 : 0})
                 .isValid();
         if (hasCredit
-            && !TFmain::chekEtebar(QString::number(buyer), isNew ? QStringLiteral("0") : numfactorold, cheques, Money(),
+            && !TAccountServices::chekEtebar(QString::number(buyer), isNew ? QStringLiteral("0") : numfactorold, cheques, Money(),
                                    QString::number(objTaf2), amountOf(mand) + amountOf(settlement()->mande_lbl),
                                    BuyerBalanceSide)) {
             Error = true;
@@ -369,7 +372,7 @@ bool Tfactor::save_fact()
         if (!voucher.isEmpty()) {
             work.rollback();
             Error = true;
-            TFmain::CheckDeleteSanad(voucher, QStringLiteral("فاکتور فروش"));
+            TLookupServices::CheckDeleteSanad(voucher, QStringLiteral("فاکتور فروش"));
             return false;
         }
         const int holder = RecordMarks::otherHolder(db, CurrentUserCode, QStringLiteral("factor"), int(saved));

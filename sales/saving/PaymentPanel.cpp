@@ -1,13 +1,16 @@
 // The save button, the payment panel pnlpar and the money fields of the invoice footer.
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "core/db/SettingCodes.h"
+#include "core/values/Amounts.h"
 #include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
@@ -124,7 +127,7 @@ void Tfactor::OpenPaymentPanel()
         if (permitted(549)) {
             coffercode = CurrentUser.DefCoffer;
             QString name;
-            const int code = TFmain::CofferExchenge(coffercode, 0, name, false);
+            const int code = TAccountServices::CofferExchenge(coffercode, 0, name, false);
             edt_Coffer = code > 0 ? QString::number(code) : QString();
             Label_Sandogh = name;
         } else {
@@ -200,8 +203,8 @@ void Tfactor::sabtClick()
         m_chek = p->m_chek;
         m_chekChange();
     } else if (rbsandog) {
-        if (TFmain::ada(dar_n) == QLatin1String("0")) {
-            const Money freight = Money::parse(TFmain::ada(edtkeraye)).value_or(Money());
+        if (TAmounts::ada(dar_n) == QLatin1String("0")) {
+            const Money freight = Money::parse(TAmounts::ada(edtkeraye)).value_or(Money());
             const Money cash = amountOf(mabkol) + amountOf(avarez) + freight - amountOf(takhfif)
                                - amountOf(TakhfifCost_edt) - amountOf(m_chek);
             dar_n = cash.toString();
@@ -246,7 +249,7 @@ static void pickCoffer(QString &box, QString &label, int &id)
 {
     QString name, code;
     int chosen = id;
-    TFmain::CofferFormShow(box, name, chosen, code);
+    TDetail2Pickers::CofferFormShow(box, name, chosen, code);
     if (!code.isEmpty()) {
         box = code;
         label = name;
@@ -258,7 +261,7 @@ static void pickCoffer(QString &box, QString &label, int &id)
 static int resolveCoffer(int typed, QString &name)
 {
     name.clear();
-    int id = typed > 0 ? TFmain::CofferExchenge(0, typed, name, false) : 0;
+    int id = typed > 0 ? TAccountServices::CofferExchenge(0, typed, name, false) : 0;
     if (id > 0 && CurrentUser.DefCofferAccess && id != CurrentUser.DefCoffer) {
         id = 0;
         name.clear();
@@ -326,13 +329,13 @@ void Tfactor::bank_edtExit()
 
 void Tfactor::dar_nChange()
 {
-    dar_n = TFmain::delv(TFmain::ada2(dar_n));
+    dar_n = TLookupServices::delv(TAmounts::ada2(dar_n));
     test_save = false;
 }
 
 void Tfactor::m_chekChange()
 {
-    m_chek = TFmain::delv(TFmain::ada2(m_chek));
+    m_chek = TLookupServices::delv(TAmounts::ada2(m_chek));
     g_d = (amountOf(m_chek) + amountOf(dar_n)).toString();
     test_save = false;
 }
@@ -346,8 +349,8 @@ void Tfactor::dar_nExit()
     if (box) {
         if (Coffer_edt.trimmed().toInt() == 0 && CurrentUser.DefCoffer > 0) {
             CofferTaf2 = CurrentUser.DefCoffer;
-            CofferTaf2Text = TFmain::CofferDefTaf2Text;
-            Coffer_edt = QString::number(TFmain::CofferDefTaf2);
+            CofferTaf2Text = TAccountServices::CofferDefTaf2Text;
+            Coffer_edt = QString::number(TAccountServices::CofferDefTaf2);
             Coffer_lbl = CofferTaf2Text;
         }
         if (!shown(QStringLiteral("pnlpar")) && formPanelEnabled())

@@ -1,7 +1,8 @@
 // The settlement dialog's parts the save uses: its total and its add-transfer button.
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/DateChecks.h"
 #include "core/db/SqlRun.h"
+#include "core/values/Amounts.h"
 #include "core/values/Money.h"
 #include "sales/invoice/Companions.h"
 #include "sales/saving/InvoicePayments.h"
@@ -25,13 +26,13 @@ bool Tpar::BitBtn10Click()
             tell(text, 1);
         return false;
     };
-    if (!TFmain::test_date(edit_date3, 0, true))
+    if (!TDateChecks::test_date(edit_date3, 0, true))
         return false;
     if (cod_b.trimmed().isEmpty() || cod_b.trimmed() == QLatin1String("0"))
         return refuse(QStringLiteral("بانك مشخص نشده است"));
     if (num.trimmed().isEmpty())
         return refuse(QStringLiteral("شماره حواله وارد نشده است"));
-    const Money amount = Money::parse(TFmain::ada2(mab1)).value_or(Money());
+    const Money amount = Money::parse(TAmounts::ada2(mab1)).value_or(Money());
     if (amount.isZero())
         return refuse(QStringLiteral("مبلغ حواله وارد نشده است"));
     QSqlDatabase db = mainConnection();
@@ -51,7 +52,7 @@ bool Tpar::BitBtn10Click()
         branch = q.value(1).toString();
     }
     const QStringList row{edit_date3, num.trimmed(), InvoicePayments::transferKind(), bankName, branch,
-                          TFmain::vel(amount.toString()), QStringLiteral("ثبت نشده"), QString(), cod_b.trimmed(),
+                          TAmounts::vel(amount.toString()), QStringLiteral("ثبت نشده"), QString(), cod_b.trimmed(),
                           QString(), QString(), QString()};
     edit_p.append(row);
     gam_mab();

@@ -1,5 +1,5 @@
 #include "stock/warehouses/anbar_.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -71,9 +71,9 @@ void Tanbar_::reload()
     std::optional<QList<int>> permitted;
     if (Permissions::allowed(kRestrictionFlag)) {
         if (CodeWhereAcess == 0)
-            CodeWhereAcess = TFmainPermissionFilters::kWarehouse;
+            CodeWhereAcess = TPermissionFilters::kWarehouse;
         QString list;
-        TFmainPermissionFilters::GshFilter(1, CodeWhereAcess, list);
+        TPermissionFilters::GshFilter(1, CodeWhereAcess, list);
         permitted = codesOf(list);
     }
     QString error;

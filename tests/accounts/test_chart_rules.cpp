@@ -1,10 +1,10 @@
 // The chart of accounts' rules on a real company schema: proposed numbers, uniqueness (also as
 // the keys and routines keep it), removal and change guards with their messages, the lookups.
 #include "accounts/chart/ChartOfAccounts.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
 #include "support/SettingsAndFlags.h"
+#include "core/db/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -28,7 +28,7 @@ protected:
         db.exec("DELETE FROM hesab1.g_taf WHERE id_gtaf >= 21");
         setSetting(333, QStringLiteral("0"));
     }
-    void TearDown() override { TFmain::resetSettingsCache(); }
+    void TearDown() override { TSettings::resetSettingsCache(); }
     int ko(int code, int cod) const
     {
         return add(Ko{.code = code, .cod = cod, .name = QStringLiteral("کل %1").arg(cod), .gko = 1, .noa = "0", .mah = 0}, main_);
@@ -101,7 +101,7 @@ TEST_F(ChartRules, ProposedNumbers)
     EXPECT_EQ(proposeSecondLevelNumber(main_, 999, false), 1);
     EXPECT_FALSE(secondLevelStandsFree());
     db.exec("UPDATE hesab1.setting SET name = '1' WHERE code = 333");
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     ASSERT_TRUE(secondLevelStandsFree());
     EXPECT_EQ(proposeSecondLevelNumber(main_, t, true), 31);
     EXPECT_TRUE(secondLevelNumberTaken(main_, t, 30, true, 0));

@@ -172,7 +172,7 @@ TEST_F(CompaniesTest, TheEndedYearsWarningOpensTheEditorOnTheEndDate)
     });
     {
         MessageAnswers answers({7});   // "اصلاح اطلاعات"
-        TFmainCalendar::CheckDateSaleMali(mainConnection());
+        TFmain::CheckDateSaleMali(mainConnection());
     }
     EXPECT_EQ(opened, 0) << "opened by the deferral timer, after the warning's handler";
     clock.advance(150);

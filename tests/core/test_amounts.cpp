@@ -1,8 +1,9 @@
 // Amount text: the exact money type, grouping and parsing, amounts in words, rounding and codes.
 #include "core/values/AmountText.h"
+#include "core/db/StockServices.h"
 #include "core/values/CodeText.h"
 #include "core/values/ConvertError.h"
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/values/Money.h"
 #include "core/values/NumberText.h"
 #include "core/values/SettingHooks.h"
@@ -50,7 +51,7 @@ TEST(Money, FormatAndGroupingRoundTrips)
         const Money v = Money::fromRaw(raw);
         EXPECT_EQ(Money::parse(v.toString()), v) << raw;
         EXPECT_EQ(Money::parse(amounttext::groupAmount(v.toString())), v) << raw;
-        EXPECT_EQ(Money::parse(TFmainAmounts::Seprate_float(v.toString())), v) << raw;
+        EXPECT_EQ(Money::parse(TAmounts::Seprate_float(v.toString())), v) << raw;
         EXPECT_EQ(Money::parse(v.toString(4)), v) << raw;
     }
     EXPECT_EQ(Money::fromRaw(12345678900).toString(), "1234567.89");
@@ -100,14 +101,14 @@ TEST(Money, RoundCorrectAndAshaRoundBothSignsAlike)
     const Case cases[] = {{"2.5", "3", "2"}, {"2.4", "2", "2"}, {"-2.7", "-3", "-2"},
                           {"-2.5", "-3", "-2"}, {"-2.4", "-2", "-2"}, {"0", "0", "0"}};
     for (const Case &c : cases) {
-        EXPECT_EQ(TFmainAmounts::RoundCorrect(false, m(c.value)), m(c.rounded)) << c.value;
-        EXPECT_EQ(TFmainAmounts::RoundCorrect(true, m(c.value)), m(c.truncated)) << c.value;
+        EXPECT_EQ(TAmounts::RoundCorrect(false, m(c.value)), m(c.rounded)) << c.value;
+        EXPECT_EQ(TAmounts::RoundCorrect(true, m(c.value)), m(c.truncated)) << c.value;
     }
-    EXPECT_EQ(TFmainAmounts::asha(2, m("1.235")), m("1.24"));
-    EXPECT_EQ(TFmainAmounts::asha(2, m("-1.235")), m("-1.24"));
-    EXPECT_EQ(TFmainAmounts::asha(0, m("7.5")), m("8"));
-    EXPECT_DOUBLE_EQ(TFmainAmounts::asha(2, 3.14159), 3.14);
-    EXPECT_DOUBLE_EQ(TFmainAmounts::asha(0, -2.5001), -3.0);
+    EXPECT_EQ(TAmounts::asha(2, m("1.235")), m("1.24"));
+    EXPECT_EQ(TAmounts::asha(2, m("-1.235")), m("-1.24"));
+    EXPECT_EQ(TAmounts::asha(0, m("7.5")), m("8"));
+    EXPECT_DOUBLE_EQ(TAmounts::asha(2, 3.14159), 3.14);
+    EXPECT_DOUBLE_EQ(TAmounts::asha(0, -2.5001), -3.0);
 }
 
 TEST(AmountText, GroupingAndUngrouping)
@@ -120,21 +121,21 @@ TEST(AmountText, GroupingAndUngrouping)
         {"12.", "12.", "12.", "12."}, {"007", "007", "7", "007"}, {"1234567.89", "1,234,567.89", "1,234,567.89", "1,234,567.89"},
         {"-123456", "-123456", "-123,456", "-123,456"}, {"1,234", "1,234", "1,234", "1,234"}, {"12.5", "12.5", "12.5", "12.5"}};
     for (const Case &c : cases) {
-        EXPECT_EQ(TFmainAmounts::vel(c.in), c.vel) << c.in;
-        EXPECT_EQ(TFmainAmounts::vel1(c.in), c.vel1) << c.in;
-        EXPECT_EQ(TFmainAmounts::Seprate_float(c.in), c.seprate) << c.in;
+        EXPECT_EQ(TAmounts::vel(c.in), c.vel) << c.in;
+        EXPECT_EQ(TAmounts::vel1(c.in), c.vel1) << c.in;
+        EXPECT_EQ(TAmounts::Seprate_float(c.in), c.seprate) << c.in;
     }
-    EXPECT_EQ(TFmainAmounts::vel(""), "");
-    EXPECT_EQ(TFmainAmounts::vel1(""), "");
-    EXPECT_EQ(TFmainAmounts::Seprate_float(".5"), "0.5");
-    EXPECT_THROW(TFmainAmounts::vel("12a"), EConvertError);
-    EXPECT_THROW(TFmainAmounts::vel1("abc"), EConvertError);
+    EXPECT_EQ(TAmounts::vel(""), "");
+    EXPECT_EQ(TAmounts::vel1(""), "");
+    EXPECT_EQ(TAmounts::Seprate_float(".5"), "0.5");
+    EXPECT_THROW(TAmounts::vel("12a"), EConvertError);
+    EXPECT_THROW(TAmounts::vel1("abc"), EConvertError);
 
-    EXPECT_EQ(TFmainAmounts::ada(" 1,234.00 "), "123400");
-    EXPECT_EQ(TFmainAmounts::ada2("1,234-"), "-1234");
-    EXPECT_EQ(TFmainAmounts::ada2(" -1,234,567.5 "), "-1234567.5");
+    EXPECT_EQ(TAmounts::ada(" 1,234.00 "), "123400");
+    EXPECT_EQ(TAmounts::ada2("1,234-"), "-1234");
+    EXPECT_EQ(TAmounts::ada2(" -1,234,567.5 "), "-1234567.5");
     for (const char *grouped : {"1,234,567", "-123,456.5", "999"})
-        EXPECT_EQ(TFmainAmounts::vel1(TFmainAmounts::ada2(grouped)), grouped);
+        EXPECT_EQ(TAmounts::vel1(TAmounts::ada2(grouped)), grouped);
 }
 
 TEST(AmountText, PersianWords)
@@ -153,10 +154,10 @@ TEST(AmountText, PersianWords)
         {"-1234", "منفی يك هزار و دويست و سي و چهار"}, {"-1", "منفی يك"},
         {"12.75", "دوازده"}, {"0012", "دوازده"}, {"۲۵۰۰", "دو هزار و پانصد"}};
     for (const Case &c : cases)
-        EXPECT_EQ(TFmainAmounts::farsi_ad(QString::fromUtf8(c.amount)), QString::fromUtf8(c.words) + ' ' + kUnit) << c.amount;
+        EXPECT_EQ(TAmounts::farsi_ad(QString::fromUtf8(c.amount)), QString::fromUtf8(c.words) + ' ' + kUnit) << c.amount;
     for (const char *zero : {"0", "", "0.75", "000"})
-        EXPECT_EQ(TFmainAmounts::farsi_ad(zero), "صفر") << zero;
-    EXPECT_THROW(TFmainAmounts::farsi_ad("12x"), EConvertError);
+        EXPECT_EQ(TAmounts::farsi_ad(zero), "صفر") << zero;
+    EXPECT_THROW(TAmounts::farsi_ad("12x"), EConvertError);
     // The word routine itself refuses what is not an amount instead of indexing by a negative group.
     for (const char *notAmount : {"--5", "1-23", "-", "12-", "1.2.3", "5e3"})
         EXPECT_EQ(amounttext::words(QString::fromUtf8(notAmount)), QString()) << notAmount;
@@ -164,27 +165,27 @@ TEST(AmountText, PersianWords)
 
 TEST(AmountText, CurrencyUnitFromSetting418)
 {
-    EXPECT_EQ(TFmainAmounts::vahed_pool(), kUnit);
+    EXPECT_EQ(TAmounts::vahed_pool(), kUnit);
     SettingHooks::settingText = [](int code) { return code == 418 ? QStringLiteral(" تومان ") : QStringLiteral("0"); };
-    EXPECT_EQ(TFmainAmounts::farsi_ad("20"), "بيست  تومان ");
+    EXPECT_EQ(TAmounts::farsi_ad("20"), "بيست  تومان ");
     SettingHooks::settingText = [](int) { return QStringLiteral("x"); };
-    EXPECT_EQ(TFmainAmounts::vahed_pool(), kUnit);
+    EXPECT_EQ(TAmounts::vahed_pool(), kUnit);
     SettingHooks::settingText = nullptr;
 }
 
 TEST(AmountText, NumbersAndCodes)
 {
     for (const char *yes : {"0", "-12", " 42 ", "2147483647", "-2147483648", "۱۲"})
-        EXPECT_TRUE(TFmainAmounts::IsStrANumber(QString::fromUtf8(yes))) << yes;
+        EXPECT_TRUE(TAmounts::IsStrANumber(QString::fromUtf8(yes))) << yes;
     for (const char *no : {"", "2147483648", "1.5", "12a", "1,000"})
-        EXPECT_FALSE(TFmainAmounts::IsStrANumber(no)) << no;
+        EXPECT_FALSE(TAmounts::IsStrANumber(no)) << no;
 
-    EXPECT_EQ(TFmainAmounts::ChangeNumberFarsiToEnglishStore("کد ۱۲۳۴۵۶۷۸۹۰ و ٣"), "کد 1234567890 و ٣");
-    EXPECT_EQ(TFmainAmounts::Calc_EAN13Barcode("400638133393"), "4006381333931");
-    EXPECT_EQ(TFmainAmounts::Calc_EAN13Barcode(" 590123412345 "), "5901234123457");
-    EXPECT_EQ(TFmainAmounts::Calc_EAN13Barcode("123"), "100000000123" + QString::number(ean13CheckDigit("100000000123")));
+    EXPECT_EQ(TAmounts::ChangeNumberFarsiToEnglishStore("کد ۱۲۳۴۵۶۷۸۹۰ و ٣"), "کد 1234567890 و ٣");
+    EXPECT_EQ(TAmounts::Calc_EAN13Barcode("400638133393"), "4006381333931");
+    EXPECT_EQ(TAmounts::Calc_EAN13Barcode(" 590123412345 "), "5901234123457");
+    EXPECT_EQ(TAmounts::Calc_EAN13Barcode("123"), "100000000123" + QString::number(ean13CheckDigit("100000000123")));
     EXPECT_EQ(ean13CheckDigit("100000000123"), 5);
-    EXPECT_THROW(TFmainAmounts::Calc_EAN13Barcode("12ab"), EConvertError);
+    EXPECT_THROW(TAmounts::Calc_EAN13Barcode("12ab"), EConvertError);
     EXPECT_EQ(BytesToDecimalCodes("A"), "065");
     EXPECT_EQ(BytesToDecimalCodes(QByteArray("\x00\xff\x0d", 3)), "000255013");
 }
@@ -201,19 +202,19 @@ TEST(AmountText, DecimalUnitOfGoods)
     tdb.exec("INSERT INTO hesab2.kala VALUES (10, 1, 2, NULL), (11, 2, 3, 1), (12, 9, NULL, NULL)");
     QSqlQuery(db).exec("SET search_path TO hesab2, public");
 
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("10", db));
-    EXPECT_FALSE(TFmainAmounts::VahedFloatType("11", db));
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("12", db));    // a missing unit is of type 0
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("99", db));    // no such goods
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("0", db));
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("x1", db));
+    EXPECT_TRUE(TStockServices::VahedFloatType("10", db));
+    EXPECT_FALSE(TStockServices::VahedFloatType("11", db));
+    EXPECT_TRUE(TStockServices::VahedFloatType("12", db));    // a missing unit is of type 0
+    EXPECT_TRUE(TStockServices::VahedFloatType("99", db));    // no such goods
+    EXPECT_TRUE(TStockServices::VahedFloatType("0", db));
+    EXPECT_TRUE(TStockServices::VahedFloatType("x1", db));
 
     QString n1, n2, n3;
     int t1 = -1, t2 = -1, t3 = -1;
-    EXPECT_FALSE(TFmainAmounts::VahedFloatType("11", n1, n2, n3, t1, t2, t3, db));
+    EXPECT_FALSE(TStockServices::VahedFloatType("11", n1, n2, n3, t1, t2, t3, db));
     EXPECT_EQ(QStringList({n1, n2, n3}), QStringList({"عدد", "کارتن", "کیلو"}));
     EXPECT_EQ(QList<int>({t1, t2, t3}), QList<int>({1, 1, 0}));
-    EXPECT_TRUE(TFmainAmounts::VahedFloatType("10", n1, n2, n3, t1, t2, t3, db));
+    EXPECT_TRUE(TStockServices::VahedFloatType("10", n1, n2, n3, t1, t2, t3, db));
     EXPECT_EQ(QStringList({n1, n2, n3}), QStringList({"کیلو", "عدد", ""}));
 }
 

@@ -1,7 +1,7 @@
 // Numbered settings on a real schema: the off rule, the cache, direct and batch writes.
 #include "core/db/Connections.h"
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "schema/SchemaUpgrade.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"
@@ -22,9 +22,9 @@ protected:
         db.exec("DELETE FROM hesab1.setting WHERE code > 700");
         // Seven hundred codes in one set-based statement.
         db.exec("INSERT INTO hesab1.setting (code, name) SELECT g, '0' FROM generate_series(1, 700) g ON CONFLICT DO NOTHING");
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
     }
-    void TearDown() override { TFmain::resetSettingsCache(); }
+    void TearDown() override { TSettings::resetSettingsCache(); }
     void setName(int code, const QString &sql) const
     {
         db.exec(QStringLiteral("UPDATE hesab1.setting SET name = %1 WHERE code = %2").arg(sql).arg(code));
@@ -43,50 +43,50 @@ TEST_F(NumberedSettings, OffRule)
         setName(c.code, c.sqlValue);
     for (const Case &c : cases) {
         QString value;
-        EXPECT_EQ(TFmain::LoadSettings(c.code, value), c.on) << c.code;
+        EXPECT_EQ(TSettings::LoadSettings(c.code, value), c.on) << c.code;
         EXPECT_EQ(value, QString::fromUtf8(c.value)) << c.code;
     }
     QString missing;
-    EXPECT_FALSE(TFmain::LoadSettings(950, missing));
+    EXPECT_FALSE(TSettings::LoadSettings(950, missing));
     EXPECT_EQ(missing, "0");
 }
 
 TEST_F(NumberedSettings, ReadsComeFromTheCacheUntilAWrite)
 {
     setName(200, "'1'");
-    EXPECT_TRUE(TFmain::LoadSettings(200));
+    EXPECT_TRUE(TSettings::LoadSettings(200));
     setName(200, "'0'"); // another workstation's change is seen only after the cache reopens
-    EXPECT_TRUE(TFmain::LoadSettings(200));
-    TFmain::SaveSettings(201, "x", "");
-    EXPECT_FALSE(TFmain::LoadSettings(200));
+    EXPECT_TRUE(TSettings::LoadSettings(200));
+    TSettings::SaveSettings(201, "x", "");
+    EXPECT_FALSE(TSettings::LoadSettings(200));
 }
 
 TEST_F(NumberedSettings, DirectWriteFillsMissingCodes)
 {
-    TFmain::SaveSettings(705, "42", "توضيح", "3");
+    TSettings::SaveSettings(705, "42", "توضيح", "3");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.setting WHERE code BETWEEN 701 AND 704 AND name = '0'").toInt(), 4);
     EXPECT_EQ(db.scalar("SELECT name || '|' || share || '|' || status FROM hesab1.setting WHERE code = 705").toString(), "42|توضيح|3");
     QString value;
-    EXPECT_TRUE(TFmain::LoadSettings(705, value));
+    EXPECT_TRUE(TSettings::LoadSettings(705, value));
     EXPECT_EQ(value, "42");
 
     // A status that is not a number, or below 1, stores null; a code in a gap gets its own row.
     db.exec("DELETE FROM hesab1.setting WHERE code = 350");
-    TFmain::SaveSettings(350, "5", "", "abc");
+    TSettings::SaveSettings(350, "5", "", "abc");
     EXPECT_TRUE(db.scalar("SELECT status IS NULL FROM hesab1.setting WHERE code = 350").toBool());
     EXPECT_EQ(db.scalar("SELECT max(code) FROM hesab1.setting").toInt(), 705);
 }
 
 TEST_F(NumberedSettings, BatchWritesAtTheLastLine)
 {
-    TFmain::SaveSettings(301, "a", "یک", "", true, false);
-    TFmain::SaveSettings(302, "b", "دو", "2", true, false);
+    TSettings::SaveSettings(301, "a", "یک", "", true, false);
+    TSettings::SaveSettings(302, "b", "دو", "2", true, false);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.setting WHERE code IN (301, 302) AND name <> '0'").toInt(), 0);
-    TFmain::SaveSettings(303, "c", "سه", "", true, true);
+    TSettings::SaveSettings(303, "c", "سه", "", true, true);
     EXPECT_EQ(db.scalar("SELECT string_agg(name || share || status, ',' ORDER BY code) FROM hesab1.setting WHERE code IN (301, 302, 303)").toString(),
               "aیک0,bدو2,cسه0");
     QString value;
-    EXPECT_TRUE(TFmain::LoadSettings(302, value));
+    EXPECT_TRUE(TSettings::LoadSettings(302, value));
     EXPECT_EQ(value, "b");
 }
 
@@ -95,9 +95,9 @@ TEST_F(NumberedSettings, ShenaseKalaSettings)
     // By hand, in column order: the lookup reads the row as stored.
     db.exec("INSERT INTO hesab1.shenasekala_setting VALUES (2, 'formatDateExpire', 'yyyy/mm')");
     QString value;
-    EXPECT_TRUE(TFmain::LoadSettingShenaseKala(2, "formatDateExpire", value));
+    EXPECT_TRUE(TSettings::LoadSettingShenaseKala(2, "formatDateExpire", value));
     EXPECT_EQ(value, "yyyy/mm");
-    EXPECT_FALSE(TFmain::LoadSettingShenaseKala(3, "formatDateExpire", value));
+    EXPECT_FALSE(TSettings::LoadSettingShenaseKala(3, "formatDateExpire", value));
     EXPECT_TRUE(value.isEmpty());
 }
 
@@ -105,10 +105,10 @@ TEST(NumberedSettingsFailure, ADatabaseErrorIsToldAndReadsOff)
 {
     kdtest::TestDatabase db;
     db.connect(kMainConnection); // no setting table in this database
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     kdtest::MessageAnswers answers({1});
     QString value;
-    EXPECT_FALSE(TFmain::LoadSettings(54, value));
+    EXPECT_FALSE(TSettings::LoadSettings(54, value));
     EXPECT_EQ(value, "0");
     ASSERT_EQ(answers.seen().size(), 1);
     EXPECT_EQ(answers.seen()[0].kind, 2);

@@ -1,9 +1,8 @@
 // The real program on its embedded database, ended by SIGTERM as a logout or shutdown would:
 // from the first start's schema build on, at the login form and with the first password asked.
 #include "core/db/Connections.h"
-#include "core/Fmain.h"
 #include "app/Startup.h"
-#include "platform/PgCluster.h"
+#include "core/db/PgCluster.h"
 #include "platform/ProcessExit.h"
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"

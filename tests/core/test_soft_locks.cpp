@@ -1,5 +1,6 @@
 // Soft locks between two workstations, each a real connection of its own.
-#include "core/FmainCalendar.h"
+#include "core/Fmain.h"
+#include "core/values/Dates.h"
 #include "core/db/Connections.h"
 #include "core/ui/DocumentLocks.h"
 #include "support/CompanyFixture.h"
@@ -95,8 +96,8 @@ TEST_F(SoftLockTest, ALoginClearsOnlyTheUsersLocksLeftBehind)
     ASSERT_TRUE(q.exec("INSERT INTO current_transaction_user (code_transaction, type_obj, job, id_user, holder_pid) "
                        "VALUES (21, 'check_pardakhti', 'edit', 1, -1), (22, 'check_pardakhti', 'edit', 2, -1)"));
     // The step after login that clears a user's locks.
-    ASSERT_TRUE(TFmainCalendar::fiscalEndHooks.deleteSoftLocks);
-    TFmainCalendar::fiscalEndHooks.deleteSoftLocks();
+    ASSERT_TRUE(TFmain::fiscalEndHooks.deleteSoftLocks);
+    TFmain::fiscalEndHooks.deleteSoftLocks();
     EXPECT_EQ(rows(), (QStringList{"20 check_pardakhti edit 2", "22 check_pardakhti edit 2"}));
 }
 

@@ -1,7 +1,9 @@
 // Solar calendar: the 33-year arithmetic, conversions, checks, date words and the fiscal warning.
+#include "core/Fmain.h"
 #include "core/values/ConvertError.h"
+#include "core/db/DateChecks.h"
 #include "core/values/DataCalendar.h"
-#include "core/FmainCalendar.h"
+#include "core/values/Dates.h"
 #include "core/db/Globals.h"
 #include "core/values/SettingHooks.h"
 #include "core/values/SolarCalendar.h"
@@ -39,8 +41,8 @@ TEST(SolarCalendar, KnownDatesBothWays)
         const QDate g = kdtest::gregorianOf(k);
         EXPECT_EQ(solar::fromGregorian(g), k.solar) << k.solar;
         EXPECT_EQ(solar::toGregorian(k.solar), g) << k.solar;
-        EXPECT_EQ(TFmainCalendar::datetoshams(false, g), k.solar);
-        EXPECT_EQ(TFmainCalendar::ShamsiToMiladi(k.solar), g.toString("yyyy/MM/dd"));
+        EXPECT_EQ(TDates::datetoshams(false, g), k.solar);
+        EXPECT_EQ(TDates::ShamsiToMiladi(k.solar), g.toString("yyyy/MM/dd"));
     }
 }
 
@@ -84,8 +86,8 @@ TEST(SolarCalendar, EveryDayOfTheRangeFollowsTheDayBefore)
 TEST(SolarCalendar, DaysWhereTheOldRulesWentWrong)
 {
     // Leap years counted every fourth year from 1383 put 1408 a day off.
-    EXPECT_EQ(TFmainCalendar::datetoshams(false, QDate(2029, 3, 20)), "1408/01/01");
-    EXPECT_EQ(TFmainCalendar::datetoshams(false, QDate(2033, 3, 20)), "1412/01/01");
+    EXPECT_EQ(TDates::datetoshams(false, QDate(2029, 3, 20)), "1408/01/01");
+    EXPECT_EQ(TDates::datetoshams(false, QDate(2033, 3, 20)), "1412/01/01");
     // The date edits' table rule ran a day behind in Gregorian leap years.
     EXPECT_EQ(solar::fromGregorian(QDate(2024, 6, 15)), "1403/03/26");
     EXPECT_EQ(solar::fromGregorian(QDate(2024, 12, 22)), "1403/10/02");
@@ -98,9 +100,9 @@ TEST(SolarCalendar, DaysWhereTheOldRulesWentWrong)
 TEST_F(SolarServices, GregorianModeAndJustShamsi)
 {
     SettingHooks::settingOn = [](int code) { return code == 502; };
-    EXPECT_EQ(TFmainCalendar::datetoshams(false, QDate(2024, 3, 20)), "2024/03/20");
-    EXPECT_EQ(TFmainCalendar::datetoshams(true, QDate(2024, 3, 20)), "1403/01/01");
-    EXPECT_TRUE(TFmainCalendar::test_date("2024/13/45", 0, true));
+    EXPECT_EQ(TDates::datetoshams(false, QDate(2024, 3, 20)), "2024/03/20");
+    EXPECT_EQ(TDates::datetoshams(true, QDate(2024, 3, 20)), "1403/01/01");
+    EXPECT_TRUE(TDateChecks::test_date("2024/13/45", 0, true));
 }
 
 TEST_F(SolarServices, TestDateTable)
@@ -113,10 +115,10 @@ TEST_F(SolarServices, TestDateTable)
         {"1402/13/01", false}, {"1402/00/10", false}, {"1402/01/00", false}, {"abcd/ef/gh", false},
         {"1402/1/05", false}, {"", false}, {"۱۴۰۲/۰۵/۱۷", true}};
     for (const Case &c : cases)
-        EXPECT_EQ(TFmainCalendar::test_date(c.text, 0, false), c.valid) << c.text;
+        EXPECT_EQ(TDateChecks::test_date(c.text, 0, false), c.valid) << c.text;
 
     kdtest::MessageAnswers answers({1});
-    EXPECT_FALSE(TFmainCalendar::test_date("1402/07/31", 0, true));
+    EXPECT_FALSE(TDateChecks::test_date("1402/07/31", 0, true));
     ASSERT_EQ(answers.seen().size(), 1);
     EXPECT_EQ(answers.seen()[0].text, shown("تاريخ اشتباه است لطفا دوباره تايپ كنيد"));
     EXPECT_EQ(answers.seen()[0].kind, 1);
@@ -128,13 +130,13 @@ TEST_F(SolarServices, TestDateInsideTheFiscalYear)
     FiscalStartDate = "1402/01/01";
     FiscalEndDate = "1402/12/29";
     for (const char *inside : {"1402/01/01", "1402/06/31", "1402/12/29"})
-        EXPECT_TRUE(TFmainCalendar::test_date(inside, 1, true)) << inside;
-    EXPECT_TRUE(TFmainCalendar::test_date("1403/01/01", 0, true));
+        EXPECT_TRUE(TDateChecks::test_date(inside, 1, true)) << inside;
+    EXPECT_TRUE(TDateChecks::test_date("1403/01/01", 0, true));
 
     kdtest::MessageAnswers answers({1, 1});
-    EXPECT_FALSE(TFmainCalendar::test_date("1401/12/29", 1, true));
-    EXPECT_FALSE(TFmainCalendar::test_date("1403/01/01", 1, true));
-    EXPECT_FALSE(TFmainCalendar::test_date("1403/01/01", 1, false));
+    EXPECT_FALSE(TDateChecks::test_date("1401/12/29", 1, true));
+    EXPECT_FALSE(TDateChecks::test_date("1403/01/01", 1, true));
+    EXPECT_FALSE(TDateChecks::test_date("1403/01/01", 1, false));
     ASSERT_EQ(answers.seen().size(), 2);
     const auto &r = answers.seen()[1];
     EXPECT_EQ(r.text, shown("تاريخ در فروشگاه معتبر نمي باشد."));
@@ -146,12 +148,12 @@ TEST_F(SolarServices, TestDateInsideTheFiscalYear)
 
 TEST(SolarCalendar, TestDateWithoutMsgChecksOnlyRanges)
 {
-    EXPECT_TRUE(TFmainCalendar::TestDateWithoutMsg("1402/07/31"));
-    EXPECT_TRUE(TFmainCalendar::TestDateWithoutMsg("1402/12/31"));
-    EXPECT_FALSE(TFmainCalendar::TestDateWithoutMsg("1402/13/01"));
-    EXPECT_FALSE(TFmainCalendar::TestDateWithoutMsg("1402/01/32"));
-    EXPECT_FALSE(TFmainCalendar::TestDateWithoutMsg("1501/01/01"));
-    EXPECT_FALSE(TFmainCalendar::TestDateWithoutMsg("14o2/01/01"));
+    EXPECT_TRUE(TDates::TestDateWithoutMsg("1402/07/31"));
+    EXPECT_TRUE(TDates::TestDateWithoutMsg("1402/12/31"));
+    EXPECT_FALSE(TDates::TestDateWithoutMsg("1402/13/01"));
+    EXPECT_FALSE(TDates::TestDateWithoutMsg("1402/01/32"));
+    EXPECT_FALSE(TDates::TestDateWithoutMsg("1501/01/01"));
+    EXPECT_FALSE(TDates::TestDateWithoutMsg("14o2/01/01"));
 }
 
 TEST(SolarCalendar, DayCountsAndAdditions)
@@ -180,24 +182,24 @@ TEST(SolarCalendar, DayCountsAndAdditions)
     EXPECT_EQ(TdataCalendar::Tedaddays(1, 7), 187);
     EXPECT_EQ(TdataCalendar::Tedaddays(31, 6), 186);
 
-    EXPECT_EQ(TFmainCalendar::DateToInt("1402/07/01"), 187);
-    EXPECT_EQ(TFmainCalendar::DateToInt("1399/12/30"), 366);
-    EXPECT_EQ(TFmainCalendar::DateToInt(" 1402/07/0 "), 0);
-    EXPECT_EQ(TFmainCalendar::getTheBeginningOfTheMonth("1402/05/17"), "1402/05/01");
+    EXPECT_EQ(TDates::DateToInt("1402/07/01"), 187);
+    EXPECT_EQ(TDates::DateToInt("1399/12/30"), 366);
+    EXPECT_EQ(TDates::DateToInt(" 1402/07/0 "), 0);
+    EXPECT_EQ(TDates::getTheBeginningOfTheMonth("1402/05/17"), "1402/05/01");
 
     EXPECT_THROW(TdataCalendar::date_add("14o2/01/01", 1), EConvertError);
     EXPECT_THROW(TdataCalendar::datatointMe("1402/ab/01"), EConvertError);
-    EXPECT_THROW(TFmainCalendar::datetofarsi("abcd/01/01"), EConvertError);
+    EXPECT_THROW(TDates::datetofarsi("abcd/01/01"), EConvertError);
 }
 
 TEST(SolarCalendar, DateInWords)
 {
-    EXPECT_EQ(TFmainCalendar::datetofarsi("1402/05/17"), "هفدهم مرداد يك هزار و چهارصد و دو");
-    EXPECT_EQ(TFmainCalendar::datetofarsi("1403/12/30"), "سي ام اسفند يك هزار و چهارصد و سه");
-    EXPECT_EQ(TFmainCalendar::datetofarsi("1400/01/21"), "بيست ويكم فروردين يك هزار و چهارصد");
-    EXPECT_EQ(TFmainCalendar::datetofarsi("1415/10/31"), "سي و يكم دي يك هزار و چهارصد و پانزده");
+    EXPECT_EQ(TDates::datetofarsi("1402/05/17"), "هفدهم مرداد يك هزار و چهارصد و دو");
+    EXPECT_EQ(TDates::datetofarsi("1403/12/30"), "سي ام اسفند يك هزار و چهارصد و سه");
+    EXPECT_EQ(TDates::datetofarsi("1400/01/21"), "بيست ويكم فروردين يك هزار و چهارصد");
+    EXPECT_EQ(TDates::datetofarsi("1415/10/31"), "سي و يكم دي يك هزار و چهارصد و پانزده");
     // A day or month outside the tables contributes nothing.
-    EXPECT_EQ(TFmainCalendar::datetofarsi("1402/13/00"), " يك هزار و چهارصد و دو");
+    EXPECT_EQ(TDates::datetofarsi("1402/13/00"), " يك هزار و چهارصد و دو");
 }
 
 TEST(SolarCalendar, TimeCheck)
@@ -208,7 +210,7 @@ TEST(SolarCalendar, TimeCheck)
                           {"12:3", false}, {"", false}};
     for (const Case &c : cases) {
         kdtest::MessageAnswers answers(c.valid ? QList<int>{} : QList<int>{1});
-        EXPECT_EQ(TFmainCalendar::test_saat(c.time), c.valid) << c.time;
+        EXPECT_EQ(TDateChecks::test_saat(c.time), c.valid) << c.time;
         if (!c.valid) {
             ASSERT_EQ(answers.seen().size(), 1);
             EXPECT_EQ(answers.seen()[0].text, "ساعت اشتباه است لطفا دوباره تايپ كنيد");
@@ -223,8 +225,8 @@ TEST(SolarCalendar, WeekdayOfTheServerDate)
     QSqlDatabase db = tdb.connect("weekday");
     const QDate serverDay = tdb.scalar("SELECT current_date").toDate();
     const char *names[] = {"دوشنبه", "سه شنبه", "چهارشنبه", "پنج شنبه", "جمعه", "شنبه", "يکشنبه"};
-    EXPECT_EQ(TFmainCalendar::DayOfWeak(db), names[serverDay.dayOfWeek() - 1]);
-    EXPECT_EQ(TFmainCalendar::DayOfWeak(QSqlDatabase()), names[QDate::currentDate().dayOfWeek() - 1]);
+    EXPECT_EQ(TDateChecks::DayOfWeak(db), names[serverDay.dayOfWeek() - 1]);
+    EXPECT_EQ(TDateChecks::DayOfWeak(QSqlDatabase()), names[QDate::currentDate().dayOfWeek() - 1]);
 }
 
 // The fiscal-year warning after login, over a real register of companies.
@@ -237,7 +239,7 @@ protected:
         tdb.exec("INSERT INTO hesab1.fo (code, sharh, startdate, enddate) VALUES (12, 'b', '1402/01/01', '1402/12/29')");
         DbName = "hesab12";
         FiscalEndDate = "1402/12/29";
-        auto &h = TFmainCalendar::fiscalEndHooks;
+        auto &h = TFmain::fiscalEndHooks;
         h.recreateGoodsPicker = [this] { ++pickerRecreated; };
         h.deleteSoftLocks = [] { throw std::runtime_error("locks table missing"); };
         h.todayLabel = [this] { return today; };
@@ -247,7 +249,7 @@ protected:
     }
     void TearDown() override
     {
-        TFmainCalendar::fiscalEndHooks = {};
+        TFmain::fiscalEndHooks = {};
         DbName = "hesab1";
         FiscalEndDate.clear();
     }
@@ -263,19 +265,19 @@ protected:
 TEST_F(FiscalEndWarning, NotBeforeTheEndDate)
 {
     today = "1402/12/28";
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(pickerRecreated, 1);
 }
 
 TEST_F(FiscalEndWarning, OnTheEndDateUntilTurnedOff)
 {
     kdtest::MessageAnswers answers({6, 2});
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(flag(), 0);
     today = "1403/02/01";
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(flag(), 1);
-    TFmainCalendar::CheckDateSaleMali(db);   // no third question
+    TFmain::CheckDateSaleMali(db);   // no third question
     ASSERT_EQ(answers.seen().size(), 2);
     const auto &r = answers.seen()[0];
     EXPECT_EQ(r.text, shown("کاربر گرامي تاريخ پايان دوره مالي فعال گذشته است، براي اينکه امکان ثبت اطلاعات داشته باشيد بايد تاريخ پايان دوره مالي را اصلاح کنيد."));
@@ -288,7 +290,7 @@ TEST_F(FiscalEndWarning, OnTheEndDateUntilTurnedOff)
 TEST_F(FiscalEndWarning, CorrectingOpensTheCompanyDetails)
 {
     kdtest::MessageAnswers answers({7});
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(settingsOpened, 1);
 }
 
@@ -296,9 +298,9 @@ TEST_F(FiscalEndWarning, CorrectingWithoutPermission)
 {
     allowed = false;
     kdtest::MessageAnswers answers({7, 2, 7, 1});
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(quit, 0);
-    TFmainCalendar::CheckDateSaleMali(db);
+    TFmain::CheckDateSaleMali(db);
     EXPECT_EQ(quit, 1);
     EXPECT_EQ(settingsOpened, 0);
     ASSERT_EQ(answers.seen().size(), 4);

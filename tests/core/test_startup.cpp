@@ -3,6 +3,7 @@
 #include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/db/UserMarks.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
 #include "app/Startup.h"
@@ -10,7 +11,7 @@
 #include "core/db/data.h"
 #include "core/ui/options_frm.h"
 #include "parties/list_name.h"
-#include "platform/PgCluster.h"
+#include "core/db/PgCluster.h"
 #include "platform/SingleInstance.h"
 #include "settings/pas.h"
 #include "support/CompanyFixture.h"
@@ -329,7 +330,7 @@ TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
     kdtest::TestInstallation inst(&db);
     ASSERT_TRUE(startKavorDusem());
     login();
-    auto &h = TFmainCalendar::fiscalEndHooks;
+    auto &h = TFmain::fiscalEndHooks;
     h = {};
     h.todayLabel = [] { return QStringLiteral("1500/01/01"); };
     h.companyDetailsAllowed = [] { return false; };
@@ -337,7 +338,7 @@ TEST(Closing, LeavingFromTheFiscalYearWarningGoesThroughTheCloseHandler)
     {
         // Correct the dates, no permission, leave the program.
         kdtest::MessageAnswers answers({7, 1});
-        TFmainCalendar::CheckDateSaleMali(mainConnection());
+        TFmain::CheckDateSaleMali(mainConnection());
     }
     h = {};
     EXPECT_EQ(inst.exitCode(), 0);
@@ -388,8 +389,8 @@ TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
     // At the first show nobody has logged in: the marks of user code 0 go, the others stay.
     EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
     login();
-    EXPECT_TRUE(TFmain::add_user_use("factor", 5));
-    EXPECT_TRUE(TFmain::add_user_use("san", 3));
+    EXPECT_TRUE(TUserMarks::add_user_use("factor", 5));
+    EXPECT_TRUE(TUserMarks::add_user_use("san", 3));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.form_log_user").toInt(), 3);
     Fmain->closeAtOnce();
     EXPECT_EQ(inst.exitCode(), 0);

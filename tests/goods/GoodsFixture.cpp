@@ -2,6 +2,8 @@
 #include "core/Fmain.h"
 #include "core/db/Globals.h"
 #include "support/Builders.h"
+#include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 
 
 namespace kdtest {

@@ -1,6 +1,6 @@
 // Level prices derived from the purchase price: profit half to even, then the database rounding.
 #include "GoodsFixture.h"
-#include "core/FmainStock.h"
+#include "core/db/StockServices.h"
 #include "goods/PriceLevels.h"
 #include "goods/nkala.h"
 
@@ -22,7 +22,7 @@ TEST_F(LevelPrices, ProfitIsExactAndHalvesGoToEven)
                           {1, "49.995", "1"}, {999999999999, "12.3457", "1123456999999"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.purchase);
-        EXPECT_EQ(TFmainStock::Getgeylevels(0, c.purchase, PriceLevels::amountOf(QString::fromLatin1(c.percent))),
+        EXPECT_EQ(TStockServices::Getgeylevels(0, c.purchase, PriceLevels::amountOf(QString::fromLatin1(c.percent))),
                   *Money::parse(QString::fromLatin1(c.expected)));
     }
     EXPECT_EQ(PriceLevels::times(*Money::parse(u"2.25"), *Money::parse(u"1000")), *Money::parse(u"2250"));

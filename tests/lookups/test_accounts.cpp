@@ -1,8 +1,10 @@
 // Account, detail-2, person and cash-box lookups and the direct ledger posting.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/DataLookups.h"
-#include "core/FmainAccounts.h"
+#include "core/db/DataLookups.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DataLookups.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "support/MessageAnswers.h"
@@ -37,47 +39,47 @@ TEST_F(Accounts, SubsidiaryOfAPerson)
 {
     chart();
     // Default mode: the subsidiary of the person's group.
-    TTMoein m = TFmainAccounts::GetCodeMoein("40", 0, 0);
+    TTMoein m = TAccountServices::GetCodeMoein("40", 0, 0);
     EXPECT_EQ(m.name, "(12) دارايي - بانک");
     EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.codekol, m.CodeMoein, m.exist), std::tuple(10, 21, QString("1"), QString("2"), false));
     // Check mode: the given account when it is linked to the person's detail group...
-    m = TFmainAccounts::GetCodeMoein("40", 20, 10);
+    m = TAccountServices::GetCodeMoein("40", 20, 10);
     EXPECT_TRUE(m.exist);
     EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.name), std::tuple(10, 20, QString("(11) دارايي - صندوق")));
     // ... else the last linked one, without exist.
-    m = TFmainAccounts::GetCodeMoein("40", 21, 10);
+    m = TAccountServices::GetCodeMoein("40", 21, 10);
     EXPECT_FALSE(m.exist);
     EXPECT_EQ(std::tuple(m.idkol, m.idMoein, m.codekol, m.CodeMoein), std::tuple(11, 22, QString("2"), QString("5")));
-    m = TFmainAccounts::GetCodeMoein("", 21, 10);
+    m = TAccountServices::GetCodeMoein("", 21, 10);
     EXPECT_EQ(std::tuple(m.name, m.idkol, m.codekol, m.CodeMoein), std::tuple(QString(), 0, QString("0"), QString("0")));
 
-    m = TFmainAccounts::GetNameMoein("2", "5");
+    m = TAccountServices::GetNameMoein("2", "5");
     EXPECT_EQ(std::tuple(m.name, m.idkol, m.idMoein), std::tuple(QString("(25) بدهي - پرداختني"), 11, 22));
-    m = TFmainAccounts::GetNameMoein("2", "");
+    m = TAccountServices::GetNameMoein("2", "");
     EXPECT_EQ(std::tuple(m.name, m.idkol, m.idMoein), std::tuple(QString("-"), 0, 0));
 
-    EXPECT_TRUE(TFmainAccounts::checkMoein("22", "40"));
-    EXPECT_FALSE(TFmainAccounts::checkMoein("21", "40"));
-    EXPECT_FALSE(TFmainAccounts::checkMoein("22", "41"));
-    EXPECT_FALSE(TFmainAccounts::checkMoein("x", "40"));
+    EXPECT_TRUE(TAccountServices::checkMoein("22", "40"));
+    EXPECT_FALSE(TAccountServices::checkMoein("21", "40"));
+    EXPECT_FALSE(TAccountServices::checkMoein("22", "41"));
+    EXPECT_FALSE(TAccountServices::checkMoein("x", "40"));
 }
 
 TEST_F(Accounts, NamesOfTheFourLevels)
 {
     chart();
     QString text;
-    TFmainAccounts::FindKolMeinTafTaf2(10, 20, 60, 100, text);
+    TAccountServices::FindKolMeinTafTaf2(10, 20, 60, 100, text);
     EXPECT_EQ(text, "دارايي-صندوق-علي-پروژه الف");
-    TFmainAccounts::FindKolMeinTafTaf2(99, 22, 0, 0, text);
+    TAccountServices::FindKolMeinTafTaf2(99, 22, 0, 0, text);
     EXPECT_EQ(text, "-پرداختني");
-    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(100), 7);
-    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(0), 0);
-    EXPECT_EQ(TFmainAccounts::GetTaf2CodeForShow(999), 0);
-    TFmainAccounts::find_nametaf2(100, text);
+    EXPECT_EQ(TAccountServices::GetTaf2CodeForShow(100), 7);
+    EXPECT_EQ(TAccountServices::GetTaf2CodeForShow(0), 0);
+    EXPECT_EQ(TAccountServices::GetTaf2CodeForShow(999), 0);
+    TAccountServices::find_nametaf2(100, text);
     EXPECT_EQ(text, "_پروژه الف");
-    TFmainAccounts::find_nametaf2(101, text);
+    TAccountServices::find_nametaf2(101, text);
     EXPECT_EQ(text, "");
-    TFmainAccounts::find_nametaf2(0, text);
+    TAccountServices::find_nametaf2(0, text);
     EXPECT_EQ(text, "");
 }
 
@@ -87,31 +89,31 @@ TEST_F(Accounts, DetailTwoByIdOrCode)
     CurrentUser.Taf2Person = true;
     CurrentUser.Taf2coffer = true;
     QString name;
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, " - ", true, true), 7);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(100, 0, "40", name, " - ", true, true), 7);
     EXPECT_EQ(name, " - پروژه الف");
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(0, 7, "40", name, " - ", true, true), 100);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(0, 7, "40", name, " - ", true, true), 100);
     // Not under the person's detail account, and a cash box: neither is found.
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(102, 0, "40", name, " - ", true, true), 0);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(102, 0, "40", name, " - ", true, true), 0);
     EXPECT_EQ(name, "");
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(103, 0, "40", name, " - ", true, true), 0);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(103, 0, "40", name, " - ", true, true), 0);
     CurrentUser.Taf2float = true;
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(102, 0, "40", name, "", true, true), 9);
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(0, 0, "40", name, "", true, true), 0);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(102, 0, "40", name, "", true, true), 9);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(0, 0, "40", name, "", true, true), 0);
 
-    EXPECT_EQ(TFmainAccounts::CofferExchenge(0, 2, name, true), 104);
+    EXPECT_EQ(TAccountServices::CofferExchenge(0, 2, name, true), 104);
     EXPECT_EQ(name, "صندوق فرعي");
-    EXPECT_EQ(TFmainAccounts::CofferExchenge(100, 0, name, true), 0);
+    EXPECT_EQ(TAccountServices::CofferExchenge(100, 0, name, true), 0);
 
     // Without the permissions: the refusal only when a message is asked for.
     CurrentUser.Taf2Person = false;
     CurrentUser.Taf2coffer = false;
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", false, true), 0);
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", false, false), 7);
-    EXPECT_EQ(TFmainAccounts::CofferExchenge(103, 0, name, false), 1);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(100, 0, "40", name, "", false, true), 0);
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(100, 0, "40", name, "", false, false), 7);
+    EXPECT_EQ(TAccountServices::CofferExchenge(103, 0, name, false), 1);
     MessageAnswers answers({1, 1});
-    EXPECT_EQ(TFmainAccounts::Taf2Exchenge(100, 0, "40", name, "", true, true), 0);
-    EXPECT_EQ(TFmainAccounts::CofferExchenge(103, 0, name, true), 0);
-    EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(TFmainAccounts::detail2Refusal())));
+    EXPECT_EQ(TAccountServices::Taf2Exchenge(100, 0, "40", name, "", true, true), 0);
+    EXPECT_EQ(TAccountServices::CofferExchenge(103, 0, name, true), 0);
+    EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(TAccountServices::detail2Refusal())));
 }
 
 TEST_F(Accounts, DefaultAccountsOfARole)
@@ -123,9 +125,9 @@ TEST_F(Accounts, DefaultAccountsOfARole)
     ASSERT_TRUE(add(AccountRole{.type = 901, .isdefault = 0, .moien = 20, .taf1 = 1, .taf2 = 2}));
     ASSERT_TRUE(add(AccountRole{.type = 901, .isdefault = 1, .moien = 21, .taf1 = 3, .taf2 = 4}));
     // The type's first row (lowest id), default or not.
-    const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(901);
+    const TTHesabBazargani h = TAccountServices::GetCodeHesabdariWithTypeCode(901);
     EXPECT_EQ(std::tuple(h.idkol, h.idMoein, h.idTaf, h.idTaf2), std::tuple(10, 20, 1, 2));
-    const TTHesabBazargani none = TFmainAccounts::GetCodeHesabdariWithTypeCode(902);
+    const TTHesabBazargani none = TAccountServices::GetCodeHesabdariWithTypeCode(902);
     EXPECT_EQ(std::tuple(none.idkol, none.idMoein, none.idTaf, none.idTaf2), std::tuple(0, 0, 0, 0));
 }
 
@@ -134,9 +136,9 @@ TEST_F(Accounts, PersonNamesWithinTheUsersGroups)
     chart();
     ASSERT_TRUE(add(Person{.code = 41, .name = "شرکت", .gcod = 4}));   // no first name: null
     QString text;
-    TFmainAccounts::FindName("40", text);
+    TAccountServices::FindName("40", text);
     EXPECT_EQ(text, "علي رضايي");
-    TFmainAccounts::FindName("x", text);
+    TAccountServices::FindName("x", text);
     EXPECT_EQ(text, "");
     TdataLookups::SERACH_NAME("40", true, text);
     EXPECT_EQ(text, "علي رضايي  مدير");
@@ -196,9 +198,9 @@ TEST_F(Accounts, CashBoxesAndDetailTwoUnderADetailAccount)
 
 TEST_F(Accounts, DirectLedgerPosting)
 {
-    EXPECT_TRUE(TFmainAccounts::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1500.25", "0", "0"));
-    EXPECT_FALSE(TFmainAccounts::InsertKOL("x", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1", "0", "0"));
-    EXPECT_FALSE(TFmainAccounts::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "يک", "0", "0"));
+    EXPECT_TRUE(TAccountServices::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1500.25", "0", "0"));
+    EXPECT_FALSE(TAccountServices::InsertKOL("x", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "1", "0", "0"));
+    EXPECT_FALSE(TAccountServices::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "يک", "0", "0"));
     EXPECT_EQ(scalar("SELECT string_agg(codkol || noa || va || n_sanad || ':' || bed || ':' || sharh, ' ') FROM kol").toString(),
               "12mf101:1500.2500:فاکتور");
 }

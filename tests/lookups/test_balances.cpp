@@ -1,7 +1,7 @@
 // Stored balances from the ledger: persons, banks, the cash box, incomes, expenses and gold.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 
 using namespace kdtest;
 
@@ -21,7 +21,7 @@ TEST_F(Balances, PersonSumsNatureAndLastDebit)
     ASSERT_TRUE(add(Kol{.noa = "d", .codkol = 12, .bed = "999", .va = "f", .date1 = "1402/04/01"}));
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 13, .bes = "70", .va = "q"}));
     for (int code : {12, 13, 14})
-        ASSERT_TRUE(TFmainAccounts::hesab_kol(code));
+        ASSERT_TRUE(TAccountServices::hesab_kol(code));
     const QString cols = "SELECT sumbed || '|' || sumbes || '|' || man_n || '|' || mah_n || '|' || COALESCE(datebedehe, 'null') "
                          "|| '|' || mabbedehe FROM name_mo WHERE code = ?";
     EXPECT_EQ(scalar(cols, {12}).toString(), "1700.0000|500.0000|1200.0000|بدهكار|1402/01/05|1500.0000");
@@ -50,7 +50,7 @@ TEST_F(Balances, BankLeavesOutOpeningAndLinkedRows)
     }
     // By hand: rows of another module's tables, only the columns the case reads.
     exec("INSERT INTO bank (code, name, mog_n) VALUES (?, 'بي گردش', 55)", {code});
-    ASSERT_TRUE(TFmainAccounts::hesab_kol_bank(1));
+    ASSERT_TRUE(TAccountServices::hesab_kol_bank(1));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(std::string(cases[i].va) + " " + std::to_string(cases[i].n_sanad) + " " + std::to_string(cases[i].cod_n));
         EXPECT_EQ(scalar("SELECT mog_n FROM bank WHERE code = ?", {i + 1}).toString(),
@@ -67,14 +67,14 @@ TEST_F(Balances, CashBoxAndCashRemainders)
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "300", .tafcode = 0}));
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bed = "4000", .tafcode = 9}));
     ASSERT_TRUE(add(Kol{.noa = "s", .codkol = 0, .bes = "1000.5", .tafcode = 9}));
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(0), Money());
-    ASSERT_TRUE(TFmainAccounts::hesab_sandog());
+    EXPECT_EQ(TAccountServices::Sand_Mog(0), Money());
+    ASSERT_TRUE(TAccountServices::hesab_sandog());
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || COALESCE(mog_n::text, '-') || ':' || closeaccount, ' ' ORDER BY code) FROM bank")
                   .toString(),
               "0:500.0000:0 1:-:1 2:-:0");
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(0), Money::fromWhole(500));
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(9), *Money::parse(u"2999.5"));
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(10), Money());
+    EXPECT_EQ(TAccountServices::Sand_Mog(0), Money::fromWhole(500));
+    EXPECT_EQ(TAccountServices::Sand_Mog(9), *Money::parse(u"2999.5"));
+    EXPECT_EQ(TAccountServices::Sand_Mog(10), Money());
 }
 
 TEST_F(Balances, IncomesAndExpenses)
@@ -93,10 +93,10 @@ TEST_F(Balances, IncomesAndExpenses)
     ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 6, .bes = "40"}));   // only credits
     ASSERT_TRUE(add(Kol{.noa = "h", .codkol = 9, .bed = "10.4"}));
     for (int code : {0, 3, 4})
-        ASSERT_TRUE(TFmainAccounts::hesab_kol_dar(code));
+        ASSERT_TRUE(TAccountServices::hesab_kol_dar(code));
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mab, ' ' ORDER BY code) FROM l_dar").toString(),
               "0:850.0000 3:800.0000 4:0.0000");
-    ASSERT_TRUE(TFmainAccounts::hesab_kol_haz());
+    ASSERT_TRUE(TAccountServices::hesab_kol_haz());
     // Debits only, whole units (half away from zero); row 0 holds every expense.
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mab, ' ' ORDER BY code) FROM hazen").toString(),
               "0:131.0000 5:121.0000 6:0.0000 7:0.0000");
@@ -112,7 +112,7 @@ TEST_F(Balances, Gold)
     for (const auto &r : rows)
         ASSERT_TRUE(insertRow(mainConnection(), "tala", {{"codn", r[0].toInt()}, {"va", r[1]}, {"aya", r[2].toDouble()}}));
     for (int code : {20, 21, 22})
-        ASSERT_TRUE(TFmainAccounts::hesab_tala(code));
+        ASSERT_TRUE(TAccountServices::hesab_tala(code));
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mahtala || ':' || mantala, ' ' ORDER BY code) FROM name_mo").toString(),
               "20:بستانكار:9.5000 21:بدهكار:5.0000 22:بي حساب:0.0000");
 }
@@ -130,23 +130,23 @@ TEST_F(Balances, ConsignmentCommissionLine)
     const QString line = "SELECT string_agg(concat_ws('|', codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes), ' ') "
                          "FROM kol WHERE va = '7'";
     // (120 - 100) x 3.5 + 3.5 x 100 x 10 / 100 = 105
-    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    ASSERT_TRUE(TAccountServices::hag_aman(7));
     EXPECT_EQ(scalar(line).toString(), "30|30|~|m|7|7|1402/05/01|حق العمل فاكتور اماني شماره 7|105.0000|0.0000");
     EXPECT_EQ(scalar("SELECT sumbed || '|' || mah_n FROM name_mo WHERE code = 30").toString(), "105.0000|بدهكار");
 
     // Run again after a change: the one row is edited, not doubled.
     exec("UPDATE facto SET meg = 1 WHERE num = 502");
-    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    ASSERT_TRUE(TAccountServices::hag_aman(7));
     EXPECT_EQ(scalar(line).toString(), "30|30|~|m|7|7|1402/05/01|حق العمل فاكتور اماني شماره 7|90.0000|0.0000");
 
     // No sold lines left: the row goes and the balance follows.
     exec("DELETE FROM aman");
-    ASSERT_TRUE(TFmainAccounts::hag_aman(7));
+    ASSERT_TRUE(TAccountServices::hag_aman(7));
     EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = '7'").toInt(), 0);
     EXPECT_EQ(scalar("SELECT sumbed || '|' || mah_n FROM name_mo WHERE code = 30").toString(), "0.0000|بي حساب");
 
     // An unknown consignment writes nothing.
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5", .va = "7", .n_sanad = 8}));
-    EXPECT_FALSE(TFmainAccounts::hag_aman(8));
+    EXPECT_FALSE(TAccountServices::hag_aman(8));
     EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = '7' AND n_sanad = 8").toInt(), 1);
 }

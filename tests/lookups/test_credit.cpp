@@ -1,8 +1,8 @@
 // The customer credit check against a document being saved.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/FmainAccounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Dates.h"
 #include "core/db/CreditCheck.h"
 #include "core/values/Clock.h"
 #include "support/MessageAnswers.h"
@@ -21,9 +21,9 @@ protected:
     {
         LookupsTest::SetUp();
         ASSERT_TRUE(add(Person{.code = 30, .name = "رضايي"}));
-        today_ = TFmainCalendar::datetoshams(true, Clock::today());
-        yesterday_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(-1));
-        tomorrow_ = TFmainCalendar::datetoshams(true, Clock::today().addDays(1));
+        today_ = TDates::datetoshams(true, Clock::today());
+        yesterday_ = TDates::datetoshams(true, Clock::today().addDays(-1));
+        tomorrow_ = TDates::datetoshams(true, Clock::today().addDays(1));
     }
     void limits(int detail2, const QString &total, double cash, double cheque)
     {
@@ -41,7 +41,7 @@ protected:
     void expect(bool allowed, qint64 cheque, qint64 cash, int nature, const QString &detail2 = "0", qint64 total = 0)
     {
         MessageAnswers answers(allowed ? QList<int>() : QList<int>{1});
-        EXPECT_EQ(TFmainAccounts::chekEtebar("30", "500", Money::fromWhole(cheque), Money::fromWhole(cash), detail2,
+        EXPECT_EQ(TAccountServices::chekEtebar("30", "500", Money::fromWhole(cheque), Money::fromWhole(cash), detail2,
                                              Money::fromWhole(total), quint8(nature)),
                   allowed)
             << cheque << " " << cash << " " << nature;
@@ -128,6 +128,6 @@ TEST_F(Credit, ATotalLimitThatIsNoNumberIsRefusedWithItsReason)
 {
     limits(0, "ده هزار", 0, 0);
     MessageAnswers answers({1});
-    EXPECT_FALSE(TFmainAccounts::chekEtebar("30", "1", Money(), Money::fromWhole(1), "0", Money(), 0));
+    EXPECT_FALSE(TAccountServices::chekEtebar("30", "1", Money(), Money::fromWhole(1), "0", Money(), 0));
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("سقف اعتبار ثبت شده براي اين شخص عدد نمي باشد")});
 }

@@ -1,8 +1,10 @@
 // The detail-2 and cash-box pickers of the main window, through the picker protocol's stand-in.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/Detail2Pickers.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PickerStandIn.h"
 #include "support/MessageAnswers.h"
@@ -52,18 +54,18 @@ TEST_F(Detail2Pickers, ChosenOrCancelled)
 {
     QString name, code;
     int id = -1;
-    TFmainAccounts::Taf2FormShow("40", "5", name, id, " - ", true, "پروژه ب", code);
+    TDetail2Pickers::Taf2FormShow("40", "5", name, id, " - ", true, "پروژه ب", code);
     EXPECT_EQ(std::tuple(listed, search, code, name, id), std::tuple(1, QString("پروژه ب"), QString("8"), QString(" - پروژه ب"), 101));
     // The person's detail account only; with floating detail-2 accounts, every one but the cash boxes.
-    TFmainAccounts::Taf2FormShow("40", "5", name, id, "", true, "", code);
+    TDetail2Pickers::Taf2FormShow("40", "5", name, id, "", true, "", code);
     EXPECT_EQ(std::tuple(listed, code, id), std::tuple(2, QString("7"), 100));
     CurrentUser.Taf2float = true;
-    TFmainAccounts::Taf2FormShow("40", "5", name, id, "", true, "", code);
+    TDetail2Pickers::Taf2FormShow("40", "5", name, id, "", true, "", code);
     EXPECT_EQ(listed, 3);
     choose = false;
     name = "old";
     id = 100;
-    TFmainAccounts::Taf2FormShow("40", "5", name, id, "", true, "9", code);
+    TDetail2Pickers::Taf2FormShow("40", "5", name, id, "", true, "9", code);
     EXPECT_EQ(std::tuple(listed, code, name, id), std::tuple(1, QString("5"), QString("old"), 100));
 }
 
@@ -71,11 +73,11 @@ TEST_F(Detail2Pickers, CashBoxesOfTheUser)
 {
     QString name, code;
     int id = 0;
-    TFmainAccounts::CofferFormShow("", name, id, code);
+    TDetail2Pickers::CofferFormShow("", name, id, code);
     EXPECT_EQ(std::tuple(listed, code, name, id), std::tuple(2, QString("1"), QString("صندوق اصلي"), 103));
     CurrentUser.DefCofferAccess = true;
     CurrentUser.DefCoffer = 104;
-    TFmainAccounts::CofferFormShow("", name, id, code);
+    TDetail2Pickers::CofferFormShow("", name, id, code);
     EXPECT_EQ(std::tuple(listed, code, id), std::tuple(1, QString("2"), 104));
 }
 
@@ -85,10 +87,10 @@ TEST_F(Detail2Pickers, RefusedWithoutThePermissions)
     QString name, code = "x";
     int id = 0;
     MessageAnswers answers({1, 1});
-    TFmainAccounts::Taf2FormShow("40", "5", name, id, "", true, "", code);
+    TDetail2Pickers::Taf2FormShow("40", "5", name, id, "", true, "", code);
     EXPECT_EQ(code, "");
-    TFmainAccounts::CofferFormShow("3", name, id, code);
+    TDetail2Pickers::CofferFormShow("3", name, id, code);
     EXPECT_EQ(code, "");
     EXPECT_EQ(listed, -1);
-    EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(TFmainAccounts::detail2Refusal())));
+    EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(TAccountServices::detail2Refusal())));
 }

@@ -1,8 +1,8 @@
 // Phone lookups, voucher refusals, repeated values, linked documents and digit grouping.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/DataLookups.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/DataLookups.h"
+#include "core/db/LookupServices.h"
 #include "support/MessageAnswers.h"
 
 using namespace kdtest;
@@ -21,33 +21,33 @@ TEST(HelpersText, DigitGroups)
                               {"", ""},                {"1234567", "1,234,567"}, {"100000.25", "100,000.25"},
                               {"12,345", "12,345"},    {"abc", "abc"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TFmainLookupHelpers::delv(c[0]), c[1]) << c[0];
+        EXPECT_EQ(TLookupServices::delv(c[0]), c[1]) << c[0];
 }
 
 TEST(HelpersText, VoucherRefusals)
 {
     const QString edit = "اين فاکتور داراي سند حسابداري به شماره 12 مي باشد براي اصلاح ، ابتدا سند مربوطه را حذف کنيد !!!";
     const QString del0 = "اين فاکتور داراي سند حسابداري به شماره 0 مي باشد براي حذف ، ابتدا سند مربوطه را حذف کنيد !!!";
-    EXPECT_FALSE(TFmainLookupHelpers::CheckEditSanad("0", "فاکتور"));
-    EXPECT_FALSE(TFmainLookupHelpers::CheckEditSanad("", "فاکتور"));
-    EXPECT_FALSE(TFmainLookupHelpers::CheckEditSanad("x", "فاکتور"));
-    EXPECT_FALSE(TFmainLookupHelpers::CheckDeleteSanad("", "فاکتور"));
+    EXPECT_FALSE(TLookupServices::CheckEditSanad("0", "فاکتور"));
+    EXPECT_FALSE(TLookupServices::CheckEditSanad("", "فاکتور"));
+    EXPECT_FALSE(TLookupServices::CheckEditSanad("x", "فاکتور"));
+    EXPECT_FALSE(TLookupServices::CheckDeleteSanad("", "فاکتور"));
     MessageAnswers answers({1, 1});
-    EXPECT_TRUE(TFmainLookupHelpers::CheckEditSanad("12", "فاکتور"));
-    EXPECT_TRUE(TFmainLookupHelpers::CheckDeleteSanad("0", "فاکتور"));
+    EXPECT_TRUE(TLookupServices::CheckEditSanad("12", "فاکتور"));
+    EXPECT_TRUE(TLookupServices::CheckDeleteSanad("0", "فاکتور"));
     EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown(edit), MessageAnswers::asShown(del0)}));
     EXPECT_EQ(answers.seen()[0].kind, mtWarning);
 }
 
 TEST(HelpersText, OwnerKindMessages)
 {
-    EXPECT_EQ(TFmainLookupHelpers::ownerKindMessage(2),
+    EXPECT_EQ(TLookupServices::ownerKindMessage(2),
               " شما اين حساب را در اطلاعات بانکهاايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ");
-    EXPECT_EQ(TFmainLookupHelpers::ownerKindMessage(7),
+    EXPECT_EQ(TLookupServices::ownerKindMessage(7),
               " شما اين حساب را درصندوق ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ");
-    EXPECT_EQ(TFmainLookupHelpers::ownerKindMessage(0), TFmainLookupHelpers::ownerKindMessage(9));
+    EXPECT_EQ(TLookupServices::ownerKindMessage(0), TLookupServices::ownerKindMessage(9));
     MessageAnswers answers({1});
-    TFmainLookupHelpers::ShowTheEroor_In_Va(1);
+    TLookupServices::ShowTheEroor_In_Va(1);
     EXPECT_EQ(answers.seen()[0].kind, mtError);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Helpers, FindTelByCallerCode)
     phone(4, "0912111", 0);
     phone(4, "0912111", 0);
     QString result = "unchanged";
-    TFmainLookupHelpers::FindTel("gcod = 1", "0", result, 901);
+    TLookupServices::FindTel("gcod = 1", "0", result, 901);
     EXPECT_EQ(result, "unchanged");
     struct Case { int caller; const char *filter; const char *phone; const char *result; };
     const Case cases[] = {
@@ -79,7 +79,7 @@ TEST_F(Helpers, FindTelByCallerCode)
         {0, "gcod = 1", "0999", "gcod = 1"},
     };
     for (const Case &c : cases) {
-        TFmainLookupHelpers::FindTel(c.filter, c.phone, result, c.caller);
+        TLookupServices::FindTel(c.filter, c.phone, result, c.caller);
         EXPECT_EQ(result, c.result) << c.caller << " " << c.phone;
     }
 }
@@ -96,9 +96,9 @@ TEST_F(Helpers, PhoneNumbersAsTextAndAsTable)
     phone(4, "0935", 1);
     phone(99, "0911", 1);   // no such person
     QString text;
-    TFmainLookupHelpers::CalcTells("3", false, text);
+    TLookupServices::CalcTells("3", false, text);
     EXPECT_EQ(text, "0912 - 021555");
-    TFmainLookupHelpers::CalcTells("3", true, text);
+    TLookupServices::CalcTells("3", true, text);
     EXPECT_EQ(text, "");
     EXPECT_EQ(scalar("SELECT string_agg(name_mocode || '[' || tel || '][' || telbyname || ']', ' ' ORDER BY name_mocode) "
                      "FROM tmp_tellist")
@@ -109,12 +109,12 @@ TEST_F(Helpers, PhoneNumbersAsTextAndAsTable)
 TEST_F(Helpers, RepeatedValues)
 {
     ASSERT_TRUE(add(Person{.code = 3, .name = "احمدي", .fname = "علي"}));
-    EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo", "name", "احمدي", "احمدي", "نام"));
-    EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo", "name", "کريمي", "", "نام"));
-    EXPECT_FALSE(TFmainLookupHelpers::IsRepeatedField("name_mo; drop table kol", "name", "احمدي", "", "نام"));
+    EXPECT_FALSE(TLookupServices::IsRepeatedField("name_mo", "name", "احمدي", "احمدي", "نام"));
+    EXPECT_FALSE(TLookupServices::IsRepeatedField("name_mo", "name", "کريمي", "", "نام"));
+    EXPECT_FALSE(TLookupServices::IsRepeatedField("name_mo; drop table kol", "name", "احمدي", "", "نام"));
     MessageAnswers answers({1, 1});
-    EXPECT_TRUE(TFmainLookupHelpers::IsRepeatedField("name_mo", "name", "احمدي", "", "نام"));
-    EXPECT_TRUE(TFmainLookupHelpers::IsRepeatedField("name_mo", "code", "3", "5", "کد"));
+    EXPECT_TRUE(TLookupServices::IsRepeatedField("name_mo", "name", "احمدي", "", "نام"));
+    EXPECT_TRUE(TLookupServices::IsRepeatedField("name_mo", "code", "3", "5", "کد"));
     EXPECT_EQ(answers.texts(), (QStringList{"نام  وارد شده تکراري است", "کد  وارد شده تکراري است"}));
     EXPECT_EQ(answers.seen()[0].kind, mtInformation);
 }
@@ -128,7 +128,7 @@ TEST_F(Helpers, LinkedWarehouseDocument)
     const Case cases[] = {{0, "71"}, {1, "81"}, {2, "82"}, {3, "73"}, {4, ""}, {5, ""}};
     for (const Case &c : cases) {
         QString result = "x";
-        TFmainLookupHelpers::FindName_fact(c.caseNo, "5", "numsanad", result);
+        TLookupServices::FindName_fact(c.caseNo, "5", "numsanad", result);
         EXPECT_EQ(result, c.result) << int(c.caseNo);
     }
 }

@@ -1,7 +1,7 @@
 // Stock card valuation, the goods table's stock copies, the goods checks and the level prices.
 #include "LookupsFixture.h"
 #include "support/Builders.h"
-#include "core/FmainStock.h"
+#include "core/db/StockServices.h"
 #include "core/db/Permissions.h"
 #include "core/db/StockValuation.h"
 #include "support/HeldWork.h"
@@ -36,7 +36,7 @@ TEST_F(StockCard, ShortagePricedByTheNextPurchase)
     const int purchase = card(Stock{.va = "v", .codekala = 7, .megv = 5, .geyv = "100", .mabv = "500", .date1 = "1402/01/03"});
     const int later = card(Stock{.va = "s", .codekala = 7, .megs = 1, .date1 = "1402/01/04"});
     const int after = card(Stock{.va = "v", .codekala = 7, .megv = 1, .geyv = "400", .mabv = "400", .date1 = "1402/02/01"});
-    ASSERT_TRUE(TFmainStock::mogod1(7, "1402/01/31"));
+    ASSERT_TRUE(TStockServices::mogod1(7, "1402/01/31"));
     EXPECT_EQ(row(sale), "-2|100.0000|-200.0000|100.0000|200.0000|0.0000|0.0000");
     EXPECT_EQ(row(purchase), "3|100.0000|300.0000|0.0000|0.0000|100.0000|500.0000");
     EXPECT_EQ(row(later), "2|100.0000|200.0000|100.0000|100.0000|0.0000|0.0000");
@@ -59,7 +59,7 @@ TEST_F(StockCard, ARevaluationWaitsForAnotherWriterOfTheCard)
         return add(Stock{.va = "s", .codekala = 7, .megs = 2, .numfk = 90, .date1 = "1402/01/04"}, db);
     });
     ASSERT_TRUE(other.ready()) << other.error().toStdString();
-    ASSERT_TRUE(TFmainStock::mogod1(7));
+    ASSERT_TRUE(TStockServices::mogod1(7));
     other.finish();
     EXPECT_EQ(row(purchase), "5|100.0000|500.0000|0.0000|0.0000|100.0000|500.0000");
     EXPECT_EQ(scalar("SELECT megb || '|' || geys || '|' || mabs FROM kardex_an WHERE numfk = 90").toString(),
@@ -72,7 +72,7 @@ TEST_F(StockCard, RunningAverageAndThreeDecimals)
     const int b = card(Stock{.va = "v", .codekala = 7, .megv = 3, .geyv = "30", .mabv = "90", .date1 = "1402/01/02"});
     const int c = card(Stock{.va = "2", .codekala = 7, .megs = 2, .date1 = "1402/01/03"});
     const int d = card(Stock{.va = "e", .codekala = 7, .megv = 1, .date1 = "1402/01/04"});
-    ASSERT_TRUE(TFmainStock::mogod1(7));
+    ASSERT_TRUE(TStockServices::mogod1(7));
     EXPECT_EQ(row(a), "1|10.0049|10.0049|0.0000|0.0000|10.0000|10.0049");
     EXPECT_EQ(row(b), "4|25.0012|100.0049|0.0000|0.0000|30.0000|90.0000");
     // Priced out at the running average; priced in ("e") at the average too.
@@ -88,7 +88,7 @@ TEST_F(StockCard, RowsWithoutGoodsOrQuantityAreRemoved)
     const int noIn = card(Stock{.va = "V", .codekala = 7, .megs = 1, .date1 = "1402/01/02", .more = {{"megv", QVariant()}}});
     const int kept = card(Stock{.va = "v", .codekala = 7, .megv = 4, .geyv = "5", .mabv = "20", .date1 = "1402/01/03"});
     card(Stock{.va = "s", .codekala = 8, .megs = 1});
-    ASSERT_TRUE(TFmainStock::mogod1(7));
+    ASSERT_TRUE(TStockServices::mogod1(7));
     EXPECT_EQ(scalar("SELECT string_agg(num::text, ',' ORDER BY num) FROM kardex_an WHERE codekala = 7 OR codekala IS NULL")
                   .toString(),
               QString::number(kept));
@@ -132,12 +132,12 @@ TEST_F(StockCard, StockCopiesOfTheGoodsTable)
     card(Stock{.va = "s", .codekala = 7, .megs = 3});
     card(Stock{.va = "v", .codekala = 8, .megv = 10.00004});
     card(Stock{.va = "s", .codekala = 10, .megs = 1.5});
-    ASSERT_TRUE(TFmainStock::kalakol());
+    ASSERT_TRUE(TStockServices::kalakol());
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mogod || ':' || mogod1, ' ' ORDER BY code) FROM kala").toString(),
               "7:8:9 8:10:2.5 9:0:0 10:-1.5:2");
     exec("UPDATE kala SET mogod = 5, mogod1 = 5");
-    ASSERT_TRUE(TFmainStock::kala(9));
-    ASSERT_TRUE(TFmainStock::kala(7));
+    ASSERT_TRUE(TStockServices::kala(9));
+    ASSERT_TRUE(TStockServices::kala(7));
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mogod, ' ' ORDER BY code) FROM kala").toString(),
               "7:8 8:5 9:0 10:5");
 }
@@ -147,24 +147,24 @@ TEST_F(StockCard, ActiveAndMotorcycleChecks)
     ASSERT_TRUE(add(Goods{.code = 1, .name = "فعال", .more = {{"active", 1}, {"ismotor", 0}}}));
     ASSERT_TRUE(add(Goods{.code = 2, .name = "غيرفعال", .more = {{"active", 0}, {"ismotor", 0}}}));
     ASSERT_TRUE(add(Goods{.code = 3, .name = "موتور", .more = {{"active", 1}, {"ismotor", 1}}}));
-    EXPECT_TRUE(TFmainStock::CheckActiveKala(0, true));
-    EXPECT_TRUE(TFmainStock::CheckActiveKala(1, true));
+    EXPECT_TRUE(TStockServices::CheckActiveKala(0, true));
+    EXPECT_TRUE(TStockServices::CheckActiveKala(1, true));
     {
         MessageAnswers answers({1, 1});
-        EXPECT_FALSE(TFmainStock::CheckActiveKala(2, true));
-        EXPECT_FALSE(TFmainStock::CheckActiveKala(99, true));
+        EXPECT_FALSE(TStockServices::CheckActiveKala(2, true));
+        EXPECT_FALSE(TStockServices::CheckActiveKala(99, true));
         EXPECT_EQ(answers.texts(), QStringList(2, "شما به کالای غیرفعال دسترسی ندارید."));
     }
-    EXPECT_FALSE(TFmainStock::CheckActiveKala(2, false));
+    EXPECT_FALSE(TStockServices::CheckActiveKala(2, false));
     QString flags(2000, '0');
     flags[1371 - 1] = '1';
     CurrentUserFlags = Permissions::normalised(flags);
-    EXPECT_TRUE(TFmainStock::CheckActiveKala(2, true));
+    EXPECT_TRUE(TStockServices::CheckActiveKala(2, true));
 
-    EXPECT_FALSE(TFmainStock::CheckIsmotorKala(1, true));
-    EXPECT_TRUE(TFmainStock::CheckIsmotorKala(3, false));
+    EXPECT_FALSE(TStockServices::CheckIsmotorKala(1, true));
+    EXPECT_TRUE(TStockServices::CheckIsmotorKala(3, false));
     MessageAnswers answers({1});
-    EXPECT_TRUE(TFmainStock::CheckIsmotorKala(3, true));
+    EXPECT_TRUE(TStockServices::CheckIsmotorKala(3, true));
     EXPECT_EQ(answers.texts(), QStringList{"این کالا موتور است."});
 }
 
@@ -175,7 +175,7 @@ TEST_F(StockCard, LevelPrices)
                           {1, 1000, 10, 0},      {1, 22000, 0, 20000},  {1, 7400, 0, 5000}, {0, 200, -50, 100}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.base) + " " + std::to_string(c.percent));
-        EXPECT_EQ(TFmainStock::Getgeylevels(c.flag, c.base, Money::fromWhole(c.percent)), Money::fromWhole(c.price));
+        EXPECT_EQ(TStockServices::Getgeylevels(c.flag, c.base, Money::fromWhole(c.percent)), Money::fromWhole(c.price));
     }
     ASSERT_TRUE(add(Goods{.code = 1, .name = "الف", .more = {{"gey", 100}, {"geycf", 200}}}));   // no third price: null
     ASSERT_TRUE(add(Person{.code = 5, .name = "سطح 2", .more = {{"l_gey", 2}}}));
@@ -186,7 +186,7 @@ TEST_F(StockCard, LevelPrices)
     const PriceCase prices[] = {{1, 5, 200}, {1, 6, 1}, {1, 7, 100}, {1, 8, 100}, {1, 0, 100}, {1, 99, 100}, {2, 5, 0}};
     for (const PriceCase &c : prices) {
         SCOPED_TRACE(std::to_string(c.goods) + " " + std::to_string(c.customer));
-        EXPECT_EQ(TFmainStock::GetKalaPriceByLevelMoshtari(c.goods, c.customer), Money::fromWhole(c.price));
+        EXPECT_EQ(TStockServices::GetKalaPriceByLevelMoshtari(c.goods, c.customer), Money::fromWhole(c.price));
     }
 }
 
@@ -198,25 +198,25 @@ TEST_F(StockCard, SerialsBlockChanges)
     exec("INSERT INTO serial_event (idser, idmaster, statusevent) VALUES (1, 1, 1), (2, 1, 1), (3, 1, 1)");
     {
         MessageAnswers answers({1});
-        EXPECT_TRUE(TFmainStock::Noeditserial("", "40", "", u'f', 4, 7));
+        EXPECT_TRUE(TStockServices::Noeditserial("", "40", "", u'f', 4, 7));
         EXPECT_EQ(answers.texts(),
                   QStringList{MessageAnswers::asShown("کاربر گرامي براي اين کالا سريال ثبت شده است ، امکان حذف وجود ندارد")});
     }
-    EXPECT_FALSE(TFmainStock::Noeditserial("", "40", "", u'F', 4, 7));
-    EXPECT_TRUE(TFmainStock::Noeditserial("", "40", "", u'f', 5, 7));
-    EXPECT_TRUE(TFmainStock::Noeditserial("", "40", "", u'f', 5, 9));
-    EXPECT_FALSE(TFmainStock::Noeditserial("", "40", "", u'f', 5, 8));
-    EXPECT_FALSE(TFmainStock::Noeditserial("", "40", "", u'f', 6, 8));
-    EXPECT_FALSE(TFmainStock::Noeditserial("", "41", "", u'f', 6, 7));
-    EXPECT_FALSE(TFmainStock::Noeditserial("", "40", "", u'f', 1, 2));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'F', 4, 7));
+    EXPECT_TRUE(TStockServices::Noeditserial("", "40", "", u'f', 5, 7));
+    EXPECT_TRUE(TStockServices::Noeditserial("", "40", "", u'f', 5, 9));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 5, 8));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 6, 8));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "41", "", u'f', 6, 7));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 1, 2));
     struct Case { quint8 caseNo; const char *message; };
     const Case cases[] = {{1, "کاربر گرامي اين فاکتور داراي سريال مي باشد ،امکان اصلاح فاکتور وجود ندارد "},
                           {0, "کاربر گرامي اين فاکتور داراي سريال مي باشد ،امکان حذف فاکتور وجود ندارد"},
                           {3, "کاربر گرامي تمامي سريالهاي فاکتور را ثبت نماييد"}};
     for (const Case &c : cases) {
         MessageAnswers answers({1});
-        EXPECT_TRUE(TFmainStock::Noeditserial("", "40", "", u'f', c.caseNo, 0));
+        EXPECT_TRUE(TStockServices::Noeditserial("", "40", "", u'f', c.caseNo, 0));
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(c.message)});
     }
-    EXPECT_TRUE(TFmainStock::Noeditserial("", "40", "", u'f', 2, 0));
+    EXPECT_TRUE(TStockServices::Noeditserial("", "40", "", u'f', 2, 0));
 }

@@ -1,7 +1,8 @@
 #include "PartiesFixture.h"
 #include "support/Builders.h"
 #include "support/SettingsAndFlags.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
+#include "core/db/Settings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 

@@ -4,7 +4,7 @@
 #include "support/Builders.h"
 #include "core/ActionTable.h"
 #include "core/Fmain.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Connections.h"
 #include "core/ui/FormLayouts.h"

@@ -6,6 +6,7 @@
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "reports/DefaultCatalogue.h"
 #include "reports/Registration.h"
 #include "reports/TemplateStore.h"
@@ -51,7 +52,7 @@ protected:
         db.exec("DELETE FROM hesab1.reportslist");
         // The setting row by hand, with columns setSetting leaves alone.
         db.exec("INSERT INTO hesab1.setting (code, name) VALUES (271, '') ON CONFLICT (code) DO UPDATE SET name = ''");
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
         savedBase_ = BaseDir;
         BaseDir = base_.path() + QLatin1Char('/');
         registerReports();
@@ -70,7 +71,7 @@ protected:
         delete frmSelectPrint;
         BaseDir = savedBase_;
         SoftwareType = 0;
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
     }
     QString counter() const { return db.scalar("SELECT coalesce(name, '') FROM hesab1.setting WHERE code = 271").toString(); }
     int rowCount(int type) const { return db.scalar(QStringLiteral("SELECT count(*) FROM hesab1.reportslist WHERE status = %1").arg(type)).toInt(); }
@@ -249,12 +250,12 @@ TEST_F(PrintChoice, CounterAndUnknownPrinter)
     printWith(22, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(counter(), "1");
     db.exec("UPDATE hesab1.setting SET name = '41' WHERE code = 271");
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     printWith(22, [](TfrmSelectPrint &f) { f.PrinterName = "Laser-2"; }, callers);
     EXPECT_EQ(printed.last(), "Laser-2|K");
     EXPECT_EQ(counter(), "42");
     QString value;
-    TFmain::LoadSettings(271, value);
+    TSettings::LoadSettings(271, value);
     EXPECT_EQ(value, "42");
 
     store::printThrough = nullptr;   // the real printers: there is no such one

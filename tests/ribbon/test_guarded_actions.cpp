@@ -5,6 +5,7 @@
 
 #include "core/ActionTable.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
 #include "settings/mash.h"
@@ -55,7 +56,7 @@ void putSetting(int code, const char *value)
                                "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name")
                     .arg(code)
                     .arg(QString::fromUtf8(value)));
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void setFlag(int flag, bool on) { CurrentUserFlags[flag - 1] = on ? '1' : '0'; }

@@ -4,6 +4,7 @@
 
 #include "core/ActionTable.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/ui/ModalHook.h"
 #include "core/Shortcuts.h"
 #include "core/SidePanels.h"
@@ -37,7 +38,7 @@ void settingWithEmptyShare(int code, const QString &value)
     q.addBindValue(code);
     q.addBindValue(value);
     EXPECT_TRUE(q.exec());
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 class KeysTest : public RibbonTest {

@@ -1,6 +1,5 @@
 #include "InvoiceFixture.h"
 #include "support/Builders.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"

@@ -3,7 +3,8 @@
 // buyer's own subsidiary account filled or corrected when the buyer is entered.
 #include "InvoiceFixture.h"
 #include "support/Builders.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
+#include "core/db/AccountServices.h"
 #include "core/ui/Pickers.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F(InvoiceCodes, CodingListAndItsLastDefault)
     EXPECT_EQ(std::tuple(f.codeKolBazargani, f.CodemoinBazargani, f.codeTaf1Bazargani, f.CodeTaf2Bazargani),
               std::tuple(11, 22, 60, 100));
     QString names;
-    TFmainAccounts::FindKolMeinTafTaf2(11, 22, 60, 100, names);
+    TAccountServices::FindKolMeinTafTaf2(11, 22, 60, 100, names);
     EXPECT_EQ(f.lbl_des_coding, names);
     EXPECT_TRUE(names.contains(QStringLiteral("پرداختني")));
     // Choosing another row takes its accounts.

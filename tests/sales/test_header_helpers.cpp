@@ -3,7 +3,8 @@
 // rounded), the received total regrouped, the statement button's refusals and the quick quantity.
 #include "InvoiceFixture.h"
 #include "support/Builders.h"
-#include "core/Fmain.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 
 #include <gtest/gtest.h>
 
@@ -48,16 +49,16 @@ TEST_F(HeaderHelpers, AmountHintsAndTheReceivedTotal)
 {
     Tfactor &f = invoice();
     f.gabelpardakhtreal = *Money::parse(QStringLiteral("1234567.6"));
-    const QString payable = TFmain::farsi_ad(QStringLiteral("1234568"));
+    const QString payable = TAmounts::farsi_ad(QStringLiteral("1234568"));
     for (const char *box : {"gabelpardakht", "garanti_edt", "ezafgaranti_edt"})
         EXPECT_EQ(f.amountHint(QString::fromLatin1(box)), payable) << box;
     f.mabkol = QStringLiteral("12,500");
-    EXPECT_EQ(f.amountHint(QStringLiteral("tedad")), TFmain::farsi_ad(QStringLiteral("12500")));
+    EXPECT_EQ(f.amountHint(QStringLiteral("tedad")), TAmounts::farsi_ad(QStringLiteral("12500")));
     f.takhfif = QStringLiteral("not a number");
     EXPECT_TRUE(f.amountHint(QStringLiteral("takhfif")).isEmpty());
     EXPECT_TRUE(f.amountHint(QStringLiteral("cod_n")).isEmpty());
     f.edit_date = QStringLiteral("1403/01/10");
-    EXPECT_EQ(f.edit_dateHint(), TFmain::datetofarsi(f.edit_date));
+    EXPECT_EQ(f.edit_dateHint(), TDates::datetofarsi(f.edit_date));
     f.test_save = true;
     f.g_d = QStringLiteral("1234567.5");
     f.g_dChange();

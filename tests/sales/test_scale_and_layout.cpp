@@ -6,7 +6,7 @@
 #include "platform/KeyboardLayout.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/entry/ScaleTickets.h"
-#include "sales/invoice/entry/SelectScale_unt.h"
+#include "goods/SelectScale_unt.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // themselves take a row as stored, with no writer of the program in between.
 #include "SchemaFixture.h"
 #include "core/db/CurrentUser.h"
-#include "core/FmainRecordMarks.h"
+#include "core/db/UserMarks.h"
 #include "core/db/RecordMarks.h"
 #include "core/values/Version.h"
 #include "core/db/dataAudit.h"
@@ -103,13 +103,13 @@ TEST_F(MarksTest, OneOfTwoGetsTheMarkAndOnlyItsHolderReleasesIt)
 {
     const QString refused = QStringLiteral("کاربر دیگری در حال تغییر این سند می باشد.");
     CurrentUserCode = 3;
-    EXPECT_FALSE(TFmainRecordMarks::check_is_user_use(QStringLiteral("san"), 10));
-    EXPECT_TRUE(TFmainRecordMarks::add_user_use(QStringLiteral("san"), 10));
+    EXPECT_FALSE(TUserMarks::check_is_user_use(QStringLiteral("san"), 10));
+    EXPECT_TRUE(TUserMarks::add_user_use(QStringLiteral("san"), 10));
 
     // User 4 on the other workstation sees it taken and cannot take it.
     EXPECT_TRUE(RecordMarks::heldByOther(other, 4, QStringLiteral("san"), 10));
     EXPECT_FALSE(RecordMarks::take(other, 4, QStringLiteral("san"), 10));
-    EXPECT_FALSE(TFmainRecordMarks::check_is_user_use(QStringLiteral("san"), 10));  // own mark
+    EXPECT_FALSE(TUserMarks::check_is_user_use(QStringLiteral("san"), 10));  // own mark
     // User 4 releasing its marks leaves user 3's.
     EXPECT_TRUE(RecordMarks::releaseAll(other, 4));
     EXPECT_TRUE(RecordMarks::heldByOther(other, 4, QStringLiteral("san"), 10));
@@ -117,24 +117,24 @@ TEST_F(MarksTest, OneOfTwoGetsTheMarkAndOnlyItsHolderReleasesIt)
     {
         CurrentUserCode = 4;
         kdtest::MessageAnswers answers({1});
-        EXPECT_FALSE(TFmainRecordMarks::take_user_use(QStringLiteral("san"), 10, refused));
+        EXPECT_FALSE(TUserMarks::take_user_use(QStringLiteral("san"), 10, refused));
         EXPECT_EQ(answers.texts(), QStringList{refused});
         CurrentUserCode = 3;
     }
-    TFmainRecordMarks::remove_user_use(QStringLiteral("san"));
+    TUserMarks::remove_user_use(QStringLiteral("san"));
     EXPECT_TRUE(RecordMarks::take(other, 4, QStringLiteral("san"), 10));
 }
 
 TEST_F(MarksTest, AUserKeepsOneMarkPerForm)
 {
     CurrentUserCode = 3;
-    ASSERT_TRUE(TFmainRecordMarks::add_user_use(QStringLiteral("factor"), 5));
-    ASSERT_TRUE(TFmainRecordMarks::add_user_use(QStringLiteral("factor"), 6));
-    ASSERT_TRUE(TFmainRecordMarks::add_user_use(QStringLiteral("san"), 1));
+    ASSERT_TRUE(TUserMarks::add_user_use(QStringLiteral("factor"), 5));
+    ASSERT_TRUE(TUserMarks::add_user_use(QStringLiteral("factor"), 6));
+    ASSERT_TRUE(TUserMarks::add_user_use(QStringLiteral("san"), 1));
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT string_agg(name_form || id_in_form, ',' ORDER BY name_form) "
                                              "FROM hesab1.form_log_user WHERE id_user = 3")).toString(),
               QStringLiteral("factor6,san1"));
-    TFmainRecordMarks::remove_all_user_us();
+    TUserMarks::remove_all_user_us();
     EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM hesab1.form_log_user")).toInt(), 0);
 }
 
@@ -147,6 +147,6 @@ TEST_F(MarksTest, AMarkOfAnEndedSessionIsFree)
                                           "(SELECT holder_pid FROM hesab1.form_log_user)")).toInt() > 0)
         QThread::msleep(10);
     CurrentUserCode = 3;
-    EXPECT_FALSE(TFmainRecordMarks::check_is_user_use(QStringLiteral("san"), 10));
-    EXPECT_TRUE(TFmainRecordMarks::add_user_use(QStringLiteral("san"), 10));
+    EXPECT_FALSE(TUserMarks::check_is_user_use(QStringLiteral("san"), 10));
+    EXPECT_TRUE(TUserMarks::add_user_use(QStringLiteral("san"), 10));
 }

@@ -1,9 +1,10 @@
 // The login's steps and the password rules as plain units, without the login form.
 #include "SettingsFixture.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/PasswordHash.h"
-#include "core/Fmain.h"
+#include "core/db/Settings.h"
 #include "settings/LoginSteps.h"
 #include "settings/PasswordRules.h"
 #include "settings/UserStore.h"
@@ -35,7 +36,7 @@ TEST(LoginSteps, AttemptsWithoutTheForm)
     const QList<int> codes = addUsers(db, {{"علی", "pw-ali"}});
     for (const QString &name : {kMainConnection, kRegistryConnection})
         QSqlQuery(db.connect(name)).exec("SET search_path TO hesab1, public");
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 
     using LoginSteps::Focus;
     using LoginSteps::Step;
@@ -55,8 +56,8 @@ TEST(LoginSteps, AttemptsWithoutTheForm)
     EXPECT_EQ(CurrentUserCode, codes[0]);
     EXPECT_EQ(CurrentUser.name, "علی");
     EXPECT_EQ(CurrentUser.DefCoffer, 104);
-    EXPECT_EQ(TFmain::CofferDefTaf2, 2);
-    EXPECT_EQ(TFmain::CofferDefTaf2Text, "صندوق فرعي");
+    EXPECT_EQ(TAccountServices::CofferDefTaf2, 2);
+    EXPECT_EQ(TAccountServices::CofferDefTaf2Text, "صندوق فرعي");
 
     // The seeded first user chooses a first password; the rules are the shared ones.
     LoginSteps::State first;

@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "core/db/CurrentUser.h"
 #include "core/Fmain.h"
+#include "core/db/PermissionFilters.h"
 #include "core/ui/ModalHook.h"
 #include "core/db/Permissions.h"
 #include "core/ui/frm_lock.h"
@@ -110,16 +111,16 @@ TEST(Permissions, FiltersOverPermissionRowsNeverDelete)
             "(1, 1, 5, 1), (1, 3, 7, 1), (1, 3, 8, 1), (1, 200, 2, 1), (1, 4, 9, 0)");
     QString r;
     CurrentUserFlags[314 - 1] = '0';
-    TFmain::GshFilter(1, 1, r);
+    TPermissionFilters::GshFilter(1, 1, r);
     EXPECT_EQ(r, "");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.permission WHERE operationtype = 1").toInt(), 1);
     CurrentUserFlags[314 - 1] = '1';
-    r.clear(); TFmain::GshFilter(1, 1, r); EXPECT_EQ(r, "(5)");
-    r.clear(); TFmain::GshFilter(0, 205, r); EXPECT_EQ(r, "code in (2)");
-    r.clear(); TFmain::GshFilter(0, 4, r); EXPECT_EQ(r, "(-100)");
-    r.clear(); TFmain::bankFilter(0, 3, "codp", true, false, r); EXPECT_EQ(r, " (codp=-7) or   (codp=-8)");
-    r.clear(); TFmain::bankFilter(0, 3, "codp", false, true, r); EXPECT_EQ(r, "code = -100");
-    r.clear(); TFmain::ReturnCombinedFilter("Gcod", "3,7", "", r);
+    r.clear(); TPermissionFilters::GshFilter(1, 1, r); EXPECT_EQ(r, "(5)");
+    r.clear(); TPermissionFilters::GshFilter(0, 205, r); EXPECT_EQ(r, "code in (2)");
+    r.clear(); TPermissionFilters::GshFilter(0, 4, r); EXPECT_EQ(r, "(-100)");
+    r.clear(); TPermissionFilters::bankFilter(0, 3, "codp", true, false, r); EXPECT_EQ(r, " (codp=-7) or   (codp=-8)");
+    r.clear(); TPermissionFilters::bankFilter(0, 3, "codp", false, true, r); EXPECT_EQ(r, "code = -100");
+    r.clear(); TPermissionFilters::ReturnCombinedFilter("Gcod", "3,7", "", r);
     EXPECT_EQ(r, "((Gcod = 3) and (code>0)) or ((Gcod = 7) and (code>0))");
 }
 

@@ -1,6 +1,5 @@
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 

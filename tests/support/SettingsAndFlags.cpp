@@ -1,7 +1,7 @@
 #include "support/SettingsAndFlags.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ void setSetting(int code, const QString &value, const QString &share)
     if (!share.isNull())
         values << share;
     EXPECT_TRUE(SqlRun::exec(db, statement, values, &error)) << error.toStdString();
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void setFlag(int n, bool on)

@@ -1,6 +1,7 @@
 #include "support/TestInstallation.h"
 #include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/Settings.h"
 #include "core/ui/ModalHook.h"
 #include "app/Startup.h"
 #include "core/db/data.h"
@@ -66,7 +67,7 @@ TestInstallation::~TestInstallation()
         ::data = nullptr;
     }
     ProcessExit::clearHook();
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     installUnexpectedModalGuard();
 }
 

@@ -1,7 +1,8 @@
 #include "treasury/banks/Frm_ListSandogh.h"
 
+#include "core/db/AccountServices.h"
+#include "core/db/LookupServices.h"
 #include "core/ui/AmountColumns.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -125,8 +126,8 @@ void TFrm_ListSandogh::reload(int keepRow)
         opening += SqlValues::moneyOrZero(model_->record(r).value(4));
         current += SqlValues::moneyOrZero(model_->record(r).value(6));
     }
-    footer_->setText(QStringLiteral("%1    %2    %3").arg(model_->rowCount()).arg(TFmain::delv(opening.toString()),
-                                                                                     TFmain::delv(current.toString())));
+    footer_->setText(QStringLiteral("%1    %2    %3").arg(model_->rowCount()).arg(TLookupServices::delv(opening.toString()),
+                                                                                     TLookupServices::delv(current.toString())));
     if (model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(std::min(keepRow, model_->rowCount() - 1), 0));
 }
@@ -185,7 +186,7 @@ void TFrm_ListSandogh::openEditor(bool isNew, bool review)
     editor.FormShow();
     runModal(editor);
     if (editor.savedCode() != 0) {
-        TFmain::hesab_sandog();
+        TAccountServices::hesab_sandog();
         reload(row);
     }
 }

@@ -1,8 +1,8 @@
 #include "treasury/banks/Frm_SabtSandogh.h"
 
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/WorkingTable.h"
 #include "core/ui/FarsiMessageDialog.h"
 
@@ -20,7 +20,7 @@ QPointer<TFrm_SabtSandogh> Frm_SabtSandogh;
 namespace {
 QString grouped(Money m)
 {
-    return TFmain::delv(m.toString());
+    return TLookupServices::delv(m.toString());
 }
 }
 

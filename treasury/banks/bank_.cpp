@@ -1,7 +1,9 @@
 #include "treasury/banks/bank_.h"
 
+#include "core/db/AccountServices.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Settings.h"
 #include "core/ui/AmountColumns.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -149,7 +151,7 @@ bool Tbank_::picksFor(int callerCode)
 bool Tbank_::chequeBooksAllowed()
 {
     // The new cheque model's flags deny when set: allowed() reads each through the catalogue.
-    return TFmain::LoadSettings(480) && Permissions::allowed(UseNewChequeModel ? 1528 : 606);
+    return TSettings::LoadSettings(480) && Permissions::allowed(UseNewChequeModel ? 1528 : 606);
 }
 
 void Tbank_::FormShow()
@@ -157,8 +159,8 @@ void Tbank_::FormShow()
     btnSelect->setEnabled(picksFor(BankCallerCode));
     setEnabled(true);
     QSqlDatabase db = mainConnection();
-    TFmain::hesab_sandog();
-    TFmain::hesab_kol_bank();
+    TAccountServices::hesab_sandog();
+    TAccountServices::hesab_kol_bank();
     btnNew->setEnabled(Permissions::allowed(9));
     btnReview->setEnabled(Permissions::allowed(11));
     btnEdit->setEnabled(Permissions::allowed(10));
@@ -202,7 +204,7 @@ void Tbank_::reload(int keepCode)
     for (int r = 0; r < model_->rowCount(); ++r)
         sum += SqlValues::moneyOrZero(model_->record(r).value(5));
     count_->setText(QString::number(model_->rowCount()));
-    sum_->setText(TFmain::delv(sum.toString()));
+    sum_->setText(TLookupServices::delv(sum.toString()));
     if (!moveTo(keepCode) && model_->rowCount() > 0)
         grid->setCurrentIndex(model_->index(0, 0));
     showDetails();
@@ -340,7 +342,7 @@ void Tbank_::editBank()
 {
     if (FiscalYearReadOnly || refuseCashRow())
         return;
-    if (TFmain::CheckEditSanad(BankStore::voucherOf(mainConnection(), currentCode()), QStringLiteral("بانک")))
+    if (TLookupServices::CheckEditSanad(BankStore::voucherOf(mainConnection(), currentCode()), QStringLiteral("بانک")))
         return;
     openEditor(currentCode(), false);
 }
@@ -353,7 +355,7 @@ void Tbank_::deleteBank()
     const int code = currentCode();
     const auto tell = [](const BankRefusal &refusal) {
         if (!refusal.voucher.isEmpty())
-            TFmain::CheckDeleteSanad(refusal.voucher, QStringLiteral("بانک"));
+            TLookupServices::CheckDeleteSanad(refusal.voucher, QStringLiteral("بانک"));
         else
             FarsiShowMessage(refusal.message, mtWarning);
     };

@@ -1,8 +1,9 @@
 #include "treasury/banks/n_bank.h"
 
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
@@ -33,7 +34,7 @@ QLineEdit *limited(int length)
 
 QString bankListGrouped(Money m)
 {
-    return TFmain::delv(m.toString());
+    return TLookupServices::delv(m.toString());
 }
 
 Money amountOf(const QLineEdit *e)
@@ -247,7 +248,7 @@ void Tn_bank::openingLeft()
 
 bool Tn_bank::dateLeft()
 {
-    if (TFmain::test_date(dateaval->text(), 1, true))
+    if (TDateChecks::test_date(dateaval->text(), 1, true))
         return true;
     dateaval->setFocus();
     return false;

@@ -1,5 +1,5 @@
 #include "treasury/expenses/Tlist_daForm.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/LookupServices.h"
 #include "treasury/expenses/CodeListView.h"
 
 #include <QCheckBox>
@@ -59,7 +59,7 @@ Tlist_daForm::Tlist_daForm(Tlist_da &controller, QWidget *parent) : TFirstForm(p
     for (QLineEdit *price : {Edit4, Edit5}) {
         price->setValidator(nullptr);
         connect(price, &QLineEdit::textEdited, price, [price](const QString &t) {
-            price->setText(TFmainLookupHelpers::delv(QString(t).remove(QLatin1Char(','))));
+            price->setText(TLookupServices::delv(QString(t).remove(QLatin1Char(','))));
         });
     }
     panel->addLayout(codelist::row({new QLabel(QStringLiteral("قيمت 1")), Edit4, new QLabel(QStringLiteral("قيمت2")), Edit5}));
@@ -174,8 +174,8 @@ void Tlist_daForm::refresh()
         Edit1->setText(c.Edit1);
         Edit2->setText(c.Edit2);
         Edit3->setText(c.Edit3);
-        Edit4->setText(TFmainLookupHelpers::delv(c.Edit4));
-        Edit5->setText(TFmainLookupHelpers::delv(c.Edit5));
+        Edit4->setText(TLookupServices::delv(c.Edit4));
+        Edit5->setText(TLookupServices::delv(c.Edit5));
         maliat_ch->setChecked(c.maliat_ch);
         sstid_moadain->setText(c.sstid_moadain);
         sstt_moadain->setText(c.sstt_moadain);

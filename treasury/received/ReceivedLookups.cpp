@@ -1,6 +1,6 @@
 #include "treasury/received/ReceivedLookups.h"
 
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
@@ -14,7 +14,7 @@ namespace ReceivedLookups {
 QString permittedGroups()
 {
     QString filter;
-    TFmainPermissionFilters::GshFilter(1, 1, filter);
+    TPermissionFilters::GshFilter(1, 1, filter);
     if (filter.trimmed().isEmpty())
         return {};
     QStringList codes;

@@ -2,12 +2,12 @@
 // goods item's line): scale tickets handed to their readers, the plain or formatted lookup, the
 // warehouse, the price level, the purchase-price and stock checks. The line is written once,
 // complete, after every check passed.
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/StockServices.h"
 #include "goods/PriceLevels.h"
 #include "sales/additions/AdditionRules.h"
 #include "sales/invoice/factor.h"
@@ -15,7 +15,7 @@
 #include "sales/invoice/entry/BarcodeFormat.h"
 #include "sales/invoice/entry/PriceLevelChoice.h"
 #include "sales/invoice/entry/ScaleTickets.h"
-#include "sales/invoice/entry/SelectScale_unt.h"
+#include "goods/SelectScale_unt.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -276,7 +276,7 @@ void Tfactor::sabtbarcode()
             warehouse = chosen;
         }
     }
-    if (!TFmain::CheckActiveKala(code, true))
+    if (!TStockServices::CheckActiveKala(code, true))
         return;
 
     // New line or the goods item's line.

@@ -4,7 +4,7 @@
 // reach a statement; written unquoted they fold to the names of kardex_an_shenasekala, which the
 // stock trigger matches by name.
 #include "core/DataColumns.h"
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/TableColumns.h"
 #include "sales/invoice/FactorTables.h"
@@ -45,7 +45,7 @@ bool Tfactor::CreateShenaseKalaTable()
         bool nullable = true;
         if (kind == QLatin1String("DateExpire")) {
             QString format;
-            TFmainSettings::LoadSettingShenaseKala(id, QStringLiteral("formatDateExpire"), format);
+            TSettings::LoadSettingShenaseKala(id, QStringLiteral("formatDateExpire"), format);
             bool number = false;
             const int f = format.trimmed().toInt(&number);
             name = QStringLiteral("DateExpire%1_SH_%2").arg(id).arg(number && f != 0 ? QStringLiteral("miladi")

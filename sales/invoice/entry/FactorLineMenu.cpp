@@ -6,6 +6,7 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/StockLookups.h"
+#include "core/db/StockServices.h"
 #include "core/db/Transaction.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
@@ -182,7 +183,7 @@ void Tfactor::N3Click()
     if (!line.found)
         return;
     if (line.goods) {
-        if (line.code != 0 && !TFmain::CheckActiveKala(line.code, true))
+        if (line.code != 0 && !TStockServices::CheckActiveKala(line.code, true))
             return;
         const QVariant stored = SqlRun::scalar(db, QStringLiteral("SELECT idradif_in_db FROM tmp_factordtl WHERE id = ?"),
                                                {currentLine});
@@ -191,7 +192,7 @@ void Tfactor::N3Click()
             tell(QStringLiteral("کاربر گرامي اين ردیف فاکتور به حواله تبدیل شده است ، امکان حذف وجود ندارد"), 1);
             return;
         }
-        if (!serialcode && line.serial && TFmain::Noeditserial(QString(), numfactor, QString(), u'f', 4, line.code))
+        if (!serialcode && line.serial && TStockServices::Noeditserial(QString(), numfactor, QString(), u'f', 4, line.code))
             return;
     }
     if (ask(QStringLiteral("از حذف كردن سطر جاري مطمئن هستيد ؟"), 0, 2, 1) != 1)
@@ -228,7 +229,7 @@ void Tfactor::NDelete_Selected_recordsClick()
         if (!line.found || !lineChangeable(id, false))
             continue;
         if (line.goods) {
-            if (line.code != 0 && !TFmain::CheckActiveKala(line.code, false))
+            if (line.code != 0 && !TStockServices::CheckActiveKala(line.code, false))
                 continue;
             if (dispatchShown
                 && lineInDispatchNote(db, number(), id))

@@ -1,6 +1,6 @@
 #include "sales/invoice/entry/ScaleTickets.h"
 #include "sales/invoice/factor.h"
-#include "sales/invoice/entry/SelectScale_unt.h"
+#include "goods/SelectScale_unt.h"
 
 #include <QHash>
 

@@ -2,7 +2,7 @@
 // coding_bazagani naming the accounts the automatic voucher posts to) and the account strip (the
 // invoice's own general and subsidiary account, checked against the buyer). Both only collect
 // ids into the form's fields; the save stores them in the header.
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/SubsidiaryPick.h"
@@ -47,7 +47,7 @@ void Tfactor::FillCodeing()
             cmdCodingIndex = int(cmdCodingIds.size()) - 1;
         }
     }
-    TFmainAccounts::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani,
+    TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani,
                                        lbl_des_coding);
 }
 
@@ -66,7 +66,7 @@ void Tfactor::cmdCodingChange()
     CodemoinBazargani = q.value(1).toInt();
     codeTaf1Bazargani = q.value(2).toInt();
     CodeTaf2Bazargani = q.value(3).toInt();
-    TFmainAccounts::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani,
+    TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani,
                                        lbl_des_coding);
 }
 
@@ -90,7 +90,7 @@ void Tfactor::BitBtn7Click()
 
 void Tfactor::edtKolExit()
 {
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol, edtMoein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol, edtMoein);
     lbMoeinName = m.name;
     if (emptyOrZero(edtKol))
         return;
@@ -118,7 +118,7 @@ void Tfactor::edtKolExit()
 
 void Tfactor::edtMoeinExit()
 {
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol, edtMoein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol, edtMoein);
     lbMoeinName = m.name;
     if (emptyOrZero(edtMoein))
         return;
@@ -131,7 +131,7 @@ void Tfactor::edtMoeinExit()
     }
     idmoein = m.idMoein;
     idkol = m.idkol;
-    if (!cod_n.trimmed().isEmpty() && idmoein > 0 && !TFmainAccounts::checkMoein(QString::number(idmoein), cod_n.trimmed())) {
+    if (!cod_n.trimmed().isEmpty() && idmoein > 0 && !TAccountServices::checkMoein(QString::number(idmoein), cod_n.trimmed())) {
         tell(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست "), 1);
         cod_n.clear();
         focus(QStringLiteral("cod_n"));
@@ -147,7 +147,7 @@ bool Tfactor::edtMoeinKeyPress(QChar key, const QString &general)
 void Tfactor::BuyerSubsidiary(int buyerCode)
 {
     const bool noAccount = emptyOrZero(edtMoein);
-    const TTMoein m = TFmainAccounts::GetCodeMoein(QString::number(buyerCode), noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
+    const TTMoein m = TAccountServices::GetCodeMoein(QString::number(buyerCode), noAccount ? 0 : idmoein, noAccount ? 0 : idkol);
     if (!noAccount && (m.exist || m.idMoein == idmoein))
         return;
     // A buyer without an account of its own leaves an empty strip as it is (and an account a

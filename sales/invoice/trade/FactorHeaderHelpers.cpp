@@ -1,11 +1,13 @@
 // Small services of the sales invoice's header: the description and via lists, a new
 // description kept for next time, amounts and the date spelt out in hints, the received total
 // regrouped, the buyer's statement, the quick quantity change and the help page.
-#include "core/Fmain.h"
 #include "core/db/Globals.h"
+#include "core/db/LookupServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "sales/invoice/factor.h"
 
 #include <QDesktopServices>
@@ -52,7 +54,7 @@ void Tfactor::sharhExit()
 
 void Tfactor::g_dChange()
 {
-    g_d = TFmain::delv(TFmain::ada2(g_d));
+    g_d = TLookupServices::delv(TAmounts::ada2(g_d));
     test_save = false;
 }
 
@@ -75,7 +77,7 @@ QString Tfactor::amountHint(const QString &box) const
         amount = *field;
     }
     try {
-        return TFmain::farsi_ad(TFmain::ada2(amount));
+        return TAmounts::farsi_ad(TAmounts::ada2(amount));
     } catch (...) {
         return {};
     }
@@ -84,7 +86,7 @@ QString Tfactor::amountHint(const QString &box) const
 QString Tfactor::edit_dateHint() const
 {
     try {
-        return TFmain::datetofarsi(edit_date);
+        return TDates::datetofarsi(edit_date);
     } catch (...) {
         return {};
     }

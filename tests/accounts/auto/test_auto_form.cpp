@@ -3,7 +3,6 @@
 #include "AutoFixture.h"
 #include "accounts/auto/Tsanadauto.h"
 #include "accounts/auto/TsanadautoForm.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "support/MessageAnswers.h"

@@ -1,8 +1,8 @@
 #include "ChartFixture.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
+#include "core/db/Settings.h"
 #include "support/SettingsAndFlags.h"
 
 #include <QSqlError>
@@ -27,7 +27,7 @@ void ChartTest::SetUp()
 
 void ChartTest::TearDown()
 {
-    TFmain::resetSettingsCache();
+    TSettings::resetSettingsCache();
     CompanyTest::TearDown();
 }
 

@@ -1,7 +1,7 @@
 // The commercial coding: the fixed rows of the upgrade step, the editor's one default per type,
 // fixed rows, the list's tabs and deletes, and re-coding saved invoices, on the real database.
 #include "accounts/coding/CommercialCoding.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Permissions.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
@@ -92,7 +92,7 @@ TEST_F(CommercialCoding, OneDefaultPerTypeAndFixedRows)
     // Two rows, neither default: setcodingnew gives 0, the first row is still found.
     run("UPDATE coding_bazagani SET isdefault = 0 WHERE type = 1");
     EXPECT_EQ(value("SELECT setcodingnew(2, 1)").toInt(), 0);
-    EXPECT_EQ(TFmainAccounts::GetCodeHesabdariWithTypeCode(1).idMoein, sales);
+    EXPECT_EQ(TAccountServices::GetCodeHesabdariWithTypeCode(1).idMoein, sales);
     // The database holds one default per type whatever writes it.
     run("UPDATE coding_bazagani SET isdefault = 1 WHERE description = 'فروش نقدي'");
     QSqlQuery q(mainConnection());

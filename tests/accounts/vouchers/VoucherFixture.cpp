@@ -1,7 +1,7 @@
 #include "VoucherFixture.h"
 #include "core/db/Globals.h"
-#include "core/Fmain.h"
 #include "core/db/Connections.h"
+#include "core/db/Settings.h"
 #include "support/Builders.h"
 #include "support/SettingsAndFlags.h"
 

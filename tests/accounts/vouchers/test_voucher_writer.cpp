@@ -1,7 +1,7 @@
 // The voucher writer on a real company: headers, lines and ledger rows by owner kind, income
 // rows kept in step, refusals that write nothing, and numbers that never collide.
 #include "VoucherFixture.h"
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "support/Builders.h"
@@ -50,7 +50,7 @@ TEST_F(VoucherWriting, LinesPostToTheirOwnersLedger)
         EXPECT_EQ(kolRows(out.code), QString(c.kol).arg(out.code).arg(cashBox));
     }
     // The cash box's remainder moved by its line.
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(cashBox), Money::fromWhole(1000));
+    EXPECT_EQ(TAccountServices::Sand_Mog(cashBox), Money::fromWhole(1000));
     // The person's stored balance followed.
     EXPECT_EQ(scalar("SELECT sumbed::int || mah_n FROM name_mo WHERE code = 5").toString(), "1000بدهكار");
 }

@@ -4,7 +4,7 @@
 #include "../InvoiceFixture.h"
 #include "support/Builders.h"
 #include "core/ui/ModalHook.h"
-#include "settings/DefaultSetsSection.h"
+#include "sales/additions/DefaultSetsSection.h"
 
 #include <QDialog>
 #include <QDir>

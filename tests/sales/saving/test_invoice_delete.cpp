@@ -1,7 +1,7 @@
 // Deleting a saved invoice with F6: the refusals before any question, one transaction for the
 // procedure and every link it releases, and the received cheques of the new model.
 #include "SavedInvoiceFixture.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/ui/ModalHook.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -161,7 +161,7 @@ TEST_F(InvoiceDelete, RemovesEverythingItPostedInOneStep)
     // Every person whose lines went holds a balance equal to a recomputation.
     const QString stored = balances();
     for (int code : {5, 6, 7, 8, 9})
-        ASSERT_TRUE(TFmainAccounts::hesab_kol(code));
+        ASSERT_TRUE(TAccountServices::hesab_kol(code));
     EXPECT_EQ(balances(), stored);
     EXPECT_EQ(value("SELECT count(*) FROM name_mo WHERE code BETWEEN 5 AND 9 AND COALESCE(sumbed, 0) + COALESCE(sumbes, 0) <> 0").toInt(), 0);
     // A new empty invoice showing the deleted number, its mark gone.
@@ -436,7 +436,7 @@ TEST_F(InvoiceDelete, BookTradeTakesTheConsignmentPurchaseWithIt)
     sql("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (70, 1, 2)");
     sql("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, bes) VALUES ('m', 8, 'r', 70, 0, 100), ('m', 8, 'k', 70, -1006, 100)");
     ASSERT_TRUE(add(Stock{.va = "v", .codekala = 1, .codanbar = 1, .megv = 2, .numfk = 70, .date1 = "1403/01/02"}));
-    ASSERT_TRUE(TFmainAccounts::hesab_kol(8));
+    ASSERT_TRUE(TAccountServices::hesab_kol(8));
     SoftwareType = 6;
     {
         MessageAnswers none;
@@ -451,6 +451,6 @@ TEST_F(InvoiceDelete, BookTradeTakesTheConsignmentPurchaseWithIt)
                   .toString(),
               "0|0|0|0|7|10");
     const QString stored = balances();
-    ASSERT_TRUE(TFmainAccounts::hesab_kol(8));
+    ASSERT_TRUE(TAccountServices::hesab_kol(8));
     EXPECT_EQ(balances(), stored);
 }

@@ -1,7 +1,7 @@
 // A saved invoice opened again: what it carries, held against another workstation, the save
 // button's rule, the tax system's state and the guards of stored lines and sent invoices.
 #include "SavedInvoiceFixture.h"
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/RecordMarks.h"
 #include "core/values/SolarCalendar.h"

@@ -2,7 +2,7 @@
 #include "support/Builders.h"
 #include "support/SettingsAndFlags.h"
 
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -47,7 +47,7 @@ void TreasuryTest::onlyFlags(const QList<int> &allowed)
 void TreasuryTest::setSetting(int code, const QString &value) const
 {
     kdtest::setSetting(code, value);
-    TFmainSettings::resetSettingsCache();
+    TSettings::resetSettingsCache();
 }
 
 void TreasuryTest::run(const QString &sql) const

@@ -1,7 +1,7 @@
 // Depositing a received cheque of the old model into a bank: its rows and dates, the bank's
 // balance, the question, and two connections depositing one cheque.
 #include "TreasuryFixture.h"
-#include "core/Fmain.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/values/SolarCalendar.h"
 #include "support/Builders.h"
@@ -65,7 +65,7 @@ TEST_F(ChequeDepositTest, RowsOfAChequeInHandAndOfAReturnedOne)
                                     QStringLiteral("%1 d 0 1403/06/20 %2 3500000.0000/0.0000").arg(bank).arg(description.arg(6)),
                                     QStringLiteral("3 b %1 %2 خواباندن چك به حساب بانك 0.0000/3500000.0000").arg(bank).arg(today)}));
     EXPECT_EQ(events(120), 2);
-    TFmain::hesab_kol_bank();
+    TAccountServices::hesab_kol_bank();
     EXPECT_EQ(text(QStringLiteral("SELECT mog_n::text FROM hesab1.bank WHERE code = %1").arg(bank)), balanceBefore);
 }
 

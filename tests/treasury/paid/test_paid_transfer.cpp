@@ -4,7 +4,7 @@
 // the editor and list on screen.
 #include "../received/ReceivedChequeFixture.h"
 
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
@@ -42,7 +42,7 @@ protected:
         // The bank holds 1,000,000 and the cash box 5,000.
         ASSERT_TRUE(add(Kol{.noa = "d", .codkol = kBank, .bed = "1000000", .va = "a"}));
         ASSERT_TRUE(add(Kol{.noa = "s", .bed = "5000", .tafcode = kCashTaf2, .va = "f", .n_sanad = 1}));
-        ASSERT_TRUE(TFmainAccounts::hesab_kol_bank());
+        ASSERT_TRUE(TAccountServices::hesab_kol_bank());
     }
     void TearDown() override
     {
@@ -193,7 +193,7 @@ TEST_F(PaidTransferTest, BankTransferWithFeeThenEditedToTheCashBoxReusesItsLines
     EXPECT_EQ(count("SELECT count(*) FROM kol WHERE va = 'j'"), 0);
     EXPECT_EQ(events(51), 1);
     EXPECT_EQ(text("SELECT mog_n::numeric(19,0) FROM bank WHERE code = 5"), "1000000");
-    EXPECT_EQ(TFmainAccounts::Sand_Mog(kCashTaf2).toString(), "3800");
+    EXPECT_EQ(TAccountServices::Sand_Mog(kCashTaf2).toString(), "3800");
 
     // A new one from the cash box: two lines and no fee, even with a fee left in the box.
     auto c = editor(true, QStringLiteral("H-2"), "300");
@@ -247,7 +247,7 @@ TEST_F(PaidTransferTest, TheTransfersOwnCreditOnTheSourceCounts)
     auto e = editor(true, QStringLiteral("C-1"), "5,000");
     const int a = store(*e);
     ASSERT_GT(a, 0);
-    EXPECT_TRUE(TFmainAccounts::Sand_Mog(kCashTaf2).isZero());
+    EXPECT_TRUE(TAccountServices::Sand_Mog(kCashTaf2).isZero());
     {
         // The same amount again passes: the box's 0 plus its own 5,000.
         MessageAnswers none;

@@ -1,6 +1,7 @@
 #include "treasury/paid/checkbooks/Checkque_Pardakhti_Checkbook_Get_frm.h"
 
-#include "core/FmainCalendar.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
 #include "core/db/dataAudit.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
@@ -148,7 +149,7 @@ void TCheckque_Pardakhti_Checkbook_Get_frm::edt_CountCheckExit() { showLastNumbe
 
 bool TCheckque_Pardakhti_Checkbook_Get_frm::edt_Get_DateExit()
 {
-    if (TFmainCalendar::test_date(edt_Get_Date, 0, true))
+    if (TDateChecks::test_date(edt_Get_Date, 0, true))
         return true;
     focused = QStringLiteral("edt_Get_Date");
     emit changed();

@@ -1,8 +1,10 @@
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/AccountLookups.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -57,7 +59,7 @@ bool digitsOnly(const QString &text)
     return true;
 }
 
-QString amountText(const Money &m) { return m.isZero() ? QString() : TFmainAmounts::vel1(m.toString()); }
+QString amountText(const Money &m) { return m.isZero() ? QString() : TAmounts::vel1(m.toString()); }
 
 }
 
@@ -228,7 +230,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::fillFromCheque()
     edt_Code_pardakhtExit();
     c.tafRecipientPerson = taf;
     if (shown(pced::kDetail2)) {
-        const int code = taf > 0 ? TFmainAccounts::GetTaf2CodeForShow(taf) : 0;
+        const int code = taf > 0 ? TAccountServices::GetTaf2CodeForShow(taf) : 0;
         edt_taf2_Pardakht = code > 0 ? QString::number(code) : QString();
         edt_taf2_PardakhtExit();
     }
@@ -288,7 +290,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::edt_CodeBankExit()
 void TCheckque_Pardakhti_SetUpdate_frm::takePersonAccounts()
 {
     TCheckque_Pardakhti &c = *own_;
-    const TTMoein d = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
+    const TTMoein d = TAccountServices::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
     edtKol_pardakht = d.codekol;
     edtMoeinPardakht = d.CodeMoein;
     lbMoeinName = d.name;
@@ -330,7 +332,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::edt_Code_pardakhtExit()
         if (c.idMoeinRecipientPerson == 0) {
             takePersonAccounts();
         } else if (!edtMoeinPardakht.trimmed().isEmpty()) {
-            const TTMoein m = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), c.idMoeinRecipientPerson,
+            const TTMoein m = TAccountServices::GetCodeMoein(edt_Code_pardakht.trimmed(), c.idMoeinRecipientPerson,
                                                            c.idKolRecipientPerson);
             if (!m.exist && m.idMoein > 0) {
                 takePersonAccounts();
@@ -384,7 +386,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_taf2Click()
         return;
     QString name, code = edt_taf2_Pardakht;
     int id = 0;
-    TFmainAccounts::Taf2FormShow(edt_Code_pardakht.trimmed(), edt_taf2_Pardakht, name, id, QStringLiteral(" - "), true,
+    TDetail2Pickers::Taf2FormShow(edt_Code_pardakht.trimmed(), edt_taf2_Pardakht, name, id, QStringLiteral(" - "), true,
                                  QString(), code);
     if (code == edt_taf2_Pardakht && id == 0)
         return;
@@ -406,7 +408,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::edtMoeinPardakhtExit()
 
 bool TCheckque_Pardakhti_SetUpdate_frm::edt_Issue_DateExit()
 {
-    if (TFmainCalendar::test_date(edt_Issue_Date, IsAvalDoreh ? 0 : 1, true))
+    if (TDateChecks::test_date(edt_Issue_Date, IsAvalDoreh ? 0 : 1, true))
         return true;
     focused = QStringLiteral("edt_Issue_Date");
     return false;
@@ -414,7 +416,7 @@ bool TCheckque_Pardakhti_SetUpdate_frm::edt_Issue_DateExit()
 
 bool TCheckque_Pardakhti_SetUpdate_frm::edt_Due_DateExit()
 {
-    if (TFmainCalendar::test_date(edt_Due_Date, 0, true))
+    if (TDateChecks::test_date(edt_Due_Date, 0, true))
         return true;
     focused = QStringLiteral("edt_Due_Date");
     return false;
@@ -447,7 +449,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::refreshStatusPanel()
     if (!shown(pced::kStatusPanel) || !own_)
         return;
     TCheckque_Pardakhti &c = *own_;
-    const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(Ch_isInformal ? 42 : 17);
+    const TTHesabBazargani h = TAccountServices::GetCodeHesabdariWithTypeCode(Ch_isInformal ? 42 : 17);
     idkolStatusCheck = c.idkolStatusCheck = h.idkol;
     idMoeenStatusCheck = c.idMoeenStatusCheck = h.idMoein;
     QSqlDatabase db = connection();
@@ -468,7 +470,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::refreshStatusPanel()
     c.idTafStatusCheck = detailId;
     c.idTaf2StatusCheck = detail2Id;
     QString text;
-    TFmainAccounts::FindKolMeinTafTaf2(idkolStatusCheck, idMoeenStatusCheck, detailId, detail2Id, text);
+    TAccountServices::FindKolMeinTafTaf2(idkolStatusCheck, idMoeenStatusCheck, detailId, detail2Id, text);
     lbl_des_coding_status_check = text;
 }
 

@@ -1,6 +1,6 @@
 #include "treasury/paid/cheques_old/IssuedChequeStore.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/Globals.h"
 #include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
@@ -113,7 +113,7 @@ QString ceilingRefusal(QSqlDatabase db, int person, Money amount)
         db, QStringLiteral("SELECT mab FROM chek WHERE code_p = ? AND pas IN ('m', 'k') ORDER BY num_ch DESC LIMIT 1"), {person}));
     if (!(ceiling < amount + outstanding))
         return {};
-    return QStringLiteral("سقف اعتبار ") + name + QStringLiteral("( ") + TFmainAmounts::vel1(ceiling.toString()) +
+    return QStringLiteral("سقف اعتبار ") + name + QStringLiteral("( ") + TAmounts::vel1(ceiling.toString()) +
            QStringLiteral(" ) مي باشد ، مبلغ پرداختي بيشتر از سقف اعتبار مي باشد");
 }
 

@@ -1,9 +1,11 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
+#include "core/db/LookupServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -44,7 +46,7 @@ int numberOf(const QString &text, bool *ok = nullptr)
 // Work-table columns are NOT NULL: an empty box goes in as an empty text.
 QString notNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
-Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
 bool documentPaysIt(quint8 mode)
 {
@@ -124,7 +126,7 @@ bool Tcheks_s::fill(int code)
     cod_b = QString::number(q.value(1).toInt());
     showBank(q.value(1).toInt());
     num_chek = q.value(2).toString();
-    mab = TFmainAmounts::vel1(SqlValues::moneyOrZero(q.value(3)).toString());
+    mab = TAmounts::vel1(SqlValues::moneyOrZero(q.value(3)).toString());
     edit_date1 = q.value(4).toString();
     openedPas_ = q.value(6).toString().trimmed();
     sharh = q.value(7).toString();
@@ -138,7 +140,7 @@ bool Tcheks_s::fill(int code)
         payeeKind = PayeeCashBox;
         CofferTaf2 = taf2;
         if (taf2 > 0) {
-            const int shownCode = TFmainAccounts::CofferExchenge(taf2, 0, CofferTaf2Text, false);
+            const int shownCode = TAccountServices::CofferExchenge(taf2, 0, CofferTaf2Text, false);
             Coffer_edt = shownCode > 0 ? QString::number(shownCode) : QString();
             Coffer_lbl = CofferTaf2Text;
         }
@@ -158,7 +160,7 @@ bool Tcheks_s::fill(int code)
         stsh = ReceivedLookups::permittedPerson(db, codname).value_or(QString());
         objTaf2 = taf2;
         if (taf2 > 0) {
-            const int shownCode = TFmainAccounts::Taf2Exchenge(taf2, 0, cod_n, sttaf, QString(), false, false);
+            const int shownCode = TAccountServices::Taf2Exchenge(taf2, 0, cod_n, sttaf, QString(), false, false);
             etaf2 = shownCode > 0 ? QString::number(shownCode) : QString();
         }
         n_dar = sttaf.isEmpty() ? stsh : stsh + QStringLiteral(" ") + sttaf;
@@ -217,7 +219,7 @@ bool Tcheks_s::editParDetail(int id)
     n_h = row->Num_h;
     bank = row->BankName;
     shobe = row->Shobe;
-    mab = TFmainAmounts::vel1(row->Mab.toString());
+    mab = TAmounts::vel1(row->Mab.toString());
     cod_b = row->Description;
     Saiad_number = row->saiad_number;
     Numchek = num_chek;
@@ -251,7 +253,7 @@ bool Tcheks_s::editVoucherLine(int lineId)
     n_h = q.value(3).toString();
     bank = q.value(4).toString();
     shobe = q.value(5).toString();
-    mab = TFmainAmounts::vel1(SqlValues::moneyOrZero(q.value(6)).toString());
+    mab = TAmounts::vel1(SqlValues::moneyOrZero(q.value(6)).toString());
     cod_b = QString::number(q.value(7).toInt());
     sharh = q.value(8).toString();
     Saiad_number = q.value(9).toString();
@@ -290,9 +292,9 @@ void Tcheks_s::FormShow()
         CofferTaf2 = 0;
         Coffer_edt.clear();
         Coffer_lbl.clear();
-        if (CurrentUser.Taf2coffer && Permissions::allowed(csd::kDefaultCashBoxPermission) && TFmainAccounts::CofferDefTaf2 > 0) {
-            CofferTaf2 = TFmainAccounts::CofferExchenge(0, TFmainAccounts::CofferDefTaf2, CofferTaf2Text, false);
-            Coffer_edt = QString::number(TFmainAccounts::CofferDefTaf2);
+        if (CurrentUser.Taf2coffer && Permissions::allowed(csd::kDefaultCashBoxPermission) && TAccountServices::CofferDefTaf2 > 0) {
+            CofferTaf2 = TAccountServices::CofferExchenge(0, TAccountServices::CofferDefTaf2, CofferTaf2Text, false);
+            Coffer_edt = QString::number(TAccountServices::CofferDefTaf2);
             Coffer_lbl = CofferTaf2Text;
         }
     }
@@ -352,8 +354,8 @@ void Tcheks_s::payeeKindClick(int kind)
         Coffer_edt.clear();
         Coffer_lbl.clear();
         CofferTaf2 = 0;
-        if (Permissions::allowed(csd::kDefaultCashBoxPermission) && TFmainAccounts::CofferDefTaf2 > 0)
-            Coffer_edt = QString::number(TFmainAccounts::CofferDefTaf2);
+        if (Permissions::allowed(csd::kDefaultCashBoxPermission) && TAccountServices::CofferDefTaf2 > 0)
+            Coffer_edt = QString::number(TAccountServices::CofferDefTaf2);
     }
     if (kind == PayeeBank)
         n_dar = QStringLiteral("بانك");
@@ -540,7 +542,7 @@ void Tcheks_s::etaf2Exit()
     objTaf2 = 0;
     const int code = csd::numberOf(text);
     if (code > 0)
-        objTaf2 = TFmainAccounts::Taf2Exchenge(0, code, cod_n.trimmed(), sttaf, QString(), false, true);
+        objTaf2 = TAccountServices::Taf2Exchenge(0, code, cod_n.trimmed(), sttaf, QString(), false, true);
     if (objTaf2 == 0 && !text.isEmpty()) {
         tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
         etaf2.clear();
@@ -584,7 +586,7 @@ void Tcheks_s::Coffer_edtExit()
         return;
     const int code = csd::numberOf(text);
     QString name;
-    int id = code > 0 ? TFmainAccounts::CofferExchenge(0, code, name, false) : 0;
+    int id = code > 0 ? TAccountServices::CofferExchenge(0, code, name, false) : 0;
     // A user bound to his default cash box sees no other.
     if (id > 0 && CurrentUser.DefCofferAccess && id != CurrentUser.DefCoffer)
         id = 0;
@@ -603,7 +605,7 @@ void Tcheks_s::Coffer_edtExit()
 bool Tcheks_s::dateExit(const QString &control)
 {
     const QString &date = control == QStringLiteral("edit_date1") ? edit_date1 : edit_date2;
-    if (TFmainCalendar::test_date(date, 0, true))
+    if (TDateChecks::test_date(date, 0, true))
         return true;
     error = true;
     focus(control);
@@ -612,9 +614,9 @@ bool Tcheks_s::dateExit(const QString &control)
 
 void Tcheks_s::mabChange()
 {
-    const QString plain = TFmainAmounts::ada2(mab);
+    const QString plain = TAmounts::ada2(mab);
     if (Money::parse(plain))
-        mab = TFmainAmounts::vel1(plain);
+        mab = TAmounts::vel1(plain);
 }
 
 void Tcheks_s::pickInto(int kind, QString &box, void (Tcheks_s::*exit)())
@@ -628,7 +630,7 @@ void Tcheks_s::pickInto(int kind, QString &box, void (Tcheks_s::*exit)())
 
 void Tcheks_s::mabKey(bool plus)
 {
-    mab = TFmainAmounts::ada2(mab) + (plus ? QStringLiteral("000") : QStringLiteral("00"));
+    mab = TAmounts::ada2(mab) + (plus ? QStringLiteral("000") : QStringLiteral("00"));
     mabChange();
 }
 
@@ -642,7 +644,7 @@ void Tcheks_s::CofferPick()
 {
     QString name, code;
     int id = CofferTaf2;
-    TFmainAccounts::CofferFormShow(Coffer_edt, name, id, code);
+    TDetail2Pickers::CofferFormShow(Coffer_edt, name, id, code);
     if (code.isEmpty() || code == Coffer_edt)
         return;
     Coffer_edt = code;
@@ -653,7 +655,7 @@ void Tcheks_s::etaf2Pick()
 {
     QString name, code;
     int id = objTaf2;
-    TFmainAccounts::Taf2FormShow(cod_n, etaf2, name, id, QString(), true, QString(), code);
+    TDetail2Pickers::Taf2FormShow(cod_n, etaf2, name, id, QString(), true, QString(), code);
     if (code.isEmpty() || code == etaf2)
         return;
     etaf2 = code;
@@ -733,7 +735,7 @@ void Tcheks_s::BitBtn1Click()
         refuse(QStringLiteral("شماره چك وارد نشده است"), 0, QStringLiteral("num_chek"));
         return;
     }
-    const QString plain = TFmainAmounts::ada2(mab);
+    const QString plain = TAmounts::ada2(mab);
     const std::optional<Money> amount = Money::parse(plain);
     if (plain.isEmpty() || !amount || !(*amount > Money{})) {
         refuse(QStringLiteral("مبلغ چك وارد نشده است"), 0, QStringLiteral("mab"));
@@ -871,7 +873,7 @@ bool Tcheks_s::stored(const OldIssuedCheques::Outcome &out)
     case Result::Changed:
         return refuse(out.error, 1, QString());
     case Result::Frozen:
-        TFmainLookupHelpers::CheckEditSanad(QString::number(out.code), QStringLiteral("چک"));
+        TLookupServices::CheckEditSanad(QString::number(out.code), QStringLiteral("چک"));
         return false;
     case Result::ReadOnly:
         return false;

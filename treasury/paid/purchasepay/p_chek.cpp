@@ -1,7 +1,7 @@
 #include "treasury/paid/purchasepay/p_chek.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Amounts.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
@@ -62,8 +62,8 @@ bool Tp_chek::isSandogheCanStore(int cofferTaf2, int rowId, Money amount)
     if (amount.isZero())
         return true;
     QSqlDatabase db = connection();
-    TFmainAccounts::hesab_sandog();
-    const Money balance = TFmainAccounts::Sand_Mog(cofferTaf2);
+    TAccountServices::hesab_sandog();
+    const Money balance = TAccountServices::Sand_Mog(cofferTaf2);
     Money available = balance;
     if (PurchaseNumber > 0)
         available += SqlValues::moneyOrZero(SqlRun::scalar(
@@ -79,7 +79,7 @@ bool Tp_chek::isSandogheCanStore(int cofferTaf2, int rowId, Money amount)
         needed += naghd;
     if (available >= needed)
         return true;
-    tell(QStringLiteral("موجودي صندوق ") + TFmainAmounts::vel1(balance.toString())
+    tell(QStringLiteral("موجودي صندوق ") + TAmounts::vel1(balance.toString())
              + QStringLiteral(" است ، مبلغ پرداخت نقدي بيشتر از صندوق است"),
          mtError);
     return Permissions::allowed(145);
@@ -112,7 +112,7 @@ void Tp_chek::prepareEditor(Thavp &e, int id)
     e.edit_date1 = r->Date_;
     e.num = r->Nchek;
     e.bank1 = r->Bank2;
-    e.mab = TFmainAmounts::vel1(r->Mab.toString());
+    e.mab = TAmounts::vel1(r->Mab.toString());
     e.sharh = r->Sharh;
     e.Coffer_rbt = r->CofferTaf2 >= 0;
     e.Coffer_rbtClick();
@@ -120,13 +120,13 @@ void Tp_chek::prepareEditor(Thavp &e, int id)
         e.bank = r->BankName;
         e.CofferTaf2 = r->CofferTaf2;
         QString name;
-        const int shownCode = r->CofferTaf2 > 0 ? TFmainAccounts::CofferExchenge(r->CofferTaf2, 0, name, false) : 0;
+        const int shownCode = r->CofferTaf2 > 0 ? TAccountServices::CofferExchenge(r->CofferTaf2, 0, name, false) : 0;
         e.Coffer_edt = shownCode > 0 ? QString::number(shownCode) : QString();
         e.Coffer_lbl = e.CofferTaf2Text = name;
     } else {
         e.bankP_edt = r->Description;
         e.bankP_edtExit();
-        e.karmozd_edt = TFmainAmounts::vel1(r->Karmozd.toString());
+        e.karmozd_edt = TAmounts::vel1(r->Karmozd.toString());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "treasury/paid/transfers/hav_p.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Amounts.h"
+#include "core/db/LookupServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -42,7 +42,7 @@ QString ownerText(const PaidTransfers::Stored &s, bool forDelete)
                         : QStringLiteral(" ثبت شده است براي اصلاح آن به قسمت مربوطه مراجعه كنيد"));
 }
 
-QString moneyText(const QVariant &v) { return TFmainAmounts::vel1(SqlValues::moneyOrZero(v).toString()); }
+QString moneyText(const QVariant &v) { return TAmounts::vel1(SqlValues::moneyOrZero(v).toString()); }
 
 }
 
@@ -139,7 +139,7 @@ bool Thav_p::Review(Thavp &e, int code)
         const int taf = k.value(0).toInt();
         e.CofferTaf2 = taf;
         QString name;
-        const int shownCode = taf > 0 ? TFmainAccounts::CofferExchenge(taf, 0, name, false) : 0;
+        const int shownCode = taf > 0 ? TAccountServices::CofferExchenge(taf, 0, name, false) : 0;
         e.Coffer_edt = shownCode > 0 ? QString::number(shownCode) : QString();
         e.Coffer_lbl = e.CofferTaf2Text = name;
         e.bank = q.value(7).toString();
@@ -158,7 +158,7 @@ bool Thav_p::Review(Thavp &e, int code)
     e.Taf2_edt.clear();
     if (taf2 > 0) {
         QString name;
-        const int shownCode = TFmainAccounts::Taf2Exchenge(taf2, 0, QString::number(cod_p), name, QStringLiteral(" - "), false, false);
+        const int shownCode = TAccountServices::Taf2Exchenge(taf2, 0, QString::number(cod_p), name, QStringLiteral(" - "), false, false);
         e.Taf2_edt = shownCode > 0 ? QString::number(shownCode) : QString();
         e.Taf2x = taf2;
     }
@@ -194,7 +194,7 @@ int Thav_p::save_HavaleP(Thavp &e, int Codex)
         FarsiShowMessage(PaidTransfers::duplicateText(), mtError);
         return 0;
     case PaidTransfers::Result::Frozen:
-        TFmainLookupHelpers::CheckEditSanad(QString::number(out.voucher), QStringLiteral("حواله"));
+        TLookupServices::CheckEditSanad(QString::number(out.voucher), QStringLiteral("حواله"));
         return 0;
     case PaidTransfers::Result::Failed:
         FarsiShowMessage(out.error, mtError);
@@ -237,7 +237,7 @@ bool Thav_p::deleteTransfer(int code)
         return false;
     const PaidTransfers::Outcome out = PaidTransfers::remove(db, code);
     if (out.result == PaidTransfers::Result::Frozen)
-        TFmainLookupHelpers::CheckDeleteSanad(QString::number(out.voucher), QStringLiteral("حواله"));
+        TLookupServices::CheckDeleteSanad(QString::number(out.voucher), QStringLiteral("حواله"));
     else if (out.result == PaidTransfers::Result::Failed)
         FarsiShowMessage(out.error, mtError);
     return out.result == PaidTransfers::Result::Saved;

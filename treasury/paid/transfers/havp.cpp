@@ -1,8 +1,10 @@
 #include "treasury/paid/transfers/havp.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -25,7 +27,7 @@ namespace paid_transfer_editor_detail {
 // An amount box's text regrouped as it is typed; letters are dropped.
 QString regrouped(const QString &text)
 {
-    QString plain = TFmainAmounts::ada2(text);
+    QString plain = TAmounts::ada2(text);
     if (plain.isEmpty())
         return plain;
     if (!Money::parse(plain)) {
@@ -37,12 +39,12 @@ QString regrouped(const QString &text)
         if (!Money::parse(plain))
             return {};
     }
-    return TFmainAmounts::vel1(plain);
+    return TAmounts::vel1(plain);
 }
 
-Money amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
-QString grouped(Money m) { return TFmainAmounts::vel1(m.toString()); }
+QString grouped(Money m) { return TAmounts::vel1(m.toString()); }
 
 }
 
@@ -126,10 +128,10 @@ void Thavp::Frm_Show()
     const bool box = Coffer_rbt && CurrentUser.Taf2coffer;
     for (const char *c : {"Coffer_edt", "Coffer_btn", "Coffer_lbl"})
         setShown(QString::fromLatin1(c), box);
-    if (Coffer_edt.trimmed().isEmpty() && TFmainAccounts::CofferDefTaf2 > 0) {
+    if (Coffer_edt.trimmed().isEmpty() && TAccountServices::CofferDefTaf2 > 0) {
         CofferTaf2 = CurrentUser.DefCoffer;
-        Coffer_edt = QString::number(TFmainAccounts::CofferDefTaf2);
-        Coffer_lbl = CofferTaf2Text = TFmainAccounts::CofferDefTaf2Text;
+        Coffer_edt = QString::number(TAccountServices::CofferDefTaf2);
+        Coffer_lbl = CofferTaf2Text = TAccountServices::CofferDefTaf2Text;
     }
     setEnabled(QStringLiteral("BitBtn1"), HavpOpenMode != 20 && HavpOpenMode != 5 && enabled(QStringLiteral("BitBtn1")));
     setEnabled(QStringLiteral("BitBtn4"), true);
@@ -171,7 +173,7 @@ void Thavp::Coffer_edtExit()
         return;
     }
     QString name;
-    int id = TFmainAccounts::CofferExchenge(0, text.toInt(), name, false);
+    int id = TAccountServices::CofferExchenge(0, text.toInt(), name, false);
     if (CurrentUser.DefCofferAccess && id != CurrentUser.DefCoffer)
         id = 0;
     if (id == 0) {
@@ -233,7 +235,7 @@ void Thavp::Taf2_edtExit()
     if (text == QStringLiteral("0"))
         Taf2_edt.clear();
     else if (!text.isEmpty())
-        Taf2x = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
+        Taf2x = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
     if (Taf2x == 0) {
         sttaf.clear();
         if (!Taf2_edt.trimmed().isEmpty()) {
@@ -247,7 +249,7 @@ void Thavp::Taf2_edtExit()
 
 bool Thavp::edit_date1Exit()
 {
-    if (TFmainCalendar::test_date(edit_date1, 1, true))
+    if (TDateChecks::test_date(edit_date1, 1, true))
         return true;
     focus(QStringLiteral("edit_date1"));
     return false;
@@ -312,7 +314,7 @@ void Thavp::open_hav(int number)
         const int taf = k.value(2).toInt();
         if (CurrentUser.Taf2coffer && taf > 0) {
             QString name;
-            const int shownCode = TFmainAccounts::CofferExchenge(taf, 0, name, false);
+            const int shownCode = TAccountServices::CofferExchenge(taf, 0, name, false);
             CofferTaf2 = taf;
             Coffer_edt = shownCode > 0 ? QString::number(shownCode) : QString();
             Coffer_lbl = CofferTaf2Text = name;
@@ -326,7 +328,7 @@ void Thavp::open_hav(int number)
     mab = ped::grouped(SqlValues::moneyOrZero(q.value(5)));
     const int taf2 = q.value(7).toInt();
     if (shown(QStringLiteral("Taf2_edt")) && taf2 > 0) {
-        const int shownCode = TFmainAccounts::Taf2Exchenge(taf2, 0, QString::number(q.value(1).toInt()), sttaf, QStringLiteral(" - "), false, false);
+        const int shownCode = TAccountServices::Taf2Exchenge(taf2, 0, QString::number(q.value(1).toInt()), sttaf, QStringLiteral(" - "), false, false);
         Taf2_edt = shownCode > 0 ? QString::number(shownCode) : QString();
     }
     showPayee(q.value(1).toInt());
@@ -416,8 +418,8 @@ bool Thavp::checkByMode()
     const int bankCode = bankP_edt.trimmed().toInt();
     const Money earlier = PaidTransfers::ownCredit(db, storedCode(), Coffer_rbt, CofferTaf2, bankCode);
     if (Coffer_rbt) {
-        TFmainAccounts::hesab_sandog();
-        const Money balance = TFmainAccounts::Sand_Mog(CofferTaf2);
+        TAccountServices::hesab_sandog();
+        const Money balance = TAccountServices::Sand_Mog(CofferTaf2);
         if (amount() <= balance + earlier)
             return true;
         const QString text = QStringLiteral("موجودي صندوق ") + ped::grouped(balance);
@@ -507,7 +509,7 @@ void Thavp::Coffer_btnClick()
 {
     QString name, shownCode;
     int id = CofferTaf2;
-    TFmainAccounts::CofferFormShow(Coffer_edt, name, id, shownCode);
+    TDetail2Pickers::CofferFormShow(Coffer_edt, name, id, shownCode);
     if (shownCode != Coffer_edt) {
         Coffer_edt = shownCode;
         Coffer_edtExit();
@@ -517,7 +519,7 @@ void Thavp::Coffer_btnClick()
 void Thavp::Taf2FormShow()
 {
     QString shownCode = Taf2_edt;
-    TFmainAccounts::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
+    TDetail2Pickers::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
     Taf2_edt = shownCode;
     n_dar = stsh + sttaf;
 }

@@ -1,7 +1,7 @@
 #include "treasury/paid/vouchers/ParDelete.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/AccountServices.h"
+#include "core/db/LookupServices.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
 #include "core/db/PartyPostings.h"
@@ -254,7 +254,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     if (kind == QLatin1String("$")
         && !d.ask(QStringLiteral("سند پرداخت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")))
         return Outcome::Refused;
-    if (TFmainLookupHelpers::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
+    if (TLookupServices::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
         return Outcome::Refused;
 
     const auto issuedReceipt = [&] { return TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(C, Ft_SanadPardakhtResid, db); };
@@ -288,7 +288,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     }
     const int P = ok ? header.value(0).toInt() : 0;
     if (const int voucher = ok ? header.value(1).toInt() : 0; voucher > 0)
-        return refused([&] { TFmainLookupHelpers::CheckDeleteSanad(n(voucher), QStringLiteral("سند حسابداري")); });
+        return refused([&] { TLookupServices::CheckDeleteSanad(n(voucher), QStringLiteral("سند حسابداري")); });
     const IssuedReceipt issuedNow = ok ? issuedReceipt() : nullptr;
     const SpentReceipt spentNow = ok ? spentReceipt() : nullptr;
     ok = ok && lockCheques(w, {&issued, &issuedNow}, {&spent, &spentNow});
@@ -317,8 +317,8 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
                 ok = false;
                 break;
             }
-    ok = ok && w.run(QStringLiteral("DELETE FROM par WHERE code = ?"), {C}) && TFmainAccounts::hesab_kol(P) && TFmainAccounts::hesab_kol_bank()
-         && TFmainAccounts::hesab_sandog() && TdataAudit::DaysEventOn(db, 10, C, QStringLiteral("حذف سند پرداخت ") + n(C));
+    ok = ok && w.run(QStringLiteral("DELETE FROM par WHERE code = ?"), {C}) && TAccountServices::hesab_kol(P) && TAccountServices::hesab_kol_bank()
+         && TAccountServices::hesab_sandog() && TdataAudit::DaysEventOn(db, 10, C, QStringLiteral("حذف سند پرداخت ") + n(C));
     if (!ok || !work.commit()) {
         work.rollback();
         d.tell(QStringLiteral("حذف سند پرداخت انجام نشد") + (w.error.isEmpty() ? QString() : QStringLiteral("\n") + w.error), 1);

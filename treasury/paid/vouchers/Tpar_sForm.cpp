@@ -1,6 +1,6 @@
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/EditKeys.h"
@@ -223,6 +223,6 @@ void Tpar_sForm::reloadLines()
     QString footer;
     if (q.exec(QStringLiteral("SELECT count(*), COALESCE(sum(price), 0), COALESCE(sum(modat), 0) FROM pg_temp.") + table) && q.next())
         footer = QStringLiteral("رديف: %1    مبلغ: %2    مدت: %3")
-                     .arg(q.value(0).toString(), TFmainAmounts::vel1(SqlValues::moneyOrZero(q.value(1)).toString()), q.value(2).toString());
+                     .arg(q.value(0).toString(), TAmounts::vel1(SqlValues::moneyOrZero(q.value(1)).toString()), q.value(2).toString());
     linesFooter->setText(footer);
 }

@@ -1,9 +1,11 @@
 #include "treasury/paid/vouchers/par_s.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
 #include "treasury/VoucherAccounts.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -38,7 +40,7 @@ QString parWords(const QString &amount)
     if (amount.trimmed().isEmpty())
         return {};
     try {
-        return TFmainAmounts::farsi_ad(TFmainAmounts::ada2(amount));
+        return TAmounts::farsi_ad(TAmounts::ada2(amount));
     } catch (const EConvertError &) {
         return {};
     }
@@ -52,7 +54,7 @@ bool isZeroText(const QString &t) { return t.trimmed().isEmpty() || t.trimmed() 
 
 QString Tpar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
-Money Tpar_s::amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money Tpar_s::amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
 Tpar_s::Tpar_s(QObject *parent) : TDocumentController(parent)
 {
@@ -156,7 +158,7 @@ void Tpar_s::cls()
     if (Permissions::allowed(549) && UserDefaultCoffer > 0) {
         QString name;
         CofferTaf2 = UserDefaultCoffer;
-        const int shownCode = TFmainAccounts::CofferExchenge(UserDefaultCoffer, 0, name, false);
+        const int shownCode = TAccountServices::CofferExchenge(UserDefaultCoffer, 0, name, false);
         Coffer_edt = shownCode ? QString::number(shownCode) : QString();
         Coffer_lbl = name;
         CofferTaf2Text = name;
@@ -359,7 +361,7 @@ void Tpar_s::etaf2Exit()
             objTaf2 = 0;
         }
     } else {
-        objTaf2 = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
+        objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
     }
     sttaf = name;
     if (objTaf2 == 0) {
@@ -399,7 +401,7 @@ void Tpar_s::BitBtn1Click()
 void Tpar_s::etaf2PickClick()
 {
     if (!settingOn(kSetting409Detail2)) {
-        tell(TFmainAccounts::detail2Refusal(), 1);
+        tell(TAccountServices::detail2Refusal(), 1);
         return;
     }
     if (cod_n.trimmed().isEmpty() && !settingOn(kSetting333FloatingDetail2))
@@ -407,7 +409,7 @@ void Tpar_s::etaf2PickClick()
     if (cbdaryaft == 0) {
         QString name, code;
         int id = objTaf2;
-        TFmainAccounts::Taf2FormShow(cod_n.trimmed(), etaf2, name, id, QStringLiteral(" - "), true, QString(), code);
+        TDetail2Pickers::Taf2FormShow(cod_n.trimmed(), etaf2, name, id, QStringLiteral(" - "), true, QString(), code);
         etaf2 = code;
     } else {
         const PickedRow picked = Pickers::choose(
@@ -424,7 +426,7 @@ void Tpar_s::etaf2pPickClick()
         return;
     QString name, code;
     int id = objTaf2p;
-    TFmainAccounts::Taf2FormShow(Edit1.trimmed(), etaf2p, name, id, QStringLiteral(" - "), true, QString(), code);
+    TDetail2Pickers::Taf2FormShow(Edit1.trimmed(), etaf2p, name, id, QStringLiteral(" - "), true, QString(), code);
     etaf2p = code;
     etaf2pExit();
 }
@@ -545,7 +547,7 @@ void Tpar_s::etaf2pExit()
     objTaf2p = 0;
     if (!text.isEmpty() && text.toInt() != 0) {
         QString name;
-        objTaf2p = TFmainAccounts::Taf2Exchenge(0, text.toInt(), Edit1.trimmed(), name, QStringLiteral(" - "), false, true);
+        objTaf2p = TAccountServices::Taf2Exchenge(0, text.toInt(), Edit1.trimmed(), name, QStringLiteral(" - "), false, true);
         if (objTaf2p == 0) {
             tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
             etaf2p.clear();
@@ -583,7 +585,7 @@ void Tpar_s::Coffer_edtExit()
         return;
     }
     QString name;
-    CofferTaf2 = TFmainAccounts::CofferExchenge(0, text.toInt(), name, false);
+    CofferTaf2 = TAccountServices::CofferExchenge(0, text.toInt(), name, false);
     // A user bound to the default cash box has no other.
     if (CurrentUser.DefCofferAccess && CofferTaf2 != UserDefaultCoffer)
         CofferTaf2 = 0;
@@ -606,7 +608,7 @@ void Tpar_s::Coffer_btnClick()
 {
     QString name, code;
     int id = CofferTaf2;
-    TFmainAccounts::CofferFormShow(Coffer_edt, name, id, code);
+    TDetail2Pickers::CofferFormShow(Coffer_edt, name, id, code);
     if (code != Coffer_edt) {
         Coffer_edt = code;
         Coffer_edtExit();
@@ -618,8 +620,8 @@ bool Tpar_s::isSandogheCanStore(int cofferTaf2, int lineId, Money amount)
     if (amount.isZero())
         return true;
     QSqlDatabase db = connection();
-    TFmainAccounts::hesab_sandog();
-    const Money balance = TFmainAccounts::Sand_Mog(cofferTaf2);
+    TAccountServices::hesab_sandog();
+    const Money balance = TAccountServices::Sand_Mog(cofferTaf2);
     const PaymentBalance::CashNeed need{.cofferTaf2 = cofferTaf2,
                                         .lineId = lineId,
                                         .amount = amount,
@@ -639,7 +641,7 @@ void Tpar_s::edtKolChange() { edtMoein.clear(); }
 void Tpar_s::edtKolExit()
 {
     const QString moein = isZeroText(edtMoein) ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol.trimmed(), moein);
     lbMoeinName = m.name;
     if (!isZeroText(edtKol) && m.idkol == 0) {
         tell(QStringLiteral("کد کل اشتباه است"), 1);
@@ -733,7 +735,7 @@ void Tpar_s::CalcTotalCost()
 bool Tpar_s::edit_date1Exit()
 {
     test_save = false;
-    const bool valid = TFmainCalendar::test_date(edit_date1, 1, true);
+    const bool valid = TDateChecks::test_date(edit_date1, 1, true);
     if (!valid)
         focus(QStringLiteral("edit_date1"));
     gam_mab();
@@ -743,7 +745,7 @@ bool Tpar_s::edit_date1Exit()
 void Tpar_s::mabChange()
 {
     test_save = false;
-    QString text = TFmainAmounts::ada2(mab);
+    QString text = TAmounts::ada2(mab);
     if (text.isEmpty() || (amountOf(text).isZero() && !text.contains(QLatin1Char('.'))))
         text = QStringLiteral("0");
     if (!CheckBox1) {
@@ -753,7 +755,7 @@ void Tpar_s::mabChange()
         else if (m)
             text = m->roundHalfAwayFromZero(2).toString();
     }
-    mab = TFmainAmounts::Seprate_float(text);
+    mab = TAmounts::Seprate_float(text);
 }
 
 void Tpar_s::mabExit()

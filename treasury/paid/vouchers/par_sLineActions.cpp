@@ -3,7 +3,7 @@
 // to their own editors; the old-model cheques and the transfers open their forms here.
 #include "treasury/paid/vouchers/par_s.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/Globals.h"
 #include "core/db/SoftLocks.h"
 #include "core/db/SqlRun.h"
@@ -291,8 +291,8 @@ void Tpar_s::EditLineClick()
     }
     editor.bank = line->nameBank2;
     editor.bank1 = line->lbank;
-    editor.mab = TFmainAmounts::vel1(line->price.toString());
-    editor.karmozd_edt = TFmainAmounts::vel1(line->fee.toString());
+    editor.mab = TAmounts::vel1(line->price.toString());
+    editor.karmozd_edt = TAmounts::vel1(line->fee.toString());
     editor.sharh = line->sharHav;
     editor.setEnabled(QStringLiteral("edit_date1"), false);
     openSub(QStringLiteral("Thavp"), editor);

@@ -2,7 +2,7 @@
 // table in the order the editor shows them.
 #include "treasury/paid/vouchers/par_s.h"
 
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 
@@ -94,7 +94,7 @@ void Tpar_s::LoadTransferLines(int number)
         } else {
             const int taf = q.value(9).toInt();
             QString name;
-            const int shownCode = settingOn(407) && taf > 0 ? TFmainAccounts::CofferExchenge(taf, 0, name, false) : 0;
+            const int shownCode = settingOn(407) && taf > 0 ? TAccountServices::CofferExchenge(taf, 0, name, false) : 0;
             if (settingOn(407) && taf > 0) {
                 l.CodeSandogh = shownCode;
                 l.FbankName = l.NameSandogh = name.trimmed();

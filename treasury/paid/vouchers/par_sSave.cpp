@@ -1,9 +1,10 @@
 // The payment voucher's save (its checks in order, then one transaction), its opening and leaving.
 #include "treasury/paid/vouchers/par_s.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainLookupHelpers.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/db/LookupServices.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -51,7 +52,7 @@ void Tpar_s::BitBtn2Click(bool fromUser)
     // 4.
     const Money cash = amountOf(mab);
     if (ParTYP_cmb == 0 && !cash.isZero() && focused == QStringLiteral("edit_date1")
-        && !TFmainCalendar::test_date(edit_date1, 1, true)) {
+        && !TDateChecks::test_date(edit_date1, 1, true)) {
         Error = true;
         return;
     }
@@ -130,8 +131,8 @@ void Tpar_s::BitBtn2Click(bool fromUser)
                              0));
     }
     // 18.
-    TFmainAccounts::hesab_sandog();
-    TFmainAccounts::hesab_kol_bank();
+    TAccountServices::hesab_sandog();
+    TAccountServices::hesab_kol_bank();
     const bool bankFlag = Permissions::allowed(1294) || (Permissions::allowed(1295) && ParTYP_cmb == 2);
     if (bankFlag) {
         if (Permissions::allowed(1295) && ParTYP_cmb == 2) {
@@ -189,7 +190,7 @@ void Tpar_s::BitBtn2Click(bool fromUser)
         const Money cheques = SqlValues::moneyOrZero(SqlRun::scalar(
             db, QStringLiteral("SELECT COALESCE(sum(price), 0) FROM pg_temp.") + workTable() + QStringLiteral(" WHERE noesanad <> 'حواله'")));
         const Money after = amountOf(mand);
-        if (!TFmainAccounts::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), cheques, after - cheques,
+        if (!TAccountServices::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), cheques, after - cheques,
                                         QString::number(objTaf2), {}, BalanceState))
             return;
     }
@@ -283,7 +284,7 @@ bool Tpar_s::WriteVoucher()
         if (state == QLatin1String("P0K03")) {
             fail(work, {});
             const QVariant booked = SqlRun::scalar(db, QStringLiteral("SELECT numsanad FROM par WHERE code = ?"), {voucherNumber()});
-            TFmainLookupHelpers::CheckEditSanad(booked.toString(), QStringLiteral("سند حسابداري"));
+            TLookupServices::CheckEditSanad(booked.toString(), QStringLiteral("سند حسابداري"));
             return false;
         }
         if (state == QLatin1String("P0K02"))
@@ -312,12 +313,12 @@ bool Tpar_s::WriteVoucher()
     par.Locate(db, number);
     // Cached balances after the commit.
     if (cbdaryaft == 0)
-        TFmainAccounts::hesab_kol(payee);
+        TAccountServices::hesab_kol(payee);
     if (ParTYP_cmb == 1 && Edit1.trimmed().toInt() > 0)
-        TFmainAccounts::hesab_kol(Edit1.trimmed().toInt());
-    TFmainAccounts::hesab_sandog();
-    TFmainAccounts::hesab_kol_bank();
-    TFmainAccounts::hesab_kol_haz(1);
+        TAccountServices::hesab_kol(Edit1.trimmed().toInt());
+    TAccountServices::hesab_sandog();
+    TAccountServices::hesab_kol_bank();
+    TAccountServices::hesab_kol_haz(1);
     if (pard)
         pard->editorSaved(number);
     return true;
@@ -384,7 +385,7 @@ bool Tpar_s::gotopar(int number)
                 sttaf = QStringLiteral(" - ") + t.value(1).toString().trimmed();
             }
         } else {
-            const int shownCode = TFmainAccounts::Taf2Exchenge(taf2, 0, cod_n, name, QStringLiteral(" - "), false, false);
+            const int shownCode = TAccountServices::Taf2Exchenge(taf2, 0, cod_n, name, QStringLiteral(" - "), false, false);
             etaf2 = shownCode ? QString::number(shownCode) : QString();
             sttaf = name;
         }
@@ -407,7 +408,7 @@ bool Tpar_s::gotopar(int number)
             ParTYP_cmb = 0;
             QString name;
             CofferTaf2 = k.value(2).toInt();
-            const int shownCode = CofferTaf2 ? TFmainAccounts::CofferExchenge(CofferTaf2, 0, name, false) : 0;
+            const int shownCode = CofferTaf2 ? TAccountServices::CofferExchenge(CofferTaf2, 0, name, false) : 0;
             Coffer_edt = shownCode ? QString::number(shownCode) : QString();
             Coffer_lbl = CofferTaf2Text = name;
             if (!shownCode)
@@ -417,7 +418,7 @@ bool Tpar_s::gotopar(int number)
             Edit1 = k.value(1).toString();
             objTaf2p = k.value(2).toInt();
             QString name;
-            const int shownCode = objTaf2p ? TFmainAccounts::Taf2Exchenge(objTaf2p, 0, Edit1, name, QStringLiteral(" - "), false, false) : 0;
+            const int shownCode = objTaf2p ? TAccountServices::Taf2Exchenge(objTaf2p, 0, Edit1, name, QStringLiteral(" - "), false, false) : 0;
             etaf2p = shownCode ? QString::number(shownCode) : QString();
             Edit1Exit();
         } else if (noa == QStringLiteral("d")) {

@@ -1,8 +1,9 @@
 #include "treasury/paid/vouchers/pard.h"
 
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
+#include "core/db/LookupServices.h"
 #include "core/FmainReports.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
@@ -260,7 +261,7 @@ Tpard::Tpard(QWidget *parent) : TFirstForm(parent)
     connect(numsanad2, &QLineEdit::textEdited, this, &Tpard::FilterList);
     for (QLineEdit *g : {g1, g2})
         connect(g, &QLineEdit::textEdited, this, [g] {
-            g->setText(TFmainAmounts::vel1(TFmainAmounts::ada2(g->text())));
+            g->setText(TAmounts::vel1(TAmounts::ada2(g->text())));
             g->end(false);
         });
     connect(MarkazHazine_CHX, &QCheckBox::clicked, this, &Tpard::MarkazHazine_CHXClick);
@@ -597,11 +598,11 @@ void Tpard::ComboBox2Change()
     FilterList();
 }
 
-bool Tpard::d1Exit() { return TFmainCalendar::test_date(d1->text(), 1, true) || (d1->setFocus(), false); }
+bool Tpard::d1Exit() { return TDateChecks::test_date(d1->text(), 1, true) || (d1->setFocus(), false); }
 
 bool Tpard::d2Exit()
 {
-    if (!TFmainCalendar::test_date(d2->text(), 1, true)) {
+    if (!TDateChecks::test_date(d2->text(), 1, true)) {
         d2->setFocus();
         return false;
     }
@@ -814,7 +815,7 @@ void Tpard::BitBtn2Click()
     int kind = 0;
     if (const QString refusal = parlist::editRefusal(va, source, &kind); !refusal.isEmpty())
         return refuse(refusal, kind);
-    if (TFmainLookupHelpers::CheckEditSanad(currentValue(Column::ColNumSanad).toString(), QStringLiteral("سند حسابداري"))) {
+    if (TLookupServices::CheckEditSanad(currentValue(Column::ColNumSanad).toString(), QStringLiteral("سند حسابداري"))) {
         Panel40->setEnabled(true);
         return;
     }
@@ -919,7 +920,7 @@ void Tpard::GestP(const QString &cod_p, const QString &taf2_p, const QString &sh
         const Money sum = SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mab), 0) FROM gestp "
                                                                                    "WHERE code = ANY(?::int[])"),
                                                                 {QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}')}));
-        amount = TFmainAmounts::vel1(sum.toString());
+        amount = TAmounts::vel1(sum.toString());
     }
     e->mab = amount;
     e->IsGesp = true;
@@ -939,7 +940,7 @@ bool Tpard::LoadForResave()
         return false;
     if (va == QStringLiteral("ق") || va == QStringLiteral("v") || va == QStringLiteral(">"))
         return false;
-    if (TFmainLookupHelpers::CheckEditSanad(currentValue(Column::ColNumSanad).toString(), QStringLiteral("سند حسابداري")))
+    if (TLookupServices::CheckEditSanad(currentValue(Column::ColNumSanad).toString(), QStringLiteral("سند حسابداري")))
         return false;
     Tpar_s *e = editor;
     Enable_Bitbtn_Frm_Pas_sa(true);

@@ -2,8 +2,8 @@
 // voucher, and the two reports handed to the print choice with their memos filled.
 #include "treasury/paid/vouchers/pard.h"
 
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/FmainReports.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
@@ -138,14 +138,14 @@ void Tpard::SanadePardakht_FRXBeforePrint(report::Report &r)
         const int miladi = d->fieldIndex(QStringLiteral("miladidate"));
         for (QVector<QVariant> &row : d->rows)
             if (miladi >= 0)
-                row[miladi] = TFmainCalendar::ShamsiToMiladi(date);
+                row[miladi] = TDates::ShamsiToMiladi(date);
     }
     parprint::VoucherMemos m;
     m.code = QString::number(current());
     m.payee = currentValue(Column::ColPayee).toString();
     m.babat = currentValue(Column::ColBabat).toString();
     m.date = date;
-    m.words = TFmainAmounts::farsi_ad(SqlValues::moneyOrZero(currentValue(Column::ColMab)).toString());
+    m.words = TAmounts::farsi_ad(SqlValues::moneyOrZero(currentValue(Column::ColMab)).toString());
     m.time = Clock::time().toString(QStringLiteral("hh:mm:ss"));
     m.balance = parprint::balanceBroughtForward(currentField(QStringLiteral("man_f")), currentField(QStringLiteral("mah_f")),
                                                 currentField(QStringLiteral("man_n")), currentField(QStringLiteral("mah_n")));

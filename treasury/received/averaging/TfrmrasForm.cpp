@@ -1,6 +1,6 @@
 #include "treasury/received/averaging/TfrmrasForm.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "treasury/received/averaging/frmras.h"
 
 #include <QFormLayout>
@@ -121,7 +121,7 @@ TfrmrasForm::TfrmrasForm(Tfrmras &c, QWidget *parent) : TFirstForm(parent), cont
         for (QChar ch : t)
             if (ch.isDigit())
                 digits += ch;
-        QString grouped = digits.isEmpty() ? QString() : TFmainAmounts::vel(QString::number(digits.toLongLong()));
+        QString grouped = digits.isEmpty() ? QString() : TAmounts::vel(QString::number(digits.toLongLong()));
         panelAmount->setText(grouped);
         panelAmount->setCursorPosition(int(grouped.size()));
     });

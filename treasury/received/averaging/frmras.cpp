@@ -1,7 +1,8 @@
 #include "treasury/received/averaging/frmras.h"
 
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/Globals.h"
 #include "core/db/WorkingTable.h"
 #include "core/ui/ModalHook.h"
@@ -24,7 +25,7 @@ constexpr int kRasReportType = 137;
 QString groupedText(const Money &m)
 {
     try {
-        return TFmainAmounts::vel1(m.toString());
+        return TAmounts::vel1(m.toString());
     } catch (const std::exception &) {
         return m.toString();
     }
@@ -118,7 +119,7 @@ void Tfrmras::RadioGroupClick(bool toReverse)
 
 bool Tfrmras::edit_dateExit()
 {
-    if (!TFmainCalendar::test_date(edit_date, 0, false)) {
+    if (!TDateChecks::test_date(edit_date, 0, false)) {
         focused = QStringLiteral("edit_date");
         return false;
     }
@@ -167,7 +168,7 @@ void Tfrmras::editClick()
 bool Tfrmras::panelDateExit()
 {
     // Tested at every leaving, not only until the first refusal.
-    err = !TFmainCalendar::test_date(panelDate, 0, true);
+    err = !TDateChecks::test_date(panelDate, 0, true);
     panelDateError = err;
     if (err)
         focused = QStringLiteral("panelDate");

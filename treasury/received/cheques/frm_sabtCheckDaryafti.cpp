@@ -1,9 +1,11 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/AccountLookups.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
 #include "treasury/VoucherAccounts.h"
-#include "core/FmainCalendar.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
@@ -217,7 +219,7 @@ void Tfrm_sabtCheckDaryafti::cmb_status_checkChange(bool byUser)
         setShown(QStringLiteral("edt_taf2"), CurrentUser.Taf2Person);
     }
     if (s < 3 && shown(kStatusPanel) && type != 0) {
-        const TTHesabBazargani h = TFmainAccounts::GetCodeHesabdariWithTypeCode(type);
+        const TTHesabBazargani h = TAccountServices::GetCodeHesabdariWithTypeCode(type);
         idkolStatusCheck = h.idkol;
         idMoeenStatusCheck = h.idMoein;
         Checkque_daryaftiObject->idkolStatusCheck = h.idkol;
@@ -239,7 +241,7 @@ void Tfrm_sabtCheckDaryafti::refreshStatusDisplay()
     edt_Taf1_status_check = linked ? edt_Code_pardakht.trimmed() : QString();
     edt_Taf2_status_check = linked ? edt_taf2_Pardakht : QString();
     QString text;
-    TFmainAccounts::FindKolMeinTafTaf2(idkolStatusCheck, idMoeenStatusCheck, edt_Taf1_status_check.toInt(), 0, text);
+    TAccountServices::FindKolMeinTafTaf2(idkolStatusCheck, idMoeenStatusCheck, edt_Taf1_status_check.toInt(), 0, text);
     lbl_des_coding_status_check = text;
 }
 
@@ -271,7 +273,7 @@ void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
     TafPerson.clear();
     // The person's default general and subsidiary account.
     const auto takeDefault = [&] {
-        const TTMoein d = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
+        const TTMoein d = TAccountServices::GetCodeMoein(edt_Code_pardakht.trimmed(), 0, 0);
         edtKol_pardakht = d.codekol;
         edtMoeinPardakht = d.CodeMoein;
         lbMoeinName = d.name;
@@ -281,7 +283,7 @@ void Tfrm_sabtCheckDaryafti::edt_Code_pardakhtExit()
     if (c.idMoeinPayingPerson == 0) {
         takeDefault();
     } else if (!edtMoeinPardakht.isEmpty()) {
-        const TTMoein m = TFmainAccounts::GetCodeMoein(edt_Code_pardakht.trimmed(), c.idMoeinPayingPerson, c.idKolPayingPerson);
+        const TTMoein m = TAccountServices::GetCodeMoein(edt_Code_pardakht.trimmed(), c.idMoeinPayingPerson, c.idKolPayingPerson);
         if (!m.exist) {
             takeDefault();
             if (shown(QStringLiteral("pnl_hesabdari")))
@@ -332,7 +334,7 @@ void Tfrm_sabtCheckDaryafti::edt_CodeBesExit()
 
 void Tfrm_sabtCheckDaryafti::takeSpendDefault()
 {
-    const TTMoein d = TFmainAccounts::GetCodeMoein(edt_CodeBes.trimmed(), 0, 0);
+    const TTMoein d = TAccountServices::GetCodeMoein(edt_CodeBes.trimmed(), 0, 0);
     edtKol_Spend_person = d.codekol;
     edt_moeen_personSpend = d.CodeMoein;
     lbMoeinName_spendPerson = d.name;
@@ -343,7 +345,7 @@ void Tfrm_sabtCheckDaryafti::takeSpendDefault()
 // False when the spend account did not belong to the person and the default replaced it.
 bool Tfrm_sabtCheckDaryafti::checkSpendFor(const QString &person, bool tellReplaced)
 {
-    const TTMoein m = TFmainAccounts::GetCodeMoein(person, idMoeenStatusCheck, idkolStatusCheck);
+    const TTMoein m = TAccountServices::GetCodeMoein(person, idMoeenStatusCheck, idkolStatusCheck);
     if (m.exist)
         return true;
     takeSpendDefault();
@@ -362,7 +364,7 @@ void Tfrm_sabtCheckDaryafti::edt_moeen_personSpendExit()
 {
     TCheckque_daryafti &c = *Checkque_daryaftiObject;
     const QString moein = edt_moeen_personSpend.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol_Spend_person.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol_Spend_person.trimmed(), moein.isEmpty() ? QStringLiteral("0") : moein);
     lbMoeinName_spendPerson = m.name;
     if (moein.isEmpty() || moein == QStringLiteral("0"))
         return;
@@ -373,7 +375,7 @@ void Tfrm_sabtCheckDaryafti::edt_moeen_personSpendExit()
     }
     idkolStatusCheck = c.idkolStatusCheck = m.idkol;
     idMoeenStatusCheck = c.idMoeenStatusCheck = m.idMoein;
-    if (!edt_CodeBes.trimmed().isEmpty() && !TFmainAccounts::checkMoein(QString::number(m.idMoein), edt_CodeBes.trimmed())) {
+    if (!edt_CodeBes.trimmed().isEmpty() && !TAccountServices::checkMoein(QString::number(m.idMoein), edt_CodeBes.trimmed())) {
         edt_CodeBes.clear();
         lbl_name_CodeStatuse.clear();
         refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_CodeBes"));
@@ -390,7 +392,7 @@ bool Tfrm_sabtCheckDaryafti::detail2Exit(const QString &codeBox, const QString &
     if (code.trimmed().toInt() < 1)
         return true;
     QString name;
-    detail2Id = TFmainAccounts::Taf2Exchenge(0, code.trimmed().toInt(), person.trimmed(), name, QStringLiteral(" - "), false, true);
+    detail2Id = TAccountServices::Taf2Exchenge(0, code.trimmed().toInt(), person.trimmed(), name, QStringLiteral(" - "), false, true);
     if (detail2Id == 0) {
         code.clear();
         return refuse(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), codeBox);
@@ -420,14 +422,14 @@ bool Tfrm_sabtCheckDaryafti::edt_taf2Exit()
 void Tfrm_sabtCheckDaryafti::pickDetail2(const QString &person, QString &codeBox, bool (Tfrm_sabtCheckDaryafti::*onExit)())
 {
     if (!CurrentUser.Taf2Person) {
-        tell(TFmainAccounts::detail2Refusal(), 0);
+        tell(TAccountServices::detail2Refusal(), 0);
         return;
     }
     if (person.trimmed().toInt() < 1 && !CurrentUser.Taf2float)
         return;
     QString name, code;
     int id = 0;
-    TFmainAccounts::Taf2FormShow(person.trimmed(), codeBox, name, id, QStringLiteral(" - "), true, QString(), code);
+    TDetail2Pickers::Taf2FormShow(person.trimmed(), codeBox, name, id, QStringLiteral(" - "), true, QString(), code);
     codeBox = code;
     (this->*onExit)();
 }
@@ -535,7 +537,7 @@ void Tfrm_sabtCheckDaryafti::edtMoeinPardakhtExit()
 
 bool Tfrm_sabtCheckDaryafti::edt_Due_DateExit()
 {
-    if (TFmainCalendar::test_date(edt_Due_Date, 0, true))
+    if (TDateChecks::test_date(edt_Due_Date, 0, true))
         return true;
     focused = QStringLiteral("edt_Due_Date");
     return false;
@@ -543,7 +545,7 @@ bool Tfrm_sabtCheckDaryafti::edt_Due_DateExit()
 
 bool Tfrm_sabtCheckDaryafti::edt_Get_DateExit()
 {
-    if (TFmainCalendar::test_date(edt_Get_Date, IsAvalDoreh ? 0 : 1, false))
+    if (TDateChecks::test_date(edt_Get_Date, IsAvalDoreh ? 0 : 1, false))
         return true;
     return refuse(QStringLiteral("ثبت تاریخ دریافت در بازه تاریخ شروع و پایان سال مالی مجاز می باشد."), QStringLiteral("edt_Get_Date"));
 }
@@ -582,7 +584,7 @@ bool Tfrm_sabtCheckDaryafti::validateAndFill()
     const Money amount = Money::parse(edt_checkMab).value_or(Money{});
     if (amount <= Money{})
         return refuse(QStringLiteral("مبلغ چک را مشخص کنید"), QStringLiteral("edt_checkMab"));
-    if (enabled(QStringLiteral("edt_Get_Date")) && !TFmainCalendar::test_date(edt_Get_Date, 0, true)) {
+    if (enabled(QStringLiteral("edt_Get_Date")) && !TDateChecks::test_date(edt_Get_Date, 0, true)) {
         focused = QStringLiteral("edt_Get_Date");
         return false;
     }

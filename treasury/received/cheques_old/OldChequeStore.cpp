@@ -1,6 +1,6 @@
 #include "treasury/received/cheques_old/OldChequeStore.h"
 
-#include "core/FmainLookupHelpers.h"
+#include "core/db/LookupServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Postings.h"
@@ -186,7 +186,7 @@ bool mayEdit(int num_ch, bool openingList, const QString &listedPas)
     const QString origin = q.value(1).toString();
     const QString document = q.value(2).toString();
     const QString pas = q.value(3).toString();
-    if (TFmainLookupHelpers::CheckEditSanad(voucher, QStringLiteral("چک")))
+    if (TLookupServices::CheckEditSanad(voucher, QStringLiteral("چک")))
         return false;
     if (origin == QStringLiteral("z") && !openingList) {
         FarsiShowMessage(QStringLiteral("اين چك از طريق اسناد اول دوره  ثبت شده است، براي ويرايش آن به قسمت مربوطه مراجعه كنيد"), 2);

@@ -1,6 +1,6 @@
 #include "treasury/received/cheques_old/Tchek_dForm.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "treasury/received/cheques_old/chek_d.h"
 
 #include <QCloseEvent>
@@ -65,7 +65,7 @@ void Tchek_dForm::refresh()
     for (const Tchek_d::Row &r : std::as_const(controller.rows)) {
         QList<QStandardItem *> cells;
         for (const QString &text : {QString::number(r.num_ch), r.num_chek, r.datch, r.bank_n, r.shobe, r.num_he, r.payer,
-                                    TFmainAmounts::vel1(r.mab.toString())})
+                                    TAmounts::vel1(r.mab.toString())})
             cells << new QStandardItem(text);
         model_->appendRow(cells);
     }

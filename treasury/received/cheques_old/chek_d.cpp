@@ -1,6 +1,6 @@
 #include "treasury/received/cheques_old/chek_d.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SoftLocks.h"
@@ -111,7 +111,7 @@ bool Tchek_d::savepar_s(int row)
     line.CodeHesab = r.num_he;
     line.FbankName = r.bank_n;
     line.LbankName = r.shobe;
-    line.price = TFmainAmounts::vel1(r.mab.toString());
+    line.price = TAmounts::vel1(r.mab.toString());
     line.modat = v->daysFromVoucher(r.datch);
     line.CodeRadif = -1;
     if (v->SaveFromchekVaredeh(line) > 0)

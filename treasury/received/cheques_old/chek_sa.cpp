@@ -1,8 +1,9 @@
 #include "treasury/received/cheques_old/chek_sa.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
@@ -182,12 +183,12 @@ bool Tchek_sa::fill(int num_ch, bool review)
     const int taf2 = q.value(7).toInt();
     if (setting(kSetting409Detail2) == QStringLiteral("1") && taf2 > 0) {
         objTaf2 = taf2;
-        const int code = TFmainAccounts::Taf2Exchenge(taf2, 0, cod_n, sttaf, QStringLiteral(" - "), false, false);
+        const int code = TAccountServices::Taf2Exchenge(taf2, 0, cod_n, sttaf, QStringLiteral(" - "), false, false);
         etaf2 = code > 0 ? QString::number(code) : QString();
     }
     num_chek = q.value(8).toString();
     num_h = q.value(9).toString();
-    mab = TFmainAmounts::vel1(Money::parse(q.value(10).toString()).value_or(Money{}).toString());
+    mab = TAmounts::vel1(Money::parse(q.value(10).toString()).value_or(Money{}).toString());
     edit_date2 = q.value(11).toString();
     const QString pas = q.value(13).toString();
     openedPas_ = review ? QString() : pas;
@@ -243,7 +244,7 @@ void Tchek_sa::etaf2Exit()
     sttaf.clear();
     objTaf2 = 0;
     if (!text.isEmpty() && text.toInt() > 0)
-        objTaf2 = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
+        objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
     if (objTaf2 > 0) {
         name = stsh + sttaf;
         return;
@@ -261,7 +262,7 @@ void Tchek_sa::etaf2Exit()
 bool Tchek_sa::dateExit(const QString &control)
 {
     const QString &date = control == QStringLiteral("edit_date1") ? edit_date1 : edit_date2;
-    if (TFmainCalendar::test_date(date, 0, true))
+    if (TDateChecks::test_date(date, 0, true))
         return true;
     focus(control);
     return false;
@@ -269,9 +270,9 @@ bool Tchek_sa::dateExit(const QString &control)
 
 void Tchek_sa::mabChange()
 {
-    const QString plain = TFmainAmounts::ada2(mab);
+    const QString plain = TAmounts::ada2(mab);
     if (Money::parse(plain).value_or(Money{}).abs() > Money::fromWhole(999))
-        mab = TFmainAmounts::vel1(plain);
+        mab = TAmounts::vel1(plain);
 }
 
 void Tchek_sa::bankExit()
@@ -340,7 +341,7 @@ void Tchek_sa::BitBtn1Click()
         return;
     const auto empty = [](const QString &s) { return s.trimmed().isEmpty(); };
     const auto zero = [](const QString &s) {
-        return s.trimmed().isEmpty() || Money::parse(TFmainAmounts::ada2(s)).value_or(Money{}).isZero();
+        return s.trimmed().isEmpty() || Money::parse(TAmounts::ada2(s)).value_or(Money{}).isZero();
     };
     const struct {
         bool refused;
@@ -379,7 +380,7 @@ void Tchek_sa::BitBtn1Click()
     e.shobe = SHOBE.trimmed();
     e.num_chek = num_chek.trimmed();
     e.num_he = num_h.trimmed();
-    e.mab = Money::parse(TFmainAmounts::ada2(mab)).value_or(Money{});
+    e.mab = Money::parse(TAmounts::ada2(mab)).value_or(Money{});
     e.saiad = saiad_number.trimmed();
     e.keeping = keeping_Storage.trimmed();
     e.date_d = edit_date2;

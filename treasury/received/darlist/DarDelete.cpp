@@ -1,7 +1,7 @@
 #include "treasury/received/darlist/DarDelete.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/AccountServices.h"
+#include "core/db/LookupServices.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
 #include "core/db/PartyPostings.h"
@@ -147,7 +147,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     if (va == QLatin1String("t")
         && !d.ask(QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + number + QStringLiteral("ثبت شده است از حذف آن مطمئن هستید ؟")))
         return Outcome::Refused;
-    if (TFmainLookupHelpers::CheckDeleteSanad(row.darNumSanad > 0 ? n(row.darNumSanad) : QString(), QStringLiteral("سند")))
+    if (TLookupServices::CheckDeleteSanad(row.darNumSanad > 0 ? n(row.darNumSanad) : QString(), QStringLiteral("سند")))
         return Outcome::Refused;
     if (va == QLatin1String("o")) {
         d.tell(QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + number + QStringLiteral(" ثبت شده است "), 1);
@@ -205,7 +205,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     }
     if (const int voucher = ok ? header.value(0).toInt() : 0; voucher > 0) {
         work.rollback();
-        TFmainLookupHelpers::CheckDeleteSanad(n(voucher), QStringLiteral("سند"));
+        TLookupServices::CheckDeleteSanad(n(voucher), QStringLiteral("سند"));
         return Outcome::Refused;
     }
     auto receiptNow = ok ? TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db) : nullptr;
@@ -266,7 +266,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
             }
         }
     ok = ok && run(db, QStringLiteral("DELETE FROM dar WHERE code = ?"), {N}, error)
-         && TFmainAccounts::hesab_kol(row.codName) && TFmainAccounts::hesab_kol_bank()
+         && TAccountServices::hesab_kol(row.codName) && TAccountServices::hesab_kol_bank()
          && TdataAudit::DaysEventOn(db, 13, N, QStringLiteral("حذف سند دریافت ") + n(N));
     if (!ok || !work.commit()) {
         work.rollback();

@@ -1,7 +1,8 @@
 #include "treasury/received/darlist/Tdar.h"
 
-#include "core/FmainCalendar.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
+#include "core/db/LookupServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
@@ -137,7 +138,7 @@ bool Tdar::boundExit(Bound bound)
     case Bound::FromDate:
     case Bound::ToDate: {
         const QString &date = bound == Bound::FromDate ? filter.fromDate : filter.toDate;
-        if (!TFmainCalendar::test_date(date, 1, true)) {
+        if (!TDateChecks::test_date(date, 1, true)) {
             focused = bound == Bound::FromDate ? QStringLiteral("MaskEdit1") : QStringLiteral("MaskEdit2");
             return false;
         }
@@ -312,7 +313,7 @@ void Tdar::BitBtn2Click()
         tell(refusal, kind);
         return;
     }
-    if (TFmainLookupHelpers::CheckEditSanad(QString::number(currentValue(QStringLiteral("darnumsanad")).toInt()), QStringLiteral("سند")))
+    if (TLookupServices::CheckEditSanad(QString::number(currentValue(QStringLiteral("darnumsanad")).toInt()), QStringLiteral("سند")))
         return;
     if (Permissions::allowed(kFlag1348ReceiptsEditOnlyInSameDay) && currentValue(QStringLiteral("date1")).toString().trimmed() != solar::today()) {
         tell(QStringLiteral("عدم دسترسی به اصلاح این دریافت"), 0);

@@ -1,7 +1,7 @@
 #include "treasury/received/darlist/TdarForm.h"
 #include "core/ui/Captions.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
@@ -38,7 +38,7 @@ public:
             return v;
         const QString field = static_cast<QSqlQueryModel *>(sourceModel())->record().fieldName(index.column());
         if (field == QLatin1String("mab") && !v.isNull())
-            return TFmainAmounts::vel1(Money::parse(v.toString()).value_or(Money()).toString(0));
+            return TAmounts::vel1(Money::parse(v.toString()).value_or(Money()).toString(0));
         return v;
     }
 };

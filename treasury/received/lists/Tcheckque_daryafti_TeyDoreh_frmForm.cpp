@@ -1,6 +1,6 @@
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/FmainReports.h"
 #include "treasury/WaitingForms.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
@@ -55,7 +55,7 @@ public:
         if (role == Qt::CheckStateRole && index.column() == 0)
             return c_.ticked.contains(c_.list().record(index.row()).value(0).toLongLong()) ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::DisplayRole && index.column() == c_.list().record().indexOf(QStringLiteral("mabcheck")))
-            return TFmainAmounts::vel1(Money::parse(QIdentityProxyModel::data(index, role).toString()).value_or(Money()).toString(0));
+            return TAmounts::vel1(Money::parse(QIdentityProxyModel::data(index, role).toString()).value_or(Money()).toString(0));
         return QIdentityProxyModel::data(index, role);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override

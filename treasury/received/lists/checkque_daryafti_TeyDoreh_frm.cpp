@@ -1,7 +1,8 @@
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
@@ -241,7 +242,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::chk_dateClick() { FilterAndOpenCheckList()
 
 bool Tcheckque_daryafti_TeyDoreh_frm::edt_fromDateExit()
 {
-    if (!TFmainCalendar::test_date(edt_fromDate, 0, true)) {
+    if (!TDateChecks::test_date(edt_fromDate, 0, true)) {
         focused = QStringLiteral("edt_fromDate");
         return false;
     }
@@ -250,7 +251,7 @@ bool Tcheckque_daryafti_TeyDoreh_frm::edt_fromDateExit()
 
 bool Tcheckque_daryafti_TeyDoreh_frm::edt_toDateExit()
 {
-    if (!TFmainCalendar::test_date(edt_toDate, 0, true)) {
+    if (!TDateChecks::test_date(edt_toDate, 0, true)) {
         focused = QStringLiteral("edt_toDate");
         return false;
     }
@@ -637,7 +638,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::printChequeClick()
         return;
     QString amount = currentValue(QStringLiteral("mabcheck")).toString();
     try {
-        amount = TFmainAmounts::vel1(amount);
+        amount = TAmounts::vel1(amount);
     } catch (...) {
     }
     const bool byCode = currentValue(QStringLiteral("shenasemeli")).toString().trimmed().isEmpty();
@@ -709,7 +710,7 @@ void Tcheckque_daryafti_TeyDoreh_frm::averagingClick(bool tickedOnly)
         const QString due = rec.value(QStringLiteral("duedate")).toString().trimmed();
         QString amount = Money::parse(rec.value(QStringLiteral("mabcheck")).toString()).value_or(Money()).toString();
         try {
-            amount = TFmainAmounts::vel1(amount);
+            amount = TAmounts::vel1(amount);
         } catch (...) {
         }
         int days = 0;

@@ -1,7 +1,9 @@
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/WorkingTable.h"
@@ -145,7 +147,7 @@ void Tfrm_sabt_resid_check_daryafti::FormShow()
         if (r.idCash > 0)
             edt_CodeBes = QString::number(r.idCash);
         if (r.idTaf2 > 0) {
-            edt_taf2 = QString::number(TFmainAccounts::GetTaf2CodeForShow(r.idTaf2));
+            edt_taf2 = QString::number(TAccountServices::GetTaf2CodeForShow(r.idTaf2));
             objTaf2 = r.idTaf2;
         }
     } else {
@@ -403,7 +405,7 @@ void Tfrm_sabt_resid_check_daryafti::edt_CodeBesExit()
     }
     case 3: {
         QString name;
-        int detail2 = TFmainAccounts::CofferExchenge(0, int(code), name, false);
+        int detail2 = TAccountServices::CofferExchenge(0, int(code), name, false);
         if (CurrentUser.DefCofferAccess && detail2 != CurrentUser.DefCoffer) {
             detail2 = 0;
             name.clear();
@@ -430,14 +432,14 @@ void Tfrm_sabt_resid_check_daryafti::edt_CodeBesExit()
             name_Bes_lbl = NamePerson + TafPerson;
             const QString person = QString::number(code);
             if (edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QLatin1String("0")) {
-                const TTMoein m = TFmainAccounts::GetCodeMoein(person, 0, 0);
+                const TTMoein m = TAccountServices::GetCodeMoein(person, 0, 0);
                 lbMoeinName = m.name;
                 edtKol = m.codekol;
                 edtMoein = m.CodeMoein;
                 idMoeinPerson = m.idMoein;
                 idKolPerson = m.idkol;
             } else {
-                const TTMoein m = TFmainAccounts::GetCodeMoein(person, idMoeinPerson, idKolPerson);
+                const TTMoein m = TAccountServices::GetCodeMoein(person, idMoeinPerson, idKolPerson);
                 if (!m.exist && m.idMoein != idMoeinPerson && m.idMoein != 0) {
                     if (shown(kAccountPanel))
                         tell(QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد"), 0);
@@ -506,7 +508,7 @@ void Tfrm_sabt_resid_check_daryafti::edt_taf2Exit()
 
 void Tfrm_sabt_resid_check_daryafti::edtMoeinExit()
 {
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol, edtMoein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol, edtMoein);
     lbMoeinName = m.name;
     idMoeinPerson = idKolPerson = 0;
     if (edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QLatin1String("0"))
@@ -518,7 +520,7 @@ void Tfrm_sabt_resid_check_daryafti::edtMoeinExit()
     idMoeinPerson = m.idMoein;
     idKolPerson = m.idkol;
     if (!edt_CodeBes.trimmed().isEmpty() && idKolPerson > 0
-        && !TFmainAccounts::checkMoein(QString::number(idMoeinPerson), edt_CodeBes.trimmed())) {
+        && !TAccountServices::checkMoein(QString::number(idMoeinPerson), edt_CodeBes.trimmed())) {
         refuse(QStringLiteral("کاربر گرامي ارتباط بين کدهاي حسابداري صحيح نيست"), QStringLiteral("edt_CodeBes"));
         edt_CodeBes.clear();
     }
@@ -553,7 +555,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_select_bankClick()
     case 3: {
         QString name, code;
         int detail2 = 0;
-        TFmainAccounts::CofferFormShow(edt_CodeBes, name, detail2, code);
+        TDetail2Pickers::CofferFormShow(edt_CodeBes, name, detail2, code);
         edt_CodeBes = code;
         edt_CodeBesExit();
         return;
@@ -582,7 +584,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_select_Taf2Click()
     if (cbdaryaft == 0) {
         QString name, code;
         int id = objTaf2;
-        TFmainAccounts::Taf2FormShow(edt_CodeBes, edt_taf2, name, id, QStringLiteral(" - "), true, QString(), code);
+        TDetail2Pickers::Taf2FormShow(edt_CodeBes, edt_taf2, name, id, QStringLiteral(" - "), true, QString(), code);
         objTaf2 = id;
         TafPerson = name;
         edt_taf2 = code;
@@ -682,7 +684,7 @@ void Tfrm_sabt_resid_check_daryafti::btn_saveClick()
 {
     if (IsForView || !enabled(QStringLiteral("btn_save")))
         return;
-    if (!TFmainCalendar::test_date(edt_Resid_Date, 1, true)) {
+    if (!TDateChecks::test_date(edt_Resid_Date, 1, true)) {
         focused = QStringLiteral("edt_Resid_Date");
         return;
     }

@@ -1,6 +1,6 @@
 #include "treasury/received/transfers/TransferStore.h"
 
-#include "core/FmainLookupHelpers.h"
+#include "core/db/LookupServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -128,7 +128,7 @@ bool mayEdit(int code)
     }
     if (FiscalYearReadOnly)
         return false;
-    if (TFmainLookupHelpers::CheckEditSanad(s.numsanad, QStringLiteral("حواله")))
+    if (TLookupServices::CheckEditSanad(s.numsanad, QStringLiteral("حواله")))
         return false;
     const QString ending = QStringLiteral(" ثبت شده است براي اصلاح آن به قسمت مربوطه مراجعه كنيد");
     const QString owner = s.noa == QStringLiteral("o")   ? QStringLiteral("اين حواله در سند دريافتي شماره ")
@@ -152,7 +152,7 @@ bool remove(int code)
         FarsiShowMessage(QStringLiteral("حواله اي ثبت نشده است"), mtError);
         return false;
     }
-    if (TFmainLookupHelpers::CheckDeleteSanad(s.numsanad, QStringLiteral("حواله")))
+    if (TLookupServices::CheckDeleteSanad(s.numsanad, QStringLiteral("حواله")))
         return false;
     const QString ending = QStringLiteral(" ثبت شده است براي حذف آن به قسمت مربوطه مراجعه كنيد");
     const QString owner = s.noa == QStringLiteral("o")   ? QStringLiteral("اين حواله در سند دريافتي شماره ")

@@ -1,8 +1,10 @@
 #include "treasury/received/transfers/hav.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
@@ -101,7 +103,7 @@ bool Thav::load(int number)
     edit_date1 = q.value(1).toString();
     num = q.value(2).toString();
     EditName = num;
-    mab = TFmainAmounts::vel(Money::parse(q.value(3).toString()).value_or(Money{}).toString(0));
+    mab = TAmounts::vel(Money::parse(q.value(3).toString()).value_or(Money{}).toString(0));
     cod_n = QString::number(q.value(4).toInt());
     sharh = q.value(5).toString();
     stsh = ReceivedLookups::permittedPerson(db, cod_n.toInt()).value_or(QString());
@@ -109,7 +111,7 @@ bool Thav::load(int number)
     sttaf.clear();
     Taf2_edt.clear();
     if (Taf2x > 0) {
-        const int shownCode = TFmainAccounts::Taf2Exchenge(Taf2x, 0, cod_n, sttaf, QStringLiteral(" - "), false, false);
+        const int shownCode = TAccountServices::Taf2Exchenge(Taf2x, 0, cod_n, sttaf, QStringLiteral(" - "), false, false);
         Taf2_edt = shownCode > 0 ? QString::number(shownCode) : QString();
     }
     n_dar = stsh + sttaf;
@@ -178,7 +180,7 @@ void Thav::cod_bExit()
 
 bool Thav::edit_date1Exit()
 {
-    if (TFmainCalendar::test_date(edit_date1, 1, true))
+    if (TDateChecks::test_date(edit_date1, 1, true))
         return true;
     focus(QStringLiteral("edit_date1"));
     return false;
@@ -206,7 +208,7 @@ void Thav::Taf2_edtExit()
     if (text == QStringLiteral("0"))
         Taf2_edt.clear();
     else if (!text.isEmpty())
-        Taf2x = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
+        Taf2x = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
     if (Taf2x == 0) {
         sttaf.clear();
         if (!Taf2_edt.trimmed().isEmpty()) {
@@ -218,12 +220,12 @@ void Thav::Taf2_edtExit()
     n_dar = stsh + sttaf;
 }
 
-void Thav::mabChange() { mab = TFmainAmounts::vel(TFmainAmounts::ada(mab)); }
+void Thav::mabChange() { mab = TAmounts::vel(TAmounts::ada(mab)); }
 
 void Thav::thousands()
 {
-    const Money m = Money::parse(TFmainAmounts::ada(mab)).value_or(Money{});
-    mab = TFmainAmounts::vel((m * 1000).toString(0));
+    const Money m = Money::parse(TAmounts::ada(mab)).value_or(Money{});
+    mab = TAmounts::vel((m * 1000).toString(0));
 }
 
 void Thav::bankPick()
@@ -239,7 +241,7 @@ void Thav::personPick()
 void Thav::Taf2FormShow()
 {
     QString shownCode = Taf2_edt;
-    TFmainAccounts::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
+    TDetail2Pickers::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
     Taf2_edt = shownCode;
     n_dar = stsh + sttaf;
 }
@@ -259,7 +261,7 @@ void Thav::BitBtn1Click()
         return warn(QStringLiteral("بانك مشخص نشده است"), QStringLiteral("cod_b"));
     if (num.trimmed().isEmpty())
         return warn(QStringLiteral("شماره حواله مشخص نشده است"), QStringLiteral("num"));
-    if (Money::parse(TFmainAmounts::ada(mab)).value_or(Money{}).isZero())
+    if (Money::parse(TAmounts::ada(mab)).value_or(Money{}).isZero())
         return warn(QStringLiteral("مبلغ حواله وارد نشده است"), QStringLiteral("mab"));
     cod_nExit();
     if (error)
@@ -279,7 +281,7 @@ void Thav::save_file()
     e.date1 = edit_date1;
     e.cod_p = cod_n.trimmed().toInt();
     e.cod_b = cod_b.trimmed().toInt();
-    e.mab = Money::parse(TFmainAmounts::ada(mab)).value_or(Money{});
+    e.mab = Money::parse(TAmounts::ada(mab)).value_or(Money{});
     e.sharh = sharh;
     e.num = num.trimmed();
     e.taf2 = Taf2x;

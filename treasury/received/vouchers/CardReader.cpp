@@ -1,6 +1,6 @@
 #include "treasury/received/vouchers/CardReader.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/ModalHook.h"
@@ -84,7 +84,7 @@ std::optional<TRecordSabt> Tfrm_InsertToBankKartKhan::Execute(const TRecordSabt 
     r.date = dialog.edt_date->text().trimmed();
     r.time = dialog.edt_time->text().trimmed();
     r.num = dialog.edt_num->text().trimmed();
-    r.mab = Money::parse(TFmainAmounts::ada2(dialog.edt_mab->text())).value_or(Money{});
+    r.mab = Money::parse(TAmounts::ada2(dialog.edt_mab->text())).value_or(Money{});
     QSqlDatabase db = mainConnection();
     QSqlQuery q(db);
     if (SqlRun::exec(q, QStringLiteral("SELECT coalesce(name, ''), coalesce(shobe, '') FROM bank_kardkhan WHERE code = ? ORDER BY id LIMIT 1"),

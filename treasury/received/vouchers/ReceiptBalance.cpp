@@ -1,6 +1,6 @@
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/db/Balances.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
@@ -107,7 +107,7 @@ Totals totals(Money cash, const QString &voucherDate, const QList<Line> &lines)
 QString grouped(const QString &text)
 {
     try {
-        return TFmainAmounts::vel1(TFmainAmounts::ada2(text));
+        return TAmounts::vel1(TAmounts::ada2(text));
     } catch (const EConvertError &) {
         return text;
     }
@@ -115,7 +115,7 @@ QString grouped(const QString &text)
 
 QString keypadAppend(const QString &text, bool plus)
 {
-    return grouped(TFmainAmounts::ada2(text) + (plus ? QStringLiteral("000") : QStringLiteral("00")));
+    return grouped(TAmounts::ada2(text) + (plus ? QStringLiteral("000") : QStringLiteral("00")));
 }
 
 }

@@ -1,11 +1,12 @@
 #include "treasury/received/vouchers/dar_s.h"
+#include "core/db/DateChecks.h"
 #include "treasury/VoucherAccounts.h"
 
-#include "core/DataLookups.h"
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/DataLookups.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Balances.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
@@ -37,7 +38,7 @@ QString wordsOf(const QString &amount)
     if (amount.trimmed().isEmpty())
         return {};
     try {
-        return TFmainAmounts::farsi_ad(TFmainAmounts::ada2(amount));
+        return TAmounts::farsi_ad(TAmounts::ada2(amount));
     } catch (const EConvertError &) {
         return {};
     }
@@ -50,7 +51,7 @@ QString shownAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
 QString Tdar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
-Money Tdar_s::amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money Tdar_s::amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
 Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
 {
@@ -306,7 +307,7 @@ void Tdar_s::takhfifExit()
 bool Tdar_s::edit_date1Exit()
 {
     test_save = false;
-    const bool valid = TFmainCalendar::test_date(edit_date1, 1, true);
+    const bool valid = TDateChecks::test_date(edit_date1, 1, true);
     if (!valid)
         focus(QStringLiteral("edit_date1"));
     gam_mab();
@@ -327,7 +328,7 @@ void Tdar_s::etaf2Exit()
         return;
     }
     QString name;
-    objTaf2 = TFmainAccounts::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
+    objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
     sttaf = name;
     if (objTaf2 == 0) {
         tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
@@ -366,7 +367,7 @@ void Tdar_s::edtKolChange() { edtMoein.clear(); }
 void Tdar_s::edtKolExit()
 {
     const QString moein = edtMoein.trimmed().isEmpty() ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TFmainAccounts::GetNameMoein(edtKol.trimmed(), moein);
+    const TTMoein m = TAccountServices::GetNameMoein(edtKol.trimmed(), moein);
     lbMoeinName = m.name;
     if (edtKol.trimmed() != QStringLiteral("0") && !edtKol.trimmed().isEmpty() && m.idkol == 0) {
         tell(QStringLiteral("کد کل اشتباه است"), 1);

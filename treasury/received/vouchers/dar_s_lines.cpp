@@ -3,8 +3,9 @@
 // stored lines, and the class-model checks and save that the voucher's save calls.
 #include "treasury/received/vouchers/dar_s.h"
 
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/PartyPostings.h"
@@ -25,7 +26,7 @@ namespace {
 
 QString darLineNotStored() { return QStringLiteral("ثبت نشده"); }
 
-Money lineAmount(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money lineAmount(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
 QString groupedAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
@@ -87,7 +88,7 @@ void Tdar_s::BitBtn3Click()
 
 bool Tdar_s::edit_date2Exit()
 {
-    if (TFmainCalendar::test_date(edit_date2, 0, true))
+    if (TDateChecks::test_date(edit_date2, 0, true))
         return true;
     focus(QStringLiteral("edit_date2"));
     return false;

@@ -2,7 +2,7 @@
 // lines, and its cheques, transfers and card-reader receipts in the lines grid.
 #include "treasury/received/vouchers/dar_s.h"
 
-#include "core/FmainAccounts.h"
+#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
@@ -104,7 +104,7 @@ bool Tdar_s::gotodar(int code)
         mab = groupedMoney(k.value(0));
         CofferTaf2 = k.value(2).toInt();
         CofferTaf2Text.clear();
-        const int shownCode = CofferTaf2 > 0 ? TFmainAccounts::CofferExchenge(CofferTaf2, 0, CofferTaf2Text, false) : 0;
+        const int shownCode = CofferTaf2 > 0 ? TAccountServices::CofferExchenge(CofferTaf2, 0, CofferTaf2Text, false) : 0;
         if (shownCode > 0) {
             Coffer_edt = QString::number(shownCode);
         } else {
@@ -122,7 +122,7 @@ bool Tdar_s::gotodar(int code)
         if (detail != 0) {
             objTaf2d = detail;
             QString name;
-            const int shownCode = TFmainAccounts::Taf2Exchenge(detail, 0, Coffer_edt, name, QStringLiteral(" - "), false, false);
+            const int shownCode = TAccountServices::Taf2Exchenge(detail, 0, Coffer_edt, name, QStringLiteral(" - "), false, false);
             etaf2d = shownCode > 0 ? QString::number(shownCode) : QString();
         }
         Coffer_edtExit();

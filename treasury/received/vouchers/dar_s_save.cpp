@@ -4,9 +4,9 @@
 // total and the audit event. A failure anywhere leaves the database as it was.
 #include "treasury/received/vouchers/dar_s.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainLookupHelpers.h"
+#include "core/db/AccountServices.h"
+#include "core/values/Amounts.h"
+#include "core/db/LookupServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -186,7 +186,7 @@ void Tdar_s::BitBtn2Click()
     }
     // 17.
     if (Permissions::allowed(kFlag1249ReceiptsChequeCreditPerson)
-        && !TFmainAccounts::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), sum_lines_chek(), Money{}, QString::number(objTaf2),
+        && !TAccountServices::chekEtebar(cod_n.trimmed(), QString::number(voucherNumber()), sum_lines_chek(), Money{}, QString::number(objTaf2),
                                        Money{}, mah_status)) {
         Error = true;
         return;
@@ -250,8 +250,8 @@ bool Tdar_s::writeVoucher()
     const int payer = cod_n.trimmed().toInt();
     const bool currency = shown(QStringLiteral("CheckBox1")) && CheckBox1;
     const bool unitShown = currency && shown(QStringLiteral("Arz_CMB"));
-    const QString rateText = TFmainAmounts::ada2(ArzToRial);
-    const QString currencyAmount = (shown(QStringLiteral("Dolar_Gey_EDT")) && !mab.trimmed().isEmpty()) ? TFmainAmounts::ada2(Dolar_Gey_EDT)
+    const QString rateText = TAmounts::ada2(ArzToRial);
+    const QString currencyAmount = (shown(QStringLiteral("Dolar_Gey_EDT")) && !mab.trimmed().isEmpty()) ? TAmounts::ada2(Dolar_Gey_EDT)
                                                                                                          : QStringLiteral("0");
     const QString date = edit_date1;
     const QString payerName = stsh.trimmed();
@@ -378,7 +378,7 @@ bool Tdar_s::writeVoucher()
     Postings::Scope posting(db);
     const auto frozenOrFailed = [&](const Postings::Outcome &out) {
         if (out.result == Postings::Result::Frozen) {
-            TFmainLookupHelpers::CheckEditSanad(QString::number(out.voucher), QStringLiteral("سند"));
+            TLookupServices::CheckEditSanad(QString::number(out.voucher), QStringLiteral("سند"));
             return fail({});
         }
         return fail(savingFailed() + QStringLiteral("\n") + out.error);

@@ -2,9 +2,11 @@
 // card-reader payments.
 #include "treasury/received/vouchers/dar_s.h"
 
-#include "core/FmainAccounts.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/AccountServices.h"
+#include "core/db/DateChecks.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
@@ -24,7 +26,7 @@ namespace {
 
 QString notStoredLine() { return QStringLiteral("ثبت نشده"); }
 
-Money amountText(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money{}); }
+Money amountText(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
 
 QString groupedText(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
@@ -153,7 +155,7 @@ void Tdar_s::BitBtn10Click()
     cod_bExit();
     if (Error)
         return;
-    if (focused == QStringLiteral("edit_date3") && !TFmainCalendar::test_date(edit_date3, 1, true))
+    if (focused == QStringLiteral("edit_date3") && !TDateChecks::test_date(edit_date3, 1, true))
         return;
     const auto warn = [this](const QString &text, const QString &control) {
         tell(text, 0);
@@ -234,7 +236,7 @@ void Tdar_s::DarTYP_cmbChange()
             sandogh_lbl = QStringLiteral("صندوق :");
             if (Permissions::allowed(549)) {
                 CofferTaf2 = UserDefaultCoffer;
-                const int code = TFmainAccounts::CofferExchenge(CofferTaf2, 0, CofferTaf2Text, false);
+                const int code = TAccountServices::CofferExchenge(CofferTaf2, 0, CofferTaf2Text, false);
                 Coffer_edt = code > 0 ? QString::number(code) : QString();
                 Coffer_lbl = CofferTaf2Text;
             }
@@ -271,7 +273,7 @@ void Tdar_s::Coffer_edtExit()
     switch (DarTYP_cmb) {
     case 0: {
         CofferTaf2Text.clear();
-        CofferTaf2 = TFmainAccounts::CofferExchenge(0, code, CofferTaf2Text, false);
+        CofferTaf2 = TAccountServices::CofferExchenge(0, code, CofferTaf2Text, false);
         if (CurrentUser.DefCofferAccess && CofferTaf2 != CurrentUser.DefCoffer) {
             CofferTaf2 = 0;
             CofferTaf2Text.clear();
@@ -316,7 +318,7 @@ void Tdar_s::Coffer_btnClick()
 {
     if (DarTYP_cmb == 0) {
         QString code;
-        TFmainAccounts::CofferFormShow(Coffer_edt, CofferTaf2Text, CofferTaf2, code);
+        TDetail2Pickers::CofferFormShow(Coffer_edt, CofferTaf2Text, CofferTaf2, code);
         Coffer_edt = code;
         Coffer_lbl = CofferTaf2Text;
         return;
@@ -333,7 +335,7 @@ void Tdar_s::etaf2dExit()
 {
     const QString text = etaf2d.trimmed();
     sttafd.clear();
-    objTaf2d = text.isEmpty() ? 0 : TFmainAccounts::Taf2Exchenge(0, text.toInt(), Coffer_edt.trimmed(), sttafd, QStringLiteral(" - "), false, true);
+    objTaf2d = text.isEmpty() ? 0 : TAccountServices::Taf2Exchenge(0, text.toInt(), Coffer_edt.trimmed(), sttafd, QStringLiteral(" - "), false, true);
     if (objTaf2d == 0 && !text.isEmpty()) {
         tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
         focus(QStringLiteral("etaf2d"));
@@ -408,7 +410,7 @@ bool Tdar_s::ArzToRialExit()
     const DarCurrency c = currencyNamed(db, Arz_CMB);
     if (!c.found)
         return true;
-    const std::optional<Money> rate = Money::parse(TFmainAmounts::ada2(ArzToRial));
+    const std::optional<Money> rate = Money::parse(TAmounts::ada2(ArzToRial));
     if (!rate || rate->isNegative() || rate->isZero()) {
         // A rate of 0 or below would divide by zero in the relative price: refused, nothing stored.
         tell(QStringLiteral("قيمت ارز بايد بيشتر از صفر باشد"), 1);
@@ -416,13 +418,13 @@ bool Tdar_s::ArzToRialExit()
         focus(QStringLiteral("ArzToRial"));
         return false;
     }
-    if (TFmainAmounts::ada2(ArzToRial) != c.rate && ask(QStringLiteral("آيا ميخواهيد مبلغ ارز تغيير کند؟"), 3, 2, 2) == 2)
+    if (TAmounts::ada2(ArzToRial) != c.rate && ask(QStringLiteral("آيا ميخواهيد مبلغ ارز تغيير کند؟"), 3, 2, 2) == 2)
         return true;
     if (!SqlRun::exec(db, QStringLiteral("UPDATE definearz SET gheymat = ?, relative_price = to_char(round(1 / ?::numeric, 10), 'FM0.0000000000') "
                                          "WHERE id = ?"),
-                      {TFmainAmounts::ada2(ArzToRial), rate->toString(), c.id}))
+                      {TAmounts::ada2(ArzToRial), rate->toString(), c.id}))
         return true;
-    Label140 = ReceiptBalance::grouped(TFmainAmounts::ada2(ArzToRial));
+    Label140 = ReceiptBalance::grouped(TAmounts::ada2(ArzToRial));
     Dolar_Gey_EDTExit();
     return true;
 }
@@ -496,8 +498,8 @@ void Tdar_s::edit_card_line()
     in.num = edit_p.cell(1, r);
     in.bank = edit_p.cell(3, r);
     in.shobe = edit_p.cell(4, r);
-    in.mab = Money::parse(TFmainAmounts::ada(edit_p.cell(5, r))).value_or(Money{});
-    in.karmozd = Money::parse(TFmainAmounts::ada(edit_p.cell(24, r))).value_or(Money{});
+    in.mab = Money::parse(TAmounts::ada(edit_p.cell(5, r))).value_or(Money{});
+    in.karmozd = Money::parse(TAmounts::ada(edit_p.cell(24, r))).value_or(Money{});
     in.codeBank = edit_p.cell(10, r).toInt();
     in.time = edit_p.cell(23, r);
     const std::optional<TRecordSabt> out = Tfrm_InsertToBankKartKhan::Execute(&in, QString());

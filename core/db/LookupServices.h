@@ -1,4 +1,4 @@
-// Small services of the main window that many forms call: persons by phone, a person's phone
+// Small services many forms call: persons by phone, a person's phone
 // numbers, the refusals to change a document that has an accounting voucher, the repeated-value
 // check, the warehouse document of an invoice, digit grouping, and the archive backup.
 #pragma once
@@ -6,11 +6,10 @@
 #include <QString>
 #include <functional>
 
-class TFmainLookupHelpers {
+class TLookupServices {
 public:
     // The persons filter of those with the phone; the form of the result follows show_test1
     // (500 exact match, 901 a "code in" clause).
-    static void FindTel(const QString &personFilter, const QString &phone, QString &result);
     static void FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode);
     // The person's numbers joined by " - ", or with buildTable the table tmp_TelList of all persons
     // (then the text is emptied, and left as it was when nobody has numbers).

@@ -1,4 +1,4 @@
-#include "platform/PgCluster.h"
+#include "core/db/PgCluster.h"
 #include "core/values/Wait.h"
 
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
-#include "core/DataLookups.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/DataLookups.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/AccountLookups.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
-#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Tell.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ QString noPerson() { return QStringLiteral("شخصي با اين کد وجود �
 QString permittedGroups()
 {
     QString groups;
-    TFmainPermissionFilters::GshFilter(1, TFmainPermissionFilters::kPersonGroup, groups);
+    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, groups);
     return groups;
 }
 
@@ -26,7 +26,7 @@ void TdataLookups::SearchTafzili2(const QString &detailCode, const QString &deta
     QSqlDatabase db = mainConnection();
     text = AccountLookups::detail2UnderDetail(db, detailCode, detail2Code);
     if (text.isEmpty())
-        FarsiShowMessage(QStringLiteral("کد تفصيلي 2 را اشتباه وارد کرد"), mtError);
+        Tell::show(QStringLiteral("کد تفصيلي 2 را اشتباه وارد کرد"), mtError);
 }
 
 void TdataLookups::SERACH_NAME(const QString &personCode, bool withDescription, QString &text)
@@ -35,7 +35,7 @@ void TdataLookups::SERACH_NAME(const QString &personCode, bool withDescription, 
     const PersonNames p = AccountLookups::personNames(db, personCode, permittedGroups());
     text = withDescription ? p.fullName : p.name;
     if (!p.found)
-        FarsiShowMessage(noPerson(), mtError);
+        Tell::show(noPerson(), mtError);
 }
 
 bool TdataLookups::SERACH_NAME2(const QString &personCode, QString &text, bool withDescription)
@@ -44,7 +44,7 @@ bool TdataLookups::SERACH_NAME2(const QString &personCode, QString &text, bool w
     const PersonNames p = AccountLookups::personNames(db, personCode, QString());
     text = withDescription ? p.fullName : p.name;
     if (!p.found) {
-        FarsiShowMessage(noPerson(), mtError);
+        Tell::show(noPerson(), mtError);
         return false;
     }
     const QString groups = permittedGroups();
@@ -55,7 +55,7 @@ void TdataLookups::Search_Sandogh(const QString &code, QString &text)
 {
     QSqlDatabase db = mainConnection();
     if (!AccountLookups::cashBoxName(db, code, &text))
-        FarsiShowMessage(QStringLiteral(" صندوقي با اين کد وجود ندارد "), mtError);
+        Tell::show(QStringLiteral(" صندوقي با اين کد وجود ندارد "), mtError);
 }
 
 int TdataLookups::Search_SandoghPishfars()

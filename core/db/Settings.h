@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class TFmainSettings {
+class TSettings {
 public:
     // True when the option is on: its row exists and `name` is not "0", blank or null.
     static bool LoadSettings(int Code);

@@ -1,6 +1,6 @@
-#include "core/FmainSettings.h"
+#include "core/db/Settings.h"
 #include "core/db/Connections.h"
-#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Tell.h"
 #include "core/db/Globals.h"
 
 #include <QFile>
@@ -63,19 +63,19 @@ void failIf(QSqlQuery &q, bool ok)
 
 }
 
-bool TFmainSettings::LoadSettings(int Code)
+bool TSettings::LoadSettings(int Code)
 {
     QString ignored;
     return LoadSettings(Code, ignored);
 }
 
-bool TFmainSettings::LoadSettings(int Code, QString &Value)
+bool TSettings::LoadSettings(int Code, QString &Value)
 {
     Value = QStringLiteral("0");
     try {
         openCache();
     } catch (const std::exception &e) {
-        FarsiShowMessage(QString::fromStdString(e.what()), 2);
+        Tell::show(QString::fromStdString(e.what()), 2);
         return false;
     }
     const auto it = g_cache.rows.constFind(Code);
@@ -89,7 +89,7 @@ bool TFmainSettings::LoadSettings(int Code, QString &Value)
     return Value != QLatin1String("0") && !Value.trimmed().isEmpty();
 }
 
-void TFmainSettings::SaveSettings(int Code, const QString &Value, const QString &Sharh, const QString &status,
+void TSettings::SaveSettings(int Code, const QString &Value, const QString &Sharh, const QString &status,
                                   bool flagSoftSet, bool LastLine)
 {
     QSqlDatabase db = mainConnection();
@@ -161,7 +161,7 @@ void TFmainSettings::SaveSettings(int Code, const QString &Value, const QString 
     reopenCache();
 }
 
-bool TFmainSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)
+bool TSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)
 {
     ValueOutput.clear();
     QSqlQuery q(mainConnection());
@@ -174,7 +174,7 @@ bool TFmainSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSe
     return true;
 }
 
-QString TFmainSettings::ReadIniCom(const QString &SectionName, const QString &KeyName)
+QString TSettings::ReadIniCom(const QString &SectionName, const QString &KeyName)
 {
     const QString path = BaseDir + QStringLiteral("data1/comport.ini");
     if (!QFile::exists(path))
@@ -183,7 +183,7 @@ QString TFmainSettings::ReadIniCom(const QString &SectionName, const QString &Ke
     return s.value(SectionName + QLatin1Char('/') + KeyName).toString();
 }
 
-void TFmainSettings::resetSettingsCache()
+void TSettings::resetSettingsCache()
 {
     g_cache.open = false;
     g_cache.rows.clear();

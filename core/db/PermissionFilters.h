@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class TFmainPermissionFilters {
+class TPermissionFilters {
 public:
     // Operation types of table permission.
     enum : int { kPersonGroup = 1, kBank = 3, kGoodsGroup = 4, kCompany = 5, kWarehouse = 200 };

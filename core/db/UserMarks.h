@@ -1,12 +1,12 @@
 // Record-in-use marks as the main window offers them: on the main connection, for the current user.
 #pragma once
 
-#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Tell.h"
 
 #include <QString>
 
 // The main window's operations, on the main connection for the current user.
-class TFmainRecordMarks {
+class TUserMarks {
 public:
     static bool check_is_user_use(const QString &name_form, int ID);
     // False when another user holds the mark (nothing is taken then).

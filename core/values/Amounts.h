@@ -1,12 +1,11 @@
-// Amount-text services of the main window, callable as TFmain::name without a window.
+// Amount texts: digit groups, plain amounts, amounts in words, rounding and the EAN-13 check digit.
 #pragma once
 
 #include "core/values/Money.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
-class TFmainAmounts {
+class TAmounts {
 public:
     // An amount with "," between groups of three digits when its value exceeds 999.
     // Raises EConvertError when the text is not a number.
@@ -33,13 +32,6 @@ public:
     static Money RoundCorrect(bool isTrunc, Money value);
     // True when the text is a 32-bit whole number.
     static bool IsStrANumber(const QString &text);
-
-    // True when the goods item's first unit takes decimal quantities (unit type 0), and for a
-    // code that is 0, not a number or not a goods item. db is the company connection.
-    static bool VahedFloatType(const QString &goodsCode, const QSqlDatabase &db);
-    // The same, with the names and types of the item's three units.
-    static bool VahedFloatType(const QString &KalaCode, QString &v1Name, QString &v2Name, QString &v3name,
-                               int &v1noa, int &v2noa, int &v3noa, const QSqlDatabase &db);
 
     // Persian digits replaced by Latin ones.
     static QString ChangeNumberFarsiToEnglishStore(const QString &text);

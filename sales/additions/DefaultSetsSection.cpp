@@ -1,4 +1,4 @@
-#include "settings/DefaultSetsSection.h"
+#include "sales/additions/DefaultSetsSection.h"
 #include "sales/additions/DefaultSets.h"
 
 TSoftWareSettingDefaultSets::TSoftWareSettingDefaultSets(QObject *parent) : TDocumentController(parent)

@@ -1,4 +1,4 @@
-// Balances and account lookups of the main window, on the main connection: the stored balances
+// Balances and account lookups on the main connection: the stored balances
 // of persons, banks, the cash box, incomes, expenses and gold, the account and detail-2 lookups
 // with the user's detail-2 permissions, and the direct ledger posting.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class TFmainAccounts {
+class TAccountServices {
 public:
     // Stored balances; false when the statement failed (the caller decides what to tell).
     static bool hesab_kol(int personCode);
@@ -41,16 +41,6 @@ public:
     // The same for the other detail-2 accounts; prefix goes before the found name.
     static int Taf2Exchenge(int detail2Id, int displayCode, const QString &personCode, QString &name,
                             const QString &prefix, bool showMessage, bool checkPermission);
-
-    // The detail-2 picker (all but the cash boxes, under the person's detail account unless the
-    // user's detail-2 accounts float): chosen, the display code, prefix + name and the id; else
-    // the old code. A non-number search text searches by name.
-    static void Taf2FormShow(const QString &personCode, const QString &oldCode, QString &name, int &detail2Id,
-                             const QString &prefix, bool checkPermission, const QString &searchText, QString &code);
-    // The cash-box detail-2 picker; a user bound to his default cash box sees that one alone.
-    static void CofferFormShow(const QString &oldCode, QString &name, int &detail2Id, QString &code);
-    // The stand-in lists of the two pickers, until the detail-account picker registers.
-    static void registerDetail2Sources();
 
     static void FindName(const QString &personCode, QString &text);
     static bool InsertKOL(const QString &codkol, const QString &mah, const QString &noa, const QString &va,

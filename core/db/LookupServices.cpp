@@ -1,29 +1,23 @@
-#include "core/FmainLookupHelpers.h"
-#include "core/Fmain.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/db/LookupServices.h"
+#include "core/values/Amounts.h"
+#include "core/values/Dates.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/LookupHelpers.h"
 #include "core/db/WorkingTable.h"
-#include "core/ui/FarsiMessageDialog.h"
+#include "core/values/Tell.h"
 #include "core/values/Clock.h"
 #include "core/values/NumberText.h"
 
 #include <QSqlQuery>
 
-void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result)
-{
-    FindTel(personFilter, phone, result, Fmain ? Fmain->show_test1 : 0);
-}
-
-void TFmainLookupHelpers::FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode)
+void TLookupServices::FindTel(const QString &personFilter, const QString &phone, QString &result, int callerCode)
 {
     QSqlDatabase db = mainConnection();
     LookupHelpers::findTel(db, personFilter, phone, callerCode, result);
 }
 
-void TFmainLookupHelpers::CalcTells(const QString &personCode, bool buildTable, QString &text)
+void TLookupServices::CalcTells(const QString &personCode, bool buildTable, QString &text)
 {
     QSqlDatabase db = mainConnection();
     if (!buildTable) {
@@ -49,24 +43,24 @@ QString voucherMessage(const QString &caption, const QString &number, const QStr
 
 }
 
-bool TFmainLookupHelpers::CheckEditSanad(const QString &voucherNumber, const QString &caption)
+bool TLookupServices::CheckEditSanad(const QString &voucherNumber, const QString &caption)
 {
     const auto n = numtext::parseInteger(voucherNumber);
     if (!n || *n == 0)
         return false;
-    FarsiShowMessage(voucherMessage(caption, voucherNumber, QStringLiteral("اصلاح")), mtWarning);
+    Tell::show(voucherMessage(caption, voucherNumber, QStringLiteral("اصلاح")), mtWarning);
     return true;
 }
 
-bool TFmainLookupHelpers::CheckDeleteSanad(const QString &voucherNumber, const QString &caption)
+bool TLookupServices::CheckDeleteSanad(const QString &voucherNumber, const QString &caption)
 {
     if (voucherNumber.isEmpty())
         return false;
-    FarsiShowMessage(voucherMessage(caption, voucherNumber, QStringLiteral("حذف")), mtWarning);
+    Tell::show(voucherMessage(caption, voucherNumber, QStringLiteral("حذف")), mtWarning);
     return true;
 }
 
-QString TFmainLookupHelpers::ownerKindMessage(int ownerKind)
+QString TLookupServices::ownerKindMessage(int ownerKind)
 {
     static const char *const texts[] = {
         " شما اين حساب را جاي ديگري ايجاد کرده ايد و امکان ويرايش  يا حذف آن وجود ندارد ",
@@ -81,29 +75,29 @@ QString TFmainLookupHelpers::ownerKindMessage(int ownerKind)
     return QString::fromUtf8(texts[ownerKind >= 1 && ownerKind <= 7 ? ownerKind : 0]);
 }
 
-void TFmainLookupHelpers::ShowTheEroor_In_Va(int ownerKind) { FarsiShowMessage(ownerKindMessage(ownerKind), mtError); }
+void TLookupServices::ShowTheEroor_In_Va(int ownerKind) { Tell::show(ownerKindMessage(ownerKind), mtError); }
 
-bool TFmainLookupHelpers::IsRepeatedField(const QString &table, const QString &field, const QString &newValue,
+bool TLookupServices::IsRepeatedField(const QString &table, const QString &field, const QString &newValue,
                                           const QString &oldValue, const QString &label)
 {
     QSqlDatabase db = mainConnection();
     if (!LookupHelpers::isRepeated(db, table, field, newValue, oldValue))
         return false;
-    FarsiShowMessage(label + QStringLiteral("  وارد شده تکراري است"), mtInformation);
+    Tell::show(label + QStringLiteral("  وارد شده تکراري است"), mtInformation);
     return true;
 }
 
-void TFmainLookupHelpers::FindName_fact(quint8 caseNo, const QString &value, const QString &column, QString &result)
+void TLookupServices::FindName_fact(quint8 caseNo, const QString &value, const QString &column, QString &result)
 {
     QSqlDatabase db = mainConnection();
     result = LookupHelpers::linkedDocument(db, caseNo, value, column);
 }
 
-QString TFmainLookupHelpers::delv(const QString &number)
+QString TLookupServices::delv(const QString &number)
 {
     if (number.isEmpty())
         return {};
-    const auto value = numtext::parseInteger(TFmainAmounts::ada(number));
+    const auto value = numtext::parseInteger(TAmounts::ada(number));
     if (!value || *value <= 999)
         return number;
     const int point = number.indexOf(QLatin1Char('.'));
@@ -119,9 +113,9 @@ QString TFmainLookupHelpers::delv(const QString &number)
     return grouped + fraction;
 }
 
-void TFmainLookupHelpers::delv(const QString &number, QString &text) { text = delv(number); }
+void TLookupServices::delv(const QString &number, QString &text) { text = delv(number); }
 
-QString TFmainLookupHelpers::archiveName(const QString &baseDir, const QString &schema, const QString &solarDate,
+QString TLookupServices::archiveName(const QString &baseDir, const QString &schema, const QString &solarDate,
                                          const QString &time)
 {
     QString stamp = QStringLiteral("Kavor") + schema + QLatin1Char('_') + solarDate + QLatin1Char('_') + time;
@@ -129,21 +123,21 @@ QString TFmainLookupHelpers::archiveName(const QString &baseDir, const QString &
     return baseDir + QStringLiteral("data_save/") + stamp.trimmed().remove(QLatin1Char(' '));
 }
 
-void TFmainLookupHelpers::bayegane(quint8 askFirst)
+void TLookupServices::bayegane(quint8 askFirst)
 {
     if (askFirst == 1
-        && FarsiMessageDlg(QStringLiteral("آيا مي خواهيد قبل از خارج شدن از برنامه از اطلاعات خود نسخه پشتيبان تهيه فرمائيد "),
+        && Tell::ask(QStringLiteral("آيا مي خواهيد قبل از خارج شدن از برنامه از اطلاعات خود نسخه پشتيبان تهيه فرمائيد "),
                            mtInformation, 3, 0)
                != 6)
         return;
     const QDateTime now = Clock::currentDateTime();
-    const QString file = archiveName(baseDirectory(), DbName, TFmainCalendar::datetoshams(true, now.date()),
+    const QString file = archiveName(baseDirectory(), DbName, TDates::datetoshams(true, now.date()),
                                      now.time().toString(QStringLiteral("HH:mm:ss")));
     if (!archiveBackup)
         return;
     const QString error = archiveBackup(DbName, file, askFirst != 1);
     if (!error.isEmpty())
-        FarsiShowMessage(error, mtError);
+        Tell::show(error, mtError);
     else if (askFirst == 1)
-        FarsiShowMessage(QStringLiteral("اطلاعات با موفقيت بايگاني شد"), mtInformation);
+        Tell::show(QStringLiteral("اطلاعات با موفقيت بايگاني شد"), mtInformation);
 }

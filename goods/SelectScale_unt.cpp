@@ -1,4 +1,4 @@
-#include "sales/invoice/entry/SelectScale_unt.h"
+#include "goods/SelectScale_unt.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SettingHooks.h"
 

@@ -1,4 +1,4 @@
-#include "core/FmainPermissionFilters.h"
+#include "core/db/PermissionFilters.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
@@ -67,7 +67,7 @@ void walkTree(int code, const QString &childrenSql, bool onlyPermitted, QString 
 
 }
 
-void TFmainPermissionFilters::GshFilter(int JustCode, int operationType, QString &result)
+void TPermissionFilters::GshFilter(int JustCode, int operationType, QString &result)
 {
     const bool personRestricted = Permissions::flag(kPersonGroupFlag);
     if (operationType == kPersonGroup && !personRestricted)
@@ -86,7 +86,7 @@ void TFmainPermissionFilters::GshFilter(int JustCode, int operationType, QString
     result += codes.isEmpty() ? QStringLiteral("(-100)") : codeList(codes, JustCode);
 }
 
-void TFmainPermissionFilters::bankFilter(int, int operationType, const QString &column, bool negate, bool inverse,
+void TPermissionFilters::bankFilter(int, int operationType, const QString &column, bool negate, bool inverse,
                                          QString &result)
 {
     const QString cmp = inverse ? QStringLiteral("<>") : QStringLiteral("=");
@@ -108,7 +108,7 @@ void TFmainPermissionFilters::bankFilter(int, int operationType, const QString &
         result = QStringLiteral("code = -100");
 }
 
-void TFmainPermissionFilters::ReturnCombinedFilter(const QString &field, const QString &groups,
+void TPermissionFilters::ReturnCombinedFilter(const QString &field, const QString &groups,
                                                    const QString &constantFilter, QString &result)
 {
     result.clear();
@@ -126,7 +126,7 @@ void TFmainPermissionFilters::ReturnCombinedFilter(const QString &field, const Q
     }
 }
 
-void TFmainPermissionFilters::ReturnGHSNameMoCodeFilter(int code, QString &result)
+void TPermissionFilters::ReturnGHSNameMoCodeFilter(int code, QString &result)
 {
     const bool restricted = Permissions::flag(kPersonGroupFlag);
     walkTree(code,
@@ -137,12 +137,12 @@ void TFmainPermissionFilters::ReturnGHSNameMoCodeFilter(int code, QString &resul
              restricted, result);
 }
 
-void TFmainPermissionFilters::ReturnGkalaCodeFilter(int code, QString &result)
+void TPermissionFilters::ReturnGkalaCodeFilter(int code, QString &result)
 {
     walkTree(code, QStringLiteral("SELECT code FROM gkala WHERE g_kala = ANY (?::int[]) ORDER BY code"), false, result);
 }
 
-void TFmainPermissionFilters::ReturnNUMFACTFilterBYGKALA(int code, const QString &extraFilter, QString &result)
+void TPermissionFilters::ReturnNUMFACTFilterBYGKALA(int code, const QString &extraFilter, QString &result)
 {
     result.clear();
     const QString f = extraFilter.trimmed();

@@ -1,11 +1,10 @@
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 #include "core/values/AmountText.h"
 #include "core/values/CodeText.h"
 #include "core/values/ConvertError.h"
 #include "core/values/NumberText.h"
 #include "core/values/SettingHooks.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -28,7 +27,7 @@ bool aboveNineHundredNinetyNine(const QString &amount, std::optional<Money> *val
 
 }
 
-QString TFmainAmounts::vel(const QString &amount)
+QString TAmounts::vel(const QString &amount)
 {
     if (amount.isEmpty())
         return amount;
@@ -40,7 +39,7 @@ QString TFmainAmounts::vel(const QString &amount)
     return amount;
 }
 
-QString TFmainAmounts::vel1(const QString &amount)
+QString TAmounts::vel1(const QString &amount)
 {
     if (amount.isEmpty())
         return amount;
@@ -53,7 +52,7 @@ QString TFmainAmounts::vel1(const QString &amount)
     return amount;
 }
 
-QString TFmainAmounts::ada(const QString &amount)
+QString TAmounts::ada(const QString &amount)
 {
     QString out = amount;
     out.remove(QLatin1Char('.'));
@@ -61,7 +60,7 @@ QString TFmainAmounts::ada(const QString &amount)
     return out.trimmed();
 }
 
-QString TFmainAmounts::ada2(const QString &amount)
+QString TAmounts::ada2(const QString &amount)
 {
     QString out = amounttext::withoutGroups(amount);
     const qsizetype minus = out.indexOf(QLatin1Char('-'));
@@ -71,13 +70,13 @@ QString TFmainAmounts::ada2(const QString &amount)
     return minus >= 0 ? QLatin1Char('-') + out : out;
 }
 
-QString TFmainAmounts::Seprate_float(const QString &amount)
+QString TAmounts::Seprate_float(const QString &amount)
 {
     QString text = amount.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + amount : amount;
     return amounttext::groupAmount(amounttext::withoutGroups(text));
 }
 
-QString TFmainAmounts::farsi_ad(const QString &amount)
+QString TAmounts::farsi_ad(const QString &amount)
 {
     const QString text = numtext::normalize(amounttext::withoutGroups(amount)).trimmed();
     if (!text.isEmpty() && !amounttext::isAmountText(text))
@@ -88,62 +87,29 @@ QString TFmainAmounts::farsi_ad(const QString &amount)
     return words + QLatin1Char(' ') + vahed_pool();
 }
 
-QString TFmainAmounts::vahed_pool()
+QString TAmounts::vahed_pool()
 {
     const QString unit = SettingHooks::text(kCurrencyUnitSetting);
     return unit.size() >= 2 ? unit : QStringLiteral(" ريال ");
 }
 
-Money TFmainAmounts::asha(int decimals, Money value) { return value.roundHalfAwayFromZero(decimals); }
+Money TAmounts::asha(int decimals, Money value) { return value.roundHalfAwayFromZero(decimals); }
 
-double TFmainAmounts::asha(int decimals, double value)
+double TAmounts::asha(int decimals, double value)
 {
     return QString::number(value, 'f', decimals).toDouble();
 }
 
-Money TFmainAmounts::RoundCorrect(bool isTrunc, Money value)
+Money TAmounts::RoundCorrect(bool isTrunc, Money value)
 {
     return isTrunc ? value.truncate() : value.roundHalfAwayFromZero();
 }
 
-bool TFmainAmounts::IsStrANumber(const QString &text) { return numtext::parseInt32(text).has_value(); }
+bool TAmounts::IsStrANumber(const QString &text) { return numtext::parseInt32(text).has_value(); }
 
-bool TFmainAmounts::VahedFloatType(const QString &goodsCode, const QSqlDatabase &db)
-{
-    QString n1, n2, n3;
-    int t1 = 0, t2 = 0, t3 = 0;
-    return VahedFloatType(goodsCode, n1, n2, n3, t1, t2, t3, db);
-}
+QString TAmounts::ChangeNumberFarsiToEnglishStore(const QString &text) { return numtext::persianDigitsToLatin(text); }
 
-bool TFmainAmounts::VahedFloatType(const QString &KalaCode, QString &v1Name, QString &v2Name, QString &v3name,
-                                   int &v1noa, int &v2noa, int &v3noa, const QSqlDatabase &db)
-{
-    v1Name.clear(); v2Name.clear(); v3name.clear();
-    v1noa = v2noa = v3noa = 0;
-    const auto code = numtext::parseInteger(KalaCode);
-    if (!code || *code == 0)
-        return true;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT coalesce(u1.type, 0), coalesce(u1.name, ''), coalesce(u2.type, 0), coalesce(u2.name, ''), "
-        "       coalesce(u3.type, 0), coalesce(u3.name, '') "
-        "FROM kala k LEFT JOIN vahed u1 ON u1.code = k.v1 LEFT JOIN vahed u2 ON u2.code = k.v2 "
-        "LEFT JOIN vahed u3 ON u3.code = k.v3 WHERE k.code = ?"));
-    q.addBindValue(*code);
-    if (!q.exec() || !q.next())
-        return true;
-    v1noa = q.value(0).toInt();
-    v1Name = q.value(1).toString();
-    v2noa = q.value(2).toInt();
-    v2Name = q.value(3).toString();
-    v3noa = q.value(4).toInt();
-    v3name = q.value(5).toString();
-    return v1noa == 0;
-}
-
-QString TFmainAmounts::ChangeNumberFarsiToEnglishStore(const QString &text) { return numtext::persianDigitsToLatin(text); }
-
-QString TFmainAmounts::Calc_EAN13Barcode(const QString &code)
+QString TAmounts::Calc_EAN13Barcode(const QString &code)
 {
     QString t = code.trimmed();
     if (t.size() < 12)
