@@ -68,7 +68,7 @@ bool is(const ActionRow &row, const char *name) { return std::strcmp(row.name, n
 
 const ActionRow *chequeTarget(const ActionRow &row)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return nullptr;
     for (const ChequeRedirect &r : kChequeRedirects)
         if (is(row, r.oldAction))
@@ -78,18 +78,18 @@ const ActionRow *chequeTarget(const ActionRow &row)
 
 bool carDealerRule()
 {
-    return SoftwareType == 15 || (TFmain::LoadSettings(615) && SoftwareType == 9);
+    return session().SoftwareType == 15 || (TFmain::LoadSettings(615) && session().SoftwareType == 9);
 }
 
 // The form class an action opens now (some choose by settings or the cheque model).
 QString targetClass(const ActionRow &row)
 {
     if (is(row, "g_chekha"))
-        return UseNewChequeModel ? QStringLiteral("TGozaresh_Checkha_frm") : QStringLiteral("TSumCostChecks_FRM");
+        return session().UseNewChequeModel ? QStringLiteral("TGozaresh_Checkha_frm") : QStringLiteral("TSumCostChecks_FRM");
     if (is(row, "sanad_tamirat")) {
-        if (SoftwareType == 9 || TFmain::LoadSettings(615))
+        if (session().SoftwareType == 9 || TFmain::LoadSettings(615))
             return QStringLiteral("TPazireshf");
-        return SoftwareType == 50 ? QStringLiteral("TKhadamatf") : QStringLiteral("Ttamirat");
+        return session().SoftwareType == 50 ? QStringLiteral("TKhadamatf") : QStringLiteral("Ttamirat");
     }
     if (is(row, "foroosh_kala")) {
         QString value;
@@ -194,7 +194,7 @@ void TFmainActions::applyAvailability()
 
 int TFmainActions::tradeCode()
 {
-    return InstallationMode == 1 ? SoftwareType : 50 + InstallationMode;
+    return session().InstallationMode == 1 ? session().SoftwareType : 50 + session().InstallationMode;
 }
 
 void TFmainActions::runAction(int index)
@@ -315,14 +315,13 @@ void TFmainActions::changeToKhodro()
 {
     if (!TFmain::LoadSettings(615))
         return;
-    SavedSoftwareType = SoftwareType;
-    SoftwareType = 9;
+    Tdata::enterCarDealerView();
 }
 
 void TFmainActions::backfromKhodro()
 {
     if (TFmain::LoadSettings(615))
-        SoftwareType = SavedSoftwareType;
+        Tdata::leaveCarDealerView();
 }
 
 bool TFmainActions::carDealerTab()
@@ -404,8 +403,8 @@ bool TFmainActions::runSpecial(const ActionRow &row)
     if (is(row, "taraznbame_aval_dore") || is(row, "tarazname_dore_amalkard")) {
         const QString fields = QStringLiteral("isKhodro=%1;isFactorBeHavale=%2;isFactorBeResid=%3")
                                    .arg(carDealerRule() ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TFmain::LoadSettings(699) ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TFmain::LoadSettings(702) ? 1 : 0);
+                                   .arg(session().SoftwareType == 0 && TFmain::LoadSettings(699) ? 1 : 0)
+                                   .arg(session().SoftwareType == 0 && TFmain::LoadSettings(702) ? 1 : 0);
         openRow(row, targetClass(row), fields);
         return true;
     }
@@ -470,7 +469,7 @@ bool TFmainActions::runSpecial(const ActionRow &row)
         return true;
     }
     if (is(row, "Azhans"))
-        return SoftwareType != 17;
+        return session().SoftwareType != 17;
     if (is(row, "Baygani_Madarek"))
         return !Permissions::allowed(1238);
     if (is(row, "sanad_motor") || is(row, "hoghugh_dastmozd")) {

@@ -137,11 +137,11 @@ void TFmainLookupHelpers::bayegane(quint8 askFirst)
                != 6)
         return;
     const QDateTime now = Clock::currentDateTime();
-    const QString file = archiveName(baseDirectory(), DbName, TFmainCalendar::datetoshams(true, now.date()),
+    const QString file = archiveName(baseDirectory(), session().DbName, TFmainCalendar::datetoshams(true, now.date()),
                                      now.time().toString(QStringLiteral("HH:mm:ss")));
     if (!archiveBackup)
         return;
-    const QString error = archiveBackup(DbName, file, askFirst != 1);
+    const QString error = archiveBackup(session().DbName, file, askFirst != 1);
     if (!error.isEmpty())
         FarsiShowMessage(error, mtError);
     else if (askFirst == 1)

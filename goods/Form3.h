@@ -15,12 +15,14 @@
 
 class Tnkala;
 
-extern bool GoodsListFirstShow;
-extern bool GoodsListFreshSearch;
-
 class TForm3 : public QObject {
     Q_OBJECT
 public:
+    // Caller code of the goods list (1 the register from the ribbon, 0 after a shared lookup).
+    int GoodsPickMode = 0;
+    int LastPickedGoodsCode = 0;
+    bool GoodsListFirstShow = true;
+    bool GoodsListFreshSearch = false;
     explicit TForm3(QObject *parent = nullptr);
     ~TForm3() override;
 

@@ -12,13 +12,12 @@
 
 struct SubsidiaryAccount;
 
-// The sub-group restriction box of the last choice, offered again at the next one. Nothing else
-// in the program reads it yet; a choosing caller gets it with the chosen row.
-extern bool HasObjectGroupFilter;
-
 class TGkala_FRM : public TDocumentController {
     Q_OBJECT
 public:
+    // The sub-group restriction box of the last choice, offered again at the next one. Nothing else
+    // in the program reads it yet; a choosing caller gets it with the chosen row.
+    bool HasObjectGroupFilter = false;
     explicit TGkala_FRM(QObject *parent = nullptr);
 
     static constexpr int kChosen = 1;

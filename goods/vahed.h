@@ -8,12 +8,11 @@
 #include <QPointer>
 #include <functional>
 
-// The caller code of the units form, set before it is shown (1 main window ... 7 CodeSelect).
-extern int vahed_show_test;
-
 class Tvahed : public QObject {
     Q_OBJECT
 public:
+    // The caller code of the units form, set before it is shown (1 main window ... 7 CodeSelect).
+    int vahed_show_test = 0;
     explicit Tvahed(QObject *parent = nullptr);
 
     // Permission flags 562 to 566 and 1442, read at show.

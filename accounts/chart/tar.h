@@ -28,15 +28,14 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The caller mode: one for the unit, not per window; 0 whenever a window is created.
-extern quint8 TarCallerMode;
-
 inline constexpr int tarTarget(int pickerCode) { return PickKind::Account * 100 + pickerCode; }
 inline constexpr int kTarVoucherLineTarget = PickKind::Account * 100 + 99;
 
 class Ttar : public TDocumentController {
     Q_OBJECT
 public:
+    // The caller mode: one for the unit, not per window; 0 whenever a window is created.
+    quint8 TarCallerMode = 0;
     explicit Ttar(QObject *parent = nullptr);
     ~Ttar() override;
 

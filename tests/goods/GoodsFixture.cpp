@@ -15,8 +15,8 @@ void GoodsTest::SetUp()
     CompanyTest::SetUp();
     if (HasFatalFailure())
         return;
-    SoftwareType = 0;
-    FiscalYearReadOnly = false;
+    session().SoftwareType = 0;
+    session().FiscalYearReadOnly = false;
     sql("DELETE FROM vahed");
     sql("INSERT INTO vahed (code, name, type) VALUES (1, 'عدد', 1), (2, 'کیلو', 0), (3, 'بسته', 1)");
     sql("SELECT setval(pg_get_serial_sequence('vahed', 'code'), 3)");

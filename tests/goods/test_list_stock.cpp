@@ -24,7 +24,6 @@ protected:
             "('v', 0, 0, 3, '1402/01/01', 5, 10, 50, 0, 0, 0, 1), ('s', 4, 1, 3, '1402/02/01', 0, 0, 0, 2, 10, 20, 1), "
             "('v', 0, 0, 7, '1402/01/01', 2.5, 10, 25, 0, 0, 0, 1)");
         sql("INSERT INTO am (codk, va, meg) VALUES (3, 1, 2.5), (3, 2, 1)");
-        GoodsPickMode = 1;
     }
     QString stock()
     {
@@ -40,6 +39,7 @@ protected:
 TEST_F(ListStock, F10AndTheUpdateButtonRecountTheStockColumns)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     // An opening of 5 in and a sale of 2 out give 3; no rows give 0.
     ASSERT_TRUE(f.stockRecountF10());
@@ -52,7 +52,7 @@ TEST_F(ListStock, F10AndTheUpdateButtonRecountTheStockColumns)
     sql("INSERT INTO facto (codekala, tedad) VALUES (3, 1)");
     sql("INSERT INTO kharid_f (codekala, tedad) VALUES (3, 0.5)");
     setting(630, "1");
-    SoftwareType = 1;
+    session().SoftwareType = 1;
     ASSERT_TRUE(f.BtnUpdateClick());
     EXPECT_EQ(stock(), "3:3/2/1.5 7:3/0/4 12:0/0/4");
 }

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         PartiesTest::SetUp();
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         db_.exec("INSERT INTO hesab1.ko (code, cod, name) VALUES (8001, 103, 'حسابهاي دريافتني')");
         db_.exec("INSERT INTO hesab1.moe (code, coko, como, sharh) VALUES (8001, 8001, 1, 'مشتريان'), "
                  "(8002, 8001, 2, 'فروشندگان')");

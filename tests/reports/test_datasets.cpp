@@ -34,10 +34,10 @@ protected:
         db_.exec("CREATE SCHEMA hesab5");
         db_.exec("CREATE TABLE hesab5.tabaghehbandi (code integer, va char(1), sharh varchar(500))");
         db_.exec("INSERT INTO hesab5.tabaghehbandi VALUES (3, '9', 'تهران'), (3, 'S', 'شمیران'), (4, 's', 'کرج')");
-        savedDbName_ = DbName;
-        DbName = "hesab5";
+        savedDbName_ = session().DbName;
+        session().DbName = "hesab5";
     }
-    void TearDown() override { DbName = savedDbName_; }
+    void TearDown() override { session().DbName = savedDbName_; }
 
     TestDatabase db_;
     QSqlDatabase main_;

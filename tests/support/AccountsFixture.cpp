@@ -16,7 +16,7 @@ void AccountsTest::SetUp()
     CompanyTest::SetUp();
     if (HasFatalFailure())
         return;
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     sql("INSERT INTO ko (code, cod, name) VALUES (9001, 981, 'هزينه ها'), (9002, 982, 'درآمدها')");
     sql("INSERT INTO moe (code, coko, como, sharh) VALUES (9001, 9001, 1, 'هزينه اداري'), (9002, 9002, 2, 'خدمات')");
     sql("DELETE FROM rtion_gtaf_moe");

@@ -26,8 +26,6 @@
 #include <QVBoxLayout>
 
 QPointer<Tbank_> bank_;
-int BankCallerCode = 0;
-
 namespace {
 
 const QString kCashRow = QStringLiteral("صندوق جزء بانكها محسوب نمي شود ");
@@ -149,7 +147,7 @@ bool Tbank_::picksFor(int callerCode)
 bool Tbank_::chequeBooksAllowed()
 {
     // The new cheque model's flags deny when set: allowed() reads each through the catalogue.
-    return TFmain::LoadSettings(480) && Permissions::allowed(UseNewChequeModel ? 1528 : 606);
+    return TFmain::LoadSettings(480) && Permissions::allowed(session().UseNewChequeModel ? 1528 : 606);
 }
 
 void Tbank_::FormShow()
@@ -324,7 +322,7 @@ void Tbank_::openEditor(int code, bool review)
 
 void Tbank_::newBank()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     openEditor(0, false);
 }
@@ -338,7 +336,7 @@ void Tbank_::reviewBank()
 
 void Tbank_::editBank()
 {
-    if (FiscalYearReadOnly || refuseCashRow())
+    if (session().FiscalYearReadOnly || refuseCashRow())
         return;
     if (TFmain::CheckEditSanad(BankStore::voucherOf(mainConnection(), currentCode()), QStringLiteral("بانک")))
         return;
@@ -347,7 +345,7 @@ void Tbank_::editBank()
 
 void Tbank_::deleteBank()
 {
-    if (FiscalYearReadOnly || rowCount() == 0)
+    if (session().FiscalYearReadOnly || rowCount() == 0)
         return;
     QSqlDatabase db = mainConnection();
     const int code = currentCode();

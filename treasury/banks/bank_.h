@@ -16,12 +16,11 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
-// Kept beside the form for the whole run; the caller sets it before showing the list.
-extern int BankCallerCode;
-
 class Tbank_ : public TFirstForm {
     Q_OBJECT
 public:
+    // Kept beside the form for the whole run; the caller sets it before showing the list.
+    int BankCallerCode = 0;
     explicit Tbank_(QWidget *parent = nullptr);
 
     void FormShow() override;

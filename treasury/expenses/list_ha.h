@@ -8,12 +8,11 @@
 
 #include <QPointer>
 
-// The caller code, set before the list is shown.
-extern int ExpensePickerMode;
-
 class Tlist_ha : public TDocumentController {
     Q_OBJECT
 public:
+    // The caller code, set before the list is shown.
+    int ExpensePickerMode = 0;
     explicit Tlist_ha(QObject *parent = nullptr);
 
     enum FilterField { CodeAndSharh = 0, ByCode = 1, BySharh = 2 };

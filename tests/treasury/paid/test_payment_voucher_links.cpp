@@ -26,12 +26,12 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
-        software_ = SoftwareType;
+        session().UseNewChequeModel = false;
+        software_ = session().SoftwareType;
     }
     void TearDown() override
     {
-        SoftwareType = software_;
+        session().SoftwareType = software_;
         TFmain::ClearInsuranceFeePayment = false;
         clearModalHook();
         ReceivedChequeTest::TearDown();
@@ -317,7 +317,7 @@ TEST_F(PaymentLinksTest, GestPPaysThreeInstalmentsAndAfterALinkedVoucherStaysUnt
 
 TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 {
-    SoftwareType = 52;
+    session().SoftwareType = 52;
     TFmain::ClearInsuranceFeePayment = true;
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45')"));
     run(QStringLiteral("INSERT INTO karmozdkargozari (codesodoor, poorsant) VALUES ('123', 10), ('12', 50)"));
@@ -355,7 +355,7 @@ TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 
 TEST_F(PaymentLinksTest, InsuranceInstalmentsGetACommissionEachByTheirPolicy)
 {
-    SoftwareType = 52;
+    session().SoftwareType = 52;
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45'), (10, '7/1')"));
     run(QStringLiteral("INSERT INTO karmozdkargozari (codesodoor, poorsant) VALUES ('123', 10), ('7', 20)"));
     run(QStringLiteral("INSERT INTO gestp (code, mab, va, status, n_sanad) VALUES (201, 1000, '1', 'b', 9), (202, 2000, '1', 'b', 10), "

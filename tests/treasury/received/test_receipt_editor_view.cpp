@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'o')");
         run("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) VALUES (101, 40, '1403/02/01', 1100, 100, 1000), "
             "(102, 41, '1403/02/02', 500, 0, 500)");
@@ -43,7 +43,7 @@ protected:
         view.reset();
         clearModalHook();
         list.reset();
-        UseNewChequeModel = true;
+        session().UseNewChequeModel = true;
         ReceivedChequeTest::TearDown();
     }
     // The window over a new voucher dated 1403/02/01, shown and active.

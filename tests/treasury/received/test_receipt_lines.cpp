@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
     }
     void TearDown() override
     {
         clearModalHook();
         list.reset();
-        UseNewChequeModel = true;
+        session().UseNewChequeModel = true;
         ReceivedChequeTest::TearDown();
     }
     // A new voucher of the payer dated 1403/02/01.
@@ -268,7 +268,7 @@ TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
 
 TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     run("INSERT INTO tabaghehbandi (sharh, va) VALUES ('ملت', 'b'), ('مرکزی', 'O')");
     Tdar_s &e = editor();
     QString number = "601";
@@ -328,7 +328,7 @@ TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 
 TEST_F(ReceiptLinesTest, ClassModelChecksAndSaveOnAStoredVoucher)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     run("INSERT INTO dar (code, date1, cod_name, mab, babat) VALUES (77, '1403/02/01', 40, 0, 'بابت')");
     auto kept = chequeOf({.number = "701"});
     auto dropped = chequeOf({.number = "702"});

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         payersOnTheirAccount();
         run(QStringLiteral("INSERT INTO bank_kardkhan (id, code, name, shobe, codekartkhan) VALUES (1, %1, 'ملت', 'شعبه', 55)").arg(kReader));
@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         list.reset();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         ReceivedChequeTest::TearDown();
     }
     // A new voucher from the list: payer 40, its account, date and description.
@@ -242,7 +242,7 @@ TEST_F(ReceiptSaveTest, FullVoucherWritesItsRowsAndBalances)
 
 TEST_F(ReceiptSaveTest, ClassModelChequesAreTheReceiptsAndCountInTheTotal)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     Tdar_s &e = fresh();
     e.mab = "1000";
     e.mabExit();
@@ -774,7 +774,7 @@ namespace test_receipt_save {
 // locked, and a save that would change or drop the cheque is refused with nothing written.
 TEST_F(ReceiptSaveTest, MovedChequesLockTheVoucher)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     Tdar_s &e = fresh();
     classCheque(e, "601", "1000");
     save(e);

@@ -11,12 +11,11 @@
 #include <QString>
 #include <QStringList>
 
-// Who opened the form: the list's mode (4 the opening cheques) or 20 the account statement.
-extern quint8 ChekEntryCaller;
-
 class Tchek_sa : public TDocumentController {
     Q_OBJECT
 public:
+    // Who opened the form: the list's mode (4 the opening cheques) or 20 the account statement.
+    quint8 ChekEntryCaller = 0;
     explicit Tchek_sa(QObject *parent = nullptr);
     ~Tchek_sa() override;
 

@@ -9,12 +9,11 @@
 #include <QPointer>
 #include <QString>
 
-// Who opened the editor: 1 the transfers list, 20 the account statement.
-extern quint8 hav_caller;
-
 class Thav : public TDocumentController {
     Q_OBJECT
 public:
+    // Who opened the editor: 1 the transfers list, 20 the account statement.
+    quint8 hav_caller = 1;
     explicit Thav(QObject *parent = nullptr);
     ~Thav() override;
 

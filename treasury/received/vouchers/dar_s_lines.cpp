@@ -69,7 +69,7 @@ void Tdar_s::BankUpdate()
 
 void Tdar_s::BitBtn3Click()
 {
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         sabt_chek_new(-1);
         return;
     }
@@ -308,7 +308,7 @@ void Tdar_s::BitBtn12Click()
         edit_card_line();
         return;
     }
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         sabt_chek_new(edit_p.cell(10, r).toInt());
         return;
     }
@@ -402,7 +402,7 @@ void Tdar_s::BitBtn4Click()
     if (ask(QStringLiteral("از حذف كردن سطر جاري مطمئن هستيد ؟"), 0, 2) == 2)
         return;
     const QString kind = edit_p.cell(2, r);
-    const bool classCheque = UseNewChequeModel && kind != transferMark() && kind != cardMark();
+    const bool classCheque = session().UseNewChequeModel && kind != transferMark() && kind != cardMark();
     if (edit_p.cell(6, r) != darLineNotStored()) {
         if (classCheque) {
             const int index = edit_p.cell(10, r).toInt();
@@ -456,7 +456,7 @@ void Tdar_s::open_chek()
     const QString voucherDate = dar.value(QStringLiteral("date1")).toString();
     QSqlDatabase db = connection();
     int row = 1;
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         row = open_chek_new(voucher);
     } else {
         QSqlQuery q(db);
@@ -563,7 +563,7 @@ int Tdar_s::open_chek_new(int voucher)
 
 bool Tdar_s::check_chek_new(int voucher)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     for (const auto &c : Checkque_daryaftiObjectList) {
         if (c->idCheck > 0 && c->IsChanageinformation()) {
@@ -612,7 +612,7 @@ bool Tdar_s::check_chek_new(int voucher)
 
 bool Tdar_s::save_chek_new(int voucher)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     QSqlDatabase db = connection();
     std::unique_ptr<TCheckque_daryafti_Resid> receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(voucher, kVoucherReceipt, db);
@@ -691,7 +691,7 @@ Money Tdar_s::sum_lines_chek() const { return linesSum(false); }
 Money Tdar_s::sum_chek_new() const
 {
     Money sum;
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return sum;
     for (const auto &c : Checkque_daryaftiObjectList)
         sum += c->mabCheck;
