@@ -15,10 +15,11 @@ struct SubsidiaryAccount;
 class TGkala_FRM : public TDocumentController {
     Q_OBJECT
 public:
+    explicit TGkala_FRM(QObject *parent = nullptr);
+
     // The sub-group restriction box of the last choice, offered again at the next one. Nothing else
     // in the program reads it yet; a choosing caller gets it with the chosen row.
     bool HasObjectGroupFilter = false;
-    explicit TGkala_FRM(QObject *parent = nullptr);
 
     static constexpr int kChosen = 1;
     static constexpr int kClosed = 2;

@@ -29,12 +29,13 @@ struct OpeningRow {
 class Tnkala : public QObject {
     Q_OBJECT
 public:
-    // Unit-level values of the goods record's unit.
+    explicit Tnkala(QObject *parent = nullptr);
+    ~Tnkala() override;
+
+    // The record's shown code and the stocks it was opened with.
     int ShownGoodsCode = 0;
     Money OldStock;
     Money OldOpeningStock;
-    explicit Tnkala(QObject *parent = nullptr);
-    ~Tnkala() override;
 
     inline static const QString kUnsaved = QStringLiteral("ثبت نشده");
 

@@ -34,10 +34,11 @@ inline constexpr int kTarVoucherLineTarget = PickKind::Account * 100 + 99;
 class Ttar : public TDocumentController {
     Q_OBJECT
 public:
-    // The caller mode: one for the unit, not per window; 0 whenever a window is created.
-    quint8 TarCallerMode = 0;
     explicit Ttar(QObject *parent = nullptr);
     ~Ttar() override;
+
+    // The caller mode: one for the unit, not per window; 0 whenever a window is created.
+    quint8 TarCallerMode = 0;
 
     enum List { Groups = 0, General, Subsidiary, Detail, SecondLevel };
     static constexpr int kLists = 5;

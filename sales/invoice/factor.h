@@ -29,6 +29,9 @@ extern int TradeMenuCode;           // the trade code above 50 less 50; 1 by def
 class Tfactor : public TDocumentController {
     Q_OBJECT
 public:
+    explicit Tfactor(QObject *parent = nullptr);
+    ~Tfactor() override;
+
     // Who opened the invoice (1 the ribbon, 3 the sales report, 40 a review...) and the values the
     // invoice keeps between its steps.
     quint8 FactorCallerCode = 0;
@@ -39,8 +42,6 @@ public:
     bool KeyTypeAhead = false;
     int InvoiceAmountDecimals = 0;
     bool CustomerDisplayOn = false;
-    explicit Tfactor(QObject *parent = nullptr);
-    ~Tfactor() override;
 
     // The invoice's working tables, created by FormCreate; false when a required one failed.
     bool created() const { return created_; }

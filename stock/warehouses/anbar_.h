@@ -19,12 +19,13 @@ bool writesIntoTarget(int callerCode);
 class Tanbar_ : public TDocumentController {
     Q_OBJECT
 public:
+    explicit Tanbar_(QObject *parent = nullptr);
+
     // The caller code, set before the list is shown; back to 0 whenever it closes.
     int AnbarCallerCode = 0;
     // The last picked warehouse (code and name): what callers of the codes without a registered
     // target (60, 99) read after an OK result.
     PickedRow WarehousePicked;
-    explicit Tanbar_(QObject *parent = nullptr);
 
     enum SearchField { ByCode = 0, ByName = 1, ByDescription = 2 };
 

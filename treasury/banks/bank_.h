@@ -19,9 +19,10 @@ class QTableView;
 class Tbank_ : public TFirstForm {
     Q_OBJECT
 public:
+    explicit Tbank_(QWidget *parent = nullptr);
+
     // Kept beside the form for the whole run; the caller sets it before showing the list.
     int BankCallerCode = 0;
-    explicit Tbank_(QWidget *parent = nullptr);
 
     void FormShow() override;
     // The bound list of codes the restriction of flag 1298 leaves (empty: unrestricted).

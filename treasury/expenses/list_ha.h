@@ -11,9 +11,10 @@
 class Tlist_ha : public TDocumentController {
     Q_OBJECT
 public:
+    explicit Tlist_ha(QObject *parent = nullptr);
+
     // The caller code, set before the list is shown.
     int ExpensePickerMode = 0;
-    explicit Tlist_ha(QObject *parent = nullptr);
 
     enum FilterField { CodeAndSharh = 0, ByCode = 1, BySharh = 2 };
 

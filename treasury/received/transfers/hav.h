@@ -12,10 +12,11 @@
 class Thav : public TDocumentController {
     Q_OBJECT
 public:
-    // Who opened the editor: 1 the transfers list, 20 the account statement.
-    quint8 hav_caller = 1;
     explicit Thav(QObject *parent = nullptr);
     ~Thav() override;
+
+    // Who opened the editor: 1 the transfers list, 20 the account statement.
+    quint8 hav_caller = 1;
 
     // The list's openings; edit and review load the stored row (false when there is none).
     void newTransfer();
