@@ -41,9 +41,8 @@ struct Timing {
     kdtest::TestInstallation inst(&database);
     if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
         ::_exit(2);
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     TradeMenuCode = 1;
-    FactorCallerCode = 1;
     CurrentUserFlags.fill('0');
     kdtest::setFlags({17, 18, 19, 20, 138, 200, 255, 309, 310});
     kdtest::setFlag(144, true);
@@ -55,6 +54,7 @@ struct Timing {
         std::vector<double> saves, raws;
         for (int r = 0; r < runs; ++r) {
             auto f = std::make_unique<Tfactor>();
+            f->FactorCallerCode = 1;
             factor = f.get();
             f->edit_date = QStringLiteral("1403/02/01");
             f->cod_n = QStringLiteral("5");

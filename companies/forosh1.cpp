@@ -52,7 +52,7 @@ Tforosh1::Tforosh1(QObject *parent) : TDocumentController(parent)
 
 QString Tforosh1::registerSchema() const { return ::data ? ::data->registrySchema() : kRegistrySchema; }
 
-int Tforosh1::companyInUse() const { return DbName.mid(5).toInt(); }
+int Tforosh1::companyInUse() const { return session().DbName.mid(5).toInt(); }
 
 void Tforosh1::FormShow()
 {
@@ -107,13 +107,13 @@ QString Tforosh1::headerText() const
 
 QString Tforosh1::economicCaption() const
 {
-    const bool carDealer = SoftwareType == kCarDealerSoftware || SettingHooks::on(kCarDealerSetting);
+    const bool carDealer = session().SoftwareType == kCarDealerSoftware || SettingHooks::on(kCarDealerSetting);
     return carDealer ? QStringLiteral("شماره پروانه کسب") : QStringLiteral("کد اقتصادي");
 }
 
 QString Tforosh1::activityCaption() const
 {
-    const bool carDealer = SoftwareType == kCarDealerSoftware || SettingHooks::on(kCarDealerSetting);
+    const bool carDealer = session().SoftwareType == kCarDealerSoftware || SettingHooks::on(kCarDealerSetting);
     return carDealer ? QStringLiteral("شماره واحد صنفي") : QStringLiteral("نوع فعاليت");
 }
 
@@ -167,7 +167,7 @@ bool Tforosh1::newCompany()
 
 bool Tforosh1::editCompany(Field focus)
 {
-    if (!canEdit() || FiscalYearReadOnly)
+    if (!canEdit() || session().FiscalYearReadOnly)
         return false;
     editor = *current();
     startBeforeEdit_ = editor.startdate;
@@ -352,7 +352,7 @@ bool Tforosh1::opening(int code, bool permanent)
     if (permanent) {
         changed_db = false;
     } else {
-        DbName = QStringLiteral("hesab") + QString::number(code);
+        Tdata::chooseCompany(QStringLiteral("hesab") + QString::number(code));
         changed_db = true;
     }
     tell(QStringLiteral("فروشگاه شما تغيير يافت"), kMessageInformation);
@@ -371,7 +371,7 @@ void Tforosh1::closeForSwitch()
 
 bool Tforosh1::deleteCompany()
 {
-    if (!canDelete() || FiscalYearReadOnly)
+    if (!canDelete() || session().FiscalYearReadOnly)
         return false;
     const int code = current()->code;
     if (code == 1) {

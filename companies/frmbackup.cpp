@@ -50,17 +50,17 @@ Tfrmbackup::~Tfrmbackup()
 bool Tfrmbackup::backupNow()
 {
     const QString folder = folder_edt->text().trimmed();
-    if (!Tdata::validSchemaName(DbName) || folder.isEmpty() || !QDir().mkpath(folder)) {
+    if (!Tdata::validSchemaName(session().DbName) || folder.isEmpty() || !QDir().mkpath(folder)) {
         FarsiShowMessage(QStringLiteral("کاربر گرامي مسير بايگاني معتبر نمي باشد"), 1);
         return false;
     }
-    const QString file = QDir(folder).filePath(DbName + QLatin1Char('_')
+    const QString file = QDir(folder).filePath(session().DbName + QLatin1Char('_')
                                                + Clock::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".backup"));
     // The company connection's own server, role and database; the tool logs its own failure.
     QSqlDatabase db = mainConnection();
     const PgTools::Target target = PgTools::targetOf(db);
     const PgTools::Run run = PgTools::run(QStringLiteral("pg_dump"), target,
-                                          {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + DbName,
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--schema=") + session().DbName,
                                            QStringLiteral("--file=") + file, target.database},
                                           PgTools::kDumpTimeoutMs, PgTools::serverMajor(db));
     if (!run.ok) {

@@ -19,7 +19,7 @@ using Rule = std::function<bool()>;
 // The visibility rules name the stored flags and spell out their own polarity.
 bool flag(int n) { return Permissions::flag(n); }
 bool setting(int n) { return TSettings::LoadSettings(n); }
-bool carDealer() { return SoftwareType == 15 || (SoftwareType == 9 && setting(615)); }
+bool carDealer() { return session().SoftwareType == 15 || (session().SoftwareType == 9 && setting(615)); }
 int code() { return TFmainActions::tradeCode(); }
 
 struct TabRule {
@@ -32,13 +32,13 @@ const TabRule kTabRules[] = {
     {6, [] { return true; }},
     {13, [] { return flag(1435) || flag(831); }},
     {19, [] { return true; }},
-    {20, [] { return SoftwareType == 16; }},
+    {20, [] { return session().SoftwareType == 16; }},
     {21, [] { return flag(979); }},
     {23, [] { return code() == 15 || setting(615); }},
-    {24, [] { return SoftwareType == 22; }},
+    {24, [] { return session().SoftwareType == 22; }},
     {25, [] { return code() == 13; }},
     {26, [] { return true; }},
-    {27, [] { return SoftwareType == 19 && flag(774); }},
+    {27, [] { return session().SoftwareType == 19 && flag(774); }},
     {28, [] { return code() == 11; }},
     {29, [] { return flag(1375); }},
     {30, [] { return true; }},
@@ -51,31 +51,31 @@ struct ActionRule {
 };
 
 const ActionRule kActionRules[] = {
-    {"List_DasteChek", [] { return setting(480) && ((!UseNewChequeModel && flag(606)) || (UseNewChequeModel && !flag(1528))); }},
-    {"daryafti_avaldore", [] { return (UseNewChequeModel && !flag(1505)) || (!UseNewChequeModel && flag(13)); }},
-    {"pardakhti_avaldore", [] { return (UseNewChequeModel && !flag(1507)) || (!UseNewChequeModel && flag(14)); }},
-    {"chekhaie_pardakhti", [] { return (UseNewChequeModel && !flag(1506)) || (!UseNewChequeModel && flag(58)); }},
-    {"chekhaie_daryafti", [] { return (UseNewChequeModel && !flag(1480)) || (!UseNewChequeModel && flag(47)); }},
+    {"List_DasteChek", [] { return setting(480) && ((!session().UseNewChequeModel && flag(606)) || (session().UseNewChequeModel && !flag(1528))); }},
+    {"daryafti_avaldore", [] { return (session().UseNewChequeModel && !flag(1505)) || (!session().UseNewChequeModel && flag(13)); }},
+    {"pardakhti_avaldore", [] { return (session().UseNewChequeModel && !flag(1507)) || (!session().UseNewChequeModel && flag(14)); }},
+    {"chekhaie_pardakhti", [] { return (session().UseNewChequeModel && !flag(1506)) || (!session().UseNewChequeModel && flag(58)); }},
+    {"chekhaie_daryafti", [] { return (session().UseNewChequeModel && !flag(1480)) || (!session().UseNewChequeModel && flag(47)); }},
     {"darkhast_bilit", [] { return flag(413); }, true},
     {"darkhast_hotel", [] { return flag(420); }, true},
     {"registeri", [] { return flag(408); }, true},
     {"anbar_bilit", [] { return flag(427); }, true},
     {"rezerv", [] { return flag(433); }, true},
     {"sabt_sherkathaye_bime", [] { return flag(491) && code() == 52; }},
-    {"Karmozd_Bime", [] { return InstallationMode == 2 && flag(987); }},
-    {"Azhans", [] { return SoftwareType == 17; }},
-    {"morattab_sazi", [] { return SoftwareType == 0 && flag(1248); }},
+    {"Karmozd_Bime", [] { return session().InstallationMode == 2 && flag(987); }},
+    {"Azhans", [] { return session().SoftwareType == 17; }},
+    {"morattab_sazi", [] { return session().SoftwareType == 0 && flag(1248); }},
     {"act_Connect_clients", [] { return Fmain && Fmain->is_Sserver; }},
     {"mogodi_anbar_arzi", [] { return !flag(1369); }},
     {"Ezafat_khodro_list", [] { return flag(1437) && carDealer(); }},
     {"sahamdaran_report_khodro", [] { return flag(1441) && carDealer(); }},
-    {"Gardesh_Chek_daryafity", [] { return !UseNewChequeModel && flag(1454); }},
-    {"Gardesh_Chek_ParDakhti", [] { return !UseNewChequeModel && flag(1455); }},
+    {"Gardesh_Chek_daryafity", [] { return !session().UseNewChequeModel && flag(1454); }},
+    {"Gardesh_Chek_ParDakhti", [] { return !session().UseNewChequeModel && flag(1455); }},
     {"karshenas_khodro_report", [] { return !flag(1563) && carDealer(); }},
-    {"Checkque_dar_Resids", [] { return UseNewChequeModel && !flag(1498); }},
-    {"Checkque_Pardakhti_Resids", [] { return UseNewChequeModel && !flag(1521); }},
-    {"HavaleAzForosh_avalDorh", [] { return SoftwareType == 0 && !flag(1559) && setting(699); }},
-    {"ResidAzKharid_avalDorh", [] { return SoftwareType == 0 && !flag(1561) && setting(702); }},
+    {"Checkque_dar_Resids", [] { return session().UseNewChequeModel && !flag(1498); }},
+    {"Checkque_Pardakhti_Resids", [] { return session().UseNewChequeModel && !flag(1521); }},
+    {"HavaleAzForosh_avalDorh", [] { return session().SoftwareType == 0 && !flag(1559) && setting(699); }},
+    {"ResidAzKharid_avalDorh", [] { return session().SoftwareType == 0 && !flag(1561) && setting(702); }},
     // Travel-agency reports keep their own flag (see docs/porting/).
     {"gozareshat", [] { return flag(440); }, true},
     {"havale_kharid", [] { return true; }},
@@ -113,12 +113,12 @@ void TFmainActions::set_enable()
     for (const ActionFlag &f : ActionTable::visibleByFlag())
         set(f.name, flag(f.flag));
     for (const ActionRule &rule : kActionRules)
-        if (!rule.modeThreeOnly || InstallationMode == 3)
+        if (!rule.modeThreeOnly || session().InstallationMode == 3)
             set(rule.name, rule.visible());
     for (const char *name : ActionTable::alwaysHidden())
         set(name, false);
     for (const ActionFlag &f : ActionTable::tradeActions())
-        set(f.name, SoftwareType != 18 && flag(f.flag));
+        set(f.name, session().SoftwareType != 18 && flag(f.flag));
 
     for (const ActionFlag &f : ActionTable::enabledByFlag())
         if (QAction *a = actionByName(QString::fromLatin1(f.name)))
@@ -128,6 +128,6 @@ void TFmainActions::set_enable()
             a->setEnabled(code() == 13 && flag(f.flag));
 
     if (QAction *a = actionByName(QStringLiteral("havale_anbar")))
-        a->setText(SoftwareType == 14 ? QStringLiteral("فاکتور ضايعات") : QStringLiteral("حواله انبار"));
+        a->setText(session().SoftwareType == 14 ? QStringLiteral("فاکتور ضايعات") : QStringLiteral("حواله انبار"));
     applyAvailability();
 }

@@ -19,13 +19,13 @@ void TFmain::CheckDateSaleMali(const QSqlDatabase &db)
         // a lock left behind is cleared at the next start; it must not stop the login
     }
     const QString today = h.todayLabel ? h.todayLabel() : solar::today();
-    if (today < FiscalEndDate)
+    if (today < session().FiscalEndDate)
         return;
 
     QSqlQuery q(db);
     q.exec(QStringLiteral("ALTER TABLE hesab1.fo ADD COLUMN IF NOT EXISTS show_message_end_time smallint DEFAULT 0"));
     // "hesab12" is company 12: the text after the first "b".
-    const int code = DbName.mid(DbName.indexOf(QLatin1Char('b')) + 1).toInt();
+    const int code = session().DbName.mid(session().DbName.indexOf(QLatin1Char('b')) + 1).toInt();
     q.prepare(QStringLiteral("SELECT show_message_end_time FROM hesab1.fo WHERE code = ?"));
     q.addBindValue(code);
     if (q.exec() && q.next() && q.value(0).toInt() == 1)

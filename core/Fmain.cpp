@@ -230,8 +230,7 @@ void TFmain::buildWindow()
 void TFmain::FormCreate()
 {
     connectionSettings = ConnectionSettings();
-    DbName = QStringLiteral("hesab1");
-    InstallationMode = 1;
+    Tdata::startSession();
 
     if (!frmFarsiMessageDlg)
         frmFarsiMessageDlg = new TfrmFarsiMessageDlg(nullptr);
@@ -339,17 +338,9 @@ void TFmain::applyInstallationCode()
 {
     QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
     const int code = install.value(QStringLiteral("Installation/Code"), 0).toInt();
-    if (code > 50) {
-        InstallationMode = code - 50;
-        if (code == 55 || code == 56)
-            InstallationMode = 5;
-        if (code == 56)
-            SoftwareType = 7;
-    } else {
-        SoftwareType = code;
-    }
+    Tdata::applyInstallationCode(code);
     try {
-        TSettings::SaveSettings(412, QString::number(SoftwareType), QStringLiteral("نوع نرم افزار"));
+        TSettings::SaveSettings(412, QString::number(session().SoftwareType), QStringLiteral("نوع نرم افزار"));
     } catch (const std::exception &e) {
         writeTextLog(QStringLiteral("setting"), QString::fromStdString(e.what()));
     }
@@ -527,7 +518,7 @@ void TFmain::showLoggedInUser()
 void TFmain::openQryfo()
 {
     // The province and city names come from the open company's classification lists.
-    const QString lists = SchemaName::table(DbName, QStringLiteral("tabaghehbandi"));
+    const QString lists = SchemaName::table(session().DbName, QStringLiteral("tabaghehbandi"));
     QSqlQuery q(registryConnection());
     q.prepare(QStringLiteral("SELECT fo.*, "
                              "(SELECT t.sharh FROM %1 t WHERE t.code = fo.ostan AND lower(t.va) = '9' LIMIT 1) AS nameostan, "
@@ -664,7 +655,7 @@ void TFmain::N36Click()
 
 void TFmain::LMDHeaderPanelButton2Click()
 {
-    switch (SoftwareType) {
+    switch (session().SoftwareType) {
     case 11: openForm("TContractMajlesList_FRM", "ContractMajlesList_FRM", 'S', "Open=0"); break;
     case 15: openForm("Tfrmcenter", "frmcenter", 'K'); break;
     case 16: openForm("TMainForm", "", 'S'); break;

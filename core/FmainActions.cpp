@@ -60,7 +60,7 @@ bool is(const ActionRow &row, const char *name) { return std::strcmp(row.name, n
 
 const ActionRow *chequeTarget(const ActionRow &row)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return nullptr;
     for (const ChequeRedirect &r : kChequeRedirects)
         if (is(row, r.oldAction))
@@ -70,7 +70,7 @@ const ActionRow *chequeTarget(const ActionRow &row)
 
 bool carDealerRule()
 {
-    return SoftwareType == 15 || (TSettings::LoadSettings(615) && SoftwareType == 9);
+    return session().SoftwareType == 15 || (TSettings::LoadSettings(615) && session().SoftwareType == 9);
 }
 
 }
@@ -78,11 +78,11 @@ bool carDealerRule()
 QString TFmainActions::targetClass(const ActionRow &row)
 {
     if (is(row, "g_chekha"))
-        return UseNewChequeModel ? QStringLiteral("TGozaresh_Checkha_frm") : QStringLiteral("TSumCostChecks_FRM");
+        return session().UseNewChequeModel ? QStringLiteral("TGozaresh_Checkha_frm") : QStringLiteral("TSumCostChecks_FRM");
     if (is(row, "sanad_tamirat")) {
-        if (SoftwareType == 9 || TSettings::LoadSettings(615))
+        if (session().SoftwareType == 9 || TSettings::LoadSettings(615))
             return QStringLiteral("TPazireshf");
-        return SoftwareType == 50 ? QStringLiteral("TKhadamatf") : QStringLiteral("Ttamirat");
+        return session().SoftwareType == 50 ? QStringLiteral("TKhadamatf") : QStringLiteral("Ttamirat");
     }
     if (is(row, "foroosh_kala")) {
         QString value;
@@ -193,7 +193,7 @@ void TFmainActions::applyAvailability()
 
 int TFmainActions::tradeCode()
 {
-    return InstallationMode == 1 ? SoftwareType : 50 + InstallationMode;
+    return session().InstallationMode == 1 ? session().SoftwareType : 50 + session().InstallationMode;
 }
 
 void TFmainActions::runAction(int index)
@@ -314,14 +314,13 @@ void TFmainActions::changeToKhodro()
 {
     if (!TSettings::LoadSettings(615))
         return;
-    SavedSoftwareType = SoftwareType;
-    SoftwareType = 9;
+    Tdata::enterCarDealerView();
 }
 
 void TFmainActions::backfromKhodro()
 {
     if (TSettings::LoadSettings(615))
-        SoftwareType = SavedSoftwareType;
+        Tdata::leaveCarDealerView();
 }
 
 bool TFmainActions::carDealerTab()

@@ -18,7 +18,6 @@ public:
     QList<QAction *> ActionList1;
     // Code of a closed form waiting to be freed by the next free_f (0 none).
     int OpenFormCode = 0;
-    int SavedSoftwareType = 0;
 
     // Builds ActionList1 from the action table, owned by `owner`; each action runs runAction.
     void createActions(QWidget *owner);

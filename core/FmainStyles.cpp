@@ -110,10 +110,10 @@ void TFmainStyles::get_str_softType(QString &name)
         {18, QStringLiteral("انبار")}, {19, QStringLiteral("طلا و جواهر")}, {21, QStringLiteral("موسسات قرض الحسنه")},
         {22, QStringLiteral("صندوق وام قرض الحسنه")}, {50, QStringLiteral("نسخه ويژه کاور دوسم")},
     };
-    if (InstallationMode == 2)
+    if (session().InstallationMode == 2)
         name = QStringLiteral("بيمه");
-    else if (InstallationMode == 3)
+    else if (session().InstallationMode == 3)
         name = QStringLiteral("آژانس مسافرتي");
-    else if (InstallationMode == 1 && generalTypes.contains(SoftwareType))
-        name = generalTypes.value(SoftwareType);
+    else if (session().InstallationMode == 1 && generalTypes.contains(session().SoftwareType))
+        name = generalTypes.value(session().SoftwareType);
 }

@@ -150,7 +150,7 @@ void registerCoreActions()
         return true;
     });
     // The agency and document-archive trade lines: nothing but their own installation opens them.
-    registerActionHandler(QStringLiteral("Azhans"), [](TFmainActions &, const ActionRow &) { return SoftwareType != 17; });
+    registerActionHandler(QStringLiteral("Azhans"), [](TFmainActions &, const ActionRow &) { return session().SoftwareType != 17; });
     registerActionHandler(QStringLiteral("Baygani_Madarek"),
                           [](TFmainActions &, const ActionRow &) { return !Permissions::allowed(1238); });
     // Companion programs beside the executable.

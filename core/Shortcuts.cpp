@@ -169,16 +169,16 @@ void FormShortCut(TFmainActions &actions, int code)
     const bool insurance = [&] {
         QAction *a = actions.actionByName(QStringLiteral("sabt_bime_name"));
         return a && a->isVisible() && main->Tool_Main_Menu && main->Tool_Main_Menu->Menupage_visible(17)
-               && InstallationMode == 2;
+               && session().InstallationMode == 2;
     }();
     auto byType = [&](const char *insuranceAction, const char *loan, const char *hall, const char *gold) {
         if (insurance) {
             runIfReady(actions, insuranceAction);
-        } else if (gold && SoftwareType == 19) {
+        } else if (gold && session().SoftwareType == 19) {
             runUnchecked(actions, gold);
-        } else if (SoftwareType == 22) {
+        } else if (session().SoftwareType == 22) {
             runUnchecked(actions, loan);
-        } else if (SoftwareType == 11) {
+        } else if (session().SoftwareType == 11) {
             runUnchecked(actions, hall);
         }
     };
@@ -186,8 +186,8 @@ void FormShortCut(TFmainActions &actions, int code)
     case 103: byType("sabt_bime_name", "tarif_vam", "bazdid", "factor_tala"); return;
     case 104: byType("sodoor_kode_bime", "vam", "gharadad", nullptr); return;
     case 105: byType("karmozd_bazaryab", "zamenin", "analiz", nullptr); return;
-    case 106: if (InstallationMode == 2) runIfReady(actions, "karmozd"); return;
-    case 107: if (InstallationMode == 2) runIfReady(actions, "sabt_sherkathaye_bime"); return;
+    case 106: if (session().InstallationMode == 2) runIfReady(actions, "karmozd"); return;
+    case 107: if (session().InstallationMode == 2) runIfReady(actions, "sabt_sherkathaye_bime"); return;
     default: break;
     }
     for (const CodeAction &c : kShortCutCodes)
@@ -239,9 +239,9 @@ void FormKeyPress(TFmainActions &actions, QChar key)
     if (g_keyCodeBuffer.size() == 2 && ok) {
         bool allowed = true;
         if (number == 13)
-            allowed = InstallationMode == 1 || InstallationMode == 5 || InstallationMode == 6;
+            allowed = session().InstallationMode == 1 || session().InstallationMode == 5 || session().InstallationMode == 6;
         if (number == 23 || number == 24)
-            allowed = InstallationMode == 1 || InstallationMode == 4 || InstallationMode == 5;
+            allowed = session().InstallationMode == 1 || session().InstallationMode == 4 || session().InstallationMode == 5;
         for (const CodeAction &c : kTwoDigitCodes)
             if (c.code == number && allowed) {
                 runIfReady(actions, c.action);
@@ -338,7 +338,7 @@ namespace {
 // the open return invoice's difference amount when setting 48 asks for it.
 void calculatorKey(TFmain &main, QKeyEvent *event)
 {
-    const bool carLine = SoftwareType == 15 || (TSettings::LoadSettings(615) && SoftwareType == 9);
+    const bool carLine = session().SoftwareType == 15 || (TSettings::LoadSettings(615) && session().SoftwareType == 9);
     if (carLine && (event->modifiers() & Qt::AltModifier)) {
         main.openForm("Tmohasebesood", "mohasebesood", 'M');
         return;

@@ -14,8 +14,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-bool GoodsListFirstShow = true;
-bool GoodsListFreshSearch = false;
 QPointer<TForm3> Form3;
 
 namespace {
@@ -49,7 +47,7 @@ TForm3::~TForm3()
         delete record.data();
 }
 
-int TForm3::softwareType() const { return SoftwareType; }
+int TForm3::softwareType() const { return session().SoftwareType; }
 
 QVariant TForm3::field(const QString &column) const
 {
@@ -69,7 +67,7 @@ bool TForm3::requery()
     if (loadFailed_)
         return false;
     QString error;
-    const GoodsRows::Params p{server.gkala, server.speed, SoftwareType, 0, Kalamojooddar_CHX ? 1 : 0};
+    const GoodsRows::Params p{server.gkala, server.speed, session().SoftwareType, 0, Kalamojooddar_CHX ? 1 : 0};
     if (!rows.load(mainConnection(), p, &error)) {
         writeTextLog(QStringLiteral("Form3"), error);
         FarsiShowMessage(error, mtError);
@@ -171,7 +169,7 @@ void TForm3::FormShow()
     bulkEnabled = Permissions::allowed(520);
     // Step 9: the columns, on the first show.
     if (GoodsListFirstShow) {
-        const int type = SoftwareType;
+        const int type = session().SoftwareType;
         columnsShown = QList<bool>(35, true);
         for (int c : {20, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34})
             columnsShown[c] = false;
@@ -198,13 +196,13 @@ void TForm3::FormShow()
         columnsShown[19] = goodsListSettingOn(81);
     }
     // Step 12.
-    nserach = std::clamp(goodsListSetting(482).toInt(), 0, int(GoodsSearch::fields(SoftwareType).size()) - 1);
+    nserach = std::clamp(goodsListSetting(482).toInt(), 0, int(GoodsSearch::fields(session().SoftwareType).size()) - 1);
     if (gcode != 0)
         group = gcode;
     if ((!codeX.trimmed().isEmpty() || !namex.trimmed().isEmpty())) {
         if (GoodsPickKeyMark == 100) {
-            if (SoftwareType != 6)
-                nserach = GoodsSearch::combinedIndex(SoftwareType, SoftwareType != 3 && SoftwareType != 4);
+            if (session().SoftwareType != 6)
+                nserach = GoodsSearch::combinedIndex(session().SoftwareType, session().SoftwareType != 3 && session().SoftwareType != 4);
             listbox = codeX + namex;
         } else if (itemx != 0) {
             nserach = itemx;
@@ -269,7 +267,7 @@ void TForm3::setserachqry()
     GoodsSearch::Input in;
     in.fieldIndex = nserach;
     in.text = listbox;
-    in.softwareType = SoftwareType;
+    in.softwareType = session().SoftwareType;
     in.active = ch_active_kala_filter;
     in.motor = ch_just_motor_filter;
     in.site = ch_just_kalaSite_filter;
@@ -340,7 +338,7 @@ void TForm3::findcode(int code)
 namespace {
 bool goodsListBookBarcode(int nserach)
 {
-    return SoftwareType == 6 && nserach == 6;
+    return session().SoftwareType == 6 && nserach == 6;
 }
 }
 
@@ -360,7 +358,7 @@ void TForm3::listboxEnter()
         setserachqry();
     if (goodsListBookBarcode(nserach) && enterOnly)
         setserachqry();
-    const GoodsSearch::FieldKind kind = GoodsSearch::fields(SoftwareType).value(nserach).kind;
+    const GoodsSearch::FieldKind kind = GoodsSearch::fields(session().SoftwareType).value(nserach).kind;
     if (kind == GoodsSearch::FieldKind::Barcode && !listbox.trimmed().isEmpty()) {
         barcodeJump();
         return;
@@ -497,7 +495,7 @@ int TForm3::BitBtn3Click()
 
 void TForm3::BitBtn7Click()
 {
-    if (FiscalYearReadOnly || !bulkEnabled)
+    if (session().FiscalYearReadOnly || !bulkEnabled)
         return;
     if (sql1.rowCount() == 0) {
         FarsiShowMessage(kNoGoods, mtError);

@@ -15,14 +15,17 @@
 
 class Tnkala;
 
-extern bool GoodsListFirstShow;
-extern bool GoodsListFreshSearch;
-
 class TForm3 : public QObject {
     Q_OBJECT
 public:
     explicit TForm3(QObject *parent = nullptr);
     ~TForm3() override;
+
+    // Caller code of the goods list (1 the register from the ribbon, 0 after a shared lookup).
+    int GoodsPickMode = 0;
+    int LastPickedGoodsCode = 0;
+    bool GoodsListFirstShow = true;
+    bool GoodsListFreshSearch = false;
 
     inline static const QString kNoGoods = QStringLiteral("كالايي ثبت نشده است");
 

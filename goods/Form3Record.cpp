@@ -6,6 +6,7 @@
 #include "core/db/Permissions.h"
 #include "core/db/Settings.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/db/CodeLookups.h"
 #include "goods/UnitStore.h"
 #include "goods/nkala.h"
 
@@ -75,10 +76,8 @@ void TForm3::new_1Click()
     f.chserEnabled = true;
     f.gcod = group;
     // Step 4.
-    int code = goodsListScalar(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala WHERE gcod = ?"), {group}, 1);
-    if (goodsListScalar(QStringLiteral("SELECT count(*) FROM kala"), {}) > 0
-        && goodsListScalar(QStringLiteral("SELECT count(*) FROM kala WHERE code = ?"), {code}) > 0)
-        code = goodsListScalar(QStringLiteral("SELECT COALESCE(max(code), 0) + 1 FROM kala"), {}, 1);
+    const int code = int(CodeLookups::proposeCode(mainConnection(), QStringLiteral("kala"), QStringLiteral("code"),
+                                                  QStringLiteral("gcod"), group));
     // Step 5.
     f.isedit = 0;
     f.Edit4Enabled = true;
@@ -90,8 +89,8 @@ void TForm3::new_1Click()
         *e = zero;
     f.SpinEdit.fill(zero);
     f.Edt_Sood.fill(zero);
-    OldOpeningStock = Money();
-    OldStock = Money();
+    f.OldOpeningStock = Money();
+    f.OldStock = Money();
     f.codk = Tnkala::kUnsaved;
     f.edit5.clear();
     f.Edit3.clear();
@@ -197,7 +196,7 @@ void TForm3::BitBtn1Click()
     f.Tul_EDT = goodsRowText(field(QStringLiteral("tol")));
     f.Arz_EDT = goodsRowText(field(QStringLiteral("arz")));
     f.Ghotr_EDT = goodsRowText(field(QStringLiteral("ghotr")));
-    if (SoftwareType == 6) {
+    if (session().SoftwareType == 6) {
         f.nevisande = goodsRowText(field(QStringLiteral("nevisande")));
         f.nasher = goodsRowText(field(QStringLiteral("nasher")));
         f.sal = goodsRowText(field(QStringLiteral("sal")));
@@ -207,14 +206,14 @@ void TForm3::BitBtn1Click()
         f.darfmodat = goodsRowText(field(QStringLiteral("darfm")), true);
         f.df = goodsRowText(field(QStringLiteral("darfn")), true);
     }
-    if (SoftwareType == 1) {
+    if (session().SoftwareType == 1) {
         f.Edit6 = v2;
         f.Edit6Exit();
         f.MOGODIA2 = goodsRowText(field(QStringLiteral("mogodf1")));
         f.T2 = joz;
         f.MOGODIA2Exit();
     }
-    if (SoftwareType == 2) {
+    if (session().SoftwareType == 2) {
         f.Edit8 = v2;
         f.Edit8Exit();
         f.ZaribKolbeJoz = joz;
@@ -225,8 +224,8 @@ void TForm3::BitBtn1Click()
     f.sstt_moadain = goodsRowText(field(QStringLiteral("sstt_moadain")));
     f.codv2Exit();
     f.edtV3Exit();
-    OldOpeningStock = Money::parse(f.mogf).value_or(Money());
-    OldStock = Money::parse(f.mogn).value_or(Money());
+    f.OldOpeningStock = Money::parse(f.mogf).value_or(Money());
+    f.OldStock = Money::parse(f.mogn).value_or(Money());
     // Step 5: a picture file that is gone leaves the picture empty (the view loads `Path`).
     // Step 7.
     f.va = 0;

@@ -8,7 +8,6 @@
 #include "core/ui/SubsidiaryPick.h"
 #include "core/values/NumberText.h"
 
-bool HasObjectGroupFilter = false;
 QPointer<TGkala_FRM> Gkala_FRM;
 
 namespace {
@@ -174,7 +173,7 @@ bool TGkala_FRM::checkPercent()
 
 void TGkala_FRM::save()
 {
-    if (FiscalYearReadOnly || !panelShown)
+    if (session().FiscalYearReadOnly || !panelShown)
         return;
     const QString moein = edtMoein.trimmed();
     if (idmoein < 1 || moein.isEmpty() || moein == QLatin1String("0"))
@@ -230,7 +229,7 @@ void TGkala_FRM::cancel()
 
 void TGkala_FRM::deleteGroup()
 {
-    if (FiscalYearReadOnly || panelShown)
+    if (session().FiscalYearReadOnly || panelShown)
         return;
     const GoodsGroupRow *g = current();
     if (!g)

@@ -12,14 +12,14 @@
 
 struct SubsidiaryAccount;
 
-// The sub-group restriction box of the last choice, offered again at the next one. Nothing else
-// in the program reads it yet; a choosing caller gets it with the chosen row.
-extern bool HasObjectGroupFilter;
-
 class TGkala_FRM : public TDocumentController {
     Q_OBJECT
 public:
     explicit TGkala_FRM(QObject *parent = nullptr);
+
+    // The sub-group restriction box of the last choice, offered again at the next one. Nothing else
+    // in the program reads it yet; a choosing caller gets it with the chosen row.
+    bool HasObjectGroupFilter = false;
 
     static constexpr int kChosen = 1;
     static constexpr int kClosed = 2;

@@ -1,7 +1,5 @@
 #include "goods/GoodsPick.h"
 
-int GoodsPickMode = 0;
-int LastPickedGoodsCode = 0;
 int GoodsPickKeyMark = 0;
 
 namespace GoodsPick {

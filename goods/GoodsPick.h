@@ -7,9 +7,6 @@
 #include <QString>
 #include <functional>
 
-// Caller code of the goods list (1 the register from the ribbon, 0 after a shared lookup).
-extern int GoodsPickMode;
-extern int LastPickedGoodsCode;
 // Callers that open the list from a keystroke set it to 100; it stays 100 for the run.
 extern int GoodsPickKeyMark;
 

@@ -12,17 +12,17 @@ void registerGoods()
 {
     // The ribbon's goods action: the register (caller 1), moving to no remembered item.
     FormRegistry::registerDocument<TForm3, TForm3Form>(
-        QStringLiteral("TForm3"), QStringLiteral("Form3"), Form3, [](TForm3 &, const FormRegistry::Setup &s) {
+        QStringLiteral("TForm3"), QStringLiteral("Form3"), Form3, [](TForm3 &list, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("caller")))
-                GoodsPickMode = s.value(QStringLiteral("caller")).toInt();
+                list.GoodsPickMode = s.value(QStringLiteral("caller")).toInt();
             if (s.contains(QStringLiteral("caller2")))
-                LastPickedGoodsCode = s.value(QStringLiteral("caller2")).toInt();
+                list.LastPickedGoodsCode = s.value(QStringLiteral("caller2")).toInt();
         });
     FormRegistry::registerDocument<Tnkala, TnkalaForm>(QStringLiteral("Tnkala"), QStringLiteral("nkala"), nkala);
     FormRegistry::registerDocument<Tvahed, TvahedForm>(
-        QStringLiteral("Tvahed"), QStringLiteral("vahed"), vahed, [](Tvahed &, const FormRegistry::Setup &s) {
+        QStringLiteral("Tvahed"), QStringLiteral("vahed"), vahed, [](Tvahed &v, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("caller")))
-                vahed_show_test = s.value(QStringLiteral("caller")).toInt();
+                v.vahed_show_test = s.value(QStringLiteral("caller")).toInt();
         });
     // The ribbon's goods groups: the tree for management (show_test 1).
     FormRegistry::registerDocument<TGkala_FRM, TGkala_FRMForm>(
@@ -46,7 +46,7 @@ void registerGoods()
             picked = PickedRow{.chosen = true, .code = QString::number(g.code), .name = g.name,
                                .row = {{QStringLiteral("code"), g.code}, {QStringLiteral("name"), g.name},
                                        {QStringLiteral("g_kala"), g.parent},
-                                       {QStringLiteral("hasobjectgroupfilter"), HasObjectGroupFilter}}};
+                                       {QStringLiteral("hasobjectgroupfilter"), form.HasObjectGroupFilter}}};
         }
         Gkala_FRM = nullptr;
         return picked;
@@ -65,8 +65,8 @@ void registerGoods()
         auto *list = qobject_cast<TForm3Form *>(view);
         if (!list)
             return picked;
-        if (!GoodsPick::keepsModeForLookup(GoodsPickMode))
-            GoodsPickMode = 999;
+        if (!GoodsPick::keepsModeForLookup(list->c.GoodsPickMode))
+            list->c.GoodsPickMode = 999;
         list->c.codeX = r.search;
         const int result = runModal(*list);
         if (result == 1) {
@@ -75,7 +75,7 @@ void registerGoods()
             picked.name = list->c.field(QStringLiteral("name")).toString();
         }
         list->c.codeX.clear();
-        GoodsPickMode = 0;
+        list->c.GoodsPickMode = 0;
         return picked;
     });
 }

@@ -238,9 +238,9 @@ void TForm3Form::loadTree()
 void TForm3Form::refresh()
 {
     refreshing_ = true;
-    if (nserach->count() != GoodsSearch::fields(SoftwareType).size()) {
+    if (nserach->count() != GoodsSearch::fields(session().SoftwareType).size()) {
         nserach->clear();
-        for (const GoodsSearch::Field &f : GoodsSearch::fields(SoftwareType))
+        for (const GoodsSearch::Field &f : GoodsSearch::fields(session().SoftwareType))
             nserach->addItem(f.caption);
     }
     nserach->setCurrentIndex(c.nserach);
@@ -335,8 +335,8 @@ void TForm3Form::showEvent(QShowEvent *event)
     GoodsFormBase::showEvent(event);
     modalResult = 2;
     // Form settings only for the goods list itself.
-    CtrlSOpensLayoutSettings = GoodsPickMode == 1;
-    const bool first = GoodsListFirstShow;
+    CtrlSOpensLayoutSettings = c.GoodsPickMode == 1;
+    const bool first = c.GoodsListFirstShow;
     c.FormShow();
     loadTree();
     c.FormActivate();

@@ -393,7 +393,7 @@ void TnkalaForm::pickBaseUnit()
     gather();
     auto *units = new Tvahed;
     vahed = units;
-    vahed_show_test = 2;
+    units->vahed_show_test = 2;
     units->onChosen = [this](int code, const QString &unit) { c.unitChosen(2, code, unit); };
     {
         TvahedForm view(*units);

@@ -27,9 +27,6 @@
 #include <optional>
 #include <QVariant>
 
-int ShownGoodsCode = 0;
-Money OldStock;
-Money OldOpeningStock;
 QPointer<Tnkala> nkala;
 
 namespace {
@@ -143,7 +140,7 @@ void Tnkala::FormShow()
         q.exec();
     }
     // The consignment stock of an item a supplier's barcode row names.
-    amaniStockShown = SoftwareType == 6 && recordSettingIs(75, QStringLiteral("1"));
+    amaniStockShown = session().SoftwareType == 6 && recordSettingIs(75, QStringLiteral("1"));
     E_Mojudi_Amani = QStringLiteral("0");
     if (recordRowExists(QStringLiteral("SELECT 1 FROM barcodketab WHERE codkala = ? AND codeshakhs > 0"), {code})) {
         QSqlQuery q(mainConnection());
@@ -190,7 +187,7 @@ void Tnkala::FormShow()
     // Step 15.
     geykEnter();
     moadianShown = Permissions::allowed(1442);
-    meg3Shown = SoftwareType == 1 && recordSettingIs(578, QStringLiteral("1"));
+    meg3Shown = session().SoftwareType == 1 && recordSettingIs(578, QStringLiteral("1"));
     emit changed();
 }
 
@@ -337,7 +334,7 @@ void Tnkala::T2Exit()
 void Tnkala::MOGODIA2Exit()
 {
     const Money ratio = PriceLevels::amountOf(T2);
-    if (ratio <= Money() || SoftwareType != 1) {
+    if (ratio <= Money() || session().SoftwareType != 1) {
         if (PriceLevels::amountOf(MOGODIA2) > Money())
             Label37 = MOGODIA2;
     } else {
@@ -557,7 +554,7 @@ void Tnkala::CreateTMPMogood()
         while (q.next())
             mogoodi.append({q.value(0).toString(), Money::parse(q.value(1).toString()).value_or(Money()).toString()});
     gridRow = mogoodi.isEmpty() ? -1 : 0;
-    if (SoftwareType == 1 && !mogoodi.isEmpty()) {
+    if (session().SoftwareType == 1 && !mogoodi.isEmpty()) {
         const Money rest = PriceLevels::amountOf(mogoodi.first().megv)
                            - PriceLevels::times(PriceLevels::amountOf(T2), PriceLevels::amountOf(MOGODIA2));
         edtAvalDoreJoz = rest.toString();
@@ -648,7 +645,7 @@ bool Tnkala::DBGridEh1Exit()
 
 bool Tnkala::BitBtn6Click()
 {
-    if (!saveEnabled || FiscalYearReadOnly)
+    if (!saveEnabled || session().FiscalYearReadOnly)
         return false;
     for (;;) {
         // Step 1.
@@ -657,7 +654,7 @@ bool Tnkala::BitBtn6Click()
             return refuse(QStringLiteral("كد كالا را وارد نكرده ايد"), NkalaFocus::Edit4);
         if (typedWhole(Edit4) <= 0)
             return refuse(QStringLiteral("كد كالا را بزرگتر از صفر می تواند باشید"), NkalaFocus::Edit4);
-        if (!saveEnabled || FiscalYearReadOnly)
+        if (!saveEnabled || session().FiscalYearReadOnly)
             return false;
         // Step 4: a row with a warehouse needs a quantity, then the grid's exit check.
         for (const OpeningRow &r : mogoodi)
@@ -674,9 +671,9 @@ bool Tnkala::BitBtn6Click()
             return refuse(QStringLiteral("نام كالا را وارد نكرده ايد"), NkalaFocus::Name);
         if (gcod == 0)
             return refuse(QStringLiteral("گروه كالا مشخص نشده است ، گروه كالا نمي تواند كليه كالاها باشد"), NkalaFocus::Group);
-        if ((SoftwareType == 2 && Edit8.trimmed().isEmpty()) || (SoftwareType == 1 && Edit6.trimmed().isEmpty()))
+        if ((session().SoftwareType == 2 && Edit8.trimmed().isEmpty()) || (session().SoftwareType == 1 && Edit6.trimmed().isEmpty()))
             return refuse(QStringLiteral("کاربر گرامي واحد کل راوارد نماييد"), NkalaFocus::WholeUnit);
-        if (SoftwareType != 3 && SoftwareType != 4 && typedNumber(saghf) > 0 && typedNumber(saghf) < typedNumber(hadeaghalmogodi)) {
+        if (session().SoftwareType != 3 && session().SoftwareType != 4 && typedNumber(saghf) > 0 && typedNumber(saghf) < typedNumber(hadeaghalmogodi)) {
             hadeaghalmogodi = QStringLiteral("0");
             return refuse(QStringLiteral("کاربر گرامي حداقل موجودي نمي تواند کمتر از حداکثر موجودي باشد"), NkalaFocus::Minimum);
         }
@@ -687,9 +684,9 @@ bool Tnkala::BitBtn6Click()
         mogfExit();
         if (!cod_v1Exit())
             return false;
-        if (SoftwareType == 2 && !Edit8Exit())
+        if (session().SoftwareType == 2 && !Edit8Exit())
             return false;
-        if (SoftwareType == 1 && !Edit6Exit())
+        if (session().SoftwareType == 1 && !Edit6Exit())
             return false;
         // Step 8.
         if (cod_v1.trimmed().isEmpty())
@@ -754,12 +751,12 @@ bool Tnkala::BitBtn6Click()
         // Step 15.
         if (!Permissions::allowed(1260)) {
             QSqlQuery q(mainConnection());
-            q.prepare(SoftwareType == 6
+            q.prepare(session().SoftwareType == 6
                           ? QStringLiteral("SELECT code FROM kala WHERE name = ? AND code <> ? AND COALESCE(nasher, '') = ? ORDER BY code LIMIT 1")
                           : QStringLiteral("SELECT code FROM kala WHERE name = ? AND code <> ? ORDER BY code LIMIT 1"));
             q.addBindValue(name);
             q.addBindValue(isedit == 1 ? ShownGoodsCode : -2147483647);
-            if (SoftwareType == 6)
+            if (session().SoftwareType == 6)
                 q.addBindValue(nasher);
             if (q.exec() && q.next())
                 return refuse(QStringLiteral("اين كالا در كد ") + q.value(0).toString() + QStringLiteral("ثبت شده نام كالا نبايد تكراري باشد"),
@@ -834,8 +831,8 @@ QList<QPair<QString, QVariant>> goodsItemColumns(const Tnkala &f, int code)
           << qMakePair(QStringLiteral("prc_sood") + n, f.soodShown ? num(f.Edt_Sood[i]) : QVariant(0.0))
           << qMakePair(QStringLiteral("has_round") + n, flag(f.soodShown && f.ch_Round[i]));
     }
-    const int v2 = SoftwareType == 2 ? typedWhole(f.Edit8) : SoftwareType == 1 ? typedWhole(f.Edit6) : 1;
-    const QString joz = SoftwareType == 2 ? f.ZaribKolbeJoz : SoftwareType == 1 ? f.T2 : SoftwareType == 0 ? f.Joz_EDT : QString();
+    const int v2 = session().SoftwareType == 2 ? typedWhole(f.Edit8) : session().SoftwareType == 1 ? typedWhole(f.Edit6) : 1;
+    const QString joz = session().SoftwareType == 2 ? f.ZaribKolbeJoz : session().SoftwareType == 1 ? f.T2 : session().SoftwareType == 0 ? f.Joz_EDT : QString();
     c << qMakePair(QStringLiteral("mogod"), num(f.mogn))
       << qMakePair(QStringLiteral("mogod_f"), SqlValues::bind(f.openingTotal()))
       << qMakePair(QStringLiteral("mogodf1"), num(f.MOGODIA2)) << qMakePair(QStringLiteral("mogod1"), num(f.Label37))
@@ -862,7 +859,7 @@ QList<QPair<QString, QVariant>> goodsItemColumns(const Tnkala &f, int code)
       << qMakePair(QStringLiteral("codesh"), QVariant(typedWhole(f.bar_edt))) << qMakePair(QStringLiteral("rang"), QVariant(typedWhole(f.rang_edt)))
       << qMakePair(QStringLiteral("tol"), num(f.Tul_EDT)) << qMakePair(QStringLiteral("arz"), num(f.Arz_EDT))
       << qMakePair(QStringLiteral("ghotr"), num(f.Ghotr_EDT))
-      << qMakePair(QStringLiteral("nobat"), QVariant(SoftwareType == 3 || SoftwareType == 4
+      << qMakePair(QStringLiteral("nobat"), QVariant(session().SoftwareType == 3 || session().SoftwareType == 4
                                                          ? QStringLiteral("%1*%2*%3").arg(typedNumber(f.Tul_EDT)).arg(typedNumber(f.Arz_EDT)).arg(typedNumber(f.Ghotr_EDT))
                                                          : f.nobat.left(50)))
       << qMakePair(QStringLiteral("sal"), QVariant(f.sal.left(50))) << qMakePair(QStringLiteral("nevisande"), QVariant(f.nevisande.left(50)))
@@ -881,17 +878,41 @@ bool runSaveStep(QSqlQuery &q, const QString &where)
 
 }
 
-Tnkala::Written Tnkala::writeItem(int code, int openedCode)
-{
-    QSqlDatabase d = mainConnection();
-    Transaction t(d);
-    QSqlQuery q(d);
-    auto fail = [&](const QSqlQuery &failed) {
+// The save's transaction, query and settled code, shared by the steps of writeItem.
+struct Tnkala::ItemWrite {
+    ItemWrite(QSqlDatabase db, int code, int openedCode) : d(db), t(d), q(d), code(code), openedCode(openedCode) {}
+    // Rolls back and tells the server's text.
+    Written fail(const QSqlQuery &failed)
+    {
         const QString text = failed.lastError().text();
         t.rollback();
         FarsiShowMessage(text.isEmpty() ? QStringLiteral("ذخیره اطلاعات کالا انجام نشد") : text, mtError);
         return Written::Failed;
-    };
+    }
+    QSqlDatabase d;
+    Transaction t;
+    QSqlQuery q;
+    const int code;
+    const int openedCode;
+    QString start;   // the opening stock's date (step 21)
+};
+
+Tnkala::Written Tnkala::writeItem(int code, int openedCode)
+{
+    ItemWrite w(mainConnection(), code, openedCode);
+    using Step = Written (Tnkala::*)(ItemWrite &);
+    for (Step step : {&Tnkala::writeBarcodes, &Tnkala::writeDetailLines, &Tnkala::writeItemRow, &Tnkala::writeOpeningStock,
+                      &Tnkala::writeIdentifiersAndLinks, &Tnkala::writeStockColumns})
+        if (const Written done = (this->*step)(w); done != Written::Ok)
+            return done;
+    codk = QString::number(code);
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeBarcodes(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
     // Step 18: the code barcode (setting 508), then the barcodes under the settled code.
     if (recordSettingIs(508, QStringLiteral("1"))) {
         q.prepare(QStringLiteral("SELECT update_barcodketab(?, '', ?, ?, 0, 2)"));
@@ -899,25 +920,32 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         q.addBindValue(TAmounts::Calc_EAN13Barcode(Edit4.trimmed()));
         q.addBindValue(code);
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
     q.prepare(QStringLiteral("SELECT update_barcodketab(?, '', '', ?, 0, 1)"));
     q.addBindValue(ShownGoodsCode);
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")) || !q.next())
-        return fail(q);
+        return w.fail(q);
     if (q.value(0).toInt() != 0) {
-        t.rollback();
+        w.t.rollback();
         page = 0;
         FarsiShowMessage(QStringLiteral(" اطلاعات بارکدها ذخيره نشد لطفا بررسي کنيد "), mtError);
         return Written::Failed;
     }
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeDetailLines(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
     // The detail lines under the settled code: defined fields written, the others null.
     q.prepare(QStringLiteral("DELETE FROM tbldetailedinfo WHERE fcode IN (?, ?)"));
     q.addBindValue(ShownGoodsCode);
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")))
-        return fail(q);
+        return w.fail(q);
     for (const QStringList &row : detailRows) {
         bool any = false;
         for (int i = 0; i < 5; ++i)
@@ -930,8 +958,16 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         for (int i = 0; i < 5; ++i)
             q.addBindValue(detailFields[i].defined ? QVariant(row.value(i)) : QVariant(QMetaType(QMetaType::QString)));
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeItemRow(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
+    const int openedCode = w.openedCode;
     // Step 20: the item, then its audit row.
     const auto columns = goodsItemColumns(*this, code);
     QStringList names, marks, sets;
@@ -956,8 +992,8 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
             if (c.first == QLatin1String("v1") || c.first == QLatin1String("v2") || c.first == QLatin1String("v3"))
                 units << c.second.toInt();
         QString unitError;
-        if (!UnitStore::lockForUse(d, units, &unitError)) {
-            t.rollback();
+        if (!UnitStore::lockForUse(w.d, units, &unitError)) {
+            w.t.rollback();
             if (!unitError.isEmpty())
                 writeTextLog(QStringLiteral("nkala"), unitError);
             if (unitError.isEmpty())
@@ -972,28 +1008,28 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
     if (!q.exec()) {
         // Another workstation saved this code first: the code question of step 14.
         if (isNew() && q.lastError().nativeErrorCode() == QStringLiteral("23505")) {
-            t.rollback();
+            w.t.rollback();
             return Written::CodeTaken;
         }
         writeTextLog(QStringLiteral("nkala"), q.lastError().text());
-        return fail(q);
+        return w.fail(q);
     }
     if (!data || !data->DaysEvent(isNew() ? 1 : 2, code))
-        return fail(q);
+        return w.fail(q);
     if (shopIdsShown) {
         q.prepare(QStringLiteral("UPDATE kala SET idproductinsite = ?, idvariantinsite = ? WHERE code = ?"));
         q.addBindValue(edt_code_product_in_site);
         q.addBindValue(edt_code_product_var_in_site);
         q.addBindValue(code);
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
     if (amaniStockShown) {
         q.prepare(QStringLiteral("UPDATE kala SET mojudi_amani = ? WHERE code = ?"));
         q.addBindValue(typedWhole(E_Mojudi_Amani));
         q.addBindValue(code);
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
     if (moadianShown) {
         q.prepare(QStringLiteral("UPDATE kala SET sstid_moadain = ?, sstt_moadain = ? WHERE code = ?"));
@@ -1001,22 +1037,30 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         q.addBindValue(sstt_moadain.left(150));
         q.addBindValue(code);
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeOpeningStock(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
     // Step 21: the opening stock, on the stock card and in the ledger.
-    if (!StockValuation::lockCards(d, {code}))
-        return fail(QSqlQuery(d));
-    const QString start = Fmain && !Fmain->date_aval.isEmpty() ? Fmain->date_aval : FiscalStartDate;
+    if (!StockValuation::lockCards(w.d, {code}))
+        return w.fail(QSqlQuery(w.d));
+    w.start = Fmain && !Fmain->date_aval.isEmpty() ? Fmain->date_aval : session().FiscalStartDate;
+    const QString &start = w.start;
     q.prepare(QStringLiteral("DELETE FROM kardex_an WHERE codekala = ? AND numfk = 0 AND va = 'v'"));
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")))
-        return fail(q);
+        return w.fail(q);
     q.prepare(QStringLiteral("DELETE FROM kol WHERE %1 AND %2 AND codkol = ? AND n_sanad = 0 AND cod_n = 0")
                   .arg(PartyPostings::letterTest(QStringLiteral("noa"), PartyPostings::noa::Goods, PartyPostings::Match::Exact),
                        PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::Opening, PartyPostings::Match::Exact)));
     q.addBindValue(code);
     if (!runSaveStep(q, QStringLiteral("nkala")))
-        return fail(q);
+        return w.fail(q);
     const Money total = openingTotal();
     const Money price = PriceLevels::amountOf(geya);
     if (!total.isZero()) {
@@ -1035,12 +1079,12 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
             q.addBindValue(typedWhole(r.codanbar));
             // The identifier rows of this warehouse wait in the work copy the trigger takes.
             if (!writeIdentifiersOf(typedWhole(r.codanbar)))
-                return fail(QSqlQuery(d));
+                return w.fail(QSqlQuery(w.d));
             if (!runSaveStep(q, QStringLiteral("nkala")))
-                return fail(q);
+                return w.fail(q);
         }
         if ((MogoodiInsert || MogoodiEdit || MogoodiDelete) && !data->DaysEvent(188, code))
-            return fail(q);
+            return w.fail(q);
         q.prepare(QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) "
                                  "VALUES (?, '~', ?, ?, 0, 0, ?, ?, ?, 0)"));
         q.addBindValue(code);
@@ -1050,36 +1094,50 @@ Tnkala::Written Tnkala::writeItem(int code, int openedCode)
         q.addBindValue(kGoodsOpeningText);
         q.addBindValue(SqlValues::bind(PriceLevels::times(total, price)));
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeIdentifiersAndLinks(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
+    const QString &start = w.start;
     // Step 22: the item's identifier kinds.
     if (!writeIdentifierKinds(code))
-        return fail(QSqlQuery(d));
+        return w.fail(QSqlQuery(w.d));
     // Step 23.
     q.prepare(QStringLiteral("SELECT insert_motor_avaldore(?, ?)"));
     q.addBindValue(code);
     q.addBindValue(start);
     if (!runSaveStep(q, QStringLiteral("nkala")))
-        return fail(q);
+        return w.fail(q);
     // Step 24.
     if (typedWhole(Kala_EDT) != 0) {
         q.prepare(QStringLiteral("UPDATE kala SET similarobject = ? WHERE code = ? AND COALESCE(similarobject, 0) = 0"));
         q.addBindValue(code);
         q.addBindValue(typedWhole(Kala_EDT));
         if (!runSaveStep(q, QStringLiteral("nkala")))
-            return fail(q);
+            return w.fail(q);
     }
+    return Written::Ok;
+}
+
+Tnkala::Written Tnkala::writeStockColumns(ItemWrite &w)
+{
+    QSqlQuery &q = w.q;
+    const int code = w.code;
     // Step 26: the item's stock columns from the stock card.
-    if (QString stockError; !StockLookups::kala(d, code, TStockServices::stockDecimals(), &stockError)) {
-        t.rollback();
+    if (QString stockError; !StockLookups::kala(w.d, code, TStockServices::stockDecimals(), &stockError)) {
+        w.t.rollback();
         FarsiShowMessage(stockError.isEmpty() ? QStringLiteral("ذخیره اطلاعات کالا انجام نشد") : stockError, mtError);
         return Written::Failed;
     }
     if (beforeCommit && !beforeCommit())
-        return fail(q);
-    if (!t.commit())
-        return fail(q);
-    codk = QString::number(code);
+        return w.fail(q);
+    if (!w.t.commit())
+        return w.fail(q);
     return Written::Ok;
 }
 

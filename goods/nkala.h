@@ -26,16 +26,16 @@ struct OpeningRow {
     QString megv;
 };
 
-// Unit-level values of the goods record's unit.
-extern int ShownGoodsCode;
-extern Money OldStock;
-extern Money OldOpeningStock;
-
 class Tnkala : public QObject {
     Q_OBJECT
 public:
     explicit Tnkala(QObject *parent = nullptr);
     ~Tnkala() override;
+
+    // The record's shown code and the stocks it was opened with.
+    int ShownGoodsCode = 0;
+    Money OldStock;
+    Money OldOpeningStock;
 
     inline static const QString kUnsaved = QStringLiteral("ثبت نشده");
 
@@ -218,7 +218,15 @@ signals:
 
 private:
     enum class Written { Ok, Failed, CodeTaken };
+    // The save's writes in one transaction: its steps in order, each Ok to go on.
     Written writeItem(int code, int openedCode);
+    struct ItemWrite;
+    Written writeBarcodes(ItemWrite &w);              // step 18
+    Written writeDetailLines(ItemWrite &w);
+    Written writeItemRow(ItemWrite &w);               // step 20
+    Written writeOpeningStock(ItemWrite &w);          // step 21
+    Written writeIdentifiersAndLinks(ItemWrite &w);   // steps 22 to 24
+    Written writeStockColumns(ItemWrite &w);          // step 26, then the commit
     bool isNew() const { return codk == kUnsaved; }
     bool percentExit(QString &text, bool refuseDot);
     bool refuse(const QString &text, NkalaFocus at, int kind = 0, int toPage = 0);

@@ -4,7 +4,6 @@
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 
-int vahed_show_test = 0;
 QPointer<Tvahed> vahed;
 
 namespace {
@@ -104,7 +103,7 @@ void Tvahed::Review_btnClick()
 
 void Tvahed::BitBtn6Click()
 {
-    if (FiscalYearReadOnly || !saveEnabled || !panelShown)
+    if (session().FiscalYearReadOnly || !saveEnabled || !panelShown)
         return;
     if (ngkala.trimmed().isEmpty()) {
         FarsiShowMessage(UnitStore::kNoName, mtError);
@@ -132,7 +131,7 @@ void Tvahed::BitBtn7Click()
 
 void Tvahed::BitBtn3Click()
 {
-    if (FiscalYearReadOnly || !canDelete)
+    if (session().FiscalYearReadOnly || !canDelete)
         return;
     const UnitRow *r = currentRow();
     if (!r) {

@@ -8,13 +8,13 @@
 #include <QPointer>
 #include <functional>
 
-// The caller code of the units form, set before it is shown (1 main window ... 7 CodeSelect).
-extern int vahed_show_test;
-
 class Tvahed : public QObject {
     Q_OBJECT
 public:
     explicit Tvahed(QObject *parent = nullptr);
+
+    // The caller code of the units form, set before it is shown (1 main window ... 7 CodeSelect).
+    int vahed_show_test = 0;
 
     // Permission flags 562 to 566 and 1442, read at show.
     bool canNew = false, canEdit = false, canReview = false, canDelete = false, showMoadian = false;

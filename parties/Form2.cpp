@@ -243,7 +243,7 @@ TForm2::TForm2(QWidget *parent) : TForm2Base(parent)
     edt_shenase_meli = form2Edit(second, s, "edt_shenase_meli", QStringLiteral("شناسه ملی"));
     NamePedar_EDT = form2Edit(second, s, "NamePedar_EDT", QStringLiteral("نام پدر"));
     AccountingNumber_EDT = form2Edit(second, s, "AccountingNumber_EDT", QStringLiteral("شماره حساب بانکي"));
-    edtCodeEghtesadi = form2Edit(second, s, "edtCodeEghtesadi", SoftwareType == 7 ? QStringLiteral("شماره ماشين") : QStringLiteral("کد انحصاري"));
+    edtCodeEghtesadi = form2Edit(second, s, "edtCodeEghtesadi", session().SoftwareType == 7 ? QStringLiteral("شماره ماشين") : QStringLiteral("کد انحصاري"));
     clubBox = new QWidget(second);
     auto *club = new QFormLayout(clubBox);
     ch_ClubMember = new QCheckBox(QStringLiteral("عضويت در باشگاه مشتريان"), clubBox);
@@ -738,7 +738,7 @@ bool TForm2::SavePerson()
 
 bool TForm2::saveAndRefresh(bool renew)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     if (!SavePerson())
         return false;
@@ -754,7 +754,7 @@ void TForm2::save_1Click()
 
 void TForm2::BitBtn1Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (Updatex && list_name) {
         bool ok = SavePerson();

@@ -87,7 +87,7 @@ std::optional<SaveRefusal> check(QSqlDatabase db, PersonEntry &e, const Ask &ask
     // 4. The marketer's percent.
     if (e.marketerVisible) {
         if (codeOf(e.marketer) <= 0) {
-            if (SoftwareType != 7)
+            if (session().SoftwareType != 7)
                 e.visitorPercent = QStringLiteral("0");
         } else if (!e.visitorPercent.trimmed().isEmpty()) {
             const auto percent = numtext::parseReal(e.visitorPercent);
@@ -99,7 +99,7 @@ std::optional<SaveRefusal> check(QSqlDatabase db, PersonEntry &e, const Ask &ask
     if (e.marketerTaf2Visible && CurrentUser.Taf2PersonEjbar && codeOf(e.marketer) > 0 && e.marketerTaf2.trimmed().isEmpty())
         return refuse(QStringLiteral("کاربر گرامي تفصيلي ويزيتور را وارد نماييد"), 0, QStringLiteral("Taf2V_edt"));
     // 6. A read-only fiscal year stops without a word.
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString(), 0, QString());
     // 7.
     if (e.code.trimmed().isEmpty() || code == 0)
@@ -199,26 +199,58 @@ std::optional<SaveRefusal> check(QSqlDatabase db, PersonEntry &e, const Ask &ask
 
 namespace {
 
-// Everything of the store that writes; false with the error text on the first failure.
-bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
-{
-    QSqlQuery q(db);
-    auto fail = [&](const QSqlQuery &failed) {
+// Everything of the store that writes, step by step; a step that fails leaves the error text or
+// the refusal in `out` and ends the store (the caller rolls back).
+class StoreSteps {
+public:
+    StoreSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out) : db(db), e(e), out(out), q(db) {}
+    bool runAll()
+    {
+        using Step = bool (StoreSteps::*)();
+        // Step 8: payroll data stays as stored.
+        for (Step step : {&StoreSteps::holdGroup, &StoreSteps::writePerson, &StoreSteps::writeIdentifiers,
+                          &StoreSteps::writeOpenings, &StoreSteps::writeDetailAccount, &StoreSteps::writeClub,
+                          &StoreSteps::storeBalance, &StoreSteps::writeAudit, &StoreSteps::writeDetailRows})
+            if (!(this->*step)())
+                return false;
+        return true;
+    }
+
+private:
+    bool holdGroup();
+    bool writePerson();
+    bool writeIdentifiers();
+    bool writeOpenings();
+    bool writeDetailAccount();
+    bool writeClub();
+    bool storeBalance();
+    bool writeAudit();
+    bool writeDetailRows();
+
+    bool fail(const QSqlQuery &failed)
+    {
         out.error = failed.lastError().text();
         return false;
-    };
-    auto run = [&](const QString &sql, const QVariantList &values) {
+    }
+    bool run(const QString &sql, const QVariantList &values)
+    {
         q.prepare(sql);
         for (const QVariant &v : values)
             q.addBindValue(v);
         return q.exec();
-    };
-    if (e.man_n.trimmed().isEmpty())
-        e.man_n = QStringLiteral("0");
-    const PersonDetailRows::OpeningSum opening = PersonDetailRows::SumOpeningBalance(db);
-    const QVariant nullInt(QMetaType::fromType<int>());
-    const QVariant percent = numtext::parseReal(e.visitorPercent).has_value() ? QVariant(*numtext::parseReal(e.visitorPercent))
-                                                                               : QVariant(0.0);
+    }
+
+    QSqlDatabase db;
+    PersonEntry &e;
+    PersonStored &out;
+    QSqlQuery q;
+    const QVariant nullInt{QMetaType::fromType<int>()};
+    int code = 0;
+    Money oldDebit, oldCredit, newDebit, newCredit;   // the opening postings before and after
+};
+
+bool StoreSteps::holdGroup()
+{
     // The group is held while the person is written: a delete of the group on another workstation
     // waits for this save (and then finds the person), or this save waits for the delete and
     // finds the group gone.
@@ -228,7 +260,17 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
         out.refusal = SaveRefusal{PersonGroupStore::kNoGroup, 1, QStringLiteral("DBLookupListBox1")};
         return false;
     }
+    return true;
+}
+
+bool StoreSteps::writePerson()
+{
     // 1. The person row.
+    if (e.man_n.trimmed().isEmpty())
+        e.man_n = QStringLiteral("0");
+    const PersonDetailRows::OpeningSum opening = PersonDetailRows::SumOpeningBalance(db);
+    const QVariant percent = numtext::parseReal(e.visitorPercent).has_value() ? QVariant(*numtext::parseReal(e.visitorPercent))
+                                                                               : QVariant(0.0);
     if (!run(QStringLiteral(
                  "SELECT codevalue FROM spsaveperson(?, ?, ?, CAST(? AS numeric), ?, ?, ?, ?, ?, ?, ?, ?, CAST(? AS numeric), ?, ?, ?,"
                  " ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -245,9 +287,14 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
               codeOf(e.clubIntroducer), codeOf(e.clubScore), e.payroll ? 1 : 0, percent}) ||
         !q.next())
         return fail(q);
-    const int code = q.value(0).toInt();
+    code = q.value(0).toInt();
     out.code = code;
     e.code = QString::number(code);
+    return true;
+}
+
+bool StoreSteps::writeIdentifiers()
+{
     // 2. Identifiers.
     if (!run(QStringLiteral("UPDATE name_mo SET shenasemeli = ?, shomaresabt = ? WHERE code = ?"), {e.shenaseMeli, e.shomareSabt, code}))
         return fail(q);
@@ -257,6 +304,11 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
                  {second && *second > 0 ? QVariant::fromValue<qlonglong>(*second) : QVariant(QMetaType::fromType<qlonglong>()), code}))
             return fail(q);
     }
+    return true;
+}
+
+bool StoreSteps::writeOpenings()
+{
     // 4. The opening postings are written again.
     using PartyPostings::letterTest, PartyPostings::Match;
     namespace va = PartyPostings::va;
@@ -265,7 +317,6 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
                                   + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
     const QString counterOpening = letterTest(QStringLiteral("noa"), noa::OpeningCounter, Match::Exact) + QStringLiteral(" AND ")
                                    + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
-    Money oldDebit, oldCredit;
     if (!run(QStringLiteral("SELECT coalesce(sum(bed), 0), coalesce(sum(bes), 0) FROM kol WHERE %1 AND codkol = ?").arg(personOpening),
              {code}) ||
         !q.next())
@@ -277,7 +328,7 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
              {code, PartyPostings::code::PersonOpeningCounter, code}))
         return fail(q);
     // 5. Two postings per opening row, dated no earlier than the fiscal year.
-    const QString date = FiscalStartDate > e.datestart ? FiscalStartDate : e.datestart;
+    const QString date = session().FiscalStartDate > e.datestart ? session().FiscalStartDate : e.datestart;
     const QString insertPosting = QStringLiteral(
         "INSERT INTO kol (noa, codkol, n_sanad, cod_n, va, mah, date1, sharh, bed, bes, tafcode, bedarz, besarz, codearz,"
         " currencyprice) VALUES (?, ?, ?, ?, '%1', '~', ?, ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)")
@@ -297,7 +348,6 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
                                    currency && !debtor ? QVariant(arz) : nullReal, currency && debtor ? QVariant(arz) : nullReal,
                                    currency ? QVariant(codearz) : QVariant(nullInt), rate});
     };
-    Money newDebit, newCredit;
     for (const DetailRow &r : PersonDetailRows::rows(db, PersonDetailRows::kOpening)) {
         const bool debtor = r.comment == PersonDetailRows::kDebtor;
         if (!debtor && r.comment != PersonDetailRows::kCreditor)
@@ -319,6 +369,11 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
             if (!post(debtor, QStringLiteral("مانده حساب اول دوره با فی ") + currencyName, Money(), 0, amount, r.codeArz, rate))
                 return fail(q);
         }
+    return true;
+}
+
+bool StoreSteps::writeDetailAccount()
+{
     // 7. The person's detail account.
     if (e.coding) {
         const QString sharh = e.name + QLatin1Char(' ') + e.fname;
@@ -344,7 +399,11 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
             return fail(q);
         out.StrEdit = QString::number(code) + QLatin1Char('_') + e.fname + QLatin1Char(' ') + e.name;
     }
-    // 8. Payroll data stays as stored.
+    return true;
+}
+
+bool StoreSteps::writeClub()
+{
     // 9. Club.
     if (TSettings::LoadSettings(86) && e.clubVisible && e.clubMember) {
         const QString today = TDates::datetoshams(true, Clock::today());
@@ -358,9 +417,17 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
                  {codeOf(e.clubScore), code, today}))
             return fail(q);
     }
+    return true;
+}
+
+bool StoreSteps::storeBalance()
+{
     // 10. The stored balance.
-    if (!Balances::person(db, code, &out.error))
-        return false;
+    return Balances::person(db, code, &out.error);
+}
+
+bool StoreSteps::writeAudit()
+{
     // 11. Audit.
     if (data) {
         bool logged = true;
@@ -376,6 +443,11 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
             return false;
         }
     }
+    return true;
+}
+
+bool StoreSteps::writeDetailRows()
+{
     // 12. Detail rows.
     const PersonDetailRows::SaveResult detail = PersonDetailRows::SaveDetailRows(db, code, Permissions::allowed(1293));
     if (detail.problem) {
@@ -394,6 +466,8 @@ bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out)
         return fail(q);
     return true;
 }
+
+bool storeSteps(QSqlDatabase db, PersonEntry &e, PersonStored &out) { return StoreSteps(db, e, out).runAll(); }
 
 }
 

@@ -130,7 +130,7 @@ void Tgna::openPanel()
 
 void Tgna::BitBtn6Click()
 {
-    if (FiscalYearReadOnly || !panelShown)
+    if (session().FiscalYearReadOnly || !panelShown)
         return;
     if (ngkala.trimmed().isEmpty()) {
         tell(PersonGroupStore::kNoName, 1);
@@ -180,7 +180,7 @@ void Tgna::BitBtn7Click()
 
 void Tgna::BitBtn3Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const PersonGroupRow *g = current();
     if (!g)

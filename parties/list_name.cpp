@@ -12,6 +12,7 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "core/db/CodeLookups.h"
 #include "parties/Form2.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
@@ -119,7 +120,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     nserach = new QComboBox(this);
     nserach->setObjectName(QStringLiteral("nserach"));
     for (int i = 0; i < PersonsQuery::searchFields().size(); ++i)
-        nserach->addItem(PersonsQuery::searchCaption(i, SoftwareType));
+        nserach->addItem(PersonsQuery::searchCaption(i, session().SoftwareType));
     listbox = new QLineEdit(this);
     listbox->setObjectName(QStringLiteral("listbox"));
     listbox->setPlaceholderText(QStringLiteral("F12 جستجو"));
@@ -398,7 +399,7 @@ void Tlist_name::applyPermissions()
     lblAddres2->setVisible(allowed(194));
     lblCherk->setVisible(allowed(195));
     lblZamin->setVisible(allowed(196));
-    gsh_btn->setVisible(allowed(531) && SoftwareType == 6);
+    gsh_btn->setVisible(allowed(531) && session().SoftwareType == 6);
     detail2Panel->setVisible(allowed(626) && CurrentUser.Taf2Person);
     transfer_btn->setVisible(allowed(928) && TSettings::LoadSettings(401));
     ExcelInputBtn->setVisible(allowed(1338));
@@ -822,23 +823,10 @@ void Tlist_name::ClearForm2(TForm2 &form)
     if (currentGroupCode() == 0 && DBGrid2->rowCount() > 1)
         DBGrid2->setCurrentCell(1, 0);
     const int group = currentGroupCode();
-    QSqlQuery q(mainConnection());
-    q.prepare(QStringLiteral("SELECT coalesce(max(code), 0) + 1 FROM name_mo WHERE gcod = ?"));
-    q.addBindValue(group);
-    int code = q.exec() && q.next() ? q.value(0).toInt() : 1;
-    q.prepare(QStringLiteral("SELECT 1 FROM name_mo WHERE code = ?"));
-    q.addBindValue(code);
-    if (q.exec() && q.next() && q.exec(QStringLiteral("SELECT coalesce(max(code), 0) + 1 FROM name_mo")) && q.next())
-        code = q.value(0).toInt();
-    q.prepare(QStringLiteral("SELECT coalesce(max(secondcode), 0) + 1 FROM name_mo WHERE gcod = ?"));
-    q.addBindValue(group);
-    qlonglong second = q.exec() && q.next() ? q.value(0).toLongLong() : 1;
-    bool taken = false;
-    q.prepare(QStringLiteral("SELECT 1 FROM name_mo WHERE secondcode = ?"));
-    q.addBindValue(second);
-    taken = q.exec() && q.next();
-    if ((taken || second == 1) && q.exec(QStringLiteral("SELECT coalesce(max(secondcode), 0) + 1 FROM name_mo")) && q.next())
-        second = q.value(0).toLongLong();
+    QSqlDatabase db = mainConnection();
+    const QString table = QStringLiteral("name_mo"), byGroup = QStringLiteral("gcod");
+    const int code = int(CodeLookups::proposeCode(db, table, QStringLiteral("code"), byGroup, group));
+    const qlonglong second = CodeLookups::proposeCode(db, table, QStringLiteral("secondcode"), byGroup, group, true);
     form.CLS(code);
     form.edt_second_Code->setText(second == 1000000000000000000LL ? QString() : QString::number(second));
     form.selectGroup(currentGroupCode());
@@ -846,7 +834,7 @@ void Tlist_name::ClearForm2(TForm2 &form)
 
 void Tlist_name::BitBtn3Click()
 {
-    if (FiscalYearReadOnly || !BitBtn3->isEnabled())
+    if (session().FiscalYearReadOnly || !BitBtn3->isEnabled())
         return;
     dosearch = false;
     const int group = currentGroupCode();

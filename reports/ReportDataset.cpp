@@ -111,9 +111,9 @@ Dataset companyDataset(const QSqlDatabase &db)
     if (db.isOpen()) {
         QSqlQuery q(db);
         // The open company; a registry read before any company is open takes the active one.
-        const bool byCode = DbName.startsWith(QLatin1String("hesab")) && DbName != kRegistrySchema;
+        const bool byCode = session().DbName.startsWith(QLatin1String("hesab")) && session().DbName != kRegistrySchema;
         // Province and city names from the open company's classification lists.
-        const QString lists = SchemaName::table(DbName, QStringLiteral("tabaghehbandi"));
+        const QString lists = SchemaName::table(session().DbName, QStringLiteral("tabaghehbandi"));
         q.prepare(QStringLiteral("SELECT code, sharh, tel, addres, codeeconomic, nameadmin, typeactive, sharh2, "
                                  "startdate, enddate, ostan, shahr, codep, shsabt, shenasemeli, "
                                  "(SELECT t.sharh FROM %2 t WHERE t.code = fo.ostan AND lower(t.va) = '9' LIMIT 1), "
@@ -122,7 +122,7 @@ Dataset companyDataset(const QSqlDatabase &db)
                       .arg(byCode ? QStringLiteral("code = ?") : QStringLiteral("act = '1'"),
                            lists.isEmpty() ? QStringLiteral("hesab1.tabaghehbandi") : lists));
         if (byCode)
-            q.addBindValue(DbName.mid(5).toInt());
+            q.addBindValue(session().DbName.mid(5).toInt());
         if (q.exec() && q.next())
             for (int c = 0; c < 17; ++c)
                 row[c] = q.value(c);

@@ -130,7 +130,7 @@ QString TfrmSelectPrint::DrivePrint(const QString &filePath) { return report::st
 void TfrmSelectPrint::CreateDefaultReports(int Status)
 {
     const QString folder = report::catalogue::folderOf(Status);
-    for (const report::catalogue::Design &d : report::catalogue::designsOf(Status, SoftwareType)) {
+    for (const report::catalogue::Design &d : report::catalogue::designsOf(Status, session().SoftwareType)) {
         report::Report design;
         if (d.fromCaller()) {
             if (!ReportDefault)

@@ -38,7 +38,7 @@ void registerSales()
     FormRegistry::registerDocument<Tfactor, TfactorForm>(
         QStringLiteral("Tfactor"), QStringLiteral("factor"), factor, [](Tfactor &f, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("caller")))
-                FactorCallerCode = quint8(s.value(QStringLiteral("caller")).toInt());
+                f.FactorCallerCode = quint8(s.value(QStringLiteral("caller")).toInt());
             if (s.value(QStringLiteral("showproc")) == QLatin1String("1"))
                 f.showproc();
             if (s.contains(QStringLiteral("Open")))

@@ -42,7 +42,7 @@ QString TFrm_SabtTabaghehbandy::kindLabel() const
 
 bool TFrm_SabtTabaghehbandy::Save()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     const QString text = description.trimmed();
     if (text.isEmpty()) {

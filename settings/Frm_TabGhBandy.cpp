@@ -132,7 +132,7 @@ bool TFrm_TabGhBandy::choose()
 
 void TFrm_TabGhBandy::newEntry()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     openEntry(0, false, -1, QString(), true);
 }
@@ -140,7 +140,7 @@ void TFrm_TabGhBandy::newEntry()
 void TFrm_TabGhBandy::editEntry()
 {
     const ClassificationEntry *row = current();
-    if (FiscalYearReadOnly || !row)
+    if (session().FiscalYearReadOnly || !row)
         return;
     openEntry(row->code, true, row->parent, row->sharh, true);
 }
@@ -224,7 +224,7 @@ QString useOf(QSqlDatabase db, int code, bool goodsSubGroup)
 bool TFrm_TabGhBandy::deleteEntry()
 {
     const ClassificationEntry *row = current();
-    if (FiscalYearReadOnly || !row)
+    if (session().FiscalYearReadOnly || !row)
         return false;
     const int entryCode = row->code;
     const int rowNumber = current_;

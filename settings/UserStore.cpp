@@ -244,8 +244,8 @@ SaveResult save(const UserEdit &e)
     bool ok = (!e.isNew || !hashed.isEmpty()) && q.exec() && q.next();
     const int saved = ok ? q.value(0).toInt() : 0;
     // With no default company configured, a company other than 1 keeps a copy of the user row.
-    if (ok && (!::data || ::data->set_ado().isEmpty()) && Tdata::validSchemaName(DbName) && DbName != QLatin1String("hesab1")) {
-        const QString copy = SchemaName::table(DbName, QStringLiteral("userk"));
+    if (ok && (!::data || ::data->set_ado().isEmpty()) && Tdata::validSchemaName(session().DbName) && session().DbName != QLatin1String("hesab1")) {
+        const QString copy = SchemaName::table(session().DbName, QStringLiteral("userk"));
         q.prepare(QStringLiteral("DELETE FROM %1 WHERE codeuser = ?").arg(copy));
         q.addBindValue(saved);
         ok = q.exec();
@@ -301,8 +301,8 @@ ServiceOutcome remove(int code)
 bool changePassword(int code, const QString &password)
 {
     QStringList schemas{loginSchema()};
-    if (Tdata::validSchemaName(DbName) && DbName != schemas.first())
-        schemas << DbName;
+    if (Tdata::validSchemaName(session().DbName) && session().DbName != schemas.first())
+        schemas << session().DbName;
     if (!setPassword(code, password, schemas))
         return false;
     writeEvent(383, code);

@@ -510,7 +510,7 @@ void Tuser::showEditPanel(bool isNew)
 
 void Tuser::newUser()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     clearPicture();
     showEditPanel(true);
@@ -526,7 +526,7 @@ void Tuser::newUser()
 void Tuser::copyUser()
 {
     const int from = currentCode();
-    if (FiscalYearReadOnly || from == 0)
+    if (session().FiscalYearReadOnly || from == 0)
         return;
     newUser();
     // The copy starts from the user's flags; name and password are the new user's own.
@@ -537,7 +537,7 @@ void Tuser::copyUser()
 
 void Tuser::editUser()
 {
-    if (FiscalYearReadOnly || currentCode() == 0)
+    if (session().FiscalYearReadOnly || currentCode() == 0)
         return;
     CodeUser = currentCode();
     showEditPanel(false);
@@ -561,7 +561,7 @@ void Tuser::editUser()
 
 void Tuser::viewUser()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     editUser();
     if (!editing())
@@ -764,7 +764,7 @@ void Tuser::storeSpecials(QByteArray &flags) const
 
 bool Tuser::save()
 {
-    if (FiscalYearReadOnly || !btnSave->isEnabled() || !editing())
+    if (session().FiscalYearReadOnly || !btnSave->isEnabled() || !editing())
         return false;
     // Flags the form does not show keep what is stored; a new user starts from none.
     const QByteArray stored = va ? QByteArray() : Permissions::normalised(UserStore::flagText(CodeUser));
@@ -848,7 +848,7 @@ void Tuser::cancel()
 
 void Tuser::deleteUser()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (model_->rowCount() == 1) {
         FarsiShowMessage(QStringLiteral("حداقل يک کاربر بايد براي سيستم تعريف شده باشد"), mtWarning);

@@ -20,14 +20,13 @@ PickedRow pickWarehouse(const PickRequest &r)
     Tanbar_ &list = view->c;
     list.codeX = r.search;
     list.CodeWhereAcess = r.operationType == -1 ? 200 : r.operationType;
-    AnbarCallerCode = 11111;
+    list.AnbarCallerCode = 11111;
     if (runModal(*view) == QDialog::Accepted && list.codeanbar != 0) {
         picked.chosen = true;
         picked.code = list.sql1Code();
         picked.name = list.sql1Name();
         picked.row = {{QStringLiteral("code"), list.codeanbar}, {QStringLiteral("name"), picked.name}};
     }
-    AnbarCallerCode = 0;
     FormRegistry::release(*entry, view);
     return picked;
 }
@@ -38,8 +37,8 @@ void registerStock()
 {
     // The ribbon's warehouses action shows the list with no caller code.
     FormRegistry::registerDocument<Tanbar_, Tanbar_Form>(
-        QStringLiteral("Tanbar_"), QStringLiteral("anbar_"), anbar_, [](Tanbar_ &, const FormRegistry::Setup &s) {
-            AnbarCallerCode = s.value(QStringLiteral("caller")).toInt();
+        QStringLiteral("Tanbar_"), QStringLiteral("anbar_"), anbar_, [](Tanbar_ &list, const FormRegistry::Setup &s) {
+            list.AnbarCallerCode = s.value(QStringLiteral("caller")).toInt();
         });
     Pickers::registerPicker(PickKind::Warehouse, pickWarehouse);
 }

@@ -102,9 +102,9 @@ void registerTreasury()
         });
     // "بانک ها" shows the long-lived list with its caller code (3: a plain list).
     FormRegistry::registerForm<Tbank_>(QStringLiteral("Tbank_"), QStringLiteral("bank_"), bank_,
-                                       [](Tbank_ &, const FormRegistry::Setup &s) {
+                                       [](Tbank_ &list, const FormRegistry::Setup &s) {
                                            if (s.contains(QStringLiteral("caller")))
-                                               BankCallerCode = s.value(QStringLiteral("caller")).toInt();
+                                               list.BankCallerCode = s.value(QStringLiteral("caller")).toInt();
                                        });
     FormRegistry::registerForm<TFrm_ListSandogh>(QStringLiteral("TFrm_ListSandogh"), QStringLiteral("Frm_ListSandogh"),
                                                  Frm_ListSandogh);
@@ -112,7 +112,7 @@ void registerTreasury()
     Pickers::registerPicker(PickKind::Bank, [](const PickRequest &) {
         if (!bank_)
             new Tbank_;
-        BankCallerCode = 11111;
+        bank_->BankCallerCode = 11111;
         PickedRow picked;
         if (runModal(*bank_) == 10)
             picked = bank_->currentRow();

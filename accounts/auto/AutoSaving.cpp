@@ -57,7 +57,7 @@ QString Tsanadauto::LastDayOfSolarMonth(const QString &solarDate)
 
 bool Tsanadauto::commonStart()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     if (focus == Focus::VoucherDate && !TDateChecks::test_date(MaskEdit3, 1, true))
         return false;
@@ -98,7 +98,7 @@ int Tsanadauto::postGroup(const Group &g, QString *error)
     q.addBindValue(g.d1);
     q.addBindValue(g.d2);
     q.addBindValue(g.d3.left(100));
-    q.addBindValue(SoftwareType);
+    q.addBindValue(session().SoftwareType);
     q.addBindValue(typ_);
     if (!q.exec() || !q.next()) {
         *error = q.lastError().text();
@@ -245,7 +245,7 @@ bool Tsanadauto::btnSaveWithTypeClick()
 
 void Tsanadauto::SpeedButton2Click(int currentRow)
 {
-    if (FiscalYearReadOnly || SqlRun::scalar(db_, QStringLiteral("SELECT count(*) FROM tmpsabtsanad")).toInt() == 0)
+    if (session().FiscalYearReadOnly || SqlRun::scalar(db_, QStringLiteral("SELECT count(*) FROM tmpsabtsanad")).toInt() == 0)
         return;
     if (markedRows.isEmpty()) {
         SqlRun::exec(db_, QStringLiteral("DELETE FROM tmpsabtsanad WHERE r = ?"), {currentRow});

@@ -80,15 +80,15 @@ void Tsanadauto::setShown(const QStringList &names, bool shown)
 
 void Tsanadauto::FormCreate()
 {
-    setShown(autovoucher::kInsuranceBoxes, InstallationMode == 2);
-    setShown(autovoucher::kTravelBoxes, InstallationMode == 3);
-    setShown(autovoucher::kProjectBoxes, InstallationMode == 4 || InstallationMode == 5);
+    setShown(autovoucher::kInsuranceBoxes, session().InstallationMode == 2);
+    setShown(autovoucher::kTravelBoxes, session().InstallationMode == 3);
+    setShown(autovoucher::kProjectBoxes, session().InstallationMode == 4 || session().InstallationMode == 5);
     setShown(autovoucher::kCarBoxes, carTabShown);
-    setShown(autovoucher::kOldChequeBoxes, !UseNewChequeModel);
-    setShown(autovoucher::kNewChequeBoxes, UseNewChequeModel);
+    setShown(autovoucher::kOldChequeBoxes, !session().UseNewChequeModel);
+    setShown(autovoucher::kNewChequeBoxes, session().UseNewChequeModel);
     setShown(autovoucher::kNeverShownBoxes, false);
     for (const autovoucher::KindStep &s : kindSteps())
-        if (UseNewChequeModel && *s.captionNew)
+        if (session().UseNewChequeModel && *s.captionNew)
             boxes[QString::fromLatin1(s.box)].caption = QString::fromUtf8(s.captionNew);
     QString inventory;
     TSettings::LoadSettings(384, inventory);
@@ -121,7 +121,7 @@ void Tsanadauto::applyHeader(const QString &header, bool on)
         if (header != QLatin1String(h.box))
             continue;
         QList<autovoucher::Member> members = h.members;
-        members += UseNewChequeModel ? h.newModel : h.oldModel;
+        members += session().UseNewChequeModel ? h.newModel : h.oldModel;
         for (const autovoucher::Member &m : members) {
             Box &b = boxes[QString::fromLatin1(m.box)];
             switch (m.rule) {
@@ -187,7 +187,7 @@ bool Tsanadauto::runDarg(int code, const QString &d1, const QString &d2, QString
     q.addBindValue(code);
     q.addBindValue(d1);
     q.addBindValue(d2);
-    q.addBindValue(SoftwareType);
+    q.addBindValue(session().SoftwareType);
     if (!q.exec()) {
         *error = q.lastError().text();
         return false;
@@ -231,7 +231,7 @@ bool Tsanadauto::SpeedButton1Click(bool withSender)
     for (const autovoucher::KindStep &s : kindSteps()) {
         if (!checked(QString::fromLatin1(s.box)) && !(*s.box2 && checked(QString::fromLatin1(s.box2))))
             continue;
-        const int *codes = UseNewChequeModel ? s.newCodes : s.oldCodes;
+        const int *codes = session().UseNewChequeModel ? s.newCodes : s.oldCodes;
         QString d1, d2;
         int code = codes[2];
         if (RadioButton1) {

@@ -208,7 +208,7 @@ void TArz_List_FRM::setInverse(const QString &text)
 
 bool TArz_List_FRM::save()
 {
-    if (FiscalYearReadOnly || !saveEnabled())
+    if (session().FiscalYearReadOnly || !saveEnabled())
         return false;
     const struct {
         bool missing;
@@ -274,7 +274,7 @@ bool TArz_List_FRM::save()
 bool TArz_List_FRM::deleteCurrency()
 {
     const CurrencyRow *row = current();
-    if (FiscalYearReadOnly || panel_ != Panel::Closed || !row || !deleteEnabled)
+    if (session().FiscalYearReadOnly || panel_ != Panel::Closed || !row || !deleteEnabled)
         return false;
     const int id = row->id;
     const int rowNumber = current_;

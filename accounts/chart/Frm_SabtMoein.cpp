@@ -46,7 +46,7 @@ bool TFrm_SabtMoein::BitBtn1Click()
             return false;
         }
     }
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     const QString number = Edit4.trimmed();
     if (number.isEmpty()) {

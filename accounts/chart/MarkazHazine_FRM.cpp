@@ -72,7 +72,7 @@ bool TMarkazHazine_FRMGet::open(int code)
 
 bool TMarkazHazine_FRMGet::save()
 {
-    if (FiscalYearReadOnly || !saveEnabled)
+    if (session().FiscalYearReadOnly || !saveEnabled)
         return false;
     const QString typed = numtext::normalize(number).trimmed();
     auto refuse = [this](const QString &message, int kind, Field field) {
@@ -295,7 +295,7 @@ int TMarkazHazine_FRM::runDialog(TMarkazHazine_FRMGet &dialog)
 
 void TMarkazHazine_FRM::newCentre()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     TMarkazHazine_FRMGet dialog;
     dialog.New();
@@ -309,7 +309,7 @@ void TMarkazHazine_FRM::newCentre()
 void TMarkazHazine_FRM::editCentre()
 {
     const CostCentreRow *row = current();
-    if (FiscalYearReadOnly || !row)
+    if (session().FiscalYearReadOnly || !row)
         return;
     TMarkazHazine_FRMGet dialog;
     if (!dialog.open(row->code) || runDialog(dialog) != QDialog::Accepted)
@@ -333,7 +333,7 @@ void TMarkazHazine_FRM::reviewCentre()
 bool TMarkazHazine_FRM::deleteCentre()
 {
     const CostCentreRow *row = current();
-    if (FiscalYearReadOnly || !row)
+    if (session().FiscalYearReadOnly || !row)
         return false;
     const int code = row->code;
     const int rowNumber = current_;

@@ -24,7 +24,7 @@ PickedRow pickAccount(const PickRequest &r)
     window.CodeTaf2Bazargani = o.value(QStringLiteral("CodeTaf2Bazargani")).toInt();
     if (!o.value(QStringLiteral("details"), true).toBool())
         window.hideDetails();
-    TarCallerMode = quint8(o.value(QStringLiteral("mode")).toInt());
+    window.TarCallerMode = quint8(o.value(QStringLiteral("mode")).toInt());
     TtarForm view(window, r.parent);
     const int result = runModal(view);
     tar = nullptr;
@@ -82,7 +82,7 @@ void registerChart()
     FormRegistry::registerDocument<Ttar, TtarForm>(QStringLiteral("Ttar"), QStringLiteral("tar"), tar,
                                                    [](Ttar &window, const FormRegistry::Setup &setup) {
                                                        if (setup.contains(QStringLiteral("caller")))
-                                                           TarCallerMode = quint8(setup.value(QStringLiteral("caller")).toInt());
+                                                           window.TarCallerMode = quint8(setup.value(QStringLiteral("caller")).toInt());
                                                        if (setup.value(QStringLiteral("disable")) == QStringLiteral("taeed"))
                                                            window.taeedEnabled = false;
                                                    });

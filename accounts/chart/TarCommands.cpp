@@ -52,7 +52,7 @@ void Ttar::watch(TFrm_SabtMoein *editor)
 // General accounts: new.
 void Ttar::SpeedButton1Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const QVariantMap *group = current(Groups);
     if (!group || group->value(QStringLiteral("id_ghesab")).toInt() == 0) {
@@ -73,7 +73,7 @@ void Ttar::SpeedButton1Click()
 // General accounts: change.
 void Ttar::SpeedButton2Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!current(General)) {
         tell(kNothingToChange, mtError);
@@ -113,7 +113,7 @@ void Ttar::SpeedButton2Click()
 // General accounts: remove.
 void Ttar::SpeedButton3Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!current(General)) {
         tell(chart::kNothingToRemove, mtError);
@@ -139,7 +139,7 @@ void Ttar::SpeedButton3Click()
 // Subsidiary accounts: new.
 void Ttar::SpeedButton4Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!current(General)) {
         tell(QStringLiteral("حساب کل براي ايجاد معين وحود ندارد"), mtError);
@@ -158,7 +158,7 @@ void Ttar::SpeedButton4Click()
 // Subsidiary accounts: change.
 void Ttar::SpeedButton5Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!current(Subsidiary)) {
         tell(kNothingToChange, mtError);
@@ -180,7 +180,7 @@ void Ttar::SpeedButton5Click()
 // Subsidiary accounts: remove.
 void Ttar::SpeedButton6Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const int key = current(Subsidiary) ? current(Subsidiary)->value(QStringLiteral("code")).toInt() : 0;
     if (key) {

@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-quint8 TarCallerMode = 0;
 QPointer<Ttar> tar;
 
 namespace {

@@ -28,9 +28,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-// The caller mode: one for the unit, not per window; 0 whenever a window is created.
-extern quint8 TarCallerMode;
-
 inline constexpr int tarTarget(int pickerCode) { return PickKind::Account * 100 + pickerCode; }
 inline constexpr int kTarVoucherLineTarget = PickKind::Account * 100 + 99;
 
@@ -39,6 +36,9 @@ class Ttar : public TDocumentController {
 public:
     explicit Ttar(QObject *parent = nullptr);
     ~Ttar() override;
+
+    // The caller mode: one for the unit, not per window; 0 whenever a window is created.
+    quint8 TarCallerMode = 0;
 
     enum List { Groups = 0, General, Subsidiary, Detail, SecondLevel };
     static constexpr int kLists = 5;

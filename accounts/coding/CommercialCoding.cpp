@@ -157,7 +157,7 @@ bool TCodeing_new_edit_frm::pick()
 
 bool TCodeing_new_edit_frm::save()
 {
-    if (isReview || FiscalYearReadOnly)
+    if (isReview || session().FiscalYearReadOnly)
         return false;
     if (description.trimmed().isEmpty() && !CanNotDelete) {
         tell(QStringLiteral("لطفا شرح را وارد کنید"), mtInformation);
@@ -262,7 +262,7 @@ void Tfrm_Coding_barzargani_set_factor::choose(int rowId)
 
 bool Tfrm_Coding_barzargani_set_factor::save()
 {
-    if (type_bazargani < 1 || type_bazargani > 4 || chosen_ == 0 || FiscalYearReadOnly)
+    if (type_bazargani < 1 || type_bazargani > 4 || chosen_ == 0 || session().FiscalYearReadOnly)
         return false;
     QString names;
     TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, names);
@@ -391,7 +391,7 @@ bool TCoding_bazargani_list_frm::reviewRow() { return canReview() && current() &
 bool TCoding_bazargani_list_frm::deleteRow()
 {
     const CodingRow *r = current();
-    if (!canDelete() || !r || r->canNotDelete || FiscalYearReadOnly)
+    if (!canDelete() || !r || r->canNotDelete || session().FiscalYearReadOnly)
         return false;
     if (ask(QStringLiteral("کاربر گرامي! آيا مايل به حذف اطلاعات هستيد ؟"), mtWarning, 2, 2) != 1)
         return false;

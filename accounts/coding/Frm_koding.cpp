@@ -151,7 +151,7 @@ void TFrm_koding::setAccountName(List list, int row, const QString &name)
 
 bool TFrm_koding::saveRow(List list, int row)
 {
-    if (row < 0 || row >= rows_[list].size() || FiscalYearReadOnly)
+    if (row < 0 || row >= rows_[list].size() || session().FiscalYearReadOnly)
         return false;
     const RoleRow &r = rows_[list][row];
     QSqlQuery q(connection());

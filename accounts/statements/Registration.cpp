@@ -9,8 +9,8 @@ void registerStatementActions()
     const auto balanceSheet = [](TFmainActions &actions, const ActionRow &row) {
         const QString fields = QStringLiteral("isKhodro=%1;isFactorBeHavale=%2;isFactorBeResid=%3")
                                    .arg(TFmainActions::carDealerTab() ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TSettings::LoadSettings(699) ? 1 : 0)
-                                   .arg(SoftwareType == 0 && TSettings::LoadSettings(702) ? 1 : 0);
+                                   .arg(session().SoftwareType == 0 && TSettings::LoadSettings(699) ? 1 : 0)
+                                   .arg(session().SoftwareType == 0 && TSettings::LoadSettings(702) ? 1 : 0);
         actions.openRow(row, TFmainActions::targetClass(row), fields);
         return true;
     };

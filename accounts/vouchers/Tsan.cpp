@@ -111,7 +111,7 @@ void Tsan::releaseMark()
 
 bool Tsan::newVoucher()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     if (closingVoucherExists(mainConnection())) {
         sanWarn(kSanClosing);
@@ -190,7 +190,7 @@ bool Tsan::review(int number)
 
 bool Tsan::edit(int number)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     const QChar s = sanExisting(number);
     if (s.isNull())
@@ -250,7 +250,7 @@ bool Tsan::SaveVoucher(bool fromButton)
     if (fromButton)
         header.temporary = false;
     failedLine = 0;
-    if (FiscalYearReadOnly || !savingEnabled || !editorOpen)
+    if (session().FiscalYearReadOnly || !savingEnabled || !editorOpen)
         return false;
     // The date test with its messages (a malformed date, a date outside the fiscal year); the
     // date box keeps the focus in its focus colour, so a driver is refused the same way.

@@ -110,4 +110,20 @@ int defaultWarehouse(QSqlDatabase db, int userCode)
     return run(q) && q.next() ? q.value(0).toInt() : 0;
 }
 
+qlonglong proposeCode(QSqlDatabase db, const QString &table, const QString &column, const QString &groupColumn, int group,
+                      bool firstTakesTableNext)
+{
+    const QString next = QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(column, table);
+    QSqlQuery q(db);
+    q.prepare(next + QStringLiteral(" WHERE %1 = ?").arg(groupColumn));
+    q.addBindValue(group);
+    qlonglong code = run(q) && q.next() ? q.value(0).toLongLong() : 1;
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, column));
+    q.addBindValue(code);
+    const bool taken = run(q) && q.next();
+    if ((taken || (firstTakesTableNext && code == 1)) && q.exec(next) && q.next())
+        code = q.value(0).toLongLong();
+    return code;
+}
+
 }

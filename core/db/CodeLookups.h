@@ -34,4 +34,11 @@ bool goodsGroupCodeValid(QSqlDatabase db, int code, int userCode);
 // The user's default warehouse (userk.store of the registry), 0 when none.
 int defaultWarehouse(QSqlDatabase db, int userCode);
 
+// The number a new record is offered: one above the highest `column` of `table` in its group
+// (`groupColumn` = `group`), or one above the table's highest when that number is used already
+// (and, with `firstTakesTableNext`, when the group had none). Table and column names are the
+// caller's own constants.
+qlonglong proposeCode(QSqlDatabase db, const QString &table, const QString &column, const QString &groupColumn, int group,
+                      bool firstTakesTableNext = false);
+
 }

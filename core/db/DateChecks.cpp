@@ -25,7 +25,7 @@ bool TDateChecks::test_date(const QString &date, int fiscalCheck, bool showMessa
         return false;
     }
     const QString text = solar::format(*solar::parse(date));
-    if (fiscalCheck == 1 && (text < FiscalStartDate || text > FiscalEndDate)) {
+    if (fiscalCheck == 1 && (text < session().FiscalStartDate || text > session().FiscalEndDate)) {
         if (showMessages)
             Tell::ask(QStringLiteral("تاريخ در فروشگاه معتبر نمي باشد."), mtError, 1, 2);
         return false;

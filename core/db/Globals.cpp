@@ -16,10 +16,3 @@ QString baseDirectory()
 void setBaseDirectoryForTests(const QString &folder) { g_baseOverride = folder; }
 
 QString BaseDir;
-QString DbName = QStringLiteral("hesab1");
-int SoftwareType = 0;
-int InstallationMode = 1;
-QString FiscalStartDate;
-QString FiscalEndDate;
-bool FiscalYearReadOnly = false;
-bool UseNewChequeModel = true;

@@ -1,4 +1,4 @@
-// Run-wide values shared by every subsystem (base folder, company, fiscal year, trade line). The
+// Run-wide values shared by every subsystem (base folder, registry schema). The
 // connection settings are one value of the data module (Tdata::settings()).
 #pragma once
 
@@ -10,14 +10,8 @@ extern QString BaseDir;
 QString baseDirectory();
 void setBaseDirectoryForTests(const QString &folder);
 
-extern QString DbName;          // the connected company schema, "hesab" + code
-
-extern int SoftwareType;
-extern int InstallationMode;    // 1 general, 2 insurance, 3 travel agency, 4 and 5 project contracting
-extern QString FiscalStartDate;
-extern QString FiscalEndDate;
-extern bool FiscalYearReadOnly;
-extern bool UseNewChequeModel;
+// The company's schema, fiscal year, trade line and cheque model: session() (core/db/Session.h).
+#include "core/db/Session.h"
 
 // The registry schema.
 inline const QString kRegistrySchema = QStringLiteral("hesab1");

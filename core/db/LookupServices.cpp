@@ -131,11 +131,11 @@ void TLookupServices::bayegane(quint8 askFirst)
                != 6)
         return;
     const QDateTime now = Clock::currentDateTime();
-    const QString file = archiveName(baseDirectory(), DbName, TDates::datetoshams(true, now.date()),
+    const QString file = archiveName(baseDirectory(), session().DbName, TDates::datetoshams(true, now.date()),
                                      now.time().toString(QStringLiteral("HH:mm:ss")));
     if (!archiveBackup)
         return;
-    const QString error = archiveBackup(DbName, file, askFirst != 1);
+    const QString error = archiveBackup(session().DbName, file, askFirst != 1);
     if (!error.isEmpty())
         Tell::show(error, mtError);
     else if (askFirst == 1)

@@ -170,7 +170,7 @@ bool rewrite(QSqlDatabase &db, const QString &table, const QString &idColumn, co
 
 }
 
-Scope::Scope(QSqlDatabase db) : db_(std::move(db)), readOnly_(FiscalYearReadOnly)
+Scope::Scope(QSqlDatabase db) : db_(std::move(db)), readOnly_(session().FiscalYearReadOnly)
 {
     if (!readOnly_)
         work_ = std::make_unique<Transaction>(db_);

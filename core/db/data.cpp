@@ -50,6 +50,7 @@ Tdata::Tdata(QObject *parent) : QObject(parent)
 
 Tdata::~Tdata()
 {
+    releaseSession(session_);
     closeConnections();
     if (data == this)
         data = nullptr;
@@ -178,7 +179,7 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
 
 void Tdata::updateApplicationName()
 {
-    const std::pair<QString, QString> connections[] = {{kMainConnection, DbName}, {kRegistryConnection, registrySchema()}};
+    const std::pair<QString, QString> connections[] = {{kMainConnection, session_.DbName}, {kRegistryConnection, registrySchema()}};
     for (const auto &[name, schema] : connections) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         if (!db.isOpen())
@@ -234,13 +235,14 @@ void Tdata::stopEmbeddedServer()
 DataOutcome Tdata::DataModuleCreate(const ConnectionSettings &settings)
 {
     settings_ = settings;
+    makeSessionCurrent(session_);
     run_ = DataOutcome();
     company_ = OpenedCompany();
     const QString D = set_ado();
     ensureEmbeddedServer();
 
     if (!D.isEmpty()) {
-        DbName = D;
+        session_.DbName = D;
         company_.schema = D;
     } else {
         if (!registryStage() || !checkServerVersion() || !checkServerDate() || !loadFiscalYear())
@@ -420,9 +422,9 @@ bool Tdata::loadFiscalYear()
 {
     QSqlQuery q(registryConnection());
     bool found = false;
-    if (changed_db && validSchemaName(DbName)) {
+    if (changed_db && validSchemaName(session_.DbName)) {
         q.prepare(QStringLiteral("SELECT code, sharh, sal, startdate, enddate, readonly FROM hesab1.fo WHERE code = ?"));
-        q.addBindValue(DbName.mid(5).toInt());
+        q.addBindValue(session_.DbName.mid(5).toInt());
         found = q.exec() && q.next();
     } else {
         found = q.exec(QStringLiteral("SELECT code, sharh, sal, startdate, enddate, readonly FROM hesab1.fo "
@@ -434,10 +436,10 @@ bool Tdata::loadFiscalYear()
     }
     if (!found)
         return end(QStringLiteral("کاربر گرامی هیچ شرکتی در بانک اطلاعاتی ثبت نشده است"));
-    FiscalYearReadOnly = q.value(5).toInt() == 1;
-    DbName = QStringLiteral("hesab") + QString::number(q.value(0).toInt());
-    company_.schema = DbName;
-    company_.readOnly = FiscalYearReadOnly;
+    session_.FiscalYearReadOnly = q.value(5).toInt() == 1;
+    session_.DbName = QStringLiteral("hesab") + QString::number(q.value(0).toInt());
+    company_.schema = session_.DbName;
+    company_.readOnly = session_.FiscalYearReadOnly;
     company_.name = q.value(1).toString();
     company_.yearLabel = q.value(2).toString() + QStringLiteral(" : ") + q.value(0).toString();
     company_.openingDate = q.value(3).toString().trimmed();
@@ -450,7 +452,7 @@ bool Tdata::loadFiscalYear()
 
 bool Tdata::companyStage()
 {
-    if (!validSchemaName(DbName))
+    if (!validSchemaName(session_.DbName))
         return end(QStringLiteral("کاربر گرامي نام بانک اطلاعاتي معتبر نمي باشد"));
     QString error;
     if (!QSqlDatabase::database(kRegistryConnection, false).isOpen()) {
@@ -459,10 +461,10 @@ bool Tdata::companyStage()
         if (!openConnection(kRegistryConnection, registrySchema(), &error) && !recoverRegistry(error))
             return false;
     }
-    if (!openConnection(kMainConnection, DbName, &error)) {
+    if (!openConnection(kMainConnection, session_.DbName, &error)) {
         if (!recoverCompany(error))
             return false;
-        if (!openConnection(kMainConnection, DbName, &error))
+        if (!openConnection(kMainConnection, session_.DbName, &error))
             return false;
     }
     return true;
@@ -474,7 +476,7 @@ void Tdata::upgradeWhenNeeded()
         return;
     QSqlDatabase db = mainConnection();
     // Held until the version is stamped, so another workstation waits and then finds it current.
-    const SchemaBuild outcome = SchemaHooks::buildIfNeeded(db, DbName);
+    const SchemaBuild outcome = SchemaHooks::buildIfNeeded(db, session_.DbName);
     if (!outcome.failure.isEmpty())
         run_.notices.append({outcome.failure, NoticeKind::Error});
     if (!outcome.ran)
@@ -495,7 +497,7 @@ void Tdata::upgradeWhenNeeded()
         return;
     DaysEvent(450, 0, QStringLiteral("از ") + outcome.previousVersion + QStringLiteral(" - ") + NetInfo::localIp());
     if (SchemaHooks::stampVersion)
-        SchemaHooks::stampVersion(db, DbName);
+        SchemaHooks::stampVersion(db, session_.DbName);
 }
 
 void Tdata::loadFiscalDates()
@@ -503,35 +505,72 @@ void Tdata::loadFiscalDates()
     QSqlQuery q(registryConnection());
     bool ok = false;
     const QString D = set_ado();
-    if (changed_db && validSchemaName(DbName)) {
+    if (changed_db && validSchemaName(session_.DbName)) {
         q.prepare(QStringLiteral("SELECT startdate, enddate FROM hesab1.fo WHERE code = ?"));
-        q.addBindValue(DbName.mid(5).toInt());
+        q.addBindValue(session_.DbName.mid(5).toInt());
         ok = q.exec() && q.next();
     } else {
         const QString schema = D.isEmpty() ? kRegistrySchema : D;
         ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(schema, QStringLiteral("fo")))) && q.next();
-        if (!ok && validSchemaName(DbName))
-            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(DbName, QStringLiteral("fo")))) && q.next();
+        if (!ok && validSchemaName(session_.DbName))
+            ok = q.exec(QStringLiteral("SELECT startdate, enddate FROM %1 WHERE act = '1' ORDER BY code LIMIT 1").arg(SchemaName::table(session_.DbName, QStringLiteral("fo")))) && q.next();
     }
     if (!ok)
         return;
-    FiscalStartDate = q.value(0).toString().left(10);
-    FiscalEndDate = q.value(1).toString().left(10);
+    session_.FiscalStartDate = q.value(0).toString().left(10);
+    session_.FiscalEndDate = q.value(1).toString().left(10);
 }
 
 void Tdata::decideChequeModel()
 {
     if (IsCurrentHesabOldVersionOfCheckque()) {
-        UseNewChequeModel = false;
+        session_.UseNewChequeModel = false;
         return;
     }
     if (IsCurrentHesabNewVersionOfCheckque()) {
-        UseNewChequeModel = true;
+        session_.UseNewChequeModel = true;
         return;
     }
     QSqlQuery q(mainConnection());
     if (q.exec(QStringLiteral("SELECT name FROM setting WHERE code = 692")) && q.next())
-        UseNewChequeModel = q.value(0).toString().trimmed() == QLatin1String("1");
+        session_.UseNewChequeModel = q.value(0).toString().trimmed() == QLatin1String("1");
     else
-        UseNewChequeModel = true;
+        session_.UseNewChequeModel = true;
+}
+
+void Tdata::startSession()
+{
+    session().DbName = QStringLiteral("hesab1");
+    session().InstallationMode = 1;
+}
+
+// The installation code: above 50 an installation mode (55 and 56 the fifth, 56 also trade line
+// 7), else the trade line itself.
+void Tdata::applyInstallationCode(int code)
+{
+    Session &s = session();
+    if (code > 50) {
+        s.InstallationMode = code - 50;
+        if (code == 55 || code == 56)
+            s.InstallationMode = 5;
+        if (code == 56)
+            s.SoftwareType = 7;
+    } else {
+        s.SoftwareType = code;
+    }
+}
+
+void Tdata::chooseCompany(const QString &schema) { session().DbName = schema; }
+
+void Tdata::enterCarDealerView()
+{
+    Session &s = session();
+    s.carDealerSavedType = s.SoftwareType;
+    s.SoftwareType = 9;
+}
+
+void Tdata::leaveCarDealerView()
+{
+    Session &s = session();
+    s.SoftwareType = s.carDealerSavedType;
 }

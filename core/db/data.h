@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/db/IniDetails.h"
+#include "core/db/Session.h"
 #include "core/db/dataAudit.h"
 #include "core/values/ServiceOutcome.h"
 
@@ -60,13 +61,23 @@ public:
     const ConnectionSettings &settings() const { return settings_; }
     void setSettings(const ConnectionSettings &settings) { settings_ = settings; }
     const OpenedCompany &company() const { return company_; }
+    // The session of the company this module opened (current while it is the last opened).
+    const Session &companySession() const { return session_; }
+
+    // The only writes of the current session from outside an opening: the program's start, the
+    // installation's trade line, the company a switch opens next, the car dealer's view.
+    static void startSession();
+    static void applyInstallationCode(int code);
+    static void chooseCompany(const QString &schema);
+    static void enterCarDealerView();
+    static void leaveCarDealerView();
 
     // The configured default company schema (DefaultDataBase) when it names one, else empty.
     QString set_ado() const { return set_ado(settings_.defaultDatabase); }
     static QString set_ado(const QString &defaultDataBase);
     // The schema whose userk the login reads: the default company, else hesab1.
     QString registrySchema() const;
-    // TFmain.setfodate: FiscalStartDate and FiscalEndDate from the register.
+    // TFmain.setfodate: the session's fiscal dates from the register.
     void loadFiscalDates();
 
     // A query on the main connection (its numerics exact).
@@ -119,6 +130,7 @@ private:
     bool askOptions(const QStringList &errorLines, bool enableStart);
 
     ConnectionSettings settings_;
+    Session session_;
     OpenedCompany company_;
     DataOutcome run_;   // the outcome of the run in progress
     std::unique_ptr<PgCluster> cluster_;

@@ -82,7 +82,7 @@ void TdataAudit::FactorEvent(int eventCode, int invoiceNumber, const QString &de
     const QString today = solar::today();
     // Written first, so the step survives when the log database cannot be reached.
     writeTextLog(QStringLiteral("FactorEvent"),
-                 DbName + QStringLiteral(", ")
+                 session().DbName + QStringLiteral(", ")
                      + QStringList{QString::number(invoiceNumber), QString::number(eventCode),
                                    QString::number(CurrentUserCode), quoted(CurrentUserName),
                                    quoted(description), quoted(kProgramVersion), quoted(today)}
@@ -93,7 +93,7 @@ void TdataAudit::FactorEvent(int eventCode, int invoiceNumber, const QString &de
     QSqlQuery q(log);
     q.prepare(QStringLiteral("INSERT INTO factorevent (dbname, numberfactor, eventcode, usercode, username, "
                              "detail, versionsoft, dateevent) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(DbName);
+    q.addBindValue(session().DbName);
     q.addBindValue(invoiceNumber);
     q.addBindValue(eventCode);
     q.addBindValue(CurrentUserCode);

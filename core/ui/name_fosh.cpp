@@ -129,7 +129,7 @@ void Tname_fosh::Apply()
 
 bool Tname_fosh::Save()
 {
-    if (FiscalYearReadOnly || !numbersValid())
+    if (session().FiscalYearReadOnly || !numbersValid())
         return false;
     close();
     CompanyDetails::Record r;

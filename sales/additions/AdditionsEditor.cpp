@@ -839,7 +839,7 @@ bool TEzafat_FRM::CheckRows()
 
 bool TEzafat_FRM::close_BTNClick()
 {
-    if (member_.fiscalYearTest && FiscalYearReadOnly)
+    if (member_.fiscalYearTest && session().FiscalYearReadOnly)
         return false;
     if (rowCount() == 0) {
         emit rowsChanged();

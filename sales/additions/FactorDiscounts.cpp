@@ -80,7 +80,7 @@ void Tfactor::EdttakhfifforoshExit()
 
 void Tfactor::BookDiscountKind(int mode)
 {
-    if (SoftwareType != 6)
+    if (session().SoftwareType != 6)
         return;
     // Stored 1 none (rb4), 2 cash (rb1), 3 credit (rb2), 4 fixed (rb3); the kind is 0, 1, 2, 3.
     if (mode == 1) {
@@ -263,7 +263,7 @@ void Tfactor::BitBtn14Click()
     const Money one = Money::fromWhole(1), hundred = Money::fromWhole(100);
     const Money gross = price.mulDiv(*quantity, one, Money::Rounding::HalfEven, 4).value_or(Money());
     Money net = gross.mulDiv(hundred - percent, hundred, Money::Rounding::HalfEven, 4).value_or(Money());
-    if (AdditionRules::lineAmountDiscountCounts(SoftwareType, settingOn(342)))
+    if (AdditionRules::lineAmountDiscountCounts(session().SoftwareType, settingOn(342)))
         net -= amountDiscount;
     net = net.roundHalfEven(3);
     if (!CheckBox1)

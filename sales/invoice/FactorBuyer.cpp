@@ -166,7 +166,7 @@ void Tfactor::cod_nExit()
         }
         if (Permissions::allowed(720))
             loadCredit();
-        if (SoftwareType == 6) {
+        if (session().SoftwareType == 6) {
             SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_detailtblketab"));
             SqlRun::exec(db,
                          QStringLiteral("INSERT INTO tmp_detailtblketab (g_code, darfn, darfm) SELECT "

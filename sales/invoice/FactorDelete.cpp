@@ -32,11 +32,12 @@ struct DeleteRefusal {
 };
 
 // The refusals a stored row gives (steps 4 to 14 without their questions), in order; empty when
-// none. Read before the questions and again under the invoice's lock.
-DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool exitByDispatchNote, bool motorDocuments)
+// none. Read before the questions and again under the invoice's lock; `byWaybillToo` is false for a
+// review (caller 40), which a waybill does not refuse.
+DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool byWaybillToo, bool exitByDispatchNote, bool motorDocuments)
 {
     const auto exists = [&](const QString &sql) { return SqlRun::scalar(db, sql, {n}).isValid(); };
-    if (FactorCallerCode != 40 && exists(QStringLiteral("SELECT 1 FROM waybill WHERE num_fact = ? LIMIT 1")))
+    if (byWaybillToo && exists(QStringLiteral("SELECT 1 FROM waybill WHERE num_fact = ? LIMIT 1")))
         return {QStringLiteral("کاربر گرامي اين فاکتور از طريق بارنامه ثبت شده است ، امکان حذف وجود ندارد")};
     if (exitByDispatchNote && exists(QStringLiteral("SELECT 1 FROM anbarreceiptsell WHERE sanadcode = ? AND sanadstatus = 3 LIMIT 1")))
         return {QStringLiteral("کاربر گرامي اين فاکتور به حواله تبدیل شده است ، امکان حذف وجود ندارد")};
@@ -49,7 +50,7 @@ DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool exitByDispatchNo
     if (!Permissions::allowed(1324)
         && exists(QStringLiteral("SELECT 1 FROM baskolv2master WHERE statustabdil IN (2, 3) AND codefactor = ? LIMIT 1")))
         return {QStringLiteral("کاربر گرامي اين فاکتور از طريق باسکول  ثبت شده است ، امکان حذف وجود ندارد")};
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(n, TResidCeckque_daryafti::Ft_FactorForoshResid, db);
         if (receipt && receipt->idResid > 0 && receipt->ListOfCheckques)
             for (const auto &c : *receipt->ListOfCheckques) {
@@ -119,7 +120,7 @@ QString askDeleteReason()
 
 void Tfactor::Button1Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const qint64 n = number();
     QSqlDatabase db = connection();
@@ -145,11 +146,11 @@ void Tfactor::Button1Click()
         return;
     const bool exitByDispatchNote = shown_.value(QStringLiteral("ch_Exit_from_havale"), false);
     // 4 to 14: refusals, with the banquet and consignment questions where they stand.
-    if (const DeleteRefusal r = storedRowRefusal(db, n, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
+    if (const DeleteRefusal r = storedRowRefusal(db, n, FactorCallerCode != 40, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
         show(r);
         return;
     }
-    if (SoftwareType == 11) {
+    if (session().SoftwareType == 11) {
         const int contract = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(contractcode, 0) FROM fact WHERE numfact = ?"), {n}).toInt();
         if (contract > 0
             && ask(QStringLiteral("کاربر گرامي اين فاکتور در قرارداد شماره ") + QString::number(contract)
@@ -158,7 +159,7 @@ void Tfactor::Button1Click()
                    != 1)
             return;
     }
-    if (SoftwareType == 6 && settingOn(75)
+    if (session().SoftwareType == 6 && settingOn(75)
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM list_kharid WHERE numfact = ? LIMIT 1"), {n}).isValid()
         && ask(QStringLiteral("کاربر گرامي اين فاکتور داراي فاکتور خريد اماني ميباشد ، آيا از حذف اطمينان داريد؟"), 1, 2, 1) == 2)
         return;
@@ -208,7 +209,7 @@ void Tfactor::Button1Click()
         fail(QString());
         return;
     }
-    if (const DeleteRefusal r = storedRowRefusal(db, n, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
+    if (const DeleteRefusal r = storedRowRefusal(db, n, FactorCallerCode != 40, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
         work.rollback();
         show(r);
         return;
@@ -223,13 +224,13 @@ void Tfactor::Button1Click()
         return;
     }
     // The new-model receipt, read before its foreign key goes.
-    auto receipt = UseNewChequeModel
+    auto receipt = session().UseNewChequeModel
                        ? TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(n, TResidCeckque_daryafti::Ft_FactorForoshResid, db)
                        : nullptr;
     Postings::Scope scope(db);
     InvoicePosting::touchOwners(db, scope, int(n));
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_delkey"));
-    const InvoicePosting::Outcome out = InvoicePosting::remove(db, SoftwareType, n, cod_n, CurrentUserName, reason, solar::today());
+    const InvoicePosting::Outcome out = InvoicePosting::remove(db, session().SoftwareType, n, cod_n, CurrentUserName, reason, solar::today());
     if (!out.ran) {
         scope.rollback();
         fail(out.serverError);
@@ -262,7 +263,7 @@ void Tfactor::Button1Click()
     ok = ok && step(QStringLiteral("UPDATE anbargardani SET codeforosh = NULL WHERE codeforosh = ?"), {n});
     // Book trade: the consignment purchase made for this sale goes too; its supplier's balance
     // and the goods' stock columns follow.
-    if (ok && SoftwareType == 6) {
+    if (ok && session().SoftwareType == 6) {
         QSqlQuery owners(db);
         ok = SqlRun::exec(owners,
                           QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE %1 AND n_sanad IN "
@@ -273,7 +274,7 @@ void Tfactor::Button1Click()
         while (ok && owners.next())
             scope.touch(owners.value(0).toString().trimmed(), owners.value(1).toInt());
         ok = ok && step(QStringLiteral("SELECT delfactorkharidamani(?)"), {n})
-             && step(QStringLiteral("SELECT savesellfactor_recount(?, ?)"), {SoftwareType, n});
+             && step(QStringLiteral("SELECT savesellfactor_recount(?, ?)"), {session().SoftwareType, n});
     }
     // 27: pro-formas converted into this invoice give their quantities back; "[12]" never matches "[112]".
     const QString mark = QStringLiteral("[") + QString::number(n) + QStringLiteral("]");

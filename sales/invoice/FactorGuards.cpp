@@ -91,7 +91,7 @@ bool Tfactor::CheckUpdatedMoadian()
         || !q.next() || q.value(0).toInt() != 1)
         return false;
     Money received = Money::parse(q.value(2).toString()).value_or(Money());
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(n, TResidCeckque_daryafti::Ft_FactorForoshResid, db);
         if (receipt && receipt->idResid > 0 && receipt->ListOfCheckques)
             for (const auto &c : *receipt->ListOfCheckques)

@@ -10,7 +10,7 @@ namespace {
 bool tradeIs(std::initializer_list<int> codes)
 {
     for (int c : codes)
-        if (SoftwareType == c)
+        if (session().SoftwareType == c)
             return true;
     return false;
 }
@@ -22,49 +22,49 @@ bool settingAbove0(const Tfactor &f, int code) { return f.setting(code).trimmed(
 const LayoutRule kShowRules[] = {
     {"rbmoshtari", LayoutRule::Enabled, [](const Tfactor &) { return userFlag(1246); }},
     {"SpeedButton5", LayoutRule::Enabled, [](const Tfactor &) { return userFlag(1252); }},
-    {"dbg_motor_info", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == -16; }},
-    {"btn_select_motor", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == -16; }},
+    {"dbg_motor_info", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == -16; }},
+    {"btn_select_motor", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == -16; }},
     {"edgham_btn", LayoutRule::Shown, [](const Tfactor &) { return userFlag(923); }},
     {"picFactor", LayoutRule::Shown, [](const Tfactor &) { return userFlag(1300); }},
     {"DateTasvie", LayoutRule::Shown, [](const Tfactor &f) { return f.settingOn(396) && userFlag(1240); }},
     {"Length", LayoutRule::Shown, [](const Tfactor &f) { return f.settingOn(396) && userFlag(1240); }},
     {"pnl_hesabdari", LayoutRule::Shown, [](const Tfactor &f) { return f.settingOn(385); }},
-    {"pnlTamir", LayoutRule::Shown, [](const Tfactor &) { return FactorCallerCode == 100 && SoftwareType != 9; }},
-    {"pnlTamir_Khodro", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 9; }},
+    {"pnlTamir", LayoutRule::Shown, [](const Tfactor &f) { return f.FactorCallerCode == 100 && session().SoftwareType != 9; }},
+    {"pnlTamir_Khodro", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 9; }},
     {"EDTPAZIRESH", LayoutRule::Shown,
      [](const Tfactor &f) {
-         return (FactorCallerCode == 100 && SoftwareType != 9) || SoftwareType == 9
-                || (SoftwareType == 0 && settingAbove0(f, 512));
+         return (f.FactorCallerCode == 100 && session().SoftwareType != 9) || session().SoftwareType == 9
+                || (session().SoftwareType == 0 && settingAbove0(f, 512));
      }},
     {"vazn_pnl", LayoutRule::Shown, [](const Tfactor &f) { return f.settingOn(397); }},
     {"ser_edt", LayoutRule::Shown, [](const Tfactor &) { return userFlag(578); }},
     {"DBGridEh3", LayoutRule::Shown, [](const Tfactor &f) { return settingIs1(f, 577); }},
     // Grid columns by trade.
-    {"BarCode", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 6; }},
-    {"AnbarName", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType != 6; }},
+    {"BarCode", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 6; }},
+    {"AnbarName", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType != 6; }},
     {"ghotr", LayoutRule::Shown, [](const Tfactor &f) { return tradeIs({3, 4}) && f.settingOn(315); }},
     {"Height", LayoutRule::Shown, [](const Tfactor &) { return tradeIs({3, 4, 8}); }},
     {"Width", LayoutRule::Shown, [](const Tfactor &) { return tradeIs({3, 4, 8}); }},
     {"Tedad", LayoutRule::Shown, [](const Tfactor &f) { return tradeIs({1, 3, 4, 8}) && settingAbove0(f, 489); }},
-    {"Vahed2Name", LayoutRule::Shown, [](const Tfactor &f) { return SoftwareType == 1 && settingAbove0(f, 487); }},
-    {"joz", LayoutRule::Shown, [](const Tfactor &f) { return SoftwareType == 1 && settingAbove0(f, 488); }},
-    {"megkol", LayoutRule::Shown, [](const Tfactor &f) { return SoftwareType == 1 && settingAbove0(f, 486); }},
-    {"WeightKol", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"PaletCount", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"PaletWeight", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"PaletWeightKol", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"BoxCount", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"BoxWeight", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
-    {"BoxWeightkol", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 16; }},
+    {"Vahed2Name", LayoutRule::Shown, [](const Tfactor &f) { return session().SoftwareType == 1 && settingAbove0(f, 487); }},
+    {"joz", LayoutRule::Shown, [](const Tfactor &f) { return session().SoftwareType == 1 && settingAbove0(f, 488); }},
+    {"megkol", LayoutRule::Shown, [](const Tfactor &f) { return session().SoftwareType == 1 && settingAbove0(f, 486); }},
+    {"WeightKol", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"PaletCount", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"PaletWeight", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"PaletWeightKol", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"BoxCount", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"BoxWeight", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
+    {"BoxWeightkol", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 16; }},
     {"TAkhDar", LayoutRule::Shown, [](const Tfactor &) { return !tradeIs({3, 4, 8}); }},
     {"TAkhMab", LayoutRule::Shown, [](const Tfactor &) { return !tradeIs({3, 4, 8}); }},
-    {"mohittypesharh", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 4; }},
-    {"mohit", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 4; }},
-    {"MABKol_TEXT", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType != 9; }},
-    {"Khales_TEXT", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType != 9; }},
-    {"Customer_TEXT", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 9; }},
-    {"Garanti_TEXT", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 9; }},
-    {"Ketab_pnl", LayoutRule::Shown, [](const Tfactor &) { return SoftwareType == 6; }},
+    {"mohittypesharh", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 4; }},
+    {"mohit", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 4; }},
+    {"MABKol_TEXT", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType != 9; }},
+    {"Khales_TEXT", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType != 9; }},
+    {"Customer_TEXT", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 9; }},
+    {"Garanti_TEXT", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 9; }},
+    {"Ketab_pnl", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 6; }},
     {"CheckBox1", LayoutRule::Shown, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
     {"daryaftArz_btn", LayoutRule::Enabled, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
     {"numfactor", LayoutRule::Editable, [](const Tfactor &) { return userFlag(456); }},
@@ -113,18 +113,18 @@ void applyLayoutRules(Tfactor &f, const LayoutRule *begin, const LayoutRule *end
 
 void Tfactor::applyShowRules()
 {
-    is_motor = SoftwareType == -16;
+    is_motor = session().SoftwareType == -16;
     edit = false;
     applyLayoutRules(*this, std::begin(kShowRules), std::end(kShowRules));
     if (FactorCallerCode == 80)
         focused = QStringLiteral("FactorDTL_dbg");
     captions_[QStringLiteral("Height")] =
-        tradeIs({3, 4}) ? QStringLiteral("طول") : SoftwareType == 8 ? QStringLiteral("ارتفاع") : QString();
+        tradeIs({3, 4}) ? QStringLiteral("طول") : session().SoftwareType == 8 ? QStringLiteral("ارتفاع") : QString();
     captions_[QStringLiteral("Tedad")] = tradeIs({3, 4}) ? QStringLiteral("تعداد") : QString();
-    captions_[QStringLiteral("Meg")] = SoftwareType == 16  ? QStringLiteral("وزن خالص")
-                                      : SoftwareType == 4 ? QStringLiteral("مساحت")
+    captions_[QStringLiteral("Meg")] = session().SoftwareType == 16  ? QStringLiteral("وزن خالص")
+                                      : session().SoftwareType == 4 ? QStringLiteral("مساحت")
                                                           : QString();
-    captions_[QStringLiteral("mohit")] = SoftwareType == 4 ? QStringLiteral("محيط|محیط") : QString();
+    captions_[QStringLiteral("mohit")] = session().SoftwareType == 4 ? QStringLiteral("محيط|محیط") : QString();
     FocusFirstField();
     rmab2 = 0;
     ezafat_ch = shown(QStringLiteral("ezafat_ch")) && (settingIs1(*this, 479) || settingIs1(*this, 52));

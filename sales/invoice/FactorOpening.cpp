@@ -144,8 +144,8 @@ void Tfactor::OpenFact(const QString &NumFact)
                      "  || CASE WHEN ? THEN '_' || COALESCE(d.tedad::text, '') || 'مثقال' || '_' || 'قيمت' "
                      "     || COALESCE(d.gey2::text, '') ELSE '' END "
                      "FROM kala k WHERE d.iskala = 1 AND k.code = d.kalacode"),
-                 {SoftwareType == 1, openFlag(444), openFlag(265), openFlag(737),
-                  setting(579).trimmed() == QLatin1String("1") && SoftwareType == 2});
+                 {session().SoftwareType == 1, openFlag(444), openFlag(265), openFlag(737),
+                  setting(579).trimmed() == QLatin1String("1") && session().SoftwareType == 2});
 
     // 9: number and series.
     numfactor = QString::number(n);
@@ -202,7 +202,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     Codearz1 = textOf(h, "codearz");
     CheckBox1 = Codearz1.toInt() >= 1 && settingOn(308) && !settingOn(641);
     tavasot_edt = textOf(h, "tava");
-    if (SoftwareType == 11)
+    if (session().SoftwareType == 11)
         Num_Contract_EDT = textOf(h, "contractcode");
     const QVariant storedTakh = h.value(QStringLiteral("takh"));
     sharh = textOf(h, "sharh");
@@ -214,10 +214,10 @@ void Tfactor::OpenFact(const QString &NumFact)
         EDTPAZIRESH = textOf(h, "paziresh");
     if (h.value(QStringLiteral("paziresh_hotel")).toInt() > 0)
         hotel_paziresh_edt = textOf(h, "paziresh_hotel");
-    setShown(QStringLiteral("pnlTamir"), SoftwareType == 1 && EDTPAZIRESH.toInt() > 0);
-    setShown(QStringLiteral("pnlTamir_Khodro"), SoftwareType == 9);
-    const bool reception = EDTPAZIRESH.toInt() > 0 || SoftwareType == 9
-                           || (SoftwareType == 0 && setting(512) > QLatin1String("0"));
+    setShown(QStringLiteral("pnlTamir"), session().SoftwareType == 1 && EDTPAZIRESH.toInt() > 0);
+    setShown(QStringLiteral("pnlTamir_Khodro"), session().SoftwareType == 9);
+    const bool reception = EDTPAZIRESH.toInt() > 0 || session().SoftwareType == 9
+                           || (session().SoftwareType == 0 && setting(512) > QLatin1String("0"));
     setShown(QStringLiteral("EDTPAZIRESH"), reception);
     setShown(QStringLiteral("EDTPAZIRESH_lbl"), reception);
 
@@ -239,7 +239,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     }
     chhazenekeraye = ledger(invoiceRowsMarked(pp::code::FreightFromCustomer))
                      && k.value(0).toString().trimmed() == QString::fromUtf8(pp::noa::Expense);
-    if (SoftwareType == 9 && ledger(invoiceRowsMarked(pp::code::GuaranteeCompany))) {
+    if (session().SoftwareType == 9 && ledger(invoiceRowsMarked(pp::code::GuaranteeCompany))) {
         edtgaranti = k.value(1).toString();
         GarantiTaf2 = k.value(4).toInt();
         ezafgaranti_edt = (Money::parse(k.value(2).toString()).value_or(Money()) - amountOf(garanti_edt)).toString();
@@ -453,7 +453,7 @@ void Tfactor::open_chek()
     p->edit_p.clear();
     const auto grouped1 = [](const QVariant &v) { return TAmounts::vel1(Money::parse(v.toString()).value_or(Money()).toString()); };
     QSqlQuery q(db);
-    if (!UseNewChequeModel) {
+    if (!session().UseNewChequeModel) {
         SqlRun::exec(q, QStringLiteral("SELECT datch, num_chek, num_he, bank_n, shobe, mab, num_ch, saiad_number, "
                                        "keeping_storage FROM chek WHERE noa_sa = 'f' AND n_sa = ? ORDER BY num_ch"),
                      {n});

@@ -1,4 +1,5 @@
 #include "sales/invoice/FactorTables.h"
+#include "core/db/SqlRun.h"
 
 namespace FactorTables {
 
@@ -96,6 +97,13 @@ QString mohitQuery()
     return QStringLiteral("SELECT d.mohittype, t.sharh, sum(d.mohit) AS mohit FROM tmp_factordtl d "
                           "LEFT JOIN tabaghehbandi t ON t.code = d.mohittype GROUP BY d.mohittype, t.sharh "
                           "HAVING sum(d.mohit) > 0");
+}
+
+int nextLineId(QSqlDatabase db, std::optional<int> except)
+{
+    if (except)
+        return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl WHERE id <> ?"), {*except}).toInt();
+    return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
 }
 
 }

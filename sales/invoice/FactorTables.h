@@ -3,7 +3,9 @@
 // numeric before they multiply an amount.
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace FactorTables {
 
@@ -23,5 +25,8 @@ QString kardexResult();       // tmp_kardex_result, filled by updatekardex mode 
 QString linesQuery();
 // Per edge kind: its text and the sum of mohit, kinds above 0 only.
 QString mohitQuery();
+
+// The id a new line of tmp_factordtl takes: one above the highest (the line `except` left out).
+int nextLineId(QSqlDatabase db, std::optional<int> except = std::nullopt);
 
 }

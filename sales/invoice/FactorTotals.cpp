@@ -31,11 +31,11 @@ void Tfactor::mohasebetakhfif()
     SqlRun::exec(q, QStringLiteral("SELECT round(COALESCE(mabkol, 0) * COALESCE(takhdar, 0)::numeric / 100, 4), "
                                    "COALESCE(takhmab, 0), COALESCE(mabkol, 0) * COALESCE(length, 0), "
                                    "COALESCE(mabkol, 0), COALESCE(garanti, 0) FROM tmp_factordtl"));
-    const bool perLineRounding = settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(SoftwareType);
+    const bool perLineRounding = settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(session().SoftwareType);
     Money d, s1, s2, s3;
     while (q.next()) {
         const Money percent = lineAmount(q.value(0)), amount = lineAmount(q.value(1));
-        if (SoftwareType == 6)
+        if (session().SoftwareType == 6)
             d += percent + amount;
         else if (perLineRounding)
             d += percent.roundHalfEven(0) + amount;
@@ -101,7 +101,7 @@ void Tfactor::man_man()
     q.next();
     const Money m = lineAmount(q.value(0)), g = lineAmount(q.value(2)), v = lineAmount(q.value(3));
     const double quantity = q.value(1).toDouble();
-    const Money e0 = SoftwareType == 9 ? m + g : m;
+    const Money e0 = session().SoftwareType == 9 ? m + g : m;
     const Money d = m;
     tedad = QString::number(quantity);
     mabkol = grouped(e0);

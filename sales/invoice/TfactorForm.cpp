@@ -467,7 +467,7 @@ void TfactorForm::refresh()
         l->setText(text);
     CH1->setChecked(c.CH1);
     ezafat_ch->setChecked(c.ezafat_ch);
-    bookDiscount->setVisible(SoftwareType == 6);
+    bookDiscount->setVisible(session().SoftwareType == 6);
     for (QRadioButton *b : {rb4, rb1, rb2, rb3})
         b->setChecked(b == (c.bookDiscountKind == 0 ? rb4 : c.bookDiscountKind == 1 ? rb1 : c.bookDiscountKind == 2 ? rb2 : rb3));
     // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.

@@ -27,16 +27,8 @@
 #include <QDate>
 #include <QSqlQuery>
 
-quint8 FactorCallerCode = 0;
-bool FactorShowInProgress = false;
-bool OpenWithoutFocus = false;
-quint8 BuyerBalanceSide = 0;
 int BuyerPriceLevel = 0;
 bool BuyerIsClubMember = false;
-int InvoiceAmountDecimals = 0;
-double AverageSettlementDays = 0;
-bool CustomerDisplayOn = false;
-bool KeyTypeAhead = false;
 QString SelectedScaleCode;
 int TradeMenuCode = 1;
 
@@ -128,10 +120,10 @@ void Tfactor::FormCreate()
                   kSetting628TransferToPrepurchase, kSetting639InvoiceRoundingDigits,
                   kSetting641NoCurrencyInSalesInvoice, kSetting685SecondScale, kSetting686SecondScaleKind,
                   kSetting687SecondScaleConnection, kSetting699StockExitWays});
-    setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
-    setShown(QStringLiteral("BetonP_pnl"), SoftwareType == 7);
-    setShown(QStringLiteral("Talar_pnl"), SoftwareType == 11);
-    setShown(QStringLiteral("Shishe_Pnl"), SoftwareType == 4 && !settingOn(kSetting612NoSalesSurroundings));
+    setShown(QStringLiteral("Ketab_pnl"), session().SoftwareType == 6);
+    setShown(QStringLiteral("BetonP_pnl"), session().SoftwareType == 7);
+    setShown(QStringLiteral("Talar_pnl"), session().SoftwareType == 11);
+    setShown(QStringLiteral("Shishe_Pnl"), session().SoftwareType == 4 && !settingOn(kSetting612NoSalesSurroundings));
     setShown(QStringLiteral("DBGridEh3"), setting(kSetting577SalesSerials) == QLatin1String("1"));
     // Pop-up panels start closed.
     for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1", "pnl_round_factor", "ChangeValue_PNL"})
@@ -234,8 +226,8 @@ void Tfactor::clearfac()
     avarez = QStringLiteral("0");
     if (shown(QStringLiteral("ezafgaranti_edt")))
         ezafgaranti_edt = QStringLiteral("0");
-    setShown(QStringLiteral("ch_Exit_from_havale"), SoftwareType == 0 && settingOn(kSetting699StockExitWays));
-    setShown(QStringLiteral("EDTPAZIRESH"), SoftwareType == 9 || (SoftwareType == 0 && setting(kSetting512RepairsDefaultGoods) > QLatin1String("0")));
+    setShown(QStringLiteral("ch_Exit_from_havale"), session().SoftwareType == 0 && settingOn(kSetting699StockExitWays));
+    setShown(QStringLiteral("EDTPAZIRESH"), session().SoftwareType == 9 || (session().SoftwareType == 0 && setting(kSetting512RepairsDefaultGoods) > QLatin1String("0")));
     edtkeraye = QStringLiteral("0");
     Edit6.clear();
     Label1.clear();

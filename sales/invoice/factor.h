@@ -21,16 +21,8 @@ class Scope;
 }
 
 // Module variables shared with the modules that drive the invoice.
-extern quint8 FactorCallerCode;
-extern bool FactorShowInProgress;
-extern bool OpenWithoutFocus;
-extern quint8 BuyerBalanceSide;     // 0 settled, 1 debtor, 2 creditor
 extern int BuyerPriceLevel;
 extern bool BuyerIsClubMember;
-extern int InvoiceAmountDecimals;
-extern double AverageSettlementDays;
-extern bool CustomerDisplayOn;
-extern bool KeyTypeAhead;
 extern QString SelectedScaleCode;   // the chosen scale type plus one, as text
 extern int TradeMenuCode;           // the trade code above 50 less 50; 1 by default
 
@@ -39,6 +31,17 @@ class Tfactor : public TDocumentController {
 public:
     explicit Tfactor(QObject *parent = nullptr);
     ~Tfactor() override;
+
+    // Who opened the invoice (1 the ribbon, 3 the sales report, 40 a review...) and the values the
+    // invoice keeps between its steps.
+    quint8 FactorCallerCode = 0;
+    bool FactorShowInProgress = false;
+    bool OpenWithoutFocus = false;
+    quint8 BuyerBalanceSide = 0;   // 0 settled, 1 debtor, 2 creditor
+    double AverageSettlementDays = 0;
+    bool KeyTypeAhead = false;
+    int InvoiceAmountDecimals = 0;
+    bool CustomerDisplayOn = false;
 
     // The invoice's working tables, created by FormCreate; false when a required one failed.
     bool created() const { return created_; }

@@ -128,7 +128,7 @@ bool Tlist_kala::CheckLine()
     if (Permissions::allowed(243) && Permissions::allowed(737) && checkAmountOf(edtmodat).isZero())
         return refuse(QStringLiteral("مدت تسویه را وارد کنید"), 1, QStringLiteral("edtmodat"));
     // 3. Sizes.
-    if ((SoftwareType == 3 || SoftwareType == 4) && shown(QStringLiteral("tol_edt"))) {
+    if ((session().SoftwareType == 3 || session().SoftwareType == 4) && shown(QStringLiteral("tol_edt"))) {
         if (checkAmountOf(arzs_edt).isZero())
             return refuse(QStringLiteral("عرض مشخص نشده است"), 0, QString());
         if (checkAmountOf(cnt_edt).isZero())
@@ -259,7 +259,7 @@ bool Tlist_kala::CheckLine()
     if (Permissions::allowed(143))
         Save_KalaGey();
     // 18. Perimeter kind.
-    if (SoftwareType == 4 && Mohit_chb && Mohit_cmb.trimmed().isEmpty())
+    if (session().SoftwareType == 4 && Mohit_chb && Mohit_cmb.trimmed().isEmpty())
         return refuse(QStringLiteral("نوع محيط مشخص نشده است"), 1, QStringLiteral("Mohit_cmb"));
     return true;
 }

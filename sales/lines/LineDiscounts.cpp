@@ -36,7 +36,7 @@ const char *const kLevelPercents[] = {"darsad1", "darsad1", "darsad2", "darsad3"
 
 std::optional<Money> Tlist_kala::GlassGrossAmount() const
 {
-    if (SoftwareType != 4)
+    if (session().SoftwareType != 4)
         return std::nullopt;
     const auto whole = [](const QString &t) {
         bool ok = false;
@@ -62,15 +62,15 @@ Money Tlist_kala::LinePercentDiscount() const
 {
     if (!shown(QStringLiteral("Edttakhfifforosh")) && Edttakhfifforosh.trimmed().isEmpty())
         return Money();
-    if (SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8)
+    if (session().SoftwareType == 3 || session().SoftwareType == 4 || session().SoftwareType == 8)
         return Money();
     return discountAmountOf(Edttakhfifforosh);
 }
 
 Money Tlist_kala::LineAmountDiscount() const
 {
-    const bool kinds = SoftwareType != 1 && SoftwareType != 2 && SoftwareType != 3 && SoftwareType != 4 && SoftwareType != 8;
-    if (SoftwareType == 6 || (kinds && shown(QStringLiteral("Edttakhfifforosh_"))))
+    const bool kinds = session().SoftwareType != 1 && session().SoftwareType != 2 && session().SoftwareType != 3 && session().SoftwareType != 4 && session().SoftwareType != 8;
+    if (session().SoftwareType == 6 || (kinds && shown(QStringLiteral("Edttakhfifforosh_"))))
         return discountAmountOf(Edttakhfifforosh_);
     return Money();
 }
@@ -79,7 +79,7 @@ Money Tlist_kala::LineNetAmount()
 {
     const Money gross = LineGrossAmount();
     Money net = gross - LineAmounts::percentOf(gross, LinePercentDiscount());
-    if (SoftwareType == 6 || (SoftwareType != 1 && SoftwareType != 2 && shown(QStringLiteral("Edttakhfifforosh_"))))
+    if (session().SoftwareType == 6 || (session().SoftwareType != 1 && session().SoftwareType != 2 && shown(QStringLiteral("Edttakhfifforosh_"))))
         net = net - LineAmountDiscount();
     net = net.roundHalfEven(3);
     setShown(QStringLiteral("lbl_takhfifKolToRow"), false);
@@ -256,7 +256,7 @@ void Tlist_kala::DefaultDiscountPercent()
             return std::nullopt;
         return number(tblkala.value(QString::fromLatin1(kLevelPercents[level])));
     };
-    if (SoftwareType == 6 && setting(614).trimmed() != QLatin1String("1")) {
+    if (session().SoftwareType == 6 && setting(614).trimmed() != QLatin1String("1")) {
         Money percent;
         if (invoice.cod_n.trimmed().toInt() > 0) {
             QSqlQuery q(db);
@@ -281,12 +281,12 @@ void Tlist_kala::DefaultDiscountPercent()
         put(percent);
         return;
     }
-    if (SoftwareType == 6) {
+    if (session().SoftwareType == 6) {
         if (const auto p = levelPercent())
             put(*p);
         return;
     }
-    if (SoftwareType == 7) {
+    if (session().SoftwareType == 7) {
         put(number(tblkala.value(QStringLiteral("dartakh"))));
         return;
     }

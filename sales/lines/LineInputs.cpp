@@ -56,7 +56,7 @@ void Tlist_kala::megExit()
     const int decimals = quantityDecimals();
     const Money quantity = inputAmountOf(meg);
     const Money joz = inputAmountOf(QString::number(Joz, 'f', 4));
-    switch (SoftwareType) {
+    switch (session().SoftwareType) {
     case 0:
         if (row_.value(QStringLiteral("ser")).toInt() != 0 && quantity < Money::fromWhole(countserial)) {
             tell(QStringLiteral("کاربر گرامی برای این کالا سریال ثبت شده است ، کمتر از تعداد سریالهای ثبت شده نمیتوان وارد کرد!"),
@@ -118,11 +118,11 @@ void Tlist_kala::meg_edtExit()
     LoadUnitRatios();
     const Money joz = inputAmountOf(QString::number(Joz, 'f', 4));
     const Money large = inputAmountOf(meg_edt);
-    if (SoftwareType == 1) {
+    if (session().SoftwareType == 1) {
         meg = inputQuantity(PriceLevels::times(large, joz) + inputAmountOf(cnt_edt), quantityDecimals());
         if (focused == QLatin1String("meg_edt"))
             focused = QStringLiteral("meg");
-    } else if (SoftwareType == 2 && joz > Money() && large > Money()) {
+    } else if (session().SoftwareType == 2 && joz > Money() && large > Money()) {
         meg = inputQuantity(PriceLevels::times(large, joz), quantityDecimals());
     }
 }
@@ -132,10 +132,10 @@ void Tlist_kala::cnt_edtExit()
     if (cnt_edt.trimmed().isEmpty())
         cnt_edt = QStringLiteral("0");
     const int decimals = quantityDecimals();
-    if (SoftwareType == 1 && setting(630).trimmed() != QLatin1String("1")) {
+    if (session().SoftwareType == 1 && setting(630).trimmed() != QLatin1String("1")) {
         const Money joz = inputAmountOf(QString::number(Joz, 'f', 4));
         meg = inputQuantity(PriceLevels::times(inputAmountOf(meg_edt), joz) + inputAmountOf(cnt_edt), decimals);
-    } else if (SoftwareType == 3 || SoftwareType == 4) {
+    } else if (session().SoftwareType == 3 || session().SoftwareType == 4) {
         if (shown(QStringLiteral("masahat")) && Mohit_chb)
             meg = masahat;
         else {
@@ -148,7 +148,7 @@ void Tlist_kala::cnt_edtExit()
         const bool counted = !inputAmountOf(cnt_edt).isZero() && !inputAmountOf(meg).isZero();
         focus(counted ? (invoice.currencyInvoice ? QStringLiteral("Dolar_Gey_EDT") : QStringLiteral("gey_"))
                       : QStringLiteral("meg"));
-    } else if (SoftwareType == 16) {
+    } else if (session().SoftwareType == 16) {
         const Money boxes = inputAmountOf(tol_edt), boxesWeight = inputAmountOf(cnt_edt);
         if (boxes > Money() && boxesWeight > Money())
             arzs_edt = inputQuantity(inputQuotient(boxesWeight, boxes), decimals);
@@ -158,7 +158,7 @@ void Tlist_kala::cnt_edtExit()
 
 void Tlist_kala::CalcStoneArea()
 {
-    if ((SoftwareType != 3 && SoftwareType != 4) || inputAmountOf(cnt_edt) <= Money())
+    if ((session().SoftwareType != 3 && session().SoftwareType != 4) || inputAmountOf(cnt_edt) <= Money())
         return;
     const Money area = PriceLevels::times(PriceLevels::times(inputAmountOf(tol_edt), inputAmountOf(arzs_edt)),
                                           inputAmountOf(cnt_edt));
@@ -167,7 +167,7 @@ void Tlist_kala::CalcStoneArea()
 
 void Tlist_kala::CalcCurtainArea()
 {
-    if (SoftwareType != 8)
+    if (session().SoftwareType != 8)
         return;
     Money l = inputAmountOf(tol_edt), w = inputAmountOf(arzs_edt), c = inputAmountOf(cnt_edt);
     if (l.isZero() && w.isZero() && c.isZero()) {
@@ -211,7 +211,7 @@ void Tlist_kala::gey_Change()
     const QString plain = TAmounts::ada2(gey_);
     if (Money::parse(plain))
         gey_ = inputGrouped(inputAmountOf(plain));
-    if (SoftwareType == 2 && Joz > 0) {
+    if (session().SoftwareType == 2 && Joz > 0) {
         const Money large = inputAmountOf(meg_edt);
         // A large-unit quantity of 0 cannot carry a price of one large unit.
         if (large.isZero()) {
@@ -244,7 +244,7 @@ void Tlist_kala::gey_Exit()
                 Dolar_Gey_EDT = q.value(1).toString();
         }
     }
-    if (SoftwareType == 14 && shown(QStringLiteral("mabkol_edt")))
+    if (session().SoftwareType == 14 && shown(QStringLiteral("mabkol_edt")))
         mabkol_edt = inputGrouped(PriceLevels::times(inputAmountOf(gey_), inputAmountOf(meg)).roundHalfEven(0));
     RecalcLineEzafat();
 }

@@ -49,7 +49,7 @@ void Tlist_kala::NextFocus()
             }
         return false;
     };
-    switch (SoftwareType) {
+    switch (session().SoftwareType) {
     case 1:
         if (strcd.trimmed() == QLatin1String("1"))
             first({"cnt_edt", "meg_edt"});
@@ -140,7 +140,7 @@ void Tlist_kala::LoadUnitRatios()
 {
     Joz = 0;
     ThirdUnit = 0;
-    if (SoftwareType != 1 && SoftwareType != 2)
+    if (session().SoftwareType != 1 && session().SoftwareType != 2)
         return;
     Joz = tblkala.value(QStringLiteral("joz")).toDouble();
     if (setting(630).trimmed() == QLatin1String("1") || cod_k.trimmed().isEmpty())
@@ -154,7 +154,7 @@ void Tlist_kala::LoadUnitRatios()
             .toString();
     };
     if (Permissions::allowed(986) && joz > Money()) {
-        if (SoftwareType == 1) {
+        if (session().SoftwareType == 1) {
             Label21 = per(stock, joz);
             if (strcd.trimmed() == QLatin1String("1") && third > Money())
                 Label27 = per(keysAmountOf(per(stock, joz)), third);
@@ -162,7 +162,7 @@ void Tlist_kala::LoadUnitRatios()
             Label27 = per(stock, joz);
         }
     }
-    if (SoftwareType == 2) {
+    if (session().SoftwareType == 2) {
         const bool second = Joz > 0;
         for (const char *c : {"meg_edt", "meg_lbl", "gey_edt", "gey_lbl", "vahed_lbl"})
             setShown(QString::fromLatin1(c), second);

@@ -18,7 +18,7 @@ struct LineLayoutRule {
 
 bool lineTrade(std::initializer_list<int> kinds)
 {
-    return std::find(kinds.begin(), kinds.end(), SoftwareType) != kinds.end();
+    return std::find(kinds.begin(), kinds.end(), session().SoftwareType) != kinds.end();
 }
 
 bool lineFlag(int n) { return Permissions::allowed(n); }
@@ -33,9 +33,9 @@ const std::vector<LineLayoutRule> &lineLayoutRules()
         // Glass: perimeter and area.
         {{"Mohit_chb", "Mohit_btn", "Mohit_cmb", "Mohit_edt", "feemohit", "feemohit_lb", "PriceMohit", "PriceMohit_LB",
           "feemasahat", "feemasahat_lb", "priceMasahat", "priceMasahat_lb", "masahat", "masahat_lb"},
-         R::Shown, [](const Tlist_kala &) { return SoftwareType == 4; }},
+         R::Shown, [](const Tlist_kala &) { return session().SoftwareType == 4; }},
         // Concrete: loaded and empty weights.
-        {{"full_edt", "empty_edt", "full_lbl", "empty_lbl"}, R::Shown, [](const Tlist_kala &) { return SoftwareType == 7; }},
+        {{"full_edt", "empty_edt", "full_lbl", "empty_lbl"}, R::Shown, [](const Tlist_kala &) { return session().SoftwareType == 7; }},
         {{"bar_pnl"}, R::Shown, [](const Tlist_kala &e) { return e.setting(572).trimmed() == QLatin1String("1"); }},
         {{"edtvizitor", "pnlvizitor"}, R::Shown, [](const Tlist_kala &e) { return e.invoice.marketerTicked; }},
         {{"chtolid"}, R::Shown, [](const Tlist_kala &) { return true; }},
@@ -48,23 +48,23 @@ const std::vector<LineLayoutRule> &lineLayoutRules()
          [](const Tlist_kala &e) { return e.invoice.currencyInvoice; }},
         // Two-unit trades.
         {{"Label21", "Label22", "meg_edt", "meg_lbl", "vahed_lbl"}, R::Shown, [](const Tlist_kala &) { return lineTrade({1, 2}); }},
-        {{"gey_edt", "gey_lbl"}, R::Shown, [](const Tlist_kala &) { return SoftwareType == 2; }},
+        {{"gey_edt", "gey_lbl"}, R::Shown, [](const Tlist_kala &) { return session().SoftwareType == 2; }},
         {{"ghotr_edt", "ghotr_lbl"}, R::Shown,
          [](const Tlist_kala &e) { return lineTrade({3, 4}) && e.settingOn(315); }},
         {{"cnt_edt", "cnt_lbl"}, R::Shown,
          [](const Tlist_kala &e) {
-             return lineTrade({3, 4, 8, 16}) || (SoftwareType == 1 && e.setting(630).trimmed() == QLatin1String("0"));
+             return lineTrade({3, 4, 8, 16}) || (session().SoftwareType == 1 && e.setting(630).trimmed() == QLatin1String("0"));
          }},
         {{"arzs_edt", "arzs_lbl", "tol_edt", "tol_lbl"}, R::Shown, [](const Tlist_kala &) { return lineTrade({3, 4, 8, 16}); }},
         {{"Edttakhfifforosh", "Pnltakhfif"}, R::Shown,
          [](const Tlist_kala &) { return !lineTrade({3, 4, 8}) && lineFlag(139); }},
         {{"edtmodat", "edtmodat_lbl"}, R::Shown,
          [](const Tlist_kala &e) {
-             return !lineTrade({6, 9}) && (!e.shown(QStringLiteral("arzs_edt")) || SoftwareType == 16) && lineFlag(243);
+             return !lineTrade({6, 9}) && (!e.shown(QStringLiteral("arzs_edt")) || session().SoftwareType == 16) && lineFlag(243);
          }},
         {{"Edttakhfifforosh_", "takh_lbl"}, R::Shown,
          [](const Tlist_kala &e) {
-             return lineFlag(567) && (SoftwareType == 6 || (!lineTrade({1, 2, 3, 4, 8}) && e.settingOn(342)));
+             return lineFlag(567) && (session().SoftwareType == 6 || (!lineTrade({1, 2, 3, 4, 8}) && e.settingOn(342)));
          }},
         {{"rd1"}, R::Shown, [](const Tlist_kala &) { return false; }},
         {{"pnl_sood"}, R::Shown, [](const Tlist_kala &e) { return e.shown(QStringLiteral("edtmodat")) && lineFlag(1240); }},
@@ -84,14 +84,14 @@ const std::vector<LineLayoutRule> &lineLayoutRules()
         {{"an", "nameanbar", "Panel14", "edtcodanbar"}, R::Shown, [](const Tlist_kala &e) { return e.settingOn(31); }},
         {{"BarnameId_EDT", "Label12"}, R::Shown, [](const Tlist_kala &e) { return e.settingOn(42); }},
         {{"CarID_EDT", "Label11"}, R::Shown, [](const Tlist_kala &e) { return e.settingOn(43); }},
-        {{"formul_cmb"}, R::Shown, [](const Tlist_kala &) { return SoftwareType == 8; }},
+        {{"formul_cmb"}, R::Shown, [](const Tlist_kala &) { return session().SoftwareType == 8; }},
         {{"Panel17", "chgarante", "chmoshtare"}, R::Shown,
-         [](const Tlist_kala &e) { return SoftwareType == 9 || e.settingOn(615); }},
+         [](const Tlist_kala &e) { return session().SoftwareType == 9 || e.settingOn(615); }},
         {{"khodro_pnl"}, R::Shown, [](const Tlist_kala &e) { return lineTrade({8, 9}) || e.settingOn(615); }},
         // Poultry: the net weight is computed.
-        {{"meg"}, R::Enabled, [](const Tlist_kala &) { return SoftwareType != 16; }},
-        {{"Label1", "Label18"}, R::Shown, [](const Tlist_kala &) { return SoftwareType != 16; }},
-        {{"Label9"}, R::Shown, [](const Tlist_kala &e) { return e.invoice.currencyInvoice && SoftwareType != 7; }},
+        {{"meg"}, R::Enabled, [](const Tlist_kala &) { return session().SoftwareType != 16; }},
+        {{"Label1", "Label18"}, R::Shown, [](const Tlist_kala &) { return session().SoftwareType != 16; }},
+        {{"Label9"}, R::Shown, [](const Tlist_kala &e) { return e.invoice.currencyInvoice && session().SoftwareType != 7; }},
     };
     return rules;
 }
@@ -101,7 +101,7 @@ const std::vector<LineLayoutRule> &lineLayoutRules()
 void Tlist_kala::ApplyLayout()
 {
     strcd = setting(578);
-    IsOrder = SoftwareType != 16 && settingOn(304);
+    IsOrder = session().SoftwareType != 16 && settingOn(304);
     avarez = QStringLiteral("0");
     for (const LineLayoutRule &rule : lineLayoutRules()) {
         const bool on = rule.when(*this);
@@ -114,18 +114,18 @@ void Tlist_kala::ApplyLayout()
         }
     }
     BetonVisible();
-    Mohit_chb = SoftwareType == 4 && !settingOn(612);
+    Mohit_chb = session().SoftwareType == 4 && !settingOn(612);
     chtolid = true;
     gey_Style = PriceBox::DropDown;
     if (!Permissions::allowed(256))
         gey_Style = PriceBox::PickOnly;
     // Captions by trade.
     captions_.clear();
-    if (SoftwareType == 1)
+    if (session().SoftwareType == 1)
         captions_.insert(QStringLiteral("Label13"), QStringLiteral("موجودي جزء :"));
-    if (SoftwareType == 8)
+    if (session().SoftwareType == 8)
         captions_.insert(QStringLiteral("tol_lbl"), QStringLiteral("ارتفاع"));
-    if (SoftwareType == 16) {
+    if (session().SoftwareType == 16) {
         captions_.insert(QStringLiteral("tol_lbl"), QStringLiteral("تعداد جعبه"));
         captions_.insert(QStringLiteral("arzs_lbl"), QStringLiteral("وزن هر جعبه"));
         captions_.insert(QStringLiteral("cnt_lbl"), QStringLiteral("وزن کل جعبه ها"));

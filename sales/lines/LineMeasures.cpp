@@ -39,19 +39,19 @@ void Tlist_kala::F6Click()
 
 void Tlist_kala::ShowSizeInputs()
 {
-    if (SoftwareType != 3 && SoftwareType != 4 && SoftwareType != 8)
+    if (session().SoftwareType != 3 && session().SoftwareType != 4 && session().SoftwareType != 8)
         return;
     bool sizes = true;
     if (goodsCode() > 0) {
         QSqlDatabase db = connection();
         const int unit = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(v1, 0) FROM kala WHERE code = ?"), {goodsCode()}).toInt();
-        sizes = SoftwareType == 8 ? unit <= 5 : unit == 1;
+        sizes = session().SoftwareType == 8 ? unit <= 5 : unit == 1;
     }
     for (const char *c : {"tol_edt", "tol_lbl", "arzs_edt", "arzs_lbl", "cnt_edt", "cnt_lbl"})
         setShown(QString::fromLatin1(c), sizes);
     // meg loses its tab stop while the sizes show.
     setEnabled(QStringLiteral("meg_tabstop"), !sizes);
-    const bool thickness = (SoftwareType == 3 || SoftwareType == 4) && settingOn(315);
+    const bool thickness = (session().SoftwareType == 3 || session().SoftwareType == 4) && settingOn(315);
     setShown(QStringLiteral("ghotr_edt"), thickness);
     setShown(QStringLiteral("ghotr_lbl"), thickness);
     SizeDef();
@@ -59,7 +59,7 @@ void Tlist_kala::ShowSizeInputs()
 
 void Tlist_kala::SizeDef()
 {
-    if (goodsCode() == 0 || (SoftwareType != 3 && SoftwareType != 4))
+    if (goodsCode() == 0 || (session().SoftwareType != 3 && session().SoftwareType != 4))
         return;
     QSqlDatabase db = connection();
     QSqlQuery q(db);
@@ -85,7 +85,7 @@ void Tlist_kala::tol_edtExit()
     for (QString *s : {&tol_edt, &arzs_edt})
         if (!s->trimmed().isEmpty())
             *s = measureOf(*s).roundHalfAwayFromZero(decimals).toString();
-    if (SoftwareType == 16) {
+    if (session().SoftwareType == 16) {
         cnt_edt = measureTimes(measureOf(tol_edt), measureOf(arzs_edt)).roundHalfEven(3).toString();
         NetWeight();
     }
@@ -168,7 +168,7 @@ void Tlist_kala::feemasahatExit()
 
 void Tlist_kala::BetonVisible()
 {
-    const bool concrete = SoftwareType == 7;
+    const bool concrete = session().SoftwareType == 7;
     for (const char *c : {"pompaz_lbl", "sppompaz", "edtpompaz", "lblpompaz", "vasileN_lbl", "HazRanande_lbl", "edtHazRanande"})
         setShown(QString::fromLatin1(c), concrete);
     setShown(QStringLiteral("Taf2_edt"), concrete && CurrentUser.Taf2Person);
@@ -176,7 +176,7 @@ void Tlist_kala::BetonVisible()
 
 void Tlist_kala::MorghVisible()
 {
-    const bool poultry = SoftwareType == 16;
+    const bool poultry = session().SoftwareType == 16;
     for (const char *c : {"PaletCount", "PaletCount_lbl", "PaletWeight", "PaletWeight_lbl", "PaletWeightKol",
                           "PaletWeightKol_lbl", "WeightKol", "WeightKol_lbl"})
         setShown(QString::fromLatin1(c), poultry);
@@ -184,7 +184,7 @@ void Tlist_kala::MorghVisible()
 
 void Tlist_kala::full_edtExit()
 {
-    if (SoftwareType == 7)
+    if (session().SoftwareType == 7)
         meg = (measureOf(full_edt) - measureOf(empty_edt)).toString();
 }
 
@@ -203,7 +203,7 @@ void Tlist_kala::PaletWeightKolExit()
 
 void Tlist_kala::NetWeight()
 {
-    if (SoftwareType != 16)
+    if (session().SoftwareType != 16)
         return;
     meg = (measureOf(WeightKol) - measureOf(PaletWeightKol) - measureOf(cnt_edt)).roundHalfEven(3).toString();
 }
@@ -215,7 +215,7 @@ void Tlist_kala::TakeScaleWeight()
     const std::optional<Money> net = invoiceScaleWeight();
     if (!net)
         return;
-    if (SoftwareType == 16) {
+    if (session().SoftwareType == 16) {
         WeightKol = net->toString();
         NetWeight();
     } else {
@@ -230,20 +230,20 @@ QStringList Tlist_kala::TabOrder() const
         for (const char *n : names)
             order << QString::fromLatin1(n);
     };
-    if (SoftwareType == 1) {
+    if (session().SoftwareType == 1) {
         // With three units the count comes before the large-unit quantity.
         if (setting(578).trimmed() == QLatin1String("1"))
             add({"cnt_edt", "meg_edt"});
         else
             add({"meg_edt", "cnt_edt"});
         add({"meg", "gey_"});
-    } else if (SoftwareType == 2) {
+    } else if (session().SoftwareType == 2) {
         add({"meg_edt", "gey_edt", "meg", "gey_"});
-    } else if (SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8) {
+    } else if (session().SoftwareType == 3 || session().SoftwareType == 4 || session().SoftwareType == 8) {
         add({"tol_edt", "arzs_edt", "cnt_edt", "ghotr_edt", "formul_cmb", "meg", "gey_"});
-    } else if (SoftwareType == 16) {
+    } else if (session().SoftwareType == 16) {
         add({"WeightKol", "PaletCount", "PaletWeight", "PaletWeightKol", "tol_edt", "arzs_edt", "cnt_edt", "meg", "gey_"});
-    } else if (SoftwareType == 7) {
+    } else if (session().SoftwareType == 7) {
         add({"full_edt", "empty_edt", "meg", "gey_", "edtpompaz", "Taf2_edt", "edtHazRanande"});
     } else {
         add({"meg", "gey_"});
@@ -366,7 +366,7 @@ void Tlist_kala::Mohit_btnClick()
 
 void Tlist_kala::putPerimeterColumns(QVariantMap &columns) const
 {
-    if (SoftwareType != 4 || !shown(QStringLiteral("Mohit_chb")) || !Mohit_chb)
+    if (session().SoftwareType != 4 || !shown(QStringLiteral("Mohit_chb")) || !Mohit_chb)
         return;
     QSqlDatabase db = connection();
     columns.insert(QStringLiteral("mohittype"),
@@ -381,7 +381,7 @@ void Tlist_kala::putPerimeterColumns(QVariantMap &columns) const
 
 void Tlist_kala::loadPerimeterColumns()
 {
-    if (SoftwareType != 4)
+    if (session().SoftwareType != 4)
         return;
     const auto amount = [this](const char *name) {
         const Money m = SqlValues::moneyOrZero(row_.value(QString::fromLatin1(name)));

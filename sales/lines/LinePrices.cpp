@@ -99,7 +99,7 @@ void Tlist_kala::ShowLastSale()
     Label3 = date;
     if (price > Money())
         Label3 += QStringLiteral(" ") + priceGrouped(price);
-    if (tol > 0 && SoftwareType != 3 && SoftwareType != 4 && SoftwareType != 8 && SoftwareType != 16)
+    if (tol > 0 && session().SoftwareType != 3 && session().SoftwareType != 4 && session().SoftwareType != 8 && session().SoftwareType != 16)
         Label3 += QStringLiteral(" ، تخفيف : ") + QString::number(tol, 'g', 15) + QStringLiteral("%");
     Label31 = priceGrouped(SqlValues::moneyOrZero(q.value(3)));
     if (Permissions::allowed(147)) {

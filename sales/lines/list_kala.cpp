@@ -1,6 +1,7 @@
 // The goods line editor: opening, emptying, loading, confirming and cancelling a line, the
 // additions snapshot, the line's identifiers and the price write-back.
 #include "sales/lines/list_kala.h"
+#include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -180,8 +181,7 @@ int Tlist_kala::LineRowNumber() const
     const int id = row_.value(QStringLiteral("id")).toInt();
     if (id > 0)
         return id;
-    QSqlDatabase db = connection();
-    return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
+    return FactorTables::nextLineId(connection());
 }
 
 void Tlist_kala::FormShow()
@@ -208,12 +208,12 @@ void Tlist_kala::FormShow()
         if (name == QLatin1String("edtcodanbar") && !enabled(name))
             continue;
         // The poultry net weight is computed, never typed.
-        if (name == QLatin1String("meg") && SoftwareType == 16)
+        if (name == QLatin1String("meg") && session().SoftwareType == 16)
             continue;
         setEnabled(name, shown(name));
     }
-    if (SoftwareType != 16) {
-        if (SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8)
+    if (session().SoftwareType != 16) {
+        if (session().SoftwareType == 3 || session().SoftwareType == 4 || session().SoftwareType == 8)
             cnt_edt = QStringLiteral("1");
         else
             meg = QStringLiteral("1");
@@ -224,7 +224,7 @@ void Tlist_kala::FormShow()
     }
     if (existingLine())
         FillForm();
-    if (SoftwareType == 4 && shown(QStringLiteral("Mohit_chb")))
+    if (session().SoftwareType == 4 && shown(QStringLiteral("Mohit_chb")))
         Mohit_chbClick();
     if (enabled(QStringLiteral("cod_k")) && enabled(QStringLiteral("Panel3")))
         focus(QStringLiteral("cod_k"));
@@ -315,7 +315,7 @@ void Tlist_kala::CLS()
     while (q.next())
         currencies.append({q.value(0).toInt(), q.value(1).toString()});
     Arz_CMB = currencies.isEmpty() ? 0 : currencies.first().first;
-    Mohit_chb = SoftwareType == 4 && !settingOn(612);
+    Mohit_chb = session().SoftwareType == 4 && !settingOn(612);
 }
 
 void Tlist_kala::FillForm()
@@ -349,18 +349,18 @@ void Tlist_kala::FillForm()
     BarnameId_EDT = col("barnameid").toString();
     tol_edt = lineNumberText(col("height"));
     arzs_edt = lineNumberText(col("width"));
-    if (SoftwareType == 6 || (SoftwareType != 1 && SoftwareType != 2 && shown(QStringLiteral("Edttakhfifforosh_"))))
+    if (session().SoftwareType == 6 || (session().SoftwareType != 1 && session().SoftwareType != 2 && shown(QStringLiteral("Edttakhfifforosh_"))))
         Edttakhfifforosh_ = lineGrouped(SqlValues::moneyOrZero(col("takhmab")));
     Dolar_Gey_EDT = col("arzmeg").isNull() ? QString() : SqlValues::moneyOrZero(col("arzmeg")).toString();
     if (col("arzgey").toDouble() > 0)
         ArzToRial = lineNumberText(col("arzgey"));
     IsEdit = settingOn(308) && !settingOn(641);
     gey_ = col("gey").isNull() ? QString() : lineGrouped(SqlValues::moneyOrZero(col("gey")));
-    meg_edt = lineNumberText((SoftwareType == 1 || SoftwareType == 2) ? col("tedad") : col("meg"));
+    meg_edt = lineNumberText((session().SoftwareType == 1 || session().SoftwareType == 2) ? col("tedad") : col("meg"));
     meg = lineNumberText(col("meg"));
     if (Permissions::allowed(1201))
         setEnabled(QStringLiteral("meg"), false);
-    if (SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8)
+    if (session().SoftwareType == 3 || session().SoftwareType == 4 || session().SoftwareType == 8)
         cnt_edt = lineNumberText(col("tedad"));
     megExit();
     gey_edt = col("gey2").isNull() ? QString() : SqlValues::moneyOrZero(col("gey2")).toString();
@@ -504,7 +504,7 @@ void Tlist_kala::sabt()
     DefaultCurrencyPrice();
     ShowLastSale();
     DefaultVisitorAndTerm();
-    if (SoftwareType == 3 || SoftwareType == 4) {
+    if (session().SoftwareType == 3 || session().SoftwareType == 4) {
         if (lineTextBlank(tol_edt))
             tol_edt = lineNumberText(tblkala.value(QStringLiteral("tol")));
         if (lineTextBlank(arzs_edt))
@@ -579,7 +579,7 @@ void Tlist_kala::edtcodanbarExit()
 
 QString Tlist_kala::lineTexts(QString &comment) const
 {
-    const bool tradeTwo = setting(579).trimmed() == QLatin1String("1") && SoftwareType == 2;
+    const bool tradeTwo = setting(579).trimmed() == QLatin1String("1") && session().SoftwareType == 2;
     const QString unitPrice = meg_edt + QStringLiteral(" ") + vahed_lbl + QStringLiteral("_") + QStringLiteral("قيمت")
                               + QStringLiteral(":") + gey_edt;
     QString text;
@@ -607,7 +607,7 @@ QString Tlist_kala::lineTexts(QString &comment) const
 
 void Tlist_kala::taeedClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     megExit();
     if (!enabled(QStringLiteral("Panel3")) || !enabled(QStringLiteral("taeed")) || !CheckLine())
@@ -671,8 +671,8 @@ void Tlist_kala::taeedClick()
     put("barnameid", showing("BarnameId_EDT") ? QVariant(BarnameId_EDT) : QVariant());
     const Money quantity = lineAmountOf(meg);
     put("meg", showing("meg") ? lineQuantity(quantity) : QVariant());
-    if (SoftwareType != 16) {
-        const bool counted = SoftwareType == 3 || SoftwareType == 4 || SoftwareType == 8;
+    if (session().SoftwareType != 16) {
+        const bool counted = session().SoftwareType == 3 || session().SoftwareType == 4 || session().SoftwareType == 8;
         put("tedad", lineQuantity(lineAmountOf(counted ? cnt_edt : meg_edt)));
         put("height", showing("tol_edt") ? lineQuantity(lineAmountOf(tol_edt)) : QVariant());
         put("width", showing("arzs_edt") ? lineQuantity(lineAmountOf(arzs_edt)) : QVariant());
@@ -693,7 +693,7 @@ void Tlist_kala::taeedClick()
     put("feemohit", SqlValues::bind(Money()));
     put("feemasahat", SqlValues::bind(Money()));
     putPerimeterColumns(c);
-    if (SoftwareType == 1)
+    if (session().SoftwareType == 1)
         put("joz", Joz);
 
     LineAmounts::In in;
@@ -706,10 +706,10 @@ void Tlist_kala::taeedClick()
     in.withCurrency = showing("Arz_CMB");
     in.currencyPrice = lineAmountOf(Dolar_Gey_EDT);
     in.currencyPriceShown = showing("Dolar_Gey_EDT");
-    in.guaranteeMode = SoftwareType == 9 || settingOn(615);
+    in.guaranteeMode = session().SoftwareType == 9 || settingOn(615);
     in.guaranteeChosen = chgarante;
     in.setting342 = settingOn(342);
-    in.softwareType = SoftwareType;
+    in.softwareType = session().SoftwareType;
     in.glassGross = GlassGrossAmount();
     const LineAmounts a = LineAmounts::of(in);
     put("mabkol", lineBind(a.MABKol));
@@ -746,9 +746,7 @@ bool Tlist_kala::writeLine(const QVariantMap &columns)
     int id = row_.value(QStringLiteral("id")).toInt();
     const bool isNewRow = !existingLine();
     if (isNewRow)
-        id = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl WHERE id <> ?"),
-                            {rowId})
-                 .toInt();
+        id = FactorTables::nextLineId(db, rowId);
     QStringList names = columns.keys();
     QVariantList values;
     for (const QString &n : names)

@@ -110,8 +110,8 @@ Money Tfactor::FactorSood(int status)
         }
         read.rollback();
     }
-    const bool amountRule = SoftwareType == 6;
-    const bool roundedRule = settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(SoftwareType);
+    const bool amountRule = session().SoftwareType == 6;
+    const bool roundedRule = settingOn(342) && !QList<int>{1, 2, 3, 4, 8}.contains(session().SoftwareType);
     Money total;
     QSqlQuery ins(db);
     ins.prepare(QStringLiteral("INSERT INTO tmp_factorsood (id, kalacomment, meg, geyb, gey, mabkol, sood, megint, "
@@ -191,7 +191,7 @@ void Tfactor::BitBtn9Click()
                                 + QStringLiteral(" AND codkol = %1 AND bes = 0").arg(pp::code::VisitorCommission));
     d.Panel6 = grouped(marketers);
     Money profit = items - discount - technicians - marketers;
-    if (SoftwareType == 11) {
+    if (session().SoftwareType == 11) {
         const Money hall = SqlValues::moneyOrZero(SqlRun::scalar(
             db,
             QStringLiteral("SELECT COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND %2 AND k.n_sanad IN "
@@ -250,7 +250,7 @@ void Tsoodfactor::FormShow()
         }
     }
     quantityFooter = profitGrouped(profitQuantity(quantity).toString());
-    hallShown = SoftwareType == 11;
+    hallShown = session().SoftwareType == 11;
     build();
 }
 

@@ -24,7 +24,7 @@ std::unique_ptr<TCheckque_daryafti_Resid> invoiceReceipt(QSqlDatabase db, qint64
 
 int Tfactor::LoadInvoiceCheques(qint64 number)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return 0;
     auto receipt = invoiceReceipt(connection(), number);
     if (!receipt)
@@ -57,7 +57,7 @@ int Tfactor::LoadInvoiceCheques(qint64 number)
 
 bool Tfactor::ValidateInvoiceCheques(qint64 number)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     const auto refuse = [](const QString &text) {
         FarsiShowMessage(text, mtWarning);
@@ -99,7 +99,7 @@ bool Tfactor::ValidateInvoiceCheques(qint64 number)
 bool Tfactor::SaveInvoiceCheques(qint64 number)
 {
     chequeSaveError.clear();
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     QSqlDatabase db = connection();
     auto receipt = invoiceReceipt(db, number);

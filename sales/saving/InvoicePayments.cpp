@@ -249,14 +249,15 @@ bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
                          binds, error))
                     return false;
             } else {
-                if (!run(q,
-                         QStringLiteral("INSERT INTO chek (datch, bank_n, shobe, num_chek, mab, num_he, saiad_number, "
-                                        "keeping_storage, date_d, code_p, noa_sa, n_sa, sharh, pas) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'f', ?, ?, 'm') RETURNING num_ch"),
-                         values, error)
-                    || !q.next())
+                id = OldCheques::insert(c.db,
+                                        {.datch = column(row, 0), .bank_n = column(row, 3), .shobe = column(row, 4),
+                                         .num_chek = column(row, 1), .num_he = column(row, 2), .saiad = column(row, 9),
+                                         .keeping = column(row, 10), .date_d = c.date, .mab = amount, .code_p = c.buyer,
+                                         .noa_sa = QStringLiteral("f"), .n_sa = c.number,
+                                         .sharh = QStringLiteral("فاكتور فروش (%1)").arg(c.number)},
+                                        error);
+                if (id == 0)
                     return false;
-                id = q.value(0).toInt();
             }
             used << id;
             const QString text = QStringLiteral("چك وارده(%1)%2 ش %3 ف %4 بانک : %5 %6")

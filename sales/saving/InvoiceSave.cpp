@@ -3,6 +3,7 @@
 // and counters come after the commit.
 #include "core/Fmain.h"
 #include "core/db/AccountServices.h"
+#include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
@@ -111,7 +112,7 @@ bool Tfactor::save_fact()
         && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact2, 0) FROM fact WHERE numfact = ?"), {number()}).toInt() != 0)
         return stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
                     1, false);
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     if (!TDateChecks::test_date(edit_date, 1, true))
         return stop(QString(), 1, false, QStringLiteral("edit_date"));
@@ -152,7 +153,7 @@ bool Tfactor::save_fact()
                     visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
     if (flag(kFlag1317CommercialCodingInvoiceSale) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
         return stop(QStringLiteral("کدینگ انتخاب نشده است"), 1, true);
-    if (SoftwareType == 0 && flag(kFlag243SettlementTermOpen) && flag(kFlag737SettlementTermSaveRequiredTerm) && noTerm)
+    if (session().SoftwareType == 0 && flag(kFlag243SettlementTermOpen) && flag(kFlag737SettlementTermSaveRequiredTerm) && noTerm)
         return stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
 
     // 13: the header refreshed in its own order, so that what a driver filled is what is posted.
@@ -389,7 +390,7 @@ bool Tfactor::save_fact()
         InvoicePosting::touchOwners(db, scope, int(saved));
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
     InvoicePosting::SaveCall call;
-    call.noe = SoftwareType;
+    call.noe = session().SoftwareType;
     call.oldNumFact = numfactorold;
     call.numFact = numfactor.trimmed();
     call.numFact2 = numfac2_edt.trimmed();
@@ -481,7 +482,7 @@ bool Tfactor::save_fact()
     // The receipt is written under the saved number, then follows a renumbering.
     if (!SaveInvoiceCheques(saved ? saved : n))
         return fail(chequeSaveError);
-    if (UseNewChequeModel && saved && saved != n
+    if (session().UseNewChequeModel && saved && saved != n
         && !TCheckque_daryafti_Resid::ChangeForeignKeyResid(int(saved), n, TResidCeckque_daryafti::Ft_FactorForoshResid,
                                                            QStringLiteral("فاکتور فروش (") + QString::number(n)
                                                                + QStringLiteral(")") + sharh,
@@ -493,7 +494,7 @@ bool Tfactor::save_fact()
                           {n}, &error)
             || !SqlRun::exec(w, QStringLiteral("SELECT insert_motor_forosh(?)"), {n}, &error)))
         return fail(error);
-    if (SoftwareType == 9
+    if (session().SoftwareType == 9
         && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET abemasrafi = ? WHERE numfact = ?"), {edtgaranti.toDouble(), n}, &error))
         return fail(error);
     if (!TdataAudit::DaysEventOn(db, wasShownSaved ? 20 : 21, n))
@@ -507,7 +508,7 @@ bool Tfactor::save_fact()
     pay.buyerName = n_dar;
     pay.date = edit_date;
     pay.user = CurrentUserCode;
-    pay.softwareType = SoftwareType;
+    pay.softwareType = session().SoftwareType;
     pay.currency = CheckBox1 && visible("CheckBox1");
     pay.expenseOnLineDate = setting(kSetting586VisitorDate).trimmed() == QLatin1String("1");
     pay.chequeTotal = amountOf(m_chek);
@@ -515,7 +516,7 @@ bool Tfactor::save_fact()
     if (!InvoicePayments::incomeLines(pay, scope, &error))
         return fail(error);
     // Production at sale is finished by its own work; the runs of this invoice stay as they are.
-    if (!UseNewChequeModel && !InvoicePayments::oldModelCheques(pay, scope, &error))
+    if (!session().UseNewChequeModel && !InvoicePayments::oldModelCheques(pay, scope, &error))
         return fail(error);
     if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
         || !InvoicePayments::cashPaidOut(pay, scope, &error))
@@ -573,7 +574,7 @@ bool Tfactor::save_fact()
     TFmain::set_ide(QStringLiteral("dara"), QStringLiteral("code"));
     SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an k WHERE k.va IN ('T', 't') "
                                     "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"));
-    rmab2 = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
+    rmab2 = FactorTables::nextLineId(db);
     mabkol2 = QStringLiteral("0");
     if (flag(kFlag281SalesNotifyBookFollowUpSettle) && amountOf(g_d) < amountOf(gabelpardakht)
         && ask(QStringLiteral("فاکتور داراي مانده حساب مي باشد ، تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) == 1)
@@ -597,7 +598,7 @@ bool Tfactor::readBackInvoice(qint64 savedNumber)
 {
     QSqlDatabase db = connection();
     Transaction work(db);
-    const InvoicePosting::Outcome out = InvoicePosting::readBack(db, SoftwareType, savedNumber);
+    const InvoicePosting::Outcome out = InvoicePosting::readBack(db, session().SoftwareType, savedNumber);
     if (!out.ran || !work.commit()) {
         work.rollback();
         tell(kSaveFailed + out.serverError, 1);
@@ -613,7 +614,7 @@ bool Tfactor::deleteInvoice(qint64 savedNumber, const QString &reason)
     Postings::Scope scope(db);
     InvoicePosting::touchOwners(db, scope, int(savedNumber));
     const InvoicePosting::Outcome out =
-        InvoicePosting::remove(db, SoftwareType, savedNumber, cod_n, CurrentUserName, reason, edit_date);
+        InvoicePosting::remove(db, session().SoftwareType, savedNumber, cod_n, CurrentUserName, reason, edit_date);
     QString error = out.serverError;
     if (!out.ran || !scope.commit(&error) || !work.commit()) {
         scope.rollback();
@@ -629,7 +630,7 @@ bool Tfactor::restoreDeletedInvoice(int deletedId)
 {
     QSqlDatabase db = connection();
     Transaction work(db);
-    const InvoicePosting::Outcome out = InvoicePosting::restore(db, SoftwareType, deletedId);
+    const InvoicePosting::Outcome out = InvoicePosting::restore(db, session().SoftwareType, deletedId);
     if (!out.ran || !work.commit()) {
         work.rollback();
         tell(kSaveFailed + out.serverError, 1);

@@ -54,7 +54,7 @@ QString Tfactor::permision_edit_sanad(const QString &date)
 
 void Tfactor::BitBtn2Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (amountOf(gabelpardakht) < Money()) {
         tell(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "), 1);
@@ -91,7 +91,7 @@ void Tfactor::BitBtn2Click()
     }
     if (shown(QStringLiteral("seri_edt")))
         seri_edtExit();
-    if (!UseNewChequeModel) {
+    if (!session().UseNewChequeModel) {
         const qint64 n = numfactorold != kNotSavedText ? numfactorold.toLongLong() : number();
         for (const QStringList &row : settlement()->edit_p) {
             const QString kind = row.value(2).trimmed();

@@ -9,8 +9,6 @@
 
 #include <QRegularExpression>
 
-int AnbarCallerCode = 0;
-PickedRow WarehousePicked;
 QPointer<Tanbar_> anbar_;
 
 namespace {
@@ -199,7 +197,7 @@ void Tanbar_::pickAccount()
 
 void Tanbar_::save()
 {
-    if (FiscalYearReadOnly || !panelShown)
+    if (session().FiscalYearReadOnly || !panelShown)
         return;
     int saved = 0;
     const ServiceOutcome o =
@@ -225,7 +223,7 @@ void Tanbar_::cancel()
 
 void Tanbar_::deleteWarehouse()
 {
-    if (FiscalYearReadOnly || !canChange || panelShown)
+    if (session().FiscalYearReadOnly || !canChange || panelShown)
         return;
     const WarehouseRow *r = currentRow();
     if (!r) {

@@ -11,12 +11,6 @@
 #include <QPointer>
 #include <QString>
 
-// The caller code, set before the list is shown; back to 0 whenever it closes.
-extern int AnbarCallerCode;
-// The last picked warehouse (code and name): what callers of the codes without a registered
-// target (60, 99) read after an OK result.
-extern PickedRow WarehousePicked;
-
 namespace WarehousePick {
 // The caller codes whose pick is written into the caller's registered target.
 bool writesIntoTarget(int callerCode);
@@ -26,6 +20,12 @@ class Tanbar_ : public TDocumentController {
     Q_OBJECT
 public:
     explicit Tanbar_(QObject *parent = nullptr);
+
+    // The caller code, set before the list is shown; back to 0 whenever it closes.
+    int AnbarCallerCode = 0;
+    // The last picked warehouse (code and name): what callers of the codes without a registered
+    // target (60, 99) read after an OK result.
+    PickedRow WarehousePicked;
 
     enum SearchField { ByCode = 0, ByName = 1, ByDescription = 2 };
 

@@ -23,7 +23,7 @@ void CompaniesTest::SetUp()
 void CompaniesTest::TearDown()
 {
     Tforosh1::afterSwitch = savedSwitch_;
-    DbName = QStringLiteral("hesab1");
+    session().DbName = QStringLiteral("hesab1");
     changed_db = false;
     if (otherOpen_) {
         QSqlDatabase::database(kOther, false).close();

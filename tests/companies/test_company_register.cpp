@@ -210,8 +210,8 @@ TEST_F(CompaniesTest, EditingTheYearsDatesMovesTheOpeningsWhenAsked)
                                shown("از فعال كردن فروشگاه انتخاب شده مطمئن هستيد ؟")}));
     }
     EXPECT_EQ(scalar("SELECT startdate || '-' || enddate FROM hesab1.fo WHERE code = 1"), "1404/01/01-1405/01/01");
-    EXPECT_EQ(FiscalStartDate, "1404/01/01");
-    EXPECT_EQ(FiscalEndDate, "1405/01/01");
+    EXPECT_EQ(session().FiscalStartDate, "1404/01/01");
+    EXPECT_EQ(session().FiscalEndDate, "1405/01/01");
     EXPECT_EQ(Fmain->date_aval, "1403/12/30");
     EXPECT_EQ(scalar("SELECT string_agg(noa || cod_n || ':' || date1, ' ' ORDER BY num_kol) FROM hesab1.kol"),
               "m0:1404/01/01 k0:1404/01/01 d0:1404/01/01 d8:1392/01/01 m0:1392/02/01");
@@ -280,7 +280,7 @@ TEST_F(CompaniesTest, ActivationGoToAndTheirRefusals)
         ASSERT_TRUE(c.goToCompany());
         EXPECT_EQ(answers.texts()[0], shown("از رفتن به فروشگاه انتخاب شده مطمئن هستيد ؟"));
     }
-    EXPECT_EQ(DbName, "hesab1");
+    EXPECT_EQ(session().DbName, "hesab1");
     EXPECT_TRUE(changed_db);
     EXPECT_EQ(active(), "2");
 }
@@ -329,10 +329,10 @@ TEST_F(CompaniesTest, DeletesThatAreRefused)
     }
     {
         // A closed fiscal year in use refuses without a word.
-        FiscalYearReadOnly = true;
+        session().FiscalYearReadOnly = true;
         c.setCurrentRow(1);
         EXPECT_FALSE(c.deleteCompany());
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
     }
     {
         // Someone works in it: told, kept, and company 1 opened as after every delete.

@@ -199,12 +199,12 @@ TEST_F(CompaniesTest, ActivatingACompanyOpensItAndTheLoginShowsAgain)
     c.setCurrentRow(1);
     MessageAnswers answers({1, 1});
     ASSERT_TRUE(c.activateCompany());
-    EXPECT_EQ(DbName, "hesab2");
+    EXPECT_EQ(session().DbName, "hesab2");
     QSqlQuery q(mainConnection());
     ASSERT_TRUE(q.exec("SELECT current_schema()") && q.next());
     EXPECT_EQ(q.value(0).toString(), "hesab2");
     EXPECT_EQ(Fmain->n_fo->text(), "شرکت دوم");
-    EXPECT_EQ(FiscalStartDate, "1404/01/01");
+    EXPECT_EQ(session().FiscalStartDate, "1404/01/01");
     ASSERT_TRUE(pas);
     EXPECT_TRUE(pas->isVisible());
 }

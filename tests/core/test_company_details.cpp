@@ -96,9 +96,9 @@ TEST_F(CompanyDetailsForm, ABadNumberOrAReadOnlyYearWritesNothing)
     EXPECT_TRUE(form.isVisible());
 
     form.Edit5->setText("2");
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_FALSE(form.Save());
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(file(), before);
     EXPECT_TRUE(form.isVisible());
 }

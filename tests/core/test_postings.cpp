@@ -32,7 +32,7 @@ protected:
         exec("DELETE FROM kol");
         exec("DELETE FROM kardex_an");
     }
-    void TearDown() override { FiscalYearReadOnly = false; }
+    void TearDown() override { session().FiscalYearReadOnly = false; }
     void exec(const QString &sql) { ASSERT_TRUE(QSqlQuery(mainConnection()).exec(sql)) << sql.toStdString(); }
     QVariant scalar(const QString &sql)
     {
@@ -153,7 +153,7 @@ TEST_F(PostingRoutines, FrozenDocumentsAndReadOnlyYearsWriteNothing)
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM kol").toInt(), 1);
 
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     Postings::Scope work;
     EXPECT_EQ(work.kol({.va = "g", .n_sanad = 5}, lines(2)).result, Result::ReadOnly);
     EXPECT_EQ(work.stock({.va = "g", .numfk = 5}, {{.codekala = 1}}).result, Result::ReadOnly);

@@ -28,8 +28,8 @@ protected:
     void TearDown() override
     {
         SettingHooks::settingOn = nullptr;
-        FiscalStartDate.clear();
-        FiscalEndDate.clear();
+        session().FiscalStartDate.clear();
+        session().FiscalEndDate.clear();
     }
 };
 
@@ -127,8 +127,8 @@ TEST_F(SolarServices, TestDateTable)
 
 TEST_F(SolarServices, TestDateInsideTheFiscalYear)
 {
-    FiscalStartDate = "1402/01/01";
-    FiscalEndDate = "1402/12/29";
+    session().FiscalStartDate = "1402/01/01";
+    session().FiscalEndDate = "1402/12/29";
     for (const char *inside : {"1402/01/01", "1402/06/31", "1402/12/29"})
         EXPECT_TRUE(TDateChecks::test_date(inside, 1, true)) << inside;
     EXPECT_TRUE(TDateChecks::test_date("1403/01/01", 0, true));
@@ -237,8 +237,8 @@ protected:
         db = tdb.connect("fiscal");
         // By hand on the test database's own connection: the program's is not the one in use here.
         tdb.exec("INSERT INTO hesab1.fo (code, sharh, startdate, enddate) VALUES (12, 'b', '1402/01/01', '1402/12/29')");
-        DbName = "hesab12";
-        FiscalEndDate = "1402/12/29";
+        session().DbName = "hesab12";
+        session().FiscalEndDate = "1402/12/29";
         auto &h = TFmain::fiscalEndHooks;
         h.recreateGoodsPicker = [this] { ++pickerRecreated; };
         h.deleteSoftLocks = [] { throw std::runtime_error("locks table missing"); };
@@ -250,8 +250,8 @@ protected:
     void TearDown() override
     {
         TFmain::fiscalEndHooks = {};
-        DbName = "hesab1";
-        FiscalEndDate.clear();
+        session().DbName = "hesab1";
+        session().FiscalEndDate.clear();
     }
     int flag() { return tdb.scalar("SELECT coalesce(show_message_end_time, 0) FROM hesab1.fo WHERE code = 12").toInt(); }
 

@@ -41,6 +41,19 @@ QVariant scalarOn(QSqlDatabase db, const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
+// The connection settings of the test server's database.
+ConnectionSettings settingsOf(const kdtest::TestDatabase &db)
+{
+    const kdtest::Server &s = kdtest::server();
+    ConnectionSettings settings;
+    settings.serverText = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    settings.host = s.host;
+    settings.port = s.port;
+    settings.user = s.user;
+    settings.database = db.name();
+    return settings;
+}
+
 const QString kUpgradeDone = QStringLiteral(" عمليات بروزرساني اطلاعات با موفقيت انجام شد ");
 const QString kUpgradeFailed = QStringLiteral(
     "عمليات بروزرساني اطلاعات با خطا مواجه شد. شرح خطا در فايل log_Error_kavordusem.txt ثبت شد");
@@ -69,7 +82,7 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_schema()::text").toString(), "hesab1");
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT count(*) FROM setting").toInt(), 400);
     EXPECT_TRUE(scalarOn(mainConnection(), "SELECT current_setting('application_name')").toString().startsWith("kavordusem|hesab1|0|"));
-    EXPECT_EQ(DbName, "hesab1");
+    EXPECT_EQ(session().DbName, "hesab1");
 
     ASSERT_TRUE(Fmain->isVisible());
     EXPECT_FALSE(Fmain->isEnabled());
@@ -77,7 +90,7 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
     EXPECT_EQ(QFontInfo(Fmain->font()).family(), "Noto Sans Arabic");
     EXPECT_EQ(Fmain->n_fo->text(), "شرکت 1");
     // The seeded first fiscal year is the current one: the first login says nothing of its end.
-    EXPECT_EQ(FiscalStartDate, solar::today().left(4) + "/01/01");
+    EXPECT_EQ(session().FiscalStartDate, solar::today().left(4) + "/01/01");
     login();
     EXPECT_TRUE(Fmain->isEnabled());
     EXPECT_FALSE(pas->isVisible());
@@ -350,13 +363,7 @@ TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
     kdtest::TestDatabase db(kdtest::Contents::Company);
     db.exec("DELETE FROM hesab1.fo");
     kdtest::TestInstallation inst(&db);
-    const kdtest::Server &s = kdtest::server();
-    ConnectionSettings settings;
-    settings.serverText = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
-    settings.host = s.host;
-    settings.port = s.port;
-    settings.user = s.user;
-    settings.database = db.name();
+    const ConnectionSettings settings = settingsOf(db);
 
     // No dialog may show (the test main fails any) and the process is not ended here.
     Tdata module;
@@ -376,6 +383,47 @@ TEST(DataModule, ComesBackWithItsOutcomeAndShowsNothing)
     EXPECT_EQ(opened.company.openingDate, "1300/01/01");
     EXPECT_EQ(opened.notices, (QList<Notice>{{"کاربر گرامی تاریخ افتتاح سال مالی معتبر نمیباشد", NoticeKind::Warning}}));
     module.closeConnections();
+}
+
+// Two companies opened one after the other, each module keeping its own session: schema, fiscal
+// year, read-only flag and cheque model; the current session is the one opened last.
+TEST(DataModule, TwoCompaniesKeepTheirOwnSessions)
+{
+    kdtest::TestDatabase db(kdtest::Contents::Company);
+    db.exec("DELETE FROM hesab1.fo");
+    db.exec("INSERT INTO hesab1.fo (code, sharh, sal, startdate, enddate, act, readonly) VALUES "
+            "(1, 'شرکت الف', '1403', '1403/01/01', '1403/12/30', '1', 0), "
+            "(2, 'شرکت ب', '1404', '1404/01/01', '1404/12/29', '0', 1)");
+    db.exec("INSERT INTO hesab1.setting (code, name) VALUES (692, '1') ON CONFLICT (code) DO UPDATE SET name = '1'");
+    // The second company: its settings as company 1 has them (the same version), the old cheque model.
+    db.exec("CREATE SCHEMA hesab2");
+    db.exec("CREATE TABLE hesab2.setting (LIKE hesab1.setting INCLUDING ALL)");
+    db.exec("INSERT INTO hesab2.setting SELECT * FROM hesab1.setting");
+    db.exec("UPDATE hesab2.setting SET name = '0' WHERE code = 692");
+    kdtest::TestInstallation inst(&db);
+    const ConnectionSettings settings = settingsOf(db);
+
+    Tdata first;
+    ASSERT_TRUE(first.DataModuleCreate(settings).ok());
+    first.loadFiscalDates();
+    db.exec("UPDATE hesab1.fo SET act = CASE WHEN code = 2 THEN '1' ELSE '0' END");
+    Tdata second;
+    ASSERT_TRUE(second.DataModuleCreate(settings).ok());
+    second.loadFiscalDates();
+
+    struct Expected { const Session &seen; const char *schema, *start, *end; bool readOnly, newCheques; };
+    for (const Expected &e : {Expected{first.companySession(), "hesab1", "1403/01/01", "1403/12/30", false, true},
+                              Expected{second.companySession(), "hesab2", "1404/01/01", "1404/12/29", true, false}}) {
+        EXPECT_EQ(e.seen.DbName, e.schema);
+        EXPECT_EQ(e.seen.FiscalStartDate, e.start) << e.schema;
+        EXPECT_EQ(e.seen.FiscalEndDate, e.end) << e.schema;
+        EXPECT_EQ(e.seen.FiscalYearReadOnly, e.readOnly) << e.schema;
+        EXPECT_EQ(e.seen.UseNewChequeModel, e.newCheques) << e.schema;
+    }
+    EXPECT_EQ(&session(), &second.companySession());
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_schema()::text").toString(), "hesab2");
+    second.closeConnections();
+    first.closeConnections();
 }
 
 TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)

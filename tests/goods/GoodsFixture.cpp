@@ -13,8 +13,8 @@ void GoodsTest::SetUp()
     StatementTest::SetUp();
     if (HasFatalFailure())
         return;
-    SoftwareType = 0;
-    FiscalYearReadOnly = false;
+    session().SoftwareType = 0;
+    session().FiscalYearReadOnly = false;
     sql("DELETE FROM vahed");
     ASSERT_TRUE(add(Unit{.code = 1, .name = "عدد", .type = 1}));
     ASSERT_TRUE(add(Unit{.code = 2, .name = "کیلو", .type = 0}));

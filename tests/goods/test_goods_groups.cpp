@@ -340,7 +340,7 @@ TEST_F(GoodsGroupsTest, SearchChooseAndTheRestrictedTree)
     QObject::connect(&form, &TGkala_FRM::finished, [&](int r) { result = r; });
     EXPECT_TRUE(form.choose());
     EXPECT_EQ(result, TGkala_FRM::kChosen);
-    EXPECT_TRUE(HasObjectGroupFilter);
+    EXPECT_TRUE(form.HasObjectGroupFilter);
     form.unit3visibale = true;
     form.FormShow();
     EXPECT_FALSE(form.filterBoxShown);

@@ -21,7 +21,6 @@ protected:
         goods({.code = 12, .name = "سیب قرمز", .gcod = 1});
         goods({.code = 120, .name = "سیب زرد", .gcod = 2, .active = 0, .ismotor = 1});
         sql("INSERT INTO barcodketab (barcod, codkala) VALUES ('6260000000017', 7)");   // the list reads only these two columns
-        GoodsPickMode = 1;
     }
     QList<int> shown(TForm3 &f)
     {
@@ -38,6 +37,7 @@ protected:
 TEST_F(GoodsList, SearchesAsATableOfCases)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     ASSERT_EQ(shown(f), (QList<int>{3, 7, 12, 120}));
     struct Case {
@@ -89,6 +89,7 @@ TEST_F(GoodsList, SearchesAsATableOfCases)
 TEST_F(GoodsList, BarcodeEnterJumpsOrSaysItIsUnknown)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.nserach = 6;
     f.listbox = "999";
@@ -115,6 +116,7 @@ TEST_F(GoodsList, EnterOnlySearchWaitsForEnter)
 {
     setting(617, "1");
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.nserach = 0;
     f.listbox = "12";
@@ -134,6 +136,7 @@ TEST_F(GoodsList, ManySubGroupsRestrictOnTheServerAndAFewOnTheClient)
         ASSERT_TRUE(add(GoodsGroup{.code = g, .name = "زیر گروه", .g_kala = 1}));
     goods({.code = 50, .name = "نبات", .gcod = 105});
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.chxGroupFilter = true;
     f.group = 1;
@@ -154,6 +157,7 @@ TEST_F(GoodsList, Flag1299WithoutGroupsGivesAnEmptyTree)
 {
     allow(1299, true);
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     EXPECT_TRUE(f.treeEmpty);
 }
@@ -176,11 +180,12 @@ TEST_F(GoodsList, ColumnsByFlagAndTradeLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        SoftwareType = c.softwareType;
+        session().SoftwareType = c.softwareType;
         if (c.flags)
             c.flags();
-        GoodsListFirstShow = true;
         TForm3 f;
+        f.GoodsPickMode = 1;
+        EXPECT_TRUE(f.GoodsListFirstShow);
         f.FormShow();
         for (int col : c.shownColumns)
             EXPECT_TRUE(f.columnsShown.value(col)) << col;
@@ -196,6 +201,7 @@ TEST_F(GoodsList, AFailingQueryIsReportedNotShownAsAnEmptyList)
 {
     sql("ALTER FUNCTION sptotalobject(integer, integer, integer, integer, integer) RENAME TO sptotalobject_gone");
     TForm3 f;
+    f.GoodsPickMode = 1;
     MessageAnswers answers({1});
     f.FormShow();
     ASSERT_EQ(answers.seen().size(), 1);
@@ -207,6 +213,7 @@ TEST_F(GoodsList, AFailingQueryIsReportedNotShownAsAnEmptyList)
 TEST_F(GoodsList, TheBulkPanelRefusesAWordSearchOverTheCombinedField)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.nserach = 5;
     f.listbox = "سیب";
@@ -255,6 +262,7 @@ TEST_F(GoodsList, DispatchAndReceiptQuantitiesComeFromTheirDocuments)
             EXPECT_DOUBLE_EQ(rows[r][c].toDouble(), expected[r][c]) << r << "," << c;
     // The list computes what is left to dispatch and what may be sold.
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormCreate();
     f.FormShow();
     for (int r = 0; r < f.rows.rowCount(); ++r)
@@ -305,6 +313,7 @@ TEST_F(GoodsList, ScalePanelByTheActiveScaleAndItsType)
         setting(686, "9");
         setting(380, QString::fromLatin1(k.type));
         TForm3 f;
+        f.GoodsPickMode = 1;
         f.FormCreate();
         f.FormShow();
         EXPECT_EQ(f.scalePanelShown, k.panel);

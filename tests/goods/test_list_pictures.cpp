@@ -39,7 +39,6 @@ protected:
         setting(5, "40");
         setting(6, "30");
         setting(7, "1");
-        GoodsPickMode = 1;
     }
     void TearDown() override
     {
@@ -60,6 +59,7 @@ TEST_F(ListPictures, ThePanelFollowsTheRowAndKeepsItsPlace)
         return false;
     };
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     ASSERT_EQ(f.sql1.rowCount(), 4);
     f.current = 0;
@@ -93,6 +93,7 @@ TEST_F(ListPictures, NoRowNoPanel)
 {
     sql("DELETE FROM kala");
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     MessageAnswers answers({1});
     f.BitBtn11Click();
@@ -103,6 +104,7 @@ TEST_F(ListPictures, NoRowNoPanel)
 TEST_F(ListPictures, F8ShowsThePanelOverTheListAndEscHidesIt)
 {
     TForm3 c;
+    c.GoodsPickMode = 1;
     TForm3Form list(c);
     list.resize(900, 600);
     list.show();

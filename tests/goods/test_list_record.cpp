@@ -14,7 +14,6 @@ protected:
     void SetUp() override
     {
         GoodsTest::SetUp();
-        GoodsPickMode = 1;
     }
 };
 }
@@ -24,6 +23,7 @@ TEST_F(ListRecord, NewProposesTheGroupsNextCodeAndCopiesTheName)
     goods({.code = 1, .name = "چای سبز", .gcod = 1});
     goods({.code = 4, .name = "قهوه", .gcod = 1});
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     // Group 2 is empty: its next code 1 is taken elsewhere, so the overall largest plus one.
     f.group = 2;
@@ -49,6 +49,7 @@ TEST_F(ListRecord, NewProposesTheGroupsNextCodeAndCopiesTheName)
 TEST_F(ListRecord, NewInAnEmptyListProposesCodeOne)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.new_1Click();
     ASSERT_TRUE(f.record);
@@ -64,6 +65,7 @@ TEST_F(ListRecord, EditCopiesTheRowAndLocksTheCodeOfAnItemWithStockRows)
     sql("UPDATE kala SET gey = 12500, geya = 1000, mogod = 5, mogod_f = 3, has_round2 = 1 WHERE code = 8");
     ASSERT_TRUE(add(Stock{.va = "v", .codekala = 8, .megv = 3}));
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     f.findcode(8);
     f.BitBtn1Click();
@@ -79,8 +81,8 @@ TEST_F(ListRecord, EditCopiesTheRowAndLocksTheCodeOfAnItemWithStockRows)
     EXPECT_FALSE(r.ch_Round[0]);
     ASSERT_EQ(r.mogoodi.size(), 1);
     EXPECT_EQ(r.mogoodi[0].codanbar, "1");
-    EXPECT_EQ(OldStock, Money::fromWhole(5));
-    EXPECT_EQ(OldOpeningStock, Money::fromWhole(3));
+    EXPECT_EQ(r.OldStock, Money::fromWhole(5));
+    EXPECT_EQ(r.OldOpeningStock, Money::fromWhole(3));
     delete f.record.data();
     f.findcode(9);
     f.BitBtn1Click();
@@ -92,6 +94,7 @@ TEST_F(ListRecord, ReviewCannotSaveAndTheEditButtonFollowsFlag6)
     goods({.code = 8, .name = "عسل"});
     allow(6, false);
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     EXPECT_FALSE(f.editEnabled);
     f.BitBtn6Click();
@@ -106,6 +109,7 @@ TEST_F(ListRecord, ReviewCannotSaveAndTheEditButtonFollowsFlag6)
 TEST_F(ListRecord, EditAndReviewNeedARow)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     MessageAnswers answers({1, 1});
     f.BitBtn1Click();

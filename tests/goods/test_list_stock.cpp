@@ -26,7 +26,6 @@ protected:
         ASSERT_TRUE(add(Stock{.va = "v", .codekala = 7, .megv = 2.5, .geyv = 10, .mabv = 25, .date1 = "1402/01/01"}));
         // Consignment rows by hand: the consignment book is not built; the list reads only these columns.
         sql("INSERT INTO am (codk, va, meg) VALUES (3, 1, 2.5), (3, 2, 1)");
-        GoodsPickMode = 1;
     }
     QString stock()
     {
@@ -42,6 +41,7 @@ protected:
 TEST_F(ListStock, F10AndTheUpdateButtonRecountTheStockColumns)
 {
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     // An opening of 5 in and a sale of 2 out give 3; no rows give 0.
     ASSERT_TRUE(f.stockRecountF10());
@@ -55,7 +55,7 @@ TEST_F(ListStock, F10AndTheUpdateButtonRecountTheStockColumns)
     sql("INSERT INTO facto (codekala, tedad) VALUES (3, 1)");
     sql("INSERT INTO kharid_f (codekala, tedad) VALUES (3, 0.5)");
     setting(630, "1");
-    SoftwareType = 1;
+    session().SoftwareType = 1;
     ASSERT_TRUE(f.BtnUpdateClick());
     EXPECT_EQ(stock(), "3:3/2/1.5 7:3/0/4 12:0/0/4");
 }

@@ -43,8 +43,8 @@ TEST_F(Picker, ModalResultsByCallerCode)
     };
     for (const Case c : {Case{11111, 10}, Case{11110, 10}, Case{999, 1}, Case{4242, 1}}) {
         SCOPED_TRACE(c.mode);
-        GoodsPickMode = c.mode;
         TForm3 f;
+        f.GoodsPickMode = c.mode;
         f.FormShow();
         moveTo(f, 12);
         int closed = -1;
@@ -52,7 +52,7 @@ TEST_F(Picker, ModalResultsByCallerCode)
         EXPECT_EQ(f.BitBtn3Click(), c.result);
         EXPECT_EQ(closed, c.result);
         EXPECT_EQ(f.field("code").toInt(), 12);
-        EXPECT_EQ(LastPickedGoodsCode, 12);
+        EXPECT_EQ(f.LastPickedGoodsCode, 12);
         if (c.mode == 999) {
             EXPECT_EQ(f.codeX, "12");
         }
@@ -61,8 +61,8 @@ TEST_F(Picker, ModalResultsByCallerCode)
 
 TEST_F(Picker, TheRegisterCannotChoose)
 {
-    GoodsPickMode = 1;
     TForm3 f;
+    f.GoodsPickMode = 1;
     f.FormShow();
     EXPECT_FALSE(f.chooseEnabled);
 }
@@ -74,8 +74,8 @@ TEST_F(Picker, ARegisteredLineEditorGetsCodeExitAndFocusAndIsEnabledOnClose)
                                       calls << QStringLiteral("cod_k=%1").arg(code) << "cod_kExit" << "NextFocus";
                                   },
                                   .enable = [&] { calls << "enabled"; }});
-    GoodsPickMode = 2;
     TForm3 f;
+    f.GoodsPickMode = 2;
     f.FormShow();
     f.nserach = 1;
     f.listbox = "سیب";
@@ -99,8 +99,8 @@ TEST_F(Picker, MultiSelectionTexts)
                                          codes = c;
                                          names = n;
                                      }});
-    GoodsPickMode = 1112;
     TForm3 f;
+    f.GoodsPickMode = 1112;
     f.FormShow();
     f.BitBtn3Click();
     EXPECT_EQ(codes, QString());
@@ -117,8 +117,8 @@ TEST_F(Picker, MotorcycleTransferCheck)
     int written = 0;
     GoodsPick::registerTarget(18, {.write = [&](int code, const QString &) { written = code; },
                                    .isMotorTransfer = [&] { return motorTransfer; }});
-    GoodsPickMode = 18;
     TForm3 f;
+    f.GoodsPickMode = 18;
     f.FormShow();
     moveTo(f, 20);
     {
@@ -135,8 +135,8 @@ TEST_F(Picker, MotorcycleTransferCheck)
 
 TEST_F(Picker, InactiveGoodsNeedFlag1371)
 {
-    GoodsPickMode = 11111;
     TForm3 f;
+    f.GoodsPickMode = 11111;
     f.FormShow();
     moveTo(f, 30);
     {
@@ -150,9 +150,9 @@ TEST_F(Picker, InactiveGoodsNeedFlag1371)
 
 TEST_F(Picker, ATypedLetterIsNotCarriedIntoTheNextOpening)
 {
-    GoodsPickMode = 11111;
     GoodsPickKeyMark = 100;
     TForm3 f;
+    f.GoodsPickMode = 11111;
     f.namex = "س";
     f.FormShow();
     EXPECT_EQ(f.listbox, "س");

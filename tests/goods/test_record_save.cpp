@@ -287,10 +287,10 @@ TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
     };
     const Case cases[] = {{6, "1", true, true, "7"}, {6, "1", false, true, "0"}, {6, "0", true, false, "7"},
                           {0, "1", true, false, "7"}};
-    const int keptType = SoftwareType;
+    const int keptType = session().SoftwareType;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + c.setting75 + (c.supplierBarcode ? "b" : ""));
-        SoftwareType = c.type;
+        session().SoftwareType = c.type;
         setting(75, QString::fromLatin1(c.setting75));
         sql("DELETE FROM barcodketab WHERE codkala = 10");
         if (c.supplierBarcode)
@@ -318,5 +318,5 @@ TEST_F(RecordSave, ConsignmentStockShowsForTheBookTradeAndIsWrittenByItself)
         }
         EXPECT_EQ(value("SELECT mojudi_amani FROM kala WHERE code = 10").toInt(), c.shown ? 12 : 7);
     }
-    SoftwareType = keptType;
+    session().SoftwareType = keptType;
 }

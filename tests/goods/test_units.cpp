@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         GoodsTest::SetUp();
-        vahed_show_test = 1;
+        form.vahed_show_test = 1;
         form.FormShow();
     }
     Tvahed form;
@@ -135,18 +135,18 @@ TEST_F(Units, SaveNeedsANameAndEditKeepsTheTaxCodeUntouchedWithoutFlag1442)
 TEST_F(Units, ChoosingByCallerCode)
 {
     // Mode 7 without a choice leaves -1; choosing writes the code.
-    vahed_show_test = 7;
+    form.vahed_show_test = 7;
     form.FormShow();
     EXPECT_EQ(form.CodeSelect, -1);
     form.selectCode(2);
     EXPECT_TRUE(form.BitBtn4Click());
     EXPECT_EQ(form.CodeSelect, 2);
     // Mode 1: choosing is off.
-    vahed_show_test = 1;
+    form.vahed_show_test = 1;
     form.FormShow();
     EXPECT_FALSE(form.BitBtn4Click());
     // Mode 2: the goods record's write-back.
-    vahed_show_test = 2;
+    form.vahed_show_test = 2;
     form.FormShow();
     int chosen = 0;
     QString name;

@@ -48,8 +48,8 @@ TnkalaForm *openedRecord()
 
 TEST_F(Views, UnitsFormNewSaveByKeys)
 {
-    vahed_show_test = 1;
     Tvahed c;
+    c.vahed_show_test = 1;
     TvahedForm view(c);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -67,8 +67,8 @@ TEST_F(Views, UnitsFormNewSaveByKeys)
 TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
 {
     goods({.code = 1, .name = "چای سبز", .gcod = 1});
-    GoodsPickMode = 1;
     TForm3 c;
+    c.GoodsPickMode = 1;
     TForm3Form list(c);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -101,8 +101,8 @@ TEST_F(Views, GoodsRecordSavedWithF2FromTheListsNewButton)
 TEST_F(Views, EscapeCancelsAModalPick)
 {
     goods({.code = 1, .name = "چای سبز", .gcod = 1});
-    GoodsPickMode = 11111;
     TForm3 c;
+    c.GoodsPickMode = 11111;
     TForm3Form list(c);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -150,8 +150,8 @@ TEST_F(Views, TitleClickSortsAndTheSortIsKeptOnClose)
     goods({.code = 1, .name = "ب", .gcod = 1});
     goods({.code = 2, .name = "الف", .gcod = 1});
     goods({.code = 3, .name = "پ", .gcod = 1});
-    GoodsPickMode = 0;
     TForm3 c;
+    c.GoodsPickMode = 0;
     TForm3Form list(c);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -249,8 +249,8 @@ TEST_F(Views, KeptSortIsPutBackOnTheFirstShowAndCtrlSOnlyInTheGoodsList)
     } cases[] = {{"2;2", "3,1,2"}, {"2;1", "2,1,3"}, {"x;1", "1,2,3"}, {"99;1", "1,2,3"}};
     for (const auto &k : cases) {
         setting(18, QString::fromLatin1(k.kept));
-        GoodsPickMode = 0;
         TForm3 c;
+        c.GoodsPickMode = 0;
         TForm3Form list(c);
         list.show();
         const int codeColumn = c.rows.column(QStringLiteral("code"));
@@ -262,8 +262,8 @@ TEST_F(Views, KeptSortIsPutBackOnTheFirstShowAndCtrlSOnlyInTheGoodsList)
         QTest::keyClick(list.DBGrid3, Qt::Key_S, Qt::ControlModifier);
         list.hide();
     }
-    GoodsPickMode = 1;
     TForm3 c;
+    c.GoodsPickMode = 1;
     TForm3Form list(c);
     list.show();
     QString opened;

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         PartiesTest::SetUp();
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ASSERT_TRUE(add(Ko{.code = 8001, .cod = 103, .name = "حسابهاي دريافتني"}));
         ASSERT_TRUE(add(Moe{.code = 8001, .coko = 8001, .como = 1, .sharh = "مشتريان"}));
         ASSERT_TRUE(add(Moe{.code = 8002, .coko = 8001, .como = 2, .sharh = "فروشندگان"}));

@@ -23,8 +23,8 @@ protected:
         addGroups({{0, "کليه اشخاص"}, {3, "مشتريان", -1, 55, 21}});
         addPersons({{1, 3, "احمدی", "علی", "", "0012345679"}});
         addPhone(1, "09120000001");
-        FiscalStartDate = "1403/01/01";
-        FiscalYearReadOnly = false;
+        session().FiscalStartDate = "1403/01/01";
+        session().FiscalYearReadOnly = false;
     }
 
     QSqlDatabase db() const { return mainConnection(); }

@@ -36,10 +36,10 @@ protected:
         db_.exec("CREATE TABLE hesab5.tabaghehbandi (code integer, va char(1), sharh varchar(500))");
         // By hand: rows of another module's tables, only the columns the case reads.
         db_.exec("INSERT INTO hesab5.tabaghehbandi VALUES (3, '9', 'تهران'), (3, 'S', 'شمیران'), (4, 's', 'کرج')");
-        savedDbName_ = DbName;
-        DbName = "hesab5";
+        savedDbName_ = session().DbName;
+        session().DbName = "hesab5";
     }
-    void TearDown() override { DbName = savedDbName_; }
+    void TearDown() override { session().DbName = savedDbName_; }
 
     TestDatabase db_;
     QSqlDatabase main_;

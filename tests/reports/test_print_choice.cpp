@@ -70,7 +70,7 @@ protected:
         store::printThrough = nullptr;
         delete frmSelectPrint;
         BaseDir = savedBase_;
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         TSettings::resetSettingsCache();
     }
     QString counter() const { return db.scalar("SELECT coalesce(name, '') FROM hesab1.setting WHERE code = 271").toString(); }
@@ -323,12 +323,12 @@ TEST_F(PrintChoice, CatalogueSeedsTypesOnFirstUse)
     EXPECT_EQ(printed.last(), "|تعمير");
     EXPECT_TRUE(QFileInfo::exists(BaseDir + "DefaultReports/(29)Tamirat_khodro/Tamiratp_FRX.kdr"));
     db.exec("DELETE FROM hesab1.reportslist WHERE status = 4");
-    SoftwareType = 9;
+    session().SoftwareType = 9;
     printWith(4, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(printed.last(), "|پذيرش");
     EXPECT_EQ(db.scalar("SELECT max(reptype) FROM hesab1.reportslist WHERE status = 4").toString(), "سند تعميرات");
     EXPECT_TRUE(QFileInfo::exists(BaseDir + "DefaultReports/(29)Tamirat_khodro/Tamirat_FRX.kdr"));
-    SoftwareType = 0;
+    session().SoftwareType = 0;
 
     {
         MessageAnswers answers({1, 1});

@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         RibbonTest::SetUp();
-        SoftwareType = 0;
-        InstallationMode = 1;
+        session().SoftwareType = 0;
+        session().InstallationMode = 1;
         // A laid-out window of a common size: the grid holds the sixteen default buttons.
         Fmain->resize(1280, 800);
         Fmain->show();

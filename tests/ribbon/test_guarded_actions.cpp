@@ -27,7 +27,7 @@ public:
     {
         setModalHook([this, result](QDialog &d) {
             names << d.objectName();
-            softwareTypeWhileOpen = SoftwareType;
+            softwareTypeWhileOpen = session().SoftwareType;
             if (auto *s = dynamic_cast<StandInForm *>(&d))
                 setups << s->setup;
             return result;
@@ -85,7 +85,7 @@ TEST_F(RibbonTest, SalesOpensTheFastInvoiceOnlyWhenSetting484IsAboveZero)
     };
     for (const Case &c : cases) {
         const std::string what = std::string(c.setting484 ? c.setting484 : "missing") + (c.carDealer ? " car dealer" : "");
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         putSetting(484, c.setting484);
         putSetting(615, c.carDealer ? "1" : nullptr);
         const int before = Fmain->CntOpenFact;
@@ -101,7 +101,7 @@ TEST_F(RibbonTest, SalesOpensTheFastInvoiceOnlyWhenSetting484IsAboveZero)
     }
     // The classic invoice's closing gives the software type back.
     Fmain->backfromKhodro();
-    EXPECT_EQ(SoftwareType, 0);
+    EXPECT_EQ(session().SoftwareType, 0);
 }
 
 TEST_F(RibbonTest, CarDealerSwitchFollowsSetting615)
@@ -109,11 +109,11 @@ TEST_F(RibbonTest, CarDealerSwitchFollowsSetting615)
     struct Case { bool carDealer; int during; };
     for (const Case &c : {Case{true, 9}, Case{false, 4}}) {
         putSetting(615, c.carDealer ? "1" : "0");
-        SoftwareType = 4;
+        session().SoftwareType = 4;
         Fmain->changeToKhodro();
-        EXPECT_EQ(SoftwareType, c.during) << c.carDealer;
+        EXPECT_EQ(session().SoftwareType, c.during) << c.carDealer;
         Fmain->backfromKhodro();
-        EXPECT_EQ(SoftwareType, 4) << c.carDealer;
+        EXPECT_EQ(session().SoftwareType, 4) << c.carDealer;
     }
 }
 

@@ -46,8 +46,8 @@ protected:
     void SetUp() override
     {
         RibbonTest::SetUp();
-        SoftwareType = 0;
-        InstallationMode = 1;
+        session().SoftwareType = 0;
+        session().InstallationMode = 1;
         setModalHook([this](QDialog &d) {
             shown << d.objectName();
             return int(QDialog::Accepted);
@@ -113,7 +113,7 @@ TEST_F(KeysTest, ShortcutCodesByTradeLine)
     for (const Case &c : cases) {
         if (c.action)
             standInFor(c.action);
-        SoftwareType = c.softwareType;
+        session().SoftwareType = c.softwareType;
         relogin();
         shown.clear();
         Shortcuts::FormShortCut(*Fmain, c.code);
@@ -137,7 +137,7 @@ TEST_F(KeysTest, F1ShowsTheCalculatorWithTheReturnDifference)
 
     // On the car line Alt+F1 opens the loan calculator instead.
     registerStandIn("Tmohasebesood", "mohasebesood");
-    SoftwareType = 15;
+    session().SoftwareType = 15;
     QTest::keyClick(Fmain, Qt::Key_F1, Qt::AltModifier);
     EXPECT_EQ(shown, QStringList({"mohasebesood"}));
     EXPECT_FALSE(mash->isVisible());

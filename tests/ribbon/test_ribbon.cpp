@@ -72,7 +72,7 @@ TEST_F(RibbonTest, MenuRowsAndTheRibbonBuiltFromThem)
 
 TEST_F(RibbonTest, ScreenshotOfTheRibbon)
 {
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     relogin();
     Fmain->resize(1280, 800);
     Fmain->Tool_Main_Menu->pager()->setCurrentIndex(2);
@@ -133,9 +133,9 @@ TEST_F(RibbonTest, VisibilityByFlagsSettingsAndTradeLine)
             CurrentUserFlags[f - 1] = '0';
         for (int f : c.withFlags)
             CurrentUserFlags[f - 1] = '1';
-        SoftwareType = c.softwareType;
-        InstallationMode = 1;
-        UseNewChequeModel = c.newCheque;
+        session().SoftwareType = c.softwareType;
+        session().InstallationMode = 1;
+        session().UseNewChequeModel = c.newCheque;
         relogin();
         EXPECT_EQ(action(c.action)->isVisible(), c.visible) << c.what;
         if (c.visible)
@@ -144,16 +144,16 @@ TEST_F(RibbonTest, VisibilityByFlagsSettingsAndTradeLine)
     EXPECT_EQ(action("daryaft")->text(), "دريافت  F4");
 
     // Trade-line tabs: gold shows for the gold line with flag 774, the car showroom by code.
-    SoftwareType = 19;
+    session().SoftwareType = 19;
     relogin();
     EXPECT_TRUE(Fmain->Tool_Main_Menu->tabShown(26));
     EXPECT_FALSE(Fmain->Tool_Main_Menu->tabShown(22));
-    SoftwareType = 15;
+    session().SoftwareType = 15;
     relogin();
     EXPECT_FALSE(Fmain->Tool_Main_Menu->tabShown(26));
     EXPECT_TRUE(Fmain->Tool_Main_Menu->tabShown(22));
     EXPECT_EQ(action("havale_anbar")->text(), "حواله انبار");
-    SoftwareType = 14;
+    session().SoftwareType = 14;
     relogin();
     EXPECT_EQ(action("havale_anbar")->text(), "فاکتور ضايعات");
 }
@@ -163,8 +163,8 @@ TEST_F(RibbonTest, EveryWayRunsTheSameFormAndTheNextActionFreesTheRegisteredOne)
     QDialog *&dar = registerStandIn("Tdar", "dar");
     QDialog *&chek_d = registerStandIn("Tchek_d", "chek_d");
     QDialog *&teraz = registerStandIn("Tteraz", "teraz");
-    SoftwareType = 0;
-    InstallationMode = 1;
+    session().SoftwareType = 0;
+    session().InstallationMode = 1;
     // F2 takes the first work-desk row: shortcut code 35 is the receipt.
     setSetting(100, "35-1", "دريافت");
     relogin();
@@ -218,7 +218,7 @@ TEST_F(RibbonTest, EveryWayRunsTheSameFormAndTheNextActionFreesTheRegisteredOne)
 TEST_F(RibbonTest, TwoDigitCodesAndKeysRespectModeAndVisibility)
 {
     registerStandIn("Tfactor", "factor");
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     QStringList shown;
     setModalHook([&](QDialog &d) {
         shown << d.objectName();
@@ -226,7 +226,7 @@ TEST_F(RibbonTest, TwoDigitCodesAndKeysRespectModeAndVisibility)
     });
     struct Case { int mode; const char *keys; int opened; };
     for (const Case &c : {Case{1, "23", 1}, Case{2, "23", 0}, Case{1, "05", 0}, Case{1, "x23", 1}}) {
-        InstallationMode = c.mode;
+        session().InstallationMode = c.mode;
         relogin();
         shown.clear();
         Shortcuts::resetKeyCodeBuffer();
@@ -250,7 +250,7 @@ TEST_F(RibbonTest, DesktopDefaultsByTradeLineAndOwnButtons)
     auto firstAction = [] {
         return scalar("SELECT action_name FROM desktop_btn WHERE srl_user = 1 ORDER BY srl_btn_desktop LIMIT 1").toString();
     };
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     relogin();
     EXPECT_EQ(scalar("SELECT count(*) FROM desktop_page WHERE srl_user = 1").toInt(), 1);
     EXPECT_EQ(scalar("SELECT page_caption FROM desktop_page WHERE srl_user = 1").toString(), "ميزکار");
@@ -260,7 +260,7 @@ TEST_F(RibbonTest, DesktopDefaultsByTradeLineAndOwnButtons)
 
     struct Line { int softwareType; const char *first; const char *caption; };
     for (const Line &l : {Line{19, "factor_tala", "فاکتور طلا  F2"}, Line{22, "tarif_vam", "تعريف انواع وام  F2"}}) {
-        SoftwareType = l.softwareType;
+        session().SoftwareType = l.softwareType;
         relogin();
         EXPECT_EQ(firstAction(), l.first);
         EXPECT_EQ(scalar("SELECT count(*) FROM desktop_btn WHERE srl_user = 1").toInt(), 16);
@@ -315,8 +315,8 @@ TEST_F(RibbonTest, ToolBarsAreNeverNarrowerThanTheirButtons)
 // A button shows exactly while its action does; a tool bar left with no shown button goes.
 TEST_F(RibbonTest, HiddenActionsLeaveNoButtons)
 {
-    SoftwareType = 0;
-    InstallationMode = 1;
+    session().SoftwareType = 0;
+    session().InstallationMode = 1;
     grantAll();
     CurrentUserFlags[16 - 1] = '0';
     relogin();
@@ -418,12 +418,12 @@ TEST_F(RibbonTest, SoftwareTypeNames)
                           {1, 50, "نسخه ويژه کاور دوسم"}, {2, 7, "بيمه"}, {3, 0, "آژانس مسافرتي"},
                           {1, 20, "قبلی"}, {4, 0, "قبلی"}};
     for (const Case &c : cases) {
-        InstallationMode = c.mode;
-        SoftwareType = c.type;
+        session().InstallationMode = c.mode;
+        session().SoftwareType = c.type;
         QString name = "قبلی";
         TFmain::get_str_softType(name);
         EXPECT_EQ(name, QString::fromUtf8(c.name)) << c.mode << "/" << c.type;
     }
-    InstallationMode = 1;
-    SoftwareType = 0;
+    session().InstallationMode = 1;
+    session().SoftwareType = 0;
 }

@@ -16,9 +16,8 @@ void InvoiceTest::SetUp()
     CompanyTest::SetUp();
     if (HasFatalFailure())
         return;
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     TradeMenuCode = 1;
-    FactorCallerCode = 1;
     BuyerPriceLevel = 0;
     for (const char *table : {"kol", "kardex_an", "fact", "del_fac", "tbl_master", "barcodketab", "barcode_format",
                               "kala", "name_mo", "detailtbl", "chek", "checkque_daryafti_resid"})
@@ -46,6 +45,7 @@ Tfactor &InvoiceTest::invoice()
 {
     invoice_.reset();
     invoice_ = std::make_unique<Tfactor>();
+    invoice_->FactorCallerCode = 1;
     factor = invoice_.get();
     return *invoice_;
 }
@@ -105,7 +105,7 @@ void InvoiceTest::freshLineEditor()
     delete list_kala;
     LastLineGoodsCode.clear();
     PriceListBuyer.clear();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
 }
 
 void InvoiceTest::stock(int goods, int warehouse, double quantity)

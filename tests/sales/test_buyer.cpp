@@ -145,7 +145,7 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
         EXPECT_EQ(f.mah, "بي حساب");
         EXPECT_EQ(f.focused, "cod_n");
     }
-    FactorCallerCode = 40;
+    f.FactorCallerCode = 40;
     {
         MessageAnswers answers({1});
         f.focused.clear();

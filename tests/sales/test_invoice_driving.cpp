@@ -21,7 +21,7 @@ TEST_F(InvoiceDriving, UnseenInTheDriversOrder)
 
     Tfactor &f = invoice();
     ASSERT_TRUE(f.created()) << f.createError.toStdString();
-    FactorCallerCode = 40;
+    f.FactorCallerCode = 40;
     f.showproc();
     f.cod_n = QStringLiteral("5");
     f.cod_nChange();
@@ -116,9 +116,9 @@ TEST_F(InvoiceDriving, AskingToSaveBeforeLeavingTheInvoice)
     }
     // Closing from the sales invoices report never asks.
     f.test_save = false;
-    FactorCallerCode = 3;
+    f.FactorCallerCode = 3;
     EXPECT_TRUE(f.FormCloseQuery());
-    FactorCallerCode = 1;
+    f.FactorCallerCode = 1;
     f.setEnabled(QStringLiteral("BitBtn2"), true);
     {
         MessageAnswers answers({6, 1});

@@ -129,7 +129,7 @@ TEST_F(InvoiceLayout, ByTradeSettingsAndFlags)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         for (int code : {30, 41, 51, 308, 396})
             setSetting(code, "0");
         for (const auto &[code, v] : c.settings)
@@ -148,7 +148,7 @@ TEST_F(InvoiceLayout, ByTradeSettingsAndFlags)
         EXPECT_EQ(f.CheckBox1, f.shown("CheckBox1"));
     }
     // Flag 1475 is stored inverted: set, the statement is not shown.
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     CurrentUserFlags.fill('0');
     EXPECT_TRUE(invoice().shown("Gardesh_BTN"));
     setFlag(1475, false);
@@ -282,10 +282,10 @@ TEST_F(InvoiceLayout, ATaxableScanTicksTheShownAdditionsBox)
 TEST_F(InvoiceLayout, BookTradeDiscountKindInTheWindow)
 {
     struct Restore {
-        int was = SoftwareType;
-        ~Restore() { SoftwareType = was; }
+        int was = session().SoftwareType;
+        ~Restore() { session().SoftwareType = was; }
     } restore;
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     {
         Tfactor &f = invoice();
         TfactorForm view(f);
@@ -294,7 +294,7 @@ TEST_F(InvoiceLayout, BookTradeDiscountKindInTheWindow)
         EXPECT_FALSE(view.bookDiscount->isVisible());
         view.hide();
     }
-    SoftwareType = 6;
+    session().SoftwareType = 6;
     setSetting(331, "4");
     Tfactor &f = invoice();
     TfactorForm view(f);

@@ -49,7 +49,7 @@ TEST_F(InvoiceTotals, TableOfCases)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         setSetting(342, QString::fromLatin1(c.s342));
         Tfactor &f = invoice();
         for (const LineSpec &l : c.lines)
@@ -86,10 +86,10 @@ TEST_F(InvoiceTotals, SubtotalAverageTermAndFooters)
     f.man_man();
     EXPECT_EQ(f.mabkol2, "1 = 2,000 ت: 3");
     EXPECT_EQ(f.lblmiyangin, "ميانگين مدت تسويه 15  روزه تاريخ1403/01/16");
-    EXPECT_EQ(AverageSettlementDays, 15);
+    EXPECT_EQ(f.AverageSettlementDays, 15);
     EXPECT_EQ(f.garanti_edt, "20");
     EXPECT_TRUE(f.shown("pnlgaranti"));
     EXPECT_EQ(f.footers.value("MABKol_TEXT"), "2,000");
     EXPECT_EQ(f.footers.value("Garanti_TEXT"), "20");
-    EXPECT_EQ(BuyerBalanceSide, 1);
+    EXPECT_EQ(f.BuyerBalanceSide, 1);
 }

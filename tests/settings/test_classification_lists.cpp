@@ -155,11 +155,11 @@ TEST_F(ClassificationLists, AddingAndEditingRefuseATextTheListHas)
     EXPECT_EQ(count(QString("SELECT parent FROM hesab1.tabaghehbandi WHERE code = %1").arg(province)), -1);
 
     // A read-only year opens no dialog.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     list.showEntry = [](TFrm_SabtTabaghehbandy &) { ADD_FAILURE() << "dialog opened"; };
     list.newEntry();
     list.editEntry();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
 }
 
 TEST_F(ClassificationLists, TheEntryDialogOffersParentsOfItsKindButItselfAndItsChildren)

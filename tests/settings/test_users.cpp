@@ -42,12 +42,12 @@ QString adminFlags()
 // A message as the box shows it may carry an inserted line break.
 QString plain(const QString &shown) { return QString(shown).remove(QRegularExpression("\\s")); }
 
-struct Session {
+struct UsersRun {
     TestDatabase db{Contents::Company};
     QList<int> codes;
     std::unique_ptr<RunningProgram> program;
     std::unique_ptr<Tuser> form;
-    explicit Session(QList<UserSpec> users)
+    explicit UsersRun(QList<UserSpec> users)
     {
         users.prepend({"مدیر", "admin-pw", adminFlags()});
         codes = addUsers(db, users);
@@ -69,7 +69,7 @@ struct Session {
 
 TEST(Users, CreateEditCopyPasswordDeleteRoundTrips)
 {
-    Session s({});
+    UsersRun s({});
     Tuser &f = *s.form;
 
     // New user through the fields; one operation switched off with Space.
@@ -155,7 +155,7 @@ TEST(Users, NewUserRefusals)
         {"نیما", "abc", "abd", "", "دو کلمه رمز با هم همخواني ندارد"},
         {"نیما", "abc", "abc", "256.1.1.1", "آی پی وارد شده اشتباه می باشد"},
     };
-    Session s({});
+    UsersRun s({});
     for (const Case &c : cases) {
         s.form->btnNew->click();
         typeText(s.form->edtName, c.name);
@@ -176,7 +176,7 @@ TEST(Users, NewUserRefusals)
 TEST(Users, TheLastAdministratorIsProtected)
 {
     // The seeded first user is an administrator too: make it inactive, so "مدیر" is the last.
-    Session s({});
+    UsersRun s({});
     s.db.exec("UPDATE hesab1.userk SET enable = 1 WHERE codeuser = 1");
     Tuser &f = *s.form;
     // Stripping the users right from oneself.
@@ -211,7 +211,7 @@ TEST(Users, TheLastAdministratorIsProtected)
 // A save writes back every flag the form does not show as it was stored; flag 639 has its choice.
 TEST(Users, AnUnchangedSaveKeepsEveryStoredFlag)
 {
-    Session s({{"نرگس", "n-pw", QString(2000, '1')}});
+    UsersRun s({{"نرگس", "n-pw", QString(2000, '1')}});
     Tuser &f = *s.form;
     const QString query = QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
     s.select(s.codes[1]);
@@ -239,7 +239,7 @@ TEST(Users, AnUnchangedSaveKeepsEveryStoredFlag)
 // user's picture and ribbon style are shown and saved.
 TEST(Users, OpeningListsEveryoneAndThePictureAndStyleAreKept)
 {
-    Session s({{"غایب", "g-pw", adminFlags(), 1}});
+    UsersRun s({{"غایب", "g-pw", adminFlags(), 1}});
     const auto events = [&] { return s.value("SELECT count(*) FROM hesab1.event WHERE eventcode = 190").toInt(); };
     const int before = events();
     Tuser f;
@@ -286,7 +286,7 @@ TEST(Users, OpeningListsEveryoneAndThePictureAndStyleAreKept)
 // caller's rollback takes the save back too.
 TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
 {
-    Session s({{"نرگس", "n-pw", QString(2000, '1')}});
+    UsersRun s({{"نرگس", "n-pw", QString(2000, '1')}});
     Tuser &f = *s.form;
     const QString title = QString("SELECT semat FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
     const QString pass = QString("SELECT pass FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);

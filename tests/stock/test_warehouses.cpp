@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override
     {
-        AnbarCallerCode = 0;
         AccountsTest::TearDown();
     }
     QList<int> codes() const
@@ -70,8 +69,8 @@ TEST_F(Warehouses, PickByCallerCode)
     };
     for (const Case &c : {Case{"modal 11111", 11111, false}, Case{"direct write 3", 3, true}, Case{"read after OK 60", 60, true}}) {
         SCOPED_TRACE(c.what);
-        AnbarCallerCode = c.caller;
-        WarehousePicked = {};
+        list.AnbarCallerCode = c.caller;
+        list.WarehousePicked = {};
         list.codeanbar = 0;
         list.FormShow();
         EXPECT_TRUE(list.canPick);
@@ -81,9 +80,9 @@ TEST_F(Warehouses, PickByCallerCode)
         EXPECT_EQ(list.codeanbar, c.caller == 11111 ? 2 : 0);
         EXPECT_EQ(list.sql1Code(), QStringLiteral("2"));
         EXPECT_EQ(list.sql1Name(), QStringLiteral("انبار 'شمال'"));
-        EXPECT_EQ(WarehousePicked.code, QStringLiteral("2"));
+        EXPECT_EQ(list.WarehousePicked.code, QStringLiteral("2"));
         EXPECT_EQ(list.FormClose(), c.freed);
-        EXPECT_EQ(AnbarCallerCode, 0);
+        EXPECT_EQ(list.AnbarCallerCode, 0);
     }
     EXPECT_EQ(code.text(), QStringLiteral("2"));
     EXPECT_EQ(name.text(), QStringLiteral("انبار 'شمال'"));
@@ -97,7 +96,7 @@ TEST_F(Warehouses, PickByCallerCode)
 TEST_F(Warehouses, RestrictedUsersSeeTheirWarehouses)
 {
     allow(1297);
-    AnbarCallerCode = 11111;
+    list.AnbarCallerCode = 11111;
     permit(200, 2);
     permit(200, 3);
     struct Case {
@@ -197,10 +196,10 @@ TEST_F(Warehouses, DeleteRefusalsInOrderAndTheTopCodeReused)
     }
     EXPECT_EQ(value("SELECT count(*) FROM anbar").toInt(), 3);
     // A read-only year deletes nothing and says nothing.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     list.selectCode(3);
     list.deleteWarehouse();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     {
         MessageAnswers answers({1});
         list.deleteWarehouse();
@@ -236,7 +235,8 @@ TEST_F(Warehouses, TheSharedLookupPicksThroughTheWindow)
 {
     QLineEdit code;
     QLabel name;
-    setModalHook([](QDialog &dialog) {
+    int callerAfterClose = -1;
+    setModalHook([&callerAfterClose](QDialog &dialog) {
         auto *form = qobject_cast<Tanbar_Form *>(&dialog);
         EXPECT_NE(form, nullptr);
         if (!form)
@@ -245,12 +245,13 @@ TEST_F(Warehouses, TheSharedLookupPicksThroughTheWindow)
         EXPECT_EQ(form->DBGrid1->rowCount(), 1);   // the typed text filters by name
         form->grab().save(QStringLiteral(KD_ARTIFACTS "/warehouse_list.png"));
         QTest::keyClick(form->DBGrid1, Qt::Key_Return);
+        callerAfterClose = form->c.AnbarCallerCode;
         return form->result();
     });
     EXPECT_TRUE(PickCodeWithLabel(PickKind::Warehouse, &code, &name, QStringLiteral("جنوب")));
     clearModalHook();
     EXPECT_EQ(code.text(), QStringLiteral("3"));
     EXPECT_EQ(name.text(), QStringLiteral("انبار_جنوب"));
-    EXPECT_EQ(AnbarCallerCode, 0);
+    EXPECT_EQ(callerAfterClose, 0);
     EXPECT_TRUE(anbar_.isNull());
 }

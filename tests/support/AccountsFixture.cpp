@@ -10,7 +10,7 @@ void AccountsTest::SetUp()
     StatementTest::SetUp();
     if (HasFatalFailure())
         return;
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     ASSERT_TRUE(add(Ko{.code = 9001, .cod = 981, .name = "هزينه ها"}));
     ASSERT_TRUE(add(Ko{.code = 9002, .cod = 982, .name = "درآمدها"}));
     ASSERT_TRUE(add(Moe{.code = 9001, .coko = 9001, .como = 1, .sharh = "هزينه اداري"}));

@@ -72,11 +72,10 @@ void invoiceTotals(Tfactor &f, Amount cash)
 
 int saveInvoice(const Invoice &spec)
 {
-    const quint8 caller = FactorCallerCode;
     const int pause = Tfactor::NewInvoicePauseMs;
-    FactorCallerCode = 1;
     Tfactor::NewInvoicePauseMs = 0;
     auto f = std::make_unique<Tfactor>();
+    f->FactorCallerCode = 1;
     factor = f.get();
     invoiceHeader(*f, spec.buyer, spec.date, spec.subsidiary);
     bool ok = true;
@@ -92,7 +91,6 @@ int saveInvoice(const Invoice &spec)
         number = f->save_fact() ? f->numfactor.toInt() : 0;
     }
     f.reset();
-    FactorCallerCode = caller;
     Tfactor::NewInvoicePauseMs = pause;
     return number;
 }

@@ -59,7 +59,7 @@ struct Invoice {
     QString date = QStringLiteral("1403/02/01");
 };
 
-// Saved through Tfactor::save_fact with FactorCallerCode 1; the invoice's number, 0 when the save
+// Saved through Tfactor::save_fact with the caller code 1; the invoice's number, 0 when the save
 // refused (its messages go to the caller's message answers). The user needs the save right.
 [[nodiscard]] int saveInvoice(const Invoice &spec);
 

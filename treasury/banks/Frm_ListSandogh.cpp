@@ -193,7 +193,7 @@ void TFrm_ListSandogh::openEditor(bool isNew, bool review)
 
 void TFrm_ListSandogh::newBox()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!CurrentUser.Taf2coffer) {
         FarsiShowMessage(kNotAllowed, mtError);
@@ -204,7 +204,7 @@ void TFrm_ListSandogh::newBox()
 
 void TFrm_ListSandogh::editBox()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!CurrentUser.Taf2coffer && rowCount() > 0 && field(QStringLiteral("code")).toInt() != 0) {
         FarsiShowMessage(kNotAllowed, mtError);
@@ -227,7 +227,7 @@ void TFrm_ListSandogh::reviewBox()
 
 void TFrm_ListSandogh::deleteBox()
 {
-    if (FiscalYearReadOnly || rowCount() == 0)
+    if (session().FiscalYearReadOnly || rowCount() == 0)
         return;
     const int code = field(QStringLiteral("code")).toInt();
     if (code == 0) {

@@ -166,7 +166,7 @@ bool TFrm_SabtSandogh::deleteRow(int id)
 
 bool TFrm_SabtSandogh::save()
 {
-    if (FiscalYearReadOnly || !btnSave->isEnabled())
+    if (session().FiscalYearReadOnly || !btnSave->isEnabled())
         return false;
     CashBoxEntry e;
     e.isNew = FormState != QLatin1String("Edit");

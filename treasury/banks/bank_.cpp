@@ -28,8 +28,6 @@
 #include <QVBoxLayout>
 
 QPointer<Tbank_> bank_;
-int BankCallerCode = 0;
-
 namespace {
 
 const QString kCashRow = QStringLiteral("صندوق جزء بانكها محسوب نمي شود ");
@@ -151,7 +149,7 @@ bool Tbank_::picksFor(int callerCode)
 bool Tbank_::chequeBooksAllowed()
 {
     // The new cheque model's flags deny when set: allowed() reads each through the catalogue.
-    return TSettings::LoadSettings(480) && Permissions::allowed(UseNewChequeModel ? 1528 : 606);
+    return TSettings::LoadSettings(480) && Permissions::allowed(session().UseNewChequeModel ? 1528 : 606);
 }
 
 void Tbank_::FormShow()
@@ -326,7 +324,7 @@ void Tbank_::openEditor(int code, bool review)
 
 void Tbank_::newBank()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     openEditor(0, false);
 }
@@ -340,7 +338,7 @@ void Tbank_::reviewBank()
 
 void Tbank_::editBank()
 {
-    if (FiscalYearReadOnly || refuseCashRow())
+    if (session().FiscalYearReadOnly || refuseCashRow())
         return;
     if (TLookupServices::CheckEditSanad(BankStore::voucherOf(mainConnection(), currentCode()), QStringLiteral("بانک")))
         return;
@@ -349,7 +347,7 @@ void Tbank_::editBank()
 
 void Tbank_::deleteBank()
 {
-    if (FiscalYearReadOnly || rowCount() == 0)
+    if (session().FiscalYearReadOnly || rowCount() == 0)
         return;
     QSqlDatabase db = mainConnection();
     const int code = currentCode();

@@ -16,13 +16,13 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
-// Kept beside the form for the whole run; the caller sets it before showing the list.
-extern int BankCallerCode;
-
 class Tbank_ : public TFirstForm {
     Q_OBJECT
 public:
     explicit Tbank_(QWidget *parent = nullptr);
+
+    // Kept beside the form for the whole run; the caller sets it before showing the list.
+    int BankCallerCode = 0;
 
     void FormShow() override;
     // The bound list of codes the restriction of flag 1298 leaves (empty: unrestricted).

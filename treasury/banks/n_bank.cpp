@@ -295,7 +295,7 @@ QWidget *Tn_bank::fieldOf(const QString &name) const
 
 bool Tn_bank::save()
 {
-    if (!btnSave->isEnabled() || FiscalYearReadOnly)
+    if (!btnSave->isEnabled() || session().FiscalYearReadOnly)
         return false;
     KodEdit = 0;
     QSqlDatabase db = mainConnection();
@@ -324,7 +324,7 @@ bool Tn_bank::save()
     KodEdit = s.KodEdit;
     StrEdit = s.StrEdit;
     savedCode_ = s.code;
-    const bool offer = CodAppendEdit == 0 && BankCallerCode != 11111 && Tbank_::chequeBooksAllowed()
+    const bool offer = CodAppendEdit == 0 && !(bank_ && bank_->BankCallerCode == 11111) && Tbank_::chequeBooksAllowed()
                        && e.noehesab == accountKind->itemText(0)
                        && !SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM chekband WHERE bankcode = ?)"), {s.code}).toBool();
     if (offer && FarsiMessageDlg(QStringLiteral("کاربر گرامي ! آيا مايل به ثبت دسته چک هستيد ؟"), mtConfirmation, 2, 2) == 1) {

@@ -39,7 +39,7 @@ void registerTreasuryExpenses()
 {
     FormRegistry::registerDocument<Tlist_ha, Tlist_haForm>(
         QStringLiteral("Tlist_ha"), QStringLiteral("list_ha"), list_ha, [](Tlist_ha &c, const FormRegistry::Setup &s) {
-            ExpensePickerMode = s.value(QStringLiteral("caller")).toInt();
+            c.ExpensePickerMode = s.value(QStringLiteral("caller")).toInt();
             if (s.contains(QStringLiteral("disable")))
                 c.BitBtn4Enabled = false;
         });
@@ -50,9 +50,8 @@ void registerTreasuryExpenses()
     Pickers::registerPicker(PickKind::Expense, [](const PickRequest &r) {
         (void)r;
         PickedRow picked = pickFromList<Tlist_ha, Tlist_haForm>(
-            QStringLiteral("Tlist_ha"), [](Tlist_ha &) { ExpensePickerMode = 11111; },
+            QStringLiteral("Tlist_ha"), [](Tlist_ha &c) { c.ExpensePickerMode = 11111; },
             [](Tlist_ha &c) { return row(c.hazeCode(), c.hazeSharh()); });
-        ExpensePickerMode = 0;
         return picked;
     });
     Pickers::registerPicker(PickKind::Income, [](const PickRequest &r) {

@@ -191,7 +191,7 @@ void Tlist_da::btnMoeinClick()
 
 void Tlist_da::BitBtn3Click()
 {
-    if (FiscalYearReadOnly || !panelShown)
+    if (session().FiscalYearReadOnly || !panelShown)
         return;
     if (edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QLatin1String("0") || CodeMoin01 < 1) {
         tell(IncomeStore::kNoAccount, mtError);
@@ -236,7 +236,7 @@ void Tlist_da::BitBtn2Click()
 
 void Tlist_da::del_1Click()
 {
-    if (FiscalYearReadOnly || !canDelete || panelShown)
+    if (session().FiscalYearReadOnly || !canDelete || panelShown)
         return;
     const IncomeRow *r = currentRow();
     if (!r) {

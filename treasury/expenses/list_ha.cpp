@@ -7,7 +7,6 @@
 #include "core/ui/SubsidiaryPick.h"
 #include "core/values/NumberText.h"
 
-int ExpensePickerMode = 0;
 QPointer<Tlist_ha> list_ha;
 
 namespace {
@@ -195,7 +194,7 @@ void Tlist_ha::btnMoeinClick()
 
 void Tlist_ha::BitBtn3Click()
 {
-    if (FiscalYearReadOnly || !panelShown)
+    if (session().FiscalYearReadOnly || !panelShown)
         return;
     if (edtMoein.trimmed().isEmpty() || edtMoein.trimmed() == QLatin1String("0")
         || lbMoeinName.trimmed() == QLatin1String("0") || CodeMoin01 < 1) {
@@ -237,7 +236,7 @@ void Tlist_ha::BitBtn2Click()
 
 void Tlist_ha::del_1Click()
 {
-    if (FiscalYearReadOnly || !canDelete || panelShown)
+    if (session().FiscalYearReadOnly || !canDelete || panelShown)
         return;
     const ExpenseRow *r = currentRow();
     if (!r)

@@ -8,13 +8,13 @@
 
 #include <QPointer>
 
-// The caller code, set before the list is shown.
-extern int ExpensePickerMode;
-
 class Tlist_ha : public TDocumentController {
     Q_OBJECT
 public:
     explicit Tlist_ha(QObject *parent = nullptr);
+
+    // The caller code, set before the list is shown.
+    int ExpensePickerMode = 0;
 
     enum FilterField { CodeAndSharh = 0, ByCode = 1, BySharh = 2 };
 

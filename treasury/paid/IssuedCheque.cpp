@@ -251,7 +251,7 @@ bool TCheckque_Pardakhti::SaveCheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return fail(QString());
     if (!IsCheckIsValid())
         return false;
@@ -346,7 +346,7 @@ bool TCheckque_Pardakhti::DeleteCheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return fail(QString());
     bool receiptsMoved = false;
     bool rowDeleted = false;
@@ -447,7 +447,7 @@ bool TCheckque_Pardakhti::setBackTolastState(qint64 expectedLatest)
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return fail(QString());
     Transaction work(db_);
     if (!work.began())

@@ -163,7 +163,7 @@ bool TCheckque_Pardakhti_Resid::SaveResidCheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return fail(QString());
     if (ListOfCheckques.empty())
         return fail(QStringLiteral("چکی در رسید انتخاب نشده است."));
@@ -253,7 +253,7 @@ bool TCheckque_Pardakhti_Resid::DeleteResid()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return fail(QString());
     const IssuedReceiptKind &kind = issuedReceiptKind(typeResid);
     if (kind.system) {
@@ -334,7 +334,7 @@ bool TCheckque_Pardakhti_Resid::AddCheckToFirstResid(TCheckque_Pardakhti &c, QSt
         r->userIdResid = userForCheques();
     }
     if (c.isAvalDoreh) {
-        r->DateResid = FiscalStartDate;
+        r->DateResid = session().FiscalStartDate;
         if (c.statusCurrentCheckque == FTCheckPar_Issued)
             r->typeResid = Ft_Resid_AvalDoreh;
         else if (c.statusCurrentCheckque == FTCheckPar_Returned)

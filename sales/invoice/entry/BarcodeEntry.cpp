@@ -322,14 +322,14 @@ void Tfactor::sabtbarcode()
         tell(QStringLiteral("قيمت فروش كمتر از قيمت خريد مي باشد  « ") + grouped(cost - price)
                  + QStringLiteral("»  کمتر از قيمت خريد "),
              2);
-    if (SoftwareType == 6)
+    if (session().SoftwareType == 6)
         percent = bookDiscountKind == 0 ? 0
                   : bookDiscountKind == 3 && !takhsabet.trimmed().isEmpty() ? amountOf(takhsabet).toString().toDouble()
                   : bookDiscountKind == 2                               ? goods.value(QStringLiteral("darfm")).toDouble()
                                                                          : goods.value(QStringLiteral("darfn")).toDouble();
     const Money mabkolLine = PriceLevels::times(meg, price);
     const Money customer = PriceLevels::times(readQty, price);
-    const bool amountCounts = AdditionRules::lineAmountDiscountCounts(SoftwareType, settingOn(342));
+    const bool amountCounts = AdditionRules::lineAmountDiscountCounts(session().SoftwareType, settingOn(342));
     // The percent (a float) is cast to numeric before it multiplies the amount.
     const Money percentAmount = SqlValues::moneyOrZero(SqlRun::scalar(
         db, QStringLiteral("SELECT round(?::numeric * ?::double precision::numeric / 100, 4)"),
@@ -384,7 +384,7 @@ void Tfactor::sabtbarcode()
                            "?, ?, ?, ?, ?::numeric, ?, ?::numeric, ?::numeric, ?::numeric, 0 FROM tmp_factordtl"),
             values);
     }
-    if (written && SoftwareType == 6) {
+    if (written && session().SoftwareType == 6) {
         const int owner = goods.value(QStringLiteral("codeshakhs")).toInt();
         SqlRun::exec(db,
                      QStringLiteral("UPDATE tmp_factordtl SET codepamani = ?, barcodepamani = ?, comment = "

@@ -3,6 +3,7 @@
 // and tmp_TMPserial is rebuilt from the stored serial documents. Serial texts compare without
 // regard to case on both sides, as the stored serials were matched before.
 #include "core/db/Globals.h"
+#include "sales/invoice/FactorTables.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
@@ -108,12 +109,12 @@ void Tfactor::set_serial()
         if (held >= quantity)
             quantity += 1;
     } else {
-        lineId = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(id), 0) + 1 FROM tmp_factordtl")).toInt();
+        lineId = FactorTables::nextLineId(db);
     }
 
     const Money price = SqlValues::moneyOrZero(goods.value(QStringLiteral("price")));
     double percent = goods.value(QStringLiteral("percent")).toDouble();
-    if (SoftwareType == 6) {
+    if (session().SoftwareType == 6) {
         if (bookDiscountKind == 3)
             percent = takhsabet.trimmed().isEmpty() ? 0 : takhsabet.trimmed().toDouble();
         else if (bookDiscountKind == 1)
@@ -121,9 +122,9 @@ void Tfactor::set_serial()
         else if (bookDiscountKind == 2)
             percent = goods.value(QStringLiteral("darfm")).toDouble();
     }
-    const bool amountFirst = SoftwareType == 6
-                             || (settingOn(342) && SoftwareType != 1 && SoftwareType != 2 && SoftwareType != 3
-                                 && SoftwareType != 4 && SoftwareType != 8);
+    const bool amountFirst = session().SoftwareType == 6
+                             || (settingOn(342) && session().SoftwareType != 1 && session().SoftwareType != 2 && session().SoftwareType != 3
+                                 && session().SoftwareType != 4 && session().SoftwareType != 8);
     const QString name = goods.value(QStringLiteral("name")).toString();
     const QString comment = Permissions::allowed(444)
                                 ? QStringLiteral("کد کالا (") + QString::number(code) + QStringLiteral(") :") + name
@@ -185,7 +186,7 @@ void Tfactor::ser_edtEnter()
 void Tfactor::serial_btnClick()
 {
     QSqlDatabase db = connection();
-    if (FiscalYearReadOnly || !enabled(QStringLiteral("serial_btn"))
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("serial_btn"))
         || SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tmp_factordtl")).toInt() == 0)
         return;
     SaveSerial = false;

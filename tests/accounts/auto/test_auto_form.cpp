@@ -26,14 +26,14 @@ protected:
     void SetUp() override
     {
         AutoTest::SetUp();
-        InstallationMode = 1;
-        UseNewChequeModel = false;
+        session().InstallationMode = 1;
+        session().UseNewChequeModel = false;
         setSetting(384, "0");
     }
     void TearDown() override
     {
-        InstallationMode = 1;
-        UseNewChequeModel = false;
+        session().InstallationMode = 1;
+        session().UseNewChequeModel = false;
         AutoTest::TearDown();
     }
 };
@@ -53,8 +53,8 @@ TEST_F(AutoForm, BoxesFollowModuleMarkChequeModelAndInventoryMethod)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mark);
-        InstallationMode = c.mark;
-        UseNewChequeModel = c.newModel;
+        session().InstallationMode = c.mark;
+        session().UseNewChequeModel = c.newModel;
         setSetting(384, c.inventory);
         Tsanadauto form;
         form.carTabShown = false;

@@ -52,10 +52,9 @@ protected:
         rich.incomeTaf2 = 64;
         ASSERT_TRUE(rich.prepare(mainConnection()));
 
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         TradeMenuCode = 1;
-        FactorCallerCode = 1;
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         Tfactor::NewInvoicePauseMs = 0;
         CurrentUserFlags.fill('0');
         setFlags({17, 18, 19, 20, 21, 138, 200, 255, 309, 310, 392});
@@ -71,6 +70,7 @@ protected:
     {
         invoice_.reset();
         invoice_ = std::make_unique<Tfactor>();
+        invoice_->FactorCallerCode = 1;
         factor = invoice_.get();
         return *invoice_;
     }

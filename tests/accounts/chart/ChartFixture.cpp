@@ -16,7 +16,7 @@ void ChartTest::SetUp()
     CompanyTest::SetUp();
     if (HasFatalFailure())
         return;
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     for (const char *t : {"kol", "mo", "definearz", "markazhazine", "taf2", "taf", "rtion_gtaf_moe", "moe", "ko", "gsh",
                           "sandogh", "coding_bazagani"})
         sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));

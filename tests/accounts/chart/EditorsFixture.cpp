@@ -25,7 +25,6 @@ void EditorsTest::SetUp()
 void EditorsTest::TearDown()
 {
     chart::beforeWrite = nullptr;
-    TarCallerMode = 0;
     ChartTest::TearDown();
 }
 

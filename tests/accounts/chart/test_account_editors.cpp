@@ -251,10 +251,10 @@ TEST_F(AccountEditors, GeneralAccountsFromTheChartWindow)
     EXPECT_EQ(generalRow(8), QStringLiteral("بانک ملت:%1:1:2").arg(group(3)));
 
     // A read-only fiscal year: the commands do nothing, silently.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     for (auto command : {&Ttar::SpeedButton1Click, &Ttar::SpeedButton2Click, &Ttar::SpeedButton3Click})
         EXPECT_FALSE(run(t, command).general);
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
 }
 
 TEST_F(AccountEditors, SubsidiaryAccountsFromTheChartWindow)
@@ -341,11 +341,11 @@ TEST_F(AccountEditors, SubsidiaryAccountsFromTheChartWindow)
     m = run(t, &Ttar::SpeedButton5Click).subsidiary;
     ASSERT_TRUE(m);
     m->FormShow();
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     m->Edit5 = "بسته";
     EXPECT_FALSE(m->BitBtn1Click());
     EXPECT_FALSE(m->closed());
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT count(*) FROM moe WHERE sharh = 'بسته'").toInt(), 0);
 }
 

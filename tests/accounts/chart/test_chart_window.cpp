@@ -51,16 +51,14 @@ protected:
     {
         for (int code : {tarTarget(4), tarTarget(7), kTarVoucherLineTarget})
             Pickers::removeTarget(code);
-        TarCallerMode = 0;
         ChartTest::TearDown();
     }
     // A window shown as its caller would, on general 11, subsidiary 2 and detail 5.
     std::unique_ptr<Ttar> window(int mode, int pickerCode, bool details)
     {
-        TarCallerMode = 6;   // left over from an earlier caller
         auto t = std::make_unique<Ttar>();
-        EXPECT_EQ(TarCallerMode, 0);
-        TarCallerMode = quint8(mode);
+        EXPECT_EQ(t->TarCallerMode, 0);
+        t->TarCallerMode = quint8(mode);
         t->show_test1 = quint8(pickerCode);
         if (!details)
             t->hideDetails();
@@ -207,9 +205,8 @@ TEST_F(ChartWindow, SelectByModeAndPickerCode)
         EXPECT_EQ(t->CodeTaf2Bazargani, k.taf2 < 0 ? second : 0);
     }
     // Mode 6 positions the lists by the keys it is given.
-    TarCallerMode = 0;
     Ttar six;
-    TarCallerMode = 6;
+    six.TarCallerMode = 6;
     six.codeKolBazargani = 21;
     six.FormShow();
     EXPECT_EQ(six.current(Ttar::General)->value("cod").toInt(), 12);
@@ -268,7 +265,7 @@ TEST_F(ChartWindow, VoucherLineByTheFocusedList)
         QPointer<Ttar> alive(t);
         t->focused = c.focused;
         t->taeedClick();
-        EXPECT_EQ(TarCallerMode, 3);
+        EXPECT_EQ(alive->TarCallerMode, 3);
         EXPECT_TRUE(tar.isNull());
         EXPECT_EQ(exits, 1);
         EXPECT_EQ(line.value("codekol").toString(), "11");
@@ -312,9 +309,8 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
         ASSERT_TRUE(row);
         EXPECT_TRUE(TFmainActions::targetAvailable(*row));
     }
-    TarCallerMode = 1;
     Ttar t;
-    TarCallerMode = 1;
+    t.TarCallerMode = 1;
     t.taeedEnabled = false;
     TtarForm view(t);
     view.resize(1290, 640);
@@ -332,7 +328,7 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
     t.taeedClick();
     EXPECT_EQ(finished, 0);
     view.reject();
-    EXPECT_EQ(TarCallerMode, 0);
+    EXPECT_EQ(t.TarCallerMode, 0);
 }
 
 // What the account fields of other forms read from the picker: the subsidiary's key, whatever

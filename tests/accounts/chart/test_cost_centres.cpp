@@ -117,11 +117,11 @@ TEST_F(CostCentres, SearchChoiceAndReadOnlyYear)
     }
     // Outside picker mode nothing is chosen.
     EXPECT_FALSE(list.choose());
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     MessageAnswers none;
     EXPECT_FALSE(list.deleteCentre());
     list.newCentre();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT count(*) FROM markazhazine").toInt(), 2);
 
     setModalHook([](QDialog &d) {

@@ -211,13 +211,13 @@ TEST_F(Currencies, ReadOnlyYearSavesAndDeletesNothingSilently)
     currency("دلار", "4");
     TArz_List_FRM list;
     list.FormShow();
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     MessageAnswers none;
     EXPECT_FALSE(list.deleteCurrency());
     list.edit();
     list.name = "تغيير";
     EXPECT_FALSE(list.save());
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT namearz FROM definearz").toString(), "دلار");
 }
 

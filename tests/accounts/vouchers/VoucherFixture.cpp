@@ -12,8 +12,8 @@ namespace kdtest {
 void VoucherTest::SetUp()
 {
     CompanyTest::SetUp();
-    FiscalStartDate = QStringLiteral("1402/01/01");
-    FiscalEndDate = QStringLiteral("1402/12/29");
+    session().FiscalStartDate = QStringLiteral("1402/01/01");
+    session().FiscalEndDate = QStringLiteral("1402/12/29");
     for (const char *t : {"sa", "mo", "kol", "dara"})
         exec(QStringLiteral("DELETE FROM %1").arg(t));
     exec("DELETE FROM name_mo WHERE code = 5");

@@ -15,7 +15,7 @@ namespace {
 
 class VoucherWriting : public VoucherTest {
 protected:
-    void TearDown() override { FiscalYearReadOnly = false; }
+    void TearDown() override { session().FiscalYearReadOnly = false; }
     QString kolRows(int voucher)
     {
         return scalar(QStringLiteral("SELECT coalesce(string_agg(va || noa || codkol || ':' || (bed - bes)::int || ':' || tafcode || ':' || sharh, "
@@ -168,7 +168,7 @@ TEST_F(VoucherWriting, RefusedLinesAndMissingVouchersWriteNothing)
     setting504(true);
     ASSERT_TRUE(write({noSubsidiary, line(plainTaf, 0, 10)}).ok());
 
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_EQ(write({line(personTaf, 10, 0), line(plainTaf, 0, 10)}).result, WriteOutcome::ReadOnly);
     EXPECT_EQ(count("sa"), 1);
 }

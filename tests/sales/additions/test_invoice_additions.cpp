@@ -298,7 +298,7 @@ TEST_F(InvoiceAdditions, DiscountEntries)
 
 TEST_F(InvoiceAdditions, BookTradeDiscountKindIsRemembered)
 {
-    SoftwareType = 6;
+    session().SoftwareType = 6;
     Tfactor &f = invoice();
     f.bookDiscountKind = 2;   // rb2, credit
     f.BookDiscountKind(2);

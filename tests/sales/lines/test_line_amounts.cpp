@@ -128,7 +128,7 @@ TEST_F(LineAmountsTest, DefaultPercentsByTradeAndBuyer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         setSetting(604, QString::fromLatin1(c.setting604));
         Tlist_kala &e = editor([&](LineInvoice &i) {
             i.clubMember = c.club;
@@ -139,7 +139,7 @@ TEST_F(LineAmountsTest, DefaultPercentsByTradeAndBuyer)
         e.DefaultDiscountPercent();
         EXPECT_EQ(e.Edttakhfifforosh, QString::fromLatin1(c.expected));
     }
-    SoftwareType = 0;
+    session().SoftwareType = 0;
 }
 
 TEST_F(LineAmountsTest, AClubRuleOfTheGoodsGroupWins)

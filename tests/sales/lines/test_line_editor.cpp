@@ -523,7 +523,7 @@ TEST_F(LineEditor, AnUnchangedSavedLinePassesTheStockCheck)
 TEST_F(LineEditor, AReadOnlyFiscalYearMakesF2DoNothing)
 {
     Tfactor &f = buyerInvoice();
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_EQ(enter(f, 0, {.goods = "10"},
                     [](Tlist_kalaForm &form) {
                         QObject::connect(form.taeed, &QPushButton::clicked, &form, [&form] {
@@ -532,7 +532,7 @@ TEST_F(LineEditor, AReadOnlyFiscalYearMakesF2DoNothing)
                         });
                     }),
               2);
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(lines(), 0);
 }
 

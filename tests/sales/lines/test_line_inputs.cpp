@@ -12,7 +12,7 @@ class LineInputs : public LineControllerTest {
 protected:
     void TearDown() override
     {
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         LineControllerTest::TearDown();
     }
 };
@@ -46,7 +46,7 @@ TEST_F(LineInputs, QuantitiesByTrade)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         LastLineGoodsCode.clear();
         Tlist_kala &e = editor();
         c.type(e);

@@ -11,7 +11,7 @@ class LineKeys : public LineControllerTest {
 protected:
     void TearDown() override
     {
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         LineControllerTest::TearDown();
     }
 };
@@ -34,7 +34,7 @@ TEST_F(LineKeys, NextFocusByTrade)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         Tlist_kala &e = editor();
         for (const QString &input : c.shownInputs) {
             e.setShown(input, true);

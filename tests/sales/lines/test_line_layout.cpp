@@ -10,12 +10,12 @@ class LineLayout : public LineControllerTest {
 protected:
     void TearDown() override
     {
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         LineControllerTest::TearDown();
     }
     Tlist_kala &laidOut(int trade, const std::function<void(LineInvoice &)> &setUp = {})
     {
-        SoftwareType = trade;
+        session().SoftwareType = trade;
         LastLineGoodsCode.clear();
         return editor(setUp);
     }

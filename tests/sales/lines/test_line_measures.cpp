@@ -51,14 +51,14 @@ class LineMeasures : public LineControllerTest {
 protected:
     void TearDown() override
     {
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         Tlist_kala::invoiceScaleWeight = {};
         LineControllerTest::TearDown();
     }
     // Glass in centimetres with whole sizes, and the perimeter kinds listed.
     void glassTrade(const QString &kinds)
     {
-        SoftwareType = 4;
+        session().SoftwareType = 4;
         setSetting(563, "0");
         setSetting(76, "0");
         sql("DELETE FROM tabaghehbandi WHERE va = '#'");
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(LineMeasures, GlassPerimeterAndArea)
 {
-    SoftwareType = 4;
+    session().SoftwareType = 4;
     setSetting(563, "0");
     struct Case {
         const char *metres;
@@ -105,7 +105,7 @@ TEST_F(LineMeasures, SizesByTheItemsUnit)
     } cases[] = {{3, 1, true}, {3, 2, false}, {8, 5, true}, {8, 6, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trade * 10 + c.unit);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         sql("UPDATE kala SET v1 = ? WHERE code = 10", {c.unit});
         Tlist_kala &e = editor();
         e.tol_edt.clear();
@@ -123,7 +123,7 @@ TEST_F(LineMeasures, SizesByTheItemsUnit)
 
 TEST_F(LineMeasures, WeightsOfConcreteAndPoultry)
 {
-    SoftwareType = 7;
+    session().SoftwareType = 7;
     Tlist_kala &e = editor();
     e.full_edt = "32000";
     e.empty_edt = "12500";
@@ -134,7 +134,7 @@ TEST_F(LineMeasures, WeightsOfConcreteAndPoultry)
     e.MorghVisible();
     EXPECT_FALSE(e.shown("PaletCount"));
 
-    SoftwareType = 16;
+    session().SoftwareType = 16;
     setSetting(563, "2");
     Tlist_kala &p = editor();
     p.MorghVisible();
@@ -190,7 +190,7 @@ TEST_F(LineMeasures, TabOrderByTrade)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.trade);
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         setSetting(578, c.threeUnits);
         setSetting(630, "0");
         Tlist_kala &e = editor();
@@ -200,7 +200,7 @@ TEST_F(LineMeasures, TabOrderByTrade)
         EXPECT_EQ(order.join(','), c.order);
     }
     // The term comes after the marketer percent when that shows.
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     Tlist_kala &e = editor();
     e.setShown("edtvizitor", true);
     e.setShown("edtmodat", true);
@@ -210,7 +210,7 @@ TEST_F(LineMeasures, TabOrderByTrade)
 
 TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
 {
-    SoftwareType = 7;
+    session().SoftwareType = 7;
     person(20, QStringLiteral("حمل بتن"), 1, {{"codemelli", "0012345678"}, {"accountingnumber", "ايران 12"}});
     Tlist_kala &e = editor();
     e.edtpompaz = "20";
@@ -227,7 +227,7 @@ TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
     EXPECT_TRUE(e.edtpompaz.isEmpty());
     EXPECT_EQ(e.focused, "edtpompaz");
 
-    SoftwareType = 4;
+    session().SoftwareType = 4;
     sql("DELETE FROM tabaghehbandi WHERE va = '#'");
     EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "ساده"}));
     EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "فارسی بر"}));
@@ -247,7 +247,7 @@ TEST_F(LineMeasures, ConcreteCarrierAndPerimeterKinds)
 
 TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
 {
-    SoftwareType = 7;
+    session().SoftwareType = 7;
     person(20, QStringLiteral("حمل بتن"), 1, {{"codemelli", "0012345678"}, {"accountingnumber", "ايران 12"}});
     QString searched;
     Pickers::registerPicker(PickKind::Person, [&](const PickRequest &r) {
@@ -296,7 +296,7 @@ TEST_F(LineMeasures, CarrierAndPerimeterKindsInTheWindow)
         ASSERT_TRUE(form.grab().save(QStringLiteral(KD_ARTIFACTS "/line_editor_concrete.png")));
     }
 
-    SoftwareType = 4;
+    session().SoftwareType = 4;
     sql("DELETE FROM tabaghehbandi WHERE va = '#'");
     EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "ساده"}));
     EXPECT_TRUE(add(ListEntry{.va = "#", .sharh = "فارسی بر"}));
@@ -349,7 +349,7 @@ TEST_F(LineMeasures, AGlassLineKeepsItsPerimeterColumns)
 
 TEST_F(LineMeasures, APerimeterTypedRepricesAndTheAreaIsTheQuantity)
 {
-    SoftwareType = 4;
+    session().SoftwareType = 4;
     setSetting(563, "0");
     setSetting(76, "0");
     Tlist_kala &e = editor();
@@ -412,7 +412,7 @@ TEST_F(LineMeasures, PerimeterTypedAndTheKindBoxLitInTheWindow)
 
 TEST_F(LineMeasures, CarrierDetailPickedWithPlus)
 {
-    SoftwareType = 7;
+    session().SoftwareType = 7;
     const bool taf2Person = CurrentUser.Taf2Person;
     CurrentUser.Taf2Person = true;
     EXPECT_TRUE(add(Taf{.code = 60, .sharh = "حمل", .como = 1, .codgtaf = 5, .va = 1}));

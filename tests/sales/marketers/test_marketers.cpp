@@ -30,7 +30,7 @@ protected:
         if (HasFatalFailure())
             return;
         Tfactor::NewInvoicePauseMs = 0;
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         for (const char *table : {"facto", "dara", "visitors", "facto_ezafatsatri", "l_dar"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         person(5, QStringLiteral("رضايي"));

@@ -41,7 +41,7 @@ public:
         if (HasFatalFailure())
             return;
         Tfactor::NewInvoicePauseMs = 0;
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         for (const char *table : {"facto", "dara", "hav_d", "bondetail", "facto_ezafatsatri", "del_facto", "bargf", "l_dar", "tabdilkala"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         person(5, QStringLiteral("رضايي"));

@@ -21,7 +21,7 @@ protected:
         if (HasFatalFailure())
             return;
         Tfactor::NewInvoicePauseMs = 0;
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         for (const char *table : {"facto", "dara", "facto_ezafatsatri", "l_dar", "kol"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         person(5, QStringLiteral("رضايي"));

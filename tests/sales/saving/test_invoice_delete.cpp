@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         clearModalHook();
         SavedInvoiceTest::TearDown();
     }
@@ -114,7 +114,7 @@ TEST_F(InvoiceDelete, RemovesEverythingItPostedInOneStep)
     int n = 0;
     Tfactor &f = savedAndOpened(n);
     // A cheque of the new model beside the old-model one already saved.
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     f.OpenFact(QString::number(n));
     addNewModelCheque(f, QStringLiteral("900101"), "250");
     ASSERT_TRUE(f.save_fact());
@@ -265,15 +265,14 @@ TEST_F(InvoiceDelete, WaybillListDrivesTheDeleteWithoutTheForm)
     savedAndOpened(n);
     // By hand: rows of another module's tables, only the columns the case reads.
     sql("INSERT INTO waybill (num_fact) VALUES (?)", {n});
-    FactorCallerCode = 40;
     Tfactor &f = invoice();
+    f.FactorCallerCode = 40;
     f.OpenFact(QString::number(n));
     {
         MessageAnswers none;
         f.Button1Click();
         EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('\n').toStdString();
     }
-    FactorCallerCode = 1;
     EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
     EXPECT_EQ(value("SELECT COALESCE(sharh, '') FROM del_fac WHERE numfact = ?", {n}).toString(), "");
     EXPECT_FALSE(f.err_barname);
@@ -353,13 +352,13 @@ TEST_F(InvoiceDelete, VoucherAndUnsavedAndReadOnlyYear)
     EXPECT_TRUE(h.err_barname);
     EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 1);
     // A read-only year: F6 does nothing.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     {
         MessageAnswers none;
         h.Button1Click();
         EXPECT_TRUE(none.texts().isEmpty());
     }
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     // Never saved: asked, told, cleared.
     Tfactor &g = fixtureInvoice();
     {
@@ -374,7 +373,7 @@ TEST_F(InvoiceDelete, VoucherAndUnsavedAndReadOnlyYear)
 
 TEST_F(InvoiceDelete, NewModelChequesReloadAndGuardTheSave)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     int n = 0;
     Tfactor &f = savedAndOpened(n);
     addNewModelCheque(f, QStringLiteral("900201"), "250");
@@ -437,13 +436,13 @@ TEST_F(InvoiceDelete, BookTradeTakesTheConsignmentPurchaseWithIt)
     sql("INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, bes) VALUES ('m', 8, 'r', 70, 0, 100), ('m', 8, 'k', 70, -1006, 100)");
     ASSERT_TRUE(add(Stock{.va = "v", .codekala = 1, .codanbar = 1, .megv = 2, .numfk = 70, .date1 = "1403/01/02"}));
     ASSERT_TRUE(TAccountServices::hesab_kol(8));
-    SoftwareType = 6;
+    session().SoftwareType = 6;
     {
         MessageAnswers none;
         f.Button1Click();
         EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('\n').toStdString();
     }
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
     EXPECT_EQ(value("SELECT concat_ws('|', (SELECT count(*) FROM list_kharid), (SELECT count(*) FROM kharid_f), "
                     "(SELECT count(*) FROM kol WHERE n_sanad = 70), (SELECT count(*) FROM kardex_an WHERE numfk = 70), "

@@ -219,8 +219,8 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          },
          "تاریخ فاکتور از حواله به تاریخ 1403/01/15 نمی تواند بیشتر باید.", true},
         {"order taken by another invoice",
-         [](InvoiceSave &t, Tfactor &) {
-             FactorCallerCode = 5;
+         [](InvoiceSave &t, Tfactor &f) {
+             f.FactorCallerCode = 5;
              t.sql("UPDATE tmp_factordtl SET orderid = 31");
              // By hand: rows of another module's tables, only the columns the case reads.
              t.sql("INSERT INTO kalaorder (codlp, useuser) VALUES (31, 4), (31, 4)");
@@ -251,7 +251,6 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         sql("DELETE FROM kalaorder");
         sql("UPDATE kala SET ser = 0");
         ddl("DROP TABLE IF EXISTS pg_temp.tmp_shenasekalaforoshcreate");
-        FactorCallerCode = 1;
         setFlag(144, true);
         Tfactor &f = fixtureInvoice();
         c.prepare(*this, f);
@@ -273,7 +272,6 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
         // The form keeps its lines.
         EXPECT_GT(value("SELECT count(*) FROM tmp_factordtl").toInt(), c.name == std::string("no lines") ? -1 : 0);
     }
-    FactorCallerCode = 1;
 }
 
 TEST_F(InvoiceSave, TwoWorkstationsNeverShareANumber)
@@ -429,7 +427,7 @@ TEST_F(InvoiceSave, GoodsMadeFromAMaterialAtSale)
 
 TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
 {
-    SoftwareType = 9;
+    session().SoftwareType = 9;
     Tfactor &f = invoice();
     f.edit_date = QString::fromLatin1(kDate);
     f.cod_n = QStringLiteral("5");
@@ -440,7 +438,7 @@ TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
     f.edtgaranti = QStringLiteral("8");
     f.man_man();
     const bool saved = f.save_fact();
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     ASSERT_TRUE(saved);
     const int n = f.numfactor.toInt();
     EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'f' AND n_sanad = %1 AND codkol = 5 AND cod_n = 5 AND bed = 1000").arg(n)), 1);
@@ -451,7 +449,7 @@ TEST_F(InvoiceSave, CarAgencySplitsTheBuyerAndTheGuarantee)
 
 TEST_F(InvoiceSave, TwoUnitsKeepsTheSecondUnitFromEveryMovement)
 {
-    SoftwareType = 1;
+    session().SoftwareType = 1;
     for (const char *table : {"kharid_f", "amanat", "kartex"})
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
     sql("UPDATE kala SET mogodf1 = 5 WHERE code = 1");
@@ -466,7 +464,7 @@ TEST_F(InvoiceSave, TwoUnitsKeepsTheSecondUnitFromEveryMovement)
     sql("UPDATE tmp_factordtl SET tedad = 4.5");
     f.man_man();
     const bool saved = f.save_fact();
-    SoftwareType = 0;
+    session().SoftwareType = 0;
     ASSERT_TRUE(saved);
     // 20 + 3 + 1 + 5 − 4.5 + 2 − 1 + 3
     EXPECT_DOUBLE_EQ(value("SELECT mogod1 FROM kala WHERE code = 1").toDouble(), 28.5);
@@ -523,15 +521,14 @@ TEST_F(InvoiceSave, ClosingGivesTheCallersTheirResult)
                           {43, false, 1}, {250, false, 1}, {100, false, 1}, {2, false, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caller);
-        FactorCallerCode = quint8(c.caller);
         setFlag(975, c.orderFlag);
         Tfactor &f = headerOnly();
+        f.FactorCallerCode = quint8(c.caller);
         line({.id = 1, .kalacode = 1, .comment = QStringLiteral("کالا یک"), .meg = 1, .gey = "1500", .anbar = 1});
         f.man_man();
         int closed = -1;
         QObject::connect(&f, &Tfactor::finished, [&closed](int result) { closed = result; });
         const bool saved = f.save_fact();
-        FactorCallerCode = 1;
         ASSERT_TRUE(saved);
         EXPECT_EQ(closed, c.closedWith);
         EXPECT_EQ(f.ModalResult, c.closedWith == 1 ? 1 : 0);

@@ -27,7 +27,7 @@ protected:
         if (HasFatalFailure())
             return;
         Tfactor::NewInvoicePauseMs = 0;
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         sql("DELETE FROM hav_d");
         sql("DELETE FROM facto");
         setSetting(597, "1");

@@ -18,9 +18,9 @@ void TreasuryTest::SetUp()
 {
     CompanyTest::SetUp();
     onlyFlags({9, 10, 11, 12, 199, 600, 601, 602, 603, 604});
-    FiscalYearReadOnly = false;
-    FiscalStartDate = QStringLiteral("1403/01/01");
-    FiscalEndDate = QStringLiteral("1403/12/30");
+    session().FiscalYearReadOnly = false;
+    session().FiscalStartDate = QStringLiteral("1403/01/01");
+    session().FiscalEndDate = QStringLiteral("1403/12/30");
     CurrentUser.Taf2coffer = true;
     EXPECT_TRUE(add(Moe{.code = 71, .coko = 1, .como = 7001, .sharh = "بانک ملت"}));
     db_.exec(QStringLiteral("DELETE FROM hesab1.g_taf WHERE id_gtaf IN (3, 4)"));

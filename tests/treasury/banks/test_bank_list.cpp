@@ -72,7 +72,7 @@ TEST_F(BankListTest, SelectWritesIntoTheCallersTargetPerCallerCode)
         QLabel name;
         bool exited = false;
         Pickers::registerTarget(c.caller, {.code = &code, .name = &name, .onExit = [&exited] { exited = true; }}, &owner);
-        BankCallerCode = c.caller;
+        bank_->BankCallerCode = c.caller;
         bank_->FormShow();
         ASSERT_TRUE(bank_->moveTo(first));
         bank_->select();
@@ -83,7 +83,7 @@ TEST_F(BankListTest, SelectWritesIntoTheCallersTargetPerCallerCode)
     }
 
     // The main window's list cannot select; a lookup ends with 10, Esc with something else.
-    BankCallerCode = 3;
+    bank_->BankCallerCode = 3;
     bank_->FormShow();
     EXPECT_FALSE(bank_->btnSelect->isEnabled());
     setModalHook([](QDialog &d) {
@@ -91,7 +91,7 @@ TEST_F(BankListTest, SelectWritesIntoTheCallersTargetPerCallerCode)
         static_cast<Tbank_ &>(d).select();
         return d.result();
     });
-    BankCallerCode = 3;
+    bank_->BankCallerCode = 3;
     EXPECT_NE(runModal(*bank_), 10);
 
     const PickedRow picked = Pickers::choose({.kind = PickKind::Bank});
@@ -106,7 +106,7 @@ TEST_F(BankListTest, SelectWritesIntoTheCallersTargetPerCallerCode)
 
 TEST_F(BankListTest, RestrictedBanksAndClosedAccounts)
 {
-    BankCallerCode = 11111;
+    bank_->BankCallerCode = 11111;
     EXPECT_EQ(listed(), (QList<int>{first, closed})) << "without the restriction closed accounts are listed";
 
     onlyFlags({9, 10, 11, 12, 1298});
@@ -115,13 +115,13 @@ TEST_F(BankListTest, RestrictedBanksAndClosedAccounts)
     EXPECT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = 3, .operationcode = closed, .status = 1}));
     EXPECT_TRUE(add(UserRight{.usercode = CurrentUserCode, .operationtype = 1, .operationcode = 99, .status = 1}));
     EXPECT_EQ(listed(), QList<int>{first}) << "picker modes leave closed accounts out";
-    BankCallerCode = 3;
+    bank_->BankCallerCode = 3;
     EXPECT_EQ(listed(), (QList<int>{first, closed})) << "the list shows them";
 }
 
 TEST_F(BankListTest, ChequeBookButtonNeedsSetting480AndTheFlag)
 {
-    BankCallerCode = 3;
+    bank_->BankCallerCode = 3;
     onlyFlags({606, 1528});
     setSetting(480, "0");
     bank_->FormShow();
@@ -143,7 +143,7 @@ TEST_F(BankListTest, NewBankThroughTheEditor)
                          .row = {{"code", kMoe}, {"como", 7001}, {"sharh", "بانک ملت"}}};
     });
     setSetting(480, "0");
-    BankCallerCode = 3;
+    bank_->BankCallerCode = 3;
     bank_->FormShow();
     bank_->show();
     setModalHook([](QDialog &d) {
@@ -184,9 +184,9 @@ TEST_F(BankListTest, RibbonActionsOpenTheLists)
         }
         return 0;
     });
-    BankCallerCode = 11111;
+    bank_->BankCallerCode = 11111;
     Fmain->runAction(ActionTable::find("Moarefi_Bank")->index);
-    EXPECT_EQ(BankCallerCode, 3);
+    EXPECT_EQ(bank_->BankCallerCode, 3);
     Fmain->runAction(ActionTable::find("Sandooghha")->index);
     EXPECT_EQ(shown, (QStringList{"bank_", "Frm_ListSandogh"}));
 }
@@ -207,12 +207,12 @@ TEST_F(BankListTest, BadInputInTheEditor)
         EXPECT_FALSE(f.save());
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("مبلغ وارد شده معتبر نمي باشد")});
     }
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     f.opening->setText("500");
     EXPECT_FALSE(f.save()) << "a read-only year saves nothing, silently";
     bank_->FormShow();
     bank_->deleteBank();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.kol WHERE codkol = %1").arg(first)), 0);
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.bank WHERE code > 0"), 2);
 }

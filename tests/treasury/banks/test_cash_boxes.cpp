@@ -271,14 +271,14 @@ TEST_F(CashBoxTest, Flag521AndThePicker)
 
 TEST_F(CashBoxTest, ReadOnlyYearSavesNothingSilently)
 {
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     TFrm_SabtSandogh f;
     f.cod->setText("5");
     f.name->setText("صندوق");
     f.FormShow();
     EXPECT_FALSE(f.save());
     list().newBox();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.sandogh"), 1);
 }
 

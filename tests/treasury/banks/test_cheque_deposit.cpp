@@ -72,7 +72,7 @@ TEST_F(ChequeDepositTest, RowsOfAChequeInHandAndOfAReturnedOne)
 TEST_F(ChequeDepositTest, ThroughTheBankListNoChangesNothing)
 {
     addCheque(7, "m");
-    BankCallerCode = 2;
+    bank_->BankCallerCode = 2;
     bank_->depositCheque = 7;
     bank_->depositChequePas = "m";
     bank_->FormShow();

@@ -32,12 +32,12 @@ protected:
         // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO hazen (code, sharh, mab, moe) VALUES (-3, 'کارمزد بانک', 0, 0), (-20, 'ضايعات', 0, 0), "
             "(4, 'اجاره ''دفتر''', 0, 9001), (7, 'حمل_بار', 0, 9001)");
-        ExpensePickerMode = 11111;
+        list.ExpensePickerMode = 11111;
         list.FormShow();
     }
     void TearDown() override
     {
-        ExpensePickerMode = 0;
+        list.ExpensePickerMode = 0;
         AccountsTest::TearDown();
     }
     QList<int> codes() const
@@ -108,7 +108,7 @@ TEST_F(Expenses, CallerModesDeliverOrKeepTheChoice)
         SCOPED_TRACE(c.mode);
         code.clear();
         list.codeh.clear();
-        ExpensePickerMode = c.mode;
+        list.ExpensePickerMode = c.mode;
         list.FormShow();
         list.selectCode(7);
         EXPECT_TRUE(list.BitBtn4Click());
@@ -117,7 +117,7 @@ TEST_F(Expenses, CallerModesDeliverOrKeepTheChoice)
         EXPECT_EQ(code.text(), c.written);
     }
     EXPECT_EQ(name.text(), QStringLiteral("حمل_بار"));
-    ExpensePickerMode = 1;
+    list.ExpensePickerMode = 1;
     list.FormShow();
     list.BitBtn4Enabled = false;
     EXPECT_FALSE(list.BitBtn4Click());
@@ -268,12 +268,12 @@ TEST_F(Expenses, DeleteChecksInOrderAndTheDetailAccountDetached)
     saveNew(9, QStringLiteral("آب"));
     EXPECT_NE(detailOf(9), accounts[9]);
     // A read-only year is silent.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     list.selectCode(9);
     list.del_1Click();
     list.new_1Click();
     list.BitBtn3Click();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT count(*) FROM hazen WHERE code = 9").toInt(), 1);
 }
 

@@ -259,11 +259,11 @@ TEST_F(Incomes, TheValueBandButtonOpensTheRegisteredForm)
     EXPECT_EQ(bandCode, 5);
     EXPECT_EQ(list.l_darCode(), 5);
     // A read-only year saves and deletes nothing, silently.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     list.del_1Click();
     list.NEW_1Click();
     list.Edit1 = QStringLiteral("x");
     list.BitBtn3Click();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(value("SELECT count(*) FROM l_dar").toInt(), 4);
 }

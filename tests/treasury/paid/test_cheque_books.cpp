@@ -228,7 +228,7 @@ TEST_F(ChequeCarryOverTest, TheClassModelCarriesBooksBlankLeavesAndChequesOwedTo
               QStringLiteral("%1:100-102").arg(open));
     EXPECT_EQ(carried(QStringLiteral("true")),
               QStringLiteral("%1|1|100|0|0|0|0|; %1|1|101|1|1|1000|40|; %1|1|102|0|0|0|0|").arg(open));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab2.checkque_pardakhti_resid WHERE typeresid = 0 AND dateresid = '%1'").arg(FiscalStartDate)), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab2.checkque_pardakhti_resid WHERE typeresid = 0 AND dateresid = '%1'").arg(session().FiscalStartDate)), 1);
     // A new book in the new year takes the next id.
     EXPECT_EQ(book(QStringLiteral("600"), 2, QStringLiteral("7")), open + 1);
     // Names that are not company schemas are refused, logged and reported.
@@ -293,7 +293,7 @@ TEST_F(ChequeBookTest, TheUpgradeFixesRunTwiceWithOneEffect)
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         QString error;
-        ASSERT_TRUE(IssuedChequeCarryOver::UpdateProccessInVersionOfsoftware(mainConnection(), FiscalStartDate, &error)) << error.toStdString();
+        ASSERT_TRUE(IssuedChequeCarryOver::UpdateProccessInVersionOfsoftware(mainConnection(), session().FiscalStartDate, &error)) << error.toStdString();
         EXPECT_EQ(text(snapshot), expected);
     }
     EXPECT_GT(id, 0);
@@ -547,8 +547,8 @@ TEST_F(ChequeBookFormsTest, EditViewAndDeleteFromTheList)
 
 TEST_F(ChequeBookFormsTest, TheMainWindowsCheckBookActionsOpenTheListUnderTheClassModel)
 {
-    const bool model = UseNewChequeModel;
-    UseNewChequeModel = true;
+    const bool model = session().UseNewChequeModel;
+    session().UseNewChequeModel = true;
     for (const char *name : {"Checkque_Par_checkbook_list", "List_DasteChek"}) {
         SCOPED_TRACE(name);
         listSeen = false;
@@ -560,7 +560,7 @@ TEST_F(ChequeBookFormsTest, TheMainWindowsCheckBookActionsOpenTheListUnderTheCla
         EXPECT_EQ(editorsSeen, 0);
         EXPECT_TRUE(Checkque_Pardakhti_Checkbook_list_Frm.isNull());
     }
-    UseNewChequeModel = model;
+    session().UseNewChequeModel = model;
 }
 
 }

@@ -49,14 +49,14 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         run("UPDATE bank SET shobe = 'مرکزی', num_h = '1001' WHERE code = 5");
         run("UPDATE bank SET shobe = 'بازار', num_h = '2002' WHERE code = 6");
     }
     void TearDown() override
     {
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ReceivedChequeTest::TearDown();
     }
     void chequeBooks(bool on) const { setSetting(480, on ? "1" : "0"); }
@@ -633,7 +633,7 @@ TEST_F(OldIssuedChequeTest, BadInputIsRefusedAndNothingWritten)
     chequeBooks(false);
     auto ro = opened(Tcheks_s::Standalone, Fill{.number = "702"});
     const int unchanged = written();
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     ro->BitBtn1Click();
     EXPECT_EQ(ro->saved, 0);
     EXPECT_EQ(written(), unchanged);

@@ -144,10 +144,10 @@ TEST_F(PaidChequeEditorTest, ModesByTable)
         EXPECT_EQ(d.shown("Ch_isInformal"), c.guaranteeBox);
         EXPECT_EQ(d.enabled("btn_save"), c.saveEnabled);
         if (c.mode == PaidChequeEditorMode::New || c.mode == PaidChequeEditorMode::Opening) {
-            EXPECT_EQ(d.edt_Issue_Date, c.mode == PaidChequeEditorMode::Opening ? FiscalStartDate : solar::today());
+            EXPECT_EQ(d.edt_Issue_Date, c.mode == PaidChequeEditorMode::Opening ? session().FiscalStartDate : solar::today());
             type(d, QString::number(++n));
             if (c.mode == PaidChequeEditorMode::Opening)
-                d.edt_Issue_Date = FiscalStartDate;
+                d.edt_Issue_Date = session().FiscalStartDate;
         }
         if (c.mode == PaidChequeEditorMode::Reissue)
             d.edt_Issue_Date = "1403/05/01";
@@ -525,12 +525,12 @@ TEST_F(PaidChequeEditorTest, BadInputIsRefusedWithItsMessageAndFocus)
     ASSERT_EQ(d.ModalResult, 1);
     EXPECT_EQ(row(d.Id_Check, "checknumber, saiadnumber"), "802 1234567890123456");
     // While the year is read-only a save does nothing, silently.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     Editor readOnly;
     readOnly.FormShow();
     type(readOnly, "803");
     readOnly.btn_saveClick();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(readOnly.ModalResult, 0);
     EXPECT_EQ(cheques(), 1);
 }

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         CurrentUser.Taf2cofferEjbar = false;
         ReceivedChequeTest::TearDown();
     }
@@ -372,9 +372,9 @@ TEST_F(PaidTransferTest, DeleteRulesAndTheLastNumberFreed)
         EXPECT_FALSE(Thav_p::deleteTransfer(top));
         EXPECT_EQ(no.texts(), shown({"از حذف كردن حواله بانكي انتخاب شده مطمئن هستيد ؟"}));
     }
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_FALSE(Thav_p::deleteTransfer(top));
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     {
         MessageAnswers yes({1});
         EXPECT_TRUE(Thav_p::deleteTransfer(top));
@@ -514,7 +514,7 @@ TEST_F(PaidTransferTest, RefusalsInOrderWriteNothing)
     typing.mabExit();
     EXPECT_EQ(typing.mab, "0");
     // A read-only year stores nothing, silently.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     auto e = editor();
     EXPECT_EQ(store(*e), 0);
     EXPECT_EQ(count("SELECT count(*) FROM hav_p"), 1);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         onlyFlags({29, 30, 31, 33});
     }
     void TearDown() override

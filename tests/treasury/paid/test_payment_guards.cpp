@@ -29,12 +29,12 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         onlyFlags({29, 30, 31, 33});
     }
     void TearDown() override
     {
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ReceivedChequeTest::TearDown();
     }
     // The rows a voucher delete or a cheque operation may touch, as one comparable text.
@@ -167,7 +167,7 @@ TEST_F(PaymentGuardsTest, AReadOnlyYearRefusesTheWritesAndTheirPostings)
     const qint64 id = loose("501");
     const qint64 passes = issuedReceipt(Ft_Resid_Passes, {id});
     const QString before = snapshot();
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     TCheckque_Pardakhti cheque(id);
     TCheckque_Pardakhti_Resid receipt(passes);
     const struct {

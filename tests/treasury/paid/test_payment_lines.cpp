@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         run("UPDATE bank SET shobe = 'مرکزی', num_h = '1001' WHERE code = 5");
         e = std::make_unique<Tpar_s>();
@@ -55,7 +55,7 @@ protected:
     {
         clearModalHook();
         e.reset();
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ReceivedChequeTest::TearDown();
     }
     // A new voucher to payee 40, dated 1403/04/10.
@@ -448,10 +448,10 @@ TEST_F(PaymentLinesTest, TheActionsDoNothingInAReadOnlyYear)
 {
     const int id = line(QStringLiteral("حواله"), Tpar_s::notStoredText());
     onForms([](QDialog &) { return int(QDialog::Rejected); });
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     for (int key : {Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F4, Qt::Key_F5})
         EXPECT_TRUE(e->FormKeyDown(key));
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     e->setEnabled(QStringLiteral("BitBtn5"), false);
     e->FormKeyDown(Qt::Key_F5);
     EXPECT_EQ(forms, 0);

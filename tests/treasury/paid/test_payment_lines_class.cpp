@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = true;
+        session().UseNewChequeModel = true;
         CurrentUser.DefCofferAccess = false;
         registerReceivedChequeLists();
         e = std::make_unique<Tpar_s>();
@@ -61,7 +61,7 @@ protected:
     {
         clearModalHook();
         e.reset();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         ReceivedChequeTest::TearDown();
     }
     // Payee 40, paid in part from person 41's account.

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         onlyFlags({29, 30, 31});
     }
     void TearDown() override

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         onlyFlags({29, 30, 31, 32});
         run(QStringLiteral("UPDATE bank SET shobe = 'مرکزی' WHERE code = %1").arg(kBank));
         report::store::printThrough = [this](report::Report &r, const QString &) {

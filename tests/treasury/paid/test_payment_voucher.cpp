@@ -44,14 +44,14 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         e = std::make_unique<Tpar_s>();
     }
     void TearDown() override
     {
         e.reset();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         ReceivedChequeTest::TearDown();
     }
     // Fills the editor for a new voucher (or the opened one) from the entry.
@@ -352,9 +352,9 @@ TEST_F(PaymentVoucherTest, AFailureInTheSaveLeavesNothingAndKeepsTheLines)
     EXPECT_EQ(e->Label1, Tpar_s::notStoredText());
     // A read-only year: nothing, silently.
     e->callerUpdates = {};
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     e->BitBtn2Click(true);
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM par")), 0);
 }
 
@@ -536,7 +536,7 @@ TEST_F(PaymentVoucherTest, TheListOpensANewVoucherAndSavesIt)
 
 TEST_F(PaymentVoucherTest, ClassModelChequesGoIntoTheVouchersReceiptInTheSameUnit)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     const auto cheque = [] {
         auto c = std::make_unique<TCheckque_Pardakhti>();
         c->idBank = kBank;

@@ -26,12 +26,12 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
-        software_ = SoftwareType;
+        session().UseNewChequeModel = false;
+        software_ = session().SoftwareType;
     }
     void TearDown() override
     {
-        SoftwareType = software_;
+        session().SoftwareType = software_;
         TFmain::ClearInsuranceFeePayment = false;
         clearModalHook();
         ReceivedChequeTest::TearDown();
@@ -321,7 +321,7 @@ TEST_F(PaymentLinksTest, GestPPaysThreeInstalmentsAndAfterALinkedVoucherStaysUnt
 
 TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 {
-    SoftwareType = 52;
+    session().SoftwareType = 52;
     TFmain::ClearInsuranceFeePayment = true;
     // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45')"));
@@ -360,7 +360,7 @@ TEST_F(PaymentLinksTest, InsuranceCommissionOnTheFirstSaveAndAfterItsQuestion)
 
 TEST_F(PaymentLinksTest, InsuranceInstalmentsGetACommissionEachByTheirPolicy)
 {
-    SoftwareType = 52;
+    session().SoftwareType = 52;
     // By hand: rows of another module's tables, only the columns the case reads.
     run(QStringLiteral("INSERT INTO bime_sabt (srl_bime_sabt, bimename) VALUES (9, '123/45'), (10, '7/1')"));
     run(QStringLiteral("INSERT INTO karmozdkargozari (codesodoor, poorsant) VALUES ('123', 10), ('7', 20)"));

@@ -96,7 +96,7 @@ TEST_F(ChequeDialogTest, Modes)
         if (d.Id_Check == 0 && d.Id_CheckAgain == 0)
             typeCheque(d, QString::number(++n));
         if (d.IsAvalDoreh)
-            d.edt_Get_Date = FiscalStartDate;
+            d.edt_Get_Date = session().FiscalStartDate;
         d.btn_saveClick();
         EXPECT_EQ(d.ModalResult, c.saveEnabled ? 1 : 0);
         EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti") - before, c.stores && d.Id_Check != stored ? 1 : 0);
@@ -136,7 +136,7 @@ TEST_F(ChequeDialogTest, GuaranteeAndOpeningChecks)
         d.cmb_status_check = 1;
         d.cmb_status_checkChange(true);
         typeCheque(d, "1");
-        d.edt_Get_Date = FiscalStartDate;
+        d.edt_Get_Date = session().FiscalStartDate;
         MessageAnswers answers({1, 1});
         d.btn_saveClick();
         d.edt_CodeBes = QString::number(kBank);
@@ -146,7 +146,7 @@ TEST_F(ChequeDialogTest, GuaranteeAndOpeningChecks)
         EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown("کد بانک: را مشخص کنید"),
                                                 MessageAnswers::asShown("ثبت تاریخ دریافت بزرگتر از تاریخ شروع سال مالی مجاز نمی باشد.")}));
         EXPECT_EQ(d.ModalResult, 0);
-        d.edt_Get_Date = FiscalStartDate;
+        d.edt_Get_Date = session().FiscalStartDate;
         d.btn_saveClick();
         EXPECT_EQ(d.ModalResult, 1);
         TCheckque_daryafti saved(d.Id_Check);
@@ -162,7 +162,7 @@ TEST_F(ChequeDialogTest, GuaranteeAndOpeningChecks)
     EXPECT_EQ(d.cmb_status_check, 0);
     EXPECT_FALSE(d.enabled("cmb_status_check"));
     typeCheque(d, "2");
-    d.edt_Get_Date = FiscalStartDate;
+    d.edt_Get_Date = session().FiscalStartDate;
     d.btn_saveClick();
     ASSERT_EQ(d.ModalResult, 1);
     EXPECT_EQ(state(d.Id_Check), 9);

@@ -23,9 +23,9 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         TradeMenuCode = 1;
         setFlags({kFlag17SalesKeep, kFlag19SalesNew, kFlag20SalesReview, kFlag144SalesAllowSaleNegativeStock});
         payersOnTheirAccount();

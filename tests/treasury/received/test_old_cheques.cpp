@@ -27,7 +27,7 @@ class OldChequeTest : public ReceivedChequeTest {
 protected:
     void TearDown() override
     {
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ReceivedChequeTest::TearDown();
     }
     // A filled form for a new cheque of the payer.
@@ -166,7 +166,7 @@ TEST_F(OldChequeTest, SaveRefusals)
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کد تفصيلي را وارد نکرده ايد")});
         EXPECT_EQ(f->focused, "etaf2");
     }
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     auto f = form(2, "558");
     f->BitBtn1Click();
     EXPECT_EQ(f->saved, 0);
@@ -259,7 +259,7 @@ TEST_F(OldChequeTest, ReviewAndViewFromTheStatement)
     // The statement's view of an opening cheque: no payer, no save, the description as stored.
     Tchek_sa view;
     view.open_chek(6);
-    EXPECT_EQ(ChekEntryCaller, 20);
+    EXPECT_EQ(view.ChekEntryCaller, 20);
     EXPECT_EQ(view.vas, "چك اول دوره  ");
     EXPECT_EQ(view.sharh, "چك اول دوره  ، قديمي");
     EXPECT_FALSE(view.shown("cod_n"));

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
         EXPECT_TRUE(add(ListEntry{.va = "o", .sharh = "مرکزی"}));
         // Invoice rows by hand: the step reads only these columns of a saved invoice.
@@ -46,7 +46,7 @@ protected:
         view.reset();
         clearModalHook();
         list.reset();
-        UseNewChequeModel = true;
+        session().UseNewChequeModel = true;
         ReceivedChequeTest::TearDown();
     }
     // The window over a new voucher dated 1403/02/01, shown and active.

@@ -24,13 +24,13 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
     }
     void TearDown() override
     {
         clearModalHook();
         list.reset();
-        UseNewChequeModel = true;
+        session().UseNewChequeModel = true;
         ReceivedChequeTest::TearDown();
     }
     // A new voucher of the payer dated 1403/02/01.
@@ -272,7 +272,7 @@ TEST_F(ReceiptLinesTest, StoredLinesReadBackWithTotals)
 
 TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     EXPECT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
     EXPECT_TRUE(add(ListEntry{.va = "O", .sharh = "مرکزی"}));
     Tdar_s &e = editor();
@@ -333,7 +333,7 @@ TEST_F(ReceiptLinesTest, ClassModelChequesThroughTheDialog)
 
 TEST_F(ReceiptLinesTest, ClassModelChecksAndSaveOnAStoredVoucher)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     // The voucher's rows by hand: the case starts from them as stored.
     run("INSERT INTO dar (code, date1, cod_name, mab, babat) VALUES (77, '1403/02/01', 40, 0, 'بابت')");
     auto kept = chequeOf({.number = "701"});

@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ReceivedChequeTest::SetUp();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         CurrentUser.DefCofferAccess = false;
         payersOnTheirAccount();
         // Card-reader rows by hand: the reader's own forms are not what is tested.
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         list.reset();
-        UseNewChequeModel = false;
+        session().UseNewChequeModel = false;
         ReceivedChequeTest::TearDown();
     }
     // A new voucher from the list: payer 40, its account, date and description.
@@ -244,7 +244,7 @@ TEST_F(ReceiptSaveTest, FullVoucherWritesItsRowsAndBalances)
 
 TEST_F(ReceiptSaveTest, ClassModelChequesAreTheReceiptsAndCountInTheTotal)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     Tdar_s &e = fresh();
     e.mab = "1000";
     e.mabExit();
@@ -779,7 +779,7 @@ namespace test_receipt_save {
 // locked, and a save that would change or drop the cheque is refused with nothing written.
 TEST_F(ReceiptSaveTest, MovedChequesLockTheVoucher)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     Tdar_s &e = fresh();
     classCheque(e, "601", "1000");
     save(e);

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ChequePostingTest, EachKindWithARuleBalancesAndStampsItsActions)
 {
-    UseNewChequeModel = true;
+    session().UseNewChequeModel = true;
     // Kind 1: a cheque registered by itself; kind 14: a cheque taken on receipt voucher 77.
     const qint64 alone = addCheque({.number = "701", .amount = "1000"});
     ASSERT_GT(alone, 0);

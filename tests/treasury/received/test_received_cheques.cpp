@@ -175,10 +175,10 @@ TEST_F(ReceivedChequeTest, RefusalsWriteNothing)
     }
     EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti_resid"), 1);
     EXPECT_EQ(state(a), 0);
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_EQ(addCheque({.number = "2"}), 0);
     EXPECT_EQ(addReceipt({.kind = R::Ft_SpendResid, .cheques = {a}, .person = kOther}), 0);
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti"), 1);
 }
 

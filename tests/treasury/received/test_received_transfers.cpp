@@ -21,7 +21,7 @@ class TransferTest : public ReceivedChequeTest {
 protected:
     void TearDown() override
     {
-        FiscalYearReadOnly = false;
+        session().FiscalYearReadOnly = false;
         ReceivedChequeTest::TearDown();
     }
     std::unique_ptr<Thav> filled(const QString &number = QStringLiteral("T-1"), int bankCode = kBank) const
@@ -138,7 +138,7 @@ TEST_F(TransferTest, SaveRefusals)
         EXPECT_TRUE(h->cod_b.isEmpty());
         EXPECT_TRUE(h->bank.isEmpty());
     }
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     auto h = filled();
     h->BitBtn1Click();
     EXPECT_EQ(count("SELECT count(*) FROM hav_d"), 0);
@@ -220,10 +220,10 @@ TEST_F(TransferTest, ListRulesAndDelete)
         MessageAnswers no({2});
         EXPECT_FALSE(ReceivedTransfers::remove(top));
     }
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     EXPECT_FALSE(ReceivedTransfers::remove(top));
     EXPECT_FALSE(ReceivedTransfers::mayEdit(top));
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     {
         MessageAnswers yes({1});
         EXPECT_TRUE(ReceivedTransfers::remove(top));

@@ -43,7 +43,7 @@ void registerChequeBooks()
         paid_checkbook_registration_detail::Checkque_Pardakhti_Checkbook_Get_frm);
     Tdata::addUpgradeStep(QStringLiteral("TCheckque_Pardakhti.UpdateProccessInVersionOfsoftware"), [] {
         QString error;
-        if (!IssuedChequeCarryOver::UpdateProccessInVersionOfsoftware(mainConnection(), FiscalStartDate, &error))
+        if (!IssuedChequeCarryOver::UpdateProccessInVersionOfsoftware(mainConnection(), session().FiscalStartDate, &error))
             writeTextLog(QStringLiteral("upgrade"), QStringLiteral("TCheckque_Pardakhti.UpdateProccessInVersionOfsoftware: ") + error);
     });
 }

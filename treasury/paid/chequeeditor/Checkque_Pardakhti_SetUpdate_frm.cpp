@@ -134,7 +134,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::FormShow()
     setShown(QStringLiteral("btn_taf2"), CurrentUser.Taf2Person && row.recipientPanel);
     edt_Due_Date = edt_Issue_Date = solar::today();
     if (IsAvalDoreh)
-        edt_Issue_Date = FiscalStartDate;
+        edt_Issue_Date = session().FiscalStartDate;
     Caption = QString::fromUtf8(row.caption);
 
     switch (row.mode) {
@@ -614,7 +614,7 @@ bool TCheckque_Pardakhti_SetUpdate_frm::validateAndFill()
         return refuse(QStringLiteral("لطفا شناسه صیاد را وارد کنيد"), QStringLiteral("edt_SaiadNumber"));
     if (!pced::digitsOnly(edt_BackNumber))
         return refuse(QStringLiteral("لطفا پشت نمره را وارد کنيد"), QStringLiteral("edt_BackNumber"));
-    if (IsAvalDoreh && edt_Issue_Date.trimmed() > FiscalStartDate)
+    if (IsAvalDoreh && edt_Issue_Date.trimmed() > session().FiscalStartDate)
         return refuse(QStringLiteral("ثبت تاریخ صدور بزرگتر از تاریخ شروع سال مالی مجاز نمی باشد."), QStringLiteral("edt_Issue_Date"));
     if (shown(pced::kStatusPanel) && recipientPanel && recipient > 0 && !isExpenseCheque() && !recipientLinkedToStatus()) {
         tell(QStringLiteral("ارتباط بین معین و گروه شخص وجود ندارد."), 1);
@@ -712,7 +712,7 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_saveClick()
     if (IsForView || !enabled(QStringLiteral("btn_save")) || !own_)
         return;
     const bool writes = modeRow(mode()).writes;
-    if (writes && FiscalYearReadOnly)
+    if (writes && session().FiscalYearReadOnly)
         return;
     if (!validateAndFill())
         return;

@@ -164,7 +164,7 @@ Outcome posted(const Postings::Outcome &p)
 Outcome save(QSqlDatabase db, const Entry &e)
 {
     Outcome out;
-    if (FiscalYearReadOnly) {
+    if (session().FiscalYearReadOnly) {
         out.result = Result::ReadOnly;
         return out;
     }

@@ -721,7 +721,7 @@ void Tcheks_s::BitBtn1Click()
     focus(QStringLiteral("BitBtn1"));
     if (!runExitOf(had))
         return;
-    if (FiscalYearReadOnly || CheksOpenMode == Review || CheksOpenMode == Statement)
+    if (session().FiscalYearReadOnly || CheksOpenMode == Review || CheksOpenMode == Statement)
         return;
     if (cod_b.trimmed().isEmpty()) {
         refuse(QStringLiteral("بانك مشخص نشده است"), 0, QStringLiteral("cod_b"));

@@ -120,7 +120,7 @@ Money ownCredit(QSqlDatabase db, int code, bool fromCoffer, int cofferTaf2, int 
 Outcome save(QSqlDatabase db, const Entry &e)
 {
     Outcome out;
-    if (FiscalYearReadOnly) {
+    if (session().FiscalYearReadOnly) {
         out.result = Result::ReadOnly;
         return out;
     }
@@ -192,7 +192,7 @@ Outcome save(QSqlDatabase db, const Entry &e)
 Outcome remove(QSqlDatabase db, int code)
 {
     Outcome out;
-    if (FiscalYearReadOnly) {
+    if (session().FiscalYearReadOnly) {
         out.result = Result::ReadOnly;
         return out;
     }

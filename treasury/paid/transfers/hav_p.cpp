@@ -220,7 +220,7 @@ bool Thav_p::mayEdit(int code)
 
 bool Thav_p::deleteTransfer(int code)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     QSqlDatabase db = mainConnection();
     const std::optional<PaidTransfers::Stored> s = PaidTransfers::stored(db, code);
@@ -262,7 +262,7 @@ void Thav_p::openEditor(int code, bool review)
         if (!editor.accepted || review)
             break;
         saved = save_HavaleP(editor, code);
-        if (saved == 0 && FiscalYearReadOnly)
+        if (saved == 0 && session().FiscalYearReadOnly)
             break;
     }
     setEnabled(true);
@@ -272,7 +272,7 @@ void Thav_p::openEditor(int code, bool review)
 
 void Thav_p::BitBtn1Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     va = true;
     openEditor(0, false);
@@ -290,7 +290,7 @@ void Thav_p::BitBtn3Click()
 
 void Thav_p::BitBtn2Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     va = false;
     const int code = current();
@@ -301,7 +301,7 @@ void Thav_p::BitBtn2Click()
 
 void Thav_p::BitBtn4Click()
 {
-    if (FiscalYearReadOnly || !Permissions::allowed(75))
+    if (session().FiscalYearReadOnly || !Permissions::allowed(75))
         return;
     const int at = grid->currentIndex().row();
     if (!deleteTransfer(current()))

@@ -367,7 +367,7 @@ bool Thavp::checkSource()
 
 void Thavp::BitBtn1Click()
 {
-    if (FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")) || HavpOpenMode == 5 || HavpOpenMode == 20)
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")) || HavpOpenMode == 5 || HavpOpenMode == 20)
         return;
     error = false;
     cod_nExit();

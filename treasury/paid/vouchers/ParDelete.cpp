@@ -168,7 +168,7 @@ bool removeRows(Work &w, int C, int P)
         return false;
     if (!w.run(QStringLiteral("DELETE FROM hav_p WHERE noa = 'u' AND n_sanad = ?"), {C}))
         return false;
-    return SoftwareType != kInsuranceAgency || w.run(QStringLiteral("DELETE FROM bimekarmozd WHERE idsanad = ?"), {C});
+    return session().SoftwareType != kInsuranceAgency || w.run(QStringLiteral("DELETE FROM bimekarmozd WHERE idsanad = ?"), {C});
 }
 
 using IssuedReceipt = std::unique_ptr<TCheckque_Pardakhti_Resid>;
@@ -219,7 +219,7 @@ using namespace pardelete_detail;
 
 Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return Outcome::Refused;
     if (row.code == 0) {
         d.tell(QStringLiteral("سندي ثبت نشده است"), 1);
@@ -228,7 +228,7 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     const int C = row.code;
     const QString number = n(row.n_sanad);
     const QString kind = row.va.trimmed();
-    if (SoftwareType == kInsuranceAgency) {
+    if (session().SoftwareType == kInsuranceAgency) {
         const QVariant fee = SqlRun::scalar(db, QStringLiteral("SELECT id FROM bimekarmozd WHERE iddaramad > 0 AND idsanad = ? ORDER BY id LIMIT 1"), {C});
         if (fee.isValid()) {
             d.tell(QStringLiteral(" اين سند در کارمزد بيمه شماره") + fee.toString()

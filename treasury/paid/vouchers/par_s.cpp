@@ -203,7 +203,7 @@ void Tpar_s::showproc()
     for (const char *c : {"MarkazHazineCode_EDT", "NameMarkazH_LAB", "SumCost2_LBL", "Total2_LBL", "Remainder_LBL"})
         setShown(QString::fromLatin1(c), centres);
     // The currency box: only outside software types 5 and 6.
-    const bool currencyBox = SoftwareType != 5 && SoftwareType != 6 && setting(kSetting308Currency) == QStringLiteral("1") && !settingOn(kSetting646NoCurrencyInPayments);
+    const bool currencyBox = session().SoftwareType != 5 && session().SoftwareType != 6 && setting(kSetting308Currency) == QStringLiteral("1") && !settingOn(kSetting646NoCurrencyInPayments);
     setShown(QStringLiteral("CheckBox1"), currencyBox);
     if (currencyBox != CheckBox1) {
         CheckBox1 = currencyBox;
@@ -876,7 +876,7 @@ void Tpar_s::btnSaveSharhClick()
 
 void Tpar_s::btnPicScanClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (voucherNumber() == 0) {
         tell(QStringLiteral("      سند ثبت نشده است"), 1);

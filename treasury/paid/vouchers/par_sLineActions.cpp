@@ -130,9 +130,9 @@ int Tpar_s::writeTransferLine(const ParTransferLine &l, int lineId, QString *err
 
 void Tpar_s::AddIssuedChequeClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         EditIssuedChequeClass(-1);
         return;
     }
@@ -152,9 +152,9 @@ void Tpar_s::AddIssuedChequeClick()
 
 void Tpar_s::SpendReceivedChequesClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         PickSpentChequesClass();
         return;
     }
@@ -171,7 +171,7 @@ void Tpar_s::SpendReceivedChequesClick()
 
 void Tpar_s::AddTransferClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     Thavp editor;
     editor.voucher = this;
@@ -227,7 +227,7 @@ int Tpar_s::SaveTransferLine(const Thavp &e, int lineId)
 
 void Tpar_s::EditLineClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const int id = pla::currentOf(*this);
     const std::optional<pla::Line> line = id ? pla::readLine(*this, id) : std::nullopt;
@@ -302,7 +302,7 @@ void Tpar_s::EditLineClick()
 
 void Tpar_s::RemoveLineClick()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const int id = pla::currentOf(*this);
     const std::optional<pla::Line> line = id ? pla::readLine(*this, id) : std::nullopt;

@@ -15,7 +15,7 @@
 
 namespace par_links_detail {
 
-bool insuranceAgency() { return SoftwareType == 52; }
+bool insuranceAgency() { return session().SoftwareType == 52; }
 
 // The codes as a bound integer array.
 QString intArray(const QList<int> &codes)

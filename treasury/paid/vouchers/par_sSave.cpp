@@ -35,7 +35,7 @@ QVariant parPositiveDouble(Money m)
 
 void Tpar_s::BitBtn2Click(bool fromUser)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     // 1.
     Error = false;
@@ -101,7 +101,7 @@ void Tpar_s::BitBtn2Click(bool fromUser)
     if (twice.isValid())
         return void(stop(QStringLiteral("کاربر گرامي در ليست،شماره چک تکراري وجود دارد"), 1));
     // 15.
-    if (UseNewChequeModel && (!ValidateIssuedChequesClass(voucherNumber()) || !ValidateSpentChequesClass(voucherNumber())))
+    if (session().UseNewChequeModel && (!ValidateIssuedChequesClass(voucherNumber()) || !ValidateSpentChequesClass(voucherNumber())))
         return;
     // 16.
     if (shown(QStringLiteral("Num_edt"))) {
@@ -122,7 +122,7 @@ void Tpar_s::BitBtn2Click(bool fromUser)
         }
     }
     // 17.
-    if (SoftwareType == 52 && voucherNumber() > 0) {
+    if (session().SoftwareType == 52 && voucherNumber() > 0) {
         const QVariant fee = SqlRun::scalar(
             db, QStringLiteral("SELECT id FROM bimekarmozd WHERE iddaramad > 0 AND idsanad = ? ORDER BY id LIMIT 1"), {voucherNumber()});
         if (fee.isValid())
@@ -207,7 +207,7 @@ bool Tpar_s::WriteVoucher()
 {
     QSqlDatabase db = connection();
     const bool isNew = voucherNumber() == 0;
-    const bool currency = CheckBox1 && shown(QStringLiteral("CheckBox1")) && SoftwareType != 5 && SoftwareType != 6;
+    const bool currency = CheckBox1 && shown(QStringLiteral("CheckBox1")) && session().SoftwareType != 5 && session().SoftwareType != 6;
     const Money cash = amountOf(mab);
     const Money foreign = amountOf(Dolar_Gey_EDT);
     const Money rate = amountOf(ArzToRial);
@@ -293,7 +293,7 @@ bool Tpar_s::WriteVoucher()
     }
     const int number = q.value(0).toInt();
     q.finish();
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         if (!SaveIssuedChequeReceipt(number))
             return fail(work, {});
         if (!SaveSpentChequeReceipt(number))
@@ -308,7 +308,7 @@ bool Tpar_s::WriteVoucher()
     if (!work.commit())
         return fail(work, QStringLiteral("خطا در ثبت سند پرداخت"));
     Label1 = QString::number(number);
-    if (UseNewChequeModel)
+    if (session().UseNewChequeModel)
         classChequesSaved();
     par.Locate(db, number);
     // Cached balances after the commit.

@@ -764,7 +764,7 @@ void Tpard::stepAfterEditor(int delta, bool forEdit)
 
 void Tpard::BitBtn1Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     Tpar_s *e = newVoucher();
     Enable_Bitbtn_Frm_Pas_sa(true);
@@ -801,7 +801,7 @@ void Tpard::BitBtn4Click()
 
 void Tpard::BitBtn2Click()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     const auto refuse = [this](const QString &text, int kind) {
         FarsiShowMessage(text, kind);
@@ -933,7 +933,7 @@ void Tpard::GestP(const QString &cod_p, const QString &taf2_p, const QString &sh
 
 bool Tpard::LoadForResave()
 {
-    if (FiscalYearReadOnly || current() == 0 || !editor)
+    if (session().FiscalYearReadOnly || current() == 0 || !editor)
         return false;
     const QString va = currentValue(Column::ColVa).toString().trimmed();
     if (settingRow(590).value_or(QString()) == QStringLiteral("1") && (va == QStringLiteral("q") || va == QStringLiteral("m")))

@@ -177,7 +177,7 @@ bool Tfrmras::panelDateExit()
 
 void Tfrmras::confirmClick()
 {
-    if (FiscalYearReadOnly || blankDate(panelDate))
+    if (session().FiscalYearReadOnly || blankDate(panelDate))
         return;
     if (!panelDateExit())
         return;
@@ -207,7 +207,7 @@ void Tfrmras::cancelClick()
 
 void Tfrmras::deleteClick()
 {
-    if (FiscalYearReadOnly || dataRows() == 0 || Row < firstDataRow() || Row >= StringGrid1.size())
+    if (session().FiscalYearReadOnly || dataRows() == 0 || Row < firstDataRow() || Row >= StringGrid1.size())
         return;
     StringGrid1.removeAt(Row);
     for (int r = Row; r < StringGrid1.size(); ++r)

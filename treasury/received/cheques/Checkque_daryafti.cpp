@@ -125,7 +125,7 @@ bool TCheckque_daryafti::Savecheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString());
     Transaction work(db_);
     if (!work.began())
@@ -292,7 +292,7 @@ bool TCheckque_daryafti::DeleteCheckDaryafti()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString());
     Transaction work(db_);
     if (!work.began())
@@ -367,7 +367,7 @@ bool TCheckque_daryafti::setBackTolastState(qint64 expectedLatest)
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString());
     Transaction work(db_);
     if (!work.began())

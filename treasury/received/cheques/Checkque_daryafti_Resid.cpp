@@ -148,7 +148,7 @@ bool TCheckque_daryafti_Resid::AddCheckToFirstResid(TCheckque_daryafti &cheque)
     if (cheque.isAvalDoreh) {
         static const R opening[] = {R::Ft_AvalDoreh_SendToCashResid, R::Ft_AvalDoreh_SendToBankResid, R::Ft_AvalDoreh_BounchedResid,
                                     R::Ft_AvalDoreh_SpendResid};
-        receipt->DateResid = FiscalStartDate;
+        receipt->DateResid = session().FiscalStartDate;
         receipt->typeResid = opening[std::clamp(int(cheque.statusInitialCheck), 0, 3)];
         receipt->idBank = cheque.idBankAvaDoreh;
         receipt->idPerson = cheque.idPersonAvalDoreh;
@@ -287,7 +287,7 @@ bool TCheckque_daryafti_Resid::SaveResidCheck()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString());
     if (!ListOfCheckques || ListOfCheckques->empty())
         return refuse(QStringLiteral("چکی در رسید انتخاب نشده است."));
@@ -328,7 +328,7 @@ bool TCheckque_daryafti_Resid::DeleteResid()
 {
     IsError = false;
     ErrorMessage.clear();
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return refuse(QString());
     const auto &kind = ChequeKinds::kind(typeResid);
     if (kind.allowedFrom.isEmpty() || typeResid == R::Ft_SanadPardakhtResid || typeResid == R::Ft_FactorkharidResid) {

@@ -85,7 +85,7 @@ void Tfrm_sabtCheckDaryafti::FormShow()
     setShown(kStatusPanel, coding);
     edt_Due_Date = edt_Get_Date = solar::today();
     if (IsAvalDoreh)
-        edt_Get_Date = FiscalStartDate;
+        edt_Get_Date = session().FiscalStartDate;
     fillLists();
     isFromAnotherForm = IsFromDaryaft || IsFromFactor;
     if (Id_Check == 0 && Id_CheckAgain == 0) {
@@ -600,7 +600,7 @@ bool Tfrm_sabtCheckDaryafti::validateAndFill()
             refreshStatusDisplay();
         return false;
     }
-    if (IsAvalDoreh && edt_Get_Date > FiscalStartDate)
+    if (IsAvalDoreh && edt_Get_Date > session().FiscalStartDate)
         return refuse(QStringLiteral("ثبت تاریخ دریافت بزرگتر از تاریخ شروع سال مالی مجاز نمی باشد."), QStringLiteral("edt_Get_Date"));
     c.idBankAvaDoreh = s == 1 ? edt_CodeBes.trimmed().toInt() : 0;
     c.codePayingPerson = edt_Code_pardakht.trimmed().toInt();

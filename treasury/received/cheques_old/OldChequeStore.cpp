@@ -62,10 +62,23 @@ QString softLockRefusal(QSqlDatabase db, int num_ch, int userCode)
     return taking.error.isEmpty() ? SoftLocks::refusal(SoftLocks::kReceivedCheque) : ChequeDb::postingFailedText();
 }
 
+int insert(QSqlDatabase db, const NewRow &row, QString *error)
+{
+    const QVariant made = ChequeDb::value(
+        db,
+        QStringLiteral("INSERT INTO chek (datch, bank_n, shobe, num_chek, mab, num_he, saiad_number, keeping_storage, date_d, code_p, "
+                       "noa_sa, n_sa, sharh, taf2, pas) "
+                       "VALUES (?, ?, ?, ?, ?::numeric, ?, coalesce(?, ''), coalesce(?, ''), ?, ?, ?, ?, ?, ?, ?) RETURNING num_ch"),
+        {row.datch, row.bank_n, row.shobe, row.num_chek, row.mab.toString(), row.num_he, row.saiad, row.keeping, row.date_d,
+         row.code_p, row.noa_sa, row.n_sa, row.sharh, row.taf2 ? QVariant(*row.taf2) : QVariant(QMetaType(QMetaType::Int)), row.pas},
+        error);
+    return made.isValid() ? made.toInt() : 0;
+}
+
 Outcome save(QSqlDatabase db, const Entry &e)
 {
     Outcome out;
-    if (FiscalYearReadOnly) {
+    if (session().FiscalYearReadOnly) {
         out.result = Result::ReadOnly;
         return out;
     }
@@ -109,8 +122,6 @@ Outcome save(QSqlDatabase db, const Entry &e)
     }
     const QString sharh = e.opening ? openingPrefix() + e.sharh : e.sharh;
     const QString origin = e.opening ? QStringLiteral("z") : QStringLiteral("b");
-    const QString columns = QStringLiteral("datch, bank_n, shobe, num_chek, mab, num_he, saiad_number, keeping_storage, date_d, code_p, "
-                                           "noa_sa, n_sa, sharh, taf2, pas");
     QVariantList values{e.datch, e.bank_n, e.shobe, e.num_chek, e.mab.toString(), e.num_he, e.saiad, e.keeping, e.date_d,
                         e.code_p, origin, 0, sharh, e.taf2};
     qint64 id = e.num_ch;
@@ -123,12 +134,12 @@ Outcome save(QSqlDatabase db, const Entry &e)
                                                "sharh = ?, taf2 = ?, pas = coalesce(nullif(?, ''), pas) WHERE num_ch = ?"),
                                 values << e.num_ch, &out.error);
     } else {
-        values << (e.pas.isEmpty() ? QStringLiteral("m") : e.pas);
-        const QVariant made = ChequeDb::value(
-            db, QStringLiteral("INSERT INTO chek (%1) VALUES (?, ?, ?, ?, ?::numeric, ?, coalesce(?, ''), coalesce(?, ''), ?, ?, ?, ?, ?, ?, ?) RETURNING num_ch").arg(columns),
-            values, &out.error);
-        written = made.isValid();
-        id = made.toLongLong();
+        id = insert(db, {.datch = e.datch, .bank_n = e.bank_n, .shobe = e.shobe, .num_chek = e.num_chek, .num_he = e.num_he,
+                         .saiad = e.saiad, .keeping = e.keeping, .date_d = e.date_d, .mab = e.mab, .code_p = e.code_p,
+                         .noa_sa = origin, .n_sa = 0, .sharh = sharh, .taf2 = e.taf2,
+                         .pas = e.pas.isEmpty() ? QStringLiteral("m") : e.pas},
+                    &out.error);
+        written = id != 0;
     }
     if (!written)
         return out;

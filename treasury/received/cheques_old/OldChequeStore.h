@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 namespace OldCheques {
 
@@ -48,6 +49,22 @@ int duplicateOf(QSqlDatabase db, const QString &num_chek, int except);
 // than `userCode` holds the cheque's soft lock, else the message that refuses the write. The
 // test takes the lock under a savepoint and undoes it, so nothing of it stays behind.
 QString softLockRefusal(QSqlDatabase db, int num_ch, int userCode);
+
+// A new row of chek as its writers give it: the registration ("b" or "z"), a received voucher
+// ("q") and a sales invoice ("f").
+struct NewRow {
+    QString datch{}, bank_n{}, shobe{}, num_chek{}, num_he{}, saiad{}, keeping{}, date_d{};
+    Money mab{};
+    int code_p = 0;
+    QString noa_sa{};
+    qint64 n_sa = 0;
+    QString sharh{};
+    std::optional<int> taf2{};   // none: left null
+    QString pas = QStringLiteral("m");
+};
+// The one insert of chek, inside the caller's transaction: the new num_ch, 0 when it failed
+// (`error` then says why).
+int insert(QSqlDatabase db, const NewRow &row, QString *error);
 
 // Row, audit event (118/330, opening 128/119), ledger lines and balances in one transaction,
 // the duplicate test under the number's lock inside it. An edit locks the row first and is

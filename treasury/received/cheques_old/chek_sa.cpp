@@ -17,7 +17,6 @@
 
 #include <QSqlQuery>
 
-quint8 ChekEntryCaller = 0;
 QPointer<Tchek_sa> chek_sa;
 
 namespace {
@@ -337,7 +336,7 @@ void Tchek_sa::BitBtn3Click()
 
 void Tchek_sa::BitBtn1Click()
 {
-    if (FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")))
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")))
         return;
     const auto empty = [](const QString &s) { return s.trimmed().isEmpty(); };
     const auto zero = [](const QString &s) {

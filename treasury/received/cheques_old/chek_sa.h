@@ -11,14 +11,14 @@
 #include <QString>
 #include <QStringList>
 
-// Who opened the form: the list's mode (4 the opening cheques) or 20 the account statement.
-extern quint8 ChekEntryCaller;
-
 class Tchek_sa : public TDocumentController {
     Q_OBJECT
 public:
     explicit Tchek_sa(QObject *parent = nullptr);
     ~Tchek_sa() override;
+
+    // Who opened the form: the list's mode (4 the opening cheques) or 20 the account statement.
+    quint8 ChekEntryCaller = 0;
 
     // The list's openings: new, edit (after OldCheques::mayEdit) and review.
     void newCheque(quint8 listMode);

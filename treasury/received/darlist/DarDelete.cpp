@@ -135,7 +135,7 @@ QString spentChequesMessage(const QStringList &p, const QStringList &k)
 
 Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return Outcome::Refused;
     if (row.code == 0) {
         d.tell(QStringLiteral("سندي ثبت نشده است"), 1);

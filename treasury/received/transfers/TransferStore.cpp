@@ -66,7 +66,7 @@ QString duplicateText() { return QStringLiteral("شماره حواله تکرا�
 Outcome save(QSqlDatabase db, const Entry &e)
 {
     Outcome out;
-    if (FiscalYearReadOnly) {
+    if (session().FiscalYearReadOnly) {
         out.result = Result::ReadOnly;
         return out;
     }
@@ -126,7 +126,7 @@ bool mayEdit(int code)
         FarsiShowMessage(QStringLiteral("حواله اي ثبت نشده است"), mtError);
         return false;
     }
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     if (TLookupServices::CheckEditSanad(s.numsanad, QStringLiteral("حواله")))
         return false;
@@ -144,7 +144,7 @@ bool mayEdit(int code)
 
 bool remove(int code)
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return false;
     QSqlDatabase db = mainConnection();
     const StoredTransfer s = storedTransfer(db, code);

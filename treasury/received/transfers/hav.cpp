@@ -16,7 +16,6 @@
 
 #include <QSqlQuery>
 
-quint8 hav_caller = 1;
 QPointer<Thav> hav;
 
 namespace {
@@ -248,7 +247,7 @@ void Thav::Taf2FormShow()
 
 void Thav::BitBtn1Click()
 {
-    if (FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")))
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")))
         return;
     error = false;
     if (!edit_date1Exit())

@@ -9,14 +9,14 @@
 #include <QPointer>
 #include <QString>
 
-// Who opened the editor: 1 the transfers list, 20 the account statement.
-extern quint8 hav_caller;
-
 class Thav : public TDocumentController {
     Q_OBJECT
 public:
     explicit Thav(QObject *parent = nullptr);
     ~Thav() override;
+
+    // Who opened the editor: 1 the transfers list, 20 the account statement.
+    quint8 hav_caller = 1;
 
     // The list's openings; edit and review load the stored row (false when there is none).
     void newTransfer();

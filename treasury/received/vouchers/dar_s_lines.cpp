@@ -70,7 +70,7 @@ void Tdar_s::BankUpdate()
 
 void Tdar_s::BitBtn3Click()
 {
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         sabt_chek_new(-1);
         return;
     }
@@ -309,7 +309,7 @@ void Tdar_s::BitBtn12Click()
         edit_card_line();
         return;
     }
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         sabt_chek_new(edit_p.cell(10, r).toInt());
         return;
     }
@@ -403,7 +403,7 @@ void Tdar_s::BitBtn4Click()
     if (ask(QStringLiteral("از حذف كردن سطر جاري مطمئن هستيد ؟"), 0, 2) == 2)
         return;
     const QString kind = edit_p.cell(2, r);
-    const bool classCheque = UseNewChequeModel && kind != transferMark() && kind != cardMark();
+    const bool classCheque = session().UseNewChequeModel && kind != transferMark() && kind != cardMark();
     if (edit_p.cell(6, r) != darLineNotStored()) {
         if (classCheque) {
             const int index = edit_p.cell(10, r).toInt();
@@ -457,7 +457,7 @@ void Tdar_s::open_chek()
     const QString voucherDate = dar.value(QStringLiteral("date1")).toString();
     QSqlDatabase db = connection();
     int row = 1;
-    if (UseNewChequeModel) {
+    if (session().UseNewChequeModel) {
         row = open_chek_new(voucher);
     } else {
         QSqlQuery q(db);
@@ -564,7 +564,7 @@ int Tdar_s::open_chek_new(int voucher)
 
 bool Tdar_s::check_chek_new(int voucher)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     for (const auto &c : Checkque_daryaftiObjectList) {
         if (c->idCheck > 0 && c->IsChanageinformation()) {
@@ -613,7 +613,7 @@ bool Tdar_s::check_chek_new(int voucher)
 
 bool Tdar_s::save_chek_new(int voucher)
 {
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return true;
     QSqlDatabase db = connection();
     std::unique_ptr<TCheckque_daryafti_Resid> receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(voucher, kVoucherReceipt, db);
@@ -692,7 +692,7 @@ Money Tdar_s::sum_lines_chek() const { return linesSum(false); }
 Money Tdar_s::sum_chek_new() const
 {
     Money sum;
-    if (!UseNewChequeModel)
+    if (!session().UseNewChequeModel)
         return sum;
     for (const auto &c : Checkque_daryaftiObjectList)
         sum += c->mabCheck;

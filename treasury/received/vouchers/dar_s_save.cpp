@@ -84,7 +84,7 @@ using namespace dar_save_detail;
 void Tdar_s::BitBtn2Click()
 {
     // 1.
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     Error = false;
     ModalResult = 0;
@@ -332,7 +332,7 @@ bool Tdar_s::writeVoucher()
 
     // Numbers of cheques and transfers: under the locks every writer takes, in one order, then
     // tested against the rows of other documents.
-    if (!UseNewChequeModel) {
+    if (!session().UseNewChequeModel) {
         QStringList numbers;
         for (const Line &l : lines)
             if (l.kind == Line::Kind::Cheque)
@@ -500,7 +500,7 @@ bool Tdar_s::writeVoucher()
     Money total = isZeroText(mab) ? Money{} : cash;
 
     // 11 to 14. Old-model cheques: each in its own row or a new one, then its two lines.
-    if (!UseNewChequeModel) {
+    if (!session().UseNewChequeModel) {
         QSet<int> storedCheques;
         QSqlQuery s(db);
         if (!SqlRun::exec(s, QStringLiteral("SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? ORDER BY num_ch FOR UPDATE"), {code}, &error))
@@ -533,15 +533,14 @@ bool Tdar_s::writeVoucher()
                          v, error))
                     return fail(savingFailed() + QStringLiteral("\n") + error);
             } else {
-                if (!SqlRun::exec(q, QStringLiteral("INSERT INTO chek (datch, num_chek, num_he, bank_n, shobe, mab, saiad_number, keeping_storage, "
-                                                    "date_d, code_p, noa_sa, n_sa, taf2, sharh, pas) "
-                                                    "VALUES (?, ?, ?, ?, ?, ?, coalesce(?, ''), coalesce(?, ''), ?, ?, 'q', ?, ?, ?, 'm') "
-                                                    "RETURNING num_ch"),
-                                  values, &error) ||
-                    !q.next())
+                num_ch = OldCheques::insert(db,
+                                            {.datch = l.cell(0), .bank_n = l.cell(3).trimmed(), .shobe = l.cell(4).trimmed(),
+                                             .num_chek = l.cell(1).trimmed(), .num_he = l.cell(2).trimmed(), .saiad = l.cell(9).trimmed(),
+                                             .keeping = l.cell(11).trimmed(), .date_d = date, .mab = l.amount, .code_p = payer,
+                                             .noa_sa = QStringLiteral("q"), .n_sa = code, .sharh = sharh, .taf2 = objTaf2},
+                                            &error);
+                if (num_ch == 0)
                     return fail(savingFailed() + QStringLiteral("\n") + error);
-                num_ch = q.value(0).toInt();
-                q.finish();
             }
             written.insert(num_ch);
             total += l.amount;
