@@ -2,3 +2,6 @@
 #pragma once
 
 void registerSales();
+// The views of the documents sales controllers open as sub-documents (openSub): the goods line
+// editor, the marketers, the price levels, the profit. The program registers them with the rest; the tests' main alone.
+void registerSalesSubViews();

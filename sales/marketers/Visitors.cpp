@@ -4,9 +4,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
-#include "sales/marketers/VisitorsForm.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -141,13 +139,6 @@ void TVizitors_FRM::FormShow()
 {
     reload();
     focusOn(rows_.isEmpty() ? -1 : 0, 1);
-}
-
-int TVizitors_FRM::showModal()
-{
-    FormShow();
-    TVizitorsForm view(*this);
-    return runModal(view);
 }
 
 QString TVizitors_FRM::field(int column) { return column >= 0 && column < 7 ? QString::fromLatin1(kVisitorFields[column]) : QString(); }

@@ -1,6 +1,7 @@
 // Entry of every test executable: an offscreen, right-to-left Persian application.
 #include "support/MessageAnswers.h"
 #include "core/ui/AppStyle.h"
+#include "sales/Registration.h"
 #include "treasury/Registration.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     applyApplicationLook(app);
     // The sub-document views, as the program registers them; nothing else of a subsystem.
     registerTreasurySubViews();
+    registerSalesSubViews();
     ::testing::InitGoogleTest(&argc, argv);
     kdtest::installUnexpectedDialogGuard();
     kdtest::installUnexpectedModalGuard();
