@@ -175,8 +175,13 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
     find(avarez_btn, "avarez_btn"), find(BitBtn1, "BitBtn1"), find(BitBtn2, "BitBtn2"), find(BitBtn3, "BitBtn3");
     find(BitBtn5, "BitBtn5"), find(Button1, "Button1"), find(btn_round_factor_base_ezafat, "btn_round_factor_base_ezafat");
     edit_date->setInputMask(QStringLiteral("9999/99/99"));
-    for (QLineEdit *box : {TakhfifCost_edt, edtkeraye, dar_n, modat_edt})
+    // The totals' boxes keep their width beside their captions.
+    for (QLineEdit *box : {TakhfifCost_edt, edtkeraye, dar_n, modat_edt}) {
         box->setMaximumWidth(140);
+        for (QHBoxLayout *cell : findChildren<QHBoxLayout *>())
+            if (cell->indexOf(box) >= 0)
+                cell->setAlignment(box, Qt::AlignLeading | Qt::AlignVCenter);
+    }
     addNamed(QStringLiteral("FactorDTL_dbg"), FactorDTL_dbg);
     addNamed(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
     addNamed(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
