@@ -54,6 +54,16 @@ TfrmSelectPrint::TfrmSelectPrint(QWidget *parent)
 
 TfrmSelectPrint::~TfrmSelectPrint() = default;
 
+QWidget *TPrintTemplates::view(TPrintTemplates &templates)
+{
+    auto *manager = new TfrmSelectPrint(nullptr);
+    frmSelectPrint = manager;
+    manager->PrintFrx = templates.shown;
+    manager->ReportDefault = templates.design;
+    manager->Status = templates.type;
+    return manager;
+}
+
 void TfrmSelectPrint::release()
 {
     if (frmSelectPrint == this)

@@ -68,3 +68,13 @@ private:
 
 // The global instance: empty while no such form exists.
 extern QPointer<TfrmSelectPrint> frmSelectPrint;
+
+// The template manager of one report type over the caller's report and its built-in design, as a
+// document opens it (a sub-document "TfrmSelectPrint"): the view is the manager, made the global
+// instance while it runs.
+class TPrintTemplates : public QObject {
+public:
+    int type = 0;
+    report::Report *shown = nullptr, *design = nullptr;
+    static QWidget *view(TPrintTemplates &templates);
+};

@@ -6,7 +6,26 @@
 #include "sales/additions/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
+#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
+#include "sales/marketers/InvoiceProfitForm.h"
+#include "sales/marketers/Visitors.h"
+#include "sales/marketers/VisitorsForm.h"
+
+void registerSalesSubViews()
+{
+    // The goods line editor is prepared as its view is made.
+    FormRegistry::addView(QStringLiteral("Tlist_kala"), [](QObject &c) -> QWidget * {
+        auto *view = new Tlist_kalaForm(static_cast<Tlist_kala &>(c));
+        view->FormShow();
+        return view;
+    });
+    FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
+    FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
+    FormRegistry::addView(QStringLiteral("TFrm_show_prices_kala"),
+                          [](QObject &c) { return PriceLevelChoice::view(static_cast<PriceLevelChoice::Choice &>(c)); });
+}
 
 void registerSalesActions()
 {
@@ -29,6 +48,7 @@ void registerSalesActions()
 
 void registerSales()
 {
+    registerSalesSubViews();
     registerAdditions();
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {

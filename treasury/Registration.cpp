@@ -6,6 +6,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "reports/frmSelectPrint.h"
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/bank_.h"
 #include "treasury/received/cheques_old/Tchek_saForm.h"
@@ -21,6 +22,7 @@
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
 #include "treasury/received/transfers/ThavForm.h"
 #include "treasury/received/transfers/hav.h"
+#include "treasury/paid/cheques_old/ChequeLeafPicker.h"
 #include "treasury/paid/cheques_old/Tcheks_sForm.h"
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/ThavpForm.h"
@@ -31,6 +33,7 @@
 #include "treasury/paid/checkbooks/ChequeBooksRegistration.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
+#include "treasury/received/vouchers/CardReader.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 #include "treasury/paid/vouchers/ParPrint.h"
@@ -48,6 +51,19 @@ void registerTreasurySubViews()
     FormRegistry::registerView<Tcheckque_daryafti_TeyDoreh_frm, Tcheckque_daryafti_TeyDoreh_frmForm>(
         QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
     FormRegistry::registerView<Tfrmras, TfrmrasForm>(QStringLiteral("Tfrmras"));
+    FormRegistry::registerView<Tfrm_InsertToBankKartKhan::Entry, Tfrm_InsertToBankKartKhan>(
+        QStringLiteral("Tfrm_InsertToBankKartKhan"));
+    FormRegistry::addView(QStringLiteral("TfrmSelectPrint"),
+                          [](QObject &c) { return TPrintTemplates::view(static_cast<TPrintTemplates &>(c)); });
+    FormRegistry::addView(QStringLiteral("TChequeLeafPicker"),
+                          [](QObject &c) { return TChequeLeafPicker::view(static_cast<TChequeLeafPicker::Choice &>(c)); });
+    // A document's issued cheque: prepared as its view is made, not shown when that closed it.
+    FormRegistry::addView(QStringLiteral("TCheckque_Pardakhti_SetUpdate_frm"), [](QObject &c) -> QWidget * {
+        auto &editor = static_cast<TCheckque_Pardakhti_SetUpdate_frm &>(c);
+        auto view = std::make_unique<TCheckque_Pardakhti_SetUpdate_frmForm>(editor);
+        view->FormShow();
+        return editor.open && editor.ModalResult == 0 ? view.release() : nullptr;
+    });
 }
 
 void registerTreasuryActions()

@@ -126,7 +126,10 @@ VoucherLineTarget::VoucherLineTarget(std::function<int()> line, std::function<Le
                                      QSqlDatabase db)
     : QObject(owner), line_(std::move(line)), level_(std::move(level)), db_(std::move(db))
 {
-    Pickers::registerTarget(kCallerCode, {.code = &code_, .name = &name_, .onExit = [this] { picked(); }}, this);
+    Pickers::registerTarget(kCallerCode,
+                            {.onExit = [this] { picked(); },
+                             .onRow = [this](const PickedRow &row) { code_ = row.code, name_ = row.name; }},
+                            this);
 }
 
 VoucherLineTarget::~VoucherLineTarget() = default;
@@ -135,7 +138,7 @@ void VoucherLineTarget::picked()
 {
     const int line = line_ ? line_() : 0;
     const Level level = level_ ? level_() : Level::General;
-    const int code = code_.text().trimmed().toInt();
+    const int code = code_.trimmed().toInt();
     // The parents come from the line itself: a pick below the general level resolves under them.
     QSqlQuery q(db_);
     q.prepare(QStringLiteral("SELECT coalesce(maincodekol, 0), coalesce(maincodemoin, 0), coalesce(maincodetafzele, 0) "

@@ -6,8 +6,6 @@
 #include "core/db/Connections.h"
 #include "core/values/ServiceOutcome.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -59,8 +57,9 @@ public:
     VoucherLineTarget(std::function<int()> line, std::function<Level()> level, QObject *owner,
                       QSqlDatabase db = mainConnection());
     ~VoucherLineTarget() override;
-    QLineEdit *codeEdit() { return &code_; }
-    QLabel *nameLabel() { return &name_; }
+    // The last picked code and name.
+    const QString &code() const { return code_; }
+    const QString &name() const { return name_; }
 
     // Told after each pick: the line, and whether the code named an account written into it.
     std::function<void(int line, bool found)> lineFilled{};
@@ -70,8 +69,7 @@ private:
     std::function<int()> line_;
     std::function<Level()> level_;
     QSqlDatabase db_;
-    QLineEdit code_;
-    QLabel name_;
+    QString code_{}, name_{};
 };
 
 }

@@ -133,6 +133,7 @@ void TBoundView::place(const bound::Decl &s, QWidget *w)
     QLabel *caption = nullptr;
     if (!s.caption.isEmpty() || !s.captionName.isEmpty()) {
         caption = new QLabel(s.caption, this);
+        caption->setBuddy(w);
         captions_.insert(w, caption);
         if (!s.captionName.isEmpty()) {
             caption->setObjectName(s.captionName);

@@ -250,6 +250,9 @@ public:
 
 protected:
     void build(const QList<bound::Decl> &controls);
+    // A widget the view placed itself (inside a widget of the table) found by name, shown and
+    // enabled as the controller answers, and a place the controller's focus request reaches.
+    void addNamed(const QString &name, QWidget *w) { named_.insert(name, w); }
     // Writes the boxes into the controller's fields.
     void takeInput();
     // Leaving a box while the window goes must not reach the controller: the signals go first.

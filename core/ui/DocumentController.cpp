@@ -10,9 +10,14 @@ TDocumentController::~TDocumentController() = default;
 
 bool TDocumentController::openSub(const QString &className, QObject &sub)
 {
-    if (subAnswer_)
-        return subAnswer_(className, sub);
-    return FormRegistry::runView(className, sub) >= 0;
+    if (subAnswer_) {
+        const bool answered = subAnswer_(className, sub);
+        subResult_ = answered ? 1 : 0;
+        return answered;
+    }
+    const int result = FormRegistry::runView(className, sub);
+    subResult_ = result == 1 ? 1 : 0;
+    return result >= 0;
 }
 
 QSqlDatabase TDocumentController::connection() const { return mainConnection(); }
@@ -59,3 +64,8 @@ quint8 TDocumentController::ask(const QString &text, int kind, int buttonSet, in
 bool TDocumentController::confirm(const QString &text) const { return ask(text) == 1; }
 
 void TDocumentController::tell(const QString &text, int kind) const { FarsiShowMessage(text, kind); }
+
+std::optional<QString> TDocumentController::askText(const QString &prompt, const QString &title) const
+{
+    return FarsiAskText(prompt, title);
+}

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class TDocumentController : public QObject {
     Q_OBJECT
@@ -40,17 +41,23 @@ public:
     quint8 ask(const QString &text, int kind = 3, int buttonSet = 2, int defButton = 1) const;
     bool confirm(const QString &text) const;
     void tell(const QString &text, int kind) const;
+    // A line of text (a reason, a number): what was typed, or nothing when cancelled.
+    std::optional<QString> askText(const QString &prompt, const QString &title) const;
 
     // A sub-document (a voucher's cheque, a line's editor): `sub` is its controller, set up by
     // this one; its view, registered under `className`, is shown modally over it and freed when
     // it closes. The outcome is read from `sub` afterwards. False when no view is registered.
     // A driver or a test answers instead (working `sub` itself) through answerSubs().
     bool openSub(const QString &className, QObject &sub);
+    // How the last sub-document's view closed: QDialog::Accepted (1) or Rejected (0); an answer
+    // that returns true counts as accepted. For a choice whose outcome is the view's own result.
+    int subResult() const { return subResult_; }
     using SubAnswer = std::function<bool(const QString &className, QObject &sub)>;
     void answerSubs(SubAnswer answer) { subAnswer_ = std::move(answer); }
 
 private:
     SubAnswer subAnswer_{};
+    int subResult_ = 0;
     std::map<QString, std::unique_ptr<WorkingTable>> tables_;
     QHash<int, QString> settings_;
 };

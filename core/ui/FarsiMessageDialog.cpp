@@ -1,11 +1,13 @@
 // The Persian message box, its entry operations and the fixed-message helpers.
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Captions.h"
+#include "core/ui/ModalHook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +22,7 @@ QPointer<TfrmFarsiMessageDlg> frmFarsiMessageDlg;
 namespace {
 
 FarsiMessageHook::Hook g_messageHook;
+FarsiMessageHook::TextHook g_textHook;
 
 const char *const kTitles[] = {"اخطار", "خطا", "پيام", "تاييديه"};
 
@@ -381,6 +384,28 @@ quint8 FarsiShowMessage(const QString &message, int kind)
     return showDialog(message, kind, 1, 2, true, false, {});
 }
 
+std::optional<QString> FarsiAskText(const QString &prompt, const QString &title)
+{
+    if (g_textHook) {
+        FarsiMessageHook::Request request;
+        request.text = prompt;
+        request.kind = mtConfirmation;
+        request.captions = QStringList{QStringLiteral("تاييد"), QStringLiteral("انصراف")};
+        request.buttonSet = 2;
+        return g_textHook(request);
+    }
+    QInputDialog d(QApplication::activeWindow());
+    d.setObjectName(QStringLiteral("textQuestion"));
+    d.setWindowTitle(title);
+    d.setLabelText(prompt);
+    d.setLayoutDirection(Qt::RightToLeft);
+    d.setOkButtonText(QStringLiteral("تاييد"));
+    d.setCancelButtonText(QStringLiteral("انصراف"));
+    if (runModal(d) != QDialog::Accepted)
+        return std::nullopt;
+    return d.textValue();
+}
+
 int PersianMessageDlg(const QString &message, const QString &title, QMessageBox::Icon type,
                       QMessageBox::StandardButtons buttons, int defButton)
 {
@@ -435,6 +460,7 @@ namespace FarsiMessageHook {
 void set(Hook hook) { g_messageHook = std::move(hook); }
 void clear() { g_messageHook = nullptr; }
 bool active() { return bool(g_messageHook); }
+void setText(TextHook hook) { g_textHook = std::move(hook); }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -80,6 +81,10 @@ quint8 FarsiMessageDlgCustom(const QString &message, int kind, int buttonSet, in
                              bool closeIsNotCancel);
 quint8 FarsiShowMessage(const QString &message, int kind);
 
+// A line of text asked of the user (a delete reason, a transfer number): what was typed, or
+// nothing when the question was cancelled. Goes through the text hook while one is set.
+std::optional<QString> FarsiAskText(const QString &prompt, const QString &title);
+
 // The platform's standard dialog with Persian button captions; returns its modal result.
 int PersianMessageDlg(const QString &message, const QString &title, QMessageBox::Icon type,
                       QMessageBox::StandardButtons buttons, int defButton);
@@ -110,4 +115,7 @@ using Hook = std::function<int(const Request &)>;
 void set(Hook hook);
 void clear();
 bool active();
+// Text questions (FarsiAskText): the hook gives the typed text, or nothing for a cancel.
+using TextHook = std::function<std::optional<QString>(const Request &)>;
+void setText(TextHook hook);
 }

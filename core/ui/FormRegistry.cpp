@@ -198,6 +198,8 @@ int runView(const QString &className, QObject &controller)
     if (!make)
         return -1;
     std::unique_ptr<QWidget> view(make(controller));
+    if (!view)
+        return 0;   // closed while it was prepared
     auto *dialog = qobject_cast<QDialog *>(view.get());
     return dialog ? runModal(*dialog) : -1;
 }

@@ -81,6 +81,8 @@ int openModal(const QString &className, const Setup &setup, const Reader &read =
 // voucher, a line's editor), made over it, shown modally and freed: the dialog's result, or -1
 // when no view is registered for the class.
 int runView(const QString &className, QObject &controller);
+// Makes a sub-document's view; null when the document closed while the view prepared it (it is
+// then not shown, and runView gives 0).
 using ViewMaker = std::function<QWidget *(QObject &controller)>;
 void addView(const QString &className, ViewMaker make);
 

@@ -115,6 +115,8 @@ bool Tname_fosh::numbersValid()
     return true;
 }
 
+QString Tname_fosh::companyName() const { return Edit1 ? Edit1->text() : QString(); }
+
 void Tname_fosh::Apply()
 {
     if (!isWholeNumber(Edit4->text())) {

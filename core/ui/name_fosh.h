@@ -27,6 +27,9 @@ public:
     QPushButton *BitBtn2 = nullptr;  // save
     QPushButton *BitBtn3 = nullptr;  // close
 
+    // The company name as it stands in the form (typed, not yet saved perhaps).
+    QString companyName() const;
+
     // BitBtn1: the name and colour on the main window, then close.
     void Apply();
     // BitBtn2, F2: the file, the main window and the dialling rows; nothing in a read-only year.

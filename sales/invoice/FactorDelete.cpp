@@ -19,14 +19,14 @@
 #include "sales/saving/InvoicePosting.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
-#include <QInputDialog>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <memory>
 #include <vector>
 
 namespace {
 
-struct DeleteRefusal {
+struct StoredRefusal {
     QString text;
     int kind = 1;
 };
@@ -34,7 +34,7 @@ struct DeleteRefusal {
 // The refusals a stored row gives (steps 4 to 14 without their questions), in order; empty when
 // none. Read before the questions and again under the invoice's lock; `byWaybillToo` is false for a
 // review (caller 40), which a waybill does not refuse.
-DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool byWaybillToo, bool exitByDispatchNote, bool motorDocuments)
+StoredRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool byWaybillToo, bool exitByDispatchNote, bool motorDocuments)
 {
     const auto exists = [&](const QString &sql) { return SqlRun::scalar(db, sql, {n}).isValid(); };
     if (byWaybillToo && exists(QStringLiteral("SELECT 1 FROM waybill WHERE num_fact = ? LIMIT 1")))
@@ -105,154 +105,213 @@ DeleteRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool byWaybillToo, bo
     return {};
 }
 
-// The reason asked in an input box; cancelling gives an empty reason.
-QString askDeleteReason()
-{
-    QInputDialog d;
-    d.setObjectName(QStringLiteral("deleteReasonInput"));
-    d.setWindowTitle(QStringLiteral("حذف فاكتور فروش"));
-    d.setLabelText(QStringLiteral("علت حذف فاكتور              "));
-    d.setLayoutDirection(Qt::RightToLeft);
-    return runModal(d) == QDialog::Accepted ? d.textValue() : QString();
 }
 
-}
+// What a step of the delete says: it goes on, or it stops the delete with a notice (none when the
+// user said no or the step told the user itself). A kind below 0 is the plain warning box.
+struct Tfactor::DeleteRefusal {
+    bool stops = false;
+    QString text{};
+    int kind = 1;
+    static DeleteRefusal goOn() { return {}; }
+    static DeleteRefusal stop(const QString &text = {}, int kind = 1) { return {true, text, kind}; }
+    static DeleteRefusal of(const StoredRefusal &r) { return r.text.isEmpty() ? goOn() : stop(r.text, r.kind); }
+};
+
+// What the steps share.
+struct Tfactor::DeleteRun {
+    qint64 n = 0;
+    QSqlDatabase db;
+    bool exitByDispatchNote = false;
+    bool quiet = false;          // flag 739: no confirmation, no reason
+    QString voucher{};           // the stored invoice's voucher number (step 18)
+    QString reason{};
+    Postings::Scope *scope = nullptr;
+    std::unique_ptr<TCheckque_daryafti_Resid> receipt{};
+    QString error{};
+};
 
 void Tfactor::Button1Click()
 {
     if (session().FiscalYearReadOnly)
         return;
-    const qint64 n = number();
-    QSqlDatabase db = connection();
-    const auto show = [this](const DeleteRefusal &r) {
-        if (r.kind < 0)
+    DeleteRun run{.n = number(), .db = connection()};
+    for (const auto step : {&Tfactor::deleteOpened, &Tfactor::deleteStoredRows, &Tfactor::deleteLinkedDocuments,
+                            &Tfactor::deleteConfirmed, &Tfactor::deleteSaved, &Tfactor::deleteOutsideVoucher,
+                            &Tfactor::deleteInOneTransaction}) {
+        const DeleteRefusal r = (this->*step)(run);
+        if (!r.stops)
+            continue;
+        if (r.kind < 0 && !r.text.isEmpty())
             FarsiShowMessage(r.text, mtWarning);
-        else
+        else if (!r.text.isEmpty())
             tell(r.text, r.kind);
-    };
-    // 1, 2: audit and the closed period.
-    audit(10, QStringLiteral("اقدام به حذف فاکتور"));
-    if (setting(384).trimmed() == QLatin1String("0")) {
-        const QString closed = permision_edit_sanad(edit_date);
-        if (!closed.isEmpty()) {
-            FarsiShowMessage(closed, mtWarning);
-            return;
-        }
+        return;
     }
-    // 3.
+    deleteShown(run);
+}
+
+// 1 to 3: audit, the closed period, an invoice with lines whose delete is enabled.
+Tfactor::DeleteRefusal Tfactor::deleteOpened(DeleteRun &run)
+{
+    audit(10, QStringLiteral("اقدام به حذف فاکتور"));
+    if (setting(384).trimmed() == QLatin1String("0"))
+        if (const QString closed = permision_edit_sanad(edit_date); !closed.isEmpty())
+            return DeleteRefusal::stop(closed, -1);
     err_barname = false;
     if (!formPanelEnabled() || !enabled(QStringLiteral("Button1"))
-        || !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl LIMIT 1")).isValid())
-        return;
-    const bool exitByDispatchNote = shown_.value(QStringLiteral("ch_Exit_from_havale"), false);
-    // 4 to 14: refusals, with the banquet and consignment questions where they stand.
-    if (const DeleteRefusal r = storedRowRefusal(db, n, FactorCallerCode != 40, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
-        show(r);
-        return;
-    }
+        || !SqlRun::scalar(run.db, QStringLiteral("SELECT 1 FROM tmp_factordtl LIMIT 1")).isValid())
+        return DeleteRefusal::stop();
+    run.exitByDispatchNote = shown_.value(QStringLiteral("ch_Exit_from_havale"), false);
+    return DeleteRefusal::goOn();
+}
+
+// 4 to 14: what the stored rows refuse.
+Tfactor::DeleteRefusal Tfactor::deleteStoredRows(DeleteRun &run)
+{
+    return DeleteRefusal::of(storedRowRefusal(run.db, run.n, FactorCallerCode != 40, run.exitByDispatchNote, settingOn(594)));
+}
+
+// The banquet contract and the consignment purchase asked about; 15, 16: the pro-forma of another
+// company goes with its conversion, not built here.
+Tfactor::DeleteRefusal Tfactor::deleteLinkedDocuments(DeleteRun &run)
+{
+    const qint64 n = run.n;
     if (session().SoftwareType == 11) {
-        const int contract = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(contractcode, 0) FROM fact WHERE numfact = ?"), {n}).toInt();
+        const int contract = SqlRun::scalar(run.db, QStringLiteral("SELECT COALESCE(contractcode, 0) FROM fact WHERE numfact = ?"), {n}).toInt();
         if (contract > 0
             && ask(QStringLiteral("کاربر گرامي اين فاکتور در قرارداد شماره ") + QString::number(contract)
                        + QStringLiteral(" ثبت شده است ! ادامه مي دهيد؟"),
                    3, 2, 2)
                    != 1)
-            return;
+            return DeleteRefusal::stop();
     }
     if (session().SoftwareType == 6 && settingOn(75)
-        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM list_kharid WHERE numfact = ? LIMIT 1"), {n}).isValid()
+        && SqlRun::scalar(run.db, QStringLiteral("SELECT 1 FROM list_kharid WHERE numfact = ? LIMIT 1"), {n}).isValid()
         && ask(QStringLiteral("کاربر گرامي اين فاکتور داراي فاکتور خريد اماني ميباشد ، آيا از حذف اطمينان داريد؟"), 1, 2, 1) == 2)
-        return;
-    // 15, 16: the pro-forma of another company goes with its conversion, not built here.
+        return DeleteRefusal::stop();
     test_save = true;
-    if (chktabdeilpishkharid && settingOn(628)) {
-        tell(QStringLiteral("اين فاکتور به پيش خريد شرکت ديگر تبديل شده است و حذف آن از اين فرم ممکن نيست"), 1);
-        return;
-    }
-    // 17: confirmation.
-    const bool quiet = Permissions::allowed(739);
-    if (!quiet
+    if (chktabdeilpishkharid && settingOn(628))
+        return DeleteRefusal::stop(QStringLiteral("اين فاکتور به پيش خريد شرکت ديگر تبديل شده است و حذف آن از اين فرم ممکن نيست"));
+    return DeleteRefusal::goOn();
+}
+
+// 17: the confirmation.
+Tfactor::DeleteRefusal Tfactor::deleteConfirmed(DeleteRun &run)
+{
+    run.quiet = Permissions::allowed(739);
+    if (!run.quiet
         && ask(QStringLiteral("پس از پاك كردن فاكتور تمام چكهاي دريافتي و حواله هاي دريافتي كه از طريق اين فاكتور ثبت شده است "
                               "حذف مي شود آيا از پاك كردن فاكتور جاري مطمئن هستيد"),
                0, 2, 1)
                != 1)
-        return;
-    // 18: never saved.
-    QSqlQuery h(db);
-    SqlRun::exec(h, QStringLiteral("SELECT COALESCE(numsanad::text, ''), codename FROM fact WHERE numfact = ?"), {n});
+        return DeleteRefusal::stop();
+    return DeleteRefusal::goOn();
+}
+
+// 18: an invoice never saved is only cleared.
+Tfactor::DeleteRefusal Tfactor::deleteSaved(DeleteRun &run)
+{
+    QSqlQuery h(run.db);
+    SqlRun::exec(h, QStringLiteral("SELECT COALESCE(numsanad::text, ''), codename FROM fact WHERE numfact = ?"), {run.n});
     if (!h.next()) {
         tell(QStringLiteral("اين فاكتور هنوز ذخيره نشده بود ، و در ليست فاكتورهاي حذف شده قرار نخواهد گرفت !!!"), 0);
         clearfac();
         emit changed();
-        return;
+        return DeleteRefusal::stop();
     }
-    // 19: in an accounting voucher.
-    if (TLookupServices::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"))) {
-        err_barname = true;
-        return;
-    }
-    // 20: the reason, then one transaction.
-    const QString reason = quiet ? QString() : askDeleteReason();
+    run.voucher = h.value(0).toString().trimmed();
+    return DeleteRefusal::goOn();
+}
+
+// 19: in an accounting voucher (the check tells); err_barname for the driver.
+Tfactor::DeleteRefusal Tfactor::deleteOutsideVoucher(DeleteRun &run)
+{
+    if (!TLookupServices::CheckDeleteSanad(run.voucher, QStringLiteral("فاکتور فروش")))
+        return DeleteRefusal::goOn();
+    err_barname = true;
+    return DeleteRefusal::stop();
+}
+
+// 20: the reason, then one transaction: the invoice row locked, what the checks read read again
+// under the lock, the posting procedure's delete, the links (21 to 27) and the audit (26).
+Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const qint64 n = run.n;
+    // Cancelling gives an empty reason.
+    run.reason = run.quiet ? QString()
+                           : askText(QStringLiteral("علت حذف فاكتور              "), QStringLiteral("حذف فاكتور فروش")).value_or(QString());
     Transaction work(db);
-    QString error;
     const auto fail = [&](const QString &why) {
         work.rollback();
         Error = true;
-        tell(QStringLiteral("خطا در حذف فاکتور. ") + why, 1);
+        return DeleteRefusal::stop(QStringLiteral("خطا در حذف فاکتور. ") + why);
     };
-    if (!work.began()) {
-        fail(db.lastError().text());
-        return;
-    }
-    // The invoice row locked; what the checks read is read again under the lock.
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ? FOR UPDATE"), {n}).isValid()) {
-        fail(QString());
-        return;
-    }
-    if (const DeleteRefusal r = storedRowRefusal(db, n, FactorCallerCode != 40, exitByDispatchNote, settingOn(594)); !r.text.isEmpty()) {
+    if (!work.began())
+        return fail(db.lastError().text());
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ? FOR UPDATE"), {n}).isValid())
+        return fail(QString());
+    if (const DeleteRefusal r = deleteStoredRows(run); r.stops) {
         work.rollback();
-        show(r);
-        return;
+        return r;
     }
     if (!SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numsanad::text, '') FROM fact WHERE numfact = ?"), {n})
              .toString()
              .trimmed()
              .isEmpty()) {
         work.rollback();
-        TLookupServices::CheckDeleteSanad(h.value(0).toString().trimmed(), QStringLiteral("فاکتور فروش"));
+        TLookupServices::CheckDeleteSanad(run.voucher, QStringLiteral("فاکتور فروش"));
         err_barname = true;
-        return;
+        return DeleteRefusal::stop();
     }
     // The new-model receipt, read before its foreign key goes.
-    auto receipt = session().UseNewChequeModel
-                       ? TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(n, TResidCeckque_daryafti::Ft_FactorForoshResid, db)
-                       : nullptr;
+    if (session().UseNewChequeModel)
+        run.receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(n, TResidCeckque_daryafti::Ft_FactorForoshResid, db);
     Postings::Scope scope(db);
+    run.scope = &scope;
     InvoicePosting::touchOwners(db, scope, int(n));
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_delkey"));
-    const InvoicePosting::Outcome out = InvoicePosting::remove(db, session().SoftwareType, n, cod_n, CurrentUserName, reason, solar::today());
+    const InvoicePosting::Outcome out = InvoicePosting::remove(db, session().SoftwareType, n, cod_n, CurrentUserName, run.reason, solar::today());
     if (!out.ran) {
         scope.rollback();
-        fail(out.serverError);
-        return;
+        return fail(out.serverError);
     }
     if (!out.error.isEmpty()) {
         scope.rollback();
         work.rollback();
         Error = true;
-        tell(out.error, 1);
-        return;
+        return DeleteRefusal::stop(out.error);
     }
+    bool ok = !deleteLinks(run).stops;
+    // 26: audit; every person whose lines went gets a stored balance recomputed with the commit.
+    if (ok && !TdataAudit::DaysEventOn(db, 22, int(n))) {
+        ok = false;
+        run.error = db.lastError().text();
+    }
+    if (!ok || !scope.commit(&run.error) || !work.commit()) {
+        scope.rollback();
+        return fail(run.error);
+    }
+    return DeleteRefusal::goOn();
+}
+
+// 21 to 27: what the invoice tied to itself lets go; stops at the first failure (its text in
+// run.error).
+Tfactor::DeleteRefusal Tfactor::deleteLinks(DeleteRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const qint64 n = run.n;
     QSqlQuery w(db);
-    const auto step = [&](const QString &sql, const QVariantList &values) { return SqlRun::exec(w, sql, values, &error); };
+    const auto step = [&](const QString &sql, const QVariantList &values) { return SqlRun::exec(w, sql, values, &run.error); };
     bool ok = true;
     // 21: new-model cheques and their receipt.
-    if (receipt && receipt->idResid > 0 && receipt->ListOfCheckques)
-        for (const auto &c : *receipt->ListOfCheckques) {
+    if (run.receipt && run.receipt->idResid > 0 && run.receipt->ListOfCheckques)
+        for (const auto &c : *run.receipt->ListOfCheckques) {
             c->idSanadForeignKey = 0;
             if (ok && !c->DeleteCheckDaryafti()) {
                 ok = false;
-                error = c->ErrorMessage;
+                run.error = c->ErrorMessage;
             }
         }
     // 22 to 25: motorcycles, dispatch notes, weighbridge, trade-in goods, stocktaking.
@@ -270,9 +329,9 @@ void Tfactor::Button1Click()
                                          "(SELECT numkh FROM list_kharid WHERE numfact = ?)")
                               .arg(PartyPostings::lettersIn(QStringLiteral("va"), {PartyPostings::va::PurchaseInvoice,
                                                                                    PartyPostings::va::PurchaseExtras})),
-                          {n}, &error);
+                          {n}, &run.error);
         while (ok && owners.next())
-            scope.touch(owners.value(0).toString().trimmed(), owners.value(1).toInt());
+            run.scope->touch(owners.value(0).toString().trimmed(), owners.value(1).toInt());
         ok = ok && step(QStringLiteral("SELECT delfactorkharidamani(?)"), {n})
              && step(QStringLiteral("SELECT savesellfactor_recount(?, ?)"), {session().SoftwareType, n});
     }
@@ -284,26 +343,21 @@ void Tfactor::Button1Click()
                     {mark});
     ok = ok && step(QStringLiteral("UPDATE pishf SET code_factor = replace(code_factor, ?, '') WHERE strpos(code_factor, ?) > 0"),
                     {mark, mark});
-    // 26: audit; every person whose lines went gets a stored balance recomputed with the commit.
-    if (ok && !TdataAudit::DaysEventOn(db, 22, int(n))) {
-        ok = false;
-        error = db.lastError().text();
-    }
-    if (!ok || !scope.commit(&error) || !work.commit()) {
-        scope.rollback();
-        fail(error);
-        return;
-    }
+    return ok ? DeleteRefusal::goOn() : DeleteRefusal::stop();
+}
+
+// 28 to 30: after the commit, a new empty invoice showing the deleted number; the scale database
+// is outside the company's, so it follows the commit.
+void Tfactor::deleteShown(DeleteRun &run)
+{
     if (data)
-        data->FactorEvent(11, int(n), QStringLiteral("حذف فاکتور"));
+        data->FactorEvent(11, int(run.n), QStringLiteral("حذف فاکتور"));
     InvoicePosting::releaseFreedNumbers();
-    // 28, 29: a new empty invoice showing the deleted number.
     const QString shownNumber = numfactor;
     clearfac();
     makeInvoiceTables();
     numfactor = shownNumber;
-    // 30: outside the company's database, so after the commit.
-    releaseScaleTickets(n);
+    releaseScaleTickets(run.n);
     emit changed();
 }
 

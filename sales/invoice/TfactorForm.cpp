@@ -15,9 +15,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,13 +22,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -59,308 +56,174 @@ public:
 
 }
 
-TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), controller(c)
+TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
 {
     setObjectName(QStringLiteral("factor"));
     CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("فاکتور فروش"));
-    setLayoutDirection(Qt::RightToLeft);
     setMinimumSize(1024, 724);
-    auto *root = new QVBoxLayout(this);
-    auto *Form_pnl = new QWidget(this);
-    named_.insert(QStringLiteral("Form_pnl"), Form_pnl);
-    root->addWidget(Form_pnl);
-    auto *main = new QVBoxLayout(Form_pnl);
-    root->setContentsMargins(6, 6, 6, 6);
-    main->setContentsMargins(0, 0, 0, 0);
-    main->setSpacing(4);
-
-    const auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        named_.insert(QString::fromLatin1(name), e);
-        return e;
-    };
-    const auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        named_.insert(QString::fromLatin1(name), l);
-        return l;
-    };
-
-    auto *header = new QGroupBox(this);
-    auto *grid = new QGridLayout(header);
-    Label3 = label("Label3");
-    Nuser_lbl = label("Nuser_lbl");
-    numfactor = edit("numfactor");
-    Shseri_edt = edit("Shseri_edt");
-    seri_edt = edit("seri_edt");
-    numfactorold = label("numfactorold");
-    edit_date = edit("edit_date");
-    edit_date->setInputMask(QStringLiteral("9999/99/99"));
-    cod_n = edit("cod_n");
-    n_dar = label("n_dar");
-    lblakhrainfactor = label("lblakhrainfactor");
-    sath_lbl = label("sath_lbl");
-    clubMember_lbl = label("clubMember_lbl");
-    etebar = label("etebar");
-    CH1 = new QCheckBox(QStringLiteral("مانده بدون احتساب این فاکتور"), this);
-    named_.insert(QStringLiteral("CH1"), CH1);
-    mah = label("mah");
-    man = label("man");
-    ManCHECK_lbl = label("ManCHECK_lbl");
-    Barcode = edit("Barcode");
-    // Three rows of fields, six places to a row. The buyer's level, club and credit carry their
-    // own captions in their texts.
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setVerticalSpacing(4);
-    auto *balance = new QWidget(this);
-    auto *balanceRow = new QHBoxLayout(balance);
-    balanceRow->setContentsMargins(0, 0, 0, 0);
-    balanceRow->addWidget(man);
-    balanceRow->addWidget(mah);
-    balanceRow->addSpacing(12);
-    balanceRow->addWidget(CH1);
-    const struct {
-        const char *caption;
-        QWidget *w;
-        int row, column, span;
-        QWidget *shownBy = nullptr;
-    } fields[] = {{"شماره فاکتور", numfactor, 0, 0, 1}, {"سري", Shseri_edt, 0, 1, 1},
-                  {"شمارنده", seri_edt, 0, 2, 1},      {"تاريخ", edit_date, 0, 3, 1},
-                  {"وضعيت", numfactorold, 0, 4, 1},    {"کاربر", Nuser_lbl, 0, 5, 1},
-                  {"کد خريدار", cod_n, 1, 0, 1},       {"نام خريدار", n_dar, 1, 1, 2},
-                  {"آخرين فاکتور", lblakhrainfactor, 1, 3, 1}, {"", sath_lbl, 1, 4, 1},
-                  {"", clubMember_lbl, 1, 5, 1}, {"بارکد", Barcode, 2, 0, 2},
-                  {"مانده", balance, 2, 2, 2, man},   {"چک", ManCHECK_lbl, 2, 4, 1},
-                  {"", etebar, 2, 5, 1}};
-    for (const auto &f : fields)
-        grid->addWidget(captioned(QString::fromUtf8(f.caption), f.w, f.shownBy), f.row, f.column, 1, f.span);
-    for (int column = 0; column < 6; ++column)
-        grid->setColumnStretch(column, 1);
-    main->addWidget(header);
-
-    // The book trade's discount kind for new lines (shown in that trade only).
-    bookDiscount = new QWidget(this);
-    bookDiscount->setObjectName(QStringLiteral("bookDiscount"));
-    auto *bookRow = new QHBoxLayout(bookDiscount);
-    bookRow->setContentsMargins(0, 0, 0, 0);
-    bookRow->addWidget(new QLabel(QStringLiteral("درصد تخفيف"), this));
-    rb4 = new QRadioButton(QStringLiteral("بدون تخفيف"), this);
-    rb1 = new QRadioButton(QStringLiteral("نقدي"), this);
-    rb2 = new QRadioButton(QStringLiteral("مدت دار"), this);
-    rb3 = new QRadioButton(QStringLiteral("ثابت"), this);
-    takhsabet = edit("takhsabet");
-    takhsabet->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), takhsabet));
-    const QPair<QRadioButton *, int> kinds[] = {{rb4, 0}, {rb1, 1}, {rb2, 2}, {rb3, 3}};
-    for (const auto &[button, kind] : kinds) {
-        button->setObjectName(QStringLiteral("rb%1").arg(kind == 0 ? 4 : kind));
-        bookRow->addWidget(button);
-        connect(button, &QRadioButton::clicked, this, [this, kind = kind] {
-            gather();
-            controller.bookDiscountKind = kind;
-            controller.rb3Click();
-            refresh();
-        });
-    }
-    bookRow->addWidget(takhsabet);
-    bookRow->addStretch(1);
-    main->addWidget(bookDiscount);
-
+    using namespace bound;
+    using F = Tfactor;
+    // The lines grid with the line buttons and serial list beside it, and the strips under it:
+    // made here, placed by the table.
     FactorDTL_qry = new InvoiceLinesModel(this);
     FactorDTL_dbg = new QTableView(this);
     FactorDTL_dbg->setObjectName(QStringLiteral("FactorDTL_dbg"));
-    named_.insert(FactorDTL_dbg->objectName(), FactorDTL_dbg);
     FactorDTL_dbg->setModel(FactorDTL_qry);
     FactorDTL_dbg->verticalHeader()->hide();
     // The header's own floor is the font's widest glyph, which the Persian face makes 90 pixels
     // and more: every column would be that wide.
     FactorDTL_dbg->horizontalHeader()->setMinimumSectionSize(40);
-    // The line buttons stand beside the grid, so the grid keeps the height for its lines.
-    auto *linesRow = new QHBoxLayout;
+    auto *lines = new QWidget(this);
+    auto *linesRow = new QHBoxLayout(lines);
+    linesRow->setContentsMargins(0, 0, 0, 0);
     auto *beside = new QVBoxLayout;
     linesRow->addWidget(FactorDTL_dbg, 1);
     linesRow->addLayout(beside);
-    main->addLayout(linesRow, 1);
-    bindLineMenu(main, beside);
-
-    auto *totals = new QGroupBox(this);
-    auto *tgrid = new QGridLayout(totals);
-    tedad = label("tedad");
-    mabkol = label("mabkol");
-    takhfif = label("takhfif");
-    TakhfifCost_edt = edit("TakhfifCost_edt");
-    avarez = label("avarez");
-    edtkeraye = edit("edtkeraye");
-    gabelpardakht = label("gabelpardakht");
-    dar_n = edit("dar_n");
-    mand = label("mand");
-    manh = label("manh");
-    mah_g = label("mah_g");
-    This_edt = label("This_edt");
-    lbl_mah_mandeh_fact = label("lbl_mah_mandeh_fact");
-    g_d = label("g_d");
-    // The additions total with the automatic-additions box (no caption) and the editor's button.
-    auto *additions = new QWidget(this);
-    auto *additionsRow = new QHBoxLayout(additions);
-    additionsRow->setContentsMargins(0, 0, 0, 0);
-    ezafat_ch = new QCheckBox(this);
-    ezafat_ch->setObjectName(QStringLiteral("ezafat_ch"));
-    ezafat_ch->setToolTip(QStringLiteral("ثبت اتومات اضافات بدون  نمايش پيغام"));
-    avarez_btn = new QPushButton(QStringLiteral("..."), this);
-    avarez_btn->setObjectName(QStringLiteral("avarez_btn"));
-    for (QWidget *w : {static_cast<QWidget *>(ezafat_ch), static_cast<QWidget *>(avarez_btn)})
-        named_.insert(w->objectName(), w);
-    additionsRow->addWidget(avarez);
-    additionsRow->addWidget(ezafat_ch);
-    additionsRow->addWidget(avarez_btn);
-    modat_edt = edit("modat_edt");
-    auto *thisInvoice = new QWidget(this);
-    auto *thisRow = new QHBoxLayout(thisInvoice);
-    thisRow->setContentsMargins(0, 0, 0, 0);
-    thisRow->addWidget(This_edt);
-    thisRow->addWidget(lbl_mah_mandeh_fact);
-    // Amounts, then what is paid, then the balances; each figure right beside its caption.
-    const struct {
-        const char *caption;
-        QWidget *w;
-        QWidget *shownBy = nullptr;
-    } cells[] = {{"تعداد", tedad},         {"جمع کل", mabkol},       {"تخفيف", takhfif},
-                 {"تخفيف / F9 درصد", TakhfifCost_edt}, {"اضافات", additions, avarez},
-                 {"کرايه حمل", edtkeraye}, {"قابل پرداخت", gabelpardakht}, {"دریافت نقدی", dar_n},
-                 {"دريافتي", g_d},         {"مدت", modat_edt},       {"مانده", mand},
-                 {"وضعيت مانده", manh},    {"وضعيت کل", mah_g},      {"مانده این فاکتور", thisInvoice, This_edt}};
-    tgrid->setContentsMargins(6, 4, 6, 4);
-    tgrid->setVerticalSpacing(2);
-    int i = 0;
-    for (const auto &cell : cells) {
-        if (auto *box = qobject_cast<QLineEdit *>(cell.w))
-            box->setMaximumWidth(140);
-        tgrid->addWidget(captioned(QString::fromUtf8(cell.caption), cell.w, cell.shownBy), i / 5, i % 5);
-        ++i;
-    }
-    main->addWidget(totals);
-
-    auto *buttons = new QHBoxLayout;
-    BitBtn2 = new QPushButton(QStringLiteral("F2  ذخيره"), this);
-    BitBtn1 = new QPushButton(QStringLiteral("F4  جــديد"), this);
-    BitBtn3 = new QPushButton(QStringLiteral("F3  بازبيني"), this);
-    BitBtn5 = new QPushButton(QStringLiteral("خروج Esc"), this);
-    const QPair<const char *, QPushButton *> named[] = {{"BitBtn2", BitBtn2}, {"BitBtn1", BitBtn1},
-                                                         {"BitBtn3", BitBtn3}, {"BitBtn5", BitBtn5}};
-    for (const auto &[name, b] : named) {
-        b->setObjectName(QString::fromLatin1(name));
-        named_.insert(QString::fromLatin1(name), b);
-        buttons->addWidget(b);
-    }
-    main->addLayout(buttons);
-    // Delete (F6).
-    Button1 = new QPushButton(QStringLiteral("حــذف  F6"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    named_.insert(QStringLiteral("Button1"), Button1);
-    buttons->addWidget(Button1);
-    connect(Button1, &QPushButton::clicked, this, [this] { gather(); controller.Button1Click(); refresh(); });
-    bindKey(Qt::Key_F6, [this] { gather(); controller.Button1Click(); refresh(); });
-    // The tax system's state, then the company, close the row.
-    lbl_moadian_desc = new QLabel(this);
-    lbl_moadian_desc->setObjectName(QStringLiteral("lbl_moadian_desc"));
-
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { controller.BitBtn1Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { controller.BitBtn3Click(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn5Click(); });
-    // The payment panel over the main panel; F2 and Esc act on it while it is shown.
-    auto *payment = new TpnlparForm(controller, this);
-    root->addWidget(payment);
-    named_.insert(QStringLiteral("pnlpar"), payment);
-    // The rounding and quick quantity panels; F2 and Esc reach their buttons while shown.
-    roundPanel = new RoundPanel(controller, this);
-    changeValuePanel = new ChangeValuePanel(controller, this);
-    root->addWidget(roundPanel);
-    root->addWidget(changeValuePanel);
-    named_.insert(roundPanel->objectName(), roundPanel);
-    named_.insert(changeValuePanel->objectName(), changeValuePanel);
-    named_.insert(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
-    named_.insert(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
-    btn_round_factor_base_ezafat = new QPushButton(QStringLiteral("رند فاکتور"), this);
-    btn_round_factor_base_ezafat->setObjectName(QStringLiteral("btn_round_factor_base_ezafat"));
-    named_.insert(btn_round_factor_base_ezafat->objectName(), btn_round_factor_base_ezafat);
-    buttons->addWidget(btn_round_factor_base_ezafat);
-    connect(btn_round_factor_base_ezafat, &QPushButton::clicked, this, [this] {
-        gather();
-        controller.btn_round_factor_base_ezafatClick();
-        refresh();
+    auto *strips = new QWidget(this);
+    auto *stripsColumn = new QVBoxLayout(strips);
+    stripsColumn->setContentsMargins(0, 0, 0, 0);
+    // The header: three rows of six places, a caption before each figure; the buyer's level, club
+    // and credit carry their captions in their texts. The totals: five places to a row.
+    build({
+        panel(QStringLiteral("Form_pnl")).flags(Plain).tall(1),
+        panel(QStringLiteral("header")).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("numfactor"), &F::numfactor).caption(QStringLiteral("شماره فاکتور")).in(QStringLiteral("header")).at(0, 0).wide(1).exit(&F::numfactorExit),
+        edit(QStringLiteral("Shseri_edt"), &F::Shseri_edt).caption(QStringLiteral("سري")).in(QStringLiteral("header")).at(0, 2).wide(1).exit(&F::Shseri_edtExit),
+        edit(QStringLiteral("seri_edt"), &F::seri_edt).caption(QStringLiteral("شمارنده")).in(QStringLiteral("header")).at(0, 4).wide(1).change(&F::seri_edtChange).exit(&F::seri_edtExit),
+        edit(QStringLiteral("edit_date"), &F::edit_date).caption(QStringLiteral("تاريخ")).in(QStringLiteral("header")).at(0, 6).wide(1).change(&F::edit_dateChange).exit(&F::edit_dateExit),
+        label(QStringLiteral("numfactorold"), &F::numfactorold).caption(QStringLiteral("وضعيت")).in(QStringLiteral("header")).at(0, 8).wide(1),
+        label(QStringLiteral("Nuser_lbl"), &F::Nuser_lbl).caption(QStringLiteral("کاربر")).in(QStringLiteral("header")).at(0, 10).wide(1),
+        edit(QStringLiteral("cod_n"), &F::cod_n).caption(QStringLiteral("کد خريدار")).in(QStringLiteral("header")).at(1, 0).change(&F::cod_nChange).exit(&F::cod_nExit)
+            .picker(PickKind::Person, [](F &f) { f.cod_nChange(); f.cod_nExit(); }, QStringLiteral("n_dar")),
+        label(QStringLiteral("n_dar"), &F::n_dar).caption(QStringLiteral("نام خريدار")).in(QStringLiteral("header")).at(1, 2, 1, 3),
+        label(QStringLiteral("lblakhrainfactor"), &F::lblakhrainfactor).caption(QStringLiteral("آخرين فاکتور")).in(QStringLiteral("header")).at(1, 6),
+        label(QStringLiteral("sath_lbl"), &F::sath_lbl).in(QStringLiteral("header")).at(1, 8, 1, 2),
+        label(QStringLiteral("clubMember_lbl"), &F::clubMember_lbl).in(QStringLiteral("header")).at(1, 10, 1, 2),
+        edit(QStringLiteral("Barcode"), &F::Barcode).caption(QStringLiteral("بارکد")).in(QStringLiteral("header")).at(2, 0, 1, 3)
+            .on(Qt::Key_Return, &F::BarcodeKeyEnter),
+        label(QStringLiteral("man"), &F::man).caption(QStringLiteral("مانده")).in(QStringLiteral("header")).at(2, 4, 1, 3),
+        label(QStringLiteral("mah"), &F::mah).beside(QStringLiteral("man")),
+        check(QStringLiteral("CH1"), QStringLiteral("مانده بدون احتساب این فاکتور"), &F::CH1).beside(QStringLiteral("man")).click(&F::CH1Click),
+        label(QStringLiteral("ManCHECK_lbl"), &F::ManCHECK_lbl).caption(QStringLiteral("چک")).in(QStringLiteral("header")).at(2, 8),
+        label(QStringLiteral("etebar"), &F::etebar).in(QStringLiteral("header")).at(2, 10, 1, 2),
+        // The book trade's discount kind for new lines (shown in that trade only).
+        panel(QStringLiteral("bookDiscount")).flags(Plain).in(QStringLiteral("Form_pnl")),
+        text(QStringLiteral("bookDiscountCaption"), QStringLiteral("درصد تخفيف")).in(QStringLiteral("bookDiscount")).at(0, 0),
+        radio(QStringLiteral("rb4"), QStringLiteral("بدون تخفيف"), &F::bookDiscountKind, 0).in(QStringLiteral("bookDiscount")).at(0, 1).click(&F::rb3Click),
+        radio(QStringLiteral("rb1"), QStringLiteral("نقدي"), &F::bookDiscountKind, 1).in(QStringLiteral("bookDiscount")).at(0, 2).click(&F::rb3Click),
+        radio(QStringLiteral("rb2"), QStringLiteral("مدت دار"), &F::bookDiscountKind, 2).in(QStringLiteral("bookDiscount")).at(0, 3).click(&F::rb3Click),
+        radio(QStringLiteral("rb3"), QStringLiteral("ثابت"), &F::bookDiscountKind, 3).in(QStringLiteral("bookDiscount")).at(0, 4).click(&F::rb3Click),
+        edit(QStringLiteral("takhsabet"), &F::takhsabet).flags(Digits).in(QStringLiteral("bookDiscount")).at(0, 5).wide(1),
+        widget(QStringLiteral("lines"), lines).in(QStringLiteral("Form_pnl")).tall(1),
+        widget(QStringLiteral("strips"), strips).in(QStringLiteral("Form_pnl")),
+        panel(QStringLiteral("totals")).in(QStringLiteral("Form_pnl")),
+        label(QStringLiteral("tedad"), &F::tedad).caption(QStringLiteral("تعداد")).in(QStringLiteral("totals")).at(0, 0),
+        label(QStringLiteral("mabkol"), &F::mabkol).caption(QStringLiteral("جمع کل")).in(QStringLiteral("totals")).at(0, 2),
+        label(QStringLiteral("takhfif"), &F::takhfif).caption(QStringLiteral("تخفيف")).in(QStringLiteral("totals")).at(0, 4),
+        edit(QStringLiteral("TakhfifCost_edt"), &F::TakhfifCost_edt).caption(QStringLiteral("تخفيف / F9 درصد")).in(QStringLiteral("totals")).at(0, 6)
+            .change(&F::TakhfifCost_edtChange).exit(&F::TakhfifCost_edtExit).on(Qt::Key_F9, &F::TakhfifCost_edtF9),
+        label(QStringLiteral("avarez"), &F::avarez).caption(QStringLiteral("اضافات")).in(QStringLiteral("totals")).at(0, 8),
+        // The automatic-additions box (no caption) and the additions editor beside the total.
+        check(QStringLiteral("ezafat_ch"), QString(), &F::ezafat_ch).beside(QStringLiteral("avarez")).tip(QStringLiteral("ثبت اتومات اضافات بدون  نمايش پيغام"))
+            .click(&F::ezafat_chClick),
+        button(QStringLiteral("avarez_btn"), QStringLiteral("..."), &F::avarez_btnClick).beside(QStringLiteral("avarez")),
+        edit(QStringLiteral("edtkeraye"), &F::edtkeraye).caption(QStringLiteral("کرايه حمل")).in(QStringLiteral("totals")).at(1, 0).exit(&F::man_man),
+        label(QStringLiteral("gabelpardakht"), &F::gabelpardakht).caption(QStringLiteral("قابل پرداخت")).in(QStringLiteral("totals")).at(1, 2),
+        edit(QStringLiteral("dar_n"), &F::dar_n).caption(QStringLiteral("دریافت نقدی")).in(QStringLiteral("totals")).at(1, 4).exit(&F::man_man),
+        label(QStringLiteral("g_d"), &F::g_d).caption(QStringLiteral("دريافتي")).in(QStringLiteral("totals")).at(1, 6),
+        edit(QStringLiteral("modat_edt"), &F::modat_edt).caption(QStringLiteral("مدت")).in(QStringLiteral("totals")).at(1, 8),
+        label(QStringLiteral("mand"), &F::mand).caption(QStringLiteral("مانده")).in(QStringLiteral("totals")).at(2, 0),
+        label(QStringLiteral("manh"), &F::manh).caption(QStringLiteral("وضعيت مانده")).in(QStringLiteral("totals")).at(2, 2),
+        label(QStringLiteral("mah_g"), &F::mah_g).caption(QStringLiteral("وضعيت کل")).in(QStringLiteral("totals")).at(2, 4),
+        label(QStringLiteral("This_edt"), &F::This_edt).caption(QStringLiteral("مانده این فاکتور")).in(QStringLiteral("totals")).at(2, 6),
+        label(QStringLiteral("lbl_mah_mandeh_fact"), &F::lbl_mah_mandeh_fact).beside(QStringLiteral("This_edt")),
+        // The buttons, then the tax system's state and the company.
+        panel(QStringLiteral("buttons")).flags(Plain).in(QStringLiteral("Form_pnl")),
+        button(QStringLiteral("BitBtn2"), QStringLiteral("F2  ذخيره"), &F::BitBtn2Click).in(QStringLiteral("buttons")).at(0, 0),
+        button(QStringLiteral("BitBtn1"), QStringLiteral("F4  جــديد"), &F::BitBtn1Click).in(QStringLiteral("buttons")).at(0, 1),
+        button(QStringLiteral("BitBtn3"), QStringLiteral("F3  بازبيني"), &F::BitBtn3Click).in(QStringLiteral("buttons")).at(0, 2),
+        button(QStringLiteral("BitBtn5"), QStringLiteral("خروج Esc"), &F::BitBtn5Click).in(QStringLiteral("buttons")).at(0, 3),
+        button(QStringLiteral("Button1"), QStringLiteral("حــذف  F6"), &F::Button1Click).key(Qt::Key_F6).in(QStringLiteral("buttons")).at(0, 4),
+        button(QStringLiteral("btn_round_factor_base_ezafat"), QStringLiteral("رند فاکتور"), &F::btn_round_factor_base_ezafatClick)
+            .in(QStringLiteral("buttons")).at(0, 5),
+        // The profit dialog (F8) and the marketers editor.
+        button(QStringLiteral("BitBtn9"), QStringLiteral("سود  F8"), &F::BitBtn9Click).key(Qt::Key_F8).in(QStringLiteral("buttons")).at(0, 6),
+        button(QStringLiteral("Visitors_BTN"), QStringLiteral("ويزيتورها"), &F::Visitors_BTNClick).in(QStringLiteral("buttons")).at(0, 7),
+        label(QStringLiteral("lbl_moadian_desc"), &F::lbl_moadian_desc).in(QStringLiteral("buttons")).at(0, 8).wide(1),
+        label(QStringLiteral("Label3"), &F::Label3).in(QStringLiteral("buttons")).at(0, 9),
+        // The payment panel over the main panel, the rounding and quick quantity panels; F2 and
+        // Esc act on the one shown.
+        widget(QStringLiteral("pnlpar"), new TpnlparForm(controller, this)),
+        widget(QStringLiteral("pnl_round_factor"), roundPanel = new RoundPanel(controller, this)),
+        widget(QStringLiteral("ChangeValue_PNL"), changeValuePanel = new ChangeValuePanel(controller, this)),
     });
-    // The profit dialog (F8) and the marketers editor.
-    for (const auto &[name, caption] : {std::pair{"BitBtn9", "سود  F8"}, std::pair{"Visitors_BTN", "ويزيتورها"}}) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        named_.insert(b->objectName(), b);
-        buttons->addWidget(b);
-        const bool profit = QByteArray(name) == "BitBtn9";
-        connect(b, &QPushButton::clicked, this, [this, profit] {
-            gather();
-            if (profit)
-                controller.BitBtn9Click();
-            else
-                controller.Visitors_BTNClick();
-            refresh();
-        });
+    const auto find = [this](auto *&slot, const char *name) {
+        slot = static_cast<std::remove_reference_t<decltype(slot)>>(named(QString::fromLatin1(name)));
+    };
+    find(numfactor, "numfactor"), find(Shseri_edt, "Shseri_edt"), find(seri_edt, "seri_edt"), find(edit_date, "edit_date");
+    find(cod_n, "cod_n"), find(Barcode, "Barcode"), find(TakhfifCost_edt, "TakhfifCost_edt"), find(edtkeraye, "edtkeraye");
+    find(dar_n, "dar_n"), find(modat_edt, "modat_edt"), find(takhsabet, "takhsabet");
+    find(n_dar, "n_dar"), find(mah, "mah"), find(man, "man"), find(ManCHECK_lbl, "ManCHECK_lbl"), find(etebar, "etebar");
+    find(lblakhrainfactor, "lblakhrainfactor"), find(clubMember_lbl, "clubMember_lbl"), find(sath_lbl, "sath_lbl");
+    find(tedad, "tedad"), find(mabkol, "mabkol"), find(takhfif, "takhfif"), find(gabelpardakht, "gabelpardakht");
+    find(mand, "mand"), find(manh, "manh"), find(mah_g, "mah_g"), find(This_edt, "This_edt");
+    find(lbl_mah_mandeh_fact, "lbl_mah_mandeh_fact"), find(numfactorold, "numfactorold"), find(Label3, "Label3");
+    find(Nuser_lbl, "Nuser_lbl"), find(avarez, "avarez"), find(g_d, "g_d"), find(lbl_moadian_desc, "lbl_moadian_desc");
+    find(CH1, "CH1"), find(ezafat_ch, "ezafat_ch"), find(bookDiscount, "bookDiscount");
+    find(rb4, "rb4"), find(rb1, "rb1"), find(rb2, "rb2"), find(rb3, "rb3");
+    find(avarez_btn, "avarez_btn"), find(BitBtn1, "BitBtn1"), find(BitBtn2, "BitBtn2"), find(BitBtn3, "BitBtn3");
+    find(BitBtn5, "BitBtn5"), find(Button1, "Button1"), find(btn_round_factor_base_ezafat, "btn_round_factor_base_ezafat");
+    edit_date->setInputMask(QStringLiteral("9999/99/99"));
+    // The totals' boxes keep their width beside their captions.
+    for (QLineEdit *box : {TakhfifCost_edt, edtkeraye, dar_n, modat_edt}) {
+        box->setMaximumWidth(140);
+        for (QHBoxLayout *cell : findChildren<QHBoxLayout *>())
+            if (cell->indexOf(box) >= 0)
+                cell->setAlignment(box, Qt::AlignLeading | Qt::AlignVCenter);
     }
-    buttons->addStretch(1);
-    buttons->addWidget(lbl_moadian_desc);
-    buttons->addWidget(Label3);
-    bindKey(Qt::Key_F8, [this] {
-        gather();
-        controller.BitBtn9Click();
-        refresh();
-    });
+    addNamed(QStringLiteral("FactorDTL_dbg"), FactorDTL_dbg);
+    addNamed(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
+    addNamed(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
+    bindLineMenu(stripsColumn, beside);
+    afterTake_ << [this] { gatherStrips(); };
+    afterRefresh_ << [this] { refreshRest(); };
+
+    // F2, F4, F3 and Esc act on the panel shown, else on the invoice; the keys of a panel first.
+    auto *payment = static_cast<TpnlparForm *>(named(QStringLiteral("pnlpar")));
     const auto panelKey = [this](int key) { return roundPanel->key(key) || changeValuePanel->key(key); };
     const auto panelOpen = [this] { return controller.shown(QStringLiteral("pnlpar")); };
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { gather(); controller.BitBtn2Click(); });
     bindKey(Qt::Key_F2, [this, payment, panelOpen, panelKey] {
-        gather();
-        if (panelKey(Qt::Key_F2))
-            return;
-        if (panelOpen()) {
-            payment->gather();
-            controller.sabtClick();
-        } else {
-            controller.BitBtn2Click();
-        }
+        act([this, payment, panelOpen, panelKey] {
+            if (panelKey(Qt::Key_F2))
+                return;
+            if (panelOpen()) {
+                payment->gather();
+                controller.sabtClick();
+            } else {
+                controller.BitBtn2Click();
+            }
+        });
     });
-    bindKey(Qt::Key_F4, [this] { gather(); controller.BitBtn1Click(); });
-    bindKey(Qt::Key_F3, [this] { gather(); controller.BitBtn3Click(); });
+    bindKey(Qt::Key_F4, step(&F::BitBtn1Click));
+    bindKey(Qt::Key_F3, step(&F::BitBtn3Click));
     bindKey(Qt::Key_Escape, [this, panelOpen, panelKey] {
-        gather();
-        if (panelKey(Qt::Key_Escape))
-            return;
-        if (panelOpen())
-            controller.exitpnlClick();
-        else
-            controller.BitBtn5Click();
-    });
-    bindWidgetKey(TakhfifCost_edt, Qt::Key_F9, [this] {
-        gather();
-        controller.TakhfifCost_edtF9();
-        refresh();
-    });
-    bindEnter(Barcode, [this] {
-        gather();
-        controller.BarcodeKeyEnter();
+        act([this, panelOpen, panelKey] {
+            if (panelKey(Qt::Key_Escape))
+                return;
+            if (panelOpen())
+                controller.exitpnlClick();
+            else
+                controller.BitBtn5Click();
+        });
     });
     // F12 in the barcode box: the quick quantity change of the current line.
     bindWidgetKey(Barcode, Qt::Key_F12, [this] {
-        gather();
-        const QModelIndex at = FactorDTL_dbg->currentIndex();
-        controller.BarcodeF12(at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0);
-        refresh();
+        act([this] {
+            const QModelIndex at = FactorDTL_dbg->currentIndex();
+            controller.BarcodeF12(at.isValid() ? FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt() : 0);
+        });
     });
-    bindPicker(cod_n, PickKind::Person, n_dar, [this] {
-        gather();
-        controller.cod_nChange();
-        controller.cod_nExit();
-    });
-    connect(cod_n, &QLineEdit::textEdited, this, [this] { controller.cod_nChange(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now == cod_n) {
             gather();
@@ -375,34 +238,12 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TFirstForm(parent), cont
             FactorDTL_dbg->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
         }
     });
-    connect(cod_n, &QLineEdit::editingFinished, this, [this] { gather(); controller.cod_nExit(); });
-    connect(numfactor, &QLineEdit::editingFinished, this, [this] { gather(); controller.numfactorExit(); });
-    connect(Shseri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.Shseri_edtExit(); });
-    connect(seri_edt, &QLineEdit::textEdited, this, [this] { controller.seri_edtChange(); });
-    connect(seri_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.seri_edtExit(); });
-    connect(edit_date, &QLineEdit::textEdited, this, [this] { controller.edit_dateChange(); });
-    connect(edit_date, &QLineEdit::editingFinished, this, [this] { gather(); controller.edit_dateExit(); });
-    for (QLineEdit *amount : {edtkeraye, dar_n})
-        connect(amount, &QLineEdit::editingFinished, this, [this] { gather(); controller.man_man(); refresh(); });
-    connect(TakhfifCost_edt, &QLineEdit::textEdited, this, [this] { gather(); controller.TakhfifCost_edtChange(); refresh(); });
-    connect(TakhfifCost_edt, &QLineEdit::editingFinished, this, [this] { gather(); controller.TakhfifCost_edtExit(); refresh(); });
-    connect(CH1, &QCheckBox::clicked, this, [this] { gather(); controller.CH1Click(); });
-    connect(ezafat_ch, &QCheckBox::clicked, this, [this] {
-        gather();
-        controller.ezafat_chClick();
-        refresh();
-    });
-    connect(avarez_btn, &QPushButton::clicked, this, [this] {
-        gather();
-        controller.avarez_btnClick();
-        refresh();
-    });
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
         gather();
         controller.currentLine = FactorDTL_qry->record(at.row()).value(QStringLiteral("id")).toInt();
         controller.FactorDTL_dbgDblClick();
     });
-    connect(&controller, &Tfactor::changed, this, &TfactorForm::refresh);
+    connect(&controller, &Tfactor::changed, this, [this] { refresh(); });
     connect(&controller, &Tfactor::finished, this, [this] { closing_ = true; close(); });
     refresh();
 }
@@ -425,65 +266,24 @@ void TfactorForm::FormShow()
     refresh();
 }
 
-void TfactorForm::gather()
-{
-    Tfactor &c = controller;
-    c.numfactor = numfactor->text();
-    c.Shseri_edt = Shseri_edt->text();
-    c.seri_edt = seri_edt->text();
-    c.edit_date = edit_date->text();
-    c.cod_n = cod_n->text();
-    c.Barcode = Barcode->text();
-    c.TakhfifCost_edt = TakhfifCost_edt->text();
-    c.edtkeraye = edtkeraye->text();
-    c.dar_n = dar_n->text();
-    c.modat_edt = modat_edt->text();
-    c.CH1 = CH1->isChecked();
-    c.ezafat_ch = ezafat_ch->isChecked();
-    c.takhsabet = takhsabet->text();
-    gatherStrips();
-}
-
-void TfactorForm::refresh()
+void TfactorForm::refreshRest()
 {
     const Tfactor &c = controller;
-    const QPair<QLineEdit *, QString> edits[] = {{numfactor, c.numfactor}, {Shseri_edt, c.Shseri_edt},
-                                                  {seri_edt, c.seri_edt},   {edit_date, c.edit_date},
-                                                  {cod_n, c.cod_n},         {Barcode, c.Barcode},
-                                                  {TakhfifCost_edt, c.TakhfifCost_edt}, {edtkeraye, c.edtkeraye},
-                                                  {dar_n, c.dar_n},         {takhsabet, c.takhsabet},
-                                                  {modat_edt, c.modat_edt}};
-    for (const auto &[e, text] : edits)
-        if (e->text() != text)
-            e->setText(text);
-    const QPair<QLabel *, QString> labels[] = {
-        {n_dar, c.n_dar},     {mah, c.mah},         {man, c.man},         {ManCHECK_lbl, c.ManCHECK_lbl},
-        {etebar, c.etebar},   {lblakhrainfactor, c.lblakhrainfactor}, {clubMember_lbl, c.clubMember_lbl},
-        {sath_lbl, c.sath_lbl}, {tedad, c.tedad},   {mabkol, c.mabkol},   {takhfif, c.takhfif},
-        {gabelpardakht, c.gabelpardakht}, {mand, c.mand}, {manh, c.manh}, {mah_g, c.mah_g},
-        {This_edt, c.This_edt}, {lbl_mah_mandeh_fact, c.lbl_mah_mandeh_fact}, {numfactorold, c.numfactorold},
-        {Label3, c.Label3},   {Nuser_lbl, c.Nuser_lbl}, {avarez, c.avarez}, {g_d, c.g_d}};
-    for (const auto &[l, text] : labels)
-        l->setText(text);
-    CH1->setChecked(c.CH1);
-    ezafat_ch->setChecked(c.ezafat_ch);
     bookDiscount->setVisible(session().SoftwareType == 6);
-    for (QRadioButton *b : {rb4, rb1, rb2, rb3})
-        b->setChecked(b == (c.bookDiscountKind == 0 ? rb4 : c.bookDiscountKind == 1 ? rb1 : c.bookDiscountKind == 2 ? rb2 : rb3));
     // Colour values are blue-green-red; a date fixed by a cheque that moved on takes C0DCC0.
     const auto rgbOf = [](int v) {
         return QStringLiteral("rgb(%1, %2, %3)").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF);
     };
     edit_date->setStyleSheet(c.edit_dateColor ? QStringLiteral("background-color: ") + rgbOf(c.edit_dateColor) : QString());
-    lbl_moadian_desc->setText(c.lbl_moadian_desc);
     lbl_moadian_desc->setStyleSheet(QStringLiteral("color: ") + rgbOf(c.lbl_moadian_color));
-    for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
-        it.value()->setVisible(c.shown(it.key()));
-        it.value()->setEnabled(c.enabled(it.key()));
-        if (auto *e = qobject_cast<QLineEdit *>(it.value()))
-            e->setReadOnly(c.readOnly(it.key()));
-    }
-    // A caption shows while its figure does.
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        if (named(e->objectName()) == e)
+            e->setReadOnly(c.readOnly(e->objectName()));
+    // What shares a figure's place shows while the figure does; so does a strip's caption.
+    for (const auto &[part, figure] : {std::pair{"mah", "man"}, std::pair{"CH1", "man"}, std::pair{"ezafat_ch", "avarez"},
+                                       std::pair{"avarez_btn", "avarez"}, std::pair{"lbl_mah_mandeh_fact", "This_edt"}})
+        if (named(QString::fromLatin1(figure))->isHidden())
+            named(QString::fromLatin1(part))->hide();
     for (const auto &[pair, shownBy] : captionPairs_)
         pair->setVisible(!shownBy->isHidden());
     FactorDTL_qry->setQuery(FactorTables::linesQuery(), mainConnection());
@@ -540,14 +340,8 @@ void TfactorForm::refresh()
         roundPanel->refresh();
     if (changeValuePanel)
         changeValuePanel->refresh();
-    // The control the controller asked to focus takes the focus once; later refreshes leave the
-    // focus where the person put it.
-    if (!c.focused.isEmpty()) {
-        if (QWidget *w = named_.value(c.focused); w && w->isVisible())
-            w->setFocus();
-        controller.focused.clear();
-    }
 }
+
 
 bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
 {
@@ -562,10 +356,10 @@ bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TFirstForm::eventFilter(watched, event);
+    return TBoundView::eventFilter(watched, event);
 }
 
-QWidget *TfactorForm::captioned(const QString &caption, QWidget *w, QWidget *shownBy)
+QWidget *TfactorForm::captioned(const QString &caption, QWidget *w)
 {
     auto *pair = new QWidget(this);
     auto *row = new QHBoxLayout(pair);
@@ -582,7 +376,7 @@ QWidget *TfactorForm::captioned(const QString &caption, QWidget *w, QWidget *sho
     row->addWidget(w, widens ? 1 : 0);
     if (!widens)
         row->addStretch(1);
-    captionPairs_.append(qMakePair(pair, shownBy ? shownBy : w));
+    captionPairs_.append(qMakePair(pair, w));
     return pair;
 }
 

@@ -1,8 +1,9 @@
-// The sales invoice's view: a thin window over the controller Tfactor. It writes what is typed
-// into the controller's fields, calls its handlers, and shows its fields, lines and layout.
+// The sales invoice's view: a bound view over the controller Tfactor. Its controls are a table of
+// declarations; the lines grid, its line menu and the header strips are widgets it makes itself.
 #pragma once
 
-#include "core/ui/FirstForm.h"
+#include "core/ui/BoundForm.h"
+#include "sales/invoice/factor.h"
 
 #include <QHash>
 
@@ -12,15 +13,14 @@ class QLineEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
-class Tfactor;
 
-class TfactorForm : public TFirstForm {
+class TfactorForm : public TBoundForm<Tfactor> {
     Q_OBJECT
 public:
     explicit TfactorForm(Tfactor &controller, QWidget *parent = nullptr);
     ~TfactorForm() override;
-    Tfactor &controller;
 
+    // The table's controls, found by name once they are made.
     QLineEdit *numfactor = nullptr, *Shseri_edt = nullptr, *seri_edt = nullptr, *edit_date = nullptr,
               *cod_n = nullptr, *Barcode = nullptr, *TakhfifCost_edt = nullptr, *edtkeraye = nullptr,
               *dar_n = nullptr, *modat_edt = nullptr;
@@ -46,8 +46,6 @@ public:
     QSqlQueryModel *FactorDTL_qry = nullptr;
 
     void FormShow() override;
-    // Writes the controller's state into the controls.
-    void refresh();
 
     // The line menu, the serial box and list, the description and via boxes and the account
     // strips (sales/invoice/entry/FactorLineMenuView.cpp).
@@ -65,15 +63,17 @@ protected:
     bool gridKey(int key, Qt::KeyboardModifiers modifiers);
 
 private:
-    // `w` with its caption before it, as one piece that shows while `shownBy` (else `w`) does.
-    QWidget *captioned(const QString &caption, QWidget *w, QWidget *shownBy = nullptr);
+    // `w` with its caption before it, as one piece that shows while `w` does.
+    QWidget *captioned(const QString &caption, QWidget *w);
     QList<QPair<QWidget *, QWidget *>> captionPairs_;
-    // The line menu and strips go into `main`; the line buttons and serial list `beside` the grid.
-    void bindLineMenu(class QVBoxLayout *main, QVBoxLayout *beside);
+    // The line buttons and serial list go `beside` the grid, the strips into `strips`.
+    void bindLineMenu(class QVBoxLayout *strips, QVBoxLayout *beside);
     void gatherStrips();
     void refreshStrips();
-    void gather();
-    QHash<QString, QWidget *> named_;
+    // What the table does not bind: read-only boxes, colours, the lines grid and the panels.
+    void refreshRest();
+    // The boxes into the controller (takeInput), for the view's own connections.
+    void gather() { takeInput(); }
     QHash<QString, bool> layoutShown_;   // lines-grid columns the user's layout shows or hides
     bool closing_ = false;
 };

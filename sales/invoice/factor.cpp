@@ -13,7 +13,6 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/ui/name_fosh.h"
-#include <QLineEdit>
 #include "core/values/Money.h"
 #include "core/values/Clock.h"
 #include "core/db/SettingCodes.h"
@@ -168,7 +167,7 @@ void Tfactor::FormShow()
 
 void Tfactor::showproc()
 {
-    Label3 = name_fosh && name_fosh->Edit1 ? name_fosh->Edit1->text() : CompanyName;
+    Label3 = name_fosh ? name_fosh->companyName() : CompanyName;
     setShown(QStringLiteral("KalaExit_edt"), CurrentUser.KalaExit);
     setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag17SalesKeep));
     setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(kFlag18SalesPrint));

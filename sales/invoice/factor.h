@@ -433,6 +433,19 @@ private:
     void lastInvoice();
     void marketerFromLines(Money sum);
     bool keepMark_ = false;   // an open in progress keeps the mark it took first
+    // The numbered steps of a delete (sales/invoice/FactorDelete.cpp): Button1Click runs them in
+    // order and stops at the first refusal.
+    struct DeleteRun;
+    struct DeleteRefusal;
+    DeleteRefusal deleteOpened(DeleteRun &run);
+    DeleteRefusal deleteStoredRows(DeleteRun &run);
+    DeleteRefusal deleteLinkedDocuments(DeleteRun &run);
+    DeleteRefusal deleteConfirmed(DeleteRun &run);
+    DeleteRefusal deleteSaved(DeleteRun &run);
+    DeleteRefusal deleteOutsideVoucher(DeleteRun &run);
+    DeleteRefusal deleteInOneTransaction(DeleteRun &run);
+    DeleteRefusal deleteLinks(DeleteRun &run);
+    void deleteShown(DeleteRun &run);
     void loadVisitorPercent();
 
     bool created_ = false;

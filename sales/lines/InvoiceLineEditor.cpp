@@ -5,7 +5,6 @@
 #include "core/db/StockServices.h"
 #include "core/ui/ModalHook.h"
 #include "sales/invoice/factor.h"
-#include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -61,14 +60,9 @@ void Tfactor::N1Click()
     i.lineDiscounts = amountOf(takhfif);
     i.bookDiscountKind = bookDiscountKind;
     i.takhsabet = takhsabet;
-    int result = 0;
-    {
-        Tlist_kalaForm form(editor);
-        form.FormShow();
-        result = runModal(form);
-    }
+    openSub(QStringLiteral("Tlist_kala"), editor);
     editor.FormClose();
-    if (result == 1 || editor.ModalResult == 1) {
+    if (subResult() == 1 || editor.ModalResult == 1) {
         if (editor.Codearz1 > 0)
             Codearz1 = QString::number(editor.Codearz1);
         SetSeprator();

@@ -278,7 +278,8 @@ void Tfactor::Visitors_BTNClick()
     }
     Vizitors_FRM->MabKol = amountOf(gabelpardakht);
     Vizitors_FRM->profitBase = [this] { return FactorSood(1) - amountOf(TakhfifCost_edt); };
-    Vizitors_FRM->showModal();
+    Vizitors_FRM->FormShow();
+    openSub(QStringLiteral("TVizitors_FRM"), *Vizitors_FRM);
     test_save = false;
 }
 

@@ -7,17 +7,10 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
-#include "core/ui/ModalHook.h"
 #include "sales/invoice/factor.h"
 
-#include <QHBoxLayout>
 #include <QHash>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QSqlQuery>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 QPointer<Tsoodfactor> soodfactor;
 
@@ -208,7 +201,7 @@ void Tfactor::BitBtn9Click()
     // A line total of 0 shows 0.00, not a division fault.
     d.Panel7 = profitPercentText(profit, amountOf(mabkol)) + QStringLiteral(" درصد");
     d.FormShow();
-    runModal(d);
+    openSub(QStringLiteral("Tsoodfactor"), d);
     delete soodfactor;
 }
 
@@ -226,12 +219,7 @@ QString Tsoodfactor::title(const QString &field)
     return i >= 0 ? QString::fromUtf8(kProfitTitles[i]) : QString();
 }
 
-Tsoodfactor::Tsoodfactor(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("Tsoodfactor"));
-    setWindowTitle(QStringLiteral("محاسبه سود فاكتور"));
-    setLayoutDirection(Qt::RightToLeft);
-}
+Tsoodfactor::Tsoodfactor(QObject *parent) : QObject(parent) {}
 
 void Tsoodfactor::FormShow()
 {
@@ -251,62 +239,4 @@ void Tsoodfactor::FormShow()
     }
     quantityFooter = profitGrouped(profitQuantity(quantity).toString());
     hallShown = session().SoftwareType == 11;
-    build();
-}
-
-void Tsoodfactor::build()
-{
-    delete layout();
-    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    auto *layout = new QVBoxLayout(this);
-    grid_ = new QTableWidget(int(rows.size()) + 1, 10, this);
-    grid_->setObjectName(fastInvoice ? QStringLiteral("Sood_dbg1") : QStringLiteral("Sood_dbg"));
-    grid_->verticalHeader()->hide();
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QStringList titles;
-    for (int c = 0; c < 10; ++c)
-        titles << title(fields()[c]);
-    grid_->setHorizontalHeaderLabels(titles);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 10; ++c)
-            grid_->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-    const int footer = int(rows.size());
-    grid_->setItem(footer, 0, new QTableWidgetItem(QString::number(rows.size())));
-    grid_->setItem(footer, 2, new QTableWidgetItem(quantityFooter));
-    grid_->setItem(footer, 5, new QTableWidgetItem(QStringLiteral("مبلغ فروش")));
-    grid_->setItem(footer, 9, new QTableWidgetItem(QStringLiteral("سود")));
-    // The columns share the width: every one shows without scrolling.
-    grid_->horizontalHeader()->setMinimumSectionSize(40);
-    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(grid_);
-    auto *band = new QHBoxLayout;
-    const auto term = [this, band](const QString &caption, const QString &value, const char *name) {
-        if (!caption.isEmpty())
-            band->addWidget(new QLabel(caption, this));
-        auto *v = new QLabel(value, this);
-        v->setObjectName(QString::fromLatin1(name));
-        v->setFrameShape(QFrame::StyledPanel);
-        band->addWidget(v);
-    };
-    term({}, Panel7, "Panel7");
-    term(QStringLiteral("سود فاكتور               =     ("), gamsood, "gamsood");
-    term(QStringLiteral("هزينه ویزیتور      +"), Panel6, "Panel6");
-    if (hallShown)
-        term(QStringLiteral("هزينه هاي قرارداد تالار      +"), hav_contract_haz_cap_lbl, "hav_contract_haz_cap_lbl");
-    term(QStringLiteral("هزينه تکنسين         +"), tek_pnl, "tek_pnl");
-    term(QStringLiteral("تخفيف     )"), takhff, "takhff");
-    term(QStringLiteral("-        سود اقلام"), aqlamsoodcap_pnl, "aqlamsoodcap_pnl");
-    band->addStretch();
-    layout->addLayout(band);
-    resize(1000, 360);
-}
-
-void Tsoodfactor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -1,21 +1,19 @@
-// The profit dialog of one saved sales invoice (Tsoodfactor): a grid over tmp_FactorSood, one row
-// per line, and the band that reads as one formula: the invoice's profit = the items' profit less
-// the discount, the technicians', the marketers' and the hall contract's costs. Its values are
-// texts the caller writes; the dialog computes only its quantity footer.
+// The profit of one saved sales invoice (Tsoodfactor): a grid over tmp_FactorSood, one row per
+// line, and the band that reads as one formula: the invoice's profit = the items' profit less the
+// discount, the technicians', the marketers' and the hall contract's costs. Its values are texts
+// the caller writes; it computes only its quantity footer. Its window is TsoodfactorForm.
 #pragma once
 
-#include <QDialog>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-class QTableWidget;
-
-class Tsoodfactor : public QDialog {
+class Tsoodfactor : public QObject {
     Q_OBJECT
 public:
-    explicit Tsoodfactor(QWidget *parent = nullptr);
+    explicit Tsoodfactor(QObject *parent = nullptr);
 
     // The band, right to left.
     QString Panel7, gamsood, Panel6, hav_contract_haz_cap_lbl, tek_pnl, takhff, aqlamsoodcap_pnl;
@@ -29,13 +27,6 @@ public:
 
     // Reads tmp_FactorSood and writes the footers; the hall term only on the banquet-hall trade.
     void FormShow();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void build();
-    QTableWidget *grid_ = nullptr;
 };
 
 extern QPointer<Tsoodfactor> soodfactor;

@@ -145,13 +145,6 @@ void TVizitors_FRM::FormShow()
     focusOn(rows_.isEmpty() ? -1 : 0, 1);
 }
 
-int TVizitors_FRM::showModal()
-{
-    FormShow();
-    TVizitorsForm view(*this);
-    return runModal(view);
-}
-
 QString TVizitors_FRM::field(int column) { return column >= 0 && column < 7 ? QString::fromLatin1(kVisitorFields[column]) : QString(); }
 
 QString TVizitors_FRM::title(int column) { return column >= 0 && column < 7 ? QString::fromUtf8(kVisitorTitles[column]) : QString(); }

@@ -39,8 +39,6 @@ public:
     bool CreateTmpVisitors(int masterCode, const QString &status, const QString &date);
     bool CreateTmpVisitorsforTabdil(int masterCode, const QString &status, const QString &date);
     void FormShow();
-    // The window, modally (the modal hook in tests); FormShow first.
-    int showModal();
 
     // Grid: columns 0 to 6 as the fields below; which show.
     static QString field(int column);

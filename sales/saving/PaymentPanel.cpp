@@ -15,35 +15,11 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 namespace {
 const QString kNotSavedText = QStringLiteral("ثبت نشده");
 bool permitted(int n) { return Permissions::allowed(n); }
-
-// The transfer number box: a small dialog shown through the modal hook; empty when cancelled.
-QString askTransferNumber()
-{
-    QDialog box;
-    box.setObjectName(QStringLiteral("TransferNumberBox"));
-    box.setWindowTitle(QStringLiteral("ثبت حواله بانکي             "));
-    box.setLayoutDirection(Qt::RightToLeft);
-    auto *layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(QStringLiteral("شماره حواله"), &box));
-    auto *edit = new QLineEdit(&box);
-    edit->setObjectName(QStringLiteral("num"));
-    layout->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    layout->addWidget(buttons);
-    return runModal(box) == QDialog::Accepted ? edit->text().trimmed() : QString();
-}
 }
 
 QString Tfactor::permision_edit_sanad(const QString &date)
@@ -195,7 +171,7 @@ void Tfactor::sabtClick()
         p->edit_date3 = edit_date;
         p->cod_b = bank_edt;
         p->mab1 = This_edt;
-        p->num = askTransferNumber();
+        p->num = askText(QStringLiteral("شماره حواله"), QStringLiteral("ثبت حواله بانکي             ")).value_or(QString()).trimmed();
         p->test = true;
         p->tell = [this](const QString &text, int kind) { tell(text, kind); };
         if (!p->BitBtn10Click())

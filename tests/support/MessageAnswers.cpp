@@ -13,11 +13,18 @@ int unexpected(const FarsiMessageHook::Request &r)
     ADD_FAILURE() << "unexpected message box: " << r.text.toStdString();
     return 0;
 }
+
+std::optional<QString> unexpectedText(const FarsiMessageHook::Request &r)
+{
+    ADD_FAILURE() << "unexpected text question: " << r.text.toStdString();
+    return std::nullopt;
+}
 }
 
 void installUnexpectedDialogGuard()
 {
     FarsiMessageHook::set(unexpected);
+    FarsiMessageHook::setText(unexpectedText);
 }
 
 void installUnexpectedModalGuard()
@@ -40,12 +47,21 @@ MessageAnswers::MessageAnswers(QList<int> answers) : pending_(std::move(answers)
         }
         return pending_.takeFirst();
     });
+    FarsiMessageHook::setText([this](const FarsiMessageHook::Request &r) -> std::optional<QString> {
+        textQuestions_.append(r);
+        if (pendingTexts_.isEmpty()) {
+            ADD_FAILURE() << "text question with no answer left: " << r.text.toStdString();
+            return std::nullopt;
+        }
+        return pendingTexts_.takeFirst();
+    });
 }
 
 MessageAnswers::~MessageAnswers()
 {
     installUnexpectedDialogGuard();
     EXPECT_TRUE(pending_.isEmpty()) << pending_.size() << " answers were not used";
+    EXPECT_TRUE(pendingTexts_.isEmpty()) << pendingTexts_.size() << " text answers were not used";
 }
 
 QString MessageAnswers::asShown(const QString &message)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace kdtest {
 
@@ -28,10 +29,17 @@ public:
     static QString asShown(const QString &message);
     static QStringList asShown(const QStringList &messages);
     int remaining() const { return int(pending_.size()); }
+    // Text questions (a delete reason, a transfer number) take the queued texts in turn, apart
+    // from the boxes' answers: pushText(what is typed), cancelText() for a cancel.
+    void pushText(const QString &typed) { pendingTexts_.append(typed); }
+    void cancelText() { pendingTexts_.append(std::nullopt); }
+    const QList<FarsiMessageHook::Request> &textQuestions() const { return textQuestions_; }
 
 private:
     QList<int> pending_;
     QList<FarsiMessageHook::Request> seen_;
+    QList<std::optional<QString>> pendingTexts_;
+    QList<FarsiMessageHook::Request> textQuestions_;
     std::function<void(const FarsiMessageHook::Request &)> whileAsked_;
 };
 

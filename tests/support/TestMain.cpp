@@ -2,6 +2,8 @@
 #include "support/MessageAnswers.h"
 #include "core/ui/AppStyle.h"
 #include "app/Registration.h"
+
+#include "sales/Registration.h"
 #include "treasury/Registration.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ int main(int argc, char **argv)
     registerTreasurySubViews();
     // The main window's action handlers, as the program registers them.
     registerActionHandlers();
+    registerSalesSubViews();
     ::testing::InitGoogleTest(&argc, argv);
     kdtest::installUnexpectedDialogGuard();
     kdtest::installUnexpectedModalGuard();

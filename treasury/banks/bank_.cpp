@@ -382,12 +382,6 @@ void Tbank_::chequeBooks()
     if (refuseCashRow())
         return;
     // The cheque-book lists open through the registry once their forms are registered.
-    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("TChekBandList_FRM"));
-    if (!entry)
-        return;
-    QWidget *form = FormRegistry::createView(*entry, false);
-    FormRegistry::prepare(*entry, *form, FormRegistry::parseSetup(QStringLiteral("FormType=0;bank=%1").arg(currentCode())));
-    if (auto *dialog = qobject_cast<QDialog *>(form))
-        runModal(*dialog);
-    FormRegistry::release(*entry, form);
+    FormRegistry::openModal(QStringLiteral("TChekBandList_FRM"),
+                            FormRegistry::parseSetup(QStringLiteral("FormType=0;bank=%1").arg(currentCode())));
 }

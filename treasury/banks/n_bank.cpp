@@ -7,7 +7,6 @@
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
 #include "treasury/banks/bank_.h"
@@ -328,14 +327,8 @@ bool Tn_bank::save()
                        && e.noehesab == accountKind->itemText(0)
                        && !SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM chekband WHERE bankcode = ?)"), {s.code}).toBool();
     if (offer && FarsiMessageDlg(QStringLiteral("کاربر گرامي ! آيا مايل به ثبت دسته چک هستيد ؟"), mtConfirmation, 2, 2) == 1) {
-        if (const FormRegistry::Entry *list = FormRegistry::byClass(QStringLiteral("TChekBandList_FRM"))) {
-            QWidget *form = FormRegistry::createView(*list, false);
-            FormRegistry::prepare(*list, *form,
-                                  FormRegistry::parseSetup(QStringLiteral("FormType=0;bank=%1").arg(s.code)));
-            if (auto *dialog = qobject_cast<QDialog *>(form))
-                runModal(*dialog);
-            FormRegistry::release(*list, form);
-        }
+        FormRegistry::openModal(QStringLiteral("TChekBandList_FRM"),
+                                FormRegistry::parseSetup(QStringLiteral("FormType=0;bank=%1").arg(s.code)));
     }
     accept();
     return true;

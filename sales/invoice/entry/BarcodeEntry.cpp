@@ -298,7 +298,7 @@ void Tfactor::sabtbarcode()
     // Price level and price.
     int level = BuyerPriceLevel;
     if (level >= 0 && Permissions::allowed(1373) && !priceCarrying) {
-        if (const std::optional<int> chosen = PriceLevelChoice::choose(code, level, !Permissions::allowed(735)))
+        if (const std::optional<int> chosen = PriceLevelChoice::choose(*this, code, level, !Permissions::allowed(735)))
             level = *chosen;
     }
     const PriceLevelColumns columns = priceLevelColumns(level);

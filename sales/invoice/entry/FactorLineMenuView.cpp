@@ -56,7 +56,7 @@ private:
 
 }
 
-void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
+void TfactorForm::bindLineMenu(QVBoxLayout *stripsColumn, QVBoxLayout *beside)
 {
     Tfactor &c = controller;
     FactorDTL_dbg->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -143,7 +143,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     // Serial box and the list of the current goods' serials. A box and its caption go
     // together: the layout shows or hides the pair.
     const auto captionedBox = [this](const QString &caption, QWidget *box, const QString &name) {
-        named_.insert(name, box);
+        addNamed(name, box);
         return captioned(caption, box);
     };
     ser_edt = new QLineEdit(this);
@@ -161,7 +161,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     QWidget *serialBox = captionedBox(QStringLiteral("سريال"), ser_edt, QStringLiteral("ser_edt"));
     auto *serialButton = new QPushButton(QStringLiteral("سريال  Ctrl+F11"), this);
     serialButton->setObjectName(QStringLiteral("serial_btn"));
-    named_.insert(QStringLiteral("serial_btn"), serialButton);
+    addNamed(QStringLiteral("serial_btn"), serialButton);
     connect(serialButton, &QPushButton::clicked, this, [this, take] {
         take();
         controller.serial_btnClick();
@@ -178,7 +178,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     });
     auto *Gardesh_BTN = new QPushButton(QStringLiteral("صورت حساب"), this);
     Gardesh_BTN->setObjectName(QStringLiteral("Gardesh_BTN"));
-    named_.insert(QStringLiteral("Gardesh_BTN"), Gardesh_BTN);
+    addNamed(QStringLiteral("Gardesh_BTN"), Gardesh_BTN);
     connect(Gardesh_BTN, &QPushButton::clicked, this, [this] {
         gather();
         controller.Gardesh_BTNClick();
@@ -190,17 +190,11 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     help->setToolTip(QStringLiteral("راهنما"));
     connect(help, &QPushButton::clicked, this, [this] { controller.LMDCaptionButtons1Click(); });
     buttons->addWidget(help);
-    // F12 in the barcode box: the quick quantity change of the current line.
-    bindWidgetKey(Barcode, Qt::Key_F12, [this, take] {
-        take();
-        controller.OpenQuickQuantity();
-        refresh();
-    });
     DBGridEh3 = new QListWidget(this);
     DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
     DBGridEh3->setToolTip(QStringLiteral("لیست سریال کالا"));
     DBGridEh3->setMaximumWidth(160);
-    named_.insert(QStringLiteral("DBGridEh3"), DBGridEh3);
+    addNamed(QStringLiteral("DBGridEh3"), DBGridEh3);
     beside->addWidget(DBGridEh3, 1);
     beside->addStretch(1);
     bindWidgetKey(DBGridEh3, Qt::Key_Delete, [this] {
@@ -229,7 +223,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     tavasot_edt = combo("tavasot_edt");
     tavasot_edt->setEditable(true);
     auto *pnlCoding = new QWidget(this);
-    named_.insert(QStringLiteral("pnlCoding"), pnlCoding);
+    addNamed(QStringLiteral("pnlCoding"), pnlCoding);
     auto *coding = new QHBoxLayout(pnlCoding);
     coding->setContentsMargins(0, 0, 0, 0);
     cmdCoding = combo("cmdCoding");
@@ -241,13 +235,13 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     edtKol->setObjectName(QStringLiteral("edtKol"));
     edtMoein = new QLineEdit(QStringLiteral("0"), this);
     edtMoein->setObjectName(QStringLiteral("edtMoein"));
-    named_.insert(QStringLiteral("edtKol"), edtKol);
-    named_.insert(QStringLiteral("edtMoein"), edtMoein);
+    addNamed(QStringLiteral("edtKol"), edtKol);
+    addNamed(QStringLiteral("edtMoein"), edtMoein);
     lbMoeinName = new QLabel(this);
     auto *BitBtn7 = new QPushButton(QStringLiteral("..."), this);
     BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
     auto *pnl_hesabdari = new QWidget(this);
-    named_.insert(QStringLiteral("pnl_hesabdari"), pnl_hesabdari);
+    addNamed(QStringLiteral("pnl_hesabdari"), pnl_hesabdari);
     auto *accounts = new QHBoxLayout(pnl_hesabdari);
     accounts->setContentsMargins(0, 0, 0, 0);
     accounts->addWidget(new QLabel(QStringLiteral("کد حساب  کل"), this));
@@ -261,7 +255,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *main, QVBoxLayout *beside)
     strips->addWidget(captionedBox(QStringLiteral("توسط"), tavasot_edt, QStringLiteral("tavasot_edt")), 1);
     strips->addWidget(pnlCoding, 2);
     strips->addWidget(pnl_hesabdari, 2);
-    main->addLayout(strips);
+    stripsColumn->addLayout(strips);
     auto *filter = new InvoiceBoxFilter(FactorDTL_dbg, sharh, tavasot_edt, this);
     for (QObject *watched : {static_cast<QObject *>(FactorDTL_dbg), static_cast<QObject *>(sharh->lineEdit()),
                              static_cast<QObject *>(tavasot_edt->lineEdit())})
@@ -336,7 +330,7 @@ void TfactorForm::refreshStrips()
     // The serial picker and the statement window belong to other subsystems: their buttons wait
     // until those register them.
     for (const auto &[button, form] : {std::pair{"serial_btn", "TSerial_detail_Frm"}, std::pair{"Gardesh_BTN", "Tkol"}})
-        if (QWidget *w = named_.value(QString::fromLatin1(button)))
+        if (QWidget *w = named(QString::fromLatin1(button)))
             w->setEnabled(c.enabled(QString::fromLatin1(button)) && FormRegistry::isRegistered(QString::fromLatin1(form)));
     // Amounts and the date in words as hints; a hint that cannot be made keeps the previous one.
     const QPair<QWidget *, const char *> hinted[] = {{man, "man"},       {mabkol, "mabkol"},

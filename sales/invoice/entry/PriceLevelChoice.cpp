@@ -2,7 +2,7 @@
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
-#include "core/ui/ModalHook.h"
+#include "core/ui/DocumentController.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,11 +38,23 @@ TFrm_show_prices_kala::TFrm_show_prices_kala(int goodsCode, int level, bool show
 int TFrm_show_prices_kala::chosenLevel() const { return levels->currentData().toInt(); }
 
 namespace PriceLevelChoice {
-std::optional<int> choose(int goodsCode, int level, bool showZeroPrices)
+std::optional<int> choose(TDocumentController &asker, int goodsCode, int level, bool showZeroPrices)
 {
-    TFrm_show_prices_kala viewer(goodsCode, level, showZeroPrices);
-    if (runModal(viewer) != QDialog::Accepted || viewer.levels->count() == 0)
+    Choice choice;
+    choice.goodsCode = goodsCode, choice.level = level, choice.showZeroPrices = showZeroPrices;
+    asker.openSub(QStringLiteral("TFrm_show_prices_kala"), choice);
+    if (asker.subResult() != QDialog::Accepted || choice.listed == 0)
         return std::nullopt;
-    return viewer.chosenLevel();
+    return choice.chosen;
+}
+
+QWidget *view(Choice &choice)
+{
+    auto *viewer = new TFrm_show_prices_kala(choice.goodsCode, choice.level, choice.showZeroPrices);
+    choice.listed = viewer->levels->count();
+    choice.chosen = viewer->chosenLevel();
+    QObject::connect(viewer->levels, &QComboBox::currentIndexChanged, viewer,
+                     [viewer, &choice] { choice.chosen = viewer->chosenLevel(); });
+    return viewer;
 }
 }

@@ -1,11 +1,12 @@
-// The goods item's price levels shown before its price is taken: a choice of level, shown through
-// the modal hook; nullopt when closed without a choice.
+// The goods item's price levels shown before its price is taken: a choice of level, opened as the
+// invoice's sub-document "TFrm_show_prices_kala"; nullopt when closed without a choice.
 #pragma once
 
 #include <QDialog>
 #include <optional>
 
 class QComboBox;
+class TDocumentController;
 
 class TFrm_show_prices_kala : public QDialog {
     Q_OBJECT
@@ -16,5 +17,14 @@ public:
 };
 
 namespace PriceLevelChoice {
-std::optional<int> choose(int goodsCode, int level, bool showZeroPrices);
+// What the choice is asked and what its view answers: the level shown chosen, and how many listed.
+class Choice : public QObject {
+public:
+    int goodsCode = 0, level = 0;
+    bool showZeroPrices = false;
+    int chosen = 0, listed = 0;
+};
+std::optional<int> choose(TDocumentController &asker, int goodsCode, int level, bool showZeroPrices);
+// The view over a choice, for the registry.
+QWidget *view(Choice &choice);
 }

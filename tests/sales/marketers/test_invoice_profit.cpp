@@ -4,7 +4,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
-#include "sales/marketers/InvoiceProfit.h"
+#include "sales/marketers/InvoiceProfitForm.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -109,12 +109,12 @@ TEST_F(InvoiceProfit, DialogOfASavedInvoice)
         int rows = 0;
     } seen;
     setModalHook([&seen](QDialog &dialog) {
-        auto &d = static_cast<Tsoodfactor &>(dialog);
+        auto &d = static_cast<TsoodfactorForm &>(dialog).controller;
         seen = {d.aqlamsoodcap_pnl, d.takhff, d.tek_pnl, d.Panel6, d.gamsood, d.Panel7, d.quantityFooter, int(d.rows.size())};
         EXPECT_FALSE(d.hallShown);
-        EXPECT_EQ(d.findChild<QLabel *>("gamsood")->text(), "320,000");
-        EXPECT_EQ(d.findChild<QLabel *>("hav_contract_haz_cap_lbl"), nullptr);
-        EXPECT_TRUE(d.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_profit.png")));
+        EXPECT_EQ(dialog.findChild<QLabel *>("gamsood")->text(), "320,000");
+        EXPECT_EQ(dialog.findChild<QLabel *>("hav_contract_haz_cap_lbl"), nullptr);
+        EXPECT_TRUE(dialog.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_profit.png")));
         return int(QDialog::Accepted);
     });
     f.BitBtn9Click();
@@ -133,7 +133,7 @@ TEST_F(InvoiceProfit, DialogOfASavedInvoice)
     // A line total of 0 shows 0.00.
     f.mabkol = QStringLiteral("0");
     setModalHook([&seen](QDialog &dialog) {
-        seen.panel7 = static_cast<Tsoodfactor &>(dialog).Panel7;
+        seen.panel7 = static_cast<TsoodfactorForm &>(dialog).controller.Panel7;
         return int(QDialog::Accepted);
     });
     f.BitBtn9Click();

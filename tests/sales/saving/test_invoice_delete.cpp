@@ -6,7 +6,6 @@
 #include "core/ui/ModalHook.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
-#include <QInputDialog>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -133,13 +132,9 @@ TEST_F(InvoiceDelete, RemovesEverythingItPostedInOneStep)
     ASSERT_TRUE(ddl.exec("CREATE FUNCTION pg_temp.refuse_event() RETURNS trigger LANGUAGE plpgsql AS "
                          "$$ BEGIN IF NEW.eventcode = 22 THEN RAISE EXCEPTION 'event refused'; END IF; RETURN NEW; END $$"));
     ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_event BEFORE INSERT ON event FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_event()"));
-    setModalHook([](QDialog &d) {
-        if (auto *input = qobject_cast<QInputDialog *>(&d))
-            input->setTextValue(QStringLiteral("اشتباه"));
-        return int(QDialog::Accepted);
-    });
     {
         MessageAnswers answers({1, 1});
+        answers.pushText(QStringLiteral("اشتباه"));
         f.Button1Click();
         ASSERT_EQ(answers.texts().size(), 2);
         EXPECT_TRUE(answers.texts().last().contains(QStringLiteral("خطا در حذف فاکتور")));
@@ -150,6 +145,7 @@ TEST_F(InvoiceDelete, RemovesEverythingItPostedInOneStep)
 
     {
         MessageAnswers answers({1});
+        answers.pushText(QStringLiteral("اشتباه"));
         f.Button1Click();
         EXPECT_EQ(answers.texts().size(), 1);   // the confirmation only
     }

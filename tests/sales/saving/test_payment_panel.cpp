@@ -102,21 +102,18 @@ TEST_F(PaymentPanel, EachWayOfPaymentAndItsRefusals)
     }
     EXPECT_TRUE(panelOpen());
     // A cancelled transfer number adds nothing and saves nothing.
-    setModalHook([](QDialog &) { return int(QDialog::Rejected); });
     panel.bank_edt->setText(QStringLiteral("1"));
     {
         MessageAnswers answers({1});
+        answers.cancelText();
         panel.sabt->click();
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("شماره حواله وارد نشده است"))});
     }
     EXPECT_TRUE(panelOpen());
     EXPECT_EQ(value("SELECT count(*) FROM fact").toInt(), 0);
-    setModalHook([](QDialog &box) {
-        box.findChild<QLineEdit *>(QStringLiteral("num"))->setText(QStringLiteral("555"));
-        return int(QDialog::Accepted);
-    });
     {
         MessageAnswers answers({2, 2});   // no print, no new invoice
+        answers.pushText(QStringLiteral("555"));
         panel.sabt->click();
         EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown(QStringLiteral("آيا فاكتور چاپ شود ؟")),
                                                 MessageAnswers::asShown(QStringLiteral("آيا فاكتور جديد باز شود ؟"))}));

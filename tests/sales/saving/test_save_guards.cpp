@@ -265,12 +265,11 @@ TEST_F(SaveGuards, TheStockCardKeepsItsRunningColumns)
     EXPECT_EQ(value(QStringLiteral("SELECT megb FROM kardex_an WHERE va = 's' AND numfk = %1 AND codekala = 1").arg(n)).toInt(), 7);
     // Deleting the first sale recounts what stays.
     Tfactor &f = opened(n);
-    setModalHook([](QDialog &) { return int(QDialog::Accepted); });
     {
         MessageAnswers answers({1});
+        answers.pushText(QString());   // no reason given
         f.Button1Click();
     }
-    clearModalHook();
     EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1").arg(n)), 0);
     EXPECT_EQ(storedRunning(), recountRunning());
 }

@@ -11,7 +11,6 @@
 #include "sales/invoice/TfactorForm.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -332,17 +331,12 @@ TEST_F(SavedInvoice, WindowOpensTheSentInvoiceAndF6DeletesIt)
     QApplication::processEvents();
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_opened.png")));
 
-    setModalHook([](QDialog &d) {
-        if (auto *input = qobject_cast<QInputDialog *>(&d))
-            input->setTextValue(QStringLiteral("تکراری"));
-        return int(QDialog::Accepted);
-    });
     {
         MessageAnswers answers({1});
+        answers.pushText(QStringLiteral("تکراری"));
         QTest::keyClick(view.cod_n->isEnabled() ? static_cast<QWidget *>(view.cod_n) : static_cast<QWidget *>(&view), Qt::Key_F6);
         EXPECT_EQ(answers.texts().size(), 1);
     }
-    clearModalHook();
     EXPECT_EQ(value("SELECT count(*) FROM fact WHERE numfact = ?", {n}).toInt(), 0);
     EXPECT_EQ(value("SELECT sharh FROM del_fac WHERE numfact = ?", {n}).toString(), "تکراری");
     EXPECT_EQ(view.numfactorold->text(), "ثبت نشده");

@@ -410,7 +410,8 @@ TEST_F(PaidChequeEditorTest, EmbeddedOkWritesNothingAndMayHandBackALeaf)
         d.btn_saveClick();
         return d.ModalResult;
     });
-    EXPECT_EQ(EditDocumentCheque(line, &document, ChequeEditorHost::PaymentVoucher), 1);
+    TDocumentController document_;
+    EXPECT_EQ(EditDocumentCheque(document_, line, &document, ChequeEditorHost::PaymentVoucher), 1);
     clearModalHook();
     EXPECT_EQ(shown, 1);
     ASSERT_TRUE(line);
@@ -429,7 +430,7 @@ TEST_F(PaidChequeEditorTest, EmbeddedOkWritesNothingAndMayHandBackALeaf)
         return 2;
     });
     TCheckque_Pardakhti *same = line.get();
-    EXPECT_EQ(EditDocumentCheque(line, nullptr, ChequeEditorHost::PurchasePayment), 0);
+    EXPECT_EQ(EditDocumentCheque(document_, line, nullptr, ChequeEditorHost::PurchasePayment), 0);
     clearModalHook();
     EXPECT_EQ(line.get(), same);
     EXPECT_EQ(line->MabCheck, Money::fromWhole(450));

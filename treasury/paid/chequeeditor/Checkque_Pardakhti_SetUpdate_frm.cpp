@@ -725,3 +725,22 @@ void TCheckque_Pardakhti_SetUpdate_frm::btn_saveClick()
 }
 
 void TCheckque_Pardakhti_SetUpdate_frm::btn_closeClick() { ModalResult = 2; }
+
+int EditDocumentCheque(TDocumentController &asker, std::unique_ptr<TCheckque_Pardakhti> &cheque,
+                       const TCheckque_PardakhtiList *documentCheques, ChequeEditorHost host)
+{
+    if (!cheque)
+        cheque = std::make_unique<TCheckque_Pardakhti>();
+    TCheckque_Pardakhti_SetUpdate_frm editor;
+    editor.IsFromPardakht = host == ChequeEditorHost::PaymentVoucher;
+    editor.isFromFactoKharid = host == ChequeEditorHost::PurchasePayment;
+    editor.Checkque_pardakhtiObject = cheque.get();
+    editor.Id_Check = cheque->id;
+    editor.Checkque_PardakhtiObjectListForCheckRepeated = documentCheques;
+    // The view prepares the editor as it is made; one that closed then is not shown.
+    asker.openSub(QStringLiteral("TCheckque_Pardakhti_SetUpdate_frm"), editor);
+    if (editor.ModalResult != 1)
+        return 0;
+    cheque = editor.takeCheque();
+    return 1;
+}

@@ -121,3 +121,17 @@ private:
 };
 
 extern QPointer<TCheckque_Pardakhti_SetUpdate_frm> Checkque_Pardakhti_SetUpdate_frm;
+
+// Who embeds the editor.
+enum class ChequeEditorHost { PaymentVoucher, PurchasePayment };
+
+// A document's issued cheque through the editor, opened as `asker`'s sub-document. `cheque` is
+// the line's cheque (for a new line an object the document prepared: due date, amount,
+// description, its own date as issueDate, the payee fields as it needs them); `documentCheques`
+// are the document's cheques, given for a new line so that their leaves are not offered again
+// (null when editing a line). On OK the result is 1 and `cheque` holds the accepted cheque, which
+// may be another object (a blank leaf loaded in its place); otherwise the result is 0 and
+// `cheque` is as it was. Nothing is written: the document stores the cheque with itself and
+// checks its numbers for repeats.
+int EditDocumentCheque(TDocumentController &asker, std::unique_ptr<TCheckque_Pardakhti> &cheque,
+                       const TCheckque_PardakhtiList *documentCheques, ChequeEditorHost host);

@@ -328,26 +328,3 @@ void TCheckque_Pardakhti_SetUpdate_frmForm::refresh()
         controller.focused.clear();
     }
 }
-
-int EditDocumentCheque(std::unique_ptr<TCheckque_Pardakhti> &cheque, const TCheckque_PardakhtiList *documentCheques,
-                       ChequeEditorHost host, QWidget *parent)
-{
-    if (!cheque)
-        cheque = std::make_unique<TCheckque_Pardakhti>();
-    TCheckque_Pardakhti_SetUpdate_frm editor;
-    editor.IsFromPardakht = host == ChequeEditorHost::PaymentVoucher;
-    editor.isFromFactoKharid = host == ChequeEditorHost::PurchasePayment;
-    editor.Checkque_pardakhtiObject = cheque.get();
-    editor.Id_Check = cheque->id;
-    editor.Checkque_PardakhtiObjectListForCheckRepeated = documentCheques;
-    {
-        TCheckque_Pardakhti_SetUpdate_frmForm view(editor, parent);
-        view.FormShow();
-        if (editor.open && editor.ModalResult == 0)
-            runModal(view);
-    }
-    if (editor.ModalResult != 1)
-        return 0;
-    cheque = editor.takeCheque();
-    return 1;
-}

@@ -1,7 +1,7 @@
 #include "treasury/paid/cheques_old/ChequeLeafPicker.h"
 
 #include "core/db/Connections.h"
-#include "core/ui/ModalHook.h"
+#include "core/ui/DocumentController.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -59,10 +59,19 @@ void TChequeLeafPicker::choose()
     accept();
 }
 
-std::optional<OldIssuedCheques::Row> TChequeLeafPicker::pick(int bank, const QString &text)
+std::optional<OldIssuedCheques::Row> TChequeLeafPicker::pick(TDocumentController &asker, int bank, const QString &text)
 {
-    TChequeLeafPicker picker(bank, text);
-    if (runModal(picker) != QDialog::Accepted)
+    Choice choice;
+    choice.bank = bank, choice.search = text;
+    asker.openSub(QStringLiteral("TChequeLeafPicker"), choice);
+    if (asker.subResult() != QDialog::Accepted)
         return std::nullopt;
-    return picker.chosen();
+    return choice.chosen;
+}
+
+QWidget *TChequeLeafPicker::view(Choice &choice)
+{
+    auto *picker = new TChequeLeafPicker(choice.bank, choice.search);
+    connect(picker, &QDialog::accepted, picker, [picker, &choice] { choice.chosen = picker->chosen(); });
+    return picker;
 }

@@ -1,6 +1,6 @@
 // The cheque-book leaf picker of the old-model issue form: the blank leaves of one bank, narrowed
-// by the typed number; Enter or a double-click chooses, Esc cancels. Shown through runModal, so
-// tests drive it through the modal hook. Stands in for the cheque-book list in picker mode.
+// by the typed number; Enter or a double-click chooses, Esc cancels. Opened as the issue form's
+// sub-document "TChequeLeafPicker". Stands in for the cheque-book list in picker mode.
 #pragma once
 
 #include "treasury/paid/cheques_old/IssuedChequeStore.h"
@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class QTableWidget;
+class TDocumentController;
 
 class TChequeLeafPicker : public QDialog {
     Q_OBJECT
@@ -25,8 +26,17 @@ public:
     void choose();
     std::optional<OldIssuedCheques::Row> chosen() const { return chosen_; }
 
-    // Shows the picker modally; the chosen leaf, none when cancelled.
-    static std::optional<OldIssuedCheques::Row> pick(int bank, const QString &search);
+    // What the picker is asked and what it answers.
+    class Choice : public QObject {
+    public:
+        int bank = 0;
+        QString search{};
+        std::optional<OldIssuedCheques::Row> chosen{};
+    };
+    // Opens the picker as `asker`'s sub-document; the chosen leaf, none when cancelled.
+    static std::optional<OldIssuedCheques::Row> pick(TDocumentController &asker, int bank, const QString &search);
+    // The picker over a choice, for the registry.
+    static QWidget *view(Choice &choice);
 
 private:
     int bank_ = 0;

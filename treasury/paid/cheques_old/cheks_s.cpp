@@ -666,7 +666,7 @@ void Tcheks_s::chekBandClick()
 {
     if (!shown(QStringLiteral("chekBand")) || !enabled(QStringLiteral("chekBand")))
         return;
-    const std::optional<OldIssuedCheques::Row> leaf = TChequeLeafPicker::pick(csd::numberOf(cod_b), num_chek);
+    const std::optional<OldIssuedCheques::Row> leaf = TChequeLeafPicker::pick(*this, csd::numberOf(cod_b), num_chek);
     if (!leaf)
         return;
     Label1 = QString::number(leaf->code);

@@ -8,17 +8,14 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
-#include "core/ui/FormRegistry.h"
-#include "core/ui/ModalHook.h"
 #include "core/values/ConvertError.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
-#include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frmForm.h"
+#include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
-#include <QDialog>
 #include <QMessageBox>
 #include <QSqlQuery>
 
@@ -198,7 +195,7 @@ void Tpar_s::EditIssuedChequeClass(int index)
     cheque->codeRecipientPerson = 0;
     cheque->CodeRecipientHazen = 0;
     cheque->issueDate = edit_date1;
-    if (EditDocumentCheque(cheque, isNew ? &Checkque_PardakhtiObjectList : nullptr, ChequeEditorHost::PaymentVoucher) != 1 || !cheque)
+    if (EditDocumentCheque(*this, cheque, isNew ? &Checkque_PardakhtiObjectList : nullptr, ChequeEditorHost::PaymentVoucher) != 1 || !cheque)
         return;
     for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i) {
         const TCheckque_Pardakhti *other = Checkque_PardakhtiObjectList[size_t(i)].get();
@@ -227,28 +224,17 @@ void Tpar_s::EditIssuedChequeClass(int index)
 void Tpar_s::PickSpentChequesClass()
 {
     rebuildSpentChequeIds();
-    // The received cheques of the period in select mode, as registered; without it nothing opens.
-    const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
-    if (!entry)
+    // The received cheques of the period in select mode.
+    Tcheckque_daryafti_TeyDoreh_frm picker;
+    picker.isForSelect = true;
+    picker.ResidcheckquStatusSelected = pcl::kSpentReceipt;
+    picker.Checkque_daryaftiObjectListNotSelected = idChecksListDaryaftiInResid;
+    picker.Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(pcl::kSpentReceipt);
+    if (!openSub(QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"), picker))
         return;
-    QWidget *view = FormRegistry::createView(*entry, true);
-    if (!view)
-        return;
-    auto *picker = qobject_cast<Tcheckque_daryafti_TeyDoreh_frm *>(FormRegistry::controllerOf(view));
-    auto *dialog = qobject_cast<QDialog *>(view);
-    if (!picker || !dialog) {
-        FormRegistry::release(*entry, view);
-        return;
-    }
-    picker->isForSelect = true;
-    picker->ResidcheckquStatusSelected = pcl::kSpentReceipt;
-    picker->Checkque_daryaftiObjectListNotSelected = idChecksListDaryaftiInResid;
-    picker->Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(pcl::kSpentReceipt);
-    runModal(*dialog);
     TCheckque_daryafti_List chosen;
-    if (picker->ModalResult == 1)
-        chosen = std::move(picker->Checkque_daryaftiObjectListSelected);
-    FormRegistry::release(*entry, view);
+    if (picker.ModalResult == 1)
+        chosen = std::move(picker.Checkque_daryaftiObjectListSelected);
     for (auto &c : chosen) {
         if (!c || TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(c.get(), &Checkque_daryaftiObjectList))
             continue;

@@ -5,7 +5,6 @@
 #include "core/values/Dates.h"
 #include "core/db/Globals.h"
 #include "core/db/WorkingTable.h"
-#include "core/ui/ModalHook.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
 #include "reports/ListReport.h"
@@ -329,15 +328,9 @@ void Tfrmras::printClick()
     report::Report shown, design;
     buildReport(shown);
     buildReport(design);
-    auto *choice = new TfrmSelectPrint(nullptr);
-    frmSelectPrint = choice;
-    choice->PrintFrx = &shown;
-    choice->ReportDefault = &design;
-    choice->Status = kRasReportType;
-    runModal(*choice);
-    if (frmSelectPrint == choice)
-        delete choice;
-    frmSelectPrint = nullptr;
+    TPrintTemplates templates;
+    templates.type = kRasReportType, templates.shown = &shown, templates.design = &design;
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
 }
 
 void Tfrmras::FormClose()

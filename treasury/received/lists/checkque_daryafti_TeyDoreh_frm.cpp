@@ -7,7 +7,6 @@
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Lookups.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
@@ -685,15 +684,9 @@ void Tcheckque_daryafti_TeyDoreh_frm::printListClick()
     report::Report shown, design;
     r.buildInto(shown);
     r.buildInto(design);
-    auto *choice = new TfrmSelectPrint(nullptr);
-    frmSelectPrint = choice;
-    choice->PrintFrx = &shown;
-    choice->ReportDefault = &design;
-    choice->Status = kListReportType;
-    runModal(*choice);
-    if (frmSelectPrint == choice)
-        delete choice;
-    frmSelectPrint = nullptr;
+    TPrintTemplates templates;
+    templates.type = kListReportType, templates.shown = &shown, templates.design = &design;
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
 }
 
 void Tcheckque_daryafti_TeyDoreh_frm::averagingClick(bool tickedOnly)

@@ -3,7 +3,7 @@
 #include "core/values/Amounts.h"
 #include "core/db/Connections.h"
 #include "core/db/SqlRun.h"
-#include "core/ui/ModalHook.h"
+#include "core/ui/DocumentController.h"
 #include "core/values/Clock.h"
 
 #include <QDialogButtonBox>
@@ -39,23 +39,25 @@ Money fee(QSqlDatabase db, Money amount)
 
 }
 
-Tfrm_InsertToBankKartKhan::Tfrm_InsertToBankKartKhan(QWidget *parent) : QDialog(parent)
+Tfrm_InsertToBankKartKhan::Tfrm_InsertToBankKartKhan(Entry &entry, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frm_InsertToBankKartKhan"));
     setWindowTitle(QStringLiteral("ثبت کارت خوان"));
     setLayoutDirection(Qt::RightToLeft);
     auto *form = new QFormLayout(this);
-    const auto edit = [this, form](const QString &name, const QString &caption) {
-        auto *e = new QLineEdit(this);
+    // Each box shows its text of the entry and writes back what is typed.
+    const auto edit = [this, form](const QString &name, const QString &caption, QString &text) {
+        auto *e = new QLineEdit(text, this);
         e->setObjectName(name);
         form->addRow(caption, e);
+        connect(e, &QLineEdit::textChanged, this, [&text](const QString &now) { text = now; });
         return e;
     };
-    edt_code = edit(QStringLiteral("edt_code"), QStringLiteral("کد بانک کارت خوان"));
-    edt_date = edit(QStringLiteral("edt_date"), QStringLiteral("تاریخ"));
-    edt_time = edit(QStringLiteral("edt_time"), QStringLiteral("ساعت"));
-    edt_num = edit(QStringLiteral("edt_num"), QStringLiteral("شماره رسید"));
-    edt_mab = edit(QStringLiteral("edt_mab"), QStringLiteral("مبلغ"));
+    edt_code = edit(QStringLiteral("edt_code"), QStringLiteral("کد بانک کارت خوان"), entry.edt_code);
+    edt_date = edit(QStringLiteral("edt_date"), QStringLiteral("تاریخ"), entry.edt_date);
+    edt_time = edit(QStringLiteral("edt_time"), QStringLiteral("ساعت"), entry.edt_time);
+    edt_num = edit(QStringLiteral("edt_num"), QStringLiteral("شماره رسید"), entry.edt_num);
+    edt_mab = edit(QStringLiteral("edt_mab"), QStringLiteral("مبلغ"), entry.edt_mab);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ثبت"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("انصراف"));
@@ -64,27 +66,29 @@ Tfrm_InsertToBankKartKhan::Tfrm_InsertToBankKartKhan(QWidget *parent) : QDialog(
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-std::optional<TRecordSabt> Tfrm_InsertToBankKartKhan::Execute(const TRecordSabt *input, const QString &date)
+std::optional<TRecordSabt> Tfrm_InsertToBankKartKhan::Execute(TDocumentController &asker, const TRecordSabt *input,
+                                                              const QString &date)
 {
-    Tfrm_InsertToBankKartKhan dialog;
+    Entry entry;
     if (input) {
-        dialog.edt_code->setText(QString::number(input->codeBank));
-        dialog.edt_date->setText(input->date);
-        dialog.edt_time->setText(input->time);
-        dialog.edt_num->setText(input->num);
-        dialog.edt_mab->setText(input->mab.toString());
+        entry.edt_code = QString::number(input->codeBank);
+        entry.edt_date = input->date;
+        entry.edt_time = input->time;
+        entry.edt_num = input->num;
+        entry.edt_mab = input->mab.toString();
     } else {
-        dialog.edt_date->setText(date);
-        dialog.edt_time->setText(Clock::time().toString(QStringLiteral("hh:mm")));
+        entry.edt_date = date;
+        entry.edt_time = Clock::time().toString(QStringLiteral("hh:mm"));
     }
-    if (runModal(dialog) != QDialog::Accepted)
+    asker.openSub(QStringLiteral("Tfrm_InsertToBankKartKhan"), entry);
+    if (asker.subResult() != QDialog::Accepted)
         return std::nullopt;
     TRecordSabt r;
-    r.codeBank = dialog.edt_code->text().trimmed().toInt();
-    r.date = dialog.edt_date->text().trimmed();
-    r.time = dialog.edt_time->text().trimmed();
-    r.num = dialog.edt_num->text().trimmed();
-    r.mab = Money::parse(TAmounts::ada2(dialog.edt_mab->text())).value_or(Money{});
+    r.codeBank = entry.edt_code.trimmed().toInt();
+    r.date = entry.edt_date.trimmed();
+    r.time = entry.edt_time.trimmed();
+    r.num = entry.edt_num.trimmed();
+    r.mab = Money::parse(TAmounts::ada2(entry.edt_mab)).value_or(Money{});
     QSqlDatabase db = mainConnection();
     QSqlQuery q(db);
     if (SqlRun::exec(q, QStringLiteral("SELECT coalesce(name, ''), coalesce(shobe, '') FROM bank_kardkhan WHERE code = ? ORDER BY id LIMIT 1"),

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLineEdit;
+class TDocumentController;
 
 struct TRecordSabt {
     int codeBank = 0;   // code of the card reader's bank account (bank_kardKhan.code)
@@ -27,9 +28,15 @@ Money fee(QSqlDatabase db, Money amount);
 class Tfrm_InsertToBankKartKhan : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_InsertToBankKartKhan(QWidget *parent = nullptr);
-    // Shown modally, filled from `input` or with `date` and the current time; the filled record
-    // when confirmed (bank and branch from bank_kardKhan, the fee from its bands), none otherwise.
-    static std::optional<TRecordSabt> Execute(const TRecordSabt *input, const QString &date);
+    // The boxes' texts, what the dialog is given and what it answers.
+    class Entry : public QObject {
+    public:
+        QString edt_code{}, edt_date{}, edt_time{}, edt_num{}, edt_mab{};
+    };
+    explicit Tfrm_InsertToBankKartKhan(Entry &entry, QWidget *parent = nullptr);
+    // Opened as `asker`'s sub-document, filled from `input` or with `date` and the current time;
+    // the filled record when confirmed (bank and branch from bank_kardKhan, the fee from its
+    // bands), none otherwise.
+    static std::optional<TRecordSabt> Execute(TDocumentController &asker, const TRecordSabt *input, const QString &date);
     QLineEdit *edt_code = nullptr, *edt_date = nullptr, *edt_time = nullptr, *edt_num = nullptr, *edt_mab = nullptr;
 };

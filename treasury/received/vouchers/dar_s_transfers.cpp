@@ -502,7 +502,7 @@ void Tdar_s::edit_card_line()
     in.karmozd = Money::parse(TAmounts::ada(edit_p.cell(24, r))).value_or(Money{});
     in.codeBank = edit_p.cell(10, r).toInt();
     in.time = edit_p.cell(23, r);
-    const std::optional<TRecordSabt> out = Tfrm_InsertToBankKartKhan::Execute(&in, QString());
+    const std::optional<TRecordSabt> out = Tfrm_InsertToBankKartKhan::Execute(*this, &in, QString());
     if (!out)
         return;
     writeCardRow(edit_p, r, *out, edit_date1);
@@ -513,7 +513,7 @@ void Tdar_s::NFromBankKartKhanClick()
 {
     if (!enabled(QStringLiteral("NFromBankKartKhan")) || !shown(QStringLiteral("NFromBankKartKhan")))
         return;
-    if (const std::optional<TRecordSabt> r = Tfrm_InsertToBankKartKhan::Execute(nullptr, edit_date1))
+    if (const std::optional<TRecordSabt> r = Tfrm_InsertToBankKartKhan::Execute(*this, nullptr, edit_date1))
         add_card_line(*r);
 }
 
