@@ -610,12 +610,14 @@ $$;
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
 -- recount (updatekardex) computes them, written back in place; only rows whose values change are
 -- written. Rows the recount leaves out (the consignment kinds) keep theirs. A goods item whose
--- card this transaction wrote is walked from its last receipt (kinds v, d, b, T with an in
--- quantity) dated before the first row written: after such a row nothing waits to be priced
--- again, so its stored running columns are the walk's whole state there. The item is walked
--- whole when it has no such receipt, when that receipt was never walked (empty running columns),
--- when only undated rows were written, or when a return after the start may name a document
--- before it (its price comes from that document's walked row).
+-- card this transaction wrote is walked from a row before the first row written (in walk order)
+-- whose stored running columns are the walk's whole state there:
+-- - the row just before it, when no receipt (kinds v, d, b, T with an in quantity) stands after
+--   that row: a row priced short of stock waits only for a later receipt to be priced again;
+-- - else its last receipt dated before the first row written: after such a row nothing waits.
+-- The item is walked whole when there is no such row, when that row was never walked (empty
+-- running columns), when only undated rows were written, or when a return after the start may
+-- name a document before it (its price comes from that document's walked row).
 CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
@@ -641,6 +643,27 @@ BEGIN
         CROSS JOIN LATERAL (
             SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
             FROM kardex_an k
+            WHERE k.codekala = p.code AND k.date1 <= p.walk_from
+              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p.walk_from, p.walk_class, p.walk_num)
+              AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) a
+        WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL AND p.walk_num IS NOT NULL
+          AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r
+                          WHERE r.codekala = p.code AND r.date1 >= a.date1
+                            AND (r.va IN ('b', 'k')
+                                 OR (r.va IN ('v', 'd', 'T') AND r.megv > 0
+                                     AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num)
+                                         > (a.date1, a.class, a.num))))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL
+                          AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)));
+        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
+        SELECT p.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        FROM pg_temp.stored_balance_pending p
+        CROSS JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
             WHERE k.codekala = p.code AND k.date1 < p.walk_from AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
             ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
             LIMIT 1) a
@@ -648,7 +671,8 @@ BEGIN
           AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM kardex_an r
                           WHERE r.codekala = p.code AND r.date1 >= a.date1 AND r.va IN ('b', 'k'))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL AND r.va IN ('b', 'k'));
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
+          AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = p.code);
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
