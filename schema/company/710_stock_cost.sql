@@ -123,13 +123,15 @@ BEGIN
     END IF;
     -- A start is a position in the recount's order.
     IF NOT p_start OR p_rules <> 'u' THEN
-        DELETE FROM tmp_stock_walk_start;
+        TRUNCATE tmp_stock_walk_start;
     ELSIF p_goods IS NOT NULL THEN
         -- Walked whole: the goods without a start.
         whole := ARRAY(SELECT g FROM unnest(p_goods) AS g
                        WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = g));
     END IF;
-    DELETE FROM tmp_stock_walk;
+    -- Emptied by TRUNCATE: the table is refilled on every call, and deleted rows would stay in it
+    -- and its key for the rest of the session.
+    TRUNCATE tmp_stock_walk;
     -- Goods with a start: their rows after it in walk order (kardex_an_walk_order), then the undated.
     -- Planned for each call's own goods and start: a plan kept for any goods reads the whole card.
     EXECUTE $load$

@@ -310,6 +310,9 @@ CREATE TRIGGER kardex_an_stored_balances_delete AFTER DELETE ON kardex_an
 -- A goods item's card rows in the recount's walk order: the walk's start and its rows after it.
 DROP INDEX IF EXISTS kardex_an_walk;
 CREATE INDEX IF NOT EXISTS kardex_an_walk_order ON kardex_an (codekala, date1, kardex_walk_class(va, megv, megs, 'u'), num);
+-- The rows no walk has valued yet (written by a writer that does not recount), in the same order.
+CREATE INDEX IF NOT EXISTS kardex_an_unwalked ON kardex_an (codekala, date1, kardex_walk_class(va, megv, megs, 'u'), num)
+    WHERE (megb IS NULL OR geyb IS NULL OR mabb IS NULL) AND (va IS NULL OR va NOT IN ('1', '2'));
 -- A person's rows the stored sums leave out, added back where his balance is read from them.
 CREATE INDEX IF NOT EXISTS kol_person_outside_sums ON kol (codkol) INCLUDE (bed, bes)
     WHERE noa = 'm' AND va = 'غ' AND cod_n IN (-1003, -1005);

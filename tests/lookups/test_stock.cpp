@@ -104,7 +104,7 @@ TEST_F(StockCard, RunningColumnsFromAStartEqualTheWholeRecount)
     };
     struct Case {
         const char *name;
-        std::vector<QStringList> steps; // rows to add, or one "DELETE ..." condition
+        std::vector<QStringList> steps; // rows to add (after "NO RECOUNT": not recounted), or one "DELETE ..." condition
     };
     const std::vector<Case> cases = {
         {"sales and no receipt, one date",
@@ -122,6 +122,11 @@ TEST_F(StockCard, RunningColumnsFromAStartEqualTheWholeRecount)
           {r("s", 0, 1, 0, "1403/01/04")}, {QStringLiteral("DELETE va = 's' AND date1 = '1403/01/02'")}, {r("s", 0, 1, 0, "1403/01/05")}}},
         {"undated rows",
          {{r("v", 3, 0, 100, "1403/01/01")}, {r("s", 0, 1, 0, "")}, {r("s", 0, 1, 0, "1403/01/02")}, {r("s", 0, 1, 0, "1403/01/03")}}},
+        // A writer that does not recount leaves its rows unvalued; the next walk starts before them.
+        {"rows of a writer that does not recount",
+         {{r("s", 0, 1, 0, "1403/01/01"), r("s", 0, 1, 0, "1403/01/03")}, {QStringLiteral("NO RECOUNT"), r("s", 0, 2, 0, "1403/01/02")},
+          {r("s", 0, 1, 0, "1403/01/04")}, {QStringLiteral("NO RECOUNT"), r("v", 3, 0, 300, "1403/01/02")},
+          {r("s", 0, 1, 0, "1403/01/05")}}},
         {"a transfer in and a conversion out",
          {{r("v", 3, 0, 100, "1403/01/01")}, {r("T", 2, 0, 300, "1403/01/02")}, {r("c", 0, 4, 0, "1403/01/02")},
           {r("s", 0, 2, 0, "1403/01/03")}, {r("d", 1, 0, 50, "1403/01/03")}}},
@@ -139,8 +144,11 @@ TEST_F(StockCard, RunningColumnsFromAStartEqualTheWholeRecount)
     for (const Case &c : cases) {
         ++goods;
         int step = 0;
-        for (const QStringList &rows : c.steps) {
+        for (QStringList rows : c.steps) {
             ++step;
+            const bool recount = rows.first() != QLatin1String("NO RECOUNT");
+            if (!recount)
+                rows.removeFirst();
             ASSERT_TRUE(main_.transaction());
             exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
             if (rows.first().startsWith(QLatin1String("DELETE ")))
@@ -151,9 +159,11 @@ TEST_F(StockCard, RunningColumnsFromAStartEqualTheWholeRecount)
                                     "AS v (va, megv, megs, geyv, mabv, date1)")
                          .arg(goods)
                          .arg(rows.join(QLatin1String(", "))));
-            exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+            if (recount)
+                exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
             ASSERT_TRUE(main_.commit());
-            EXPECT_EQ(columns(goods, true), columns(goods, false)) << c.name << ", step " << step;
+            if (recount)
+                EXPECT_EQ(columns(goods, true), columns(goods, false)) << c.name << ", step " << step;
         }
     }
 }
