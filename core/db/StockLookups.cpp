@@ -44,17 +44,22 @@ bool kalakol(QSqlDatabase &db, QString *error)
     // One pass over the stock card grouped by goods (index-only through kardex_an_stock); items
     // without rows get 0, items of a whole-number first unit are rounded, then the second unit
     // follows from JOZ. Only the rows whose figures change are written: on a settled card the
-    // lookup costs its GROUP BY.
+    // lookup costs its GROUP BY. Those rows are locked first in code order, as every writer of
+    // kala locks them, so that the lookup and a save never wait for each other in a cycle.
     return SqlRun::exec(
         db,
-        QStringLiteral("UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 "
-                       "FROM (SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
+        QStringLiteral("WITH m AS MATERIALIZED ("
+                       "SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
                        "WHEN x.mogod = 0 AND g.mogod1 < 0 THEN 0 ELSE g.mogod1 END AS mogod1 "
                        "FROM kala g LEFT JOIN (SELECT codekala, round((sum(megv) - sum(megs))::numeric, 4) AS q "
                        "FROM kardex_an GROUP BY codekala) s ON s.codekala = g.code "
                        "CROSS JOIN LATERAL (SELECT (CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
-                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x) m "
-                       "WHERE m.code = k.code AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
+                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x), "
+                       "locked AS MATERIALIZED (SELECT k.code FROM kala k JOIN m ON m.code = k.code "
+                       "WHERE (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1) ORDER BY k.code FOR UPDATE OF k) "
+                       "UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 FROM m "
+                       "WHERE m.code = k.code AND k.code IN (SELECT l.code FROM locked l) "
+                       "AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
         {}, error);
 }
 

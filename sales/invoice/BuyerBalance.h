@@ -11,7 +11,8 @@
 
 namespace BuyerBalance {
 
-// One bound statement over kol_buyer_balance; nullopt on a server error.
+// From the buyer's stored sums in name_mo, less the invoice's rows (his ledger summed when he has
+// no person row); nullopt on a server error.
 std::optional<Money> withoutInvoice(QSqlDatabase &db, int buyer, qint64 invoice, QString *error = nullptr);
 // Open cheques ('v', 'm', or 'K' due after `today`) without those the invoice brought in.
 Money openCheques(QSqlDatabase &db, int buyer, qint64 invoice, const QString &today);

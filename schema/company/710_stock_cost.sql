@@ -24,7 +24,8 @@ BEGIN
 END
 $$;
 
--- A row's order class within a date, by the rules above.
+-- A row's order class within a date, by the rules above. The index kardex_an_walk_order
+-- (739_stored_balances) holds it for the rules 'u': a change here needs that index rebuilt.
 CREATE OR REPLACE FUNCTION kardex_walk_class(p_va character, p_megv double precision, p_megs double precision,
                                              p_rules character)
 RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
@@ -42,11 +43,13 @@ CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_w
                                            p_start boolean DEFAULT false)
 -- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
 -- for the rows it fears costs far more than reading the few there are.
+-- The rows are read once, in walk order, into arrays; the walk runs over them in memory and the
+-- computed rows are written to tmp_stock_walk in one statement.
 RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 DECLARE
-    r record;
     n integer;
     i integer := 1;
+    j integer;
     goods integer;
     opening numeric;
     q double precision;
@@ -55,6 +58,7 @@ DECLARE
     remembered integer;
     remembered_q double precision;
     last_restart integer;
+    kind varchar(1);
     inq double precision;
     outq double precision;
     gv numeric;
@@ -66,6 +70,23 @@ DECLARE
     q_new double precision;
     decimals integer := CASE WHEN p_rules = 'g' THEN 3 ELSE 6 END;
     whole integer[] := p_goods;
+    a_num integer[];
+    a_va varchar[];
+    a_codename integer[];
+    a_numfk integer[];
+    a_goods integer[];
+    a_date varchar[];
+    a_sharh varchar[];
+    a_wh integer[];
+    a_megv double precision[];
+    a_geyv numeric[];
+    a_mabv numeric[];
+    a_megs double precision[];
+    a_geys numeric[];
+    a_mabs numeric[];
+    a_megb double precision[];
+    a_geyb numeric[];
+    a_mabb numeric[];
 BEGIN
     IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
         CREATE TEMP TABLE tmp_stock_walk (
@@ -100,50 +121,56 @@ BEGIN
             mabb numeric NOT NULL
         );
     END IF;
-    IF NOT p_start THEN
-        DELETE FROM tmp_stock_walk_start;
+    -- A start is a position in the recount's order.
+    IF NOT p_start OR p_rules <> 'u' THEN
+        TRUNCATE tmp_stock_walk_start;
     ELSIF p_goods IS NOT NULL THEN
         -- Walked whole: the goods without a start.
         whole := ARRAY(SELECT g FROM unnest(p_goods) AS g
                        WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = g));
     END IF;
-    DELETE FROM tmp_stock_walk;
-    -- Goods with a start: their rows of its date and after (kardex_an_walk), then those after it.
+    -- Emptied by TRUNCATE: the table is refilled on every call, and deleted rows would stay in it
+    -- and its key for the rest of the session.
+    TRUNCATE tmp_stock_walk;
+    -- Goods with a start: their rows after it in walk order (kardex_an_walk_order), then the undated.
     -- Planned for each call's own goods and start: a plan kept for any goods reads the whole card.
     EXECUTE $load$
-    INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
-                                megv, geyv, mabv, megs, geys, mabs)
-    SELECT row_number() OVER (ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num),
-           k.num, k.va, k.codename, k.numfk, k.codekala, k.date1, k.sharh, k.codanbar,
-           round(COALESCE(k.megv, 0)::numeric, $5)::double precision, k.geyv, k.mabv,
-           round(COALESCE(k.megs, 0)::numeric, $5)::double precision, k.geys, k.mabs
-    FROM (SELECT a.* FROM kardex_an a
-          WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
-          UNION ALL
-          SELECT a.* FROM tmp_stock_walk_start s
-          JOIN LATERAL (SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 >= s.date1
-                        UNION ALL
-                        SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 IS NULL) a ON true
-          WHERE (a.date1, kardex_walk_class(a.va, a.megv, a.megs, $4), a.num) > (s.date1, s.class, s.num)
-             OR a.date1 IS NULL) k
-    WHERE ($2 IS NULL OR k.date1 <= $2)
-      AND ($3 IS NULL OR k.codanbar = $3)
-      AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
-    $load$ USING whole, p_end, p_warehouse, p_rules, decimals;
+    SELECT array_agg(k.num), array_agg(k.va), array_agg(k.codename), array_agg(k.numfk), array_agg(k.codekala),
+           array_agg(k.date1), array_agg(k.sharh), array_agg(k.codanbar),
+           array_agg(round(COALESCE(k.megv, 0)::numeric, $5)::double precision), array_agg(k.geyv), array_agg(k.mabv),
+           array_agg(round(COALESCE(k.megs, 0)::numeric, $5)::double precision), array_agg(k.geys), array_agg(k.mabs)
+    FROM (SELECT k.* FROM (
+            SELECT a.* FROM kardex_an a
+            WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
+            UNION ALL
+            SELECT a.* FROM tmp_stock_walk_start s
+            JOIN LATERAL (SELECT b.* FROM kardex_an b
+                          WHERE b.codekala = s.codekala
+                            AND (b.date1, kardex_walk_class(b.va, b.megv, b.megs, 'u'), b.num) > (s.date1, s.class, s.num)
+                          UNION ALL
+                          SELECT b.* FROM kardex_an b WHERE b.codekala = s.codekala AND b.date1 IS NULL) a ON true) k
+          WHERE ($2 IS NULL OR k.date1 <= $2)
+            AND ($3 IS NULL OR k.codanbar = $3)
+            AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
+          ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num) k
+    $load$ INTO a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
+                a_megs, a_geys, a_mabs
+    USING whole, p_end, p_warehouse, p_rules, decimals;
 
-    -- The walk reads and writes one row at a time by keyfield: the table's statistics make that
-    -- an index lookup rather than a scan of the table for every row.
-    ANALYZE tmp_stock_walk;
-    SELECT count(*) INTO n FROM tmp_stock_walk;
+    n := COALESCE(cardinality(a_num), 0);
+    IF n = 0 THEN
+        RETURN;
+    END IF;
+    a_megb := array_fill(NULL::double precision, ARRAY[n]);
+    a_geyb := array_fill(NULL::numeric, ARRAY[n]);
+    a_mabb := array_fill(NULL::numeric, ARRAY[n]);
+    -- The loaded prices are each row's input; the walk writes the computed ones in their place.
+    -- A row is read again only after a restart, and then from what the walk wrote there before,
+    -- as the walk over a table of the rows read it.
     WHILE i <= n LOOP
-        SELECT * INTO r FROM tmp_stock_walk w WHERE w.keyfield = i;
-        IF goods IS DISTINCT FROM r.codekala THEN
-            goods := r.codekala;
-            SELECT COALESCE(g.geya, 0) INTO opening FROM kala g WHERE g.code = goods;
-            opening := COALESCE(opening, 0);
-            q := 0;
-            val := 0;
-            average := 0;
+        IF goods IS DISTINCT FROM a_goods[i] THEN
+            goods := a_goods[i];
+            opening := NULL;
             remembered := NULL;
             last_restart := 0;
             SELECT s.megb, s.mabb, s.geyb INTO q, val, average FROM tmp_stock_walk_start s WHERE s.codekala = goods;
@@ -153,15 +180,16 @@ BEGIN
                 average := 0;
             END IF;
         END IF;
-        inq := r.megv;
-        outq := r.megs;
-        gv := r.geyv;
-        mv := r.mabv;
-        gs := r.geys;
-        ms := r.mabs;
+        kind := a_va[i];
+        inq := a_megv[i];
+        outq := a_megs[i];
+        gv := a_geyv[i];
+        mv := a_mabv[i];
+        gs := a_geys[i];
+        ms := a_mabs[i];
 
-        IF (p_rules = 'g' AND r.va IN ('1', '2', 'e', 's', 'A', 'c', 't'))
-           OR (p_rules <> 'g' AND (lower(r.va) IN ('e', 's', 'a', 'ر') OR r.va IN ('c', 't'))) THEN
+        IF (p_rules = 'g' AND kind IN ('1', '2', 'e', 's', 'A', 'c', 't'))
+           OR (p_rules <> 'g' AND (lower(kind) IN ('e', 's', 'a', 'ر') OR kind IN ('c', 't'))) THEN
             -- Priced at the average; without one, or short of stock, priced again from the next receipt.
             IF (COALESCE(average, 0) <= 0 OR q - outq < 0) AND remembered IS NULL AND i > last_restart THEN
                 remembered := i;
@@ -175,38 +203,43 @@ BEGIN
                 gs := round(average, 3);
                 ms := round((outq * average)::numeric, 4);
             END IF;
-        ELSIF r.va = 'b' THEN
-            -- A sales return comes back at the cost of the sale it names.
-            SELECT b.numfact INTO named FROM bargf b
-            WHERE b.codbr_ = r.numfk AND b.codekala = r.codekala ORDER BY b.num LIMIT 1;
+        ELSIF kind IN ('b', 'k') THEN
+            -- A sales return comes back at the cost of the sale it names, a purchase return goes out
+            -- at the cost of the purchase it names.
+            IF kind = 'b' THEN
+                SELECT b.numfact INTO named FROM bargf b
+                WHERE b.codbr_ = a_numfk[i] AND b.codekala = goods ORDER BY b.num LIMIT 1;
+            ELSE
+                SELECT b.numkh INTO named FROM bargkh b
+                WHERE b.codbr_ = a_numfk[i] AND b.codekala = goods ORDER BY b.num LIMIT 1;
+            END IF;
             IF named = -8877 THEN
                 price := average;
             ELSIF COALESCE(named, 0) = 0 THEN
+                IF opening IS NULL THEN
+                    SELECT COALESCE(g.geya, 0) INTO opening FROM kala g WHERE g.code = goods;
+                    opening := COALESCE(opening, 0);
+                END IF;
                 price := opening;
             ELSE
-                SELECT w.geys INTO price FROM tmp_stock_walk w
-                WHERE w.codekala = goods AND w.va = 's' AND w.numfk = named AND w.keyfield < i
-                ORDER BY w.keyfield DESC LIMIT 1;
-                price := COALESCE(price, r.geyv, 0);
+                price := NULL;
+                j := i - 1;
+                WHILE j >= 1 AND a_goods[j] = goods LOOP
+                    IF a_numfk[j] = named AND a_va[j] = (CASE WHEN kind = 'b' THEN 's' ELSE 'v' END) THEN
+                        price := CASE WHEN kind = 'b' THEN a_geys[j] WHEN p_rules = 'g' THEN a_geyv[j] ELSE a_geyb[j] END;
+                        EXIT;
+                    END IF;
+                    j := j - 1;
+                END LOOP;
+                price := COALESCE(price, CASE WHEN kind = 'b' THEN gv ELSE gs END, 0);
             END IF;
-            gv := round(price, 3);
-            mv := round((inq * price)::numeric, 4);
-        ELSIF r.va = 'k' THEN
-            -- A purchase return goes out at the cost of the purchase it names.
-            SELECT b.numkh INTO named FROM bargkh b
-            WHERE b.codbr_ = r.numfk AND b.codekala = r.codekala ORDER BY b.num LIMIT 1;
-            IF named = -8877 THEN
-                price := average;
-            ELSIF COALESCE(named, 0) = 0 THEN
-                price := opening;
+            IF kind = 'b' THEN
+                gv := round(price, 3);
+                mv := round((inq * price)::numeric, 4);
             ELSE
-                SELECT CASE WHEN p_rules = 'g' THEN w.geyv ELSE w.geyb END INTO price FROM tmp_stock_walk w
-                WHERE w.codekala = goods AND w.va = 'v' AND w.numfk = named AND w.keyfield < i
-                ORDER BY w.keyfield DESC LIMIT 1;
-                price := COALESCE(price, r.geys, 0);
+                gs := round(price, 3);
+                ms := round((outq * price)::numeric, 4);
             END IF;
-            gs := round(price, 3);
-            ms := round((outq * price)::numeric, 4);
         ELSE
             mv := COALESCE(mv, round((inq * COALESCE(gv, 0))::numeric, 4));
             ms := COALESCE(ms, round((outq * COALESCE(gs, 0))::numeric, 4));
@@ -214,7 +247,7 @@ BEGIN
 
         -- A receipt after a row priced without an average: walk again from that row at this cost.
         -- The quantity on hand is kept; only its value is taken at the new cost.
-        IF remembered IS NOT NULL AND i > remembered AND r.va IN ('v', 'd', 'b', 'T') AND inq > 0 THEN
+        IF remembered IS NOT NULL AND i > remembered AND kind IN ('v', 'd', 'b', 'T') AND inq > 0 THEN
             average := round(COALESCE(NULLIF(gv, 0), mv / inq::numeric, 0), 3);
             last_restart := i;
             i := remembered;
@@ -232,10 +265,25 @@ BEGIN
             average := round(val / q_new::numeric, 3);
         END IF;
         q := q_new;
-        UPDATE tmp_stock_walk w SET geyv = gv, mabv = mv, geys = gs, mabs = ms, megb = q, geyb = average, mabb = val
-        WHERE w.keyfield = i;
+        a_geyv[i] := gv;
+        a_mabv[i] := mv;
+        a_geys[i] := gs;
+        a_mabs[i] := ms;
+        a_megb[i] := q;
+        a_geyb[i] := average;
+        a_mabb[i] := val;
         i := i + 1;
     END LOOP;
+
+    INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
+                                megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb)
+    SELECT u.keyfield, u.num, u.va, u.codename, u.numfk, u.codekala, u.date1, u.sharh, u.codanbar,
+           u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb
+    FROM unnest(a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
+                a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb) WITH ORDINALITY
+         AS u(num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs, geys, mabs,
+              megb, geyb, mabb, keyfield);
+    ANALYZE tmp_stock_walk;
 END
 $$;
 

@@ -43,8 +43,8 @@ $$;
 
 -- The connection's pending changes, made on its first posting: per person (kind 'm') the debit
 -- and credit to add and whether a dated debit row came or went (the last debit is then read
--- again); per goods item (kind 'g') the quantity to add and the earliest date of a card row
--- written, where the running columns' walk starts. One row in stored_balance_commit per
+-- again); per goods item (kind 'g') the quantity to add and the first dated card row written in
+-- walk order (date, kardex_walk_class, num), before which the running columns' walk may start. One row in stored_balance_commit per
 -- transaction fires stored_balances_at_commit when it commits.
 CREATE OR REPLACE FUNCTION stored_balances_pending() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
@@ -58,6 +58,8 @@ BEGIN
         bes numeric NOT NULL DEFAULT 0,
         debit boolean NOT NULL DEFAULT false,
         walk_from varchar(10),
+        walk_class integer,
+        walk_num integer,
         walk_undated boolean NOT NULL DEFAULT false,
         PRIMARY KEY (kind, code));
     CREATE TEMP TABLE stored_balance_commit (one integer PRIMARY KEY);
@@ -171,15 +173,33 @@ BEGIN
 END
 $$;
 
-CREATE OR REPLACE FUNCTION stored_balances_note_goods(p_codes integer[], p_quantity numeric[], p_dates varchar[])
+DROP FUNCTION IF EXISTS stored_balances_note_goods(integer[], numeric[], varchar[]);
+CREATE OR REPLACE FUNCTION stored_balances_note_goods(p_codes integer[], p_quantity numeric[], p_dates varchar[],
+                                                      p_classes integer[], p_nums integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
-    INSERT INTO pg_temp.stored_balance_pending AS p (kind, code, bed, walk_from, walk_undated)
-    SELECT 'g', u.code, sum(u.q), min(u.d), bool_or(u.d IS NULL)
-      FROM unnest(p_codes, p_quantity, p_dates) AS u(code, q, d)
-     GROUP BY u.code
+    INSERT INTO pg_temp.stored_balance_pending AS p (kind, code, bed, walk_from, walk_class, walk_num, walk_undated)
+    SELECT 'g', s.code, s.q, f.d, f.c, f.n, s.undated
+      FROM (SELECT u.code, sum(u.q) AS q, bool_or(u.d IS NULL) AS undated
+              FROM unnest(p_codes, p_quantity, p_dates) AS u(code, q, d) GROUP BY u.code) s
+      LEFT JOIN (SELECT DISTINCT ON (u.code) u.code, u.d, u.c, u.n
+                   FROM unnest(p_codes, p_dates, p_classes, p_nums) AS u(code, d, c, n)
+                  WHERE u.d IS NOT NULL
+                  ORDER BY u.code, u.d, u.c, u.n) f ON f.code = s.code
     ON CONFLICT (kind, code) DO UPDATE
-       SET bed = p.bed + EXCLUDED.bed, walk_from = least(p.walk_from, EXCLUDED.walk_from),
+       SET bed = p.bed + EXCLUDED.bed,
+           walk_from = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
+                                 OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
+                                    < (p.walk_from, p.walk_class, p.walk_num))
+                            THEN EXCLUDED.walk_from ELSE p.walk_from END,
+           walk_class = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
+                                  OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
+                                     < (p.walk_from, p.walk_class, p.walk_num))
+                             THEN EXCLUDED.walk_class ELSE p.walk_class END,
+           walk_num = CASE WHEN EXCLUDED.walk_from IS NOT NULL AND (p.walk_from IS NULL
+                                OR (EXCLUDED.walk_from, EXCLUDED.walk_class, EXCLUDED.walk_num)
+                                   < (p.walk_from, p.walk_class, p.walk_num))
+                           THEN EXCLUDED.walk_num ELSE p.walk_num END,
            walk_undated = p.walk_undated OR EXCLUDED.walk_undated;
     INSERT INTO pg_temp.stored_balance_commit VALUES (1) ON CONFLICT DO NOTHING;
 END
@@ -232,21 +252,23 @@ DECLARE
     codes integer[];
     quantity numeric[];
     dates varchar[];
+    classes integer[];
+    nums integer[];
 BEGIN
     IF TG_OP = 'INSERT' THEN
         SELECT array_agg(r.codekala), array_agg(COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric),
-               array_agg(r.date1)
-          INTO codes, quantity, dates
+               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
+          INTO codes, quantity, dates, classes, nums
           FROM newrows r WHERE r.codekala IS NOT NULL;
     ELSIF TG_OP = 'DELETE' THEN
         SELECT array_agg(r.codekala), array_agg(COALESCE(r.megs, 0)::numeric - COALESCE(r.megv, 0)::numeric),
-               array_agg(r.date1)
-          INTO codes, quantity, dates
+               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
+          INTO codes, quantity, dates, classes, nums
           FROM oldrows r WHERE r.codekala IS NOT NULL;
     ELSE
         SELECT array_agg(r.codekala), array_agg(r.s * (COALESCE(r.megv, 0)::numeric - COALESCE(r.megs, 0)::numeric)),
-               array_agg(r.date1)
-          INTO codes, quantity, dates
+               array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')), array_agg(r.num)
+          INTO codes, quantity, dates, classes, nums
           FROM ((SELECT 1 AS s, n.num, n.va, n.numfk, n.codekala, n.codanbar, n.date1, n.megv, n.megs, n.geyv, n.mabv,
                         n.geys, n.mabs FROM newrows n
                  EXCEPT ALL SELECT 1, o.num, o.va, o.numfk, o.codekala, o.codanbar, o.date1, o.megv, o.megs, o.geyv,
@@ -260,7 +282,7 @@ BEGIN
     END IF;
     IF codes IS NOT NULL THEN
         PERFORM stored_balances_pending();
-        PERFORM stored_balances_note_goods(codes, quantity, dates);
+        PERFORM stored_balances_note_goods(codes, quantity, dates, classes, nums);
     END IF;
     RETURN NULL;
 END
@@ -285,7 +307,14 @@ DROP TRIGGER IF EXISTS kardex_an_stored_balances_delete ON kardex_an;
 CREATE TRIGGER kardex_an_stored_balances_delete AFTER DELETE ON kardex_an
     REFERENCING OLD TABLE AS oldrows FOR EACH STATEMENT EXECUTE FUNCTION kardex_an_stored_balances();
 
--- The running columns' walk of one goods item starts from its first row of a date.
-CREATE INDEX IF NOT EXISTS kardex_an_walk ON kardex_an (codekala, date1, num);
+-- A goods item's card rows in the recount's walk order: the walk's start and its rows after it.
+DROP INDEX IF EXISTS kardex_an_walk;
+CREATE INDEX IF NOT EXISTS kardex_an_walk_order ON kardex_an (codekala, date1, kardex_walk_class(va, megv, megs, 'u'), num);
+-- The rows no walk has valued yet (written by a writer that does not recount), in the same order.
+CREATE INDEX IF NOT EXISTS kardex_an_unwalked ON kardex_an (codekala, date1, kardex_walk_class(va, megv, megs, 'u'), num)
+    WHERE (megb IS NULL OR geyb IS NULL OR mabb IS NULL) AND (va IS NULL OR va NOT IN ('1', '2'));
+-- A person's rows the stored sums leave out, added back where his balance is read from them.
+CREATE INDEX IF NOT EXISTS kol_person_outside_sums ON kol (codkol) INCLUDE (bed, bes)
+    WHERE noa = 'm' AND va = 'غ' AND cod_n IN (-1003, -1005);
 -- A bank transfer's or card receipt's rows of one invoice (va 'w', cod_n the invoice).
 CREATE INDEX IF NOT EXISTS kol_transfer_invoice ON kol (cod_n) WHERE va = 'w';

@@ -610,14 +610,22 @@ $$;
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
 -- recount (updatekardex) computes them, written back in place; only rows whose values change are
 -- written. Rows the recount leaves out (the consignment kinds) keep theirs. A goods item whose
--- card this transaction wrote is walked from its last receipt (kinds v, d, b, T with an in
--- quantity) dated before the first row written: after such a row nothing waits to be priced
--- again, so its stored running columns are the walk's whole state there. The item is walked
--- whole when it has no such receipt, when that receipt was never walked (empty running columns),
--- when only undated rows were written, or when a return after the start may name a document
--- before it (its price comes from that document's walked row).
+-- card this transaction wrote is walked from a row before the first row written (in walk order)
+-- and before the first row no walk has valued yet, whose stored running columns are the walk's
+-- whole state there:
+-- - the row just before, when no receipt (kinds v, d, b, T with an in quantity) stands after it:
+--   a row priced short of stock waits only for a later receipt to be priced again;
+-- - else its last receipt before: after such a row nothing waits.
+-- The item is walked whole when there is no such row, when that row was never walked (empty
+-- running columns), when only undated rows were written, or when a return after the start may
+-- name a document before it (its price comes from that document's walked row).
 CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    codes integer[];
+    dates varchar[];
+    classes integer[];
+    nums integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
@@ -633,22 +641,64 @@ BEGIN
             mabb numeric NOT NULL
         );
     END IF;
-    DELETE FROM tmp_stock_walk_start;
+    TRUNCATE tmp_stock_walk_start;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
+        -- Per goods item the bound: the first row this transaction wrote, or the first row no walk
+        -- has valued yet (kardex_an_unwalked: a writer that does not recount), whichever is first.
+        SELECT array_agg(x.code), array_agg(x.d), array_agg(x.c), array_agg(x.n) INTO codes, dates, classes, nums
+        FROM (SELECT p.code,
+                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
+                          THEN p.walk_from ELSE u.date1 END AS d,
+                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
+                          THEN p.walk_class ELSE u.class END AS c,
+                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
+                          THEN p.walk_num ELSE u.num END AS n
+              FROM pg_temp.stored_balance_pending p
+              LEFT JOIN LATERAL (
+                  SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num
+                  FROM kardex_an k
+                  WHERE k.codekala = p.code AND k.date1 IS NOT NULL
+                    AND (k.megb IS NULL OR k.geyb IS NULL OR k.mabb IS NULL) AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+                  ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
+                  LIMIT 1) u ON true
+              WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL AND p.walk_num IS NOT NULL) x;
+        -- The row just before the bound, when no receipt and no return follows it.
         INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT p.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
-        FROM pg_temp.stored_balance_pending p
+        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
         CROSS JOIN LATERAL (
             SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
             FROM kardex_an k
-            WHERE k.codekala = p.code AND k.date1 < p.walk_from AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+            WHERE k.codekala = b.code
+              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
+              AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
             ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
             LIMIT 1) a
-        WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL
-          AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
           AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                          WHERE r.codekala = p.code AND r.date1 >= a.date1 AND r.va IN ('b', 'k'))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = p.code AND r.date1 IS NULL AND r.va IN ('b', 'k'));
+                          WHERE r.codekala = b.code
+                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num)
+                            AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL
+                          AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)));
+        -- Else the last receipt before the bound, when no return follows it.
+        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
+        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
+        CROSS JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = b.code
+              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
+              AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) a
+        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r
+                          WHERE r.codekala = b.code AND r.va IN ('b', 'k')
+                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
+          AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = b.code);
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own

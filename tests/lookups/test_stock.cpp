@@ -80,6 +80,89 @@ TEST_F(StockCard, RunningAverageAndThreeDecimals)
     EXPECT_EQ(row(d), "3|25.0012|75.0037|0.0000|0.0000|25.0012|25.0012");
 }
 
+// A transaction that writes card rows and writes the running columns back (as a save does) walks
+// from a row before its first written row; the stored columns then equal the whole card's
+// recount, whatever stands before and after: shortages a later receipt prices again, rows of the
+// same date in other classes, backdated rows, returns, deletes and undated rows. Each step is one
+// transaction; the columns are compared after every step.
+TEST_F(StockCard, RunningColumnsFromAStartEqualTheWholeRecount)
+{
+    // A row: kind, in, out, price (in rows), date (empty: undated).
+    const auto r = [](const char *va, double in, double out, int price, const char *date) {
+        return QStringLiteral("('%1', %2::float8, %3::float8, %4::numeric, %5::numeric, %6::varchar)")
+            .arg(QLatin1String(va))
+            .arg(in)
+            .arg(out)
+            .arg(price ? QString::number(price) : QStringLiteral("NULL"))
+            .arg(price ? QString::number(price * in) : QStringLiteral("NULL"))
+            .arg(*date ? QStringLiteral("'%1'").arg(QLatin1String(date)) : QStringLiteral("NULL"));
+    };
+    struct Case {
+        const char *name;
+        std::vector<QStringList> steps; // rows to add (after "NO RECOUNT": not recounted), or one "DELETE ..." condition
+    };
+    const std::vector<Case> cases = {
+        {"sales and no receipt, one date",
+         {{r("s", 0, 1, 0, "1403/01/05")}, {r("s", 0, 1, 0, "1403/01/05")}, {r("s", 0, 2, 0, "1403/01/05"), r("s", 0, 1, 0, "1403/01/05")}}},
+        {"a shortage priced by a receipt of the same date",
+         {{r("s", 0, 2, 0, "1403/01/05")}, {r("s", 0, 1, 0, "1403/01/05")}, {r("v", 5, 0, 100, "1403/01/05")}, {r("s", 0, 1, 0, "1403/01/05")}}},
+        {"a later receipt after a shortage",
+         {{r("v", 2, 0, 100, "1403/01/01")}, {r("s", 0, 3, 0, "1403/01/02")}, {r("s", 0, 1, 0, "1403/01/03")},
+          {r("v", 4, 0, 200, "1403/01/04")}, {r("s", 0, 1, 0, "1403/01/04")}}},
+        {"backdated rows",
+         {{r("v", 5, 0, 100, "1403/01/03"), r("s", 0, 2, 0, "1403/01/05")}, {r("s", 0, 1, 0, "1403/01/04")},
+          {r("v", 2, 0, 400, "1403/01/02")}, {r("s", 0, 1, 0, "1403/01/01")}, {r("s", 0, 1, 0, "1403/01/06")}}},
+        {"a return, then a delete of an earlier sale",
+         {{r("v", 5, 0, 100, "1403/01/01"), r("s", 0, 2, 0, "1403/01/02")}, {r("b", 1, 0, 0, "1403/01/03")},
+          {r("s", 0, 1, 0, "1403/01/04")}, {QStringLiteral("DELETE va = 's' AND date1 = '1403/01/02'")}, {r("s", 0, 1, 0, "1403/01/05")}}},
+        {"undated rows",
+         {{r("v", 3, 0, 100, "1403/01/01")}, {r("s", 0, 1, 0, "")}, {r("s", 0, 1, 0, "1403/01/02")}, {r("s", 0, 1, 0, "1403/01/03")}}},
+        // A writer that does not recount leaves its rows unvalued; the next walk starts before them.
+        {"rows of a writer that does not recount",
+         {{r("s", 0, 1, 0, "1403/01/01"), r("s", 0, 1, 0, "1403/01/03")}, {QStringLiteral("NO RECOUNT"), r("s", 0, 2, 0, "1403/01/02")},
+          {r("s", 0, 1, 0, "1403/01/04")}, {QStringLiteral("NO RECOUNT"), r("v", 3, 0, 300, "1403/01/02")},
+          {r("s", 0, 1, 0, "1403/01/05")}}},
+        {"a transfer in and a conversion out",
+         {{r("v", 3, 0, 100, "1403/01/01")}, {r("T", 2, 0, 300, "1403/01/02")}, {r("c", 0, 4, 0, "1403/01/02")},
+          {r("s", 0, 2, 0, "1403/01/03")}, {r("d", 1, 0, 50, "1403/01/03")}}},
+    };
+    const auto columns = [this](int goods, bool stored) {
+        const QString rows = stored ? QStringLiteral("SELECT num AS keyf, megb, geyb, mabb FROM kardex_an WHERE codekala = %1 "
+                                                     "AND va NOT IN ('1', '2')")
+                                    : QStringLiteral("SELECT * FROM updatekardex(%1, '-1111', '3')");
+        return scalar(QStringLiteral("SELECT string_agg(concat_ws(':', keyf, megb, geyb::numeric(19,3), mabb::numeric(19,2)), ',' "
+                                     "ORDER BY keyf) FROM (%1) r")
+                          .arg(rows.arg(goods)))
+            .toString();
+    };
+    int goods = 40;
+    for (const Case &c : cases) {
+        ++goods;
+        int step = 0;
+        for (QStringList rows : c.steps) {
+            ++step;
+            const bool recount = rows.first() != QLatin1String("NO RECOUNT");
+            if (!recount)
+                rows.removeFirst();
+            ASSERT_TRUE(main_.transaction());
+            exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
+            if (rows.first().startsWith(QLatin1String("DELETE ")))
+                exec(QStringLiteral("DELETE FROM kardex_an WHERE codekala = %1 AND %2").arg(goods).arg(rows.first().mid(7)));
+            else
+                exec(QStringLiteral("INSERT INTO kardex_an (codekala, codanbar, numfk, va, megv, megs, geyv, mabv, date1) "
+                                    "SELECT %1, 1, 70 + row_number() OVER (), v.* FROM (VALUES %2) "
+                                    "AS v (va, megv, megs, geyv, mabv, date1)")
+                         .arg(goods)
+                         .arg(rows.join(QLatin1String(", "))));
+            if (recount)
+                exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+            ASSERT_TRUE(main_.commit());
+            if (recount)
+                EXPECT_EQ(columns(goods, true), columns(goods, false)) << c.name << ", step " << step;
+        }
+    }
+}
+
 TEST_F(StockCard, RowsWithoutGoodsOrQuantityAreRemoved)
 {
     card(Stock{.va = "v", .megv = 1, .more = {{"codekala", QVariant()}}});

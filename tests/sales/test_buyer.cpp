@@ -42,6 +42,13 @@ TEST_F(InvoiceBuyer, BalanceLeavesOutThisInvoicesOwnLines)
         {"another invoice", Kol{.noa = "m", .codkol = 5, .bed = "1200.5", .va = "f", .n_sanad = 99}, "بدهكار", "1,201"},
         {"another receipt", Kol{.noa = "m", .codkol = 5, .bes = "2000", .va = "س", .n_sanad = 43}, "بستانكار", "800"},
         {"a row without kind or number", Kol{.noa = "m", .codkol = 5, .bes = "0.4"}, "بستانكار", "800"},
+        // Rows the person's stored sums leave out still count in the balance.
+        {"an addition to the person", Kol{.noa = "m", .codkol = 5, .bes = "100", .cod_n = -1003, .va = "غ", .n_sanad = 7},
+         "بستانكار", "900"},
+        {"an addition income", Kol{.noa = "m", .codkol = 5, .bed = "50", .cod_n = -1005, .va = "غ", .n_sanad = 7},
+         "بستانكار", "850"},
+        {"another row of that kind", Kol{.noa = "m", .codkol = 5, .bed = "300", .cod_n = 4, .va = "غ", .n_sanad = 7},
+         "بستانكار", "550"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
