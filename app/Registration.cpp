@@ -8,6 +8,7 @@
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "reports/Registration.h"
+#include "purchases/Registration.h"
 #include "sales/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
@@ -32,4 +33,5 @@ void registerSubsystems()
     registerTreasury();
     registerTreasuryExpenses();
     registerSales();
+    registerPurchases();
 }
