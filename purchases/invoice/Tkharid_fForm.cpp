@@ -27,6 +27,7 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     lines_ = new QSqlQueryModel(this);
     grid_->setModel(lines_);
     grid_->installEventFilter(this);
@@ -82,6 +83,8 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
     if (QWidget *save = named(QStringLiteral("BitBtn2")))
         save->setToolTip(QStringLiteral("ذخيره فاكتور خريد هنوز در دسترس نيست"));
     afterRefresh_ << [this] { refreshLines(); };
+    // Wide enough for every column of the lines on a 1366 pixels wide screen.
+    setMinimumWidth(1100);
     connect(&c, &Tkharid_f::changed, this, [this] { refresh(); });
 }
 
@@ -102,11 +105,14 @@ void Tkharid_fForm::refreshLines()
         lines_->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kColumns[i].second));
     grid_->setColumnHidden(10, !controller.shown(QStringLiteral("HamlCost")));
     // The grid's current row follows the controller's current line.
+    // The current line 0 is the new-line row after the last line: no row is current.
     for (int r = 0; r < lines_->rowCount(); ++r)
-        if (lines_->index(r, 0).data().toInt() == controller.currentLine) {
+        if (controller.currentLine > 0 && lines_->index(r, 0).data().toInt() == controller.currentLine) {
+            grid_->setCurrentIndex(lines_->index(r, 0));
             grid_->selectRow(r);
             return;
         }
+    grid_->setCurrentIndex(QModelIndex());
     grid_->clearSelection();
 }
 
@@ -129,8 +135,10 @@ bool Tkharid_fForm::eventFilter(QObject *watched, QEvent *event)
             act(&Tkharid_f::spbdelClick);
             return true;
         }
-        if (key->key() == Qt::Key_Down && current.row() == lines_->rowCount() - 1) {
+        // Down from the last line reaches the new-line row.
+        if (key->key() == Qt::Key_Down && current.isValid() && current.row() == lines_->rowCount() - 1) {
             controller.currentLine = 0;
+            grid_->setCurrentIndex(QModelIndex());
             grid_->clearSelection();
             return true;
         }

@@ -38,6 +38,9 @@ Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
                   kSetting678PurchaseTruncate, 490, 491, 492, 493});
     OperatorRoundStr = settingOn(kSetting678PurchaseTruncate) ? QStringLiteral(",-1") : QString();
     numfactorold = kNotStored;
+    // The panels over the form are closed until a command opens them.
+    for (const char *closed : {"Hazine_pnl", "ChangeValue_PNL", "pnl_ezafat", "lbl_takhfifKolToRow"})
+        setShown(QString::fromLatin1(closed), false);
     FormCreate();
 }
 

@@ -51,6 +51,12 @@ void PurchaseTest::sql(const QString &statement, const QVariantList &values)
     ASSERT_TRUE(SqlRun::exec(db, statement, values, &error)) << statement.toStdString() << ": " << error.toStdString();
 }
 
+void PurchaseTest::ddl(const QString &statement)
+{
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
+}
+
 QVariant PurchaseTest::value(const QString &statement, const QVariantList &values)
 {
     QSqlDatabase db = mainConnection();

@@ -30,6 +30,8 @@ public:
     void sql(const QString &statement, const QVariantList &values = {});
     QVariant value(const QString &statement, const QVariantList &values = {});
     void line(const PurchaseLineSpec &l);
+    // A statement run as it is, unprepared (dropping a table).
+    void ddl(const QString &statement);
 
 protected:
     void SetUp() override;

@@ -16,6 +16,8 @@ protected:
         PurchaseTest::SetUp();
         // Unit 1 whole numbers, unit 2 decimals.
         goods({.code = 7, .name = QStringLiteral("پيچ"), .geyk = 5000, .geyck = 4800, .more = {{"joz", 12}, {"v2", 1}}});
+        // The invoice whose working table the editor writes.
+        invoice();
     }
     void TearDown() override
     {
@@ -272,7 +274,7 @@ TEST_F(PurchaseLineEditor, TheWrittenRow)
     {
         MessageAnswers answers({1});
         ed.taeedClick();
-        EXPECT_EQ(answers.texts(), QStringList{"قيمت خريد كالا تغيير كرده آيا در اطلاعات كالاها تغيير اعمال شود ؟"});
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"قيمت خريد كالا تغيير كرده آيا در اطلاعات كالاها تغيير اعمال شود ؟"}));
     }
     EXPECT_EQ(value("SELECT meg || ':' || mabkol::numeric(19,0) FROM tmp_khariddtl WHERE id = 2").toString(), "4:4000");
     EXPECT_EQ(value("SELECT count(*) FROM tmp_khariddtl").toInt(), 3);

@@ -237,7 +237,7 @@ TEST_F(PurchaseLines, ADeleteThatFailsPartWayChangesNothing)
         sql("INSERT INTO tmp_tmpavarez_satri_kharid (id_radif, comment, cost) VALUES (?, 'ع', 10)", {id});
     }
     // The identifiers' statement fails after the lines and levies were changed.
-    sql("DROP TABLE tmp_shenasekalakharidcreate");
+    ddl("DROP TABLE tmp_shenasekalakharidcreate");
     {
         MessageAnswers answers({1, 1});
         f.currentLine = 1;
