@@ -229,6 +229,52 @@ void Tkharid_f::l_hClick()
     emit changed();
 }
 
+namespace {
+
+// The detail-2 accounts an expense line may take: not a cash box's, and without the user's free
+// detail-2 right only those of the expense's own detail account.
+const QString kExpenseDetail2 = QStringLiteral(
+    "SELECT t.codetaf2, t.sharh FROM taf2 t WHERE t.cotaf2 = ? AND NOT EXISTS (SELECT 1 FROM taf f WHERE "
+    "f.codtaf = t.codtaf AND f.como = 0 AND f.va = 7) AND (? OR t.codtaf = (SELECT h.codtaf FROM hazen h WHERE h.code = ?))");
+
+}
+
+void Tkharid_f::taf2hazen_btnClick()
+{
+    if (!CurrentUser.Taf2Person) {
+        tell(QStringLiteral("کاربر گرامي ! امکان استفاده از کدهاي تفصيلي2 نمي باشد"), 0);
+        return;
+    }
+    if (cod_h.trimmed().isEmpty() && !CurrentUser.Taf2float)
+        return;
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Detail2, .search = {}, .options = {{"float", CurrentUser.Taf2float}}});
+    if (!picked.chosen)
+        return;
+    taf2hazen_edt = picked.code;
+    // The chosen account passes the expense's own filter, or is refused as a typed one would be.
+    taf2hazen_edtExit();
+    emit changed();
+}
+
+void Tkharid_f::taf2hazen_edtExit()
+{
+    taf2hazenlbl_lbl.clear();
+    cotaf2hazen_lbl.clear();
+    if (cod_h.trimmed().isEmpty() || taf2hazen_edt.trimmed().isEmpty())
+        return;
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, kExpenseDetail2, {taf2hazen_edt.trimmed().toInt(), CurrentUser.Taf2float, cod_h.trimmed().toInt()})
+        || !q.next()) {
+        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+        focus(QStringLiteral("taf2hazen_edt"));
+        taf2hazen_edt.clear();
+        return;
+    }
+    cotaf2hazen_lbl = q.value(0).toString();
+    taf2hazenlbl_lbl = q.value(1).toString();
+}
+
 void Tkharid_f::BitBtn6Click()
 {
     if (!enabled(QStringLiteral("BitBtn6")))

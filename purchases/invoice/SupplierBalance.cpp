@@ -11,18 +11,17 @@ std::optional<Money> withoutInvoice(QSqlDatabase &db, int supplier, qint64 invoi
 {
     using PartyPostings::exactly, PartyPostings::lettersIn;
     namespace va = PartyPostings::va;
-    // Every receipt of the invoice counts, not only the first one found.
+    // One test per row: most rows are of none of the kinds and stop at the first comparison. Every
+    // cheque receipt of the invoice counts, not only the first one found.
     const QString sql =
         QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k "
-                       "WHERE %1 AND k.codkol = ? "
-                       "AND NOT COALESCE(%2 AND k.n_sanad = ?, false) "
-                       "AND NOT COALESCE(%3 AND k.cod_n = ?, false) "
-                       "AND NOT COALESCE(%4 AND k.n_sanad > 0 AND k.n_sanad IN "
-                       "(SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 8 "
-                       "AND r.idsanadforeignkey = ?), false) "
-                       "AND NOT COALESCE(%5 AND k.n_sanad > 0 AND k.n_sanad IN "
-                       "(SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 17 "
-                       "AND r.idsanadforeignkey = ?), false)")
+                       "WHERE %1 AND k.codkol = ? AND NOT COALESCE(CASE "
+                       "WHEN %2 THEN k.n_sanad = ? "
+                       "WHEN %3 THEN k.cod_n = ? "
+                       "WHEN %4 THEN k.n_sanad = ANY(ARRAY(SELECT r.idresid::integer FROM checkque_pardakhti_resid r "
+                       "WHERE r.idsanadforeignkey = ? AND r.typeresid = 8)) "
+                       "WHEN %5 THEN k.n_sanad = ANY(ARRAY(SELECT r.idresid::integer FROM checkque_daryafti_resid r "
+                       "WHERE r.idsanadforeignkey = ? AND r.typeresid = 17)) END, false)")
             .arg(exactly(QStringLiteral("k.noa"), PartyPostings::noa::Person),
                  lettersIn(QStringLiteral("k.va"), {va::PurchaseInvoice, va::PurchaseExtras, va::PaidChequeCashedD}),
                  exactly(QStringLiteral("k.va"), va::PurchaseBankTransfer),

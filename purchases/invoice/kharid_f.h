@@ -55,6 +55,10 @@ public:
     void cod_hExit();
     void l_hClick();
     void Meg_edtExit() { CalcRowAvarez(); }
+    // Detail-2 account of the expense line: the picker and the typed code.
+    void taf2hazen_btnClick();
+    void taf2hazen_edtExit();
+    QString taf2hazenlbl_lbl;
     void BitBtn6Click();
     void BitBtn7Click();
     void spbdelClick();
