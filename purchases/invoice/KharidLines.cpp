@@ -615,10 +615,8 @@ void Tkharid_f::BitBtn14Click()
     const qint64 value = typed.toLongLong(&ok);
     if (typed.isEmpty() || !ok || value == 0) {
         tell(QStringLiteral("کاربر گرامي لطفا مقدار را وارد نماييد"), 1);
-        if (enabled(QStringLiteral("Form_pnl")))
-            focus(QStringLiteral("Value_EDT"));
-        else
-            focus(QStringLiteral("Value_EDT"));
+        // The panel stays open over the disabled form: its box keeps the focus.
+        focus(QStringLiteral("Value_EDT"));
         emit changed();
         return;
     }

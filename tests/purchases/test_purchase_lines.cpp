@@ -1,6 +1,7 @@
 // Line entry on the purchase invoice: barcode lines, expense lines, the edit right of stored lines,
 // deleting a line with what hangs on it, and the quick quantity change.
 #include "PurchaseFixture.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 
 #include <gtest/gtest.h>
@@ -330,4 +331,36 @@ TEST_F(PurchaseLines, SerialsWithoutSerialGoodsAndTheEmptyDialog)
         f.serial_btnClick();
         EXPECT_TRUE(opened.isEmpty());
     }
+}
+
+TEST_F(PurchaseLines, TheExpenseLinesDetail2Account)
+{
+    sql("UPDATE hazen SET codtaf = 20 WHERE code = 3");
+    sql("DELETE FROM taf2");
+    sql("DELETE FROM taf WHERE codtaf IN (10, 20, 30)");
+    sql("INSERT INTO taf (codtaf, como, va) VALUES (10, 0, 7), (20, 1, 0), (30, 1, 0)");
+    sql("INSERT INTO taf2 (codetaf2, cotaf2, codtaf, sharh) VALUES (1, 100, 20, 'پروژه'), (2, 200, 10, 'صندوق'), (3, 300, 30, 'ديگر')");
+    struct Case {
+        bool floating;
+        const char *typed;
+        const char *id;
+        const char *name;
+    };
+    const Case cases[] = {
+        {false, "100", "1", "پروژه"}, {false, "200", "", ""}, {false, "300", "", ""}, {true, "300", "3", "ديگر"}, {true, "200", "", ""},
+    };
+    const bool floating = CurrentUser.Taf2float;
+    for (const Case &c : cases) {
+        CurrentUser.Taf2float = c.floating;
+        Tkharid_f &f = invoice();
+        f.cod_h = QStringLiteral("3");
+        f.taf2hazen_edt = QString::fromLatin1(c.typed);
+        MessageAnswers answers(QList<int>(QString::fromLatin1(c.id).isEmpty() ? 1 : 0, 1));
+        f.taf2hazen_edtExit();
+        EXPECT_EQ(f.cotaf2hazen_lbl, c.id) << c.typed << c.floating;
+        EXPECT_EQ(f.taf2hazenlbl_lbl, QString::fromUtf8(c.name)) << c.typed;
+        EXPECT_EQ(answers.texts(), QString::fromLatin1(c.id).isEmpty() ? QStringList{"کد تفصيلي وارد شده وجود ندارد"} : QStringList{});
+        EXPECT_EQ(f.taf2hazen_edt, QString::fromLatin1(c.id).isEmpty() ? QString() : QString::fromLatin1(c.typed));
+    }
+    CurrentUser.Taf2float = floating;
 }
