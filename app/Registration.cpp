@@ -9,6 +9,7 @@
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "reports/Registration.h"
+#include "purchases/Registration.h"
 #include "sales/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
@@ -43,4 +44,5 @@ void registerSubsystems()
     registerTreasury();
     registerTreasuryExpenses();
     registerSales();
+    registerPurchases();
 }

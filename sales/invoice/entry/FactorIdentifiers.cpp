@@ -8,14 +8,13 @@
 #include "core/db/SqlRun.h"
 #include "core/db/TableColumns.h"
 #include "sales/invoice/FactorTables.h"
+#include "sales/invoice/entry/IdentifierTable.h"
 #include "sales/invoice/factor.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
-
-const QString kIdentifierTable = QStringLiteral("#ShenaseKalaForoshCreate");
 
 // DateExpire<id>_SH_miladi, DateExpire<id>_SH_shamsi or String<id>_SH_; anything else is refused.
 bool identifierColumnShape(const QString &name)
@@ -26,12 +25,13 @@ bool identifierColumnShape(const QString &name)
 
 }
 
-bool Tfactor::CreateShenaseKalaTable()
+bool IdentifierTable::create(TDocumentController &owner, const QString &tableName, QString &nameColInkardex)
 {
     nameColInkardex.clear();
-    if (!workingTable(QStringLiteral("ShenaseKalaForoshCreate"), FactorTables::shenaseKala()))
+    if (!owner.workingTable(tableName, FactorTables::shenaseKala()))
         return false;
-    QSqlDatabase db = connection();
+    const QString kIdentifierTable = QLatin1Char('#') + tableName;
+    QSqlDatabase db = owner.connection();
     QSqlQuery q(db);
     if (!SqlRun::exec(q, QStringLiteral("SELECT id, trim(typeshenase) FROM shenasekala_define ORDER BY id")))
         return false;
@@ -66,6 +66,11 @@ bool Tfactor::CreateShenaseKalaTable()
     }
     nameColInkardex = names.join(QLatin1Char(','));
     return ok;
+}
+
+bool Tfactor::CreateShenaseKalaTable()
+{
+    return IdentifierTable::create(*this, QStringLiteral("ShenaseKalaForoshCreate"), nameColInkardex);
 }
 
 void Tfactor::LoadInvoiceIdentifiers()

@@ -1,0 +1,396 @@
+// The purchase invoice's life: creation and its working tables, show, preparing a new invoice,
+// the number, clearing, the supplier balance and the footer totals.
+#include "purchases/invoice/kharid_f.h"
+#include "core/FmainAmounts.h"
+#include "core/FmainCalendar.h"
+#include "core/db/Balances.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/FlagCodes.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/TextLog.h"
+#include "purchases/PurchaseCodes.h"
+#include "purchases/invoice/KharidTables.h"
+#include "purchases/invoice/SupplierBalance.h"
+#include "treasury/paid/purchasepay/p_chek.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <stdexcept>
+
+QPointer<Tkharid_f> kharid_f;
+
+namespace {
+
+const QString kNotStored = QStringLiteral("ثبت نشده");
+
+}
+
+Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
+{
+    takeSettings({kSetting87PurchaseNoRepeatedGoods, kSetting308Currency, kSetting310PurchaseDefaultAdditions,
+                  kSetting313PurchaseDefaultLevies, kSetting323LineDiscountKind, kSetting341PurchaseWarehouse,
+                  kSetting385AccountPanels, kSetting413PurchaseDecimalAmounts, kSetting511PurchaseFreight,
+                  kSetting563Decimals, kSetting638PurchaseNoGathering, kSetting642NoCurrency,
+                  kSetting678PurchaseTruncate, 490, 491, 492, 493});
+    OperatorRoundStr = settingOn(kSetting678PurchaseTruncate) ? QStringLiteral(",-1") : QString();
+    numfactorold = kNotStored;
+    // The panels over the form are closed until a command opens them.
+    for (const char *closed : {"Hazine_pnl", "ChangeValue_PNL", "pnl_ezafat", "lbl_takhfifKolToRow"})
+        setShown(QString::fromLatin1(closed), false);
+    FormCreate();
+}
+
+Tkharid_f::~Tkharid_f() = default;
+
+bool Tkharid_f::makeTable(const QString &name, const QString &columns)
+{
+    WorkingTable *t = workingTable(name, columns);
+    if (!t && createError.isEmpty())
+        createError = name;
+    return t != nullptr;
+}
+
+void Tkharid_f::FormCreate()
+{
+    created_ = makeTable(QStringLiteral("KHaridDTL"), KharidTables::kharidDtl());
+}
+
+void Tkharid_f::FormShow()
+{
+    // A failing step leaves the form usable: it goes to the text log, and an invoice asked for by
+    // number that did not open sets error, so a driver does not go on with an empty one.
+    const QString asked = OpenFactNo.trimmed();
+    try {
+        is_motor = SoftwareType == -16;
+        setShown(QStringLiteral("btn_sabt_barname"), is_motor && Permissions::allowed(kFlag1426MotorSaveWaybill));
+        FillCodeing();
+        setShown(QStringLiteral("pnl_hesabdari"), settingOn(kSetting385AccountPanels));
+        static const QList<int> prepared = {4, 5, 41, 43, 44, 51};
+        if (!prepared.contains(show_test))
+            ShowProc();
+        if (show_test == 44 || show_test == 51)
+            save_kharid();
+        setEnabled(QStringLiteral("serial_btn"), true);
+        setShown(QStringLiteral("HamlCost"), setting(kSetting511PurchaseFreight) == QLatin1String("1"));
+        setShown(QStringLiteral("dateTasvieh_modat"), Permissions::allowed(kFlag1443PurchasesTermSettleGoods));
+        setShown(QStringLiteral("modat_day"), Permissions::allowed(kFlag1443PurchasesTermSettleGoods));
+        focus(cod_n.trimmed().isEmpty() ? QStringLiteral("cod_n") : QStringLiteral("edit_date"));
+        setShown(QStringLiteral("btnPicFactor"), Permissions::allowed(kFlag1301PurchasesArchiveDocuments));
+        if (!asked.isEmpty()) {
+            numfactor = asked;
+            OpenByNumber();
+            // Opening a stored invoice is not built yet: the asked invoice is not on the form.
+            if (numfactorold != asked)
+                throw std::runtime_error("the invoice asked for by number did not open");
+        }
+    } catch (const std::exception &e) {
+        writeTextLog(QStringLiteral("kharid_f.FormShow"), QString::fromUtf8(e.what()));
+        if (!asked.isEmpty())
+            error = true;
+    }
+    OpenFactNo.clear();
+    if ((show_test == 41 || show_test == 44) && shown(QStringLiteral("ch_input_from_Resid")))
+        setEnabled(QStringLiteral("cmb_type_Input"), false);
+    emit changed();
+}
+
+void Tkharid_f::ShowProc()
+{
+    // The payment dialog belongs to the application and outlives the form.
+    if (!p_chek)
+        new Tp_chek(QCoreApplication::instance());
+    addnumkharid(0);
+    const QString supplier = cod_n;
+    clearkha();
+    cod_n = supplier;
+    const bool barcode = Permissions::allowed(kFlag151PurchasesBarcodeReader);
+    setShown(QStringLiteral("Barcode"), barcode);
+    setShown(QStringLiteral("Barcode_lbl"), barcode);
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag23PurchasesKeep));
+    setEnabled(QStringLiteral("BitBtn4"), Permissions::allowed(kFlag24PurchasesPrint));
+    setEnabled(QStringLiteral("BitBtn1"), Permissions::allowed(kFlag25PurchasesNew));
+    const bool review = Permissions::allowed(kFlag26PurchasesReview);
+    setEnabled(QStringLiteral("BitBtn3"), review);
+    setEnabled(QStringLiteral("numfactor"), review);
+    setEnabled(QStringLiteral("SpinButton1"), review);
+    setEnabled(QStringLiteral("BitBtn5"), Permissions::allowed(kFlag27PurchasesDelete));
+    const bool documents = Permissions::allowed(kFlag311PurchasesDocumentsPaid);
+    setEnabled(QStringLiteral("m_chek"), documents);
+    setEnabled(QStringLiteral("s_chek"), documents);
+    setEnabled(QStringLiteral("dar_n"), Permissions::allowed(kFlag312PurchasesPaymentCash));
+    setEnabled(QStringLiteral("edit_date"), Permissions::allowed(kFlag259PurchasesCanChangeDate));
+    va = true;
+    test_save = true;
+    CreateEzafatKharid();
+    CreateDefultEzafatKharid();
+    CreateAvarezKharid();
+    CreateAvarezKharid_satri();
+    CreateShenaseKalaTable();
+    CreateDefultAvarezKharid();
+    CreateDefultAvarezSatri();
+    const bool currency = settingOn(kSetting308Currency) && !settingOn(kSetting642NoCurrency);
+    setShown(QStringLiteral("CheckBox1"), currency);
+    CheckBox1 = currency;
+    setEnabled(QStringLiteral("pardakhtArz_btn"), currency);
+    CheckBox1Click();
+    // Re-save rights of a stored invoice (a new one is never printed nor stored).
+    if (storedNumber() > 0)
+        setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag527PurchasesEdit));
+    LoadDetailSettings();
+    const bool twoUnits = SoftwareType == 1;
+    const bool stone = SoftwareType == 3 || SoftwareType == 4;
+    setShown(QStringLiteral("Height"), stone);
+    setShown(QStringLiteral("Width"), stone);
+    setShown(QStringLiteral("TAkhDar"), !stone);
+    setShown(QStringLiteral("TakhMab_TEXT"), !stone);
+    captions_[QStringLiteral("Tedad")] = stone ? QStringLiteral("تعداد") : QStringLiteral("مقدار کل");
+    setShown(QStringLiteral("Tedad"), stone || (twoUnits && setting(490) > QLatin1String("0")));
+    setShown(QStringLiteral("V2TEXT"), twoUnits && setting(491) > QLatin1String("0"));
+    setShown(QStringLiteral("joz"), twoUnits && setting(492) > QLatin1String("0"));
+    setShown(QStringLiteral("kolmogod"), twoUnits && setting(493) > QLatin1String("0"));
+    setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
+    setShown(QStringLiteral("Taf2_edt"), CurrentUser.Taf2Person);
+    setShown(QStringLiteral("Coffer_edt"), false);
+    CofferTaf2 = 0;
+    Nuser_lbl = CurrentUserName;
+    emit changed();
+}
+
+void Tkharid_f::addnumkharid(qint64 code)
+{
+    QSqlDatabase db = connection();
+    qint64 n = code;
+    if (n == 0)
+        n = qMax<qint64>(1, SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(max(numkh), 0) FROM list_kharid")).toLongLong());
+    // The first number at or above n that no stored invoice has.
+    const QVariant free = SqlRun::scalar(
+        db,
+        QStringLiteral("SELECT min(c) FROM (SELECT ?::bigint AS c UNION ALL SELECT numkh + 1 FROM list_kharid "
+                       "WHERE numkh >= ?) s WHERE NOT EXISTS (SELECT 1 FROM list_kharid l WHERE l.numkh = s.c)"),
+        {n, n});
+    numfactor = QString::number(free.isNull() ? n : free.toLongLong());
+}
+
+void Tkharid_f::clearkha()
+{
+    // The fields, totals and lines of a new invoice; the save, new and delete come with their own work.
+    QSqlDatabase db = connection();
+    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_khariddtl"));
+    numfactorold = kNotStored;
+    cod_n.clear();
+    n_dar.clear();
+    Taf2_edt.clear();
+    sharh.clear();
+    Barcode.clear();
+    edit_date = TFmainCalendar::datetoshams(true, Clock::today());
+    for (QString *amount : {&MABKOL, &takh1, &takh, &Panel12, &Panel15, &edt_avarez_satri, &gab, &tedad,
+                            &MablaghDolar_EDT, &man, &mand, &dar_n, &m_chek, &g_d, &panel19})
+        *amount = QStringLiteral("0");
+    mah = mah_g = manh = Balances::settledText();
+    PersonMande = Money();
+    objTaf2 = 0;
+    currentLine = 0;
+    footers.clear();
+    error = false;
+}
+
+qint64 Tkharid_f::storedNumber() const
+{
+    bool ok = false;
+    const qint64 n = numfactorold.toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+qint64 Tkharid_f::number() const
+{
+    bool ok = false;
+    const qint64 n = numfactor.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+Money Tkharid_f::amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money()); }
+
+QString Tkharid_f::grouped(Money m) { return TFmainAmounts::vel(m.toString()); }
+
+Money Tkharid_f::roundCorrect(Money m) const { return TFmainAmounts::RoundCorrect(truncates(), m); }
+
+bool Tkharid_f::edit_dateExit()
+{
+    const bool ok = TFmainCalendar::test_date(edit_date, 1, true);
+    if (!ok)
+        focus(QStringLiteral("edit_date"));
+    return ok;
+}
+
+void Tkharid_f::cod_nExit()
+{
+    // The supplier's name; its accounts, cash and cheque guards come with their own work.
+    n_dar.clear();
+    bool ok = false;
+    const int code = cod_n.trimmed().toInt(&ok);
+    if (ok && code > 0) {
+        QSqlDatabase db = connection();
+        QSqlQuery q(db);
+        if (SqlRun::exec(q, QStringLiteral("SELECT trim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) FROM name_mo "
+                                           "WHERE code = ?"),
+                         {code})
+            && q.next())
+            n_dar = q.value(0).toString().trimmed();
+    }
+    man_mah();
+    man_man();
+    emit changed();
+}
+
+void Tkharid_f::FillCodeing() { setShown(QStringLiteral("pnlCoding"), false); }
+
+void Tkharid_f::CheckBox1Click()
+{
+    // Currency invoices come with their own work: the box stays off.
+    CheckBox1 = false;
+    setShown(QStringLiteral("MablaghDolar_EDT"), false);
+}
+
+bool Tkharid_f::save_kharid()
+{
+    tell(QStringLiteral("ذخيره فاكتور خريد هنوز در دسترس نيست"), 1);
+    error = true;
+    return false;
+}
+
+void Tkharid_f::BitBtn2Click() { save_kharid(); }
+
+void Tkharid_f::man_mah()
+{
+    PersonMande = Money();
+    mah = Balances::settledText();
+    man = QStringLiteral("0");
+    panel19 = QStringLiteral("0");
+    bool ok = false;
+    const int supplier = cod_n.trimmed().toInt(&ok);
+    if (!ok || supplier == 0)
+        return;
+    QSqlDatabase db = connection();
+    const Money b = SupplierBalance::withoutInvoice(db, supplier, number()).value_or(Money());
+    if (!b.isZero()) {
+        PersonMande = b.roundHalfEven(4);
+        if (b.isNegative()) {
+            mah = Balances::debtorText();
+            man = grouped((-b).roundHalfEven(0));
+        } else {
+            mah = Balances::creditorText();
+            man = grouped(b.roundHalfEven(0));
+        }
+    }
+    const Money cheques = SqlValues::moneyOrZero(SqlRun::scalar(
+        db,
+        QStringLiteral("SELECT COALESCE(sum(mab), 0) FROM chek WHERE code_p = ? "
+                       "AND (pas IN ('v', 'm') OR (pas = 'K' AND datch > ?))"),
+        {supplier, TFmainCalendar::datetoshams(true, Clock::today())}));
+    panel19 = cheques.isZero() ? QStringLiteral("0") : grouped(cheques);
+}
+
+void Tkharid_f::man_man()
+{
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(mabarz), 0), COALESCE(sum(meg), 0), COALESCE(sum(mabkol), 0), "
+                                   "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0) FROM tmp_khariddtl"));
+    q.next();
+    sumtedad = 0;
+    MablaghDolar_EDT = grouped(SqlValues::moneyOrZero(q.value(0)));
+    sumtedad = q.value(1).toDouble();
+    tedad = QString::number(sumtedad);
+    SumKol = 0;
+    const Money gross = SqlValues::moneyOrZero(q.value(2));
+    MABKOL = grouped(gross);
+    footers[QStringLiteral("MABKol")] = MABKOL;
+    footers[QStringLiteral("TAkhMab")] = grouped(SqlValues::moneyOrZero(q.value(3)));
+    footers[QStringLiteral("Khales")] = grouped(SqlValues::moneyOrZero(q.value(4)));
+    footers[QStringLiteral("Meg")] = tedad;
+    mohasebetakhfif();
+    CalcAvarezSatri();
+    if (Panel12.trimmed().isEmpty())
+        Panel12 = QStringLiteral("0");
+    if (Panel15.trimmed().isEmpty())
+        Panel15 = QStringLiteral("0");
+    // Additions are paid to their own accounts: they are not part of the net.
+    const Money net = gross - amountOf(takh) - amountOf(takh1) + amountOf(Panel15) + amountOf(edt_avarez_satri);
+    gab = grouped(net);
+
+    // After the invoice, creditor positive.
+    Money after = net;
+    if (mah == Balances::debtorText())
+        after = net - amountOf(man);
+    else if (mah == Balances::creditorText())
+        after = amountOf(man) + net;
+    if (after > Money()) {
+        mah_g = Balances::creditorText();
+    } else if (after.isNegative()) {
+        mah_g = Balances::debtorText();
+        after = -after;
+    } else {
+        mah_g = Balances::settledText();
+    }
+    const Money paid = amountOf(m_chek) + amountOf(dar_n);
+    g_d = grouped(paid);
+
+    // After the payments, creditor positive, to a whole number (halves to even).
+    const Money current = (mah_g == Balances::debtorText() ? -(after + paid) : after - paid).roundHalfEven(0);
+    if (net <= Money()) {
+        manh = mah_g == Balances::creditorText() ? QStringLiteral("بستانکار") : mah_g;
+        mand = grouped(mah_g == Balances::debtorText() ? current.abs() : current);
+    } else if (current > Money()) {
+        manh = Balances::creditorText();
+        mand = grouped(current);
+    } else if (current.isNegative()) {
+        manh = Balances::debtorText();
+        mand = grouped(-current);
+    } else {
+        manh = Balances::settledText();
+        mand = QStringLiteral("0");
+    }
+
+    // A purchase return cannot start from an invoice that has identifiers entered on it.
+    const QVariant identifiers = SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tmp_shenasekalakharidcreate"));
+    setEnabled(QStringLiteral("barkh_btn"), !identifiers.isNull() && identifiers.toInt() == 0);
+    emit changed();
+}
+
+void Tkharid_f::mohasebetakhfif()
+{
+    if (show_test == 4 || show_test == 5)
+        return;
+    QSqlDatabase db = connection();
+    const QString sum = SoftwareType == 6
+                            ? QStringLiteral("SELECT sum(round(COALESCE(takhdar, 0)::numeric * mabkol / 100, 4) "
+                                             "+ COALESCE(takhmab, 0) * COALESCE(meg, 0)::numeric) FROM tmp_khariddtl "
+                                             "WHERE iskala = 1")
+                            : QStringLiteral("SELECT sum(takhmab) FROM tmp_khariddtl");
+    const Money d1 = SqlValues::moneyOrZero(SqlRun::scalar(db, sum));
+    const bool currency = shown(QStringLiteral("CheckBox1")) && CheckBox1;
+    takh1 = grouped(d1.roundHalfEven(currency ? 2 : 0));
+}
+
+void Tkharid_f::SetSeprator()
+{
+    for (QString *amount : {&MABKOL, &takh1, &takh, &Panel12, &Panel15, &gab, &man, &mand, &dar_n, &m_chek, &g_d})
+        *amount = grouped(amountOf(*amount));
+}
+
+void Tkharid_f::SetEmpty(int id)
+{
+    QSqlDatabase db = connection();
+    SqlRun::exec(db,
+                 QStringLiteral("UPDATE tmp_khariddtl SET kalacomment = NULL, kalacode = NULL, width = NULL, height = NULL, "
+                                "tedad = NULL, gey2 = NULL, meg = NULL, gey = NULL, anbarcode = NULL, comment = NULL, "
+                                "arzcode = NULL, arzgey = NULL, arzmeg = NULL, carid = NULL, barnameid = NULL, "
+                                "mabkol = NULL, mabarz = NULL, khales = NULL, orderid = NULL, hamlid = NULL, "
+                                "hamlcost = NULL, takhmab = 0, takhdar = 0, hamltyp = 0 WHERE id = ?"),
+                 {id});
+}

@@ -1,0 +1,189 @@
+// The purchase invoice's controller Tkharid_f: one purchase at a time, its header and footer as
+// fields, its lines in the working table tmp_khariddtl of the main connection. It works with no
+// window: other modules create it, set show_test and call ShowProc, cod_n and cod_nExit, fill the
+// lines, then SetSeprator, mohasebetakhfif, man_mah and man_man, and read numfactor and error.
+// Questions go through the message box, the line editor and the serial dialog through openSub.
+#pragma once
+
+#include "core/ui/DocumentController.h"
+#include "core/values/Money.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+class Tlist_kalak;
+
+class Tkharid_f : public TDocumentController {
+    Q_OBJECT
+public:
+    explicit Tkharid_f(QObject *parent = nullptr);
+    ~Tkharid_f() override;
+
+    // False when the lines' working table could not be made (createError says why).
+    bool created() const { return created_; }
+    QString createError;
+
+    // Life.
+    void FormCreate();
+    void FormShow();
+    void ShowProc();
+    void addnumkharid(qint64 code);
+    void clearkha();
+    void edit_dateChange() { test_save = false; }
+    bool edit_dateExit();
+
+    // Supplier, balance, totals.
+    void cod_nExit();
+    void man_mah();
+    void man_man();
+    void mohasebetakhfif();
+    void SetSeprator();
+    // Empties the line columns of the line `id` as the line editors expect.
+    void SetEmpty(int id);
+    void FillCodeing();
+
+    // The save and what follows it are not built yet: both refuse with error set.
+    bool save_kharid();
+    void BitBtn2Click();
+
+    // Line entry.
+    void spbkalaClick();
+    void spbhazClick();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void cod_hExit();
+    void l_hClick();
+    void Meg_edtExit() { CalcRowAvarez(); }
+    // Detail-2 account of the expense line: the picker and the typed code.
+    void taf2hazen_btnClick();
+    void taf2hazen_edtExit();
+    QString taf2hazenlbl_lbl;
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void spbdelClick();
+    bool CanUserDeleteOrUpdateRow(bool showmsg);
+    int GetRowId() const;
+    void sabtbarcode();
+    bool KalaCodeNotInFactor(int goodsCode);
+    // F12 in the barcode box on the current line (or the last line when none).
+    void BarcodeF12();
+    void BitBtn14Click();
+    void BitBtn15Click();
+    void serial_btnClick();
+    bool CreateShenaseKalaTable();
+
+    // Additions and levies: the work tables in the preparation's order; the line levies stay 0
+    // until their computation is built.
+    void CreateEzafatKharid();
+    void CreateDefultEzafatKharid();
+    void CreateAvarezKharid();
+    void CreateAvarezKharid_satri();
+    void CreateDefultAvarezKharid();
+    void CreateDefultAvarezSatri();
+    void CalcRowAvarez();
+    void CalcAvarezSatri();
+    void ClearRowAvarez();
+    void RestoreRowAvarez();
+    // The share of the final discount of the expense line in the panel (the panel's net).
+    Money TakhfifKolToRow();
+
+    // Stand-ins of neighbours still to come.
+    void CheckBox1Click();
+    void ArzList_qryAfterScroll() {}
+    void LoadDetailSettings() {}
+    void OpenByNumber() {}
+    void order_edtExit() {}
+    void hav_edtExit() {}
+    void Hamltyp0_chbClick() {}
+
+    // Caller's fields.
+    int show_test = 0;
+    QString OpenFactNo;
+    QString Codelist;
+    int IdBaskol2master = 0;
+
+    // Header and footer, as their controls show them.
+    QString numfactor, numfactorold;
+    QString cod_n, n_dar, Taf2_edt, edit_date, sharh;
+    QString MABKOL, takh1, takh, Panel12, Panel15, edt_avarez_satri, gab, tedad, MablaghDolar_EDT;
+    QString man, mah, mand, manh, mah_g, dar_n, m_chek, g_d, panel19;
+    QString Barcode, Nuser_lbl;
+    bool CheckBox1 = false, ch_avarez_satri = false;
+    QString codearz1;
+    QString nameColInkardex;
+
+    // Expense panel (Hazine_pnl).
+    QString cod_h, h_dar, Comment_edt, Gey_edt, Meg_edt, avarez, taf2hazen_edt, cotaf2hazen_lbl,
+        lbl_takhfifKolToRow;
+    bool hazineNew = false;   // the panel adds a line (else it edits currentLine)
+    // Quick quantity panel (ChangeValue_PNL).
+    QString Value_EDT;
+    int changeValueLine = 0;
+
+    // The grid's current line by ID (0: the empty row after the last line).
+    int currentLine = 0;
+    QString KalaNamex;
+
+    // State.
+    bool test_save = true;
+    bool va = true;
+    bool error = false;
+    bool is_motor = false;
+    bool SaveSerial = false;
+    bool SabtdelFact = false;
+    bool checkmogod = false;
+    int objTaf2 = 0, CofferTaf2 = 0, idmoein = 0, idkol = 0;
+    int codeKolBazargani = 0, CodemoinBazargani = 0, codeTaf1Bazargani = 0, CodeTaf2Bazargani = 0;
+    Money PersonMande;
+    double sumtedad = 0, SumKol = 0;
+    QString OperatorRoundStr;   // ",-1" when setting 678 truncates, else empty
+    // Book trade discount of barcode lines: 1 rb1 "تخفيف خريد", 3 rb3 "ثابت" with takhsabet, 4 rb4 "بدون تخفيف".
+    int bookDiscountKind = 1;
+    QString takhsabet;
+    // Footers of the lines grid by column.
+    QHash<QString, QString> footers;
+
+    // Controls by name: shown and enabled state and captions; the view follows them.
+    bool shown(const QString &control) const { return shown_.value(control, true); }
+    bool enabled(const QString &control) const { return enabled_.value(control, true); }
+    QString caption(const QString &control) const { return captions_.value(control); }
+    void setShown(const QString &control, bool on) { shown_[control] = on; }
+    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+    QString focused;
+    void focus(const QString &control) { focused = control; }
+
+    // The stored number shown in numfactorold, 0 while the invoice is not stored.
+    qint64 storedNumber() const;
+    // The number in numfactor, 0 when it is not a number.
+    qint64 number() const;
+    // A header or footer amount as typed or shown ("1,200"); 0 for empty or not a number.
+    static Money amountOf(const QString &text);
+    static QString grouped(Money m);
+    // The whole-number rounding of the invoice (setting 678 truncates).
+    Money roundCorrect(Money m) const;
+    bool truncates() const { return !OperatorRoundStr.isEmpty(); }
+
+    // Deletes the line `id`, moves the later lines up by one with their levies and identifier
+    // rows, in one transaction; false with nothing changed.
+    bool deleteLine(int id);
+
+signals:
+    void changed();
+
+private:
+    friend class Tkharid_fForm;
+    bool makeTable(const QString &name, const QString &columns);
+    void loadDefaultSet(const QString &table, int set, bool lineLevies);
+    // The goods line editor over the line `id` (0 a new line): true when it wrote the line.
+    bool openLineEditor(int id);
+    void addBarcodeLine(int code, const QString &name, Money geyk, double dartakhk);
+    void raiseBarcodeLine(int code);
+    int lastLineId() const;
+
+    bool created_ = false;
+    QHash<QString, bool> shown_, enabled_;
+    QHash<QString, QString> captions_;
+};
+
+extern QPointer<Tkharid_f> kharid_f;

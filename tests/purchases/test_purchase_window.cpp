@@ -1,0 +1,160 @@
+// The purchase invoice window and its goods-line editor as a person meets them, offscreen and by
+// keys sent to whatever has the focus; right-to-left pictures of both go to the artifacts.
+#include "PurchaseFixture.h"
+#include "core/ui/ModalHook.h"
+#include "purchases/invoice/Tkharid_fForm.h"
+#include "purchases/lines/Tlist_kalakForm.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *w = focused();
+    ASSERT_TRUE(w) << "no widget has the focus";
+    QTest::keyClick(w, key, modifiers);
+}
+
+void type(const QString &text)
+{
+    QWidget *w = focused();
+    ASSERT_TRUE(w) << "no widget has the focus";
+    QTest::keyClicks(w, text);
+}
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+void picture(QWidget &w, const char *name)
+{
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KD_ARTIFACTS "/%1.png").arg(QString::fromLatin1(name))));
+}
+
+}
+
+class PurchaseWindow : public PurchaseTest {
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        supplier(5, QStringLiteral("رضايي"));
+        goods({.code = 7, .name = QStringLiteral("پيچ"), .geyk = 1000, .barcode = QStringLiteral("6260001")});
+        goods({.code = 8, .name = QStringLiteral("مهره"), .geyk = 250});
+        sql("INSERT INTO hazen (code, sharh, maliat) VALUES (3, 'حمل', 0)");
+    }
+    void TearDown() override
+    {
+        clearModalHook();
+        view_.reset();
+        PurchaseTest::TearDown();
+    }
+    std::unique_ptr<Tkharid_fForm> view_;
+};
+
+TEST_F(PurchaseWindow, LinesByKeysAndTheEditor)
+{
+    Tkharid_f &f = invoice();
+    f.cod_n = QStringLiteral("5");
+    f.cod_nExit();
+    view_ = std::make_unique<Tkharid_fForm>(f);
+    view_->show();
+    activate(*view_);
+    EXPECT_EQ(view_->layoutDirection(), Qt::RightToLeft);
+    EXPECT_FALSE(f.shown("Hazine_pnl"));
+
+    // A barcode and Enter: a line; F12 and a quantity: the quantity of that line.
+    auto *barcode = qobject_cast<QLineEdit *>(view_->named(QStringLiteral("Barcode")));
+    ASSERT_TRUE(barcode);
+    barcode->setFocus();
+    type(QStringLiteral("6260001"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringList{"1:7:1:1000:1000"});
+    EXPECT_EQ(view_->grid()->model()->rowCount(), 1);
+    barcode->setFocus();
+    press(Qt::Key_F12);
+    EXPECT_TRUE(f.shown("ChangeValue_PNL"));
+    EXPECT_EQ(focused(), view_->named(QStringLiteral("Value_EDT")));
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(lines(), QStringList{"1:7:3:3000:3000"});
+    EXPECT_FALSE(f.shown("ChangeValue_PNL"));
+
+    // "+" in the grid: the goods-line editor for a new line, typed into and confirmed with F2.
+    int result = -1;
+    setModalHook([&](QDialog &d) {
+        auto *editor = dynamic_cast<Tlist_kalakForm *>(&d);
+        if (!editor) {
+            ADD_FAILURE() << "not the line editor: " << d.objectName().toStdString();
+            return 0;
+        }
+        d.show();
+        activate(d);
+        EXPECT_EQ(d.windowTitle(), "كالاي خريد");
+        EXPECT_EQ(focused(), editor->named(QStringLiteral("cod_k")));
+        type(QStringLiteral("8"));
+        press(Qt::Key_Return);
+        EXPECT_EQ(focused(), editor->named(QStringLiteral("meg")));
+        type(QStringLiteral("4"));
+        auto *warehouse = editor->named(QStringLiteral("edtcodanbar"));
+        warehouse->setFocus();
+        EXPECT_EQ(focused(), warehouse);
+        QTest::keyClick(warehouse, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(warehouse, QStringLiteral("1"));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(warehouse)->text(), "1");
+        picture(d, "purchase_line_editor");
+        press(Qt::Key_F2);
+        return result = d.result() == QDialog::Accepted ? 1 : 0;
+    });
+    // Down from the last line to the new-line row, then "+".
+    view_->grid()->setFocus();
+    view_->grid()->setCurrentIndex(view_->grid()->model()->index(0, 0));
+    press(Qt::Key_Down);
+    EXPECT_FALSE(view_->grid()->currentIndex().isValid());
+    press(Qt::Key_Plus);
+    clearModalHook();
+    activate(*view_);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(lines(), (QStringList{"1:7:3:3000:3000", "2:8:4:1000:1000"}));
+    EXPECT_EQ(f.MABKOL, "4,000");
+
+    // The keypad's "-": the expense panel; Esc gives it up.
+    view_->grid()->setFocus();
+    press(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_TRUE(f.shown("Hazine_pnl"));
+    EXPECT_EQ(focused(), view_->named(QStringLiteral("cod_h")));
+    type(QStringLiteral("3"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.h_dar, "حمل");
+    picture(*view_, "purchase_invoice_expense_panel");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(f.shown("Hazine_pnl"));
+
+    // Delete on the first line, answered "yes".
+    view_->grid()->setFocus();
+    view_->grid()->selectRow(0);
+    view_->grid()->setCurrentIndex(view_->grid()->model()->index(0, 0));
+    {
+        MessageAnswers answers({1});
+        press(Qt::Key_Delete);
+        EXPECT_EQ(answers.texts(), QStringList{"از حذف كردن سطر جاري مطمئن هستيد ؟"});
+    }
+    EXPECT_EQ(lines(), QStringList{"1:8:4:1000:1000"});
+    picture(*view_, "purchase_invoice");
+    EXPECT_LE(view_->width(), 1366);
+    EXPECT_LE(view_->height(), 768);
+}
