@@ -2,6 +2,8 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "stock/onhand/OnHandPrint.h"
+#include "stock/onhand/TmogodianbarfForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
 namespace {
@@ -42,4 +44,8 @@ void registerStock()
             AnbarCallerCode = s.value(QStringLiteral("caller")).toInt();
         });
     Pickers::registerPicker(PickKind::Warehouse, pickWarehouse);
+    // Stock on hand: the ribbon's "موجودی انبار", its prints' built-in designs.
+    FormRegistry::registerDocument<Tmogodianbarf, TmogodianbarfForm>(QStringLiteral("Tmogodianbarf"), QStringLiteral("mogodianbarf"),
+                                                                     mogodianbarf);
+    onhandprint::registerDesigns();
 }

@@ -45,6 +45,9 @@ SELECT add_primary_key('kardex_an', 'num', 'pk_kardex_an');
 -- Stock of one goods item in one warehouse, and the rows of one document.
 CREATE INDEX IF NOT EXISTS kardex_an_stock ON kardex_an (codekala, codanbar) INCLUDE (megv, megs);
 CREATE INDEX IF NOT EXISTS kardex_an_document ON kardex_an (va, numfk);
+-- The opening rows (document 0) and the damaged party's rows that stock on hand sums apart.
+CREATE INDEX IF NOT EXISTS kardex_an_opening ON kardex_an (codekala, codanbar) INCLUDE (megv) WHERE numfk = 0;
+CREATE INDEX IF NOT EXISTS kardex_an_damaged ON kardex_an (codekala) INCLUDE (megv, megs) WHERE codename = -20;
 
 -- An older stock card: date, goods, quantity in and out, document number and kind.
 CREATE TABLE IF NOT EXISTS kartex (
