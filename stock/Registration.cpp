@@ -4,6 +4,7 @@
 #include "core/ui/Pickers.h"
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
+#include "stock/receipts/AnbarReceiptGet_FRM.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
 namespace {
@@ -48,4 +49,6 @@ void registerStock()
     FormRegistry::registerDocument<Tmogodianbarf, TmogodianbarfForm>(QStringLiteral("Tmogodianbarf"), QStringLiteral("mogodianbarf"),
                                                                      mogodianbarf);
     onhandprint::registerDesigns();
+    // The goods-identifier entry after a receipt's save is not built: the step answers OK.
+    receipts::registerIdentifierStep([](int) { return true; });
 }
