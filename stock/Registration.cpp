@@ -4,7 +4,7 @@
 #include "core/ui/Pickers.h"
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
-#include "stock/receipts/AnbarReceiptGet_FRM.h"
+#include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
 namespace {
@@ -49,6 +49,8 @@ void registerStock()
     FormRegistry::registerDocument<Tmogodianbarf, TmogodianbarfForm>(QStringLiteral("Tmogodianbarf"), QStringLiteral("mogodianbarf"),
                                                                      mogodianbarf);
     onhandprint::registerDesigns();
+    // The receipt editor, opened by its callers over a controller they fill.
+    FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
     // The goods-identifier entry after a receipt's save is not built: the step answers OK.
     receipts::registerIdentifierStep([](int) { return true; });
 }

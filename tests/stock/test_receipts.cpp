@@ -2,12 +2,14 @@
 // replaces only its own rows, the checks with their messages, a failure that leaves nothing, and
 // two workstations on one proposed number.
 #include "core/db/Globals.h"
-#include "stock/receipts/AnbarReceiptGet_FRM.h"
+#include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -324,4 +326,34 @@ TEST_F(Receipts, TwoWorkstationsOnOneProposedNumber)
             EXPECT_EQ(value("SELECT idnumber FROM anbarreceipt WHERE id = ?", {r.FCode}).toInt(), proposed + 1);
         }
     }
+}
+
+TEST_F(Receipts, TheEditorTakesItsLinesByKeysAndSavesWithF2)
+{
+    TAnbarReceiptGet_FRM c;
+    c.New(arfmNew);
+    c.appendLine({});
+    TAnbarReceiptGet_FRMForm view(c);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(view.windowTitle(), "ثبت رسيد انبار");
+    EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
+    // No purchase-invoice picker is installed: its button is not offered.
+    EXPECT_FALSE(view.named("FactorPick")->isEnabled());
+    view.named("PerCode")->setFocus();
+    QTest::keyClicks(view.named("PerCode"), "5");
+    QTest::keyClick(view.named("PerCode"), Qt::Key_Tab);
+    EXPECT_EQ(c.PerName.trimmed(), "رضايي");
+    QTableWidget *grid = view.grid();
+    ASSERT_EQ(grid->rowCount(), 1);
+    grid->item(0, 1)->setText("1");
+    grid->item(0, 2)->setText("2");
+    grid->item(0, 4)->setText("3");
+    EXPECT_EQ(c.lines().value(0).Cost1, "1500");
+    EXPECT_EQ(grid->item(0, 6)->text(), "4500");
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/warehouse_receipt.png"));
+    QTest::keyClick(&view, Qt::Key_F2);
+    EXPECT_TRUE(c.accepted);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(stockRows(c.FCode), QStringList{QStringLiteral("2|1|3|1500|4500|1| رسيد انبار (%1)").arg(c.FCode)});
 }
