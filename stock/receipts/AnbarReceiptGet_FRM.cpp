@@ -114,9 +114,9 @@ bool TAnbarReceiptGet_FRM::Load_Detail(int id)
     if (!create_table_temp())
         return false;
     return table()->insert(QStringLiteral(
-        "INSERT INTO %1 (kalacode, meg1, meg2, comment, anbarcode, cost1, cost2, anbarreceiptcode, pishkhid, pishkhradif, radifkharidid) "
+        "(kalacode, meg1, meg2, comment, anbarcode, cost1, cost2, anbarreceiptcode, pishkhid, pishkhradif, radifkharidid) "
         "SELECT kalacode, meg1, meg2, comment, anbarcode, cost1, cost2, anbarreceiptcode, pishkhid, pishkhradif, radifkharidid "
-        "FROM anbarreceiptdetail WHERE anbarreceiptcode = ? ORDER BY id").arg(table()->table()), {id});
+        "FROM anbarreceiptdetail WHERE anbarreceiptcode = ? ORDER BY id"), {id});
 }
 
 QList<TAnbarReceiptGet_FRM::Line> TAnbarReceiptGet_FRM::lines() const
@@ -292,11 +292,11 @@ void TAnbarReceiptGet_FRM::Open_FromFactor(int NumFact)
     create_table_temp();
     Numfact_factor = NumFact;
     table()->insert(QStringLiteral(
-        "INSERT INTO %1 (kalacode, meg1, meg2, comment, anbarcode, cost1, cost2, anbarreceiptcode, radifkharidid, meg1inkharid, meg1mandekharid) "
+        "(kalacode, meg1, meg2, comment, anbarcode, cost1, cost2, anbarreceiptcode, radifkharidid, meg1inkharid, meg1mandekharid) "
         "SELECT f.codekala, 0, 0, f.sharh, f.codanbar, f.geykardex::numeric, 0, 0, f.radif, f.meg, "
         "f.meg - COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetail d JOIN anbarreceipt h ON h.id = d.anbarreceiptcode "
         "WHERE h.sanadstatus = 4 AND h.sanadcode = f.numkh AND d.radifkharidid = f.radif), 0) "
-        "FROM kharid_f f WHERE f.numkh = ? AND f.codekala > 0 ORDER BY f.radif").arg(table()->table()), {NumFact});
+        "FROM kharid_f f WHERE f.numkh = ? AND f.codekala > 0 ORDER BY f.radif"), {NumFact});
     QSqlQuery q(connection());
     q.exec(QStringLiteral("DELETE FROM %1 WHERE meg1mandekharid <= 0").arg(table()->table()));
     Clear_Fields();
@@ -360,12 +360,12 @@ void TAnbarReceiptGet_FRM::Open_pishfactor(int Code)
     create_table_temp();
     code_pishfactor = Code;
     table()->insert(QStringLiteral(
-        "INSERT INTO %1 (kalacode, meg1, meg2, anbarcode, cost1, cost2, pishkhid, pishkhradif) "
+        "(kalacode, meg1, meg2, anbarcode, cost1, cost2, pishkhid, pishkhradif) "
         "SELECT p.codekala, p.meg - COALESCE(r.meg, 0), p.countkala, p.codeanbar, p.gey, "
         "round(p.gey * (p.meg - COALESCE(r.meg, 0))::numeric, 4), p.codlp_, p.radif "
         "FROM pishf p LEFT JOIN (SELECT d.pishkhradif, sum(d.meg1) AS meg FROM anbarreceiptdetail d WHERE d.pishkhid = ? "
         "GROUP BY d.pishkhradif) r ON r.pishkhradif = p.radif "
-        "WHERE p.codlp_ = ? AND p.codekala > 0 ORDER BY p.radif").arg(table()->table()), {Code, Code});
+        "WHERE p.codlp_ = ? AND p.codekala > 0 ORDER BY p.radif"), {Code, Code});
     Clear_Fields();
     QSqlQuery q(connection());
     q.prepare(QStringLiteral("SELECT sharh FROM pishf WHERE codlp_ = ? ORDER BY radif LIMIT 1"));
@@ -386,11 +386,11 @@ void TAnbarReceiptGet_FRM::Open_forAvalDoreh()
     if (person == 0 || PerName.isEmpty())
         return;
     table()->insert(QStringLiteral(
-        "INSERT INTO %1 (kalacode, meg1, meg2, comment, anbarcode, cost1, anbarreceiptcode, radifkharidid, meg1inkharid, meg1mandekharid) "
+        "(kalacode, meg1, meg2, comment, anbarcode, cost1, anbarreceiptcode, radifkharidid, meg1inkharid, meg1mandekharid) "
         "SELECT o.codekala, 0, 0, '', o.codeanbar, o.geyavaldoreh, 0, 9999999, o.megavaldoreh, "
         "o.megavaldoreh - COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetail d JOIN anbarreceipt h ON h.id = d.anbarreceiptcode "
         "WHERE h.sanadstatus = 5 AND h.percode = o.codeperson AND d.kalacode = o.codekala AND d.anbarcode = o.codeanbar), 0) "
-        "FROM residazkharid_avaldoreh o WHERE o.codeperson = ?").arg(table()->table()), {person});
+        "FROM residazkharid_avaldoreh o WHERE o.codeperson = ?"), {person});
     QSqlQuery q(connection());
     q.exec(QStringLiteral("DELETE FROM %1 WHERE meg1mandekharid <= 0").arg(table()->table()));
     if (lines().isEmpty()) {
@@ -433,7 +433,7 @@ void TAnbarReceiptGet_FRM::sabtbarcode()
     appendLine(l);
 }
 
-bool TAnbarReceiptGet_FRM::goodsCellExit(Line &l)
+bool TAnbarReceiptGet_FRM::goodsCellExit(Line &l, bool takePrice)
 {
     if (!lineChecksApply() || l.KalaCode == 0)
         return true;
@@ -450,6 +450,8 @@ bool TAnbarReceiptGet_FRM::goodsCellExit(Line &l)
         l.KalaCode = 0;
         return false;
     }
+    if (!takePrice)
+        return true;
     if (l.Cost1.trimmed() != QLatin1String("0"))
         l.Cost1 = q.value(0).isNull() ? QString() : Money::parse(q.value(0).toString()).value_or(Money()).toString();
     const double joz = q.value(1).toDouble();
@@ -553,7 +555,7 @@ bool TAnbarReceiptGet_FRM::Check_Save()
             return false;
         }
         // Every line's codes are checked again, as the cells were left.
-        if (!goodsCellExit(l) || !warehouseCellExit(l)) {
+        if (!goodsCellExit(l, false) || !warehouseCellExit(l)) {
             updateLine(l);
             focused = l.KalaCode == 0 ? QStringLiteral("KalaCode") : QStringLiteral("AnbarCode");
             return false;

@@ -88,8 +88,9 @@ public:
     // no purchase-invoice picker is installed (the view disables its button).
     void NumFactorPick();
     void sabtbarcode();
-    // A line's goods or warehouse cell left: false when the cell was emptied.
-    bool goodsCellExit(Line &line);
+    // A line's goods or warehouse cell left: false when the cell was emptied. Leaving the goods
+    // cell also takes the goods' purchase price (the save's checks only test the codes).
+    bool goodsCellExit(Line &line, bool takePrice = true);
     bool warehouseCellExit(Line &line);
 
     bool Check_Save();

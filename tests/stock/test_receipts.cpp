@@ -134,6 +134,7 @@ TEST_F(Receipts, KindsWriteTheirStatusAndLinks)
         QList<RLine> lines = r.lines();
         ASSERT_EQ(lines.size(), 2);
         EXPECT_EQ(lines[1].Meg1Mandekharid, 1);
+        r.Date = "1402/02/05";
         lines[0].Meg1 = 10;
         lines[1].Meg1 = 2;   // more than the 1 that remains
         r.updateLine(lines[0]);
@@ -145,7 +146,6 @@ TEST_F(Receipts, KindsWriteTheirStatusAndLinks)
         }
         lines[1].Meg1 = 1;
         r.updateLine(lines[1]);
-        r.Date = "1402/02/05";
         ASSERT_TRUE(r.Check_Save());
         ASSERT_TRUE(r.Save());
         EXPECT_EQ(header(r.FCode), QStringLiteral("41|5|1402/02/05|4|30"));
@@ -335,7 +335,8 @@ TEST_F(Receipts, TheEditorTakesItsLinesByKeysAndSavesWithF2)
     c.appendLine({});
     TAnbarReceiptGet_FRMForm view(c);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     EXPECT_EQ(view.windowTitle(), "ثبت رسيد انبار");
     EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
     // No purchase-invoice picker is installed: its button is not offered.

@@ -12,7 +12,9 @@
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
 #include "support/PdfText.h"
+#include "support/WidgetInput.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -194,7 +196,8 @@ TEST_F(StockOnHandList, KeysOffscreen)
     Tmogodianbarf c;
     TmogodianbarfForm view(c);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     EXPECT_EQ(view.grid()->rowCount(), 5);
     EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
     QTest::keyClick(&view, Qt::Key_F12);
@@ -202,16 +205,16 @@ TEST_F(StockOnHandList, KeysOffscreen)
     QTest::keyClick(&view, Qt::Key_F11);
     EXPECT_EQ(QApplication::focusWidget(), view.named("nserach"));
     // Group 5 with its subgroups, then a name typed into the search box.
-    auto *kind = qobject_cast<QComboBox *>(view.named("nserach"));
-    kind->setCurrentIndex(onhand::ByName);
+    QTest::keyClick(view.named("nserach"), Qt::Key_Down);
+    EXPECT_EQ(c.nserach, onhand::ByName);
     const QList<QTreeWidgetItem *> five = view.groupTree()->findItems(QStringLiteral("ابزار"), Qt::MatchRecursive);
     ASSERT_EQ(five.size(), 1);
     view.groupTree()->setCurrentItem(five[0]);
     EXPECT_TRUE(view.named("chxGroupFilter")->isVisible());
-    QTest::mouseClick(view.named("chxGroupFilter"), Qt::LeftButton, {}, QPoint(5, 5));
+    qobject_cast<QCheckBox *>(view.named("chxGroupFilter"))->click();
     EXPECT_TRUE(c.chxGroupFilter);
     QTest::keyClick(&view, Qt::Key_F12);
-    QTest::keyClicks(view.named("listbox"), QStringLiteral("پيچ"));
+    typeLetters(view.named("listbox"), QStringLiteral("پيچ"));
     EXPECT_EQ(listedCodes(c), (QList<int>{1, 2, 3}));
     EXPECT_EQ(view.grid()->rowCount(), 3);
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/stock_on_hand_list.png"));
@@ -230,7 +233,7 @@ TEST_F(StockOnHandList, KeysOffscreen)
     EXPECT_TRUE(view.designMenu()->isVisible());
     view.designMenu()->close();
     // Nothing listed: the prints do nothing.
-    QTest::keyClicks(view.named("listbox"), QStringLiteral("ناموجود"));
+    typeLetters(view.named("listbox"), QStringLiteral("ناموجود"));
     EXPECT_TRUE(c.listed.isEmpty());
     QTest::keyClick(&view, Qt::Key_F7);
     EXPECT_EQ(printed, 1);
