@@ -72,6 +72,7 @@ TmogodianbarfForm::TmogodianbarfForm(Tmogodianbarf &c, QWidget *parent) : TBound
     dbgrid1->setHeaderHidden(true);
     dbgrid1->setLayoutDirection(Qt::RightToLeft);
     dbgrid1->setMinimumWidth(200);
+    dbgrid1->setMaximumWidth(300);
     tab1 = new QTabBar(this);
     tab1->setShape(QTabBar::RoundedSouth);
     for (const char *t : {"كالاهاي موجود", "كالاهاي كسري", "كالاهاي موجودي صفر", "كالاهاي بدون گردش", "كالاهاي موجودي منفي",
@@ -152,6 +153,8 @@ TmogodianbarfForm::TmogodianbarfForm(Tmogodianbarf &c, QWidget *parent) : TBound
         button("countSheet", QStringLiteral("لیست شمارش انبار"), &C::countSheet).bar(),
         button("quit", QStringLiteral("خروج Esc"), &C::exitClick).key(Qt::Key_Escape).bar(),
     });
+    // The filters keep to a narrow side; the grid takes the rest of the window.
+    named(QStringLiteral("Panel1"))->setMaximumWidth(320);
     bindKey(Qt::Key_F8, [this, popDesigns] { popDesigns(controller); });
     bindKey(Qt::Key_F11, [this] { named(QStringLiteral("nserach"))->setFocus(); });
     bindKey(Qt::Key_F12, [this] { named(QStringLiteral("listbox"))->setFocus(); });
