@@ -71,7 +71,10 @@ protected:
         report::store::printThrough = [this](report::Report &r, const QString &) {
             QPrinter p(QPrinter::HighResolution);
             p.setOutputFormat(QPrinter::PdfFormat);
-            printedPdf = QStringLiteral(KD_ARTIFACTS "/stock_on_hand_%1.pdf").arg(++printed);
+            // One file per test and print: tests of this suite run side by side.
+            printedPdf = QStringLiteral(KD_ARTIFACTS "/stock_on_hand_%1_%2.pdf")
+                             .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                             .arg(++printed);
             p.setOutputFileName(printedPdf);
             return r.printTo(p, false);
         };
