@@ -1,8 +1,10 @@
-// Every goods item's stock copy (kalakol) over a stock card of 1,000,000 rows, against a plain
-// GROUP BY of the card's quantities; prints both and the ratio.
+// Every goods item's stock copy (kalakol) and the stock-on-hand list (spanbarmojoodi, all
+// warehouses and one) over a stock card of 1,000,000 rows, against a plain GROUP BY of the card's
+// quantities in the same run; prints each and its ratio (goal for the list: 1.5 or less).
 //   bench_stock_on_hand [runs]
 #include "BenchCompany.h"
 #include "core/db/StockLookups.h"
+#include "stock/onhand/StockOnHand.h"
 
 #include <QApplication>
 
@@ -37,9 +39,16 @@ int main(int argc, char **argv)
         }
     });
     const double kalakol = bench::medianMs(runs, [&] { StockLookups::kalakol(db); });
+    QList<onhand::Row> rows;
+    const double all = bench::medianMs(runs, [&] { onhand::load(db, onhand::Query{}, rows); });
+    const int allRows = int(rows.size());
+    onhand::Query one;
+    one.anbar = 3;
+    const double warehouse = bench::medianMs(runs, [&] { onhand::load(db, one, rows); });
     std::printf("stock-card rows: 1000000, goods: 2000\n");
-    std::printf("plain GROUP BY:  %.3f ms (median of %d)\n", plain, runs);
-    std::printf("kalakol:         %.3f ms (median of %d)\n", kalakol, runs);
-    std::printf("ratio:           %.2f\n", kalakol / plain);
+    std::printf("plain GROUP BY:             %.3f ms (median of %d)\n", plain, runs);
+    std::printf("kalakol:                    %.3f ms, ratio %.2f\n", kalakol, kalakol / plain);
+    std::printf("spanbarmojoodi, all:        %.3f ms, ratio %.2f (%d rows)\n", all, all / plain, allRows);
+    std::printf("spanbarmojoodi, warehouse:  %.3f ms, ratio %.2f (%d rows)\n", warehouse, warehouse / plain, int(rows.size()));
     return 0;
 }

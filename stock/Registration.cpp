@@ -2,6 +2,9 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "stock/onhand/OnHandPrint.h"
+#include "stock/onhand/TmogodianbarfForm.h"
+#include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
 namespace {
@@ -41,4 +44,12 @@ void registerStock()
             list.AnbarCallerCode = s.value(QStringLiteral("caller")).toInt();
         });
     Pickers::registerPicker(PickKind::Warehouse, pickWarehouse);
+    // Stock on hand: the ribbon's "موجودی انبار", its prints' built-in designs.
+    FormRegistry::registerDocument<Tmogodianbarf, TmogodianbarfForm>(QStringLiteral("Tmogodianbarf"), QStringLiteral("mogodianbarf"),
+                                                                     mogodianbarf);
+    onhandprint::registerDesigns();
+    // The receipt editor, opened by its callers over a controller they fill.
+    FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
+    // The goods-identifier entry after a receipt's save is not built: the step answers OK.
+    receipts::registerIdentifierStep([](int) { return true; });
 }

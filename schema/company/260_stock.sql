@@ -45,6 +45,9 @@ SELECT add_primary_key('kardex_an', 'num', 'pk_kardex_an');
 -- Stock of one goods item in one warehouse, and the rows of one document.
 CREATE INDEX IF NOT EXISTS kardex_an_stock ON kardex_an (codekala, codanbar) INCLUDE (megv, megs);
 CREATE INDEX IF NOT EXISTS kardex_an_document ON kardex_an (va, numfk);
+-- The opening rows (document 0) and the damaged party's rows that stock on hand sums apart.
+CREATE INDEX IF NOT EXISTS kardex_an_opening ON kardex_an (codekala, codanbar) INCLUDE (megv) WHERE numfk = 0;
+CREATE INDEX IF NOT EXISTS kardex_an_damaged ON kardex_an (codekala) INCLUDE (megv, megs) WHERE codename = -20;
 
 -- An older stock card: date, goods, quantity in and out, document number and kind.
 CREATE TABLE IF NOT EXISTS kartex (
@@ -203,6 +206,18 @@ ALTER TABLE anbarreceiptdetailsell
     ADD COLUMN IF NOT EXISTS cost2 numeric(19,4),
     ADD COLUMN IF NOT EXISTS anbarreceiptcode integer,
     ADD COLUMN IF NOT EXISTS idradiffactor integer DEFAULT 0 NOT NULL;
+
+-- Keys of the warehouse notes: the identity of each table, and the number users see, unique
+-- among receipts and among dispatch notes, so that two workstations saving one proposed number
+-- meet the key in the saving transaction.
+SELECT add_primary_key('anbarreceipt', 'id', 'pk_anbarreceipt');
+SELECT add_primary_key('anbarreceiptdetail', 'id', 'pk_anbarreceiptdetail');
+SELECT add_primary_key('anbarreceiptsell', 'id', 'pk_anbarreceiptsell');
+SELECT add_primary_key('anbarreceiptdetailsell', 'id', 'pk_anbarreceiptdetailsell');
+SELECT add_unique_columns('anbarreceipt', 'anbarreceipt_idnumber_key', ARRAY['idnumber']);
+SELECT add_unique_columns('anbarreceiptsell', 'anbarreceiptsell_idnumber_key', ARRAY['idnumber']);
+CREATE INDEX IF NOT EXISTS anbarreceiptdetail_header ON anbarreceiptdetail (anbarreceiptcode);
+CREATE INDEX IF NOT EXISTS anbarreceiptdetailsell_header ON anbarreceiptdetailsell (anbarreceiptcode);
 
 -- Transfer notes between warehouses.
 CREATE TABLE IF NOT EXISTS entegalanbar (

@@ -6,6 +6,7 @@
 #include "core/db/WorkingTable.h"
 #include "core/ui/name_fosh.h"
 #include "reports/DefaultCatalogue.h"
+#include "reports/FormPrintMarks.h"
 #include "reports/Report.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -395,12 +396,8 @@ QString balanceBroughtForward(const QVariant &man_f, const QVariant &mah_f, cons
 
 Company companyDetails(QSqlDatabase db)
 {
-    if (name_fosh)
-        return {name_fosh->Edit1->text(), name_fosh->Edit3->text(), name_fosh->Edit2->text()};
-    // The form is made at start-up; without it, the name of the run and the register's details.
-    Company c{CompanyName, {}, {}};
-    CompanyDetails::fallbacks(db, c.phone, c.address);
-    return c;
+    const report::CompanyLines c = report::companyLines(db);
+    return {c.name, c.address, c.phone};
 }
 
 void fillVoucherMemos(report::Report &r, const VoucherMemos &m)
@@ -434,29 +431,7 @@ void fillListMemos(report::Report &r, const ListMemos &m)
     r.setText(QStringLiteral("memo34"), m.to);
 }
 
-void addPreviewCaption(report::Report &r)
-{
-    const QString name = QStringLiteral("KavorCaption");
-    const report::Band *band = r.templ().findBand(kPreviewBand);
-    if (!band || r.hasObject(name))
-        return;
-    report::Item it;
-    it.name = name;
-    it.text = QStringLiteral("نرم افزار کاور دوسم");
-    it.font.family = QStringLiteral("B Badr");
-    it.font.size = 7;
-    it.rotation = 90;
-    it.wrap = false;
-    it.align = report::HAlign::Center;
-    // Left -15, top 200 and height 100 screen pixels; the width is the turned text's line. Nothing
-    // is drawn below a band, so on a shorter band the caption ends at the band's bottom.
-    constexpr double kMmPerPixel = 25.4 / 96;
-    it.x = -15 * kMmPerPixel;
-    it.height = 100 * kMmPerPixel;
-    it.y = std::max(0.0, std::min(200 * kMmPerPixel, band->height - it.height));
-    it.width = it.font.size * 25.4 / 72 * 1.25 + 1;
-    r.addItem(kPreviewBand, it);
-}
+void addPreviewCaption(report::Report &r) { report::addPreviewCaption(r, kPreviewBand); }
 
 void registerDesigns()
 {

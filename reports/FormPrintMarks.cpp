@@ -1,0 +1,45 @@
+#include "reports/FormPrintMarks.h"
+
+#include "core/db/CompanyDetails.h"
+#include "core/ui/name_fosh.h"
+#include "reports/Report.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+namespace report {
+
+CompanyLines companyLines(QSqlDatabase db)
+{
+    if (name_fosh)
+        return {name_fosh->Edit1->text(), name_fosh->Edit3->text(), name_fosh->Edit2->text()};
+    CompanyLines c{CompanyName, {}, {}};
+    CompanyDetails::fallbacks(db, c.phone, c.address);
+    return c;
+}
+
+void addPreviewCaption(Report &r, const QString &bandName)
+{
+    const QString name = QStringLiteral("KavorCaption");
+    const Band *band = r.templ().findBand(bandName);
+    if (!band || r.hasObject(name))
+        return;
+    Item it;
+    it.name = name;
+    it.text = QStringLiteral("نرم افزار کاور دوسم");
+    it.font.family = QStringLiteral("B Badr");
+    it.font.size = 7;
+    it.rotation = 90;
+    it.wrap = false;
+    it.align = HAlign::Center;
+    // Left -15, top 200 and height 100 screen pixels; the width is the turned text's line. Nothing
+    // is drawn below a band, so on a shorter band the caption ends at the band's bottom.
+    constexpr double kMmPerPixel = 25.4 / 96;
+    it.x = -15 * kMmPerPixel;
+    it.height = 100 * kMmPerPixel;
+    it.y = std::max(0.0, std::min(200 * kMmPerPixel, band->height - it.height));
+    it.width = it.font.size * 25.4 / 72 * 1.25 + 1;
+    r.addItem(bandName, it);
+}
+
+}

@@ -1,0 +1,25 @@
+// What every form's print carries besides its rows: the company's name, address and phone as
+// the company details form holds them, and the product's name turned up the page header's side
+// of a preview.
+#pragma once
+
+#include "core/db/Connections.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace report {
+
+class Report;
+
+struct CompanyLines {
+    QString name, address, phone;
+};
+// From the company details form; without it, the name of the run and the register's details.
+CompanyLines companyLines(QSqlDatabase db = mainConnection());
+
+// The text "نرم افزار کاور دوسم" in "B Badr" 7, turned 90 degrees, in the band (once per report);
+// nothing when the report has no such band.
+void addPreviewCaption(Report &report, const QString &band = QStringLiteral("pageheader1"));
+
+}
