@@ -326,8 +326,10 @@ goods_item() {
   wait_window "$goods_list"
   keys F2
   wait_window "$goods_record"
-  # The name starts as the current goods' name.
-  keys Tab ctrl+a
+  # Under the window manager the record comes up with the focus one field before its code (see
+  # the porting notes): Tab reaches the code, another the name, which starts as the current
+  # goods' name.
+  keys Tab Tab ctrl+a
   type_text "$1"
   keys Tab Tab Tab Tab Tab
   keys ctrl+a
