@@ -385,10 +385,10 @@ invoice_line() {
 
 step_invoice() {
   open_menu "فروش کالا" "$invoice"
-  # A new invoice opens on the buyer's code; Enter takes the buyer and goes to the barcode, Tab
-  # from there to the lines grid.
+  # A new invoice opens on the buyer's code; Enter takes the buyer and goes to the box «مانده
+  # بدون احتساب اين فاکتور», Tab to the barcode and on to the lines grid.
   type_text "1"
-  keys Return Tab
+  keys Return Tab Tab
   invoice_line 1 2
   invoice_line 2 1
   invoice_line 1 3
