@@ -34,6 +34,7 @@
 #include "core/ui/frmWaiting.h"
 
 #include <QAction>
+#include <array>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -542,8 +543,18 @@ void TFmain::restoreGeometryFromSettings()
     }
     const int top = values[0], left = values[1], width = values[2], height = values[3];
     // Every workstation shares these settings: the stored place is fitted into this screen.
-    if (width > 200 && height > 200)
-        setGeometry(fittedGeometry(QRect(left, top, width, height), availableArea()));
+    if (width <= 200 || height <= 200)
+        return;
+    const QRect place = fittedGeometry(QRect(left, top, width, height), availableArea());
+    if (!isMaximized()) {
+        setGeometry(place);
+        return;
+    }
+    // The stored place is the normal one: a maximised window stays maximised and returns there
+    // when it is restored.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(place);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QRect TFmain::availableArea() const
@@ -564,7 +575,11 @@ QRect TFmain::fittedGeometry(const QRect &wanted, const QRect &area)
 
 void TFmain::writeGeometryToSettings()
 {
-    const int values[4] = {y(), x(), width(), height()};
+    // A maximised window keeps the place it returns to when restored.
+    const QRect normal = normalGeometry();
+    const std::array<int, 4> values = isMaximized() && normal.isValid()
+                              ? std::array<int, 4>{normal.y(), normal.x(), normal.width(), normal.height()}
+                              : std::array<int, 4>{y(), x(), width(), height()};
     QSqlQuery q(mainConnection());
     for (int i = 0; i < 4; ++i) {
         q.prepare(QStringLiteral("INSERT INTO setting (code, name) VALUES (?, ?) "

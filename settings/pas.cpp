@@ -220,7 +220,9 @@ bool Tpas::AfterCheckPass(int userCode)
 void Tpas::FormClose()
 {
     if (Fmain) {
-        Fmain->showNormal();
+        // A minimised main window comes back in the state it had; a maximised one stays so.
+        if (Fmain->isMinimized())
+            Fmain->setWindowState(Fmain->windowState() & ~Qt::WindowMinimized);
         Fmain->setEnabled(true);
         if (loggedIn_)
             Fmain->showLoggedInUser();

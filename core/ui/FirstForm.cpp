@@ -141,8 +141,20 @@ bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
     return false;
 }
 
+namespace {
+// Disabled with its opener for a moment (a child window of a disabled parent is disabled with it),
+// a window loses its focused field: it gets it back.
+void giveFocusBack(QWidget &window, const QPointer<QWidget> &kept)
+{
+    if (!window.focusWidget() && kept && kept->window() == &window && kept->isEnabled())
+        kept->setFocus();
+}
+}
+
 bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+        focusKept_ = static_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
@@ -173,6 +185,7 @@ void TFirstForm::setVisible(bool visible)
     QDialog::setVisible(visible);
     if (visible) {
         keepEnabledOverOpener();
+        giveFocusBack(*this, focusKept_);
         raise();
         activateWindow();
     } else if (opener_) {
@@ -194,6 +207,8 @@ void TFirstForm::openOverModalWindow()
     ownFlags_ = windowFlags();
     // A new parent takes the focus from the form's widgets; the field the form chose keeps it.
     const QPointer<QWidget> focused = focusWidget();
+    if (focused)
+        focusKept_ = focused;
     setParent(modal, (ownFlags_ & ~Qt::WindowType_Mask) | Qt::Dialog);
     if (focused)
         focused->setFocus();
@@ -223,9 +238,13 @@ void TFirstForm::leaveOpener()
 // voucher); only its own setEnabled(false) disables it.
 void TFirstForm::keepEnabledOverOpener()
 {
-    if (parentWidget() && isWindow() && isVisible() && !isEnabled() && !testAttribute(Qt::WA_ForceDisabled))
-        setEnabled(true);
+    if (!parentWidget() || !isWindow() || !isVisible() || isEnabled() || testAttribute(Qt::WA_ForceDisabled))
+        return;
+    setEnabled(true);
+    giveFocusBack(*this, focusKept_);
 }
+
+
 
 void TFirstForm::changeEvent(QEvent *event)
 {
@@ -240,6 +259,8 @@ void TFirstForm::showEvent(QShowEvent *event)
     FormShow();
     // After the form's own show steps, which may show or hide parts of it.
     ScreenFit::fit(this);
+    if (focusWidget())
+        focusKept_ = focusWidget();
     // A form its show steps maximised is not moved (a move would take it out of that state).
     if (!centred_ && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         centred_ = true;

@@ -73,6 +73,9 @@ private:
     bool centred_ = false;
     // The modal window this form was shown over, while it shows; it lends the form its parent.
     QPointer<QWidget> opener_;
+    // The last widget of this window that had the focus, given it back when the window is enabled
+    // again over its opener.
+    QPointer<QWidget> focusKept_;
     bool modalityLent_ = false;
     Qt::WindowFlags ownFlags_;
     bool reparenting_ = false;

@@ -149,6 +149,24 @@ check_geometry() {
   done
 }
 
+# fills_work_area WINDOW: the window, frame included, covers the screen's work area exactly and
+# the window manager holds it maximised.
+fills_work_area() {
+  local w=$1 info x y width height frame left right top bottom area
+  info=$(xwininfo -id "$w" 2>/dev/null) || return 1
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  frame=$(xprop -id "$w" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  IFS=, read -r left right top bottom <<<"${frame:-0,0,0,0}"
+  area=$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | cut -d, -f1-4 | tr -d ' ')
+  window_area="$((x - left)),$((y - top)),$((width + left + right)),$((height + top + bottom))"
+  [ "$window_area" = "$area" ] &&
+    xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT &&
+    xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ
+}
+
 # shot NAME: a screenshot of the whole screen for this step.
 shot() {
   step_no=$((step_no + 1))

@@ -117,6 +117,14 @@ step_fiscal_year() {
   # the main window comes up; the company form shows the year and its dates.
   wait_window "کاور دوسم" 120 NORMAL
   shot main-window
+  # The main window opened maximised and stays so after the login: it fills the work area.
+  local main
+  main=$(xdotool getactivewindow)
+  local deadline=$((SECONDS + 10))
+  until fills_work_area "$main"; do
+    [ $SECONDS -lt $deadline ] || fail "the main window after the login is ${window_area:-?}, not the work area $(xprop -root _NET_WORKAREA | sed -n 's/.*= //p')"
+    sleep 0.2
+  done
   local year
   year=$(sql "SELECT sal || ' ' || startdate || ' ' || enddate FROM $company.fo WHERE act = '1'")
   open_menu "تنظيم و انتخاب شرکت" "تنظيم و انتخاب شرکت — کاور دوسم"
@@ -306,6 +314,116 @@ step_goods_group() {
   pass "a goods group on the stock's subsidiary account"
 }
 
+goods_list="       اطلاعات كالاها — کاور دوسم"
+goods_record="اطلاعات كالا — کاور دوسم"
+
+# goods_item NAME PRICE COST STOCK: a new goods item in the goods list's current group (F2). The
+# record opens on its code, which it fills itself; Tab goes on through the name, the short name,
+# the unit, the minimum and maximum stock to the first sales price, and from there through the
+# other prices to the opening price; then through both discounts and the five boxes to the
+# opening stock's grid, whose first row takes the quantity and, after Tab, the warehouse's code.
+goods_item() {
+  wait_window "$goods_list"
+  keys F2
+  wait_window "$goods_record"
+  # Under the window manager the record comes up with the focus one field before its code (see
+  # the porting notes): Tab reaches the code, another the name, which starts as the current
+  # goods' name.
+  keys Tab Tab ctrl+a
+  type_text "$1"
+  keys Tab Tab Tab Tab Tab
+  keys ctrl+a
+  type_text "$2"
+  keys Tab Tab Tab Tab Tab Tab Tab
+  keys ctrl+a
+  type_text "$3"
+  keys Tab Tab Tab Tab Tab Tab Tab Tab
+  type_text "$4"
+  keys Tab
+  type_text "1"
+  keys Return
+  shot "goods-typed-$(sql "SELECT count(*) + 1 FROM $company.kala")"
+  keys F2
+  wait_window "$goods_list"
+}
+
+step_goods() {
+  open_menu "کالاها" "$goods_list"
+  goods_item "دفتر" 50000 30000 20
+  goods_item "خودکار" 12000 8000 30
+  wait_sql 60 "SELECT string_agg(k.code || '/' || k.name || '/' || k.gey::numeric(12) || '/' || k.geya::numeric(12) || '/' || g.name, ';' ORDER BY k.code) FROM $company.kala k JOIN $company.gkala g ON g.code = k.gcod" \
+    "1/دفتر/50000/30000/لوازم التحریر;2/خودکار/12000/8000/لوازم التحریر"
+  wait_sql 60 "SELECT string_agg(codekala || ':' || megv || '×' || geyv::numeric(12) || '@' || codanbar, ';' ORDER BY codekala) FROM $company.kardex_an WHERE va = 'v'" \
+    "1:20×30000@1;2:30×8000@1"
+  shot goods-saved
+  close_window "$goods_list"
+  pass "two goods items with their prices and opening stock in the central warehouse"
+}
+
+invoice="فاکتور فروش — کاور دوسم"
+line_editor="كالاي فروش — کاور دوسم"
+
+# invoice_line GOODS QUANTITY: «+» in the lines grid opens the line editor on the goods code;
+# Enter takes the goods and goes to the quantity; F2 asks for the settlement period (the goods
+# record leaves it empty), whose box then has the focus; F2 again adds the line.
+invoice_line() {
+  wait_window "$invoice"
+  keys KP_Add
+  wait_window "$line_editor"
+  type_text "$1"
+  keys Return
+  keys ctrl+a
+  type_text "$2"
+  keys F2
+  wait_window "خطا — کاور دوسم"
+  keys Return
+  wait_window "$line_editor"
+  type_text "30"
+  keys F2
+  wait_window "$invoice"
+}
+
+step_invoice() {
+  open_menu "فروش کالا" "$invoice"
+  # A new invoice opens on the buyer's code; Enter takes the buyer and goes to the box «مانده
+  # بدون احتساب اين فاکتور», Tab to the barcode and on to the lines grid.
+  type_text "1"
+  keys Return Tab Tab
+  invoice_line 1 2
+  invoice_line 2 1
+  invoice_line 1 3
+  shot invoice-three-lines
+  # Up from the new-line row to the second line, Delete, «بله».
+  keys Up Up
+  keys Delete
+  wait_window "اخطار — کاور دوسم"
+  keys space
+  wait_window "$invoice"
+  keys Down
+  invoice_line 2 4
+  shot invoice-lines-typed
+  # F2 saves: the question about the follow-up book is answered «خير», the notice closed.
+  keys F2
+  wait_window "اخطار — کاور دوسم"
+  keys Tab space
+  wait_window "$message"
+  shot invoice-saved
+  keys Return
+  wait_window "$invoice"
+  close_window "$invoice"
+  wait_window "کاور دوسم" 120 NORMAL
+  local got
+  got=$(sql "SELECT f.numfact || '/' || f.codename || '/' || f.mabkol::numeric(12) || '|' ||
+                    string_agg(d.radif || ':' || d.codekala || '×' || d.meg || '=' || d.mab::numeric(12), ' ' ORDER BY d.radif)
+             FROM $company.fact f JOIN $company.facto d ON d.numfact = f.numfact GROUP BY f.numfact, f.codename, f.mabkol")
+  [ "$got" = "1/1/298000|1:1×2=100000 2:1×3=150000 3:2×4=48000" ] || fail "the saved invoice is «$got»"
+  # The stock card: each sold line leaves its row with the running quantity, price and value.
+  got=$(sql "SELECT string_agg(codekala || ':' || megs || '→' || megb || '×' || geyb::numeric(12) || '=' || mabb::numeric(12), ' ' ORDER BY num)
+             FROM $company.kardex_an WHERE va = 's' AND numfk = 1")
+  [ "$got" = "1:2→18×30000=540000 1:3→15×30000=450000 2:4→26×8000=208000" ] || fail "the invoice's stock card rows are «$got»"
+  pass "an invoice of three lines, the second deleted and one added, saved with its stock card rows"
+}
+
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
 # close), the backup it offers declined, its question answered «بله»; its server stops with it.
 step_exit() {
@@ -333,9 +451,7 @@ step_exit() {
 # today stands beside it, and the summary lists it.
 steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods invoice voucher)
 declare -A not_open=(
-  [goods]="not walked by this test yet: a goods item with its price and opening stock typed into the goods record"
-  [invoice]="not walked by this test yet: the sales invoice typed in its window, saved"
-  [voucher]="not walked by this test yet: the invoice's automatic voucher posted and read back balanced"
+  [voucher]="the automatic voucher needs every account role of «تعاریف کدینگ بازرگانی», whose command asks for right 1312; the first user holds rights 1 to 1000 only, so the menu search does not offer it"
 )
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 

@@ -350,3 +350,34 @@ TEST_F(Views, EnterLeavesTheNameARefusedSaveFocused)
     EXPECT_EQ(name->text(), "daftar");
     record->close();
 }
+
+// Over the goods list shown modally (as the ribbon shows it), the new record is a child window of
+// the list, which disables itself while the record is open: the record keeps its code field
+// focused, and the code, the name and the opening stock go in by keys.
+TEST_F(Views, ANewRecordOverTheModalListKeepsItsFocusedField)
+{
+    TForm3 c;
+    TForm3Form list(c);
+    list.setWindowModality(Qt::ApplicationModal);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TnkalaForm *record = nullptr;
+    for (QWidget *w : list.findChildren<QWidget *>())
+        if (auto *r = qobject_cast<TnkalaForm *>(w))
+            record = r;
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(record));
+    EXPECT_FALSE(list.isEnabled());
+    // The field the window gives the keys to once the window manager activates it.
+    ASSERT_EQ(record->focusWidget(), record->edits.value("Edit4"));
+    QTest::keyClick(record->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(record->focusWidget(), "7");
+    QTest::keyClick(record->focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(record->focusWidget(), record->edits.value("name"));
+    typeInto(record->focusWidget(), "دفتر");
+    QTest::keyClick(record->focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(value("SELECT name FROM kala WHERE code = 7").toString(), "دفتر");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isEnabled());
+}

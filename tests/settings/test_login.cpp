@@ -7,7 +7,9 @@
 #include "settings/pas.h"
 #include "support/MessageAnswers.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -88,6 +90,45 @@ TEST(Login, TableOfCases)
         }
         if (c.messages.value(0) == kWrong && c.outcome == Outcome::FormStays)
             EXPECT_TRUE(pas->Pass_EDT->text().isEmpty());
+    }
+}
+
+// The main window opens maximised and stays so through the login, with or without a stored place
+// (settings 12 to 15); a window restored by the user keeps its normal state at the next login.
+TEST(Login, TheMainWindowStaysMaximisedThroughTheLogin)
+{
+    struct Case { const char *what; QRect stored; };
+    const Case cases[] = {
+        {"no stored place", QRect()},
+        {"a stored place", QRect(40, 30, 900, 650)},
+        {"a place stored on a larger screen", QRect(1400, 2500, 2560, 1400)},
+    };
+    TestDatabase db(Contents::Company);
+    addUsers(db, {{"علی", "pw-ali"}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.exec("DELETE FROM hesab1.setting WHERE code BETWEEN 12 AND 15");
+        if (c.stored.isValid())
+            for (auto [code, value] : {std::pair{12, c.stored.top()}, {13, c.stored.left()},
+                                       {14, c.stored.width()}, {15, c.stored.height()}})
+                db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2')").arg(code).arg(value));
+        TFmain::resetSettingsCache();
+        RunningProgram program(db);
+        ASSERT_TRUE(program.started);
+        EXPECT_TRUE(Fmain->isMaximized());
+        typeLogin("علی", "pw-ali");
+        ASSERT_FALSE(pas->isVisible());
+        EXPECT_TRUE(Fmain->isMaximized());
+        Fmain->showNormal();
+        QApplication::processEvents();
+        EXPECT_FALSE(Fmain->isMaximized());
+        EXPECT_TRUE(Fmain->screen()->availableGeometry().intersects(Fmain->geometry()));
+        const QRect normal = Fmain->geometry();
+        Fmain->N36Click();
+        typeLogin("علی", "pw-ali");
+        ASSERT_FALSE(pas->isVisible());
+        EXPECT_FALSE(Fmain->isMaximized());
+        EXPECT_EQ(Fmain->geometry(), normal);
     }
 }
 
