@@ -2,8 +2,8 @@
 // the expense panel, lines by barcode, the quick quantity change, deleting a line, the edit right
 // of stored lines, the serial entry and the goods-identifier table. A line reaches tmp_khariddtl
 // once, complete: nothing is appended before every check passed.
-#include "core/FmainAmounts.h"
-#include "core/FmainStock.h"
+#include "core/values/Amounts.h"
+#include "core/db/StockServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/Globals.h"
@@ -88,7 +88,7 @@ void Tkharid_f::spbkalaClick()
         spbhazClick();
         return;
     }
-    if (row.found && row.code != 0 && !TFmainStock::CheckActiveKala(row.code, true))
+    if (row.found && row.code != 0 && !TStockServices::CheckActiveKala(row.code, true))
         return;
     const bool accepted = openLineEditor(row.found && row.code != 0 ? currentLine : 0);
     KalaNamex.clear();
@@ -131,7 +131,7 @@ bool Tkharid_f::openLineEditor(int id)
     if (row.ser) {
         editor.countserial =
             SqlRun::scalar(db, QStringLiteral("SELECT fn_serialcheck(1::smallint, ?, ?)"), {number(), row.code}).toInt();
-        editor.serial = TFmainStock::Noeditserial(QString(), numfactor, QString(), u'k', 6, row.code);
+        editor.serial = TStockServices::Noeditserial(QString(), numfactor, QString(), u'k', 6, row.code);
     }
     openSub(QStringLiteral("Tlist_kalak"), editor);
     list_kalak = nullptr;
@@ -298,7 +298,7 @@ void Tkharid_f::BitBtn6Click()
         return refuse(QStringLiteral("Gey_edt"), QStringLiteral("قيمت هزينه ثبت نشده است"));
     if (Meg_edt.trimmed().isEmpty())
         return refuse(QStringLiteral("Meg_edt"), QStringLiteral("مقدار هزينه ثبت نشده است"));
-    const std::optional<Money> quantity = Money::parse(TFmainAmounts::ada2(Meg_edt));
+    const std::optional<Money> quantity = Money::parse(TAmounts::ada2(Meg_edt));
     if (!quantity)
         return refuse(QStringLiteral("Meg_edt"), QStringLiteral("مقدار هزينه ثبت نشده است"));
     const Money amount = roundCorrect(price.mulDiv(*quantity, Money::fromWhole(1), Money::Rounding::HalfEven).value_or(Money()));
@@ -418,7 +418,7 @@ void Tkharid_f::spbdelClick()
     const CurrentRow row = rowOf(db, currentLine);
     if (!row.found || !CanUserDeleteOrUpdateRow(true))
         return;
-    if (row.goods && !TFmainStock::CheckActiveKala(row.code, true))
+    if (row.goods && !TStockServices::CheckActiveKala(row.code, true))
         return;
     if (shown(QStringLiteral("ch_input_from_Resid")) && row.goods && !row.idradifInDb.isEmpty()) {
         const bool received = !SqlRun::scalar(db,
@@ -432,7 +432,7 @@ void Tkharid_f::spbdelClick()
             return;
         }
     }
-    if (row.goods && row.ser && !TFmainStock::Noeditserial(QString(), numfactor, QString(), u'k', 4, row.code))
+    if (row.goods && row.ser && !TStockServices::Noeditserial(QString(), numfactor, QString(), u'k', 4, row.code))
         return;
     if (is_motor && row.goods) {
         const bool waybill = !SqlRun::scalar(db,
@@ -515,7 +515,7 @@ void Tkharid_f::sabtbarcode()
     const double dartakhk = q.value(1).toDouble();
     const int code = q.value(2).toInt();
     const QString name = q.value(3).toString().trimmed();
-    if (!TFmainStock::CheckActiveKala(code, true))
+    if (!TStockServices::CheckActiveKala(code, true))
         return;
     const auto priceMissing = [&] {
         if (geyk.isZero() && Permissions::allowed(kFlag1230PurchasesNoPurchaseGoodsWithPriceZero)) {
@@ -558,7 +558,7 @@ void Tkharid_f::addBarcodeLine(int code, const QString &name, Money geyk, double
     }
     const Money percent = Money::parse(QString::number(dartakhk, 'f', 4)).value_or(Money());
     Money takhdar, takhmab;
-    if (SoftwareType == 6) {
+    if (session().SoftwareType == 6) {
         if (bookDiscountKind == 1)
             takhdar = percent;
         else if (bookDiscountKind == 3)
@@ -632,7 +632,7 @@ void Tkharid_f::BitBtn14Click()
         const Money amount = price * value;
         Money net = amount - amount.percent(percent, Money::Rounding::HalfEven).value_or(Money());
         // The general and book trades subtract the amount discount too; the others only the percent.
-        if (SoftwareType == 0 || SoftwareType == 6)
+        if (session().SoftwareType == 0 || session().SoftwareType == 6)
             net -= amountDiscount;
         SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET meg = ?, mabkol = ?::numeric, khales = ?::numeric WHERE id = ?"),
                      {double(value), SqlValues::bind(amount), SqlValues::bind(net.roundHalfEven(2)), changeValueLine});

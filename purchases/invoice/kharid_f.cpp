@@ -1,8 +1,9 @@
 // The purchase invoice's life: creation and its working tables, show, preparing a new invoice,
 // the number, clearing, the supplier balance and the footer totals.
 #include "purchases/invoice/kharid_f.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainCalendar.h"
+#include "core/values/Amounts.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
 #include "core/db/Balances.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
@@ -65,7 +66,7 @@ void Tkharid_f::FormShow()
     // number that did not open sets error, so a driver does not go on with an empty one.
     const QString asked = OpenFactNo.trimmed();
     try {
-        is_motor = SoftwareType == -16;
+        is_motor = session().SoftwareType == -16;
         setShown(QStringLiteral("btn_sabt_barname"), is_motor && Permissions::allowed(kFlag1426MotorSaveWaybill));
         FillCodeing();
         setShown(QStringLiteral("pnl_hesabdari"), settingOn(kSetting385AccountPanels));
@@ -141,8 +142,8 @@ void Tkharid_f::ShowProc()
     if (storedNumber() > 0)
         setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag527PurchasesEdit));
     LoadDetailSettings();
-    const bool twoUnits = SoftwareType == 1;
-    const bool stone = SoftwareType == 3 || SoftwareType == 4;
+    const bool twoUnits = session().SoftwareType == 1;
+    const bool stone = session().SoftwareType == 3 || session().SoftwareType == 4;
     setShown(QStringLiteral("Height"), stone);
     setShown(QStringLiteral("Width"), stone);
     setShown(QStringLiteral("TAkhDar"), !stone);
@@ -152,7 +153,7 @@ void Tkharid_f::ShowProc()
     setShown(QStringLiteral("V2TEXT"), twoUnits && setting(491) > QLatin1String("0"));
     setShown(QStringLiteral("joz"), twoUnits && setting(492) > QLatin1String("0"));
     setShown(QStringLiteral("kolmogod"), twoUnits && setting(493) > QLatin1String("0"));
-    setShown(QStringLiteral("Ketab_pnl"), SoftwareType == 6);
+    setShown(QStringLiteral("Ketab_pnl"), session().SoftwareType == 6);
     setShown(QStringLiteral("Taf2_edt"), CurrentUser.Taf2Person);
     setShown(QStringLiteral("Coffer_edt"), false);
     CofferTaf2 = 0;
@@ -186,7 +187,7 @@ void Tkharid_f::clearkha()
     Taf2_edt.clear();
     sharh.clear();
     Barcode.clear();
-    edit_date = TFmainCalendar::datetoshams(true, Clock::today());
+    edit_date = TDates::datetoshams(true, Clock::today());
     for (QString *amount : {&MABKOL, &takh1, &takh, &Panel12, &Panel15, &edt_avarez_satri, &gab, &tedad,
                             &MablaghDolar_EDT, &man, &mand, &dar_n, &m_chek, &g_d, &panel19})
         *amount = QStringLiteral("0");
@@ -212,15 +213,15 @@ qint64 Tkharid_f::number() const
     return ok ? n : 0;
 }
 
-Money Tkharid_f::amountOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money()); }
+Money Tkharid_f::amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money()); }
 
-QString Tkharid_f::grouped(Money m) { return TFmainAmounts::vel(m.toString()); }
+QString Tkharid_f::grouped(Money m) { return TAmounts::vel(m.toString()); }
 
-Money Tkharid_f::roundCorrect(Money m) const { return TFmainAmounts::RoundCorrect(truncates(), m); }
+Money Tkharid_f::roundCorrect(Money m) const { return TAmounts::RoundCorrect(truncates(), m); }
 
 bool Tkharid_f::edit_dateExit()
 {
-    const bool ok = TFmainCalendar::test_date(edit_date, 1, true);
+    const bool ok = TDateChecks::test_date(edit_date, 1, true);
     if (!ok)
         focus(QStringLiteral("edit_date"));
     return ok;
@@ -290,7 +291,7 @@ void Tkharid_f::man_mah()
         db,
         QStringLiteral("SELECT COALESCE(sum(mab), 0) FROM chek WHERE code_p = ? "
                        "AND (pas IN ('v', 'm') OR (pas = 'K' AND datch > ?))"),
-        {supplier, TFmainCalendar::datetoshams(true, Clock::today())}));
+        {supplier, TDates::datetoshams(true, Clock::today())}));
     panel19 = cheques.isZero() ? QStringLiteral("0") : grouped(cheques);
 }
 
@@ -367,7 +368,7 @@ void Tkharid_f::mohasebetakhfif()
     if (show_test == 4 || show_test == 5)
         return;
     QSqlDatabase db = connection();
-    const QString sum = SoftwareType == 6
+    const QString sum = session().SoftwareType == 6
                             ? QStringLiteral("SELECT sum(round(COALESCE(takhdar, 0)::numeric * mabkol / 100, 4) "
                                              "+ COALESCE(takhmab, 0) * COALESCE(meg, 0)::numeric) FROM tmp_khariddtl "
                                              "WHERE iskala = 1")

@@ -1,5 +1,5 @@
 #include "purchases/lines/LineMath.h"
-#include "core/FmainAmounts.h"
+#include "core/values/Amounts.h"
 
 namespace PurchaseLine {
 
@@ -10,7 +10,7 @@ const Money kHundred = Money::fromWhole(100);
 
 Money whole(Money v) { return v.roundHalfEven(0); }
 Money decimals4(Money v) { return v.roundHalfEven(4); }
-Money invoiceRounding(Money v, bool truncates) { return TFmainAmounts::RoundCorrect(truncates, v); }
+Money invoiceRounding(Money v, bool truncates) { return TAmounts::RoundCorrect(truncates, v); }
 
 Money times(Money a, Money b) { return a.mulDiv(b, kOne, Money::Rounding::HalfEven).value_or(Money()); }
 
@@ -123,7 +123,7 @@ Net TakhfifKolToRow(const NetInput &in)
 
 QString shareText(Money share)
 {
-    return QStringLiteral("تخفیف سرشکن بر اساس تخفیف نهایی فاکتور: ") + TFmainAmounts::vel(share.toString());
+    return QStringLiteral("تخفیف سرشکن بر اساس تخفیف نهایی فاکتور: ") + TAmounts::vel(share.toString());
 }
 
 std::optional<Money> PriceFromTerm(Money base, Money days, Money profitPerDay)

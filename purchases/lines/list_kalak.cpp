@@ -1,8 +1,8 @@
 // The purchase goods-line editor: showing and resetting, the goods and its units and prices, the
 // warehouse, the key steps, confirming (checks in their order, then one write) and cancelling.
 #include "purchases/lines/list_kalak.h"
-#include "core/FmainAmounts.h"
-#include "core/FmainStock.h"
+#include "core/values/Amounts.h"
+#include "core/db/StockServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/Globals.h"
@@ -38,16 +38,16 @@ Tlist_kalak::Tlist_kalak(QObject *parent) : TDocumentController(parent)
                   kSetting413PurchaseDecimalAmounts, kSetting415SalesOrderRequired, kSetting511PurchaseFreight,
                   kSetting578ThirdUnit, kSetting579TwoUnitDescription, kSetting603KeepZeroPrice,
                   kSetting630TwoUnitsVersion2});
-    trade_ = SoftwareType;
+    trade_ = session().SoftwareType;
     captions_[QStringLiteral("Gey_lbl")] = kPartPrice;
     list_kalak = this;
 }
 
 Tlist_kalak::~Tlist_kalak() = default;
 
-Money Tlist_kalak::valueOf(const QString &text) { return Money::parse(TFmainAmounts::ada2(text)).value_or(Money()); }
+Money Tlist_kalak::valueOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money()); }
 
-QString Tlist_kalak::shownValue(Money m) { return TFmainAmounts::vel(m.toString()); }
+QString Tlist_kalak::shownValue(Money m) { return TAmounts::vel(m.toString()); }
 
 // ---- Showing ---------------------------------------------------------------------------------
 
@@ -298,7 +298,7 @@ void Tlist_kalak::cod_kExit()
         Joz = ThirdUnit = Money();
         return;
     }
-    if (!TFmainStock::CheckActiveKala(code, true)) {
+    if (!TStockServices::CheckActiveKala(code, true)) {
         if (enabled(QStringLiteral("cod_k")))
             focus(QStringLiteral("cod_k"));
         cod_k.clear();
@@ -406,13 +406,13 @@ void Tlist_kalak::anClick()
 
 // ---- Quantities, units, prices --------------------------------------------------------------
 
-bool Tlist_kalak::firstUnitWhole() const { return !TFmainAmounts::VahedFloatType(cod_k.trimmed(), connection()); }
+bool Tlist_kalak::firstUnitWhole() const { return !TStockServices::VahedFloatType(cod_k.trimmed(), connection()); }
 
 bool Tlist_kalak::secondUnitWhole() const
 {
     QString v1, v2, v3;
     int n1 = 0, n2 = 0, n3 = 0;
-    TFmainAmounts::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, connection());
+    TStockServices::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, connection());
     return n2 != 0;
 }
 
@@ -478,7 +478,7 @@ void Tlist_kalak::ShowUnitNames()
 {
     QString v1, v2, v3;
     int n1 = 0, n2 = 0, n3 = 0;
-    TFmainAmounts::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, connection());
+    TStockServices::VahedFloatType(cod_k.trimmed(), v1, v2, v3, n1, n2, n3, connection());
     V1_lbl = v1;
     if (strcd != QLatin1String("1")) {
         v3_lbl = v3;
@@ -877,7 +877,7 @@ bool Tlist_kalak::writeRow()
 
 void Tlist_kalak::taeedClick()
 {
-    if (FiscalYearReadOnly || !enabled(QStringLiteral("taeed")))
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("taeed")))
         return;
     if (!checksPass())
         return;

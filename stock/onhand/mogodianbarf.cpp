@@ -1,9 +1,10 @@
 #include "stock/onhand/mogodianbarf.h"
 
-#include "core/FmainCalendar.h"
-#include "core/FmainPermissionFilters.h"
+#include "core/db/DateChecks.h"
+#include "core/values/Dates.h"
+#include "core/db/PermissionFilters.h"
 #include "core/FmainReports.h"
-#include "core/FmainStock.h"
+#include "core/db/StockServices.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -64,17 +65,17 @@ bool Tmogodianbarf::columnShown(int column) const
 
 void Tmogodianbarf::FormShow()
 {
-    softwareType = SoftwareType;
+    softwareType = session().SoftwareType;
     takeSettings({onhand_settings::kSubgroupsSetting});
     // The stored stock of every goods item, as the list's Mogod shows it.
-    TFmainStock::kalakol();
+    TStockServices::kalakol();
     size = 630;
     groups.clear();
     QString sql = QStringLiteral("SELECT code, name, COALESCE(g_kala, 0) FROM gkala");
     if (Permissions::allowed(onhand_settings::kPermittedGroupsOnly)) {
         // Program text over the user's permission rows (whole numbers only).
         QString permitted;
-        TFmainPermissionFilters::bankFilter(0, TFmainPermissionFilters::kGoodsGroup, QStringLiteral("code"), false, false, permitted);
+        TPermissionFilters::bankFilter(0, TPermissionFilters::kGoodsGroup, QStringLiteral("code"), false, false, permitted);
         sql += QStringLiteral(" WHERE ") + permitted;
     }
     QSqlQuery q(connection());
@@ -100,7 +101,7 @@ onhand::Filter Tmogodianbarf::filter() const
         f.groups.insert(groupCode);
         if (chxGroupFilter) {
             QString codes;
-            TFmainPermissionFilters::ReturnGkalaCodeFilter(groupCode, codes);
+            TPermissionFilters::ReturnGkalaCodeFilter(groupCode, codes);
             for (const QString &c : codes.split(QLatin1Char(','), Qt::SkipEmptyParts))
                 f.groups.insert(c.toInt());
         }
@@ -263,7 +264,7 @@ void Tmogodianbarf::chbFDateClick()
 
 void Tmogodianbarf::meFDateExit()
 {
-    if (!TFmainCalendar::test_date(meFDate, 1, true)) {
+    if (!TDateChecks::test_date(meFDate, 1, true)) {
         focused = QStringLiteral("meFDate");
         return;
     }
@@ -272,7 +273,7 @@ void Tmogodianbarf::meFDateExit()
 
 void Tmogodianbarf::meTDateExit()
 {
-    if (!TFmainCalendar::test_date(meTDate, 1, true)) {
+    if (!TDateChecks::test_date(meTDate, 1, true)) {
         focused = QStringLiteral("meTDate");
         return;
     }

@@ -1,8 +1,8 @@
 #include "stock/receipts/AnbarReceiptGet_FRM.h"
 
-#include "core/DataLookups.h"
-#include "core/FmainCalendar.h"
-#include "core/FmainStock.h"
+#include "core/db/DataLookups.h"
+#include "core/values/Dates.h"
+#include "core/db/StockServices.h"
 #include "core/db/Globals.h"
 #include "core/db/SchemaName.h"
 #include "core/db/Transaction.h"
@@ -191,7 +191,7 @@ QString TAnbarReceiptGet_FRM::amountOf(const Line &l) const
 {
     const auto cost = Money::parse(l.Cost1.trimmed());
     double quantity = l.Meg1;
-    if (SoftwareType == 1)
+    if (session().SoftwareType == 1)
         quantity = Lookup_Value(QStringLiteral("kala"), l.KalaCode, QStringLiteral("joz"), QStringLiteral("code")).toDouble() * l.Meg2 + l.Meg1;
     else if (l.Meg1 == 0)
         return {};
@@ -446,7 +446,7 @@ bool TAnbarReceiptGet_FRM::goodsCellExit(Line &l, bool takePrice)
         l.KalaCode = 0;
         return false;
     }
-    if (!TFmainStock::CheckActiveKala(l.KalaCode, true)) {
+    if (!TStockServices::CheckActiveKala(l.KalaCode, true)) {
         l.KalaCode = 0;
         return false;
     }
@@ -455,7 +455,7 @@ bool TAnbarReceiptGet_FRM::goodsCellExit(Line &l, bool takePrice)
     if (l.Cost1.trimmed() != QLatin1String("0"))
         l.Cost1 = q.value(0).isNull() ? QString() : Money::parse(q.value(0).toString()).value_or(Money()).toString();
     const double joz = q.value(1).toDouble();
-    if (SoftwareType == 1 && l.Meg2 == 0 && joz != 0 && l.Meg1 != 0)
+    if (session().SoftwareType == 1 && l.Meg2 == 0 && joz != 0 && l.Meg1 != 0)
         l.Meg2 = l.Meg1 * joz;
     return true;
 }
@@ -529,7 +529,7 @@ bool TAnbarReceiptGet_FRM::Check_Save()
             return false;
         }
     }
-    const bool twoUnits = SoftwareType == 1 || SoftwareType == 2;
+    const bool twoUnits = session().SoftwareType == 1 || session().SoftwareType == 2;
     for (Line l : all) {
         focusedLine = l.id;
         if (l.KalaCode == 0) {
@@ -611,7 +611,7 @@ TAnbarReceiptGet_FRM::SaveOutcome TAnbarReceiptGet_FRM::saveOnce(QString *error)
     }
     const QString t = table()->table();
     // Delete_Detail, Save_Detail: the working rows are the lines, with their amounts.
-    const QString quantity = SoftwareType == 1 ? QStringLiteral("(COALESCE(k.joz, 0) * COALESCE(t.meg2, 0) + COALESCE(t.meg1, 0))")
+    const QString quantity = session().SoftwareType == 1 ? QStringLiteral("(COALESCE(k.joz, 0) * COALESCE(t.meg2, 0) + COALESCE(t.meg1, 0))")
                                                : QStringLiteral("t.meg1");
     if (!run(QStringLiteral("UPDATE %1 t SET anbarreceiptcode = ?, cost2 = round((%2)::numeric * t.cost1, 4) FROM "
                             "(SELECT x.id, g.joz FROM %1 x LEFT JOIN kala g ON g.code = x.kalacode) k WHERE k.id = t.id")
@@ -624,7 +624,7 @@ TAnbarReceiptGet_FRM::SaveOutcome TAnbarReceiptGet_FRM::saveOnce(QString *error)
     // Save_Kardex: this receipt's 'H' rows (exactly 'H': 'h' rows belong to other documents)
     // rewritten, one per line in line order.
     const QString suffix = QStringLiteral(" رسيد انبار (") + QString::number(FCode) + QLatin1Char(')');
-    const bool twoUnits = SoftwareType == 1 || SoftwareType == 2;
+    const bool twoUnits = session().SoftwareType == 1 || session().SoftwareType == 2;
     const QString moved = twoUnits ? QStringLiteral("CASE WHEN t.meg1 > 0 AND t.meg2 > 0 THEN COALESCE(g.joz, 0) * t.meg2 + t.meg1 "
                                                     "WHEN t.meg2 > 0 THEN t.meg2 * COALESCE(g.joz, 0) ELSE t.meg1 END")
                                    : QStringLiteral("t.meg1");
@@ -662,13 +662,13 @@ bool TAnbarReceiptGet_FRM::Save()
     if (FormMode != arfmEdit)
         FormMode = arfmEdit;
     // kalakol rewrites every goods row: after the commit, so a save never holds those rows.
-    TFmainStock::kalakol();
+    TStockServices::kalakol();
     return true;
 }
 
 void TAnbarReceiptGet_FRM::F2()
 {
-    if (FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly)
         return;
     if (!Check_Save() || !Save())
         return;

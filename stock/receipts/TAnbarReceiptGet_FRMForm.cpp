@@ -27,7 +27,7 @@ TAnbarReceiptGet_FRMForm::TAnbarReceiptGet_FRMForm(TAnbarReceiptGet_FRM &c, QWid
                                         QStringLiteral("مبلغ"), QStringLiteral("توضيحات")});
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    const bool twoUnits = SoftwareType == 1 || SoftwareType == 2;
+    const bool twoUnits = session().SoftwareType == 1 || session().SoftwareType == 2;
     DBGrid1->setColumnHidden(rv::Meg2, !twoUnits);
     DBGrid1->setColumnHidden(rv::Cost, !Permissions::allowed(rv::kPricesFlag));
     DBGrid1->setColumnHidden(rv::Amount, !Permissions::allowed(rv::kPricesFlag));

@@ -14,8 +14,8 @@ void PurchaseTest::SetUp()
     CompanyTest::SetUp();
     if (HasFatalFailure())
         return;
-    SoftwareType = 0;
-    FiscalYearReadOnly = false;
+    session().SoftwareType = 0;
+    session().FiscalYearReadOnly = false;
     for (const char *table : {"kol", "kardex_an", "list_kharid", "kharid_f", "barcodketab", "kala", "name_mo", "chek",
                               "checkque_daryafti_resid", "checkque_pardakhti_resid", "hazen"})
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));

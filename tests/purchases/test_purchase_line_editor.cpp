@@ -22,7 +22,7 @@ protected:
     void TearDown() override
     {
         editor_.reset();
-        SoftwareType = 0;
+        session().SoftwareType = 0;
         PurchaseTest::TearDown();
     }
     // A new editor over the line `id` (0: a new line), shown as the invoice opens it.
@@ -81,7 +81,7 @@ TEST_F(PurchaseLineEditor, UnitsByTrade)
     };
     int code = 100;
     for (const Case &c : cases) {
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         setSetting(578, QString::fromLatin1(c.strcd));
         setSetting(72, QStringLiteral("1"));
         More g = c.goods;

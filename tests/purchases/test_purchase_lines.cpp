@@ -265,7 +265,7 @@ TEST_F(PurchaseLines, QuickQuantityChange)
         {0, "", {"1:7:1:1000:850"}, {"کاربر گرامي لطفا مقدار را وارد نماييد"}},
     };
     for (const Case &c : cases) {
-        SoftwareType = c.trade;
+        session().SoftwareType = c.trade;
         Tkharid_f &f = invoice();
         line({.id = 1, .kalacode = 7, .meg = 1, .gey = "1000", .takhdar = 10, .takhmab = "50"});
         sql("UPDATE tmp_khariddtl SET khales = 850");
@@ -280,7 +280,7 @@ TEST_F(PurchaseLines, QuickQuantityChange)
         EXPECT_EQ(f.shown("ChangeValue_PNL"), !c.messages.isEmpty());
         EXPECT_EQ(f.focused, c.messages.isEmpty() ? "Barcode" : "Value_EDT");
     }
-    SoftwareType = 0;
+    session().SoftwareType = 0;
 }
 
 TEST_F(PurchaseLines, GetRowIdAndRepeatedGoods)

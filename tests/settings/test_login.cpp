@@ -2,6 +2,7 @@
 #include "SettingsFixture.h"
 #include "core/db/CurrentUser.h"
 #include "core/Fmain.h"
+#include "core/db/Settings.h"
 #include "core/db/Permissions.h"
 #include "core/db/PasswordHash.h"
 #include "settings/pas.h"
@@ -112,7 +113,7 @@ TEST(Login, TheMainWindowStaysMaximisedThroughTheLogin)
             for (auto [code, value] : {std::pair{12, c.stored.top()}, {13, c.stored.left()},
                                        {14, c.stored.width()}, {15, c.stored.height()}})
                 db.exec(QStringLiteral("INSERT INTO hesab1.setting (code, name) VALUES (%1, '%2')").arg(code).arg(value));
-        TFmain::resetSettingsCache();
+        TSettings::resetSettingsCache();
         RunningProgram program(db);
         ASSERT_TRUE(program.started);
         EXPECT_TRUE(Fmain->isMaximized());

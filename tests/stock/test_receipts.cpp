@@ -25,8 +25,8 @@ protected:
         AccountsTest::SetUp();
         if (HasFatalFailure())
             return;
-        savedSoftwareType = SoftwareType;
-        SoftwareType = 0;
+        savedSoftwareType = session().SoftwareType;
+        session().SoftwareType = 0;
         for (const char *t : {"kardex_an", "anbarreceipt", "anbarreceiptdetail", "kala", "anbar", "kharid_f", "list_kharid",
                               "residazkharid_avaldoreh", "pishf", "l_pishf", "barcodketab"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        SoftwareType = savedSoftwareType;
+        session().SoftwareType = savedSoftwareType;
         AccountsTest::TearDown();
     }
     // The receipt's stock rows as "goods|warehouse|in|geyv|mabv|row|sharh".
@@ -259,16 +259,16 @@ TEST_F(Receipts, ChecksRefuseWithTheirMessagesAndWriteNothing)
     ASSERT_EQ(r.lines().size(), 1);
     EXPECT_EQ(r.lines()[0].KalaCode, 2);
     // A read-only year: F2 does nothing.
-    FiscalYearReadOnly = true;
+    session().FiscalYearReadOnly = true;
     r.F2();
-    FiscalYearReadOnly = false;
+    session().FiscalYearReadOnly = false;
     EXPECT_FALSE(r.closed);
     EXPECT_EQ(count("SELECT count(*) FROM anbarreceipt"), 0);
 }
 
 TEST_F(Receipts, TwoUnitsAndALongDescription)
 {
-    SoftwareType = 1;
+    session().SoftwareType = 1;
     TAnbarReceiptGet_FRM r;
     const QString longComment(200, QChar(0x0628));
     fill(r, {RLine{.KalaCode = 1, .Meg1 = 0, .Meg2 = 2, .Comment = longComment, .AnbarCode = 1, .Cost1 = "10"},
