@@ -183,6 +183,10 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
                 cell->setAlignment(box, Qt::AlignLeading | Qt::AlignVCenter);
     }
     addNamed(QStringLiteral("FactorDTL_dbg"), FactorDTL_dbg);
+    // From the buyer, Tab goes through the balance box and the barcode to the lines, as typed.
+    QWidget::setTabOrder(cod_n, CH1);
+    QWidget::setTabOrder(CH1, Barcode);
+    QWidget::setTabOrder(Barcode, FactorDTL_dbg);
     addNamed(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
     addNamed(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
     bindLineMenu(stripsColumn, beside);

@@ -195,6 +195,12 @@ protected:
 TEST_F(InvoiceWindow, DeletingTheSecondOfThreeLinesAndAddingOneKeepsEveryLineAndTheTotals)
 {
     TfactorForm &view = window();
+    // From the buyer the focus is on the balance box; Tab goes to the barcode and on to the lines.
+    EXPECT_EQ(focused(), view.CH1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.Barcode);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.FactorDTL_dbg);
     ASSERT_EQ(plusInGrid({.goods = "10", .quantity = "2"}), 1);
     ASSERT_EQ(plusInGrid({.goods = "20"}), 1);
     ASSERT_EQ(plusInGrid({.goods = "30", .quantity = "3"}), 1);
