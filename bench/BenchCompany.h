@@ -2,6 +2,7 @@
 // PGHOST, PGPORT, PGUSER (and PGPASSWORD) as for the tests.
 #pragma once
 
+#include "core/db/SqlRun.h"
 #include "schema/CompanySchemas.h"
 
 #include <QElapsedTimer>
@@ -53,6 +54,35 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// A person's balance without an invoice (`balance`) against the plain index-only sum of the
+// person's credits less debits, both run as the program runs a statement (prepared, bound and
+// freed per call), and the sum prepared once as a floor for a prepared statement's round trips.
+// Prints the three medians and the ratios under `who` ("buyer", "supplier").
+inline void printBalanceAgainstSum(QSqlDatabase &db, int runs, int person, const char *who,
+                                   const std::function<void()> &balance)
+{
+    const QString sum = QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE noa = 'm' AND codkol = ?");
+    const double plain = medianMs(runs, [&] { SqlRun::scalar(db, sum, {person}); });
+    QSqlQuery once(db);
+    once.prepare(sum);
+    const double floor = medianMs(runs, [&] {
+        once.addBindValue(person);
+        once.exec();
+        once.next();
+    });
+    const double timed = medianMs(runs, balance);
+    QSqlQuery n(db);
+    n.prepare(QStringLiteral("SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = ?"));
+    n.addBindValue(person);
+    n.exec();
+    n.next();
+    std::printf("ledger rows: 1000000, rows of the %s: %lld\n", who, n.value(0).toLongLong());
+    std::printf("index-only sum:        %.3f ms (median of %d)\n", plain, runs);
+    std::printf("balance w/o invoice:   %.3f ms (median of %d)\n", timed, runs);
+    std::printf("sum prepared once:     %.3f ms (median of %d)\n", floor, runs);
+    std::printf("ratio:                 %.2f (to the sum prepared once: %.2f)\n", timed / plain, timed / floor);
 }
 
 // Creates the database and the company; removes both when it goes.

@@ -39,26 +39,7 @@ int main(int argc, char **argv)
         return 1;
     const int person = 77;
     const qint64 invoice = 1234;
-    // Both statements run the way the program runs one: prepared, bound and freed per call.
-    const QString sum = QStringLiteral("SELECT COALESCE(sum(bes), 0) - COALESCE(sum(bed), 0) FROM kol WHERE noa = 'm' AND codkol = ?");
-    const double plain = bench::medianMs(runs, [&] { SqlRun::scalar(db, sum, {person}); });
-    // The same sum prepared once, as a floor for the round trips of a prepared statement.
-    QSqlQuery once(db);
-    once.prepare(sum);
-    const double floor = bench::medianMs(runs, [&] {
-        once.addBindValue(person);
-        once.exec();
-        once.next();
-    });
-    const double balance = bench::medianMs(runs, [&] { BuyerBalance::withoutInvoice(db, person, invoice); });
-    QSqlQuery n(db);
-    n.exec(QStringLiteral("SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = 77"));
-    n.next();
-    std::printf("ledger rows: 1000000, rows of the buyer: %lld\n", n.value(0).toLongLong());
-    std::printf("index-only sum:        %.3f ms (median of %d)\n", plain, runs);
-    std::printf("balance w/o invoice:   %.3f ms (median of %d)\n", balance, runs);
-    std::printf("sum prepared once:     %.3f ms (median of %d)\n", floor, runs);
-    std::printf("ratio:                 %.2f (to the sum prepared once: %.2f)\n", balance / plain, balance / floor);
+    bench::printBalanceAgainstSum(db, runs, person, "buyer", [&] { BuyerBalance::withoutInvoice(db, person, invoice); });
     // The stored sums' answer against the same rows summed from the ledger.
     const QVariant ledger = SqlRun::scalar(
         db,

@@ -140,9 +140,9 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     columns->addLayout(goodsColumn, 1);
     columns->addLayout(prices, 1);
     columns->addLayout(gridsColumn, 1);
-    const auto formOf = [&](const NkalaEditSpec &spec) {
+    const auto formOf = [&](const NkalaEditSpec &field) {
         static const QStringList priceEdits = kNkalaPrices + QStringList{QStringLiteral("dk"), QStringLiteral("df")};
-        return spec.page == 1 ? forms[1] : priceEdits.contains(QLatin1String(spec.control)) ? prices : forms[0];
+        return field.page == 1 ? forms[1] : priceEdits.contains(QLatin1String(field.control)) ? prices : forms[0];
     };
     PageControl1->addTab(pages[0], QStringLiteral("اطلاعات کالا"));
     PageControl1->addTab(pages[1], QStringLiteral("اطلاعات جزئي کالا"));

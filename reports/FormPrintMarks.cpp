@@ -9,6 +9,23 @@
 
 namespace report {
 
+Item textItem(const QString &name, double x, double y, double w, double h, const QString &content, double size, bool bold,
+              HAlign align)
+{
+    Item it;
+    it.name = name;
+    it.x = x;
+    it.y = y;
+    it.width = w;
+    it.height = h;
+    it.text = content;
+    it.font.size = size;
+    it.font.bold = bold;
+    it.align = align;
+    it.wrap = false;
+    return it;
+}
+
 CompanyLines companyLines(QSqlDatabase db)
 {
     if (name_fosh)

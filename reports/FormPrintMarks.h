@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/db/Connections.h"
+#include "reports/ReportTemplate.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -17,6 +18,10 @@ struct CompanyLines {
 };
 // From the company details form; without it, the name of the run and the register's details.
 CompanyLines companyLines(QSqlDatabase db = mainConnection());
+
+// A one-line text of a form's design at x, y (mm), w by h, unwrapped.
+Item textItem(const QString &name, double x, double y, double w, double h, const QString &content, double size,
+              bool bold = false, HAlign align = HAlign::Right);
 
 // The text "نرم افزار کاور دوسم" in "B Badr" 7, turned 90 degrees, in the band (once per report);
 // nothing when the report has no such band.

@@ -3,6 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/ModalHook.h"
 #include "reports/DefaultCatalogue.h"
 #include "reports/Report.h"
 #include "reports/TemplateStore.h"
@@ -62,6 +63,19 @@ QWidget *TPrintTemplates::view(TPrintTemplates &templates)
     manager->ReportDefault = templates.design;
     manager->Status = templates.type;
     return manager;
+}
+
+void TfrmSelectPrint::runOver(QWidget *parent, report::Report &report, int type)
+{
+    auto *choice = new TfrmSelectPrint(parent);
+    frmSelectPrint = choice;
+    QPointer<TfrmSelectPrint> alive = choice;
+    choice->PrintFrx = &report;
+    choice->Status = type;
+    runModal(*choice);
+    if (frmSelectPrint == choice)
+        frmSelectPrint = nullptr;
+    delete alive.data();
 }
 
 void TfrmSelectPrint::release()

@@ -16,6 +16,8 @@ class TfrmSelectPrint : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSelectPrint(QWidget *parent = nullptr);
+    // Runs the manager modally over `report` for `type`, as the global instance while it runs.
+    static void runOver(QWidget *parent, report::Report &report, int type);
     ~TfrmSelectPrint() override;
 
     // The print request.

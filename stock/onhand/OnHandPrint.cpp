@@ -15,17 +15,7 @@ using report::ListColumn;
 report::Item text(const QString &name, double x, double y, double w, double h, const QString &content, double size = 8,
                   HAlign align = HAlign::Right)
 {
-    report::Item it;
-    it.name = name;
-    it.x = x;
-    it.y = y;
-    it.width = w;
-    it.height = h;
-    it.text = content;
-    it.font.size = size;
-    it.align = align;
-    it.wrap = false;
-    return it;
+    return report::textItem(name, x, y, w, h, content, size, false, align);
 }
 
 // A list design over `dataset`: the list frame with its title band holding the named memos the

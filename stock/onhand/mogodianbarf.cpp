@@ -417,15 +417,7 @@ bool Tmogodianbarf::openingList()
 
 bool Tmogodianbarf::openDesigns(report::Report &r, int type)
 {
-    auto *choice = new TfrmSelectPrint(nullptr);
-    frmSelectPrint = choice;
-    QPointer<TfrmSelectPrint> alive = choice;
-    choice->PrintFrx = &r;
-    choice->Status = type;
-    runModal(*choice);
-    if (frmSelectPrint == choice)
-        frmSelectPrint = nullptr;
-    delete alive.data();
+    TfrmSelectPrint::runOver(nullptr, r, type);
     return true;
 }
 

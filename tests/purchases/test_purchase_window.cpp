@@ -2,6 +2,7 @@
 // keys sent to whatever has the focus; right-to-left pictures of both go to the artifacts.
 #include "PurchaseFixture.h"
 #include "core/ui/ModalHook.h"
+#include "support/WidgetInput.h"
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "purchases/lines/Tlist_kalakForm.h"
 
@@ -15,28 +16,6 @@
 using namespace kdtest;
 
 namespace {
-
-QWidget *focused() { return QApplication::focusWidget(); }
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *w = focused();
-    ASSERT_TRUE(w) << "no widget has the focus";
-    QTest::keyClick(w, key, modifiers);
-}
-
-void type(const QString &text)
-{
-    QWidget *w = focused();
-    ASSERT_TRUE(w) << "no widget has the focus";
-    QTest::keyClicks(w, text);
-}
-
-void activate(QWidget &window)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
 
 void picture(QWidget &w, const char *name)
 {

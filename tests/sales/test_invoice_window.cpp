@@ -5,6 +5,7 @@
 #include "InvoiceFixture.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
+#include "support/WidgetInput.h"
 #include "core/ui/Pickers.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/lines/Tlist_kalaForm.h"
@@ -24,29 +25,6 @@
 using namespace kdtest;
 
 namespace invoicewindow {
-
-QWidget *focused() { return QApplication::focusWidget(); }
-
-// Keys to the focused widget of the active window, as a person types them.
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget *w = focused();
-    ASSERT_TRUE(w) << "no widget has the focus";
-    QTest::keyClick(w, key, modifiers);
-}
-
-void type(const QString &text)
-{
-    QWidget *w = focused();
-    ASSERT_TRUE(w) << "no widget has the focus";
-    QTest::keyClicks(w, text);
-}
-
-void activate(QWidget &window)
-{
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-}
 
 // One line typed into the goods line editor: its goods code and Enter, its quantity, F2; a
 // null text is left as the editor shows it.

@@ -47,13 +47,13 @@ bool invoiceLine(QSqlDatabase db, const LineSpec &l)
                            {l.id});
 }
 
-void invoicePayments(Tfactor &f, const Invoice &spec)
+void invoicePayments(Tfactor &f, const Invoice &doc)
 {
     QList<QStringList> rows;
-    for (const InvoiceCheque &c : spec.cheques)
+    for (const InvoiceCheque &c : doc.cheques)
         rows.append(QStringList{c.due, c.number, c.account, c.bank, c.branch, text(c.amount), kNotStored, {}, {}, {}, {}, {}});
-    for (const InvoiceTransfer &t : spec.transfers)
-        rows.append(QStringList{spec.date, t.number, InvoicePayments::transferKind(), t.bankName, {}, text(t.amount), kNotStored, {},
+    for (const InvoiceTransfer &t : doc.transfers)
+        rows.append(QStringList{doc.date, t.number, InvoicePayments::transferKind(), t.bankName, {}, text(t.amount), kNotStored, {},
                      QString::number(t.bank), {}, {}, {}});
     f.settlement()->edit_p = rows;
 }
@@ -70,24 +70,24 @@ void invoiceTotals(Tfactor &f, Amount cash)
     f.man_man();
 }
 
-int saveInvoice(const Invoice &spec)
+int saveInvoice(const Invoice &doc)
 {
     const int pause = Tfactor::NewInvoicePauseMs;
     Tfactor::NewInvoicePauseMs = 0;
     auto f = std::make_unique<Tfactor>();
     f->FactorCallerCode = 1;
     factor = f.get();
-    invoiceHeader(*f, spec.buyer, spec.date, spec.subsidiary);
+    invoiceHeader(*f, doc.buyer, doc.date, doc.subsidiary);
     bool ok = true;
     int id = 0;
-    for (LineSpec l : spec.lines) {
+    for (LineSpec l : doc.lines) {
         l.id = ++id;
         ok = ok && invoiceLine(f->connection(), l);
     }
     int number = 0;
     if (ok) {
-        invoicePayments(*f, spec);
-        invoiceTotals(*f, spec.cash);
+        invoicePayments(*f, doc);
+        invoiceTotals(*f, doc.cash);
         number = f->save_fact() ? f->numfactor.toInt() : 0;
     }
     f.reset();
@@ -118,40 +118,40 @@ void addReceivedTransfer(Tdar_s &e, const ReceivedTransfer &t)
     e.BitBtn10Click();
 }
 
-int saveReceipt(const Receipt &spec)
+int saveReceipt(const Receipt &doc)
 {
     Tdar list;
     list.BitBtn1Click();
     Tdar_s &e = *dar_s;
     e.FormShow();
-    e.edit_date1 = spec.date;
-    e.cod_n = QString::number(spec.payer);
+    e.edit_date1 = doc.date;
+    e.cod_n = QString::number(doc.payer);
     e.cod_nExit();
-    if (!spec.kol.isEmpty()) {
-        e.edtKol = spec.kol;
-        e.edtMoein = spec.moein;
+    if (!doc.kol.isEmpty()) {
+        e.edtKol = doc.kol;
+        e.edtMoein = doc.moein;
         e.edtKolExit();
         e.edtMoeinExit();
     }
-    e.babat = spec.about;
-    for (int invoice : spec.invoices) {
+    e.babat = doc.about;
+    for (int invoice : doc.invoices) {
         e.numfact_edt = QString::number(invoice);
         e.numfact_edtChange();
         e.numfact_edtExit();
     }
-    if (!spec.cash.value.isZero()) {
-        e.mab = text(spec.cash);
+    if (!doc.cash.value.isZero()) {
+        e.mab = text(doc.cash);
         e.mabExit();
     }
-    if (spec.cashBox) {
+    if (doc.cashBox) {
         e.DarTYP_cmb = 0;
         e.DarTYP_cmbChange();
-        e.Coffer_edt = QString::number(spec.cashBox);
+        e.Coffer_edt = QString::number(doc.cashBox);
         e.Coffer_edtExit();
     }
-    for (const ReceivedCheque &c : spec.cheques)
+    for (const ReceivedCheque &c : doc.cheques)
         addReceivedCheque(e, c);
-    for (const ReceivedTransfer &t : spec.transfers)
+    for (const ReceivedTransfer &t : doc.transfers)
         addReceivedTransfer(e, t);
     e.BitBtn2Click();
     return e.Error ? 0 : e.Label2.toInt();
@@ -171,33 +171,33 @@ bool paymentLine(const PaymentLine &l, QSqlDatabase db)
     return ok;
 }
 
-int savePaymentVoucher(const PaymentVoucher &spec)
+int savePaymentVoucher(const PaymentVoucher &doc)
 {
     Tpar_s e;
     e.cls();
-    if (!spec.date.isEmpty())
-        e.edit_date1 = spec.date;
-    e.cbdaryaft = spec.kind;
-    e.cod_n = QString::number(spec.payee);
+    if (!doc.date.isEmpty())
+        e.edit_date1 = doc.date;
+    e.cbdaryaft = doc.kind;
+    e.cod_n = QString::number(doc.payee);
     e.cod_nExit();
-    e.babat = spec.about;
-    e.ParTYP_cmb = spec.source;
+    e.babat = doc.about;
+    e.ParTYP_cmb = doc.source;
     e.ParTYP_cmbChange();
-    e.Edit1 = spec.from;
+    e.Edit1 = doc.from;
     e.Edit1Exit();
-    if (spec.cashBox) {
-        e.Coffer_edt = QString::number(spec.cashBox);
+    if (doc.cashBox) {
+        e.Coffer_edt = QString::number(doc.cashBox);
         e.mab = QStringLiteral("0");
         e.Coffer_edtExit();
     }
-    e.mab = text(spec.cash);
-    if (spec.va != QStringLiteral("a")) {
+    e.mab = text(doc.cash);
+    if (doc.va != QStringLiteral("a")) {
         e.ParCallerKind = -100;
-        e.ParSourceKind = spec.va;
-        e.ParSourceNumber = spec.sourceNumber;
+        e.ParSourceKind = doc.va;
+        e.ParSourceNumber = doc.sourceNumber;
     }
     // A received cheque passed on is a line of kind "وارده" holding the cheque's code.
-    for (const SpentCheque &c : spec.spent) {
+    for (const SpentCheque &c : doc.spent) {
         const QByteArray price = text(c.amount).toUtf8();
         if (!paymentLine({.kind = QStringLiteral("وارده"), .code = QString::number(c.cheque), .number = c.number, .price = price.constData(),
                           .due = c.due},

@@ -61,13 +61,13 @@ struct Invoice {
 
 // Saved through Tfactor::save_fact with the caller code 1; the invoice's number, 0 when the save
 // refused (its messages go to the caller's message answers). The user needs the save right.
-[[nodiscard]] int saveInvoice(const Invoice &spec);
+[[nodiscard]] int saveInvoice(const Invoice &doc);
 
 // Steps of the same save for a controller the caller keeps: the buyer, date and subsidiary; one
 // line of the working table; the settlement rows; the cash received and the totals, before save_fact.
 void invoiceHeader(Tfactor &f, int buyer, const QString &date, int subsidiary);
 [[nodiscard]] bool invoiceLine(QSqlDatabase db, const LineSpec &l);
-void invoicePayments(Tfactor &f, const Invoice &spec);
+void invoicePayments(Tfactor &f, const Invoice &doc);
 void invoiceTotals(Tfactor &f, Amount cash);
 
 // A receipt voucher: cash into a cash box, old-model cheques and bank transfers, optionally
@@ -102,7 +102,7 @@ void addReceivedCheque(Tdar_s &e, const ReceivedCheque &c);
 void addReceivedTransfer(Tdar_s &e, const ReceivedTransfer &t);
 // Saved from the receipt list's new voucher through Tdar_s's save; the voucher's code, 0 when
 // the save refused.
-[[nodiscard]] int saveReceipt(const Receipt &spec);
+[[nodiscard]] int saveReceipt(const Receipt &doc);
 
 // A payment voucher: cash from a cash box, person or bank, and received cheques passed on.
 struct SpentCheque {
@@ -125,7 +125,7 @@ struct PaymentVoucher {
     int sourceNumber = 0;
 };
 // Saved through Tpar_s's save; the voucher's number, 0 when the save refused.
-[[nodiscard]] int savePaymentVoucher(const PaymentVoucher &spec);
+[[nodiscard]] int savePaymentVoucher(const PaymentVoucher &doc);
 
 // One line of the payment voucher's working table, as its line editors leave it.
 struct PaymentLine {

@@ -2,10 +2,34 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 #include <functional>
 
 namespace kdtest {
+
+QWidget *focused() { return QApplication::focusWidget(); }
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *w = focused();
+    ASSERT_TRUE(w) << "no widget has the focus";
+    QTest::keyClick(w, key, modifiers);
+}
+
+void type(const QString &text)
+{
+    QWidget *w = focused();
+    ASSERT_TRUE(w) << "no widget has the focus";
+    QTest::keyClicks(w, text);
+}
+
+void activate(QWidget &window)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
 
 void typeLetters(QWidget *w, const QString &text)
 {

@@ -46,18 +46,7 @@ constexpr double kWidth = 190;   // A4 portrait inside 10 mm margins
 report::Item text(const QString &name, double x, double y, double w, double h, const QString &content, double size = 9,
                   bool bold = false, report::HAlign align = report::HAlign::Right)
 {
-    report::Item it;
-    it.name = name;
-    it.x = x;
-    it.y = y;
-    it.width = w;
-    it.height = h;
-    it.text = content;
-    it.font.size = size;
-    it.font.bold = bold;
-    it.align = align;
-    it.wrap = false;
-    return it;
+    return report::textItem(name, x, y, w, h, content, size, bold, align);
 }
 
 report::Item boxed(report::Item it)

@@ -198,15 +198,7 @@ void Tpard::showThroughChoice(report::Report &r, quint8 va, int type, const QStr
 
 void Tpard::openTemplates(report::Report &r, int type)
 {
-    auto *choice = new TfrmSelectPrint(this);
-    frmSelectPrint = choice;
-    QPointer<TfrmSelectPrint> alive = choice;
-    choice->PrintFrx = &r;
-    choice->Status = type;
-    runModal(*choice);
-    if (frmSelectPrint == choice)
-        frmSelectPrint = nullptr;
-    delete alive.data();
+    TfrmSelectPrint::runOver(this, r, type);
 }
 
 void Tpard::N1Click()
