@@ -1,12 +1,39 @@
 -- Balances of persons and banks from the ledger, and the subsidiary accounts a person may use.
 
--- One person's balance columns from his ledger rows (noa "m"). Rows of kind "غ" with cod_n -1003
--- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. The sums and the
--- last debit each read the person's rows through kol_person_balance alone.
--- PL/pgSQL keeps the statement's plan between calls; the last debit is read backwards along the
--- index and stops at the first row that qualifies (dated rows only). The person's row is locked
--- first, so the sums (a statement of their own) see every row a committed saver added; what this
--- transaction posted for him is in them, so its pending change is dropped (739_stored_balances).
+-- The persons' balance columns from their ledger rows (noa "m"), for the codes given: debit and
+-- credit sums, the balance and its nature, the last dated debit. Rows of kind "غ" with cod_n -1003
+-- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. A person without
+-- rows gets 0, 0, 0, "بي حساب", no date and 0. The sums and the last debit each read the rows
+-- through kol_person_balance alone; the last debit is read backwards along the index and stops at
+-- the first row that qualifies.
+CREATE OR REPLACE FUNCTION person_balances(codes integer[])
+RETURNS TABLE (code integer, sumbed numeric, sumbes numeric, man_n numeric, mah_n character varying,
+               datebedehe character varying, mabbedehe numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT n.code, COALESCE(s.bed, 0), COALESCE(s.bes, 0), abs(COALESCE(s.bes, 0) - COALESCE(s.bed, 0)),
+           (CASE WHEN COALESCE(s.bes, 0) - COALESCE(s.bed, 0) < 0 THEN 'بدهكار'
+                 WHEN COALESCE(s.bes, 0) - COALESCE(s.bed, 0) > 0 THEN 'بستانكار'
+                 ELSE 'بي حساب' END)::varchar,
+           d.date1::varchar, COALESCE(d.bed, 0)
+      FROM name_mo n
+      LEFT JOIN (SELECT k.codkol, sum(k.bed) AS bed, sum(k.bes) AS bes
+                   FROM kol k
+                  WHERE k.noa = 'm' AND k.codkol = ANY (codes)
+                    AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
+                  GROUP BY k.codkol) s ON s.codkol = n.code
+      LEFT JOIN LATERAL (
+            SELECT k.date1, k.bed
+              FROM kol k
+             WHERE k.noa = 'm' AND k.codkol = n.code AND k.date1 IS NOT NULL AND k.bed <> 0
+               AND k.va IS DISTINCT FROM 'غ'
+             ORDER BY k.date1 DESC, k.num_kol DESC
+             LIMIT 1) d ON true
+     WHERE n.code = ANY (codes)
+$$;
+
+-- One person's balance columns (person_balances). The person's row is locked first, so the sums
+-- (a statement of their own) see every row a committed saver added; what this transaction posted
+-- for him is in them, so its pending change is dropped (739_stored_balances).
 CREATE OR REPLACE FUNCTION spname_mo_update_one_person(codeperson integer) RETURNS void
 LANGUAGE plpgsql
 AS $$
@@ -14,26 +41,10 @@ BEGIN
     PERFORM 1 FROM name_mo n WHERE n.code = codeperson FOR UPDATE;
     PERFORM stored_balances_forget('m', codeperson);
     UPDATE name_mo n
-       SET sumbed = s.bed,
-           sumbes = s.bes,
-           man_n = abs(s.bes - s.bed),
-           mah_n = CASE WHEN s.bes - s.bed < 0 THEN 'بدهكار'
-                        WHEN s.bes - s.bed > 0 THEN 'بستانكار'
-                        ELSE 'بي حساب' END,
-           datebedehe = d.date1,
-           mabbedehe = COALESCE(d.bed, 0)
-      FROM (SELECT COALESCE(sum(k.bed), 0) AS bed, COALESCE(sum(k.bes), 0) AS bes
-              FROM kol k
-             WHERE k.noa = 'm' AND k.codkol = codeperson
-               AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)) s
-      LEFT JOIN LATERAL (
-            SELECT k.date1, k.bed
-              FROM kol k
-             WHERE k.noa = 'm' AND k.codkol = codeperson AND k.date1 IS NOT NULL AND k.bed <> 0
-               AND k.va IS DISTINCT FROM 'غ'
-             ORDER BY k.date1 DESC, k.num_kol DESC
-             LIMIT 1) d ON true
-     WHERE n.code = codeperson;
+       SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
+           datebedehe = b.datebedehe, mabbedehe = b.mabbedehe
+      FROM person_balances(ARRAY[codeperson]) b
+     WHERE n.code = codeperson AND b.code = n.code;
 END $$;
 
 -- Whether a ledger row of a bank (noa "d") counts in the bank's remainder: the opening row (kind

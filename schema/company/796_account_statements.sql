@@ -1,0 +1,546 @@
+-- Account statements: the summary (fnkarkard) and the detailed (fnkarkardtarafhesab) movement of
+-- one account with its running balance, and the persons' stored balances and period sums.
+-- Options are switched by marker tables of the calling connection (pg_temp), made and dropped
+-- around the call, so no other workstation sees them:
+--   tmp_mandehtemptable (date_start varchar(10), showmaned int): fnkarkard starts at date_start
+--     with a balance of 0; fnkarkardtarafhesab brings no balance forward;
+--   tmp_tmpshowalltogether: fnkarkard merges each receipt and payment voucher into one row;
+--   tmp_tmpshowjustasnadhesabdari / tmp_nottmpshowjustasnadhesabdari: only, or no, accounting
+--     voucher lines (kind "s").
+
+-- A setting's text, trimmed; empty when missing.
+CREATE OR REPLACE FUNCTION setting_text(p_code integer) RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE((SELECT btrim(name) FROM setting WHERE code = p_code), '')
+$$;
+
+-- The goods of the invoice behind a person's credit line (gardeshdriver_ for one line): empty
+-- unless the line is of kind "f" with cod_n -1001 or of kind "r" with a negative cod_n.
+CREATE OR REPLACE FUNCTION gardesh_driver_text(p_va character, p_n_sanad integer, p_cod_n integer)
+RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(CASE
+        WHEN p_va = 'f' AND p_cod_n = -1001 THEN
+            (SELECT string_agg(', ' || COALESCE(g.name, '') || ' - مقدار: ' || COALESCE(f.meg, 0)::text, '' ORDER BY f.num)
+               FROM facto f LEFT JOIN kala g ON g.code = f.codekala
+              WHERE f.numfact = p_n_sanad AND f.codekala > 0)
+        WHEN p_va = 'r' AND p_cod_n < 0 THEN
+            (SELECT string_agg(', ' || COALESCE(g.name, '') || ' - مقدار: ' || COALESCE(f.meg, 0)::text, '' ORDER BY f.num)
+               FROM kharid_f f LEFT JOIN kala g ON g.code = f.codekala
+              WHERE f.numkh = abs(p_cod_n))
+        END, '')
+$$;
+
+-- The chassis number of the car a person bought (cod_n 1) or sold (cod_n 2) under this document
+-- number; null when none. The car dealership's table may be absent.
+CREATE OR REPLACE FUNCTION gardesh_car_chassis(p_n_sanad integer, p_cod_n integer, p_person integer) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    chassis text;
+BEGIN
+    IF to_regclass('bongkah_car') IS NULL OR p_cod_n NOT IN (1, 2) THEN
+        RETURN NULL;
+    END IF;
+    EXECUTE 'SELECT COALESCE(NULLIF(c.numsahsee::text, ''''), ''0'') FROM bongkah_car c
+              WHERE c.codekhodro = $1 AND (($2 = 1 AND c.codeforush = $3) OR ($2 = 2 AND c.codekharid = $3)) LIMIT 1'
+       INTO chassis USING p_n_sanad, p_cod_n, p_person;
+    RETURN chassis;
+END $$;
+
+-- The ledger lines of one account that a statement reads: kind, account (-1111 every account of
+-- the kind), detail code (-1 every one; 0 none, null included unless p_exact_zero), from a date
+-- ("-1111" the whole history), lines without an amount only when they are neither a currency line nor of kind "a",
+-- and never the additions of kind "غ".
+CREATE OR REPLACE FUNCTION statement_lines(p_noa character varying, p_codkol integer, p_tafcode integer,
+                                           p_from character varying, p_exact_zero boolean DEFAULT false)
+RETURNS SETOF kol
+LANGUAGE sql STABLE AS $$
+    SELECT k.* FROM kol k
+     WHERE k.noa = p_noa
+       AND (p_codkol = -1111 OR k.codkol = p_codkol)
+       AND (p_tafcode = -1 OR (p_tafcode = 0 AND NOT p_exact_zero AND k.tafcode IS NULL) OR k.tafcode = p_tafcode)
+       AND (p_from = '-1111' OR k.date1 >= p_from)
+       AND (COALESCE(k.bed, 0) <> 0 OR COALESCE(k.bes, 0) <> 0
+            OR (COALESCE(k.codearz, 0) = 0 AND k.va IS DISTINCT FROM 'a' AND k.va IS DISTINCT FROM 'A'))
+       AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
+$$;
+
+-- A sales invoice (p_sales) or purchase (not p_sales) with a line settled after the date: its
+-- rows leave a statement given that settlement date.
+CREATE OR REPLACE FUNCTION settled_after(p_sales boolean, p_number integer, p_date character varying) RETURNS boolean
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_sales
+                THEN EXISTS (SELECT 1 FROM facto f WHERE f.numfact = p_number AND f.datetasvie > p_date)
+                ELSE EXISTS (SELECT 1 FROM kharid_f f WHERE f.numkh = p_number AND f.datetasvieh_modat > p_date) END
+$$;
+
+-- The nature of a balance, as the summary statement writes it.
+CREATE OR REPLACE FUNCTION statement_nature(p_balance numeric) RETURNS character varying
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT (CASE WHEN p_balance > 0 THEN 'بدهکار' WHEN p_balance < 0 THEN 'بستانکار' ELSE 'بي حساب' END)::varchar(10)
+$$;
+
+CREATE OR REPLACE FUNCTION fnkarkard(noa character varying, codkol integer, vazeyat integer, tafcode integer,
+                                     datetasvieh character varying DEFAULT NULL)
+RETURNS TABLE(code integer, sharh character varying, date1 character varying, bed numeric, bes numeric,
+              mandeh numeric, tashkhis character varying, va character, cod_n integer, n_sanad integer,
+              num_kol integer, tik smallint)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_noa varchar := fnkarkard.noa;
+    v_codkol integer := fnkarkard.codkol;
+    v_mode integer := fnkarkard.vazeyat;
+    v_taf integer := fnkarkard.tafcode;
+    v_settle varchar := NULLIF(fnkarkard.datetasvieh, '123');
+    v_start varchar := '-1111';
+    v_driver boolean := left(setting_text(406), 1) NOT IN ('', '0');
+    v_cars boolean := v_noa = 'm' AND to_regclass('bongkah_car') IS NOT NULL;
+    v_merge boolean := to_regclass('pg_temp.tmp_tmpshowalltogether') IS NOT NULL;
+    v_only_s boolean := to_regclass('pg_temp.tmp_tmpshowjustasnadhesabdari') IS NOT NULL;
+    v_no_s boolean := to_regclass('pg_temp.tmp_nottmpshowjustasnadhesabdari') IS NOT NULL;
+BEGIN
+    IF to_regclass('pg_temp.tmp_mandehtemptable') IS NOT NULL THEN
+        EXECUTE 'SELECT date_start FROM pg_temp.tmp_mandehtemptable LIMIT 1' INTO v_start;
+        v_start := COALESCE(NULLIF(btrim(v_start), ''), '-1111');
+    END IF;
+    IF v_noa = 'd' AND v_mode NOT BETWEEN 1 AND 4 THEN
+        RETURN;
+    END IF;
+    -- Bank modes 2 and 3 take one half of fn_bank_row_counts each (a null argument switches the
+    -- other half off), mode 4 both.
+    RETURN QUERY
+    WITH picked AS (
+        SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
+               COALESCE(k.tik, 0)::smallint AS tik,
+               CASE WHEN v_noa = 'd' THEN COALESCE(k.sharh, '')
+                    ELSE COALESCE(k.sharh, '') || COALESCE(
+                             CASE WHEN v_driver THEN NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' ') END,
+                             CASE WHEN v_cars THEN 'ش.شاسي' || gardesh_car_chassis(k.n_sanad, k.cod_n, k.codkol) END,
+                             '') END AS sharh,
+               CASE WHEN k.va IN ('a', 'A') THEN 1
+                    WHEN k.va IN ('s', 'S') AND EXISTS (SELECT 1 FROM sa h WHERE h.code = k.n_sanad AND h.va IN ('e', 'E')) THEN 2
+                    ELSE 3 END AS priority,
+               -- the receipt (dar) or payment (par) voucher this line belongs to, for the merge
+               CASE WHEN NOT v_merge THEN NULL
+                    WHEN k.va IN ('o', 'O') THEN k.cod_n
+                    WHEN k.va IN ('q', 'Q', 'n', 'N') THEN k.n_sanad
+                    WHEN k.va = 'س' THEN (SELECT r.idsanadforeignkey FROM checkque_daryafti_resid r
+                                           WHERE r.idresid = k.n_sanad AND r.typeresid = 14 LIMIT 1) END AS dar_code,
+               CASE WHEN NOT v_merge THEN NULL
+                    WHEN k.va IN ('u', 'U') THEN k.cod_n
+                    WHEN k.va IN ('t', 'T', 'v', 'V', 'x', 'X') THEN k.n_sanad
+                    WHEN k.va = 'ش' THEN (SELECT r.idsanadforeignkey FROM checkque_pardakhti_resid r
+                                           WHERE r.idresid = k.n_sanad AND r.typeresid = 7 LIMIT 1)
+                    WHEN k.va = 'س' THEN (SELECT r.idsanadforeignkey FROM checkque_daryafti_resid r
+                                           WHERE r.idresid = k.n_sanad AND r.typeresid = 15 LIMIT 1) END AS par_code
+          FROM statement_lines(v_noa, v_codkol, v_taf, v_start, v_noa = 'd') k
+         WHERE (v_noa <> 'd' OR v_mode = 1
+                OR (v_mode = 2 AND fn_bank_row_counts(k.va, k.n_sanad, NULL))
+                OR (v_mode = 3 AND fn_bank_row_counts(k.va, NULL, k.cod_n))
+                OR (v_mode = 4 AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)))
+    ),
+    unmerged AS (
+        SELECT p.num_kol, p.va, p.n_sanad, p.cod_n, p.date1, p.bed, p.bes, p.tik, p.sharh, p.priority
+          FROM picked p WHERE p.dar_code IS NULL AND p.par_code IS NULL
+    ),
+    -- One row per receipt voucher: its row of kind "n" (the lowest) with the summed credit, or a
+    -- new row of the voucher.
+    receipts AS (
+        SELECT p.dar_code AS v, min(p.date1) AS date1, sum(p.bes) AS bes, min(p.num_kol) AS first_kol,
+               min(p.num_kol) FILTER (WHERE p.va IN ('n', 'N')) AS n_kol,
+               bool_or(p.va IN ('q', 'Q')) AS has_q
+          FROM picked p WHERE p.dar_code IS NOT NULL GROUP BY p.dar_code
+    ),
+    payments AS (
+        SELECT p.par_code AS v, min(p.date1) AS date1, sum(p.bed) AS bed, min(p.num_kol) AS first_kol,
+               min(p.num_kol) FILTER (WHERE p.va IN ('t', 'T')) AS t_kol
+          FROM picked p WHERE p.par_code IS NOT NULL AND p.dar_code IS NULL GROUP BY p.par_code
+    ),
+    merged AS (
+        SELECT * FROM unmerged
+        UNION ALL
+        SELECT COALESCE(r.n_kol, r.first_kol), COALESCE(n.va, CASE WHEN r.has_q THEN 'q' ELSE 'o' END)::character,
+               r.v, COALESCE(n.cod_n, -1), COALESCE(n.date1, r.date1), 0::numeric, r.bes, COALESCE(n.tik, 0)::smallint,
+               COALESCE(n.sharh, 'سند دریافت (' || r.v || ')' || COALESCE(d.babat, '')), COALESCE(n.priority, 3)
+          FROM receipts r
+          LEFT JOIN picked n ON n.num_kol = r.n_kol
+          LEFT JOIN dar d ON d.code = r.v
+        UNION ALL
+        SELECT COALESCE(p.t_kol, p.first_kol), 't'::character, p.v, COALESCE(t.cod_n, -1), COALESCE(t.date1, p.date1),
+               p.bed, 0::numeric, COALESCE(t.tik, 0)::smallint,
+               COALESCE(t.sharh, 'سند پرداخت (' || p.v || ')' || COALESCE(d.babat, '')), COALESCE(t.priority, 3)
+          FROM payments p
+          LEFT JOIN picked t ON t.num_kol = p.t_kol
+          LEFT JOIN par d ON d.code = p.v
+    ),
+    kept AS (
+        SELECT m.*, (row_number() OVER (ORDER BY m.date1, m.priority, m.num_kol))::integer AS code
+          FROM merged m
+         WHERE (NOT v_only_s OR m.va IN ('s', 'S'))
+           AND (v_only_s OR NOT v_no_s OR m.va IS NULL OR m.va NOT IN ('s', 'S'))
+    ),
+    counted AS (
+        SELECT k.*, sum(k.bed - k.bes) OVER (ORDER BY k.code ROWS UNBOUNDED PRECEDING) AS balance
+          FROM kept k
+         WHERE v_settle IS NULL
+            OR NOT ((k.va IN ('f', 'F') AND settled_after(true, k.n_sanad, v_settle))
+                    OR (k.va IN ('r', 'R') AND settled_after(false, k.n_sanad, v_settle)))
+    )
+    SELECT c.code, c.sharh::varchar, c.date1::varchar, c.bed, c.bes, abs(c.balance), statement_nature(c.balance),
+           c.va, c.cod_n, c.n_sanad, c.num_kol, c.tik
+      FROM counted c
+     ORDER BY c.code;
+END $$;
+
+-- The nature of a balance, as the detailed statement writes it (with its spaces).
+CREATE OR REPLACE FUNCTION statement_detail_nature(p_balance numeric) RETURNS character varying
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT (CASE WHEN p_balance > 0 THEN 'بدهکار ' WHEN p_balance < 0 THEN 'بستانکار  ' ELSE ' بي حساب ' END)::varchar(10)
+$$;
+
+-- The detailed statement: a sales invoice, purchase or return line of the account is replaced by
+-- the document's lines and its discount, addition and charge rows; every row carries the date and
+-- num_kol of its ledger line and is ordered by date, num_kol, then as produced. Trade codes 3
+-- (stone) and the general one are expanded; the balance brought forward (before date_start) is
+-- the account's own lines of that detail code.
+CREATE OR REPLACE FUNCTION fnkarkardtarafhesab(noa character varying, codkol integer, date_start character varying,
+                                               tafcode integer, datetasvieh character varying DEFAULT NULL)
+RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character varying, sharh character varying,
+              meghdar double precision, gheymat numeric, bed numeric, bes numeric, mandeh numeric,
+              tashkhis character varying, vahed character varying, tol double precision, arz double precision,
+              ghotr double precision, tedad double precision, carid character varying, barnameid character varying,
+              statuscheckdaryafti character varying, statuscheckpardakhti character varying)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_noa varchar := fnkarkardtarafhesab.noa;
+    v_codkol integer := fnkarkardtarafhesab.codkol;
+    v_start varchar := COALESCE(NULLIF(btrim(fnkarkardtarafhesab.date_start), ''), '-1111');
+    v_taf integer := fnkarkardtarafhesab.tafcode;
+    v_settle varchar := NULLIF(fnkarkardtarafhesab.datetasvieh, '123');
+    v_stone boolean := setting_text(412) = '3';
+    v_driver boolean := setting_text(406) = '1';
+    v_code boolean := setting_text(616) = '1';
+    v_abbr boolean := setting_text(330) = '1';
+    v_discount text := setting_text(323);
+    v_opening numeric := 0;
+BEGIN
+    IF v_start <> '-1111' AND to_regclass('pg_temp.tmp_mandehtemptable') IS NULL THEN
+        SELECT COALESCE(sum(COALESCE(k.bed, 0) - COALESCE(k.bes, 0)), 0) INTO v_opening
+          FROM kol k
+         WHERE k.noa = v_noa AND (v_codkol = -1111 OR k.codkol = v_codkol)
+           AND (v_taf = -1 OR k.tafcode = v_taf OR (v_taf = 0 AND k.tafcode IS NULL))
+           AND k.date1 < v_start;
+    END IF;
+    RETURN QUERY
+    WITH lines AS (
+        SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
+               COALESCE(k.sharh, '') || CASE WHEN v_driver THEN COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '') ELSE '' END AS sharh,
+               CASE WHEN k.va IN ('f', 'F') AND COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 'sale'
+                    WHEN k.va IN ('r', 'R') AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'purchase'
+                    WHEN k.va = 'Z' AND k.cod_n IS DISTINCT FROM -1006 THEN 'sale_return'
+                    WHEN k.va = '^' AND k.cod_n IS DISTINCT FROM -1003 THEN 'purchase_return'
+                    WHEN k.va IN ('h', 'H') AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'expense'
+                    WHEN k.va = 'غ' AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'object_in'
+                    WHEN k.va = 'غ' AND COALESCE(k.bes, 0) = 0 AND k.cod_n > 0 THEN 'object_out'
+                    ELSE 'plain' END AS kind
+          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
+         WHERE k.cod_n IS NULL OR k.cod_n NOT IN (-12345, -33333)
+    ),
+    -- Produced rows: (ledger line, part, order within the part, texts and amounts).
+    produced AS (
+        -- sales invoice lines, goods and services by radif
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1 AS part, f.radif AS ord, f.num AS ord2,
+               CASE WHEN f.codekala > 0 THEN
+                        ' ف(' || l.n_sanad || ')'
+                        || CASE WHEN v_code THEN ' کد کالا ' || f.codekala || ' :' ELSE '' END
+                        || COALESCE(g.name, '') || ' ' || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END
+                        || ' ' || COALESCE(f.sharh, '')
+                        || CASE WHEN v_stone AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
+                        || CASE WHEN NULLIF(f.carid, '') IS NOT NULL
+                                THEN ' شماره ماشين: ' || f.carid || ' ' || COALESCE(f.barnameid, '') || ' '
+                                     || COALESCE(f.mashin, '') || ' ' || COALESCE(f.pate, '') ELSE '' END
+                    ELSE 'ف' || l.n_sanad || ')' || COALESCE(ld.sharh, '') || ' ' || COALESCE(f.sharh, '')
+                        || CASE WHEN v_stone AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
+               END AS sharh,
+               f.meg::double precision AS meghdar, f.gey AS gheymat,
+               round(COALESCE(f.meg, 0)::numeric * COALESCE(f.gey, 0)) AS bed, 0::numeric AS bes,
+               CASE WHEN f.codekala > 0 THEN u.name END AS vahed,
+               CASE WHEN v_stone THEN f.tol ELSE 0 END AS tol, CASE WHEN v_stone THEN f.arz ELSE 0 END AS arz,
+               CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr ELSE 0 END AS ghotr,
+               CASE WHEN v_stone AND f.codekala > 0 THEN f.tedad ELSE 0 END AS tedad,
+               COALESCE(f.carid, '') AS carid, COALESCE(f.barnameid, '') AS barnameid, '' AS st_in, '' AS st_out
+          FROM lines l
+          JOIN facto f ON f.numfact = l.n_sanad AND f.codekala <> 0
+          LEFT JOIN kala g ON f.codekala > 0 AND g.code = f.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+          LEFT JOIN dara d ON f.codekala < 0 AND d.code = -f.codekala
+          LEFT JOIN l_dar ld ON ld.code = d.hasel
+         WHERE l.kind = 'sale'
+        UNION ALL
+        -- the invoice's discount
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, ' تخفيف فاکتور  فروش شماره  ' || l.n_sanad,
+               NULL, NULL, 0, h.takh, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN fact h ON h.numfact = l.n_sanad
+         WHERE l.kind = 'sale' AND COALESCE(h.takh, 0) <> 0
+        UNION ALL
+        -- its additions and levies, the buyer's or everyone's
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
+         WHERE l.kind = 'sale'
+           AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
+                     ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
+        UNION ALL
+        -- its freight (4) and pumping (5), the account's own lines
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, c.part, 0, 0,
+               CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
+               NULL, NULL, c.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l
+          CROSS JOIN LATERAL (
+                SELECT CASE a.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(COALESCE(a.bed, 0)) AS bed
+                  FROM kol a
+                 WHERE a.noa = v_noa AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND a.n_sanad = l.n_sanad
+                   AND a.cod_n IN (-12345, -33333) AND COALESCE(a.bes, 0) = 0
+                   AND (v_taf = -1 OR a.tafcode = v_taf)
+                 GROUP BY 1) c
+         WHERE l.kind = 'sale'
+        UNION ALL
+        -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
+               CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
+               NULL, NULL, 0, c.bes, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l
+          CROSS JOIN LATERAL (
+                SELECT sum(COALESCE(a.bes, 0)) AS bes
+                  FROM kol a
+                 WHERE a.noa = 'M' AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND a.n_sanad = l.n_sanad
+                   AND COALESCE(a.bed, 0) = 0 AND (v_taf = -1 OR a.tafcode = v_taf)
+                   AND a.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
+                                    WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
+                HAVING count(*) > 0) c
+         WHERE l.kind = 'sale'
+        UNION ALL
+        -- purchase lines: goods (the price less the line discount of setting 323) and expenses
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, p.radif, p.num,
+               CASE WHEN p.codekala > 0 THEN
+                        'خ(' || l.n_sanad || ')'
+                        || CASE WHEN v_code THEN ' کد کالا ' || p.codekala || ' :' ELSE '' END
+                        || COALESCE(g.name, '') || '  ' || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END
+                        || ' ' || COALESCE(p.sharh, '') || ' ' || COALESCE(p.n_ba, '') || '_' || COALESCE(p.n_ma, '')
+                        || CASE WHEN v_stone THEN ' تعداد:' || COALESCE(p.tedad, 0) ELSE '' END
+                    ELSE 'خ(' || l.n_sanad || ')' || COALESCE(z.sharh, '') || '  ' || COALESCE(p.sharh, '') || '  ' END,
+               CASE WHEN p.codekala > 0 THEN p.meg::double precision END,
+               CASE WHEN p.codekala > 0 THEN q.price END,
+               0, COALESCE(p.meg, 0)::numeric * COALESCE(CASE WHEN p.codekala > 0 THEN q.price ELSE p.gey END, 0),
+               CASE WHEN p.codekala > 0 THEN u.name END,
+               CASE WHEN v_stone THEN p.tol ELSE 0 END, CASE WHEN v_stone THEN p.arz ELSE 0 END,
+               CASE WHEN v_stone AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
+               CASE WHEN v_stone THEN p.tedad ELSE 0 END,
+               COALESCE(p.n_ma::text, ''), COALESCE(p.n_ba::text, ''), '', ''
+          FROM lines l
+          JOIN kharid_f p ON p.numkh = l.n_sanad AND p.codekala <> 0
+          LEFT JOIN kala g ON p.codekala > 0 AND g.code = p.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+          LEFT JOIN hazen z ON p.codekala < 0 AND z.code = -p.codekala
+          CROSS JOIN LATERAL (SELECT CASE WHEN v_stone THEN p.gey
+                                          WHEN v_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
+                                          WHEN v_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
+                                          ELSE p.gey END AS price) q
+         WHERE l.kind = 'purchase'
+        UNION ALL
+        -- the purchase's discount and its additions of kind "k"
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
+               NULL, NULL, c.bes, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l
+          CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
+                               WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
+                              HAVING sum(COALESCE(a.bes, 0)) <> 0) c
+         WHERE l.kind = 'purchase'
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, 0, a.bed, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
+         WHERE l.kind = 'purchase'
+        UNION ALL
+        -- sales return: its goods, the person's debit postings, its discount, its additions
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
+               'برگشت از فروش ( ' || l.n_sanad || ') ' || COALESCE(g.name, '') || ' '
+               || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               b.meg::double precision, b.gey, 0, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), u.name,
+               CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN v_stone THEN g.ghotr ELSE 0 END, CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END,
+               '', '', '', ''
+          FROM lines l
+          JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
+          JOIN bargf b ON b.codbr_ = l.n_sanad
+          LEFT JOIN kala g ON g.code = b.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+         WHERE l.kind = 'sale_return'
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, a.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
+                                 AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
+         WHERE l.kind = 'sale_return'
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
+               NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
+         WHERE l.kind = 'sale_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, 0, COALESCE(a.bed, 0), NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
+                                 AND (v_taf = -1 OR a.tafcode = v_taf)
+         WHERE l.kind = 'sale_return'
+        UNION ALL
+        -- purchase return: its goods, its discount, its additions
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
+               ' برگشت از خريد (' || l.n_sanad || ')' || COALESCE(g.name, '') || ' '
+               || CASE WHEN v_abbr THEN COALESCE(g.ekh, '') ELSE '' END || ' ' || COALESCE(b.comment, ''),
+               b.meg::double precision, b.gey, COALESCE(b.meg, 0)::numeric * COALESCE(b.gey, 0), 0, u.name,
+               CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
+               CASE WHEN v_stone THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
+               CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
+          FROM lines l
+          JOIN bargkh b ON b.codbr_ = l.n_sanad
+          LEFT JOIN kala g ON g.code = b.codekala
+          LEFT JOIN vahed u ON u.code = g.v1
+         WHERE l.kind = 'purchase_return'
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
+               NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN l_bargkh h ON h.codbr = l.n_sanad
+         WHERE l.kind = 'purchase_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+        UNION ALL
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
+               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+          FROM lines l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
+                                 AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
+                                 AND (v_taf = -1 OR a.tafcode = v_taf)
+         WHERE l.kind = 'purchase_return'
+        UNION ALL
+        -- objects taken in or given out
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
+               CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
+               0, 0, 0, CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
+          FROM lines l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 'object_in' THEN 2 ELSE 3 END
+         WHERE l.kind IN ('object_in', 'object_out')
+        UNION ALL
+        -- everything else as it stands; an expense line with its quantity, cheques with their state
+        SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
+               CASE WHEN l.kind = 'expense' THEN l.percent END,
+               CASE WHEN l.kind = 'expense' AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
+               l.bed, l.bes, NULL, 0, 0, 0, 0, '', '',
+               CASE WHEN l.va = 'س' THEN COALESCE((SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n), '') ELSE '' END,
+               CASE WHEN l.va = 'ش' THEN COALESCE((SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n), '') ELSE '' END
+          FROM lines l
+         WHERE l.kind IN ('plain', 'expense')
+    ),
+    counted AS (
+        SELECT p.*, (row_number() OVER w)::integer AS radif,
+               v_opening + sum(p.bed - p.bes) OVER (w ROWS UNBOUNDED PRECEDING) AS balance
+          FROM produced p
+         WHERE v_settle IS NULL
+            OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
+                    OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
+        WINDOW w AS (ORDER BY p.date1, p.num_kol, p.part, p.ord, p.ord2)
+    )
+    SELECT c.va, c.num_kol, c.radif, c.date1::varchar, c.sharh::varchar, c.meghdar, c.gheymat, c.bed, c.bes,
+           abs(c.balance), statement_detail_nature(c.balance), c.vahed::varchar, COALESCE(c.tol, 0)::double precision,
+           COALESCE(c.arz, 0)::double precision, COALESCE(c.ghotr, 0)::double precision, COALESCE(c.tedad, 0)::double precision,
+           c.carid::varchar, c.barnameid::varchar, c.st_in::varchar, c.st_out::varchar
+      FROM counted c
+     ORDER BY c.radif;
+END $$;
+
+-- Every person's balance columns (code above 0) from the ledger by the rule of
+-- spname_mo_update_one_person. Only rows that differ are written: they are found without a lock,
+-- then locked in code order (as savers lock persons at their commit, so neither waits on the other
+-- in a cycle), and written from sums read after the locks, which hold every committed saver's rows;
+-- a saver still open adds its own change to what is written here when it commits.
+CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    everyone integer[];
+    codes integer[];
+BEGIN
+    SELECT array_agg(n.code) INTO everyone FROM name_mo n WHERE n.code > 0;
+    SELECT array_agg(n.code ORDER BY n.code) INTO codes
+      FROM name_mo n JOIN person_balances(everyone) b ON b.code = n.code
+     WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
+           IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+    IF codes IS NULL THEN
+        RETURN;
+    END IF;
+    PERFORM 1 FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n;
+    IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
+        DELETE FROM pg_temp.stored_balance_pending p WHERE p.kind = 'm' AND p.code = ANY (codes);
+    END IF;
+    UPDATE name_mo n
+       SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
+           datebedehe = b.datebedehe, mabbedehe = b.mabbedehe
+      FROM person_balances(codes) b
+     WHERE n.code = b.code
+       AND (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
+           IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+END $$;
+
+-- Each person's debit and credit turnover and remainder over a period (show_before 1: from
+-- date_start on; 0: everything up to date_end); a person appears only with a counted posting.
+-- tmp_gardesh_ashakhas_tmpshowjustasnadhesabdari / tmp_gardesh_ashakhas_nottmpshowjustasnadhesabdari
+-- of the connection keep only, or leave out, accounting voucher rows.
+CREATE OR REPLACE FUNCTION fnkarkard_all_name_mo(date_start character varying, date_end character varying,
+                                                 show_before integer)
+RETURNS TABLE(sumbed numeric, sumbes numeric, mandehbed numeric, mandehbes numeric, codkol integer)
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_from varchar := fnkarkard_all_name_mo.date_start;
+    v_to varchar := fnkarkard_all_name_mo.date_end;
+    v_all boolean := fnkarkard_all_name_mo.show_before = 0;
+    v_only_s boolean := to_regclass('pg_temp.tmp_gardesh_ashakhas_tmpshowjustasnadhesabdari') IS NOT NULL;
+    v_no_s boolean := to_regclass('pg_temp.tmp_gardesh_ashakhas_nottmpshowjustasnadhesabdari') IS NOT NULL;
+BEGIN
+    RETURN QUERY
+    SELECT s.bed, s.bes, greatest(s.bed - s.bes, 0), greatest(s.bes - s.bed, 0), s.codkol
+      FROM (SELECT k.codkol, sum(COALESCE(k.bed, 0)) AS bed, sum(COALESCE(k.bes, 0)) AS bes
+              FROM kol k
+             WHERE k.noa = 'm' AND k.date1 <= v_to AND (v_all OR k.date1 >= v_from)
+               AND (COALESCE(k.bed, 0) <> 0 OR COALESCE(k.bes, 0) <> 0
+                    OR (COALESCE(k.codearz, 0) = 0 AND k.va IS DISTINCT FROM 'a' AND k.va IS DISTINCT FROM 'A'))
+               AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
+               AND (NOT v_only_s OR k.va IN ('s', 'S'))
+               AND (v_only_s OR NOT v_no_s OR k.va IS NULL OR k.va NOT IN ('s', 'S'))
+             GROUP BY k.codkol) s;
+END $$;
+
+-- A person's open instalments and outstanding cheques on a day, in one row.
+CREATE OR REPLACE FUNCTION remain_person(codp integer, datch character varying)
+RETURNS TABLE(gest_mab numeric, gest_tedad integer, gestp_mab numeric, gestp_tedad integer,
+              chek_mab numeric, chek_tedad integer, chekp_mab numeric, chekp_tedad integer)
+LANGUAGE sql STABLE AS $$
+    SELECT g.mab, g.n, gp.mab, gp.n, c1.mab + c2.mab, c1.n + c2.n, p1.mab + p2.mab, p1.n + p2.n
+      FROM (SELECT COALESCE(sum(x.mab), 0) AS mab, count(*)::integer AS n FROM gest x
+             WHERE x.va = '1' AND x.codp = remain_person.codp) g,
+           (SELECT COALESCE(sum(x.mab), 0) AS mab, count(*)::integer AS n FROM gestp x
+             WHERE x.va = '1' AND x.codp = remain_person.codp) gp,
+           (SELECT COALESCE(sum(x.mab), 0) AS mab, count(*)::integer AS n FROM chek x
+             WHERE x.code_p = remain_person.codp
+               AND (x.pas IN ('v', 'V', 'm', 'M') OR (x.pas IN ('k', 'K') AND x.datch > remain_person.datch))
+               AND NOT EXISTS (SELECT 1 FROM kol k WHERE k.codkol = remain_person.codp AND k.noa = 'm'
+                                                     AND k.va = '4' AND k.cod_n = x.num_ch)) c1,
+           (SELECT COALESCE(sum(x.mabcheck), 0) AS mab, count(*)::integer AS n FROM checkque_daryafti x
+             WHERE x.codepayingperson = remain_person.codp AND x.duedate >= remain_person.datch) c2,
+           (SELECT COALESCE(sum(x.mab), 0) AS mab, count(*)::integer AS n FROM chek_p x
+             WHERE x.pas IN ('d', 'D') AND x.codname = remain_person.codp) p1,
+           (SELECT COALESCE(sum(x.mabcheck), 0) AS mab, count(*)::integer AS n FROM checkque_pardakhti x
+             WHERE x.coderecipientperson = remain_person.codp AND x.duedate >= remain_person.datch) p2
+$$;
+
+-- Every person's phones text (fn_tell) rewritten.
+CREATE OR REPLACE FUNCTION updatephonsperson() RETURNS void
+LANGUAGE sql AS $$
+    UPDATE name_mo n SET telephons = fn_tell(n.code)
+     WHERE n.code > 0 AND n.telephons IS DISTINCT FROM fn_tell(n.code);
+$$;
