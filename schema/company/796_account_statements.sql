@@ -85,7 +85,10 @@ CREATE OR REPLACE FUNCTION fnkarkard(noa character varying, codkol integer, vaze
 RETURNS TABLE(code integer, sharh character varying, date1 character varying, bed numeric, bes numeric,
               mandeh numeric, tashkhis character varying, va character, cod_n integer, n_sanad integer,
               num_kol integer, tik smallint)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE
+-- the rows of one account are sorted in memory
+SET work_mem = '64MB'
+AS $$
 DECLARE
     v_noa varchar := fnkarkard.noa;
     v_codkol integer := fnkarkard.codkol;
@@ -173,23 +176,25 @@ BEGIN
           LEFT JOIN picked t ON t.num_kol = p.t_kol
           LEFT JOIN par d ON d.code = p.v
     ),
+    -- Numbered in date, priority and num_kol order; a row the settlement date removes keeps its
+    -- number (a gap) and leaves the balance.
     kept AS (
-        SELECT m.*, (row_number() OVER (ORDER BY m.date1, m.priority, m.num_kol))::integer AS code
+        SELECT m.*, (row_number() OVER w)::integer AS code,
+               sum(CASE WHEN r.removed THEN 0 ELSE m.bed - m.bes END) OVER (w ROWS UNBOUNDED PRECEDING) AS balance,
+               r.removed
           FROM merged m
+          CROSS JOIN LATERAL (
+                SELECT v_settle IS NOT NULL
+                       AND ((m.va IN ('f', 'F') AND settled_after(true, m.n_sanad, v_settle))
+                            OR (m.va IN ('r', 'R') AND settled_after(false, m.n_sanad, v_settle))) AS removed) r
          WHERE (NOT v_only_s OR m.va IN ('s', 'S'))
            AND (v_only_s OR NOT v_no_s OR m.va IS NULL OR m.va NOT IN ('s', 'S'))
-    ),
-    counted AS (
-        SELECT k.*, sum(k.bed - k.bes) OVER (ORDER BY k.code ROWS UNBOUNDED PRECEDING) AS balance
-          FROM kept k
-         WHERE v_settle IS NULL
-            OR NOT ((k.va IN ('f', 'F') AND settled_after(true, k.n_sanad, v_settle))
-                    OR (k.va IN ('r', 'R') AND settled_after(false, k.n_sanad, v_settle)))
+        WINDOW w AS (ORDER BY m.date1 COLLATE "C", m.priority, m.num_kol)
     )
     SELECT c.code, c.sharh::varchar, c.date1::varchar, c.bed, c.bes, abs(c.balance), statement_nature(c.balance),
            c.va, c.cod_n, c.n_sanad, c.num_kol, c.tik
-      FROM counted c
-     ORDER BY c.code;
+      FROM kept c
+     WHERE NOT c.removed;
 END $$;
 
 -- The nature of a balance, as the detailed statement writes it (with its spaces).
@@ -210,7 +215,9 @@ RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character var
               tashkhis character varying, vahed character varying, tol double precision, arz double precision,
               ghotr double precision, tedad double precision, carid character varying, barnameid character varying,
               statuscheckdaryafti character varying, statuscheckpardakhti character varying)
-LANGUAGE plpgsql STABLE AS $$
+LANGUAGE plpgsql STABLE
+SET work_mem = '64MB'
+AS $$
 DECLARE
     v_noa varchar := fnkarkardtarafhesab.noa;
     v_codkol integer := fnkarkardtarafhesab.codkol;
@@ -445,32 +452,40 @@ BEGIN
          WHERE v_settle IS NULL
             OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
                     OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
-        WINDOW w AS (ORDER BY p.date1, p.num_kol, p.part, p.ord, p.ord2)
+        WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2)
     )
     SELECT c.va, c.num_kol, c.radif, c.date1::varchar, c.sharh::varchar, c.meghdar, c.gheymat, c.bed, c.bes,
            abs(c.balance), statement_detail_nature(c.balance), c.vahed::varchar, COALESCE(c.tol, 0)::double precision,
            COALESCE(c.arz, 0)::double precision, COALESCE(c.ghotr, 0)::double precision, COALESCE(c.tedad, 0)::double precision,
            c.carid::varchar, c.barnameid::varchar, c.st_in::varchar, c.st_out::varchar
-      FROM counted c
-     ORDER BY c.radif;
+      FROM counted c;
 END $$;
 
 -- Every person's balance columns (code above 0) from the ledger by the rule of
--- spname_mo_update_one_person. Only rows that differ are written: they are found without a lock,
--- then locked in code order (as savers lock persons at their commit, so neither waits on the other
--- in a cycle), and written from sums read after the locks, which hold every committed saver's rows;
--- a saver still open adds its own change to what is written here when it commits.
+-- spname_mo_update_one_person (person_balances). Only rows that differ are written: they are
+-- found without a lock, then locked in code order (as savers lock persons at their commit, so
+-- neither waits on the other in a cycle). A row a saver changed meanwhile (its xmin moved: the
+-- saver committed rows the first reading did not see) is counted again after the lock; the others
+-- take the first reading. A saver still open adds its own change to what is written when it
+-- commits.
 CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
     everyone integer[];
     codes integer[];
+    moved integer[];
 BEGIN
     SELECT array_agg(n.code) INTO everyone FROM name_mo n WHERE n.code > 0;
-    SELECT array_agg(n.code ORDER BY n.code) INTO codes
+    CREATE TEMP TABLE IF NOT EXISTS person_balances_read (
+        code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
+        datebedehe varchar, mabbedehe numeric);
+    TRUNCATE pg_temp.person_balances_read;
+    INSERT INTO pg_temp.person_balances_read
+    SELECT n.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
       FROM name_mo n JOIN person_balances(everyone) b ON b.code = n.code
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
            IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+    SELECT array_agg(r.code ORDER BY r.code) INTO codes FROM pg_temp.person_balances_read r;
     IF codes IS NULL THEN
         RETURN;
     END IF;
@@ -478,13 +493,24 @@ BEGIN
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
         DELETE FROM pg_temp.stored_balance_pending p WHERE p.kind = 'm' AND p.code = ANY (codes);
     END IF;
+    SELECT array_agg(n.code) INTO moved
+      FROM name_mo n JOIN pg_temp.person_balances_read r ON r.code = n.code
+     WHERE NOT (n.xmin = r.seen);
+    IF moved IS NOT NULL THEN
+        UPDATE pg_temp.person_balances_read r
+           SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
+               datebedehe = b.datebedehe, mabbedehe = b.mabbedehe
+          FROM person_balances(moved) b
+         WHERE r.code = b.code;
+    END IF;
     UPDATE name_mo n
-       SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
-           datebedehe = b.datebedehe, mabbedehe = b.mabbedehe
-      FROM person_balances(codes) b
-     WHERE n.code = b.code
+       SET sumbed = r.sumbed, sumbes = r.sumbes, man_n = r.man_n, mah_n = r.mah_n,
+           datebedehe = r.datebedehe, mabbedehe = r.mabbedehe
+      FROM pg_temp.person_balances_read r
+     WHERE n.code = r.code
        AND (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
-           IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+           IS DISTINCT FROM (r.sumbed, r.sumbes, r.man_n, r.mah_n, r.datebedehe, r.mabbedehe);
+    TRUNCATE pg_temp.person_balances_read;
 END $$;
 
 -- Each person's debit and credit turnover and remainder over a period (show_before 1: from
