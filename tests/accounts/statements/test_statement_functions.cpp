@@ -52,10 +52,8 @@ protected:
         sql("INSERT INTO fact (numfact, codename, date1, takh) VALUES (101, 5, '1402/01/05', 1000)");
         sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, sharh) VALUES (101, 1, 7, 2, 1000, ''), (101, 2, 8, 3, 500, '')");
         line(Kol{.noa = "m", .codkol = kPerson, .bed = 2700, .sharh = "فاکتور", .va = "f", .n_sanad = 101, .date1 = "1402/01/05"});
-        line(Kol{.noa = "m", .codkol = kPerson, .bed = 300, .sharh = "کرايه", .cod_n = -12345, .va = "f", .n_sanad = 101,
-                 .date1 = "1402/01/05"});
-        line(Kol{.noa = "e", .codkol = 1, .bes = 200, .sharh = "عوارض", .cod_n = -1003, .va = "f", .n_sanad = 101,
-                 .date1 = "1402/01/05", .more = {{"ezafat", kPerson}}});
+        line(Kol{.noa = "m", .codkol = kPerson, .bed = 300, .sharh = "کرايه", .cod_n = -12345, .va = "f", .n_sanad = 101, .date1 = "1402/01/05"});
+        line(Kol{.noa = "e", .codkol = 1, .bes = 200, .sharh = "عوارض", .cod_n = -1003, .va = "f", .n_sanad = 101, .date1 = "1402/01/05", .more = {{"ezafat", kPerson}}});
     }
 };
 
@@ -72,7 +70,7 @@ TEST_F(StatementFunctions, SummaryOrdersOneDateByKindAndKeepsZeroLinesOutOrIn)
     line(Kol{.noa = "m", .codkol = kPerson, .va = "o", .date1 = "1402/01/02"});                       // no amount: in
     line(Kol{.noa = "m", .codkol = kPerson, .bes = 400, .va = "o", .date1 = "1402/01/03"});
     line(Kol{.noa = "m", .codkol = 6, .bed = 999, .va = "f", .date1 = "1402/01/01"});
-    line(Kol{.noa = "m", .codkol = kPerson, .bes = 1, .va = "غ", .cod_n = -1003, .date1 = "1402/01/01"}); // never counted
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 1, .cod_n = -1003, .va = "غ", .date1 = "1402/01/01"}); // never counted
 
     const QString d = QStringLiteral("بدهکار"), c = QStringLiteral("بستانکار");
     EXPECT_EQ(summary(), (QStringList{"a:100:0:100:" + d, "s:70:0:170:" + d, "f:50:0:220:" + d, "s:0:20:200:" + d,
@@ -80,6 +78,23 @@ TEST_F(StatementFunctions, SummaryOrdersOneDateByKindAndKeepsZeroLinesOutOrIn)
     // The last balance is the sum of the rows, its nature the sum's sign.
     EXPECT_EQ(value("SELECT sum(bed - bes)::numeric(19,0) FROM fnkarkard('m', 5, 0, -1, NULL)").toString(), "-200");
     EXPECT_EQ(value("SELECT string_agg(code::text, ',' ORDER BY code) FROM fnkarkard('m', 5, 0, -1, NULL)").toString(), "1,2,3,4,5,6");
+}
+
+TEST_F(StatementFunctions, DescriptionsCarryTheDriverTextAndTheChassis)
+{
+    sql("INSERT INTO kala (code, name) VALUES (7, 'پيچ')");
+    sql("INSERT INTO facto (numfact, radif, num, codekala, meg, gey) VALUES (101, 1, 1, 7, 2, 100)");
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 200, .sharh = "راننده", .cod_n = -1001, .va = "f", .n_sanad = 101, .date1 = "1402/01/01"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 900, .sharh = "خودرو", .cod_n = 1, .va = "%", .n_sanad = 33, .date1 = "1402/01/02"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 800, .sharh = "خودرو", .cod_n = 2, .va = "%", .n_sanad = 34, .date1 = "1402/01/03"});
+    const QString summaryTexts = QStringLiteral("SELECT string_agg(btrim(sharh), ' / ' ORDER BY code) FROM fnkarkard('m', 5, 0, -1, NULL)");
+    EXPECT_EQ(value(summaryTexts).toString(), QStringLiteral("راننده / خودرو / خودرو"));
+    setting(406, QStringLiteral("1"));
+    sql("CREATE TABLE bongkah_car (codekhodro integer, codeforush integer, codekharid integer, numsahsee varchar(50))");
+    sql("INSERT INTO bongkah_car VALUES (33, 5, 0, 'ABC123'), (34, 0, 5, '')");
+    EXPECT_EQ(value(summaryTexts).toString(), QStringLiteral("راننده , پيچ - مقدار: 2 / خودروش.شاسيABC123 / خودروش.شاسي0"));
+    EXPECT_EQ(value("SELECT string_agg(btrim(sharh), ' / ' ORDER BY radif) FROM fnkarkardtarafhesab('m', 5, '-1111', -1, NULL)").toString(),
+              QStringLiteral("راننده , پيچ - مقدار: 2 / خودرو / خودرو"));
 }
 
 TEST_F(StatementFunctions, BankModesLeaveOutOpeningAndLinkedLines)
