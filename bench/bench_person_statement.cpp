@@ -1,6 +1,6 @@
 // A person's statement over a ledger of 1,000,000 rows (20,000 of them the person's, a fifth of
 // those sales invoices of two lines): the summary (fnkarkard) and the detailed statement
-// (fnkarkardtarafhesab) against a plain running sum over the same rows; and every person's stored
+// (fnkarkardtarafhesab) against a plain running sum over the same rows and columns; and every person's stored
 // balance (spname_mo_update, 10,000 persons) against a GROUP BY with an UPDATE from it. Prints the
 // medians and the ratios.
 //   bench_person_statement [runs]
@@ -65,11 +65,11 @@ int main(int argc, char **argv)
                                          "generate_series(1, 2) r"))
         && bench::run(db, QStringLiteral(
                               "INSERT INTO kol (noa, codkol, va, n_sanad, cod_n, date1, bed, bes, sharh, tafcode) "
-                              "SELECT (ARRAY['m','m','m','s','d','h','e'])[1 + g % 7], 1 + (g * 7919) % 10000, "
+                              "SELECT (ARRAY['m','m','m','s','d','h','e'])[1 + g % 7], (1 + (g::bigint * 7919) % 10000)::integer, "
                               "(ARRAY['f','q','b','غ','w'])[1 + g % 5], 100000 + g, CASE WHEN g % 11 = 0 THEN -1003 ELSE 0 END, "
                               "to_char(1395 + g % 10, 'FM0000') || '/' || to_char(1 + g % 12, 'FM00') || '/' || to_char(1 + g % 28, 'FM00'), "
                               "CASE WHEN g % 2 = 0 THEN (g % 1000) * 10.5 ELSE 0 END, CASE WHEN g % 2 = 1 THEN (g % 700) * 3.25 ELSE 0 END, 'x', 0 "
-                              "FROM generate_series(1, 980000) g WHERE 1 + (g * 7919) % 10000 <> 77"))
+                              "FROM generate_series(1, 980000) g WHERE 1 + (g::bigint * 7919) % 10000 <> 77"))
         && bench::run(db, QStringLiteral("SET session_replication_role = origin"))
         && bench::run(db, QStringLiteral("VACUUM ANALYZE kol"))
         && bench::run(db, QStringLiteral("VACUUM ANALYZE facto"));
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         return 1;
 
     QSqlQuery plain(db), summary(db), detail(db);
-    plain.prepare(QStringLiteral("SELECT num_kol, date1, bed, bes, sum(bed - bes) OVER (ORDER BY date1, num_kol) FROM kol "
+    plain.prepare(QStringLiteral("SELECT num_kol, date1, sharh, bed, bes, va, cod_n, n_sanad, tik, sum(bed - bes) OVER (ORDER BY date1, num_kol) FROM kol "
                                  "WHERE noa = 'm' AND codkol = ? ORDER BY date1, num_kol"));
     summary.prepare(QStringLiteral("SELECT * FROM fnkarkard('m', ?, 0, -1, NULL) ORDER BY code"));
     detail.prepare(QStringLiteral("SELECT * FROM fnkarkardtarafhesab('m', ?, '-1111', -1, NULL) ORDER BY radif"));

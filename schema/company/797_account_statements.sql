@@ -86,8 +86,10 @@ RETURNS TABLE(code integer, sharh character varying, date1 character varying, be
               mandeh numeric, tashkhis character varying, va character, cod_n integer, n_sanad integer,
               num_kol integer, tik smallint)
 LANGUAGE plpgsql STABLE
--- the rows of one account are sorted in memory
+-- the rows of one account are sorted in memory; each call is planned for its own account (a
+-- generic plan of the "every account" sentinels would read the whole ledger)
 SET work_mem = '64MB'
+SET plan_cache_mode = force_custom_plan
 AS $$
 DECLARE
     v_noa varchar := fnkarkard.noa;
@@ -217,6 +219,7 @@ RETURNS TABLE(va character, num_kol integer, radif integer, tarikh character var
               statuscheckdaryafti character varying, statuscheckpardakhti character varying)
 LANGUAGE plpgsql STABLE
 SET work_mem = '64MB'
+SET plan_cache_mode = force_custom_plan
 AS $$
 DECLARE
     v_noa varchar := fnkarkardtarafhesab.noa;
@@ -476,9 +479,11 @@ DECLARE
     moved integer[];
 BEGIN
     SELECT array_agg(n.code) INTO everyone FROM name_mo n WHERE n.code > 0;
-    CREATE TEMP TABLE IF NOT EXISTS person_balances_read (
-        code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
-        datebedehe varchar, mabbedehe numeric);
+    IF to_regclass('pg_temp.person_balances_read') IS NULL THEN
+        CREATE TEMP TABLE person_balances_read (
+            code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
+            datebedehe varchar, mabbedehe numeric);
+    END IF;
     TRUNCATE pg_temp.person_balances_read;
     INSERT INTO pg_temp.person_balances_read
     SELECT n.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
