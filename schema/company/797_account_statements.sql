@@ -490,6 +490,8 @@ BEGIN
       FROM name_mo n JOIN person_balances(everyone) b ON b.code = n.code
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
            IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+    -- planned from what was read (the table is the connection's: no automatic statistics)
+    ANALYZE pg_temp.person_balances_read;
     SELECT array_agg(r.code ORDER BY r.code) INTO codes FROM pg_temp.person_balances_read r;
     IF codes IS NULL THEN
         RETURN;
