@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
+#include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "purchases/invoice/kharid_f.h"
 #include "support/CompanyFixture.h"

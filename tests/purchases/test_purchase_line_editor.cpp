@@ -330,8 +330,9 @@ TEST_F(PurchaseLineEditor, TheOrderQuantityUnderFlag504)
             EXPECT_EQ(e.megkolorder_LAB, "100") << c.name;
             EXPECT_EQ(e.order_lbl, "1403/01/02") << c.name;
         }
-        if (QByteArray(c.order) == "32")
+        if (QByteArray(c.order) == "32") {
             EXPECT_EQ(e.focused, "meg");
+        }
     }
     // Without the flag the remainder is shown only.
     setFlag(504, false);

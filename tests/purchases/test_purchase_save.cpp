@@ -243,8 +243,9 @@ TEST_F(PurchaseSave, RefusalsTable)
         EXPECT_FALSE(f.save_kharid()) << c.name;
         EXPECT_TRUE(f.error) << c.name;
         EXPECT_EQ(answers.texts(), MessageAnswers::asShown(c.messages)) << c.name;
-        if (*c.focus)
+        if (*c.focus) {
             EXPECT_EQ(f.focused, c.focus) << c.name;
+        }
         EXPECT_EQ(everything(), before) << c.name;
         EXPECT_EQ(lines(), lines_) << c.name;
         EXPECT_EQ(f.numfactorold, "ثبت نشده") << c.name;
@@ -328,4 +329,39 @@ TEST_F(PurchaseSave, MotorcyclesFollowTheSave)
     ASSERT_TRUE(f.save_kharid());
     EXPECT_EQ(value("SELECT count(*) FROM kmo WHERE code = 1").toInt(), 0);
     EXPECT_EQ(value("SELECT count(*) FROM motor WHERE codkh = 1").toString(), "1");
+}
+
+// The save command's own guards: changing a stored invoice needs flag 527; an invoice with
+// serials keeps its number.
+TEST_F(PurchaseSave, TheCommandGuardsAStoredInvoice)
+{
+    setFlag(527);
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 1, .gey = "100"});
+    totals(f);
+    {
+        MessageAnswers none;
+        f.BitBtn2Click();
+    }
+    ASSERT_EQ(f.numfactorold, "1");
+    setFlag(527, false);
+    const QString before = everything();
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), QStringList{"کاربر گرامي اين فاکتور، امکان اصلاح وجود ندارد"});
+    }
+    EXPECT_EQ(everything(), before);
+    setFlag(527);
+    sql("INSERT INTO serial_master (numfact, va_fact) VALUES (1, 'k')");
+    f.numfactor = QStringLiteral("6");
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"کاربر گرامی فاکتور سریال دار می باشید امکان تغییر شماره فاکتور وجود ندارد"}));
+    }
+    EXPECT_FALSE(f.error);
+    EXPECT_EQ(f.numfactor, "1");
+    EXPECT_EQ(value("SELECT string_agg(numkh::text, ',') FROM list_kharid").toString(), "1");
+    sql("DELETE FROM serial_master");
 }
