@@ -738,7 +738,13 @@ void Tkharid_f::CalcRowAvarez()
     avarez = QStringLiteral("0");
 }
 
-void Tkharid_f::CalcAvarezSatri() { edt_avarez_satri = QStringLiteral("0"); }
+void Tkharid_f::CalcAvarezSatri()
+{
+    // The total of the line levies the table holds; their computation from the defaults comes with its own work.
+    QSqlDatabase db = connection();
+    edt_avarez_satri =
+        grouped(SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(cost), 0) FROM tmp_tmpavarez_satri_kharid"))));
+}
 
 void Tkharid_f::ClearRowAvarez()
 {

@@ -80,12 +80,11 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         button("BitBtn2", QStringLiteral("ذخيره F2"), &Tkharid_f::BitBtn2Click).bar(),
         button("serial_btn", QStringLiteral("سريال  Ctrl+F11"), &Tkharid_f::serial_btnClick).bar(),
     });
-    if (QWidget *save = named(QStringLiteral("BitBtn2")))
-        save->setToolTip(QStringLiteral("ذخيره فاكتور خريد هنوز در دسترس نيست"));
     afterRefresh_ << [this] { refreshLines(); };
     // Wide enough for every column of the lines on a 1366 pixels wide screen.
     setMinimumWidth(1100);
     connect(&c, &Tkharid_f::changed, this, [this] { refresh(); });
+    connect(&c, &Tkharid_f::finished, this, [this] { close(); });
 }
 
 void Tkharid_fForm::FormShow()

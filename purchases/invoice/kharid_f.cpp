@@ -256,15 +256,6 @@ void Tkharid_f::CheckBox1Click()
     setShown(QStringLiteral("MablaghDolar_EDT"), false);
 }
 
-bool Tkharid_f::save_kharid()
-{
-    tell(QStringLiteral("ذخيره فاكتور خريد هنوز در دسترس نيست"), 1);
-    error = true;
-    return false;
-}
-
-void Tkharid_f::BitBtn2Click() { save_kharid(); }
-
 void Tkharid_f::man_mah()
 {
     PersonMande = Money();

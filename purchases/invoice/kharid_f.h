@@ -13,6 +13,10 @@
 #include <QString>
 
 class Tlist_kalak;
+class QSqlDatabase;
+namespace Postings {
+class Scope;
+}
 
 class Tkharid_f : public TDocumentController {
     Q_OBJECT
@@ -43,7 +47,7 @@ public:
     void SetEmpty(int id);
     void FillCodeing();
 
-    // The save and what follows it are not built yet: both refuse with error set.
+    // The save: its checks, then one transaction; false with error set and nothing written.
     bool save_kharid();
     void BitBtn2Click();
 
@@ -170,9 +174,15 @@ public:
 
 signals:
     void changed();
+    // The invoice is done with for its caller (a save in modes 4, 41, 43 and 5): 1 OK.
+    void finished(int result);
 
 private:
     friend class Tkharid_fForm;
+    // A refusal of the save: error set, the message shown, the field focused.
+    bool stopSave(const QString &text, int kind, const QString &control = {});
+    // The save's writes inside its transaction, from the working tables under the number n.
+    bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier, QString *error);
     bool makeTable(const QString &name, const QString &columns);
     void loadDefaultSet(const QString &table, int set, bool lineLevies);
     // The goods line editor over the line `id` (0 a new line): true when it wrote the line.

@@ -754,9 +754,8 @@ bool Tlist_kalak::checksPass()
         if (Hamltyp1_chb && cod_n.trimmed().isEmpty())
             return refuse(QStringLiteral("cod_n"), QStringLiteral("شخص را انتخاب کنيد"), 0);
     }
-    order_edtExit();
-    if (shown(QStringLiteral("order_edt")) && settingOn(kSetting415SalesOrderRequired) && order_edt.trimmed().isEmpty())
-        return refuse(QStringLiteral("order_edt"), QStringLiteral("سفارش مشخص نشده است"), 1);
+    if (!orderChecksPass())
+        return false;
     if (invoice.is_motor) {
         const int given = SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM motor WHERE bar IS NOT NULL AND codkh = ? AND codk = ? "
                                                              "AND coda = ?"),
@@ -780,6 +779,70 @@ bool Tlist_kalak::checksPass()
             return refuse(QStringLiteral("sood_edt"), QStringLiteral("سود تسویه را وارد کنید"), 0);
     }
     return CheckShenaseTotal();
+}
+
+bool Tlist_kalak::orderChecksPass()
+{
+    order_edtExit();
+    if (!shown(QStringLiteral("order_edt")))
+        return true;
+    if (settingOn(kSetting415SalesOrderRequired) && order_edt.trimmed().isEmpty())
+        return refuse(QStringLiteral("order_edt"), QStringLiteral("سفارش مشخص نشده است"), 1);
+    if (order_edt.trimmed().toInt() <= 0 || !Permissions::allowed(kFlag504PurchasesChequeQuantityOrder))
+        return true;
+    if (valueOf(megkolorder_LAB).isZero())
+        return refuse(QStringLiteral("meg"), QStringLiteral("مقدار سفارش  صفر مي باشد"), 1);
+    const Money left = valueOf(remain);
+    if (left.isNegative())
+        return refuse(QString(), QStringLiteral("مقدار سفارش کمتر از مقدار خريد مي باشد"), 1);
+    if (left.isZero()) {
+        focus(QStringLiteral("meg"));
+        tell(QStringLiteral("مقدار سفارش با مقدار خريد برابر است"), 1);
+    }
+    return true;
+}
+
+void Tlist_kalak::order_edtExit()
+{
+    if (!shown(QStringLiteral("order_edt")))
+        return;
+    megkolorder_LAB = noww = pre = summ = remain = QStringLiteral("0");
+    const int order = order_edt.trimmed().toInt();
+    const int goods = cod_k.trimmed().toInt();
+    if (order == 0 || goods == 0) {
+        order_lbl.clear();
+        return;
+    }
+    QSqlDatabase db = connection();
+    const QVariant date = SqlRun::scalar(db, QStringLiteral("SELECT datelp FROM kalaorder WHERE va = 1 AND codlp = ?"), {order});
+    if (!date.isValid()) {
+        tell(QStringLiteral("سفارشي با اين کد وجود ندارد"), 1);
+        order_edt.clear();
+        order_lbl.clear();
+        focus(QStringLiteral("order_edt"));
+        emit changed();
+        return;
+    }
+    order_lbl = date.toString();
+    // Received on other stored purchases, held by the other lines of this one, and ordered.
+    QSqlQuery q(db);
+    SqlRun::exec(q,
+                 QStringLiteral(
+                     "SELECT round(COALESCE((SELECT sum(meg) FROM kharid_f WHERE ordercode = ? AND numkh <> ? AND codekala = ?), 0)"
+                     "::numeric, 4), round(COALESCE((SELECT sum(meg) FROM tmp_khariddtl WHERE iskala = 1 AND kalacode = ? "
+                     "AND orderid = ? AND id <> ?), 0)::numeric, 4), round(COALESCE((SELECT sum(meg) FROM kalaorderdetail "
+                     "WHERE codlp_ = ? AND codekala = ?), 0)::numeric, 4)"),
+                 {order, invoice.numfactor.trimmed().toLongLong(), goods, goods, order, rowId, order, goods});
+    if (!q.next())
+        return;
+    const Money received = SqlValues::moneyOrZero(q.value(0)), others = SqlValues::moneyOrZero(q.value(1));
+    const Money ordered = SqlValues::moneyOrZero(q.value(2)), quantity = valueOf(meg);
+    OrderMeg = ordered.toString().toDouble();
+    megkolorder_LAB = ordered.toString();
+    noww = quantity.toString();
+    pre = (others + received).toString();
+    summ = (others + received + quantity).toString();
+    remain = (ordered - others - received - quantity).toString();
 }
 
 QString Tlist_kalak::lineText() const

@@ -89,8 +89,10 @@ public:
     void taeedClick();
     void BitBtn1Click();
 
-    // Stand-ins of neighbours still to come: order, delivery order, freight payee, identifiers, levies.
-    void order_edtExit() {}
+    // The purchase order's status for this line: ordered, delivered before, this line, total and remainder.
+    void order_edtExit();
+
+    // Stand-ins of neighbours still to come: delivery order, freight payee, identifiers, levies.
     void hav_edtExit() {}
     void Hamltyp0_chbClick() {}
     bool CheckShenaseTotal() { return true; }
@@ -105,6 +107,9 @@ public:
         mabkol_edt, dartakhfif, TakhMab_edt, Dolar_Gey_EDT, ArzToRial, Arz_CMB, edtcodanbar = QStringLiteral("1"), nameanbar,
         edtsharh, CarID_edt, BarnameID_edt, HamlCost_edt, order_edt, hav_edt, avarez, lbl_takhfifKolToRow, edtmodat, soodPrice,
         sood_edt, edit_dateTasvie, Panel13, V1_lbl, V2_lbl, v3_lbl, bank_edt, Coffer_edt, cod_n;
+    // The order status panel.
+    QString order_lbl, megkolorder_LAB, pre, noww, summ, remain;
+    double OrderMeg = 0;
     bool Hamltyp0_chb = true, Hamltyp1_chb = false, Hamltyp2_chb = false;
     QStringList edtsharhItems;
 
@@ -133,6 +138,7 @@ private:
     // The first failed check of the confirm: its message shown and its field focused; empty when all pass.
     bool refuse(const QString &control, const QString &text, int kind);
     bool checksPass();
+    bool orderChecksPass();
     bool writeRow();
     QString lineText() const;
     bool firstUnitWhole() const;

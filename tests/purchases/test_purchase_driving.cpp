@@ -46,13 +46,12 @@ TEST_F(PurchaseDriving, UnseenInTheDriversOrder)
     EXPECT_EQ(f->manh, "بستانكار");
     EXPECT_EQ(f->footers.value("MABKol"), "3,400");
     {
-        // The save is not built yet: it says so and sets error, so a driver stops.
-        MessageAnswers answers({1});
-        EXPECT_FALSE(f->save_kharid());
-        EXPECT_TRUE(f->error);
-        EXPECT_EQ(answers.texts(), QStringList{"ذخيره فاكتور خريد هنوز در دسترس نيست"});
+        MessageAnswers none;
+        EXPECT_TRUE(f->save_kharid());
+        EXPECT_FALSE(f->error);
     }
-    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 1);
+    EXPECT_EQ(f->numfactorold, "4");
+    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 2);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
     f.reset();
 

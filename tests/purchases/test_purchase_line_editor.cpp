@@ -281,6 +281,75 @@ TEST_F(PurchaseLineEditor, TheWrittenRow)
     EXPECT_EQ(value("SELECT geyk::numeric(19,0) FROM kala WHERE code = 7").toString(), "1000");
 }
 
+// Order 31 of 100 units of goods 7: 60 received on stored purchase 3, 15 on another line of this one,
+// 50 of another goods. Under flag 504 the remainder decides the confirm.
+TEST_F(PurchaseLineEditor, TheOrderQuantityUnderFlag504)
+{
+    goods({.code = 8, .name = QStringLiteral("مهره"), .geyk = 10});
+    setSetting(304, QStringLiteral("1"));
+    setFlag(504);
+    sql("INSERT INTO kalaorder (codlp, va, datelp) VALUES (31, 1, '1403/01/02'), (32, 1, '1403/01/03'), (33, 0, '1403/01/04')");
+    sql("INSERT INTO kalaorderdetail (codlp_, codekala, meg) VALUES (31, 7, 100), (31, 8, 40), (32, 8, 5), (33, 7, 500)");
+    sql("INSERT INTO kharid_f (numkh, radif, codekala, meg, ordercode) VALUES (3, 1, 7, 60, 31), (9, 1, 8, 1000, 32)");
+    line({.id = 1, .kalacode = 7, .meg = 15, .gey = "10"});
+    line({.id = 2, .kalacode = 8, .meg = 50, .gey = "10"});
+    sql("UPDATE tmp_khariddtl SET orderid = 31");
+    struct Case {
+        const char *name;
+        const char *order;
+        const char *quantity;
+        QStringList messages;
+        bool written;
+        const char *remain;
+    };
+    const Case cases[] = {
+        {"exactly the remainder", "31", "25", {"مقدار سفارش با مقدار خريد برابر است"}, true, "0"},
+        {"one more", "31", "26", {"مقدار سفارش کمتر از مقدار خريد مي باشد"}, false, "-1"},
+        {"less", "31", "24", {}, true, "1"},
+        {"goods not on the order", "32", "1", {"مقدار سفارش  صفر مي باشد"}, false, "-1"},
+        {"a sales order", "33", "1", {"سفارشي با اين کد وجود ندارد"}, true, "0"},
+    };
+    for (const Case &c : cases) {
+        sql("DELETE FROM tmp_khariddtl WHERE id > 2");
+        Tlist_kalak &e = editor(0, totals(Money(), Money(), QStringLiteral("5")));
+        e.cod_k = QStringLiteral("7");
+        e.cod_kExit();
+        e.meg = QString::fromUtf8(c.quantity);
+        e.gey_ = QStringLiteral("10");
+        e.edtcodanbar = QStringLiteral("1");
+        MessageAnswers answers(QList<int>(c.messages.size(), 1));
+        e.order_edt = QString::fromUtf8(c.order);
+        e.order_edtExit();
+        e.taeedClick();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(c.messages)) << c.name;
+        EXPECT_EQ(e.accepted, c.written) << c.name;
+        EXPECT_EQ(value("SELECT count(*) FROM tmp_khariddtl WHERE id = 3").toInt(), c.written ? 1 : 0) << c.name;
+        EXPECT_EQ(e.remain, c.remain) << c.name;
+        if (QByteArray(c.order) == "31") {
+            EXPECT_EQ(e.pre, "75") << c.name;
+            EXPECT_EQ(e.megkolorder_LAB, "100") << c.name;
+            EXPECT_EQ(e.order_lbl, "1403/01/02") << c.name;
+        }
+        if (QByteArray(c.order) == "32") {
+            EXPECT_EQ(e.focused, "meg");
+        }
+    }
+    // Without the flag the remainder is shown only.
+    setFlag(504, false);
+    sql("DELETE FROM tmp_khariddtl WHERE id > 2");
+    Tlist_kalak &e = editor(0, totals(Money(), Money(), QStringLiteral("5")));
+    e.cod_k = QStringLiteral("7");
+    e.cod_kExit();
+    e.meg = QStringLiteral("40");
+    e.gey_ = QStringLiteral("10");
+    e.edtcodanbar = QStringLiteral("1");
+    e.order_edt = QStringLiteral("31");
+    MessageAnswers none;
+    e.taeedClick();
+    EXPECT_TRUE(e.accepted);
+    EXPECT_EQ(e.remain, "-15");
+}
+
 TEST_F(PurchaseLineEditor, CancelPutsTheLevySnapshotBack)
 {
     line({.id = 1, .kalacode = 7, .meg = 1, .gey = "10"});

@@ -1,0 +1,106 @@
+// The purchase invoice's save as a driver runs it: Tkharid_f::save_kharid, unseen, from filled
+// working tables to the commit, for 50 and 2,000 lines, against one multi-row INSERT per table of
+// the same rows (header, lines, kardex_an, kol) in one transaction, timed in turn with it. Prints
+// the medians and their ratio (goal: at most 2; 2,000 lines under a second).
+//   bench_purchase_save [runs]
+#include "BenchCompany.h"
+#include "HistoryCompany.h"
+#include "app/Startup.h"
+#include "core/db/Connections.h"
+#include "core/db/Globals.h"
+#include "core/db/Permissions.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "purchases/invoice/kharid_f.h"
+#include "support/CompanyFixture.h"
+#include "support/SettingsAndFlags.h"
+#include "support/TestDatabase.h"
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    kdtest::TestDatabase database(kdtest::Contents::Company);
+    if (!bench::fill(database, false))
+        return 1;
+    kdtest::TestInstallation inst(&database);
+    if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
+        return 2;
+    session().SoftwareType = 0;
+    CurrentUserFlags.fill('0');
+    kdtest::setFlags({23, 24, 25, 26, 27});
+    FarsiMessageHook::set([](const FarsiMessageHook::Request &) { return 1; });
+    QSqlDatabase db = mainConnection();
+    const QString lines = QStringLiteral("SELECT g, 1, 1 + g % 500, 'کالا ' || g, 1 + g % 3, 1000, (1 + g % 3) * 1000, "
+                                         "(1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g");
+    int raw = 900000000;
+    for (const int size : {50, 2000}) {
+        std::vector<double> saves, raws;
+        for (int r = 0; r < runs; ++r) {
+            auto f = std::make_unique<Tkharid_f>();
+            kharid_f = f.get();
+            f->show_test = 41;
+            f->ShowProc();
+            f->cod_n = QStringLiteral("5");
+            f->cod_nExit();
+            bench::exec(db, QStringLiteral("INSERT INTO tmp_khariddtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales, "
+                                           "anbarcode, comment) ")
+                                + lines.arg(size));
+            f->dar_n = QStringLiteral("500");
+            f->SetSeprator();
+            f->mohasebetakhfif();
+            f->man_mah();
+            f->man_man();
+            QElapsedTimer timer;
+            timer.start();
+            if (!f->save_kharid())
+                std::fprintf(stderr, "save refused\n");
+            saves.push_back(timer.nsecsElapsed() / 1e6);
+            kharid_f = nullptr;
+            f.reset();
+
+            // The same rows as plain multi-row inserts, numbered past the saved invoices.
+            const QString n = QString::number(++raw);
+            bench::exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines (id integer, iskala smallint, kalacode integer, "
+                                           "kalacomment varchar(800), meg double precision, gey numeric, mabkol numeric, khales numeric, "
+                                           "anbarcode integer, comment varchar(200))"));
+            bench::exec(db, QStringLiteral("TRUNCATE raw_lines"));
+            bench::exec(db, QStringLiteral("INSERT INTO raw_lines ") + lines.arg(size));
+            timer.restart();
+            bench::exec(db, QStringLiteral("BEGIN"));
+            bench::exec(db, QStringLiteral("INSERT INTO list_kharid (numkh, codename, date1, mabkol) VALUES (%1, 5, '1403/02/01', 1)").arg(n));
+            bench::exec(db, QStringLiteral("INSERT INTO kharid_f (numkh, radif, codekala, meg, gey, mab, codanbar, sharh, geykardex) "
+                                           "SELECT %1, id, kalacode, meg, gey, mabkol, anbarcode, comment, gey FROM raw_lines")
+                                .arg(n));
+            bench::exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, "
+                                           "codanbar, radifkardex) SELECT 'v', %1, 5, kalacode, '1403/02/01', 'x', meg, gey, mabkol, "
+                                           "anbarcode, id FROM raw_lines")
+                                .arg(n));
+            bench::exec(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) "
+                                           "SELECT kalacode, '~', 'k', 'r', %1, 5, '1403/02/01', mabkol, 0, 'x' FROM raw_lines "
+                                           "UNION ALL VALUES (5, '~', 'm', 'r', %1, 5, '1403/02/01', 0, 1, 'x'), "
+                                           "(-2, '~', 's', 'r', %1, 5, '1403/02/01', 0, 500, 'x'), "
+                                           "(5, '~', 'm', 'r', %1, 5, '1403/02/01', 500, 0, 'x')")
+                                .arg(n));
+            bench::exec(db, QStringLiteral("COMMIT"));
+            raws.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const double a = median(saves), b = median(raws);
+        std::printf("lines %d: save_kharid %.2f ms, raw inserts %.2f ms, ratio %.2f (medians of %d)\n", size, a, b, a / b, runs);
+    }
+    return 0;
+}

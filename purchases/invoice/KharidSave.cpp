@@ -1,0 +1,515 @@
+// Saving a purchase invoice: the command's guards, the save's checks, then one transaction that
+// takes the number, writes the header, the lines, the stock-in rows with their cost and the ledger
+// lines, set-based from tmp_khariddtl. Balances follow the commit; messages come after it.
+#include "purchases/invoice/kharid_f.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/FlagCodes.h"
+#include "core/db/Globals.h"
+#include "core/db/Identity.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Permissions.h"
+#include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/StockLookups.h"
+#include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+#include "core/values/Clock.h"
+#include "purchases/PurchaseCodes.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
+
+QString idList(const QList<int> &ids)
+{
+    QStringList items;
+    for (int id : ids)
+        items << QString::number(id);
+    return Postings::arrayLiteral(items);
+}
+
+}
+
+bool Tkharid_f::stopSave(const QString &text, int kind, const QString &control)
+{
+    error = true;
+    if (!control.isEmpty())
+        focus(control);
+    if (!text.isEmpty())
+        tell(text, kind);
+    emit changed();
+    return false;
+}
+
+void Tkharid_f::BitBtn2Click()
+{
+    if (!enabled(QStringLiteral("BitBtn2")))
+        return;
+    const qint64 saved = storedNumber();
+    if (saved && !Permissions::allowed(kFlag527PurchasesEdit)) {
+        tell(QStringLiteral("کاربر گرامي اين فاکتور، امکان اصلاح وجود ندارد"), 1);
+        return;
+    }
+    QSqlDatabase db = connection();
+    if (saved && number() != saved
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM serial_master WHERE va_fact = 'k' AND numfact = ? LIMIT 1"), {saved})
+               .isValid()) {
+        numfactor = QString::number(saved);
+        tell(QStringLiteral("کاربر گرامی فاکتور سریال دار می باشید امکان تغییر شماره فاکتور وجود ندارد"), 1);
+    }
+    if (!edit_dateExit())
+        return;
+    save_kharid();
+    SabtdelFact = true;
+}
+
+bool Tkharid_f::save_kharid()
+{
+    error = false;
+    if (!enabled(QStringLiteral("BitBtn2")))
+        return false;
+    const bool wasSaved = test_save || va;
+    cod_nExit();
+    if (error)
+        return false;
+    if (session().FiscalYearReadOnly) {
+        error = true;
+        return false;
+    }
+    if (amountOf(gab).isNegative())
+        return stopSave(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "), 1);
+    if (Panel15.trimmed().isEmpty())
+        Panel15 = QStringLiteral("0");
+    if (dar_n.trimmed().isEmpty())
+        dar_n = QStringLiteral("0");
+    QSqlDatabase db = connection();
+    {
+        const QString voucher =
+            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?"), {number()}).toString();
+        if (TLookupServices::CheckEditSanad(voucher, QStringLiteral("فاکتور")))
+            return stopSave({}, 0);
+    }
+    const int supplier = cod_n.trimmed().toInt();
+    if (supplier == 0 || n_dar.trimmed().isEmpty())
+        return stopSave(QStringLiteral("مشخصات فروشنده را وارد نكرده ايد"), 1, QStringLiteral("cod_n"));
+    if (CurrentUser.Taf2Person && CurrentUser.Taf2PersonEjbar && objTaf2 == 0)
+        return stopSave(QStringLiteral("تفصيلي شخص را انتخاب نکرده ايد"), 1, QStringLiteral("Taf2_edt"));
+    const Money cash = amountOf(dar_n);
+    if (cash > Money() && CurrentUser.Taf2coffer && CurrentUser.Taf2cofferEjbar && CofferTaf2 == 0)
+        return stopSave(QStringLiteral("صندوق را انتخاب نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl LIMIT 1")).isValid())
+        return stopSave(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
+    if (Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
+        return stopSave(QStringLiteral("کدینگ انتخاب نشده است"), 1);
+
+    Transaction work(db);
+    if (!work.began())
+        return stopSave(kSaveFailed + db.lastError().text(), 1);
+    const qint64 saved = storedNumber();
+    QString why;
+    const auto fail = [&](const QString &text) {
+        work.rollback();
+        writeTextLog(QStringLiteral("save_kharid"), text);
+        return stopSave(kSaveFailed + text, 1);
+    };
+    const auto refuse = [&](const QString &text, const QString &control = {}) {
+        work.rollback();
+        return stopSave(text, 1, control);
+    };
+    // What another workstation did to the stored invoice since it was opened, read under its lock.
+    int previousSupplier = 0;
+    if (saved) {
+        QSqlQuery locked(db);
+        if (!SqlRun::exec(locked, QStringLiteral("SELECT COALESCE(numsanad, 0), COALESCE(codename, 0) FROM list_kharid "
+                                                 "WHERE numkh = ? FOR UPDATE"),
+                          {saved}, &why))
+            return fail(why);
+        if (!locked.next())
+            return refuse(QStringLiteral("اين فاکتور توسط کاربر ديگري حذف شده است"));
+        if (locked.value(0).toInt() != 0) {
+            work.rollback();
+            TLookupServices::CheckEditSanad(locked.value(0).toString(), QStringLiteral("فاکتور"));
+            return stopSave({}, 0);
+        }
+        previousSupplier = locked.value(1).toInt();
+    }
+    // The number: the typed one when it is free and nobody else is saving it, else the next free one.
+    qint64 n = number();
+    if (n != saved) {
+        const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_take_number(?)"), {n});
+        if (!taken.isValid())
+            return fail(db.lastError().text());
+        if (!taken.toBool()) {
+            const QVariant next = SqlRun::scalar(db, QStringLiteral("SELECT purchase_free_number()"));
+            if (!next.isValid())
+                return fail(db.lastError().text());
+            n = next.toLongLong();
+        }
+        if (is_motor && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kmo WHERE code = ?"), {n}).isValid())
+            return refuse(QStringLiteral("برای این شماره در جدول موتور اطلاعات ثبت شده است و قابل انتخاب نیست."));
+    }
+    if (saved && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kharid_f WHERE numkh = ? AND codekala > 0 LIMIT 1"), {saved}).isValid()) {
+        QSqlQuery receipts(db);
+        if (!SqlRun::exec(receipts, QStringLiteral("SELECT date FROM anbarreceipt WHERE sanadcode = ? AND sanadstatus = 4 FOR UPDATE"),
+                          {saved}, &why))
+            return fail(why);
+        QString earliest = QStringLiteral("9999/99/99");
+        while (receipts.next())
+            earliest = std::min(earliest, receipts.value(0).toString().trimmed());
+        if (edit_date.trimmed() > earliest)
+            return refuse(QStringLiteral("تاریخ فاکتور از رسید به تاریخ ") + earliest + QStringLiteral(" نمی تواند بیشتر باید."));
+    }
+
+    Postings::Scope scope(db);
+    QString written;
+    const auto undo = [&](const QString &text) {
+        scope.rollback();
+        return fail(text);
+    };
+    if (!writePurchase(db, scope, saved, n, previousSupplier, &written))
+        return undo(written);
+    if (!TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
+                                 saved && saved != n ? QStringLiteral("تغییر کد به ") + QString::number(n) : QString())
+        || (saved && saved != n
+            && !TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, n, QStringLiteral("تغییر کد از ") + QString::number(saved))))
+        return undo(db.lastError().text());
+    if (!scope.commit(&why))
+        return undo(why);
+    if (!work.commit())
+        return fail(db.lastError().text());
+
+    // After the commit: the identities back to their largest, stock totals, the form, notices.
+    Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
+    Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
+    StockLookups::kalakol(db);
+    numfactor = QString::number(n);
+    numfactorold = numfactor;
+    test_save = true;
+    va = true;
+    if (Permissions::allowed(kFlag248PurchasesNotifyMessageSaveInvoice))
+        tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE ser = 1 LIMIT 1")).isValid()) {
+        const QVariant master =
+            SqlRun::scalar(db, QStringLiteral("SELECT id FROM serial_master WHERE numfact = ? AND va_fact = 'k' LIMIT 1"), {n});
+        const bool open =
+            !master.isValid()
+            || SqlRun::scalar(db, QStringLiteral("SELECT (SELECT COALESCE(sum(meg), 0) FROM tmp_khariddtl WHERE ser = 1) <> "
+                                                 "(SELECT count(*) FROM serial_event e JOIN serial_detail d ON d.id = e.idser "
+                                                 " WHERE e.idmaster = ? AND COALESCE(d.status, 0) <> 2)"),
+                              {master})
+                   .toBool();
+        if (open) {
+            serial_btnClick();
+            SaveSerial = true;
+        }
+    }
+    emit changed();
+    if (show_test == 41 || show_test == 43 || show_test == 5)
+        emit finished(1);
+    else if (show_test == 4)
+        emit finished(0);
+    return true;
+}
+
+bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier,
+                              QString *error)
+{
+    QSqlQuery q(db);
+    const auto run = [&](const QString &sql, const QVariantList &values = {}) { return SqlRun::exec(q, sql, values, error); };
+    const int supplier = cod_n.trimmed().toInt();
+    const qint64 s = saved ? saved : n;
+    const bool coding = Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase);
+    const Money gross = SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mabkol), 0) FROM tmp_khariddtl")));
+
+    // Header.
+    if (saved) {
+        if (!run(QStringLiteral("UPDATE list_kharid SET numkh = ?, mabkol = ?::numeric, codename = ?, taf2 = ?, date1 = ?, sharh = ?, "
+                                "codemkh = ?, usercode = ? WHERE numkh = ?"),
+                 {n, SqlValues::bind(gross), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, saved}))
+            return false;
+    } else if (!run(QStringLiteral("INSERT INTO list_kharid (numkh, mabkol, codename, taf2, date1, sharh, codemkh, usercode) "
+                                   "VALUES (?, ?::numeric, ?, ?, ?, ?, ?, ?)"),
+                    {n, SqlValues::bind(gross), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode})) {
+        return false;
+    }
+    if (coding ? !run(QStringLiteral("UPDATE list_kharid SET codemoein = ?, codetaf1 = ?, codetaf2 = ? WHERE numkh = ?"),
+                      {CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, n})
+               : !run(QStringLiteral("UPDATE list_kharid SET codemoein = setcodingnew(2, 2) WHERE numkh = ?"), {n}))
+        return false;
+
+    // The stored lines, their trade-in rows, stock-in rows and ledger lines give way to the new ones.
+    if (!run(QStringLiteral("DELETE FROM oldobject WHERE typesanad = 'k' AND numsanad IN (SELECT num FROM kharid_f WHERE numkh = ?)"),
+             {s})
+        || !run(QStringLiteral("DELETE FROM kharid_f WHERE numkh = ?"), {s}))
+        return false;
+
+    // The additions' share of each goods line's cost.
+    const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
+    const Money goodsGross =
+        SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mabkol), 0) FROM tmp_khariddtl WHERE iskala = 1")));
+    const bool shared = additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money() && goodsGross > Money()
+                        && goodsGross != lineDiscounts;
+    const int trade = session().SoftwareType;
+    const QString tolArz = trade == 3 || trade == 4 ? QStringLiteral("d.height, d.width")
+                           : trade == 6            ? QStringLiteral("d.takhdar, d.takhmab::double precision")
+                                                   : QStringLiteral("d.takhdar, NULL::double precision");
+    // The stock cost of a goods line: its amount less its discount, its freight and its share of the additions.
+    const QString cost =
+        (trade == 3 || trade == 4 ? QStringLiteral("d.mabkol + COALESCE(d.hamlcost, 0)")
+         : trade == 6 ? QStringLiteral("d.mabkol - COALESCE(d.takhdar, 0)::numeric * d.mabkol / 100 - COALESCE(d.takhmab, 0) "
+                                       "+ COALESCE(d.hamlcost, 0)")
+                      : QStringLiteral("d.mabkol - COALESCE(d.takhdar, 0)::numeric * d.mabkol / 100 + COALESCE(d.hamlcost, 0)"))
+        + QStringLiteral(" + CASE WHEN ? THEN ?::numeric * COALESCE(d.khales, 0) / NULLIF(?::numeric, 0) ELSE 0 END");
+    const QVariantList costValues{shared, SqlValues::bind(additions), SqlValues::bind(goodsGross - lineDiscounts)};
+    // Lines: goods then expenses, each with its stock cost per unit; the working rows take the ids.
+    if (!run(QStringLiteral(
+                 "WITH added AS (INSERT INTO kharid_f (numkh, radif, codekala, meg, zarf, gey, mab, tedad, kera, n_ma, n_ba, codanbar, "
+                 "tol, arz, sharh, dolar, arztorial, codearz, havale, ordercode, taf2, modat_day, gey_modat, sood_modat, "
+                 "datetasvieh_modat, geykardex) "
+                 "SELECT ?, d.id, CASE WHEN d.iskala = 1 THEN d.kalacode ELSE -d.kalacode END, d.meg, "
+                 "CASE WHEN d.iskala = 1 THEN d.zarf END, d.gey, d.mabkol, CASE WHEN d.iskala = 1 THEN d.tedad END, "
+                 "CASE WHEN d.iskala = 1 THEN COALESCE(d.hamlcost, 0) ELSE 0 END, "
+                 "CASE WHEN d.iskala = 1 THEN d.carid END, CASE WHEN d.iskala = 1 THEN left(d.barnameid, 10) END, "
+                 "CASE WHEN d.iskala = 1 THEN d.anbarcode ELSE 0 END, "
+                 "CASE WHEN d.iskala = 1 THEN l.tol ELSE 0 END, CASE WHEN d.iskala = 1 THEN l.arz END, d.comment, "
+                 "0, 0, 0, CASE WHEN d.iskala = 1 AND d.hav ~ '^[0-9]+$' THEN d.hav::integer END, d.orderid, COALESCE(d.taf2, 0), "
+                 "d.modat_day, d.gey_modat, d.sood_modat, d.datetasvieh_modat, "
+                 "CASE WHEN d.iskala = 1 AND COALESCE(d.meg, 0) <> 0 THEN COALESCE(%2, 0) / d.meg::numeric END "
+                 "FROM tmp_khariddtl d CROSS JOIN LATERAL (SELECT %1) l(tol, arz) ORDER BY d.iskala DESC, d.id RETURNING num, radif) "
+                 "UPDATE tmp_khariddtl d SET num = a.num FROM added a WHERE a.radif = d.id")
+                 .arg(tolArz, cost),
+             QVariantList{n} + costValues))
+        return false;
+
+    // Extra information of the goods lines, under the new line ids.
+    if (!run(QStringLiteral("DELETE FROM tbldetailedinfo WHERE status = 'k' AND fcode IN (SELECT num FROM kharid_f WHERE numkh = ?)"), {n})
+        || !run(QStringLiteral("INSERT INTO tbldetailedinfo (code, fcode, status, field1, field2, field3, field4, field5) "
+                               "SELECT codetbldetail, num, 'k', field1, field2, field3, field4, field5 FROM tmp_khariddtl "
+                               "WHERE iskala = 1 AND havdtl = 1")))
+        return false;
+
+    // Stock-in rows, one per goods line at its cost.
+    const QString stockText = QStringLiteral("رسيد خريد شماره  ") + QString::number(n);
+    const bool withComment =
+        show_test == 44
+        || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM anbarreceipt WHERE sanadstatus = 0 AND sanadcode = ? LIMIT 1"), {s}).isValid();
+    QList<Postings::StockRow> stockRows;
+    QList<int> stockLines;
+    QSqlQuery lines(db);
+    if (!SqlRun::exec(lines,
+                      QStringLiteral("SELECT d.id, d.kalacode, d.anbarcode, d.meg, round(COALESCE(%1, 0), 4), d.comment "
+                                     "FROM tmp_khariddtl d WHERE d.iskala = 1 ORDER BY d.id")
+                          .arg(cost),
+                      costValues, error))
+        return false;
+    while (lines.next()) {
+        Postings::StockRow r;
+        r.codekala = lines.value(1).toInt();
+        r.codanbar = lines.value(2).toInt();
+        r.codename = supplier;
+        r.date1 = edit_date;
+        r.sharh = withComment && !lines.value(5).toString().isEmpty() ? stockText + QStringLiteral(" - ") + lines.value(5).toString()
+                                                                         : stockText;
+        r.sharh = r.sharh.left(150);
+        r.megv = lines.value(3).toDouble();
+        r.mabv = SqlValues::moneyOrZero(lines.value(4)).roundHalfEven(4);
+        stockRows << r;
+        stockLines << lines.value(0).toInt();
+    }
+    if (saved && saved != n && !scope.stock({.va = QStringLiteral("v"), .numfk = int(saved)}, {}).ok())
+        return *error = QStringLiteral("stock"), false;
+    const Postings::Outcome stock = scope.stock({.va = QStringLiteral("v"), .numfk = int(n)}, stockRows);
+    if (!stock.ok())
+        return *error = stock.error, false;
+    if (!run(QStringLiteral("UPDATE kardex_an k SET radifkardex = x.line, geyv = CASE WHEN k.megv > 0 THEN k.mabv / k.megv::numeric "
+                            "ELSE k.geyv END FROM unnest(?::integer[], ?::integer[]) x(id, line) WHERE k.num = x.id"),
+             {idList(stock.ids), idList(stockLines)}))
+        return false;
+
+    // Ledger lines of the invoice ('r'), from the working rows.
+    const QString nText = QString::number(n);
+    QList<Postings::KolRow> kol;
+    const auto add = [&](Postings::KolRow r) {
+        r.date1 = edit_date;
+        r.mah = QStringLiteral("~");
+        kol << r;
+    };
+    const Money finalDiscount = amountOf(takh);
+    if (finalDiscount > Money())
+        add({.noa = QStringLiteral("E"), .codkol = 0, .bes = finalDiscount, .sharh = QStringLiteral("تخفيف فاكتور خريد") + nText,
+             .cod_n = supplier});
+    QSqlQuery rows(db);
+    if (!SqlRun::exec(rows,
+                      QStringLiteral("SELECT iskala, kalacode, mabkol, COALESCE(comment, ''), COALESCE(hamlcost, 0), COALESCE(hamltyp, 0), "
+                                     "COALESCE(hamlid, 0), COALESCE(hamltaf2, 0), num, COALESCE(barnameid, '') FROM tmp_khariddtl "
+                                     "ORDER BY iskala DESC, id"),
+                      {}, error))
+        return false;
+    QList<Postings::KolRow> freightIn, freightOut, expenses;
+    QSet<int> freightPersons, freightBanks;
+    while (rows.next()) {
+        const bool goods = rows.value(0).toInt() == 1;
+        const int code = rows.value(1).toInt();
+        const Money amount = SqlValues::moneyOrZero(rows.value(2)), freight = SqlValues::moneyOrZero(rows.value(4));
+        const QString comment = rows.value(3).toString();
+        if (!goods) {
+            expenses << Postings::KolRow{.noa = QStringLiteral("h"), .codkol = code, .bed = amount,
+                                         .sharh = comment + QStringLiteral(" فاکتور خريد ") + nText, .cod_n = -123};
+            continue;
+        }
+        add({.noa = QStringLiteral("k"), .codkol = code, .bed = amount,
+             .sharh = QStringLiteral("خريدكالا شماره(") + nText + QStringLiteral(")") + comment, .cod_n = supplier});
+        if (freight > Money()) {
+            freightIn << Postings::KolRow{.noa = QStringLiteral("k"), .codkol = code, .bed = freight,
+                                          .sharh = QStringLiteral("كرايه تخليه فاكتور خريد ") + nText, .cod_n = supplier};
+            const bool toPerson = rows.value(5).toInt() == 1;
+            const int payee = rows.value(6).toInt();
+            const QString noa = toPerson ? QStringLiteral("m") : payee == 0 ? QStringLiteral("s") : QStringLiteral("d");
+            freightOut << Postings::KolRow{.noa = noa, .codkol = !toPerson && payee == 0 ? 6 : payee, .bes = freight,
+                                           .sharh = (QStringLiteral("كرايه خريد(") + nText + QStringLiteral(")") + n_dar
+                                                     + rows.value(9).toString()),
+                                           .cod_n = -rows.value(8).toInt(), .tafcode = rows.value(7).toInt()};
+            if (toPerson)
+                freightPersons << payee;
+            else if (payee > 0)
+                freightBanks << payee;
+        }
+    }
+    for (auto *part : {&freightIn, &freightOut, &expenses})
+        for (const Postings::KolRow &r : *part)
+            add(r);
+    const Money net = gross - finalDiscount - lineDiscounts + amountOf(Panel15) + amountOf(edt_avarez_satri);
+    add({.noa = QStringLiteral("m"), .codkol = supplier, .bes = net,
+         .sharh = QStringLiteral("خريد") + nText + QStringLiteral(" ") + sharh, .cod_n = supplier, .tafcode = objTaf2});
+    const Money cash = amountOf(dar_n);
+    if (cash > Money()) {
+        add({.noa = QStringLiteral("s"), .codkol = -2, .bes = cash,
+             .sharh = QStringLiteral("پرداخت نقدي رسيدخريدشماره") + nText + QStringLiteral(" به ") + n_dar + QStringLiteral(" ") + sharh,
+             .cod_n = supplier, .tafcode = CofferTaf2});
+        add({.noa = QStringLiteral("m"), .codkol = supplier, .bed = cash,
+             .sharh = QStringLiteral("پرداخت نقدي طبق رسيد خريد شماره") + nText, .cod_n = supplier, .tafcode = objTaf2});
+    }
+    for (Postings::KolRow &r : kol)
+        r.sharh = r.sharh.left(500);
+    if (saved && saved != n && !scope.kol({.va = QStringLiteral("r"), .n_sanad = int(saved)}, {}).ok())
+        return *error = QStringLiteral("kol"), false;
+    const Postings::Outcome posted = scope.kol({.va = QStringLiteral("r"), .n_sanad = int(n)}, kol);
+    if (!posted.ok())
+        return *error = posted.error.isEmpty() ? QStringLiteral("kol") : posted.error, false;
+
+    // Trade-in goods of the lines.
+    if (!run(QStringLiteral("INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status) "
+                            "SELECT ?, ?, meg, 0, 0, ?, num, 'k', 0 FROM tmp_khariddtl WHERE iskala = 1 AND isold = 1"),
+             {edit_date, supplier, QStringLiteral("فاکتور خريد شماره : ") + nText}))
+        return false;
+
+    // Additions and levies ('k'), under the new number only: the old number's go on a renumbering.
+    struct Part {
+        int cod_n;
+        const char *noa;
+        const char *kind;
+    };
+    const Part parts[] = {{-1006, "m", "شخص"}, {-1007, "s", "صندوق"}, {-1007, "d", "بانک"}};
+    const QString head = QStringLiteral("(خ") + nText + QStringLiteral(")");
+    QHash<QPair<int, QString>, QList<Postings::KolRow>> keyed;
+    for (const Part &p : parts) {
+        QSqlQuery a(db);
+        if (!SqlRun::exec(a, QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(comment, ''), cost, COALESCE(taf2, 0) "
+                                            "FROM tmp_tmpezafat1 WHERE hesabtype = ? ORDER BY id"),
+                          {QString::fromUtf8(p.kind)}, error))
+            return false;
+        while (a.next())
+            keyed[{p.cod_n, QString::fromLatin1(p.noa)}] << Postings::KolRow{
+                .noa = QString::fromLatin1(p.noa), .codkol = QByteArray(p.noa) == "s" ? 0 : a.value(0).toInt(),
+                .bes = SqlValues::moneyOrZero(a.value(2)), .sharh = (head + a.value(1).toString()).left(500), .date1 = edit_date,
+                .tafcode = a.value(3).toInt(), .mah = QStringLiteral("~")};
+    }
+    QList<Postings::KolRow> levies;
+    if (amountOf(Panel15) != Money()) {
+        QSqlQuery a(db);
+        if (!SqlRun::exec(a, QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(comment, ''), cost, COALESCE(taf2, 0) "
+                                            "FROM tmp_tmpavarez ORDER BY id"),
+                          {}, error))
+            return false;
+        while (a.next())
+            levies << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = a.value(0).toInt(), .bed = SqlValues::moneyOrZero(a.value(2)),
+                                       .sharh = (head + a.value(1).toString()).left(500), .date1 = edit_date,
+                                       .tafcode = a.value(3).toInt(), .mah = QStringLiteral("~")};
+    }
+    QSqlQuery lineLevies(db);
+    if (!SqlRun::exec(lineLevies,
+                      QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(taf2, 0), sum(cost), "
+                                     "string_agg(DISTINCT '- ' || left(COALESCE(comment, ''), 50), '') "
+                                     "FROM tmp_tmpavarez_satri_kharid GROUP BY 1, 2 ORDER BY 1, 2"),
+                      {}, error))
+        return false;
+    const int firstLineLevy = int(levies.size());
+    while (lineLevies.next())
+        levies << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = lineLevies.value(0).toInt(),
+                                   .bed = SqlValues::moneyOrZero(lineLevies.value(2)),
+                                   .sharh = (head + lineLevies.value(3).toString()).left(500), .date1 = edit_date,
+                                   .tafcode = lineLevies.value(1).toInt(), .mah = QStringLiteral("~")};
+    const QList<qint64> numbers = saved && saved != n ? QList<qint64>{saved, n} : QList<qint64>{n};
+    for (qint64 number : numbers) {
+        const bool current = number == n;
+        for (const Part &p : parts) {
+            const QList<Postings::KolRow> rowsOf = current ? keyed.value({p.cod_n, QString::fromLatin1(p.noa)}) : QList<Postings::KolRow>{};
+            if (!scope.kol({.va = QStringLiteral("k"), .n_sanad = int(number), .cod_n = p.cod_n, .noa = QString::fromLatin1(p.noa)}, rowsOf)
+                     .ok())
+                return *error = QStringLiteral("kol"), false;
+        }
+    }
+    // Levies and line levies share the persons' key of the additions: written after them.
+    const Postings::Outcome levied =
+        scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .cod_n = -1006, .noa = QStringLiteral("m")}, levies);
+    if (!levied.ok())
+        return *error = levied.error, false;
+    // Only the line levies carry bag -1, also on the rows a rewrite reused.
+    if (!run(QStringLiteral("UPDATE kol SET bag = CASE WHEN num_kol = ANY(?::integer[]) THEN -1 END "
+                            "WHERE va = 'k' AND n_sanad = ? AND cod_n IN (-1006, -1007)"),
+             {idList(levied.ids.mid(firstLineLevy)), n}))
+        return false;
+    if (!run(QStringLiteral("DELETE FROM kharid_avarezsatri WHERE id_factor = ANY(?::integer[])"),
+             {Postings::arrayLiteral({QString::number(s), nText})})
+        || !run(QStringLiteral("INSERT INTO kharid_avarezsatri (id_factor, id_radif, comment, cost, percent, hesabcode, tafcode, taf2, type) "
+                               "SELECT ?, id_radif, comment, cost, percent, hesabcode, tafcode, taf2, COALESCE(type, 'مالیات') "
+                               "FROM tmp_tmpavarez_satri_kharid ORDER BY id"),
+                {n}))
+        return false;
+
+    // The trade-in total of the invoice.
+    const double tradeIn = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(meg), 0) FROM tmp_khariddtl WHERE oldobject > 0")).toDouble();
+    if (tradeIn > 0
+        && (!run(QStringLiteral("DELETE FROM oldobject WHERE status = 0 AND numfact = ?"), {n})
+            || !run(QStringLiteral("INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, percode, price, numfact) "
+                                   "VALUES (?, ?, 0, 0, 'A', 0, ?, 0, ?)"),
+                    {edit_date, tradeIn, supplier, n})))
+        return false;
+
+    // A renumbering moves the documents that point to the invoice.
+    if (saved && saved != n
+        && (!run(QStringLiteral("UPDATE anbarreceipt SET sanadcode = ? WHERE sanadcode = ? AND sanadstatus IN (0, 4)"), {n, saved})
+            || !run(QStringLiteral("UPDATE bargkh SET numkh = ? WHERE numkh = ?"), {n, saved})
+            || (is_motor
+                && (!run(QStringLiteral("UPDATE kmo SET code = ? WHERE code = ?"), {n, saved})
+                    || !run(QStringLiteral("UPDATE motor SET codkh = ? WHERE codkh = ?"), {n, saved})))))
+        return false;
+    if (is_motor && !run(QStringLiteral("SELECT insert_motor_kharid(?)"), {n}))
+        return false;
+
+    // Balances of everyone the invoice touches, recomputed once after the commit.
+    scope.touch(QStringLiteral("m"), supplier);
+    if (previousSupplier && previousSupplier != supplier)
+        scope.touch(QStringLiteral("m"), previousSupplier);
+    for (int p : freightPersons)
+        scope.touch(QStringLiteral("m"), p);
+    for (int b : freightBanks)
+        scope.touch(QStringLiteral("d"), b);
+    scope.touch(QStringLiteral("s"), 0);
+    return true;
+}
