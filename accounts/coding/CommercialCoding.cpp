@@ -485,6 +485,8 @@ void TCodeing_new_edit_frmForm::FormShow()
     edDescription->setText(controller.description);
     chDefault->setChecked(controller.isDefault);
     refresh();
+    // The keys go to the description, or to the accounts' choice where the description is fixed.
+    (edDescription->isEnabled() ? static_cast<QWidget *>(edDescription) : btnPick)->setFocus();
 }
 
 void TCodeing_new_edit_frmForm::refresh()

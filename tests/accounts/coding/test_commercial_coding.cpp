@@ -6,6 +6,7 @@
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/WidgetInput.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -203,4 +204,30 @@ TEST_F(CommercialCoding, TheListWindowShowsTheFixedTab)
     maximized.show();
     EXPECT_TRUE(maximized.isMaximized());
     maximized.reject();
+}
+
+TEST_F(CommercialCoding, TheEditorOpensWithTheKeysOnItsFirstField)
+{
+    ASSERT_TRUE(commercialcoding::setCodingNew(mainConnection()));
+    // A new row: the description takes the typed text. A fixed row: its description is fixed, so
+    // Space runs the accounts' choice.
+    TCodeing_new_edit_frm fresh;
+    fresh.isNew = true;
+    fresh.type_bazargani = 1;
+    TCodeing_new_edit_frmForm newView(fresh);
+    newView.show();
+    activate(newView);
+    typeLetters(focused(), QStringLiteral("فروش کالا"));
+    EXPECT_EQ(newView.edDescription->text(), QStringLiteral("فروش کالا"));
+    newView.reject();
+
+    TCodeing_new_edit_frm fixed;
+    fixed.isEdit = true;
+    fixed.CanNotDelete = true;
+    fixed.id = value(QStringLiteral("SELECT min(id) FROM coding_bazagani WHERE cannotdelete = 1")).toInt();
+    TCodeing_new_edit_frmForm fixedView(fixed);
+    fixedView.show();
+    activate(fixedView);
+    EXPECT_EQ(focused(), fixedView.btnPick);
+    fixedView.reject();
 }
