@@ -10,6 +10,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace kdtest;
@@ -230,4 +231,36 @@ TEST_F(CommercialCoding, TheEditorOpensWithTheKeysOnItsFirstField)
     activate(fixedView);
     EXPECT_EQ(focused(), fixedView.btnPick);
     fixedView.reject();
+}
+
+TEST_F(CommercialCoding, TheListKeepsTheKeysAndTheEditedRow)
+{
+    ASSERT_TRUE(commercialcoding::setCodingNew(mainConnection()));
+    TCoding_bazargani_list_frm list;
+    // The editor as a person uses it: the row gets the sales account and is saved.
+    list.showEditor = [&](TCodeing_new_edit_frm &e) {
+        e.codeKolBazarganimain = general;
+        e.CodemoinBazarganimain = sales;
+        return e.save() ? 1 : 0;
+    };
+    TCoding_bazargani_list_frmForm view(list);
+    view.show();
+    activate(view);
+    // The list opens with the keys in its grid: Ctrl+6, Ctrl+Home and Down reach the second fixed
+    // row, F4 edits it, and the list stays on it for the next Down.
+    ASSERT_EQ(focused(), view.grid);
+    press(Qt::Key_6, Qt::ControlModifier);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    const int second = view.grid->item(1, 0)->text().toInt();
+    press(Qt::Key_F4);
+    EXPECT_EQ(value(QStringLiteral("SELECT moien FROM coding_bazagani WHERE id = %1").arg(second)).toInt(), sales);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM coding_bazagani WHERE moien = %1").arg(sales)).toInt(), 1);
+    EXPECT_EQ(view.grid->currentRow(), 1);
+    ASSERT_TRUE(list.current());
+    EXPECT_EQ(list.current()->id, second);
+    EXPECT_EQ(focused(), view.grid);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list.current()->id, view.grid->item(2, 0)->text().toInt());
+    view.reject();
 }
