@@ -562,7 +562,7 @@ step_exit() {
 # today stands beside it, and the summary lists it.
 steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods rights roles invoice voucher)
 declare -A not_open=(
-  [voucher]="the automatic voucher needs every account role of «تعاریف کدینگ بازرگانی», whose command asks for right 1312; the first user holds rights 1 to 1000 only, so the menu search does not offer it"
+  [voucher]="«سند حسابداری اتومات» opens with the keys on its first kind box and Space ticks «فاکتورهای فروش» after 26 Tabs, and the date limit's Enter lists the invoice; the window is taller than the screen and sits in a scrolling page that does not follow the focus below the kinds, and Tab inside its grid moves from cell to cell, so the save buttons are not reached by keys yet"
 )
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
