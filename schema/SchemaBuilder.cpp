@@ -253,9 +253,13 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
     }
 
     QSqlQuery q(db);
-    QString savedPath;
+    QString savedPath, savedMessages;
     if (q.exec(QStringLiteral("SHOW search_path")) && q.next())
         savedPath = q.value(0).toString();
+    // The connection's own level is given back at the end (the program's connections keep notices
+    // of their working tables quiet).
+    if (q.exec(QStringLiteral("SHOW client_min_messages")) && q.next())
+        savedMessages = q.value(0).toString();
     // The "already exists, skipping" notices of a repeated run are expected; keep them quiet.
     q.exec(QStringLiteral("SET client_min_messages TO warning"));
     // The name was checked above; identifiers cannot be bound.
@@ -312,7 +316,13 @@ SchemaRunResult SchemaBuilder::build(QSqlDatabase &db, const QString &schema)
         q.addBindValue(savedPath);
         q.exec();
     }
-    q.exec(QStringLiteral("RESET client_min_messages"));
+    if (savedMessages.isEmpty()) {
+        q.exec(QStringLiteral("RESET client_min_messages"));
+    } else {
+        q.prepare(QStringLiteral("SELECT set_config('client_min_messages', ?, false)"));
+        q.addBindValue(savedMessages);
+        q.exec();
+    }
     q.exec(QStringLiteral("RESET kavordusem.today"));
     return result;
 }

@@ -202,6 +202,14 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
         painter->watch(e, QColor(0xFF, 0xFF, 0xE1));
     emit c_.rowsChanged();
     sync();
+    // The keys start on the first kind the form shows.
+    for (const autovoucher::HeaderBox &h : autovoucher::headerBoxes()) {
+        const Tsanadauto::Box b = c_.boxes.value(QString::fromLatin1(h.box));
+        if (b.shown && b.enabled) {
+            boxes_.value(QString::fromLatin1(h.box))->setFocus();
+            break;
+        }
+    }
 }
 
 void TsanadautoForm::showEvent(QShowEvent *event)

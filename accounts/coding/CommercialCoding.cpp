@@ -313,8 +313,17 @@ void TCoding_bazargani_list_frm::FormShow()
 
 void TCoding_bazargani_list_frm::load()
 {
+    // A reload after an edit stays on the edited row.
+    const int keep = current() ? current()->id : 0;
     all_ = readCoding(connection(), QStringLiteral("true"), {});
-    setTab(tab_);
+    {
+        const QSignalBlocker quiet(this);
+        setTab(tab_);
+    }
+    for (int i = 0; i < shown_.size(); ++i)
+        if (shown_[i].id == keep)
+            current_ = i;
+    emit rowsChanged();
 }
 
 void TCoding_bazargani_list_frm::setTab(int tab)
@@ -485,6 +494,8 @@ void TCodeing_new_edit_frmForm::FormShow()
     edDescription->setText(controller.description);
     chDefault->setChecked(controller.isDefault);
     refresh();
+    // The keys go to the description, or to the accounts' choice where the description is fixed.
+    (edDescription->isEnabled() ? static_cast<QWidget *>(edDescription) : btnPick)->setFocus();
 }
 
 void TCodeing_new_edit_frmForm::refresh()
@@ -591,6 +602,7 @@ TCoding_bazargani_list_frmForm::TCoding_bazargani_list_frmForm(TCoding_bazargani
 void TCoding_bazargani_list_frmForm::FormShow()
 {
     controller.FormShow();
+    grid->setFocus();
     // Maximized with the main window.
     if (FormLayouts::mainWindowMaximized() && !isMaximized())
         showMaximized();
@@ -610,6 +622,8 @@ void TCoding_bazargani_list_frmForm::keyPressEvent(QKeyEvent *event)
 void TCoding_bazargani_list_frmForm::showRows()
 {
     const QList<CodingRow> &rows = controller.rows();
+    // Filling the grid moves its current cell, which the controller follows: its row is kept.
+    const int current = controller.currentRow();
     grid->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const CodingRow &r = rows[i];
@@ -619,6 +633,8 @@ void TCoding_bazargani_list_frmForm::showRows()
             grid->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
     count->setText(QString::number(rows.size()));
+    if (current >= 0 && current < grid->rowCount())
+        grid->setCurrentCell(current, 0);
     btnNew->setEnabled(controller.canNew());
     btnEdit->setEnabled(controller.canEdit());
     btnReview->setEnabled(controller.canReview());

@@ -97,6 +97,7 @@ public:
     int tab() const { return tab_; }
     const QList<CodingRow> &rows() const { return shown_; }
     void setCurrentRow(int row) { current_ = row; }
+    int currentRow() const { return current_; }
     const CodingRow *current() const;
 
     // Which buttons the user and the tab allow.

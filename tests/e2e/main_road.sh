@@ -187,14 +187,16 @@ step_chart_accounts() {
   # The window opens on the general accounts.
   chart_focus=general
   shot chart-window
-  # The groups, after «کليه حسابها»: 1 current assets, 3 current liabilities, 6 incomes,
-  # 7 administrative and financial costs.
+  # The groups, after «کليه حسابها»: 1 current assets, 3 current liabilities, 5 owners' equity,
+  # 6 incomes, 7 administrative and financial costs, 9 memorandum accounts.
   general_account 1 11 "موجودی نقد و بانک" "1101=صندوق" "1102=بانک ملی"
   general_account 1 12 "حسابها و اسناد دریافتنی" "1201=حسابهای دریافتنی تجاری" "1202=اسناد دریافتنی"
   general_account 1 13 "موجودی کالا" "1301=موجودی کالا"
   general_account 3 31 "حسابها و اسناد پرداختنی" "3101=حسابهای پرداختنی تجاری" "3102=اسناد پرداختنی"
+  general_account 5 51 "سرمایه" "5101=حسابهای اول دوره"
   general_account 6 61 "فروش" "6101=فروش کالا" "6102=برگشت از فروش و تخفیفات"
   general_account 7 81 "بهای تمام شده و هزینه ها" "8101=بهای تمام شده کالای فروش رفته" "8102=هزینه های عمومی"
+  general_account 9 91 "حسابهای انتظامی" "9101=حسابهای انتظامی به نفع شرکت" "9102=طرف حسابهای انتظامی"
   shot chart-filled
   close_window "$chart"
   wait_window "کاور دوسم" 120 NORMAL
@@ -202,7 +204,7 @@ step_chart_accounts() {
   local got
   got=$(sql "SELECT string_agg(g.code_ghesab || '/' || k.cod || '/' || m.como || '=' || m.sharh, ';' ORDER BY m.como)
              FROM $company.moe m JOIN $company.ko k ON k.code = m.coko LEFT JOIN $company.g_hesab g ON g.code_ghesab = k.gko")
-  [ "$got" = "1/11/1101=صندوق;1/11/1102=بانک ملی;1/12/1201=حسابهای دریافتنی تجاری;1/12/1202=اسناد دریافتنی;1/13/1301=موجودی کالا;3/31/3101=حسابهای پرداختنی تجاری;3/31/3102=اسناد پرداختنی;6/61/6101=فروش کالا;6/61/6102=برگشت از فروش و تخفیفات;7/81/8101=بهای تمام شده کالای فروش رفته;7/81/8102=هزینه های عمومی" ] ||
+  [ "$got" = "1/11/1101=صندوق;1/11/1102=بانک ملی;1/12/1201=حسابهای دریافتنی تجاری;1/12/1202=اسناد دریافتنی;1/13/1301=موجودی کالا;3/31/3101=حسابهای پرداختنی تجاری;3/31/3102=اسناد پرداختنی;5/51/5101=حسابهای اول دوره;6/61/6101=فروش کالا;6/61/6102=برگشت از فروش و تخفیفات;7/81/8101=بهای تمام شده کالای فروش رفته;7/81/8102=هزینه های عمومی;9/91/9101=حسابهای انتظامی به نفع شرکت;9/91/9102=طرف حسابهای انتظامی" ] ||
     fail "the chart holds «$got»"
   pass "the chart's general and subsidiary accounts, made in the chart window"
 }
@@ -360,6 +362,115 @@ step_goods() {
   pass "two goods items with their prices and opening stock in the central warehouse"
 }
 
+users="کاربران — کاور دوسم"
+
+# The commercial coding's list and its rows ask for rights 1312 to 1316, which the first user does
+# not hold: he grants them to himself in the users window and logs in again, as the window offers.
+step_rights() {
+  open_menu "کاربران" "$users"
+  # The list has the focus on «کاربر 1»; F4 edits him. F11 goes to the rights' search, which lists
+  # the group «تعاریف کدینگ بازرگانی»; Enter goes into the list, whose first five rows (the menu
+  # command, new, edit, review, delete) Space grants one by one.
+  keys F4 F11
+  type_text "تعاریف کدینگ بازرگانی"
+  keys Return ctrl+Home space Down space Down space Down space Down space
+  shot rights-granted
+  keys F2
+  # His own record saved: the window offers to log in again, «بله» has the focus.
+  wait_window "اخطار — کاور دوسم"
+  keys space
+  # The login form comes again with the user's name and the focus in the password box.
+  wait_window "کاور دوسم" 120 DIALOG
+  shot login-again
+  type_text "4321"
+  keys Return
+  wait_window "کاور دوسم" 120 NORMAL
+  wait_sql 30 "SELECT substr(vauser, 1312, 5) FROM $company.userk WHERE codeuser = 1" 11111
+  pass "rights 1312 to 1316 granted in the users window, logged in again"
+}
+
+coding_list="کدینگ حسابداری بازرگانی — کاور دوسم"
+coding_editor="کدینگ جدید — کاور دوسم"
+
+# coding_pick GENERAL [N]: in the coding editor «انتخاب کدینگ» opens the chart window; the search
+# finds the general account by its name and its N-th subsidiary (first by default) is taken.
+coding_pick() {
+  wait_window "$chart"
+  keys F12 ctrl+a BackSpace
+  type_text "$1"
+  keys Return Return
+  [ "${2:-1}" -gt 1 ] && keys $(printf 'Down %.0s' $(seq $(( $2 - 1 ))))
+  keys Return Return Return
+  wait_window "$coding_editor"
+}
+
+# coding_new TAB DESCRIPTION GENERAL [N]: a new default row on an invoice kind's tab (Ctrl+TAB):
+# the editor opens on its description; Tab goes to «پیش فرض» and on through the four accounts to
+# «انتخاب کدینگ».
+coding_new() {
+  wait_window "$coding_list"
+  keys ctrl+$1 F2
+  wait_window "$coding_editor"
+  type_text "$2"
+  keys Tab space Tab Tab Tab Tab Tab space
+  coding_pick "$3" "${4:-1}"
+  keys F2
+  wait_window "$coding_list"
+}
+
+# coding_fixed TAB ROW GENERAL [N]: the fixed row ROW (from 0) of the tab gets its subsidiary; its
+# editor opens on «انتخاب کدینگ».
+coding_fixed() {
+  wait_window "$coding_list"
+  keys ctrl+$1 ctrl+Home
+  [ "$2" -gt 0 ] && keys $(printf 'Down %.0s' $(seq "$2"))
+  keys F4
+  wait_window "$coding_editor"
+  keys space
+  coding_pick "$3" "${4:-1}"
+  keys F2
+  wait_window "$coding_list"
+}
+
+step_roles() {
+  open_menu "تعاریف کدینگ بازرگانی" "$coding_list"
+  shot coding-list
+  # The invoices' own rows: sales and its returns on the sales accounts, purchases and their
+  # returns on the stock.
+  coding_new 1 "فروش کالا" "فروش" 1
+  coding_new 2 "خرید کالا" "موجودی کالا"
+  coding_new 3 "برگشت از فروش" "فروش" 2
+  coding_new 4 "برگشت از خرید" "موجودی کالا"
+  # «کنترلی و انتظامی»: the opening accounts and the memorandum pair.
+  coding_fixed 5 0 "سرمایه"
+  coding_fixed 5 1 "حسابهای انتظامی" 1
+  coding_fixed 5 2 "حسابهای انتظامی" 2
+  coding_fixed 5 3 "حسابهای انتظامی" 1
+  # «ثابت ها», in the list's order.
+  local row=0 role
+  for role in "موجودی کالا" "فروش 2" "موجودی نقد و بانک" "حسابها و اسناد دریافتنی 2" "بهای تمام شده و هزینه ها 2" \
+              "بهای تمام شده و هزینه ها 2" "بهای تمام شده و هزینه ها" "موجودی کالا" "موجودی کالا" \
+              "حسابها و اسناد پرداختنی 2" "بهای تمام شده و هزینه ها 2" "موجودی نقد و بانک 2" "موجودی کالا" "موجودی کالا" \
+              "حسابها و اسناد دریافتنی 2" "حسابها و اسناد دریافتنی 2" "حسابها و اسناد دریافتنی 2"; do
+    if [[ $role =~ ^(.*)\ ([0-9])$ ]]; then
+      coding_fixed 6 $row "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    else
+      coding_fixed 6 $row "$role"
+    fi
+    row=$((row + 1))
+  done
+  shot coding-filled
+  close_window "$coding_list"
+  wait_window "کاور دوسم" 120 NORMAL
+  # Every role the automatic voucher asks for has its accounts; each row its subsidiary.
+  wait_sql 30 "SET search_path = $company; SELECT coding_complete()" t
+  local got
+  got=$(sql "SELECT string_agg(c.type || '=' || m.como, ' ' ORDER BY c.type) FROM $company.coding_bazagani c JOIN $company.moe m ON m.code = c.moien WHERE c.type <> 39")
+  [ "$got" = "1=6101 2=1301 3=6102 4=1301 11=1101 12=1102 13=6102 14=8102 15=1301 16=1202 17=3102 18=5101 19=8101 21=1301 23=1301 28=8102 29=1301 35=1301 36=9101 37=9102 38=1202 40=1202 41=1202 42=9101 44=8102" ] ||
+    fail "the account roles are «$got»"
+  pass "the account roles in «تعاریف کدینگ بازرگانی», every one the automatic voucher needs"
+}
+
 invoice="فاکتور فروش — کاور دوسم"
 line_editor="كالاي فروش — کاور دوسم"
 
@@ -449,9 +560,9 @@ step_exit() {
 
 # The road in its order. A step named in `not_open` is not walked yet: what a person meets there
 # today stands beside it, and the summary lists it.
-steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods invoice voucher)
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods rights roles invoice voucher)
 declare -A not_open=(
-  [voucher]="the automatic voucher needs every account role of «تعاریف کدینگ بازرگانی», whose command asks for right 1312; the first user holds rights 1 to 1000 only, so the menu search does not offer it"
+  [voucher]="«سند حسابداری اتومات» opens with the keys on its first kind box and Space ticks «فاکتورهای فروش» after 26 Tabs, and the date limit's Enter lists the invoice; the window is taller than the screen and sits in a scrolling page that does not follow the focus below the kinds, and Tab inside its grid moves from cell to cell, so the save buttons are not reached by keys yet"
 )
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 

@@ -43,8 +43,15 @@ TEST_F(BuiltSchemaTest, BuildingAgainLeavesTheCatalogueUnchanged)
     const QString company = dumpSchemaOnly(QStringLiteral("hesab2"));
     ASSERT_TRUE(registry.contains(QStringLiteral("CREATE TABLE hesab1.userk")));
 
+    // The connection's own message level survives the runs: the program's connections keep the
+    // notices of their working tables quiet, and a run on them once gave every later drop a notice.
+    QSqlQuery level(db);
+    ASSERT_TRUE(level.exec(QStringLiteral("SET client_min_messages TO error")));
     for (const char *schema : {"hesab1", "hesab2"})
         EXPECT_TRUE(SchemaBuilder::build(db, QString::fromUtf8(schema)).ok()) << errorLog().toStdString();
+    ASSERT_TRUE(level.exec(QStringLiteral("SHOW client_min_messages")) && level.next());
+    EXPECT_EQ(level.value(0).toString(), QStringLiteral("error"));
+    ASSERT_TRUE(level.exec(QStringLiteral("RESET client_min_messages")));
     EXPECT_TRUE(dumpSchemaOnly(QStringLiteral("hesab1")) == registry);
     EXPECT_TRUE(dumpSchemaOnly(QStringLiteral("hesab2")) == company);
     EXPECT_TRUE(errorLog().isEmpty()) << errorLog().toStdString();

@@ -7,6 +7,7 @@
 #include "core/db/Globals.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
+#include "support/WidgetInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -264,4 +265,25 @@ TEST_F(AutoForm, FooterTitleSortFocusColoursAndMaximized)
     maximized.show();
     EXPECT_TRUE(maximized.isMaximized());
     maximized.reject();
+}
+
+TEST_F(AutoForm, TheKeysStartOnTheFirstKindShown)
+{
+    // The form is taller than the screen and goes into a scrolling page; the keys still start on
+    // the first kind box, which Space ticks, and Tab goes on to the next one.
+    Tsanadauto c;
+    TsanadautoForm view(c);
+    view.show();
+    activate(view);
+    auto *first = qobject_cast<QCheckBox *>(focused());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(view.box(first->objectName()), first);
+    EXPECT_TRUE(first->isVisible());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(c.checked(first->objectName()));
+    press(Qt::Key_Tab);
+    auto *next = qobject_cast<QCheckBox *>(focused());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(view.box(next->objectName()), next);
+    view.reject();
 }

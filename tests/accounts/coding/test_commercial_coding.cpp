@@ -6,9 +6,11 @@
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/WidgetInput.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace kdtest;
@@ -203,4 +205,62 @@ TEST_F(CommercialCoding, TheListWindowShowsTheFixedTab)
     maximized.show();
     EXPECT_TRUE(maximized.isMaximized());
     maximized.reject();
+}
+
+TEST_F(CommercialCoding, TheEditorOpensWithTheKeysOnItsFirstField)
+{
+    ASSERT_TRUE(commercialcoding::setCodingNew(mainConnection()));
+    // A new row: the description takes the typed text. A fixed row: its description is fixed, so
+    // Space runs the accounts' choice.
+    TCodeing_new_edit_frm fresh;
+    fresh.isNew = true;
+    fresh.type_bazargani = 1;
+    TCodeing_new_edit_frmForm newView(fresh);
+    newView.show();
+    activate(newView);
+    typeLetters(focused(), QStringLiteral("فروش کالا"));
+    EXPECT_EQ(newView.edDescription->text(), QStringLiteral("فروش کالا"));
+    newView.reject();
+
+    TCodeing_new_edit_frm fixed;
+    fixed.isEdit = true;
+    fixed.CanNotDelete = true;
+    fixed.id = value(QStringLiteral("SELECT min(id) FROM coding_bazagani WHERE cannotdelete = 1")).toInt();
+    TCodeing_new_edit_frmForm fixedView(fixed);
+    fixedView.show();
+    activate(fixedView);
+    EXPECT_EQ(focused(), fixedView.btnPick);
+    fixedView.reject();
+}
+
+TEST_F(CommercialCoding, TheListKeepsTheKeysAndTheEditedRow)
+{
+    ASSERT_TRUE(commercialcoding::setCodingNew(mainConnection()));
+    TCoding_bazargani_list_frm list;
+    // The editor as a person uses it: the row gets the sales account and is saved.
+    list.showEditor = [&](TCodeing_new_edit_frm &e) {
+        e.codeKolBazarganimain = general;
+        e.CodemoinBazarganimain = sales;
+        return e.save() ? 1 : 0;
+    };
+    TCoding_bazargani_list_frmForm view(list);
+    view.show();
+    activate(view);
+    // The list opens with the keys in its grid: Ctrl+6, Ctrl+Home and Down reach the second fixed
+    // row, F4 edits it, and the list stays on it for the next Down.
+    ASSERT_EQ(focused(), view.grid);
+    press(Qt::Key_6, Qt::ControlModifier);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    const int second = view.grid->item(1, 0)->text().toInt();
+    press(Qt::Key_F4);
+    EXPECT_EQ(value(QStringLiteral("SELECT moien FROM coding_bazagani WHERE id = %1").arg(second)).toInt(), sales);
+    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM coding_bazagani WHERE moien = %1").arg(sales)).toInt(), 1);
+    EXPECT_EQ(view.grid->currentRow(), 1);
+    ASSERT_TRUE(list.current());
+    EXPECT_EQ(list.current()->id, second);
+    EXPECT_EQ(focused(), view.grid);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list.current()->id, view.grid->item(2, 0)->text().toInt());
+    view.reject();
 }
