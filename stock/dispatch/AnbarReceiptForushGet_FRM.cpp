@@ -1,6 +1,7 @@
 #include "stock/dispatch/AnbarReceiptForushGet_FRM.h"
 
 #include "core/db/DataLookups.h"
+#include "core/db/DateChecks.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/Globals.h"
@@ -329,6 +330,12 @@ void TAnbarReceiptForushGet_FRM::Open_forAvalDoreh()
     }
 }
 
+void TAnbarReceiptForushGet_FRM::DateExit()
+{
+    if (!TDateChecks::test_date(Date, 1, true))
+        focused = QStringLiteral("Date");
+}
+
 void TAnbarReceiptForushGet_FRM::PerCodeExit()
 {
     PerName.clear();
@@ -360,14 +367,8 @@ void TAnbarReceiptForushGet_FRM::PerCodeExit()
 void TAnbarReceiptForushGet_FRM::PerCodePick(const QString &typed)
 {
     const bool expense = ReceiverKind == 1;
-    const PickedRow picked = Pickers::choose(PickRequest{.kind = expense ? PickKind::Expense : PickKind::Person,
-                                                         .search = typed,
-                                                         .callerCode = expense ? 11111 : 98,
-                                                         .options = {{QStringLiteral("test_show"), expense ? 0 : 98}}});
-    if (!picked.chosen)
-        return;
-    PerCode = picked.code;
-    PerCodeExit();
+    if (pickInto(expense ? PickKind::Expense : PickKind::Person, expense ? 11111 : 98, typed))
+        PerCodeExit();
 }
 
 void TAnbarReceiptForushGet_FRM::sabtbarcode()

@@ -50,6 +50,8 @@ public:
     bool Open_Header(int id);
     bool Load_Detail(int id);
 
+    // The date left: a valid solar date inside the fiscal year, else the focus stays.
+    void DateExit();
     void PerCodeExit();
     // The receiver's picker: the persons list (dispatch mode 98) or the expenses list (11111).
     void PerCodePick(const QString &typed = QString());

@@ -44,7 +44,7 @@ TAnbarReceiptForushGet_FRMForm::TAnbarReceiptForushGet_FRMForm(TAnbarReceiptForu
     build({
         panel("Panel1").at(0, 0),
         edit("IDNumber", &C::IDNumber, 9).flags(bound::Digits).caption(QStringLiteral("شماره")).in("Panel1"),
-        edit("Date", &C::Date, 10).caption(QStringLiteral("تاريخ")).beside("IDNumber"),
+        edit("Date", &C::Date, 10).caption(QStringLiteral("تاريخ")).beside("IDNumber").exit(&C::DateExit),
         combo("ReceiverKind").items({QStringLiteral("شخص"), QStringLiteral("هزينه")}).index(&C::ReceiverKind)
             .caption(QStringLiteral("دريافت کننده")).in("Panel1").change(receiverKind),
         edit("PerCode", &C::PerCode, 4).flags(bound::Digits | bound::Highlight).beside("ReceiverKind").exit(&C::PerCodeExit)

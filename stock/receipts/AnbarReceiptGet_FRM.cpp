@@ -10,6 +10,7 @@
 #include "core/db/dataAudit.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Lookups.h"
+#include "core/ui/PickRequest.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 #include "stock/receipts/PurchaseInvoicePick.h"
@@ -343,6 +344,12 @@ void TAnbarReceiptGet_FRM::PerCodeExit()
     }
     if (FormMode == arfmNewFromFactorAvaldoreh)
         Open_forAvalDoreh();
+}
+
+void TAnbarReceiptGet_FRM::PerCodePick(const QString &typed)
+{
+    if (pickInto(PickKind::Person, 99, typed))
+        PerCodeExit();
 }
 
 void TAnbarReceiptGet_FRM::sabtbarcode()

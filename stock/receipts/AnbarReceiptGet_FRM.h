@@ -62,6 +62,8 @@ public:
 
     // Boxes left.
     void PerCodeExit();
+    // The persons list in its receipt mode (99), by the picker protocol.
+    void PerCodePick(const QString &typed = QString());
     void NumFactorExit();
     // The invoice picker (mode 2): the chosen invoice into the edit, then its exit; nothing while
     // no purchase-invoice picker is installed (the view disables its button).

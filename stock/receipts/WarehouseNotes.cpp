@@ -6,6 +6,7 @@
 #include "core/db/StockValuation.h"
 #include "core/db/WorkingTable.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Money.h"
 #include "core/values/NumberText.h"
@@ -163,6 +164,16 @@ bool TWarehouseNoteController::deleteLine(int id) { return table() && warehouse_
 QString TWarehouseNoteController::lineAmount(int kalaCode, double meg1, double meg2, const QString &cost1) const
 {
     return warehouse_notes::lineAmount(connection(), kalaCode, meg1, meg2, cost1);
+}
+
+bool TWarehouseNoteController::pickInto(int kind, int callerCode, const QString &typed)
+{
+    const PickedRow picked = Pickers::choose(PickRequest{.kind = kind, .search = typed, .callerCode = callerCode,
+                                                         .options = {{QStringLiteral("test_show"), callerCode}}});
+    if (!picked.chosen)
+        return false;
+    PerCode = picked.code;
+    return true;
 }
 
 void TWarehouseNoteController::clearHeader()

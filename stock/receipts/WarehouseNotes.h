@@ -92,6 +92,9 @@ public:
     bool deleteLine(int id);
 
 protected:
+    // A modal pick of the kind (persons, expenses) by the picker protocol into PerCode; true when
+    // one was chosen.
+    bool pickInto(int kind, int callerCode, const QString &typed);
     TWarehouseNoteController(QString headerTable, QString workingColumns, QObject *parent);
     WorkingTable *table() const;
     QString lineAmount(int kalaCode, double meg1, double meg2, const QString &cost1) const;

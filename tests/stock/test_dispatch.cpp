@@ -7,6 +7,8 @@
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
 #include "support/SettingsAndFlags.h"
+#include "core/ui/Pickers.h"
+#include "stock/receipts/AnbarReceiptGet_FRM.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -530,4 +532,30 @@ TEST_F(Dispatch, TheEditorTakesItsLinesByKeysAndSavesWithF2)
     EXPECT_TRUE(c.accepted);
     EXPECT_FALSE(view.isVisible());
     EXPECT_EQ(stockRows(c.FCode), QStringList{QStringLiteral("2|1|3|250|750|1| حواله انبار (%1)").arg(c.FCode)});
+}
+
+TEST_F(Dispatch, ReceiversArePickedByThePickerProtocol)
+{
+    // Each pick asks its kind with the caller code of its editor and takes the chosen code.
+    QList<std::pair<int, int>> asked;
+    for (const int kind : {int(PickKind::Person), int(PickKind::Expense)})
+        Pickers::registerPicker(kind, [&asked, kind](const PickRequest &r) {
+            asked << std::pair{kind, r.callerCode};
+            return PickedRow{.chosen = true, .code = kind == PickKind::Person ? QStringLiteral("5") : QStringLiteral("7")};
+        });
+    Note person, expense;
+    person.New(arfmNew);
+    person.PerCodePick();
+    expense.New(arfmNew);
+    expense.ReceiverKind = 1;
+    expense.PerCodePick();
+    TAnbarReceiptGet_FRM receipt;
+    receipt.New(arfmNew);
+    receipt.PerCodePick();
+    for (const int kind : {int(PickKind::Person), int(PickKind::Expense)})
+        Pickers::removePicker(kind);
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{PickKind::Person, 98}, {PickKind::Expense, 11111}, {PickKind::Person, 99}}));
+    EXPECT_EQ(person.PerName.trimmed(), "رضايي");
+    EXPECT_EQ(expense.PerName.trimmed(), "هزينه حمل");
+    EXPECT_EQ(receipt.PerName.trimmed(), "رضايي");
 }
