@@ -225,16 +225,6 @@ void TAnbarReceiptForushGet_FRM::Load_Fields()
     }
 }
 
-void TAnbarReceiptForushGet_FRM::Open(int Code)
-{
-    FormMode = arfmEdit;
-    FCode = Code;
-    Numfact_factor = 0;
-    Open_Header(Code);
-    Load_Detail(Code);
-    Load_Fields();
-}
-
 void TAnbarReceiptForushGet_FRM::Open_FromFactor(int NumFact)
 {
     FormMode = arfmNewFromFactor;
@@ -631,19 +621,22 @@ SaveOutcome TAnbarReceiptForushGet_FRM::saveOnce(QString *error)
         FCode = q.value(0).toInt();
     }
 
-    // The average cost of each goods item at the note's date, read once for its lines' prices
-    // and stock rows; rounded to a whole rial for the stock rows.
+    // The average cost of each goods item at the note's date (updatekardex mode 5, for all the
+    // note's goods in one walk), read once for its lines' prices and stock rows; rounded to a
+    // whole rial for the stock rows.
     QList<int> goods, costs;
     QStringList averages;
     if (!run(QStringLiteral("SELECT DISTINCT kalacode FROM %1 WHERE kalacode IS NOT NULL ORDER BY kalacode").arg(t), {}))
         return SaveOutcome::Failed;
     while (q.next())
         goods << q.value(0).toInt();
-    for (int g : goods) {
-        if (!run(QStringLiteral("SELECT COALESCE(gey, 0) FROM updatekardex(?, ?, '5')"), {g, Date}))
-            return SaveOutcome::Failed;
-        averages << (q.next() ? q.value(0).toString() : QStringLiteral("0"));
-    }
+    if (!run(QStringLiteral("SELECT code, COALESCE(gey, 0) FROM stock_average_costs(?::integer[], ?) ORDER BY code"),
+             {dd::intArray(goods), Date}))
+        return SaveOutcome::Failed;
+    while (q.next())
+        averages << q.value(1).toString();
+    if (averages.size() != goods.size())
+        return SaveOutcome::Failed;
     const QString quantity = session().SoftwareType == 1 ? QStringLiteral("(COALESCE(g.joz, 0) * COALESCE(t.meg2, 0) + COALESCE(t.meg1, 0))")
                                                          : QStringLiteral("t.meg1");
     // Delete_Detail, Save_Detail

@@ -43,12 +43,11 @@ public:
     int currentLine = 0;           // the grid's line under the cursor (id), tested first by F2
 
     void New(int TypeNew);
-    void Open(int Code);
     void Open_FromFactor(int NumFact);
     void Open_pishfactor(int Code);
     void Open_forAvalDoreh();
-    bool Open_Header(int id);
-    bool Load_Detail(int id);
+    bool Open_Header(int id) override;
+    bool Load_Detail(int id) override;
 
     // The date left: a valid solar date inside the fiscal year, else the focus stays.
     void DateExit();
@@ -78,7 +77,7 @@ public:
 
 private:
     void Clear_Fields();
-    void Load_Fields();
+    void Load_Fields() override;
     void Show_FactorLink();
     void fillRemaining();
     bool linked() const { return Numfact_factor > 0 || FormMode == arfmNewFromFactor; }

@@ -213,16 +213,6 @@ void TAnbarReceiptGet_FRM::Load_Fields()
     }
 }
 
-void TAnbarReceiptGet_FRM::Open(int Code)
-{
-    FormMode = arfmEdit;
-    FCode = Code;
-    Numfact_factor = 0;
-    Open_Header(Code);
-    Load_Detail(Code);
-    Load_Fields();
-}
-
 void TAnbarReceiptGet_FRM::Open_FromFactor(int NumFact)
 {
     FormMode = arfmNewFromFactor;

@@ -51,13 +51,12 @@ public:
 
     // Opening methods.
     void New(int TypeNew);
-    void Open(int Code);
     void Open_FromFactor(int NumFact);
     void Open_pishfactor(int Code);
     void Open_forAvalDoreh();
 
-    bool Open_Header(int id);
-    bool Load_Detail(int id);
+    bool Open_Header(int id) override;
+    bool Load_Detail(int id) override;
     void Open_Detail(int id) {}
 
     // Boxes left.
@@ -82,7 +81,7 @@ public:
 
 private:
     void Clear_Fields();
-    void Load_Fields();
+    void Load_Fields() override;
     void Show_FactorLink();
     bool lineChecksApply() const;
     SaveOutcome saveOnce(QString *error);

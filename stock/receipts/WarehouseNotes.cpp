@@ -176,6 +176,16 @@ bool TWarehouseNoteController::pickInto(int kind, int callerCode, const QString 
     return true;
 }
 
+void TWarehouseNoteController::Open(int Code)
+{
+    FormMode = arfmEdit;
+    FCode = Code;
+    Numfact_factor = 0;
+    Open_Header(Code);
+    Load_Detail(Code);
+    Load_Fields();
+}
+
 void TWarehouseNoteController::clearHeader()
 {
     Date = solar::today();

@@ -90,8 +90,13 @@ public:
     int Next_IDNumber() const;
     QString Lookup_Value(const QString &table, const QVariant &value, const QString &resultColumn, const QString &keyColumn) const;
     bool deleteLine(int id);
+    // A saved note for editing: its header, its lines into the working table, the boxes.
+    void Open(int Code);
+    virtual bool Open_Header(int id) = 0;
+    virtual bool Load_Detail(int id) = 0;
 
 protected:
+    virtual void Load_Fields() = 0;
     // A modal pick of the kind (persons, expenses) by the picker protocol into PerCode; true when
     // one was chosen.
     bool pickInto(int kind, int callerCode, const QString &typed);

@@ -113,6 +113,11 @@ TEST_F(Dispatch, AnIndependentNoteWritesItsRowsAtTheAverageCostAndAnEditReplaces
                                           QStringLiteral("2|1|2|250|500|2| حواله انبار (%1)").arg(id)}));
     EXPECT_EQ(count("SELECT count(*) FROM event WHERE eventcode = 301 AND numsanad = ?", {id}), 1);
     EXPECT_EQ(count("SELECT count(*) FROM kol WHERE noa = 'h'"), 0);
+    // The notes' average costs in one walk are the recount's mode 5 of each item.
+    for (const int goods : {1, 2, 3})
+        EXPECT_EQ(value("SELECT COALESCE(gey, -1)::text FROM stock_average_costs(ARRAY[1, 2, 3], '1402/02/10') WHERE code = ?", {goods}),
+                  value("SELECT COALESCE(gey, -1)::text FROM updatekardex(?, '1402/02/10', '5')", {goods}))
+            << goods;
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 10 - 2 - 1 - 4);
 
     Note e;
