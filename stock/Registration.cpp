@@ -4,6 +4,7 @@
 #include "core/ui/Pickers.h"
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
+#include "stock/dispatch/TAnbarReceiptForushGet_FRMForm.h"
 #include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
@@ -50,6 +51,8 @@ void registerStock()
     onhandprint::registerDesigns();
     // The receipt editor, opened by its callers over a controller they fill.
     FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
-    // The goods-identifier entry after a receipt's save is not built: the step answers OK.
+    // The dispatch note editor, likewise.
+    FormRegistry::registerView<TAnbarReceiptForushGet_FRM, TAnbarReceiptForushGet_FRMForm>(QStringLiteral("TAnbarReceiptForushGet_FRM"));
+    // The goods-identifier entry after a receipt's or a note's save is not built: the step answers OK.
     receipts::registerIdentifierStep([](int) { return true; });
 }

@@ -365,6 +365,27 @@ BEGIN
 END
 $$;
 
+-- The average cost of updatekardex mode '5' for several goods items at one date, in one walk; the
+-- rows the recount deletes first are deleted for these goods only. One row per goods item given
+-- (gey NULL for an item without rows).
+CREATE OR REPLACE FUNCTION stock_average_costs(p_goods integer[], p_end varchar)
+RETURNS TABLE (code integer, gey numeric) LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+BEGIN
+    DELETE FROM kardex_an k
+    WHERE k.codekala = ANY (p_goods)
+      AND ((k.va IN ('s', 'S', 't', 'A') AND COALESCE(k.megs, 0) = 0)
+        OR (k.va IN ('v', 'V', 'T') AND COALESCE(k.megv, 0) = 0));
+    PERFORM stock_cost_walk(p_goods, CASE WHEN trim(COALESCE(p_end, '')) IN ('', '-1111') THEN NULL ELSE trim(p_end) END,
+                            NULL, 'u');
+    RETURN QUERY
+    SELECT g.x, l.geyb
+    FROM unnest(p_goods) AS g(x)
+    LEFT JOIN (SELECT DISTINCT ON (w.codekala) w.codekala, w.geyb FROM tmp_stock_walk w
+               ORDER BY w.codekala, w.keyfield DESC) l ON l.codekala = g.x;
+END
+$$;
+
 -- The cost of one document's goods at the moving average, from a walk over those goods' whole
 -- stock card. vaziyat: '1' a sale (an invoice without stock rows yet costs its lines at the last
 -- average on or before its date), '2' a sales return, '3' and '4' a transfer out of and into a

@@ -6,6 +6,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "stock/receipts/WarehouseNotes.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +14,6 @@
 #include <functional>
 
 class WorkingTable;
-
-enum TAnbarReceiptGetFormMode { arfmNew = 0, arfmEdit = 1, arfmNewFromFactor = 2, arfmNewFromFactorAvaldoreh = 3 };
 
 namespace receipts {
 // The goods-identifier step after a save of goods that carry identifiers; until it is built, a
@@ -24,23 +23,13 @@ void registerIdentifierStep(IdentifierStep step);
 bool runIdentifierStep(int receiptId);
 }
 
-class TAnbarReceiptGet_FRM : public TDocumentController {
+class TAnbarReceiptGet_FRM : public TWarehouseNoteController {
     Q_OBJECT
 public:
     explicit TAnbarReceiptGet_FRM(QObject *parent = nullptr);
     ~TAnbarReceiptGet_FRM() override;
 
-    TAnbarReceiptGetFormMode FormMode = arfmNew;
-    int FCode = 0;                 // the receipt's ID; provisional for a new receipt
-    int Numfact_factor = 0;        // the bound purchase invoice
-    bool IsSaved = false;
-    int code_pishfactor = 0;
-    bool pishfactor = false;
-
-    // Header boxes.
-    QString Date{}, PerCode{}, PerName{}, IDNumber{}, CarID{}, BarnameID{}, Comment{}, NumFactor{}, Barcode{};
-    QVariant SanadStatus{};        // as stored (null: independent)
-    bool invoiceShown = false;     // the invoice label and edit
+    // Numfact_factor: the bound purchase invoice.
 
     // One line of the working table.
     struct Line {
@@ -57,32 +46,23 @@ public:
     // Appends a line and returns its id (0 on an error).
     int appendLine(const Line &line);
     bool updateLine(const Line &line);
-    bool deleteLine(int id);
     // The amount of a line as the grid shows it (Algorithms 1); empty without quantity or price.
     QString amountOf(const Line &line) const;
 
-    // The view's questions.
-    QString focused{};
-    int focusedLine = 0;           // the line of a refused cell (id)
-    bool closed = false, accepted = false;
-
     // Opening methods.
     void New(int TypeNew);
-    void Open(int Code);
     void Open_FromFactor(int NumFact);
     void Open_pishfactor(int Code);
     void Open_forAvalDoreh();
-    bool create_table_temp();
 
-    int Next_ID() const;
-    int Next_IDNumber() const;
-    bool Open_Header(int id);
-    bool Load_Detail(int id);
+    bool Open_Header(int id) override;
+    bool Load_Detail(int id) override;
     void Open_Detail(int id) {}
-    QString Lookup_Value(const QString &table, const QVariant &value, const QString &resultColumn, const QString &keyColumn) const;
 
     // Boxes left.
     void PerCodeExit();
+    // The persons list in its receipt mode (99), by the picker protocol.
+    void PerCodePick(const QString &typed = QString());
     void NumFactorExit();
     // The invoice picker (mode 2): the chosen invoice into the edit, then its exit; nothing while
     // no purchase-invoice picker is installed (the view disables its button).
@@ -101,16 +81,11 @@ public:
 
 private:
     void Clear_Fields();
-    void Load_Fields();
+    void Load_Fields() override;
     void Show_FactorLink();
     bool lineChecksApply() const;
-    bool numberTaken(int number) const;
-    // The number's question; true when the next free number was taken.
-    bool offerNextNumber();
-    enum class SaveOutcome { Saved, NumberTaken, Failed };
     SaveOutcome saveOnce(QString *error);
     double remainingOfInvoiceLine(int numfact, int radif, int ownId) const;
-    WorkingTable *table() const;
     QString stored_{};             // SanadStatus text of the opened receipt
 };
 

@@ -43,7 +43,7 @@ TAnbarReceiptGet_FRMForm::TAnbarReceiptGet_FRMForm(TAnbarReceiptGet_FRM &c, QWid
         edit("IDNumber", &C::IDNumber, 4).flags(bound::Digits).caption(QStringLiteral("شماره")).in("Panel1"),
         edit("Date", &C::Date, 10).caption(QStringLiteral("تاريخ")).beside("IDNumber"),
         edit("PerCode", &C::PerCode, 4).flags(bound::Digits | bound::Highlight).caption(QStringLiteral("شخص")).in("Panel1")
-            .exit(&C::PerCodeExit),
+            .exit(&C::PerCodeExit).pick([](C &c) { c.PerCodePick(); }),
         label("PerName", &C::PerName).beside("PerCode"),
         text("FactorLabel", QStringLiteral("فاکتور خرید")).in("Panel1"),
         edit("NumFactor", &C::NumFactor, 10).flags(bound::Digits).beside("FactorLabel").exit(&C::NumFactorExit)
