@@ -6,8 +6,10 @@ namespace SqlRun {
 
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
 {
-    bool ok = q.prepare(sql);
-    if (ok) {
+    // A statement with no values runs as it is: one round trip, where a prepared one takes three
+    // (prepare, execute, deallocate).
+    bool ok = binds.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !binds.isEmpty()) {
         for (const QVariant &v : binds)
             q.addBindValue(v);
         ok = q.exec();

@@ -107,16 +107,6 @@ StoredRefusal storedRowRefusal(QSqlDatabase &db, qint64 n, bool byWaybillToo, bo
 
 }
 
-// What a step of the delete says: it goes on, or it stops the delete with a notice (none when the
-// user said no or the step told the user itself). A kind below 0 is the plain warning box.
-struct Tfactor::DeleteRefusal {
-    bool stops = false;
-    QString text{};
-    int kind = 1;
-    static DeleteRefusal goOn() { return {}; }
-    static DeleteRefusal stop(const QString &text = {}, int kind = 1) { return {true, text, kind}; }
-    static DeleteRefusal of(const StoredRefusal &r) { return r.text.isEmpty() ? goOn() : stop(r.text, r.kind); }
-};
 
 // What the steps share.
 struct Tfactor::DeleteRun {
@@ -139,42 +129,39 @@ void Tfactor::Button1Click()
     for (const auto step : {&Tfactor::deleteOpened, &Tfactor::deleteStoredRows, &Tfactor::deleteLinkedDocuments,
                             &Tfactor::deleteConfirmed, &Tfactor::deleteSaved, &Tfactor::deleteOutsideVoucher,
                             &Tfactor::deleteInOneTransaction}) {
-        const DeleteRefusal r = (this->*step)(run);
-        if (!r.stops)
-            continue;
-        if (r.kind < 0 && !r.text.isEmpty())
-            FarsiShowMessage(r.text, mtWarning);
-        else if (!r.text.isEmpty())
-            tell(r.text, r.kind);
-        return;
+        if (const Refusal r = (this->*step)(run); r.stops) {
+            refuse(r);
+            return;
+        }
     }
     deleteShown(run);
 }
 
 // 1 to 3: audit, the closed period, an invoice with lines whose delete is enabled.
-Tfactor::DeleteRefusal Tfactor::deleteOpened(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteOpened(DeleteRun &run)
 {
     audit(10, QStringLiteral("اقدام به حذف فاکتور"));
     if (setting(384).trimmed() == QLatin1String("0"))
         if (const QString closed = permision_edit_sanad(edit_date); !closed.isEmpty())
-            return DeleteRefusal::stop(closed, -1);
+            return Refusal::stop(closed, -1);
     err_barname = false;
     if (!formPanelEnabled() || !enabled(QStringLiteral("Button1"))
         || !SqlRun::scalar(run.db, QStringLiteral("SELECT 1 FROM tmp_factordtl LIMIT 1")).isValid())
-        return DeleteRefusal::stop();
+        return Refusal::stop();
     run.exitByDispatchNote = shown_.value(QStringLiteral("ch_Exit_from_havale"), false);
-    return DeleteRefusal::goOn();
+    return Refusal::goOn();
 }
 
 // 4 to 14: what the stored rows refuse.
-Tfactor::DeleteRefusal Tfactor::deleteStoredRows(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteStoredRows(DeleteRun &run)
 {
-    return DeleteRefusal::of(storedRowRefusal(run.db, run.n, FactorCallerCode != 40, run.exitByDispatchNote, settingOn(594)));
+    const StoredRefusal r = storedRowRefusal(run.db, run.n, FactorCallerCode != 40, run.exitByDispatchNote, settingOn(594));
+    return r.text.isEmpty() ? Refusal::goOn() : Refusal::stop(r.text, r.kind);
 }
 
 // The banquet contract and the consignment purchase asked about; 15, 16: the pro-forma of another
 // company goes with its conversion, not built here.
-Tfactor::DeleteRefusal Tfactor::deleteLinkedDocuments(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteLinkedDocuments(DeleteRun &run)
 {
     const qint64 n = run.n;
     if (session().SoftwareType == 11) {
@@ -184,20 +171,20 @@ Tfactor::DeleteRefusal Tfactor::deleteLinkedDocuments(DeleteRun &run)
                        + QStringLiteral(" ثبت شده است ! ادامه مي دهيد؟"),
                    3, 2, 2)
                    != 1)
-            return DeleteRefusal::stop();
+            return Refusal::stop();
     }
     if (session().SoftwareType == 6 && settingOn(75)
         && SqlRun::scalar(run.db, QStringLiteral("SELECT 1 FROM list_kharid WHERE numfact = ? LIMIT 1"), {n}).isValid()
         && ask(QStringLiteral("کاربر گرامي اين فاکتور داراي فاکتور خريد اماني ميباشد ، آيا از حذف اطمينان داريد؟"), 1, 2, 1) == 2)
-        return DeleteRefusal::stop();
+        return Refusal::stop();
     test_save = true;
     if (chktabdeilpishkharid && settingOn(628))
-        return DeleteRefusal::stop(QStringLiteral("اين فاکتور به پيش خريد شرکت ديگر تبديل شده است و حذف آن از اين فرم ممکن نيست"));
-    return DeleteRefusal::goOn();
+        return Refusal::stop(QStringLiteral("اين فاکتور به پيش خريد شرکت ديگر تبديل شده است و حذف آن از اين فرم ممکن نيست"));
+    return Refusal::goOn();
 }
 
 // 17: the confirmation.
-Tfactor::DeleteRefusal Tfactor::deleteConfirmed(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteConfirmed(DeleteRun &run)
 {
     run.quiet = Permissions::allowed(739);
     if (!run.quiet
@@ -205,12 +192,12 @@ Tfactor::DeleteRefusal Tfactor::deleteConfirmed(DeleteRun &run)
                               "حذف مي شود آيا از پاك كردن فاكتور جاري مطمئن هستيد"),
                0, 2, 1)
                != 1)
-        return DeleteRefusal::stop();
-    return DeleteRefusal::goOn();
+        return Refusal::stop();
+    return Refusal::goOn();
 }
 
 // 18: an invoice never saved is only cleared.
-Tfactor::DeleteRefusal Tfactor::deleteSaved(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteSaved(DeleteRun &run)
 {
     QSqlQuery h(run.db);
     SqlRun::exec(h, QStringLiteral("SELECT COALESCE(numsanad::text, ''), codename FROM fact WHERE numfact = ?"), {run.n});
@@ -218,24 +205,24 @@ Tfactor::DeleteRefusal Tfactor::deleteSaved(DeleteRun &run)
         tell(QStringLiteral("اين فاكتور هنوز ذخيره نشده بود ، و در ليست فاكتورهاي حذف شده قرار نخواهد گرفت !!!"), 0);
         clearfac();
         emit changed();
-        return DeleteRefusal::stop();
+        return Refusal::stop();
     }
     run.voucher = h.value(0).toString().trimmed();
-    return DeleteRefusal::goOn();
+    return Refusal::goOn();
 }
 
 // 19: in an accounting voucher (the check tells); err_barname for the driver.
-Tfactor::DeleteRefusal Tfactor::deleteOutsideVoucher(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteOutsideVoucher(DeleteRun &run)
 {
     if (!TLookupServices::CheckDeleteSanad(run.voucher, QStringLiteral("فاکتور فروش")))
-        return DeleteRefusal::goOn();
+        return Refusal::goOn();
     err_barname = true;
-    return DeleteRefusal::stop();
+    return Refusal::stop();
 }
 
 // 20: the reason, then one transaction: the invoice row locked, what the checks read read again
 // under the lock, the posting procedure's delete, the links (21 to 27) and the audit (26).
-Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteInOneTransaction(DeleteRun &run)
 {
     QSqlDatabase &db = run.db;
     const qint64 n = run.n;
@@ -246,13 +233,13 @@ Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
     const auto fail = [&](const QString &why) {
         work.rollback();
         Error = true;
-        return DeleteRefusal::stop(QStringLiteral("خطا در حذف فاکتور. ") + why);
+        return Refusal::stop(QStringLiteral("خطا در حذف فاکتور. ") + why);
     };
     if (!work.began())
         return fail(db.lastError().text());
     if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ? FOR UPDATE"), {n}).isValid())
         return fail(QString());
-    if (const DeleteRefusal r = deleteStoredRows(run); r.stops) {
+    if (const Refusal r = deleteStoredRows(run); r.stops) {
         work.rollback();
         return r;
     }
@@ -263,7 +250,7 @@ Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
         work.rollback();
         TLookupServices::CheckDeleteSanad(run.voucher, QStringLiteral("فاکتور فروش"));
         err_barname = true;
-        return DeleteRefusal::stop();
+        return Refusal::stop();
     }
     // The new-model receipt, read before its foreign key goes.
     if (session().UseNewChequeModel)
@@ -281,7 +268,7 @@ Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
         scope.rollback();
         work.rollback();
         Error = true;
-        return DeleteRefusal::stop(out.error);
+        return Refusal::stop(out.error);
     }
     bool ok = !deleteLinks(run).stops;
     // 26: audit; every person whose lines went gets a stored balance recomputed with the commit.
@@ -293,12 +280,12 @@ Tfactor::DeleteRefusal Tfactor::deleteInOneTransaction(DeleteRun &run)
         scope.rollback();
         return fail(run.error);
     }
-    return DeleteRefusal::goOn();
+    return Refusal::goOn();
 }
 
 // 21 to 27: what the invoice tied to itself lets go; stops at the first failure (its text in
 // run.error).
-Tfactor::DeleteRefusal Tfactor::deleteLinks(DeleteRun &run)
+Tfactor::Refusal Tfactor::deleteLinks(DeleteRun &run)
 {
     QSqlDatabase &db = run.db;
     const qint64 n = run.n;
@@ -343,7 +330,7 @@ Tfactor::DeleteRefusal Tfactor::deleteLinks(DeleteRun &run)
                     {mark});
     ok = ok && step(QStringLiteral("UPDATE pishf SET code_factor = replace(code_factor, ?, '') WHERE strpos(code_factor, ?) > 0"),
                     {mark, mark});
-    return ok ? DeleteRefusal::goOn() : DeleteRefusal::stop();
+    return ok ? Refusal::goOn() : Refusal::stop();
 }
 
 // 28 to 30: after the commit, a new empty invoice showing the deleted number; the scale database

@@ -1,5 +1,5 @@
-// Tfactor.OpenFact: a saved invoice back into the form, held against other users by its
-// record-in-use mark, which is taken before anything is read or cleared.
+// Tfactor.OpenFact as a list of numbered steps: a saved invoice back into the form, held against
+// other users by its record-in-use mark, which is taken before anything is read or cleared.
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -44,6 +44,9 @@ QString invoiceRowsOf(const char *noa, int codkol)
 
 }
 
+namespace pp = PartyPostings;
+using factor_opening_kol::invoiceRowsMarked, factor_opening_kol::invoiceRowsOf;
+
 namespace {
 
 // The text a header column holds; empty for null.
@@ -55,22 +58,52 @@ QString textOf(const QSqlQuery &q, const char *column)
 
 }
 
+// What the steps of an open share: the number, the header row, what later steps read of earlier ones.
+struct Tfactor::OpenRun {
+    Tfactor &owner;
+    QSqlDatabase db;
+    QString number;
+    qint64 n = 0;
+    QSqlQuery h{};               // the header row with its names
+    QVariant storedTakh{};       // the stored invoice discount
+    int marketer = 0;            // the header's marketer
+    SaveButtonInputs rule{};     // what the save button's rule read
+
+    // A failed read leaves a new invoice and frees the mark it took.
+    void failed()
+    {
+        owner.FactorShowInProgress = false;
+        owner.loadingStored = false;
+        owner.clearfac();
+        emit owner.changed();
+    }
+};
+
 void Tfactor::OpenFact(const QString &NumFact)
 {
-    namespace pp = PartyPostings;
-    using factor_opening_kol::invoiceRowsMarked, factor_opening_kol::invoiceRowsOf;
+    OpenRun run{.owner = *this, .db = connection(), .number = NumFact};
+    for (const auto step : {&Tfactor::openMarked, &Tfactor::openHeader, &Tfactor::openLines, &Tfactor::openNumber,
+                            &Tfactor::openHeaderFields, &Tfactor::openLedgerLines, &Tfactor::openSaveButton,
+                            &Tfactor::openMarketers, &Tfactor::openTotals, &Tfactor::openBuyer, &Tfactor::openLineTables})
+        if (const Refusal r = (this->*step)(run); r.stops) {
+            refuse(r);
+            return;
+        }
+    openShown(run);
+}
+
+// A number with no stored invoice is told; 1: the mark first, in one step (another user's mark
+// refuses and nothing changes); 2, 3: the form emptied and its working tables made.
+Tfactor::Refusal Tfactor::openMarked(OpenRun &run)
+{
     bool ok = false;
-    const qint64 n = NumFact.trimmed().toLongLong(&ok);
-    QSqlDatabase db = connection();
-    // A number with no stored invoice: told, the form as it was.
-    if (!ok || n <= 0 || !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ?"), {n}).isValid()) {
-        tell(QStringLiteral("فاکتوری با شماره ") + NumFact.trimmed() + QStringLiteral(" ثبت نشده است"), 1);
-        return;
-    }
-    // 1: the mark first, in one step; another user's mark refuses and nothing changes.
+    const qint64 n = run.number.trimmed().toLongLong(&ok);
+    run.n = n;
+    QSqlDatabase &db = run.db;
+    if (!ok || n <= 0 || !SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ?"), {n}).isValid())
+        return Refusal::stop(QStringLiteral("فاکتوری با شماره ") + run.number.trimmed() + QStringLiteral(" ثبت نشده است"), 1);
     if (!TUserMarks::take_user_use(QStringLiteral("factor"), int(n), kHeldElsewhere))
-        return;
-    // 2, 3.
+        return Refusal::stop();
     audit(5, QStringLiteral("اقدام به باز کردن فاکتور"));
     firstopenhavale = false;
     cod_nOLD = 0;
@@ -83,16 +116,16 @@ void Tfactor::OpenFact(const QString &NumFact)
     workingTable(QStringLiteral("TmpEzafat"), FactorTables::ezafat());
     workingTable(QStringLiteral("TmpTeknesain"), FactorTables::teknesain());
     CreateShenaseKalaTable();
-    const auto failed = [&] {
-        // A failed read leaves a new invoice and frees the mark it took.
-        FactorShowInProgress = false;
-        loadingStored = false;
-        clearfac();
-        emit changed();
-    };
+    return Refusal::goOn();
+}
 
-    // 4: the header.
-    QSqlQuery h(db);
+// 4: the header with the buyer's, marketer's and user's names; the purchase marks and coding.
+Tfactor::Refusal Tfactor::openHeader(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
+    run.h = QSqlQuery(db);
+    QSqlQuery &h = run.h;
     if (!SqlRun::exec(h,
                       QStringLiteral(
                           "SELECT f.*, m.name AS lname, m.fname AS buyer_fname, "
@@ -105,8 +138,8 @@ void Tfactor::OpenFact(const QString &NumFact)
                           .arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))),
                       {n})
         || !h.next()) {
-        failed();
-        return;
+        run.failed();
+        return Refusal::stop();
     }
     const QString numKharid = textOf(h, "numkharid"), numPishKharid = textOf(h, "numpishkharid");
     lblnumkharid = numKharid > QLatin1String("0") ? QStringLiteral("شماره فاکتور خرید :") + numKharid : QString();
@@ -122,12 +155,18 @@ void Tfactor::OpenFact(const QString &NumFact)
         CodeTaf2Bazargani = h.value(QStringLiteral("codetaf2")).toInt();
         TAccountServices::FindKolMeinTafTaf2(codeKolBazargani, CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, lbl_des_coding);
     }
+    return Refusal::goOn();
+}
 
-    // 6 to 8: the lines through the procedure, their descriptions (the goods' note is `tozihat`) and
-    // serial marks.
+// 6 to 8: the lines through the procedure, their descriptions (the goods' note is `tozihat`) and
+// serial marks.
+Tfactor::Refusal Tfactor::openLines(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
     if (!readBackInvoice(n)) {
-        failed();
-        return;
+        run.failed();
+        return Refusal::stop();
     }
     if (is_motor)
         SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_select_motor (id, code_motor) SELECT radif, code_motor FROM facto "
@@ -146,8 +185,13 @@ void Tfactor::OpenFact(const QString &NumFact)
                      "FROM kala k WHERE d.iskala = 1 AND k.code = d.kalacode"),
                  {session().SoftwareType == 1, openFlag(444), openFlag(265), openFlag(737),
                   setting(579).trimmed() == QLatin1String("1") && session().SoftwareType == 2});
+    return Refusal::goOn();
+}
 
-    // 9: number and series.
+// 9: number and series.
+Tfactor::Refusal Tfactor::openNumber(OpenRun &run)
+{
+    const qint64 n = run.n;
     numfactor = QString::number(n);
     if (settingOn(473)) {
         const QString text = QString::number(n);
@@ -168,8 +212,14 @@ void Tfactor::OpenFact(const QString &NumFact)
     }
     numfactorold = QString::number(n);
     SetSeprator();
+    return Refusal::goOn();
+}
 
-    // 11: the header fields.
+// 11: the header fields.
+Tfactor::Refusal Tfactor::openHeaderFields(OpenRun &run)
+{
+    QSqlDatabase &db = run.db;
+    QSqlQuery &h = run.h;
     if (shown(QStringLiteral("KalaExit_edt")))
         KalaExit_edt = textOf(h, "kalaexit");
     idmoein = h.value(QStringLiteral("idmoein_")).toInt();
@@ -204,7 +254,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     tavasot_edt = textOf(h, "tava");
     if (session().SoftwareType == 11)
         Num_Contract_EDT = textOf(h, "contractcode");
-    const QVariant storedTakh = h.value(QStringLiteral("takh"));
+    run.storedTakh = h.value(QStringLiteral("takh"));
     sharh = textOf(h, "sharh");
     AverageSettlementDays = h.value(QStringLiteral("miyangin")).toDouble();
     takhfif = QStringLiteral("0");
@@ -220,8 +270,16 @@ void Tfactor::OpenFact(const QString &NumFact)
                            || (session().SoftwareType == 0 && setting(512) > QLatin1String("0"));
     setShown(QStringLiteral("EDTPAZIRESH"), reception);
     setShown(QStringLiteral("EDTPAZIRESH_lbl"), reception);
+    return Refusal::goOn();
+}
 
-    // Ledger lines the open reads back: freight, its other side, guarantee, cash, commission.
+// The ledger lines the open reads back (freight, its other side, guarantee, cash, commission);
+// 12, 13: one marketer; 14, 19: income and person additions.
+Tfactor::Refusal Tfactor::openLedgerLines(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
+    QSqlQuery &h = run.h;
     QSqlQuery k(db);
     const auto ledger = [&](const QString &where) {
         SqlRun::exec(k, QStringLiteral("SELECT noa, codkol, bed, bes, tafcode, cod_n FROM kol WHERE n_sanad = ? AND ") + where
@@ -255,7 +313,7 @@ void Tfactor::OpenFact(const QString &NumFact)
     }
 
     // 12, 13: one marketer from the header, then from the commission line.
-    const int marketer = h.value(QStringLiteral("vizitor")).toInt();
+    const int marketer = run.marketer = h.value(QStringLiteral("vizitor")).toInt();
     if (marketer > 0) {
         ch2 = true;
         ch2Click();
@@ -285,10 +343,16 @@ void Tfactor::OpenFact(const QString &NumFact)
                      .arg(pp::code::AdditionIncome)
                      .arg(pp::code::AdditionToPerson),
                  {n});
+    return Refusal::goOn();
+}
 
-    // 15: received documents; 16: the save button.
+// 15: received documents; 16: the save button.
+Tfactor::Refusal Tfactor::openSaveButton(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlQuery &h = run.h;
     open_chek();
-    SaveButtonInputs rule;
+    SaveButtonInputs &rule = run.rule;
     rule.mayEditSaved = openFlag(17) && openFlag(392);
     QString dispatch;
     TLookupServices::FindName_fact(1, QString::number(n), QStringLiteral("sanadcode"), dispatch);
@@ -300,8 +364,14 @@ void Tfactor::OpenFact(const QString &NumFact)
     rule.sameDayOnly = openFlag(1343);
     rule.datedToday = edit_date == solar::today();
     setEnabled(QStringLiteral("BitBtn2"), saveAllowedOnOpen(rule));
+    return Refusal::goOn();
+}
 
-    // 18: marketers (setting 25); several marketers (setting 324) keep the header's as a row.
+// 18: marketers (setting 25); several marketers (setting 324) keep the header's as a row.
+Tfactor::Refusal Tfactor::openMarketers(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
     if (settingOn(25)) {
         const int commissions =
             SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM kol WHERE %1 AND n_sanad = ? AND COALESCE(bes, 0) = 0")
@@ -314,22 +384,28 @@ void Tfactor::OpenFact(const QString &NumFact)
             ch2Click();
             setShown(QStringLiteral("ch2"), setting(324).trimmed().toInt() == 0);
             setShown(QStringLiteral("Visitors_BTN"), setting(324).trimmed().toInt() != 0);
-            if (setting(324).trimmed().toInt() != 0 && marketer > 0)
+            if (setting(324).trimmed().toInt() != 0 && run.marketer > 0)
                 SqlRun::exec(db,
                              QStringLiteral("INSERT INTO visitors (mastercode, status, percode, cost) SELECT ?, 'f', ?, "
                                             "COALESCE((SELECT bed FROM kol WHERE %1 AND n_sanad = ? "
                                             "  ORDER BY num_kol LIMIT 1), 0) "
                                             "WHERE NOT EXISTS (SELECT 1 FROM visitors WHERE status = 'f' AND mastercode = ?)")
                                  .arg(invoiceRowsOf(pp::noa::Expense, pp::code::VisitorCommission)),
-                             {n, marketer, n, n});
+                             {n, run.marketer, n, n});
             // The opened invoice's shares into the marketers' working table, so a re-save keeps them.
             if (!Vizitors_FRM)
                 Vizitors_FRM = new TVizitors_FRM(nullptr);
             Vizitors_FRM->CreateTmpVisitors(int(n), QStringLiteral("f"), edit_date);
         }
     }
+    return Refusal::goOn();
+}
 
-    // 20: the levies field.
+// 20: the levies field; 22, 24: serials, discount and gross.
+Tfactor::Refusal Tfactor::openTotals(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
     const QVariant additions = SqlRun::scalar(db, QStringLiteral("SELECT sum(cost) FROM tmp_tmpezafat"));
     avarez = additions.isNull() ? QStringLiteral("0")
                                 : grouped(Money::parse(additions.toString()).value_or(Money()).roundHalfAwayFromZero(InvoiceAmountDecimals));
@@ -340,10 +416,17 @@ void Tfactor::OpenFact(const QString &NumFact)
     serialGoods = 0;
     editserial = false;
     mohasebetakhfif();
-    const Money takh = Money::parse(storedTakh.toString()).value_or(Money());
+    const Money takh = Money::parse(run.storedTakh.toString()).value_or(Money());
     TakhfifCost_edt = takh.isZero() ? QStringLiteral("0") : grouped(takh.abs() - amountOf(takhfif));
+    return Refusal::goOn();
+}
 
-    // 25: the buyer, fixed once its old-model cheques were operated on.
+// 25: the buyer, fixed once its old-model cheques were operated on; 27: a weighbridge document.
+Tfactor::Refusal Tfactor::openBuyer(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
+    QSqlQuery &h = run.h;
     if (enabled(QStringLiteral("cod_n")) && FactorCallerCode != 40 && !OpenWithoutFocus)
         focus(QStringLiteral("cod_n"));
     cod_nExit();
@@ -367,8 +450,14 @@ void Tfactor::OpenFact(const QString &NumFact)
         BaskolV2ShResid = ticket.toString();
         setEnabled(QStringLiteral("BitBtn2"), openFlag(1328));
     }
+    return Refusal::goOn();
+}
 
-    // 28, 29: per-line additions and technicians as stored.
+// 28, 29: per-line additions and technicians as stored; 30: goods identifiers.
+Tfactor::Refusal Tfactor::openLineTables(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
     if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto_ezafatsatri WHERE id_factor = ? LIMIT 1"), {n}).isValid()) {
         SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat"));
         SqlRun::exec(db,
@@ -392,7 +481,17 @@ void Tfactor::OpenFact(const QString &NumFact)
                        {n})
             .isValid())
         LoadInvoiceIdentifiers();
+    return Refusal::goOn();
+}
 
+// 26, 30 to 32: totals and balance, the tax system's state, goods exit, identifiers, the grid's
+// row; the audit.
+void Tfactor::openShown(OpenRun &run)
+{
+    const qint64 n = run.n;
+    QSqlDatabase &db = run.db;
+    QSqlQuery &h = run.h;
+    const SaveButtonInputs &rule = run.rule;
     // 26, 30: totals and balance of the opened invoice.
     FactorShowInProgress = false;
     loadingStored = false;

@@ -12,6 +12,7 @@
 #include "core/db/CompanyDetails.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/name_fosh.h"
 #include "core/values/Money.h"
 #include "core/values/Clock.h"
@@ -26,8 +27,6 @@
 #include <QDate>
 #include <QSqlQuery>
 
-int BuyerPriceLevel = 0;
-bool BuyerIsClubMember = false;
 QString SelectedScaleCode;
 int TradeMenuCode = 1;
 
@@ -63,6 +62,19 @@ void Tfactor::audit(int code, const QString &text)
 {
     if (data)
         data->FactorEvent(code, int(number()), text);
+}
+
+bool Tfactor::refuse(const Refusal &r)
+{
+    if (r.setsError)
+        Error = true;
+    if (!r.focusOn.isEmpty() && formPanelEnabled())
+        focus(r.focusOn);
+    if (r.kind < 0 && !r.text.isEmpty())
+        FarsiShowMessage(r.text, mtWarning);
+    else if (!r.text.isEmpty())
+        tell(r.text, r.kind);
+    return false;
 }
 
 void Tfactor::FormCreate()

@@ -20,9 +20,7 @@ namespace Postings {
 class Scope;
 }
 
-// Module variables shared with the modules that drive the invoice.
-extern int BuyerPriceLevel;
-extern bool BuyerIsClubMember;
+// Run-wide values shared with the modules that drive the invoice.
 extern QString SelectedScaleCode;   // the chosen scale type plus one, as text
 extern int TradeMenuCode;           // the trade code above 50 less 50; 1 by default
 
@@ -42,6 +40,13 @@ public:
     bool KeyTypeAhead = false;
     int InvoiceAmountDecimals = 0;
     bool CustomerDisplayOn = false;
+    // The buyer's price level (l_gey, 0 none) and club mark, read when the buyer is entered.
+    int BuyerPriceLevel = 0;
+    bool BuyerIsClubMember = false;
+    // What the goods line editor keeps from one of its uses to the next on this invoice (the
+    // editor is made afresh each time): the goods code it last loaded, the buyer of its last
+    // price list.
+    QString LastLineGoodsCode, PriceListBuyer;
 
     // The invoice's working tables, created by FormCreate; false when a required one failed.
     bool created() const { return created_; }
@@ -433,19 +438,83 @@ private:
     void lastInvoice();
     void marketerFromLines(Money sum);
     bool keepMark_ = false;   // an open in progress keeps the mark it took first
+    // What a numbered step of a long action (save, delete, open, barcode entry) says: it goes on,
+    // or it stops the action with a notice (none when the user said no or the step told the user
+    // itself), marking the outcome an error and focusing a control where it says so. A kind
+    // below 0 is the plain warning box.
+    struct Refusal {
+        bool stops = false;
+        QString text{};
+        int kind = 1;
+        bool setsError = false;
+        QString focusOn{};
+        static Refusal goOn() { return {}; }
+        static Refusal stop(const QString &text = {}, int kind = 1, bool setsError = false, const QString &focusOn = {})
+        {
+            return {true, text, kind, setsError, focusOn};
+        }
+    };
+    // Says what a stopping step's refusal says; false, for the action to return.
+    bool refuse(const Refusal &r);
+
     // The numbered steps of a delete (sales/invoice/FactorDelete.cpp): Button1Click runs them in
     // order and stops at the first refusal.
     struct DeleteRun;
-    struct DeleteRefusal;
-    DeleteRefusal deleteOpened(DeleteRun &run);
-    DeleteRefusal deleteStoredRows(DeleteRun &run);
-    DeleteRefusal deleteLinkedDocuments(DeleteRun &run);
-    DeleteRefusal deleteConfirmed(DeleteRun &run);
-    DeleteRefusal deleteSaved(DeleteRun &run);
-    DeleteRefusal deleteOutsideVoucher(DeleteRun &run);
-    DeleteRefusal deleteInOneTransaction(DeleteRun &run);
-    DeleteRefusal deleteLinks(DeleteRun &run);
+    Refusal deleteOpened(DeleteRun &run);
+    Refusal deleteStoredRows(DeleteRun &run);
+    Refusal deleteLinkedDocuments(DeleteRun &run);
+    Refusal deleteConfirmed(DeleteRun &run);
+    Refusal deleteSaved(DeleteRun &run);
+    Refusal deleteOutsideVoucher(DeleteRun &run);
+    Refusal deleteInOneTransaction(DeleteRun &run);
+    Refusal deleteLinks(DeleteRun &run);
     void deleteShown(DeleteRun &run);
+
+    // The numbered steps of an open (sales/invoice/FactorOpening.cpp): OpenFact runs them in
+    // order and stops at the first refusal.
+    struct OpenRun;
+    Refusal openMarked(OpenRun &run);
+    Refusal openHeader(OpenRun &run);
+    Refusal openLines(OpenRun &run);
+    Refusal openNumber(OpenRun &run);
+    Refusal openHeaderFields(OpenRun &run);
+    Refusal openLedgerLines(OpenRun &run);
+    Refusal openSaveButton(OpenRun &run);
+    Refusal openMarketers(OpenRun &run);
+    Refusal openTotals(OpenRun &run);
+    Refusal openBuyer(OpenRun &run);
+    Refusal openLineTables(OpenRun &run);
+    void openShown(OpenRun &run);
+
+    // The steps of a barcode entry (sales/invoice/entry/BarcodeEntry.cpp): sabtbarcode runs them
+    // in order and stops at the first refusal; the last writes the line.
+    struct BarcodeRun;
+    Refusal barcodeBuyer(BarcodeRun &run);
+    Refusal barcodeScale(BarcodeRun &run);
+    Refusal barcodeGoods(BarcodeRun &run);
+    Refusal barcodeWarehouse(BarcodeRun &run);
+    Refusal barcodePrice(BarcodeRun &run);
+    Refusal barcodeStock(BarcodeRun &run);
+    void barcodeWritten(BarcodeRun &run);
+
+    // The numbered steps of the save (sales/saving/InvoiceSave.cpp): save_fact runs the checks,
+    // then the steps of the one transaction, and stops at the first refusal.
+    struct SaveRun;
+    Refusal saveInvoiceChecks(SaveRun &run);
+    Refusal saveHeaderRefreshed(SaveRun &run);
+    Refusal saveStockChecks(SaveRun &run);
+    Refusal saveChequeChecks(SaveRun &run);
+    Refusal saveCreditCeiling(SaveRun &run);
+    Refusal saveHeaderChecks(SaveRun &run);
+    Refusal saveMaterialValues(SaveRun &run);
+    Refusal saveInOneTransaction(SaveRun &run);
+    Refusal saveUnderLock(SaveRun &run);
+    Refusal savePosting(SaveRun &run);
+    Refusal saveFollowers(SaveRun &run);
+    Refusal savePayments(SaveRun &run);
+    Refusal saveDataSteps(SaveRun &run);
+    Refusal saveCommit(SaveRun &run);
+    void saveShown(SaveRun &run);
     void loadVisitorPercent();
 
     bool created_ = false;

@@ -60,8 +60,12 @@ void Tfactor::N1Click()
     i.lineDiscounts = amountOf(takhfif);
     i.bookDiscountKind = bookDiscountKind;
     i.takhsabet = takhsabet;
+    editor.LastLineGoodsCode = LastLineGoodsCode;
+    editor.PriceListBuyer = PriceListBuyer;
     openSub(QStringLiteral("Tlist_kala"), editor);
     editor.FormClose();
+    LastLineGoodsCode = editor.LastLineGoodsCode;
+    PriceListBuyer = editor.PriceListBuyer;
     if (subResult() == 1 || editor.ModalResult == 1) {
         if (editor.Codearz1 > 0)
             Codearz1 = QString::number(editor.Codearz1);

@@ -19,10 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-int LineProductionFormula = 0;
-QString LastLineGoodsCode;
-QString PriceListBuyer;
-bool KeyNotHandled = false;
 QPointer<Tlist_kala> list_kala;
 
 namespace {

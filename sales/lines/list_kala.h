@@ -39,13 +39,6 @@ struct LineInvoice {
     QString takhsabet;                 // the fixed discount of the book trade
 };
 
-// Production formula of the line last confirmed (0 when none) and the goods code last loaded.
-extern int LineProductionFormula;
-extern QString LastLineGoodsCode;
-// The buyer for whom the last price list was made: a line of the same buyer and goods keeps its price.
-extern QString PriceListBuyer;
-// Set by the editor's key handling when a key is none it handles; shared with the invoice's keys.
-extern bool KeyNotHandled;
 
 // The amounts of one line (columns MABKol to Khales); null columns are nullopt.
 struct LineAmounts {
@@ -77,6 +70,15 @@ public:
 
     // Set by the invoice before showing.
     LineInvoice invoice;
+    // Production formula of the line last confirmed (0 when none) and the goods code last loaded;
+    // the invoice hands the code over from the editor's previous use and takes it back.
+    int LineProductionFormula = 0;
+    QString LastLineGoodsCode;
+    // The buyer for whom the last price list was made: a line of the same buyer and goods keeps
+    // its price. Kept by the invoice between the editor's uses, like the goods code.
+    QString PriceListBuyer;
+    // Set by the editor's key handling when a key is none it handles.
+    bool KeyNotHandled = false;
     int rowId = 0;            // the invoice grid's current row ID (0: a new line)
     bool serial = false;      // the line's serials are in use: goods code locked
     int countserial = 0;

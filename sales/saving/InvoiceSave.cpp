@@ -1,6 +1,6 @@
-// Tfactor.save_fact: the checks before saving, then one transaction that holds the posting
-// procedure, the writes after it and the data steps of the links and closing; questions, notices
-// and counters come after the commit.
+// Tfactor.save_fact as a list of numbered steps: the checks before saving, then one transaction
+// that holds the posting procedure, the writes after it and the data steps of the links and
+// closing; questions, notices and counters come after the commit.
 #include "core/Fmain.h"
 #include "core/db/AccountServices.h"
 #include "sales/invoice/FactorTables.h"
@@ -34,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -48,74 +49,84 @@ const QString kNoPrePurchase =
 const QString kNoWeighbridge =
     QStringLiteral("وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.");
 
-// Lines whose serials or identifiers the save would have to store: serial goods, identifier rows
-// being entered, or identifiers stored with the saved invoice's stock rows.
-QString unstoredLineRefusal(QSqlDatabase &db, qint64 saved)
-{
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl d JOIN kala k ON k.code = d.kalacode "
-                                          "WHERE d.iskala = 1 AND k.ser = 1 LIMIT 1"))
-            .isValid())
-        return kSerialGoods;
-    const bool entered = SqlRun::scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.tmp_shenasekalaforoshcreate') IS NOT NULL"))
-                             .toBool()
-                         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalaforoshcreate LIMIT 1")).isValid();
-    if (entered
-        || (saved > 0
-            && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
-                                                 "WHERE k.va = 's' AND k.numfk = ? LIMIT 1"),
-                              {saved})
-                   .isValid()))
-        return kIdentifiers;
-    return {};
-}
-
 bool flag(int n) { return Permissions::allowed(n); }
 
 }
 
+// What the steps of a save share.
+struct Tfactor::SaveRun {
+    Tfactor &owner;
+    QSqlDatabase db;
+    bool wasShownSaved = false;
+    bool isNew = true;
+    qint64 saved = 0;          // the stored number the invoice was opened under; 0 for a new one
+    bool noTerm = false;       // a line without its settlement term
+    int buyer = 0;
+    int n = 0;                 // the number the posting procedure saved it under
+    bool updatedForTax = false;
+    std::unique_ptr<Transaction> work{};
+    std::unique_ptr<Postings::Scope> scope{};
+
+    // Controls hidden at design count as shown only when the layout showed them.
+    bool visible(const char *control) const { return owner.shown_.value(QString::fromLatin1(control), false); }
+    // The one transaction's work undone; a second call does nothing.
+    void rollback()
+    {
+        if (scope)
+            scope->rollback();
+        if (work)
+            work->rollback();
+    }
+    // A statement or procedure of the transaction failed: logged and told with the server's text.
+    static Refusal failed(const QString &why)
+    {
+        writeTextLog(QStringLiteral("save_fact"), why);
+        return Refusal::stop(kSaveFailed + why, 1, true);
+    }
+};
+
 bool Tfactor::save_fact()
 {
     audit(17, QStringLiteral("شروع ثبت فاکتور"));
-    const bool wasShownSaved = test_save || va;
+    SaveRun run{.owner = *this, .db = connection(), .wasShownSaved = test_save || va};
     Error = false;
     ModalResult = 0;
     if (!enabled(QStringLiteral("BitBtn2")))
         return false;
-    QSqlDatabase db = connection();
-    // Controls hidden at design count as shown only when the layout showed them.
-    const auto visible = [this](const char *control) { return shown_.value(QString::fromLatin1(control), false); };
-    const bool isNew = numfactorold == kNotSaved;
-    const qint64 saved = isNew ? 0 : numfactorold.toLongLong();
-    const auto stop = [this](const QString &text, int kind, bool setError, const QString &focusOn = QString()) {
-        if (setError)
-            Error = true;
-        if (!focusOn.isEmpty() && formPanelEnabled())
-            focus(focusOn);
-        if (!text.isEmpty())
-            tell(text, kind);
-        return false;
-    };
+    run.isNew = numfactorold == kNotSaved;
+    run.saved = run.isNew ? 0 : numfactorold.toLongLong();
+    for (const auto step : {&Tfactor::saveInvoiceChecks, &Tfactor::saveHeaderRefreshed, &Tfactor::saveStockChecks,
+                            &Tfactor::saveChequeChecks, &Tfactor::saveCreditCeiling, &Tfactor::saveHeaderChecks,
+                            &Tfactor::saveMaterialValues, &Tfactor::saveInOneTransaction})
+        if (const Refusal r = (this->*step)(run); r.stops)
+            return refuse(r);
+    saveShown(run);
+    return true;
+}
 
-    // 1 to 12: what the invoice itself must satisfy.
+// 1 to 12: what the invoice itself must satisfy.
+Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
     if (!settingOn(kSetting74ReuseDeletedInvoiceNumbers) && !numfactdel.trimmed().isEmpty()
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM del_fac WHERE numfact = ?"), {numfactdel.trimmed().toLongLong()})
                .isValid())
-        return stop(QStringLiteral("کاربر گرامی شماره فاکتور ") + numfactdel.trimmed()
-                        + QStringLiteral("جزو شماره فاکتور های حذف شده می باشد شما مجوز استفاده از این شماره فاکتور را ندارید"),
-                    1, false);
+        return Refusal::stop(QStringLiteral("کاربر گرامی شماره فاکتور ") + numfactdel.trimmed()
+                                 + QStringLiteral("جزو شماره فاکتور های حذف شده می باشد شما مجوز استفاده از این شماره فاکتور را ندارید"),
+                             1, false);
     if (flag(kFlag1247SalesNoMismatchAmountReceived) && !flag(kFlag1246SalesSaveInAccountCustomer) && g_d.trimmed() != gabelpardakht.trimmed())
-        return stop(QStringLiteral("مغايرت در دريافتي فاکتور و مبلغ خالص فاکتور"), 1, true);
-    if ((FactorCallerCode == 1 || FactorCallerCode == 101) && visible("tavasot_edt") && flag(kFlag1472SalesSaveRequiredBy)
+        return Refusal::stop(QStringLiteral("مغايرت در دريافتي فاکتور و مبلغ خالص فاکتور"), 1, true);
+    if ((FactorCallerCode == 1 || FactorCallerCode == 101) && run.visible("tavasot_edt") && flag(kFlag1472SalesSaveRequiredBy)
         && tavasot_edt.trimmed().isEmpty())
-        return stop(QStringLiteral("توسط را وارد نمایید."), 1, true, QStringLiteral("tavasot_edt"));
-    if (settingOn(kSetting594MotorDocument) && !isNew
+        return Refusal::stop(QStringLiteral("توسط را وارد نمایید."), 1, true, QStringLiteral("tavasot_edt"));
+    if (settingOn(kSetting594MotorDocument) && !run.isNew
         && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact2, 0) FROM fact WHERE numfact = ?"), {number()}).toInt() != 0)
-        return stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
-                    1, false);
+        return Refusal::stop(QStringLiteral("کاربر گرامي اين فاکتور از طريق حواله سند موتور ثبت شده است ، امکان تغيير و ذخيره وجود ندارد"),
+                             1, false);
     if (session().FiscalYearReadOnly)
-        return false;
+        return Refusal::stop();
     if (!TDateChecks::test_date(edit_date, 1, true))
-        return stop(QString(), 1, false, QStringLiteral("edit_date"));
+        return Refusal::stop(QString(), 1, false, QStringLiteral("edit_date"));
     if (FactorCallerCode == 5) {
         // The order of the grid's current row, taken by another invoice.
         const QString order =
@@ -130,33 +141,49 @@ bool Tfactor::save_fact()
                                            "WHERE codlp::text = ? ORDER BY ctid LIMIT 1"),
                          {order});
             if (o.next() && o.value(0).toString() > QLatin1String("0") && o.value(1).toInt() > 1)
-                return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را "
-                                           "انتخاب کنيد "),
-                            1, false);
+                return Refusal::stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را "
+                                                    "انتخاب کنيد "),
+                                     1, false);
         }
     }
+    // The lines' counts and whether serials or goods identifiers would have to be stored, in one
+    // statement. Those are not stored by the save yet: such an invoice is refused whole, so no
+    // sold serial stays in stock and no stored identifier is lost by a re-save.
     QSqlQuery q(db);
-    SqlRun::exec(q, QStringLiteral("SELECT count(*), count(*) FILTER (WHERE COALESCE(meg, 0) = 0), "
-                                   "count(*) FILTER (WHERE COALESCE(length, 0) = 0) FROM tmp_factordtl"));
+    SqlRun::exec(q,
+                 QStringLiteral(
+                     "SELECT count(*), count(*) FILTER (WHERE COALESCE(d.meg, 0) = 0), count(*) FILTER (WHERE COALESCE(d.length, 0) = 0), "
+                     "  EXISTS (SELECT 1 FROM tmp_factordtl s JOIN kala k ON k.code = s.kalacode WHERE s.iskala = 1 AND k.ser = 1), "
+                     "  to_regclass('pg_temp.tmp_shenasekalaforoshcreate') IS NOT NULL, "
+                     "  ? > 0 AND EXISTS (SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
+                     "    WHERE k.va = 's' AND k.numfk = ?) "
+                     "FROM tmp_factordtl d"),
+                 {run.saved, run.saved});
     q.next();
     if (q.value(0).toInt() == 0)
-        return stop(QStringLiteral("کاربر گرامي مشخصات کالا مشخص نشده است"), 1, true, QStringLiteral("FactorDTL_dbg"));
+        return Refusal::stop(QStringLiteral("کاربر گرامي مشخصات کالا مشخص نشده است"), 1, true, QStringLiteral("FactorDTL_dbg"));
     if (q.value(1).toInt() > 0)
-        return stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
-    const bool noTerm = q.value(2).toInt() > 0;
-    // Serials and goods identifiers are not stored by the save yet: such an invoice is refused
-    // whole, so no sold serial stays in stock and no stored identifier is lost by a re-save.
-    if (const QString refusal = unstoredLineRefusal(db, saved); !refusal.isEmpty())
-        return stop(refusal, 1, true);
+        return Refusal::stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
+    run.noTerm = q.value(2).toInt() > 0;
+    if (q.value(3).toBool())
+        return Refusal::stop(kSerialGoods, 1, true);
+    // The identifiers' working table exists only once its editor made it.
+    if ((q.value(4).toBool() && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalaforoshcreate LIMIT 1")).isValid())
+        || q.value(5).toBool())
+        return Refusal::stop(kIdentifiers, 1, true);
     if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
-        return stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
-                    visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
+        return Refusal::stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
+                             run.visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
     if (flag(kFlag1317CommercialCodingInvoiceSale) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
-        return stop(QStringLiteral("کدینگ انتخاب نشده است"), 1, true);
-    if (session().SoftwareType == 0 && flag(kFlag243SettlementTermOpen) && flag(kFlag737SettlementTermSaveRequiredTerm) && noTerm)
-        return stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
+        return Refusal::stop(QStringLiteral("کدینگ انتخاب نشده است"), 1, true);
+    if (session().SoftwareType == 0 && flag(kFlag243SettlementTermOpen) && flag(kFlag737SettlementTermSaveRequiredTerm) && run.noTerm)
+        return Refusal::stop(QStringLiteral("کاربر گرامي مدت تسويه کالا را مشخص نماييد"), 0, true, QStringLiteral("FactorDTL_dbg"));
+    return Refusal::goOn();
+}
 
-    // 13: the header refreshed in its own order, so that what a driver filled is what is posted.
+// 13: the header refreshed in its own order, so that what a driver filled is what is posted.
+Tfactor::Refusal Tfactor::saveHeaderRefreshed(SaveRun &)
+{
     cod_nExit();
     avarezExit();
     dar_nExit();
@@ -167,161 +194,182 @@ bool Tfactor::save_fact()
         dar_n = QStringLiteral("0");
         dar_nExit();
     }
+    return Refusal::goOn();
+}
 
-    // 15, 17: stock of every goods and warehouse of the invoice in one grouped query. The saved
-    // invoice's own stock-out counts once, as stock it may take again.
-    {
+// 15, 17: stock of every goods and warehouse of the invoice in one grouped query. The saved
+// invoice's own stock-out counts once, as stock it may take again. Then repeated goods and 18.
+Tfactor::Refusal Tfactor::saveStockChecks(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const qint64 saved = run.saved;
+    const bool byExit = FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6 || FactorCallerCode == 43
+                        || run.visible("cmb_type_exit");
+    const bool exitShown = run.visible("cmb_type_exit");
+    const bool stepByExit = byExit && (run.visible("edtcodanbar") || exitShown);
+    // Real stock: what dispatch notes have not yet taken out of what other invoices sold.
+    const bool realStock = stepByExit && exitShown && cmb_type_exit == 1 && flag(kFlag1564SalesAllowSaleStockActualNegative);
+    // A line's stored quantity stands in the card only through its dispatch notes.
+    const bool previousCounts = run.visible("ch_Exit_from_havale");
+    if (stepByExit || !flag(kFlag144SalesAllowSaleNegativeStock)) {
         const int decimals = setting(kSetting608InvoiceDecimals).trimmed().toInt();
-        const bool byExit = FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6
-                            || FactorCallerCode == 43 || visible("cmb_type_exit");
-        const bool exitShown = visible("cmb_type_exit");
-        const bool stepByExit = byExit && (visible("edtcodanbar") || exitShown);
-        // Real stock: what dispatch notes have not yet taken out of what other invoices sold.
-        const bool realStock = stepByExit && exitShown && cmb_type_exit == 1 && flag(kFlag1564SalesAllowSaleStockActualNegative);
-        // A line's stored quantity stands in the card only through its dispatch notes.
-        const bool previousCounts = visible("ch_Exit_from_havale");
-        if (stepByExit || !flag(kFlag144SalesAllowSaleNegativeStock)) {
-            QSqlQuery s(db);
-            SqlRun::exec(s,
-                         QStringLiteral(
-                             "WITH lines AS (SELECT d.kalacode, d.anbarcode, sum(d.meg) AS qty, min(d.id) AS first_id, "
-                             "  (array_agg(d.kalacomment ORDER BY d.id))[1] AS name, "
-                             "  COALESCE(sum(CASE WHEN ? AND d.id > 0 THEN round(o.meg::numeric, 4) END), 0) AS previous "
-                             "  FROM tmp_factordtl d LEFT JOIN facto o ON o.numfact = ? AND o.radif = d.idradif_in_db "
-                             "  WHERE d.iskala = 1 AND d.kalacode > 0 GROUP BY d.kalacode, d.anbarcode) "
-                             "SELECT l.name, a.name, round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
-                             "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
-                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous, "
-                             "  round(l.qty::numeric, ?), "
-                             "  CASE WHEN ? THEN round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
-                             "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
-                             "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous "
-                             "    - sold_not_dispatched(l.kalacode, l.anbarcode, ?) END "
-                             "FROM lines l LEFT JOIN anbar a ON a.code = l.anbarcode ORDER BY l.first_id"),
-                         {previousCounts, saved, saved, decimals, decimals, realStock, saved, decimals, saved});
-            while (s.next()) {
-                const Money available = SqlValues::moneyOrZero(s.value(2));
-                const Money quantity = SqlValues::moneyOrZero(s.value(3));
-                if (stepByExit && available - quantity < Money()) {
-                    const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
-                                         + s.value(1).toString() + QStringLiteral("      ") + available.toString()
-                                         + QStringLiteral(" است ");
-                    if (flag(kFlag142SalesChequeNegativeStock) || (exitShown && cmb_type_exit == 0))
-                        tell(text, 3);
-                    if (!flag(kFlag144SalesAllowSaleNegativeStock))
-                        return false;
-                    if (exitShown && cmb_type_exit == 0) {
-                        tell(QStringLiteral("کاربر گرامی برای فروش کالاهای موجودی منفی، نوع خروج را حواله قرار دهید."), 3);
-                        return false;
-                    }
-                }
-                if (realStock) {
-                    const Money real = SqlValues::moneyOrZero(s.value(4));
-                    if (real - quantity < Money())
-                        return stop(QStringLiteral("موجودي واقعی ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
-                                        + s.value(1).toString() + QStringLiteral("      ") + QStringLiteral(" در انبار ")
-                                        + real.toString() + QStringLiteral("  است "),
-                                    1, false);
-                }
-                // 17: negative stock, whatever the exit method.
-                if (!flag(kFlag144SalesAllowSaleNegativeStock) && available - quantity < Money())
-                    return stop(QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
-                                    + s.value(1).toString() + QStringLiteral("      ") + available.toString()
-                                    + QStringLiteral(" است "),
-                                3, false);
+        QSqlQuery s(db);
+        SqlRun::exec(s,
+                     QStringLiteral(
+                         "WITH lines AS (SELECT d.kalacode, d.anbarcode, sum(d.meg) AS qty, min(d.id) AS first_id, "
+                         "  (array_agg(d.kalacomment ORDER BY d.id))[1] AS name, "
+                         "  COALESCE(sum(CASE WHEN ? AND d.id > 0 THEN round(o.meg::numeric, 4) END), 0) AS previous "
+                         "  FROM tmp_factordtl d LEFT JOIN facto o ON o.numfact = ? AND o.radif = d.idradif_in_db "
+                         "  WHERE d.iskala = 1 AND d.kalacode > 0 GROUP BY d.kalacode, d.anbarcode) "
+                         "SELECT l.name, a.name, round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
+                         "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
+                         "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous, "
+                         "  round(l.qty::numeric, ?), "
+                         "  CASE WHEN ? THEN round(COALESCE((SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) "
+                         "    FROM kardex_an k WHERE k.codekala = l.kalacode AND k.codanbar = l.anbarcode "
+                         "    AND NOT (k.va = 's' AND k.numfk = ?)), 0)::numeric, ?) + l.previous "
+                         "    - sold_not_dispatched(l.kalacode, l.anbarcode, ?) END "
+                         "FROM lines l LEFT JOIN anbar a ON a.code = l.anbarcode ORDER BY l.first_id"),
+                     {previousCounts, saved, saved, decimals, decimals, realStock, saved, decimals, saved});
+        while (s.next()) {
+            const Money available = SqlValues::moneyOrZero(s.value(2));
+            const Money quantity = SqlValues::moneyOrZero(s.value(3));
+            if (stepByExit && available - quantity < Money()) {
+                const QString text = QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                     + s.value(1).toString() + QStringLiteral("      ") + available.toString()
+                                     + QStringLiteral(" است ");
+                if (flag(kFlag142SalesChequeNegativeStock) || (exitShown && cmb_type_exit == 0))
+                    tell(text, 3);
+                if (!flag(kFlag144SalesAllowSaleNegativeStock))
+                    return Refusal::stop();
+                if (exitShown && cmb_type_exit == 0)
+                    return Refusal::stop(QStringLiteral("کاربر گرامی برای فروش کالاهای موجودی منفی، نوع خروج را حواله قرار دهید."), 3);
             }
+            if (realStock) {
+                const Money real = SqlValues::moneyOrZero(s.value(4));
+                if (real - quantity < Money())
+                    return Refusal::stop(QStringLiteral("موجودي واقعی ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                             + s.value(1).toString() + QStringLiteral("      ") + QStringLiteral(" در انبار ")
+                                             + real.toString() + QStringLiteral("  است "),
+                                         1, false);
+            }
+            // 17: negative stock, whatever the exit method.
+            if (!flag(kFlag144SalesAllowSaleNegativeStock) && available - quantity < Money())
+                return Refusal::stop(QStringLiteral("موجودي     ") + s.value(0).toString() + QStringLiteral("   در انبار   ")
+                                         + s.value(1).toString() + QStringLiteral("      ") + available.toString()
+                                         + QStringLiteral(" است "),
+                                     3, false);
         }
     }
     if ((FactorCallerCode == 4 || FactorCallerCode == 5 || FactorCallerCode == 6 || FactorCallerCode == 43)
         && setting(kSetting514NoRepeatedGoods).trimmed() == QLatin1String("1")
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl GROUP BY kalacode, iskala HAVING count(*) > 1 LIMIT 1"))
                .isValid())
-        return stop(QStringLiteral("کاربر گرامي امکان ثبت کالاي تکراري وجود ندارد"), 1, false);
+        return Refusal::stop(QStringLiteral("کاربر گرامي امکان ثبت کالاي تکراري وجود ندارد"), 1, false);
     // 18: the conversion into another company's pre-purchase is not built; its check cannot pass.
     if (chktabdeilpishkharid)
-        return stop(kNoPrePurchase, 1, false);
+        return Refusal::stop(kNoPrePurchase, 1, false);
+    return Refusal::goOn();
+}
 
-    // 19: the pause of a new invoice, then the received cheques.
-    if (isNew && NewInvoicePauseMs > 0)
+// 19: the pause of a new invoice, then the received cheques; 20: not dated after a confirmed
+// dispatch note of the invoice.
+Tfactor::Refusal Tfactor::saveChequeChecks(SaveRun &run)
+{
+    if (run.isNew && NewInvoicePauseMs > 0)
         Wait::until([] { return false; }, [](int ms) { QThread::msleep(ulong(ms)); return false; }, NewInvoicePauseMs);
-    if (!ValidateInvoiceCheques(isNew ? number() : saved))
-        return false;
-    // 20: not dated after a confirmed dispatch note of the invoice.
-    if (!isNew
-        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM facto WHERE numfact = ? AND codekala > 0 LIMIT 1"), {saved}).isValid()) {
+    if (!ValidateInvoiceCheques(run.isNew ? number() : run.saved))
+        return Refusal::stop();
+    if (!run.isNew) {
+        // The first confirmed dispatch note's date, asked only when the invoice stored goods lines.
         const QString first =
-            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(min(trim(date)), '9999/99/99') FROM anbarreceiptsell "
-                                              "WHERE sanadstatus = 3 AND sanadcode = ?"),
-                           {saved})
+            SqlRun::scalar(run.db,
+                           QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM facto WHERE numfact = ? AND codekala > 0) "
+                                          "THEN (SELECT COALESCE(min(trim(date)), '9999/99/99') FROM anbarreceiptsell "
+                                          "WHERE sanadstatus = 3 AND sanadcode = ?) END"),
+                           {run.saved, run.saved})
                 .toString();
-        if (edit_date > first)
-            return stop(QStringLiteral("تاریخ فاکتور از حواله به تاریخ ") + first + QStringLiteral(" نمی تواند بیشتر باید."), 1, true);
+        if (!first.isEmpty() && edit_date > first)
+            return Refusal::stop(QStringLiteral("تاریخ فاکتور از حواله به تاریخ ") + first + QStringLiteral(" نمی تواند بیشتر باید."), 1,
+                                 true);
     }
     audit(3, QStringLiteral("اقدام به ثبت فاکتور"));
+    return Refusal::goOn();
+}
 
-    // 22: credit ceiling.
-    const int buyer = cod_n.trimmed().toInt();
-    if (buyer > 0) {
-        Money cheques;
-        for (const QStringList &row : settlement()->edit_p) {
-            const QString kind = row.value(2).trimmed();
-            if (kind != InvoicePayments::transferKind() && kind != InvoicePayments::cardKind())
-                cheques += Money::parse(row.value(5)).value_or(Money());
-        }
-        const bool hasCredit =
-            SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM detailtbl WHERE va = 4 AND idmaster = ? "
-                                              "AND tabaghehbandiid IN (0, ?) LIMIT 1"),
-                           {buyer, objTaf2 > 0 ? objTaf2 : 0})
-                .isValid();
-        if (hasCredit
-            && !TAccountServices::chekEtebar(QString::number(buyer), isNew ? QStringLiteral("0") : numfactorold, cheques, Money(),
-                                   QString::number(objTaf2), amountOf(mand) + amountOf(settlement()->mande_lbl),
-                                   BuyerBalanceSide)) {
-            Error = true;
-            if (!flag(kFlag307SalesWithoutLimitCapCredit))
-                return false;
-            tell(QStringLiteral(" . مانده حساب اين فاكتور بيشتر از سقف اعتبار خريدار مي باشد "), 0);
-            if (ask(QStringLiteral("آيا فاکتور ثبت شود ؟"), 3, 2, 2) != 1)
-                return false;
-            // The user chose to save: the outcome is the save's, not the refusal's.
-            Error = false;
-        }
+// 22: credit ceiling.
+Tfactor::Refusal Tfactor::saveCreditCeiling(SaveRun &run)
+{
+    run.buyer = cod_n.trimmed().toInt();
+    const int buyer = run.buyer;
+    if (buyer <= 0)
+        return Refusal::goOn();
+    Money cheques;
+    for (const QStringList &row : settlement()->edit_p) {
+        const QString kind = row.value(2).trimmed();
+        if (kind != InvoicePayments::transferKind() && kind != InvoicePayments::cardKind())
+            cheques += Money::parse(row.value(5)).value_or(Money());
     }
-    // 23 to 30.
+    const bool hasCredit = SqlRun::scalar(run.db,
+                                          QStringLiteral("SELECT 1 FROM detailtbl WHERE va = 4 AND idmaster = ? "
+                                                         "AND tabaghehbandiid IN (0, ?) LIMIT 1"),
+                                          {buyer, objTaf2 > 0 ? objTaf2 : 0})
+                               .isValid();
+    if (hasCredit
+        && !TAccountServices::chekEtebar(QString::number(buyer), run.isNew ? QStringLiteral("0") : numfactorold, cheques, Money(),
+                                         QString::number(objTaf2), amountOf(mand) + amountOf(settlement()->mande_lbl),
+                                         BuyerBalanceSide)) {
+        Error = true;
+        if (!flag(kFlag307SalesWithoutLimitCapCredit))
+            return Refusal::stop();
+        tell(QStringLiteral(" . مانده حساب اين فاكتور بيشتر از سقف اعتبار خريدار مي باشد "), 0);
+        if (ask(QStringLiteral("آيا فاکتور ثبت شود ؟"), 3, 2, 2) != 1)
+            return Refusal::stop();
+        // The user chose to save: the outcome is the save's, not the refusal's.
+        Error = false;
+    }
+    return Refusal::goOn();
+}
+
+// 23 to 30: currency, additions, guarantee, second number, marketers' prices, weighbridge, box,
+// amounts not negative.
+Tfactor::Refusal Tfactor::saveHeaderChecks(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
     if (Codearz1.trimmed().isEmpty())
         Codearz1 = QStringLiteral("0");
-    if (CheckBox1 && visible("CheckBox1") && settingOn(kSetting308Currency) && !settingOn(kSetting641NoCurrencyInSalesInvoice)
-        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"),
-                          {Codearz1.toInt()})
+    if (CheckBox1 && run.visible("CheckBox1") && settingOn(kSetting308Currency) && !settingOn(kSetting641NoCurrencyInSalesInvoice)
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"), {Codearz1.toInt()})
                .isValid())
-        return stop(QStringLiteral("واحد ارزي با رکورد اول يکسان نيست "), 1, true);
+        return Refusal::stop(QStringLiteral("واحد ارزي با رکورد اول يکسان نيست "), 1, true);
     CreateEzafatBYsetting();
-    if (visible("pnlgaranti")) {
+    if (run.visible("pnlgaranti")) {
         if (edtgaranti.trimmed().toInt() == 0 && !setting(kSetting416GuaranteeCompany).trimmed().isEmpty())
             edtgaranti = setting(kSetting416GuaranteeCompany).trimmed();
         edtgarantiExit();
         if (edtgaranti.trimmed().toInt() == 0)
-            return stop(QStringLiteral("شرکت گارانتي دهنده را مشخص نکرده ايد !!!"), 0, true, QStringLiteral("edtgaranti"));
+            return Refusal::stop(QStringLiteral("شرکت گارانتي دهنده را مشخص نکرده ايد !!!"), 0, true, QStringLiteral("edtgaranti"));
     }
-    const bool s343 = setting(kSetting343InvoiceSecondNumber).trimmed() == QLatin1String("1"), s344 = setting(kSetting344InvoiceSecondNumberRefuseRepeat).trimmed() == QLatin1String("1");
-    if ((!s343 || s344) && visible("numfac2_edt") && numfac2_edt.trimmed().toInt() > 0) {
+    const bool s343 = setting(kSetting343InvoiceSecondNumber).trimmed() == QLatin1String("1"),
+               s344 = setting(kSetting344InvoiceSecondNumberRefuseRepeat).trimmed() == QLatin1String("1");
+    if ((!s343 || s344) && run.visible("numfac2_edt") && numfac2_edt.trimmed().toInt() > 0) {
         const QVariant other = SqlRun::scalar(db, QStringLiteral("SELECT numfact FROM fact WHERE numfact2 = ? AND numfact <> ? LIMIT 1"),
-                                              {numfac2_edt.trimmed().toInt(), saved ? saved : number()});
+                                              {numfac2_edt.trimmed().toInt(), run.saved ? run.saved : number()});
         if (other.isValid()) {
             numfac2_edt.clear();
-            return stop(QStringLiteral(" کاربر گرامي اين شماره درفاکتور شماره ") + other.toString()
-                            + QStringLiteral(" استفاده شده است "),
-                        0, false, QStringLiteral("numfac2_edt"));
+            return Refusal::stop(QStringLiteral(" کاربر گرامي اين شماره درفاکتور شماره ") + other.toString()
+                                     + QStringLiteral(" استفاده شده است "),
+                                 0, false, QStringLiteral("numfac2_edt"));
         }
     }
     ChangePriceVisitor();
     // 28: the weighbridge's weight is not kept by this program, so its test cannot be made.
-    if (visible("BaskolV2Panel"))
-        return stop(kNoWeighbridge, 0, true);
-    if (amountOf(dar_n) > Money() && visible("Coffer_edt")) {
+    if (run.visible("BaskolV2Panel"))
+        return Refusal::stop(kNoWeighbridge, 0, true);
+    if (amountOf(dar_n) > Money() && run.visible("Coffer_edt")) {
         Coffer_edtExit();
-        if (visible("Coffer_edt") && !Coffer_edt.trimmed().isEmpty() && CofferTaf2 == 0)
-            return false;
+        if (run.visible("Coffer_edt") && !Coffer_edt.trimmed().isEmpty() && CofferTaf2 == 0)
+            return Refusal::stop();
     }
     const struct {
         const char *control;
@@ -332,69 +380,93 @@ bool Tfactor::save_fact()
                      {"Edit6", &Edit6, "مبلغ ويزيتور نمي تواند منفي باشد"}};
     for (const auto &n : negatives)
         if (shown(QString::fromLatin1(n.control)) && amountOf(*n.value) < Money())
-            return stop(QString::fromUtf8(n.message), 1, false, QString::fromLatin1(n.control));
-    // 31: the material's values for each line made from one, from its stock card up to the date.
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 LIMIT 1")).isValid()) {
-        SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_result RESTART IDENTITY"));
-        QSqlQuery m(db);
-        SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 "
-                                       "ORDER BY id"));
-        while (m.next()) {
-            const int goods = m.value(0).toInt(), material = m.value(1).toInt();
-            SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) VALUES (?, 0, 0, 0)"), {goods});
-            SqlRun::exec(db, QStringLiteral("SELECT count(*) FROM updatekardex(?, '-1111', '6', -1111)"), {material});
-            SqlRun::exec(db,
-                         QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) "
-                                        "SELECT ?, COALESCE(r.geyb, 0), COALESCE(r.geys, 0), CASE WHEN r.codekala IS NULL THEN 0 ELSE ? END "
-                                        "FROM (SELECT 1) one LEFT JOIN LATERAL (SELECT k.codekala, k.geyb, k.geys FROM tmp_kardex_result k "
-                                        "  WHERE k.codekala = ? AND k.date1 <= ? ORDER BY k.keyfield DESC LIMIT 1) r ON true"),
-                         {material, goods, material, edit_date});
-        }
+            return Refusal::stop(QString::fromUtf8(n.message), 1, false, QString::fromLatin1(n.control));
+    return Refusal::goOn();
+}
+
+// 31: the material's values for each line made from one, from its stock card up to the date.
+Tfactor::Refusal Tfactor::saveMaterialValues(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    QSqlQuery m(db);
+    SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 ORDER BY id"));
+    bool first = true;
+    while (m.next()) {
+        if (first)
+            SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_result RESTART IDENTITY"));
+        first = false;
+        const int goods = m.value(0).toInt(), material = m.value(1).toInt();
+        SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) VALUES (?, 0, 0, 0)"), {goods});
+        SqlRun::exec(db, QStringLiteral("SELECT count(*) FROM updatekardex(?, '-1111', '6', -1111)"), {material});
+        SqlRun::exec(db,
+                     QStringLiteral("INSERT INTO tmp_result (codekala, geyb, geys, keyf) "
+                                    "SELECT ?, COALESCE(r.geyb, 0), COALESCE(r.geys, 0), CASE WHEN r.codekala IS NULL THEN 0 ELSE ? END "
+                                    "FROM (SELECT 1) one LEFT JOIN LATERAL (SELECT k.codekala, k.geyb, k.geys FROM tmp_kardex_result k "
+                                    "  WHERE k.codekala = ? AND k.date1 <= ? ORDER BY k.keyfield DESC LIMIT 1) r ON true"),
+                     {material, goods, material, edit_date});
     }
     if (Shseri_edt.trimmed().isEmpty())
         Shseri_edt = QStringLiteral("0");
+    return Refusal::goOn();
+}
 
-    // The posting, its writes and the data steps of closing: one transaction.
-    Transaction work(db);
-    if (!work.began())
-        return stop(kSaveFailed + db.lastError().text(), 1, true);
-    // What another workstation did since this one opened or saved the invoice, read under the
-    // invoice's lock: posted into a voucher, held open, deleted. Then whether a sent invoice is
-    // changed, read before the save writes the new values.
-    bool updatedForTax = false;
-    if (!isNew) {
-        QSqlQuery locked(db);
-        SqlRun::exec(locked, QStringLiteral("SELECT COALESCE(numsanad::text, '') FROM fact WHERE numfact = ? FOR UPDATE"), {saved});
-        if (!locked.next()) {
-            work.rollback();
-            return stop(QStringLiteral("خطا در ثبت سربرگ فاکتور"), 1, true);
+// The posting, its writes and the data steps of closing: one transaction, undone whole at the
+// first refusal, before the refusal is told.
+Tfactor::Refusal Tfactor::saveInOneTransaction(SaveRun &run)
+{
+    run.work = std::make_unique<Transaction>(run.db);
+    if (!run.work->began())
+        return Refusal::stop(kSaveFailed + run.db.lastError().text(), 1, true);
+    for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::savePayments,
+                            &Tfactor::saveDataSteps, &Tfactor::saveCommit})
+        if (const Refusal r = (this->*step)(run); r.stops) {
+            run.rollback();
+            return r;
         }
+    return Refusal::goOn();
+}
+
+// What another workstation did since this one opened or saved the invoice, read under the
+// invoice's lock: posted into a voucher, held open, deleted. Then whether a sent invoice is
+// changed, read before the save writes the new values.
+Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
+{
+    if (!run.isNew) {
+        QSqlQuery locked(run.db);
+        SqlRun::exec(locked, QStringLiteral("SELECT COALESCE(numsanad::text, '') FROM fact WHERE numfact = ? FOR UPDATE"), {run.saved});
+        if (!locked.next())
+            return Refusal::stop(QStringLiteral("خطا در ثبت سربرگ فاکتور"), 1, true);
         const QString voucher = locked.value(0).toString().trimmed();
         if (!voucher.isEmpty()) {
-            work.rollback();
+            // The check tells the user: after the rollback, so nothing stays locked meanwhile.
+            run.rollback();
             Error = true;
             TLookupServices::CheckDeleteSanad(voucher, QStringLiteral("فاکتور فروش"));
-            return false;
+            return Refusal::stop();
         }
-        const int holder = RecordMarks::otherHolder(db, CurrentUserCode, QStringLiteral("factor"), int(saved));
-        if (holder > 0) {
-            work.rollback();
-            return stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد ") + QString::number(holder)
-                            + QStringLiteral("مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد "),
-                        1, true);
-        }
-        updatedForTax = CheckUpdatedMoadian();
+        const int holder = RecordMarks::otherHolder(run.db, CurrentUserCode, QStringLiteral("factor"), int(run.saved));
+        if (holder > 0)
+            return Refusal::stop(QStringLiteral("کاربر گرامي! فاکتور انتخاب شده توسط کاربر کد ") + QString::number(holder)
+                                     + QStringLiteral("مورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد "),
+                                 1, true);
+        run.updatedForTax = CheckUpdatedMoadian();
     }
-    Postings::Scope scope(db);
-    if (saved)
-        InvoicePosting::touchOwners(db, scope, int(saved));
+    run.scope = std::make_unique<Postings::Scope>(run.db);
+    if (run.saved)
+        InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
+    return Refusal::goOn();
+}
+
+// The posting procedure, its refusal focused on the field it names.
+Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
+{
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
     InvoicePosting::SaveCall call;
     call.noe = session().SoftwareType;
     call.oldNumFact = numfactorold;
     call.numFact = numfactor.trimmed();
     call.numFact2 = numfac2_edt.trimmed();
-    call.codeName = buyer;
+    call.codeName = run.buyer;
     call.khTaf2 = objTaf2;
     call.codeNameLbl = n_dar;
     call.vizitor = Edit5.trimmed().toInt();
@@ -408,8 +480,7 @@ bool Tfactor::save_fact()
     call.sharh = sharh;
     call.mabkol = amountOf(mabkol);
     call.takh = amountOf(takhfif)
-                + (visible("TakhfifCost_edt") && amountOf(TakhfifCost_edt) > Money() ? amountOf(TakhfifCost_edt)
-                                                                                                     : Money());
+                + (run.visible("TakhfifCost_edt") && amountOf(TakhfifCost_edt) > Money() ? amountOf(TakhfifCost_edt) : Money());
     call.par = amountOf(gabelpardakht);
     call.miyangin = AverageSettlementDays;
     call.userCode = CurrentUserCode;
@@ -420,7 +491,7 @@ bool Tfactor::save_fact()
     call.codeArz = CheckBox1 && !Codearz1.trimmed().isEmpty() ? Codearz1.toInt() : 0;
     call.vizitorMab = amountOf(Edit6);
     call.darN = amountOf(dar_n);
-    call.tafCode = visible("pnlpar") && coffercode > 0 ? coffercode : CofferTaf2;
+    call.tafCode = run.visible("pnlpar") && coffercode > 0 ? coffercode : CofferTaf2;
     call.chHazeneKeraye = chhazenekeraye;
     call.garantiCo = edtgaranti.trimmed().toInt();
     call.gTaf2 = GarantiTaf2;
@@ -429,138 +500,160 @@ bool Tfactor::save_fact()
     call.taf2PersonEjbar = CurrentUser.Taf2PersonEjbar;
     call.taf2Coffer = CurrentUser.Taf2coffer;
     call.taf2CofferEjbar = CurrentUser.Taf2cofferEjbar;
-    call.kalaExit = visible("KalaExit_edt") ? KalaExit_edt.trimmed().toInt() : 0;
+    call.kalaExit = run.visible("KalaExit_edt") ? KalaExit_edt.trimmed().toInt() : 0;
     call.seriNumber = settingOn(kSetting473InvoiceSeries) ? Shseri_edt.trimmed().toInt() : 0;
     call.userTitle = CurrentUserName;
     call.idMoein = idmoein;
     call.pazireshHotel = std::max(0, hotel_paziresh_edt.trimmed().toInt());
-    call.exitFromHavale = ch_Exit_from_havale && visible("ch_Exit_from_havale") && cmb_type_exit == 1;
+    call.exitFromHavale = ch_Exit_from_havale && run.visible("ch_Exit_from_havale") && cmb_type_exit == 1;
     audit(18, QStringLiteral("قبل از اجرای تابع ثبت. "));
-    const InvoicePosting::Outcome posted = InvoicePosting::save(db, call);
-    const auto fail = [&](const QString &why) {
-        scope.rollback();
-        work.rollback();
-        writeTextLog(QStringLiteral("save_fact"), why);
-        return stop(kSaveFailed + why, 1, true);
-    };
+    const InvoicePosting::Outcome posted = InvoicePosting::save(run.db, call);
     if (!posted.ran)
-        return fail(posted.serverError);
+        return SaveRun::failed(posted.serverError);
     if (!posted.error.isEmpty()) {
-        scope.rollback();
-        work.rollback();
-        static const char *focusByIndex[] = {nullptr,        "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
-                                             "edtcodranande", "Taf2_edt", "Taf2V_edt", "Taf2D_edt", "Taf2G_edt",   "Coffer_edt"};
+        static const char *focusByIndex[] = {nullptr,         "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
+                                             "edtcodranande", "Taf2_edt",  "Taf2V_edt", "Taf2D_edt", "Taf2G_edt",   "Coffer_edt"};
         const int i = posted.indexFocus;
         QString target = i >= 1 && i <= 11 ? QString::fromLatin1(focusByIndex[i]) : QString();
         if (i == 6 && FactorCallerCode == 40)
             target.clear();
-        return stop(posted.error, 1, true, target);
+        return Refusal::stop(posted.error, 1, true, target);
     }
-    if (posted.oldNumFactt.trimmed().isEmpty()) {
-        scope.rollback();
-        work.rollback();
-        return stop(QStringLiteral("خطا در ثبت فاکتور"), 1, true);
-    }
-    const int n = posted.oldNumFactt.toInt();
+    if (posted.oldNumFactt.trimmed().isEmpty())
+        return Refusal::stop(QStringLiteral("خطا در ثبت فاکتور"), 1, true);
+    run.n = posted.oldNumFactt.toInt();
+    return Refusal::goOn();
+}
+
+// 8.112 steps 2 and 3: dispatch notes and returns follow a renumbering, lines keep their ids;
+// the received cheques' receipt; motorcycles.
+Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const qint64 saved = run.saved;
+    const int n = run.n;
     QString error;
     QSqlQuery w(db);
-    // 8.112 steps 2 and 3: dispatch notes and returns follow a renumbering; lines keep their ids.
     if (saved && saved != n
         && (!SqlRun::exec(w, QStringLiteral("UPDATE anbarreceiptsell SET sanadcode = ? WHERE sanadcode = ?"), {n, saved}, &error)
             || !SqlRun::exec(w, QStringLiteral("UPDATE bargf SET numfact = ? WHERE numfact = ?"), {n, saved}, &error)))
-        return fail(error);
-    if (saved && visible("cmb_type_exit") && cmb_type_exit == 1
+        return SaveRun::failed(error);
+    if (saved && run.visible("cmb_type_exit") && cmb_type_exit == 1
         && !SqlRun::exec(w,
                          QStringLiteral("UPDATE anbarreceiptdetailsell l SET idradiffactor = d.id FROM anbarreceiptsell a, "
                                         "tmp_factordtl d WHERE l.anbarreceiptcode = a.id AND a.sanadcode = ? "
                                         "AND a.sanadstatus = 3 AND d.idradif_in_db IS NOT NULL "
                                         "AND l.idradiffactor = d.idradif_in_db"),
                          {n}, &error))
-        return fail(error);
+        return SaveRun::failed(error);
     if (!SqlRun::exec(w, QStringLiteral("UPDATE tmp_factordtl SET idradif_in_db = id"), {}, &error))
-        return fail(error);
+        return SaveRun::failed(error);
     // The receipt is written under the saved number, then follows a renumbering.
     if (!SaveInvoiceCheques(saved ? saved : n))
-        return fail(chequeSaveError);
+        return SaveRun::failed(chequeSaveError);
     if (session().UseNewChequeModel && saved && saved != n
         && !TCheckque_daryafti_Resid::ChangeForeignKeyResid(int(saved), n, TResidCeckque_daryafti::Ft_FactorForoshResid,
                                                            QStringLiteral("فاکتور فروش (") + QString::number(n)
                                                                + QStringLiteral(")") + sharh,
                                                            db))
-        return fail(QStringLiteral("cheques"));
+        return SaveRun::failed(QStringLiteral("cheques"));
     if (is_motor
         && (!SqlRun::exec(w, QStringLiteral("UPDATE facto o SET code_motor = m.code_motor FROM tmp_select_motor m "
                                             "WHERE o.numfact = ? AND o.radif = m.id"),
                           {n}, &error)
             || !SqlRun::exec(w, QStringLiteral("SELECT insert_motor_forosh(?)"), {n}, &error)))
-        return fail(error);
-    if (session().SoftwareType == 9
-        && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET abemasrafi = ? WHERE numfact = ?"), {edtgaranti.toDouble(), n}, &error))
-        return fail(error);
-    if (!TdataAudit::DaysEventOn(db, wasShownSaved ? 20 : 21, n))
-        return fail(db.lastError().text());
+        return SaveRun::failed(error);
+    if (!TdataAudit::DaysEventOn(db, run.wasShownSaved ? 20 : 21, n))
+        return SaveRun::failed(db.lastError().text());
+    return Refusal::goOn();
+}
 
+// Income lines, old-model cheques, transfers and cards, coupons, cash paid out, marketers.
+// Production at sale is finished by its own work; the runs of this invoice stay as they are.
+Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
+{
     InvoicePayments::Context pay;
-    pay.db = db;
-    pay.number = n;
-    pay.buyer = buyer;
+    pay.db = run.db;
+    pay.number = run.n;
+    pay.buyer = run.buyer;
     pay.buyerTaf2 = objTaf2;
     pay.buyerName = n_dar;
     pay.date = edit_date;
     pay.user = CurrentUserCode;
     pay.softwareType = session().SoftwareType;
-    pay.currency = CheckBox1 && visible("CheckBox1");
+    pay.currency = CheckBox1 && run.visible("CheckBox1");
     pay.expenseOnLineDate = setting(kSetting586VisitorDate).trimmed() == QLatin1String("1");
     pay.chequeTotal = amountOf(m_chek);
     pay.rows = settlement()->edit_p;
-    if (!InvoicePayments::incomeLines(pay, scope, &error))
-        return fail(error);
-    // Production at sale is finished by its own work; the runs of this invoice stay as they are.
-    if (!session().UseNewChequeModel && !InvoicePayments::oldModelCheques(pay, scope, &error))
-        return fail(error);
-    if (!InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
+    Postings::Scope &scope = *run.scope;
+    QString error;
+    if (!InvoicePayments::incomeLines(pay, scope, &error)
+        || (!session().UseNewChequeModel && !InvoicePayments::oldModelCheques(pay, scope, &error))
+        || !InvoicePayments::transfersAndCards(pay, scope, &error) || !InvoicePayments::coupons(pay, scope, &error)
         || !InvoicePayments::cashPaidOut(pay, scope, &error))
-        return fail(error);
-    if (settingOn(kSetting25InvoiceVisitor) && settingOn(kSetting324VisitorCount) && !IsOneVisitor && !SaveTmpVisitors(n, scope, &error))
-        return fail(error);
+        return SaveRun::failed(error);
+    if (settingOn(kSetting25InvoiceVisitor) && settingOn(kSetting324VisitorCount) && !IsOneVisitor
+        && !SaveTmpVisitors(run.n, scope, &error))
+        return SaveRun::failed(error);
+    return Refusal::goOn();
+}
 
-    // 8.114 data steps: project costs, trade-in, coding, update time.
-    if (visible("Project_CHX") && !Project_CHX
+// 8.114 data steps: project costs, trade-in, then the header's coding, tax mark, water meter and
+// update time in one statement.
+Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int n = run.n;
+    QString error;
+    QSqlQuery w(db);
+    if (run.visible("Project_CHX") && !Project_CHX
         && (!SqlRun::exec(w,
                           QStringLiteral("DELETE FROM kol k USING hazineproject h WHERE %1 "
                                          "AND k.n_sanad = h.num_sanad AND h.factorcode = ?")
                               .arg(PartyPostings::exactly(QStringLiteral("k.va"), PartyPostings::va::ProjectCost)),
                           {n}, &error)
             || !SqlRun::exec(w, QStringLiteral("DELETE FROM hazineproject WHERE factorcode = ?"), {n}, &error)))
-        return fail(error);
-    const QVariant tradeIn = SqlRun::scalar(db, QStringLiteral("SELECT sum(meg) FROM tmp_factordtl WHERE oldobject > 0"));
-    if (tradeIn.toDouble() > 0
-        && (!SqlRun::exec(w, QStringLiteral("DELETE FROM oldobject WHERE numfact = ? AND status = 1"), {n}, &error)
-            || !SqlRun::exec(w,
-                             QStringLiteral("INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, "
-                                            "percode, price, numfact) VALUES (?, 0, ?, 0, 'A', 1, ?, 0, ?)"),
-                             {edit_date, tradeIn.toDouble(), buyer, n}, &error)))
-        return fail(error);
-    if (flag(kFlag1317CommercialCodingInvoiceSale)) {
-        if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = ?, codetaf1 = ?, codetaf2 = ? WHERE numfact = ?"),
-                          {CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, n}, &error))
-            return fail(error);
-    } else if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET codemoein = setcodingnew(2, 1) WHERE numfact = ?"), {n}, &error)) {
-        return fail(error);
-    }
-    if (updatedForTax
-        && !SqlRun::exec(w, QStringLiteral("UPDATE fact SET stateupdatedmoadian = 1 WHERE numfact = ?"), {n}, &error))
-        return fail(error);
-    if (!SqlRun::exec(w, QStringLiteral("UPDATE fact SET updateddate = ?, updatedtime = ? WHERE numfact = ?"),
-                      {solar::today(), Clock::time().toString(QStringLiteral("HH:mm:ss")), n}, &error))
-        return fail(error);
-    InvoicePosting::touchOwners(db, scope, n);
-    if (!scope.commit(&error))
-        return fail(error);
-    if (!work.commit())
-        return fail(db.lastError().text());
+        return SaveRun::failed(error);
+    // Trade-in goods: the invoice's row of them written again, in one statement when there are any.
+    if (!SqlRun::exec(w,
+                      QStringLiteral("WITH t AS (SELECT sum(meg) AS meg FROM tmp_factordtl WHERE oldobject > 0), "
+                                     "gone AS (DELETE FROM oldobject WHERE numfact = ? AND status = 1 AND (SELECT meg FROM t) > 0) "
+                                     "INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, percode, price, numfact) "
+                                     "SELECT ?::text, 0, t.meg, 0, 'A', 1, ?::bigint, 0, ?::bigint FROM t WHERE t.meg > 0"),
+                      {n, edit_date, run.buyer, n}, &error))
+        return SaveRun::failed(error);
+    const bool coding = flag(kFlag1317CommercialCodingInvoiceSale);
+    if (!SqlRun::exec(w,
+                      QStringLiteral("UPDATE fact SET codemoein = CASE WHEN ? THEN ? ELSE setcodingnew(2, 1) END, "
+                                     "codetaf1 = CASE WHEN ? THEN ? ELSE codetaf1 END, codetaf2 = CASE WHEN ? THEN ? ELSE codetaf2 END, "
+                                     "stateupdatedmoadian = CASE WHEN ? THEN 1 ELSE stateupdatedmoadian END, "
+                                     "abemasrafi = CASE WHEN ? THEN ? ELSE abemasrafi END, "
+                                     "updateddate = ?, updatedtime = ? WHERE numfact = ?"),
+                      {coding, CodemoinBazargani, coding, codeTaf1Bazargani, coding, CodeTaf2Bazargani, run.updatedForTax,
+                       session().SoftwareType == 9, edtgaranti.toDouble(), solar::today(),
+                       Clock::time().toString(QStringLiteral("HH:mm:ss")), n},
+                      &error))
+        return SaveRun::failed(error);
+    return Refusal::goOn();
+}
 
-    // After the commit: the form takes the number, counters, notices, closing.
+// The owners' balances with the commit.
+Tfactor::Refusal Tfactor::saveCommit(SaveRun &run)
+{
+    InvoicePosting::touchOwners(run.db, *run.scope, run.n);
+    QString error;
+    if (!run.scope->commit(&error))
+        return SaveRun::failed(error);
+    if (!run.work->commit())
+        return SaveRun::failed(run.db.lastError().text());
+    return Refusal::goOn();
+}
+
+// After the commit: the form takes the number, counters, notices, closing.
+void Tfactor::saveShown(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int n = run.n;
     numfactor = QString::number(n);
     numfactorold = numfactor;
     // A series number shows again as its series and counter.
@@ -591,7 +684,6 @@ bool Tfactor::save_fact()
     // A pro-forma conversion closes; a modal result closes the form with it.
     if (FactorCallerCode == 4 || ModalResult != 0)
         emit finished(ModalResult);
-    return true;
 }
 
 bool Tfactor::readBackInvoice(qint64 savedNumber)

@@ -18,7 +18,6 @@ void InvoiceTest::SetUp()
         return;
     session().SoftwareType = 0;
     TradeMenuCode = 1;
-    BuyerPriceLevel = 0;
     for (const char *table : {"kol", "kardex_an", "fact", "del_fac", "tbl_master", "barcodketab", "barcode_format",
                               "kala", "name_mo", "detailtbl", "chek", "checkque_daryafti_resid"})
         sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
@@ -103,8 +102,10 @@ void InvoiceTest::stored(int numfact, int codename, const QString &date)
 void InvoiceTest::freshLineEditor()
 {
     delete list_kala;
-    LastLineGoodsCode.clear();
-    PriceListBuyer.clear();
+    if (factor) {
+        factor->LastLineGoodsCode.clear();
+        factor->PriceListBuyer.clear();
+    }
     session().FiscalYearReadOnly = false;
 }
 

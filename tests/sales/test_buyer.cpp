@@ -118,10 +118,10 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
     enter(f, QStringLiteral("5"));
     // An empty invoice of a "***" buyer takes the lowest free number.
     EXPECT_EQ(f.numfactor, "3");
-    EXPECT_TRUE(BuyerIsClubMember);
+    EXPECT_TRUE(f.BuyerIsClubMember);
     EXPECT_EQ(f.clubMember_lbl, "عضو باشگاه");
     EXPECT_EQ(f.sath_lbl, "سطح مشتري 3");
-    EXPECT_EQ(BuyerPriceLevel, 3);
+    EXPECT_EQ(f.BuyerPriceLevel, 3);
     // With lines the number stays.
     f.numfactor = QStringLiteral("5");
     line({.id = 1, .kalacode = 1, .meg = 1, .gey = "10"});
@@ -133,9 +133,9 @@ TEST_F(InvoiceBuyer, MarkersClubAndUnknownBuyers)
         f.test_save = false;
         f.BitBtn1Click();
     }
-    EXPECT_FALSE(BuyerIsClubMember);
+    EXPECT_FALSE(f.BuyerIsClubMember);
     EXPECT_TRUE(f.clubMember_lbl.isEmpty());
-    EXPECT_EQ(BuyerPriceLevel, 0);
+    EXPECT_EQ(f.BuyerPriceLevel, 0);
 
     // Unknown and out-of-group buyers are refused; the driver of caller 40 keeps its focus.
     sql("DELETE FROM permission WHERE usercode = 1 AND operationtype = 1");

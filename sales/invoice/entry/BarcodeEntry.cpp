@@ -110,38 +110,104 @@ void Tfactor::BarcodeKeyEnter()
     emit changed();
 }
 
+// What the steps of a barcode entry share: the scanned text, the goods row it found, and what each
+// step worked out for the line.
+struct Tfactor::BarcodeRun {
+    QString text;
+    QSqlDatabase db;
+    QVariantMap goods{};
+    QString quantity = QStringLiteral("1");
+    bool priceCarrying = false;   // the scanned text carries the price (setting 588)
+    Money carriedPrice{};
+    int code = 0;
+    QString name{};
+    Money readQty{};
+    bool merging = true;          // a scan adds to the goods item's line (not setting 589)
+    int warehouse = 1;
+    int id = 0;                   // the goods item's line the scan adds to; 0 a new line
+    Money existingMeg{};          // that line's quantity
+    Money meg{}, price{}, mabkolLine{}, customer{}, khales{};
+    double percent = 0;
+
+    // The goods item's stock in a warehouse, the invoice's own saved stock-out left out.
+    Money stockIn(int in, qint64 invoice)
+    {
+        return SqlValues::moneyOrZero(SqlRun::scalar(
+            db,
+            QStringLiteral("SELECT round((COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0))::numeric, 4) FROM kardex_an "
+                           "WHERE codekala = ? AND codanbar = ? AND NOT COALESCE(va = 's' AND numfk = ?, false)"),
+            {code, in, invoice}));
+    }
+    // What this invoice already takes of the goods item from a warehouse.
+    Money taken(int in)
+    {
+        return SqlValues::moneyOrZero(SqlRun::scalar(
+            db,
+            QStringLiteral("SELECT round(COALESCE(sum(meg), 0)::numeric, 4) FROM tmp_factordtl "
+                           "WHERE kalacode = ? AND anbarcode = ? AND iskala = 1"),
+            {code, in}));
+    }
+};
+
 void Tfactor::sabtbarcode()
 {
-    const QString text = Barcode.trimmed();
-    const auto clearBox = [this] { Barcode.clear(); };
+    BarcodeRun run{.text = Barcode.trimmed(), .db = connection()};
+    for (const auto step : {&Tfactor::barcodeBuyer, &Tfactor::barcodeScale, &Tfactor::barcodeGoods, &Tfactor::barcodeWarehouse,
+                            &Tfactor::barcodePrice, &Tfactor::barcodeStock})
+        if (const Refusal r = (this->*step)(run); r.stops) {
+            refuse(r);
+            return;
+        }
+    barcodeWritten(run);
+}
+
+// The buyer first.
+Tfactor::Refusal Tfactor::barcodeBuyer(BarcodeRun &)
+{
     if (cod_n.trimmed().isEmpty()) {
         tell(QStringLiteral("کاربر گرامي کد شخص را مشخص نماييد"), 1);
         if (formPanelEnabled())
             focus(QStringLiteral("cod_n"));
-        return;
+        return Refusal::stop();
     }
+    return Refusal::goOn();
+}
+
+// An active scale: its tickets go to their readers.
+Tfactor::Refusal Tfactor::barcodeScale(BarcodeRun &run)
+{
+    const QString &text = run.text;
     TTSelectedSavle scale;
     TSelectScale_frm::GetScaleNumber(false, scale);
     if (scale.isactiveScale) {
         TSelectScale_frm::GetScaleNumber(true, scale);
         if (scale.idSacle.trimmed().isEmpty()) {
             tell(QStringLiteral("ترازویی انتخاب  نشده است"), 1);
-            return;
+            return Refusal::stop();
         }
         str_scale = scale.idSacle.trimmed();
         SelectedScaleCode = QString::number(str_scale.toInt() + 1);
         const int type = str_scale.toInt();
         if (type == 10 || type == 9 || type == 8 || type == 5 || (type == 3 && text.size() == 26)) {
+            // The ticket's reader makes the lines: nothing more to do here.
             ScaleTickets::read(*this, type, text, scale);
-            return;
+            return Refusal::stop();
         }
     }
+    return Refusal::goOn();
+}
 
-    QSqlDatabase db = connection();
-    QVariantMap goods;
-    QString quantity = QStringLiteral("1");
-    bool priceCarrying = false;
-    Money carriedPrice;
+// The goods item and quantity: through the barcode format (setting 419), else the price-carrying
+// code or the plain barcode.
+Tfactor::Refusal Tfactor::barcodeGoods(BarcodeRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const QString &text = run.text;
+    QVariantMap &goods = run.goods;
+    QString &quantity = run.quantity;
+    bool &priceCarrying = run.priceCarrying;
+    Money &carriedPrice = run.carriedPrice;
+    const auto clearBox = [this] { Barcode.clear(); };
     const bool contains = setting(515).trimmed() == QLatin1String("1");
     if (setting(419).trimmed() == QLatin1String("1")) {
         bool nOk = false;
@@ -149,7 +215,7 @@ void Tfactor::sabtbarcode()
         // More positions than a format row has cannot be read.
         if (!nOk || n > BarcodeFormat::kMaxPositions || n < 0) {
             tell(BarcodeFormat::settingsErrorText(), 1);
-            return;
+            return Refusal::stop();
         }
         const bool combined = setting(423).trimmed() == QLatin1String("1");
         if (combined)
@@ -157,44 +223,44 @@ void Tfactor::sabtbarcode()
         if (goods.isEmpty()) {
             if (combined && text.size() < n) {
                 tell(kBarcodeNoGoods, 1);
-                return;
+                return Refusal::stop();
             }
             if (!combined && text.size() < n) {
                 tell(QStringLiteral("کاربر گرامي طول بارکد نمي تواند کمتر از ") + QString::number(n)
                          + QStringLiteral(" رقم باشد"),
                      1);
                 clearBox();
-                return;
+                return Refusal::stop();
             }
             const QString set = setting(420).trimmed();
             bool setOk = false;
             const int setNumber = set.toInt(&setOk);
             if (set.isEmpty() || set == QLatin1String("0")) {
                 tell(QStringLiteral("کاربر گرامي تنظیمات بارکد انجام نشده است."), 1);
-                return;
+                return Refusal::stop();
             }
             if (!setOk) {
                 tell(BarcodeFormat::settingsErrorText(), 1);
-                return;
+                return Refusal::stop();
             }
             const BarcodeFormat::Reading reading = BarcodeFormat::read(BarcodeFormat::rowsOf(db, setNumber), text, n);
             if (!reading.message.isEmpty()) {
                 tell(reading.message, 1);
                 clearBox();
                 focus(QStringLiteral("Barcode"));
-                return;
+                return Refusal::stop();
             }
             goods = goodsByCode(db, reading.goodsCode);
             if (goods.isEmpty()) {
                 tell(kBarcodeNotRegistered, 1);
                 clearBox();
-                return;
+                return Refusal::stop();
             }
             // A quantity part that is not a number gives no line.
             if (!barcodeDigitsOnly(reading.quantity)) {
                 tell(BarcodeFormat::invalidText(), 1);
                 clearBox();
-                return;
+                return Refusal::stop();
             }
             quantity = reading.quantity;
         }
@@ -210,37 +276,26 @@ void Tfactor::sabtbarcode()
         if (goods.isEmpty()) {
             tell(kBarcodeNotRegistered, 1);
             clearBox();
-            return;
+            return Refusal::stop();
         }
     }
     if (goods.value(QStringLiteral("goods")).isNull()) {
         tell(kBarcodeNoGoods, 1);
-        return;
+        return Refusal::stop();
     }
-    const int code = goods.value(QStringLiteral("goods")).toInt();
-    const QString name = goods.value(QStringLiteral("name")).toString();
-    const QString unit = goods.value(QStringLiteral("unitname")).toString();
-    const QString read = withUnitPoint(quantity, unit);
-    const Money readQty = quantityOf(read);
+    run.code = goods.value(QStringLiteral("goods")).toInt();
+    run.name = goods.value(QStringLiteral("name")).toString();
+    run.readQty = quantityOf(withUnitPoint(quantity, goods.value(QStringLiteral("unitname")).toString()));
+    return Refusal::goOn();
+}
 
-    // Warehouse of the line.
-    const auto stockIn = [&](int warehouse) {
-        return SqlValues::moneyOrZero(SqlRun::scalar(
-            db,
-            QStringLiteral("SELECT round((COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0))::numeric, 4) FROM kardex_an "
-                           "WHERE codekala = ? AND codanbar = ? AND NOT COALESCE(va = 's' AND numfk = ?, false)"),
-            {code, warehouse, number()}));
-    };
-    // What this invoice already takes of the goods item from a warehouse.
-    const auto taken = [&](int warehouse) {
-        return SqlValues::moneyOrZero(SqlRun::scalar(
-            db,
-            QStringLiteral("SELECT round(COALESCE(sum(meg), 0)::numeric, 4) FROM tmp_factordtl "
-                           "WHERE kalacode = ? AND anbarcode = ? AND iskala = 1"),
-            {code, warehouse}));
-    };
-    const bool merging = setting(589).trimmed() != QLatin1String("1");
-    int warehouse = 1;
+// Warehouse of the line: the user's, the fixed one, or the first holding enough; the goods active.
+Tfactor::Refusal Tfactor::barcodeWarehouse(BarcodeRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int code = run.code;
+    run.merging = setting(589).trimmed() != QLatin1String("1");
+    int &warehouse = run.warehouse;
     if (Permissions::allowed(721)) {
         const QVariant store =
             SqlRun::scalar(db, QStringLiteral("SELECT store FROM userk WHERE codeuser = ?"), {CurrentUser.Code});
@@ -260,26 +315,33 @@ void Tfactor::sabtbarcode()
             // The first warehouse that holds what the invoice takes of the goods with this line.
             while (w.next()) {
                 const int candidate = w.value(0).toInt();
-                if (candidate != 0 && stockIn(candidate) >= taken(candidate) + readQty) {
+                if (candidate != 0 && run.stockIn(candidate, number()) >= run.taken(candidate) + run.readQty) {
                     chosen = candidate;
                     break;
                 }
-                if (merging)
+                if (run.merging)
                     break;
             }
             if (chosen == 0) {
                 tell(QStringLiteral("موجودي  در انبار  - است "), 2);
                 if (!Permissions::allowed(144))
-                    return;
+                    return Refusal::stop();
                 chosen = 1;
             }
             warehouse = chosen;
         }
     }
     if (!TStockServices::CheckActiveKala(code, true))
-        return;
+        return Refusal::stop();
+    return Refusal::goOn();
+}
 
-    // New line or the goods item's line.
+// New line or the goods item's line; price level, price, purchase-price check and amounts.
+Tfactor::Refusal Tfactor::barcodePrice(BarcodeRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const QVariantMap &goods = run.goods;
+    const int code = run.code;
     const QString carrier = setting(588).trimmed();
     const bool isCarrier = !carrier.isEmpty() && carrier.toInt() == code;
     QSqlQuery existing(db);
@@ -287,25 +349,29 @@ void Tfactor::sabtbarcode()
                  QStringLiteral("SELECT id, COALESCE(meg, 0), COALESCE(takhmab, 0) FROM tmp_factordtl WHERE kalacode = ? "
                                 "ORDER BY id LIMIT 1"),
                  {code});
-    int id = 0;
-    Money meg = readQty, amountDiscount;
-    if (existing.next() && merging && !isCarrier) {
-        id = existing.value(0).toInt();
-        meg = quantityOf(QString::number(existing.value(1).toDouble(), 'f', 4)) + readQty;
+    Money &meg = run.meg;
+    meg = run.readQty;
+    Money amountDiscount;
+    if (existing.next() && run.merging && !isCarrier) {
+        run.id = existing.value(0).toInt();
+        run.existingMeg = quantityOf(QString::number(existing.value(1).toDouble(), 'f', 4));
+        meg = run.existingMeg + run.readQty;
         amountDiscount = SqlValues::moneyOrZero(existing.value(2));
     }
 
     // Price level and price.
     int level = BuyerPriceLevel;
-    if (level >= 0 && Permissions::allowed(1373) && !priceCarrying) {
+    if (level >= 0 && Permissions::allowed(1373) && !run.priceCarrying) {
         if (const std::optional<int> chosen = PriceLevelChoice::choose(*this, code, level, !Permissions::allowed(735)))
             level = *chosen;
     }
     const PriceLevelColumns columns = priceLevelColumns(level);
-    Money price = SqlValues::moneyOrZero(goods.value(columns.price));
-    double percent = goods.value(columns.percent).toDouble();
-    if (priceCarrying) {
-        price = carriedPrice;
+    Money &price = run.price;
+    double &percent = run.percent;
+    price = SqlValues::moneyOrZero(goods.value(columns.price));
+    percent = goods.value(columns.percent).toDouble();
+    if (run.priceCarrying) {
+        price = run.carriedPrice;
         percent = goods.value(QStringLiteral("darsad1")).toDouble();
     }
     Money cost;
@@ -316,7 +382,7 @@ void Tfactor::sabtbarcode()
             db, QStringLiteral("SELECT gey FROM updatekardex(?, ?, '4') LIMIT 1"), {code, edit_date}));
     if (Permissions::allowed(735) && price <= Money()) {
         tell(QStringLiteral("کاربر گرامي قيمت کالا مشخص نشده است"), 0);
-        return;
+        return Refusal::stop();
     }
     if (price < cost)
         tell(QStringLiteral("قيمت فروش كمتر از قيمت خريد مي باشد  « ") + grouped(cost - price)
@@ -327,20 +393,26 @@ void Tfactor::sabtbarcode()
                   : bookDiscountKind == 3 && !takhsabet.trimmed().isEmpty() ? amountOf(takhsabet).toString().toDouble()
                   : bookDiscountKind == 2                               ? goods.value(QStringLiteral("darfm")).toDouble()
                                                                          : goods.value(QStringLiteral("darfn")).toDouble();
-    const Money mabkolLine = PriceLevels::times(meg, price);
-    const Money customer = PriceLevels::times(readQty, price);
+    const Money mabkolLine = run.mabkolLine = PriceLevels::times(meg, price);
+    run.customer = PriceLevels::times(run.readQty, price);
     const bool amountCounts = AdditionRules::lineAmountDiscountCounts(session().SoftwareType, settingOn(342));
     // The percent (a float) is cast to numeric before it multiplies the amount.
     const Money percentAmount = SqlValues::moneyOrZero(SqlRun::scalar(
         db, QStringLiteral("SELECT round(?::numeric * ?::double precision::numeric / 100, 4)"),
         {SqlValues::bind(mabkolLine), percent}));
-    const Money khales = amountCounts && amountDiscount > Money() ? (mabkolLine - amountDiscount).roundHalfEven(2)
+    run.khales = amountCounts && amountDiscount > Money() ? (mabkolLine - amountDiscount).roundHalfEven(2)
                                                                   : (mabkolLine - percentAmount).roundHalfEven(2);
+    return Refusal::goOn();
+}
 
-    // Stock: against what this invoice takes of the goods from the warehouse with this line.
-    const Money stock = stockIn(warehouse);
-    const Money needed = taken(warehouse) - (id > 0 ? quantityOf(QString::number(existing.value(1).toDouble(), 'f', 4)) : Money())
-                         + meg;
+// Stock: against what this invoice takes of the goods from the warehouse with this line.
+Tfactor::Refusal Tfactor::barcodeStock(BarcodeRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int warehouse = run.warehouse;
+    const QString &name = run.name;
+    const Money stock = run.stockIn(warehouse, number());
+    const Money needed = run.taken(warehouse) - (run.id > 0 ? run.existingMeg : Money()) + run.meg;
     const Money shortfall = needed - stock;
     const QString warehouseName =
         SqlRun::scalar(db, QStringLiteral("SELECT name FROM anbar WHERE code = ?"), {warehouse}).toString();
@@ -352,7 +424,7 @@ void Tfactor::sabtbarcode()
                  2);
             if (!Permissions::allowed(144)) {
                 tell(QStringLiteral("امکان ثبت موجودی منفی وجود ندارد"), 2);
-                return;
+                return Refusal::stop();
             }
         }
     } else if (shortfall > Money()) {
@@ -361,15 +433,24 @@ void Tfactor::sabtbarcode()
                      + QStringLiteral(" - است "),
                  2);
         if (!Permissions::allowed(144))
-            return;
+            return Refusal::stop();
     }
+    return Refusal::goOn();
+}
 
+// The line written once, complete; the marketer's share, the box emptied, additions ticked.
+void Tfactor::barcodeWritten(BarcodeRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const QVariantMap &goods = run.goods;
+    const int code = run.code, id = run.id;
+    const QString &name = run.name, &text = run.text;
     QString comment = name;
     if (Permissions::allowed(444))
         comment = QStringLiteral("کد کالا (") + QString::number(code) + QStringLiteral(") ") + name;
-    const QVariantList values = {code, comment, text, warehouse, goods.value(QStringLiteral("darvizit")).toDouble(),
-                                 meg.toString().toDouble(), SqlValues::bind(price), percent, SqlValues::bind(mabkolLine),
-                                 SqlValues::bind(customer), SqlValues::bind(khales)};
+    const QVariantList values = {code, comment, text, run.warehouse, goods.value(QStringLiteral("darvizit")).toDouble(),
+                                 run.meg.toString().toDouble(), SqlValues::bind(run.price), run.percent, SqlValues::bind(run.mabkolLine),
+                                 SqlValues::bind(run.customer), SqlValues::bind(run.khales)};
     const QString set = QStringLiteral(
         "iskala = 1, kalacode = ?, kalacomment = ?, barcode = ?, anbarcode = ?, visitordar = ?, meg = ?, "
         "gey = ?::numeric, takhdar = ?, mabkol = ?::numeric, customer = ?::numeric, khales = ?::numeric");
@@ -396,7 +477,7 @@ void Tfactor::sabtbarcode()
         db, QStringLiteral("SELECT COALESCE(sum(round(visitordar::numeric * khales / 100, 4)), 0) FROM tmp_factordtl "
                            "WHERE visitordar > 0")));
     marketerFromLines(marketer);
-    clearBox();
+    Barcode.clear();
     // A taxable item scanned onto an invoice whose additions box is shown but unticked ticks it,
     // and the click builds the additions for every line.
     if (written && goods.value(QStringLiteral("taxrtno")).toDouble() > 0 && shown(QStringLiteral("ezafat_ch")) && !ezafat_ch) {

@@ -47,7 +47,6 @@ TEST_F(LineInputs, QuantitiesByTrade)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         session().SoftwareType = c.trade;
-        LastLineGoodsCode.clear();
         Tlist_kala &e = editor();
         c.type(e);
         c.exit(e);

@@ -79,7 +79,6 @@ TEST_F(LineKeys, TheWarehouseHoldingMostIsProposed)
     EXPECT_EQ(none.edtcodanbar, QString());   // never moved: nothing proposed
     stock(10, 1, 3);
     stock(10, 2, 8);
-    LastLineGoodsCode.clear();
     Tlist_kala &e = editor();
     EXPECT_EQ(e.edtcodanbar, "2");
     EXPECT_EQ(e.nameanbar, QStringLiteral("انبار دوم"));

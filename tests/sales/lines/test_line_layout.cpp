@@ -16,7 +16,6 @@ protected:
     Tlist_kala &laidOut(int trade, const std::function<void(LineInvoice &)> &setUp = {})
     {
         session().SoftwareType = trade;
-        LastLineGoodsCode.clear();
         return editor(setUp);
     }
 };

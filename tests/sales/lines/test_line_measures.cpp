@@ -109,7 +109,7 @@ TEST_F(LineMeasures, SizesByTheItemsUnit)
         sql("UPDATE kala SET v1 = ? WHERE code = 10", {c.unit});
         Tlist_kala &e = editor();
         e.tol_edt.clear();
-        LastLineGoodsCode.clear();
+        e.LastLineGoodsCode.clear();
         e.ShowSizeInputs();
         EXPECT_EQ(e.shown("tol_edt"), c.sizes);
         EXPECT_EQ(e.shown("cnt_edt"), c.sizes);

@@ -27,8 +27,6 @@ TEST_F(LinePrices, TheBuyersLevelChoosesThePrice)
     } cases[] = {{0, "1,000", 1}, {1, "1,000", 1}, {3, "1,200", 3}, {5, "1,400", 5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
-        PriceListBuyer.clear();
-        LastLineGoodsCode.clear();
         Tlist_kala &e = editor([&](LineInvoice &i) { i.priceLevel = c.level; });
         EXPECT_EQ(e.gey_, QString::fromLatin1(c.price));
         EXPECT_EQ(e.gey_index, c.index);
@@ -67,13 +65,11 @@ TEST_F(LinePrices, TheLastSaleOfTheBuyerAndOfTheGoods)
     EXPECT_EQ(e.gey_, "1,000");
 
     setFlag(147);
-    LastLineGoodsCode.clear();
     Tlist_kala &taking = editor();
     EXPECT_EQ(taking.gey_, "950");
     EXPECT_EQ(taking.Label4, QStringLiteral("آخرين قيمت"));
 
     // An invoice without a buyer shows nothing.
-    LastLineGoodsCode.clear();
     Tlist_kala &none = editor([](LineInvoice &i) { i.cod_n.clear(); });
     EXPECT_EQ(none.Label3, QString());
     EXPECT_EQ(none.Label31, QString());
@@ -87,7 +83,6 @@ TEST_F(LinePrices, TheCurrencyPriceComesFromTheCurrenciesLevel)
     Tlist_kala &two = editor([](LineInvoice &i) { i.currencyInvoice = true; });
     EXPECT_EQ(two.Dolar_Gey_EDT, QString());
     sql("UPDATE definearz SET level_price = 4");
-    LastLineGoodsCode.clear();
     Tlist_kala &four = editor([](LineInvoice &i) { i.currencyInvoice = true; });
     EXPECT_EQ(four.Dolar_Gey_EDT, "1300");
     four.ArzToRial = "2.5";
