@@ -25,6 +25,7 @@
 #include "treasury/paid/cheques_old/ChequeLeafPicker.h"
 #include "treasury/paid/cheques_old/Tcheks_sForm.h"
 #include "treasury/paid/cheques_old/cheks_s.h"
+#include "treasury/paid/transfers/Thav_pForm.h"
 #include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/hav_p.h"
 #include "treasury/paid/transfers/havp.h"
@@ -104,7 +105,7 @@ void registerTreasury()
     // The old-model cheque issue form.
     FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s);
     // "حواله های پرداختی": the paid transfers list and the transfer editor.
-    FormRegistry::registerForm<Thav_p>(QStringLiteral("Thav_p"), QStringLiteral("hav_p"), hav_p);
+    FormRegistry::registerDocument<Thav_p, Thav_pForm>(QStringLiteral("Thav_p"), QStringLiteral("hav_p"), hav_p);
     FormRegistry::registerDocument<Thavp, ThavpForm>(QStringLiteral("Thavp"), QStringLiteral("havp"), havp);
     // The class-model issued-cheque editor, as the paid-cheque lists open it: Id_Check (with
     // IsForView), Id_CheckAgain, IsAvalDoreh.

@@ -3,8 +3,12 @@
 // ids and the subsidiary's name), shared by both editors.
 
 #include "core/db/AccountServices.h"
+#include "core/db/SqlRun.h"
+#include "core/ui/Pickers.h"
 
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 namespace VoucherAccounts {
 
@@ -26,6 +30,52 @@ void fromParty(Voucher &v, const QString &partyCode)
     v.edtMoein = m.CodeMoein;
     v.idmoein = m.idMoein;
     v.idkol = m.idkol;
+}
+
+// Leaving the general box: its name looked up, a wrong general account refused. Gives the box to
+// move the focus to, empty when none.
+template <class Voucher>
+QString generalExit(Voucher &v)
+{
+    const QString moein = isZero(v.edtMoein) ? QStringLiteral("0") : v.edtMoein.trimmed();
+    const TTMoein m = TAccountServices::GetNameMoein(v.edtKol.trimmed(), moein);
+    v.lbMoeinName = m.name;
+    if (!isZero(v.edtKol) && m.idkol == 0) {
+        v.tell(QStringLiteral("کد کل اشتباه است"), 1);
+        return QStringLiteral("edtKol");
+    }
+    v.idkol = m.idkol;
+    return {};
+}
+
+// The accounts list over the general box: a chosen subsidiary fills the strip. True when one was chosen.
+template <class Voucher>
+bool pickAccount(Voucher &v)
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Account,
+                                              .callerCode = 10,
+                                              .options = {{QStringLiteral("show_test1"), 10},
+                                                          {QStringLiteral("LocateCodeKol"), v.edtKol},
+                                                          {QStringLiteral("details"), false}}});
+    if (!picked.chosen || picked.row.value(QStringLiteral("codemoein")).toString().isEmpty())
+        return false;
+    v.edtKol = picked.row.value(QStringLiteral("codekol")).toString();
+    v.edtMoein = picked.row.value(QStringLiteral("codemoein")).toString();
+    v.lbMoeinName = picked.row.value(QStringLiteral("namemoein")).toString();
+    v.idmoein = picked.row.value(QStringLiteral("idmoein")).toInt();
+    v.idkol = picked.row.value(QStringLiteral("idkol")).toInt();
+    return true;
+}
+
+// The stored descriptions of a voucher kind (tabaghehbandi.va: "6" receipts, "5" payments).
+inline QStringList descriptions(QSqlDatabase db, const QString &kind)
+{
+    QStringList items;
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = ? ORDER BY code"), {kind}))
+        while (q.next())
+            items << q.value(0).toString();
+    return items;
 }
 
 // Leaving the subsidiary box: the pair looked up, a wrong subsidiary refused, then the party

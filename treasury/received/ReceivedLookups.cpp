@@ -23,18 +23,23 @@ QString permittedGroups()
     return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-std::optional<QString> permittedPerson(QSqlDatabase db, int code)
+std::optional<QString> permittedPerson(QSqlDatabase db, qint64 code, bool withSecondCode)
 {
     if (code <= 0)
         return std::nullopt;
     QSqlQuery q(db);
     const QString groups = permittedGroups();
-    const QString select = QStringLiteral("SELECT fname, name FROM name_mo WHERE code = ? AND code > 0");
+    const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
     const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
                                        : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
     if (!done || !q.next())
         return std::nullopt;
-    return q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
+    QString name = q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
+    // A second code of 0 is none (the column is a number).
+    const QString second = q.value(2).toString().trimmed();
+    if (withSecondCode && !second.isEmpty() && second != QStringLiteral("0"))
+        name += QStringLiteral("-") + second;
+    return name;
 }
 
 std::optional<BankRow> validBank(QSqlDatabase db, int code)

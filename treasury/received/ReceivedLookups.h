@@ -8,9 +8,9 @@
 
 namespace ReceivedLookups {
 
-// fname + " " + name of the person with that code (> 0) within the user's permitted person groups;
-// none when there is no such person.
-std::optional<QString> permittedPerson(QSqlDatabase db, int code);
+// fname + " " + name of the person with that code (> 0) within the user's permitted person groups
+// (with `withSecondCode`, "-" and the second code when it is not 0); none when there is no such person.
+std::optional<QString> permittedPerson(QSqlDatabase db, qint64 code, bool withSecondCode = false);
 // The user's permitted person groups as a bound array text ("{1,2}"); empty for no restriction.
 QString permittedGroups();
 // name, shobe and num_h of a bank that BankCodeValid accepts; none otherwise.

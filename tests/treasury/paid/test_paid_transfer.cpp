@@ -15,6 +15,7 @@
 #include "treasury/paid/purchasepay/p_chek.h"
 #include "treasury/paid/transfers/PaidTransferStore.h"
 #include "treasury/paid/transfers/ThavpForm.h"
+#include "treasury/paid/transfers/Thav_pForm.h"
 #include "treasury/paid/transfers/hav_p.h"
 #include "treasury/paid/transfers/havp.h"
 #include "treasury/paid/vouchers/par_s.h"
@@ -664,10 +665,11 @@ TEST_F(PaidTransferTest, TheEditorAndTheListOnScreen)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(text("SELECT concat_ws('|', num, mab::numeric(19,0), bank, sharh) FROM hav_p"), "S-1|1500|ملی|پیش پرداخت");
     EXPECT_EQ(list->current(), count("SELECT max(code) FROM hav_p"));
-    list->show();
+    Thav_pForm listView(*list);
+    listView.show();
     QApplication::processEvents();
-    EXPECT_EQ(list->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
-    EXPECT_TRUE(list->grab().save(QStringLiteral(KD_ARTIFACTS "/paid_transfer_list.png")));
+    EXPECT_EQ(listView.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
+    EXPECT_TRUE(listView.grab().save(QStringLiteral(KD_ARTIFACTS "/paid_transfer_list.png")));
     // Deleted from the list.
     MessageAnswers yes({1});
     list->BitBtn4Click();

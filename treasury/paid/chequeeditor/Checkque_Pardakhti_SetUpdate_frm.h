@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "treasury/paid/IssuedCheque.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ struct PaidChequeEditorModeRow {
     bool issueDateOpen;      // edt_Issue_Date enabled
 };
 
-class TCheckque_Pardakhti_SetUpdate_frm : public TDocumentController {
+class TCheckque_Pardakhti_SetUpdate_frm : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit TCheckque_Pardakhti_SetUpdate_frm(QObject *parent = nullptr);
@@ -93,15 +94,10 @@ public:
     bool Ch_isInformal = false;
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-
     // Posting accounts of the cheque's state, for display.
     int idkolStatusCheck = 0, idMoeenStatusCheck = 0;
 
 private:
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
     bool refuse(const QString &message, const QString &control);
     bool loadStored(qint64 id);
     void fillFromCheque();
@@ -117,7 +113,6 @@ private:
     std::unique_ptr<TCheckque_Pardakhti> own_;
     bool isFromAnotherForm = false;
     QString NamePerson{}, TafPerson{};
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<TCheckque_Pardakhti_SetUpdate_frm> Checkque_Pardakhti_SetUpdate_frm;

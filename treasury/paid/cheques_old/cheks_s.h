@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "treasury/paid/cheques_old/IssuedChequeStore.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ class Tpar_s;
 
 enum class Tmode_ { other, InsertChek_p, UpdateChek_p };
 
-class Tcheks_s : public TDocumentController {
+class Tcheks_s : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit Tcheks_s(QObject *parent = nullptr);
@@ -102,11 +103,6 @@ public:
     bool closed = false;
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
-
     int recordCode() const;
     std::function<void()> refreshView{};
 
@@ -134,7 +130,6 @@ private:
     void focus(const QString &control) { focused = control; }
     bool lockedForStatement_ = false;
     QString openedPas_{};
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Tcheks_s> cheks_s;

@@ -9,17 +9,12 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/FarsiMessageDialog.h"
-#include "core/ui/ModalHook.h"
 #include "treasury/paid/transfers/PaidTransferStore.h"
-#include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
 
-#include <QHeaderView>
-#include <QPushButton>
+#include <QHash>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
-#include <QTableView>
-#include <QVBoxLayout>
+#include <algorithm>
 
 QPointer<Thav_p> hav_p;
 
@@ -48,48 +43,23 @@ QString moneyText(const QVariant &v) { return TAmounts::vel1(SqlValues::moneyOrZ
 
 namespace pld = paid_transfer_list_detail;
 
-Thav_p::Thav_p(QWidget *parent) : TFirstForm(parent)
-{
-    hav_p = this;
-    setObjectName(QStringLiteral("hav_p"));
-    setWindowTitle(QStringLiteral(" حواله پرداختي"));
-    setLayoutDirection(Qt::RightToLeft);
-    resize(900, 560);
-    auto *root = new QVBoxLayout(this);
-    grid = new QTableView(this);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->verticalHeader()->hide();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    rows = new QSqlQueryModel(this);
-    grid->setModel(rows);
-    root->addWidget(grid, 1);
-    auto *buttons = new QHBoxLayout;
-    root->addLayout(buttons);
-    const auto button = [&](const char *name, const char *text, int flag, int key, std::function<void()> handler) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-        const bool on = flag == 0 || Permissions::allowed(flag);
-        b->setEnabled(on);
-        connect(b, &QPushButton::clicked, this, handler);
-        bindKey(key, on ? handler : std::function<void()>([] {}));
-    };
-    button("BitBtn1", "F2 جديد", 72, Qt::Key_F2, [this] { BitBtn1Click(); });
-    button("BitBtn3", "F3 بازبيني", 73, Qt::Key_F3, [this] { BitBtn3Click(); });
-    button("BitBtn2", "F4 اصلاح", 74, Qt::Key_F4, [this] { BitBtn2Click(); });
-    button("BitBtn4", "F5 حذف", 75, Qt::Key_F5, [this] { BitBtn4Click(); });
-    button("BitBtn7", "Esc خروج", 0, Qt::Key_Escape, [this] { close(); });
-}
+Thav_p::Thav_p(QObject *parent) : TDocumentController(parent) { hav_p = this; }
 
 Thav_p::~Thav_p() = default;
 
 void Thav_p::FormShow() { requery(); }
 
+bool Thav_p::enabled(const QString &control) const
+{
+    static const QHash<QString, int> flags{{QStringLiteral("BitBtn1"), 72}, {QStringLiteral("BitBtn3"), 73},
+                                           {QStringLiteral("BitBtn2"), 74}, {QStringLiteral("BitBtn4"), 75}};
+    const int flag = flags.value(control);
+    return flag == 0 || Permissions::allowed(flag);
+}
+
 void Thav_p::requery(int code)
 {
-    rows->setQuery(
+    rows.setQuery(
         QStringLiteral("SELECT cd AS \"شماره سند\", date1 AS \"تاريخ حواله\", num AS \"شماره حواله بانكي\", "
                        "namemo AS \"نام  دريافت كننده\", "
                        "rtrim(rtrim(to_char(mab, 'FM999,999,999,999,990.0000'), '0'), '.') AS \"مبلغ حواله\", sharh AS \"توضیحات\" FROM ("
@@ -97,20 +67,17 @@ void Thav_p::requery(int code)
                        "FROM hav_p h JOIN name_mo n ON n.code = h.cod_p WHERE h.cod_p > 0 "
                        "UNION ALL SELECT h.code, h.date1, h.num, z.sharh, h.mab, h.sharh "
                        "FROM hav_p h JOIN hazen z ON z.code = abs(h.cod_p) WHERE h.cod_p < 0) l ORDER BY cd"),
-        mainConnection());
-    int at = rows->rowCount() - 1;
-    for (int r = 0; code > 0 && r < rows->rowCount(); ++r)
-        if (rows->index(r, 0).data().toInt() == code)
+        connection());
+    int at = rows.rowCount() - 1;
+    for (int r = 0; code > 0 && r < rows.rowCount(); ++r)
+        if (rows.index(r, 0).data().toInt() == code)
             at = r;
-    if (at >= 0)
-        grid->setCurrentIndex(rows->index(at, 0));
+    row = at;
+    if (refreshView)
+        refreshView();
 }
 
-int Thav_p::current() const
-{
-    const QModelIndex at = grid->currentIndex();
-    return at.isValid() ? rows->index(at.row(), 0).data().toInt() : 0;
-}
+int Thav_p::current() const { return row >= 0 && row < rows.rowCount() ? rows.index(row, 0).data().toInt() : 0; }
 
 bool Thav_p::Review(Thavp &e, int code)
 {
@@ -253,26 +220,25 @@ void Thav_p::openEditor(int code, bool review)
     if (review)
         editor.setEnabled(QStringLiteral("BitBtn1"), false);
     int saved = 0;
-    setEnabled(false);
     // A store that fails keeps what was typed: the editor opens again on it.
     while (saved == 0) {
         editor.accepted = editor.closed = false;
-        ThavpForm view(editor, this);
-        runModal(view);
+        openSub(QStringLiteral("Thavp"), editor);
         if (!editor.accepted || review)
             break;
         saved = save_HavaleP(editor, code);
         if (saved == 0 && session().FiscalYearReadOnly)
             break;
     }
-    setEnabled(true);
     requery(saved > 0 ? (code > 0 ? code : 0) : current());
-    grid->setFocus();
+    focused = QStringLiteral("DBGrid1");
+    if (refreshView)
+        refreshView();
 }
 
 void Thav_p::BitBtn1Click()
 {
-    if (session().FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn1")))
         return;
     va = true;
     openEditor(0, false);
@@ -280,6 +246,8 @@ void Thav_p::BitBtn1Click()
 
 void Thav_p::BitBtn3Click()
 {
+    if (!enabled(QStringLiteral("BitBtn3")))
+        return;
     const int code = current();
     if (code == 0) {
         FarsiShowMessage(QStringLiteral("حواله اي ثبت نشده است"), mtError);
@@ -290,7 +258,7 @@ void Thav_p::BitBtn3Click()
 
 void Thav_p::BitBtn2Click()
 {
-    if (session().FiscalYearReadOnly)
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn2")))
         return;
     va = false;
     const int code = current();
@@ -301,12 +269,14 @@ void Thav_p::BitBtn2Click()
 
 void Thav_p::BitBtn4Click()
 {
-    if (session().FiscalYearReadOnly || !Permissions::allowed(75))
+    if (session().FiscalYearReadOnly || !enabled(QStringLiteral("BitBtn4")))
         return;
-    const int at = grid->currentIndex().row();
+    const int at = row;
     if (!deleteTransfer(current()))
         return;
     requery();
-    if (at >= 0 && rows->rowCount() > 0)
-        grid->setCurrentIndex(rows->index(std::min(at, rows->rowCount() - 1), 0));
+    if (at >= 0 && rows.rowCount() > 0)
+        row = std::min(at, rows.rowCount() - 1);
+    if (refreshView)
+        refreshView();
 }

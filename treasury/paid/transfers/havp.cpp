@@ -50,9 +50,7 @@ QString grouped(Money m) { return TAmounts::vel1(m.toString()); }
 
 namespace ped = paid_transfer_editor_detail;
 
-QString Thavp::notStoredText() { return QStringLiteral("ثبت نشده"); }
-
-Thavp::Thavp(QObject *parent) : TDocumentController(parent)
+Thavp::Thavp(QObject *parent) : TTransferEditor(parent)
 {
     havp = this;
     CLSform();
@@ -208,52 +206,7 @@ void Thavp::bankP_edtExit()
     bankPHesab_lbl.clear();
 }
 
-void Thavp::cod_nExit()
-{
-    if (cod_n.trimmed().isEmpty()) {
-        n_dar = sttaf;
-        return;
-    }
-    const std::optional<QString> person = ReceivedLookups::permittedPerson(connection(), std::abs(cod_n.trimmed().toInt()));
-    if (person) {
-        stsh = *person;
-    } else {
-        tell(QStringLiteral("شخصي با اين كد وجود ندارد"), mtError);
-        focus(QStringLiteral("cod_n"));
-        cod_n.clear();
-        stsh.clear();
-        error = true;
-    }
-    Taf2_edtExit();
-}
-
-void Thavp::Taf2_edtExit()
-{
-    const QString text = Taf2_edt.trimmed();
-    sttaf.clear();
-    Taf2x = 0;
-    if (text == QStringLiteral("0"))
-        Taf2_edt.clear();
-    else if (!text.isEmpty())
-        Taf2x = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
-    if (Taf2x == 0) {
-        sttaf.clear();
-        if (!Taf2_edt.trimmed().isEmpty()) {
-            tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
-            focus(QStringLiteral("Taf2_edt"));
-            Taf2_edt.clear();
-        }
-    }
-    n_dar = stsh + sttaf;
-}
-
-bool Thavp::edit_date1Exit()
-{
-    if (TDateChecks::test_date(edit_date1, 1, true))
-        return true;
-    focus(QStringLiteral("edit_date1"));
-    return false;
-}
+void Thavp::cod_nExit() { personExit({.emptyStands = true, .negativeCode = true, .focusOnRefusal = true}); }
 
 void Thavp::mabChange()
 {
@@ -516,10 +469,3 @@ void Thavp::Coffer_btnClick()
     }
 }
 
-void Thavp::Taf2FormShow()
-{
-    QString shownCode = Taf2_edt;
-    TDetail2Pickers::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
-    Taf2_edt = shownCode;
-    n_dar = stsh + sttaf;
-}

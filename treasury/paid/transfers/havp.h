@@ -4,7 +4,7 @@
 // payment voucher (new and edited line), 3 the purchase payment dialog, 20 the account statement.
 #pragma once
 
-#include "core/ui/DocumentController.h"
+#include "treasury/common/TransferEditor.h"
 #include "core/values/Money.h"
 
 #include <QHash>
@@ -16,13 +16,11 @@ class Tp_chek;
 
 enum class Tmode_x { other, UpdateHAV, InsertHAV };
 
-class Thavp : public TDocumentController {
+class Thavp : public TTransferEditor {
     Q_OBJECT
 public:
     explicit Thavp(QObject *parent = nullptr);
     ~Thavp() override;
-
-    static QString notStoredText();   // "ثبت نشده"
 
     // Who opened the editor, and the purchase payment dialog's call and row.
     quint8 HavpOpenMode = 0;
@@ -38,8 +36,6 @@ public:
     void Coffer_edtExit();
     void bankP_edtExit();
     void cod_nExit();
-    void Taf2_edtExit();
-    bool edit_date1Exit();
     // Regroups the amount as typed; leaving it empty puts back 0.
     void mabChange();
     void mabExit();
@@ -57,29 +53,18 @@ public:
     void BitBtn5Click();
     void bankP_btnClick();
     void Coffer_btnClick();
-    void Taf2FormShow();
 
     // Working state.
     int CofferTaf2 = 0;
     QString CofferTaf2Text{};
-    int Taf2x = 0;
-    QString stsh{}, sttaf{};
-    bool error = false;
 
     // Controls.
-    QString code{}, edit_date1{}, num{}, mab = QStringLiteral("0"), karmozd_edt = QStringLiteral("0"), cod_n{}, Taf2_edt{}, sharh{},
-                    Coffer_edt{}, bank{}, bankP_edt{}, bank1{};
+    QString karmozd_edt = QStringLiteral("0"), Coffer_edt{}, bank{}, bankP_edt{}, bank1{};
     bool Coffer_rbt = false, Bank_rbt = true;
-    QString n_dar{}, Coffer_lbl{}, bankPName_lbl{}, bankPHesab_lbl{}, haz_lbl{}, karmozd_lbl = QStringLiteral("مبلغ کارمزد"),
+    QString Coffer_lbl{}, bankPName_lbl{}, bankPHesab_lbl{}, haz_lbl{}, karmozd_lbl = QStringLiteral("مبلغ کارمزد"),
                      cod_nCaption = QStringLiteral("دريافت کننده"), bankCaption = QStringLiteral("بانک فرستنده");
     // After OK (accepted) or cancel the editor has closed.
-    bool accepted = false, closed = false;
-    QString focused{};
-
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
+    bool accepted = false;
 
     Money amount() const;
     Money fee() const;
@@ -89,14 +74,12 @@ public:
     void showPayee(int cod_p);
 
 private:
-    void focus(const QString &control) { focused = control; }
     bool stop(const QString &text, int kind, const QString &control);
     void clearCoffer();
     bool checkSource();
     bool checkByMode();
     bool checkVoucherLine();
     bool checkPurchaseRow();
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Thavp> havp;

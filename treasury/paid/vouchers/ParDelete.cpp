@@ -3,12 +3,9 @@
 #include "core/db/AccountServices.h"
 #include "core/db/LookupServices.h"
 #include "core/db/Globals.h"
-#include "core/db/Identity.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
-#include "core/db/Transaction.h"
-#include "core/db/dataAudit.h"
 #include "core/values/SettingHooks.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -18,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace pardelete {
 
@@ -219,113 +217,96 @@ using namespace pardelete_detail;
 
 Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
 {
-    if (session().FiscalYearReadOnly)
-        return Outcome::Refused;
-    if (row.code == 0) {
-        d.tell(QStringLiteral("سندي ثبت نشده است"), 1);
-        return Outcome::Refused;
-    }
     const int C = row.code;
-    const QString number = n(row.n_sanad);
-    const QString kind = row.va.trimmed();
-    if (session().SoftwareType == kInsuranceAgency) {
-        const QVariant fee = SqlRun::scalar(db, QStringLiteral("SELECT id FROM bimekarmozd WHERE iddaramad > 0 AND idsanad = ? ORDER BY id LIMIT 1"), {C});
-        if (fee.isValid()) {
-            d.tell(QStringLiteral(" اين سند در کارمزد بيمه شماره") + fee.toString()
-                       + QStringLiteral(" ثبت شده است ،براي حذف آن به کارمزد بيمه موردنظر مراجعه شود"),
-                   0);
-            return Outcome::Refused;
-        }
-    }
-    if (kind == QStringLiteral("ق")) {
-        if (!Permissions::allowed(1292)) {
-            d.tell(QStringLiteral(" اين سند در قولنامه شماره ") + number + QStringLiteral(" ثبت شده است ،براي حذف آن به قولنامه موردنظر مراجعه شود "), 1);
-            return Outcome::Refused;
-        }
-        if (!d.ask(QStringLiteral("این سند در قونامه شماره ") + number + QStringLiteral(" ثبت شده است آیا مطمئن به حذف آن می باشید؟ ")))
-            return Outcome::Refused;
-    }
-    if (kind == QLatin1String("b") && !d.ask(QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")))
-        return Outcome::Refused;
-    if (kind == QLatin1String("v")) {
-        d.tell(QStringLiteral("اين سند در وام ثبت شده است. امکان حذف وجود ندارد"), 0);
-        return Outcome::Refused;
-    }
-    if (kind == QLatin1String("$")
-        && !d.ask(QStringLiteral("سند پرداخت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")))
-        return Outcome::Refused;
-    if (TLookupServices::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
-        return Outcome::Refused;
-
     const auto issuedReceipt = [&] { return TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(C, Ft_SanadPardakhtResid, db); };
     const auto spentReceipt = [&] {
         return TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(C, TResidCeckque_daryafti::Ft_SanadPardakhtResid, db);
     };
-    const IssuedReceipt issued = issuedReceipt();
-    const SpentReceipt spent = spentReceipt();
-    if (const QString refusal = chequeRefusal(issued, spent); !refusal.isEmpty()) {
-        d.tell(refusal, 3);
-        return Outcome::Refused;
-    }
-    if (!d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
-        return Outcome::Refused;
-
+    IssuedReceipt issued, issuedNow;
+    SpentReceipt spent, spentNow;
     Work w{db};
-    Transaction work(db);
-    const auto refused = [&](const std::function<void()> &tell) {
-        work.rollback();
-        tell();
-        return Outcome::Refused;
-    };
-    // The answer may have taken a while: the voucher and its cheques are locked and the guards
-    // that decide the delete are tested again on them, as the user saw them and as they are now.
-    QSqlQuery header(db);
-    bool ok = work.began()
-              && SqlRun::exec(header, QStringLiteral("SELECT cod_name, coalesce(numsanad, 0) FROM par WHERE code = ? FOR UPDATE"), {C}, &w.error);
-    if (ok && !header.next()) {
-        w.error = QStringLiteral("سند پرداخت ") + n(C) + QStringLiteral(" پيدا نشد");
-        ok = false;
-    }
-    const int P = ok ? header.value(0).toInt() : 0;
-    if (const int voucher = ok ? header.value(1).toInt() : 0; voucher > 0)
-        return refused([&] { TLookupServices::CheckDeleteSanad(n(voucher), QStringLiteral("سند حسابداري")); });
-    const IssuedReceipt issuedNow = ok ? issuedReceipt() : nullptr;
-    const SpentReceipt spentNow = ok ? spentReceipt() : nullptr;
-    ok = ok && lockCheques(w, {&issued, &issuedNow}, {&spent, &spentNow});
-    if (ok) {
-        QString refusal = chequeRefusal(issued, spent);
-        if (refusal.isEmpty())
-            refusal = chequeRefusal(issuedNow, spentNow);
-        if (!refusal.isEmpty())
-            return refused([&] { d.tell(refusal, 3); });
-    }
-    ok = ok && removeRows(w, C, P);
-    if (ok && issuedNow && issuedNow->idResid > 0)
-        for (auto &c : issuedNow->ListOfCheckques) {
-            c->idSanadForeignKey = 0;
-            if (!c->DeleteCheck()) {
-                w.error = QStringLiteral("چک ") + n(c->id) + QStringLiteral(": ") + c->ErrorMessage;
-                ok = false;
-                break;
+    voucherdelete::Family f{.table = QStringLiteral("par"), .notFound = QStringLiteral("سند پرداخت ") + n(C) + QStringLiteral(" پيدا نشد"),
+                            .voucherKind = QStringLiteral("سند حسابداري"), .failed = QStringLiteral("حذف سند پرداخت انجام نشد"),
+                            .auditEvent = 10, .auditText = QStringLiteral("حذف سند پرداخت ") + n(C)};
+    f.asked = [&]() -> std::optional<Outcome> {
+        const QString number = n(row.n_sanad);
+        const QString kind = row.va.trimmed();
+        if (session().SoftwareType == kInsuranceAgency) {
+            const QVariant fee = SqlRun::scalar(db, QStringLiteral("SELECT id FROM bimekarmozd WHERE iddaramad > 0 AND idsanad = ? ORDER BY id LIMIT 1"), {C});
+            if (fee.isValid()) {
+                d.tell(QStringLiteral(" اين سند در کارمزد بيمه شماره") + fee.toString()
+                           + QStringLiteral(" ثبت شده است ،براي حذف آن به کارمزد بيمه موردنظر مراجعه شود"),
+                       0);
+                return Outcome::Refused;
             }
         }
-    // Each spent cheque leaves this voucher's receipt only: a later receipt is never undone.
-    if (ok && spentNow && spentNow->idResid > 0 && spentNow->ListOfCheckques)
-        for (auto &c : *spentNow->ListOfCheckques)
-            if (!c->setBackTolastState(spentNow->idResid)) {
-                w.error = c->ErrorMessage;
-                ok = false;
-                break;
+        if (kind == QStringLiteral("ق")) {
+            if (!Permissions::allowed(1292)) {
+                d.tell(QStringLiteral(" اين سند در قولنامه شماره ") + number + QStringLiteral(" ثبت شده است ،براي حذف آن به قولنامه موردنظر مراجعه شود "), 1);
+                return Outcome::Refused;
             }
-    ok = ok && w.run(QStringLiteral("DELETE FROM par WHERE code = ?"), {C}) && TAccountServices::hesab_kol(P) && TAccountServices::hesab_kol_bank()
-         && TAccountServices::hesab_sandog() && TdataAudit::DaysEventOn(db, 10, C, QStringLiteral("حذف سند پرداخت ") + n(C));
-    if (!ok || !work.commit()) {
-        work.rollback();
-        d.tell(QStringLiteral("حذف سند پرداخت انجام نشد") + (w.error.isEmpty() ? QString() : QStringLiteral("\n") + w.error), 1);
-        return Outcome::Failed;
-    }
-    Identity::moveBackToMaximum(db, QStringLiteral("par"), QStringLiteral("code"));
-    return Outcome::Deleted;
+            if (!d.ask(QStringLiteral("این سند در قونامه شماره ") + number + QStringLiteral(" ثبت شده است آیا مطمئن به حذف آن می باشید؟ ")))
+                return Outcome::Refused;
+        }
+        if (kind == QLatin1String("b") && !d.ask(QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")))
+            return Outcome::Refused;
+        if (kind == QLatin1String("v")) {
+            d.tell(QStringLiteral("اين سند در وام ثبت شده است. امکان حذف وجود ندارد"), 0);
+            return Outcome::Refused;
+        }
+        if (kind == QLatin1String("$")
+            && !d.ask(QStringLiteral("سند پرداخت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")))
+            return Outcome::Refused;
+        if (TLookupServices::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
+            return Outcome::Refused;
+        issued = issuedReceipt();
+        spent = spentReceipt();
+        if (const QString refusal = chequeRefusal(issued, spent); !refusal.isEmpty()) {
+            d.tell(refusal, 3);
+            return Outcome::Refused;
+        }
+        if (!d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
+            return Outcome::Refused;
+        return std::nullopt;
+    };
+    // The voucher's cheques are locked and tested again, as the user saw them and as they are now.
+    f.underLock = [&](int, QString &error, voucherdelete::Refusal &r) {
+        issuedNow = issuedReceipt();
+        spentNow = spentReceipt();
+        if (!lockCheques(w, {&issued, &issuedNow}, {&spent, &spentNow})) {
+            error = w.error;
+            return false;
+        }
+        r.message = chequeRefusal(issued, spent);
+        if (r.message.isEmpty())
+            r.message = chequeRefusal(issuedNow, spentNow);
+        r.kind = 3;
+        return true;
+    };
+    f.removeRows = [&](int P, QString &error) {
+        bool ok = removeRows(w, C, P);
+        if (ok && issuedNow && issuedNow->idResid > 0)
+            for (auto &c : issuedNow->ListOfCheckques) {
+                c->idSanadForeignKey = 0;
+                if (!c->DeleteCheck()) {
+                    w.error = QStringLiteral("چک ") + n(c->id) + QStringLiteral(": ") + c->ErrorMessage;
+                    ok = false;
+                    break;
+                }
+            }
+        // Each spent cheque leaves this voucher's receipt only: a later receipt is never undone.
+        if (ok && spentNow && spentNow->idResid > 0 && spentNow->ListOfCheckques)
+            for (auto &c : *spentNow->ListOfCheckques)
+                if (!c->setBackTolastState(spentNow->idResid)) {
+                    w.error = c->ErrorMessage;
+                    ok = false;
+                    break;
+                }
+        error = w.error;
+        return ok;
+    };
+    f.balances = [&](int P) { return TAccountServices::hesab_kol(P) && TAccountServices::hesab_kol_bank() && TAccountServices::hesab_sandog(); };
+    return voucherdelete::deleteVoucher(C, f, d, db);
 }
 
 }

@@ -10,16 +10,10 @@ namespace parlist {
 
 namespace parlist_detail {
 
-// A text searched for as it stands: "%" and "_" are letters, not wildcards.
-QString containing(const QString &text) { return QLatin1Char('%') + ::Search::likeLiteral(text) + QLatin1Char('%'); }
+using voucherlist::containing;
 
 // A bound without its "," separators; 0 when it does not read.
-Money bound(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return Money::parse(t.trimmed()).value_or(Money{});
-}
+Money bound(const QString &text) { return voucherlist::amountOf(text).value_or(Money{}); }
 
 std::optional<qint64> whole(const QString &text)
 {
@@ -70,11 +64,8 @@ Statement base(int onlyUser)
 Statement filtered(const Statement &b, const Filter &f)
 {
     Statement s = b;
-    QStringList where;
-    const auto add = [&](const QString &c, const QVariantList &v = {}) {
-        where << c;
-        s.values << v;
-    };
+    voucherlist::Conditions where;
+    const auto add = [&](const QString &c, const QVariantList &v = {}) { where.add(c, v); };
     if (f.restricted) {
         switch (f.kind) {
         case Restriction::Date: add(QStringLiteral("par.date1 >= ? AND par.date1 <= ?"), {f.fromDate, f.toDate}); break;
@@ -109,7 +100,7 @@ Statement filtered(const Statement &b, const Filter &f)
         case Search::Babat: add(QStringLiteral("par.babat") + like, {containing(f.text)}); break;
         case Search::Number: exact(QStringLiteral("par.code")); break;
         case Search::Amount:
-            if (const auto m = Money::parse(QString(f.text).remove(QLatin1Char(',')).trimmed()))
+            if (const auto m = voucherlist::amountOf(f.text))
                 add(QStringLiteral("par.mab = ?::numeric"), {m->toString()});
             else
                 add(QStringLiteral("false"));
@@ -130,8 +121,9 @@ Statement filtered(const Statement &b, const Filter &f)
         if (!digits.isEmpty())
             add(QStringLiteral("par.markazhazinecode::text LIKE ?"), {digits + QLatin1Char('%')});
     }
-    if (!where.isEmpty())
-        s.sql += (b.values.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + where.join(QStringLiteral(" AND "));
+    if (!where.where.isEmpty())
+        s.sql += (b.values.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + where.joined();
+    s.values << where.values;
     s.sql += QStringLiteral(" ORDER BY par.code");
     return s;
 }
@@ -149,27 +141,17 @@ bool rangeWrong(const Filter &f)
 QString editRefusal(const QString &va, qint64 source, int *kind)
 {
     const QString n = QString::number(source);
-    const struct {
-        const char *letter;
-        int kind;
-        QString text;
-    } refusals[] = {
-        {"q", 1, QStringLiteral("کاربر گرامي اين سند از طريق وام حقوق دستمزد ثبت شده است ، امکان اصلاح وجود ندارد")},
-        {"m", 1, QStringLiteral("کاربر گرامي اين سند از طريق مساعده حقوق دستمزد ثبت شده است ، امکان اصلاح وجود ندارد")},
-        {"ق", 0, QStringLiteral(" اين سند در قولنامه شماره") + n + QStringLiteral(" ثبت شده است ،براي اصلاح آن به قولنامه موردنظر مراجعه شود")},
-        {"v", 0, QStringLiteral("اين سند در وام ثبت شده است براي اصلاح آن به وام مراجعه کنيد")},
-        {"p", 0, QStringLiteral(" کاربر گرامی این سند در پیش فاکتور شماره ") + n + QStringLiteral(" ثبت شده است ، امکان اصلاح وجود ندارد ")},
-        {">", 0, QStringLiteral("اين سند از طريق هزينه پروژه شماره ") + n
-                     + QStringLiteral(" ثبت شده است . جهت اصلاح به سند هزينه پروژه مربوطه مراجعه شود ")},
-    };
-    const QString letter = va.trimmed();
-    for (const auto &r : refusals)
-        if (letter == QString::fromUtf8(r.letter)) {
-            if (kind)
-                *kind = r.kind;
-            return r.text;
-        }
-    return {};
+    return voucherlist::refusalFor(
+        {
+            {"q", 1, QStringLiteral("کاربر گرامي اين سند از طريق وام حقوق دستمزد ثبت شده است ، امکان اصلاح وجود ندارد")},
+            {"m", 1, QStringLiteral("کاربر گرامي اين سند از طريق مساعده حقوق دستمزد ثبت شده است ، امکان اصلاح وجود ندارد")},
+            {"ق", 0, QStringLiteral(" اين سند در قولنامه شماره") + n + QStringLiteral(" ثبت شده است ،براي اصلاح آن به قولنامه موردنظر مراجعه شود")},
+            {"v", 0, QStringLiteral("اين سند در وام ثبت شده است براي اصلاح آن به وام مراجعه کنيد")},
+            {"p", 0, QStringLiteral(" کاربر گرامی این سند در پیش فاکتور شماره ") + n + QStringLiteral(" ثبت شده است ، امکان اصلاح وجود ندارد ")},
+            {">", 0, QStringLiteral("اين سند از طريق هزينه پروژه شماره ") + n
+                         + QStringLiteral(" ثبت شده است . جهت اصلاح به سند هزينه پروژه مربوطه مراجعه شود ")},
+        },
+        va, kind);
 }
 
 }

@@ -2,12 +2,15 @@
 // conditions (every typed value bound), the range check, and the edit guards by source kind.
 #pragma once
 
+#include "treasury/common/VoucherListSql.h"
+
 #include <QString>
 #include <QVariantList>
 
 namespace parlist {
 
-enum class Restriction { Date = 0, Amount, Number, SecondNumber };
+using Restriction = voucherlist::Restriction;
+using Statement = voucherlist::Statement;
 enum class Search { Payee = 0, Babat, Number, Amount, Combined, SecondNumber };
 
 struct Filter {
@@ -20,11 +23,6 @@ struct Filter {
     QString text{};
     bool centre = false;
     QString centreCode{};
-};
-
-struct Statement {
-    QString sql;
-    QVariantList values;
 };
 
 // The grid's columns, in the statement's order; the fields after them are for the handlers.

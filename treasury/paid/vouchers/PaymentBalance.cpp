@@ -5,6 +5,7 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
+#include "treasury/common/VoucherBalance.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QSqlQuery>
@@ -15,30 +16,21 @@ namespace pp = PartyPostings;
 
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
 {
-    // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
-    // the numbers are compared before the letters, so most rows are let through by one integer
-    // test. A NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The
-    // voucher's receipts are found once, before the rows are summed.
+    // The numbers are compared before the letters, so most rows are let through by one integer
+    // test. The voucher's receipts are found once, before the rows are summed.
+    if (voucherNumber <= 0)
+        return voucherbalance::remainderWithout(db, personCode, {}, {}, error);
     const QString va = QStringLiteral("k.va");
-    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND k.codkol = ?")
-                      .arg(pp::exactly(QStringLiteral("k.noa"), pp::noa::Person));
-    QVariantList binds{personCode};
-    if (voucherNumber > 0) {
-        sql += QStringLiteral(
-                   " AND NOT COALESCE((k.n_sanad = ? AND %1) OR (k.cod_n = ? AND %2) "
-                   "OR (k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? "
-                   "ORDER BY r.idresid LIMIT 1) AND %3) "
-                   "OR (k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? "
-                   "ORDER BY r.idresid LIMIT 1) AND %4), false)")
-                   .arg(pp::lettersIn(va, {pp::va::PaymentVoucher, pp::va::PaymentChequeSpent, pp::va::PaidChequeCashedV}),
-                        pp::exactly(va, pp::va::PaymentBankTransfer), pp::exactly(va, pp::va::IssuedChequeReceipt),
-                        pp::exactly(va, pp::va::ReceivedChequeReceipt));
-        binds << voucherNumber << voucherNumber << voucherNumber << voucherNumber;
-    }
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, sql, binds, error) || !q.next())
-        return std::nullopt;
-    return SqlValues::moneyOrZero(q.value(0));
+    const QString own =
+        QStringLiteral("(k.n_sanad = ? AND %1) OR (k.cod_n = ? AND %2) "
+                       "OR (k.n_sanad = (SELECT r.idresid FROM checkque_pardakhti_resid r WHERE r.typeresid = 7 AND r.idsanadforeignkey = ? "
+                       "ORDER BY r.idresid LIMIT 1) AND %3) "
+                       "OR (k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r WHERE r.typeresid = 15 AND r.idsanadforeignkey = ? "
+                       "ORDER BY r.idresid LIMIT 1) AND %4)")
+            .arg(pp::lettersIn(va, {pp::va::PaymentVoucher, pp::va::PaymentChequeSpent, pp::va::PaidChequeCashedV}),
+                 pp::exactly(va, pp::va::PaymentBankTransfer), pp::exactly(va, pp::va::IssuedChequeReceipt),
+                 pp::exactly(va, pp::va::ReceivedChequeReceipt));
+    return voucherbalance::remainderWithout(db, personCode, own, {voucherNumber, voucherNumber, voucherNumber, voucherNumber}, error);
 }
 
 Shown before(Money remainder)

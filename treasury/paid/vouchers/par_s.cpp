@@ -2,6 +2,7 @@
 #include "core/db/DateChecks.h"
 #include "core/ui/Detail2Pickers.h"
 #include "treasury/VoucherAccounts.h"
+#include "treasury/common/VoucherAmounts.h"
 
 #include "core/db/AccountServices.h"
 #include "core/values/Amounts.h"
@@ -35,26 +36,16 @@ namespace {
 constexpr int kParPayeeCaller = 1;
 constexpr int kParBankCaller = 18;
 
-QString parWords(const QString &amount)
-{
-    if (amount.trimmed().isEmpty())
-        return {};
-    try {
-        return TAmounts::farsi_ad(TAmounts::ada2(amount));
-    } catch (const EConvertError &) {
-        return {};
-    }
-}
+using voucheramounts::isZeroText;
+QString parWords(const QString &amount) { return voucheramounts::inWords(amount); }
 
 QString parShown(Money m) { return PaymentBalance::grouped(m.toString()); }
-
-bool isZeroText(const QString &t) { return t.trimmed().isEmpty() || t.trimmed() == QStringLiteral("0"); }
 
 }
 
 QString Tpar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
-Money Tpar_s::amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
+Money Tpar_s::amountOf(const QString &text) { return voucheramounts::amountOf(text); }
 
 Tpar_s::Tpar_s(QObject *parent) : TDocumentController(parent)
 {
@@ -301,12 +292,8 @@ void Tpar_s::cod_nExit()
         }
         showPayeeName();
     } else {
-        QSqlQuery q(db);
-        const QString groups = ReceivedLookups::permittedGroups();
-        const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
-        const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
-                                           : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
-        if (!done || !q.next()) {
+        const std::optional<QString> person = ReceivedLookups::permittedPerson(db, code, true);
+        if (!person) {
             tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
             stsh.clear();
             cod_n.clear();
@@ -317,10 +304,7 @@ void Tpar_s::cod_nExit()
             return;
         }
         VoucherAccounts::fromParty(*this, cod_n.trimmed());
-        stsh = q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
-        const QString second = q.value(2).toString().trimmed();
-        if (!second.isEmpty() && second != QStringLiteral("0"))
-            stsh += QStringLiteral("-") + second;
+        stsh = *person;
         showPayeeName();
         showCredit(int(code));
     }
@@ -640,15 +624,8 @@ void Tpar_s::edtKolChange() { edtMoein.clear(); }
 
 void Tpar_s::edtKolExit()
 {
-    const QString moein = isZeroText(edtMoein) ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TAccountServices::GetNameMoein(edtKol.trimmed(), moein);
-    lbMoeinName = m.name;
-    if (!isZeroText(edtKol) && m.idkol == 0) {
-        tell(QStringLiteral("کد کل اشتباه است"), 1);
-        focus(QStringLiteral("edtKol"));
-        return;
-    }
-    idkol = m.idkol;
+    if (const QString box = VoucherAccounts::generalExit(*this); !box.isEmpty())
+        focus(box);
 }
 
 void Tpar_s::edtMoeinExit()
@@ -660,19 +637,8 @@ void Tpar_s::edtMoeinExit()
 
 void Tpar_s::BitBtn16Click()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Account,
-                                              .callerCode = 10,
-                                              .options = {{QStringLiteral("show_test1"), 10},
-                                                          {QStringLiteral("LocateCodeKol"), edtKol},
-                                                          {QStringLiteral("details"), false}}});
-    if (picked.chosen && !picked.row.value(QStringLiteral("codemoein")).toString().isEmpty()) {
-        edtKol = picked.row.value(QStringLiteral("codekol")).toString();
-        edtMoein = picked.row.value(QStringLiteral("codemoein")).toString();
-        lbMoeinName = picked.row.value(QStringLiteral("namemoein")).toString();
-        idmoein = picked.row.value(QStringLiteral("idmoein")).toInt();
-        idkol = picked.row.value(QStringLiteral("idkol")).toInt();
+    if (VoucherAccounts::pickAccount(*this))
         edtMoeinExit();
-    }
 }
 
 void Tpar_s::MarkazHazineCode_EDTExit()
@@ -840,15 +806,7 @@ void Tpar_s::ArzToRialExit()
     Button1Click();
 }
 
-void Tpar_s::SharhUpdate()
-{
-    babatItems.clear();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = '5' ORDER BY code")))
-        while (q.next())
-            babatItems << q.value(0).toString();
-}
+void Tpar_s::SharhUpdate() { babatItems = VoucherAccounts::descriptions(connection(), QStringLiteral("5")); }
 
 void Tpar_s::BitBtn10Click()
 {

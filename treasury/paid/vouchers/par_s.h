@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "core/values/Money.h"
 #include "treasury/paid/IssuedCheque.h"
 #include "treasury/paid/vouchers/ParHeader.h"
@@ -47,7 +48,7 @@ struct ParTransferLine : ParLine {
 class Tchek_d;
 class Thavp;
 
-class Tpar_s : public TDocumentController {
+class Tpar_s : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit Tpar_s(QObject *parent = nullptr);
@@ -238,11 +239,6 @@ public:
     // Where the focus went last (a control's name).
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
-
     int voucherNumber() const;
     // The working table's name on the main connection.
     QString workTable() const;
@@ -279,7 +275,6 @@ private:
     bool removeClassLine(int lineId, const std::function<void()> &emptySlot);
     void takeVoucherPayee(TCheckque_Pardakhti &c) const;
     void classChequesSaved();
-    QHash<QString, bool> shown_, enabled_;
     // While the save re-validates the cash box, its balance was already checked once.
     bool saving_ = false;
     // The answers to the links' questions: replace the loan's instalments, update the commission.

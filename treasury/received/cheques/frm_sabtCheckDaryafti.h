@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 #include <QStringList>
 #include <memory>
 
-class Tfrm_sabtCheckDaryafti : public TDocumentController {
+class Tfrm_sabtCheckDaryafti : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit Tfrm_sabtCheckDaryafti(QObject *parent = nullptr);
@@ -81,12 +82,7 @@ public:
     QStringList bankItems{}, branchItems{};
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-
 private:
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
     bool refuse(const QString &message, const QString &control);
     void showCheque();
     void refreshStatusDisplay();
@@ -104,7 +100,6 @@ private:
     std::unique_ptr<TCheckque_daryafti> own_;
     bool isFromAnotherForm = false;
     int idkolStatusCheck = 0, idMoeenStatusCheck = 0;
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Tfrm_sabtCheckDaryafti> frm_sabtCheckDaryafti;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 
 #include <QHash>
@@ -11,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-class Tchek_sa : public TDocumentController {
+class Tchek_sa : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit Tchek_sa(QObject *parent = nullptr);
@@ -70,11 +71,6 @@ public:
     bool closed = false;
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
-
     static QString notStoredText();   // "ثبت نشده"
     static QString inHandText();      // "چك موجود"
 
@@ -87,7 +83,6 @@ private:
     void saveEntry(const OldCheques::Entry &e);
     bool stopSave_ = false;
     QString openedPas_{};   // an edit: the stored state when the form was filled
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Tchek_sa> chek_sa;

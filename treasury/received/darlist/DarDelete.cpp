@@ -3,13 +3,13 @@
 #include "core/db/AccountServices.h"
 #include "core/db/LookupServices.h"
 #include "core/db/Globals.h"
-#include "core/db/Identity.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
-#include "core/db/Transaction.h"
-#include "core/db/dataAudit.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
+
+#include <memory>
+#include <optional>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,11 +69,7 @@ bool spentElsewhere(QSqlDatabase db, int code, QStringList &payments, QStringLis
     return true;
 }
 
-struct Refusal {
-    QString message{};
-    int kind = 1;
-    bool failed = false;   // the test itself could not run
-};
+using voucherdelete::Refusal;
 
 // A settled card-reader receipt of the voucher, and the class-model cheques of `receipt` that
 // moved on or changed.
@@ -135,91 +131,76 @@ QString spentChequesMessage(const QStringList &p, const QStringList &k)
 
 Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
 {
-    if (session().FiscalYearReadOnly)
-        return Outcome::Refused;
-    if (row.code == 0) {
-        d.tell(QStringLiteral("سندي ثبت نشده است"), 1);
-        return Outcome::Refused;
-    }
     const int N = row.code;
-    const QString number = n(row.n_sanad);
-    const QString va = row.va.trimmed();
-    if (va == QLatin1String("t")
-        && !d.ask(QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + number + QStringLiteral("ثبت شده است از حذف آن مطمئن هستید ؟")))
-        return Outcome::Refused;
-    if (TLookupServices::CheckDeleteSanad(row.darNumSanad > 0 ? n(row.darNumSanad) : QString(), QStringLiteral("سند")))
-        return Outcome::Refused;
-    if (va == QLatin1String("o")) {
-        d.tell(QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + number + QStringLiteral(" ثبت شده است "), 1);
-        return Outcome::Refused;
-    }
-    bool finalAsked = false;
-    if (va == QStringLiteral("ق")) {
-        if (!Permissions::allowed(1290)) {
-            d.tell(QStringLiteral(" اين سند در قولنامه شماره") + number + QStringLiteral(" ثبت شده است ،براي حذف آن به قولنامه موردنظر مراجعه شود"), 1);
+    std::unique_ptr<TCheckque_daryafti_Resid> receipt, receiptNow;
+    bool staffLoans = false;
+    voucherdelete::Family f{.table = QStringLiteral("dar"), .notFound = QStringLiteral("سند دريافت ") + n(N) + QStringLiteral(" پيدا نشد"),
+                            .voucherKind = QStringLiteral("سند"), .failed = QStringLiteral("حذف سند دریافت انجام نشد"),
+                            .auditEvent = 13, .auditText = QStringLiteral("حذف سند دریافت ") + n(N)};
+    f.asked = [&]() -> std::optional<Outcome> {
+        const QString number = n(row.n_sanad);
+        const QString va = row.va.trimmed();
+        if (va == QLatin1String("t")
+            && !d.ask(QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + number + QStringLiteral("ثبت شده است از حذف آن مطمئن هستید ؟")))
+            return Outcome::Refused;
+        if (TLookupServices::CheckDeleteSanad(row.darNumSanad > 0 ? n(row.darNumSanad) : QString(), QStringLiteral("سند")))
+            return Outcome::Refused;
+        if (va == QLatin1String("o")) {
+            d.tell(QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + number + QStringLiteral(" ثبت شده است "), 1);
             return Outcome::Refused;
         }
-        if (!d.ask(QStringLiteral("اين سند در قولنامه شماره (") + number + QStringLiteral(") ثبت شده است. از حذف آن مطمئن هستيد؟")))
+        bool finalAsked = false;
+        if (va == QStringLiteral("ق")) {
+            if (!Permissions::allowed(1290)) {
+                d.tell(QStringLiteral(" اين سند در قولنامه شماره") + number + QStringLiteral(" ثبت شده است ،براي حذف آن به قولنامه موردنظر مراجعه شود"), 1);
+                return Outcome::Refused;
+            }
+            if (!d.ask(QStringLiteral("اين سند در قولنامه شماره (") + number + QStringLiteral(") ثبت شده است. از حذف آن مطمئن هستيد؟")))
+                return Outcome::Refused;
+            finalAsked = true;
+        }
+        const struct {
+            const char *letter;
+            QString question;
+        } questions[] = {
+            {"b", QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")},
+            {"#", QStringLiteral("سند دریافت مربوط به فروش خودرو شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+            {"$", QStringLiteral("سند دریافت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")},
+            {"p", QStringLiteral("سند دریافت مربوط به فروش پروژه شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+            {"i", QStringLiteral("سند دریافت مربوط به پیش فاکتور شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
+            {"q", QStringLiteral("کاربر گرامي! اين سند در قسط  ثبت شده است  تمایل به حذف دارید؟")},
+        };
+        for (const auto &q : questions)
+            if (va == QLatin1String(q.letter) && !d.ask(q.question))
+                return Outcome::Refused;
+
+        receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db);
+        if (const Refusal r = settledOrMoved(db, N, receipt.get(), false); !r.message.isEmpty()) {
+            d.tell(r.message, r.kind);
+            return r.failed ? Outcome::Failed : Outcome::Refused;
+        }
+        if (!finalAsked && !d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
             return Outcome::Refused;
-        finalAsked = true;
-    }
-    const struct {
-        const char *letter;
-        QString question;
-    } questions[] = {
-        {"b", QStringLiteral("اين سند در بيمه ثبت شده است آيا مطمئن به حذف ان مي باشيد؟")},
-        {"#", QStringLiteral("سند دریافت مربوط به فروش خودرو شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
-        {"$", QStringLiteral("سند دریافت مربوط به خرید خودرو شماره ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به ادامه دارید")},
-        {"p", QStringLiteral("سند دریافت مربوط به فروش پروژه شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
-        {"i", QStringLiteral("سند دریافت مربوط به پیش فاکتور شماره  ") + number + QStringLiteral(" است و دارای سند میباشد تمایل به حذف دارید؟")},
-        {"q", QStringLiteral("کاربر گرامي! اين سند در قسط  ثبت شده است  تمایل به حذف دارید؟")},
+        // Staff-loan instalments exist once payroll is installed.
+        QSqlQuery probe(db);
+        staffLoans = SqlRun::exec(probe, QStringLiteral("SELECT to_regclass('salary_installments') IS NOT NULL")) && probe.next()
+                     && probe.value(0).toBool();
+        return std::nullopt;
     };
-    for (const auto &q : questions)
-        if (va == QLatin1String(q.letter) && !d.ask(q.question))
-            return Outcome::Refused;
-
-    auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db);
-    if (const Refusal r = settledOrMoved(db, N, receipt.get(), false); !r.message.isEmpty()) {
-        d.tell(r.message, r.kind);
-        return r.failed ? Outcome::Failed : Outcome::Refused;
-    }
-    if (!finalAsked && !d.ask(QStringLiteral("از حذف كردن سند انتخاب شده مطمئن هستيد ؟")))
-        return Outcome::Refused;
-
-    // Staff-loan instalments exist once payroll is installed.
-    QSqlQuery probe(db);
-    const bool staffLoans = SqlRun::exec(probe, QStringLiteral("SELECT to_regclass('salary_installments') IS NOT NULL")) && probe.next()
-                            && probe.value(0).toBool();
-    Transaction work(db);
-    QString error;
-    // The answers may have taken a while: the voucher, its card-reader receipts and its cheques of
-    // both models are locked, and the guards that decide the delete are tested again on them. The
+    // Its card-reader receipts and its cheques of both models are locked and tested again. The
     // test of old-model cheques spent elsewhere (the one that follows the final question) runs
     // here only, on the locked cheque rows.
-    QSqlQuery header(db);
-    bool ok = work.began()
-              && SqlRun::exec(header, QStringLiteral("SELECT coalesce(numsanad, 0) FROM dar WHERE code = ? FOR UPDATE"), {N}, &error);
-    if (ok && !header.next()) {
-        error = QStringLiteral("سند دريافت ") + n(N) + QStringLiteral(" پيدا نشد");
-        ok = false;
-    }
-    if (const int voucher = ok ? header.value(0).toInt() : 0; voucher > 0) {
-        work.rollback();
-        TLookupServices::CheckDeleteSanad(n(voucher), QStringLiteral("سند"));
-        return Outcome::Refused;
-    }
-    auto receiptNow = ok ? TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db) : nullptr;
-    if (ok) {
+    f.underLock = [&](int, QString &error, Refusal &r) {
+        receiptNow = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(N, TResidCeckque_daryafti::Ft_SanadDaryaftResid, db);
         QStringList locked;
-        for (const auto *r : {receipt.get(), receiptNow.get()})
-            if (r && r->ListOfCheckques)
-                for (const auto &c : *r->ListOfCheckques)
-                    locked << QString::number(c->idCheck);
-        ok = run(db, QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
-                 {u'{' + locked.join(u',') + u'}'}, error);
-    }
-    if (ok) {
-        Refusal r = settledOrMoved(db, N, receipt.get(), true);
+        for (const auto *c : {receipt.get(), receiptNow.get()})
+            if (c && c->ListOfCheckques)
+                for (const auto &cheque : *c->ListOfCheckques)
+                    locked << QString::number(cheque->idCheck);
+        if (!run(db, QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
+                 {u'{' + locked.join(u',') + u'}'}, error))
+            return false;
+        r = settledOrMoved(db, N, receipt.get(), true);
         if (r.message.isEmpty())
             r = settledOrMoved(db, N, receiptNow.get(), true);
         QStringList payments, purchases;
@@ -227,54 +208,44 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
             r = {QStringLiteral("خطا در خواندن اطلاعات چک ها"), 1, true};
         if (r.message.isEmpty())
             r.message = spentChequesMessage(payments, purchases);
-        if (!r.message.isEmpty()) {
-            work.rollback();
-            d.tell(r.message, r.kind);
-            return r.failed ? Outcome::Failed : Outcome::Refused;
-        }
-    }
-    const QString cheques = QStringLiteral("(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ?)");
-    const QString vaColumn = QStringLiteral("va");
-    ok = ok
-         && run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
-         && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceiptVoucher, pp::va::InstalmentReceived})) + QStringLiteral(" AND n_sanad = ?"),
-                {N}, error)
-         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceivedChequeBounced)) + QStringLiteral(" AND n_sanad = 0 AND ")
-                        + pp::exactly(QStringLiteral("noa"), pp::noa::Person) + QStringLiteral(" AND cod_n IN ") + cheques,
-                {N}, error)
-         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::BankFee)) + QStringLiteral(" AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
-                                   "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
-                {N}, error)
-         && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
-                {N}, error)
-         && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceivedChequeReturned, pp::va::ReceivedCheque, pp::va::PaymentChequeSpent,
-                                               pp::va::ReceiptCheque, pp::va::PurchaseExtras, pp::va::SalesCheque}))
-                        + QStringLiteral(" AND cod_n IN ") + cheques,
-                {N}, error)
-         && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
-         && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
-         && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceiptBankTransfer)) + QStringLiteral(" AND cod_n = ?"), {N}, error)
-         && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
-         && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
-    if (ok && receiptNow && receiptNow->ListOfCheckques)
-        for (auto &c : *receiptNow->ListOfCheckques) {
-            c->idSanadForeignKey = 0;
-            if (!c->DeleteCheckDaryafti()) {
-                error = c->ErrorMessage;
-                ok = false;
-                break;
+        return true;
+    };
+    f.removeRows = [&](int, QString &error) {
+        const QString cheques = QStringLiteral("(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ?)");
+        const QString vaColumn = QStringLiteral("va");
+        const bool ok =
+            run(db, QStringLiteral("UPDATE gest SET id_dar = NULL, va = '1' WHERE id_dar = ?"), {N}, error)
+            && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceiptVoucher, pp::va::InstalmentReceived})) + QStringLiteral(" AND n_sanad = ?"),
+                   {N}, error)
+            && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceivedChequeBounced)) + QStringLiteral(" AND n_sanad = 0 AND ")
+                           + pp::exactly(QStringLiteral("noa"), pp::noa::Person) + QStringLiteral(" AND cod_n IN ") + cheques,
+                   {N}, error)
+            && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::BankFee)) + QStringLiteral(" AND n_sanad IN (SELECT code FROM karmoz WHERE n_sanad IN "
+                                      "(SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h'))"),
+                   {N}, error)
+            && run(db, QStringLiteral("DELETE FROM karmoz WHERE n_sanad IN (SELECT num_ch FROM chek WHERE noa_sa = 'q' AND n_sa = ? AND pas = 'h')"),
+                   {N}, error)
+            && run(db, deleteKolWhere(pp::lettersIn(vaColumn, {pp::va::ReceivedChequeReturned, pp::va::ReceivedCheque, pp::va::PaymentChequeSpent,
+                                                  pp::va::ReceiptCheque, pp::va::PurchaseExtras, pp::va::SalesCheque}))
+                           + QStringLiteral(" AND cod_n IN ") + cheques,
+                   {N}, error)
+            && run(db, QStringLiteral("DELETE FROM chek WHERE noa_sa = 'q' AND n_sa = ?"), {N}, error)
+            && run(db, QStringLiteral("DELETE FROM hav_d WHERE noa = 'o' AND n_sanad = ?"), {N}, error)
+            && run(db, deleteKolWhere(pp::exactly(vaColumn, pp::va::ReceiptBankTransfer)) + QStringLiteral(" AND cod_n = ?"), {N}, error)
+            && (!staffLoans || run(db, QStringLiteral("UPDATE salary_installments SET iddaryaft = 0 WHERE iddaryaft = ?"), {N}, error))
+            && run(db, QStringLiteral("DELETE FROM bank_kardkhan_report WHERE typesanad = 'daryaft' AND sanadcode = ?"), {N}, error);
+        if (ok && receiptNow && receiptNow->ListOfCheckques)
+            for (auto &c : *receiptNow->ListOfCheckques) {
+                c->idSanadForeignKey = 0;
+                if (!c->DeleteCheckDaryafti()) {
+                    error = c->ErrorMessage;
+                    return false;
+                }
             }
-        }
-    ok = ok && run(db, QStringLiteral("DELETE FROM dar WHERE code = ?"), {N}, error)
-         && TAccountServices::hesab_kol(row.codName) && TAccountServices::hesab_kol_bank()
-         && TdataAudit::DaysEventOn(db, 13, N, QStringLiteral("حذف سند دریافت ") + n(N));
-    if (!ok || !work.commit()) {
-        work.rollback();
-        d.tell(QStringLiteral("حذف سند دریافت انجام نشد") + (error.isEmpty() ? QString() : QStringLiteral("\n") + error), 1);
-        return Outcome::Failed;
-    }
-    Identity::moveBackToMaximum(db, QStringLiteral("dar"), QStringLiteral("code"));
-    return Outcome::Deleted;
+        return ok;
+    };
+    f.balances = [&](int) { return TAccountServices::hesab_kol(row.codName) && TAccountServices::hesab_kol_bank(); };
+    return voucherdelete::deleteVoucher(N, f, d, db);
 }
 
 }

@@ -4,9 +4,10 @@
 // the removal runs in one transaction, so a failure leaves every table as it was.
 #pragma once
 
+#include "treasury/common/VoucherDelete.h"
+
 #include <QSqlDatabase>
 #include <QString>
-#include <functional>
 
 namespace dardelete {
 
@@ -19,14 +20,8 @@ struct Row {
     int codName = 0;       // the payer
 };
 
-struct Dialogs {
-    // A question (warning, "بله"/"خير"); true for "بله".
-    std::function<bool(const QString &)> ask;
-    // A notice: kind 0 warning, 1 error, 2 information, 3 the plain box.
-    std::function<void(const QString &, int)> tell;
-};
-
-enum class Outcome { Deleted, Refused, Failed };
+using Dialogs = voucherdelete::Dialogs;
+using Outcome = voucherdelete::Outcome;
 
 // Steps 1 to 16; the caller reopens its list after Deleted.
 Outcome deleteVoucher(const Row &row, const Dialogs &dialogs, QSqlDatabase db);

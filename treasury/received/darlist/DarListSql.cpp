@@ -9,14 +9,8 @@ namespace darlist {
 
 namespace {
 
-QString likePattern(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
+using voucherlist::amountOf;
+QString likePattern(const QString &text) { return voucherlist::containing(text); }
 
 // A bound as a number: "," removed; nullopt-like -1 for a text that is no number.
 bool numberOf(const QString &text, double &out)
@@ -28,13 +22,6 @@ bool numberOf(const QString &text, double &out)
     return ok;
 }
 
-std::optional<Money> amountOf(const QString &text)
-{
-    QString t = text;
-    t.remove(QLatin1Char(','));
-    return Money::parse(t.trimmed());
-}
-
 const char *kPayerText = "(coalesce(n.fname, '') || ' ' || coalesce(n.name, '') || ' ' || coalesce(t2.sharh, ''))";
 
 }
@@ -42,11 +29,8 @@ const char *kPayerText = "(coalesce(n.fname, '') || ' ' || coalesce(n.name, '') 
 Statement listStatement(const Filter &f)
 {
     Statement s;
-    QStringList where;
-    const auto add = [&](const QString &c, const QVariantList &v = {}) {
-        where << c;
-        s.values << v;
-    };
+    voucherlist::Conditions where;
+    const auto add = [&](const QString &c, const QVariantList &v = {}) { where.add(c, v); };
     if (f.onlyUser > 0)
         add(QStringLiteral("d.usercode = ?"), {f.onlyUser});
     if (f.restricted) {
@@ -104,8 +88,9 @@ Statement listStatement(const Filter &f)
         "FROM name_mo n JOIN dar d ON d.cod_name = n.code LEFT JOIN definearz a ON a.id = d.codearz "
         "LEFT JOIN taf2 t2 ON t2.codetaf2 = d.taf2 LEFT JOIN name_mo v ON v.code = d.vizitor "
         "LEFT JOIN userk u ON u.codeuser = d.usercode");
-    if (!where.isEmpty())
-        s.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!where.where.isEmpty())
+        s.sql += QStringLiteral(" WHERE ") + where.joined();
+    s.values = where.values;
     s.sql += QStringLiteral(" ORDER BY d.code");
     return s;
 }
@@ -134,27 +119,17 @@ void resetRange(Filter &f, const QString &today)
 QString editRefusal(const QString &va, int number, int *kind)
 {
     const QString n = QString::number(number);
-    const struct {
-        const char *letter;
-        int kind;
-        QString text;
-    } refusals[] = {
-        {"o", 2, QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + n + QStringLiteral(" ثبت شده است ")},
-        {"t", 2, QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + n + QStringLiteral(" ثبت شده است ")},
-        {"q", 2, QStringLiteral("کاربر گرامي! اين سند در قسط  ثبت شده است ،براي اصلاح آن سند دریافت را حذف کنید.")},
-        {"ق", 1, QStringLiteral(" اين سند در قولنامه شماره") + n + QStringLiteral(" ثبت شده است ،براي اصلاح آن به قولنامه موردنظر مراجعه شود")},
-        {"b", 2, QStringLiteral("کاربر گرامي براي اصلاح اين سند به بيمه نامه شماره ") + n + QStringLiteral("مراجعه نماييد")},
-        {"i", 2, QStringLiteral("کاربر گرامي براي اصلاح اين سند به پيش فاکتور شماره ") + n + QStringLiteral("مراجعه نماييد")},
-        {"p", 0, QStringLiteral("اين سند از طریقه فروش پروژه شماره ") + n + QStringLiteral(" ثبت شده است . جهت اصلاح به سند فروش پروژه مربوطه مراجعه شود ")},
-    };
-    const QString letter = va.trimmed();
-    for (const auto &r : refusals)
-        if (letter == QString::fromUtf8(r.letter)) {
-            if (kind)
-                *kind = r.kind;
-            return r.text;
-        }
-    return {};
+    return voucherlist::refusalFor(
+        {
+            {"o", 2, QStringLiteral("کاربر گرامي! اين سند در سفارش شماره ") + n + QStringLiteral(" ثبت شده است ")},
+            {"t", 2, QStringLiteral("کاربر گرامي! اين سند در سند تعمیر شماره") + n + QStringLiteral(" ثبت شده است ")},
+            {"q", 2, QStringLiteral("کاربر گرامي! اين سند در قسط  ثبت شده است ،براي اصلاح آن سند دریافت را حذف کنید.")},
+            {"ق", 1, QStringLiteral(" اين سند در قولنامه شماره") + n + QStringLiteral(" ثبت شده است ،براي اصلاح آن به قولنامه موردنظر مراجعه شود")},
+            {"b", 2, QStringLiteral("کاربر گرامي براي اصلاح اين سند به بيمه نامه شماره ") + n + QStringLiteral("مراجعه نماييد")},
+            {"i", 2, QStringLiteral("کاربر گرامي براي اصلاح اين سند به پيش فاکتور شماره ") + n + QStringLiteral("مراجعه نماييد")},
+            {"p", 0, QStringLiteral("اين سند از طریقه فروش پروژه شماره ") + n + QStringLiteral(" ثبت شده است . جهت اصلاح به سند فروش پروژه مربوطه مراجعه شود ")},
+        },
+        va, kind);
 }
 
 QList<int> instalmentCodes(const QString &condition)

@@ -3,13 +3,16 @@
 // editing a voucher made by another document.
 #pragma once
 
+#include "treasury/common/VoucherListSql.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 namespace darlist {
 
-enum class Restriction { Date = 0, Amount, Number, SecondNumber };
+using Restriction = voucherlist::Restriction;
+using Statement = voucherlist::Statement;
 enum class Search { Payer = 0, Babat, Number, Amount, Combined, SecondNumber };
 
 struct Filter {
@@ -21,11 +24,6 @@ struct Filter {
     QString fromNumber{}, toNumber{};
     Search search = Search::Combined;
     QString text{};
-};
-
-struct Statement {
-    QString sql;
-    QVariantList values;
 };
 
 Statement listStatement(const Filter &f);

@@ -1,4 +1,5 @@
 #include "treasury/received/lists/ReceivedChequeListSql.h"
+#include "treasury/common/VoucherListSql.h"
 
 #include <QStringList>
 
@@ -39,14 +40,7 @@ QString arrayText(const QList<qint64> &ids)
 
 }
 
-QString containsPattern(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + t + QLatin1Char('%');
-}
+QString containsPattern(const QString &text) { return voucherlist::containing(text); }
 
 Statement listStatement(const Filter &f, const QString &orderBy)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@
 #include <QSqlQueryModel>
 #include <memory>
 
-class Tfrm_sabt_resid_check_daryafti : public TDocumentController {
+class Tfrm_sabt_resid_check_daryafti : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     explicit Tfrm_sabt_resid_check_daryafti(QObject *parent = nullptr);
@@ -44,8 +45,6 @@ public:
     // 1 (mrOk) after a save.
     int ModalResult = 0;
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
     QSqlQueryModel &cheques() { return cheques_; }
     QSqlQueryModel &fees() { return fees_; }
 
@@ -75,8 +74,6 @@ signals:
     void rowsChanged();
 
 private:
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
     bool refuse(const QString &message, const QString &control = {});
     void applyAccountPanelRule(bool atOpening);
     bool accountCheck();
@@ -85,7 +82,6 @@ private:
     qint64 codeValue() const;
 
     QSqlQueryModel cheques_, fees_;
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Tfrm_sabt_resid_check_daryafti> frm_sabt_resid_check_daryafti;

@@ -23,12 +23,10 @@ constexpr int kHavBankCaller = 6;
 constexpr int kHavPersonsCaller = 17;
 }
 
-QString Thav::notStoredText() { return QStringLiteral("ثبت نشده"); }
-
-Thav::Thav(QObject *parent) : TDocumentController(parent)
+Thav::Thav(QObject *parent) : TTransferEditor(parent)
 {
     hav = this;
-    shown_[QStringLiteral("Taf2_edt")] = CurrentUser.Taf2Person;
+    setShown(QStringLiteral("Taf2_edt"), CurrentUser.Taf2Person);
     Pickers::registerTarget(kHavBankCaller,
                             {.onExit = [this] { focus(QStringLiteral("cod_b")); },
                              .onRow =
@@ -177,47 +175,7 @@ void Thav::cod_bExit()
     n_h = row->num_h;
 }
 
-bool Thav::edit_date1Exit()
-{
-    if (TDateChecks::test_date(edit_date1, 1, true))
-        return true;
-    focus(QStringLiteral("edit_date1"));
-    return false;
-}
-
-void Thav::cod_nExit()
-{
-    const std::optional<QString> person = ReceivedLookups::permittedPerson(connection(), cod_n.trimmed().toInt());
-    if (person) {
-        stsh = *person;
-    } else {
-        tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
-        cod_n.clear();
-        stsh.clear();
-        error = true;
-    }
-    Taf2_edtExit();
-}
-
-void Thav::Taf2_edtExit()
-{
-    const QString text = Taf2_edt.trimmed();
-    sttaf.clear();
-    Taf2x = 0;
-    if (text == QStringLiteral("0"))
-        Taf2_edt.clear();
-    else if (!text.isEmpty())
-        Taf2x = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
-    if (Taf2x == 0) {
-        sttaf.clear();
-        if (!Taf2_edt.trimmed().isEmpty()) {
-            tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
-            focus(QStringLiteral("Taf2_edt"));
-            Taf2_edt.clear();
-        }
-    }
-    n_dar = stsh + sttaf;
-}
+void Thav::cod_nExit() { personExit({}); }
 
 void Thav::mabChange() { mab = TAmounts::vel(TAmounts::ada(mab)); }
 
@@ -235,14 +193,6 @@ void Thav::bankPick()
 void Thav::personPick()
 {
     Pickers::deliver(kHavPersonsCaller, Pickers::choose({.kind = PickKind::Person, .search = cod_n, .callerCode = kHavPersonsCaller}));
-}
-
-void Thav::Taf2FormShow()
-{
-    QString shownCode = Taf2_edt;
-    TDetail2Pickers::Taf2FormShow(cod_n, Taf2_edt, sttaf, Taf2x, QStringLiteral(" - "), true, QString(), shownCode);
-    Taf2_edt = shownCode;
-    n_dar = stsh + sttaf;
 }
 
 void Thav::BitBtn1Click()

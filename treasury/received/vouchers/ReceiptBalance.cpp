@@ -7,6 +7,7 @@
 #include "core/db/SqlValues.h"
 #include "core/values/ConvertError.h"
 #include "core/values/DataCalendar.h"
+#include "treasury/common/VoucherBalance.h"
 
 #include <QSqlQuery>
 
@@ -14,26 +15,17 @@ namespace ReceiptBalance {
 
 std::optional<Money> remainderBefore(QSqlDatabase &db, int personCode, int voucherNumber, QString *error)
 {
-    // One statement over kol_buyer_balance (noa, codkol) INCLUDE (bed, bes, va, n_sanad, cod_n);
-    // a NULL kind or number counts (the exclusion is NOT COALESCE(..., false)). The voucher's
-    // cheque receipt is found once, before the rows are summed.
+    // The voucher's cheque receipt is found once, before the rows are summed.
+    if (voucherNumber <= 0)
+        return voucherbalance::remainderWithout(db, personCode, {}, {}, error);
     namespace va = PartyPostings::va;
     const QString kva = QStringLiteral("k.va");
-    QString sql = QStringLiteral("SELECT COALESCE(sum(k.bes), 0) - COALESCE(sum(k.bed), 0) FROM kol k WHERE %1 AND k.codkol = ?")
-                      .arg(PartyPostings::exactly(QStringLiteral("k.noa"), PartyPostings::noa::Person));
-    QVariantList binds{personCode};
-    if (voucherNumber > 0) {
-        sql += QStringLiteral(" AND NOT COALESCE((%1 AND k.n_sanad = ?) OR (%2 AND k.cod_n = ?) "
-                              "OR (%3 AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
-                              "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1)), false)")
-                   .arg(PartyPostings::lettersIn(kva, {va::ReceiptVoucher, va::ReceiptCheque}),
-                        PartyPostings::exactly(kva, va::ReceiptBankTransfer), PartyPostings::exactly(kva, va::ReceivedChequeReceipt));
-        binds << voucherNumber << voucherNumber << voucherNumber;
-    }
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, sql, binds, error) || !q.next())
-        return std::nullopt;
-    return SqlValues::moneyOrZero(q.value(0));
+    const QString own = QStringLiteral("(%1 AND k.n_sanad = ?) OR (%2 AND k.cod_n = ?) "
+                                       "OR (%3 AND k.n_sanad > 0 AND k.n_sanad = (SELECT r.idresid FROM checkque_daryafti_resid r "
+                                       "WHERE r.typeresid = 14 AND r.idsanadforeignkey = ? ORDER BY r.idresid LIMIT 1))")
+                            .arg(PartyPostings::lettersIn(kva, {va::ReceiptVoucher, va::ReceiptCheque}),
+                                 PartyPostings::exactly(kva, va::ReceiptBankTransfer), PartyPostings::exactly(kva, va::ReceivedChequeReceipt));
+    return voucherbalance::remainderWithout(db, personCode, own, {voucherNumber, voucherNumber, voucherNumber}, error);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "core/db/SettingCodes.h"
 #include "core/db/FlagCodes.h"
 #include "treasury/received/ReceivedLookups.h"
+#include "treasury/common/VoucherAmounts.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
 
 #include <QDialog>
@@ -33,16 +34,7 @@ constexpr int kPayerCaller = 10;
 constexpr int kVisitorCaller = 111141;
 
 
-QString wordsOf(const QString &amount)
-{
-    if (amount.trimmed().isEmpty())
-        return {};
-    try {
-        return TAmounts::farsi_ad(TAmounts::ada2(amount));
-    } catch (const EConvertError &) {
-        return {};
-    }
-}
+QString wordsOf(const QString &amount) { return voucheramounts::inWords(amount); }
 
 QString shownAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
@@ -51,7 +43,7 @@ QString shownAmount(Money m) { return ReceiptBalance::grouped(m.toString()); }
 
 QString Tdar_s::notStoredText() { return QStringLiteral("ثبت نشده"); }
 
-Money Tdar_s::amountOf(const QString &text) { return Money::parse(TAmounts::ada2(text)).value_or(Money{}); }
+Money Tdar_s::amountOf(const QString &text) { return voucheramounts::amountOf(text); }
 
 Tdar_s::Tdar_s(QObject *parent) : TDocumentController(parent)
 {
@@ -206,13 +198,8 @@ void Tdar_s::cod_nExit()
         mohasebemandeh();
         return;
     }
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    const QString groups = ReceivedLookups::permittedGroups();
-    const QString select = QStringLiteral("SELECT fname, name, secondcode FROM name_mo WHERE code = ? AND code > 0");
-    const bool done = groups.isEmpty() ? SqlRun::exec(q, select, {code})
-                                       : SqlRun::exec(q, select + QStringLiteral(" AND gcod = ANY(?::int[])"), {code, groups});
-    if (!done || !q.next()) {
+    const std::optional<QString> person = ReceivedLookups::permittedPerson(connection(), code, true);
+    if (!person) {
         tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
         stsh.clear();
         cod_n.clear();
@@ -222,11 +209,7 @@ void Tdar_s::cod_nExit()
         mohasebemandeh();
         return;
     }
-    stsh = q.value(0).toString().trimmed() + QStringLiteral(" ") + q.value(1).toString().trimmed();
-    // A second code of 0 is none (the column is a number).
-    const QString second = q.value(2).toString().trimmed();
-    if (!second.isEmpty() && second != QStringLiteral("0"))
-        stsh += QStringLiteral("-") + second;
+    stsh = *person;
     showPayerName();
     VoucherAccounts::fromParty(*this, cod_n);
     mohasebemandeh();
@@ -366,15 +349,8 @@ void Tdar_s::edtKolChange() { edtMoein.clear(); }
 
 void Tdar_s::edtKolExit()
 {
-    const QString moein = edtMoein.trimmed().isEmpty() ? QStringLiteral("0") : edtMoein.trimmed();
-    const TTMoein m = TAccountServices::GetNameMoein(edtKol.trimmed(), moein);
-    lbMoeinName = m.name;
-    if (edtKol.trimmed() != QStringLiteral("0") && !edtKol.trimmed().isEmpty() && m.idkol == 0) {
-        tell(QStringLiteral("کد کل اشتباه است"), 1);
-        focus(QStringLiteral("edtKol"));
-        return;
-    }
-    idkol = m.idkol;
+    if (const QString box = VoucherAccounts::generalExit(*this); !box.isEmpty())
+        focus(box);
 }
 
 void Tdar_s::edtMoeinExit()
@@ -384,15 +360,7 @@ void Tdar_s::edtMoeinExit()
         focus(box);
 }
 
-void Tdar_s::SharhUpdate()
-{
-    babatItems.clear();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = '6' ORDER BY code")))
-        while (q.next())
-            babatItems << q.value(0).toString();
-}
+void Tdar_s::SharhUpdate() { babatItems = VoucherAccounts::descriptions(connection(), QStringLiteral("6")); }
 
 void Tdar_s::btnSaveSharhClick()
 {
@@ -418,18 +386,7 @@ void Tdar_s::BitBtn15Click()
 
 void Tdar_s::BitBtn16Click()
 {
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Account,
-                                              .callerCode = 10,
-                                              .options = {{QStringLiteral("show_test1"), 10},
-                                                          {QStringLiteral("LocateCodeKol"), edtKol},
-                                                          {QStringLiteral("details"), false}}});
-    if (picked.chosen && !picked.row.value(QStringLiteral("codemoein")).toString().isEmpty()) {
-        edtKol = picked.row.value(QStringLiteral("codekol")).toString();
-        edtMoein = picked.row.value(QStringLiteral("codemoein")).toString();
-        lbMoeinName = picked.row.value(QStringLiteral("namemoein")).toString();
-        idmoein = picked.row.value(QStringLiteral("idmoein")).toInt();
-        idkol = picked.row.value(QStringLiteral("idkol")).toInt();
-    }
+    VoucherAccounts::pickAccount(*this);
     edtMoeinExit();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "treasury/common/ControlStates.h"
 #include "core/values/Money.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 #include "treasury/received/vouchers/DarHeader.h"
@@ -19,7 +20,7 @@
 #include <QStringList>
 #include <functional>
 
-class Tdar_s : public TDocumentController {
+class Tdar_s : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
     // FormCreate: grid titles, dar_link 1, the description list.
@@ -200,10 +201,6 @@ public:
     // Where the focus went last (a control's name), for the tests and the view.
     QString focused{};
 
-    bool shown(const QString &control) const { return shown_.value(control, true); }
-    bool enabled(const QString &control) const { return enabled_.value(control, true); }
-    void setShown(const QString &control, bool on) { shown_[control] = on; }
-    void setEnabled(const QString &control, bool on) { enabled_[control] = on; }
     // Label2's text while the voucher is not stored.
     static QString notStoredText();
 
@@ -233,6 +230,18 @@ signals:
 
 private:
     bool writeVoucher();
+    // The numbered steps of the save's transaction (dar_s_save.cpp): writeVoucher runs them in
+    // order and rolls back at the first refusal.
+    struct WriteRun;
+    struct WriteRefusal;
+    // 1, 2: the stored row held, the header; the numbers of cheques and transfers held.
+    WriteRefusal writeLocked(WriteRun &), writeHeader(WriteRun &), writeNumbersHeld(WriteRun &);
+    // 3 to 9: cash and discount, instalments, old-model cheques taken off, the class-model receipt.
+    WriteRefusal writeCash(WriteRun &), writeInstalments(WriteRun &), writeRemovedCheques(WriteRun &), writeClassCheques(WriteRun &);
+    // 11 to 19: old-model cheques, transfers and card-reader receipts, the total.
+    WriteRefusal writeOldCheques(WriteRun &), writeTransfers(WriteRun &), writeTotal(WriteRun &);
+    // 25, 23, then the balances.
+    WriteRefusal writeSettledInvoices(WriteRun &), writeAudit(WriteRun &), writeBalances(WriteRun &);
     bool lockVoucher(int code, int &storedPayer);
     void focus(const QString &control);
     void showPayerName() { n_dar = stsh + sttaf; }
@@ -243,7 +252,6 @@ private:
     bool oldChequeDeletable(int num_ch);
     void clearFactLabels();
     int voucherNumber() const;
-    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<Tdar_s> dar_s;
