@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -172,7 +173,9 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
     for (const auto &[name, open] : {std::pair{"Combo_shahr", &C::pickCity}, std::pair{"Combo_shahr1", &C::pickProvince},
                                      std::pair{"Combo_Shoghl", &C::pickJob}})
         bindWidgetKey(static_cast<QComboBox *>(named(QString::fromLatin1(name)))->lineEdit(), Qt::Key_Plus, step(open));
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int page) { controller.page = page; });
+    // The tab bar tells first: a box on the page going away loses the focus (and runs its exit)
+    // only after the page the person chose is the controller's.
+    connect(tabs->tabBar(), &QTabBar::currentChanged, this, [this](int page) { controller.page = page; });
 
     bindKey(Qt::Key_Escape, step(&C::close_1Click));
     bindKey(Qt::Key_F2, step(&C::F2Key));
@@ -226,7 +229,8 @@ void TForm2Form::showState()
     if (Memo1->toPlainText() != controller.Memo1)
         Memo1->setPlainText(controller.Memo1);
     static_cast<QLineEdit *>(named(QStringLiteral("edtcode")))->setReadOnly(controller.codeReadOnly);
-    tabs->setCurrentIndex(controller.page);
+    if (tabs->currentIndex() != controller.page)
+        tabs->setCurrentIndex(controller.page);
     if (gridsRead_ != controller.detailRowsRead) {
         gridsRead_ = controller.detailRowsRead;
         for (DetailGrid *g : {Tel_DBG, Saier_DBG, Relation_DBG, MaxCredit_dbg, tafsili_DBG, dbg_mandeh_arzi})
@@ -264,8 +268,13 @@ bool TForm2Form::eventFilter(QObject *watched, QEvent *event)
         for (const auto &[name, leave] : {std::pair{"Combo_shahr", &TForm2::Combo_shahrExit},
                                           std::pair{"Combo_shahr1", &TForm2::Combo_shahr1Exit},
                                           std::pair{"Combo_Shoghl", &TForm2::Combo_ShoghlExit}})
-            if (watched == static_cast<QComboBox *>(named(QString::fromLatin1(name)))->lineEdit())
-                act(leave);
+            if (watched == static_cast<QComboBox *>(named(QString::fromLatin1(name)))->lineEdit()) {
+                // Left while a step moved the focus (F5 to the first page): the list's exit runs after it.
+                if (busy())
+                    QMetaObject::invokeMethod(this, [this, leave] { act(leave); }, Qt::QueuedConnection);
+                else
+                    act(leave);
+            }
     }
     return TBoundForm::eventFilter(watched, event);
 }
