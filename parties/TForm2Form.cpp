@@ -31,6 +31,7 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
     using G = DetailGrid;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("اطلاعات اشخاص"));
+    focusMode_ = bound::Focus::Off;
 
     tabs = new QTabWidget(this);
     Memo1 = new QPlainTextEdit(this);
@@ -235,6 +236,13 @@ void TForm2Form::showState()
         gridsRead_ = controller.detailRowsRead;
         for (DetailGrid *g : {Tel_DBG, Saier_DBG, Relation_DBG, MaxCredit_dbg, tafsili_DBG, dbg_mandeh_arzi})
             g->reload();
+    }
+    // The focus goes where the controller asks, as the record always did, also into a box of a
+    // row its settings hide.
+    if (!controller.focused.isEmpty()) {
+        if (QWidget *w = named(controller.focused))
+            w->setFocus();
+        controller.focused.clear();
     }
     if (picture_ != controller.path) {
         picture_ = controller.path;
