@@ -170,6 +170,9 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
         static_cast<QLineEdit *>(named(QString::fromLatin1(name)))->setInputMask(QStringLiteral("9999/99/99"));
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
+    // The pickers' "+" beside their boxes stay small.
+    for (const char *name : {"BitBtn5", "btnseri", "BitBtn2", "ostan_btn", "SpeedButton_shoghl", "BitBtn3"})
+        named(QString::fromLatin1(name))->setFixedWidth(2 * fontMetrics().height());
     // "+" in the lists' own boxes.
     for (const auto &[name, open] : {std::pair{"Combo_shahr", &C::pickCity}, std::pair{"Combo_shahr1", &C::pickProvince},
                                      std::pair{"Combo_Shoghl", &C::pickJob}})
