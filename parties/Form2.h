@@ -1,33 +1,25 @@
-// The person record form: one person's row, codes, names, identifiers, marketer, series, club,
-// picture and detail rows; its save runs the checks and the store of PersonSave.
+// The person record (controller working unseen): one person's row, codes, names, identifiers,
+// marketer, series, club, picture and detail rows; its save runs the checks and the store of
+// PersonSave. Controls are fields; the persons list opens it for a new person, an edit, a review
+// or a re-save of every row; its view is TForm2Form.
 #pragma once
 
-#include "core/ui/FirstForm.h"
+#include "core/ui/DocumentController.h"
 #include "parties/PersonEntry.h"
 
-#include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class DetailGrid;
-
-using TForm2Base = TFirstForm;
-
-class TForm2 : public TForm2Base {
+class TForm2 : public TDocumentController {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit TForm2(QObject *parent = nullptr);
     ~TForm2() override;
 
-    void FormShow() override;
+    void FormShow();
     void CLS(int code);
     // Loads a stored person into the form (code read-only) with his detail rows.
     void loadPerson(int code);
@@ -49,19 +41,38 @@ public:
     // The marketer's detail-2 number: checked on leaving, "+" opens the detail-2 picker.
     void Taf2V_edtExit();
     void pickMarketerDetail2();
-    // The classification picker of a city, province or job list (list numbers 2, 51, 12).
-    void pickClassification(QComboBox *combo, int list, const QString &caption);
+    // The persons picker with addresses for the marketer and the club introducer.
+    void pickMarketer();
+    void pickIntroducer();
+    void marketerPicked();
+    void introducerPicked();
+    // The classification pickers of the city, province and job lists (list numbers 2, 51, 12).
+    void pickCity();
+    void pickProvince();
+    void pickJob();
+    // Leaving a list with a text it does not hold: added on "بله", else emptied.
+    void Combo_shahrExit();
+    void Combo_shahr1Exit();
+    void Combo_ShoghlExit();
     void edtCodeEghtesadiExit();
     void edtseriExit();
     // The invoice-series picker (also "+" in the series number).
     void btnseriClick();
     void codeMemberExit();
+    void ch_ClubMemberClick();
     void ComboUpdate(int which);
-    void comboExit(QComboBox *combo, const QString &kindLetter);
     void SumOpeningBalance();
+    // The form's keys.
+    void F2Key();
+    void F3Key();
+    void F5Key();
+    void F6Key();
+    void groupEnter();
 
     void selectGroup(int code);
-    void setOpeningEditable(bool editable);
+    // The selected group's code, 0 with none.
+    int groupCode() const;
+    void setOpeningEditable(bool editable) { enabled_[QStringLiteral("tafsili_DBG")] = editable; }
     void setReviewOnly();
     // The visibility rules of the show, for a save without showing.
     void prepareUnseen();
@@ -84,51 +95,44 @@ public:
     QString vsh;   // the marketer's name
     QString vtaf;  // the marketer's detail-2 caption
 
-    QTabWidget *tabs = nullptr;
-    QLabel *code = nullptr;  // "ثبت نشده" for a new person
-    QLineEdit *edtcode = nullptr;
-    QComboBox *DBLookupListBox1 = nullptr;
-    QLineEdit *fname = nullptr, *editname = nullptr, *dates = nullptr, *edt_second_Code = nullptr, *Edit2 = nullptr;
-    QLineEdit *Edit1 = nullptr, *adres = nullptr, *Edit3 = nullptr, *cod_n = nullptr, *edtVisitorPercent = nullptr;
-    QLineEdit *Taf2V_edt = nullptr, *edtseri = nullptr, *Codemeli_EDT = nullptr, *ShomareEghtesadi_EDT = nullptr;
-    QLineEdit *CodePosti_EDT = nullptr, *edt_shomare_sabt = nullptr, *edt_shenase_meli = nullptr;
-    QLineEdit *Mask_TarTavalod = nullptr, *Numbershenasname_EDT = nullptr, *NamePedar_EDT = nullptr;
-    QLineEdit *AccountingNumber_EDT = nullptr, *Moaref = nullptr, *mary_edt = nullptr, *edtCodeEghtesadi = nullptr;
-    QLineEdit *codeMember = nullptr, *ClubScore_EDT = nullptr;
-    QLabel *n_dar = nullptr, *lblseri = nullptr, *NameMember = nullptr, *mah_tafsili = nullptr, *mab_tafsili = nullptr;
-    QLabel *mahn = nullptr, *mabn = nullptr, *Image1 = nullptr;
-    QComboBox *cbgey = nullptr, *Combo_shahr = nullptr, *Combo_shahr1 = nullptr, *Combo_Shoghl = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QCheckBox *ch_ClubMember = nullptr, *pay_ch = nullptr, *CHCODING = nullptr, *arzChk = nullptr;
-    QWidget *clubBox = nullptr, *seriesBox = nullptr, *currencyBox = nullptr, *creditBox = nullptr;
-    DetailGrid *Tel_DBG = nullptr, *Saier_DBG = nullptr, *Relation_DBG = nullptr, *MaxCredit_dbg = nullptr;
-    DetailGrid *tafsili_DBG = nullptr, *dbg_mandeh_arzi = nullptr;
-    QToolButton *btnseri = nullptr;
-    QToolButton *BitBtn5 = nullptr, *BitBtn3 = nullptr, *BitBtn2 = nullptr, *ostan_btn = nullptr, *SpeedButton_shoghl = nullptr;
-    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr;
-    QPushButton *save_1 = nullptr, *BitBtn1 = nullptr, *close_1 = nullptr, *btnPrevious = nullptr, *btnNext = nullptr;
+    // Controls.
+    QString code;   // "ثبت نشده" for a new person
+    QString edtcode, DBLookupListBox1, fname, editname, dates, edt_second_Code, Edit2, Edit1, adres, Edit3;
+    QString cod_n, n_dar, edtVisitorPercent, Taf2V_edt, edtseri, lblseri, cbgey, Memo1;
+    QString mah_tafsili, mab_tafsili = QStringLiteral("0"), mahn, mabn = QStringLiteral("0");
+    QString Mask_TarTavalod, mary_edt, Codemeli_EDT, Numbershenasname_EDT, Combo_shahr, Combo_shahr1, Combo_Shoghl;
+    QString Moaref, ShomareEghtesadi_EDT, CodePosti_EDT, edt_shomare_sabt, edt_shenase_meli, NamePedar_EDT;
+    QString AccountingNumber_EDT, edtCodeEghtesadi, codeMember, NameMember, ClubScore_EDT;
+    bool CHCODING = true, pay_ch = false, ch_ClubMember = false, arzChk = false;
+    QStringList groupItems, cbgeyItems, shahrItems, ostanItems, shoghlItems;
+    QList<int> groupCodes;
+    // The page shown: 0 the first, 1 the details.
+    int page = 0;
+    // The code box is read-only for a stored person.
+    bool codeReadOnly = false;
+    // Goes up each time the detail rows were read again: the view then reloads its grids.
+    int detailRowsRead = 0;
+    QString focused;
+    bool closed = false;
+    bool accepted = false;
 
-public slots:
-    void done(int result) override;
+    bool shown(const QString &control) const { return shown_.value(control, true); }
+    bool enabled(const QString &control) const { return enabled_.value(control, true); }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    static QString notSavedText();   // "ثبت نشده"
 
 private:
-    void reloadGrids();
     void applyVisibility();
-    // A field with its caption.
-    void showRow(QWidget *field, bool visible);
-    bool rowShown(QWidget *field) const { return shownRows_.value(field, true); }
+    void close(bool accept);
     bool saveAndRefresh(bool renew);
-    // The persons picker with addresses into a code field and its name label; true on a choice.
-    bool pickPerson(QLineEdit *codeEdit, QLabel *label);
-    void marketerPicked();
-    void introducerPicked();
-    bool shown_ = false;
+    void setClubMember(bool on);
+    // The persons picker with addresses into a code field and its name; true on a choice.
+    bool pickPerson(const QString &control, QString &codeField, QString &nameField);
+    void pickClassification(QString TForm2::*field, int list, const QString &caption);
+    void comboExit(QString TForm2::*field, const QString &control, const QString &kindLetter);
     bool detailRowsLoaded_ = true;
-    QHash<QWidget *, bool> shownRows_;
+    bool clubTicked_ = false;   // the tick the club score's box last followed
+    QHash<QString, bool> shown_, enabled_;
 };
 
 extern QPointer<TForm2> Form2;

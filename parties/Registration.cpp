@@ -5,6 +5,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "parties/Form2.h"
+#include "parties/TForm2Form.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/TgnaForm.h"
 #include "parties/list_name.h"
@@ -19,7 +20,7 @@ void registerParties()
                                                if (s.contains(QStringLiteral("test_show")))
                                                    f.test_show = s.value(QStringLiteral("test_show")).toInt();
                                            });
-    FormRegistry::registerForm<TForm2>(QStringLiteral("TForm2"), QStringLiteral("Form2"), Form2);
+    FormRegistry::registerDocument<TForm2, TForm2Form>(QStringLiteral("TForm2"), QStringLiteral("Form2"), Form2);
     // The ribbon's person groups: browse and edit (show_test 1).
     FormRegistry::registerDocument<Tgna, TgnaForm>(QStringLiteral("Tgna"), QStringLiteral("gna"), gna,
                                                    [](Tgna &f, const FormRegistry::Setup &s) {

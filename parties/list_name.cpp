@@ -14,6 +14,7 @@
 #include "core/ui/Pickers.h"
 #include "core/db/CodeLookups.h"
 #include "parties/Form2.h"
+#include "parties/TForm2Form.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
 
@@ -807,10 +808,11 @@ void Tlist_name::runNew()
     form.SaEdit = false;
     QString series;
     if (TSettings::LoadSettings(474, series) && series > QLatin1String("0")) {
-        form.edtseri->setText(series);
+        form.edtseri = series;
         form.edtseriExit();
     }
-    runModal(form);
+    TForm2Form view(form, this);
+    runModal(view);
     const bool again = form.newx;
     if (again)
         QMetaObject::invokeMethod(this, [this] { runNew(); }, Qt::QueuedConnection);
@@ -828,7 +830,7 @@ void Tlist_name::ClearForm2(TForm2 &form)
     const int code = int(CodeLookups::proposeCode(db, table, QStringLiteral("code"), byGroup, group));
     const qlonglong second = CodeLookups::proposeCode(db, table, QStringLiteral("secondcode"), byGroup, group, true);
     form.CLS(code);
-    form.edt_second_Code->setText(second == 1000000000000000000LL ? QString() : QString::number(second));
+    form.edt_second_Code = second == 1000000000000000000LL ? QString() : QString::number(second);
     form.selectGroup(currentGroupCode());
 }
 
@@ -859,7 +861,8 @@ void Tlist_name::BitBtn3Click()
         }
         updateRecord(form);
         form.Updatex = updatex;
-        runModal(form);
+        TForm2Form view(form, this);
+        runModal(view);
         again = form.newx;
     }
     moveToGroup(group);
@@ -882,7 +885,8 @@ void Tlist_name::BitBtn6Click()
         TForm2 form(this);
         updateRecord(form);
         form.setReviewOnly();
-        runModal(form);
+        TForm2Form view(form, this);
+        runModal(view);
         again = form.newx;
     }
     dosearch = true;

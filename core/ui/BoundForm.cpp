@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 using bound::Kind;
@@ -141,6 +142,12 @@ void TBoundView::place(const bound::Decl &s, QWidget *w)
         }
     }
     const int grow = s.kind == Kind::Button ? 0 : 1;
+    // A panel inside a page control is one of its pages, its text the page's title.
+    if (auto *pages = qobject_cast<QTabWidget *>(named_.value(s.panel)); pages && s.kind == Kind::Panel) {
+        pages->addTab(w, s.text);
+        pages_.insert(w);
+        return;
+    }
     if (s.panel == kBar) {
         if (!bar_)
             bar_ = new QHBoxLayout;
@@ -360,7 +367,9 @@ void TBoundView::refresh()
             refreshControl(s, s.widget);
     for (auto it = named_.cbegin(); it != named_.cend(); ++it) {
         const bool on = controlShown(it.key());
-        it.value()->setVisible(on);
+        // The page control shows its pages itself.
+        if (!pages_.contains(it.value()))
+            it.value()->setVisible(on);
         it.value()->setEnabled(controlEnabled(it.key()));
         // A caption goes with its control, unless the controller names it.
         if (QWidget *caption = captions_.value(it.value()); caption && caption->objectName().isEmpty())

@@ -8,13 +8,15 @@
 //
 // Places: a control goes on the next row of its panel (the window when none is named), its
 // caption in `column` and itself after it; `at(row, column)` fixes the cell, `beside(name)` puts it
-// in the cell of a control declared before it, `bar()` in the button row under everything.
+// in the cell of a control declared before it, `bar()` in the button row under everything; a
+// panel `in()` a page control (a QTabWidget placed with `widget`) is one of its pages.
 #pragma once
 
 #include "core/ui/FirstForm.h"
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <concepts>
@@ -287,6 +289,7 @@ private:
     QHash<QString, int> nextRow_;
     QHash<QString, QHBoxLayout *> cells_;        // the cell each control sits in
     QHash<QWidget *, std::function<void()>> pickKeys_;
+    QSet<QWidget *> pages_;
     QHBoxLayout *bar_ = nullptr;
     bool busy_ = false;
 };

@@ -157,7 +157,7 @@ bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString 
     return found;
 }
 
-bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name)
+bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, bool needsRight)
 {
     detail2Id = 0;
     name.clear();
@@ -165,7 +165,9 @@ bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, 
     if (typed < 1)
         return true;
     QSqlDatabase db = mainConnection();
-    const Detail2Match m = AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float);
+    const Detail2Match m = needsRight && !CurrentUser.Taf2Person
+                               ? Detail2Match{}
+                               : AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float);
     if (m.other != 0) {
         detail2Id = m.other;
         name = QStringLiteral(" - ") + m.name;

@@ -38,8 +38,10 @@ bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName 
 // A typed detail-2 code (code edit) of the person in the text edit: its id and " - " + name, or
 // "کد تفصيلي وارد شده وجود ندارد", the code edit cleared and false. A code below 1 is true.
 bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString &name);
-// The same over texts, for controllers that hold their boxes as fields.
-bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name);
+// The same over texts, for controllers that hold their boxes as fields. With `needsRight`, a user
+// without the detail-2 right (setting 409) finds no code, so a typed one is refused the same way;
+// a caller whose box only shows with that right, or a list's filter, leaves it off.
+bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, bool needsRight = false);
 bool BankCodeValid(int code);
 bool GoodsGroupCodeValid(int code);
 // The code when the user may use that warehouse for the operation, else an empty text.

@@ -2,12 +2,12 @@
 // perimeter and area with their prices, the concrete weights, the poultry pallets and net weight,
 // the order status box and the weighbridge key.
 #include "core/db/DataLookups.h"
-#include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/Detail2Pickers.h"
+#include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "sales/lines/list_kala.h"
@@ -305,17 +305,10 @@ void Tlist_kala::Taf2_edtExit()
     Htaf.clear();
     if (!shown(QStringLiteral("Taf2_edt")) || Taf2_edt.trimmed().toInt() < 1)
         return;
-    QString name;
-    const int id = TAccountServices::Taf2Exchenge(0, Taf2_edt.trimmed().toInt(), edtpompaz.trimmed(), name, QStringLiteral(" - "),
-                                        false, true);
-    if (id > 0) {
-        taf2x = id;
-        Htaf = name;
+    if (CheckDetail2Code(Taf2_edt, edtpompaz.trimmed(), taf2x, Htaf, true)) {
         lblpompaz = Hsh + Htaf;
         return;
     }
-    tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
-    Taf2_edt.clear();
     focused = QStringLiteral("Taf2_edt");
 }
 

@@ -94,4 +94,18 @@ TEST_F(SharedLookups, TypedDetailTwoCode)
     EXPECT_TRUE(CheckDetail2Code(&code, &person, id, name));
     EXPECT_EQ(std::tuple(id, name), std::tuple(102, QString(" - پروژه ب")));
     CurrentUser.Taf2float = false;
+
+    // Where the exit asks for the user's detail-2 right, a user without it finds no code.
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        CurrentUser.Taf2Person = right;
+        MessageAnswers answers({1});
+        QString typed = "7";
+        EXPECT_EQ(CheckDetail2Code(typed, "40", id, name, true), right);
+        EXPECT_EQ(std::tuple(id, typed), right ? std::tuple(100, QString("7")) : std::tuple(0, QString()));
+        EXPECT_EQ(answers.texts(), right ? QStringList{} : QStringList{"کد تفصيلي وارد شده وجود ندارد"});
+        typed = "7";
+        EXPECT_TRUE(CheckDetail2Code(typed, "40", id, name));
+    }
+    CurrentUser.Taf2Person = false;
 }

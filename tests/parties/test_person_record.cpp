@@ -7,6 +7,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "parties/Form2.h"
+#include "parties/TForm2Form.h"
 #include "parties/PersonDetailRows.h"
 #include "support/MessageAnswers.h"
 
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QPixmap>
 #include <QTest>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -44,8 +46,9 @@ protected:
         onlyFlags({971});
         CurrentUser.Taf2Person = true;
         CurrentUser.Taf2float = false;
-        form = std::make_unique<TForm2>();
-        form->CLS(20);
+        person = std::make_unique<TForm2>();
+        person->CLS(20);
+        form = std::make_unique<TForm2Form>(*person);
         form->show();
     }
     void TearDown() override
@@ -53,6 +56,7 @@ protected:
         for (int kind : {PickKind::PersonWithAddress, PickKind::Detail2, PickKind::Classification})
             Pickers::removePicker(kind);
         form.reset();
+        person.reset();
         PartiesTest::TearDown();
     }
     // A picker of `kind` that records its requests and gives `row` (nothing chosen when its code is empty).
@@ -70,73 +74,81 @@ protected:
         emit edit->editingFinished();
     }
 
-    std::unique_ptr<TForm2> form;
+    // The record's controls by name.
+    QLineEdit *box(const char *name) const { return qobject_cast<QLineEdit *>(form->named(QString::fromLatin1(name))); }
+    QLabel *shown(const char *name) const { return qobject_cast<QLabel *>(form->named(QString::fromLatin1(name))); }
+    QComboBox *list(const char *name) const { return qobject_cast<QComboBox *>(form->named(QString::fromLatin1(name))); }
+    QAbstractButton *button(const char *name) const { return qobject_cast<QAbstractButton *>(form->named(QString::fromLatin1(name))); }
+
+    std::unique_ptr<TForm2> person;
+    std::unique_ptr<TForm2Form> form;
     QList<PickRequest> requests;
 };
 
 TEST_F(PersonRecordTest, MarketerFromThePickerWithHisDetailTwoAccount)
 {
     answerPicks(PickKind::PersonWithAddress, {.code = "8", .name = "رضا مهدوی"});
-    TForm2 &f = *form;
+    TForm2Form &f = *form;
+    TForm2 &c = *person;
     // "+" opens the picker without a search; a typed letter opens it on that letter.
-    f.cod_n->setFocus();
-    QTest::keyClick(f.cod_n, Qt::Key_Plus);
+    box("cod_n")->setFocus();
+    QTest::keyClick(box("cod_n"), Qt::Key_Plus);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].search, QString());
-    EXPECT_EQ(f.cod_n->text(), "8");
-    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی");
-    EXPECT_EQ(f.focusWidget(), f.edtVisitorPercent);
-    f.cod_n->clear();
-    f.cod_n->setFocus();
-    QTest::keyClicks(f.cod_n, "m");
+    EXPECT_EQ(box("cod_n")->text(), "8");
+    EXPECT_EQ(shown("n_dar")->text(), "رضا مهدوی");
+    EXPECT_EQ(f.focusWidget(), box("edtVisitorPercent"));
+    box("cod_n")->clear();
+    box("cod_n")->setFocus();
+    QTest::keyClicks(box("cod_n"), "m");
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].search, "m");
-    EXPECT_EQ(f.cod_n->text(), "8");
+    EXPECT_EQ(box("cod_n")->text(), "8");
 
     // The marketer's own detail-2 number adds its caption; another one is refused.
-    f.Taf2V_edt->setText("7");
-    leave(f.Taf2V_edt);
-    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی - پروژه الف");
+    box("Taf2V_edt")->setText("7");
+    leave(box("Taf2V_edt"));
+    EXPECT_EQ(shown("n_dar")->text(), "رضا مهدوی - پروژه الف");
     {
         MessageAnswers answers({1});
-        f.Taf2V_edt->setText("9");
-        leave(f.Taf2V_edt);
+        box("Taf2V_edt")->setText("9");
+        leave(box("Taf2V_edt"));
         EXPECT_EQ(answers.texts(), QStringList{"کد تفصيلي وارد شده وجود ندارد"});
     }
-    EXPECT_EQ(f.Taf2V_edt->text(), "");
-    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی");
+    EXPECT_EQ(box("Taf2V_edt")->text(), "");
+    EXPECT_EQ(shown("n_dar")->text(), "رضا مهدوی");
     // Letters do not go in; "+" opens the detail-2 picker for the marketer.
-    f.Taf2V_edt->setFocus();
-    QTest::keyClicks(f.Taf2V_edt, "x");
-    EXPECT_EQ(f.Taf2V_edt->text(), "");
+    box("Taf2V_edt")->setFocus();
+    QTest::keyClicks(box("Taf2V_edt"), "x");
+    EXPECT_EQ(box("Taf2V_edt")->text(), "");
     answerPicks(PickKind::Detail2, {.code = "7", .name = "پروژه الف"});
-    QTest::keyClick(f.Taf2V_edt, Qt::Key_Plus);
+    QTest::keyClick(box("Taf2V_edt"), Qt::Key_Plus);
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[2].options.value("person").toInt(), 8);
-    EXPECT_EQ(f.Taf2V_edt->text(), "7");
-    EXPECT_EQ(f.n_dar->text(), "رضا مهدوی - پروژه الف");
-    EXPECT_EQ(f.entry().marketerTaf2, "7");
+    EXPECT_EQ(box("Taf2V_edt")->text(), "7");
+    EXPECT_EQ(shown("n_dar")->text(), "رضا مهدوی - پروژه الف");
+    EXPECT_EQ(c.entry().marketerTaf2, "7");
 
     // Ctrl+"=" in the club introducer opens the same picker.
     f.tabs->setCurrentIndex(1);
-    f.codeMember->setFocus();
-    QTest::keyClick(f.codeMember, Qt::Key_Equal, Qt::ControlModifier);
+    box("codeMember")->setFocus();
+    QTest::keyClick(box("codeMember"), Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(requests.size(), 4);
-    EXPECT_EQ(f.codeMember->text(), "8");
-    EXPECT_EQ(f.NameMember->text(), "رضا مهدوی");
+    EXPECT_EQ(box("codeMember")->text(), "8");
+    EXPECT_EQ(shown("NameMember")->text(), "رضا مهدوی");
 }
 
 TEST_F(PersonRecordTest, CityProvinceAndJobFromTheirClassificationLists)
 {
-    TForm2 &f = *form;
+    TForm2Form &f = *form;
     struct Case {
         QComboBox *combo;
-        QToolButton *button;
+        QAbstractButton *button;
         int list;
         QString chosen;
     };
-    const Case cases[] = {{f.Combo_shahr, f.BitBtn2, 2, "تهران"}, {f.Combo_shahr1, f.ostan_btn, 51, "فارس"},
-                          {f.Combo_Shoghl, f.SpeedButton_shoghl, 12, "معلم"}};
+    const Case cases[] = {{list("Combo_shahr"), button("BitBtn2"), 2, "تهران"}, {list("Combo_shahr1"), button("ostan_btn"), 51, "فارس"},
+                          {list("Combo_Shoghl"), button("SpeedButton_shoghl"), 12, "معلم"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.list);
         requests.clear();
@@ -156,10 +168,10 @@ TEST_F(PersonRecordTest, CityProvinceAndJobFromTheirClassificationLists)
     }
     // Ctrl+"=" in the city list; the saved codes follow the chosen captions.
     answerPicks(PickKind::Classification, {.code = "1", .name = "تبریز"});
-    f.Combo_shahr->lineEdit()->setFocus();
-    QTest::keyClick(f.Combo_shahr->lineEdit(), Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(f.Combo_shahr->currentText(), "تبریز");
-    EXPECT_EQ(f.entry().city, "تبریز");
+    list("Combo_shahr")->lineEdit()->setFocus();
+    QTest::keyClick(list("Combo_shahr")->lineEdit(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(list("Combo_shahr")->currentText(), "تبریز");
+    EXPECT_EQ(person->entry().city, "تبریز");
     f.resize(1100, 700);
     f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form_lists.png"));
 }
@@ -195,7 +207,8 @@ TEST_F(PersonRecordTest, CreditAndOpeningRowsResolveTheDetailTwoNumber)
 
 TEST_F(PersonRecordTest, PictureChosenWithF7AndRemovedWithF8)
 {
-    TForm2 &f = *form;
+    TForm2Form &f = *form;
+    TForm2 &c = *person;
     QPixmap pixmap(30, 30);
     pixmap.fill(Qt::blue);
     const QString picture = QStringLiteral(KD_ARTIFACTS "/person_record_picture.png");
@@ -213,22 +226,22 @@ TEST_F(PersonRecordTest, PictureChosenWithF7AndRemovedWithF8)
         return chosen.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
     });
     chosen = picture;
-    QTest::keyClick(f.editname, Qt::Key_F7);
-    EXPECT_EQ(f.path, picture);
+    QTest::keyClick(box("editname"), Qt::Key_F7);
+    EXPECT_EQ(c.path, picture);
     EXPECT_FALSE(f.Image1->pixmap().isNull());
     // Cancelled: the picture stays.
     chosen.clear();
-    f.SpeedButton1->click();
-    EXPECT_EQ(f.path, picture);
+    button("SpeedButton1")->click();
+    EXPECT_EQ(c.path, picture);
     // Not a picture: nothing is shown or kept.
     chosen = notAPicture;
-    QTest::keyClick(f.editname, Qt::Key_F7);
-    EXPECT_TRUE(f.path.isEmpty());
+    QTest::keyClick(box("editname"), Qt::Key_F7);
+    EXPECT_TRUE(c.path.isEmpty());
     EXPECT_TRUE(f.Image1->pixmap().isNull());
     chosen = picture;
-    f.SpeedButton1->click();
-    QTest::keyClick(f.editname, Qt::Key_F8);
-    EXPECT_TRUE(f.path.isEmpty());
+    button("SpeedButton1")->click();
+    QTest::keyClick(box("editname"), Qt::Key_F8);
+    EXPECT_TRUE(c.path.isEmpty());
     EXPECT_TRUE(f.Image1->pixmap().isNull());
     clearModalHook();
 }
@@ -247,9 +260,9 @@ TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
         QTest::keyClick(grid, Qt::Key_Escape);
         return d.result();
     });
-    form->edtseri->setFocus();
-    QTest::keyClick(form->edtseri, Qt::Key_Plus);
-    EXPECT_EQ(form->edtseri->text(), "");
+    box("edtseri")->setFocus();
+    QTest::keyClick(box("edtseri"), Qt::Key_Plus);
+    EXPECT_EQ(box("edtseri")->text(), "");
 
     for (const auto &[name, kind, number] : {std::tuple{"قالب بارکد", 1, "1"}, std::tuple{"شعبه مرکزی", 2, "101"}, std::tuple{"شعبه دوم", 2, "102"}})
         ASSERT_TRUE(insertRow(mainConnection(), "tbl_master", {{"name", name}, {"kind", kind}, {"number", number}}));
@@ -263,13 +276,13 @@ TEST_F(PersonRecordTest, InvoiceSeriesChosenFromTheSeriesList)
         QTest::keyClick(grid, Qt::Key_Return);
         return d.result();
     });
-    form->BitBtn1->setFocus();
-    form->btnseri->click();
+    button("BitBtn1")->setFocus();
+    button("btnseri")->click();
     clearModalHook();
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(form->edtseri->text(), "2");
-    EXPECT_EQ(form->lblseri->text(), "شعبه مرکزی");
-    EXPECT_EQ(form->focusWidget(), form->edtseri);
+    EXPECT_EQ(box("edtseri")->text(), "2");
+    EXPECT_EQ(shown("lblseri")->text(), "شعبه مرکزی");
+    EXPECT_EQ(form->focusWidget(), box("edtseri"));
 }
 
 // A load that fails leaves the form without the stored rows: saving then would replace them by
@@ -282,14 +295,14 @@ TEST_F(PersonRecordTest, AFailedLoadOfTheDetailRowsNeverWipesThemOnSave)
     const QString before = db_.scalar(stored).toString();
     ASSERT_EQ(before, "0:09121112233,4:5000");
 
-    TForm2 &f = *form;
+    TForm2 &c = *person;
     db_.exec("ALTER TABLE hesab1.kol RENAME TO kol_away");
-    f.loadPerson(8);
+    c.loadPerson(8);
     db_.exec("ALTER TABLE hesab1.kol_away RENAME TO kol");
-    EXPECT_FALSE(f.detailRowsLoaded());
+    EXPECT_FALSE(c.detailRowsLoaded());
     {
         MessageAnswers answers({1});
-        EXPECT_FALSE(f.SavePerson());
+        EXPECT_FALSE(c.SavePerson());
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(
                                        "کاربر گرامي تلفن ها، اعتبار و مانده اول دوره اين شخص خوانده نشد؛ براي اينکه "
                                        "اطلاعات ثبت شده از بين نرود ثبت انجام نمي شود")});
@@ -297,8 +310,8 @@ TEST_F(PersonRecordTest, AFailedLoadOfTheDetailRowsNeverWipesThemOnSave)
     EXPECT_EQ(db_.scalar(stored).toString(), before);
 
     // Loaded again, the form holds the stored rows and may save them back.
-    f.loadPerson(8);
-    EXPECT_TRUE(f.detailRowsLoaded());
+    c.loadPerson(8);
+    EXPECT_TRUE(c.detailRowsLoaded());
     ASSERT_EQ(rowsOf::rows(mainConnection(), 0).size(), 1);
     EXPECT_EQ(rowsOf::rows(mainConnection(), 0).first().comment, "09121112233");
     EXPECT_EQ(rowsOf::rows(mainConnection(), 4).size(), 1);

@@ -12,7 +12,7 @@
 #include "core/ui/Lookups.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
-#include "parties/Form2.h"
+#include "parties/TForm2Form.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
 #include "parties/list_name.h"
@@ -270,12 +270,12 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
     list().moveToGroup(5);
     // New in group 5: its largest code + 1 is 31, free.
     setModalHook([](QDialog &d) {
-        auto &f = static_cast<TForm2 &>(d);
+        auto &f = static_cast<TForm2Form &>(d);
         f.show();
-        EXPECT_EQ(f.edtcode->text(), "31");
+        EXPECT_EQ(qobject_cast<QLineEdit *>(f.named("edtcode"))->text(), "31");
         f.resize(1100, 700);
         f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form.png"));
-        typePersian(f.editname, "تازه");
+        typePersian(f.named("editname"), "تازه");
         QTest::keyClick(&f, Qt::Key_F2);
         const int r = f.result();
         f.hide();
