@@ -11,6 +11,7 @@
 #include "reports/TemplateStore.h"
 #include "sales/invoice/Companions.h"
 #include "sales/print/FactorRasmi.h"
+#include "sales/print/Tprint_factoForm.h"
 #include "sales/print/print_facto.h"
 #include "support/PdfText.h"
 
@@ -410,6 +411,16 @@ TEST_F(InvoicePrint, OptionsKeptAndActiveLayoutChosen)
     EXPECT_EQ(again->Memo1, QStringLiteral("سربرگ ما"));
     EXPECT_EQ(value("SELECT toz FROM memo1 WHERE code = 9").toString(), QStringLiteral("توضيحات امضاء "));
     EXPECT_FALSE(again->shown(QStringLiteral("rb1")) && !again->chserial);
+    // The window as the user meets it: right to left, within 1366x768.
+    {
+        Tprint_factoForm view(*again);
+        view.show();
+        view.refresh();
+        EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
+        EXPECT_LE(view.frameGeometry().width(), 1366);
+        EXPECT_LE(view.frameGeometry().height(), 768);
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/invoice_print_form.png"));
+    }
 
     // Two layouts: the active one is chosen, and choosing the other prints the other.
     const int second = value("INSERT INTO hesab1.reportslist (status, reptype, filepath, active) "
