@@ -26,6 +26,23 @@ Item textItem(const QString &name, double x, double y, double w, double h, const
     return it;
 }
 
+Item boxedItem(Item it)
+{
+    it.border.left = it.border.right = it.border.top = it.border.bottom = true;
+    it.border.width = 0.1;
+    return it;
+}
+
+Band bandOf(BandKind kind, const QString &name, double height, const QList<Item> &items)
+{
+    Band b;
+    b.kind = kind;
+    b.name = name;
+    b.height = height;
+    b.items = items;
+    return b;
+}
+
 CompanyLines companyLines(QSqlDatabase db)
 {
     if (name_fosh)

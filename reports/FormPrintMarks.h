@@ -23,6 +23,11 @@ CompanyLines companyLines(QSqlDatabase db = mainConnection());
 Item textItem(const QString &name, double x, double y, double w, double h, const QString &content, double size,
               bool bold = false, HAlign align = HAlign::Right);
 
+// The item with a thin frame on all four sides.
+Item boxedItem(Item item);
+// A band of a form's design with its items.
+Band bandOf(BandKind kind, const QString &name, double height, const QList<Item> &items);
+
 // The text "نرم افزار کاور دوسم" in "B Badr" 7, turned 90 degrees, in the band (once per report);
 // nothing when the report has no such band.
 void addPreviewCaption(Report &report, const QString &band = QStringLiteral("pageheader1"));

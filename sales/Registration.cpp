@@ -12,6 +12,8 @@
 #include "sales/marketers/InvoiceProfitForm.h"
 #include "sales/marketers/Visitors.h"
 #include "sales/marketers/VisitorsForm.h"
+#include "sales/print/FactorRasmi.h"
+#include "sales/print/PrintSideForms.h"
 
 void registerSalesSubViews()
 {
@@ -50,6 +52,8 @@ void registerSales()
 {
     registerSalesSubViews();
     registerAdditions();
+    registerPrintSideForms();
+    printfacto::registerDesigns();
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
         LineAdditions::editSalesLine(&editor, line, net);

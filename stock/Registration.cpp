@@ -2,6 +2,7 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "stock/cards/Tkard_anfForm.h"
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
 #include "stock/dispatch/TAnbarReceiptForushGet_FRMForm.h"
@@ -49,6 +50,13 @@ void registerStock()
     FormRegistry::registerDocument<Tmogodianbarf, TmogodianbarfForm>(QStringLiteral("Tmogodianbarf"), QStringLiteral("mogodianbarf"),
                                                                      mogodianbarf);
     onhandprint::registerDesigns();
+    // The rial stock card; a caller's goods code (an invoice line's) locks the card to it.
+    FormRegistry::registerDocument<Tkard_anf, Tkard_anfForm>(
+        QStringLiteral("Tkard_anf"), QStringLiteral("kard_anf"), kard_anf, [](Tkard_anf &card, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("idkala")))
+                card.idkala = s.value(QStringLiteral("idkala")).toInt();
+        });
+    Tkard_anf::registerDesigns();
     // The receipt editor, opened by its callers over a controller they fill.
     FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
     // The dispatch note editor, likewise.

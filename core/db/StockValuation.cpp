@@ -20,11 +20,6 @@ bool kindIn(QChar va, const char *kinds)
             return true;
     return false;
 }
-bool needsOut(QChar va) { return kindIn(va, "s$St"); }
-bool needsIn(QChar va) { return kindIn(va, "v%VT"); }
-bool pricedIn(QChar va) { return kindIn(va, "e1b"); }
-bool pricedOut(QChar va) { return kindIn(va, "2cEsSt$"); }
-bool pricesShortage(QChar va) { return kindIn(va, "v%dbT"); }
 
 constexpr qint64 kQuantityScale = 1000000;
 
@@ -69,8 +64,13 @@ Money per(Money amount, double quantity)
     return moneyOf(divideHalfEven(__int128(amount.raw()) * kQuantityScale, q));
 }
 
-void value(QVector<CardRow> &rows)
+void value(QVector<CardRow> &rows, const Rules &rules)
 {
+    const auto needsOut = [&](QChar va) { return kindIn(va, rules.needsOut); };
+    const auto needsIn = [&](QChar va) { return kindIn(va, rules.needsIn); };
+    const auto pricedIn = [&](QChar va) { return kindIn(va, rules.pricedIn); };
+    const auto pricedOut = [&](QChar va) { return kindIn(va, rules.pricedOut); };
+    const auto pricesShortage = [&](QChar va) { return kindIn(va, rules.endsShortage); };
     Money P, A;
     double Q = 0;
     int shortage = -1;   // the pending shortage's row
@@ -155,23 +155,22 @@ bool lockCards(QSqlDatabase &db, const QList<int> &goods, QString *error)
     return SqlRun::exec(db, QStringLiteral("SELECT lock_stock_cards(?::int[])"), {arrayOf(codes)}, error);
 }
 
-bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *error)
+namespace {
+
+// The item's rows in the card's order (kind letters sort as the original's case-blind collation
+// did: "s" and "S" by number), optionally up to a date and locked for the write-back.
+bool loadCard(QSqlDatabase &db, int goodsCode, const QString &uptoDate, bool lock, QVector<CardRow> &rows, QString *error)
 {
-    Transaction t(db);
-    // The card is read, valued and written back by num: no other writer of this item's card
-    // may come in between.
-    if (!t.began() || !lockCards(db, {goodsCode}, error))
-        return false;
     QSqlQuery q(db);
-    // Kind letters sort as the original's case-blind collation did: "s" and "S" by number.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!SqlRun::exec(q,
                       QStringLiteral("SELECT num, va, codekala, megv, geyv, mabv, megs, geys, mabs FROM kardex_an "
                                      "WHERE codekala = ? AND (?::text IS NULL OR date1 <= ?::text) "
-                                     "ORDER BY codekala, date1, lower(va) DESC, num"),
+                                     "ORDER BY codekala, date1, lower(va) DESC, num")
+                          + (lock ? QStringLiteral(" FOR UPDATE") : QString()),
                       {goodsCode, uptoDate.isEmpty() ? QVariant() : uptoDate, uptoDate.isEmpty() ? QVariant() : uptoDate},
                       error))
         return false;
-    QVector<CardRow> rows;
     auto real = [](const QVariant &v) { return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble()); };
     while (q.next()) {
         CardRow r;
@@ -187,7 +186,12 @@ bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *e
         r.mabs = SqlValues::money(q.value(8));
         rows << r;
     }
-    value(rows);
+    return true;
+}
+
+// The valued rows back by num in one statement; the removed ones deleted.
+bool writeCard(QSqlDatabase &db, const QVector<CardRow> &rows, QString *error)
+{
     QStringList nums, removed, geyv, mabv, geys, mabs, megb, geyb, mabb;
     for (const CardRow &r : rows) {
         if (r.removed) {
@@ -203,20 +207,43 @@ bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *e
         geyb << r.geyb.toString();
         mabb << r.mabb.toString();
     }
-    const bool ok =
-        SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an WHERE num = ANY (?::int[]) OR codekala IS NULL"),
-                     {arrayOf(removed)}, error)
-        && (nums.isEmpty()
-            || SqlRun::exec(db,
-                            QStringLiteral("UPDATE kardex_an k SET geyv = u.geyv, mabv = u.mabv, geys = u.geys, mabs = u.mabs, "
-                                           "megb = u.megb, geyb = u.geyb, mabb = u.mabb "
-                                           "FROM unnest(?::int[], ?::numeric[], ?::numeric[], ?::numeric[], ?::numeric[], "
-                                           "?::float8[], ?::numeric[], ?::numeric[]) "
-                                           "AS u(num, geyv, mabv, geys, mabs, megb, geyb, mabb) WHERE k.num = u.num"),
-                            {arrayOf(nums), arrayOf(geyv), arrayOf(mabv), arrayOf(geys), arrayOf(mabs), arrayOf(megb),
-                             arrayOf(geyb), arrayOf(mabb)},
-                            error));
-    return ok && t.commit();
+    return SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an WHERE num = ANY (?::int[]) OR codekala IS NULL"),
+                        {arrayOf(removed)}, error)
+           && (nums.isEmpty()
+               || SqlRun::exec(db,
+                               QStringLiteral("UPDATE kardex_an k SET geyv = u.geyv, mabv = u.mabv, geys = u.geys, mabs = u.mabs, "
+                                              "megb = u.megb, geyb = u.geyb, mabb = u.mabb "
+                                              "FROM unnest(?::int[], ?::numeric[], ?::numeric[], ?::numeric[], ?::numeric[], "
+                                              "?::float8[], ?::numeric[], ?::numeric[]) "
+                                              "AS u(num, geyv, mabv, geys, mabs, megb, geyb, mabb) WHERE k.num = u.num"),
+                               {arrayOf(nums), arrayOf(geyv), arrayOf(mabv), arrayOf(geys), arrayOf(mabs), arrayOf(megb),
+                                arrayOf(geyb), arrayOf(mabb)},
+                               error));
+}
+
+}
+
+bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *error)
+{
+    Transaction t(db);
+    // The card is read, valued and written back by num: no other writer of this item's card
+    // may come in between.
+    if (!t.began() || !lockCards(db, {goodsCode}, error))
+        return false;
+    QVector<CardRow> rows;
+    if (!loadCard(db, goodsCode, uptoDate, false, rows, error))
+        return false;
+    value(rows);
+    return writeCard(db, rows, error) && t.commit();
+}
+
+bool revalue(QSqlDatabase &db, int goodsCode, const Rules &rules, QString *error)
+{
+    QVector<CardRow> rows;
+    if (!lockCards(db, {goodsCode}, error) || !loadCard(db, goodsCode, QString(), true, rows, error))
+        return false;
+    value(rows, rules);
+    return writeCard(db, rows, error);
 }
 
 }

@@ -25,8 +25,21 @@ struct CardRow {
     bool removed = false;   // no goods, or no quantity where its kind needs one
 };
 
+// Which kinds (va letters, compared exactly) the walk removes, prices at the average and lets end
+// a pending shortage. mogod1 and the stock card's recomputation (Tkard_anf.refre) differ only here.
+struct Rules {
+    const char *needsOut;         // removed without an out quantity
+    const char *needsIn;          // removed without an in quantity
+    const char *pricedIn;         // geyv, mabv at the average
+    const char *pricedOut;        // geys, mabs at the average
+    const char *endsShortage;     // incoming at its own price; restarts the walk at a pending shortage
+};
+//                                      needsOut  needsIn  pricedIn pricedOut  endsShortage
+inline constexpr Rules kMogod1Rules = {"s$St", "v%VT", "e1b", "2cEsSt$", "v%dbT"};
+inline constexpr Rules kRefreRules = {"sSt", "vVT", "e1", "2cEsSt", "vdbT"};
+
 // The walk over rows already in the card's order (goods, date, kind descending, number).
-void value(QVector<CardRow> &rows);
+void value(QVector<CardRow> &rows, const Rules &rules = kMogod1Rules);
 
 // The stock-card lock of goods items (lock_stock_cards): taken in the caller's transaction, held
 // until it ends. Every writer of a goods item's kardex_an rows takes it before it writes.
@@ -36,6 +49,10 @@ bool lockCards(QSqlDatabase &db, const QList<int> &goods, QString *error = nullp
 // back in one transaction; rows without goods code are removed in it too. False with the
 // server's text when a statement fails (nothing is written then).
 bool mogod1(QSqlDatabase &db, int goodsCode, const QString &uptoDate, QString *error = nullptr);
+// The same walk by other rules, over the item's whole card, inside the caller's transaction: the
+// rows are locked FOR UPDATE (after the card lock), read once in order and written back in one
+// statement. False with the server's text when a statement fails.
+bool revalue(QSqlDatabase &db, int goodsCode, const Rules &rules, QString *error = nullptr);
 
 // A price times a quantity, and an amount divided by a quantity, to four decimals (halves to
 // even); quantities count to six decimals.

@@ -2,6 +2,7 @@
 // the number, clearing, the supplier balance and the footer totals.
 #include "purchases/invoice/kharid_f.h"
 #include "core/values/Amounts.h"
+#include "core/values/Clock.h"
 #include "core/db/DateChecks.h"
 #include "core/values/Dates.h"
 #include "core/db/Balances.h"

@@ -205,6 +205,17 @@ public:
     QString chequeSaveError;       // why the receipt of the cheques was not saved
     int cod_nOLD = 0;
 
+    // Printing (sales/invoice/FactorPrint.cpp): F5 opens the print form; the quick print of slot
+    // 1, 2 or 3 (callers pass 1, 3, 5) prints at once; picFactor opens the document archive.
+    // Idx_printer and printerName are the quick print's slot and printer, cleared when it ends.
+    void BitBtn4Click();
+    void QuickPrint(int caller);
+    void picFactorClick();
+    int Idx_printer = 0;
+    QString printerName;
+    // The buyer's text message of a printed invoice (kind 9); unset, none is sent or offered.
+    static inline std::function<void(int kind, qint64 number, const QString &buyer)> Send_smsgIR;
+
     // Guards of a saved invoice (sales/invoice/FactorGuards.cpp).
     bool CanUserDeleteOrUpdateRow(bool showmsg);
     void ShowTaxSystemState();

@@ -198,9 +198,8 @@ void Tfactor::sabtClick()
         return;
     exitpnlClick();
     test_save = true;
-    if (ask(QStringLiteral("آيا فاكتور چاپ شود ؟"), 3, 2, 2) == 1) {
-        // Quick print of slot 1 belongs to printing.
-    }
+    if (ask(QStringLiteral("آيا فاكتور چاپ شود ؟"), 3, 2, 2) == 1)
+        QuickPrint(1);
     if (ask(QStringLiteral("آيا فاكتور جديد باز شود ؟"), 3, 2, 2) != 1)
         return;
     const QString buyer = cod_n;
