@@ -99,7 +99,7 @@ TEST_F(SharedLookups, TypedDetailTwoCode)
     for (const bool right : {false, true}) {
         SCOPED_TRACE(right);
         CurrentUser.Taf2Person = right;
-        MessageAnswers answers({1});
+        MessageAnswers answers(right ? QList<int>{} : QList<int>{1});
         QString typed = "7";
         EXPECT_EQ(CheckDetail2Code(typed, "40", id, name, true), right);
         EXPECT_EQ(std::tuple(id, typed), right ? std::tuple(100, QString("7")) : std::tuple(0, QString()));
