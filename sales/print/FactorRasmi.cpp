@@ -7,6 +7,7 @@
 #include "core/db/data.h"
 #include "core/db/dataAudit.h"
 #include "core/values/Amounts.h"
+#include "core/values/Clock.h"
 #include "core/values/ConvertError.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Money.h"
@@ -624,7 +625,7 @@ void fill(report::Report &r, const Tprint_facto &form)
     r.setPicture(QStringLiteral("picture1"), logo);
 
     const report::CompanyLines company = report::companyLines(db);
-    r.setText(QStringLiteral("memo9"), QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    r.setText(QStringLiteral("memo9"), Clock::time().toString(QStringLiteral("HH:mm:ss")));
     r.setText(QStringLiteral("memo965"), unit);
     r.setText(QStringLiteral("memo51"), form.NAMEFORSH);
     r.setText(QStringLiteral("forooshandeh_d"), form.NAMEFORSH);
@@ -635,7 +636,7 @@ void fill(report::Report &r, const Tprint_facto &form)
     r.setText(QStringLiteral("memo19"), grouped(s.mabkol - s.takh));
     r.setText(QStringLiteral("memo53"), QStringLiteral("تاريخ چاپ:") + solar::today());
     r.setText(QStringLiteral("memo7"), QString::number(s.miyangin) + QStringLiteral(" روز"));
-    r.setText(QStringLiteral("memo54"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    r.setText(QStringLiteral("memo54"), Clock::time().toString(QStringLiteral("HH:mm")));
     r.setText(QStringLiteral("memo55"), CurrentUserName);
     r.setText(QStringLiteral("Sarbarg"), form.Memo1);
     r.setText(QStringLiteral("emza"), form.Memo3);
