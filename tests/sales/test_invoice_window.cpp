@@ -7,6 +7,7 @@
 #include "core/ui/ModalHook.h"
 #include "support/WidgetInput.h"
 #include "core/ui/Pickers.h"
+#include "core/ui/WaitingForms.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
@@ -319,6 +320,16 @@ TEST_F(InvoiceWindow, TheStockNoticeCountsTheInvoicesOtherLinesOfTheGoodsAndWare
         view.controller.test_save = true;
         view_.reset();
     }
+}
+
+// The account statement window is not in the program yet: its button says so and cannot be pressed.
+TEST_F(InvoiceWindow, TheStatementButtonWaitsWithItsHintUntilTheStatementWindowIsThere)
+{
+    TfactorForm &view = window();
+    auto *button = view.findChild<QPushButton *>(QStringLiteral("Gardesh_BTN"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), WaitingForms::hint());
 }
 
 TEST_F(InvoiceWindow, ThreeLinesShowInAWindowThatFitsTheScreenWithEachTotalBesideItsCaption)

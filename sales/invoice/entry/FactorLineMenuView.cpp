@@ -2,6 +2,7 @@
 // several lines selectable at once), its serial box and list, and the header strips of
 // description, via and accounts. Each control hands its event to the controller.
 #include "core/ui/FormRegistry.h"
+#include "core/ui/WaitingForms.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
 
@@ -330,8 +331,10 @@ void TfactorForm::refreshStrips()
     // The serial picker and the statement window belong to other subsystems: their buttons wait
     // until those register them.
     for (const auto &[button, form] : {std::pair{"serial_btn", "TSerial_detail_Frm"}, std::pair{"Gardesh_BTN", "Tkol"}})
-        if (QWidget *w = named(QString::fromLatin1(button)))
-            w->setEnabled(c.enabled(QString::fromLatin1(button)) && FormRegistry::isRegistered(QString::fromLatin1(form)));
+        if (QWidget *w = named(QString::fromLatin1(button))) {
+            w->setEnabled(c.enabled(QString::fromLatin1(button)));
+            WaitingForms::hold(w, QString::fromLatin1(form));
+        }
     // Amounts and the date in words as hints; a hint that cannot be made keeps the previous one.
     const QPair<QWidget *, const char *> hinted[] = {{man, "man"},       {mabkol, "mabkol"},
                                                      {takhfif, "takhfif"}, {gabelpardakht, "gabelpardakht"},

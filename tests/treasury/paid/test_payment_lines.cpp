@@ -11,7 +11,7 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"

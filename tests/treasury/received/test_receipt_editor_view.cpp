@@ -8,7 +8,7 @@
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 #include "treasury/received/vouchers/CardReader.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 

@@ -13,7 +13,7 @@
 #include "treasury/received/averaging/frmras.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"

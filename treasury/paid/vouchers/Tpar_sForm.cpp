@@ -6,7 +6,7 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
 #include "treasury/received/cheques_old/chek_d.h"
 

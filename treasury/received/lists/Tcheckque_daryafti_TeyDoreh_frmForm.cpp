@@ -2,7 +2,7 @@
 
 #include "core/values/Amounts.h"
 #include "core/FmainReports.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/SpinArrows.h"
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "treasury/WaitingForms.h"
+#include "core/ui/WaitingForms.h"
 
 #include "core/ui/FormRegistry.h"
 
