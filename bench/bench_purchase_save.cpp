@@ -73,8 +73,9 @@ int main(int argc, char **argv)
             kharid_f = nullptr;
             f.reset();
 
-            // The same rows as plain multi-row inserts, numbered past the saved invoices.
-            const QString n = QString::number(++raw);
+            // The same rows as plain multi-row inserts, numbered downwards from far above the saved
+            // invoices, whose next number is always the largest plus one.
+            const QString n = QString::number(raw--);
             bench::exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines (id integer, iskala smallint, kalacode integer, "
                                            "kalacomment varchar(800), meg double precision, gey numeric, mabkol numeric, khales numeric, "
                                            "anbarcode integer, comment varchar(200))"));
