@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 #include "accounts/auto/Registration.h"
 #include "accounts/chart/Registration.h"
+#include "accounts/financial/Registration.h"
 #include "accounts/statements/Registration.h"
 #include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
@@ -39,6 +40,7 @@ void registerSubsystems()
     registerGoods();
     registerChart();
     registerVouchers();
+    registerFinancial();
     registerAutoVouchers();
     registerStock();
     registerTreasury();

@@ -291,7 +291,7 @@ $$;
 -- warehouse. Rows without goods or without the quantity their kind needs are deleted first.
 -- vaziyat: '3' the computed rows; '2' each goods item's last average into kala.geym (0 for goods
 -- without rows when every item is counted); '4' one row per goods (code, meg, gey, mab); '5' one
--- row with the average (gey); '1' the whole stock's value (mabkol); '6' the rows into the
+-- row with the average (gey); '1' the value of the stock that is not car models (mabkol, 3 decimals); '6' the rows into the
 -- connection's tmp_kardex_result (made when missing), so that workstations never share them.
 CREATE OR REPLACE FUNCTION updatekardex(ckala integer, dateend varchar, vaziyat varchar, cnabar integer DEFAULT -1111)
 RETURNS TABLE (keyfield integer, sharh character varying, va character varying, megv double precision,
@@ -347,8 +347,10 @@ BEGIN
                NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric,
-               COALESCE((SELECT sum(l.mabb) FROM (SELECT DISTINCT ON (w.codekala) w.mabb FROM tmp_stock_walk w
-                                                 ORDER BY w.codekala, w.keyfield DESC) l), 0);
+               round(COALESCE((SELECT sum(l.mabb) FROM (SELECT DISTINCT ON (w.codekala) w.mabb FROM tmp_stock_walk w
+                                                       WHERE NOT EXISTS (SELECT 1 FROM bongkah_car c
+                                                                         WHERE c.noecar = w.codekala)
+                                                       ORDER BY w.codekala, w.keyfield DESC) l), 0), 3);
     ELSIF vaziyat = '6' THEN
         CREATE TEMP TABLE IF NOT EXISTS tmp_kardex_result (keyfield integer, sharh varchar(150), va char(1),
             megv double precision, megs double precision, mabv numeric(19,4), mabs numeric(19,4),

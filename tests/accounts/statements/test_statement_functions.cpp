@@ -90,8 +90,7 @@ TEST_F(StatementFunctions, DescriptionsCarryTheDriverTextAndTheChassis)
     const QString summaryTexts = QStringLiteral("SELECT string_agg(btrim(sharh), ' / ' ORDER BY code) FROM fnkarkard('m', 5, 0, -1, NULL)");
     EXPECT_EQ(value(summaryTexts).toString(), QStringLiteral("راننده / خودرو / خودرو"));
     setting(406, QStringLiteral("1"));
-    sql("CREATE TABLE bongkah_car (codekhodro integer, codeforush integer, codekharid integer, numsahsee varchar(50))");
-    sql("INSERT INTO bongkah_car VALUES (33, 5, 0, 'ABC123'), (34, 0, 5, '')");
+    sql("INSERT INTO bongkah_car (codekhodro, codeforush, codekharid, numsahsee) VALUES (33, 5, 0, 'ABC123'), (34, 0, 5, '')");
     EXPECT_EQ(value(summaryTexts).toString(), QStringLiteral("راننده , پيچ - مقدار: 2 / خودروش.شاسيABC123 / خودروش.شاسي0"));
     EXPECT_EQ(value("SELECT string_agg(btrim(sharh), ' / ' ORDER BY radif) FROM fnkarkardtarafhesab('m', 5, '-1111', -1, NULL)").toString(),
               QStringLiteral("راننده , پيچ - مقدار: 2 / خودرو / خودرو"));

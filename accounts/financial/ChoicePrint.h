@@ -1,0 +1,16 @@
+// A window's print or preview of its report type: the first use registers the window's design as
+// the type's template and prints or previews it; later uses go through the type's chosen template.
+#pragma once
+
+#include <QString>
+
+namespace report {
+class Report;
+}
+
+namespace financial {
+
+void printThroughChoice(report::Report &report, bool printing, const QString &name, int type, const QString &folder,
+                        const QString &title);
+
+}

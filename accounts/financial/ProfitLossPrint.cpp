@@ -1,0 +1,135 @@
+#include "accounts/financial/ProfitLossPrint.h"
+
+#include "accounts/financial/ProfitLoss.h"
+#include "reports/DefaultCatalogue.h"
+#include "reports/FormPrintMarks.h"
+
+namespace profitlossprint {
+
+namespace {
+
+using profitloss::Line;
+
+QList<report::FieldAlias> aliasesOf(bool car)
+{
+    QList<report::FieldAlias> out;
+    for (const profitloss::LineInfo &i : profitloss::lines())
+        if (i.car == car)
+            out.append({QString::fromLatin1(i.column), QString::fromUtf8(i.alias)});
+    if (!car)
+        out << report::FieldAlias{QStringLiteral("azTarikh"), QStringLiteral("از_تاریخ")}
+            << report::FieldAlias{QStringLiteral("TaTarikh"), QStringLiteral("تا_تاریخ")}
+            << report::FieldAlias{QStringLiteral("Tarikh_roz"), QStringLiteral("تاریخ_روز")}
+            << report::FieldAlias{QStringLiteral("Name_user"), QStringLiteral("نام_کاربر")};
+    return out;
+}
+
+report::Item text(const QString &name, double x, double y, double w, double h, const QString &content, double size = 10, bool bold = false,
+                  report::HAlign align = report::HAlign::Right)
+{
+    return report::textItem(name, x, y, w, h, content, size, bold, align);
+}
+
+struct Row {
+    const char *label;
+    Line line;
+};
+
+// One A4 page: the title, the range, a row per line (label and value), the print stamp.
+report::Template statementTemplate(const QString &name, const QList<Row> &rows)
+{
+    report::Template t;
+    t.name = name;
+    t.datasets = {{kGoodsRows, goodsAliases()}, {kCarRows, carAliases()}};
+    const auto field = [](Line l) {
+        const profitloss::LineInfo &i = profitloss::info(l);
+        return QStringLiteral("[%1.\"%2\"]").arg(i.car ? kCarRows : kGoodsRows, QString::fromUtf8(i.alias));
+    };
+    QList<report::Item> header = {
+        text(QStringLiteral("CompanyName"), 30, 0, 130, 8, {}, 12, true, report::HAlign::Center),
+        text(QStringLiteral("Title"), 30, 8, 130, 9, QStringLiteral("گزارش عملکرد سود و زیان"), 14, true, report::HAlign::Center),
+        text(QStringLiteral("FromLabel"), 165, 19, 25, 6, QStringLiteral("از تاریخ :"), 10, true),
+        text(QStringLiteral("FromDate"), 135, 19, 30, 6, QStringLiteral("[%1.\"از_تاریخ\"]").arg(kGoodsRows)),
+        text(QStringLiteral("ToLabel"), 110, 19, 25, 6, QStringLiteral("تا تاریخ :"), 10, true),
+        text(QStringLiteral("ToDate"), 80, 19, 30, 6, QStringLiteral("[%1.\"تا_تاریخ\"]").arg(kGoodsRows)),
+        text(QStringLiteral("TodayLabel"), 45, 19, 35, 6, QStringLiteral("منتهی به تاریخ :"), 10, true),
+        text(QStringLiteral("Today"), 15, 19, 30, 6, QStringLiteral("[%1.\"تاریخ_روز\"]").arg(kGoodsRows)),
+    };
+    t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("pageheader1"), 28, header);
+    QList<report::Item> body;
+    double y = 0;
+    int n = 0;
+    for (const Row &r : rows) {
+        ++n;
+        body << report::boxedItem(text(QStringLiteral("Label%1").arg(n), 95, y, 95, 8, QString::fromUtf8(r.label), 10, true));
+        body << report::boxedItem(text(QStringLiteral("Value%1").arg(n), 40, y, 55, 8, field(r.line), 10, false, report::HAlign::Left));
+        y += 8;
+    }
+    t.bands << report::bandOf(report::BandKind::Title, QStringLiteral("Lines"), y + 2, body);
+    t.bands << report::bandOf(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 14,
+                              {text(QStringLiteral("PrintDateLabel"), 165, 0, 25, 6, QStringLiteral(" تاریخ چاپ :"), 8),
+                               text(QStringLiteral("PrintDate"), 140, 0, 25, 6, QStringLiteral("[DATE]"), 8),
+                               text(QStringLiteral("PrintTimeLabel"), 115, 0, 25, 6, QStringLiteral(" ساعت چاپ :"), 8),
+                               text(QStringLiteral("PrintTime"), 90, 0, 25, 6, QStringLiteral("[TIME]"), 8),
+                               text(QStringLiteral("TelLabel"), 165, 6, 25, 6, QStringLiteral("تلفن:"), 8),
+                               text(QStringLiteral("memo25"), 110, 6, 55, 6, {}, 8),
+                               text(QStringLiteral("AddressLabel"), 95, 6, 15, 6, QStringLiteral("آدرس:"), 8),
+                               text(QStringLiteral("memo24"), 0, 6, 95, 6, {}, 8)});
+    return t;
+}
+
+const QList<Row> &goodsRows()
+{
+    static const QList<Row> rows = {
+        {"+   فروش ناخالص کالا", profitloss::ForoshNakhales}, {"-   تخفیفات فروش", profitloss::TakhfifForosh},
+        {"-   برگشت از فروش", profitloss::BargashtAzForosh}, {"=    فروش خالص کالا", profitloss::ForoshKhales},
+        {"+   موجودی کالا در اول دوره", profitloss::MojodiAval}, {"+   خرید کالا در طی دوره", profitloss::Kharid},
+        {"-   تخفیفات خرید", profitloss::TakhfifKharid}, {"-   برگشت از خرید", profitloss::BargashtAzKharid},
+        {"+   هزینه های تولید", profitloss::Tolid}, {"+   (کرایه حمل / اضافات) فاکتور خرید", profitloss::KerayeEzafat},
+        {"=    موجودی اول دوره +  خرید خالص کالا", profitloss::AvalVaKharid}, {"موجودی کالای پایان دوره", profitloss::MojodiPayan},
+        {"=  سود ناویژه", profitloss::SoodNavije}, {"+   سایر درآمدها", profitloss::SayerDaramadha},
+        {"-   سایر هزینه ها", profitloss::SayerHazineha}, {"=  سود ویژه", profitloss::SoodVejeh},
+        {"-   برداشت سهام داران", profitloss::Bardashti}, {"=  سود خالص", profitloss::SoodMinBardashti}};
+    return rows;
+}
+
+const QList<Row> &carRows()
+{
+    static const QList<Row> rows = {
+        {"+   فروش خودرو", profitloss::ForoshKhodro}, {"+   فروش ناخالص کالا", profitloss::ForoshNakhales},
+        {"-   تخفیفات فروش", profitloss::TakhfifForosh}, {"-   برگشت از فروش", profitloss::BargashtAzForosh},
+        {"=   فروش خالص خودرو + فروش خالص کالا", profitloss::ForoshKhales}, {"+   خودروهای اول دوره", profitloss::KhodroAvalDoreh},
+        {"+   خرید خودرو طی دوره", profitloss::KharidKhodro}, {"+   اضافات خرید خودرو طی دوره", profitloss::EzafatKharidKhodro},
+        {"+   کارشناس خودرو (خرید + فروش)", profitloss::KarshenasiKhodro}, {"+   موجودی کالا در اول دوره", profitloss::MojodiAval},
+        {"+   خرید کالا در طی دوره", profitloss::Kharid}, {"-   تخفیفات خرید", profitloss::TakhfifKharid},
+        {"-   برگشت از خرید", profitloss::BargashtAzKharid}, {"+   هزینه های تولید", profitloss::Tolid},
+        {"+   (کرایه حمل / اضافات) فاکتور خرید", profitloss::KerayeEzafat},
+        {"=   خودروهای اول دوره + موجودی اول دوره + خرید خالص خودرو + خرید خالص کالا", profitloss::AvalVaKharid},
+        {"   خودروهای موجود + اضافات خودرو + کارشناس خودرو", profitloss::KhodroMojod},
+        {"موجودی کالای پایان دوره", profitloss::MojodiPayan}, {"=  سود ناویژه", profitloss::SoodNavije},
+        {"+   کمیسیون خرید خودرو", profitloss::ComysionKharid}, {"+   کمیسیون فروش خودرو", profitloss::ComysionForosh},
+        {"+   کمیسیون قولنامه خودرو", profitloss::ComysionGholname}, {"+   سایر درآمدها", profitloss::SayerDaramadha},
+        {"-   سایر هزینه ها", profitloss::SayerHazineha}, {"-   کارشناس خرید خودرو", profitloss::KarshenasiKharid},
+        {"-   کارشناس فروش خودرو", profitloss::KarshenasiForosh}, {"-   کارشناس قولنامه خودرو", profitloss::KarshenasiGholname},
+        {"=  سود ویژه", profitloss::SoodVejeh}, {"-   برداشت سهام داران", profitloss::Bardashti},
+        {"=  سود خالص", profitloss::SoodMinBardashti}};
+    return rows;
+}
+
+}
+
+QList<report::FieldAlias> goodsAliases() { return aliasesOf(false); }
+QList<report::FieldAlias> carAliases() { return aliasesOf(true); }
+
+report::Template goodsTemplate() { return statementTemplate(QStringLiteral("frxSood_zian"), goodsRows()); }
+report::Template carTemplate() { return statementTemplate(QStringLiteral("frxSood_zian_khodro"), carRows()); }
+
+void registerDesigns()
+{
+    report::catalogue::addDesign(kGoodsType, {kGoodsName, kGoodsTitle, QStringLiteral("Tsood.frxSood_zian")});
+    report::catalogue::registerBuiltInDesign(QStringLiteral("Tsood.frxSood_zian"), [] { return goodsTemplate(); });
+    report::catalogue::addDesign(kCarType, {kCarName, kCarTitle, QStringLiteral("Tsood.frxSood_zian_khodro")});
+    report::catalogue::registerBuiltInDesign(QStringLiteral("Tsood.frxSood_zian_khodro"), [] { return carTemplate(); });
+}
+
+}

@@ -1,0 +1,30 @@
+// The profit and loss statement's prints: report types 324 (goods lines) and 325 (with the car
+// lines), their built-in designs, the two one-row datasets with the templates' Persian aliases.
+#pragma once
+
+#include "reports/ReportTemplate.h"
+
+#include <QList>
+#include <QString>
+
+namespace profitlossprint {
+
+inline constexpr int kGoodsType = 324;
+inline constexpr int kCarType = 325;
+inline const QString kGoodsName = QStringLiteral("Almakard_Sood_zian");
+inline const QString kCarName = QStringLiteral("Almakard_Sood_zian_khodro");
+inline const QString kGoodsTitle = QStringLiteral("عملکرد سود و زیان ");
+inline const QString kCarTitle = QStringLiteral("عملکرد سود و زیان خودرو");
+inline const QString kFolder = QStringLiteral("tahlili");
+inline const QString kGoodsRows = QStringLiteral("Almalkhard_Sood_zian_DB");
+inline const QString kCarRows = QStringLiteral("Almalkhard_Sood_zian_khodro_DB");
+
+// Column names and aliases of each dataset, in order.
+QList<report::FieldAlias> goodsAliases();
+QList<report::FieldAlias> carAliases();
+
+report::Template goodsTemplate();
+report::Template carTemplate();
+void registerDesigns();
+
+}

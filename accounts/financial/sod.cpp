@@ -1,0 +1,198 @@
+#include "accounts/financial/sod.h"
+
+#include "accounts/financial/ChoicePrint.h"
+#include "accounts/financial/ProfitLossPrint.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/Session.h"
+#include "core/values/Amounts.h"
+#include "core/values/SolarCalendar.h"
+#include "core/values/Tell.h"
+#include "reports/FormPrintMarks.h"
+#include "reports/ListReport.h"
+#include "reports/Report.h"
+#include "reports/frmSelectPrint.h"
+
+QPointer<Tsood> sood;
+
+namespace {
+
+using namespace profitloss;
+
+const QString kFailed = QStringLiteral("محاسبه سود و زيان انجام نشد؛ مبلغي نمايش داده نمي شود.");
+
+}
+
+Tsood::Tsood(QObject *parent) : TDocumentController(parent) {}
+Tsood::~Tsood() = default;
+
+bool Tsood::shown(const QString &control) const
+{
+    for (const LineInfo &i : lines()) {
+        if (control != QLatin1String(i.box))
+            continue;
+        if (i.line == HavaleNashode)
+            return isFactorBeHavale;
+        if (i.line == ResidNashode)
+            return isFactorBeResid;
+        return !i.car || isKhodro;
+    }
+    if (control == QLatin1String("SpeedButton1"))
+        return isKhodro;
+    if (control == QLatin1String("Label3"))
+        return isKhodro && !allDates;
+    return true;
+}
+
+bool Tsood::enabled(const QString &control) const
+{
+    static const QStringList prints = {"BitBtn1", "BitBtn2", "BitBtn4", "SpeedButton1"};
+    return computed || !prints.contains(control);
+}
+
+void Tsood::FormShow()
+{
+    if (allDates)
+        hesab_sood();
+    else
+        hesab_sood1();
+}
+
+void Tsood::hesab_sood() { compute(false); }
+void Tsood::hesab_sood1() { compute(true); }
+
+void Tsood::compute(bool range)
+{
+    Request r;
+    r.allDates = !range;
+    r.d1 = D1;
+    r.d2 = D2;
+    r.fiscalStart = session().FiscalStartDate;
+    r.softwareType = session().SoftwareType;
+    r.isKhodro = isKhodro;
+    r.isFactorBeHavale = isFactorBeHavale;
+    r.isFactorBeResid = isFactorBeResid;
+    const Outcome o = profitloss::compute(connection(), r);
+    texts = {};
+    figures = o.figures;
+    computed = o.ok;
+    Label3 = range && isKhodro ? QStringLiteral("این مبلغ شامل سهم خرید + سهم اضافات خودروهای موجود پیش از بازه است.") : QString();
+    if (!o.ok) {
+        tell(kFailed + QLatin1Char('\n') + o.error, mtError);
+        return;
+    }
+    velgol();
+}
+
+void Tsood::velgol()
+{
+    const QString unit = TAmounts::vahed_pool();
+    for (const LineInfo &i : lines())
+        texts[i.line] = displayText(i.line, figures[i.line], unit);
+}
+
+QString Tsood::QuotedAsColumn(const QString &text, const QString &column, bool last, QVariantList &values)
+{
+    values << text;
+    return QStringLiteral("CAST(? AS varchar(500)) AS ") + column + (last ? QString() : QStringLiteral(","));
+}
+
+void Tsood::FillStatementDataset(report::Report &report)
+{
+    for (const bool car : {false, true}) {
+        QStringList pieces;
+        QVariantList values;
+        QList<const LineInfo *> of;
+        for (const LineInfo &i : lines())
+            if (i.car == car)
+                of << &i;
+        for (int n = 0; n < of.size(); ++n)
+            pieces << QuotedAsColumn(texts[of[n]->line], QString::fromLatin1(of[n]->column).toLower(), car && n + 1 == of.size(), values);
+        if (!car) {
+            pieces << QuotedAsColumn(allDates ? QString() : Fromdate, QStringLiteral("aztarikh"), false, values)
+                   << QuotedAsColumn(allDates ? QString() : ToDate, QStringLiteral("tatarikh"), false, values)
+                   << QuotedAsColumn(solar::today(), QStringLiteral("tarikh_roz"), false, values)
+                   << QuotedAsColumn(CurrentUserName, QStringLiteral("name_user"), true, values);
+        }
+        QList<report::FieldAlias> aliases = car ? profitlossprint::carAliases() : profitlossprint::goodsAliases();
+        for (report::FieldAlias &a : aliases)
+            a.field = a.field.toLower();
+        report.setDatasetFromSql(car ? profitlossprint::kCarRows : profitlossprint::kGoodsRows,
+                                 QStringLiteral("SELECT ") + pieces.join(QLatin1Char(' ')), values, aliases, connection());
+    }
+    const report::CompanyLines company = report::companyLines(connection());
+    report.setText(QStringLiteral("CompanyName"), company.name);
+    report.setText(QStringLiteral("memo24"), company.address);
+    report.setText(QStringLiteral("memo25"), company.phone);
+}
+
+int Tsood::reportType() const { return isKhodro ? profitlossprint::kCarType : profitlossprint::kGoodsType; }
+
+report::Report &Tsood::statementReport()
+{
+    std::unique_ptr<report::Report> &r = isKhodro ? frxSood_zian_khodro : frxSood_zian;
+    if (!r) {
+        r = std::make_unique<report::Report>();
+        r->beforePreview = [](report::Report &rep) { report::addPreviewCaption(rep); };
+    }
+    r->setTemplate(isKhodro ? profitlossprint::carTemplate() : profitlossprint::goodsTemplate());
+    FillStatementDataset(*r);
+    return *r;
+}
+
+bool Tsood::throughChoice(bool printing)
+{
+    if (!computed)
+        return false;
+    financial::printThroughChoice(statementReport(), printing, isKhodro ? profitlossprint::kCarName : profitlossprint::kGoodsName,
+                                  reportType(), profitlossprint::kFolder,
+                                  isKhodro ? profitlossprint::kCarTitle : profitlossprint::kGoodsTitle);
+    return true;
+}
+
+bool Tsood::print() { return throughChoice(true); }
+bool Tsood::preview() { return throughChoice(false); }
+
+bool Tsood::design()
+{
+    if (!computed)
+        return false;
+    TfrmSelectPrint::runOver(nullptr, statementReport(), reportType());
+    return true;
+}
+
+void Tsood::ShowQueryInDesigner(const profitloss::Query &query, const QString &caption)
+{
+    report::ListReport list;
+    list.title = QString(10, QLatin1Char(' ')) + caption;
+    list.columns = {{QStringLiteral("کد_خودرو"), QStringLiteral("codekhodro"), {}, 25, report::HAlign::Center},
+                    {QStringLiteral("تاریخ_خرید"), QStringLiteral("datekharid"), {}, 30, report::HAlign::Center},
+                    {QStringLiteral("مبلغ_خرید"), QStringLiteral("mablagh"), {}, 0, report::HAlign::Left, QStringLiteral("#,##0"),
+                     report::ListColumn::Sum},
+                    {QStringLiteral("درصد_نمایشگاه"), QStringLiteral("darsad"), {}, 30, report::HAlign::Center},
+                    {QStringLiteral("سهم_نمایشگاه"), QStringLiteral("sahm"), {}, 0, report::HAlign::Left, QStringLiteral("#,##0"),
+                     report::ListColumn::Sum}};
+    if (!list.setRowsFromSql(query.sql, query.values, connection())) {
+        tell(QStringLiteral("ليست خودروهاي اول دوره خوانده نشد"), mtError);
+        return;
+    }
+    report::Report r;
+    list.buildInto(r);
+    r.showPreview();
+}
+
+void Tsood::SpeedButton1Click()
+{
+    if (!computed || figures[KhodroAvalDoreh].isZero())
+        return;
+    Request r;
+    r.allDates = allDates;
+    r.d1 = D1;
+    r.fiscalStart = session().FiscalStartDate;
+    QString caption = QString::fromUtf8(info(KhodroAvalDoreh).caption);
+    if (D1 == session().FiscalStartDate)
+        caption += QStringLiteral(" تاریخ شروع با تاریخ شروع سال مالی برابر است. ");
+    ShowQueryInDesigner(openingCarsQuery(r), caption);
+}
+
+void Tsood::registerDesigns() { profitlossprint::registerDesigns(); }
