@@ -24,7 +24,7 @@ QList<report::FieldAlias> aliasesOf(bool car)
     return out;
 }
 
-report::Item text(const QString &name, double x, double y, double w, double h, const QString &content, double size = 10, bool bold = false,
+report::Item lineText(const QString &name, double x, double y, double w, double h, const QString &content, double size = 10, bool bold = false,
                   report::HAlign align = report::HAlign::Right)
 {
     return report::textItem(name, x, y, w, h, content, size, bold, align);
@@ -46,14 +46,14 @@ report::Template statementTemplate(const QString &name, const QList<Row> &rows)
         return QStringLiteral("[%1.\"%2\"]").arg(i.car ? kCarRows : kGoodsRows, QString::fromUtf8(i.alias));
     };
     QList<report::Item> header = {
-        text(QStringLiteral("CompanyName"), 30, 0, 130, 8, {}, 12, true, report::HAlign::Center),
-        text(QStringLiteral("Title"), 30, 8, 130, 9, QStringLiteral("گزارش عملکرد سود و زیان"), 14, true, report::HAlign::Center),
-        text(QStringLiteral("FromLabel"), 165, 19, 25, 6, QStringLiteral("از تاریخ :"), 10, true),
-        text(QStringLiteral("FromDate"), 135, 19, 30, 6, QStringLiteral("[%1.\"از_تاریخ\"]").arg(kGoodsRows)),
-        text(QStringLiteral("ToLabel"), 110, 19, 25, 6, QStringLiteral("تا تاریخ :"), 10, true),
-        text(QStringLiteral("ToDate"), 80, 19, 30, 6, QStringLiteral("[%1.\"تا_تاریخ\"]").arg(kGoodsRows)),
-        text(QStringLiteral("TodayLabel"), 45, 19, 35, 6, QStringLiteral("منتهی به تاریخ :"), 10, true),
-        text(QStringLiteral("Today"), 15, 19, 30, 6, QStringLiteral("[%1.\"تاریخ_روز\"]").arg(kGoodsRows)),
+        lineText(QStringLiteral("CompanyName"), 30, 0, 130, 8, {}, 12, true, report::HAlign::Center),
+        lineText(QStringLiteral("Title"), 30, 8, 130, 9, QStringLiteral("گزارش عملکرد سود و زیان"), 14, true, report::HAlign::Center),
+        lineText(QStringLiteral("FromLabel"), 165, 19, 25, 6, QStringLiteral("از تاریخ :"), 10, true),
+        lineText(QStringLiteral("FromDate"), 135, 19, 30, 6, QStringLiteral("[%1.\"از_تاریخ\"]").arg(kGoodsRows)),
+        lineText(QStringLiteral("ToLabel"), 110, 19, 25, 6, QStringLiteral("تا تاریخ :"), 10, true),
+        lineText(QStringLiteral("ToDate"), 80, 19, 30, 6, QStringLiteral("[%1.\"تا_تاریخ\"]").arg(kGoodsRows)),
+        lineText(QStringLiteral("TodayLabel"), 45, 19, 35, 6, QStringLiteral("منتهی به تاریخ :"), 10, true),
+        lineText(QStringLiteral("Today"), 15, 19, 30, 6, QStringLiteral("[%1.\"تاریخ_روز\"]").arg(kGoodsRows)),
     };
     t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("pageheader1"), 28, header);
     QList<report::Item> body;
@@ -61,20 +61,20 @@ report::Template statementTemplate(const QString &name, const QList<Row> &rows)
     int n = 0;
     for (const Row &r : rows) {
         ++n;
-        body << report::boxedItem(text(QStringLiteral("Label%1").arg(n), 95, y, 95, 8, QString::fromUtf8(r.label), 10, true));
-        body << report::boxedItem(text(QStringLiteral("Value%1").arg(n), 40, y, 55, 8, field(r.line), 10, false, report::HAlign::Left));
+        body << report::boxedItem(lineText(QStringLiteral("Label%1").arg(n), 95, y, 95, 8, QString::fromUtf8(r.label), 10, true));
+        body << report::boxedItem(lineText(QStringLiteral("Value%1").arg(n), 40, y, 55, 8, field(r.line), 10, false, report::HAlign::Left));
         y += 8;
     }
     t.bands << report::bandOf(report::BandKind::Title, QStringLiteral("Lines"), y + 2, body);
     t.bands << report::bandOf(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 14,
-                              {text(QStringLiteral("PrintDateLabel"), 165, 0, 25, 6, QStringLiteral(" تاریخ چاپ :"), 8),
-                               text(QStringLiteral("PrintDate"), 140, 0, 25, 6, QStringLiteral("[DATE]"), 8),
-                               text(QStringLiteral("PrintTimeLabel"), 115, 0, 25, 6, QStringLiteral(" ساعت چاپ :"), 8),
-                               text(QStringLiteral("PrintTime"), 90, 0, 25, 6, QStringLiteral("[TIME]"), 8),
-                               text(QStringLiteral("TelLabel"), 165, 6, 25, 6, QStringLiteral("تلفن:"), 8),
-                               text(QStringLiteral("memo25"), 110, 6, 55, 6, {}, 8),
-                               text(QStringLiteral("AddressLabel"), 95, 6, 15, 6, QStringLiteral("آدرس:"), 8),
-                               text(QStringLiteral("memo24"), 0, 6, 95, 6, {}, 8)});
+                              {lineText(QStringLiteral("PrintDateLabel"), 165, 0, 25, 6, QStringLiteral(" تاریخ چاپ :"), 8),
+                               lineText(QStringLiteral("PrintDate"), 140, 0, 25, 6, QStringLiteral("[DATE]"), 8),
+                               lineText(QStringLiteral("PrintTimeLabel"), 115, 0, 25, 6, QStringLiteral(" ساعت چاپ :"), 8),
+                               lineText(QStringLiteral("PrintTime"), 90, 0, 25, 6, QStringLiteral("[TIME]"), 8),
+                               lineText(QStringLiteral("TelLabel"), 165, 6, 25, 6, QStringLiteral("تلفن:"), 8),
+                               lineText(QStringLiteral("memo25"), 110, 6, 55, 6, {}, 8),
+                               lineText(QStringLiteral("AddressLabel"), 95, 6, 15, 6, QStringLiteral("آدرس:"), 8),
+                               lineText(QStringLiteral("memo24"), 0, 6, 95, 6, {}, 8)});
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "accounts/financial/Registration.h"
 
 #include "accounts/financial/TsoodForm.h"
+#include "accounts/financial/TterazForm.h"
 #include "core/ui/FormRegistry.h"
 
 void registerFinancial()
@@ -12,4 +13,13 @@ void registerFinancial()
         });
     FormRegistry::registerView<Tsood, TsoodForm>(QStringLiteral("Tsood"));
     Tsood::registerDesigns();
+    // The ribbon's two balance sheets: the variant and the trade line's choices come with the action.
+    FormRegistry::registerDocument<Tteraz, TterazForm>(
+        QStringLiteral("Tteraz"), QStringLiteral("teraz"), teraz, [](Tteraz &sheet, const FormRegistry::Setup &s) {
+            sheet.teraz_mode = s.value(QStringLiteral("mode")).toInt() == 2 ? 2 : 1;
+            sheet.isKhodro = s.value(QStringLiteral("isKhodro")).toInt() == 1;
+            sheet.isFactorBeHavale = s.value(QStringLiteral("isFactorBeHavale")).toInt() == 1;
+            sheet.isFactorBeResid = s.value(QStringLiteral("isFactorBeResid")).toInt() == 1;
+        });
+    Tteraz::registerDesigns();
 }

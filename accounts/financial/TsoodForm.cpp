@@ -6,19 +6,19 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-using namespace profitloss;
+namespace pl = profitloss;
 
 namespace {
 
-// The car dealer's thirty lines are taller than a small screen: they scroll.
-QWidget *scrolled(QWidget *lines)
+// The car dealer's thirty pl::lines are taller than a small screen: they scroll.
+QWidget *scrolled(QWidget *inner)
 {
     auto *area = new QScrollArea;
-    area->setWidget(lines);
+    area->setWidget(inner);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setMinimumHeight(qMin(lines->sizeHint().height(), 560));
-    area->setMinimumWidth(lines->sizeHint().width() + 24);
+    area->setMinimumHeight(qMin(inner->sizeHint().height(), 560));
+    area->setMinimumWidth(inner->sizeHint().width() + 24);
     return area;
 }
 
@@ -51,7 +51,7 @@ QWidget *TsoodForm::buildLines()
     auto *grid = new QGridLayout(box);
     grid->setVerticalSpacing(2);
     int row = 0;
-    for (const LineInfo &i : lines()) {
+    for (const pl::LineInfo &i : pl::lines()) {
         auto *caption = new QLabel(QString::fromUtf8(i.caption));
         caption->setObjectName(QString::fromLatin1(i.box) + QStringLiteral("_caption"));
         auto *edit = new QLineEdit;
@@ -66,7 +66,7 @@ QWidget *TsoodForm::buildLines()
         grid->addWidget(edit, row, i.subtotal ? 2 : 1);
         addNamed(QString::fromLatin1(i.box), edit);
         addNamed(QString::fromLatin1(i.box) + QStringLiteral("_caption"), caption);
-        if (i.line == KhodroAvalDoreh) {
+        if (i.line == pl::KhodroAvalDoreh) {
             auto *detail = new QPushButton(QStringLiteral("..."));
             detail->setObjectName(QStringLiteral("SpeedButton1"));
             detail->setFocusPolicy(Qt::NoFocus);
@@ -87,7 +87,7 @@ QWidget *TsoodForm::buildLines()
 void TsoodForm::showLines()
 {
     Label1->setText(controller.Label1);
-    for (const LineInfo &i : lines()) {
+    for (const pl::LineInfo &i : pl::lines()) {
         auto *edit = qobject_cast<QLineEdit *>(named(QString::fromLatin1(i.box)));
         edit->setText(controller.text(i.line));
         const bool on = controller.shown(QString::fromLatin1(i.box));
@@ -95,10 +95,10 @@ void TsoodForm::showLines()
         named(QString::fromLatin1(i.box) + QStringLiteral("_caption"))->setVisible(on);
     }
     auto *caption = qobject_cast<QLabel *>(named(QStringLiteral("Edit8_caption")));
-    caption->setText(controller.isKhodro ? QStringLiteral("= فروش خالص خودرو + فروش خالص کالا") : QString::fromUtf8(info(ForoshKhales).caption));
+    caption->setText(controller.isKhodro ? QStringLiteral("= فروش خالص خودرو + فروش خالص کالا") : QString::fromUtf8(pl::info(pl::ForoshKhales).caption));
     caption = qobject_cast<QLabel *>(named(QStringLiteral("Edit9_caption")));
     caption->setText(controller.isKhodro ? QStringLiteral("= خودروهای اول دوره + موجودی اول دوره + خرید خالص خودرو + خرید خالص کالا")
-                                         : QString::fromUtf8(info(AvalVaKharid).caption));
+                                         : QString::fromUtf8(pl::info(pl::AvalVaKharid).caption));
     if (auto *note = qobject_cast<QLabel *>(named(QStringLiteral("Label3"))))
         note->setText(controller.Label3);
 }

@@ -17,7 +17,7 @@ QPointer<Tsood> sood;
 
 namespace {
 
-using namespace profitloss;
+namespace pl = profitloss;
 
 const QString kFailed = QStringLiteral("محاسبه سود و زيان انجام نشد؛ مبلغي نمايش داده نمي شود.");
 
@@ -28,12 +28,12 @@ Tsood::~Tsood() = default;
 
 bool Tsood::shown(const QString &control) const
 {
-    for (const LineInfo &i : lines()) {
+    for (const pl::LineInfo &i : pl::lines()) {
         if (control != QLatin1String(i.box))
             continue;
-        if (i.line == HavaleNashode)
+        if (i.line == pl::HavaleNashode)
             return isFactorBeHavale;
-        if (i.line == ResidNashode)
+        if (i.line == pl::ResidNashode)
             return isFactorBeResid;
         return !i.car || isKhodro;
     }
@@ -63,7 +63,7 @@ void Tsood::hesab_sood1() { compute(true); }
 
 void Tsood::compute(bool range)
 {
-    Request r;
+    pl::Request r;
     r.allDates = !range;
     r.d1 = D1;
     r.d2 = D2;
@@ -72,7 +72,7 @@ void Tsood::compute(bool range)
     r.isKhodro = isKhodro;
     r.isFactorBeHavale = isFactorBeHavale;
     r.isFactorBeResid = isFactorBeResid;
-    const Outcome o = profitloss::compute(connection(), r);
+    const pl::Outcome o = profitloss::compute(connection(), r);
     texts = {};
     figures = o.figures;
     computed = o.ok;
@@ -87,8 +87,8 @@ void Tsood::compute(bool range)
 void Tsood::velgol()
 {
     const QString unit = TAmounts::vahed_pool();
-    for (const LineInfo &i : lines())
-        texts[i.line] = displayText(i.line, figures[i.line], unit);
+    for (const pl::LineInfo &i : pl::lines())
+        texts[i.line] = pl::displayText(i.line, figures[i.line], unit);
 }
 
 QString Tsood::QuotedAsColumn(const QString &text, const QString &column, bool last, QVariantList &values)
@@ -102,8 +102,8 @@ void Tsood::FillStatementDataset(report::Report &report)
     for (const bool car : {false, true}) {
         QStringList pieces;
         QVariantList values;
-        QList<const LineInfo *> of;
-        for (const LineInfo &i : lines())
+        QList<const pl::LineInfo *> of;
+        for (const pl::LineInfo &i : pl::lines())
             if (i.car == car)
                 of << &i;
         for (int n = 0; n < of.size(); ++n)
@@ -183,16 +183,16 @@ void Tsood::ShowQueryInDesigner(const profitloss::Query &query, const QString &c
 
 void Tsood::SpeedButton1Click()
 {
-    if (!computed || figures[KhodroAvalDoreh].isZero())
+    if (!computed || figures[pl::KhodroAvalDoreh].isZero())
         return;
-    Request r;
+    pl::Request r;
     r.allDates = allDates;
     r.d1 = D1;
     r.fiscalStart = session().FiscalStartDate;
-    QString caption = QString::fromUtf8(info(KhodroAvalDoreh).caption);
+    QString caption = QString::fromUtf8(pl::info(pl::KhodroAvalDoreh).caption);
     if (D1 == session().FiscalStartDate)
         caption += QStringLiteral(" تاریخ شروع با تاریخ شروع سال مالی برابر است. ");
-    ShowQueryInDesigner(openingCarsQuery(r), caption);
+    ShowQueryInDesigner(pl::openingCarsQuery(r), caption);
 }
 
 void Tsood::registerDesigns() { profitlossprint::registerDesigns(); }
