@@ -229,7 +229,7 @@ Money Tdar::columnSum(const QString &column) const
 
 void Tdar::SortGridByColumn(int column)
 {
-    sortDescending = column == sortColumn ? !sortDescending : false;
+    sortDescending = sorting.click(column) == Qt::DescendingOrder;
     sortColumn = column;
     ApplyFilter(currentCode());
 }

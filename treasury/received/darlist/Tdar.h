@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "core/ui/GridSort.h"
 #include "core/values/Money.h"
 #include "treasury/received/darlist/DarListSql.h"
 
@@ -62,6 +63,7 @@ public:
     void SortGridByColumn(int column);
     int sortColumn = -1;
     bool sortDescending = false;
+    TGridSort sorting;
 
     // Buttons: new (flag 35), review (36), edit (37), delete (39); the prints (38) wait for theirs.
     void BitBtn1Click();
