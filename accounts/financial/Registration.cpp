@@ -2,6 +2,7 @@
 
 #include "accounts/financial/TsoodForm.h"
 #include "accounts/financial/TterazForm.h"
+#include "accounts/ledger/TfrmrepzarbForm.h"
 #include "core/ui/FormRegistry.h"
 
 void registerFinancial()
@@ -22,4 +23,11 @@ void registerFinancial()
             sheet.isFactorBeResid = s.value(QStringLiteral("isFactorBeResid")).toInt() == 1;
         });
     Tteraz::registerDesigns();
+    // The ribbon's "دفتر تفصیلی" opens the ledger's lines before it shows it.
+    FormRegistry::registerDocument<Tfrmrepzarb, TfrmrepzarbForm>(
+        QStringLiteral("Tfrmrepzarb"), QStringLiteral("frmrepzarb"), frmrepzarb, [](Tfrmrepzarb &ledger, const FormRegistry::Setup &s) {
+            if (s.value(QStringLiteral("open")).compare(QStringLiteral("sql1"), Qt::CaseInsensitive) == 0)
+                ledger.open();
+        });
+    Tfrmrepzarb::registerDesigns();
 }
