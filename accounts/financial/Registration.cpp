@@ -1,5 +1,6 @@
 #include "accounts/financial/Registration.h"
 
+#include "accounts/financial/CreatePic_FRMForm.h"
 #include "accounts/financial/TsoodForm.h"
 #include "accounts/financial/TterazForm.h"
 #include "accounts/ledger/TfrmrepzarbForm.h"
@@ -30,4 +31,7 @@ void registerFinancial()
                 ledger.open();
         });
     Tfrmrepzarb::registerDesigns();
+    // The picture grid and the weight statement, opened by the lists over their own controllers.
+    FormRegistry::registerView<TCreatePic_FRM, TCreatePic_FRMForm>(QStringLiteral("TCreatePic_FRM"));
+    FormRegistry::registerView<Tgar_vaz, Tgar_vazForm>(QStringLiteral("Tgar_vaz"));
 }
