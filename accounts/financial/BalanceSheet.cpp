@@ -1,7 +1,7 @@
 #include "accounts/financial/BalanceSheet.h"
 
 #include "accounts/financial/FinancialSums.h"
-#include "core/db/AccountServices.h"
+#include "core/db/Balances.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
@@ -136,7 +136,8 @@ Outcome compute(QSqlDatabase db, const Request &r)
     QString error;
     if (!SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update()"), {}, &error))
         return failed(error);
-    if (!TAccountServices::hesab_kol_bank())
+    // The banks' current balances, as the main window's hesab_kol_bank recomputes them.
+    if (!Balances::banks(db))
         return failed(QStringLiteral("مانده بانکها به روز نشد"));
 
     // The period's goods: a car dealer's stock after refreshing quantities and averages; otherwise

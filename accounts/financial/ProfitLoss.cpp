@@ -189,6 +189,8 @@ bool isNull(const QSqlRecord &row, const char *name) { return row.isNull(QString
 
 const QList<LineInfo> &lines() { return kLines; }
 
+QString sumsStatement(bool range) { return sumsSql(range); }
+
 const LineInfo &info(Line line)
 {
     for (const LineInfo &i : kLines)

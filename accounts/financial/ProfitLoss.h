@@ -62,6 +62,9 @@ QString dayBefore(const QString &d1);
 // The shown text of a line: whole (unless it keeps its fraction), digit groups, the unit.
 QString displayText(Line line, Money value, const QString &unit);
 
+// The goods lines' one statement of a mode (a range binds D1 and D2).
+QString sumsStatement(bool range);
+
 // The opening cars' list behind KhodroAvalDoreh: its statement and values.
 struct Query {
     QString sql;

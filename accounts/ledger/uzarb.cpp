@@ -271,18 +271,14 @@ bool Tfrmrepzarb::shown(const QString &control) const
     return true;
 }
 
-bool Tfrmrepzarb::open()
+bool Tfrmrepzarb::load(QSqlDatabase db, QList<Row> &out, QString *error)
 {
-    QSqlQuery q(connection());
+    QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    QString error;
-    rows.clear();
-    if (!SqlRun::exec(q, kLinesSql, {}, &error)) {
-        tell(QStringLiteral("خواندن سطرهاي اسناد حسابداري انجام نشد") + QLatin1Char('\n') + error, mtError);
-        opened = false;
-        SetFilter();
+    q.setForwardOnly(true);
+    out.clear();
+    if (!SqlRun::exec(q, kLinesSql, {}, error))
         return false;
-    }
     while (q.next()) {
         Row r;
         r.DATE1 = q.value(0).toString().trimmed();
@@ -296,11 +292,21 @@ bool Tfrmrepzarb::open()
         r.bed = SqlValues::moneyOrZero(q.value(8));
         r.bes = SqlValues::moneyOrZero(q.value(9));
         r.mab = (r.bed + r.bes).toString();
-        rows.append(r);
+        out.append(r);
     }
-    opened = true;
-    SetFilter();
     return true;
+}
+
+QString Tfrmrepzarb::linesStatement() { return kLinesSql; }
+
+bool Tfrmrepzarb::open()
+{
+    QString error;
+    opened = load(connection(), rows, &error);
+    if (!opened)
+        tell(QStringLiteral("خواندن سطرهاي اسناد حسابداري انجام نشد") + QLatin1Char('\n') + error, mtError);
+    SetFilter();
+    return opened;
 }
 
 void Tfrmrepzarb::FormShow()

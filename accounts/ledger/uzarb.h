@@ -73,6 +73,8 @@ public:
 
     // The one join of every voucher line, loaded once; false (told) when it fails.
     bool open();
+    static bool load(QSqlDatabase db, QList<Row> &out, QString *error = nullptr);
+    static QString linesStatement();
     void FormShow();
     void CheckBox1Click();
     void ComboBox1Change();
