@@ -10,8 +10,11 @@
 #include "support/MessageAnswers.h"
 #include "support/PdfText.h"
 #include "support/StatementFixture.h"
+#include "support/WidgetInput.h"
 #include "support/ZipEntries.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -265,6 +268,20 @@ TEST_F(DetailLedgerTest, TheWindowShowsTheRowsAndFooter)
     EXPECT_FALSE(view.named(QStringLiteral("ComboBox1"))->isVisible());
     EXPECT_TRUE(view.named(QStringLiteral("footer"))->property("text").toString().contains(QStringLiteral("1,507,500")));
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/detail_ledger_window.png"));
+    // By keys: the restriction ticked, the description item chosen, a word typed.
+    activate(view);
+    auto *restricted = qobject_cast<QCheckBox *>(view.named(QStringLiteral("CheckBox1")));
+    restricted->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(l.CheckBox1);
+    EXPECT_TRUE(view.named(QStringLiteral("ComboBox1"))->isVisible());
+    view.named(QStringLiteral("ComboBox1"))->setFocus();
+    press(Qt::Key_End);
+    EXPECT_EQ(l.ComboBox1, 6);
+    view.named(QStringLiteral("edtfind"))->setFocus();
+    typeLetters(view.named(QStringLiteral("edtfind")), QStringLiteral("برگشت"));
+    EXPECT_EQ(view.DBGridEh1->model()->rowCount(), 2);
+    EXPECT_TRUE(view.named(QStringLiteral("footer"))->property("text").toString().contains(QStringLiteral("7,000")));
 }
 
 }

@@ -450,6 +450,20 @@ TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
     }
     EXPECT_EQ(printed, 4);
 
+    // The first preview of a type registers its design too, and shows it.
+    sql("DELETE FROM reportslist WHERE status = 324");
+    int previews = 0;
+    setModalHook([&](QDialog &d) {
+        previews += d.inherits("report::TfrmReportPreview") ? 1 : 0;
+        return 0;
+    });
+    Tsood p;
+    p.FormShow();
+    ASSERT_TRUE(p.preview());
+    clearModalHook();
+    EXPECT_EQ(previews, 1);
+    EXPECT_GT(value("SELECT count(*) FROM reportslist WHERE status = 324").toInt(), 0);
+
     Tsood s;
     s.isKhodro = true;
     s.allDates = false;
