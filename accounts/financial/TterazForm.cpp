@@ -1,5 +1,7 @@
 #include "accounts/financial/TterazForm.h"
 
+#include "core/Fmain.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +29,11 @@ TterazForm::TterazForm(Tteraz &c, QWidget *parent) : TBoundForm(c, parent)
     });
     onShow_ = [this] { controller.FormShow(); };
     afterRefresh_ << [this] { showLines(); };
+    // The period sheet stays alive when it closes; the next ribbon action frees it by this code.
+    connect(this, &QDialog::finished, this, [] {
+        if (Fmain)
+            Fmain->OpenFormCode = 36;
+    });
 }
 
 QWidget *TterazForm::buildSides()

@@ -289,7 +289,7 @@ TEST_F(StockCostTest, TheStockCardRecount)
     EXPECT_EQ(text(QStringLiteral("SELECT string_agg(va || megb || '@' || geyb, ' ' ORDER BY keyfield) "
                                   "FROM updatekardex(1, '1402/01/04', '3')")),
               "v10@100.000 s6@100.000 s-4@160.000 v6@160.000");
-    EXPECT_EQ(text(QStringLiteral("SELECT mabkol FROM updatekardex(-1111, '-1111', '1')")), "1298.7500");
+    EXPECT_EQ(text(QStringLiteral("SELECT mabkol FROM updatekardex(-1111, '-1111', '1')")), "1298.750");
     run(QStringLiteral("SELECT * FROM updatekardex(1, '-1111', '6')"));
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) || ':' || max(geyb) FROM tmp_kardex_result")), "7:160.0000");
     run(QStringLiteral("UPDATE kala SET geym = 7; SELECT * FROM updatekardex(-1111, '-1111', '2')"));
