@@ -5,6 +5,7 @@
 #include "accounts/financial/TsoodForm.h"
 #include "core/db/Session.h"
 #include "core/ui/ModalHook.h"
+#include "core/values/SolarCalendar.h"
 #include "reports/Report.h"
 #include "reports/ReportPainter.h"
 #include "reports/TemplateStore.h"
@@ -13,6 +14,7 @@
 #include "support/MessageAnswers.h"
 #include "support/PdfText.h"
 #include "support/StatementFixture.h"
+#include "support/WidgetInput.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -411,6 +413,31 @@ TEST_F(ProfitLossTest, ThePromptRefusesAReversedRangeAndHandsOverModeAndDates)
     opened = false;
     EXPECT_TRUE(p.BitBtn1Click());
     EXPECT_TRUE(opened);
+}
+
+TEST_F(ProfitLossTest, ThePromptByKeysOpensTheStatementOfTheMonthChosen)
+{
+    // The month presets are of the current solar year.
+    session().FiscalStartDate = solar::today().left(4) + QStringLiteral("/01/01");
+    session().FiscalEndDate = solar::today().left(4) + QStringLiteral("/12/29");
+    Tsoood p;
+    TsooodForm view(p);
+    view.show();
+    activate(view);
+    view.named(QStringLiteral("ch1"))->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_FALSE(p.ch1);
+    EXPECT_TRUE(view.named(QStringLiteral("edit_date1"))->isEnabled());
+    QString seen;
+    setModalHook([&](QDialog &d) {
+        if (auto *s = qobject_cast<TsoodForm *>(&d))
+            seen = s->controller.D1 + QLatin1Char('-') + s->controller.D2 + (s->controller.allDates ? "-all" : "-range");
+        return int(QDialog::Rejected);
+    });
+    press(Qt::Key_F2);
+    clearModalHook();
+    EXPECT_EQ(seen, p.edit_date1 + QLatin1Char('-') + p.edit_date2 + QStringLiteral("-range"));
+    EXPECT_TRUE(p.edit_date1.endsWith(QStringLiteral("/01")));
 }
 
 TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
