@@ -481,8 +481,9 @@ void Tentegalan::quantityCellExit()
     if (!l.id)
         return;
     if (l.Meg.isEmpty()) {
-        // An empty quantity keeps its cell, on a line that has goods.
-        if (!l.Codekala.isEmpty())
+        // An empty quantity keeps its cell, on a line that has goods (in the two-unit trade the
+        // second quantity gives it).
+        if (!l.Codekala.isEmpty() && session().SoftwareType != 1)
             select(ColMeg);
         return;
     }
@@ -782,7 +783,10 @@ void Tentegalan::typeChar(QChar ch)
     if (!l.id || !DBGridEh1KeyPress(ch))
         return;
     const std::pair<int, int> here{l.id, curCol};
-    QString text = typedAt_ == here ? typed_ : QString();
+    // Typing goes on where it left off, unless the cell was left or changed meanwhile.
+    const QString shown = cell(l, curCol);
+    const bool quantity = curCol == ColMeg || curCol == ColMeg2;
+    QString text = typedAt_ == here && (shown == typed_ || (quantity && shown == numberText(number(typed_)))) ? typed_ : QString();
     if (ch == QLatin1Char('\b'))
         text.chop(1);
     else
