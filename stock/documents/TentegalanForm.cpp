@@ -46,8 +46,11 @@ TentegalanForm::TentegalanForm(Tentegalan &c, QWidget *parent) : TBoundForm(c, p
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);
-    for (int col : {C::ColNamekala, C::ColNameekhtesar})
-        DBGridEh1->setColumnWidth(col, 180);
+    // Widths that show a line whole in the window.
+    const int widths[C::ColumnCount] = {40, 70, 100, 170, 100, 60, 60, 60, 60, 60, 120, 70, 60, 120};
+    DBGridEh1->horizontalHeader()->setMinimumSectionSize(30);
+    for (int col = 0; col < C::ColumnCount; ++col)
+        DBGridEh1->setColumnWidth(col, widths[col]);
     const auto deleteLine = [](C &c) { c.SpeedButton3Click(); };
     build({
         panel("Panel1").at(0, 0),

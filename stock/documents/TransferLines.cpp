@@ -205,7 +205,7 @@ QString Tentegalan::cell(const Line &l, int column) const
     case ColV1Title: return l.v1title;
     case ColFAnbar: return l.fanbar;
     case ColFAnbarName: return l.fanbarname;
-    case ColMogod: return numberText(l.mogod_fanbar);
+    case ColMogod: return l.Codekala.isEmpty() ? QString() : numberText(l.mogod_fanbar);
     case ColLAnbar: return l.lanbar;
     case ColLAnbarName: return l.lanbarname;
     default: return {};
