@@ -40,6 +40,10 @@ TFrm_EnteghaleBeeinAnbar_shenaseKalaForm::TFrm_EnteghaleBeeinAnbar_shenaseKalaFo
     setWindowTitle(c.caption);
     resize(1100, 560);
     kalaList = readOnlyGrid(this, {QStringLiteral("کد کالا"), QStringLiteral("نام کالا"), QStringLiteral("تعداد"), QStringLiteral("کد انبار")});
+    const int widths[] = {60, 150, 60, 60};
+    for (int col = 0; col < 4; ++col)
+        kalaList->setColumnWidth(col, widths[col]);
+    kalaList->setMinimumWidth(345);
     columns_ << QStringLiteral("megdar") << QStringLiteral("comment");
     QStringList titles{c.isResidAnbar ? QStringLiteral("تعداد ورودی") : QStringLiteral("تعداد  خروجی"), QStringLiteral("توضیحات")};
     for (const identifier_columns::Definition &d : c.definitions) {
@@ -55,10 +59,10 @@ TFrm_EnteghaleBeeinAnbar_shenaseKalaForm::TFrm_EnteghaleBeeinAnbar_shenaseKalaFo
     dbgListShenase->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgListShenase->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     build({
-        widget("kalaList", kalaList).at(0, 0).tall(1),
-        text("kalaCaption", QStringLiteral("کالاهاي ثبت شده")).at(1, 0),
-        widget("dbgListShenase", dbgListShenase).at(0, 1).wide(3),
-        button("btnAdd", QStringLiteral("افزودن"), &C::addClick).at(1, 1),
+        text("kalaCaption", QStringLiteral("کالاهاي ثبت شده")).at(0, 0),
+        widget("kalaList", kalaList).at(1, 0).tall(1),
+        widget("dbgListShenase", dbgListShenase).at(0, 1, 2, 1).wide(3),
+        button("btnAdd", QStringLiteral("افزودن"), &C::addClick).at(2, 1),
         button("btnDelete", QStringLiteral("حذف"), &C::removeClick).beside("btnAdd"),
         button("save_btn", QStringLiteral("ثبت F2"), &C::save_btnClick).key(Qt::Key_F2).bar(),
         button("btnCloseForm", QStringLiteral("خروج Esc"), &C::btnCloseFormClick).key(Qt::Key_Escape).bar(),

@@ -69,7 +69,7 @@ void Tentegalan::LoadNoteIdentifiers()
     QStringList work, values;
     for (const identifier_columns::Definition &d : stored) {
         work << d.work();
-        values << QStringLiteral("s.") + d.stored();
+        values << (d.date ? QStringLiteral("s.") + d.stored() : QStringLiteral("COALESCE(s.%1, '')").arg(d.stored()));
     }
     t->insert(QStringLiteral("(id_radif, comment, megdar, %1) SELECT e.line, left(s.comment, 50), s.meg, %2 "
                              "FROM (SELECT num, row_number() OVER (ORDER BY num) AS line FROM kardex_an WHERE va = 'E' AND numfk = ?) e "
