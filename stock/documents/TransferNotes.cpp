@@ -62,12 +62,15 @@ QList<Shortage> shortages(QSqlDatabase db, const QString &lines, int note)
 {
     QList<Shortage> out;
     QSqlQuery q(db);
+    // One pass over the stock rows of the lines' goods and warehouses, not one lookup per line.
     if (!SchemaName::isIdentifier(lines)
-        || !SqlRun::exec(q, QStringLiteral("SELECT t.codekala, t.fanbar, COALESCE(s.stock, 0) - t.taken FROM "
-                                           "(SELECT codekala, fanbar, sum(COALESCE(meg, 0)) AS taken FROM %1 "
-                                           "WHERE codekala IS NOT NULL AND fanbar IS NOT NULL GROUP BY codekala, fanbar) t "
-                                           "LEFT JOIN LATERAL (SELECT sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) AS stock FROM kardex_an k "
-                                           "WHERE k.codekala = t.codekala AND k.codanbar = t.fanbar AND %2) s ON true "
+        || !SqlRun::exec(q, QStringLiteral("WITH taken AS (SELECT codekala, fanbar, sum(COALESCE(meg, 0)) AS taken FROM %1 "
+                                           "WHERE codekala IS NOT NULL AND fanbar IS NOT NULL GROUP BY codekala, fanbar), "
+                                           "stock AS (SELECT k.codekala, k.codanbar, sum(COALESCE(k.megv, 0)) - sum(COALESCE(k.megs, 0)) AS stock "
+                                           "FROM kardex_an k WHERE (k.codekala, k.codanbar) IN (SELECT codekala, fanbar FROM taken) AND %2 "
+                                           "GROUP BY k.codekala, k.codanbar) "
+                                           "SELECT t.codekala, t.fanbar, COALESCE(s.stock, 0) - t.taken FROM taken t "
+                                           "LEFT JOIN stock s ON s.codekala = t.codekala AND s.codanbar = t.fanbar "
                                            "WHERE COALESCE(s.stock, 0) - t.taken < 0 ORDER BY t.codekala, t.fanbar")
                                 .arg(lines, kOwnRows.arg(QStringLiteral("k"))),
                          {note}))
@@ -128,7 +131,12 @@ Written write(QSqlDatabase db, Note &note, QString *error)
     // Before each insert the identifier rows go into the copy the insert trigger takes and drops.
     const bool carries = !note.identifiers.isEmpty()
                          && SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(note.identifiers)).toBool();
+    // Without identifier rows only a copy left over from elsewhere is dropped, once.
+    bool cleared = false;
     const auto copyIdentifiers = [&] {
+        if (!carries && cleared)
+            return true;
+        cleared = true;
         return run(q, QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(kIdentifierCopy), {}, error)
                && (!carries || run(q, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM %2").arg(kIdentifierCopy, note.identifiers), {},
                                    error));
@@ -150,7 +158,7 @@ Written write(QSqlDatabase db, Note &note, QString *error)
                               QStringLiteral("0"), QStringLiteral("t.meg"), QStringLiteral("t.fanbar")),
                 {note.code, note.date, code}, error)
         // With no identifier defined the trigger leaves the copy.
-        || !run(q, QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(kIdentifierCopy), {}, error))
+        || (carries && !run(q, QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(kIdentifierCopy), {}, error)))
         return Written::Failed;
     if (note.secondUnit
         && (!run(q, QStringLiteral("DELETE FROM kartex WHERE numsanad = ? AND lower(noesanad) = 'b'"), {note.code}, error)

@@ -142,17 +142,19 @@ QString Tentegalan::columnTitle(int column) const
 bool Tentegalan::Check_Save()
 {
     // Lines with nothing in them are not lines (an appended row nobody typed into).
+    QList<Line> all = lines();
     bool dropped = false;
-    for (const Line &l : lines())
+    for (const Line &l : all)
         if (lineEmpty(l) && l.barcode.trimmed().isEmpty()) {
             deleteLineRow(l.id);
             dropped = true;
         }
-    if (dropped)
+    if (dropped) {
         renumber();
+        all = lines();
+    }
     if (!edit_dateExit())
         return false;
-    const QList<Line> all = lines();
     if (all.isEmpty()) {
         tell(QStringLiteral("اطلاعات سطر ") + QStringLiteral(" كامل مشخص نشده است"), mtError);
         return false;
@@ -174,8 +176,10 @@ bool Tentegalan::Check_Save()
     if (!CheckSerialStock())
         return false;
     QSqlDatabase db = connection();
-    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 t JOIN kala g ON g.code = t.codekala "
-                                          "WHERE ? OR g.ser = 1 OR g.isshenasekala = 1 GROUP BY t.codekala HAVING count(*) > 1)")
+    // The repeated goods of the lines first, then whether any of them may not repeat.
+    if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM (SELECT codekala FROM %1 WHERE codekala IS NOT NULL "
+                                          "GROUP BY codekala HAVING count(*) > 1) r "
+                                          "WHERE ? OR r.codekala IN (SELECT code FROM kala WHERE ser = 1 OR isshenasekala = 1))")
                                .arg(linesName()),
                        {!Permissions::allowed(kRepeatedGoodsFlag)})
             .toBool()) {
@@ -184,7 +188,7 @@ bool Tentegalan::Check_Save()
     }
     // The motorcycle trade moves motorcycles on motorcycle notes only.
     if (motorcycleTrade() && !is_motor
-        && SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 t JOIN kala g ON g.code = t.codekala WHERE g.ismotor = 1)")
+        && SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE codekala IN (SELECT code FROM kala WHERE ismotor = 1))")
                                   .arg(linesName()))
                .toBool()) {
         tell(kMotorcycleOnPlainNote, mtError);
@@ -318,13 +322,22 @@ bool Tentegalan::CheckSerialStock()
         master = m.isValid() ? m.toInt() : -1;
     }
     // Per serial goods line: the serials in hand, either of the note's own serial document or in
-    // the line's source warehouse.
+    // the line's source warehouse. Notes without serial goods are not counted at all (the count's
+    // estimate alone would have the server compile the statement).
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE codekala IN (SELECT code FROM kala WHERE ser = 1))")
+                                .arg(linesName()))
+             .toBool())
+        return true;
+    // The count per line is cheap but estimated dear: no compiling of it.
+    Transaction tx(db);
+    SqlRun::exec(db, QStringLiteral("SET LOCAL jit = off"));
     const bool short_ = SqlRun::scalar(db, QStringLiteral(
-        "SELECT EXISTS (SELECT 1 FROM %1 t JOIN kala g ON g.code = t.codekala WHERE g.ser = 1 AND COALESCE(t.meg, 0) > "
+        "SELECT EXISTS (SELECT 1 FROM %1 t WHERE t.codekala IN (SELECT code FROM kala WHERE ser = 1) AND COALESCE(t.meg, 0) > "
         "(SELECT count(*) FROM serial_detail d WHERE d.codk = t.codekala AND d.status = 1 AND ("
         "EXISTS (SELECT 1 FROM serial_event e WHERE e.idser = d.id AND e.idmaster = ? AND COALESCE(e.statusevent, 0) <> 2) "
         "OR d.anbarcode = t.fanbar)))").arg(linesName()),
         {master}).toBool();
+    tx.commit();
     if (short_)
         tell(QStringLiteral("کاربر گرامي! تعداد سريال ها کمتر از مقدار کالا است امکان  ثبت سريال نيست "), mtError);
     return !short_;
