@@ -83,6 +83,11 @@ TFrm_EnteghaleBeeinAnbar_shenaseKalaForm::TFrm_EnteghaleBeeinAnbar_shenaseKalaFo
         act([this, id, column, text] { controller.editCell(id, column, text); });
     });
     bindWidgetKey(dbgListShenase, Qt::Key_Delete, [this] { act(&C::removeClick); });
+    bindWidgetKey(dbgListShenase, Qt::Key_Plus, [this] {
+        // "+" adds from stock in every mode, a receipt's too (its pick does not test the stock).
+        if (controller.enabled(QStringLiteral("btnAdd")))
+            act(&C::addClick);
+    });
     onShow_ = [this] { setWindowTitle(controller.caption); };
     afterRefresh_ << [this] { refreshGrids(); };
 }

@@ -26,10 +26,10 @@ ThaventegalForm::ThaventegalForm(Thaventegal &c, QWidget *parent) : TBoundForm(c
         combo("ComboBox1").items({QStringLiteral("شماره حواله"), QStringLiteral("توضيحات"), QStringLiteral("تاريخ")}).index(&C::ComboBox1)
             .caption(QStringLiteral("جستجو بر اساس")).in("pnlFilter").change(&C::ComboBox1Change),
         edit("Edit1", &C::Edit1, 200).beside("ComboBox1").change(&C::Edit1Change),
-        check("Ch1", QStringLiteral("محدوديت بر اساس &تاريخ"), &C::Ch1).in("pnlFilter").click(&C::Ch1Click),
+        check("Ch1", QStringLiteral("محدوديت بر اساس تاريخ"), &C::Ch1).in("pnlFilter").click(&C::Ch1Click),
         edit("date1", &C::date1, 10).caption(QStringLiteral("از")).beside("Ch1").exit([](C &c) { c.date1Exit(); }),
         edit("date2", &C::date2, 10).caption(QStringLiteral("تا")).beside("Ch1").exit([](C &c) { c.date2Exit(); }),
-        check("Ch2", QStringLiteral("محدوديت بر اساس &شماره"), &C::Ch2).in("pnlFilter").click(&C::Ch2Click),
+        check("Ch2", QStringLiteral("محدوديت بر اساس شماره"), &C::Ch2).in("pnlFilter").click(&C::Ch2Click),
         edit("g1", &C::g1, 9).flags(bound::Digits).caption(QStringLiteral("از")).beside("Ch2").exit(filter),
         edit("g2", &C::g2, 9).flags(bound::Digits).caption(QStringLiteral("تا")).beside("Ch2").exit(filter),
         widget("DBGrid1", DBGrid1).at(1, 0).tall(1),
@@ -43,7 +43,7 @@ ThaventegalForm::ThaventegalForm(Thaventegal &c, QWidget *parent) : TBoundForm(c
             if (c.enabled(QStringLiteral("BitBtn4")))
                 c.printMenu();
         }).key(Qt::Key_F8).bar(),
-        button("BitBtn1", QStringLiteral("F9 گزارش حواله"), [](C &) {}).key(Qt::Key_F9).bar(),
+        button("BitBtn1", QStringLiteral("F9 گزارش حواله"), &C::BitBtn1Click).key(Qt::Key_F9).bar(),
         button("excel_btn", QStringLiteral("خروجی اکسل"), [this](C &c) {
             if (!c.rows.isEmpty())
                 TFmainReports::ExitExcel(DBGrid1, this);
@@ -67,11 +67,11 @@ ThaventegalForm::ThaventegalForm(Thaventegal &c, QWidget *parent) : TBoundForm(c
     afterRefresh_ << [this] {
         setWindowTitle(controller.caption);
         refreshRows();
-        for (const char *name : {"date1", "date2"})
-            named(QString::fromLatin1(name))->setVisible(controller.Ch1);
-        for (const char *name : {"g1", "g2"})
-            named(QString::fromLatin1(name))->setVisible(controller.Ch2);
-        // The transfer report and the prints come with their own windows.
+        // The transfer report and the prints come with their own windows, a new or changed
+        // motorcycle note with the motorcycle picker.
+        if (controller.is_motor)
+            for (const char *name : {"BitBtn2", "BitBtn3"})
+                WaitingForms::hold(named(QString::fromLatin1(name)), QStringLiteral("Tfrm_select_motor"));
         WaitingForms::hold(named(QStringLiteral("BitBtn1")), QStringLiteral("TFAnbar"));
         if (!controller.rows.isEmpty())
             for (const char *name : {"BitBtn11", "BitBtn4", "report_btn"})

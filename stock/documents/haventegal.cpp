@@ -192,6 +192,21 @@ bool Thaventegal::date2Exit()
     return true;
 }
 
+bool Thaventegal::shown(const QString &name) const
+{
+    if (name == QLatin1String("date1") || name == QLatin1String("date2"))
+        return Ch1;
+    if (name == QLatin1String("g1") || name == QLatin1String("g2"))
+        return Ch2;
+    return true;
+}
+
+void Thaventegal::BitBtn1Click()
+{
+    if (enabled(QStringLiteral("BitBtn1")))
+        FormRegistry::openModal(tl::kReport, {});
+}
+
 bool Thaventegal::enabled(const QString &name) const
 {
     if (name == QLatin1String("BitBtn2"))

@@ -71,7 +71,10 @@ public:
     bool LoadNote(Tentegalan &editor, int note);
     void LoadBaskolReceipt(Tentegalan &editor, int note);
 
+    bool shown(const QString &name) const;
     bool enabled(const QString &name) const;
+    // F9: the warehouse transfer report, once it is built.
+    void BitBtn1Click();
     // A test or a driver works the editor the list opened instead of its window.
     std::function<void(Tentegalan &)> editorShown{};
     std::function<void()> refreshView{};
