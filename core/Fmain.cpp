@@ -335,11 +335,13 @@ void TFmain::CreatePictureFolder()
 }
 
 // The installation code comes from data1/Installation.ini ([Installation] Code); 0 when none.
+// The software code beside it ([Installation] SoftwareCode) is empty when none.
 void TFmain::applyInstallationCode()
 {
     QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
     const int code = install.value(QStringLiteral("Installation/Code"), 0).toInt();
     Tdata::applyInstallationCode(code);
+    session().SoftwareCode = install.value(QStringLiteral("Installation/SoftwareCode")).toString().trimmed();
     try {
         TSettings::SaveSettings(412, QString::number(session().SoftwareType), QStringLiteral("نوع نرم افزار"));
     } catch (const std::exception &e) {

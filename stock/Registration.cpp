@@ -6,6 +6,7 @@
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
 #include "stock/dispatch/TAnbarReceiptForushGet_FRMForm.h"
+#include "stock/documents/TransferRegistration.h"
 #include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
 
@@ -61,6 +62,6 @@ void registerStock()
     FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
     // The dispatch note editor, likewise.
     FormRegistry::registerView<TAnbarReceiptForushGet_FRM, TAnbarReceiptForushGet_FRMForm>(QStringLiteral("TAnbarReceiptForushGet_FRM"));
-    // The goods-identifier entry after a receipt's or a note's save is not built: the step answers OK.
-    receipts::registerIdentifierStep([](int) { return true; });
+    // Transfer notes, and the goods-identifier dialog of every warehouse document.
+    registerTransferNotes();
 }

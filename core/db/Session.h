@@ -13,6 +13,8 @@ struct Session {
     QString FiscalEndDate;
     bool FiscalYearReadOnly = false;
     bool UseNewChequeModel = true;
+    // The installation's software code ("1484": the motorcycle trade), data1/Installation.ini.
+    QString SoftwareCode;
     // The trade line the car dealer's view last put aside while it had SoftwareType at 9.
     int carDealerSavedType = 0;
 };

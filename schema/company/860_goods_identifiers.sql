@@ -1,9 +1,9 @@
 -- Goods identifiers that follow the stock rows (kardex_an) into kardex_an_shenasekala. A saving
 -- session leaves its identifier rows in one of its own work tables; the trigger copies them for
 -- the rows the statement inserted (matched by warehouse for the opening stock, else by the line
--- number radifkardex), with every identifier column the work table shares by name, and drops
--- the work table. Deleted stock rows lose their identifier rows. Nothing happens while no
--- identifier is defined.
+-- number radifkardex), each identifier column from the first work column whose name contains
+-- it (shenase_work_columns, 820), and drops the work table. Deleted stock rows lose their
+-- identifier rows. Nothing happens while no identifier is defined.
 
 CREATE OR REPLACE FUNCTION updatekardexshenasetigger() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -19,6 +19,7 @@ DECLARE
     k integer;
     work regclass;
     shared text;
+    taken text;
     has_comment boolean;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM shenasekala_define) THEN
@@ -34,12 +35,7 @@ BEGIN
         IF TG_OP = 'UPDATE' THEN
             DELETE FROM kardex_an_shenasekala s USING inserted i WHERE s.numkardex_an = i.num;
         END IF;
-        SELECT string_agg(format('%I', a.attname), ',' ORDER BY a.attnum) INTO shared
-        FROM pg_attribute a
-        WHERE a.attrelid = 'kardex_an_shenasekala'::regclass AND a.attnum > 0 AND NOT a.attisdropped
-          AND a.attname NOT IN ('numkardex_an', 'meg', 'comment')
-          AND EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = work AND b.attname = a.attname
-                      AND b.attnum > 0 AND NOT b.attisdropped);
+        SELECT c.stored, c.taken INTO shared, taken FROM shenase_work_columns(work) c;
         has_comment := EXISTS (SELECT 1 FROM pg_attribute b WHERE b.attrelid = work AND b.attname = 'comment'
                                AND b.attnum > 0 AND NOT b.attisdropped);
         EXECUTE format('INSERT INTO kardex_an_shenasekala (numkardex_an, meg, comment%s) '
@@ -47,7 +43,7 @@ BEGIN
                        CASE WHEN shared IS NULL THEN '' ELSE ',' || shared END,
                        works[k][3],
                        CASE WHEN has_comment THEN 'w.comment' ELSE 'NULL' END,
-                       CASE WHEN shared IS NULL THEN '' ELSE ',w.' || replace(shared, ',', ',w.') END,
+                       CASE WHEN taken IS NULL THEN '' ELSE ',' || taken END,
                        work,
                        CASE works[k][2] WHEN 'warehouse' THEN 'w.codanbar = i.codanbar'
                                         ELSE 'w.id_radif = i.radifkardex' END);

@@ -20,6 +20,7 @@
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 #include "sales/invoice/Companions.h"
+#include "stock/documents/Frm_EnteghaleBeeinAnbar_shenaseKala.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -730,7 +731,7 @@ void TAnbarReceiptForushGet_FRM::F2()
     if (SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM kardex_an k JOIN kala g ON g.code = k.codekala "
                                           "WHERE k.va = 'A' AND k.numfk = ? AND g.isshenasekala = 1)"), {FCode}).toBool()) {
         IsSaved = true;
-        if (!receipts::runIdentifierStep(FCode))
+        if (!warehouse_identifiers::enter(*this, 'A', FCode, Date, Permissions::allowed(kFlag1470GoodsIdentifiersSaveRequiredTransferStore)))
             return;
     }
     closed = accepted = true;

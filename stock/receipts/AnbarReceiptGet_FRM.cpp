@@ -3,7 +3,9 @@
 #include "core/db/DataLookups.h"
 #include "core/values/Dates.h"
 #include "core/db/StockServices.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/Globals.h"
+#include "core/db/Permissions.h"
 #include "core/db/SchemaName.h"
 #include "core/db/Transaction.h"
 #include "core/db/WorkingTable.h"
@@ -13,6 +15,7 @@
 #include "core/ui/PickRequest.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
+#include "stock/documents/Frm_EnteghaleBeeinAnbar_shenaseKala.h"
 #include "stock/receipts/PurchaseInvoicePick.h"
 #include "stock/receipts/WarehouseNotes.h"
 
@@ -20,18 +23,6 @@
 #include <QSqlQuery>
 
 QPointer<TAnbarReceiptGet_FRM> AnbarReceiptGet_FRM;
-
-namespace receipts {
-namespace {
-IdentifierStep &identifierStep()
-{
-    static IdentifierStep step;
-    return step;
-}
-}
-void registerIdentifierStep(IdentifierStep step) { identifierStep() = std::move(step); }
-bool runIdentifierStep(int receiptId) { return !identifierStep() || identifierStep()(receiptId); }
-}
 
 namespace receipt_detail {
 
@@ -556,7 +547,7 @@ void TAnbarReceiptGet_FRM::F2()
     q.addBindValue(FCode);
     if (q.exec() && q.next() && q.value(0).toBool()) {
         IsSaved = true;
-        if (!receipts::runIdentifierStep(FCode))
+        if (!warehouse_identifiers::enter(*this, 'H', FCode, Date, Permissions::allowed(kFlag1471GoodsIdentifiersSaveRequiredReceiptStore)))
             return;
     }
     closed = accepted = true;

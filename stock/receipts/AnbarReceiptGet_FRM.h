@@ -15,14 +15,6 @@
 
 class WorkingTable;
 
-namespace receipts {
-// The goods-identifier step after a save of goods that carry identifiers; until it is built, a
-// registered seam that answers OK.
-using IdentifierStep = std::function<bool(int receiptId)>;
-void registerIdentifierStep(IdentifierStep step);
-bool runIdentifierStep(int receiptId);
-}
-
 class TAnbarReceiptGet_FRM : public TWarehouseNoteController {
     Q_OBJECT
 public:
