@@ -26,13 +26,16 @@ QString halfEven(const QString &x)
     return QStringLiteral("(CASE WHEN abs((%1) - trunc(%1)) = 0.5 THEN 2 * round((%1) / 2) ELSE round(%1) END)").arg(x);
 }
 
-// An additions editor over its working table, shown modally: the sum of its costs.
-Money editTable(QObject *owner, const AdditionsMember &member, Money base)
+// An additions editor over its working table, shown modally while its global names it: the sum
+// of its costs.
+Money editTable(QObject *owner, const AdditionsMember &member, QPointer<TEzafat_FRM> &global, Money base)
 {
     TEzafat_FRM editor(member, owner);
+    global = &editor;
     editor.MabKol = base;
     editor.setQuery(QStringLiteral("select * from ") + member.table);
     editor.showModal();
+    global = nullptr;
     return editor.footerSum();
 }
 
@@ -148,7 +151,7 @@ void Tkharid_f::BitBtn8Click()
     if (settingOn(kSetting310PurchaseDefaultAdditions))
         return;
     focus(QStringLiteral("Panel12"));
-    Panel12 = grouped(editTable(this, AdditionsMembers::purchaseAdditions(), amountOf(gab)));
+    Panel12 = grouped(editTable(this, AdditionsMembers::purchaseAdditions(), EzafatKharid_FRM, amountOf(gab)));
     test_save = false;
     man_man();
 }
@@ -158,7 +161,7 @@ void Tkharid_f::BitBtn10Click()
     if (settingOn(kSetting313PurchaseDefaultLevies))
         return;
     focus(QStringLiteral("Panel15"));
-    Panel15 = grouped(editTable(this, AdditionsMembers::purchaseLevies(), amountOf(gab)).roundHalfEven(levyDecimals()));
+    Panel15 = grouped(editTable(this, AdditionsMembers::purchaseLevies(), AvarezKharid_FRM, amountOf(gab)).roundHalfEven(levyDecimals()));
     test_save = false;
     man_man();
     Panel15Exit();

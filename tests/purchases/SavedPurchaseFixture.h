@@ -4,6 +4,7 @@
 
 #include "PurchaseFixture.h"
 #include "core/db/Globals.h"
+#include "purchases/opening/open_kh.h"
 #include "support/IssuedCheques.h"
 
 namespace kdtest {
@@ -36,6 +37,18 @@ protected:
     {
         session().UseNewChequeModel = false;
         PurchaseTest::TearDown();
+    }
+    // The stored invoice n loaded unseen into a new invoice, by a user who may change it: the
+    // loader's error (false when it loaded).
+    bool reopened(int n, Tkharid_f *&into)
+    {
+        setFlag(527);
+        into = &invoice(40);
+        Topen_kh loader;
+        loader.status = 40;
+        loader.invoice = into;
+        MessageAnswers none;
+        return loader.gotokh1(n) && !loader.error;
     }
     // A new invoice of supplier 5 with its totals computed as the form computes them.
     Tkharid_f &fresh()

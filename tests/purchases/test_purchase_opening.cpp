@@ -59,16 +59,9 @@ TEST_F(PurchaseOpening, AStoredPurchaseComesBackAsItWasSavedAndSavesTheSameRows)
     const QString saved = form(f);
     const QString stored = everything();
     // Loaded unseen into a new invoice of a driver, by a user who may change stored purchases.
-    setFlag(527);
-    Tkharid_f &g = invoice(40);
-    Topen_kh picker;
-    picker.status = 40;
-    picker.invoice = &g;
-    {
-        MessageAnswers none;
-        ASSERT_TRUE(picker.gotokh1(1));
-    }
-    EXPECT_FALSE(picker.error);
+    Tkharid_f *opened = nullptr;
+    ASSERT_TRUE(reopened(1, opened));
+    Tkharid_f &g = *opened;
     EXPECT_EQ(g.numfactorold, "1");
     EXPECT_TRUE(g.test_save);
     EXPECT_FALSE(g.va);

@@ -1,6 +1,7 @@
 // Saving a purchase invoice unseen: the rows one save writes, the stock cost, a re-save and a
 // renumbering, the refusals, a failure part-way, and two workstations taking numbers.
 #include "SavedPurchaseFixture.h"
+#include "purchases/invoice/PurchaseSideForms.h"
 #include "core/db/Globals.h"
 #include "core/db/CurrentUser.h"
 #include "support/IssuedCheques.h"
@@ -384,4 +385,91 @@ TEST_F(PurchaseSave, TheCommandGuardsAStoredInvoice)
     EXPECT_EQ(f.numfactor, "1");
     EXPECT_EQ(value("SELECT string_agg(numkh::text, ',') FROM list_kharid").toString(), "1");
     sql("DELETE FROM serial_master");
+}
+
+// After a save the command offers, in order: the follow-up, the sale prices from the purchase price
+// (a new invoice only) and the barcode labels; the text message goes through its hook.
+TEST_F(PurchaseSave, TheCommandsStepsAfterTheSave)
+{
+    setFlag(1474);
+    setSetting(603, "1");
+    setSetting(667, "1");
+    setSetting(580, "1");
+    setSetting(581, "1");
+    sql("UPDATE kala SET prc_sood1 = 10, prc_sood2 = 20 WHERE code = 7");
+    sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('626007', 7, 0)");
+    QList<std::tuple<int, qint64, QString>> sent;
+    Tkharid_f::Send_smsgIR = [&](int kind, qint64 n, const QString &supplier) { sent.append({kind, n, supplier}); };
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 3, .gey = "150"});
+    line({.id = 2, .kalacode = 8, .meg = 1.5, .gey = "600"});
+    totals(f);
+    QStringList forms;
+    QList<TfrmBarcodePrint::Label> labels;
+    QString mode;
+    f.answerSubs([&](const QString &name, QObject &sub) {
+        forms << name;
+        if (auto *l = qobject_cast<TfrmBarcodePrint *>(&sub))
+            labels = l->labels;
+        if (auto *p = qobject_cast<TFrm_EditPaygiri *>(&sub))
+            mode = p->Mode + QLatin1Char(':') + p->Edit2 + QLatin1Char(':') + p->name + QLatin1Char(':') + QString::number(p->documentNumber);
+        return true;
+    });
+    {
+        // The text message, the follow-up, the sale prices, the labels: yes to each.
+        MessageAnswers answers({1, 1, 1, 1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), (QStringList{"آيا پيامک ارسال شود ؟", "تمايل به ثبت در دفتر پيگيري داريد ؟",
+                                                "آیا قیمت فروش برمبنای خرید در اطلاعات کالا تغییر کند؟", "آيا بارکد ثبت شود؟"}));
+    }
+    EXPECT_FALSE(f.error);
+    EXPECT_EQ(sent, (QList<std::tuple<int, qint64, QString>>{{15, 1, QStringLiteral("5")}}));
+    EXPECT_EQ(forms, (QStringList{"TFrm_EditPaygiri", "TfrmBarcodePrint"}));
+    EXPECT_EQ(mode, "New:پیگیری فاکتور خرید:5:1");
+    // Goods 7's prices take their markups; goods 8 has none and takes the price.
+    EXPECT_EQ(value("SELECT string_agg(code || ':' || gey::numeric(19,0) || ':' || geycf::numeric(19,0), ',' ORDER BY code) FROM kala").toString(),
+              "7:165:180,8:600:600");
+    // A label for each goods line with a barcode, its quantity when whole.
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().barcode, "626007");
+    EXPECT_EQ(labels.first().tedad, 3.0);
+    // Saved again: the follow-up is there to edit; no sale prices for a stored invoice.
+    sql("INSERT INTO paygere (noa_sanad, n_sanad) VALUES ('k', 1)");
+    setFlag(527);
+    forms.clear();
+    {
+        MessageAnswers answers({2, 1, 1, 2});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), (QStringList{"آيا پيامک ارسال شود ؟", "تمايل به ثبت در دفتر پيگيري داريد ؟", "پیگری برای فاکتور ثبت شده است",
+                                                "آيا بارکد ثبت شود؟"}));
+    }
+    EXPECT_EQ(mode.section(':', 0, 0), "Edit");
+    EXPECT_EQ(forms, QStringList{"TFrm_EditPaygiri"});
+    EXPECT_EQ(sent.size(), 1);
+    Tkharid_f::Send_smsgIR = nullptr;
+}
+
+// A closed period and a waybill's invoice are refused before anything is checked or written.
+TEST_F(PurchaseSave, TheCommandRefusesAClosedPeriodAndAWaybillsInvoice)
+{
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 1, .gey = "100"});
+    totals(f);
+    setSetting(384, "0");
+    sql("INSERT INTO fact (numfact, date1, numsanad) VALUES (900, ?, 41)", {f.edit_date});
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains("41")) << answers.texts().first().toStdString();
+    }
+    sql("DELETE FROM fact");
+    sql("INSERT INTO waybill (num_kharid) VALUES (1)");
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"کاربر گرامي اين فاکتور از طريق بارنامه ثبت شده است ، امکان اصلاح وجود ندارد"}));
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 0);
+    sql("DELETE FROM waybill");
 }
