@@ -292,9 +292,17 @@ void Tkharid_f::CalcAvarezSatri()
                                 .arg(halfEven(QStringLiteral("s.share")));
     const QVariantList taxValues{SqlValues::bind(finalDiscount), SqlValues::bind(divisor), SqlValues::bind(finalDiscount),
                                  SqlValues::bind(divisor)};
-    const bool any = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM (") + taxable + QStringLiteral(") t LIMIT 1"), taxValues).isValid();
-    if (!any) {
-        SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid"));
+    // One look first: most invoices have no line levies and nothing to take them.
+    QSqlQuery seen(db);
+    SqlRun::exec(seen, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tmpavarez_satri_kharid), EXISTS (SELECT 1 FROM (") + taxable
+                           + QStringLiteral(") t)"),
+                 taxValues);
+    const bool hasRows = seen.next() && seen.value(0).toBool();
+    const bool any = seen.isValid() && seen.value(1).toBool();
+    Money total;
+    if (!any || (!hasRows && !ch_avarez_satri)) {
+        if (hasRows)
+            SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid"));
         SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET avarez_satri = 0 WHERE COALESCE(avarez_satri, 0) <> 0"));
     } else {
         SqlRun::exec(db,
@@ -305,16 +313,15 @@ void Tkharid_f::CalcAvarezSatri()
             copyLineDefaults(QStringLiteral("SELECT * FROM (") + taxable
                                  + QStringLiteral(") t WHERE NOT EXISTS (SELECT 1 FROM tmp_tmpavarez_satri_kharid a WHERE a.id_radif = t.id)"),
                              taxValues, false);
-    }
-    SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpavarez_satri_kharid SET cost = CASE WHEN %1 <= 0 THEN 0 ELSE %1 END")
-                         .arg(dbRound(QStringLiteral("cost"), decimals)));
-    Money total = SqlValues::moneyOrZero(
-        SqlRun::scalar(db, QStringLiteral("SELECT ") + dbRound(QStringLiteral("COALESCE(sum(cost), 0)"), decimals)
-                               + QStringLiteral(" FROM tmp_tmpavarez_satri_kharid")));
-    total = total.roundHalfEven(decimals);
-    if (any)
+        SqlRun::exec(db, QStringLiteral("UPDATE tmp_tmpavarez_satri_kharid SET cost = CASE WHEN %1 <= 0 THEN 0 ELSE %1 END")
+                             .arg(dbRound(QStringLiteral("cost"), decimals)));
+        total = SqlValues::moneyOrZero(
+                    SqlRun::scalar(db, QStringLiteral("SELECT ") + dbRound(QStringLiteral("COALESCE(sum(cost), 0)"), decimals)
+                                           + QStringLiteral(" FROM tmp_tmpavarez_satri_kharid")))
+                    .roundHalfEven(decimals);
         SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl d SET avarez_satri = COALESCE((SELECT sum(a.cost) FROM "
                                         "tmp_tmpavarez_satri_kharid a WHERE a.id_radif = d.id), 0)"));
+    }
     const bool offered = settingOn(kSetting668PurchaseLineLevies);
     if (storedNumber() > 0) {
         const bool on = total > Money() || offered;
@@ -332,8 +339,10 @@ void Tkharid_f::CalcAvarezSatri()
         setShown(QStringLiteral("edt_avarez_satri"), false);
         setShown(QStringLiteral("ch_avarez_satri"), false);
         ch_avarez_satri = false;
-        SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid"));
-        SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET avarez_satri = 0 WHERE COALESCE(avarez_satri, 0) <> 0"));
+        if (hasRows) {
+            SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid"));
+            SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET avarez_satri = 0 WHERE COALESCE(avarez_satri, 0) <> 0"));
+        }
         total = Money();
     }
     setShown(QStringLiteral("Avarez_satri"), shown(QStringLiteral("edt_avarez_satri")));

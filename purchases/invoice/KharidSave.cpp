@@ -124,7 +124,8 @@ bool Tkharid_f::checkTotals()
         return stopSave(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "), 1);
     if (focused == QLatin1String("edit_date") && !TDateChecks::test_date(edit_date, 1, true))
         return stopSave({}, 0, QStringLiteral("edit_date"));
-    takhExit();
+    if (takh.trimmed().isEmpty())
+        takh = QStringLiteral("0");
     if (Panel15.trimmed().isEmpty())
         Panel15 = QStringLiteral("0");
     if (dar_n.trimmed().isEmpty())
@@ -150,7 +151,7 @@ bool Tkharid_f::checkSupplierAndCash()
         return stopSave(QStringLiteral("تفصيلي شخص را انتخاب نکرده ايد"), 1, QStringLiteral("Taf2_edt"));
     if (amountOf(dar_n) > Money() && CurrentUser.Taf2coffer && CurrentUser.Taf2cofferEjbar && CofferTaf2 == 0)
         return stopSave(QStringLiteral("صندوق را انتخاب نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
-    dar_nExit(false);
+    dar_nExit(false, false);
     if (checkmogod)
         return stopSave({}, 0, QStringLiteral("dar_n"));
     return true;
@@ -201,9 +202,13 @@ bool Tkharid_f::save_kharid()
     const bool wasSaved = test_save || va;
     if (storedNumber() && butcheryHoldsNumber())
         return false;
+    // The supplier read again, then the totals once: the net and cash checks read them.
+    status = true;
     cod_nExit();
+    status = false;
     if (error)
         return false;
+    man_man();
     for (bool (Tkharid_f::*check)() : {&Tkharid_f::checkTotals, &Tkharid_f::checkVoucher, &Tkharid_f::checkSupplierAndCash,
                                        &Tkharid_f::checkLinesAndAccounts, &Tkharid_f::checkCheques})
         if (!(this->*check)())
@@ -312,6 +317,9 @@ bool Tkharid_f::save_kharid()
 bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s, qint64 n, QString *error)
 {
     const QString described = sharh;
+    // A new invoice has no documents stored under its number: only its rows are posted.
+    const bool stored = storedNumber() > 0;
+    paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
     if (!SaveResidCheckPardakhti(s, error))
         return false;
     if (s != n && TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(s, Ft_FactorKharidResid, db)->idResid > 0
@@ -334,7 +342,7 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     const PurchasePayments::Context c{.db = db, .old = s, .n = n, .supplier = cod_n.trimmed().toInt(), .taf2 = objTaf2,
                                       .date = edit_date, .chequeBooks = setting(kSetting480ChequeBooks).trimmed() > QLatin1String("0"),
                                       .user = CurrentUserCode};
-    return PurchasePayments::PostPaymentDocuments(c, scope, error);
+    return !paymentsTouched_ || PurchasePayments::PostPaymentDocuments(c, scope, error);
 }
 
 void Tkharid_f::committed(qint64 saved, qint64 n)
@@ -342,9 +350,12 @@ void Tkharid_f::committed(qint64 saved, qint64 n)
     // After the commit: the identities back to their largest, stock totals, the form, notices.
     QSqlDatabase db = connection();
     Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
-    Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
-    Identity::moveBackToMaximum(db, QStringLiteral("chek_p"), QStringLiteral("code"));
-    StockLookups::kalakol(db);
+    if (is_motor)
+        Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
+    if (paymentsTouched_)
+        Identity::moveBackToMaximum(db, QStringLiteral("chek_p"), QStringLiteral("code"));
+    // The stock of the goods the invoice had and has.
+    StockLookups::kalakol(db, nullptr, recountGoods_);
     numfactor = QString::number(n);
     numfactorold = numfactor;
     test_save = true;
@@ -498,6 +509,17 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
                : !run(QStringLiteral("UPDATE list_kharid SET codemoein = setcodingnew(2, 2) WHERE numkh = ?"), {n}))
         return false;
 
+    // The goods whose stock the save changes: those of the stored lines and of the new ones.
+    recountGoods_.clear();
+    {
+        QSqlQuery g(db);
+        if (!SqlRun::exec(g, QStringLiteral("SELECT codekala FROM kharid_f WHERE numkh = ? AND codekala > 0 UNION "
+                                            "SELECT kalacode FROM tmp_khariddtl WHERE iskala = 1"),
+                          {s}, error))
+            return false;
+        while (g.next())
+            recountGoods_ << g.value(0).toInt();
+    }
     // The stored lines, their trade-in rows, stock-in rows and ledger lines give way to the new ones.
     if (!run(QStringLiteral("DELETE FROM oldobject WHERE typesanad = 'k' AND numsanad IN (SELECT num FROM kharid_f WHERE numkh = ?)"),
              {s})
@@ -561,13 +583,8 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
         && !run(QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalakharid AS SELECT * FROM tmp_shenasekalakharidcreate")))
         return false;
     QStringList goodsCodes;
-    {
-        QSqlQuery g(db);
-        if (!SqlRun::exec(g, QStringLiteral("SELECT DISTINCT kalacode FROM tmp_khariddtl WHERE iskala = 1"), {}, error))
-            return false;
-        while (g.next())
-            goodsCodes << g.value(0).toString();
-    }
+    for (int code : std::as_const(recountGoods_))
+        goodsCodes << QString::number(code);
     if (saved && saved != n && !scope.stock({.va = QStringLiteral("v"), .numfk = int(saved)}, {}).ok())
         return *error = QStringLiteral("stock"), false;
     const Postings::Outcome stock = scope.insertStock(
@@ -760,6 +777,5 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
         scope.touch(QStringLiteral("m"), p);
     for (int b : freightBanks)
         scope.touch(QStringLiteral("d"), b);
-    scope.touch(QStringLiteral("s"), 0);
     return true;
 }

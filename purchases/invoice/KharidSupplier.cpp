@@ -223,7 +223,7 @@ void Tkharid_f::m_chekChange()
     g_d = grouped(amountOf(m_chek) + amountOf(dar_n));
 }
 
-void Tkharid_f::dar_nExit(bool fromCashField)
+void Tkharid_f::dar_nExit(bool fromCashField, bool totals)
 {
     dar_n_status = 1;
     if (dar_n.trimmed().isEmpty())
@@ -248,37 +248,38 @@ void Tkharid_f::dar_nExit(bool fromCashField)
         Coffer_edt.clear();
         Coffer_lbl.clear();
     }
-    man_man();
+    if (totals)
+        man_man();
     checkmogod = false;
 
-    // What this invoice already took from the cash boxes: every cash-box credit of its own lines
-    // (the cash paid and freight paid from the cash box), and its cash transfers.
+    // What the payment rows pay from the cash boxes; nothing paid from them asks nothing of them.
     QSqlDatabase db = connection();
-    const qint64 n = storedNumber();
-    const Money posted = SqlValues::moneyOrZero(SqlRun::scalar(
-        db,
-        QStringLiteral("SELECT COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'r' AND n_sanad = ?), 0) "
-                       "+ COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'y' AND cod_n = ?), 0)"),
-        {n, n}));
     const Money transfers = SqlValues::moneyOrZero(
         SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mab), 0) FROM tmp_pardetail WHERE va = 2 AND coffertaf2 >= 0")));
-    TAccountServices::hesab_sandog();
-    const Money box = TAccountServices::Sand_Mog(boxShown ? CofferTaf2 : 0);
-    if (cash + transfers > posted + box) {
-        const QString head = QStringLiteral("موجودي صندوق ") + TAmounts::vel1(box.toString());
-        const QString text = !transfers.isZero()
-                                 ? head + QStringLiteral(" است ، مبلغ پرداخت نقدي و حواله پرداختي بيشتر از موجودي صندوق است")
-                                 : head + QStringLiteral(" است ، مبلغ پرداخت نقدي بيشتر از صندوق است");
-        const bool said = !transfers.isZero() || !cash.isZero();
-        if (Permissions::allowed(kFlag145PurchasesNegativeCashBox)) {
-            if (said)
+    if (cash + transfers > Money()) {
+        // What this invoice already took from the cash boxes: every cash-box credit of its own
+        // lines (the cash paid and freight paid from the cash box), and its cash transfers.
+        const qint64 n = storedNumber();
+        const Money posted = SqlValues::moneyOrZero(SqlRun::scalar(
+            db,
+            QStringLiteral("SELECT COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'r' AND n_sanad = ?), 0) "
+                           "+ COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'y' AND cod_n = ?), 0)"),
+            {n, n}));
+        TAccountServices::hesab_sandog();
+        const Money box = TAccountServices::Sand_Mog(boxShown ? CofferTaf2 : 0);
+        if (cash + transfers > posted + box) {
+            const QString head = QStringLiteral("موجودي صندوق ") + TAmounts::vel1(box.toString());
+            const QString text = !transfers.isZero()
+                                     ? head + QStringLiteral(" است ، مبلغ پرداخت نقدي و حواله پرداختي بيشتر از موجودي صندوق است")
+                                     : head + QStringLiteral(" است ، مبلغ پرداخت نقدي بيشتر از صندوق است");
+            if (Permissions::allowed(kFlag145PurchasesNegativeCashBox)) {
                 tell(text, 0);
-        } else {
-            if (said)
+            } else {
                 tell(text, 1);
-            checkmogod = true;
-            if (fromCashField)
-                focus(QStringLiteral("dar_n"));
+                checkmogod = true;
+                if (fromCashField)
+                    focus(QStringLiteral("dar_n"));
+            }
         }
     }
     emit changed();

@@ -53,8 +53,9 @@ public:
     static bool edtMoeinKeyPress(QChar key, const QString &general);
     void BitBtn12Click();
     void cmdCodingChange();
-    // Cash paid now and its cash box; `fromCashField` when the cash field itself was left.
-    void dar_nExit(bool fromCashField = true);
+    // Cash paid now and its cash box; `fromCashField` when the cash field itself was left;
+    // `totals` false when the caller has just recomputed them.
+    void dar_nExit(bool fromCashField = true, bool totals = true);
     void dar_nLeave() { dar_nExit(true); }
     void dar_nChange();
     void dar_nEnter();
@@ -293,6 +294,9 @@ private:
     int lastLineId() const;
 
     bool created_ = false;
+    // The save's: whether it posted payment documents, and the goods whose stock it changed.
+    bool paymentsTouched_ = false;
+    QList<int> recountGoods_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;
 };
