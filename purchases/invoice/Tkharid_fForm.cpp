@@ -90,12 +90,12 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
             .exit(&Tkharid_f::takhExit).on(Qt::Key_F9, &Tkharid_f::takhF9),
         dots("SpeedButton1", &Tkharid_f::SpeedButton1Click).in("footer").at(0, 6),
         label("Panel12", &Tkharid_f::Panel12).caption(QStringLiteral("اضافات")).in("footer").at(1, 0),
-        dots("BitBtn8", &Tkharid_f::BitBtn8Click).in("footer").at(1, 1),
-        label("Panel15", &Tkharid_f::Panel15).caption(QStringLiteral("عوارض")).in("footer").at(1, 2),
-        dots("BitBtn10", &Tkharid_f::BitBtn10Click).in("footer").at(1, 3),
-        label("edt_avarez_satri", &Tkharid_f::edt_avarez_satri).in("footer").at(1, 4),
-        check("ch_avarez_satri", QStringLiteral("عوارض سطری"), &Tkharid_f::ch_avarez_satri).in("footer").at(1, 5)
+        dots("BitBtn8", &Tkharid_f::BitBtn8Click).in("footer").at(1, 2),
+        label("Panel15", &Tkharid_f::Panel15).caption(QStringLiteral("عوارض")).in("footer").at(1, 3),
+        dots("BitBtn10", &Tkharid_f::BitBtn10Click).in("footer").at(1, 5),
+        check("ch_avarez_satri", QStringLiteral("عوارض سطری"), &Tkharid_f::ch_avarez_satri).in("footer").at(1, 6)
             .click(&Tkharid_f::ch_avarez_satriClick),
+        label("edt_avarez_satri", &Tkharid_f::edt_avarez_satri).in("footer").at(1, 7),
         label("gab", &Tkharid_f::gab).caption(QStringLiteral("خالص فاكتور")).in("footer").at(2, 0),
         label("man", &Tkharid_f::man).caption(QStringLiteral("مانده بدون احتساب اين فاکتور")).in("footer").at(2, 2),
         label("mah", &Tkharid_f::mah).in("footer").at(2, 4),
@@ -118,6 +118,10 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         button("serial_btn", QStringLiteral("سريال  Ctrl+F11"), &Tkharid_f::serial_btnClick).bar(),
         button("BitBtn5", QStringLiteral("خروج Esc"), &Tkharid_f::BitBtn5Click).bar(),
     });
+    // The "..." buttons keep their own small width beside their boxes.
+    for (const char *dotsButton : {"l_n", "BitBtn12", "avarez_btn", "SpeedButton1", "BitBtn8", "BitBtn10", "Coffer_btn"})
+        if (QWidget *b = named(QString::fromLatin1(dotsButton)))
+            b->setMaximumWidth(40);
     afterRefresh_ << [this] {
         refreshLines();
         // The payment dialog waits for its window; the amounts say themselves in words.

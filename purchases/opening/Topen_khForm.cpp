@@ -31,12 +31,12 @@ Topen_khForm::Topen_khForm(Topen_kh &c, QWidget *parent) : TBoundForm(c, parent)
     grid_->setModel(model_);
     grid_->installEventFilter(this);
     build({
-        panel("search", QString()).flags(bound::Plain),
+        panel("search", QString()).flags(bound::Plain).span(2),
         combo("ComboBox1").items({QStringLiteral("شماره فاکتور"), QStringLiteral("فروشنده"), QStringLiteral("شركت"), QStringLiteral("تاريخ"),
                                   QStringLiteral("مبلغ کل فاکتور"), QStringLiteral("شرح فاكتور")})
             .index(&Topen_kh::ComboBox1).in("search").at(0, 0).change(&Topen_kh::ComboBox1Change),
         edit("sern", &Topen_kh::sern, 40).caption(QStringLiteral("جستجو")).in("search").at(0, 1).change(&Topen_kh::sernChange),
-        widget("DBGrid1", grid_).tall(1),
+        widget("DBGrid1", grid_).tall(1).span(2),
         label("Label1", &Topen_kh::Label1).caption(QStringLiteral("  توضيحات")),
         button("BitBtn2", QStringLiteral("باز كردن فاكتور"), &Topen_kh::BitBtn2Click).bar(),
         button("Button1", QStringLiteral("محاسبه مبلغ خالص"), &Topen_kh::Button1Click).bar(),
