@@ -34,19 +34,22 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
     grid_->installEventFilter(this);
     build({
         panel("header", QString()),
-        edit("numfactor", &Tkharid_f::numfactor, 20).caption(QStringLiteral("شماره فاكتور")).in("header").at(0, 0),
+        edit("numfactor", &Tkharid_f::numfactor, 20).caption(QStringLiteral("شماره فاكتور")).in("header").at(0, 0)
+            .change(&Tkharid_f::markUnsaved),
         label("numfactorold", &Tkharid_f::numfactorold).in("header").at(0, 2),
         edit("edit_date", &Tkharid_f::edit_date, 10).caption(QStringLiteral("تاريخ")).in("header").at(0, 4)
             .change(&Tkharid_f::edit_dateChange).exit(&Tkharid_f::edit_dateExit),
         label("lblakhrainfactor", &Tkharid_f::lblakhrainfactor).caption(QStringLiteral("آخرين فاكتور")).in("header").at(0, 6),
         edit("cod_n", &Tkharid_f::cod_n, 10).caption(QStringLiteral("كد فروشنده")).in("header").at(1, 0)
-            .tip(QStringLiteral("كليد + نمايش ليست اشخاص")).exit(&Tkharid_f::cod_nExit).plus(&Tkharid_f::l_nClick),
+            .tip(QStringLiteral("كليد + نمايش ليست اشخاص")).change(&Tkharid_f::markUnsaved).exit(&Tkharid_f::cod_nExit)
+            .plus(&Tkharid_f::l_nClick),
         dots("l_n", &Tkharid_f::l_nClick).in("header").at(1, 2),
         label("n_dar", &Tkharid_f::n_dar).in("header").at(1, 3, 1, 2),
         edit("Taf2_edt", &Tkharid_f::Taf2_edt, 10).caption(QStringLiteral("تفصيلي")).in("header").at(1, 5).exit(&Tkharid_f::Taf2_edtExit),
         label("edittel", &Tkharid_f::edittel).caption(QStringLiteral("تلفن")).in("header").at(2, 0, 1, 2),
         label("editadress", &Tkharid_f::editadress).caption(QStringLiteral("آدرس")).in("header").at(2, 3, 1, 4),
-        edit("sharh", &Tkharid_f::sharh, 200).caption(QStringLiteral("توضيحات")).in("header").at(3, 0, 1, 4),
+        edit("sharh", &Tkharid_f::sharh, 200).caption(QStringLiteral("توضيحات")).in("header").at(3, 0, 1, 4)
+            .change(&Tkharid_f::markUnsaved),
         edit("Barcode", &Tkharid_f::Barcode, 100).caption(QStringLiteral("باركد")).in("header").at(3, 5)
             .on(Qt::Key_Return, &Tkharid_f::sabtbarcode).on(Qt::Key_Enter, &Tkharid_f::sabtbarcode).on(Qt::Key_F12, &Tkharid_f::BarcodeF12),
         panel("pnl_hesabdari", QStringLiteral("حساب")).flags(bound::Plain),
@@ -87,7 +90,7 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         label("MABKOL", &Tkharid_f::MABKOL).caption(QStringLiteral(" مبلغ كل خريد")).in("footer").at(0, 0),
         label("takh1", &Tkharid_f::takh1).caption(QStringLiteral("تخفيف درصدي")).in("footer").at(0, 2),
         edit("takh", &Tkharid_f::takh, 20).caption(QStringLiteral("تخفيف/ F9درصد")).in("footer").at(0, 4)
-            .exit(&Tkharid_f::takhExit).on(Qt::Key_F9, &Tkharid_f::takhF9),
+            .change(&Tkharid_f::takhChange).exit(&Tkharid_f::takhExit).on(Qt::Key_F9, &Tkharid_f::takhF9),
         dots("SpeedButton1", &Tkharid_f::SpeedButton1Click).in("footer").at(0, 6),
         label("Panel12", &Tkharid_f::Panel12).caption(QStringLiteral("اضافات")).in("footer").at(1, 0),
         dots("BitBtn8", &Tkharid_f::BitBtn8Click).in("footer").at(1, 2),

@@ -46,6 +46,9 @@ Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
     // The panels over the form are closed until a command opens them.
     for (const char *closed : {"Hazine_pnl", "ChangeValue_PNL", "pnl_ezafat", "lbl_takhfifKolToRow"})
         setShown(QString::fromLatin1(closed), false);
+    // The goods of a purchase entered through warehouse receipts wait for the receipts' entry.
+    setShown(QStringLiteral("ch_input_from_Resid"), false);
+    setShown(QStringLiteral("cmb_type_Input"), false);
     FormCreate();
 }
 

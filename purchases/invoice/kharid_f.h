@@ -39,6 +39,8 @@ public:
     void addnumkharid(qint64 code);
     void clearkha();
     void edit_dateChange() { test_save = false; }
+    // A changed supplier code, description or number leaves the invoice to be saved.
+    void markUnsaved() { test_save = false; }
     bool edit_dateExit();
 
     // Supplier, balance, totals.
