@@ -43,8 +43,23 @@ int main(int argc, char **argv)
     session().SoftwareType = 0;
     CurrentUserFlags.fill('0');
     kdtest::setFlags({23, 24, 25, 26, 27});
-    FarsiMessageHook::set([](const FarsiMessageHook::Request &) { return 1; });
+    FarsiMessageHook::set([](const FarsiMessageHook::Request &r) {
+        std::fprintf(stderr, "message: %s\n", r.text.toUtf8().constData());
+        return 1;
+    });
     QSqlDatabase db = mainConnection();
+    // The supplier's accounts (its group's subsidiary, its detail group allowed there) and cash in
+    // the cash box for the cash paid, as a save requires them.
+    bench::exec(db, QStringLiteral("INSERT INTO ko (code, cod, name, gko, noa, mah) VALUES (9301, 9301, 'بدهکاران', 1, '0', 0)"));
+    bench::exec(db, QStringLiteral("INSERT INTO moe (code, coko, como, sharh) VALUES (9301, 9301, 1, 'فروشندگان')"));
+    bench::exec(db, QStringLiteral("UPDATE gsh SET moe = 9301 WHERE code = 1"));
+    bench::exec(db, QStringLiteral("INSERT INTO gsh (code, name, moe) SELECT 1, 'اشخاص', 9301 WHERE NOT EXISTS (SELECT 1 FROM gsh WHERE code = 1)"));
+    bench::exec(db, QStringLiteral("INSERT INTO taf (code, cota, sharh, como, codgtaf, va) VALUES (960, 960, 'اشخاص', 1, 96, 1)"));
+    bench::exec(db, QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) VALUES (96, 9301)"));
+    bench::exec(db, QStringLiteral("UPDATE name_mo SET codetaf = 960 WHERE code = 5"));
+    bench::exec(db, QStringLiteral("INSERT INTO bank (code, name) SELECT 0, 'صندوق' WHERE NOT EXISTS (SELECT 1 FROM bank WHERE code = 0)"));
+    bench::exec(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes) "
+                                   "VALUES (0, '~', 's', 'a', 0, 0, '1402/01/01', 100000000, 0)"));
     const QString lines = QStringLiteral("SELECT g, 1, 1 + g % 500, 'کالا ' || g, 1 + g % 3, 1000, (1 + g % 3) * 1000, "
                                          "(1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g");
     int raw = 900000000;
@@ -66,10 +81,14 @@ int main(int argc, char **argv)
             f->man_mah();
             f->man_man();
             QElapsedTimer timer;
+            if (qEnvironmentVariableIsSet("KD_BENCH_TRACE"))
+                bench::exec(db, QStringLiteral("SET log_min_duration_statement = 0"));
             timer.start();
             if (!f->save_kharid())
                 std::fprintf(stderr, "save refused\n");
             saves.push_back(timer.nsecsElapsed() / 1e6);
+            if (qEnvironmentVariableIsSet("KD_BENCH_TRACE"))
+                bench::exec(db, QStringLiteral("SET log_min_duration_statement = -1"));
             kharid_f = nullptr;
             f.reset();
 

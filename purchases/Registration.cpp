@@ -1,11 +1,17 @@
 #include "purchases/Registration.h"
 #include "core/ui/FirstForm.h"
 #include "core/ui/FormRegistry.h"
+#include "purchases/invoice/PurchaseSideForms.h"
 #include "purchases/invoice/Serial_detailkharid.h"
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "purchases/invoice/kharid_f.h"
 #include "purchases/lines/Tlist_kalakForm.h"
 #include "purchases/lines/list_kalak.h"
+#include "purchases/opening/Topen_khForm.h"
+#include "purchases/opening/open_kh.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -16,6 +22,36 @@ public:
     {
         setObjectName(QStringLiteral("Serial_detailkharid_Frm"));
         setWindowTitle(QStringLiteral("سريال"));
+    }
+};
+
+// The follow-up editor and the barcode labels of a purchase wait for their own subsystems: an
+// empty form that says so, where the step a person takes after a save is seen.
+template <class C>
+class NotReadyForm : public TFirstForm {
+public:
+    NotReadyForm(C &, const char *name, const QString &title, QWidget *parent = nullptr) : TFirstForm(parent)
+    {
+        setObjectName(QString::fromLatin1(name));
+        setWindowTitle(title);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("اين فرم هنوز در برنامه ساخته نشده است"), this));
+    }
+};
+
+class TFrm_EditPaygiriForm : public NotReadyForm<TFrm_EditPaygiri> {
+public:
+    explicit TFrm_EditPaygiriForm(TFrm_EditPaygiri &c, QWidget *parent = nullptr)
+        : NotReadyForm(c, "Frm_EditPaygiri", QStringLiteral("پيگيري"), parent)
+    {
+    }
+};
+
+class TfrmBarcodePrintForm : public NotReadyForm<TfrmBarcodePrint> {
+public:
+    explicit TfrmBarcodePrintForm(TfrmBarcodePrint &c, QWidget *parent = nullptr)
+        : NotReadyForm(c, "frmBarcodePrint", QStringLiteral("چاپ بارکد"), parent)
+    {
     }
 };
 
@@ -33,4 +69,7 @@ void registerPurchases()
         });
     FormRegistry::registerView<Tlist_kalak, Tlist_kalakForm>(QStringLiteral("Tlist_kalak"));
     FormRegistry::registerView<TSerial_detailkharid_Frm, TSerial_detailkharid_FrmForm>(QStringLiteral("TSerial_detailkharid_Frm"));
+    FormRegistry::registerView<Topen_kh, Topen_khForm>(QStringLiteral("Topen_kh"));
+    FormRegistry::registerView<TFrm_EditPaygiri, TFrm_EditPaygiriForm>(QStringLiteral("TFrm_EditPaygiri"));
+    FormRegistry::registerView<TfrmBarcodePrint, TfrmBarcodePrintForm>(QStringLiteral("TfrmBarcodePrint"));
 }

@@ -341,6 +341,27 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
     return out;
 }
 
+Outcome Scope::insertStock(const StockKey &key, const QStringList &goods, const QString &select, const QVariantList &values)
+{
+    Outcome out;
+    if (!ready(out))
+        return out;
+    const QVariantList keyValues{key.va, key.numfk};
+    QSqlQuery q(db_);
+    if (!run(q, QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE va = ? AND numfk = ?) || ?::int[])"),
+             {key.va, key.numfk, arrayLiteral(goods, {})}, out)
+        || !run(q, QStringLiteral("DELETE FROM kardex_an WHERE va = ? AND numfk = ?"), keyValues, out))
+        return fail(out);
+    if (!run(q, QStringLiteral("INSERT INTO kardex_an (va, numfk, codekala, codanbar, codename, date1, sharh, megv, geyv, mabv, megs, geys, "
+                               "mabs, radifkardex) SELECT ?, ?, s.* FROM (") + select + QStringLiteral(") s RETURNING num"),
+             QVariantList(keyValues) + values, out))
+        return fail(out);
+    while (q.next())
+        out.ids << q.value(0).toInt();
+    out.result = Result::Written;
+    return out;
+}
+
 Outcome Scope::fail(Outcome out)
 {
     // The unit is undone at once; later calls and the commit fail too.

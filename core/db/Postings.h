@@ -93,6 +93,12 @@ public:
     Outcome addKol(const KolKey &key, const QList<KolRow> &rows);
     // Rewrites the document's kardex_an rows to `rows` (none: deletes them).
     Outcome stock(const StockKey &key, const QList<StockRow> &rows);
+    // Replaces the document's kardex_an rows with the rows `select` gives, in one INSERT: its
+    // columns codekala, codanbar, codename, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
+    // radifkardex in that order. One statement, so that the stock rows' triggers see the whole
+    // document at once (goods identifiers follow their line by radifkardex). `goods` names the
+    // goods the rows get, whose stock cards are locked first.
+    Outcome insertStock(const StockKey &key, const QStringList &goods, const QString &select, const QVariantList &values);
     // Marks an owner's balance for recomputing, for writers that post kol rows themselves.
     void touch(const QString &noa, int codkol);
 

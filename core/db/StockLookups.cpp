@@ -6,6 +6,7 @@
 #include "core/values/NumberText.h"
 
 #include <QSqlQuery>
+#include <QStringList>
 
 namespace StockLookups {
 
@@ -39,8 +40,13 @@ bool kala(QSqlDatabase &db, int goodsCode, int decimals, QString *error)
     return ok && t.commit();
 }
 
-bool kalakol(QSqlDatabase &db, QString *error)
+bool kalakol(QSqlDatabase &db, QString *error, const QList<int> &only)
 {
+    QStringList codes;
+    for (int c : only)
+        codes << QString::number(c);
+    const QString some = QStringLiteral("{") + codes.join(QLatin1Char(',')) + QStringLiteral("}");
+    const bool all = only.isEmpty();
     // One pass over the stock card grouped by goods (index-only through kardex_an_stock); items
     // without rows get 0, items of a whole-number first unit are rounded, then the second unit
     // follows from JOZ. Only the rows whose figures change are written: on a settled card the
@@ -52,15 +58,16 @@ bool kalakol(QSqlDatabase &db, QString *error)
                        "SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
                        "WHEN x.mogod = 0 AND g.mogod1 < 0 THEN 0 ELSE g.mogod1 END AS mogod1 "
                        "FROM kala g LEFT JOIN (SELECT codekala, round((sum(megv) - sum(megs))::numeric, 4) AS q "
-                       "FROM kardex_an GROUP BY codekala) s ON s.codekala = g.code "
+                       "FROM kardex_an WHERE ? OR codekala = ANY(?::int[]) GROUP BY codekala) s ON s.codekala = g.code "
                        "CROSS JOIN LATERAL (SELECT (CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
-                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x), "
+                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x "
+                       "WHERE ? OR g.code = ANY(?::int[])), "
                        "locked AS MATERIALIZED (SELECT k.code FROM kala k JOIN m ON m.code = k.code "
                        "WHERE (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1) ORDER BY k.code FOR UPDATE OF k) "
                        "UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 FROM m "
                        "WHERE m.code = k.code AND k.code IN (SELECT l.code FROM locked l) "
                        "AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
-        {}, error);
+        {all, some, all, some}, error);
 }
 
 bool isActive(QSqlDatabase &db, int goodsCode, bool motorcycle)

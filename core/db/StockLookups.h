@@ -5,6 +5,7 @@
 
 #include "core/values/Money.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -13,8 +14,9 @@ namespace StockLookups {
 // mogod (stock card, rounded to `decimals`) and mogod1 (second unit, from the older document
 // tables) of one item, in one transaction.
 bool kala(QSqlDatabase &db, int goodsCode, int decimals, QString *error = nullptr);
-// Mogod and Mogod1 of every item in one statement over the stock card.
-bool kalakol(QSqlDatabase &db, QString *error = nullptr);
+// Mogod and Mogod1 of every item in one statement over the stock card; with `only`, of those items
+// alone (a document's goods).
+bool kalakol(QSqlDatabase &db, QString *error = nullptr, const QList<int> &only = {});
 // The item has a row with active = 1 (and isMotor = 1 when `motorcycle`).
 bool isActive(QSqlDatabase &db, int goodsCode, bool motorcycle = false);
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kSnapshot = QStringLiteral("Save_TmpAvarez_satri_Kharid");
+const QString kSnapshot = KharidTables::lineLeviesSnapshot();
 
 struct CurrentRow {
     bool found = false;
@@ -367,31 +367,6 @@ void Tkharid_f::BitBtn7Click()
     emit changed();
 }
 
-Money Tkharid_f::TakhfifKolToRow()
-{
-    setShown(QStringLiteral("lbl_takhfifKolToRow"), false);
-    const Money price = amountOf(Gey_edt);
-    const Money quantity = quantityOf(Meg_edt);
-    const Money amount = roundCorrect(price.mulDiv(quantity, Money::fromWhole(1), Money::Rounding::HalfEven).value_or(Money()));
-    const Money finalDiscount = amountOf(takh);
-    if (finalDiscount <= Money() || amount <= Money())
-        return amount;
-    Money others = amountOf(MABKOL) - amountOf(takh1);
-    if (currentLine > 0) {
-        QSqlDatabase db = connection();
-        others -= SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT khales FROM tmp_khariddtl WHERE id = ?"),
-                                                         {currentLine}))
-                      .roundHalfEven(0);
-    }
-    // Lines of negative amount can bring the base to 0 or below: then the line takes no share.
-    if (amount + others <= Money())
-        return amount;
-    const Money share = roundCorrect(amount.mulDiv(finalDiscount, amount + others, Money::Rounding::HalfEven).value_or(Money()));
-    lbl_takhfifKolToRow = QStringLiteral("تخفیف سرشکن بر اساس تخفیف نهایی فاکتور: ") + grouped(share);
-    setShown(QStringLiteral("lbl_takhfifKolToRow"), true);
-    return amount - share;
-}
-
 // ---- Edit right and deleting ----------------------------------------------------------------
 
 bool Tkharid_f::CanUserDeleteOrUpdateRow(bool showmsg)
@@ -689,77 +664,4 @@ void Tkharid_f::serial_btnClick()
 bool Tkharid_f::CreateShenaseKalaTable()
 {
     return IdentifierTable::create(*this, QStringLiteral("ShenaseKalaKharidCreate"), nameColInkardex);
-}
-
-// ---- Additions and levies work tables -----------------------------------------------------------
-
-void Tkharid_f::CreateEzafatKharid() { makeTable(QStringLiteral("TmpEzafat1"), KharidTables::ezafat1()); }
-
-void Tkharid_f::CreateAvarezKharid() { makeTable(QStringLiteral("TmpAvarez"), KharidTables::avarez()); }
-
-void Tkharid_f::CreateAvarezKharid_satri() { makeTable(QStringLiteral("TmpAvarez_satri_Kharid"), KharidTables::avarezSatri()); }
-
-void Tkharid_f::CreateDefultEzafatKharid()
-{
-    if (settingOn(kSetting310PurchaseDefaultAdditions))
-        loadDefaultSet(QStringLiteral("TmpDefultEzafat"), 2, false);
-}
-
-void Tkharid_f::CreateDefultAvarezKharid()
-{
-    if (settingOn(kSetting313PurchaseDefaultLevies))
-        loadDefaultSet(QStringLiteral("TmpDefultAvarez"), 3, false);
-}
-
-void Tkharid_f::CreateDefultAvarezSatri() { loadDefaultSet(QStringLiteral("TmpDefultAvarez_satri"), 4, true); }
-
-void Tkharid_f::loadDefaultSet(const QString &table, int set, bool lineLevies)
-{
-    WorkingTable *t = workingTable(table, lineLevies ? KharidTables::defultAvarezSatri() : KharidTables::defultEzafat());
-    if (!t)
-        return;
-    // The default sets are kol rows of kind 'خ' numbered by n_sanad; the kind letter is a catalogue constant.
-    if (lineLevies)
-        t->insert(QStringLiteral("(comment, cost, percent, hesabcode, tafcode, taf2, type) SELECT sharh, bed, bes, codkol, "
-                                 "numsanad, tafcode, CASE COALESCE(bag, 1) WHEN 1 THEN 'مالیات' WHEN 2 THEN 'عوارض' "
-                                 "ELSE 'سایر' END FROM kol WHERE va = 'خ' AND n_sanad = ? ORDER BY num_kol"),
-                  {set});
-    else
-        t->insert(QStringLiteral("(comment, bed, bes, codkol, cod_n, taf2) SELECT sharh, bed, bes, codkol, cod_n, tafcode "
-                                 "FROM kol WHERE va = 'خ' AND n_sanad = ? ORDER BY num_kol"),
-                  {set});
-}
-
-void Tkharid_f::CalcRowAvarez()
-{
-    // The line levies' computation comes with its own work: a line's levies stay 0.
-    if (!shown(QStringLiteral("pnl_ezafat")))
-        ClearRowAvarez();
-    avarez = QStringLiteral("0");
-}
-
-void Tkharid_f::CalcAvarezSatri()
-{
-    // The total of the line levies the table holds; their computation from the defaults comes with its own work.
-    QSqlDatabase db = connection();
-    edt_avarez_satri =
-        grouped(SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(cost), 0) FROM tmp_tmpavarez_satri_kharid"))));
-}
-
-void Tkharid_f::ClearRowAvarez()
-{
-    QSqlDatabase db = connection();
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid WHERE id_radif = ?"), {GetRowId()});
-    avarez = QStringLiteral("0");
-}
-
-void Tkharid_f::RestoreRowAvarez()
-{
-    ClearRowAvarez();
-    if (!existingTable(kSnapshot))
-        return;
-    QSqlDatabase db = connection();
-    SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_tmpavarez_satri_kharid (id_radif, comment, cost, percent, hesabcode, "
-                                    "tafcode, taf2, type) SELECT id_radif, comment, cost, percent, hesabcode, tafcode, taf2, "
-                                    "type FROM tmp_save_tmpavarez_satri_kharid"));
 }

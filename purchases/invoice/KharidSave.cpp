@@ -3,6 +3,7 @@
 // lines, set-based from tmp_khariddtl. Balances follow the commit; messages come after it.
 #include "purchases/invoice/kharid_f.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/DateChecks.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/Globals.h"
 #include "core/db/Identity.h"
@@ -16,10 +17,17 @@
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/values/Clock.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "purchases/PurchaseCodes.h"
+#include "purchases/invoice/PurchaseSideForms.h"
+#include "treasury/paid/IssuedChequeReceipt.h"
+#include "treasury/paid/purchasepay/PurchasePayments.h"
+#include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
+#include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace {
 
@@ -50,22 +58,140 @@ void Tkharid_f::BitBtn2Click()
 {
     if (!enabled(QStringLiteral("BitBtn2")))
         return;
+    QSqlDatabase db = connection();
+    if (setting(kSetting384PeriodicStock).trimmed() == QLatin1String("0")) {
+        const QString closed = SqlRun::scalar(db, QStringLiteral("SELECT error FROM permision_edit_sanad(?)"), {edit_date}).toString();
+        if (!closed.isEmpty()) {
+            PersianMessageDlg(closed, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
+            return;
+        }
+    }
     const qint64 saved = storedNumber();
     if (saved && !Permissions::allowed(kFlag527PurchasesEdit)) {
         tell(QStringLiteral("کاربر گرامي اين فاکتور، امکان اصلاح وجود ندارد"), 1);
         return;
     }
-    QSqlDatabase db = connection();
-    if (saved && number() != saved
+    QString waybill;
+    TLookupServices::FindName_fact(5, QString::number(number()), QStringLiteral("num_kharid"), waybill);
+    if (!waybill.isEmpty() && !Permissions::allowed(kFlag773PurchasesEditReceiptStore)) {
+        tell(QStringLiteral("کاربر گرامي اين فاکتور از طريق بارنامه ثبت شده است ، امکان اصلاح وجود ندارد"), 1);
+        return;
+    }
+    if (session().SoftwareType == 6 && settingOn(kSetting75SaleFromPurchase)
+        && SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numfact, 0) FROM list_kharid WHERE numkh = ?"), {number()}).toInt() > 0) {
+        tell(QStringLiteral("کاربر گرامي اين فاکتور از طرق فاکتور فروش ثبت شده است ،امکان اصلاح وجود ندارد"), 1);
+        return;
+    }
+    const bool edit = saved != 0;
+    if (edit && number() != saved
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM serial_master WHERE va_fact = 'k' AND numfact = ? LIMIT 1"), {saved})
                .isValid()) {
         numfactor = QString::number(saved);
         tell(QStringLiteral("کاربر گرامی فاکتور سریال دار می باشید امکان تغییر شماره فاکتور وجود ندارد"), 1);
     }
+    if (edit && butcheryHoldsNumber())
+        return;
     if (!edit_dateExit())
         return;
     save_kharid();
+    if (!error)
+        afterSave(edit);
     SabtdelFact = true;
+    if (!error)
+        offerBarcodeLabels();
+}
+
+bool Tkharid_f::butcheryHoldsNumber()
+{
+    const qint64 saved = storedNumber();
+    if (session().SoftwareType != 16 || number() == saved)
+        return false;
+    QSqlDatabase db = connection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM butchery WHERE srl_sale = ? LIMIT 1"), {saved}).isValid())
+        return false;
+    return !stopSave(QStringLiteral("کاربر گرامي اين فاکتور از طريق کشتارگاه ثبت شده است ، امکان تغییر شماره فاکتور وجود ندارد."), 1);
+}
+
+// ---- The save's checks, in order; each refusal tells, sets error and keeps the form ------------
+
+bool Tkharid_f::checkTotals()
+{
+    if (session().FiscalYearReadOnly) {
+        error = true;
+        return false;
+    }
+    if (amountOf(gab).isNegative())
+        return stopSave(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "), 1);
+    if (focused == QLatin1String("edit_date") && !TDateChecks::test_date(edit_date, 1, true))
+        return stopSave({}, 0, QStringLiteral("edit_date"));
+    if (takh.trimmed().isEmpty())
+        takh = QStringLiteral("0");
+    if (Panel15.trimmed().isEmpty())
+        Panel15 = QStringLiteral("0");
+    if (dar_n.trimmed().isEmpty())
+        dar_n = QStringLiteral("0");
+    return true;
+}
+
+bool Tkharid_f::checkVoucher()
+{
+    QSqlDatabase db = connection();
+    const QString voucher =
+        SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?"), {number()}).toString();
+    return !TLookupServices::CheckEditSanad(voucher, QStringLiteral("فاکتور")) || stopSave({}, 0);
+}
+
+bool Tkharid_f::checkSupplierAndCash()
+{
+    if (cod_n.trimmed().isEmpty())
+        return stopSave(QStringLiteral("مشخصات فروشنده را وارد نكرده ايد"), 1, QStringLiteral("cod_n"));
+    if (shown(QStringLiteral("Taf2_edt")))
+        Taf2_edtExit();
+    if (CurrentUser.Taf2Person && CurrentUser.Taf2PersonEjbar && objTaf2 == 0)
+        return stopSave(QStringLiteral("تفصيلي شخص را انتخاب نکرده ايد"), 1, QStringLiteral("Taf2_edt"));
+    if (amountOf(dar_n) > Money() && CurrentUser.Taf2coffer && CurrentUser.Taf2cofferEjbar && CofferTaf2 == 0)
+        return stopSave(QStringLiteral("صندوق را انتخاب نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
+    dar_nExit(false, false);
+    if (checkmogod)
+        return stopSave({}, 0, QStringLiteral("dar_n"));
+    return true;
+}
+
+bool Tkharid_f::checkLinesAndAccounts()
+{
+    QSqlDatabase db = connection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl LIMIT 1")).isValid())
+        return stopSave(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
+    if (shown(QStringLiteral("CheckBox1")) && CheckBox1
+        && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"), {codearz1.toInt()}).isValid())
+        return stopSave(QStringLiteral("واحد ارزي با رکورد اول يکسان نيست "), 1);
+    if (idmoein < 1)
+        return stopSave(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1,
+                        shown(QStringLiteral("pnl_hesabdari")) ? QStringLiteral("edtMoein") : QString());
+    if (Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
+        return stopSave(QStringLiteral("کدینگ انتخاب نشده است"), 1);
+    return true;
+}
+
+bool Tkharid_f::checkCheques()
+{
+    // A new invoice has no receipts of its own yet: the number typed may be another invoice's.
+    const int stored = int(storedNumber());
+    if (CheckChekDaryaftiState(stored) && CheckChekPardakhtiState(stored))
+        return true;
+    error = true;
+    emit changed();
+    return false;
+}
+
+void Tkharid_f::askDefaults()
+{
+    if (settingOn(kSetting310PurchaseDefaultAdditions)
+        && (settingOn(kSetting55PurchaseAutoAdditions) || ask(QStringLiteral("آيا اضافات پيش فرض اعمال شود ؟"), 3, 2, 2) == 1))
+        SetDefultEzafatKharid();
+    if (settingOn(kSetting313PurchaseDefaultLevies)
+        && (settingOn(kSetting314PurchaseAutoLevies) || ask(QStringLiteral("آيا عوارض پيش فرض اعمال شود ؟"), 3, 2, 2) == 1))
+        SetDefultAvarezKharid();
 }
 
 bool Tkharid_f::save_kharid()
@@ -74,46 +200,46 @@ bool Tkharid_f::save_kharid()
     if (!enabled(QStringLiteral("BitBtn2")))
         return false;
     const bool wasSaved = test_save || va;
+    if (storedNumber() && butcheryHoldsNumber())
+        return false;
+    // The supplier read again, then the totals once: the net and cash checks read them.
+    status = true;
     cod_nExit();
+    status = false;
     if (error)
         return false;
-    if (session().FiscalYearReadOnly) {
-        error = true;
-        return false;
-    }
-    if (amountOf(gab).isNegative())
-        return stopSave(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "), 1);
-    if (Panel15.trimmed().isEmpty())
-        Panel15 = QStringLiteral("0");
-    if (dar_n.trimmed().isEmpty())
-        dar_n = QStringLiteral("0");
-    QSqlDatabase db = connection();
-    {
-        const QString voucher =
-            SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?"), {number()}).toString();
-        if (TLookupServices::CheckEditSanad(voucher, QStringLiteral("فاکتور")))
-            return stopSave({}, 0);
-    }
-    const int supplier = cod_n.trimmed().toInt();
-    if (supplier == 0 || n_dar.trimmed().isEmpty())
-        return stopSave(QStringLiteral("مشخصات فروشنده را وارد نكرده ايد"), 1, QStringLiteral("cod_n"));
-    if (CurrentUser.Taf2Person && CurrentUser.Taf2PersonEjbar && objTaf2 == 0)
-        return stopSave(QStringLiteral("تفصيلي شخص را انتخاب نکرده ايد"), 1, QStringLiteral("Taf2_edt"));
-    const Money cash = amountOf(dar_n);
-    if (cash > Money() && CurrentUser.Taf2coffer && CurrentUser.Taf2cofferEjbar && CofferTaf2 == 0)
-        return stopSave(QStringLiteral("صندوق را انتخاب نکرده ايد"), 0, QStringLiteral("Coffer_edt"));
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl LIMIT 1")).isValid())
-        return stopSave(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
-    if (Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase) && (codeKolBazargani == 0 || CodemoinBazargani == 0))
-        return stopSave(QStringLiteral("کدینگ انتخاب نشده است"), 1);
+    man_man();
+    for (bool (Tkharid_f::*check)() : {&Tkharid_f::checkTotals, &Tkharid_f::checkVoucher, &Tkharid_f::checkSupplierAndCash,
+                                       &Tkharid_f::checkLinesAndAccounts, &Tkharid_f::checkCheques})
+        if (!(this->*check)())
+            return false;
+    // Every question before the transaction: nothing waits on the user while rows are locked.
+    askDefaults();
 
+    QSqlDatabase db = connection();
     Transaction work(db);
     if (!work.began())
         return stopSave(kSaveFailed + db.lastError().text(), 1);
     const qint64 saved = storedNumber();
     QString why;
+    // The class-model cheques a failed save gave an id get it back; stored ones are read again.
+    QList<bool> newCheques;
+    for (const auto &c : Checkque_PardakhtiObjectList)
+        newCheques << (c && c->id == 0);
+    const auto restoreCheques = [&] {
+        for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()) && i < newCheques.size(); ++i) {
+            auto &c = Checkque_PardakhtiObjectList[size_t(i)];
+            if (!c)
+                continue;
+            if (newCheques[i])
+                c->id = 0;
+            else
+                c = std::make_unique<TCheckque_Pardakhti>(c->id, db);
+        }
+    };
     const auto fail = [&](const QString &text) {
         work.rollback();
+        restoreCheques();
         writeTextLog(QStringLiteral("save_kharid"), text);
         return stopSave(kSaveFailed + text, 1);
     };
@@ -173,6 +299,8 @@ bool Tkharid_f::save_kharid()
     };
     if (!writePurchase(db, scope, saved, n, previousSupplier, &written))
         return undo(written);
+    if (show_test != 40 && !writePayments(db, scope, saved ? saved : n, n, &written))
+        return undo(written);
     if (!TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
                                  saved && saved != n ? QStringLiteral("تغییر کد به ") + QString::number(n) : QString())
         || (saved && saved != n
@@ -182,17 +310,73 @@ bool Tkharid_f::save_kharid()
         return undo(why);
     if (!work.commit())
         return fail(db.lastError().text());
+    committed(saved, n);
+    return true;
+}
 
+bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s, qint64 n, QString *error)
+{
+    const QString described = sharh;
+    // A new invoice has no documents stored under its number: only its rows are posted.
+    const bool stored = storedNumber() > 0;
+    paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
+    if (!SaveResidCheckPardakhti(s, error))
+        return false;
+    if (s != n && TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(s, Ft_FactorKharidResid, db)->idResid > 0
+        && !TCheckque_Pardakhti_Resid::ChangeForeignKeyResid(s, n, Ft_FactorKharidResid,
+                                                             QStringLiteral("فاکتور خرید (") + QString::number(n) + QStringLiteral(")") + described,
+                                                             error, db))
+        return false;
+    if (!SaveResidCheckDaryafti(s, error))
+        return false;
+    if (s != n) {
+        const auto spent = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(s, TResidCeckque_daryafti::Ft_FactorkharidResid, db);
+        if (spent->idResid > 0
+            && !TCheckque_daryafti_Resid::ChangeForeignKeyResid(int(s), int(n), TResidCeckque_daryafti::Ft_FactorkharidResid,
+                                                               QStringLiteral("فاکتور خرید (") + QString::number(n) + QStringLiteral(")") + described,
+                                                               db)) {
+            *error = QStringLiteral("خطا در انتقال رسید چک های خرج شده");
+            return false;
+        }
+    }
+    const PurchasePayments::Context c{.db = db, .old = s, .n = n, .supplier = cod_n.trimmed().toInt(), .taf2 = objTaf2,
+                                      .date = edit_date, .chequeBooks = setting(kSetting480ChequeBooks).trimmed() > QLatin1String("0"),
+                                      .user = CurrentUserCode};
+    return !paymentsTouched_ || PurchasePayments::PostPaymentDocuments(c, scope, error);
+}
+
+void Tkharid_f::committed(qint64 saved, qint64 n)
+{
     // After the commit: the identities back to their largest, stock totals, the form, notices.
+    QSqlDatabase db = connection();
     Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
-    Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
-    StockLookups::kalakol(db);
+    if (is_motor)
+        Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
+    if (paymentsTouched_)
+        Identity::moveBackToMaximum(db, QStringLiteral("chek_p"), QStringLiteral("code"));
+    // The stock of the goods the invoice had and has.
+    StockLookups::kalakol(db, nullptr, recountGoods_);
     numfactor = QString::number(n);
     numfactorold = numfactor;
     test_save = true;
     va = true;
+    // The cheque objects as now stored, so that the next save compares with what it wrote.
+    if (session().UseNewChequeModel) {
+        openCheckPardakhti(int(n));
+        OpenCheckKhargDaryafti(int(n));
+    }
+    Panel15 = grouped(amountOf(Panel15).roundHalfEven(levyDecimals()));
     if (Permissions::allowed(kFlag248PurchasesNotifyMessageSaveInvoice))
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    // The text message to the supplier, while the messages service is there to send it.
+    if (Send_smsgIR && setting(kSetting580PurchaseTextMessage).trimmed() == QLatin1String("1")
+        && (setting(kSetting581AskTextMessage).trimmed() != QLatin1String("1") || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 3) == 1))
+        Send_smsgIR(15, n, cod_n.trimmed());
+    if (show_test == 4 && !Codelist.trimmed().isEmpty())
+        SqlRun::exec(db, QStringLiteral("UPDATE l_pishf SET factid = ? WHERE codnlp = ? AND codlp = ANY(string_to_array(?, ',')::integer[])"),
+                     {n, cod_n.trimmed().toInt(), QString(Codelist).remove(QLatin1Char(' '))});
+    if (show_test == 43)
+        SqlRun::exec(db, QStringLiteral("UPDATE baskolv2master SET statustabdil = 1, codefactor = ? WHERE id = ?"), {n, IdBaskol2master});
     if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE ser = 1 LIMIT 1")).isValid()) {
         const QVariant master =
             SqlRun::scalar(db, QStringLiteral("SELECT id FROM serial_master WHERE numfact = ? AND va_fact = 'k' LIMIT 1"), {n});
@@ -208,12 +392,95 @@ bool Tkharid_f::save_kharid()
             SaveSerial = true;
         }
     }
+    Q_UNUSED(saved);
     emit changed();
     if (show_test == 41 || show_test == 43 || show_test == 5)
         emit finished(1);
     else if (show_test == 4)
         emit finished(0);
-    return true;
+}
+
+// ---- After the save ----------------------------------------------------------------------------
+
+void Tkharid_f::afterSave(bool edit)
+{
+    if (Permissions::allowed(kFlag1474PurchasesSaveFollowUpInvoicePurchase))
+        sabt_paygiri();
+    // The goods' purchase prices in a currency invoice come with the currency invoices.
+    if (Permissions::allowed(kFlag152PurchasesChequeChangePricePurchase) && shown(QStringLiteral("btn_update_gey_base_arzy")))
+        updatePurchasePrices();
+    if (settingOn(kSetting603SalePricesFromPurchase) && !edit
+        && ask(QStringLiteral("آیا قیمت فروش برمبنای خرید در اطلاعات کالا تغییر کند؟"), 3, 2, 2) == 1) {
+        QSqlDatabase db = connection();
+        // One statement over the invoice's goods lines: each price plus its markups.
+        QString set;
+        for (const auto &[price, markup] : {std::pair{"gey", "prc_sood1"}, {"geycf", "prc_sood2"}, {"gey3", "prc_sood3"},
+                                            {"gey4", "prc_sood4"}, {"gey5", "prc_sood5"}})
+            set += QStringLiteral("%1%2 = l.gey + round(l.gey * COALESCE(k.%3, 0)::numeric / 100, 0)")
+                       .arg(set.isEmpty() ? QString() : QStringLiteral(", "), QString::fromLatin1(price), QString::fromLatin1(markup));
+        if (!SqlRun::exec(db, QStringLiteral("UPDATE kala k SET ") + set
+                                  + QStringLiteral(" FROM (SELECT DISTINCT ON (kalacode) kalacode, gey FROM tmp_khariddtl WHERE iskala = 1 "
+                                                   "ORDER BY kalacode, id DESC) l WHERE k.code = l.kalacode")))
+            tell(QStringLiteral("خطا در تغيير قيمت فروش کالاها"), 1);
+    }
+}
+
+void Tkharid_f::updatePurchasePrices()
+{
+    QSqlDatabase db = connection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl d JOIN kala k ON k.code = d.kalacode WHERE d.iskala = 1 "
+                                           "AND d.gey IS DISTINCT FROM k.geyk LIMIT 1"))
+             .isValid()
+        || ask(QStringLiteral("آیا قیمت خرید در اطلاعات کالا تغییر کند؟"), 3, 2, 2) != 1)
+        return;
+    SqlRun::exec(db, QStringLiteral("UPDATE kala k SET geyk = l.gey FROM (SELECT DISTINCT ON (kalacode) kalacode, gey FROM tmp_khariddtl "
+                                    "WHERE iskala = 1 ORDER BY kalacode, id DESC) l WHERE k.code = l.kalacode"));
+}
+
+void Tkharid_f::sabt_paygiri()
+{
+    QSqlDatabase db = connection();
+    const QVariant existing =
+        SqlRun::scalar(db, QStringLiteral("SELECT code FROM paygere WHERE noa_sanad = 'k' AND n_sanad = ? ORDER BY code DESC LIMIT 1"),
+                       {number()});
+    if (ask(QStringLiteral("تمايل به ثبت در دفتر پيگيري داريد ؟"), 0, 2, 2) != 1)
+        return;
+    TFrm_EditPaygiri editor;
+    editor.cls();
+    if (existing.isValid()) {
+        editor.Code_ = existing.toInt();
+        const int answer = FarsiMessageDlgCustom(QStringLiteral("پیگری برای فاکتور ثبت شده است"), 0, 2, 2, QStringLiteral("ویرایش پیگری"),
+                                                 QStringLiteral("پیگیری مجدد"), QString(), QString(), false);
+        editor.Mode = answer == 1 ? QStringLiteral("Edit") : QStringLiteral("ثبت رويداد");
+    } else {
+        editor.Mode = QStringLiteral("New");
+        editor.documentKind = QStringLiteral("k");
+        editor.documentNumber = number();
+        editor.Edit2 = QStringLiteral("پیگیری فاکتور خرید");
+        editor.name = cod_n.trimmed();
+    }
+    openSub(QStringLiteral("TFrm_EditPaygiri"), editor);
+}
+
+void Tkharid_f::offerBarcodeLabels()
+{
+    if (!settingOn(kSetting667PurchaseBarcodeLabels) || ask(QStringLiteral("آيا بارکد ثبت شود؟"), 0, 2, 2) != 1)
+        return;
+    TfrmBarcodePrint labels;
+    labels.CreateTempTable();
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    SqlRun::exec(q, QStringLiteral("SELECT COALESCE((SELECT b.barcod FROM barcodketab b WHERE b.codkala = d.kalacode ORDER BY b.barcod LIMIT 1), ''), "
+                                   "COALESCE(k.name, ''), COALESCE(d.meg, 0) FROM tmp_khariddtl d LEFT JOIN kala k ON k.code = d.kalacode "
+                                   "WHERE d.iskala = 1 ORDER BY d.id"));
+    while (q.next()) {
+        const QString barcode = q.value(0).toString().trimmed();
+        if (barcode.isEmpty())
+            continue;
+        const double meg = q.value(2).toDouble();
+        labels.adspInsert_Barcode(barcode, q.value(1).toString().trimmed(), meg == std::floor(meg) ? meg : 0);
+    }
+    openSub(QStringLiteral("TfrmBarcodePrint"), labels);
 }
 
 bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier,
@@ -242,6 +509,17 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
                : !run(QStringLiteral("UPDATE list_kharid SET codemoein = setcodingnew(2, 2) WHERE numkh = ?"), {n}))
         return false;
 
+    // The goods whose stock the save changes: those of the stored lines and of the new ones.
+    recountGoods_.clear();
+    {
+        QSqlQuery g(db);
+        if (!SqlRun::exec(g, QStringLiteral("SELECT codekala FROM kharid_f WHERE numkh = ? AND codekala > 0 UNION "
+                                            "SELECT kalacode FROM tmp_khariddtl WHERE iskala = 1"),
+                          {s}, error))
+            return false;
+        while (g.next())
+            recountGoods_ << g.value(0).toInt();
+    }
     // The stored lines, their trade-in rows, stock-in rows and ledger lines give way to the new ones.
     if (!run(QStringLiteral("DELETE FROM oldobject WHERE typesanad = 'k' AND numsanad IN (SELECT num FROM kharid_f WHERE numkh = ?)"),
              {s})
@@ -293,43 +571,32 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
                                "WHERE iskala = 1 AND havdtl = 1")))
         return false;
 
-    // Stock-in rows, one per goods line at its cost.
+    // Stock-in rows, one per goods line at its cost, in one statement with the goods identifiers
+    // of the lines copied for the stock rows' trigger.
     const QString stockText = QStringLiteral("رسيد خريد شماره  ") + QString::number(n);
     const bool withComment =
         show_test == 44
         || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM anbarreceipt WHERE sanadstatus = 0 AND sanadcode = ? LIMIT 1"), {s}).isValid();
-    QList<Postings::StockRow> stockRows;
-    QList<int> stockLines;
-    QSqlQuery lines(db);
-    if (!SqlRun::exec(lines,
-                      QStringLiteral("SELECT d.id, d.kalacode, d.anbarcode, d.meg, round(COALESCE(%1, 0), 4), d.comment "
-                                     "FROM tmp_khariddtl d WHERE d.iskala = 1 ORDER BY d.id")
-                          .arg(cost),
-                      costValues, error))
+    if (!run(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalakharid")))
         return false;
-    while (lines.next()) {
-        Postings::StockRow r;
-        r.codekala = lines.value(1).toInt();
-        r.codanbar = lines.value(2).toInt();
-        r.codename = supplier;
-        r.date1 = edit_date;
-        r.sharh = withComment && !lines.value(5).toString().isEmpty() ? stockText + QStringLiteral(" - ") + lines.value(5).toString()
-                                                                         : stockText;
-        r.sharh = r.sharh.left(150);
-        r.megv = lines.value(3).toDouble();
-        r.mabv = SqlValues::moneyOrZero(lines.value(4)).roundHalfEven(4);
-        stockRows << r;
-        stockLines << lines.value(0).toInt();
-    }
+    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalakharidcreate LIMIT 1")).isValid()
+        && !run(QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalakharid AS SELECT * FROM tmp_shenasekalakharidcreate")))
+        return false;
+    QStringList goodsCodes;
+    for (int code : std::as_const(recountGoods_))
+        goodsCodes << QString::number(code);
     if (saved && saved != n && !scope.stock({.va = QStringLiteral("v"), .numfk = int(saved)}, {}).ok())
         return *error = QStringLiteral("stock"), false;
-    const Postings::Outcome stock = scope.stock({.va = QStringLiteral("v"), .numfk = int(n)}, stockRows);
+    const Postings::Outcome stock = scope.insertStock(
+        {.va = QStringLiteral("v"), .numfk = int(n)}, goodsCodes,
+        QStringLiteral("SELECT d.kalacode, d.anbarcode, ?::integer, ?::varchar, CASE WHEN ? AND COALESCE(d.comment, '') <> '' "
+                       "THEN left(?::varchar || ' - ' || d.comment, 150) ELSE ?::varchar END, d.meg, "
+                       "CASE WHEN d.meg > 0 THEN c.mabv / d.meg::numeric END, c.mabv, 0, 0, 0, d.id "
+                       "FROM tmp_khariddtl d CROSS JOIN LATERAL (SELECT round(COALESCE(%1, 0), 4)) c(mabv) WHERE d.iskala = 1 ORDER BY d.id")
+            .arg(cost),
+        QVariantList{supplier, edit_date, withComment, stockText, stockText} + costValues);
     if (!stock.ok())
-        return *error = stock.error, false;
-    if (!run(QStringLiteral("UPDATE kardex_an k SET radifkardex = x.line, geyv = CASE WHEN k.megv > 0 THEN k.mabv / k.megv::numeric "
-                            "ELSE k.geyv END FROM unnest(?::integer[], ?::integer[]) x(id, line) WHERE k.num = x.id"),
-             {idList(stock.ids), idList(stockLines)}))
-        return false;
+        return *error = stock.error.isEmpty() ? QStringLiteral("stock") : stock.error, false;
 
     // Ledger lines of the invoice ('r'), from the working rows.
     const QString nText = QString::number(n);
@@ -510,6 +777,5 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
         scope.touch(QStringLiteral("m"), p);
     for (int b : freightBanks)
         scope.touch(QStringLiteral("d"), b);
-    scope.touch(QStringLiteral("s"), 0);
     return true;
 }

@@ -11,7 +11,7 @@ QString kharidDtl();              // tmp_khariddtl, its 65 columns in order
 QString ezafat1();                // tmp_tmpezafat1, additions of the invoice
 QString avarez();                 // tmp_tmpavarez, levies of the invoice
 QString avarezSatri();            // tmp_tmpavarez_satri_kharid, levies of single lines
-QString defultEzafat();           // tmp_tmpdefultezafat and tmp_tmpdefultavarez
-QString defultAvarezSatri();      // tmp_tmpdefultavarez_satri
+// The snapshot of one line's levies while the expense panel is open (tmp_save_tmpavarez_satri_kharid).
+QString lineLeviesSnapshot();
 
 }

@@ -13,6 +13,7 @@ class Tkharid_fForm : public TBoundForm<Tkharid_f> {
     Q_OBJECT
 public:
     explicit Tkharid_fForm(Tkharid_f &controller, QWidget *parent = nullptr);
+    ~Tkharid_fForm() override { controller.viewOpen = false; }
     void FormShow() override;
     QTableView *grid() const { return grid_; }
 

@@ -37,12 +37,18 @@ Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
                   kSetting313PurchaseDefaultLevies, kSetting323LineDiscountKind, kSetting341PurchaseWarehouse,
                   kSetting385AccountPanels, kSetting413PurchaseDecimalAmounts, kSetting511PurchaseFreight,
                   kSetting563Decimals, kSetting638PurchaseNoGathering, kSetting642NoCurrency,
-                  kSetting678PurchaseTruncate, 490, 491, 492, 493});
+                  kSetting678PurchaseTruncate, kSetting55PurchaseAutoAdditions, kSetting75SaleFromPurchase, kSetting86Club,
+                  kSetting314PurchaseAutoLevies, kSetting384PeriodicStock, kSetting480ChequeBooks, kSetting580PurchaseTextMessage,
+                  kSetting581AskTextMessage, kSetting603SalePricesFromPurchase, kSetting667PurchaseBarcodeLabels,
+                  kSetting668PurchaseLineLevies, 490, 491, 492, 493});
     OperatorRoundStr = settingOn(kSetting678PurchaseTruncate) ? QStringLiteral(",-1") : QString();
     numfactorold = kNotStored;
     // The panels over the form are closed until a command opens them.
     for (const char *closed : {"Hazine_pnl", "ChangeValue_PNL", "pnl_ezafat", "lbl_takhfifKolToRow"})
         setShown(QString::fromLatin1(closed), false);
+    // The goods of a purchase entered through warehouse receipts wait for the receipts' entry.
+    setShown(QStringLiteral("ch_input_from_Resid"), false);
+    setShown(QStringLiteral("cmb_type_Input"), false);
     FormCreate();
 }
 
@@ -156,6 +162,7 @@ void Tkharid_f::ShowProc()
     setShown(QStringLiteral("kolmogod"), twoUnits && setting(493) > QLatin1String("0"));
     setShown(QStringLiteral("Ketab_pnl"), session().SoftwareType == 6);
     setShown(QStringLiteral("Taf2_edt"), CurrentUser.Taf2Person);
+    setShown(QStringLiteral("pnl_hesabdari"), settingOn(kSetting385AccountPanels));
     setShown(QStringLiteral("Coffer_edt"), false);
     CofferTaf2 = 0;
     Nuser_lbl = CurrentUserName;
@@ -182,6 +189,11 @@ void Tkharid_f::clearkha()
     // The fields, totals and lines of a new invoice; the save, new and delete come with their own work.
     QSqlDatabase db = connection();
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_khariddtl"));
+    // The payment documents of the invoice go with it.
+    if (p_chek)
+        p_chek->CreateWorkTable();
+    Checkque_PardakhtiObjectList.clear();
+    Checkque_daryaftiObjectList.clear();
     numfactorold = kNotStored;
     cod_n.clear();
     n_dar.clear();
@@ -195,6 +207,16 @@ void Tkharid_f::clearkha()
     mah = mah_g = manh = Balances::settledText();
     PersonMande = Money();
     objTaf2 = 0;
+    CofferTaf2 = 0;
+    Coffer_edt.clear();
+    Coffer_lbl.clear();
+    CofferTaf2Text.clear();
+    checkmogod = false;
+    stsh.clear();
+    edittel.clear();
+    editadress.clear();
+    ADRES2.clear();
+    lblakhrainfactor.clear();
     currentLine = 0;
     footers.clear();
     error = false;
@@ -227,28 +249,6 @@ bool Tkharid_f::edit_dateExit()
         focus(QStringLiteral("edit_date"));
     return ok;
 }
-
-void Tkharid_f::cod_nExit()
-{
-    // The supplier's name; its accounts, cash and cheque guards come with their own work.
-    n_dar.clear();
-    bool ok = false;
-    const int code = cod_n.trimmed().toInt(&ok);
-    if (ok && code > 0) {
-        QSqlDatabase db = connection();
-        QSqlQuery q(db);
-        if (SqlRun::exec(q, QStringLiteral("SELECT trim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) FROM name_mo "
-                                           "WHERE code = ?"),
-                         {code})
-            && q.next())
-            n_dar = q.value(0).toString().trimmed();
-    }
-    man_mah();
-    man_man();
-    emit changed();
-}
-
-void Tkharid_f::FillCodeing() { setShown(QStringLiteral("pnlCoding"), false); }
 
 void Tkharid_f::CheckBox1Click()
 {

@@ -7,12 +7,16 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "treasury/paid/IssuedCheque.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
+#include <functional>
 #include <QPointer>
 #include <QString>
 
 class Tlist_kalak;
+struct ChequeDocument;
 class QSqlDatabase;
 namespace Postings {
 class Scope;
@@ -35,10 +39,48 @@ public:
     void addnumkharid(qint64 code);
     void clearkha();
     void edit_dateChange() { test_save = false; }
+    // A changed supplier code, description or number leaves the invoice to be saved.
+    void markUnsaved() { test_save = false; }
     bool edit_dateExit();
 
     // Supplier, balance, totals.
     void cod_nExit();
+    void l_nClick();
+    void cod_nDblClick() { l_nClick(); }
+    void Taf2_edtExit();
+    // The accounts of the invoice and its commercial coding.
+    void edtKolChange() { edtMoein.clear(); }
+    void edtKolExit();
+    void edtMoeinExit();
+    static bool edtMoeinKeyPress(QChar key, const QString &general);
+    void BitBtn12Click();
+    void cmdCodingChange();
+    // Cash paid now and its cash box; `fromCashField` when the cash field itself was left;
+    // `totals` false when the caller has just recomputed them.
+    void dar_nExit(bool fromCashField = true, bool totals = true);
+    void dar_nLeave() { dar_nExit(true); }
+    void dar_nChange();
+    void dar_nEnter();
+    void Coffer_btnClick();
+    void Coffer_edtExit();
+    // The payment documents (F7) and the invoice's cheque objects.
+    void s_chekClick();
+    void OpenCheckKhargDaryafti(int CodeFactorKharid);
+    int openCheckPardakhti(int CodeFactorKharid);
+    bool CheckChekDaryaftiState(int n);
+    bool CheckChekPardakhtiState(int n);
+    // The receipts of the invoice's class-model cheques under the number k, inside the save's
+    // transaction; false with the receipt's message in *error.
+    bool SaveResidCheckPardakhti(qint64 k, QString *error);
+    bool SaveResidCheckDaryafti(qint64 k, QString *error);
+    // Display helpers: an amount field regrouped, the amount in words for a hint.
+    void regroup(QString &field) { field = grouped(amountOf(field)); }
+    void m_chekChange();
+    QString amountHint(const QString &control) const;
+    void Button4Click() { man_mah(); emit changed(); }
+    void BitBtn5Click() { emit finished(0); }
+    // The stored purchases' picker over this invoice.
+    void BitBtn3Click();
     void man_mah();
     void man_man();
     void mohasebetakhfif();
@@ -50,6 +92,10 @@ public:
     // The save: its checks, then one transaction; false with error set and nothing written.
     bool save_kharid();
     void BitBtn2Click();
+    // The follow-up offer after a save.
+    void sabt_paygiri();
+    // The supplier's text message of a saved purchase (kind 15); unset, none is sent or offered.
+    static inline std::function<void(int kind, qint64 number, const QString &supplier)> Send_smsgIR;
 
     // Line entry.
     void spbkalaClick();
@@ -77,18 +123,36 @@ public:
     void serial_btnClick();
     bool CreateShenaseKalaTable();
 
-    // Additions and levies: the work tables in the preparation's order; the line levies stay 0
-    // until their computation is built.
+    // Additions and levies: the work tables in the preparation's order.
     void CreateEzafatKharid();
     void CreateDefultEzafatKharid();
     void CreateAvarezKharid();
     void CreateAvarezKharid_satri();
     void CreateDefultAvarezKharid();
     void CreateDefultAvarezSatri();
+    // The final discount: typed, F9 reads it as a percent, the "..." button spreads it over the lines.
+    void takhChange();
+    void takhExit();
+    void takhF9();
+    void SpeedButton1Click();
+    // Additions and invoice levies through their editors, or from the default sets.
+    void BitBtn8Click();
+    void BitBtn10Click();
+    void SetDefultEzafatKharid();
+    void SetDefultAvarezKharid();
+    void Panel12Change();
+    void Panel12Exit() { man_man(); }
+    void Panel15Change();
+    void Panel15Exit() { man_man(); }
+    // Levies of single lines: of the expense panel's line, and of every taxable line.
     void CalcRowAvarez();
     void CalcAvarezSatri();
     void ClearRowAvarez();
     void RestoreRowAvarez();
+    void avarez_btnClick();
+    void ch_avarez_satriClick();
+    void edt_avarez_satriChange();
+    void edt_avarez_satriExit() { man_man(); }
     // The share of the final discount of the expense line in the panel (the panel's net).
     Money TakhfifKolToRow();
 
@@ -112,7 +176,25 @@ public:
     QString cod_n, n_dar, Taf2_edt, edit_date, sharh;
     QString MABKOL, takh1, takh, Panel12, Panel15, edt_avarez_satri, gab, tedad, MablaghDolar_EDT;
     QString man, mah, mand, manh, mah_g, dar_n, m_chek, g_d, panel19;
-    QString Barcode, Nuser_lbl;
+    QString Barcode, Nuser_lbl, lblNumFact;
+    // The view is open over the controller (a loader shows the invoice only when it is not).
+    bool viewOpen = false;
+    // Supplier: caption, phones, addresses, previous purchase; the detail-2 account's name.
+    QString stsh, edittel, editadress, ADRES2, lblakhrainfactor, sttaf;
+    // The loader sets it while it reloads the supplier: the balance and totals wait for it.
+    bool status = false;
+    // Account strip and commercial coding.
+    QString edtKol, edtMoein, lbMoeinName;
+    QStringList cmdCodingItems;
+    QList<int> cmdCodingIds;
+    int cmdCodingIndex = -1;
+    QString lbl_des_coding;
+    // Cash box of the cash paid.
+    QString Coffer_edt, Coffer_lbl, CofferTaf2Text;
+    int dar_n_status = 0;
+    // Issued cheques and spent received cheques of the cheque classes, as the payment rows list them.
+    TCheckque_PardakhtiList Checkque_PardakhtiObjectList;
+    TCheckque_daryafti_List Checkque_daryaftiObjectList;
     bool CheckBox1 = false, ch_avarez_satri = false;
     QString codearz1;
     QString nameColInkardex;
@@ -183,8 +265,30 @@ private:
     bool stopSave(const QString &text, int kind, const QString &control = {});
     // The save's writes inside its transaction, from the working tables under the number n.
     bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier, QString *error);
+    // The cheque receipts and payment documents, from the stored number s to n.
+    bool writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s, qint64 n, QString *error);
+    // The save's checks in order, each true to go on.
+    bool checkTotals();
+    bool checkVoucher();
+    bool checkSupplierAndCash();
+    bool checkLinesAndAccounts();
+    bool checkCheques();
+    bool butcheryHoldsNumber();
+    void askDefaults();
+    // What follows a commit: the form, identities, notices, links, serials.
+    void committed(qint64 saved, qint64 n);
+    void afterSave(bool edit);
+    void updatePurchasePrices();
+    void offerBarcodeLabels();
     bool makeTable(const QString &name, const QString &columns);
-    void loadDefaultSet(const QString &table, int set, bool lineLevies);
+    // The invoice as the cheque guards and receipts see it, under the number n.
+    ChequeDocument chequeDocument(qint64 n) const;
+    // A rounding inside a statement: the server's round, or trunc under setting 678.
+    QString dbRound(const QString &x, int digits) const;
+    int levyDecimals() const;
+    // The default set `image` applied to the work table: the sum of its costs after.
+    Money applyDefaults(const QString &table, const QString &image, const QString &sameAccount, const QString &kind, const QString &order);
+    void copyLineDefaults(const QString &lines, const QVariantList &values, bool anyFixed);
     // The goods line editor over the line `id` (0 a new line): true when it wrote the line.
     bool openLineEditor(int id);
     void addBarcodeLine(int code, const QString &name, Money geyk, double dartakhk);
@@ -192,6 +296,9 @@ private:
     int lastLineId() const;
 
     bool created_ = false;
+    // The save's: whether it posted payment documents, and the goods whose stock it changed.
+    bool paymentsTouched_ = false;
+    QList<int> recountGoods_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;
 };

@@ -23,6 +23,15 @@ void PurchaseTest::SetUp()
     sql("INSERT INTO vahed (code, name, type) VALUES (1, 'عدد', 1), (2, 'کیلو', 0)");
     sql("DELETE FROM anbar");
     sql("INSERT INTO anbar (code, name) VALUES (1, 'انبار مرکزی'), (2, 'انبار دوم')");
+    // The suppliers' group posts to its own subsidiary account, as the save requires one.
+    general = add(Ko{.cod = 9301, .name = QStringLiteral("بدهکاران"), .gko = 1, .noa = "0", .mah = 0});
+    subsidiary = add(Moe{.coko = general, .como = 1, .sharh = QStringLiteral("فروشندگان")});
+    sql("DELETE FROM gsh WHERE code = 1");
+    ASSERT_TRUE(add(PersonGroup{.code = 1, .name = QStringLiteral("فروشندگان"), .moe = subsidiary}));
+    // Their detail account's group is allowed under it, so a chosen pair is found the person's.
+    sql("DELETE FROM taf WHERE code = 960");
+    ASSERT_TRUE(add(Taf{.code = 960, .cota = 960, .sharh = QStringLiteral("فروشندگان"), .como = 1, .codgtaf = 96, .va = 1}));
+    ASSERT_TRUE(allowDetailGroup(subsidiary, 96));
     CurrentUserFlags.fill('0');
     // Save, print, new, review, delete, barcode box, date, payment documents, cash.
     setFlags({23, 24, 25, 26, 27, 151, 259, 311, 312});
@@ -83,7 +92,7 @@ void PurchaseTest::goods(const PurchaseGoods &g)
 
 void PurchaseTest::supplier(int code, const QString &name)
 {
-    ASSERT_TRUE(add(Person{.code = code, .name = name, .fname = QStringLiteral("آقای"), .gcod = 1}));
+    ASSERT_TRUE(add(Person{.code = code, .name = name, .fname = QStringLiteral("آقای"), .gcod = 1, .more = {{"codetaf", 960}}}));
 }
 
 void PurchaseTest::stored(int numkh, int codename, const QString &date)

@@ -40,6 +40,8 @@ protected:
     // A new controller as a driver makes it, prepared by ShowProc (a previous one is freed first).
     Tkharid_f &invoice(int showTest = 41);
     std::unique_ptr<Tkharid_f> invoice_;
+    // The general and subsidiary accounts of the suppliers' group 1.
+    int general = 0, subsidiary = 0;
 
     void goods(const PurchaseGoods &g);
     void supplier(int code, const QString &name);

@@ -202,6 +202,9 @@ TEST_F(PurchaseLines, StoredLinesUnderFlag1550)
 
 TEST_F(PurchaseLines, DeletingLineTwoOfFourMovesWhatHangsOnTheLaterLines)
 {
+    // Taxable goods with line levies offered: the totals keep the fixed levies of the lines.
+    setSetting(668, "1");
+    sql("UPDATE kala SET maliat = 1 WHERE code = 7");
     Tkharid_f &f = invoice();
     for (int id = 1; id <= 4; ++id) {
         line({.id = id, .kalacode = 7, .meg = double(id), .gey = "100"});

@@ -1,119 +1,106 @@
 // Saving a purchase invoice unseen: the rows one save writes, the stock cost, a re-save and a
 // renumbering, the refusals, a failure part-way, and two workstations taking numbers.
-#include "PurchaseFixture.h"
+#include "SavedPurchaseFixture.h"
+#include "purchases/invoice/PurchaseSideForms.h"
 #include "core/db/Globals.h"
 #include "core/db/CurrentUser.h"
+#include "support/IssuedCheques.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
 
-class PurchaseSave : public PurchaseTest {
-protected:
-    void SetUp() override
-    {
-        PurchaseTest::SetUp();
-        for (const char *table : {"oldobject", "kharid_avarezsatri", "anbarreceipt", "kmo", "motor"})
-            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
-        supplier(5, QStringLiteral("رضايي"));
-        supplier(9, QStringLiteral("باربر"));
-        goods({.code = 7, .name = QStringLiteral("پيچ"), .geyk = 100});
-        goods({.code = 8, .name = QStringLiteral("مهره"), .geyk = 600});
-    }
-    // A new invoice of supplier 5 with its totals computed as the form computes them.
-    Tkharid_f &fresh()
-    {
-        Tkharid_f &f = invoice();
-        f.cod_n = QStringLiteral("5");
-        f.cod_nExit();
-        return f;
-    }
-    static void totals(Tkharid_f &f)
-    {
-        f.SetSeprator();
-        f.mohasebetakhfif();
-        f.man_mah();
-        f.man_man();
-    }
-    // The fixture purchase: goods on two warehouses with a line discount and freight to a person
-    // and to the cash box, an expense, a final discount, an addition of each kind, a levy, a line
-    // levy and cash.
-    void fixture(Tkharid_f &f)
-    {
-        line({.id = 1, .kalacode = 7, .comment = QStringLiteral("قرمز"), .meg = 10, .gey = "100", .takhdar = 10, .takhmab = "100"});
-        line({.id = 2, .kalacode = 8, .meg = 5, .gey = "600", .anbar = 2});
-        line({.id = 3, .kalacode = 3, .goods = false, .comment = QStringLiteral("حمل"), .meg = 1, .gey = "400"});
-        sql("UPDATE tmp_khariddtl SET hamlcost = 50, hamltyp = 1, hamlid = 9, hamltaf2 = 0, barnameid = 'B1', comment = 'قرمز' "
-            "WHERE id = 1");
-        sql("UPDATE tmp_khariddtl SET hamlcost = 30, hamltyp = 0, hamlid = 0, hamltaf2 = 0 WHERE id = 2");
-        sql("INSERT INTO tmp_tmpezafat1 (comment, cost, hesabtype, hesabcode, taf2) VALUES "
-            "('باربري', 60, 'شخص', 9, 0), ('صندوق', 20, 'صندوق', 0, 0), ('بانک', 20, 'بانک', 2, 0)");
-        sql("INSERT INTO tmp_tmpavarez (comment, cost, hesabcode, taf2) VALUES ('عوارض', 90, 11, 0)");
-        sql("INSERT INTO tmp_tmpavarez_satri_kharid (id_radif, comment, cost, percent, hesabcode, taf2, type) "
-            "VALUES (1, 'ماليات', 45, 5, 11, 0, 'مالیات')");
-        f.takh = QStringLiteral("200");
-        f.Panel12 = QStringLiteral("100");
-        f.Panel15 = QStringLiteral("90");
-        totals(f);
-        f.dar_n = QStringLiteral("500");
-        f.sharh = QStringLiteral("خريد اول");
-    }
-    // Every stored row of the invoice's tables, to compare before and after.
-    QString everything()
-    {
-        return value("SELECT (SELECT COALESCE(string_agg(numkh || ':' || codename || ':' || mabkol, ',' ORDER BY numkh), '') FROM list_kharid) "
-                     "|| '|' || (SELECT count(*) FROM kharid_f) || '|' || (SELECT count(*) FROM kardex_an) || '|' || "
-                     "(SELECT COALESCE(sum(bed - bes), 0) || '/' || count(*) FROM kol WHERE va IN ('r', 'k')) || '|' || "
-                     "(SELECT count(*) FROM kharid_avarezsatri)")
-            .toString();
-    }
-};
-
 TEST_F(PurchaseSave, TheFixturePurchaseWritesItsRows)
 {
     Tkharid_f &f = fresh();
     fixture(f);
-    ASSERT_EQ(f.edt_avarez_satri, "45");
-    ASSERT_EQ(f.gab, "4,235");
+    // The line levy from the default: 5 percent of the line's net less its share of the final discount.
+    ASSERT_EQ(f.edt_avarez_satri, "43");
+    ASSERT_EQ(f.gab, "4,233");
     {
         MessageAnswers none;
         ASSERT_TRUE(f.save_kharid());
     }
     EXPECT_FALSE(f.error);
     EXPECT_EQ(f.numfactorold, "1");
-    EXPECT_EQ(value("SELECT numkh || ':' || codename || ':' || mabkol::numeric(19,0) || ':' || sharh FROM list_kharid").toString(),
-              "1:5:4400:خريد اول");
+    EXPECT_EQ(value("SELECT numkh || ':' || codename || ':' || mabkol::numeric(19,0) || ':' || sharh || ':' || codemkh FROM list_kharid").toString(),
+              QStringLiteral("1:5:4400:خريد اول:%1").arg(subsidiary));
     EXPECT_EQ(value("SELECT string_agg(radif || ':' || codekala || ':' || meg || ':' || mab::numeric(19,0) || ':' || kera::numeric(19,0) "
                     "|| ':' || codanbar, ',' ORDER BY radif) FROM kharid_f WHERE numkh = 1")
                   .toString(),
               "1:7:10:1000:50:1,2:8:5:3000:30:2,3:-3:1:400:0:0");
     EXPECT_EQ(value("SELECT count(*) FROM tmp_khariddtl d JOIN kharid_f f ON f.num = d.num AND f.radif = d.id").toInt(), 3);
-    // Stock in at the cost: amount less discount, freight and the additions' share of the net.
-    EXPECT_EQ(value("SELECT string_agg(codekala || ':' || codanbar || ':' || megv || ':' || mabv || ':' || radifkardex || ':' || sharh, ',' "
-                    "ORDER BY radifkardex) FROM kardex_an WHERE va = 'v' AND numfk = 1")
+    // Stock in at the cost: amount less discount, freight and the additions' share of the net
+    // (110 over the goods' 4,000 less the line discounts 100).
+    EXPECT_EQ(value("SELECT string_agg(codekala || ':' || codanbar || ':' || megv || ':' || mabv || ':' || geyv || ':' || radifkardex || ':' "
+                    "|| sharh, ',' ORDER BY radifkardex) FROM kardex_an WHERE va = 'v' AND numfk = 1")
                   .toString(),
-              "7:1:10:973.0769:1:رسيد خريد شماره  1,8:2:5:3106.9231:2:رسيد خريد شماره  1");
+              "7:1:10:975.3846:97.5385:1:رسيد خريد شماره  1,8:2:5:3114.6154:622.9231:2:رسيد خريد شماره  1");
     // The ledger lines of kind 'r' in their order.
-    EXPECT_EQ(value("SELECT string_agg(noa || ':' || codkol || ':' || cod_n || ':' || bed::numeric(19,0) || ':' || bes::numeric(19,0), ',' "
-                    "ORDER BY num_kol) FROM kol WHERE va = 'r' AND n_sanad = 1")
-                  .toString(),
+    EXPECT_EQ(ledger("va = 'r' AND n_sanad = 1"),
               QStringLiteral("E:0:5:0:200,k:7:5:1000:0,k:8:5:3000:0,k:7:5:50:0,k:8:5:30:0,m:9:-%1:0:50,s:6:-%2:0:30,h:3:-123:400:0,"
-                             "m:5:5:0:4235,s:-2:5:0:500,m:5:5:500:0")
+                             "m:5:5:0:4233,s:-2:5:0:500,m:5:5:500:0")
                   .arg(value("SELECT num FROM kharid_f WHERE numkh = 1 AND radif = 1").toInt())
                   .arg(value("SELECT num FROM kharid_f WHERE numkh = 1 AND radif = 2").toInt()));
     EXPECT_EQ(value("SELECT sharh FROM kol WHERE va = 'r' AND noa = 'k' AND codkol = 7 ORDER BY num_kol LIMIT 1").toString(),
               "خريدكالا شماره(1)قرمز");
-    // Additions, the levy and the line levy, each on its own account.
+    // Additions, the levy and the line levy, each on its own account; the spent cheque's pair.
     EXPECT_EQ(value("SELECT string_agg(noa || ':' || codkol || ':' || cod_n || ':' || bed::numeric(19,0) || ':' || bes::numeric(19,0) "
-                    "|| ':' || COALESCE(bag, 0)::integer || ':' || sharh, ',' ORDER BY num_kol) FROM kol WHERE va = 'k' AND n_sanad = 1")
+                    "|| ':' || COALESCE(bag, 0)::integer || ':' || sharh, ',' ORDER BY num_kol) FROM kol WHERE va = 'k' AND n_sanad = 1 "
+                    "AND cod_n < 0")
                   .toString(),
-              "m:9:-1006:0:60:0:(خ1)باربري,s:0:-1007:0:20:0:(خ1)صندوق,d:2:-1007:0:20:0:(خ1)بانک,m:11:-1006:90:0:0:(خ1)عوارض,"
-              "m:11:-1006:45:0:-1:(خ1)- ماليات");
-    EXPECT_EQ(value("SELECT id_factor || ':' || id_radif || ':' || cost::numeric(19,0) FROM kharid_avarezsatri").toString(), "1:1:45");
+              "m:9:-1006:0:60:0:(خ1)باربري,s:0:-1007:0:20:0:(خ1)صندوق,d:2:-1007:0:30:0:(خ1)بانک,m:11:-1006:90:0:0:(خ1)عوارض,"
+              "m:11:-1006:43:0:-1:(خ1)- ماليات");
+    EXPECT_EQ(value("SELECT id_factor || ':' || id_radif || ':' || cost::numeric(19,0) || ':' || percent::numeric(19,0) FROM kharid_avarezsatri").toString(),
+              "1:1:43:5");
     // Debits less credits over the invoice's rows: the line discounts less the additions.
-    EXPECT_EQ(value("SELECT sum(bed - bes)::numeric(19,0) FROM kol WHERE va IN ('r', 'k') AND n_sanad = 1").toString(), "0");
-    EXPECT_EQ(value("SELECT count(*) FROM kol WHERE mah <> '~' AND va IN ('r', 'k')").toInt(), 0);
+    EXPECT_EQ(value("SELECT sum(bed - bes)::numeric(19,0) FROM kol WHERE va IN ('r', 'k') AND n_sanad = 1").toString(), "-10");
+
+    // The payment documents: each stored, each pair of lines balanced.
+    const int cheque = value("SELECT code FROM chek_p").toInt();
+    EXPECT_EQ(value("SELECT codbank || ':' || nchek || ':' || mab::numeric(19,0) || ':' || date2 || ':' || codname || ':' || noa || ':' || "
+                    "nsanad || ':' || pas || ':' || sharh FROM chek_p")
+                  .toString(),
+              QStringLiteral("2:501:300:%1:5:d:1:d:در رسيد خريد شماره1 ثبت شده است").arg(f.edit_date));
+    EXPECT_EQ(ledger("va = 'd' AND n_sanad = 1"), QStringLiteral("d:2:%1:0:300,m:5:%1:300:0").arg(cheque));
+    EXPECT_EQ(value("SELECT sharh FROM kol WHERE va = 'd' AND noa = 'm'").toString(),
+              QStringLiteral("چك صادره(%1) 1403/03/01 ش 501 خ 1").arg(cheque));
+    EXPECT_EQ(ledger("va = 'k' AND n_sanad = 1 AND cod_n = 70"), "b:2:70:0:200,m:5:70:200:0");
+    EXPECT_EQ(value("SELECT pas || ':' || karg FROM chek WHERE num_ch = 70").toString(), "k:5");
+    const int bankTransfer = value("SELECT code FROM hav_p WHERE num = 'T1'").toInt();
+    const int cashTransfer = value("SELECT code FROM hav_p WHERE num = 'T2'").toInt();
+    EXPECT_EQ(value("SELECT string_agg(cod_p || ':' || mab::numeric(19,0) || ':' || noa || ':' || n_sanad || ':' || COALESCE(taf2::text, '-'), ',' "
+                    "ORDER BY code) FROM hav_p")
+                  .toString(),
+              "5:400:y:1:-,5:100:y:1:0");
+    EXPECT_EQ(ledger(QStringLiteral("va = 'y' AND n_sanad = %1").arg(bankTransfer)), "d:2:1:0:400,m:5:1:400:0");
+    EXPECT_EQ(ledger(QStringLiteral("va = 'y' AND n_sanad = %1").arg(cashTransfer)), "s:-9:1:0:100,m:5:1:100:0");
+    const int fee = value("SELECT code FROM karmoz").toInt();
+    EXPECT_EQ(value("SELECT codbank || ':' || mab::numeric(19,0) || ':' || va || ':' || n_sanad FROM karmoz").toString(),
+              QStringLiteral("2:15:k:%1").arg(bankTransfer));
+    EXPECT_EQ(ledger(QStringLiteral("va = 'j' AND n_sanad = %1 AND bag = 1").arg(fee)),
+              QStringLiteral("h:-3:%1:15:0,d:2:%1:0:15").arg(bankTransfer));
+    for (const char *kind : {"d", "y", "j"})
+        EXPECT_EQ(value(QStringLiteral("SELECT sum(bed - bes)::numeric(19,0) FROM kol WHERE va = '%1'").arg(QLatin1String(kind))).toString(), "0")
+            << kind;
+    // The payment rows now name their stored documents.
+    EXPECT_EQ(value("SELECT string_agg(va || ':' || code_, ',' ORDER BY id) FROM tmp_pardetail").toString(),
+              QStringLiteral("0:%1,1:70,2:%2,2:%3,3:%4")
+                  .arg(cheque)
+                  .arg(bankTransfer)
+                  .arg(cashTransfer)
+                  .arg(value("SELECT id FROM checkque_pardakhti").toInt()));
+    // The class-model cheque in the invoice's receipt of kind 8, issued to the supplier.
+    EXPECT_EQ(value("SELECT r.typeresid || ':' || r.idsanadforeignkey || ':' || c.coderecipientperson || ':' || c.mabcheck::numeric(19,0) "
+                    "FROM checkque_pardakhti_resid r JOIN checkque_pardakhti_action a ON a.idresid = r.idresid "
+                    "JOIN checkque_pardakhti c ON c.id = a.idcheck")
+                  .toString(),
+              "8:1:5:250");
+    EXPECT_EQ(value("SELECT count(*) FROM kol WHERE mah <> '~' AND va IN ('r', 'k', 'd', 'y', 'j')").toInt(), 0);
+    // The supplier's stored balance takes the invoice and its payments.
+    EXPECT_EQ(value("SELECT (SELECT sum(bes - bed) FROM kol WHERE noa = 'm' AND codkol = 5)::numeric(19,0)").toString(),
+              QString::number(4233 - 500 - 300 - 200 - 400 - 100 - 250));
 }
 
 TEST_F(PurchaseSave, TheStockCostCarriesTheAdditionsShare)
@@ -140,59 +127,80 @@ TEST_F(PurchaseSave, ASecondSaveReplacesAndARenumberingMovesEverything)
     fixture(f);
     MessageAnswers none;
     ASSERT_TRUE(f.save_kharid());
-    const QString once = everything();
-    // Saved again unchanged: the same rows, none doubled.
+    const QString under = QStringLiteral("%1:5:4400.0000|3|2|-10.0000/26|1|1:%1|2:%1,%1|1|k|1:%1");
+    ASSERT_EQ(everything(), under.arg(1));
+    // Saved again unchanged: the same rows, none doubled; the documents are edited, not added.
+    const QString documents = value("SELECT string_agg(va || ':' || code_, ',' ORDER BY id) FROM tmp_pardetail").toString();
     ASSERT_TRUE(f.save_kharid());
-    EXPECT_EQ(everything(), once);
-    // Another number, free: every row moves to it and none stays under the old one.
+    EXPECT_EQ(everything(), under.arg(1));
+    EXPECT_EQ(value("SELECT string_agg(va || ':' || code_, ',' ORDER BY id) FROM tmp_pardetail").toString(), documents);
+    // Another number, free: every row and document moves to it and none stays under the old one.
     f.numfactor = QStringLiteral("7");
     ASSERT_TRUE(f.save_kharid());
     EXPECT_EQ(f.numfactorold, "7");
-    QString moved = once;
-    EXPECT_EQ(everything(), moved.replace(0, 1, "7"));
-    for (const char *left : {"SELECT count(*) FROM kol WHERE n_sanad = 1 AND va IN ('r', 'k')", "SELECT count(*) FROM kharid_f WHERE numkh = 1",
-                             "SELECT count(*) FROM kardex_an WHERE numfk = 1", "SELECT count(*) FROM kharid_avarezsatri WHERE id_factor = 1"})
+    EXPECT_EQ(everything(), under.arg(7));
+    for (const char *left : {"SELECT count(*) FROM kol WHERE n_sanad = 1 AND va IN ('r', 'k', 'd')", "SELECT count(*) FROM kol WHERE cod_n = 1 AND va = 'y'",
+                             "SELECT count(*) FROM kol WHERE bag = 1 AND va = 'j'", "SELECT count(*) FROM kharid_f WHERE numkh = 1",
+                             "SELECT count(*) FROM kardex_an WHERE numfk = 1", "SELECT count(*) FROM kharid_avarezsatri WHERE id_factor = 1",
+                             "SELECT count(*) FROM hav_p WHERE n_sanad = 1", "SELECT count(*) FROM chek_p WHERE nsanad = 1",
+                             "SELECT count(*) FROM checkque_pardakhti_resid WHERE idsanadforeignkey = 1"})
         EXPECT_EQ(value(QString::fromLatin1(left)).toInt(), 0) << left;
     EXPECT_EQ(value("SELECT count(*) FROM tmp_khariddtl d JOIN kharid_f f ON f.num = d.num AND f.numkh = 7").toInt(), 3);
+    EXPECT_EQ(ledger("va = 'k' AND n_sanad = 7 AND cod_n = 70"), "b:2:70:0:200,m:5:70:200:0");
     // The number of another stored invoice: the largest plus one instead.
     stored(12, 5);
     f.numfactor = QStringLiteral("12");
     ASSERT_TRUE(f.save_kharid());
     EXPECT_EQ(f.numfactor, "13");
     EXPECT_EQ(value("SELECT string_agg(numkh::text, ',' ORDER BY numkh) FROM list_kharid").toString(), "12,13");
+    // Without its documents: every transfer, fee and cheque goes, the spent cheque back in hand.
+    sql("DELETE FROM tmp_pardetail");
+    f.Checkque_PardakhtiObjectList.clear();
+    ASSERT_TRUE(f.save_kharid());
+    EXPECT_EQ(everything(), "13:5:4400.0000|3|2|-10.0000/16|1|0:|0:|0|m|0:");
+    EXPECT_EQ(value("SELECT count(*) FROM checkque_pardakhti").toInt(), 0);
 }
 
-TEST_F(PurchaseSave, AFailureInTheLastWriteLeavesEveryTableAsItWas)
+TEST_F(PurchaseSave, AFailureInTheLastWritesLeavesEveryTableAsItWas)
 {
-    Tkharid_f &f = fresh();
-    fixture(f);
-    {
+    // A failure in each of the last writes: the line levies, the transfer fees, the cheque receipt.
+    for (const char *table : {"kharid_avarezsatri", "karmoz", "checkque_pardakhti_resid"}) {
+        SCOPED_TRACE(table);
+        for (const char *t : {"list_kharid", "kharid_f", "kardex_an", "kol", "kharid_avarezsatri", "chek_p", "hav_p", "karmoz",
+                              "checkque_pardakhti_resid", "checkque_pardakhti_action", "checkque_pardakhti"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+        sql("UPDATE chek SET pas = 'm', karg = NULL");
+        ASSERT_TRUE(add(Kol{.noa = "s", .bed = 100000, .va = "a", .n_sanad = 0, .date1 = "1403/01/01"}));
+        ASSERT_TRUE(add(Kol{.codkol = 11, .bes = 5, .cod_n = 1, .va = QStringLiteral("خ"), .n_sanad = 4, .more = {{"bag", 1}}}));
+        Tkharid_f &f = fresh();
+        fixture(f);
+        const QString before = everything();
+        const QString rows = value("SELECT string_agg(va || ':' || code_, ',' ORDER BY id) FROM tmp_pardetail").toString();
+        ddl("CREATE FUNCTION test_refuse_purchase() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'disk full'; END $$");
+        ddl(QStringLiteral("CREATE TRIGGER refuse_purchase BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION test_refuse_purchase()")
+                .arg(QString::fromLatin1(table)));
+        {
+            MessageAnswers answers({1});
+            EXPECT_FALSE(f.save_kharid());
+            ASSERT_EQ(answers.texts().size(), 1);
+            // The receipt tells its own words for the server's failure.
+            EXPECT_TRUE(answers.texts().first().startsWith("خطا در اجرای ثبت فاکتور.")
+                        && (answers.texts().first().contains("disk full") || QByteArray(table) == "checkque_pardakhti_resid"))
+                << answers.texts().first().toStdString();
+        }
+        EXPECT_TRUE(f.error);
+        EXPECT_EQ(f.numfactorold, "ثبت نشده");
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(value("SELECT string_agg(va || ':' || code_, ',' ORDER BY id) FROM tmp_pardetail").toString(), rows);
+        ASSERT_EQ(f.Checkque_PardakhtiObjectList.size(), 1u);
+        EXPECT_EQ(f.Checkque_PardakhtiObjectList.front()->id, 0);
+        // Mended, the retry saves once.
+        ddl(QStringLiteral("DROP TRIGGER refuse_purchase ON %1").arg(QString::fromLatin1(table)));
+        ddl("DROP FUNCTION test_refuse_purchase()");
         MessageAnswers none;
         ASSERT_TRUE(f.save_kharid());
+        EXPECT_EQ(everything(), QStringLiteral("1:5:4400.0000|3|2|-10.0000/26|1|1:1|2:1,1|1|k|1:1"));
     }
-    const QString before = everything();
-    ddl("CREATE FUNCTION test_refuse_purchase_levies() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'disk full'; END $$");
-    ddl("CREATE TRIGGER refuse_levies BEFORE INSERT ON kharid_avarezsatri FOR EACH ROW EXECUTE FUNCTION test_refuse_purchase_levies()");
-    f.numfactor = QStringLiteral("7");
-    sql("UPDATE tmp_khariddtl SET meg = 20, mabkol = 2000 WHERE id = 1");
-    {
-        MessageAnswers answers({1});
-        EXPECT_FALSE(f.save_kharid());
-        ASSERT_EQ(answers.texts().size(), 1);
-        EXPECT_TRUE(answers.texts().first().startsWith("خطا در اجرای ثبت فاکتور.") && answers.texts().first().contains("disk full"))
-            << answers.texts().first().toStdString();
-    }
-    EXPECT_TRUE(f.error);
-    EXPECT_EQ(f.numfactorold, "1");
-    EXPECT_EQ(everything(), before);
-    // Mended, the retry saves once.
-    ddl("DROP TRIGGER refuse_levies ON kharid_avarezsatri");
-    ddl("DROP FUNCTION test_refuse_purchase_levies()");
-    MessageAnswers none;
-    ASSERT_TRUE(f.save_kharid());
-    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 1);
-    EXPECT_EQ(value("SELECT count(*) FROM kharid_f").toInt(), 3);
-    EXPECT_EQ(value("SELECT sum(meg) FROM kharid_f WHERE numkh = 7 AND codekala = 7").toDouble(), 20.0);
 }
 
 // Each refusal: its message and focus, error set, nothing stored, the form as it was.
@@ -208,8 +216,19 @@ TEST_F(PurchaseSave, RefusalsTable)
         {"net below zero", [](PurchaseSave &, Tkharid_f &f) { f.takh = QStringLiteral("101"); },
          {"کاربر گرامی مبلغ خالص نمیتواند منفی باشد! "}, ""},
         {"no supplier", [](PurchaseSave &, Tkharid_f &f) { f.cod_n.clear(); }, {"مشخصات فروشنده را وارد نكرده ايد"}, "cod_n"},
-        {"unknown supplier", [](PurchaseSave &, Tkharid_f &f) { f.cod_n = QStringLiteral("77"); }, {"مشخصات فروشنده را وارد نكرده ايد"},
-         "cod_n"},
+        {"unknown supplier", [](PurchaseSave &, Tkharid_f &f) { f.cod_n = QStringLiteral("77"); }, {"شخصي با اين كد وجود ندارد"}, "cod_n"},
+        {"supplier outside the user's groups", [](PurchaseSave &t, Tkharid_f &) {
+             // The user may see group 1 only, and the supplier moved to group 2 meanwhile.
+             setFlag(314);
+             t.sql("DELETE FROM permission WHERE operationtype = 1");
+             t.sql("INSERT INTO permission (operationtype, operationcode, usercode, status) VALUES (1, 1, ?, 1)", {CurrentUserCode});
+             t.sql("UPDATE name_mo SET gcod = 2 WHERE code = 5");
+         },
+         {"شخصي با اين كد وجود ندارد"}, "cod_n"},
+        {"no subsidiary account", [](PurchaseSave &t, Tkharid_f &) { t.sql("UPDATE name_mo SET codetaf = NULL WHERE code = 5"); },
+         {"کد معين را انتخاب نکرده ايد"}, ""},
+        {"cash beyond the cash box", [](PurchaseSave &, Tkharid_f &f) { f.dar_n = QStringLiteral("200,000"); },
+         {"موجودي صندوق 100,000 است ، مبلغ پرداخت نقدي بيشتر از صندوق است"}, "dar_n"},
         {"no lines", [](PurchaseSave &t, Tkharid_f &) { t.sql("DELETE FROM tmp_khariddtl"); }, {"مشخصات كالاها مشخص نشده است"},
          "FactorDTL_dbg"},
         {"compulsory detail-2 account", [](PurchaseSave &, Tkharid_f &) { CurrentUser.Taf2Person = CurrentUser.Taf2PersonEjbar = true; },
@@ -231,6 +250,8 @@ TEST_F(PurchaseSave, RefusalsTable)
         sql("DELETE FROM list_kharid");
         CurrentUser.Taf2Person = CurrentUser.Taf2PersonEjbar = CurrentUser.Taf2coffer = CurrentUser.Taf2cofferEjbar = false;
         setFlag(1318, false);
+        setFlag(314, false);
+        sql("UPDATE name_mo SET gcod = 1, codetaf = 960 WHERE code = 5");
         session().FiscalYearReadOnly = false;
         Tkharid_f &f = fresh();
         line({.id = 1, .kalacode = 7, .meg = 1, .gey = "100"});
@@ -364,4 +385,91 @@ TEST_F(PurchaseSave, TheCommandGuardsAStoredInvoice)
     EXPECT_EQ(f.numfactor, "1");
     EXPECT_EQ(value("SELECT string_agg(numkh::text, ',') FROM list_kharid").toString(), "1");
     sql("DELETE FROM serial_master");
+}
+
+// After a save the command offers, in order: the follow-up, the sale prices from the purchase price
+// (a new invoice only) and the barcode labels; the text message goes through its hook.
+TEST_F(PurchaseSave, TheCommandsStepsAfterTheSave)
+{
+    setFlag(1474);
+    setSetting(603, "1");
+    setSetting(667, "1");
+    setSetting(580, "1");
+    setSetting(581, "1");
+    sql("UPDATE kala SET prc_sood1 = 10, prc_sood2 = 20 WHERE code = 7");
+    sql("INSERT INTO barcodketab (barcod, codkala, codeshakhs) VALUES ('626007', 7, 0)");
+    QList<std::tuple<int, qint64, QString>> sent;
+    Tkharid_f::Send_smsgIR = [&](int kind, qint64 n, const QString &supplier) { sent.append({kind, n, supplier}); };
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 3, .gey = "150"});
+    line({.id = 2, .kalacode = 8, .meg = 1.5, .gey = "600"});
+    totals(f);
+    QStringList forms;
+    QList<TfrmBarcodePrint::Label> labels;
+    QString mode;
+    f.answerSubs([&](const QString &name, QObject &sub) {
+        forms << name;
+        if (auto *l = qobject_cast<TfrmBarcodePrint *>(&sub))
+            labels = l->labels;
+        if (auto *p = qobject_cast<TFrm_EditPaygiri *>(&sub))
+            mode = p->Mode + QLatin1Char(':') + p->Edit2 + QLatin1Char(':') + p->name + QLatin1Char(':') + QString::number(p->documentNumber);
+        return true;
+    });
+    {
+        // The text message, the follow-up, the sale prices, the labels: yes to each.
+        MessageAnswers answers({1, 1, 1, 1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), (QStringList{"آيا پيامک ارسال شود ؟", "تمايل به ثبت در دفتر پيگيري داريد ؟",
+                                                "آیا قیمت فروش برمبنای خرید در اطلاعات کالا تغییر کند؟", "آيا بارکد ثبت شود؟"}));
+    }
+    EXPECT_FALSE(f.error);
+    EXPECT_EQ(sent, (QList<std::tuple<int, qint64, QString>>{{15, 1, QStringLiteral("5")}}));
+    EXPECT_EQ(forms, (QStringList{"TFrm_EditPaygiri", "TfrmBarcodePrint"}));
+    EXPECT_EQ(mode, "New:پیگیری فاکتور خرید:5:1");
+    // Goods 7's prices take their markups; goods 8 has none and takes the price.
+    EXPECT_EQ(value("SELECT string_agg(code || ':' || gey::numeric(19,0) || ':' || geycf::numeric(19,0), ',' ORDER BY code) FROM kala").toString(),
+              "7:165:180,8:600:600");
+    // A label for each goods line with a barcode, its quantity when whole.
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels.first().barcode, "626007");
+    EXPECT_EQ(labels.first().tedad, 3.0);
+    // Saved again: the follow-up is there to edit; no sale prices for a stored invoice.
+    sql("INSERT INTO paygere (noa_sanad, n_sanad) VALUES ('k', 1)");
+    setFlag(527);
+    forms.clear();
+    {
+        MessageAnswers answers({2, 1, 1, 2});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), (QStringList{"آيا پيامک ارسال شود ؟", "تمايل به ثبت در دفتر پيگيري داريد ؟", "پیگری برای فاکتور ثبت شده است",
+                                                "آيا بارکد ثبت شود؟"}));
+    }
+    EXPECT_EQ(mode.section(':', 0, 0), "Edit");
+    EXPECT_EQ(forms, QStringList{"TFrm_EditPaygiri"});
+    EXPECT_EQ(sent.size(), 1);
+    Tkharid_f::Send_smsgIR = nullptr;
+}
+
+// A closed period and a waybill's invoice are refused before anything is checked or written.
+TEST_F(PurchaseSave, TheCommandRefusesAClosedPeriodAndAWaybillsInvoice)
+{
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 1, .gey = "100"});
+    totals(f);
+    setSetting(384, "0");
+    sql("INSERT INTO fact (numfact, date1, numsanad) VALUES (900, ?, 41)", {f.edit_date});
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains("41")) << answers.texts().first().toStdString();
+    }
+    sql("DELETE FROM fact");
+    sql("INSERT INTO waybill (num_kharid) VALUES (1)");
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"کاربر گرامي اين فاکتور از طريق بارنامه ثبت شده است ، امکان اصلاح وجود ندارد"}));
+    }
+    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 0);
+    sql("DELETE FROM waybill");
 }

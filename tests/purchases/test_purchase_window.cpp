@@ -5,6 +5,8 @@
 #include "support/WidgetInput.h"
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "purchases/lines/Tlist_kalakForm.h"
+#include "purchases/opening/Topen_khForm.h"
+#include "core/ui/WaitingForms.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -136,4 +138,66 @@ TEST_F(PurchaseWindow, LinesByKeysAndTheEditor)
     picture(*view_, "purchase_invoice");
     EXPECT_LE(view_->width(), 1366);
     EXPECT_LE(view_->height(), 768);
+}
+
+// The header and footer as a person uses them: the supplier by code, F2 saves, F3 opens the
+// stored purchases' picker and Enter there opens one; the payment documents' button waits for its
+// window with the shared hint.
+TEST_F(PurchaseWindow, SavedByF2AndOpenedAgainByF3)
+{
+    // Opened from the ribbon: the window stays after a save.
+    Tkharid_f &f = invoice(1);
+    view_ = std::make_unique<Tkharid_fForm>(f);
+    view_->show();
+    activate(*view_);
+    auto *supplierBox = qobject_cast<QLineEdit *>(view_->named(QStringLiteral("cod_n")));
+    supplierBox->setFocus();
+    type(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(f.n_dar, "آقای رضايي");
+    EXPECT_EQ(f.idmoein, subsidiary);
+    line({.id = 1, .kalacode = 7, .meg = 2, .gey = "1000"});
+    f.man_man();
+    view_->refresh();
+    QWidget *payments = view_->named(QStringLiteral("s_chek"));
+    EXPECT_FALSE(payments->isEnabled());
+    EXPECT_EQ(payments->toolTip(), WaitingForms::hint());
+    {
+        MessageAnswers none;
+        press(Qt::Key_F2);
+    }
+    EXPECT_EQ(f.numfactorold, "1");
+    EXPECT_EQ(value("SELECT count(*) FROM kardex_an WHERE va = 'v' AND numfk = 1").toInt(), 1);
+    picture(*view_, "purchase_invoice_saved");
+    EXPECT_LE(view_->frameGeometry().width(), 1366);
+    EXPECT_LE(view_->frameGeometry().height(), 768);
+
+    // A new invoice; F3 and Enter on the picker's list load the stored one back.
+    f.ShowProc();
+    view_->refresh();
+    EXPECT_EQ(lines(), QStringList{});
+    bool shown = false;
+    setModalHook([&](QDialog &d) {
+        auto *picker = dynamic_cast<Topen_khForm *>(&d);
+        if (!picker) {
+            ADD_FAILURE() << "not the picker: " << d.objectName().toStdString();
+            return 0;
+        }
+        d.show();
+        activate(d);
+        shown = true;
+        EXPECT_EQ(d.windowTitle(), "       باز كردن رسيد خريد");
+        EXPECT_LE(d.frameGeometry().width(), 1366);
+        picture(d, "purchase_picker");
+        picker->grid()->setFocus();
+        MessageAnswers none;
+        press(Qt::Key_Return);
+        return d.result();
+    });
+    supplierBox->setFocus();
+    press(Qt::Key_F3);
+    clearModalHook();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.numfactorold, "1");
+    EXPECT_EQ(lines(), QStringList{"1:7:2:2000:2000"});
 }

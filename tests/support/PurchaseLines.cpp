@@ -1,5 +1,6 @@
 #include "support/PurchaseLines.h"
 #include "core/db/SqlRun.h"
+#include "treasury/paid/purchasepay/ParDetail.h"
 
 namespace kdtest {
 
@@ -14,6 +15,20 @@ bool purchaseLine(QSqlDatabase db, const PurchaseLineSpec &l)
                            QStringLiteral("UPDATE tmp_khariddtl SET mabkol = round(meg::numeric * gey, 4), "
                                           "khales = round(meg::numeric * gey, 4) - takhmab WHERE id = ?"),
                            {l.id});
+}
+
+bool purchasePayment(const PurchasePaymentSpec &p)
+{
+    ParDetailRow r;
+    r.va = p.va;
+    r.Code_ = p.code;
+    r.Date_ = p.date;
+    r.Nchek = p.nchek;
+    r.Mab = p.mab.value;
+    r.Description = p.bank ? QString::number(p.bank) : QString();
+    r.CofferTaf2 = p.va == 2 && p.bank == 0 ? p.coffer : -1;
+    r.Karmozd = p.fee.value;
+    return ParDetail::write(r);
 }
 
 }

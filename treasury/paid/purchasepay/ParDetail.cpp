@@ -18,7 +18,8 @@ QString columns()
                           "mab numeric(19,4) NOT NULL DEFAULT 0, days integer NOT NULL DEFAULT 0, "
                           "description varchar(255) NOT NULL DEFAULT '', saiad_number varchar(16) NOT NULL DEFAULT '', "
                           "coffertaf2 integer NOT NULL DEFAULT -1, karmozd numeric(19,4) NOT NULL DEFAULT 0, "
-                          "bank2 varchar(50) NOT NULL DEFAULT '', sharh varchar(500) NOT NULL DEFAULT ''");
+                          "bank2 varchar(50) NOT NULL DEFAULT '', sharh varchar(500) NOT NULL DEFAULT '', "
+                          "coderadif integer NOT NULL DEFAULT -1");
 }
 
 QString table()
@@ -34,12 +35,12 @@ bool write(ParDetailRow &row, QString *error)
     const auto text = [](const QString &s) { return s.isNull() ? QStringLiteral("") : s; };
     const QVariantList values{row.va, row.Code_, text(row.Date_), text(row.Nchek), text(row.Num_h), text(row.BankName), text(row.Shobe),
                               SqlValues::bind(row.Mab), row.Days, text(row.Description), text(row.saiad_number),
-                              row.CofferTaf2, SqlValues::bind(row.Karmozd), text(row.Bank2), text(row.Sharh)};
+                              row.CofferTaf2, SqlValues::bind(row.Karmozd), text(row.Bank2), text(row.Sharh), row.CodeRadif};
     if (row.ID == 0) {
         if (!SqlRun::exec(q,
                           QStringLiteral("INSERT INTO tmp_pardetail (va, code_, date_, nchek, num_h, bankname, shobe, mab, days, "
-                                         "description, saiad_number, coffertaf2, karmozd, bank2, sharh) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
+                                         "description, saiad_number, coffertaf2, karmozd, bank2, sharh, coderadif) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"),
                           values, error)
             || !q.next())
             return false;
@@ -51,7 +52,7 @@ bool write(ParDetailRow &row, QString *error)
     if (!SqlRun::exec(q,
                       QStringLiteral("UPDATE tmp_pardetail SET va = ?, code_ = ?, date_ = ?, nchek = ?, num_h = ?, bankname = ?, "
                                      "shobe = ?, mab = ?, days = ?, description = ?, saiad_number = ?, coffertaf2 = ?, "
-                                     "karmozd = ?, bank2 = ?, sharh = ? WHERE id = ?"),
+                                     "karmozd = ?, bank2 = ?, sharh = ?, coderadif = ? WHERE id = ?"),
                       binds, error))
         return false;
     if (q.numRowsAffected() != 1) {
@@ -68,7 +69,7 @@ std::optional<ParDetailRow> read(int id)
     QSqlQuery q(db);
     if (!SqlRun::exec(q,
                       QStringLiteral("SELECT id, va, code_, date_, nchek, num_h, bankname, shobe, mab, days, description, "
-                                     "saiad_number, coffertaf2, karmozd, bank2, sharh FROM tmp_pardetail WHERE id = ?"),
+                                     "saiad_number, coffertaf2, karmozd, bank2, sharh, coderadif FROM tmp_pardetail WHERE id = ?"),
                       {id})
         || !q.next())
         return std::nullopt;
@@ -90,6 +91,7 @@ std::optional<ParDetailRow> read(int id)
     r.Karmozd = SqlValues::moneyOrZero(q.value(i++));
     r.Bank2 = q.value(i++).toString();
     r.Sharh = q.value(i++).toString();
+    r.CodeRadif = q.value(i++).toInt();
     return r;
 }
 

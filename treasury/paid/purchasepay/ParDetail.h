@@ -1,6 +1,9 @@
-// The purchase payment dialog's work table tmp_pardetail: one row per issued cheque (va 0) or
-// bank transfer (va 2) the purchase is paid with. The cheque issue form and the paid-transfer
-// editor write their row into it; the dialog reads it back.
+// The purchase payment dialog's work table tmp_pardetail: one row per document the purchase is
+// paid with: an issued cheque of the old model (va 0), a received cheque of the old model spent
+// (va 1), a bank transfer (va 2), an issued cheque (va 3) or a spent received cheque (va 4) of the
+// cheque classes, these two by their index in the invoice's cheque lists (CodeRadif). The cheque
+// issue form and the paid-transfer editor write their row into it; the dialog reads it back; the
+// purchase save posts kinds 0 to 2 and writes each row's stored document back into Code_.
 #pragma once
 
 #include "core/values/Money.h"
@@ -10,8 +13,8 @@
 
 struct ParDetailRow {
     int ID = 0;                 // 0: a new row, given its id by write()
-    int va = 0;                 // 0 issued cheque, 2 bank transfer
-    int Code_ = 0;
+    int va = 0;                 // 0 to 4, as above
+    int Code_ = 0;              // the stored document (chek_p.code, chek.num_ch, hav_p.code, the cheque's id); 0 new
     QString Date_;
     QString Nchek;
     QString Num_h;
@@ -27,6 +30,7 @@ struct ParDetailRow {
     Money Karmozd;
     QString Bank2;
     QString Sharh;
+    int CodeRadif = -1;         // kinds 3 and 4: the cheque's index in the invoice's list
 };
 
 namespace ParDetail {

@@ -45,6 +45,7 @@ struct ParTransferLine : ParLine {
     int modatHav = 0, CodeSandogh = 0;
 };
 
+struct ChequeDocument;
 class Tchek_d;
 class Thavp;
 
@@ -273,7 +274,8 @@ private:
     ParLine spentChequeLine(const TCheckque_daryafti &c, int index) const;
     void rebuildSpentChequeIds();
     bool removeClassLine(int lineId, const std::function<void()> &emptySlot);
-    void takeVoucherPayee(TCheckque_Pardakhti &c) const;
+    // The voucher as the class-model cheque guards and receipts see it.
+    ChequeDocument chequeDocument(int number) const;
     void classChequesSaved();
     // While the save re-validates the cash box, its balance was already checked once.
     bool saving_ = false;

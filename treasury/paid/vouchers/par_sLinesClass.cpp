@@ -4,13 +4,13 @@
 // the checks before the save and the two receipts the save writes.
 #include "treasury/paid/vouchers/par_s.h"
 
-#include "core/Fmain.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/values/ConvertError.h"
 #include "core/values/DataCalendar.h"
 #include "core/values/SolarCalendar.h"
+#include "treasury/paid/DocumentCheques.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -22,9 +22,7 @@
 namespace par_class_lines_detail {
 
 QString sureText() { return QStringLiteral("                    آيا اطمينان داريد ؟"); }
-QString movedForEdit() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست."); }
-QString movedForRemoval() { return QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست."); }
-QString notRemovable() { return QStringLiteral(" و قابل حذف نیست."); }
+using DocumentCheques::movedForEdit, DocumentCheques::movedForRemoval;
 
 constexpr auto kSpentReceipt = TResidCeckque_daryafti::Ft_SanadPardakhtResid;
 
@@ -301,100 +299,37 @@ bool Tpar_s::RemoveSpentChequeClassLine(int lineId)
     });
 }
 
-void Tpar_s::takeVoucherPayee(TCheckque_Pardakhti &c) const
+ChequeDocument Tpar_s::chequeDocument(int number) const
 {
+    ChequeDocument doc;
+    doc.number = number;
+    doc.issuedKind = Ft_SanadPardakhtResid;
+    doc.spentKind = pcl::kSpentReceipt;
+    doc.date = edit_date1;
+    doc.description = QStringLiteral("سند پرداخت (") + QString::number(number) + QStringLiteral(") بابت ") + babat;
     const int payee = cod_n.trimmed().toInt();
-    c.codeRecipientPerson = cbdaryaft == 0 ? payee : 0;
-    c.CodeRecipientHazen = cbdaryaft == 1 ? payee : 0;
-    c.tafRecipientPerson = objTaf2;
-    c.issueDate = edit_date1;
+    doc.payeePerson = cbdaryaft == 0 ? payee : 0;
+    doc.payeeExpense = cbdaryaft == 1 ? payee : 0;
+    doc.taf2 = objTaf2;
+    return doc;
 }
 
 bool Tpar_s::ValidateIssuedChequesClass(int number)
 {
-    for (const auto &c : Checkque_PardakhtiObjectList) {
-        if (!c)
-            continue;
-        if (c->id > 0 && c->IsChanageinformation()) {
-            pcl::notice(c->ErrorMessage);
-            return false;
-        }
-        if (!c->IsCheckIsValid()) {
-            pcl::notice(c->ErrorMessage);
-            return false;
-        }
-    }
-    if (number <= 0)
+    ChequeRefusal why;
+    if (DocumentCheques::issuedUnchanged(chequeDocument(number), Checkque_PardakhtiObjectList, why, connection()))
         return true;
-    const auto receipt = TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(number, Ft_SanadPardakhtResid, connection());
-    if (!receipt || receipt->idResid == 0)
-        return true;
-    for (const auto &stored : receipt->ListOfCheckques) {
-        if (!stored)
-            continue;
-        if (TCheckque_Pardakhti *c = TCheckque_Pardakhti::findOneCheckInListOfCheckWithIdCheck(stored.get(), &Checkque_PardakhtiObjectList)) {
-            takeVoucherPayee(*c);
-            if (c->DeepEquals(*stored))
-                continue;
-            if (c->IsChanageStateCheckFromInitial()) {
-                pcl::notice(pcl::movedForEdit());
-                return false;
-            }
-            if (c->IsChanageinformation()) {
-                pcl::notice(c->ErrorMessage);
-                return false;
-            }
-            continue;
-        }
-        if (stored->IsChanageStateCheckFromInitial()) {
-            pcl::notice(pcl::movedForRemoval());
-            return false;
-        }
-        if (stored->IsChanageinformation()) {
-            pcl::notice(stored->ErrorMessage + pcl::notRemovable());
-            return false;
-        }
-    }
-    return true;
+    pcl::notice(why.text);
+    return false;
 }
 
 bool Tpar_s::ValidateSpentChequesClass(int number)
 {
-    for (const auto &c : Checkque_daryaftiObjectList) {
-        if (!c || c->idCheck <= 0)
-            continue;
-        if (c->IsChanageinformation() || !c->IsCheckIsValid()) {
-            pcl::notice(c->ErrorMessage);
-            return false;
-        }
-    }
-    if (number <= 0)
+    ChequeRefusal why;
+    if (DocumentCheques::spentUnchanged(chequeDocument(number), Checkque_daryaftiObjectList, why, connection()))
         return true;
-    const auto receipt = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, connection());
-    if (!receipt || receipt->idResid == 0 || !receipt->ListOfCheckques)
-        return true;
-    bool movedOn = false;
-    for (const auto &stored : *receipt->ListOfCheckques) {
-        TCheckque_daryafti *c = TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(stored.get(), &Checkque_daryaftiObjectList);
-        if (!c && stored->IsChanageinformation()) {
-            pcl::notice(stored->ErrorMessage + pcl::notRemovable());
-            return false;
-        }
-        if (c && !c->DeepEquals(stored.get()) && c->IsChanageinformation()) {
-            pcl::notice(c->ErrorMessage);
-            return false;
-        }
-        movedOn = movedOn || stored->GetLastResidIdCheck() != receipt->idResid;
-    }
-    // A cheque that moved on since keeps the spend it was moved from: its date and payee stay.
-    const int payee = cod_n.trimmed().toInt();
-    if (movedOn
-        && (receipt->DateResid.trimmed() != edit_date1.trimmed() || receipt->idPerson != (cbdaryaft == 0 ? payee : 0)
-            || receipt->idHazen != (cbdaryaft == 1 ? payee : 0) || receipt->idTaf2 != objTaf2)) {
-        pcl::notice(QStringLiteral("وضعیت یکی از چک های خرج شده تغییر کرده است و شما نمی توانید اصلاح را انجام دهید."));
-        return false;
-    }
-    return true;
+    pcl::notice(why.text);
+    return false;
 }
 
 bool Tpar_s::SaveIssuedChequeReceipt(int number)
@@ -410,18 +345,8 @@ bool Tpar_s::SaveIssuedChequeReceipt(int number)
     doc.payeeKol = cbdaryaft == 0 ? idkol : 0;
     doc.payeeMoein = cbdaryaft == 0 ? idmoein : 0;
     doc.taf = objTaf2;
-    // The receipt takes the filled slots; each goes back to its slot, so the lines' indices hold.
-    QList<int> at;
-    TCheckque_PardakhtiList cheques;
-    for (int i = 0; i < int(Checkque_PardakhtiObjectList.size()); ++i)
-        if (Checkque_PardakhtiObjectList[size_t(i)]) {
-            at << i;
-            cheques.push_back(std::move(Checkque_PardakhtiObjectList[size_t(i)]));
-        }
     QString error;
-    const bool saved = saveDocumentCheques(doc, cheques, &error, connection());
-    for (int k = 0; k < at.size(); ++k)
-        Checkque_PardakhtiObjectList[size_t(at[k])] = std::move(cheques[size_t(k)]);
+    const bool saved = DocumentCheques::saveIssued(doc, Checkque_PardakhtiObjectList, &error, connection());
     if (!saved)
         pcl::notice(error);
     return saved;
@@ -429,70 +354,13 @@ bool Tpar_s::SaveIssuedChequeReceipt(int number)
 
 bool Tpar_s::SaveSpentChequeReceipt(int number)
 {
-    QSqlDatabase db = connection();
-    std::vector<const TCheckque_daryafti *> cheques;
-    for (const auto &c : Checkque_daryaftiObjectList)
-        if (c)
-            cheques.push_back(c.get());
-    auto stored = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, db);
-    const qint64 storedId = stored ? stored->idResid : 0;
-    // A cheque left out goes back to the state it had before this voucher spent it; one that
-    // moved on since would lose that later move instead, so it is refused.
-    const auto setBack = [&](TCheckque_daryafti &c) {
-        if (c.GetLastResidIdCheck() != storedId) {
-            pcl::notice(pcl::movedForRemoval());
-            return false;
-        }
-        if (c.setBackTolastState(storedId))
-            return true;
-        if (c.IsError && !c.ErrorMessage.isEmpty())
-            tell(c.ErrorMessage, 1);
-        return false;
-    };
-    if (storedId > 0 && stored->ListOfCheckques) {
-        for (const auto &s : *stored->ListOfCheckques) {
-            TCheckque_daryafti *c = TCheckque_daryafti::findOneCheckInListOfCheckWithIdCheck(s.get(), &Checkque_daryaftiObjectList);
-            if (!c) {
-                if (!cheques.empty() && s->IsChanageinformation()) {
-                    pcl::notice(s->ErrorMessage + pcl::notRemovable());
-                    return false;
-                }
-                if (!setBack(*s))
-                    return false;
-            } else if (!c->DeepEquals(s.get()) && c->IsChanageinformation()) {
-                pcl::notice(c->ErrorMessage);
-                return false;
-            }
-        }
-    }
-    if (cheques.empty())
+    ChequeRefusal why;
+    if (DocumentCheques::saveSpent(chequeDocument(number), Checkque_daryaftiObjectList, why, connection()))
         return true;
-    if (storedId > 0)
-        stored = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(number, pcl::kSpentReceipt, db);
-    std::unique_ptr<TCheckque_daryafti_Resid> receipt =
-        stored && stored->idResid > 0 ? std::move(stored) : std::make_unique<TCheckque_daryafti_Resid>(db);
-    if (receipt->idResid == 0) {
-        receipt->timeResid = TFmain::TimeIn24();
-        receipt->userIdResid = CurrentUserCode;
-        receipt->typeResid = pcl::kSpentReceipt;
-        receipt->statusCheck = ChequeKinds::kind(pcl::kSpentReceipt).stateAfter;
-    }
-    const int payee = cod_n.trimmed().toInt();
-    receipt->idSanadForeignKey = number;
-    receipt->description = QStringLiteral("سند پرداخت (") + QString::number(number) + QStringLiteral(") بابت ") + babat;
-    receipt->DateResid = edit_date1;
-    receipt->idCash = receipt->idBank = 0;
-    receipt->idKolPerson = receipt->idmoeinPerson = 0;
-    receipt->idPerson = cbdaryaft == 0 ? payee : 0;
-    receipt->idHazen = cbdaryaft == 1 ? payee : 0;
-    receipt->idTaf2 = objTaf2;
-    // Copies: the receipt moves their states; the editor's cheques stay as loaded until the commit.
-    receipt->makeLists();
-    for (const TCheckque_daryafti *c : cheques)
-        receipt->ListOfCheckques->push_back(c->clone());
-    if (receipt->SaveResidCheck())
-        return true;
-    pcl::notice(receipt->ErrorMessage);
+    if (why.plain)
+        pcl::notice(why.text);
+    else if (!why.text.isEmpty())
+        tell(why.text, 1);
     return false;
 }
 
