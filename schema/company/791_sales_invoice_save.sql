@@ -366,14 +366,19 @@ BEGIN
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
         SELECT p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
                COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
-               (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END FROM tmp_factordtl d), 0,
-               COALESCE(p_codearz, 0),
-               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text;
+               CASE WHEN x.currency THEN x.arz END, CASE WHEN x.currency THEN 0 END,
+               CASE WHEN x.currency THEN COALESCE(p_codearz, 0) END,
+               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
+        FROM (SELECT a.arz, a.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 AS currency
+              FROM (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END AS arz FROM tmp_factordtl d) a) x;
     ELSE
         -- Car agency: the customer's share to the buyer, the guarantee's to its company, each
         -- with the additions of its side, each only when positive.
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
-        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, x.cod_n, p_date1, x.amount, 0, x.arz, 0, COALESCE(p_codearz, 0),
+        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, x.cod_n, p_date1, x.amount, 0,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN x.arz END,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN 0 END,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN COALESCE(p_codearz, 0) END,
                'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
         FROM (VALUES
             (p_codename, p_khtaf2, p_codename,
@@ -464,7 +469,7 @@ BEGIN
 
     -- Trade-in goods.
     IF EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
-               AND k.code IN (SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1)) THEN
+               AND k.code = ANY (ARRAY(SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1))) THEN
         INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status)
         SELECT p_date1, p_codename, 0, o.meg, 0, 'فاکتور فروش شماره : ' || n, o.num, 'f', 1
         FROM facto o
@@ -551,11 +556,6 @@ BEGIN
                 'تخفيف فاكتور شماره ' || n || ' ' || buyer_name);
     END IF;
 
-    -- This invoice's lines without currency carry none.
-    UPDATE kol SET bedarz = NULL, besarz = NULL, codearz = NULL
-    WHERE va = 'f' AND n_sanad = n AND COALESCE(bedarz, 0) = 0 AND COALESCE(besarz, 0) = 0
-      AND COALESCE(codearz, 0) = 0;
-
     INSERT INTO tmp_delkey (status, num)
     SELECT DISTINCT 3, r.codekala FROM tmp_result r
     WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
@@ -587,9 +587,12 @@ BEGIN
         SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.bed <> 0;
     END IF;
     PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
-    PERFORM stored_goods_balances_apply(NULL);
+    -- The invoice's goods take their pending card change and the stock columns from it in one
+    -- write; the other goods this transaction moved take theirs as the commit would.
+    PERFORM stored_balances_pending();
     UPDATE kala k
-    SET mogod = round(COALESCE(k.kardex_balance, 0), CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)::double precision,
+    SET kardex_balance = CASE WHEN b.change = 0 THEN k.kardex_balance ELSE COALESCE(k.kardex_balance, 0) + b.change END,
+        mogod = round(COALESCE(k.kardex_balance, 0) + b.change, CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)::double precision,
         mogod1 = CASE WHEN p_noe = 1 THEN round((
                           COALESCE((SELECT sum(x.tedad) FROM kharid_f x WHERE x.codekala = k.code), 0)
                         + COALESCE((SELECT sum(x.tedad) FROM amanat x WHERE x.codk = k.code), 0)
@@ -600,9 +603,14 @@ BEGIN
                         - COALESCE((SELECT sum(x.tedadm) FROM tabdilkala x WHERE x.codkalam = k.code), 0)
                         + COALESCE((SELECT sum(COALESCE(x.megv, 0)) - sum(COALESCE(x.megs, 0)) FROM kartex x
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
-                      WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0), 0) / k.joz::numeric)::numeric, 3)
-                      WHEN round(COALESCE(k.kardex_balance, 0), 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    WHERE k.code = ANY(goods);
+                      WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
+                      WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
+    FROM (SELECT g.code, COALESCE(p.bed, 0) AS change
+          FROM unnest(goods) AS g(code)
+          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
+    WHERE k.code = ANY (goods) AND b.code = k.code;
+    UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
+    PERFORM stored_goods_balances_apply(NULL);
     PERFORM kardex_write_running(goods);
 END;
 $$;
@@ -626,6 +634,7 @@ DECLARE
     dates varchar[];
     classes integer[];
     nums integer[];
+    changed integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
@@ -641,7 +650,9 @@ BEGIN
             mabb numeric NOT NULL
         );
     END IF;
-    TRUNCATE tmp_stock_walk_start;
+    -- Emptied by DELETE: it holds a row per goods item of one save, and a TRUNCATE would make every
+    -- statement over it be planned again on each save.
+    DELETE FROM tmp_stock_walk_start;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
         -- Per goods item the bound: the first row this transaction wrote, or the first row no walk
         -- has valued yet (kardex_an_unwalked: a writer that does not recount), whichever is first.
@@ -703,13 +714,18 @@ BEGIN
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
     -- recount, which walks past it after this one commits: waiting for it here, while holding the
-    -- goods' rows that transaction waits for, would deadlock.
-    UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
-    FROM tmp_stock_walk w
-    WHERE k.num = w.num
-      AND k.num IN (SELECT x.num FROM kardex_an x JOIN tmp_stock_walk v ON v.num = x.num
-                    WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
-                    FOR UPDATE OF x SKIP LOCKED);
+    -- goods' rows that transaction waits for, would deadlock. The rows whose values change are
+    -- taken first, then written by their key: a join the planner could drive from kardex_an
+    -- would read the whole card table.
+    SELECT array_agg(c.num) INTO changed
+    FROM (SELECT x.num FROM tmp_stock_walk v JOIN kardex_an x ON x.num = v.num
+          WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
+          FOR UPDATE OF x SKIP LOCKED) c;
+    IF changed IS NOT NULL THEN
+        UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
+        FROM tmp_stock_walk w
+        WHERE k.num = ANY (changed) AND w.num = k.num;
+    END IF;
 END;
 $$;
 
