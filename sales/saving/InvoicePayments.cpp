@@ -6,9 +6,9 @@
 #include "treasury/received/transfers/TransferStore.h"
 
 #include <QMap>
-#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace InvoicePayments {
 

@@ -211,7 +211,14 @@ DECLARE
     series integer := COALESCE(serinumber, 0);
     customer_share numeric(19,4);
     guarantee_share numeric(19,4);
-    additions numeric(19,4);
+    additions numeric(19,4) := 0;
+    -- What the working tables hold, read once: the steps with nothing to write are not run (nor
+    -- planned again for the form's new tables).
+    has_additions boolean;
+    has_freight boolean;
+    has_material boolean;
+    has_material_goods boolean;
+    has_trade_in boolean;
     buyer_name varchar := COALESCE(codenamelbl, '');
     marketer_name varchar := '';
     currency_text varchar := '';
@@ -261,7 +268,13 @@ BEGIN
         error := 'کد صندوق را وارد نکرده ايد'; indexfocus := 11; RETURN;
     END IF;
 
-    SELECT COALESCE(sum(d.customer), 0), COALESCE(sum(d.garanti), 0) INTO customer_share, guarantee_share
+    SELECT COALESCE(sum(d.customer), 0), COALESCE(sum(d.garanti), 0),
+           COALESCE(bool_or(d.hamlid > 0), false), COALESCE(bool_or(d.iskala = 1 AND d.megm > 0), false),
+           COALESCE(bool_or(d.kalacodem > 0), false),
+           EXISTS (SELECT 1 FROM tmp_tmpezafat e),
+           EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
+                   AND k.code = ANY (ARRAY(SELECT t.kalacode FROM tmp_factordtl t WHERE t.iskala = 1)))
+    INTO customer_share, guarantee_share, has_freight, has_material, has_material_goods, has_additions, has_trade_in
     FROM tmp_factordtl d;
     IF NOT has_marketer THEN
         p_vizitor := 0;
@@ -351,7 +364,9 @@ BEGIN
     oldnumfactt := n::varchar;
 
     -- Buyer's debit, net of the discount, with the additions.
-    SELECT COALESCE(sum(e.cost), 0) INTO additions FROM tmp_tmpezafat e;
+    IF has_additions THEN
+        SELECT COALESCE(sum(e.cost), 0) INTO additions FROM tmp_tmpezafat e;
+    END IF;
     IF COALESCE(p_codearz, 0) > 0 THEN
         SELECT COALESCE(sum(d.mabarz), 0)::varchar || a.namearz || ' في ' || a.namearz || COALESCE(a.gheymat, '')
         INTO currency_text
@@ -430,46 +445,49 @@ BEGIN
     WHERE d.iskala = 1 AND d.kalacode IS NOT NULL
     ORDER BY d.id;
 
-    -- Additions posted to incomes, grouped by income code.
-    WITH grouped AS (
-        SELECT e.hesabcode, sum(e.cost) AS total,
-               string_agg(DISTINCT left(COALESCE(e.comment, ''), 100), ', ') AS comments,
-               string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' ') AS dashed
-        FROM tmp_tmpezafat e WHERE e.hesabtype = 'درآمد' GROUP BY e.hesabcode),
-    income AS (
-        INSERT INTO dara (date1, hasel, mab, va, sharh)
-        SELECT p_date1, g.hesabcode, g.total, n, '(ف' || n || ')- ' || g.comments FROM grouped g)
-    INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT g.hesabcode, '~', 'e', 'f', n, -1005, p_date1, 0, g.total, '(ف' || n || ') ' || g.dashed FROM grouped g;
+    IF has_additions THEN
+        -- Additions posted to incomes, grouped by income code.
+        WITH grouped AS (
+            SELECT e.hesabcode, sum(e.cost) AS total,
+                   string_agg(DISTINCT left(COALESCE(e.comment, ''), 100), ', ') AS comments,
+                   string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' ') AS dashed
+            FROM tmp_tmpezafat e WHERE e.hesabtype = 'درآمد' GROUP BY e.hesabcode),
+        income AS (
+            INSERT INTO dara (date1, hasel, mab, va, sharh)
+            SELECT p_date1, g.hesabcode, g.total, n, '(ف' || n || ')- ' || g.comments FROM grouped g)
+        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT g.hesabcode, '~', 'e', 'f', n, -1005, p_date1, 0, g.total, '(ف' || n || ') ' || g.dashed FROM grouped g;
 
-    -- Additions posted to persons, grouped by person and detail-2 account.
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
-    SELECT e.hesabcode, e.taf2x, '~', 'm', 'f', n, -1003, p_date1, 0, sum(e.cost),
-           '(ف' || n || ') ' || string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' '),
-           CASE WHEN vertical = 9 AND max(COALESCE(e.garanti, 0)) = 1 THEN max(e.garanticode) ELSE p_codename END
-    FROM tmp_tmpezafat e WHERE e.hesabtype = 'شخص' AND e.cost > 0
-    GROUP BY e.hesabcode, e.taf2x
-    ORDER BY max(COALESCE(e.garanti, 0)) DESC, e.hesabcode;
+        -- Additions posted to persons, grouped by person and detail-2 account.
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
+        SELECT e.hesabcode, e.taf2x, '~', 'm', 'f', n, -1003, p_date1, 0, sum(e.cost),
+               '(ف' || n || ') ' || string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' '),
+               CASE WHEN vertical = 9 AND max(COALESCE(e.garanti, 0)) = 1 THEN max(e.garanticode) ELSE p_codename END
+        FROM tmp_tmpezafat e WHERE e.hesabtype = 'شخص' AND e.cost > 0
+        GROUP BY e.hesabcode, e.taf2x
+        ORDER BY max(COALESCE(e.garanti, 0)) DESC, e.hesabcode;
 
-    INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, taf2x,
-                                   garanticode, percent, id_radif)
-    SELECT n, e.comment, e.cost, e.hesabtype, e.hesabcode, e.cotafx, e.garanti, e.typ, e.taf2x, e.garanticode,
-           e.percent, e.id_radif
-    FROM tmp_tmpezafat e WHERE e.id_radif > 0;
+        INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, taf2x,
+                                       garanticode, percent, id_radif)
+        SELECT n, e.comment, e.cost, e.hesabtype, e.hesabcode, e.cotafx, e.garanti, e.typ, e.taf2x, e.garanticode,
+               e.percent, e.id_radif
+        FROM tmp_tmpezafat e WHERE e.id_radif > 0;
+    END IF;
 
     -- Carriers' freight of concrete lines.
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, -12345, p_date1, x.bed, x.bes,
-           'بابت كرايه حمل بار فاكتور ' || n || ' ' || buyer_name
-    FROM tmp_factordtl d
-    CROSS JOIN LATERAL (VALUES (d.hamlid, d.hamltaf2, 0::numeric, d.hamlcost, 1),
-                               (p_codename, p_khtaf2, d.hamlcost, 0::numeric, 2)) AS x(codkol, tafcode, bed, bes, k)
-    WHERE d.hamlid > 0
-    ORDER BY d.id, x.k;
+    IF has_freight THEN
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, -12345, p_date1, x.bed, x.bes,
+               'بابت كرايه حمل بار فاكتور ' || n || ' ' || buyer_name
+        FROM tmp_factordtl d
+        CROSS JOIN LATERAL (VALUES (d.hamlid, d.hamltaf2, 0::numeric, d.hamlcost, 1),
+                                   (p_codename, p_khtaf2, d.hamlcost, 0::numeric, 2)) AS x(codkol, tafcode, bed, bes, k)
+        WHERE d.hamlid > 0
+        ORDER BY d.id, x.k;
+    END IF;
 
     -- Trade-in goods.
-    IF EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
-               AND k.code = ANY (ARRAY(SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1))) THEN
+    IF has_trade_in THEN
         INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status)
         SELECT p_date1, p_codename, 0, o.meg, 0, 'فاکتور فروش شماره : ' || n, o.num, 'f', 1
         FROM facto o
@@ -490,7 +508,7 @@ BEGIN
 
     -- Goods made from a material at sale: the conversion and its two stock rows. The material's
     -- values are the tmp_result row of the material kept for that line (keyf the line's goods).
-    IF EXISTS (SELECT 1 FROM tmp_factordtl d WHERE d.iskala = 1 AND d.megm > 0) THEN
+    IF has_material THEN
         UPDATE tmp_factordtl SET codetabdil = 0 WHERE codetabdil IS NULL;
         INSERT INTO tabdilkala (date1, codkalat, codkalam, megt, megm, anbar1, anbar2, va, sharh)
         SELECT p_date1, d.kalacode, d.kalacodem, d.meg, d.megm, d.anbarcode, d.anbarcode, o.num,
@@ -556,9 +574,11 @@ BEGIN
                 'تخفيف فاكتور شماره ' || n || ' ' || buyer_name);
     END IF;
 
-    INSERT INTO tmp_delkey (status, num)
-    SELECT DISTINCT 3, r.codekala FROM tmp_result r
-    WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
+    IF has_material_goods THEN
+        INSERT INTO tmp_delkey (status, num)
+        SELECT DISTINCT 3, r.codekala FROM tmp_result r
+        WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
+    END IF;
     PERFORM savesellfactor_recount(vertical, n);
 END;
 $$;
@@ -584,7 +604,8 @@ BEGIN
         RETURN;
     END IF;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
-        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.bed <> 0;
+        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p
+        WHERE p.kind = 'g' AND p.bed <> 0 AND p.code <> ALL (goods);
     END IF;
     PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
     -- The invoice's goods take their pending card change and the stock columns from it in one
@@ -610,7 +631,9 @@ BEGIN
           LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
     WHERE k.code = ANY (goods) AND b.code = k.code;
     UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
-    PERFORM stored_goods_balances_apply(NULL);
+    IF moved IS NOT NULL THEN
+        PERFORM stored_goods_balances_apply(moved);
+    END IF;
     PERFORM kardex_write_running(goods);
 END;
 $$;
@@ -693,23 +716,25 @@ BEGIN
           AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL
                           AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)));
         -- Else the last receipt before the bound, when no return follows it.
-        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
-        FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-        CROSS JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-            FROM kardex_an k
-            WHERE k.codekala = b.code
-              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
-              AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) a
-        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                          WHERE r.codekala = b.code AND r.va IN ('b', 'k')
-                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
-          AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = b.code);
+        IF (SELECT count(*) FROM tmp_stock_walk_start) < COALESCE(cardinality(codes), 0) THEN
+            INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
+            SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+            FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
+            CROSS JOIN LATERAL (
+                SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+                FROM kardex_an k
+                WHERE k.codekala = b.code
+                  AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
+                  AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+                ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+                LIMIT 1) a
+            WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+              AND NOT EXISTS (SELECT 1 FROM kardex_an r
+                              WHERE r.codekala = b.code AND r.va IN ('b', 'k')
+                                AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num))
+              AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
+              AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = b.code);
+        END IF;
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
