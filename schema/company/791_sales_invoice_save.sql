@@ -638,6 +638,39 @@ BEGIN
 END;
 $$;
 
+-- A goods item's card row just before a position in the recount's walk order (date, class, num),
+-- kinds "1" and "2" left out; with p_receipts the last receipt (v, d, b, T with an in quantity)
+-- before it. Inlined by the planner: one backward step along kardex_an_walk_order.
+CREATE OR REPLACE FUNCTION kardex_row_before(p_goods integer, p_date varchar, p_class integer, p_num integer,
+                                             p_receipts boolean)
+RETURNS TABLE (date1 varchar, class integer, num integer, megb double precision, geyb numeric, mabb numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num, k.megb, k.geyb, k.mabb
+    FROM kardex_an k
+    WHERE k.codekala = p_goods
+      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
+      AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+      AND (NOT p_receipts OR (k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0))
+    ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+    LIMIT 1
+$$;
+
+-- The returns (b, k) of a goods item after a position in walk order or undated; with p_receipts
+-- its receipts (v, d, T with an in quantity) too. Inlined by the planner: a forward range of
+-- kardex_an_walk_order and the item's undated rows.
+CREATE OR REPLACE FUNCTION kardex_moves_after(p_goods integer, p_date varchar, p_class integer, p_num integer,
+                                              p_receipts boolean)
+RETURNS TABLE (num integer) LANGUAGE sql STABLE AS $$
+    SELECT r.num FROM kardex_an r
+    WHERE r.codekala = p_goods
+      AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (p_date, p_class, p_num)
+      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
+    UNION ALL
+    SELECT r.num FROM kardex_an r
+    WHERE r.codekala = p_goods AND r.date1 IS NULL
+      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
+$$;
+
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
 -- recount (updatekardex) computes them, written back in place; only rows whose values change are
 -- written. Rows the recount leaves out (the consignment kinds) keep theirs. A goods item whose
@@ -696,45 +729,24 @@ BEGIN
                   ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
                   LIMIT 1) u ON true
               WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL AND p.walk_num IS NOT NULL) x;
-        -- The row just before the bound, when no receipt and no return follows it.
+        -- The row just before the bound, when no receipt and no return follows it; else the last
+        -- receipt before the bound, when no return follows it (looked for only without the first:
+        -- the subquery kept whole, so that its test of f is made once before any row is read).
         INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        SELECT b.code, s.date1, s.class, s.num, s.megb, s.geyb, s.mabb
         FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-        CROSS JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-            FROM kardex_an k
-            WHERE k.codekala = b.code
-              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
-              AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) a
-        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                          WHERE r.codekala = b.code
-                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num)
-                            AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL
-                          AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)));
-        -- Else the last receipt before the bound, when no return follows it.
-        IF (SELECT count(*) FROM tmp_stock_walk_start) < COALESCE(cardinality(codes), 0) THEN
-            INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-            SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
-            FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-            CROSS JOIN LATERAL (
-                SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-                FROM kardex_an k
-                WHERE k.codekala = b.code
-                  AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
-                  AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-                ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-                LIMIT 1) a
+        LEFT JOIN LATERAL (
+            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, false) a
             WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-              AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                              WHERE r.codekala = b.code AND r.va IN ('b', 'k')
-                                AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num))
-              AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
-              AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = b.code);
-        END IF;
+              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, true))) f ON true
+        LEFT JOIN LATERAL (
+            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, true) a
+            WHERE f.num IS NULL AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, false))
+            OFFSET 0) g ON true
+        CROSS JOIN LATERAL (SELECT f.date1, f.class, f.num, f.megb, f.geyb, f.mabb WHERE f.num IS NOT NULL
+                            UNION ALL
+                            SELECT g.date1, g.class, g.num, g.megb, g.geyb, g.mabb WHERE g.num IS NOT NULL) s;
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
