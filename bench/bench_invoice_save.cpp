@@ -7,6 +7,10 @@
 // process of its own with the program started on it; the two alternate for three rounds, and the
 // medians of all rounds are printed with their ratios.
 //   bench_invoice_save [runs per round]
+// With "profile" (the server's pg_stat_statements loaded and tracking nested statements): one
+// company, `runs` saves of `lines` lines, then the statements of the last save with their calls
+// and server time, the longest first.
+//   bench_invoice_save profile [lines] [history] [runs]
 #include "BenchCompany.h"
 #include "HistoryCompany.h"
 #include "app/Startup.h"
@@ -34,9 +38,38 @@ struct Timing {
     double save = 0, raw = 0;
 };
 
+// The statements the server ran since the reset, by server time: calls, rows, total and mean
+// milliseconds, nested ones marked.
+void printProfile(QSqlDatabase db, double elapsed)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT calls, rows, total_exec_time, total_plan_time, toplevel, "
+                               "regexp_replace(query, '\\s+', ' ', 'g') FROM pg_stat_statements "
+                               "WHERE dbid = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                               "AND query NOT LIKE '%pg_stat_statements%' ORDER BY total_exec_time DESC"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return;
+    }
+    double top = 0;
+    long statements = 0;
+    std::printf("%6s %6s %9s %8s  %s\n", "calls", "rows", "exec ms", "plan ms", "statement (* nested)");
+    while (q.next()) {
+        const bool toplevel = q.value(4).toBool();
+        if (toplevel) {
+            top += q.value(2).toDouble() + q.value(3).toDouble();
+            statements += q.value(0).toLongLong();
+        }
+        std::printf("%6lld %6lld %9.3f %8.3f %s %s\n", q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                    q.value(3).toDouble(), toplevel ? " " : "*", qPrintable(q.value(5).toString().left(150)));
+    }
+    std::printf("save %.2f ms; %ld statements from the client, %.2f ms of server time among them\n", elapsed, statements, top);
+    std::fflush(stdout);
+}
+
 // One round on one company, in a child process: the program started on the database, `runs`
 // saves of each size interleaved with the raw inserts; medians written to `out`.
-[[noreturn]] void round(kdtest::TestDatabase &database, const QList<int> &sizes, int goods, int runs, int out)
+[[noreturn]] void round(kdtest::TestDatabase &database, const QList<int> &sizes, int goods, int runs, int out,
+                        bool profile = false)
 {
     kdtest::TestInstallation inst(&database);
     if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
@@ -72,11 +105,16 @@ struct Timing {
             f->mohasebetakhfif();
             f->man_mah();
             f->man_man();
+            const bool profiled = profile && r == runs - 1;
+            if (profiled)
+                exec(db, QStringLiteral("SELECT pg_stat_statements_reset()"));
             QElapsedTimer timer;
             timer.start();
             if (!f->save_fact())
                 std::fprintf(stderr, "save refused\n");
             saves.push_back(timer.nsecsElapsed() / 1e6);
+            if (profiled)
+                printProfile(db, saves.back());
             factor = nullptr;
             f.reset();
 
@@ -97,8 +135,11 @@ struct Timing {
             exec(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) VALUES "
                                     "(5, '~', 'm', 'f', %1, 5, '1403/02/01', 1, 0, 'x'), (-1, '~', 's', 'f', %1, 5, "
                                     "'1403/02/01', 500, 0, 'x'), (5, '~', 'm', 'f', %1, 5, '1403/02/01', 0, 500, 'x')").arg(n));
-            exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar) "
-                                    "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode FROM raw_lines").arg(n));
+            // With running columns, as every writer's card rows have after its recount: the next
+            // save walks its own rows, not the reference's as well.
+            exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar, "
+                                    "megb, geyb, mabb) "
+                                    "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode, 0, 0, 0 FROM raw_lines").arg(n));
             exec(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
             exec(db, QStringLiteral("COMMIT"));
             raws.push_back(timer.nsecsElapsed() / 1e6);
@@ -153,6 +194,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "profile") == 0) {
+        const int lines = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+        const bool onHistory = argc > 3 && qstrcmp(argv[3], "history") == 0;
+        const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 4;
+        kdtest::TestDatabase company(kdtest::Contents::Company);
+        if (!fill(company, onHistory))
+            return 1;
+        company.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            round(company, {lines}, onHistory ? kHistoryGoods : 500, runs, STDERR_FILENO, true);
+        ::waitpid(pid, nullptr, 0);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     kdtest::TestDatabase empty(kdtest::Contents::Company);
     kdtest::TestDatabase history(kdtest::Contents::Company);

@@ -24,6 +24,8 @@ QString Tfactor::grouped(Money m) { return TAmounts::vel(m.toString()); }
 
 void Tfactor::mohasebetakhfif()
 {
+    if (totalsHeld_)
+        return;
     lblmiyangin.clear();
     QSqlDatabase db = connection();
     QSqlQuery q(db);
@@ -82,23 +84,26 @@ void Tfactor::marketerFromLines(Money sum)
 
 void Tfactor::man_man()
 {
-    if (FactorShowInProgress)
+    if (FactorShowInProgress || totalsHeld_)
         return;
     QSqlDatabase db = connection();
-    if (!cod_n.trimmed().isEmpty()) {
-        if (rmab2 == 0)
-            rmab2 = 1;
-        QSqlQuery sub(db);
-        if (SqlRun::exec(sub, QStringLiteral("SELECT sum(mabkol), sum(meg) FROM tmp_factordtl WHERE id >= ?"), {rmab2})
-            && sub.next() && !sub.value(0).isNull() && !sub.value(1).isNull())
-            mabkol2 = QString::number(rmab2) + QStringLiteral(" = ") + grouped(lineAmount(sub.value(0)))
-                      + QStringLiteral(" ت: ") + QString::number(sub.value(1).toDouble());
-    }
+    if (rmab2 == 0 && !cod_n.trimmed().isEmpty())
+        rmab2 = 1;
+    // The totals, the sum from line rmab2 on, serial lines and whether the identifiers' working
+    // table holds rows, in one statement.
     QSqlQuery q(db);
     SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(mabkol), 0), COALESCE(sum(meg), 0), COALESCE(sum(garanti), 0), "
-                                   "COALESCE(sum(round(visitordar::numeric * khales / 100, 4)) "
-                                   "FILTER (WHERE visitordar > 0), 0) FROM tmp_factordtl"));
+                                   "COALESCE(sum(round(visitordar::numeric * khales / 100, 4)) FILTER (WHERE visitordar > 0), 0), "
+                                   "sum(mabkol) FILTER (WHERE id >= ?), sum(meg) FILTER (WHERE id >= ?), "
+                                   "COALESCE(bool_or(ser > 0), false), "
+                                   "COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false) FROM tmp_factordtl"),
+                 {rmab2, rmab2});
     q.next();
+    if (!cod_n.trimmed().isEmpty() && !q.value(4).isNull() && !q.value(5).isNull())
+        mabkol2 = QString::number(rmab2) + QStringLiteral(" = ") + grouped(lineAmount(q.value(4))) + QStringLiteral(" ت: ")
+                  + QString::number(q.value(5).toDouble());
+    const bool serials = q.value(6).toBool();
+    const bool idsRows = q.value(7).toBool();
     const Money m = lineAmount(q.value(0)), g = lineAmount(q.value(2)), v = lineAmount(q.value(3));
     const double quantity = q.value(1).toDouble();
     const Money e0 = session().SoftwareType == 9 ? m + g : m;
@@ -167,10 +172,7 @@ void Tfactor::man_man()
     if (amountOf(edtgaranti).isZero() && !setting(416).trimmed().isEmpty() && setting(416).trimmed() != QLatin1String("0"))
         edtgaranti = setting(416).trimmed();
     edtgarantiExit();
-    const bool serials = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_factordtl WHERE ser > 0 LIMIT 1")).isValid();
-    const WorkingTable *ids = existingTable(QStringLiteral("ShenaseKalaForoshCreate"));
-    const bool identifiers = ids && ids->exists()
-                             && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalaforoshcreate LIMIT 1")).isValid();
+    const bool identifiers = idsRows && existingTable(QStringLiteral("ShenaseKalaForoshCreate"));
     BitBtn12Enabled = !serials && !identifiers;
     if (numfactorold != QStringLiteral("ثبت نشده")
         && (gabelpardakhtreal_old == gabelpardakhtreal || gabelpardakhtreal_old <= Money()))

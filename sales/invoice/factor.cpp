@@ -60,7 +60,8 @@ void Tfactor::focus(const QString &control)
 
 void Tfactor::audit(int code, const QString &text)
 {
-    if (data)
+    // The trail's setting as the form took it: with it off, no step asks the server again.
+    if (data && settingOn(kSetting683InvoiceTrail))
         data->FactorEvent(code, int(number()), text);
 }
 
@@ -130,7 +131,7 @@ void Tfactor::FormCreate()
                   kSetting589NoGoodsMerging, kSetting608InvoiceDecimals, kSetting612NoSalesSurroundings,
                   kSetting628TransferToPrepurchase, kSetting639InvoiceRoundingDigits,
                   kSetting641NoCurrencyInSalesInvoice, kSetting685SecondScale, kSetting686SecondScaleKind,
-                  kSetting687SecondScaleConnection, kSetting699StockExitWays});
+                  kSetting687SecondScaleConnection, kSetting699StockExitWays, kSetting683InvoiceTrail});
     setShown(QStringLiteral("Ketab_pnl"), session().SoftwareType == 6);
     setShown(QStringLiteral("BetonP_pnl"), session().SoftwareType == 7);
     setShown(QStringLiteral("Talar_pnl"), session().SoftwareType == 11);

@@ -34,6 +34,7 @@ public:
     // invoice keeps between its steps.
     quint8 FactorCallerCode = 0;
     bool FactorShowInProgress = false;
+    int totalsHeld_ = 0;   // TotalsOnce
     bool OpenWithoutFocus = false;
     quint8 BuyerBalanceSide = 0;   // 0 settled, 1 debtor, 2 creditor
     double AverageSettlementDays = 0;
@@ -101,6 +102,21 @@ public:
     void mohasebetakhfif();
     void man_man();
     void SetSeprator();
+    // While one lives, the totals wait; the last to go computes them once (mohasebetakhfif).
+    class TotalsOnce {
+    public:
+        explicit TotalsOnce(Tfactor &f) : f_(f) { ++f_.totalsHeld_; }
+        ~TotalsOnce()
+        {
+            if (--f_.totalsHeld_ == 0)
+                f_.mohasebetakhfif();
+        }
+        TotalsOnce(const TotalsOnce &) = delete;
+        TotalsOnce &operator=(const TotalsOnce &) = delete;
+
+    private:
+        Tfactor &f_;
+    };
 
     // Layout.
     void applyShowRules();

@@ -69,7 +69,8 @@ bool Tfactor::ValidateInvoiceCheques(qint64 number)
         if (!c->IsCheckIsValid())
             return refuse(c->ErrorMessage);
     }
-    if (number <= 0)
+    // A new invoice without cheques has no receipt of its own to compare with.
+    if (number <= 0 || (numfactorold == QStringLiteral("ثبت نشده") && Checkque_daryaftiObjectList.empty()))
         return true;
     auto stored = invoiceReceipt(connection(), number);
     if (!stored || !stored->ListOfCheckques)
@@ -102,6 +103,9 @@ bool Tfactor::SaveInvoiceCheques(qint64 number)
     if (!session().UseNewChequeModel)
         return true;
     QSqlDatabase db = connection();
+    // A new invoice without cheques has no receipt of its own to empty.
+    if (numfactorold == QStringLiteral("ثبت نشده") && Checkque_daryaftiObjectList.empty())
+        return true;
     auto receipt = invoiceReceipt(db, number);
     const auto failWith = [this](const QString &text) {
         chequeSaveError = text;

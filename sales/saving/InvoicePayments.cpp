@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace InvoicePayments {
 
@@ -44,6 +45,13 @@ bool isCheque(const QStringList &row)
     return kind != transferKind() && kind != cardKind() && kind != couponKind() && kind != cashOutKind();
 }
 
+// Whether a settlement row passes `test`.
+template <typename Test>
+bool anyRow(const Context &c, Test test)
+{
+    return std::any_of(c.rows.cbegin(), c.rows.cend(), test);
+}
+
 bool failed(const Postings::Outcome &o, QString *error)
 {
     if (o.ok())
@@ -71,10 +79,13 @@ bool lockedIds(QSqlDatabase db, const QString &sql, const QVariantList &binds, Q
 
 }
 
-bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
+namespace {
+
+// The income lines' dara and facto rows, their income postings and the expense and technician
+// pairs of the lines.
+bool incomeRows(const Context &c, QSqlQuery &q, QList<Postings::KolRow> &rows, QList<Postings::KolRow> &expenses,
+                QString *error)
 {
-    QSqlDatabase db = c.db;
-    QSqlQuery q(db);
     const QString mab = c.softwareType == 9 ? QStringLiteral("COALESCE(d.customer, 0) + COALESCE(d.garanti, 0)")
                                             : QStringLiteral("d.mabkol");
     // One income row per line, its code taken first so that the line knows it.
@@ -113,7 +124,6 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
         return false;
 
     // Income postings, then the expense and technician pairs of the lines.
-    QList<Postings::KolRow> rows;
     if (!run(q,
              QStringLiteral("SELECT a.hasel, a.mab, a.code, a.sharh, d.kalacodem, d.gey2, d.hav, d.taf2_tek_dara, "
                             "  d.taf2hazen_tek, d.kalacomment, d.pate, d.arzcode, a.arz, a.codearz, "
@@ -127,7 +137,6 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
                             "WHERE d.iskala = 0 ORDER BY d.id"),
              {}, error))
         return false;
-    QList<Postings::KolRow> expenses;
     while (q.next()) {
         const QString rate = q.value(14).toString();
         const bool inCurrency = !rate.isEmpty();
@@ -166,9 +175,13 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
                                          .codearz = currencyCode};
         }
     }
-    // An invoice whose form never made the technicians' table has none; any other failure fails
-    // the save (an error inside the transaction leaves nothing to go on with).
-    if (SqlRun::scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.tmp_tmpteknesain') IS NOT NULL")).toBool()) {
+    return true;
+}
+
+// The technicians' expense pairs of the income lines, and the technicians kept with the invoice.
+bool technicianRows(const Context &c, QSqlQuery &q, QList<Postings::KolRow> &expenses, QString *error)
+{
+    if (c.incomeLines) {
         if (!run(q,
                  QStringLiteral("SELECT t.hazinecode, t.personcode, t.cost, t.taf2_hazinecode, t.taf2_personcode, t.date1, "
                                 "  t.comment, d.daracode, d.kalacomment "
@@ -191,16 +204,32 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
                                          .date1 = q.value(5).toString(), .cod_n = q.value(7).toInt(),
                                          .tafcode = q.value(4).toInt(), .mah = QStringLiteral("~")};
         }
-        if (!run(q,
-                 QStringLiteral("INSERT INTO facto_teknesiandaramad (comment, cost, arzi, personcode, personname, "
-                                "  taf2_personcode, taf2_personname, hazinecode, hazinename, taf2_hazinecode, "
-                                "  taf2_hazinename, date1, id_radif, id_factor) "
-                                "SELECT comment, cost, arzi, personcode, personname, taf2_personcode, taf2_personname, "
-                                "  hazinecode, hazinename, taf2_hazinecode, taf2_hazinename, date1, id_radif, ? "
-                                "FROM tmp_tmpteknesain"),
-                 {c.number}, error))
-            return false;
     }
+    return !c.technicians
+           || run(q,
+               QStringLiteral("INSERT INTO facto_teknesiandaramad (comment, cost, arzi, personcode, personname, "
+                              "  taf2_personcode, taf2_personname, hazinecode, hazinename, taf2_hazinecode, "
+                              "  taf2_hazinename, date1, id_radif, id_factor) "
+                              "SELECT comment, cost, arzi, personcode, personname, taf2_personcode, taf2_personname, "
+                              "  hazinecode, hazinename, taf2_hazinecode, taf2_hazinename, date1, id_radif, ? "
+                              "FROM tmp_tmpteknesain"),
+               {c.number}, error);
+}
+
+}
+
+bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
+{
+    QSqlDatabase db = c.db;
+    QSqlQuery q(db);
+    QList<Postings::KolRow> rows;
+    QList<Postings::KolRow> expenses;
+    if (c.incomeLines && !incomeRows(c, q, rows, expenses, error))
+        return false;
+    // An invoice whose form never made the technicians' table has none; any other failure fails
+    // the save (an error inside the transaction leaves nothing to go on with).
+    if (c.techniciansTable && !technicianRows(c, q, expenses, error))
+        return false;
     const Postings::KolKey key{.va = kolLetter(va::SalesInvoice), .n_sanad = c.number};
     if (!rows.isEmpty() && failed(scope.addKol(key, rows), error))
         return false;
@@ -211,6 +240,8 @@ bool incomeLines(const Context &c, Postings::Scope &scope, QString *error)
 
 bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
 {
+    if (c.fresh && !(c.chequeTotal > Money() && anyRow(c, isCheque)))
+        return true;
     QSqlQuery q(c.db);
     QList<int> stored;
     QMap<int, QString> states;
@@ -283,6 +314,12 @@ bool oldModelCheques(const Context &c, Postings::Scope &scope, QString *error)
 
 bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
 {
+    const bool dated = !c.rows.isEmpty() && !column(c.rows.first(), 0).isEmpty();
+    if (c.fresh && !(dated && anyRow(c, [](const QStringList &row) {
+            const QString kind = column(row, 2);
+            return kind == transferKind() || kind == cardKind();
+        })))
+        return true;
     QSqlDatabase db = c.db;
     QSqlQuery q(db);
     QList<int> stored;
@@ -306,7 +343,6 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
             keyOrder << key;
         byKey[key] << r;
     };
-    const bool dated = !c.rows.isEmpty() && !column(c.rows.first(), 0).isEmpty();
     for (const QStringList &row : dated ? c.rows : QList<QStringList>()) {
         const QString kind = column(row, 2);
         const Money amount = amountIn(row);
@@ -387,6 +423,8 @@ bool transfersAndCards(const Context &c, Postings::Scope &scope, QString *error)
 
 bool coupons(const Context &c, Postings::Scope &scope, QString *error)
 {
+    if (c.fresh && !anyRow(c, [](const QStringList &row) { return column(row, 2) == couponKind(); }))
+        return true;
     QSqlQuery q(c.db);
     if (!run(q, QStringLiteral("UPDATE bondetail SET status = 0 WHERE sanadtype = 'f' AND status = ?"), {c.number}, error))
         return false;
@@ -409,6 +447,8 @@ bool coupons(const Context &c, Postings::Scope &scope, QString *error)
 
 bool cashPaidOut(const Context &c, Postings::Scope &scope, QString *error)
 {
+    if (c.fresh && !anyRow(c, [](const QStringList &row) { return column(row, 2) == cashOutKind(); }))
+        return true;
     QList<Postings::KolRow> lines;
     for (const QStringList &row : c.rows) {
         if (column(row, 2) != cashOutKind())

@@ -34,6 +34,12 @@ struct Context {
     bool expenseOnLineDate = false;   // setting 586
     Money chequeTotal;                // m_chek
     QList<QStringList> rows;          // the settlement rows, columns 0 to 11
+    // A number no invoice was stored under has no rows of its own to reuse or delete: with no
+    // settlement row of a kind, that kind's step writes nothing and asks nothing.
+    bool fresh = false;
+    bool incomeLines = true;          // the invoice has lines of incomes
+    bool techniciansTable = true;     // the technicians' working table is there
+    bool technicians = true;          // and has rows
 };
 
 // Each returns false with the server's text in *error; the caller rolls back.

@@ -61,6 +61,11 @@ struct Tfactor::SaveRun {
     bool isNew = true;
     qint64 saved = 0;          // the stored number the invoice was opened under; 0 for a new one
     bool noTerm = false;       // a line without its settlement term
+    bool incomeLines = false;  // lines of incomes (iskala 0)
+    bool materialLines = false;   // goods lines made from a material
+    bool techniciansTable = false;   // the technicians' working table is there
+    bool technicians = false;  // and has rows
+    bool tradeIn = false;      // lines of trade-in goods
     int buyer = 0;
     int n = 0;                 // the number the posting procedure saved it under
     bool updatedForTax = false;
@@ -148,18 +153,27 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
     }
     // The lines' counts and whether serials or goods identifiers would have to be stored, in one
     // statement. Those are not stored by the save yet: such an invoice is refused whole, so no
-    // sold serial stays in stock and no stored identifier is lost by a re-save.
+    // sold serial stays in stock and no stored identifier is lost by a re-save. The goods are
+    // read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral(
                      "SELECT count(*), count(*) FILTER (WHERE COALESCE(d.meg, 0) = 0), count(*) FILTER (WHERE COALESCE(d.length, 0) = 0), "
-                     "  EXISTS (SELECT 1 FROM tmp_factordtl s JOIN kala k ON k.code = s.kalacode WHERE s.iskala = 1 AND k.ser = 1), "
-                     "  to_regclass('pg_temp.tmp_shenasekalaforoshcreate') IS NOT NULL, "
+                     "  EXISTS (SELECT 1 FROM kala k WHERE k.ser = 1 "
+                     "    AND k.code = ANY (ARRAY(SELECT s.kalacode FROM tmp_factordtl s WHERE s.iskala = 1))), "
+                     "  COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false), "
                      "  ? > 0 AND EXISTS (SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
-                     "    WHERE k.va = 's' AND k.numfk = ?) "
+                     "    WHERE k.va = 's' AND k.numfk = ?), "
+                     "  count(*) FILTER (WHERE d.iskala = 0), count(*) FILTER (WHERE d.iskala = 1 AND d.kalacodem > 0), "
+                     "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0) "
                      "FROM tmp_factordtl d"),
                  {run.saved, run.saved});
     q.next();
+    run.incomeLines = q.value(6).toInt() > 0;
+    run.materialLines = q.value(7).toInt() > 0;
+    run.techniciansTable = !q.value(8).isNull();
+    run.technicians = q.value(8).toBool();
+    run.tradeIn = q.value(9).toInt() > 0;
     if (q.value(0).toInt() == 0)
         return Refusal::stop(QStringLiteral("کاربر گرامي مشخصات کالا مشخص نشده است"), 1, true, QStringLiteral("FactorDTL_dbg"));
     if (q.value(1).toInt() > 0)
@@ -168,8 +182,7 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
     if (q.value(3).toBool())
         return Refusal::stop(kSerialGoods, 1, true);
     // The identifiers' working table exists only once its editor made it.
-    if ((q.value(4).toBool() && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalaforoshcreate LIMIT 1")).isValid())
-        || q.value(5).toBool())
+    if (q.value(4).toBool() || q.value(5).toBool())
         return Refusal::stop(kIdentifiers, 1, true);
     if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
         return Refusal::stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
@@ -182,9 +195,11 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
 }
 
 // 13: the header refreshed in its own order, so that what a driver filled is what is posted.
+// The exits after the buyer's each ask for the totals; they are computed once, after the last.
 Tfactor::Refusal Tfactor::saveHeaderRefreshed(SaveRun &)
 {
     cod_nExit();
+    TotalsOnce totals(*this);
     avarezExit();
     dar_nExit();
     Edit5Exit();
@@ -389,7 +404,8 @@ Tfactor::Refusal Tfactor::saveMaterialValues(SaveRun &run)
 {
     QSqlDatabase &db = run.db;
     QSqlQuery m(db);
-    SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 ORDER BY id"));
+    if (run.materialLines)
+        SqlRun::exec(m, QStringLiteral("SELECT kalacode, kalacodem FROM tmp_factordtl WHERE iskala = 1 AND kalacodem > 0 ORDER BY id"));
     bool first = true;
     while (m.next()) {
         if (first)
@@ -585,6 +601,10 @@ Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
     pay.expenseOnLineDate = setting(kSetting586VisitorDate).trimmed() == QLatin1String("1");
     pay.chequeTotal = amountOf(m_chek);
     pay.rows = settlement()->edit_p;
+    pay.fresh = run.isNew;
+    pay.incomeLines = run.incomeLines;
+    pay.techniciansTable = run.techniciansTable;
+    pay.technicians = run.technicians;
     Postings::Scope &scope = *run.scope;
     QString error;
     if (!InvoicePayments::incomeLines(pay, scope, &error)
@@ -615,7 +635,8 @@ Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
             || !SqlRun::exec(w, QStringLiteral("DELETE FROM hazineproject WHERE factorcode = ?"), {n}, &error)))
         return SaveRun::failed(error);
     // Trade-in goods: the invoice's row of them written again, in one statement when there are any.
-    if (!SqlRun::exec(w,
+    if (run.tradeIn
+        && !SqlRun::exec(w,
                       QStringLiteral("WITH t AS (SELECT sum(meg) AS meg FROM tmp_factordtl WHERE oldobject > 0), "
                                      "gone AS (DELETE FROM oldobject WHERE numfact = ? AND status = 1 AND (SELECT meg FROM t) > 0) "
                                      "INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, percode, price, numfact) "

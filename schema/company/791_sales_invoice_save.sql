@@ -211,7 +211,14 @@ DECLARE
     series integer := COALESCE(serinumber, 0);
     customer_share numeric(19,4);
     guarantee_share numeric(19,4);
-    additions numeric(19,4);
+    additions numeric(19,4) := 0;
+    -- What the working tables hold, read once: the steps with nothing to write are not run (nor
+    -- planned again for the form's new tables).
+    has_additions boolean;
+    has_freight boolean;
+    has_material boolean;
+    has_material_goods boolean;
+    has_trade_in boolean;
     buyer_name varchar := COALESCE(codenamelbl, '');
     marketer_name varchar := '';
     currency_text varchar := '';
@@ -261,7 +268,13 @@ BEGIN
         error := 'کد صندوق را وارد نکرده ايد'; indexfocus := 11; RETURN;
     END IF;
 
-    SELECT COALESCE(sum(d.customer), 0), COALESCE(sum(d.garanti), 0) INTO customer_share, guarantee_share
+    SELECT COALESCE(sum(d.customer), 0), COALESCE(sum(d.garanti), 0),
+           COALESCE(bool_or(d.hamlid > 0), false), COALESCE(bool_or(d.iskala = 1 AND d.megm > 0), false),
+           COALESCE(bool_or(d.kalacodem > 0), false),
+           EXISTS (SELECT 1 FROM tmp_tmpezafat e),
+           EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
+                   AND k.code = ANY (ARRAY(SELECT t.kalacode FROM tmp_factordtl t WHERE t.iskala = 1)))
+    INTO customer_share, guarantee_share, has_freight, has_material, has_material_goods, has_additions, has_trade_in
     FROM tmp_factordtl d;
     IF NOT has_marketer THEN
         p_vizitor := 0;
@@ -351,7 +364,9 @@ BEGIN
     oldnumfactt := n::varchar;
 
     -- Buyer's debit, net of the discount, with the additions.
-    SELECT COALESCE(sum(e.cost), 0) INTO additions FROM tmp_tmpezafat e;
+    IF has_additions THEN
+        SELECT COALESCE(sum(e.cost), 0) INTO additions FROM tmp_tmpezafat e;
+    END IF;
     IF COALESCE(p_codearz, 0) > 0 THEN
         SELECT COALESCE(sum(d.mabarz), 0)::varchar || a.namearz || ' في ' || a.namearz || COALESCE(a.gheymat, '')
         INTO currency_text
@@ -366,14 +381,19 @@ BEGIN
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
         SELECT p_codename, p_khtaf2, '~', 'm', 'f', n, p_codename, p_date1,
                COALESCE(p_mabkol, 0) - COALESCE(p_takh, 0) + additions, 0,
-               (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END FROM tmp_factordtl d), 0,
-               COALESCE(p_codearz, 0),
-               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text;
+               CASE WHEN x.currency THEN x.arz END, CASE WHEN x.currency THEN 0 END,
+               CASE WHEN x.currency THEN COALESCE(p_codearz, 0) END,
+               'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
+        FROM (SELECT a.arz, a.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 AS currency
+              FROM (SELECT CASE WHEN sum(d.mabarz) > 0 THEN sum(d.mabarz) ELSE 0 END AS arz FROM tmp_factordtl d) a) x;
     ELSE
         -- Car agency: the customer's share to the buyer, the guarantee's to its company, each
         -- with the additions of its side, each only when positive.
         INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, bedarz, besarz, codearz, sharh)
-        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, x.cod_n, p_date1, x.amount, 0, x.arz, 0, COALESCE(p_codearz, 0),
+        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, x.cod_n, p_date1, x.amount, 0,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN x.arz END,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN 0 END,
+               CASE WHEN x.arz <> 0 OR COALESCE(p_codearz, 0) <> 0 THEN COALESCE(p_codearz, 0) END,
                'فاكتور(' || n || ')' || COALESCE(p_tava, '') || ' ' || COALESCE(p_sharh, '') || currency_text
         FROM (VALUES
             (p_codename, p_khtaf2, p_codename,
@@ -425,46 +445,49 @@ BEGIN
     WHERE d.iskala = 1 AND d.kalacode IS NOT NULL
     ORDER BY d.id;
 
-    -- Additions posted to incomes, grouped by income code.
-    WITH grouped AS (
-        SELECT e.hesabcode, sum(e.cost) AS total,
-               string_agg(DISTINCT left(COALESCE(e.comment, ''), 100), ', ') AS comments,
-               string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' ') AS dashed
-        FROM tmp_tmpezafat e WHERE e.hesabtype = 'درآمد' GROUP BY e.hesabcode),
-    income AS (
-        INSERT INTO dara (date1, hasel, mab, va, sharh)
-        SELECT p_date1, g.hesabcode, g.total, n, '(ف' || n || ')- ' || g.comments FROM grouped g)
-    INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT g.hesabcode, '~', 'e', 'f', n, -1005, p_date1, 0, g.total, '(ف' || n || ') ' || g.dashed FROM grouped g;
+    IF has_additions THEN
+        -- Additions posted to incomes, grouped by income code.
+        WITH grouped AS (
+            SELECT e.hesabcode, sum(e.cost) AS total,
+                   string_agg(DISTINCT left(COALESCE(e.comment, ''), 100), ', ') AS comments,
+                   string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' ') AS dashed
+            FROM tmp_tmpezafat e WHERE e.hesabtype = 'درآمد' GROUP BY e.hesabcode),
+        income AS (
+            INSERT INTO dara (date1, hasel, mab, va, sharh)
+            SELECT p_date1, g.hesabcode, g.total, n, '(ف' || n || ')- ' || g.comments FROM grouped g)
+        INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT g.hesabcode, '~', 'e', 'f', n, -1005, p_date1, 0, g.total, '(ف' || n || ') ' || g.dashed FROM grouped g;
 
-    -- Additions posted to persons, grouped by person and detail-2 account.
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
-    SELECT e.hesabcode, e.taf2x, '~', 'm', 'f', n, -1003, p_date1, 0, sum(e.cost),
-           '(ف' || n || ') ' || string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' '),
-           CASE WHEN vertical = 9 AND max(COALESCE(e.garanti, 0)) = 1 THEN max(e.garanticode) ELSE p_codename END
-    FROM tmp_tmpezafat e WHERE e.hesabtype = 'شخص' AND e.cost > 0
-    GROUP BY e.hesabcode, e.taf2x
-    ORDER BY max(COALESCE(e.garanti, 0)) DESC, e.hesabcode;
+        -- Additions posted to persons, grouped by person and detail-2 account.
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh, ezafat)
+        SELECT e.hesabcode, e.taf2x, '~', 'm', 'f', n, -1003, p_date1, 0, sum(e.cost),
+               '(ف' || n || ') ' || string_agg(DISTINCT '- ' || left(COALESCE(e.comment, ''), 100), ' '),
+               CASE WHEN vertical = 9 AND max(COALESCE(e.garanti, 0)) = 1 THEN max(e.garanticode) ELSE p_codename END
+        FROM tmp_tmpezafat e WHERE e.hesabtype = 'شخص' AND e.cost > 0
+        GROUP BY e.hesabcode, e.taf2x
+        ORDER BY max(COALESCE(e.garanti, 0)) DESC, e.hesabcode;
 
-    INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, taf2x,
-                                   garanticode, percent, id_radif)
-    SELECT n, e.comment, e.cost, e.hesabtype, e.hesabcode, e.cotafx, e.garanti, e.typ, e.taf2x, e.garanticode,
-           e.percent, e.id_radif
-    FROM tmp_tmpezafat e WHERE e.id_radif > 0;
+        INSERT INTO facto_ezafatsatri (id_factor, comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, taf2x,
+                                       garanticode, percent, id_radif)
+        SELECT n, e.comment, e.cost, e.hesabtype, e.hesabcode, e.cotafx, e.garanti, e.typ, e.taf2x, e.garanticode,
+               e.percent, e.id_radif
+        FROM tmp_tmpezafat e WHERE e.id_radif > 0;
+    END IF;
 
     -- Carriers' freight of concrete lines.
-    INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
-    SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, -12345, p_date1, x.bed, x.bes,
-           'بابت كرايه حمل بار فاكتور ' || n || ' ' || buyer_name
-    FROM tmp_factordtl d
-    CROSS JOIN LATERAL (VALUES (d.hamlid, d.hamltaf2, 0::numeric, d.hamlcost, 1),
-                               (p_codename, p_khtaf2, d.hamlcost, 0::numeric, 2)) AS x(codkol, tafcode, bed, bes, k)
-    WHERE d.hamlid > 0
-    ORDER BY d.id, x.k;
+    IF has_freight THEN
+        INSERT INTO kol (codkol, tafcode, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh)
+        SELECT x.codkol, x.tafcode, '~', 'm', 'f', n, -12345, p_date1, x.bed, x.bes,
+               'بابت كرايه حمل بار فاكتور ' || n || ' ' || buyer_name
+        FROM tmp_factordtl d
+        CROSS JOIN LATERAL (VALUES (d.hamlid, d.hamltaf2, 0::numeric, d.hamlcost, 1),
+                                   (p_codename, p_khtaf2, d.hamlcost, 0::numeric, 2)) AS x(codkol, tafcode, bed, bes, k)
+        WHERE d.hamlid > 0
+        ORDER BY d.id, x.k;
+    END IF;
 
     -- Trade-in goods.
-    IF EXISTS (SELECT 1 FROM kala k WHERE k.isoldobject = 1
-               AND k.code IN (SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1)) THEN
+    IF has_trade_in THEN
         INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status)
         SELECT p_date1, p_codename, 0, o.meg, 0, 'فاکتور فروش شماره : ' || n, o.num, 'f', 1
         FROM facto o
@@ -485,7 +508,7 @@ BEGIN
 
     -- Goods made from a material at sale: the conversion and its two stock rows. The material's
     -- values are the tmp_result row of the material kept for that line (keyf the line's goods).
-    IF EXISTS (SELECT 1 FROM tmp_factordtl d WHERE d.iskala = 1 AND d.megm > 0) THEN
+    IF has_material THEN
         UPDATE tmp_factordtl SET codetabdil = 0 WHERE codetabdil IS NULL;
         INSERT INTO tabdilkala (date1, codkalat, codkalam, megt, megm, anbar1, anbar2, va, sharh)
         SELECT p_date1, d.kalacode, d.kalacodem, d.meg, d.megm, d.anbarcode, d.anbarcode, o.num,
@@ -551,14 +574,11 @@ BEGIN
                 'تخفيف فاكتور شماره ' || n || ' ' || buyer_name);
     END IF;
 
-    -- This invoice's lines without currency carry none.
-    UPDATE kol SET bedarz = NULL, besarz = NULL, codearz = NULL
-    WHERE va = 'f' AND n_sanad = n AND COALESCE(bedarz, 0) = 0 AND COALESCE(besarz, 0) = 0
-      AND COALESCE(codearz, 0) = 0;
-
-    INSERT INTO tmp_delkey (status, num)
-    SELECT DISTINCT 3, r.codekala FROM tmp_result r
-    WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
+    IF has_material_goods THEN
+        INSERT INTO tmp_delkey (status, num)
+        SELECT DISTINCT 3, r.codekala FROM tmp_result r
+        WHERE r.codekala IN (SELECT d.kalacodem FROM tmp_factordtl d WHERE d.kalacodem > 0);
+    END IF;
     PERFORM savesellfactor_recount(vertical, n);
 END;
 $$;
@@ -584,12 +604,16 @@ BEGIN
         RETURN;
     END IF;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
-        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p WHERE p.kind = 'g' AND p.bed <> 0;
+        SELECT array_agg(p.code) INTO moved FROM pg_temp.stored_balance_pending p
+        WHERE p.kind = 'g' AND p.bed <> 0 AND p.code <> ALL (goods);
     END IF;
     PERFORM 1 FROM kala k WHERE k.code = ANY(goods) OR k.code = ANY(moved) ORDER BY k.code FOR UPDATE;
-    PERFORM stored_goods_balances_apply(NULL);
+    -- The invoice's goods take their pending card change and the stock columns from it in one
+    -- write; the other goods this transaction moved take theirs as the commit would.
+    PERFORM stored_balances_pending();
     UPDATE kala k
-    SET mogod = round(COALESCE(k.kardex_balance, 0), CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)::double precision,
+    SET kardex_balance = CASE WHEN b.change = 0 THEN k.kardex_balance ELSE COALESCE(k.kardex_balance, 0) + b.change END,
+        mogod = round(COALESCE(k.kardex_balance, 0) + b.change, CASE WHEN p_noe = 1 THEN 3 ELSE 0 END)::double precision,
         mogod1 = CASE WHEN p_noe = 1 THEN round((
                           COALESCE((SELECT sum(x.tedad) FROM kharid_f x WHERE x.codekala = k.code), 0)
                         + COALESCE((SELECT sum(x.tedad) FROM amanat x WHERE x.codk = k.code), 0)
@@ -600,11 +624,51 @@ BEGIN
                         - COALESCE((SELECT sum(x.tedadm) FROM tabdilkala x WHERE x.codkalam = k.code), 0)
                         + COALESCE((SELECT sum(COALESCE(x.megv, 0)) - sum(COALESCE(x.megs, 0)) FROM kartex x
                                     WHERE x.codekala = k.code), 0))::numeric, 3)
-                      WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0), 0) / k.joz::numeric)::numeric, 3)
-                      WHEN round(COALESCE(k.kardex_balance, 0), 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
-    WHERE k.code = ANY(goods);
+                      WHEN k.joz > 0 THEN round((round(COALESCE(k.kardex_balance, 0) + b.change, 0) / k.joz::numeric)::numeric, 3)
+                      WHEN round(COALESCE(k.kardex_balance, 0) + b.change, 0) = 0 AND k.mogod1 < 0 THEN 0 ELSE k.mogod1 END
+    FROM (SELECT g.code, COALESCE(p.bed, 0) AS change
+          FROM unnest(goods) AS g(code)
+          LEFT JOIN pg_temp.stored_balance_pending p ON p.kind = 'g' AND p.code = g.code) b
+    WHERE k.code = ANY (goods) AND b.code = k.code;
+    UPDATE pg_temp.stored_balance_pending p SET bed = 0 WHERE p.kind = 'g' AND p.code = ANY (goods) AND p.bed <> 0;
+    IF moved IS NOT NULL THEN
+        PERFORM stored_goods_balances_apply(moved);
+    END IF;
     PERFORM kardex_write_running(goods);
 END;
+$$;
+
+-- A goods item's card row just before a position in the recount's walk order (date, class, num),
+-- kinds "1" and "2" left out; with p_receipts the last receipt (v, d, b, T with an in quantity)
+-- before it. Inlined by the planner: one backward step along kardex_an_walk_order.
+CREATE OR REPLACE FUNCTION kardex_row_before(p_goods integer, p_date varchar, p_class integer, p_num integer,
+                                             p_receipts boolean)
+RETURNS TABLE (date1 varchar, class integer, num integer, megb double precision, geyb numeric, mabb numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num, k.megb, k.geyb, k.mabb
+    FROM kardex_an k
+    WHERE k.codekala = p_goods
+      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
+      AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+      AND (NOT p_receipts OR (k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0))
+    ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+    LIMIT 1
+$$;
+
+-- The returns (b, k) of a goods item after a position in walk order or undated; with p_receipts
+-- its receipts (v, d, T with an in quantity) too. Inlined by the planner: a forward range of
+-- kardex_an_walk_order and the item's undated rows.
+CREATE OR REPLACE FUNCTION kardex_moves_after(p_goods integer, p_date varchar, p_class integer, p_num integer,
+                                              p_receipts boolean)
+RETURNS TABLE (num integer) LANGUAGE sql STABLE AS $$
+    SELECT r.num FROM kardex_an r
+    WHERE r.codekala = p_goods
+      AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (p_date, p_class, p_num)
+      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
+    UNION ALL
+    SELECT r.num FROM kardex_an r
+    WHERE r.codekala = p_goods AND r.date1 IS NULL
+      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
 $$;
 
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
@@ -626,6 +690,7 @@ DECLARE
     dates varchar[];
     classes integer[];
     nums integer[];
+    changed integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
@@ -641,7 +706,9 @@ BEGIN
             mabb numeric NOT NULL
         );
     END IF;
-    TRUNCATE tmp_stock_walk_start;
+    -- Emptied by DELETE: it holds a row per goods item of one save, and a TRUNCATE would make every
+    -- statement over it be planned again on each save.
+    DELETE FROM tmp_stock_walk_start;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
         -- Per goods item the bound: the first row this transaction wrote, or the first row no walk
         -- has valued yet (kardex_an_unwalked: a writer that does not recount), whichever is first.
@@ -662,54 +729,40 @@ BEGIN
                   ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
                   LIMIT 1) u ON true
               WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL AND p.walk_num IS NOT NULL) x;
-        -- The row just before the bound, when no receipt and no return follows it.
+        -- The row just before the bound, when no receipt and no return follows it; else the last
+        -- receipt before the bound, when no return follows it (looked for only without the first:
+        -- the subquery kept whole, so that its test of f is made once before any row is read).
         INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
+        SELECT b.code, s.date1, s.class, s.num, s.megb, s.geyb, s.mabb
         FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-        CROSS JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-            FROM kardex_an k
-            WHERE k.codekala = b.code
-              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
-              AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) a
-        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                          WHERE r.codekala = b.code
-                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num)
-                            AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL
-                          AND (r.va IN ('b', 'k') OR (r.va IN ('v', 'd', 'T') AND r.megv > 0)));
-        -- Else the last receipt before the bound, when no return follows it.
-        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT b.code, a.date1, a.class, a.num, a.megb, a.geyb, a.mabb
-        FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-        CROSS JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
-            FROM kardex_an k
-            WHERE k.codekala = b.code
-              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.date1, b.class, b.num)
-              AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) a
-        WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r
-                          WHERE r.codekala = b.code AND r.va IN ('b', 'k')
-                            AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (a.date1, a.class, a.num))
-          AND NOT EXISTS (SELECT 1 FROM kardex_an r WHERE r.codekala = b.code AND r.date1 IS NULL AND r.va IN ('b', 'k'))
-          AND NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = b.code);
+        LEFT JOIN LATERAL (
+            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, false) a
+            WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, true))) f ON true
+        LEFT JOIN LATERAL (
+            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, true) a
+            WHERE f.num IS NULL AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
+              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, false))
+            OFFSET 0) g ON true
+        CROSS JOIN LATERAL (SELECT f.date1, f.class, f.num, f.megb, f.geyb, f.mabb WHERE f.num IS NOT NULL
+                            UNION ALL
+                            SELECT g.date1, g.class, g.num, g.megb, g.geyb, g.mabb WHERE g.num IS NOT NULL) s;
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
     -- recount, which walks past it after this one commits: waiting for it here, while holding the
-    -- goods' rows that transaction waits for, would deadlock.
-    UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
-    FROM tmp_stock_walk w
-    WHERE k.num = w.num
-      AND k.num IN (SELECT x.num FROM kardex_an x JOIN tmp_stock_walk v ON v.num = x.num
-                    WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
-                    FOR UPDATE OF x SKIP LOCKED);
+    -- goods' rows that transaction waits for, would deadlock. The rows whose values change are
+    -- taken first, then written by their key: a join the planner could drive from kardex_an
+    -- would read the whole card table.
+    SELECT array_agg(c.num) INTO changed
+    FROM (SELECT x.num FROM tmp_stock_walk v JOIN kardex_an x ON x.num = v.num
+          WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
+          FOR UPDATE OF x SKIP LOCKED) c;
+    IF changed IS NOT NULL THEN
+        UPDATE kardex_an k SET megb = w.megb, geyb = w.geyb, mabb = w.mabb
+        FROM tmp_stock_walk w
+        WHERE k.num = ANY (changed) AND w.num = k.num;
+    END IF;
 END;
 $$;
 
