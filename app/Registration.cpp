@@ -38,6 +38,7 @@ void registerSubsystems()
     registerReports();
     registerGoods();
     registerChart();
+    registerAccountStatements();
     registerVouchers();
     registerAutoVouchers();
     registerStock();
