@@ -39,7 +39,7 @@ QPointer<Tlist_name> list_name;
 
 namespace {
 
-const QString kNoPerson = QStringLiteral("شخصي ثبت نشده است");
+const QString kNoPersonChosen = QStringLiteral("شخصي ثبت نشده است");
 
 QPushButton *listButton(QWidget *parent, QLayout *layout, const char *name, const QString &caption)
 {
@@ -682,7 +682,7 @@ void Tlist_name::enterlist()
 {
     const QVariant code = current(QStringLiteral("code"));
     if (code.isNull()) {
-        FarsiShowMessage(kNoPerson, 1);
+        FarsiShowMessage(kNoPersonChosen, 1);
         return;
     }
     const PersonPickOutcome o = PersonPickOutcomes::outcome(test_show, Pickers::hasTarget(test_show));
@@ -842,7 +842,7 @@ void Tlist_name::BitBtn3Click()
     const int group = currentGroupCode();
     const QVariant code = current(QStringLiteral("code"));
     if (code.isNull()) {
-        FarsiShowMessage(kNoPerson, 0);
+        FarsiShowMessage(kNoPersonChosen, 0);
         dosearch = true;
         return;
     }
@@ -876,7 +876,7 @@ void Tlist_name::BitBtn6Click()
 {
     const QVariant code = current(QStringLiteral("code"));
     if (code.isNull()) {
-        FarsiShowMessage(kNoPerson, 0);
+        FarsiShowMessage(kNoPersonChosen, 0);
         return;
     }
     dosearch = false;

@@ -1,5 +1,8 @@
 #include "accounts/statements/Registration.h"
+#include "accounts/statements/Detail2Print.h"
 #include "accounts/statements/KolPrint.h"
+#include "accounts/statements/TgardeForm.h"
+#include "accounts/statements/garde.h"
 #include "accounts/statements/PersonStatement.h"
 #include "accounts/statements/TkolForm.h"
 #include "accounts/statements/kol.h"
@@ -31,6 +34,7 @@ void registerStatementActions()
 void registerAccountStatements()
 {
     kolprint::registerDesigns();
+    detail2print::registerDesign();
     // A document form (the sales invoice, the receipt voucher) opens its person's statement with
     // the person's code; a person without postings is told so and no window opens.
     FormRegistry::registerDocument<Tkol, TkolForm>(
@@ -45,4 +49,5 @@ void registerAccountStatements()
     FormRegistry::Entry entry = *FormRegistry::byClass(QStringLiteral("Tkol"));
     entry.declines = [](QObject &c) { return static_cast<Tkol &>(c).closed; };
     FormRegistry::add(entry);
+    FormRegistry::registerDocument<Tgarde, TgardeForm>(QStringLiteral("Tgarde"), QStringLiteral("garde"), garde);
 }

@@ -5,6 +5,7 @@
 #include "core/db/Session.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridDisplay.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
 #include "core/values/Dates.h"
@@ -41,21 +42,6 @@ QTableWidget *grid(QWidget *parent, const char *name, const char *const *titles,
     return g;
 }
 
-QTableWidget *footerOf(QTableWidget *grid, QWidget *parent)
-{
-    auto *f = new QTableWidget(1, grid->columnCount(), parent);
-    f->setObjectName(grid->objectName() + QStringLiteral("_footer"));
-    f->horizontalHeader()->hide();
-    f->verticalHeader()->hide();
-    f->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    f->setFocusPolicy(Qt::NoFocus);
-    f->setFixedHeight(f->rowHeight(0) + 4);
-    f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    f->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, f, [f](int i, int, int w) { f->setColumnWidth(i, w); });
-    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, f->horizontalScrollBar(), &QScrollBar::setValue);
-    return f;
-}
 
 QTableWidgetItem *cell(const QString &text, bool number = false)
 {
@@ -69,7 +55,6 @@ QString quantity(const std::optional<double> &v) { return v ? QString::number(*v
 
 }
 
-using namespace kol_view;
 
 TkolForm::TkolForm(Tkol &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -79,16 +64,18 @@ TkolForm::TkolForm(Tkol &c, QWidget *parent) : TBoundForm(c, parent)
     resize(1300, 700);
     CtrlSOpensLayoutSettings = true;
 
-    list_k = grid(this, "list_k", kSummaryTitles, int(std::size(kSummaryTitles)));
-    DBGrid1 = grid(this, "DBGrid1", kDetailTitles, int(std::size(kDetailTitles)));
-    summaryFooter_ = footerOf(list_k, this);
-    detailFooter_ = footerOf(DBGrid1, this);
+    list_k = kol_view::grid(this, "list_k", kol_view::kSummaryTitles, int(std::size(kol_view::kSummaryTitles)));
+    DBGrid1 = kol_view::grid(this, "DBGrid1", kol_view::kDetailTitles, int(std::size(kol_view::kDetailTitles)));
+    summaryFooter_ = GridDisplay::footerFor(list_k, this);
+    detailFooter_ = GridDisplay::footerFor(DBGrid1, this);
+    for (QTableWidget *f : {summaryFooter_, detailFooter_})
+        f->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     footnote_ = new QPlainTextEdit(this);
     footnote_->setObjectName(QStringLiteral("footnote"));
 
-    // One grid shows at a time, in the same place, its footer under it.
+    // One kol_view::grid shows at a time, in the same place, its footer under it.
     auto *gridStack = new QWidget(this);
     auto *stack = new QVBoxLayout(gridStack);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -312,13 +299,13 @@ void TkolForm::fillSummary()
     const auto amount = [plain](Money m) { return plain ? m.toString() : TAmounts::vel1(m.toString()); };
     for (int r = 0; r < c.sql1.size(); ++r) {
         const statement::SummaryRow &s = c.sql1[r];
-        list_k->setItem(r, 0, cell(s.date1));
-        list_k->setItem(r, 1, cell(s.sharh));
-        list_k->setItem(r, 2, cell(amount(s.bed), true));
-        list_k->setItem(r, 3, cell(amount(s.bes), true));
-        list_k->setItem(r, 4, cell(s.tashkhis));
-        list_k->setItem(r, 5, cell(amount(s.mandeh), true));
-        list_k->setItem(r, 6, cell(c.datem && !s.date1.isEmpty() ? TDates::ShamsiToMiladi(s.date1) : QString()));
+        list_k->setItem(r, 0, kol_view::cell(s.date1));
+        list_k->setItem(r, 1, kol_view::cell(s.sharh));
+        list_k->setItem(r, 2, kol_view::cell(amount(s.bed), true));
+        list_k->setItem(r, 3, kol_view::cell(amount(s.bes), true));
+        list_k->setItem(r, 4, kol_view::cell(s.tashkhis));
+        list_k->setItem(r, 5, kol_view::cell(amount(s.mandeh), true));
+        list_k->setItem(r, 6, kol_view::cell(c.datem && !s.date1.isEmpty() ? TDates::ShamsiToMiladi(s.date1) : QString()));
         if (c.summarySelection.contains(r))
             list_k->selectRow(r);
     }
@@ -327,7 +314,7 @@ void TkolForm::fillSummary()
     const QStringList footer = {QString::number(c.sql1.size()), QStringLiteral("جمع مقادير"), amount(c.SelectDBGrid == 1 ? c.sumBed() : Money()),
                                 amount(c.SelectDBGrid == 1 ? c.sumBes() : Money()), c.natureFooter, c.balanceFooter, QString()};
     for (int i = 0; i < footer.size(); ++i)
-        summaryFooter_->setItem(0, i, cell(footer[i], i == 2 || i == 3 || i == 5));
+        summaryFooter_->setItem(0, i, kol_view::cell(footer[i], i == 2 || i == 3 || i == 5));
 }
 
 void TkolForm::fillDetail()
@@ -348,7 +335,7 @@ void TkolForm::fillDetail()
                                    QString::number(d.tol),
                                    QString::number(d.arz),
                                    QString::number(d.ghotr),
-                                   quantity(d.meghdar),
+                                   kol_view::quantity(d.meghdar),
                                    d.vahed,
                                    d.gheymat ? TAmounts::vel1(d.gheymat->toString()) : QString(),
                                    TAmounts::vel1(d.bed.toString()),
@@ -356,7 +343,7 @@ void TkolForm::fillDetail()
                                    d.tashkhis,
                                    TAmounts::vel1(d.mandeh.toString())};
         for (int i = 0; i < cells.size(); ++i)
-            DBGrid1->setItem(r, i, cell(cells[i], i >= 7 && i != 10));
+            DBGrid1->setItem(r, i, kol_view::cell(cells[i], i >= 7 && i != 10));
         if (c.detailSelection.contains(r))
             DBGrid1->selectRow(r);
         bed += d.bed;
@@ -366,5 +353,5 @@ void TkolForm::fillDetail()
                                 QString(), TAmounts::vel1(bed.toString()), TAmounts::vel1(bes.toString()), c.natureFooter,
                                 c.balanceFooter};
     for (int i = 0; i < footer.size(); ++i)
-        detailFooter_->setItem(0, i, cell(footer[i], i >= 8 && i != 10));
+        detailFooter_->setItem(0, i, kol_view::cell(footer[i], i >= 8 && i != 10));
 }

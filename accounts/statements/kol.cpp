@@ -38,7 +38,6 @@ const char *const kMarkers[] = {"tmp_tmpshowalltogether", "tmp_tmpshowjustasnadh
 
 }
 
-using namespace kol_detail;
 
 int Tkol::balanceDecimals()
 {
@@ -210,7 +209,7 @@ void Tkol::makeMarkers(QSqlDatabase db)
 void Tkol::dropMarkers(QSqlDatabase db)
 {
     QSqlQuery q(db);
-    for (const char *t : kMarkers)
+    for (const char *t : kol_detail::kMarkers)
         q.exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.%1").arg(QLatin1String(t)));
 }
 
@@ -238,9 +237,9 @@ void Tkol::recompute()
 void Tkol::FormShow()
 {
     dropMarkers(statementConnection());
-    datem = TSettings::LoadSettings(kGregorianDatesSetting);
+    datem = TSettings::LoadSettings(kol_detail::kGregorianDatesSetting);
     QSqlDatabase db = connection();
-    tozihprint = SqlRun::scalar(db, QStringLiteral("SELECT memo1 FROM memo1 WHERE code = ?"), {kDescriptionRow}).toString();
+    tozihprint = SqlRun::scalar(db, QStringLiteral("SELECT memo1 FROM memo1 WHERE code = ?"), {kol_detail::kDescriptionRow}).toString();
     pnlSoratHesab = false;
     Panel3 = false;
     pnlmemo = false;
@@ -553,14 +552,14 @@ void Tkol::tozihprintSave()
 {
     QSqlDatabase db = connection();
     QString error;
-    if (!SqlRun::exec(db, QStringLiteral("UPDATE memo1 SET memo1 = ? WHERE code = ?"), {tozihprint, kDescriptionRow}, &error))
+    if (!SqlRun::exec(db, QStringLiteral("UPDATE memo1 SET memo1 = ? WHERE code = ?"), {tozihprint, kol_detail::kDescriptionRow}, &error))
         tell(QStringLiteral("ثبت شرح چاپ انجام نشد") + QLatin1Char('\n') + error, mtError);
 }
 
 void Tkol::footnoteClick()
 {
     QSqlDatabase db = connection();
-    footnote = SqlRun::scalar(db, QStringLiteral("SELECT memo1 FROM memo1 WHERE code = ?"), {kFootnoteRow}).toString();
+    footnote = SqlRun::scalar(db, QStringLiteral("SELECT memo1 FROM memo1 WHERE code = ?"), {kol_detail::kFootnoteRow}).toString();
     pnlSoratHesab = true;
     focused = QStringLiteral("footnote");
 }
@@ -571,12 +570,12 @@ void Tkol::footnoteSave()
         return;
     QSqlDatabase db = connection();
     QString error;
-    if (!SqlRun::exec(db, QStringLiteral("UPDATE memo1 SET memo1 = ?, toz = ? WHERE code = ?"), {footnote, kFootnoteTitle, kFootnoteRow},
+    if (!SqlRun::exec(db, QStringLiteral("UPDATE memo1 SET memo1 = ?, toz = ? WHERE code = ?"), {footnote, kol_detail::kFootnoteTitle, kol_detail::kFootnoteRow},
                       &error)) {
         tell(QStringLiteral("ثبت پاورقي انجام نشد") + QLatin1Char('\n') + error, mtError);
         return;
     }
-    tell(kStored, mtInformation);
+    tell(kol_detail::kStored, mtInformation);
     footnoteCancel();
 }
 

@@ -45,7 +45,6 @@ QString natureBySign(Money m)
 
 }
 
-using namespace kol_prints_detail;
 
 int Tkol::printNumber() const
 {
@@ -115,20 +114,20 @@ void Tkol::printThrough(bool printing, bool selected)
     m.address = company.address;
     m.account = NAME1;
     m.nature = selected ? SelectedMaheyat : natureFooter;
-    m.balance = selected ? grouped(SelectedMandeh) : balanceFooter;
+    m.balance = selected ? kol_prints_detail::grouped(SelectedMandeh) : balanceFooter;
     m.showAddress = CHTEADRESMOSHTARI && GardeshCaller == kPerson;
     m.address2 = Label6;
     m.phones = Label8;
     m.debitOrCredit = ch_print_bed || ch_print_bes;
     if (!detail && ch_print_bed)
-        m.words = words(sumOfRows(printedRows, true).toString());
+        m.words = kol_prints_detail::words(sumOfRows(printedRows, true).toString());
     else if (!detail && ch_print_bes)
-        m.words = words(sumOfRows(printedRows, false).toString());
+        m.words = kol_prints_detail::words(sumOfRows(printedRows, false).toString());
     else
-        m.words = words(Edit1);
-    m.mande = grouped(mande.abs());
-    m.mah = natureBySign(mande);
-    m.mandeWords = words(mande.abs().toString());
+        m.words = kol_prints_detail::words(Edit1);
+    m.mande = kol_prints_detail::grouped(mande.abs());
+    m.mah = kol_prints_detail::natureBySign(mande);
+    m.mandeWords = kol_prints_detail::words(mande.abs().toString());
     if (CheckBox1) {
         QSqlDatabase db = connection();
         m.footnote = SqlRun::scalar(db, QStringLiteral("SELECT memo1 FROM memo1 WHERE code = 11")).toString();

@@ -9,7 +9,7 @@
 namespace {
 
 // The grid's columns: field and title.
-const QList<std::pair<const char *, const char *>> kLineColumns = {
+const QList<std::pair<const char *, const char *>> kPurchaseLineColumns = {
     {"id", "رديف"},          {"kalacode", "كد"},     {"kalacomment", "شرح"}, {"meg", "مقدار"},
     {"gey", "في"},            {"mabkol", "مبلغ كل"}, {"takhdar", "% تخفيف"}, {"takhmab", "تخفيف"},
     {"khales", "خالص"},       {"anbar", "انبار"},    {"hamlcost", "كرايه"},
@@ -100,8 +100,8 @@ void Tkharid_fForm::refreshLines()
                           "CASE WHEN COALESCE(d.iskala, 0) = 0 THEN '(هزينه)' ELSE a.name END, d.hamlcost "
                           "FROM tmp_khariddtl d LEFT JOIN anbar a ON a.code = d.anbarcode ORDER BY d.id"));
     lines_->setQuery(std::move(q));
-    for (int i = 0; i < kLineColumns.size(); ++i)
-        lines_->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kLineColumns[i].second));
+    for (int i = 0; i < kPurchaseLineColumns.size(); ++i)
+        lines_->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(kPurchaseLineColumns[i].second));
     grid_->setColumnHidden(10, !controller.shown(QStringLiteral("HamlCost")));
     // The grid's current row follows the controller's current line.
     // The current line 0 is the new-line row after the last line: no row is current.

@@ -3,7 +3,6 @@
 // the documents by kind, the caller's switch that turns it off, and the window by keys.
 #include "accounts/statements/KolPrint.h"
 #include "accounts/statements/PersonStatement.h"
-#include "accounts/statements/Registration.h"
 #include "accounts/statements/StatementAverage.h"
 #include "accounts/statements/TkolForm.h"
 #include "core/db/FlagCodes.h"
@@ -13,8 +12,7 @@
 #include "reports/ReportPainter.h"
 #include "reports/frmReportPreview.h"
 #include "reports/frmSelectPrint.h"
-#include "support/AccountsFixture.h"
-#include "support/Builders.h"
+#include "StatementsFixture.h"
 #include "support/FormStandIns.h"
 #include "support/PdfPrints.h"
 #include "support/PdfText.h"
@@ -32,15 +30,13 @@ namespace {
 
 constexpr int kHolder = 5;
 
-class StatementWindow : public AccountsTest {
+class StatementWindow : public StatementsTest {
 protected:
     void SetUp() override
     {
-        AccountsTest::SetUp();
+        StatementsTest::SetUp();
         if (HasFatalFailure())
             return;
-        registerAccountStatements();
-        sql("DELETE FROM kol");
         sql("DELETE FROM reportslist WHERE status IN (43, 44, 101, 102)");
         ASSERT_TRUE(add(Person{.code = kHolder, .name = QStringLiteral("رضايي"), .fname = QStringLiteral("علي")}));
         allow(kFlag268PersonTurnoverInfoMore);
@@ -50,15 +46,6 @@ protected:
             return 0;
         });
     }
-    void TearDown() override
-    {
-        clearModalHook();
-        delete frmSelectPrint.data();
-        delete kol.data();
-        FormRegistry::remove(QStringLiteral("Tkol"));
-        AccountsTest::TearDown();
-    }
-    void line(const Kol &k) { ASSERT_TRUE(add(k)); }
     // Four movements: 1,000 owed on 01/10, 400 paid on 02/05, 250 owed on 02/20, 100 paid on 03/01
     // (accounting vouchers and receipts: lines the detailed statement shows as they stand).
     void movements()
