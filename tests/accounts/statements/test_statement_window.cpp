@@ -8,6 +8,7 @@
 #include "core/db/FlagCodes.h"
 #include "core/db/SettingCodes.h"
 #include "core/ui/ModalHook.h"
+#include "treasury/received/transfers/ThavForm.h"
 #include "reports/Report.h"
 #include "reports/ReportPainter.h"
 #include "reports/frmReportPreview.h"
@@ -287,6 +288,28 @@ TEST_F(StatementWindow, DrillDownOpensEachKindThroughItsRegisteredForm)
     fast.clear();
     w.go_to();
     EXPECT_TRUE(fast.calls().isEmpty());
+}
+
+TEST_F(StatementWindow, ARegisteredDocumentFormOpensWithTheRowsDocument)
+{
+    sql("INSERT INTO hav_d (code, cod_b, date1, num, mab, cod_p, sharh) VALUES (14, 0, '1402/01/05', '777', 2500, 5, 'حواله')");
+    line(Kol{.noa = "m", .codkol = kHolder, .bes = 2500, .va = "w", .n_sanad = 14, .date1 = "1402/01/05"});
+    Tkol w;
+    ASSERT_TRUE(personstatement::open(w, kHolder, {}));
+    ASSERT_TRUE(FormRegistry::isRegistered(QStringLiteral("Thav")));
+    QString shownCode, shownNumber;
+    setModalHook([&](QDialog &d) {
+        if (auto *view = qobject_cast<ThavForm *>(&d)) {
+            shownCode = view->controller.code;
+            shownNumber = view->controller.num;
+            EXPECT_FALSE(view->controller.enabled(QStringLiteral("BitBtn1")));   // reviewed, not saved again
+        }
+        return 0;
+    });
+    w.currentSummary = 0;
+    w.go_to();
+    EXPECT_EQ(shownCode, "14");
+    EXPECT_EQ(shownNumber, "777");
 }
 
 TEST_F(StatementWindow, AStatementOpenedFromADocumentFormDrillsIntoNothing)
