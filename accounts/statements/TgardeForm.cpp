@@ -187,7 +187,7 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
 
         panel("side").flags(bound::Plain).at(1, 2),
         edit("groupSearch", &C::groupSearch, 15).caption(QStringLiteral("گروه ها")).change(&C::groupSearchChange).in("side"),
-        check("chGroups", QStringLiteral("نمايش زير &گروه ها"), &C::chGroups).in("side"),
+        check("chGroups", QStringLiteral("نمايش زير گروه ها"), &C::chGroups).in("side"),
         widget("groupTree", groups_).in("side").tall(1),
         panel("taf2Panel", QStringLiteral("تفصيلي")).in("side"),
         combo("ComboBox1").items({QStringLiteral("کد"), QStringLiteral("نام"), QStringLiteral("مبلغ")}).index(&C::ComboBox1)
@@ -207,7 +207,7 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
         button("btnTafzili", QStringLiteral("گردش تفصيلي2 F7"), &C::btnTafziliClick).key(Qt::Key_F7).bar(),
         button("updatephons", QStringLiteral("بروز رسانی تلفن ها"), &C::updatephonsClick).bar(),
         button("tala_gard", QStringLiteral("گزارش وزني F3"), &C::tala_gardClick).bar(),
-        button("Dollar_BTN", QStringLiteral("&گردش ارزي"), [](C &) {}).tip(waiting).bar(),
+        button("Dollar_BTN", QStringLiteral("گردش ارزي"), [](C &) {}).tip(waiting).bar(),
         button("Button2", QStringLiteral("خروج Esc"), &C::exitClick).bar(),
     });
     named(QStringLiteral("filters"))->setMaximumWidth(300);

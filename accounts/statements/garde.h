@@ -69,7 +69,7 @@ public:
     };
     QList<Group> groups{};
     QString groupSearch{};
-    bool chGroups = false;                  // "نمايش زير &گروه ها"
+    bool chGroups = false;                  // "نمايش زير گروه ها" (its "&" would break the letters' joining)
     int groupCode = 0;
 
     // The statement's choices: the date limit (ticked: none) and its dates, the view, the
