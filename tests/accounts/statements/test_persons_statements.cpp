@@ -316,6 +316,26 @@ TEST_F(PersonsStatements, APersonsStatementFromTheList)
     EXPECT_EQ(g.currentPerson()->money("man_n").toString(), "400");
 }
 
+TEST_F(PersonsStatements, WindowsOfOtherUnitsOpenWithTheirFields)
+{
+    FormStandIns standIns({QStringLiteral("TCreatePic_FRM"), QStringLiteral("Tgar_vaz"), QStringLiteral("Tgozsaveprint")});
+    Tgarde g;
+    g.FormShow();
+    g.tab = personslist::Debtors;
+    g.tabChange();
+    g.Button4Click();
+    g.tala_gardClick();
+    g.Button3Click();
+    ASSERT_EQ(standIns.classesOpened(), (QStringList{"TCreatePic_FRM", "Tgar_vaz", "Tgozsaveprint"}));
+    // The listed persons' codes, not a query text; the current person for the weight turnover.
+    EXPECT_EQ(standIns.calls()[0].setup.value("codes"), "11");
+    EXPECT_EQ(standIns.calls()[0].setup.value("PicField"), "pic");
+    EXPECT_EQ(standIns.calls()[1].setup.value("Codeperson"), "11");
+    // What waits for a unit not built stays disabled.
+    for (const char *name : {"Dollar_BTN", "BitBtn5", "BitBtn9", "BitBtn10", "BitBtn8", "CpnvertToExcel_BTN"})
+        EXPECT_FALSE(g.enabled(QString::fromLatin1(name))) << name;
+}
+
 TEST_F(PersonsStatements, SecondDetailPanelAndItsStatement)
 {
     CurrentUser.Taf2Person = true;

@@ -489,6 +489,18 @@ TEST_F(StatementWindow, TheWindowByKeys)
     QTest::keyClick(&view, Qt::Key_F2);
     EXPECT_FALSE(view.named("pnlmemo")->isVisible());
     EXPECT_EQ(value("SELECT memo1 FROM name_mo WHERE code = 5").toString(), "بدهکار قديمي");
+    // The messenger's window, once registered, gets the person and the kind of statement.
+    {
+        FormStandIns messenger({QStringLiteral("Tfrm_send_to_whatsapp_file")});
+        kol->messengerShown = true;
+        view.refresh();
+        auto *send = qobject_cast<QPushButton *>(view.named("btn_send_to_whatsapp"));
+        ASSERT_TRUE(send && send->isEnabled());
+        send->click();
+        ASSERT_EQ(messenger.calls().size(), 1);
+        EXPECT_EQ(messenger.calls()[0].setup.value("Codeperson"), "5");
+        EXPECT_EQ(messenger.calls()[0].setup.value("name_type_sending"), "خلاصه گردش شخص");
+    }
     QTest::keyClick(&view, Qt::Key_F10);
     EXPECT_TRUE(view.named("Panel3")->isVisible());
     QTest::keyClick(&view, Qt::Key_Escape);
