@@ -149,7 +149,8 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
             .in("top").beside("nserach"),
         radio("rb1", QStringLiteral("خلاصه"), &C::rb2, false).in("top").beside("nserach"),
         radio("rb2", QStringLiteral("تفصيلي"), &C::rb2, true).in("top").beside("nserach"),
-        check("CheckBox1", QStringLiteral("نمودار"), &C::CheckBox1).in("top").beside("nserach"),
+        // Display choices: the view shows them again at once.
+        check("CheckBox1", QStringLiteral("نمودار"), &C::CheckBox1).click([](C &) {}).in("top").beside("nserach"),
 
         panel("filters").at(1, 0),
         check("ch1", QStringLiteral("محدوديت تاريخ"), &C::ch1).click(&C::ch1Click).in("filters").at(0, 0, 1, 4),
@@ -173,7 +174,7 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
         edit("azcod", &C::azcod, 10).caption(QStringLiteral("از")).flags(yellow | bound::Digits).exit(&C::azcodExit).in("filters").at(10, 0),
         edit("tacod", &C::tacod, 10).caption(QStringLiteral("تا")).flags(yellow | bound::Digits).exit(&C::tacodExit).in("filters").at(10, 2),
         check("chTasviehFactors", QStringLiteral("فاکتورهای تسویه شده"), &C::chTasviehFactors).in("filters").at(11, 0, 1, 4),
-        check("ChCurrenyForAzri", QStringLiteral("نمایش جداکننده"), &C::ChCurrenyForAzri).in("filters").at(12, 0, 1, 4),
+        check("ChCurrenyForAzri", QStringLiteral("نمایش جداکننده"), &C::ChCurrenyForAzri).click([](C &) {}).in("filters").at(12, 0, 1, 4),
         // The list's prints and the windows of other units.
         button("BitBtn10", QStringLiteral("چاپ"), [](C &) {}).tip(waiting).in("filters").at(13, 0),
         button("BitBtn9", QStringLiteral("پيش نمايش "), [](C &) {}).tip(waiting).in("filters").at(13, 1, 1, 2),
@@ -187,7 +188,7 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
 
         panel("side").flags(bound::Plain).at(1, 2),
         edit("groupSearch", &C::groupSearch, 15).caption(QStringLiteral("گروه ها")).change(&C::groupSearchChange).in("side"),
-        check("chGroups", QStringLiteral("نمايش زير گروه ها"), &C::chGroups).in("side"),
+        check("chGroups", QStringLiteral("نمايش زير گروه ها"), &C::chGroups).click([](C &) {}).in("side"),
         widget("groupTree", groups_).in("side").tall(1),
         panel("taf2Panel", QStringLiteral("تفصيلي")).in("side"),
         combo("ComboBox1").items({QStringLiteral("کد"), QStringLiteral("نام"), QStringLiteral("مبلغ")}).index(&C::ComboBox1)

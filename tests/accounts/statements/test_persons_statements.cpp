@@ -17,6 +17,7 @@
 #include "support/WidgetInput.h"
 
 #include <QChartView>
+#include <QCheckBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -467,8 +468,8 @@ TEST_F(PersonsStatements, TheListByKeys)
     QTest::keyClick(view.grid(), Qt::Key_Space);
     EXPECT_EQ(garde->picked, QSet<int>{11});
     // The chart over the grid.
-    garde->CheckBox1 = true;
-    view.refresh();
+    qobject_cast<QCheckBox *>(view.named("CheckBox1"))->click();
+    EXPECT_TRUE(garde->CheckBox1);
     EXPECT_TRUE(view.chart()->isVisible());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/persons_statements_chart.png"));
     // Buttons of windows not built wait with the hint; the registered one works.
