@@ -39,6 +39,7 @@ void registerSubsystems()
     registerReports();
     registerGoods();
     registerChart();
+    registerAccountStatements();
     registerVouchers();
     registerFinancial();
     registerAutoVouchers();

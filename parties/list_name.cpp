@@ -10,6 +10,7 @@
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/WaitingForms.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/db/CodeLookups.h"
@@ -242,6 +243,11 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
+    // The current person's statement, in the account statement window.
+    connect(btn_showGardesh, &QPushButton::clicked, this, [this] {
+        if (currentRow() >= 0)
+            FormRegistry::runRegistered(QStringLiteral("Tkol"), {{QStringLiteral("person"), current(QStringLiteral("code")).toString()}});
+    });
 
     // The function keys and Esc through the base form; nothing while the picture panel is shown.
     auto key = [this](int k, QPushButton *b, std::function<void()> run) {
@@ -253,6 +259,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     key(Qt::Key_F2, BitBtn2, [this] { BitBtn2Click(); });
     key(Qt::Key_F3, BitBtn6, [this] { BitBtn6Click(); });
     key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
+    key(Qt::Key_F6, btn_showGardesh, [this] { btn_showGardesh->click(); });
     key(Qt::Key_F10, BitBtn12, [this] { BitBtn12Click(); });
     key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
     key(Qt::Key_F12, nullptr, [this] { listbox->setFocus(); });
@@ -373,6 +380,9 @@ void Tlist_name::applyPermissions()
     BitBtn1->setEnabled(allowed(4));
     btn_showGardesh->setEnabled(allowed(111));
     btnTafzili->setVisible(allowed(111) && CurrentUser.Taf2Person);
+    // A second-detail account's statement is chosen from the persons' statements list.
+    btnTafzili->setEnabled(false);
+    btnTafzili->setToolTip(WaitingForms::hint());
     BitBtn8->setVisible(allowed(156));
     auto column = [&](const char *field, bool visible) {
         const int c = sql1->columnOf(QString::fromLatin1(field));

@@ -43,6 +43,38 @@ Band bandOf(BandKind kind, const QString &name, double height, const QList<Item>
     return b;
 }
 
+void addColumnBands(Template &t, const QString &dataset, const QList<PrintColumn> &columns, double width)
+{
+    double fixed = 0;
+    for (const PrintColumn &c : columns)
+        fixed += c.width;
+    Band header = bandOf(BandKind::ColumnHeader, QStringLiteral("ColumnHeader1"), 7, {});
+    Band data = bandOf(BandKind::MasterData, QStringLiteral("MasterData1"), 6, {});
+    data.dataset = dataset;
+    data.canGrow = true;
+    double right = width;
+    int n = 0;
+    for (const PrintColumn &c : columns) {
+        const double w = c.width > 0 ? c.width : width - fixed;
+        right -= w;
+        ++n;
+        Item caption = boxedItem(textItem(QStringLiteral("Caption%1").arg(n), right, 0, w, 7, c.caption, 9, true, HAlign::Center));
+        caption.fill = QColor(0xE8, 0xE8, 0xE8);
+        header.items << caption;
+        Item cell = boxedItem(textItem(QStringLiteral("Cell%1").arg(n), right, 0, w, 6, {}, 8, false, c.align));
+        cell.canGrow = true;
+        cell.wrap = true;
+        if (c.alias.isEmpty())
+            cell.text = QStringLiteral("[Line#]");
+        else
+            cell.field = dataset + QStringLiteral(".\"") + c.alias + QLatin1Char('"');
+        if (c.amount)
+            cell.format = QStringLiteral("#,##0");
+        data.items << cell;
+    }
+    t.bands << header << data;
+}
+
 CompanyLines companyLines(QSqlDatabase db)
 {
     if (name_fosh)

@@ -28,6 +28,19 @@ Item boxedItem(Item item);
 // A band of a form's design with its items.
 Band bandOf(BandKind kind, const QString &name, double height, const QList<Item> &items);
 
+// One column of a list design: its caption, the dataset alias it shows (empty: the row number),
+// its width in mm (0: what the fixed columns leave) and alignment, amounts grouped by thousands.
+struct PrintColumn {
+    QString caption;
+    QString alias;
+    double width = 0;
+    HAlign align = HAlign::Right;
+    bool amount = false;
+};
+// A column-caption band and a data band over `dataset`, the columns laid from the right edge of
+// a band `width` mm wide: framed captions on grey, framed cells that grow with their text.
+void addColumnBands(Template &t, const QString &dataset, const QList<PrintColumn> &columns, double width);
+
 // The text "نرم افزار کاور دوسم" in "B Badr" 7, turned 90 degrees, in the band (once per report);
 // nothing when the report has no such band.
 void addPreviewCaption(Report &report, const QString &band = QStringLiteral("pageheader1"));

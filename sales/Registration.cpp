@@ -67,5 +67,8 @@ void registerSales()
                 f.showproc();
             if (s.contains(QStringLiteral("Open")))
                 f.OpenFactNo = s.value(QStringLiteral("Open"));
+            // An invoice opened from its buyer's statement does not open the statement again.
+            if (s.contains(QStringLiteral("disable")))
+                f.setEnabled(s.value(QStringLiteral("disable")), false);
         });
 }

@@ -85,8 +85,16 @@ void registerTreasury()
     // "دريافت  F4": the receipt vouchers list, the editor's home.
     FormRegistry::registerDocument<Tdar, TdarForm>(QStringLiteral("Tdar"), QStringLiteral("dar"), dar);
     // The old-model cheque registration and the received transfer editor.
-    FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa);
-    FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav);
+    // The account statement's drill-down names the document in "statement".
+    FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa,
+                                                           [](Tchek_sa &c, const FormRegistry::Setup &s) {
+                                                               if (s.contains(QStringLiteral("statement")))
+                                                                   c.open_chek(s.value(QStringLiteral("statement")).toInt());
+                                                           });
+    FormRegistry::registerDocument<Thav, ThavForm>(QStringLiteral("Thav"), QStringLiteral("hav"), hav, [](Thav &h, const FormRegistry::Setup &s) {
+        if (s.contains(QStringLiteral("statement")))
+            h.open_hav(s.value(QStringLiteral("statement")).toInt());
+    });
     // The one-cheque dialog (its mode from the set-up) and the receipt voucher editor.
     FormRegistry::registerDocument<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(
         QStringLiteral("Tfrm_sabtCheckDaryafti"), QStringLiteral("frm_sabtCheckDaryafti"), frm_sabtCheckDaryafti,
@@ -103,10 +111,20 @@ void registerTreasury()
     parprint::registerDesigns();
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
     // The old-model cheque issue form.
-    FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s);
+    FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s,
+                                                           [](Tcheks_s &c, const FormRegistry::Setup &s) {
+                                                               if (s.contains(QStringLiteral("statement")))
+                                                                   c.open_chek(s.value(QStringLiteral("statement")).toInt());
+                                                           });
     // "حواله های پرداختی": the paid transfers list and the transfer editor.
     FormRegistry::registerDocument<Thav_p, Thav_pForm>(QStringLiteral("Thav_p"), QStringLiteral("hav_p"), hav_p);
-    FormRegistry::registerDocument<Thavp, ThavpForm>(QStringLiteral("Thavp"), QStringLiteral("havp"), havp);
+    // From the account statement the transfer is loaded as the editor shows (caller code 20).
+    FormRegistry::registerDocument<Thavp, ThavpForm>(QStringLiteral("Thavp"), QStringLiteral("havp"), havp, [](Thavp &h, const FormRegistry::Setup &s) {
+        if (s.contains(QStringLiteral("statement"))) {
+            h.HavpOpenMode = 20;
+            h.StatementCode = s.value(QStringLiteral("statement")).toInt();
+        }
+    });
     // The class-model issued-cheque editor, as the paid-cheque lists open it: Id_Check (with
     // IsForView), Id_CheckAgain, IsAvalDoreh.
     FormRegistry::registerDocument<TCheckque_Pardakhti_SetUpdate_frm, TCheckque_Pardakhti_SetUpdate_frmForm>(

@@ -9,6 +9,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/AmountText.h"
 #include "core/values/Money.h"
@@ -315,37 +316,28 @@ bool TArz_List_FRM::turnover()
     const CurrencyRow *row = current();
     if (!row || !turnoverEnabled)
         return false;
-    QSqlQuery q(connection());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(QStringLiteral("SELECT * FROM dollarfunction_new(1, ?, 's', NULL, -1, ' ')"));
-    q.addBindValue(row->id);
-    QList<QVariantMap> rows;
-    if (q.exec())
-        while (q.next()) {
-            QVariantMap m;
-            for (int i = 0; i < q.record().count(); ++i)
-                m.insert(q.record().fieldName(i).toLower(), q.value(i));
-            rows << m;
-        }
-    else
-        writeTextLog(QStringLiteral("DefineArz"), q.lastError().text());
-    if (rows.isEmpty()) {
-        tell(kNoTurnover, mtError);
-        return false;
-    }
     if (!kol)
         kol = new Tkol;
     kol->GardeshCaller = Tkol::kCurrencyTurnover;
-    kol->setRows(rows);
-    const QVariantMap &last = rows.last();
-    const Money balance = Money::parse(last.value(QStringLiteral("mandeh")).toString()).value_or(Money());
-    kol->setClosing(last.value(QStringLiteral("tashkhis")).toString(),
-                    amounttext::groupEveryThree(QString::number(balance.roundHalfEven(0).whole())));
-    kol->DBGrid1->hide();
+    kol->request = {};
+    kol->request.summary = {statement::Function::Currency,
+                            {1, row->id, QStringLiteral("s"), QVariant(QMetaType::fromType<QString>()), -1, QStringLiteral(" ")}};
+    kol->SelectDBGrid = 1;
+    kol->ShowGoTo = 0;
+    if (!kol->load())
+        return false;
+    if (kol->isEmpty()) {
+        tell(kNoTurnover, mtError);
+        return false;
+    }
+    const statement::SummaryRow &last = kol->sql1.last();
+    kol->NAME1 = row->namearz;
+    kol->mah_f = last.tashkhis;
+    kol->Edit1 = amounttext::groupEveryThree(QString::number(last.mandeh.roundHalfEven(0).whole()));
     if (showStatement)
         showStatement(*kol);
     else
-        runModal(*kol);
+        FormRegistry::runView(QStringLiteral("Tkol"), *kol);
     return true;
 }
 

@@ -1,8 +1,16 @@
 #include "accounts/statements/Registration.h"
+#include "accounts/statements/Detail2Print.h"
+#include "accounts/statements/KolPrint.h"
+#include "accounts/statements/TgardeForm.h"
+#include "accounts/statements/garde.h"
+#include "accounts/statements/PersonStatement.h"
+#include "accounts/statements/TkolForm.h"
+#include "accounts/statements/kol.h"
 #include "core/ActionHandlers.h"
 #include "core/FmainActions.h"
 #include "core/db/Globals.h"
 #include "core/db/Settings.h"
+#include "core/ui/FormRegistry.h"
 
 void registerStatementActions()
 {
@@ -21,4 +29,25 @@ void registerStatementActions()
                         QStringLiteral("iskhodro=%1").arg(TFmainActions::carDealerTab() ? 1 : 0));
         return true;
     });
+}
+
+void registerAccountStatements()
+{
+    kolprint::registerDesigns();
+    detail2print::registerDesign();
+    // A document form (the sales invoice, the receipt voucher) opens its person's statement with
+    // the person's code; a person without postings is told so and no window opens.
+    FormRegistry::registerDocument<Tkol, TkolForm>(
+        QStringLiteral("Tkol"), QStringLiteral("kol"), kol, [](Tkol &k, const FormRegistry::Setup &s) {
+            if (!s.contains(QStringLiteral("person")))
+                return;
+            personstatement::Options o;
+            o.view = s.value(QStringLiteral("SelectDBGrid")) == QLatin1String("2") ? 2 : 1;
+            k.closed = !personstatement::open(k, s.value(QStringLiteral("person")).trimmed().toInt(), o);
+            k.ShowGoTo = s.value(QStringLiteral("ShowGoTo")).toInt();
+        });
+    FormRegistry::Entry entry = *FormRegistry::byClass(QStringLiteral("Tkol"));
+    entry.declines = [](QObject &c) { return static_cast<Tkol &>(c).closed; };
+    FormRegistry::add(entry);
+    FormRegistry::registerDocument<Tgarde, TgardeForm>(QStringLiteral("Tgarde"), QStringLiteral("garde"), garde);
 }

@@ -172,6 +172,11 @@ int run(const QString &className, const Setup &setup, bool store, const Reader &
         return -1;
     prepare(*entry, *view, setup);
     int result = 0;
+    QObject *prepared = controllerOf(view);
+    if (entry->declines && entry->declines(prepared ? *prepared : static_cast<QObject &>(*view))) {
+        release(*entry, view);
+        return 0;
+    }
     if (auto *dialog = qobject_cast<QDialog *>(view))
         result = runModal(*dialog);
     if (read) {

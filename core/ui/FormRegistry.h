@@ -37,6 +37,9 @@ struct Entry {
     std::function<void(QObject *)> storeController{};
     std::function<QWidget *(QObject &controller)> createView{};
     std::function<void(QObject &, const Setup &)> prepareController{};
+    // True when the prepared form is not to be shown (a document that refused its set-up and
+    // told the user why); runRegistered and openModal then free it and give 0.
+    std::function<bool(QObject &)> declines{};
 
     bool isDocument() const { return bool(createController); }
 };

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 
@@ -125,6 +128,21 @@ QString cellText(const QVariant &value)
 void install(QApplication &app)
 {
     app.installEventFilter(new Polisher(&app));
+}
+
+QTableWidget *footerFor(QTableWidget *grid, QWidget *parent)
+{
+    auto *f = new QTableWidget(1, grid->columnCount(), parent);
+    f->setObjectName(grid->objectName() + QStringLiteral("_footer"));
+    f->horizontalHeader()->hide();
+    f->verticalHeader()->hide();
+    f->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    f->setFocusPolicy(Qt::NoFocus);
+    f->setFixedHeight(f->rowHeight(0) + 4);
+    f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, f, [f](int i, int, int w) { f->setColumnWidth(i, w); });
+    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, f->horizontalScrollBar(), &QScrollBar::setValue);
+    return f;
 }
 
 }

@@ -6,13 +6,18 @@
 
 class QApplication;
 class QString;
+class QTableWidget;
 class QVariant;
+class QWidget;
 
 namespace GridDisplay {
 // The text a grid cell shows for a value it holds.
 QString cellText(const QVariant &value);
 // An amount's cell text: grouped by three, the fraction only as long as it has digits.
 QString amountText(const QVariant &value);
+// A one-row footer table for `grid`, named after it with "_footer": it follows the grid's column
+// widths and horizontal scroll, takes no focus and is not edited.
+QTableWidget *footerFor(QTableWidget *grid, QWidget *parent);
 // From now on each item view and spin box is set up on its first polish (views inside the
 // calendar keep its own Persian look).
 void install(QApplication &app);

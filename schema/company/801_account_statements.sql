@@ -182,7 +182,7 @@ BEGIN
     -- number (a gap) and leaves the balance.
     kept AS (
         SELECT m.*, (row_number() OVER w)::integer AS code,
-               sum(CASE WHEN r.removed THEN 0 ELSE m.bed - m.bes END) OVER (w ROWS UNBOUNDED PRECEDING) AS balance,
+               sum(CASE WHEN r.removed THEN 0 ELSE m.bed - m.bes END) OVER w AS balance,
                r.removed
           FROM merged m
           CROSS JOIN LATERAL (
@@ -191,7 +191,8 @@ BEGIN
                             OR (m.va IN ('r', 'R') AND settled_after(false, m.n_sanad, v_settle))) AS removed) r
          WHERE (NOT v_only_s OR m.va IN ('s', 'S'))
            AND (v_only_s OR NOT v_no_s OR m.va IS NULL OR m.va NOT IN ('s', 'S'))
-        WINDOW w AS (ORDER BY m.date1 COLLATE "C", m.priority, m.num_kol)
+        -- one frame for the number and the balance: one pass over the sorted rows
+        WINDOW w AS (ORDER BY m.date1 COLLATE "C", m.priority, m.num_kol ROWS UNBOUNDED PRECEDING)
     )
     SELECT c.code, c.sharh::varchar, c.date1::varchar, c.bed, c.bes, abs(c.balance), statement_nature(c.balance),
            c.va, c.cod_n, c.n_sanad, c.num_kol, c.tik
@@ -242,7 +243,11 @@ BEGIN
            AND k.date1 < v_start;
     END IF;
     RETURN QUERY
-    WITH lines AS (
+    WITH own AS MATERIALIZED (
+        SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, k.bed, k.bes, k.sharh
+          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
+    ),
+    lines AS (
         SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
                COALESCE(k.sharh, '') || CASE WHEN v_driver THEN COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '') ELSE '' END AS sharh,
                CASE WHEN k.va IN ('f', 'F') AND COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 'sale'
@@ -253,8 +258,24 @@ BEGIN
                     WHEN k.va = 'غ' AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'object_in'
                     WHEN k.va = 'غ' AND COALESCE(k.bes, 0) = 0 AND k.cod_n > 0 THEN 'object_out'
                     ELSE 'plain' END AS kind
-          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
+          FROM own k
          WHERE k.cod_n IS NULL OR k.cod_n NOT IN (-12345, -33333)
+    ),
+    -- A sales invoice's freight (part 4) and pumping (5): the account's own lines of it, read with
+    -- the account's lines once rather than looked up per invoice.
+    freight AS (
+        SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(COALESCE(k.bed, 0)) AS bed
+          FROM own k
+         WHERE v_codkol <> -1111 AND k.va IN ('f', 'F') AND k.cod_n IN (-12345, -33333) AND COALESCE(k.bes, 0) = 0
+         GROUP BY 1, 2
+    ),
+    -- The account's charge lines (kind exactly "M") by invoice and charge, in one read.
+    charges AS (
+        SELECT a.n_sanad, a.cod_n, sum(COALESCE(a.bes, 0)) AS bes
+          FROM kol a
+         WHERE a.noa = 'M' AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND COALESCE(a.bed, 0) = 0
+           AND (v_taf = -1 OR a.tafcode = v_taf)
+         GROUP BY a.n_sanad, a.cod_n
     ),
     -- Produced rows: (ledger line, part, order within the part, texts and amounts).
     produced AS (
@@ -305,30 +326,17 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, c.part, 0, 0,
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
                NULL, NULL, c.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l
-          CROSS JOIN LATERAL (
-                SELECT CASE a.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(COALESCE(a.bed, 0)) AS bed
-                  FROM kol a
-                 WHERE a.noa = v_noa AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND a.n_sanad = l.n_sanad
-                   AND a.cod_n IN (-12345, -33333) AND COALESCE(a.bes, 0) = 0
-                   AND (v_taf = -1 OR a.tafcode = v_taf)
-                 GROUP BY 1) c
+          FROM lines l JOIN freight c ON c.n_sanad = l.n_sanad
          WHERE l.kind = 'sale'
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
                CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
                NULL, NULL, 0, c.bes, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l
-          CROSS JOIN LATERAL (
-                SELECT sum(COALESCE(a.bes, 0)) AS bes
-                  FROM kol a
-                 WHERE a.noa = 'M' AND a.codkol = v_codkol AND a.va IN ('f', 'F') AND a.n_sanad = l.n_sanad
-                   AND COALESCE(a.bed, 0) = 0 AND (v_taf = -1 OR a.tafcode = v_taf)
-                   AND a.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
-                                    WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
-                HAVING count(*) > 0) c
+          FROM lines l JOIN charges c ON c.n_sanad = l.n_sanad
          WHERE l.kind = 'sale'
+           AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
+                            WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
         UNION ALL
         -- purchase lines: goods (the price less the line discount of setting 323) and expenses
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, p.radif, p.num,
@@ -450,12 +458,12 @@ BEGIN
     ),
     counted AS (
         SELECT p.*, (row_number() OVER w)::integer AS radif,
-               v_opening + sum(p.bed - p.bes) OVER (w ROWS UNBOUNDED PRECEDING) AS balance
+               v_opening + sum(p.bed - p.bes) OVER w AS balance
           FROM produced p
          WHERE v_settle IS NULL
             OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
                     OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
-        WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2)
+        WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING)
     )
     SELECT c.va, c.num_kol, c.radif, c.date1::varchar, c.sharh::varchar, c.meghdar, c.gheymat, c.bed, c.bes,
            abs(c.balance), statement_detail_nature(c.balance), c.vahed::varchar, COALESCE(c.tol, 0)::double precision,
@@ -485,9 +493,13 @@ BEGIN
             datebedehe varchar, mabbedehe numeric);
     END IF;
     TRUNCATE pg_temp.person_balances_read;
+    -- Each computed row meets its stored one by the key (OFFSET 0 keeps that a lookup): joined as
+    -- two tables, stale statistics of name_mo once planned it as a loop over both, seconds long.
     INSERT INTO pg_temp.person_balances_read
-    SELECT n.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
-      FROM name_mo n JOIN person_balances(everyone) b ON b.code = n.code
+    SELECT b.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
+      FROM person_balances(everyone) b
+      CROSS JOIN LATERAL (SELECT m.xmin, m.sumbed, m.sumbes, m.man_n, m.mah_n, m.datebedehe, m.mabbedehe
+                            FROM name_mo m WHERE m.code = b.code OFFSET 0) n
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
            IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
     -- planned from what was read (the table is the connection's: no automatic statistics)

@@ -416,3 +416,33 @@ TEST_F(PersonsListTest, TheBalanceTablesHoldExactAmounts)
         EXPECT_EQ(q.value(0).toString(), "123456789012345.6789");
     }
 }
+
+// F6 opens the current person's statement; a person without postings is told so.
+TEST_F(PersonsListTest, F6OpensTheCurrentPersonsStatement)
+{
+    onlyFlags({1, 2, 3, 4, 111, 189, 190, 191, 192, 193});
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec("INSERT INTO kol (noa, codkol, bed, va, n_sanad, date1) VALUES ('m', 12, 900, 's', 1, '1402/01/01')"));
+    QStringList shown;
+    list().test_show = 1;
+    setModalHook([&](QDialog &d) {
+        if (d.objectName() == QLatin1String("kol")) {
+            shown << d.windowTitle();
+            return 0;
+        }
+        d.show();
+        list().moveToCode(12);
+        QTest::keyClick(list().DBGrid1, Qt::Key_F6);
+        list().moveToCode(30);
+        {
+            MessageAnswers answers({1});
+            QTest::keyClick(list().DBGrid1, Qt::Key_F6);
+            EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("اين شخص كاركردي نداشته است ")});
+        }
+        d.hide();
+        return 0;
+    });
+    runModal(list());
+    clearModalHook();
+    EXPECT_EQ(shown.size(), 1);
+}

@@ -3,11 +3,15 @@
 // in the editor, the goods button on a line and on the new-line row, the stock notice that counts
 // the invoice's other lines, and the window's look with three lines.
 #include "InvoiceFixture.h"
+#include "accounts/statements/Registration.h"
+#include "accounts/statements/TkolForm.h"
 #include "core/db/Globals.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "support/WidgetInput.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
+#include "support/Builders.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
@@ -322,14 +326,40 @@ TEST_F(InvoiceWindow, TheStockNoticeCountsTheInvoicesOtherLinesOfTheGoodsAndWare
     }
 }
 
-// The account statement window is not in the program yet: its button says so and cannot be pressed.
-TEST_F(InvoiceWindow, TheStatementButtonWaitsWithItsHintUntilTheStatementWindowIsThere)
+// The statement button waits with its hint until the statement window is registered; then it
+// opens the buyer's statement, with no drill-down from it.
+TEST_F(InvoiceWindow, TheStatementButtonOpensTheBuyersStatementOnceTheWindowIsThere)
 {
+    setFlag(1475);
+    FormRegistry::remove(QStringLiteral("Tkol"));
     TfactorForm &view = window();
     auto *button = view.findChild<QPushButton *>(QStringLiteral("Gardesh_BTN"));
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), WaitingForms::hint());
+    view_.reset();
+
+    registerAccountStatements();
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 5, .bed = 2500, .va = "s", .n_sanad = 1, .date1 = "1402/01/10"}));
+    int shown = 0;
+    TfactorForm &again = window();
+    button = again.findChild<QPushButton *>(QStringLiteral("Gardesh_BTN"));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_NE(button->toolTip(), WaitingForms::hint());
+    setModalHook([&](QDialog &d) {
+        auto *statement = qobject_cast<TkolForm *>(&d);
+        EXPECT_TRUE(statement);
+        if (!statement)
+            return 0;
+        ++shown;
+        EXPECT_EQ(statement->controller.Edit2, "5");
+        EXPECT_EQ(statement->controller.ShowGoTo, 10);
+        EXPECT_EQ(statement->controller.sql1.size(), 1);
+        return 0;
+    });
+    button->click();
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(InvoiceWindow, ThreeLinesShowInAWindowThatFitsTheScreenWithEachTotalBesideItsCaption)

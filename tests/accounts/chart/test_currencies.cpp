@@ -236,22 +236,22 @@ TEST_F(Currencies, TurnoverOfTheCashBoxesInTheStatementWindow)
     ledger("s", dollar, 0, 700, "1403/01/05");
     int kind = 0;
     QString nature, balance;
-    bool gridHidden = false;
+    bool detailHidden = false;
     list.showStatement = [&](Tkol &k) {
         kind = k.GardeshCaller;
-        nature = k.nature();
-        balance = k.balance();
-        gridHidden = k.DBGrid1->isHidden();
+        nature = k.mah_f;
+        balance = k.Edit1;
+        detailHidden = !k.shown("DBGrid1");
     };
     ASSERT_TRUE(list.turnover());
     EXPECT_EQ(kind, 6);
     EXPECT_EQ(nature, "بستانکار");
     EXPECT_EQ(balance, "2,200");   // 2,199.5 rounded half to even
-    EXPECT_TRUE(gridHidden);
+    EXPECT_TRUE(detailHidden);
     ASSERT_TRUE(kol);
-    ASSERT_EQ(kol->rows().size(), 3);
-    EXPECT_EQ(kol->rows()[0].value("date1").toString(), "1403/01/05");
-    EXPECT_EQ(kol->rows()[1].value("tashkhis").toString(), "بدهکار");
+    ASSERT_EQ(kol->sql1.size(), 3);
+    EXPECT_EQ(kol->sql1[0].date1, "1403/01/05");
+    EXPECT_EQ(kol->sql1[1].tashkhis, "بدهکار");
     EXPECT_EQ(value("SELECT count(*) FROM dollarfunction_new(1, ?, 's', NULL, -1, '1403/01/06')", {dollar}).toInt(), 2);
     delete kol.data();
 }

@@ -191,6 +191,29 @@ TEST_F(StatementFunctions, DetailExpandsAnInvoiceAndEndsOnTheSummaryBalance)
     EXPECT_EQ(value("SELECT count(DISTINCT num_kol) FROM fnkarkardtarafhesab('m', 5, '-1111', -1, NULL) WHERE va = 'f'").toInt(), 1);
 }
 
+TEST_F(StatementFunctions, DetailShowsAnInvoicesPumpingAndItsCharges)
+{
+    invoice();
+    // A service line of income 4 on the invoice, pumping of 50 on the buyer, and the buyer's charge
+    // line (kind "M") against the invoice's first charge; another invoice's charge stays out.
+    sql("INSERT INTO l_dar (code, sharh) VALUES (4, 'نصب')");
+    sql("INSERT INTO dara (code, hasel, va) VALUES (4, 4, 101), (6, 4, 102)");
+    sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, sharh) VALUES (101, 3, -4, 1, 100, '')");
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 50, .sharh = "پمپاژ", .cod_n = -33333, .va = "f", .n_sanad = 101, .date1 = "1402/01/05"});
+    line(Kol{.noa = "M", .codkol = kPerson, .bes = 100, .cod_n = -4, .va = "f", .n_sanad = 101, .date1 = "1402/01/05"});
+    line(Kol{.noa = "M", .codkol = kPerson, .bes = 70, .cod_n = -6, .va = "f", .n_sanad = 101, .date1 = "1402/01/05"});
+    EXPECT_EQ(detail(), (QStringList{
+                            QStringLiteral("ف(101)پيچ|2000|0|2000"),
+                            QStringLiteral("ف(101)مهره|1500|0|3500"),
+                            QStringLiteral("ف101)نصب|100|0|3600"),
+                            QStringLiteral("تخفيف فاکتور  فروش شماره  101|0|1000|2600"),
+                            QStringLiteral("عوارض|200|0|2800"),
+                            QStringLiteral("کرايه حمل فاکتور فروش شماره 101|300|0|3100"),
+                            QStringLiteral("هزينه پمپاژ فاکتور فروش شماره  101|50|0|3150"),
+                            QStringLiteral("هزينه فاکتور فروش101|0|100|3050"),
+                        }));
+}
+
 TEST_F(StatementFunctions, DetailStartDateBringsBalanceForwardUnlessMarked)
 {
     line(Kol{.noa = "m", .codkol = kPerson, .bed = 700, .va = "o", .date1 = "1401/12/01"});

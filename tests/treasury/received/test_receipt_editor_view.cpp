@@ -1,9 +1,12 @@
 // The receipt voucher window driven as a user drives it: keys and clicks through its widgets
 // reach the editor and its lines; cheque and transfer panels, currency, invoices and card lines.
 #include "ReceivedChequeFixture.h"
+#include "accounts/statements/Registration.h"
+#include "accounts/statements/TkolForm.h"
 #include "support/Builders.h"
 
 #include "core/db/Globals.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
@@ -190,10 +193,11 @@ TEST_F(ReceiptWindowTest, LinesThroughThePanels)
     grab("receipt_voucher_window.png");
 }
 
-// The account statement and the scanned documents open forms that are not built: their buttons
-// are disabled and say so.
+// The scanned documents open a form that is not built: its button is disabled and says so. The
+// account statement's button waits the same way while the statement window is not registered.
 TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
 {
+    FormRegistry::remove(QStringLiteral("Tkol"));
     window();
     type(w("cod_n"), "40");
     for (const char *name : {"Gardesh_BTN", "btnPicScan"}) {
@@ -201,6 +205,28 @@ TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
         EXPECT_FALSE(button->isEnabled()) << name;
         EXPECT_EQ(button->toolTip(), WaitingForms::hint()) << name;
     }
+}
+
+TEST_F(ReceiptWindowTest, TheStatementButtonOpensThePayersStatement)
+{
+    registerAccountStatements();
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 40, .bes = 700, .va = "o", .n_sanad = 3, .date1 = "1402/01/10"}));
+    window();
+    type(w("cod_n"), "40");
+    auto *button = w<QPushButton>("Gardesh_BTN");
+    ASSERT_TRUE(button->isEnabled());
+    int shown = 0;
+    setModalHook([&](QDialog &d) {
+        if (auto *statement = qobject_cast<TkolForm *>(&d)) {
+            ++shown;
+            EXPECT_EQ(statement->controller.Edit2, "40");
+            EXPECT_EQ(statement->controller.ShowGoTo, 10);
+        }
+        return 0;
+    });
+    button->click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(w<QPushButton>("btnPicScan")->isEnabled());
 }
 
 TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
