@@ -40,12 +40,14 @@
 #include "treasury/paid/vouchers/ParPrint.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
 
 void registerTreasurySubViews()
 {
     FormRegistry::registerView<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"));
     FormRegistry::registerView<Thavp, ThavpForm>(QStringLiteral("Thavp"));
+    FormRegistry::registerView<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"));
     FormRegistry::registerView<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(QStringLiteral("Tfrm_sabtCheckDaryafti"));
     FormRegistry::registerView<Tfrm_sabt_resid_check_daryafti, Tfrm_sabt_resid_check_daryaftiForm>(
         QStringLiteral("Tfrm_sabt_resid_check_daryafti"));
@@ -98,7 +100,7 @@ void registerTreasury()
         });
     FormRegistry::registerDocument<Tdar_s, Tdar_sForm>(QStringLiteral("Tdar_s"), QStringLiteral("dar_s"), dar_s);
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
-    FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
+    FormRegistry::registerDocument<Tpard, TpardForm>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     // Its prints: the voucher (type 12) and the list (type 7).
     parprint::registerDesigns();
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
