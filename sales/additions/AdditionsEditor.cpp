@@ -13,7 +13,6 @@
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "sales/additions/AdditionRules.h"
-#include "sales/additions/AdditionsEditorForm.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +104,7 @@ bool amountColumn(const QString &c) { return c == QLatin1String("cost") || c == 
 }
 
 namespace AdditionsMembers {
+const QList<AdditionsMember> &all() { return members(); }
 const AdditionsMember &sales() { return members()[0]; }
 const AdditionsMember &purchaseAdditions() { return members()[1]; }
 const AdditionsMember &purchaseLevies() { return members()[2]; }
@@ -118,12 +118,12 @@ const AdditionsMember *byClass(const QString &className)
 }
 }
 
-TEzafat_FRM::TEzafat_FRM(const AdditionsMember &member, QObject *parent) : QObject(parent), member_(member)
+TEzafat_FRM::TEzafat_FRM(const AdditionsMember &member, QObject *parent) : TDocumentController(parent), member_(member)
 {
     setObjectName(member.className);
 }
 
-QSqlDatabase TEzafat_FRM::db() const { return mainConnection(); }
+QSqlDatabase TEzafat_FRM::db() const { return connection(); }
 
 QString TEzafat_FRM::tableName() const { return member_.table; }
 
@@ -189,12 +189,6 @@ void TEzafat_FRM::load()
         rows_.append(row);
     }
     emit rowsChanged();
-}
-
-int TEzafat_FRM::showModal()
-{
-    FormShow();
-    return AdditionsEditorForm::show(*this);
 }
 
 QStringList TEzafat_FRM::columns() const
@@ -872,14 +866,15 @@ QString columns()
                           "tafcode integer, taf2 integer, type varchar(20)");
 }
 
-Money editLine(QObject *owner, const QString &table, int line, Money base)
+Money editLine(TDocumentController &asker, const QString &table, int line, Money base)
 {
-    frm_avarez_satri_kharid = new TEzafat_FRM(AdditionsMembers::lineLevies(), owner);
+    frm_avarez_satri_kharid = new TEzafat_FRM(AdditionsMembers::lineLevies(), &asker);
     TEzafat_FRM &e = *frm_avarez_satri_kharid;
     e.MabKol = base;
     e.id_Radif = line;
     e.setQuery(QStringLiteral("select * from ") + table + QStringLiteral(" where id_radif = ") + QString::number(line));
-    e.showModal();
+    e.FormShow();
+    asker.openSub(e.member().className, e);
     const Money sum = e.footerSum();
     QSqlDatabase d = mainConnection();
     SqlRun::exec(d, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET id_radif = ? WHERE id_radif IS NULL"), {line});
@@ -893,13 +888,14 @@ Money editLine(QObject *owner, const QString &table, int line, Money base)
 
 namespace LineAdditions {
 
-Money editSalesLine(QObject *owner, int line, Money base)
+Money editSalesLine(TDocumentController &asker, int line, Money base)
 {
-    auto *e = new TEzafat_FRM(AdditionsMembers::sales(), owner);
+    auto *e = new TEzafat_FRM(AdditionsMembers::sales(), &asker);
     e->MabKol = base;
     e->id_Radif = line;
     e->setQuery(QStringLiteral("select * from tmp_tmpezafat"));
-    e->showModal();
+    e->FormShow();
+    asker.openSub(e->member().className, *e);
     const Money sum = e->footerSum();
     delete e;
     QSqlDatabase d = mainConnection();
