@@ -12,6 +12,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
+#include "core/ui/Lookups.h"
 #include "sales/additions/AdditionRules.h"
 
 #include <QSqlQuery>
@@ -616,18 +617,17 @@ bool TEzafat_FRM::CheckTaf2X(int row, bool postRow)
 {
     if (!isPerson(row) || !detailShown_ || cell(row, member_.detailCode).toInt() < 1)
         return true;
-    QString name;
-    const int id = TAccountServices::Taf2Exchenge(0, cell(row, member_.detailCode).toInt(), cell(row, QStringLiteral("hesabcode")),
-                                        name, QStringLiteral(" - "), false, true);
-    if (id > 0) {
+    QString code = cell(row, member_.detailCode), name;
+    int id = 0;
+    const bool found = CheckDetail2Code(code, cell(row, QStringLiteral("hesabcode")), id, name, {.needsRight = true, .gridCell = true});
+    if (found && id > 0) {
         taf = name;
         setCell(row, member_.detailId, QString::number(id));
         if (postRow)
             post(row);
         return true;
     }
-    if (cell(row, QStringLiteral("hesabcode")).toInt() >= 1) {
-        FarsiShowMessage(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!found) {
         setCell(row, member_.detailId, QString());
         if (postRow)
             post(row);
