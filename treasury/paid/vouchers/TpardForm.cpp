@@ -49,7 +49,7 @@ TpardForm::TpardForm(Tpard &c, QWidget *parent) : TBoundForm(c, parent)
 
     // A bound of the restriction or the cost centre: narrow, its exit on every focus change.
     const auto limit = [](const char *name, QString C::*field) {
-        return edit(QString::fromLatin1(name), field).flags(bound::LeaveExit | bound::Highlight | bound::UpDown).beside(QStringLiteral("ComboBox1"));
+        return edit(QString::fromLatin1(name), field).flags(bound::LeaveExit | bound::Highlight).beside(QStringLiteral("ComboBox1"));
     };
     const QString bar = QStringLiteral("ComboBox1"), tools = QStringLiteral("BitBtn1");
     build({
@@ -61,13 +61,13 @@ TpardForm::TpardForm(Tpard &c, QWidget *parent) : TBoundForm(c, parent)
         check("CheckBox1", QStringLiteral("محدوديت"), &C::CheckBox1).click(&C::CheckBox1Click).flags(bound::UpDown).beside(bar),
         combo("ComboBox2").items(&C::ComboBox2Items).index(&C::ComboBox2).change(&C::ComboBox2Change).flags(bound::UpDown).beside(bar),
         text("fromLabel", QStringLiteral("از")).beside(bar),
-        limit("d1", &C::d1).exit(&C::d1Exit),
-        limit("g1", &C::g1).change(&C::g1Change).exit(&C::firstBoundExit),
-        limit("numsanad", &C::numsanad).change(&C::FilterList).exit(&C::firstBoundExit),
+        limit("d1", &C::d1).flags(bound::UpDown).exit(&C::d1Exit),
+        limit("g1", &C::g1).flags(bound::UpDown).change(&C::g1Change).exit(&C::firstBoundExit),
+        limit("numsanad", &C::numsanad).flags(bound::UpDown).change(&C::FilterList).exit(&C::firstBoundExit),
         text("toLabel", QStringLiteral("تا")).beside(bar),
-        limit("d2", &C::d2).exit(&C::d2Exit),
-        limit("g2", &C::g2).change(&C::g2Change).exit(&C::secondBoundExit),
-        limit("numsanad2", &C::numsanad2).change(&C::FilterList).exit(&C::secondBoundExit),
+        limit("d2", &C::d2).flags(bound::UpDown).exit(&C::d2Exit),
+        limit("g2", &C::g2).flags(bound::UpDown).change(&C::g2Change).exit(&C::secondBoundExit),
+        limit("numsanad2", &C::numsanad2).flags(bound::UpDown).change(&C::FilterList).exit(&C::secondBoundExit),
         check("MarkazHazine_CHX", QStringLiteral("محدوديت مرکز هزينه"), &C::MarkazHazine_CHX).click(&C::MarkazHazine_CHXClick)
             .flags(bound::UpDown).beside(bar),
         button("BitBtn14", QStringLiteral("..."), &C::BitBtn14Click).beside(bar),
