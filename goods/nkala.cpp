@@ -5,6 +5,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/PartyPostings.h"
+#include "core/db/Postings.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlValues.h"
 #include "core/db/StockLookups.h"
@@ -882,9 +883,9 @@ bool runSaveStep(QSqlQuery &q, const QString &where)
 struct Tnkala::ItemWrite {
     ItemWrite(QSqlDatabase db, int code, int openedCode) : d(db), t(d), q(d), code(code), openedCode(openedCode) {}
     // Rolls back and tells the server's text.
-    Written fail(const QSqlQuery &failed)
+    Written fail(const QSqlQuery &failed) { return fail(failed.lastError().text()); }
+    Written fail(const QString &text)
     {
-        const QString text = failed.lastError().text();
         t.rollback();
         FarsiShowMessage(text.isEmpty() ? QStringLiteral("ذخیره اطلاعات کالا انجام نشد") : text, mtError);
         return Written::Failed;
@@ -1051,50 +1052,45 @@ Tnkala::Written Tnkala::writeOpeningStock(ItemWrite &w)
         return w.fail(QSqlQuery(w.d));
     w.start = Fmain && !Fmain->date_aval.isEmpty() ? Fmain->date_aval : session().FiscalStartDate;
     const QString &start = w.start;
-    q.prepare(QStringLiteral("DELETE FROM kardex_an WHERE codekala = ? AND numfk = 0 AND va = 'v'"));
-    q.addBindValue(code);
-    if (!runSaveStep(q, QStringLiteral("nkala")))
-        return w.fail(q);
-    q.prepare(QStringLiteral("DELETE FROM kol WHERE %1 AND %2 AND codkol = ? AND n_sanad = 0 AND cod_n = 0")
-                  .arg(PartyPostings::letterTest(QStringLiteral("noa"), PartyPostings::noa::Goods, PartyPostings::Match::Exact),
-                       PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::Opening, PartyPostings::Match::Exact)));
-    q.addBindValue(code);
-    if (!runSaveStep(q, QStringLiteral("nkala")))
-        return w.fail(q);
+    // The item's opening rows on the stock card (the opening rows of every item share 'v' and 0)
+    // and its ledger row, written anew.
     const Money total = openingTotal();
     const Money price = PriceLevels::amountOf(geya);
-    if (!total.isZero()) {
+    QList<Postings::StockRow> stock;
+    QList<int> warehouses;
+    if (!total.isZero())
         for (const OpeningRow &r : mogoodi) {
             if (r.megv.trimmed().isEmpty())
                 continue;
             const Money quantity = PriceLevels::amountOf(r.megv);
-            q.prepare(QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, "
-                                     "megs, geys, mabs, codanbar) VALUES ('v', 0, 0, ?, ?, ?, ?, ?, ?, 0, 0, 0, ?)"));
-            q.addBindValue(code);
-            q.addBindValue(start);
-            q.addBindValue(kGoodsOpeningText);
-            q.addBindValue(SqlValues::bind(quantity));
-            q.addBindValue(SqlValues::bind(price));
-            q.addBindValue(SqlValues::bind(PriceLevels::times(quantity, price)));
-            q.addBindValue(typedWhole(r.codanbar));
-            // The identifier rows of this warehouse wait in the work copy the trigger takes.
-            if (!writeIdentifiersOf(typedWhole(r.codanbar)))
-                return w.fail(QSqlQuery(w.d));
-            if (!runSaveStep(q, QStringLiteral("nkala")))
-                return w.fail(q);
+            stock.append({.codekala = code, .codanbar = typedWhole(r.codanbar), .date1 = start, .sharh = kGoodsOpeningText,
+                          .megv = quantity.toString().toDouble(), .geyv = price, .mabv = PriceLevels::times(quantity, price)});
+            warehouses << typedWhole(r.codanbar);
         }
-        if ((MogoodiInsert || MogoodiEdit || MogoodiDelete) && !data->DaysEvent(188, code))
-            return w.fail(q);
-        q.prepare(QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) "
-                                 "VALUES (?, '~', ?, ?, 0, 0, ?, ?, ?, 0)"));
-        q.addBindValue(code);
-        q.addBindValue(QString::fromUtf8(PartyPostings::noa::Goods));
-        q.addBindValue(QString::fromUtf8(PartyPostings::va::Opening));
-        q.addBindValue(start);
-        q.addBindValue(kGoodsOpeningText);
-        q.addBindValue(SqlValues::bind(PriceLevels::times(total, price)));
-        if (!runSaveStep(q, QStringLiteral("nkala")))
-            return w.fail(q);
+    // The identifier rows of these warehouses wait in the work copy the rows' insert takes.
+    if (!stock.isEmpty() && !writeIdentifiersOf(warehouses))
+        return w.fail(QSqlQuery(w.d));
+    Postings::Scope work(w.d);
+    const Postings::Outcome rows = work.stock({.va = QStringLiteral("v"), .numfk = 0, .codekala = code, .fresh = true}, stock);
+    if (!rows.ok()) {
+        writeTextLog(QStringLiteral("nkala"), rows.error);
+        return w.fail(rows.error);
+    }
+    if (!total.isZero() && (MogoodiInsert || MogoodiEdit || MogoodiDelete) && !data->DaysEvent(188, code))
+        return w.fail(q);
+    QList<Postings::KolRow> ledger;
+    if (!total.isZero())
+        ledger.append({.bed = PriceLevels::times(total, price), .sharh = kGoodsOpeningText, .date1 = start, .mah = QStringLiteral("~"),
+                       .nulls = Postings::TafcodeNull});
+    // A re-save of every item rewrites the row an accounting voucher holds too.
+    const Postings::Outcome written =
+        work.kol({.va = QString::fromUtf8(PartyPostings::va::Opening), .n_sanad = 0, .cod_n = 0,
+                  .noa = QString::fromUtf8(PartyPostings::noa::Goods), .codkol = code, .vouchered = Postings::Vouchered::Rewritten},
+                 ledger);
+    QString error;
+    if (!written.ok() || !work.commit(&error)) {
+        writeTextLog(QStringLiteral("nkala"), written.ok() ? error : written.error);
+        return w.fail(written.ok() ? error : written.error);
     }
     return Written::Ok;
 }

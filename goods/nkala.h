@@ -191,7 +191,7 @@ public:
     bool adoAvalDoreShanaseBeforePost(int index, IdentifierRow row, const QString &edited);
     void dbgListShenaseExit();
     void LoadIdentifierChoices(int code);
-    bool writeIdentifiersOf(int warehouse);   // the save's work copy for one warehouse
+    bool writeIdentifiersOf(const QList<int> &warehouses);   // the save's work copy for these warehouses
     bool writeIdentifierKinds(int code);
 
     // The opening-stock grid stand-in.

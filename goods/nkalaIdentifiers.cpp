@@ -346,7 +346,7 @@ QStringList Tnkala::storedIdentifierColumns() const
     return out;
 }
 
-bool Tnkala::writeIdentifiersOf(int warehouse)
+bool Tnkala::writeIdentifiersOf(const QList<int> &warehouses)
 {
     if (!ch_isShenasekala)
         return true;
@@ -359,7 +359,7 @@ bool Tnkala::writeIdentifiersOf(int warehouse)
         }
     bool any = false;
     for (const IdentifierRow &r : identifierRows)
-        any = any || r.codanbar == warehouse;
+        any = any || warehouses.contains(r.codanbar);
     if (!any)
         return savetmpMogoodiSheanse.drop();
     if (!savetmpMogoodiSheanse.create(columns.join(QStringLiteral(", "))))
@@ -371,7 +371,7 @@ bool Tnkala::writeIdentifiersOf(int warehouse)
                                .arg(savetmpMogoodiSheanse.table(),
                                     names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")), marks);
     for (const IdentifierRow &r : identifierRows) {
-        if (r.codanbar != warehouse)
+        if (!warehouses.contains(r.codanbar))
             continue;
         QSqlQuery q(mainConnection());
         q.prepare(insert);

@@ -1,6 +1,7 @@
 #include "parties/PersonSave.h"
 #include "core/db/DateChecks.h"
 #include "core/db/PartyPostings.h"
+#include "core/db/Postings.h"
 #include "core/values/Dates.h"
 #include "core/db/Settings.h"
 #include "core/db/Balances.h"
@@ -315,46 +316,36 @@ bool StoreSteps::writeOpenings()
     namespace noa = PartyPostings::noa;
     const QString personOpening = letterTest(QStringLiteral("noa"), noa::Person, Match::Exact) + QStringLiteral(" AND ")
                                   + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
-    const QString counterOpening = letterTest(QStringLiteral("noa"), noa::OpeningCounter, Match::Exact) + QStringLiteral(" AND ")
-                                   + letterTest(QStringLiteral("va"), va::Opening, Match::Exact);
     if (!run(QStringLiteral("SELECT coalesce(sum(bed), 0), coalesce(sum(bes), 0) FROM kol WHERE %1 AND codkol = ?").arg(personOpening),
              {code}) ||
         !q.next())
         return fail(q);
     oldDebit = SqlValues::moneyOrZero(q.value(0));
     oldCredit = SqlValues::moneyOrZero(q.value(1));
-    if (!run(QStringLiteral("DELETE FROM kol WHERE (%1 AND codkol = ?) OR (%2 AND codkol = ? AND n_sanad = ?)")
-                 .arg(personOpening, counterOpening),
-             {code, PartyPostings::code::PersonOpeningCounter, code}))
-        return fail(q);
-    // 5. Two postings per opening row, dated no earlier than the fiscal year.
+    // 5. Two postings per opening row, dated no earlier than the fiscal year: the person's side
+    // (every voucher number of his goes) and the counter side (his own number only). A re-save of
+    // every person rewrites rows an accounting voucher holds too.
+    using Postings::KolRow;
     const QString date = session().FiscalStartDate > e.datestart ? session().FiscalStartDate : e.datestart;
-    const QString insertPosting = QStringLiteral(
-        "INSERT INTO kol (noa, codkol, n_sanad, cod_n, va, mah, date1, sharh, bed, bes, tafcode, bedarz, besarz, codearz,"
-        " currencyprice) VALUES (?, ?, ?, ?, '%1', '~', ?, ?, CAST(? AS numeric), CAST(? AS numeric), ?, ?, ?, ?, ?)")
-        .arg(QString::fromUtf8(va::Opening));
-    auto post = [&](bool debtor, const QString &sharh, Money amount, int tafcode, double arz, int codearz, const QVariant &rate) {
-        const QVariant zero = SqlValues::bind(Money());
-        const QVariant value = SqlValues::bind(amount);
-        const QVariant nullReal(QMetaType::fromType<double>());
+    QList<KolRow> person, counter;
+    auto post = [&](bool debtor, const QString &sharh, Money amount, int tafcode, const QString &arz, int codearz, const QString &rate) {
         const bool currency = codearz > 0;
-        // Person side.
-        if (!run(insertPosting, {QString::fromUtf8(noa::Person), code, 0, code, date, sharh, debtor ? value : zero, debtor ? zero : value, tafcode,
-                                 currency && debtor ? QVariant(arz) : nullReal, currency && !debtor ? QVariant(arz) : nullReal,
-                                 currency ? QVariant(codearz) : QVariant(nullInt), rate}))
-            return false;
-        // Counter side.
-        return run(insertPosting, {QString::fromUtf8(noa::OpeningCounter), PartyPostings::code::PersonOpeningCounter, code, 0, date, sharh, debtor ? zero : value, debtor ? value : zero, tafcode,
-                                   currency && !debtor ? QVariant(arz) : nullReal, currency && debtor ? QVariant(arz) : nullReal,
-                                   currency ? QVariant(codearz) : QVariant(nullInt), rate});
+        const QString codes = currency ? QString::number(codearz) : QString();
+        person.append({.codkol = code, .bed = debtor ? amount : Money(), .bes = debtor ? Money() : amount, .sharh = sharh,
+                       .date1 = date, .cod_n = code, .tafcode = tafcode, .mah = QStringLiteral("~"),
+                       .bedarz = currency && debtor ? arz : QString(), .besarz = currency && !debtor ? arz : QString(),
+                       .codearz = codes, .currencyprice = rate});
+        counter.append({.codkol = PartyPostings::code::PersonOpeningCounter, .bed = debtor ? Money() : amount,
+                        .bes = debtor ? amount : Money(), .sharh = sharh, .date1 = date, .tafcode = tafcode,
+                        .mah = QStringLiteral("~"), .bedarz = currency && !debtor ? arz : QString(),
+                        .besarz = currency && debtor ? arz : QString(), .codearz = codes, .currencyprice = rate});
     };
     for (const DetailRow &r : PersonDetailRows::rows(db, PersonDetailRows::kOpening)) {
         const bool debtor = r.comment == PersonDetailRows::kDebtor;
         if (!debtor && r.comment != PersonDetailRows::kCreditor)
             continue;
         const QString sharh = PersonDetailRows::kOpeningCaption + (r.codetaf2 > 0 ? QStringLiteral("-") + r.kindText : QString());
-        if (!post(debtor, sharh, r.darfm, r.codetaf2, 0, 0, QVariant(QMetaType::fromType<QString>())))
-            return fail(q);
+        post(debtor, sharh, r.darfm, r.codetaf2, QString(), 0, QString());
         (debtor ? newDebit : newCredit) += r.darfm;
     }
     if (e.currencyVisible && e.currencyTicked)
@@ -364,12 +355,23 @@ bool StoreSteps::writeOpenings()
                 return fail(q);
             const bool found = q.next();
             const QString currencyName = found ? q.value(0).toString() : QString();
-            const QVariant rate = found ? q.value(1) : QVariant(QMetaType::fromType<QString>());
-            const double amount = r.mabarz.toString().toDouble();
-            if (!post(debtor, QStringLiteral("مانده حساب اول دوره با فی ") + currencyName, Money(), 0, amount, r.codeArz, rate))
-                return fail(q);
+            const QString rate = found ? q.value(1).toString() : QString();
+            post(debtor, QStringLiteral("مانده حساب اول دوره با فی ") + currencyName, Money(), 0, r.mabarz.toString(), r.codeArz, rate);
         }
-    return true;
+    const QString opening = QString::fromUtf8(va::Opening);
+    Postings::Scope work(db);
+    for (const auto &[key, rows] : {std::pair{Postings::KolKey{.va = opening, .n_sanad = std::nullopt, .noa = QString::fromUtf8(noa::Person),
+                                                               .codkol = code, .vouchered = Postings::Vouchered::Rewritten},
+                                              person},
+                                    std::pair{Postings::KolKey{.va = opening, .n_sanad = code, .noa = QString::fromUtf8(noa::OpeningCounter),
+                                                               .codkol = PartyPostings::code::PersonOpeningCounter,
+                                                               .vouchered = Postings::Vouchered::Rewritten},
+                                              counter}})
+        if (const Postings::Outcome written = work.kol(key, rows); !written.ok()) {
+            out.error = written.error;
+            return false;
+        }
+    return work.commit(&out.error);
 }
 
 bool StoreSteps::writeDetailAccount()

@@ -27,6 +27,7 @@ void registerSalesSubViews()
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
     FormRegistry::addView(QStringLiteral("TFrm_show_prices_kala"),
                           [](QObject &c) { return PriceLevelChoice::view(static_cast<PriceLevelChoice::Choice &>(c)); });
+    registerAdditionsViews();
 }
 
 void registerSalesActions()
@@ -56,7 +57,7 @@ void registerSales()
     printfacto::registerDesigns();
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
-        LineAdditions::editSalesLine(&editor, line, net);
+        LineAdditions::editSalesLine(editor, line, net);
     };
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(

@@ -7,7 +7,8 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "reports/frmSelectPrint.h"
-#include "treasury/banks/Frm_ListSandogh.h"
+#include "treasury/banks/TFrm_ListSandoghForm.h"
+#include "treasury/banks/TFrm_SabtSandoghForm.h"
 #include "treasury/banks/bank_.h"
 #include "treasury/received/cheques_old/Tchek_saForm.h"
 #include "treasury/received/darlist/TdarForm.h"
@@ -40,12 +41,15 @@
 #include "treasury/paid/vouchers/ParPrint.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
 
 void registerTreasurySubViews()
 {
     FormRegistry::registerView<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"));
     FormRegistry::registerView<Thavp, ThavpForm>(QStringLiteral("Thavp"));
+    FormRegistry::registerView<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"));
+    FormRegistry::registerView<TFrm_SabtSandogh, TFrm_SabtSandoghForm>(QStringLiteral("TFrm_SabtSandogh"));
     FormRegistry::registerView<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(QStringLiteral("Tfrm_sabtCheckDaryafti"));
     FormRegistry::registerView<Tfrm_sabt_resid_check_daryafti, Tfrm_sabt_resid_check_daryaftiForm>(
         QStringLiteral("Tfrm_sabt_resid_check_daryafti"));
@@ -106,7 +110,7 @@ void registerTreasury()
         });
     FormRegistry::registerDocument<Tdar_s, Tdar_sForm>(QStringLiteral("Tdar_s"), QStringLiteral("dar_s"), dar_s);
     // "پرداخت  F5": the payment vouchers list and the voucher editor.
-    FormRegistry::registerForm<Tpard>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
+    FormRegistry::registerDocument<Tpard, TpardForm>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     // Its prints: the voucher (type 12) and the list (type 7).
     parprint::registerDesigns();
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
@@ -141,8 +145,8 @@ void registerTreasury()
                                            if (s.contains(QStringLiteral("caller")))
                                                list.BankCallerCode = s.value(QStringLiteral("caller")).toInt();
                                        });
-    FormRegistry::registerForm<TFrm_ListSandogh>(QStringLiteral("TFrm_ListSandogh"), QStringLiteral("Frm_ListSandogh"),
-                                                 Frm_ListSandogh);
+    FormRegistry::registerDocument<TFrm_ListSandogh, TFrm_ListSandoghForm>(QStringLiteral("TFrm_ListSandogh"),
+                                                                           QStringLiteral("Frm_ListSandogh"), Frm_ListSandogh);
     // The bank lookup: the list with caller code 11111, ended with result 10 on a choice.
     Pickers::registerPicker(PickKind::Bank, [](const PickRequest &) {
         if (!bank_)
@@ -155,10 +159,11 @@ void registerTreasury()
     });
     // The cash box lookup: a list of its own with test_show 11111; a double click sets it to 10.
     Pickers::registerPicker(PickKind::CashBox, [](const PickRequest &r) {
-        TFrm_ListSandogh list(r.parent);
+        TFrm_ListSandogh list;
         list.test_show = 11111;
+        TFrm_ListSandoghForm view(list, r.parent);
         PickedRow picked;
-        runModal(list);
+        runModal(view);
         if (list.test_show == 10) {
             picked.chosen = true;
             picked.code = QString::number(list.Adoq_Sandoghcod);

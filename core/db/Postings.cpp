@@ -170,7 +170,8 @@ bool rewrite(QSqlDatabase &db, const QString &table, const QString &idColumn, co
 
 }
 
-Scope::Scope(QSqlDatabase db) : db_(std::move(db)), readOnly_(session().FiscalYearReadOnly)
+Scope::Scope(QSqlDatabase db, ReadOnlyYear year)
+    : db_(std::move(db)), readOnly_(year == ReadOnlyYear::WritesNothing && session().FiscalYearReadOnly)
 {
     if (!readOnly_)
         work_ = std::make_unique<Transaction>(db_);
@@ -224,14 +225,16 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
     Outcome out;
     if (!ready(out))
         return out;
-    QString where = QStringLiteral("va = ? AND n_sanad = ?");
-    QVariantList keyValues{key.va, key.n_sanad};
-    QList<Column> keyColumns{{"va", "varchar"}, {"n_sanad", "int"}};
+    QString where = QStringLiteral("va = ?");
+    QVariantList keyValues{key.va};
+    QList<Column> keyColumns{{"va", "varchar"}};
     const auto narrow = [&](const char *name, const char *type, const QString &test, const QVariant &value) {
         where += test;
         keyValues << value;
         keyColumns.append(Column{name, type});
     };
+    if (key.n_sanad)
+        narrow("n_sanad", "int", QStringLiteral(" AND n_sanad = ?"), *key.n_sanad);
     if (key.cod_n)
         narrow("cod_n", "int", QStringLiteral(" AND cod_n = ?"), *key.cod_n);
     if (!key.noa.isEmpty())
@@ -240,12 +243,14 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
         narrow("codkol", "int", QStringLiteral(" AND codkol = ?"), *key.codkol);
     if (key.tafcode)
         narrow("tafcode", "int", QStringLiteral(" AND coalesce(tafcode, 0) = ?"), *key.tafcode);
+    if (key.noKind)
+        where += QStringLiteral(" AND COALESCE(noa, '') = ''");
     Stored old;
     if (!keepStored) {
         if (!stored(db_, QStringLiteral("SELECT num_kol, numsanad, noa, codkol FROM kol WHERE %1 ORDER BY num_kol FOR UPDATE").arg(where),
                     keyValues, old, out, [this](const QSqlQuery &q) { touch(q.value(2).toString().trimmed(), q.value(3).toInt()); }))
             return fail(out);
-        if (old.voucher) {
+        if (old.voucher && key.vouchered == Vouchered::Refused) {
             out.result = Result::Frozen;
             out.voucher = old.voucher;
             return out;
@@ -262,11 +267,21 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
         columns.append(Column{"cod_n", "int"});
     if (key.noa.isEmpty())
         columns.append(Column{"noa", "varchar"});
+    if (!key.n_sanad)
+        columns.append(Column{"n_sanad", "int"});
+    if (key.vouchered == Vouchered::Rewritten)
+        columns.append(Column{"numsanad", "int"});
+    if (key.marks)
+        columns.append(Column{"bag", "int"});
+    const auto orNull = [](const std::optional<int> &v) { return v ? QString::number(*v) : QString(); };
     Columns data;
     for (const KolRow &r : rows) {
         data.next();
         data.addOrNull(r.date1);
-        data.add(r.sharh);
+        if (r.nulls & SharhNull)
+            data.addOrNull({});
+        else
+            data.add(r.sharh);
         data.add(r.bed);
         data.add(r.bes);
         data.addOrNull(r.mah);
@@ -274,15 +289,23 @@ Outcome Scope::writeKol(const KolKey &key, const QList<KolRow> &rows, bool keepS
         data.addOrNull(r.besarz);
         data.addOrNull(r.codearz);
         data.addOrNull(r.currencyprice);
-        data.addOrNull(r.ezafat ? QString::number(*r.ezafat) : QString());
+        data.addOrNull(orNull(r.ezafat));
         if (!key.codkol)
-            data.add(r.codkol);
+            r.nulls & CodkolNull ? data.addOrNull({}) : data.add(r.codkol);
         if (!key.tafcode)
-            data.add(r.tafcode);
+            r.nulls & TafcodeNull ? data.addOrNull({}) : data.add(r.tafcode);
         if (!key.cod_n)
             data.add(r.cod_n);
-        if (key.noa.isEmpty())
+        if (key.noKind)
+            data.addOrNull({});
+        else if (key.noa.isEmpty())
             data.add(r.noa);
+        if (!key.n_sanad)
+            data.add(r.n_sanad);
+        if (key.vouchered == Vouchered::Rewritten)
+            data.addOrNull(orNull(r.numsanad));
+        if (key.marks)
+            data.addOrNull(orNull(r.bag));
         touch(key.noa.isEmpty() ? r.noa : key.noa, key.codkol.value_or(r.codkol));
     }
     if (!rewrite(db_, QStringLiteral("kol"), QStringLiteral("num_kol"), old.ids, rows.size(), columns, data, keyColumns,
@@ -296,17 +319,23 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
     Outcome out;
     if (!ready(out))
         return out;
-    const QVariantList keyValues{key.va, key.numfk};
+    QString where = QStringLiteral("va = ? AND numfk = ?");
+    QVariantList keyValues{key.va, key.numfk};
+    QList<Column> keyColumns{{"va", "varchar"}, {"numfk", "int"}};
+    if (key.codekala) {
+        where += QStringLiteral(" AND codekala = ?");
+        keyValues << *key.codekala;
+        keyColumns.append(Column{"codekala", "int"});
+    }
     // The stock-card lock of every goods item the document had or gets (StockValuation::lockCards).
     QStringList goods;
     for (const StockRow &r : rows)
         goods << QString::number(r.codekala);
     {
         QSqlQuery lock(db_);
-        lock.prepare(QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE va = ? AND numfk = ?) "
-                                    "|| ?::int[])"));
-        lock.addBindValue(key.va);
-        lock.addBindValue(key.numfk);
+        lock.prepare(QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE %1) || ?::int[])").arg(where));
+        for (const QVariant &v : keyValues)
+            lock.addBindValue(v);
         lock.addBindValue(arrayLiteral(goods, {}));
         if (!lock.exec()) {
             out.error = lock.lastError().text();
@@ -314,16 +343,27 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
         }
     }
     Stored old;
-    if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE va = ? AND numfk = ? ORDER BY num FOR UPDATE"),
-                keyValues, old, out))
+    if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE %1 ORDER BY num FOR UPDATE").arg(where), keyValues, old, out))
         return fail(out);
-    const QList<Column> columns{{"codekala", "int"}, {"codanbar", "int"}, {"codename", "int"}, {"date1", "varchar"},
-                                {"sharh", "varchar"}, {"megv", "float8"}, {"geyv", "numeric"}, {"mabv", "numeric"},
-                                {"megs", "float8"}, {"geys", "numeric"}, {"mabs", "numeric"}};
+    if (key.fresh && !old.ids.isEmpty()) {
+        QStringList ids;
+        for (int id : old.ids)
+            ids << QString::number(id);
+        QSqlQuery q(db_);
+        if (!run(q, QStringLiteral("DELETE FROM kardex_an WHERE num = ANY(?::int[])"), {arrayLiteral(ids)}, out))
+            return fail(out);
+        old.ids.clear();
+    }
+    QList<Column> columns{{"codanbar", "int"}, {"codename", "int"}, {"date1", "varchar"},
+                          {"sharh", "varchar"}, {"megv", "float8"}, {"geyv", "numeric"}, {"mabv", "numeric"},
+                          {"megs", "float8"}, {"geys", "numeric"}, {"mabs", "numeric"}};
+    if (!key.codekala)
+        columns.prepend(Column{"codekala", "int"});
     Columns data;
     for (const StockRow &r : rows) {
         data.next();
-        data.add(r.codekala);
+        if (!key.codekala)
+            data.add(r.codekala);
         data.add(r.codanbar);
         data.add(r.codename);
         data.addOrNull(r.date1);
@@ -335,8 +375,8 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
         data.add(r.geys);
         data.add(r.mabs);
     }
-    if (!rewrite(db_, QStringLiteral("kardex_an"), QStringLiteral("num"), old.ids, rows.size(), columns, data,
-                 {{"va", "varchar"}, {"numfk", "int"}}, keyValues, out))
+    if (!rewrite(db_, QStringLiteral("kardex_an"), QStringLiteral("num"), old.ids, rows.size(), columns, data, keyColumns,
+                 keyValues, out))
         return fail(out);
     return out;
 }

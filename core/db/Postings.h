@@ -1,7 +1,8 @@
 // Writes a document's ledger (kol) and stock card (kardex_an) rows: one rewrite per document, keyed
 // as the document keys them. Stored rows are reused in order with their ids, extra rows inserted,
 // leftover rows deleted; kind letters compare exactly. A read-only year writes nothing (silently),
-// and a document already in an accounting voucher (numsanad set) is refused. After the commit each
+// and a document already in an accounting voucher (numsanad set) is refused, unless its key says
+// otherwise (Vouchered, ReadOnlyYear, StockKey::fresh). After the commit each
 // owner whose rows changed gets its stored balance recomputed once; persons' balances take the
 // change of their rows at the transaction's commit by themselves. No messages: callers tell
 // (TLookupServices::CheckEditSanad / CheckDeleteSanad with the outcome's voucher number).
@@ -24,6 +25,9 @@ class Transaction;
 
 namespace Postings {
 
+// Columns a row writes NULL into, where its writer leaves them empty.
+enum Null : unsigned { SharhNull = 1u << 0, CodkolNull = 1u << 1, TafcodeNull = 1u << 2 };
+
 // One kol row of a document; va, n_sanad (and cod_n or noa when the key narrows by them) come
 // from the key.
 struct KolRow {
@@ -38,16 +42,28 @@ struct KolRow {
     QString mah{};   // empty writes NULL
     QString bedarz{}, besarz{}, codearz{}, currencyprice{};   // currency columns; empty writes NULL
     std::optional<int> ezafat{};   // the row's second detail where the document keeps one; unset writes NULL
+    int n_sanad = 0;               // the row's voucher number, where the key takes every number
+    std::optional<int> numsanad{}; // where the key rewrites rows in accounting vouchers; unset writes NULL
+    std::optional<int> bag{};      // a default set's mark, where the key keeps marks; unset writes NULL
+    unsigned nulls = 0;            // Null flags
+};
+// What a rewrite does with rows an accounting voucher already holds (numsanad set).
+enum class Vouchered {
+    Refused,     // the document is refused (Result::Frozen)
+    Rewritten,   // rewritten like the others, numsanad written from the row (a re-save of every record)
 };
 // A document's kol rows: va and n_sanad, narrowed by cod_n, noa, codkol or tafcode where the
 // document says so.
 struct KolKey {
     QString va{};
-    int n_sanad = 0;
+    std::optional<int> n_sanad = 0;   // nullopt: every voucher number (an owner's rows), each row its own
     std::optional<int> cod_n{};
     QString noa{};   // empty: any kind
     std::optional<int> codkol{};
     std::optional<int> tafcode{};   // a NULL tafcode counts as 0
+    bool noKind = false;            // rows of no kind (a NULL or empty noa), written with a NULL noa
+    Vouchered vouchered = Vouchered::Refused;
+    bool marks = false;             // the rows keep a mark in bag (the default sets)
 };
 
 // One kardex_an row (megv in, megs out); va and numfk come from the key.
@@ -67,6 +83,11 @@ struct StockRow {
 struct StockKey {
     QString va{};
     int numfk = 0;
+    // One goods item's rows: the opening rows of every item share va 'v' and numfk 0.
+    std::optional<int> codekala{};
+    // The stored rows are deleted and the rows inserted anew instead of reused: an insert carries
+    // the goods identifiers of the session's work table (the trigger), an update would drop them.
+    bool fresh = false;
 };
 
 enum class Result { Written, ReadOnly, Frozen, Failed };
@@ -78,11 +99,15 @@ struct Outcome {
     bool ok() const { return result == Result::Written; }
 };
 
+// Whether a read-only year writes: postings are the year's, settings kept as kol rows (the
+// default sets) are no year's.
+enum class ReadOnlyYear { WritesNothing, Writes };
+
 // One unit of posting work on a connection: a transaction, or a savepoint inside the caller's.
 // What is not committed is rolled back when the scope goes.
 class Scope {
 public:
-    explicit Scope(QSqlDatabase db = mainConnection());
+    explicit Scope(QSqlDatabase db = mainConnection(), ReadOnlyYear year = ReadOnlyYear::WritesNothing);
     ~Scope();
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;

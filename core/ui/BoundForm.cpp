@@ -42,6 +42,7 @@ TBoundView::~TBoundView() { unwire(); }
 
 void TBoundView::unwire()
 {
+    unwired_ = true;
     for (QWidget *w : std::as_const(named_)) {
         disconnect(w, nullptr, this, nullptr);
         if (auto *c = qobject_cast<QComboBox *>(w); c && c->lineEdit())
@@ -212,7 +213,8 @@ void TBoundView::wire(const bound::Decl &s, QWidget *w)
             if (change)
                 act(change);
         });
-        if (s.exit)
+        // A box that leaves on every focus change runs its exit from the event filter.
+        if (s.exit && !(s.flags & bound::LeaveExit))
             connect(e, &QLineEdit::editingFinished, this, run(s.exit));
         if (s.pickerKind >= 0)
             bindPicker(e, s.pickerKind, named(s.pickerName), s.picked ? run(s.picked) : std::function<void()>());
@@ -346,7 +348,8 @@ void TBoundView::refreshControl(const bound::Decl &s, QWidget *w)
             QStringList items = s.items();
             if (s.flags & bound::Sorted)
                 items.sort();
-            editkeys::refill(c, items, s.read ? s.read() : c->currentText());
+            const QString text = s.read ? s.read() : s.index ? items.value(s.index()) : c->currentText();
+            editkeys::refill(c, items, text);
         } else if (s.index) {
             const QSignalBlocker blocker(c);
             c->setCurrentIndex(s.index());
@@ -397,6 +400,12 @@ bool TBoundView::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
     }
+    if (event->type() == QEvent::FocusOut && !unwired_)
+        for (const bound::Decl &s : std::as_const(decls_))
+            if ((s.flags & bound::LeaveExit) && s.exit && s.widget == watched) {
+                act(s.exit);
+                break;
+            }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         for (const bound::Decl &s : std::as_const(decls_))
             if ((s.flags & bound::Highlight) && s.widget && (watched == s.widget || watched == lineOf(s.widget))) {

@@ -42,6 +42,7 @@ enum Flag : unsigned {
     Highlight = 1u << 7,     // light yellow while it has the focus
     Plain = 1u << 8,         // a panel without a frame (panels are group boxes otherwise)
     UpDown = 1u << 9,        // Up and Down move to the previous and next box
+    LeaveExit = 1u << 10,    // the exit runs whenever the box loses the focus, also with its mask unfilled
 };
 
 // How the view follows the controller's `focused`.
@@ -292,6 +293,7 @@ private:
     QSet<QWidget *> pages_;
     QHBoxLayout *bar_ = nullptr;
     bool busy_ = false;
+    bool unwired_ = false;
 };
 
 template <class Controller>

@@ -157,24 +157,32 @@ bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString 
     return found;
 }
 
-bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, bool needsRight)
+bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, const Detail2Check &check)
 {
     detail2Id = 0;
     name.clear();
-    const int typed = code.trimmed().toInt();
-    if (typed < 1)
+    const QString text = code.trimmed();
+    const int typed = text.toInt();
+    const bool blank = check.blank == Detail2Blank::Empty ? text.isEmpty()
+                       : check.blank == Detail2Blank::Zero ? typed == 0
+                                                           : typed < 1;
+    if (blank)
         return true;
     QSqlDatabase db = mainConnection();
-    const Detail2Match m = needsRight && !CurrentUser.Taf2Person
+    // A number below 1 finds nothing.
+    const Detail2Match m = check.needsRight && !CurrentUser.Taf2Person
                                ? Detail2Match{}
                                : AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float);
     if (m.other != 0) {
         detail2Id = m.other;
-        name = QStringLiteral(" - ") + m.name;
+        name = check.prefix + m.name;
         return true;
     }
+    if (check.gridCell && personCode.trimmed().toInt() < 1)
+        return true;
     FarsiShowMessage(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
-    code.clear();
+    if (!check.gridCell)
+        code.clear();
     return false;
 }
 

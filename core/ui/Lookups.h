@@ -38,10 +38,24 @@ bool CheckCodeShowName(int kind, QLineEdit *code, QWidget *label, bool fullName 
 // A typed detail-2 code (code edit) of the person in the text edit: its id and " - " + name, or
 // "کد تفصيلي وارد شده وجود ندارد", the code edit cleared and false. A code below 1 is true.
 bool CheckDetail2Code(QLineEdit *code, QLineEdit *text, int &detail2Id, QString &name);
-// The same over texts, for controllers that hold their boxes as fields. With `needsRight`, a user
-// without the detail-2 right (setting 409) finds no code, so a typed one is refused the same way;
-// a caller whose box only shows with that right, or a list's filter, leaves it off.
-bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, bool needsRight = false);
+// Which typed texts are no code at all, passing with no id and no message: a number below 1
+// (the default), an empty text or 0 (a negative number is refused), or only an empty text.
+enum class Detail2Blank { BelowOne, Zero, Empty };
+// How a box or a grid cell checks its typed detail-2 code.
+struct Detail2Check {
+    // A user without the detail-2 right (setting 409) finds no code, so a typed one is refused the
+    // same way; a caller whose box only shows with that right, or a list's filter, leaves it off.
+    bool needsRight = false;
+    Detail2Blank blank = Detail2Blank::BelowOne;
+    // Put before the found account's name.
+    QString prefix = QStringLiteral(" - ");
+    // A grid's cell: a code not found keeps its text (the caller empties the row's id), and
+    // while the row names no person (its code below 1) it passes without a message.
+    bool gridCell = false;
+};
+// The same over texts, for controllers that hold their boxes as fields: the id and prefix + name,
+// or the message and false (the code emptied unless a grid cell keeps it).
+bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, QString &name, const Detail2Check &check = {});
 bool BankCodeValid(int code);
 bool GoodsGroupCodeValid(int code);
 // The code when the user may use that warehouse for the operation, else an empty text.

@@ -12,8 +12,8 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
+#include "core/ui/Lookups.h"
 #include "sales/additions/AdditionRules.h"
-#include "sales/additions/AdditionsEditorForm.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -105,6 +105,7 @@ bool amountColumn(const QString &c) { return c == QLatin1String("cost") || c == 
 }
 
 namespace AdditionsMembers {
+const QList<AdditionsMember> &all() { return members(); }
 const AdditionsMember &sales() { return members()[0]; }
 const AdditionsMember &purchaseAdditions() { return members()[1]; }
 const AdditionsMember &purchaseLevies() { return members()[2]; }
@@ -118,12 +119,12 @@ const AdditionsMember *byClass(const QString &className)
 }
 }
 
-TEzafat_FRM::TEzafat_FRM(const AdditionsMember &member, QObject *parent) : QObject(parent), member_(member)
+TEzafat_FRM::TEzafat_FRM(const AdditionsMember &member, QObject *parent) : TDocumentController(parent), member_(member)
 {
     setObjectName(member.className);
 }
 
-QSqlDatabase TEzafat_FRM::db() const { return mainConnection(); }
+QSqlDatabase TEzafat_FRM::db() const { return connection(); }
 
 QString TEzafat_FRM::tableName() const { return member_.table; }
 
@@ -189,12 +190,6 @@ void TEzafat_FRM::load()
         rows_.append(row);
     }
     emit rowsChanged();
-}
-
-int TEzafat_FRM::showModal()
-{
-    FormShow();
-    return AdditionsEditorForm::show(*this);
 }
 
 QStringList TEzafat_FRM::columns() const
@@ -622,18 +617,17 @@ bool TEzafat_FRM::CheckTaf2X(int row, bool postRow)
 {
     if (!isPerson(row) || !detailShown_ || cell(row, member_.detailCode).toInt() < 1)
         return true;
-    QString name;
-    const int id = TAccountServices::Taf2Exchenge(0, cell(row, member_.detailCode).toInt(), cell(row, QStringLiteral("hesabcode")),
-                                        name, QStringLiteral(" - "), false, true);
-    if (id > 0) {
+    QString code = cell(row, member_.detailCode), name;
+    int id = 0;
+    const bool found = CheckDetail2Code(code, cell(row, QStringLiteral("hesabcode")), id, name, {.needsRight = true, .gridCell = true});
+    if (found && id > 0) {
         taf = name;
         setCell(row, member_.detailId, QString::number(id));
         if (postRow)
             post(row);
         return true;
     }
-    if (cell(row, QStringLiteral("hesabcode")).toInt() >= 1) {
-        FarsiShowMessage(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!found) {
         setCell(row, member_.detailId, QString());
         if (postRow)
             post(row);
@@ -872,14 +866,15 @@ QString columns()
                           "tafcode integer, taf2 integer, type varchar(20)");
 }
 
-Money editLine(QObject *owner, const QString &table, int line, Money base)
+Money editLine(TDocumentController &asker, const QString &table, int line, Money base)
 {
-    frm_avarez_satri_kharid = new TEzafat_FRM(AdditionsMembers::lineLevies(), owner);
+    frm_avarez_satri_kharid = new TEzafat_FRM(AdditionsMembers::lineLevies(), &asker);
     TEzafat_FRM &e = *frm_avarez_satri_kharid;
     e.MabKol = base;
     e.id_Radif = line;
     e.setQuery(QStringLiteral("select * from ") + table + QStringLiteral(" where id_radif = ") + QString::number(line));
-    e.showModal();
+    e.FormShow();
+    asker.openSub(e.member().className, e);
     const Money sum = e.footerSum();
     QSqlDatabase d = mainConnection();
     SqlRun::exec(d, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET id_radif = ? WHERE id_radif IS NULL"), {line});
@@ -893,13 +888,14 @@ Money editLine(QObject *owner, const QString &table, int line, Money base)
 
 namespace LineAdditions {
 
-Money editSalesLine(QObject *owner, int line, Money base)
+Money editSalesLine(TDocumentController &asker, int line, Money base)
 {
-    auto *e = new TEzafat_FRM(AdditionsMembers::sales(), owner);
+    auto *e = new TEzafat_FRM(AdditionsMembers::sales(), &asker);
     e->MabKol = base;
     e->id_Radif = line;
     e->setQuery(QStringLiteral("select * from tmp_tmpezafat"));
-    e->showModal();
+    e->FormShow();
+    asker.openSub(e->member().className, *e);
     const Money sum = e->footerSum();
     delete e;
     QSqlDatabase d = mainConnection();

@@ -4,13 +4,15 @@
 // levies editor (Tfrm_avarez_satri_kharid) are members: a table of columns, kinds and rules, not
 // copies. The controller never saves a document; it edits the caller's working table, row by row
 // as a grid posts them. Messages go through the message box, pickers through the core protocol.
+// Its view (AdditionsEditorForm) is registered under the member's class name: a caller shows the
+// rows (FormShow) and asks for the view with openSub.
 #pragma once
 
+#include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
@@ -46,9 +48,11 @@ const AdditionsMember &purchaseLevies();    // TAvarezKharid_FRM over tmp_TmpAva
 const AdditionsMember &lineLevies();        // Tfrm_avarez_satri_kharid over tmp_TmpAvarez_satri_Kharid
 // The default sets' editors, by class name (TDefaultEzafat_FRM, ...); null for another name.
 const AdditionsMember *byClass(const QString &className);
+// Every member, for their views' registration.
+const QList<AdditionsMember> &all();
 }
 
-class TEzafat_FRM : public QObject {
+class TEzafat_FRM : public TDocumentController {
     Q_OBJECT
 public:
     explicit TEzafat_FRM(const AdditionsMember &member, QObject *parent = nullptr);
@@ -66,8 +70,6 @@ public:
     // The rows the editor shows: "select * from <table>", narrowed to the line when id_Radif > 0.
     void setQuery(const QString &text) { query_ = text; }
     void FormShow();
-    // Shows the editor's window modally (through the modal hook in tests); FormShow first.
-    int showModal();
 
     // Grid columns (field names) in order, their titles, and whether the detail column shows.
     QStringList columns() const;
@@ -143,7 +145,8 @@ extern QPointer<TEzafat_FRM> AvarezKharid_FRM;
 namespace LineLevies {
 // The columns of tmp_TmpAvarez_satri_Kharid (and of the pro-forma's tmp_TmpAvarez_satri_pishf).
 QString columns();
-Money editLine(QObject *owner, const QString &table, int line, Money base);
+// The editor, a child of `asker`, shown through the asker's openSub.
+Money editLine(TDocumentController &asker, const QString &table, int line, Money base);
 }
 extern QPointer<TEzafat_FRM> frm_avarez_satri_kharid;
 
@@ -151,5 +154,5 @@ extern QPointer<TEzafat_FRM> frm_avarez_satri_kharid;
 // over the line's rows of tmp_TmpEzafat, the rows added meanwhile stamped with the line, and the
 // footer sum rounded to the decimals of setting 608.
 namespace LineAdditions {
-Money editSalesLine(QObject *owner, int line, Money base);
+Money editSalesLine(TDocumentController &asker, int line, Money base);
 }

@@ -1,10 +1,13 @@
 #include "sales/additions/DefaultSets.h"
+#include "core/db/Postings.h"
 #include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/ui/DocumentController.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -120,24 +123,35 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &s)
 
 namespace {
 
-bool deleteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
+// The set's rows (of no kind) written again from `rows`, under the set's lock. They are settings,
+// written in a read-only year too; their detail code rides in numsanad, so no accounting voucher
+// holds them.
+bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Postings::KolRow> &rows, QString *error)
 {
-    return SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(? || ?::text))"),
-                        {s.va, s.n_sanad}, error)
-           && SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE va = ? AND n_sanad = ? AND COALESCE(noa, '') = ''"),
-                           {s.va, s.n_sanad}, error);
+    if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(? || ?::text))"),
+                      {s.va, s.n_sanad}, error))
+        return false;
+    Postings::Scope work(db, Postings::ReadOnlyYear::Writes);
+    const Postings::Outcome out = work.kol(
+        {.va = s.va, .n_sanad = s.n_sanad, .noKind = true, .vouchered = Postings::Vouchered::Rewritten, .marks = !s.marks.isEmpty()},
+        rows);
+    if (!out.ok()) {
+        if (error)
+            *error = out.error;
+        return false;
+    }
+    return work.commit(error);
 }
 
-bool writeSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
+// The image's rows as the set stores them, in the image's order; rows of a kind the set does not
+// have are not stored.
+bool imageRows(QSqlDatabase &db, const AdditionsDefaultSet &s, QList<Postings::KolRow> &rows, QString *error)
 {
-    if (!deleteSet(db, s, error))
-        return false;
     const QString t = imageTable(s);
     if (!SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET cost = 0 WHERE cost IS NULL"), {}, error)
         || !SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET percent = 0 WHERE percent IS NULL"), {}, error))
         return false;
-    // One statement keeps the image's order; rows of a kind the set does not have are not stored.
-    QVariantList values{s.va, s.n_sanad};
+    QVariantList values;
     QString code = QStringLiteral("CASE hesabtype");
     for (const DefaultSetKind &k : s.kinds) {
         code += QStringLiteral(" WHEN ?::varchar THEN ?::integer");
@@ -145,19 +159,13 @@ bool writeSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
     }
     code += QStringLiteral(" END");
     const bool oneKind = s.perLine || s.kinds.size() == 1;
-    QString cols = QStringLiteral("va, n_sanad, cod_n, sharh, bed, bes, codkol");
-    QString select = QStringLiteral("?, ?, ") + (oneKind ? QString::number(s.kinds.value(0).code) : code)
-                     + QStringLiteral(", comment, cost, percent, hesabcode");
     if (oneKind)
-        values = {s.va, s.n_sanad};
-    if (s.storesDetail) {
-        cols += QStringLiteral(", tafcode, numsanad");
-        select += QStringLiteral(", taf2, tafcode");
-    }
-    if (!s.marks.isEmpty()) {
-        cols += QStringLiteral(", bag");
-        select += QStringLiteral(", ") + markEncode(s, s.perLine ? QStringLiteral("type") : QStringLiteral("typ"), values);
-    }
+        values.clear();
+    QString select = (oneKind ? QString::number(s.kinds.value(0).code) : code)
+                     + QStringLiteral(", comment, cost, percent, hesabcode, ")
+                     + (s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL, NULL")) + QStringLiteral(", ")
+                     + (s.marks.isEmpty() ? QStringLiteral("NULL")
+                                          : markEncode(s, s.perLine ? QStringLiteral("type") : QStringLiteral("typ"), values));
     QString where;
     if (!oneKind) {
         where = QStringLiteral(" WHERE hesabtype IN (");
@@ -167,11 +175,28 @@ bool writeSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
         }
         where += QStringLiteral(")");
     }
-    if (!SqlRun::exec(db, QStringLiteral("INSERT INTO kol (") + cols + QStringLiteral(") SELECT ") + select
-                              + QStringLiteral(" FROM ") + t + where + QStringLiteral(" ORDER BY id"),
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!SqlRun::exec(q, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + t + where + QStringLiteral(" ORDER BY id"),
                       values, error))
         return false;
+    const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
+    while (q.next()) {
+        Postings::KolRow r{.codkol = q.value(4).toInt(), .bed = SqlValues::moneyOrZero(q.value(2)),
+                           .bes = SqlValues::moneyOrZero(q.value(3)), .sharh = q.value(1).toString(), .cod_n = q.value(0).toInt(),
+                           .tafcode = q.value(5).toInt(), .numsanad = number(6), .bag = number(7)};
+        // Empty texts and codes stay NULL, as the image has them.
+        r.nulls = (q.value(1).isNull() ? Postings::SharhNull : 0u) | (q.value(4).isNull() ? Postings::CodkolNull : 0u)
+                  | (q.value(5).isNull() ? Postings::TafcodeNull : 0u);
+        rows << r;
+    }
     return true;
+}
+
+bool writeSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
+{
+    QList<Postings::KolRow> rows;
+    return imageRows(db, s, rows, error) && rewriteSet(db, s, rows, error);
 }
 
 }
@@ -189,7 +214,7 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
         if (on && !writeSet(db, s, error))
             return false;
         if (!on && s.name == QLatin1String("sales")
-            && (!deleteSet(db, s, error)
+            && (!rewriteSet(db, s, {}, error)
                 || !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error)))
             return false;
     }

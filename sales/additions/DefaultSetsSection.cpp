@@ -42,7 +42,10 @@ TEzafat_FRM *TSoftWareSettingDefaultSets::editor(const QString &set) const
 int TSoftWareSettingDefaultSets::showSet(const QString &set)
 {
     TEzafat_FRM *e = editor(set);
-    return e ? e->showModal() : 0;
+    if (!e)
+        return 0;
+    e->FormShow();
+    return openSub(e->member().className, *e) ? subResult() : 0;
 }
 
 int TSoftWareSettingDefaultSets::DefultEzafat_BTNClick()

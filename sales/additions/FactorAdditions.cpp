@@ -164,7 +164,8 @@ void Tfactor::avarez_btnClick()
     Ezafat_FRM->Takhfif = AdditionRules::amount(takhfif);
     Ezafat_FRM->MabKol = AdditionRules::amount(mabkol);
     Ezafat_FRM->id_Radif = 0;
-    Ezafat_FRM->showModal();
+    Ezafat_FRM->FormShow();
+    openSub(Ezafat_FRM->member().className, *Ezafat_FRM);
     focus(QStringLiteral("avarez"));
     avarez = grouped(Ezafat_FRM->footerSum().roundHalfEven(AdditionRules::wholeSetting(setting(608))));
     mohasebetakhfif();

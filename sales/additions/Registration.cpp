@@ -24,6 +24,12 @@ void registerEditor(const AdditionsMember &member, const QString &instanceName, 
 
 }
 
+void registerAdditionsViews()
+{
+    for (const AdditionsMember &m : AdditionsMembers::all())
+        FormRegistry::registerView<TEzafat_FRM, AdditionsEditorForm>(m.className);
+}
+
 void registerAdditions()
 {
     registerEditor(AdditionsMembers::sales(), QStringLiteral("Ezafat_FRM"), Ezafat_FRM);

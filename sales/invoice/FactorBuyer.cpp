@@ -14,6 +14,7 @@
 #include "core/db/Globals.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Clock.h"
+#include "core/ui/Lookups.h"
 #include "sales/invoice/BuyerBalance.h"
 #include "sales/invoice/factor.h"
 #include "platform/KeyboardLayout.h"
@@ -224,17 +225,12 @@ void Tfactor::Taf2_edtExit()
         objTaf2 = 0;
         return;
     }
-    QSqlDatabase db = connection();
-    const Detail2Match m = AccountLookups::detail2(db, 0, Taf2_edt.trimmed().toInt(), cod_n.trimmed(), CurrentUser.Taf2float);
-    if (m.other == 0) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
-        Taf2_edt.clear();
-        objTaf2 = 0;
+    QString name;
+    if (!CheckDetail2Code(Taf2_edt, cod_n.trimmed(), objTaf2, name, {.blank = Detail2Blank::Empty, .prefix = {}})) {
         focus(QStringLiteral("Taf2_edt"));
         return;
     }
-    objTaf2 = m.other;
-    n_dar = stsh + m.name;
+    n_dar = stsh + name;
 }
 
 void Tfactor::lastInvoice()

@@ -305,7 +305,7 @@ void Tlist_kala::Taf2_edtExit()
     Htaf.clear();
     if (!shown(QStringLiteral("Taf2_edt")) || Taf2_edt.trimmed().toInt() < 1)
         return;
-    if (CheckDetail2Code(Taf2_edt, edtpompaz.trimmed(), taf2x, Htaf, true)) {
+    if (CheckDetail2Code(Taf2_edt, edtpompaz.trimmed(), taf2x, Htaf, {.needsRight = true})) {
         lblpompaz = Hsh + Htaf;
         return;
     }

@@ -8,6 +8,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
+#include "core/ui/Lookups.h"
 #include "sales/marketers/VisitorsForm.h"
 
 #include <QSqlQuery>
@@ -269,16 +270,16 @@ bool TVizitors_FRM::CheckVisitorDetailAccount(int row, bool postRow)
 {
     if (!CurrentUser.Taf2Person || cell(row, 2).toInt() <= 0)
         return true;
-    QString name;
-    const int id = TAccountServices::Taf2Exchenge(0, cell(row, 2).toInt(), cell(row, 1), name, QString(), false, true);
-    if (id > 0) {
+    QString code = cell(row, 2), name;
+    int id = 0;
+    const bool found = CheckDetail2Code(code, cell(row, 1), id, name, {.needsRight = true, .prefix = {}, .gridCell = true});
+    if (found && id > 0) {
         rows_[row][QStringLiteral("taf2x")] = QString::number(id);
         if (postRow)
             post(row);
         return true;
     }
-    if (personCode(row) > 0) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!found) {
         rows_[row][QStringLiteral("taf2x")] = QVariant();
         if (postRow)
             post(row);

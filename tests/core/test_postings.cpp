@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
+#include "support/LedgerRows.h"
 
 #include <QSqlQuery>
 
@@ -218,4 +219,74 @@ TEST_F(PostingRoutines, NarrowedByAccountAndDetailCodeWithCurrencyColumnsAndAdde
     EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', noa, codkol, tafcode, bed::int, bedarz, besarz, codearz, currencyprice), ',' "
                      "ORDER BY num_kol) FROM kol").toString(),
               "s:0:0:2.5:0:3:1000,s:0:5:2,d:8:4,d:8:0:100");
+}
+
+// The keys of the writers that are not one document's: an owner's rows of every voucher number,
+// rows an accounting voucher holds rewritten (a re-save of every record), rows of no kind with
+// their marks and NULL columns (the default sets), one goods item's opening rows written anew,
+// and settings written in a read-only year.
+TEST_F(PostingRoutines, OwnersSettingsAndOpeningRowsByTheirKeys)
+{
+    using Postings::Vouchered;
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 5, .bed = 1, .va = "a", .n_sanad = 0}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 5, .bed = 2, .va = "a", .n_sanad = 9, .more = {{"numsanad", 3}}}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 6, .bed = 3, .va = "a", .n_sanad = 0}));
+    const int first = scalar("SELECT min(num_kol) FROM kol").toInt();
+    const KolKey owner{.va = "a", .n_sanad = std::nullopt, .noa = "m", .codkol = 5};
+    {
+        Postings::Scope work;
+        const auto out = work.kol(owner, {{.bed = Money::fromWhole(7), .cod_n = 5}});
+        EXPECT_EQ(out.result, Result::Frozen);
+        EXPECT_EQ(out.voucher, 3);
+    }
+    KolKey rewritten = owner;
+    rewritten.vouchered = Vouchered::Rewritten;
+    {
+        Postings::Scope work;
+        const auto out = work.kol(rewritten, {{.bed = Money::fromWhole(7), .date1 = "1402/01/01", .cod_n = 5}});
+        ASSERT_TRUE(out.ok()) << out.error.toStdString();
+        EXPECT_EQ(out.ids, QList<int>{first});
+        ASSERT_TRUE(work.commit());
+    }
+    EXPECT_EQ(rowsText("kol", "num_kol", "va = 'a'", "codkol, num_kol"),
+              "(5,,m,a,0,5,1402/01/01,\"\",7.0000,0.0000,,,,,0,,,,,)\n(6,,m,a,0,0,,,3.0000,0.0000,,,,,0,,,,,)");
+
+    // A default set: only the rows of no kind, written with NULLs where the set leaves them empty.
+    ASSERT_TRUE(add(Kol{.noa = "", .codkol = 1, .bed = 1, .va = "z", .n_sanad = 1, .more = {{"numsanad", 4}}}));
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 1, .bed = 1, .va = "z", .n_sanad = 1}));
+    exec("UPDATE kol SET noa = NULL WHERE va = 'z' AND noa = ''");
+    {
+        Postings::Scope work;
+        const auto out = work.kol({.va = "z", .n_sanad = 1, .noKind = true, .vouchered = Vouchered::Rewritten, .marks = true},
+                                  {{.bes = Money::fromWhole(3), .numsanad = 12, .bag = 2,
+                                    .nulls = Postings::SharhNull | Postings::CodkolNull | Postings::TafcodeNull},
+                                   {.codkol = 8, .bes = Money::fromWhole(4), .sharh = "دوم"}});
+        ASSERT_TRUE(out.ok()) << out.error.toStdString();
+        ASSERT_TRUE(work.commit());
+    }
+    EXPECT_EQ(rowsText("kol", "num_kol", "va = 'z'", "num_kol"),
+              "(,,,z,1,0,,,0.0000,3.0000,2.0000,,,12,,,,,,)\n(1,,m,z,1,0,,,1.0000,0.0000,,,,,0,,,,,)\n"
+              "(8,,,z,1,0,,دوم,0.0000,4.0000,,,,,0,,,,,)");
+
+    // One goods item's opening rows: the others' stay; written anew, not reused.
+    ASSERT_TRUE(document("v", 0, "1402/01/01", {Stock{.codekala = 7, .megv = 1}, Stock{.codekala = 8, .megv = 2}}));
+    const int last = scalar("SELECT max(num) FROM kardex_an").toInt();
+    {
+        Postings::Scope work;
+        const auto out = work.stock({.va = "v", .numfk = 0, .codekala = 7, .fresh = true},
+                                    {{.codekala = 7, .codanbar = 2, .megv = 5}});
+        ASSERT_TRUE(out.ok()) << out.error.toStdString();
+        ASSERT_EQ(out.ids.size(), 1);
+        EXPECT_GT(out.ids[0], last);
+        ASSERT_TRUE(work.commit());
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(codekala || ':' || codanbar || ':' || megv, ',' ORDER BY codekala) FROM kardex_an").toString(),
+              "7:2:5,8:1:2");
+
+    // Settings rows in a read-only year.
+    session().FiscalYearReadOnly = true;
+    Postings::Scope work(mainConnection(), Postings::ReadOnlyYear::Writes);
+    EXPECT_TRUE(work.kol({.va = "z", .n_sanad = 2, .noKind = true}, {{.codkol = 1}}).ok());
+    ASSERT_TRUE(work.commit());
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = 'z' AND n_sanad = 2").toInt(), 1);
 }

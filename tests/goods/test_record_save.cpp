@@ -2,6 +2,7 @@
 // code question, and nothing written when a check refuses or a step fails.
 #include "GoodsFixture.h"
 #include "support/Builders.h"
+#include "support/LedgerRows.h"
 #include "core/db/Connections.h"
 #include "goods/TnkalaForm.h"
 #include "goods/nkala.h"
@@ -100,6 +101,29 @@ TEST_F(RecordSave, NewItemWritesItsOpeningStockAndAnUpdateRewritesIt)
     EXPECT_EQ(opening(10), QString());
     EXPECT_EQ(value("SELECT mogod_f FROM kala WHERE code = 10").toDouble(), 0.0);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 10").toDouble(), 0.0);
+}
+
+// The opening stock written again leaves exactly these rows: the item's own stock rows and ledger
+// row, also one an accounting voucher holds; another item's opening rows (they share the kind
+// and number 0) stay as they are.
+TEST_F(RecordSave, OpeningStockRewrittenRowForRow)
+{
+    auto other = newItem(11);
+    other->name = "قهوه";
+    other->mogoodi = {{"2", "4"}};
+    ASSERT_TRUE(other->BitBtn6Click());
+    ASSERT_TRUE(newItem(10)->BitBtn6Click());
+    sql("UPDATE kol SET numsanad = 77 WHERE codkol = 10 AND va = 'a'");
+    auto f = opened(10);
+    f->mogoodi = {{"2", "1.5"}};
+    f->geya = "2,000";
+    ASSERT_TRUE(f->BitBtn6Click());
+    EXPECT_EQ(rowsText("kardex_an", "num", "va = 'v' AND numfk = 0", "codekala, num"),
+              QStringLiteral(R"rows((v,0,0,10,1403/01/01,"موجودي اول دوره",1.5,2000.0000,3000.0000,0,0.0000,0.0000,,,,2,)
+(v,0,0,11,1403/01/01,"موجودي اول دوره",4,1000.0000,4000.0000,0,0.0000,0.0000,,,,2,))rows"));
+    EXPECT_EQ(rowsText("kol", "num_kol", "va = 'a'", "codkol, num_kol"),
+              QStringLiteral(R"rows((10,~,k,a,0,0,1403/01/01,"موجودي اول دوره",3000.0000,0.0000,,,,,,,,,,)
+(11,~,k,a,0,0,1403/01/01,"موجودي اول دوره",4000.0000,0.0000,,,,,,,,,,))rows"));
 }
 
 TEST_F(RecordSave, ATakenCodeAsksAndTheSaveRepeatsWithTheNewCode)

@@ -101,11 +101,51 @@ TEST_F(SharedLookups, TypedDetailTwoCode)
         CurrentUser.Taf2Person = right;
         MessageAnswers answers(right ? QList<int>{} : QList<int>{1});
         QString typed = "7";
-        EXPECT_EQ(CheckDetail2Code(typed, "40", id, name, true), right);
+        EXPECT_EQ(CheckDetail2Code(typed, "40", id, name, {.needsRight = true}), right);
         EXPECT_EQ(std::tuple(id, typed), right ? std::tuple(100, QString("7")) : std::tuple(0, QString()));
         EXPECT_EQ(answers.texts(), right ? QStringList{} : QStringList{"کد تفصيلي وارد شده وجود ندارد"});
         typed = "7";
         EXPECT_TRUE(CheckDetail2Code(typed, "40", id, name));
     }
     CurrentUser.Taf2Person = false;
+}
+
+// Which typed texts pass as no code, the prefix of the name, and a grid cell's own shape: the code
+// kept when refused, no message while its row names no person.
+TEST_F(SharedLookups, TypedDetailTwoCodeByTheBoxesShape)
+{
+    ASSERT_TRUE(add(Taf{.code = 60, .sharh = "علي", .como = 1, .codgtaf = 5, .va = 1}));
+    ASSERT_TRUE(add(Person{.code = 40, .name = "رضايي", .more = {{"codetaf", 60}}}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "پروژه الف", .codtaf = 60}));
+    CurrentUser.Taf2float = false;
+    const Detail2Check empty{.blank = Detail2Blank::Empty}, zero{.blank = Detail2Blank::Zero}, grid{.gridCell = true};
+    const struct Case {
+        const char *what;
+        Detail2Check check;
+        const char *typed, *person;
+        bool passes, told;
+        const char *codeAfter, *nameAfter;
+        int id;
+    } cases[] = {
+        {"below one passes", {}, "-3", "40", true, false, "-3", "", 0},
+        {"empty passes", empty, "", "40", true, false, "", "", 0},
+        {"only empty passes: 0 refused", empty, "0", "40", false, true, "", "", 0},
+        {"only empty passes: letters refused", empty, "x", "40", false, true, "", "", 0},
+        {"zero passes", zero, "0", "40", true, false, "0", "", 0},
+        {"letters read as zero pass", zero, "x", "40", true, false, "x", "", 0},
+        {"zero passes, a negative is refused", zero, "-3", "40", false, true, "", "", 0},
+        {"found, without a prefix", {.prefix = {}}, "7", "40", true, false, "7", "پروژه الف", 100},
+        {"grid cell refused keeps its code", grid, "55", "40", false, true, "55", "", 0},
+        {"grid cell without a person passes", grid, "55", "0", true, false, "55", "", 0},
+        {"a box without a person is refused", {}, "55", "0", false, true, "", "", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageAnswers answers(c.told ? QList<int>{1} : QList<int>{});
+        QString code = QString::fromUtf8(c.typed), name = QStringLiteral("x");
+        int id = -1;
+        EXPECT_EQ(CheckDetail2Code(code, QString::fromUtf8(c.person), id, name, c.check), c.passes);
+        EXPECT_EQ(std::tuple(id, name, code), std::tuple(c.id, QString::fromUtf8(c.nameAfter), QString::fromUtf8(c.codeAfter)));
+        EXPECT_EQ(answers.texts(), c.told ? QStringList{"کد تفصيلي وارد شده وجود ندارد"} : QStringList{});
+    }
 }

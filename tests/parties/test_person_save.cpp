@@ -2,6 +2,7 @@
 // opening postings, the detail account and rows, audit events, and codes under concurrency.
 #include "PartiesFixture.h"
 #include "support/Builders.h"
+#include "support/LedgerRows.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "parties/PersonDetailRows.h"
@@ -123,6 +124,51 @@ TEST_F(PersonSaveTest, UnchangedResaveLogsChangeWithoutOpeningEvent)
     setOpening(rowsOf::kCreditor, "800");
     ASSERT_TRUE(PersonSave::SavePerson(db(), e, yes()).ok);
     EXPECT_EQ(events(324), 1);
+}
+
+// The opening postings written again leave exactly these rows: the person's side of every
+// voucher number goes, the counter side of this person only; rows an accounting voucher holds are
+// rewritten too (a re-save of every person), other persons' rows stay as they are.
+TEST_F(PersonSaveTest, OpeningPostingsRewrittenRowForRow)
+{
+    PersonEntry e = newEntry();
+    setOpening(rowsOf::kDebtor, "1000");
+    addRow(rowsOf::kOpening, rowsOf::kOpeningCaption, rowsOf::kCreditor, "300.5");
+    ASSERT_TRUE(PersonSave::SavePerson(db(), e, yes()).ok);
+    // By hand: person 1's counter row, a stray row of person 2 under another voucher number, and
+    // person 2's rows taken into accounting voucher 77.
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec("INSERT INTO kol (noa, codkol, n_sanad, cod_n, va, mah, date1, sharh, bed, bes) "
+                       "VALUES ('c', -1, 1, 0, 'a', '~', '1403/01/01', 'اول دوره', 0, 50), "
+                       "('m', 2, 9, 2, 'a', '~', '1403/01/01', 'ديگر', 5, 0)"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(q.exec("UPDATE kol SET numsanad = 77 WHERE va = 'a' AND ((codkol = 2 AND n_sanad = 0) OR (codkol = -1 AND n_sanad = 2))"));
+    ASSERT_TRUE(q.exec("INSERT INTO definearz (id, namearz, gheymat) VALUES (3, 'دلار', '500000')")) << q.lastError().text().toStdString();
+
+    rowsOf::CreateDetailTBL(db(), "2", {});
+    setOpening(rowsOf::kCreditor, "800");
+    for (const DetailRow &r : rowsOf::rows(db(), rowsOf::kOpening))
+        if (r.darfm == *Money::parse(QStringLiteral("300.5")))
+            ASSERT_TRUE(rowsOf::remove(db(), r.id));
+    DetailRow currency;
+    currency.va = rowsOf::kCurrency;
+    currency.kindText = rowsOf::kCurrencyCaption;
+    currency.comment = rowsOf::kDebtor;
+    currency.codeArz = 3;
+    currency.mabarz = *Money::parse(QStringLiteral("12.5"));
+    ASSERT_GT(rowsOf::store(db(), currency), 0);
+    e.isNew = false;
+    e.currencyVisible = e.currencyTicked = true;
+    ASSERT_TRUE(PersonSave::SavePerson(db(), e, yes()).ok);
+    // The stray row came back as an opening row of the person's (the rows read from the ledger).
+    EXPECT_EQ(rowsText("hesab1.kol", "num_kol", "va = 'a'", "noa, codkol, n_sanad, num_kol"), QStringLiteral(R"rows((-1,~,c,a,1,0,1403/01/01,"اول دوره",0.0000,50.0000,,,,,,,,,,)
+(-1,~,c,a,2,0,1403/01/01,"مانده حساب اول دوره",800.0000,0.0000,,,,,0,,,,,)
+(-1,~,c,a,2,0,1403/01/01,"مانده حساب اول دوره",0.0000,5.0000,,,,,0,,,,,)
+(-1,~,c,a,2,0,1403/01/01,"مانده حساب اول دوره با فی دلار",0.0000,0.0000,,500000,,,0,,12.5,,3,)
+(2,~,m,a,0,2,1403/01/01,"مانده حساب اول دوره",0.0000,800.0000,,,,,0,,,,,)
+(2,~,m,a,0,2,1403/01/01,"مانده حساب اول دوره",5.0000,0.0000,,,,,0,,,,,)
+(2,~,m,a,0,2,1403/01/01,"مانده حساب اول دوره با فی دلار",0.0000,0.0000,,500000,,,0,,,12.5,3,))rows"));
+    EXPECT_EQ(db_.scalar("SELECT mah_n || '|' || man_n FROM hesab1.name_mo WHERE code = 2").toString(), "بستانكار|795.0000");
 }
 
 TEST_F(PersonSaveTest, FailureMidSaveLeavesNothing)

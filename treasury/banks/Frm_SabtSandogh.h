@@ -1,24 +1,23 @@
-// The cash box editor "ثبت صندوق": number, name, the rial part of the opening balance and the
-// currency opening rows (tmp_detailtbl), opened by the cash box list. Rules: CashBoxStore.
+// The cash box editor "ثبت صندوق" (controller working unseen; view TFrm_SabtSandoghForm):
+// number, name, the rial part of the opening balance and the currency opening rows
+// (tmp_detailtbl), opened by the cash box list. Rules: CashBoxStore.
 #pragma once
 
-#include "core/ui/FirstForm.h"
+#include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 #include "treasury/banks/CashBoxStore.h"
+#include "treasury/common/ControlStates.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class WorkingTable;
 
-class TFrm_SabtSandogh : public TFirstForm {
+class TFrm_SabtSandogh : public TDocumentController, public ControlStates {
     Q_OBJECT
 public:
-    explicit TFrm_SabtSandogh(QWidget *parent = nullptr);
+    explicit TFrm_SabtSandogh(QObject *parent = nullptr);
     ~TFrm_SabtSandogh() override;
 
     QString FormState = QStringLiteral("New");
@@ -27,8 +26,17 @@ public:
     Money mog_f_avaldoreh_update{};
     int tafcode = 0;             // the box's stored detail code (edit)
 
+    // The boxes: number, name, the rial opening, the current balance and the currency total.
+    QString cod = QStringLiteral("0"), name{}, opening = QStringLiteral("0"), current{}, total{};
+    // The default box keeps its number and name.
+    bool fixedNames = false;
+    bool readOnly(const QString &control) const
+    {
+        return fixedNames && (control == QLatin1String("cod") || control == QLatin1String("name"));
+    }
+
     // Steps 1 to 4 of showing: the working table, the currency rows, the rial part, the balances.
-    void FormShow() override;
+    void FormShow();
     // A currency row stored under the row checks; the refusal is told and false returned.
     bool storeRow(CashBoxCurrencyRow &row);
     // The currency id column's exit for a row.
@@ -37,12 +45,15 @@ public:
     QList<CashBoxCurrencyRow> currencyRows() const;
     Money currencyTotal() const;
     void refreshBalances();
+    // F2: stored under the checks (told when refused); the editor closes when stored.
     bool save();
     int savedCode() const { return savedCode_; }
 
-    QLineEdit *cod = nullptr, *name = nullptr, *opening = nullptr, *current = nullptr, *total = nullptr;
-    QTableWidget *grid = nullptr;
-    QPushButton *btnSave = nullptr;
+    // The currency rows as the grid shows them.
+    QList<CashBoxCurrencyRow> currency{};
+    QString focused{};
+    bool closed = false, accepted = false;
+    std::function<void()> refreshView{};
 
 private:
     void fillGrid();

@@ -239,7 +239,8 @@ TEST_F(AdditionsEditor, LineLevies)
         EXPECT_TRUE(ed->close_BTNClick());
         return int(QDialog::Accepted);
     });
-    const Money sum = LineLevies::editLine(nullptr, "tmp_tmpavarez_satri_kharid", 3, Money::fromWhole(1000001));
+    TDocumentController asker;
+    const Money sum = LineLevies::editLine(asker, "tmp_tmpavarez_satri_kharid", 3, Money::fromWhole(1000001));
     clearModalHook();
     EXPECT_EQ(sum.toString(), "90000");
     EXPECT_EQ(value("SELECT count(*) FROM tmp_tmpavarez_satri_kharid WHERE id_radif = 3").toInt(), 1);

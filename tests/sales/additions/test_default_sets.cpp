@@ -5,6 +5,7 @@
 #include "core/db/SqlRun.h"
 #include "core/ui/DocumentController.h"
 #include "sales/additions/DefaultSets.h"
+#include "support/LedgerRows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -113,6 +114,43 @@ TEST_F(DefaultSetsTest, EachSetSavedAndLoadedBackUnchanged)
     EXPECT_EQ(value("SELECT count(*) FROM kol WHERE va = 'ض'").toInt(), 0);
     EXPECT_EQ(value("SELECT name FROM setting WHERE code = 51").toString(), "0");
     EXPECT_EQ(value("SELECT count(*) FROM kol WHERE va = 'خ' AND n_sanad = 2").toInt(), 3);
+}
+
+// A set saved again leaves exactly these rows, in the image's order: empty texts and codes stay
+// NULL, the detail code rides in numsanad, a kind the set does not have is not stored, a set
+// without a detail writes none, and the sets that share a letter keep apart by number.
+TEST_F(DefaultSetsTest, SetsRewrittenRowForRow)
+{
+    TDocumentController owner;
+    const auto image = [&](const char *set, const QList<QString> &rows) {
+        const AdditionsDefaultSet *s = DefaultSets::byName(QString::fromLatin1(set));
+        ASSERT_TRUE(DefaultSets::load(owner, *s));
+        sql(QStringLiteral("DELETE FROM tmp_") + s->image.toLower());
+        for (const QString &values : rows)
+            // The working table's rows by hand, as its editor leaves them before the step under test.
+            sql(QStringLiteral("INSERT INTO tmp_") + s->image.toLower() + QStringLiteral(" (comment, cost, percent, ")
+                + (s->perLine ? QStringLiteral("type") : QStringLiteral("hesabtype")) + QStringLiteral(", hesabcode, tafcode, taf2")
+                + (!s->perLine && !s->marks.isEmpty() ? QStringLiteral(", typ") : QString()) + QStringLiteral(") VALUES (") + values
+                + QStringLiteral(")"));
+    };
+    image("sales", {"'ماليات', NULL, 9, 'شخص', 1001, 12, 40, 'ماليات'", "NULL, 2000, NULL, 'درآمد', NULL, NULL, NULL, 'عوارض'",
+                    "'ديگر', 0, 5, 'کالا', 1001, 0, 0, NULL"});
+    image("perLine", {"'مالیات', 0, 9, 'مالیات', 1001, 3, 30", "'بی نشان', 0, 1, 'نامعلوم', 1001, 0, 0"});
+    image("purchaseLevies", {"'عوارض', 0, 3, 'شخص', 1001, 0, 0"});
+    image("carSale", {"'شماره گذاری', 500, 0, 'شخص', 1001, 7, 8"});
+    QString error;
+    ASSERT_TRUE(DefaultSets::save(mainConnection(), {"sales", "perLine", "purchaseLevies", "carSale"}, &error)) << error.toStdString();
+    image("sales", {"'بسته بندي', 100, 0, 'درآمد', 7, NULL, NULL, 'عوارض'", "NULL, 2000, NULL, 'درآمد', NULL, NULL, NULL, NULL"});
+    image("perLine", {"'سه', 0, 3, 'سایر', 1002, 0, 0", "'مالیات', 0, 9, 'مالیات', 1001, 3, 30", "'عوارض', 5, 0, 'عوارض', 1001, 4, 4"});
+    ASSERT_TRUE(DefaultSets::save(mainConnection(), {"sales", "perLine", "carSale"}, &error)) << error.toStdString();
+    EXPECT_EQ(rowsText("kol", "num_kol", "COALESCE(noa, '') = ''", "va, n_sanad, num_kol"),
+              QStringLiteral(R"rows((1001,,,!,0,1,,"شماره گذاری",500.0000,0.0000,,,,,,,,,,)
+(1001,,,خ,3,1,,عوارض,0.0000,3.0000,,,,0,0,,,,,)
+(1002,,,خ,4,1,,سه,0.0000,3.0000,3.0000,,,0,0,,,,,)
+(1001,,,خ,4,1,,مالیات,0.0000,9.0000,1.0000,,,3,30,,,,,)
+(1001,,,خ,4,1,,عوارض,5.0000,0.0000,2.0000,,,4,4,,,,,)
+(7,,,ض,1,1,,"بسته بندي",100.0000,0.0000,2.0000,,,,,,,,,)
+(,,,ض,1,1,,,2000.0000,0.0000,,,,,,,,,,))rows"));
 }
 
 TEST_F(DefaultSetsTest, TwoConnectionsSavingOneSetLeaveOneWholeSet)

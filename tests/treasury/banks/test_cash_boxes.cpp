@@ -11,6 +11,8 @@
 #include "treasury/banks/CashBoxStore.h"
 #include "treasury/banks/Frm_ListSandogh.h"
 #include "treasury/banks/Frm_SabtSandogh.h"
+#include "treasury/banks/TFrm_ListSandoghForm.h"
+#include "treasury/banks/TFrm_SabtSandoghForm.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,15 +37,15 @@ protected:
     {
         TFrm_SabtSandogh f;
         f.FormState = "New";
-        f.cod->setText(cod);
-        f.name->setText(name);
+        f.cod = cod;
+        f.name = name;
         f.FormShow();
         for (const auto &[nature, currency, amount] : currencies) {
             CashBoxCurrencyRow r{.sharh = CashBoxStore::currencyCaption(), .nature = nature, .codeArz = currency, .amount = amount};
             EXPECT_TRUE(f.chooseCurrency(r));
             EXPECT_TRUE(f.storeRow(r));
         }
-        f.opening->setText(rial);
+        f.opening = rial;
         EXPECT_TRUE(f.save());
         return f.savedCode();
     }
@@ -56,6 +58,10 @@ protected:
         return *list_;
     }
     std::unique_ptr<TFrm_ListSandogh> list_;
+    static QLineEdit *box(TFrm_SabtSandoghForm &view, const char *name)
+    {
+        return static_cast<QLineEdit *>(view.named(QString::fromLatin1(name)));
+    }
 };
 
 TEST_F(CashBoxTest, RialAndCurrencyOpeningAndItsReopening)
@@ -73,10 +79,10 @@ TEST_F(CashBoxTest, RialAndCurrencyOpeningAndItsReopening)
 
     // Reopened from the list: the rial part alone, and the currency total.
     setModalHook([](QDialog &d) {
-        auto &f = static_cast<TFrm_SabtSandogh &>(d);
-        EXPECT_EQ(f.opening->text(), "1,000,000");
-        EXPECT_EQ(f.total->text(), "50,000,000");
-        EXPECT_EQ(f.currencyRows().size(), 1);
+        auto &f = static_cast<TFrm_SabtSandoghForm &>(d);
+        EXPECT_EQ(box(f, "opening")->text(), "1,000,000");
+        EXPECT_EQ(box(f, "total")->text(), "50,000,000");
+        EXPECT_EQ(f.controller.currencyRows().size(), 1);
         d.grab().save(QStringLiteral(KD_ARTIFACTS "/cash_box_editor.png"));
         return 0;
     });
@@ -123,16 +129,16 @@ TEST_F(CashBoxTest, CurrencyRowChecks)
     EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown("کد ارز تکراری می باشد"),
                                             MessageAnswers::asShown("ارزی با این کد یافت نشد")}));
     EXPECT_EQ(repeated.codeArz, 0);
-    EXPECT_EQ(f.total->text(), "2,500,000");
+    EXPECT_EQ(f.total, "2,500,000");
 }
 
 TEST_F(CashBoxTest, DefaultBoxRenameAndDuplicates)
 {
     // The default box keeps detail code 0 and gets no detail-2 row.
     setModalHook([](QDialog &d) {
-        auto &f = static_cast<TFrm_SabtSandogh &>(d);
-        EXPECT_TRUE(f.cod->isReadOnly());
-        f.opening->setText("7000");
+        auto &f = static_cast<TFrm_SabtSandoghForm &>(d);
+        EXPECT_TRUE(box(f, "cod")->isReadOnly());
+        box(f, "opening")->setText("7000");
         QTest::keyClick(&f, Qt::Key_F2);
         return d.result();
     });
@@ -167,10 +173,10 @@ TEST_F(CashBoxTest, DefaultBoxRenameAndDuplicates)
         f.FormState = "Edit";
         f.FormCode = a;
         f.tafcode = taf;
-        f.cod->setText("1");
+        f.cod = "1";
         f.FormShow();
-        f.cod->setText(QString::fromUtf8(c.cod));
-        f.name->setText(QString::fromUtf8(c.name));
+        f.cod = QString::fromUtf8(c.cod);
+        f.name = QString::fromUtf8(c.name);
         MessageAnswers answers(c.message ? QList<int>{1} : QList<int>{});
         EXPECT_EQ(f.save(), c.message == nullptr);
         if (c.message)
@@ -180,8 +186,8 @@ TEST_F(CashBoxTest, DefaultBoxRenameAndDuplicates)
     EXPECT_EQ(count(QStringLiteral("SELECT tafcode FROM hesab1.sandogh WHERE code = %1").arg(a)), taf);
 
     TFrm_SabtSandogh f;
-    f.cod->setText("3");
-    f.name->setText("صندوق دو");
+    f.cod = "3";
+    f.name = "صندوق دو";
     f.FormShow();
     MessageAnswers answers({1});
     EXPECT_FALSE(f.save());
@@ -246,16 +252,20 @@ TEST_F(CashBoxTest, Flag521AndThePicker)
     onlyFlags({});
     list().FormShow();
     EXPECT_EQ(list().rowCount(), 3);
-    list().grab().save(QStringLiteral(KD_ARTIFACTS "/cash_box_list.png"));
+    {
+        TFrm_ListSandoghForm view(list());
+        view.refresh();
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/cash_box_list.png"));
+    }
 
     setModalHook([](QDialog &d) {
-        auto &l = static_cast<TFrm_ListSandogh &>(d);
+        auto &l = static_cast<TFrm_ListSandoghForm &>(d);
         l.FormShow();
-        l.moveTo(1);
+        l.controller.moveTo(1);
         const QModelIndex cell = l.grid->model()->index(l.grid->currentIndex().row(), 2);
         QTest::mouseDClick(l.grid->viewport(), Qt::LeftButton, {}, l.grid->visualRect(cell).center());
-        if (l.test_show != 10)   // offscreen views may not take the click; the handler is the same
-            l.pick();
+        if (l.controller.test_show != 10)   // offscreen views may not take the click; the handler is the same
+            emit l.grid->doubleClicked(cell);
         return d.result();
     });
     const PickedRow picked = Pickers::choose({.kind = PickKind::CashBox});
@@ -273,8 +283,8 @@ TEST_F(CashBoxTest, ReadOnlyYearSavesNothingSilently)
 {
     session().FiscalYearReadOnly = true;
     TFrm_SabtSandogh f;
-    f.cod->setText("5");
-    f.name->setText("صندوق");
+    f.cod = "5";
+    f.name = "صندوق";
     f.FormShow();
     EXPECT_FALSE(f.save());
     list().newBox();
@@ -285,10 +295,10 @@ TEST_F(CashBoxTest, ReadOnlyYearSavesNothingSilently)
 TEST_F(CashBoxTest, PastedLettersInTheOpeningAreRefused)
 {
     TFrm_SabtSandogh f;
-    f.cod->setText("4");
-    f.name->setText("صندوق چهار");
+    f.cod = "4";
+    f.name = "صندوق چهار";
     f.FormShow();
-    f.opening->setText("۱۲a۰");
+    f.opening = "۱۲a۰";
     MessageAnswers answers({1});
     EXPECT_FALSE(f.save());
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("مبلغ وارد شده معتبر نمي باشد")});

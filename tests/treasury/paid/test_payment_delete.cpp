@@ -11,6 +11,7 @@
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/ParDelete.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
 
 #include <QPushButton>
@@ -196,16 +197,18 @@ TEST_F(PaymentDeleteTest, F5OnTheListDeletesTheCurrentVoucherByFlag33)
     onlyFlags({29, 30, 31});
     {
         Tpard list;
-        list.FormShow();
-        EXPECT_FALSE(list.BitBtn3->isEnabled());
+        TpardForm view(list);
+        view.FormShow();
+        EXPECT_FALSE(view.named("BitBtn3")->isEnabled());
     }
     onlyFlags({29, 30, 31, 33});
     Tpard list;
-    list.FormShow();
-    ASSERT_TRUE(list.BitBtn3->isEnabled());
+    TpardForm view(list);
+    view.FormShow();
+    ASSERT_TRUE(view.named("BitBtn3")->isEnabled());
     ASSERT_EQ(list.current(), second);
     MessageAnswers answers({1});
-    list.BitBtn3->click();
+    static_cast<QPushButton *>(view.named("BitBtn3"))->click();
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(kSure))});
     EXPECT_EQ(count("SELECT count(*) FROM par"), 1);
     EXPECT_EQ(list.rowCount(), 1);

@@ -12,6 +12,7 @@
 #include "support/ZipEntries.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
+#include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ protected:
     {
         QList<int> out;
         for (int r = 0; r < list.rowCount(); ++r)
-            out << list.DBGrid1->model()->index(r, 0).data().toInt();
+            out << list.sorted.index(r, 0).data().toInt();
         return out;
     }
 };
@@ -90,7 +91,7 @@ TEST_F(PaymentListTest, Flag1339ListsOnlyTheUsersOwnWhateverTheSearch)
     list.FormShow();
     EXPECT_EQ(codes(list), (QList<int>{1, 3}));
     EXPECT_EQ(list.BaseSql.values, QVariantList{CurrentUserCode});
-    list.Edit1->setText(QStringLiteral("قسط"));
+    list.Edit1 = QStringLiteral("قسط");
     list.Edit1Change();
     EXPECT_EQ(codes(list), QList<int>{1});
     EXPECT_EQ(list.lastStatement.sql.count(QStringLiteral(" WHERE ")), 1);
@@ -107,7 +108,7 @@ TEST_F(PaymentListTest, SearchesRestrictionsAndTheCostCentrePrefix)
     add({.code = 112, .babat = QStringLiteral("اجاره")});
     Tpard list;
     list.FormShow();
-    EXPECT_EQ(list.ComboBox1->currentIndex(), 4);
+    EXPECT_EQ(list.ComboBox1, 4);
     EXPECT_EQ(codes(list), (QList<int>{12, 30, 31, 32, 112}));
     const struct {
         int field;
@@ -116,44 +117,44 @@ TEST_F(PaymentListTest, SearchesRestrictionsAndTheCostCentrePrefix)
     } searches[] = {{4, "12", {12, 30, 112}}, {4, "50%", {31}}, {1, "_", {}}, {2, "12", {12}}, {3, "1000", {12, 30, 31, 32, 112}},
                     {0, "رضايي", {12, 30, 31, 32, 112}}};
     for (const auto &s : searches) {
-        list.ComboBox1->setCurrentIndex(s.field);
+        list.ComboBox1 = s.field;
         list.ComboBox1Change();
-        list.Edit1->setText(QString::fromUtf8(s.text));
+        list.Edit1 = QString::fromUtf8(s.text);
         list.Edit1Change();
         EXPECT_EQ(codes(list), s.found) << s.field << " " << s.text;
     }
-    list.Edit1->clear();
+    list.Edit1.clear();
     list.Edit1Change();
     // The cost centre: a prefix of the code.
-    list.MarkazHazine_CHX->setChecked(true);
+    list.MarkazHazine_CHX = true;
     list.MarkazHazine_CHXClick();
-    list.MarkazHazineCode_EDT->setText(QStringLiteral("12"));
+    list.MarkazHazineCode_EDT = QStringLiteral("12");
     list.FilterList();
     EXPECT_EQ(codes(list), (QList<int>{12, 30, 31}));
     // With a restriction and a search too: one " WHERE ", the rest joined by " AND ".
-    list.CheckBox1->setChecked(true);
+    list.CheckBox1 = true;
     list.CheckBox1Click();
-    list.ComboBox2->setCurrentIndex(2);
+    list.ComboBox2 = 2;
     list.ComboBox2Change();
-    list.numsanad->setText(QStringLiteral("13"));
-    list.numsanad2->setText(QStringLiteral("40"));
-    list.ComboBox1->setCurrentIndex(1);
+    list.numsanad = QStringLiteral("13");
+    list.numsanad2 = QStringLiteral("40");
+    list.ComboBox1 = 1;
     list.ComboBox1Change();
-    list.Edit1->setText(QStringLiteral("تخفيف"));
+    list.Edit1 = QStringLiteral("تخفيف");
     list.Edit1Change();
     EXPECT_EQ(codes(list), QList<int>{31});
     EXPECT_EQ(list.lastStatement.sql.count(QStringLiteral(" WHERE ")), 1);
 
     // Reversed amounts: the message, both back to "0".
-    list.ComboBox2->setCurrentIndex(1);
+    list.ComboBox2 = 1;
     list.ComboBox2Change();
-    list.g1->setText(QStringLiteral("1,000"));
-    list.g2->setText(QStringLiteral("500"));
+    list.g1 = QStringLiteral("1,000");
+    list.g2 = QStringLiteral("500");
     MessageAnswers answers({1});
     list.secondBoundExit();
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("کاربر گرامي بازه ي محدوديت صحيح نميباشد"))});
-    EXPECT_EQ(list.g1->text(), "0");
-    EXPECT_EQ(list.g2->text(), "0");
+    EXPECT_EQ(list.g1, "0");
+    EXPECT_EQ(list.g2, "0");
 }
 
 TEST_F(PaymentListTest, EditGuardsAndTiesByTheVouchersSource)
@@ -176,7 +177,8 @@ TEST_F(PaymentListTest, EditGuardsAndTiesByTheVouchersSource)
         run(QStringLiteral("DELETE FROM par"));
         add({.code = ++code, .va = QString::fromUtf8(c.va), .source = 44});
         Tpard list;
-        list.FormShow();
+        TpardForm listView(list);
+        listView.FormShow();
         int opened = 0, kind = 99, source = 0, mode = 0;
         QString letter;
         setModalHook([&](QDialog &d) {
@@ -188,12 +190,12 @@ TEST_F(PaymentListTest, EditGuardsAndTiesByTheVouchersSource)
             letter = view->controller.ParSourceKind;
             source = view->controller.ParSourceNumber;
             mode = view->controller.ParCallerMode;
-            EXPECT_FALSE(list.isEnabled());
-            EXPECT_FALSE(list.Panel40->isEnabled());
+            EXPECT_FALSE(listView.isEnabled());
+            EXPECT_FALSE(listView.named("Panel40")->isEnabled());
             return 0;
         });
         MessageAnswers answers(QString::fromUtf8(c.message).isEmpty() ? QList<int>{} : QList<int>{1});
-        QTest::keyClick(list.DBGrid1, Qt::Key_F4);
+        QTest::keyClick(listView.DBGrid1, Qt::Key_F4);
         clearModalHook();
         if (QString::fromUtf8(c.message).isEmpty()) {
             EXPECT_EQ(opened, 1) << c.va;
@@ -207,8 +209,8 @@ TEST_F(PaymentListTest, EditGuardsAndTiesByTheVouchersSource)
             EXPECT_EQ(opened, 0) << c.va;
             EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(c.message))}) << c.va;
         }
-        EXPECT_TRUE(list.isEnabled());
-        EXPECT_TRUE(list.Panel40->isEnabled());
+        EXPECT_TRUE(listView.isEnabled());
+        EXPECT_TRUE(listView.named("Panel40")->isEnabled());
     }
 }
 
@@ -282,19 +284,20 @@ TEST_F(PaymentListTest, CtrlROnTheThirdOfTenResavesThatToTheEndKeepingLinks)
         made << savedPaymentVoucher("100", QString::fromLatin1(kinds[i]), 60 + i);
     const int before = events(9);
     Tpard list;
-    list.FormShow();
+    TpardForm view(list);
+    view.FormShow();
     ASSERT_EQ(list.rowCount(), 10);
     list.DBGrid1TitleClick(0);
     list.DBGrid1TitleClick(0);   // newest first: the sort stays through the pass
     list.setCurrentRow(7);       // the third oldest
-    list.DBGrid1->setFocus();
-    QTest::keyClick(list.DBGrid1, Qt::Key_R, Qt::ControlModifier);
+    view.DBGrid1->setFocus();
+    QTest::keyClick(view.DBGrid1, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(events(9) - before, 3);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM par")), 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(text(QStringLiteral("SELECT va || n_sanad FROM par WHERE code = %1").arg(made[i])),
                   kinds[i] == QStringLiteral("a") ? QStringLiteral("a0") : QString::fromLatin1(kinds[i]) + QString::number(60 + i));
-    EXPECT_EQ(list.DBGrid1->model()->index(0, 0).data().toInt(), made.last());
+    EXPECT_EQ(view.DBGrid1->model()->index(0, 0).data().toInt(), made.last());
 }
 
 TEST_F(PaymentListTest, TheGridGoesToAWorkbookAndTheSavedVoucherIsLocated)
@@ -302,13 +305,14 @@ TEST_F(PaymentListTest, TheGridGoesToAWorkbookAndTheSavedVoucherIsLocated)
     add({.code = 7, .babat = QStringLiteral("اجاره دفتر")});
     add({.code = 8, .babat = QStringLiteral("قبض")});
     Tpard list;
-    list.FormShow();
+    TpardForm view(list);
+    view.FormShow();
     QTemporaryDir dir;
     setModalHook([&](QDialog &d) {
         dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath(QStringLiteral("par.xlsx")));
         return int(QDialog::Accepted);
     });
-    list.excel_btnClick();
+    static_cast<QPushButton *>(view.named("excel_btn"))->click();
     clearModalHook();
     const QString strings = QString::fromUtf8(zipEntry(dir.filePath(QStringLiteral("par.xlsx")), "xl/sharedStrings.xml"));
     for (const char *t : {"شماره سند", "دريافت کننده", "اجاره دفتر", "قبض", "علی رضايي"})
@@ -325,30 +329,33 @@ TEST_F(PaymentListTest, ShownWithItsFooterAndRestriction)
     add({.code = 7, .babat = QStringLiteral("اجاره دفتر"), .mab = "1250000", .date = solar::today(), .centre = 12});
     add({.code = 8, .babat = QStringLiteral("قبض برق"), .mab = "300000", .date = solar::today(), .payee = -kExpense});
     Tpard list;
-    list.resize(1100, 420);
-    list.show();
-    list.CheckBox1->setChecked(true);
-    list.CheckBox1Click();
-    EXPECT_EQ(list.DBGrid1->model()->index(1, 2).data().toString(), "هزينه - کارمزد");
-    list.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_vouchers_list.png"));
+    TpardForm view(list);
+    view.resize(1100, 420);
+    view.show();
+    static_cast<QCheckBox *>(view.named("CheckBox1"))->click();
+    EXPECT_TRUE(list.CheckBox1);
+    EXPECT_EQ(view.DBGrid1->model()->index(1, 2).data().toString(), "هزينه - کارمزد");
+    QApplication::processEvents();
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_vouchers_list.png"));
 }
 
 TEST_F(PaymentListTest, WidthSpreadsHalvesToEven)
 {
     Tpard list;
-    list.FormShow();
-    list.show();
+    TpardForm view(list);
+    view.FormShow();
+    view.show();
     QList<int> before;
     for (int c = 0; c < 11; ++c)
-        before << list.DBGrid1->columnWidth(c);
+        before << view.DBGrid1->columnWidth(c);
     int shown = 0;
-    for (int c = 0; c < list.DBGrid1->model()->columnCount(); ++c)
-        shown += list.DBGrid1->isColumnHidden(c) ? 0 : 1;
-    list.Size = list.DBGrid1->width() - shown * 5 / 2;   // 2.5 per column: rounds to 2
-    const int size = list.DBGrid1->width();
-    list.FormResize();
+    for (int c = 0; c < view.DBGrid1->model()->columnCount(); ++c)
+        shown += view.DBGrid1->isColumnHidden(c) ? 0 : 1;
+    list.Size = view.DBGrid1->width() - shown * 5 / 2;   // 2.5 per column: rounds to 2
+    const int size = view.DBGrid1->width();
+    view.FormResize();
     EXPECT_EQ(list.Size, size);
-    EXPECT_EQ(list.DBGrid1->columnWidth(0), before[0] + 2);
+    EXPECT_EQ(view.DBGrid1->columnWidth(0), before[0] + 2);
 }
 
 }

@@ -19,6 +19,7 @@
 #include "support/PdfText.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/ParPrint.h"
+#include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
 
 #include <QCheckBox>
@@ -298,13 +299,13 @@ TEST_F(PaymentPrintsTest, ListRangeMemosFollowTheRestriction)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.restricted);
-        list->CheckBox1->setChecked(c.restricted);
+        list->CheckBox1 = c.restricted;
         list->CheckBox1Click();
         if (c.restricted) {
-            list->ComboBox2->setCurrentIndex(1);
+            list->ComboBox2 = 1;
             list->ComboBox2Change();
-            list->g1->setText(QStringLiteral("500"));
-            list->g2->setText(QStringLiteral("1,000"));
+            list->g1 = QStringLiteral("500");
+            list->g2 = QStringLiteral("1,000");
             list->FilterList();
         }
         previewing([&] { list->N4Click(); });
@@ -348,23 +349,24 @@ TEST_F(PaymentPrintsTest, FirstPrintRegistersTheVoucherTypeThenPrintsThroughItsT
 TEST_F(PaymentPrintsTest, MenusDropOnlyWithACurrentVoucher)
 {
     Tpard empty;
-    empty.FormShow();
-    empty.show();
+    TpardForm emptyView(empty);
+    emptyView.show();
     const struct {
-        QPushButton *Tpard::*button;
-        QMenu *Tpard::*menu;
+        const char *button;
+        QMenu *TpardForm::*menu;
         int key;
     } buttons[] = {
-        {&Tpard::BitBtn7, &Tpard::preview_pp, Qt::Key_F6},
-        {&Tpard::BitBtn5, &Tpard::print_pp, Qt::Key_F7},
-        {&Tpard::SpeedButton1, &Tpard::Reporter, Qt::Key_F8},
+        {"BitBtn7", &TpardForm::preview_pp, Qt::Key_F6},
+        {"BitBtn5", &TpardForm::print_pp, Qt::Key_F7},
+        {"SpeedButton1", &TpardForm::Reporter, Qt::Key_F8},
     };
+    const auto button = [](TpardForm &view, const char *name) { return static_cast<QPushButton *>(view.named(QString::fromLatin1(name))); };
     for (const auto &b : buttons) {
-        EXPECT_TRUE((empty.*b.button)->isEnabled());
+        EXPECT_TRUE(button(emptyView, b.button)->isEnabled());
         MessageAnswers answers({1});
-        (empty.*b.button)->click();
+        button(emptyView, b.button)->click();
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QString::fromUtf8(kNoVoucher))});
-        EXPECT_FALSE((empty.*b.menu)->isVisible());
+        EXPECT_FALSE((emptyView.*b.menu)->isVisible());
     }
     {
         MessageAnswers answers({1});
@@ -372,11 +374,13 @@ TEST_F(PaymentPrintsTest, MenusDropOnlyWithACurrentVoucher)
         EXPECT_EQ(answers.texts().size(), 1);
     }
     voucher(51, "100");
-    auto list = listAt(51);
-    list->show();
+    Tpard list;
+    TpardForm view(list);
+    view.show();
+    EXPECT_TRUE(list.locate(51));
     for (const auto &b : buttons) {
-        (list.get()->*b.button)->click();
-        QMenu *menu = list.get()->*b.menu;
+        button(view, b.button)->click();
+        QMenu *menu = view.*b.menu;
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->actions().size(), 2);
         menu->grab().save(QStringLiteral(KD_ARTIFACTS "/payment_list_%1.png").arg(menu->objectName()));
@@ -398,14 +402,14 @@ TEST_F(PaymentPrintsTest, MenusDropOnlyWithACurrentVoucher)
             }
             return 0;
         });
-        list->Reporter->findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        view.Reporter->findChild<QAction *>(QString::fromLatin1(item))->trigger();
         clearModalHook();
         EXPECT_EQ(shown, type) << item;
         EXPECT_EQ(datasetRows, rows) << item;
     }
     onlyFlags({29});
-    list->FormShow();
-    EXPECT_FALSE(list->BitBtn7->isEnabled());
+    view.FormShow();
+    EXPECT_FALSE(button(view, "BitBtn7")->isEnabled());
 }
 
 }

@@ -179,20 +179,20 @@ TEST_F(PaymentLinksTest, StaffLoanInTheOrderThatShowsFirstAndTakesThePayeeFromTh
 TEST_F(PaymentLinksTest, ACarSaleAgreementKeepsTheEditorEnabledAndTheListAlone)
 {
     Tpard list;
-    list.setEnabled(false);
+    list.Enabled = false;
     Tpar_s e;
     e.ParCallerMode = 3;
     e.lineFormOpen(true);
     EXPECT_TRUE(e.Enabled);
     e.FormClose();
-    EXPECT_FALSE(list.isEnabled());
+    EXPECT_FALSE(list.Enabled);
     Tpar_s other;
     other.ParCallerMode = 2;
     other.lineFormOpen(true);
     EXPECT_FALSE(other.Enabled);
     other.lineFormOpen(false);
     other.FormClose();
-    EXPECT_TRUE(list.isEnabled());
+    EXPECT_TRUE(list.Enabled);
 }
 
 TEST_F(PaymentLinksTest, LoanPaymentWritesTheLoanAndTwelveInstalmentsAfterItsQuestion)

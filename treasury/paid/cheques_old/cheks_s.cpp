@@ -18,6 +18,7 @@
 #include "core/values/DataCalendar.h"
 #include "core/values/Money.h"
 #include "core/values/SolarCalendar.h"
+#include "core/ui/Lookups.h"
 #include "treasury/paid/cheques_old/ChequeLeafPicker.h"
 #include "treasury/paid/purchasepay/ParDetail.h"
 #include "treasury/paid/vouchers/par_s.h"
@@ -537,16 +538,7 @@ void Tcheks_s::cod_nExit()
 
 void Tcheks_s::etaf2Exit()
 {
-    const QString text = etaf2.trimmed();
-    sttaf.clear();
-    objTaf2 = 0;
-    const int code = csd::numberOf(text);
-    if (code > 0)
-        objTaf2 = TAccountServices::Taf2Exchenge(0, code, cod_n.trimmed(), sttaf, QString(), false, true);
-    if (objTaf2 == 0 && !text.isEmpty()) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
-        etaf2.clear();
-        sttaf.clear();
+    if (!CheckDetail2Code(etaf2, cod_n.trimmed(), objTaf2, sttaf, {.needsRight = true, .blank = Detail2Blank::Empty, .prefix = {}})) {
         error = true;
         focus(QStringLiteral("etaf2"));
     }

@@ -1,4 +1,5 @@
 #include "treasury/paid/transfers/Thav_pForm.h"
+#include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -9,13 +10,9 @@ Thav_pForm::Thav_pForm(Thav_p &c, QWidget *parent) : TBoundForm(c, parent)
     setObjectName(QStringLiteral("hav_p"));
     setWindowTitle(QStringLiteral(" حواله پرداختي"));
     resize(900, 560);
-    grid = new QTableView(this);
+    grid = makeListGrid(this, &c.rows);
     grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->verticalHeader()->hide();
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setModel(&c.rows);
     build({
         widget("DBGrid1", grid).tall(1).wide(1),
         button("BitBtn1", QStringLiteral("F2 جديد"), &C::BitBtn1Click).key(Qt::Key_F2).bar(),

@@ -21,6 +21,7 @@
 #include "core/values/SolarCalendar.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/FlagCodes.h"
+#include "core/ui/Lookups.h"
 #include "treasury/paid/IssuedChequeReceipt.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/received/ReceivedLookups.h"
@@ -326,28 +327,26 @@ void Tpar_s::etaf2Exit()
         showPayeeName();
         return;
     }
-    QString name;
-    if (cbdaryaft == 1) {
-        // Detail-2 accounts outside the cash boxes, under the expense's detail account unless any may be used.
-        QSqlDatabase db = connection();
-        QSqlQuery q(db);
-        QString sql = QStringLiteral("SELECT t2.codetaf2, t2.sharh FROM taf2 t2 WHERE t2.cotaf2 = ? "
-                                     "AND t2.codtaf NOT IN (SELECT code FROM taf WHERE como = 0 AND va = 7)");
-        QVariantList binds{text.toInt()};
-        if (!settingOn(kSetting333FloatingDetail2)) {
-            sql += QStringLiteral(" AND t2.codtaf = (SELECT codtaf FROM hazen WHERE code = ?)");
-            binds << cod_n.trimmed().toInt();
-        }
-        if (SqlRun::exec(q, sql, binds) && q.next()) {
-            objTaf2 = q.value(0).toInt();
-            name = QStringLiteral(" - ") + q.value(1).toString().trimmed();
-        } else {
-            objTaf2 = 0;
-        }
-    } else {
-        objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
+    if (cbdaryaft != 1) {
+        if (!CheckDetail2Code(etaf2, cod_n, objTaf2, sttaf, {.needsRight = true, .blank = Detail2Blank::Zero}))
+            focus(QStringLiteral("etaf2"));
+        showPayeeName();
+        return;
     }
-    sttaf = name;
+    // An expense's detail-2 accounts: outside the cash boxes, under the expense's detail account
+    // unless any may be used.
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    QString sql = QStringLiteral("SELECT t2.codetaf2, t2.sharh FROM taf2 t2 WHERE t2.cotaf2 = ? "
+                                 "AND t2.codtaf NOT IN (SELECT code FROM taf WHERE como = 0 AND va = 7)");
+    QVariantList binds{text.toInt()};
+    if (!settingOn(kSetting333FloatingDetail2)) {
+        sql += QStringLiteral(" AND t2.codtaf = (SELECT codtaf FROM hazen WHERE code = ?)");
+        binds << cod_n.trimmed().toInt();
+    }
+    const bool found = SqlRun::exec(q, sql, binds) && q.next();
+    objTaf2 = found ? q.value(0).toInt() : 0;
+    sttaf = found ? QStringLiteral(" - ") + q.value(1).toString().trimmed() : QString();
     if (objTaf2 == 0) {
         tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
         focus(QStringLiteral("etaf2"));
@@ -526,20 +525,8 @@ void Tpar_s::Edit1Exit()
 
 void Tpar_s::etaf2pExit()
 {
-    const QString text = etaf2p.trimmed();
-    sttafp.clear();
-    objTaf2p = 0;
-    if (!text.isEmpty() && text.toInt() != 0) {
-        QString name;
-        objTaf2p = TAccountServices::Taf2Exchenge(0, text.toInt(), Edit1.trimmed(), name, QStringLiteral(" - "), false, true);
-        if (objTaf2p == 0) {
-            tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
-            etaf2p.clear();
-            focus(QStringLiteral("etaf2p"));
-        } else {
-            sttafp = name;
-        }
-    }
+    if (!CheckDetail2Code(etaf2p, Edit1.trimmed(), objTaf2p, sttafp, {.needsRight = true, .blank = Detail2Blank::Zero}))
+        focus(QStringLiteral("etaf2p"));
     Label2 = stshp + sttafp;
 }
 

@@ -7,20 +7,12 @@
 #include "core/FmainReports.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
-#include "core/ui/FarsiMessageDialog.h"
-#include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Clock.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
 #include "treasury/paid/vouchers/ParPrint.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QSortFilterProxyModel>
-#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTime>
 
@@ -48,47 +40,33 @@ void Tpard::setUpPrints()
     };
     SanadePardakht_FRX->beforePreview = [this](report::Report &r) { SanadePardakht_FRXPreview(r); };
     Pardakht_FRX->beforePreview = [this](report::Report &r) { Pardakht_FRXPreview(r); };
-
-    const auto menu = [this](const char *name, std::initializer_list<std::tuple<const char *, const char *, void (Tpard::*)()>> items) {
-        auto *m = new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        for (const auto &[item, caption, handler] : items) {
-            QAction *a = m->addAction(QString::fromUtf8(caption));
-            a->setObjectName(QString::fromLatin1(item));
-            connect(a, &QAction::triggered, this, handler);
-        }
-        return m;
-    };
-    Reporter = menu("Reporter", {{"N1", "سند پرداخت", &Tpard::N1Click}, {"N2", "ليست اسناد پرداختي", &Tpard::N2Click}});
-    preview_pp = menu("preview_pp", {{"N3", "سند پرداخت", &Tpard::N3Click}, {"N4", "ليست اسناد پرداختي", &Tpard::N4Click}});
-    print_pp = menu("print_pp", {{"N5", "چاپ سند پرداخت", &Tpard::N5Click}, {"N6", "چاپ ليست اسناد", &Tpard::N6Click}});
 }
 
-void Tpard::dropDown(QMenu *menu, QPushButton *button)
+void Tpard::dropDown(const QString &menu)
 {
     if (current() == 0) {
-        FarsiShowMessage(kNoVoucher, 1);
+        tell(kNoVoucher, 1);
         return;
     }
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    droppedMenu = menu;
 }
 
-void Tpard::SpeedButton1Click() { dropDown(Reporter, SpeedButton1); }
-void Tpard::BitBtn7Click() { dropDown(preview_pp, BitBtn7); }
-void Tpard::BitBtn5Click() { dropDown(print_pp, BitBtn5); }
+void Tpard::SpeedButton1Click() { dropDown(QStringLiteral("Reporter")); }
+void Tpard::BitBtn7Click() { dropDown(QStringLiteral("preview_pp")); }
+void Tpard::BitBtn5Click() { dropDown(QStringLiteral("print_pp")); }
 
 bool Tpard::print()
 {
     const int code = current();
     if (code == 0) {
-        FarsiShowMessage(kNoVoucher, 1);
+        tell(kNoVoucher, 1);
         return false;
     }
     if (!printTable_)
         printTable_ = std::make_unique<WorkingTable>(parprint::kPrintTable);
     QString error;
     if (!parprint::fill(*printTable_, code, &SumCost, &error)) {
-        FarsiShowMessage(QStringLiteral("آماده کردن چاپ سند پرداخت انجام نشد") + QLatin1Char('\n') + error, 1);
+        tell(QStringLiteral("آماده کردن چاپ سند پرداخت انجام نشد") + QLatin1Char('\n') + error, 1);
         return false;
     }
     return true;
@@ -96,7 +74,7 @@ bool Tpard::print()
 
 QVariant Tpard::currentField(const QString &name) const
 {
-    const int column = rows->record().indexOf(name);
+    const int column = rows.record().indexOf(name);
     return column < 0 ? QVariant() : currentValue(column);
 }
 
@@ -115,17 +93,17 @@ void Tpard::prepareVoucherReport()
 
 void Tpard::prepareListReport()
 {
-    report::Report &r = *Pardakht_FRX;
-    r.setTemplate(parprint::listTemplate());
-    r.setDatasetFromSql(parprint::kListRows, lastStatement.sql, lastStatement.values, parprint::listAliases());
+    report::Report &list = *Pardakht_FRX;
+    list.setTemplate(parprint::listTemplate());
+    list.setDatasetFromSql(parprint::kListRows, lastStatement.sql, lastStatement.values, parprint::listAliases());
     // The rows in the grid's order, as its local sort shows them.
-    report::Dataset *d = r.dataset(parprint::kListRows);
+    report::Dataset *d = list.dataset(parprint::kListRows);
     const int key = d ? d->fieldIndex(QStringLiteral("codesanad")) : -1;
     if (key < 0)
         return;
     QHash<int, int> place;
-    for (int row = 0; row < rowCount(); ++row)
-        place.insert(sorted->index(row, Column::ColCode).data().toInt(), row);
+    for (int r = 0; r < rowCount(); ++r)
+        place.insert(sorted.index(r, Column::ColCode).data().toInt(), r);
     std::stable_sort(d->rows.begin(), d->rows.end(), [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
         return place.value(a[key].toInt(), INT_MAX) < place.value(b[key].toInt(), INT_MAX);
     });
@@ -136,9 +114,9 @@ void Tpard::SanadePardakht_FRXBeforePrint(report::Report &r)
     const QString date = currentValue(Column::ColDate).toString().trimmed();
     if (report::Dataset *d = r.dataset(parprint::kListRows)) {
         const int miladi = d->fieldIndex(QStringLiteral("miladidate"));
-        for (QVector<QVariant> &row : d->rows)
+        for (QVector<QVariant> &line : d->rows)
             if (miladi >= 0)
-                row[miladi] = TDates::ShamsiToMiladi(date);
+                line[miladi] = TDates::ShamsiToMiladi(date);
     }
     parprint::VoucherMemos m;
     m.code = QString::number(current());
@@ -157,20 +135,20 @@ void Tpard::SanadePardakht_FRXBeforePrint(report::Report &r)
 void Tpard::Pardakht_FRXBeforePrint(report::Report &r)
 {
     parprint::ListMemos m;
-    m.restricted = CheckBox1->isChecked();
-    m.caption = ComboBox2->currentText();
-    switch (ComboBox2->currentIndex()) {
+    m.restricted = CheckBox1;
+    m.caption = ComboBox2Items.value(ComboBox2);
+    switch (ComboBox2) {
     case 0:
-        m.from = d1->text();
-        m.to = d2->text();
+        m.from = d1;
+        m.to = d2;
         break;
     case 1:
-        m.from = g1->text();
-        m.to = g2->text();
+        m.from = g1;
+        m.to = g2;
         break;
     default:
-        m.from = numsanad->text();
-        m.to = numsanad2->text();
+        m.from = numsanad;
+        m.to = numsanad2;
         break;
     }
     m.today = solar::today();
@@ -184,11 +162,11 @@ void Tpard::Pardakht_FRXPreview(report::Report &r) { parprint::addPreviewCaption
 void Tpard::showThroughChoice(report::Report &r, quint8 va, int type, const QString &name, const QString &title)
 {
     if (!frmSelectPrint)
-        new TfrmSelectPrint(this);
+        new TfrmSelectPrint(nullptr);
     if (TFmainReports::show_report(va, name, &r, type, parprint::kFolder, title))
         return;
     if (!frmSelectPrint)
-        new TfrmSelectPrint(this);
+        new TfrmSelectPrint(nullptr);
     frmSelectPrint->PrintFrx = &r;
     if (va)
         frmSelectPrint->ActivePrint(type);
@@ -198,7 +176,9 @@ void Tpard::showThroughChoice(report::Report &r, quint8 va, int type, const QStr
 
 void Tpard::openTemplates(report::Report &r, int type)
 {
-    TfrmSelectPrint::runOver(this, r, type);
+    TPrintTemplates templates;
+    templates.type = type, templates.shown = &r;
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
 }
 
 void Tpard::N1Click()

@@ -387,18 +387,10 @@ void Tfrm_sabtCheckDaryafti::edt_moeen_personSpendExit()
 bool Tfrm_sabtCheckDaryafti::detail2Exit(const QString &codeBox, const QString &person, int &detail2Id, QString &suffix)
 {
     QString &code = codeBox == QStringLiteral("edt_taf2") ? edt_taf2 : edt_taf2_Pardakht;
-    detail2Id = 0;
-    suffix.clear();
-    if (code.trimmed().toInt() < 1)
+    if (CheckDetail2Code(code, person.trimmed(), detail2Id, suffix, {.needsRight = true}))
         return true;
-    QString name;
-    detail2Id = TAccountServices::Taf2Exchenge(0, code.trimmed().toInt(), person.trimmed(), name, QStringLiteral(" - "), false, true);
-    if (detail2Id == 0) {
-        code.clear();
-        return refuse(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), codeBox);
-    }
-    suffix = name;
-    return true;
+    focused = codeBox;
+    return false;
 }
 
 bool Tfrm_sabtCheckDaryafti::edt_taf2_PardakhtExit()

@@ -12,6 +12,7 @@
 #include "core/values/Money.h"
 #include "core/values/SolarCalendar.h"
 #include "core/db/SettingCodes.h"
+#include "core/ui/Lookups.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 
@@ -239,19 +240,13 @@ void Tchek_sa::cod_nExit()
 
 void Tchek_sa::etaf2Exit()
 {
-    const QString text = etaf2.trimmed();
-    sttaf.clear();
-    objTaf2 = 0;
-    if (!text.isEmpty() && text.toInt() > 0)
-        objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n.trimmed(), sttaf, QStringLiteral(" - "), false, true);
-    if (objTaf2 > 0) {
+    const bool found = CheckDetail2Code(etaf2, cod_n.trimmed(), objTaf2, sttaf, {.needsRight = true, .blank = Detail2Blank::Empty});
+    if (found && objTaf2 > 0) {
         name = stsh + sttaf;
         return;
     }
-    if (!text.isEmpty()) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!found)
         focus(QStringLiteral("etaf2"));
-    }
     sttaf.clear();
     etaf2.clear();
     if (!stsh.isEmpty())

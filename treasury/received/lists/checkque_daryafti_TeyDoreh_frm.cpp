@@ -324,10 +324,8 @@ bool Tcheckque_daryafti_TeyDoreh_frm::taf2FilterExit(const QString &code, QStrin
         focused = control;
         return false;
     }
-    QLineEdit codeEdit(taf2), personEdit(code);
     QString text;
-    if (!CheckDetail2Code(&codeEdit, &personEdit, taf2Id, text)) {
-        taf2 = codeEdit.text();
+    if (!CheckDetail2Code(taf2, code, taf2Id, text)) {
         focused = control;
         return false;
     }

@@ -475,15 +475,11 @@ void Tfrm_sabt_resid_check_daryafti::edt_taf2Exit()
         return;
     TafPerson.clear();
     if (cbdaryaft == 0) {
-        QLineEdit codeEdit(edt_taf2), personEdit(edt_CodeBes);
-        QString text;
         int id = 0;
-        if (CheckDetail2Code(&codeEdit, &personEdit, id, text)) {
+        if (CheckDetail2Code(edt_taf2, edt_CodeBes, id, TafPerson)) {
             objTaf2 = id;
-            TafPerson = text;
             name_Bes_lbl = NamePerson + TafPerson;
         } else {
-            edt_taf2 = codeEdit.text();
             focused = QStringLiteral("edt_taf2");
         }
         return;

@@ -17,6 +17,7 @@
 #include "core/values/SolarCalendar.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/FlagCodes.h"
+#include "core/ui/Lookups.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/common/VoucherAmounts.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
@@ -302,23 +303,10 @@ void Tdar_s::amountKey(QString &box, bool plus) { box = ReceiptBalance::keypadAp
 void Tdar_s::etaf2Exit()
 {
     test_save = false;
-    const QString text = etaf2.trimmed();
-    if (text.isEmpty() || text.toInt() == 0) {
-        etaf2.clear();
-        sttaf.clear();
-        objTaf2 = 0;
-        showPayerName();
-        return;
-    }
-    QString name;
-    objTaf2 = TAccountServices::Taf2Exchenge(0, text.toInt(), cod_n, name, QStringLiteral(" - "), false, true);
-    sttaf = name;
-    if (objTaf2 == 0) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!CheckDetail2Code(etaf2, cod_n, objTaf2, sttaf, {.needsRight = true, .blank = Detail2Blank::Zero}))
         focus(QStringLiteral("etaf2"));
+    else if (objTaf2 == 0)
         etaf2.clear();
-        sttaf.clear();
-    }
     showPayerName();
 }
 

@@ -15,6 +15,7 @@
 #include "core/values/SolarCalendar.h"
 #include "core/values/Clock.h"
 #include "core/db/SettingCodes.h"
+#include "core/ui/Lookups.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
@@ -333,15 +334,8 @@ void Tdar_s::Coffer_btnClick()
 
 void Tdar_s::etaf2dExit()
 {
-    const QString text = etaf2d.trimmed();
-    sttafd.clear();
-    objTaf2d = text.isEmpty() ? 0 : TAccountServices::Taf2Exchenge(0, text.toInt(), Coffer_edt.trimmed(), sttafd, QStringLiteral(" - "), false, true);
-    if (objTaf2d == 0 && !text.isEmpty()) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), 1);
+    if (!CheckDetail2Code(etaf2d, Coffer_edt.trimmed(), objTaf2d, sttafd, {.needsRight = true, .blank = Detail2Blank::Empty}))
         focus(QStringLiteral("etaf2d"));
-        etaf2d.clear();
-        sttafd.clear();
-    }
     Coffer_lbl = stshd + sttafd;
 }
 
