@@ -5,6 +5,7 @@
 #include "core/db/Balances.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/PermissionFilters.h"
 #include "core/db/Permissions.h"
 #include "core/db/SettingCodes.h"

@@ -28,13 +28,14 @@ QString halfEven(const QString &x)
 
 // An additions editor over its working table, shown modally while its global names it: the sum
 // of its costs.
-Money editTable(QObject *owner, const AdditionsMember &member, QPointer<TEzafat_FRM> &global, Money base)
+Money editTable(TDocumentController &asker, const AdditionsMember &member, QPointer<TEzafat_FRM> &global, Money base)
 {
-    TEzafat_FRM editor(member, owner);
+    TEzafat_FRM editor(member, &asker);
     global = &editor;
     editor.MabKol = base;
     editor.setQuery(QStringLiteral("select * from ") + member.table);
-    editor.showModal();
+    editor.FormShow();
+    asker.openSub(member.className, editor);
     global = nullptr;
     return editor.footerSum();
 }
@@ -151,7 +152,7 @@ void Tkharid_f::BitBtn8Click()
     if (settingOn(kSetting310PurchaseDefaultAdditions))
         return;
     focus(QStringLiteral("Panel12"));
-    Panel12 = grouped(editTable(this, AdditionsMembers::purchaseAdditions(), EzafatKharid_FRM, amountOf(gab)));
+    Panel12 = grouped(editTable(*this, AdditionsMembers::purchaseAdditions(), EzafatKharid_FRM, amountOf(gab)));
     test_save = false;
     man_man();
 }
@@ -161,7 +162,7 @@ void Tkharid_f::BitBtn10Click()
     if (settingOn(kSetting313PurchaseDefaultLevies))
         return;
     focus(QStringLiteral("Panel15"));
-    Panel15 = grouped(editTable(this, AdditionsMembers::purchaseLevies(), AvarezKharid_FRM, amountOf(gab)).roundHalfEven(levyDecimals()));
+    Panel15 = grouped(editTable(*this, AdditionsMembers::purchaseLevies(), AvarezKharid_FRM, amountOf(gab)).roundHalfEven(levyDecimals()));
     test_save = false;
     man_man();
     Panel15Exit();
@@ -256,7 +257,7 @@ void Tkharid_f::CalcRowAvarez()
 void Tkharid_f::avarez_btnClick()
 {
     const int k = GetRowId();
-    avarez = grouped(LineLevies::editLine(this, QStringLiteral("tmp_tmpavarez_satri_kharid"), k, TakhfifKolToRow()));
+    avarez = grouped(LineLevies::editLine(*this, QStringLiteral("tmp_tmpavarez_satri_kharid"), k, TakhfifKolToRow()));
     emit changed();
 }
 

@@ -21,10 +21,6 @@
 #include <cmath>
 #include <utility>
 
-namespace {
-constexpr int kShownColumns = 11;
-}
-
 TpardForm::TpardForm(Tpard &c, QWidget *parent) : TBoundForm(c, parent)
 {
     using C = Tpard;
@@ -44,7 +40,7 @@ TpardForm::TpardForm(Tpard &c, QWidget *parent) : TBoundForm(c, parent)
     footer->setFocusPolicy(Qt::NoFocus);
     footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    footerRow = new QStandardItemModel(1, kShownColumns, this);
+    footerRow = new QStandardItemModel(1, Tpard::kShownColumns, this);
     footer->setModel(footerRow);
 
     // A bound of the restriction or the cost centre: narrow, its exit on every focus change.
@@ -198,7 +194,7 @@ void TpardForm::showGrid()
     if (controller.row >= 0 && controller.row < controller.rowCount())
         DBGrid1->selectionModel()->setCurrentIndex(controller.sorted.index(controller.row, 0),
                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    for (int col = 0; col < kShownColumns; ++col)
+    for (int col = 0; col < Tpard::kShownColumns; ++col)
         footerRow->setItem(0, col, new QStandardItem());
     footerRow->item(0, parlist::ColCode)->setText(controller.footerCount);
     footerRow->item(0, parlist::ColMab)->setText(controller.footerSum);
@@ -208,7 +204,7 @@ void TpardForm::showGrid()
 
 void TpardForm::syncFooterWidths()
 {
-    for (int col = 0; col < kShownColumns; ++col) {
+    for (int col = 0; col < Tpard::kShownColumns; ++col) {
         footer->setColumnHidden(col, DBGrid1->isColumnHidden(col));
         footer->setColumnWidth(col, DBGrid1->columnWidth(col));
     }

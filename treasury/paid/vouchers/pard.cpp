@@ -28,7 +28,6 @@ namespace pard_detail {
 
 const char *const kTitles[] = {"شماره سند", "تاريخ", "دريافت کننده", "بابت", "مبلغ سند", "مبلغ ارزي", "نام ارز",
                                "ش.سند", "کد مرکز هزينه", "شماره دوم", "نام کاربر"};
-constexpr int kShownColumns = 11;
 
 // The setting's stored text, read now; nothing when its row is missing.
 std::optional<QString> storedSetting(int code)
@@ -180,9 +179,9 @@ void Tpard::FilterList()
     while (rows.canFetchMore())
         rows.fetchMore();
     row = -1;
-    for (int c = 0; c < kShownColumns && c < rows.columnCount(); ++c)
+    for (int c = 0; c < Tpard::kShownColumns && c < rows.columnCount(); ++c)
         rows.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(kTitles[c]));
-    for (int c = kShownColumns; c < rows.columnCount(); ++c)
+    for (int c = Tpard::kShownColumns; c < rows.columnCount(); ++c)
         setColumnShown(c, false);
     refreshFooter();
     setCurrentRow(rowCount() - 1);

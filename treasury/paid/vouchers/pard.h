@@ -40,6 +40,9 @@ public:
     explicit Tpard(QObject *parent = nullptr);
     ~Tpard() override;
 
+    // The list's columns shown in the grid and its footer; the rest are kept for the editor.
+    static constexpr int kShownColumns = 11;
+
     void FormShow();
     void FormClose();
 
