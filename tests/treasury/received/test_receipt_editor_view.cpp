@@ -190,17 +190,16 @@ TEST_F(ReceiptWindowTest, LinesThroughThePanels)
     grab("receipt_voucher_window.png");
 }
 
-// The account statement and the scanned documents open forms that are not built: their buttons
-// are disabled and say so.
+// The account statement opens a form that is not built: its button is disabled and says so. The
+// scanned documents' list is registered: its button is enabled.
 TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
 {
     window();
     type(w("cod_n"), "40");
-    for (const char *name : {"Gardesh_BTN", "btnPicScan"}) {
-        auto *button = w<QPushButton>(name);
-        EXPECT_FALSE(button->isEnabled()) << name;
-        EXPECT_EQ(button->toolTip(), WaitingForms::hint()) << name;
-    }
+    auto *button = w<QPushButton>("Gardesh_BTN");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), WaitingForms::hint());
+    EXPECT_TRUE(w<QPushButton>("btnPicScan")->isEnabled());
 }
 
 TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
