@@ -55,26 +55,8 @@ $$;
 CREATE OR REPLACE FUNCTION stock_walk_tables() RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
     IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
-        CREATE TEMP TABLE tmp_stock_walk (
-            keyfield integer PRIMARY KEY,
-            num integer,
-            va varchar(1),
-            codename integer,
-            numfk integer,
-            codekala integer,
-            date1 varchar(10),
-            sharh varchar(150),
-            codanbar integer,
-            megv double precision,
-            geyv numeric,
-            mabv numeric,
-            megs double precision,
-            geys numeric,
-            mabs numeric,
-            megb double precision,
-            geyb numeric,
-            mabb numeric
-        );
+        -- A walked row as the recount's write keeps it (810_stock_running_state), in walk order.
+        CREATE TEMP TABLE tmp_stock_walk (keyfield integer PRIMARY KEY, LIKE kardex_walk_rows);
         CREATE INDEX ON tmp_stock_walk (codekala, keyfield);
     END IF;
     IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
@@ -218,8 +200,8 @@ $$;
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char);
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char, boolean);
 -- p_writes (with p_start; so when it is not given): the caller writes the computed rows back as
--- the goods items' running columns (kardex_write_running). The starts are then found here, and
--- the items' out-of-date marks go with the write.
+-- the goods items' running columns (kardex_write_running). The starts are then found here, the
+-- computed rows are kept (kardex_walk_rows) and the items' out-of-date marks go with the write.
 CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char,
                                            p_start boolean DEFAULT false, p_writes boolean DEFAULT NULL)
 -- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
@@ -269,6 +251,7 @@ DECLARE
     a_megb double precision[];
     a_geyb numeric[];
     a_mabb numeric[];
+    a_class integer[];
 BEGIN
     PERFORM stock_walk_tables();
     -- A start is a position in the recount's order.
@@ -277,13 +260,26 @@ BEGIN
     ELSIF p_goods IS NOT NULL THEN
         IF writes THEN
             PERFORM stock_walk_starts(p_goods, NULL);
-            DELETE FROM kardex_running_stale s WHERE s.codekala = ANY (p_goods);
-            -- The write that follows is of the columns computed here (810_stock_running_state).
-            PERFORM set_config('kd.running_write', 'on', true);
         END IF;
         -- Walked whole: the goods without a start.
         whole := ARRAY(SELECT g FROM unnest(p_goods) AS g
                        WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = g));
+        IF writes THEN
+            -- The kept rows (kardex_walk_rows, 810_stock_running_state) after each start go; the
+            -- walked ones take their place at the end.
+            DELETE FROM kardex_walk_rows w WHERE w.codekala = ANY (whole);
+            DELETE FROM kardex_walk_rows w
+            WHERE w.num IN (SELECT x.num FROM tmp_stock_walk_start s
+                            CROSS JOIN LATERAL (
+                                SELECT x.num FROM kardex_walk_rows x
+                                WHERE x.codekala = s.codekala AND x.date1 IS NOT NULL
+                                  AND (x.date1, x.class, x.num) > (s.date1, s.class, s.num)
+                                UNION ALL
+                                SELECT x.num FROM kardex_walk_rows x WHERE x.codekala = s.codekala AND x.date1 IS NULL) x);
+            DELETE FROM kardex_running_stale s WHERE s.codekala = ANY (p_goods);
+            -- The write that follows is of the columns computed here (810_stock_running_state).
+            PERFORM set_config('kd.running_write', 'on', true);
+        END IF;
     END IF;
     -- Emptied by TRUNCATE: the table is refilled on every call, and deleted rows would stay in it
     -- and its key for the rest of the session.
@@ -294,7 +290,8 @@ BEGIN
     SELECT array_agg(k.num), array_agg(k.va), array_agg(k.codename), array_agg(k.numfk), array_agg(k.codekala),
            array_agg(k.date1), array_agg(k.sharh), array_agg(k.codanbar),
            array_agg(round(COALESCE(k.megv, 0)::numeric, $5)::double precision), array_agg(k.geyv), array_agg(k.mabv),
-           array_agg(round(COALESCE(k.megs, 0)::numeric, $5)::double precision), array_agg(k.geys), array_agg(k.mabs)
+           array_agg(round(COALESCE(k.megs, 0)::numeric, $5)::double precision), array_agg(k.geys), array_agg(k.mabs),
+           array_agg(kardex_walk_class(k.va, k.megv, k.megs, 'u'))
     FROM (SELECT k.* FROM (
             SELECT a.* FROM kardex_an a
             WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
@@ -310,7 +307,7 @@ BEGIN
             AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
           ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num) k
     $load$ INTO a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
-                a_megs, a_geys, a_mabs
+                a_megs, a_geys, a_mabs, a_class
     USING whole, p_end, p_warehouse, p_rules, decimals;
 
     n := COALESCE(cardinality(a_num), 0);
@@ -432,14 +429,21 @@ BEGIN
     END LOOP;
 
     INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
-                                megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb)
+                                megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb, class)
     SELECT u.keyfield, u.num, u.va, u.codename, u.numfk, u.codekala, u.date1, u.sharh, u.codanbar,
-           u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb
+           u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb, u.class
     FROM unnest(a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
-                a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb) WITH ORDINALITY
+                a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb, a_class) WITH ORDINALITY
          AS u(num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs, geys, mabs,
-              megb, geyb, mabb, keyfield);
+              megb, geyb, mabb, class, keyfield);
     ANALYZE tmp_stock_walk;
+    IF writes THEN
+        INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
+                                      geys, mabs, megb, geyb, mabb, class)
+        SELECT w.num, w.va, w.codename, w.numfk, w.codekala, w.date1, w.sharh, w.codanbar, w.megv, w.geyv, w.mabv, w.megs,
+               w.geys, w.mabs, w.megb, w.geyb, w.mabb, w.class
+        FROM tmp_stock_walk w;
+    END IF;
 END
 $$;
 
@@ -475,216 +479,39 @@ BEGIN
 END
 $$;
 
--- A quantity as the recount's walk counts it (six decimals), and a quantity times a price as it
--- prices a row (in floating point, to four decimals); the whole-number cases without the
--- conversion, which give the same values: a whole product under 10^10 of prices of at most four
--- decimals has at most 14 significant digits, which the conversion keeps exactly.
-CREATE OR REPLACE FUNCTION stock_walk_quantity(p_quantity double precision)
-RETURNS double precision LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN p_quantity IS NULL OR p_quantity = 0 THEN 0::double precision
-                WHEN p_quantity = trunc(p_quantity) AND abs(p_quantity) < 1e15 THEN p_quantity
-                ELSE round(p_quantity::numeric, 6)::double precision END
-$$;
-
-CREATE OR REPLACE FUNCTION stock_walk_times(p_quantity double precision, p_price numeric)
-RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-    SELECT CASE WHEN p_quantity = 0 OR p_price = 0 THEN 0.0000
-                WHEN p_quantity <> trunc(p_quantity) OR abs(p_quantity) >= 1e9 OR scale(p_price) > 4
-                    THEN round((p_quantity * p_price)::numeric, 4)
-                WHEN abs(p_price) * abs(p_quantity::bigint) < 10000000000 THEN round(p_quantity::bigint * p_price, 4)
-                ELSE round((p_quantity * p_price)::numeric, 4) END
-$$;
-
--- The average a receipt's in price makes when the walk goes back with it.
-CREATE OR REPLACE FUNCTION stock_walk_receipt_average(p_megv double precision, p_geyv numeric, p_mabv numeric)
-RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
-    SELECT round(COALESCE(NULLIF(p_geyv, 0),
-                          COALESCE(p_mabv, round((round(p_megv::numeric, 6)::double precision * COALESCE(p_geyv, 0))::numeric, 4))
-                          / round(p_megv::numeric, 6)::double precision::numeric, 0), 3)
-$$;
-
--- Whether a row of the goods item since its last receipt before the given row waited already
--- (stock_walk_waits): the walk then went back to that one, not to the given row.
-CREATE OR REPLACE FUNCTION stock_walk_waited_before(p_goods integer, p_date varchar, p_class integer, p_num integer)
-RETURNS boolean LANGUAGE sql STABLE AS $$
-    SELECT stock_walk_waits(p_goods, r.date1, r.class, r.num, p_date, p_class, p_num, false)
-    FROM (SELECT 1) AS one
-    LEFT JOIN LATERAL (
-        SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num FROM kardex_an k
-        WHERE k.codekala = p_goods AND k.date1 IS NOT NULL
-          AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
-          AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-        ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-        LIMIT 1) r ON true
-$$;
-
--- The average the walk goes back with to a row that waited: the in price of the first receipt
--- after it; NULL when none follows on the card.
-CREATE OR REPLACE FUNCTION stock_walk_next_receipt_average(p_goods integer, p_date varchar, p_class integer, p_num integer)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT stock_walk_receipt_average(k.megv, k.geyv, k.mabv) FROM kardex_an k
-    WHERE k.codekala = p_goods AND k.date1 IS NOT NULL
-      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) > (p_date, p_class, p_num)
-      AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-    ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
-    LIMIT 1
-$$;
-
--- The walk's average just before a row whose stored columns and those before it are the walk's.
-CREATE OR REPLACE FUNCTION stock_walk_average_before(p_goods integer, p_va character, p_megs double precision,
-                                                     p_date varchar, p_class integer, p_num integer)
-RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    p record;
-    restart numeric;
-BEGIN
-    SELECT k.megb, k.geyb INTO p FROM kardex_an k
-    WHERE k.codekala = p_goods AND k.date1 IS NOT NULL
-      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
-      AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-    ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-    LIMIT 1;
-    IF kardex_at_average(p_va)
-       AND (COALESCE(p.geyb, 0) <= 0 OR COALESCE(p.megb, 0) - round(COALESCE(p_megs, 0)::numeric, 6)::double precision < 0) THEN
-        IF NOT stock_walk_waited_before(p_goods, p_date, p_class, p_num) THEN
-            restart := stock_walk_next_receipt_average(p_goods, p_date, p_class, p_num);
-            IF restart IS NOT NULL THEN
-                RETURN restart;
-            END IF;
-        END IF;
-    END IF;
-    RETURN COALESCE(round(p.geyb, 3), 0);
-END
-$$;
-
--- A return's price in the walk: the running average for -8877, the opening price for none, else
--- the out price of the sale it names (a sales return "b") or the average after the purchase it
--- names (a purchase return "k"), that row nearest before it; failing that its own price.
-CREATE OR REPLACE FUNCTION stock_walk_return_price(p_goods integer, p_va character, p_numfk integer, p_date varchar,
-                                                   p_class integer, p_num integer, p_average numeric,
-                                                   p_geyv numeric, p_geys numeric)
-RETURNS numeric LANGUAGE plpgsql STABLE AS $$
-DECLARE
-    named integer := stock_walk_named(p_goods, p_va, p_numfk);
-    j record;
-    price numeric;
-BEGIN
-    IF named = -8877 THEN
-        RETURN p_average;
-    ELSIF COALESCE(named, 0) = 0 THEN
-        RETURN COALESCE((SELECT COALESCE(g.geya, 0) FROM kala g WHERE g.code = p_goods), 0);
-    END IF;
-    SELECT k.va, k.megs, k.geys, k.geyb, k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num INTO j
-    FROM kardex_an k
-    WHERE k.va = CASE WHEN p_va = 'b' THEN 's' ELSE 'v' END AND k.numfk = named AND k.codekala = p_goods
-      AND k.date1 IS NOT NULL
-      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
-    ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-    LIMIT 1;
-    IF FOUND THEN
-        price := CASE WHEN p_va <> 'b' THEN j.geyb
-                      WHEN round(COALESCE(j.megs, 0)::numeric, 6) > 0
-                          THEN round(stock_walk_average_before(p_goods, j.va, j.megs, j.date1, j.class, j.num), 3)
-                      ELSE j.geys END;
-    END IF;
-    RETURN COALESCE(price, CASE WHEN p_va = 'b' THEN p_geyv ELSE p_geys END, 0);
-END
-$$;
-
 -- The recount's computed rows (updatekardex mode 3) of p_goods up to p_end over every warehouse,
--- prepared: the starts, then the rows after them walked into tmp_stock_walk. A goods item whose
--- card before its start holds a wait that a sales return ends is walked whole: that return's price
--- came from the first pass over rows the later pass rewrote.
+-- prepared: the starts, then the rows after them walked into tmp_stock_walk.
 CREATE OR REPLACE FUNCTION stock_card_prepare(p_goods integer[], p_end varchar)
 RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 BEGIN
     PERFORM stock_walk_starts(p_goods, p_end);
-    DELETE FROM tmp_stock_walk_start s
-    WHERE EXISTS (
-        SELECT 1 FROM kardex_an x
-        CROSS JOIN LATERAL (
-            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num FROM kardex_an k
-            WHERE k.codekala = x.codekala AND k.date1 IS NOT NULL
-              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num)
-                  < (x.date1, kardex_walk_class(x.va, x.megv, x.megs, 'u'), x.num)
-              AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-            LIMIT 1) r
-        WHERE x.va = 'b' AND x.codekala = s.codekala AND x.megv > 0 AND x.date1 IS NOT NULL
-          AND (x.date1, kardex_walk_class(x.va, x.megv, x.megs, 'u'), x.num) <= (s.date1, s.class, s.num)
-          AND stock_walk_waits(x.codekala, r.date1, r.class, r.num,
-                               x.date1, kardex_walk_class(x.va, x.megv, x.megs, 'u'), x.num, false));
     PERFORM stock_cost_walk(p_goods, p_end, NULL, 'u', true, false);
 END
 $$;
 
 -- The rows stock_card_prepare left, of the goods items $1 in code order: those up to each item's
--- start from the stored running columns with the walk's prices (the average before each row, a
--- return's named price), then its walked rows; keyfield numbers them in walk order. One text, for
--- the rows returned and the rows copied. The rows come in walk order as the plan reads them: the
--- goods in code order, each one's rows by the index in walk order (a nested loop over the goods).
+-- start as the recount's write kept them (kardex_walk_rows, 810_stock_running_state), then its
+-- walked rows; keyfield numbers them in walk order. One text, for the rows returned and the rows
+-- copied. The rows come in walk order as the plan reads them: the goods in code order (a nested
+-- loop over them), each one's rows by their index in walk order.
 CREATE OR REPLACE FUNCTION stock_card_rows_sql() RETURNS text LANGUAGE sql IMMUTABLE AS $q$
 SELECT $rows$
-SELECT (row_number() OVER ())::integer AS keyfield, c.sharh, c.va, c.megv, c.megs,
-       c.mabv, c.mabs, c.mabb, c.geyb, c.geys, c.geyv, c.codanbar, g.code, c.codename, c.megb, c.date1, c.numfk,
-       c.num
+SELECT (row_number() OVER ())::integer AS keyfield, c.sharh, c.va, c.megv, c.megs, c.mabv, c.mabs, c.mabb, c.geyb,
+       c.geys, c.geyv, c.codanbar, g.code, c.codename, c.megb, c.date1, c.numfk, c.num
 FROM (SELECT DISTINCT x AS code FROM unnest($1::integer[]) AS x WHERE x IS NOT NULL ORDER BY 1) g
 LEFT JOIN LATERAL (SELECT x.* FROM tmp_stock_walk_start x WHERE x.codekala = g.code LIMIT 1) s ON true
 CROSS JOIN LATERAL (
-    SELECT 0 AS part, a.ord, a.sharh, a.va, a.megv, a.megs,
-           CASE WHEN a.at_average AND a.megv > 0 THEN stock_walk_times(a.megv, a.average)
-                WHEN a.va = 'b' THEN stock_walk_times(a.megv, stock_walk_return_price(g.code, 'b', a.numfk, a.date1, a.class,
-                                                                                      a.num, a.average, a.geyv, a.geys))
-                WHEN a.at_average OR a.va = 'k' THEN a.mabv
-                ELSE COALESCE(a.mabv, stock_walk_times(a.megv, COALESCE(a.geyv, 0))) END AS mabv,
-           CASE WHEN a.at_average AND a.megs > 0 THEN stock_walk_times(a.megs, a.average)
-                WHEN a.va = 'k' THEN stock_walk_times(a.megs, stock_walk_return_price(g.code, 'k', a.numfk, a.date1, a.class,
-                                                                                      a.num, a.average, a.geyv, a.geys))
-                WHEN a.at_average OR a.va = 'b' THEN a.mabs
-                ELSE COALESCE(a.mabs, stock_walk_times(a.megs, COALESCE(a.geys, 0))) END AS mabs,
-           a.mabb, a.geyb,
-           CASE WHEN a.at_average AND a.megs > 0 THEN round(a.average, 3)
-                WHEN a.va = 'k' THEN round(stock_walk_return_price(g.code, 'k', a.numfk, a.date1, a.class, a.num, a.average,
-                                                                   a.geyv, a.geys), 3)
-                ELSE a.geys END AS geys,
-           CASE WHEN a.at_average AND a.megv > 0 THEN round(a.average, 3)
-                WHEN a.va = 'b' THEN round(stock_walk_return_price(g.code, 'b', a.numfk, a.date1, a.class, a.num, a.average,
-                                                                   a.geyv, a.geys), 3)
-                ELSE a.geyv END AS geyv,
-           a.codanbar, a.codename, a.megb, a.date1, a.numfk, a.num
-    -- The average before the row: the one after the row before, except at the first row since the
-    -- last receipt that waited, where the walk went back with the next receipt's price.
-    FROM (SELECT t.*,
-                 CASE WHEN t.at_average AND (COALESCE(t.before_geyb, 0) <= 0 OR COALESCE(t.before_q, 0) - t.megs < 0)
-                           AND (t.ord = 1
-                                OR (t.before_va IN ('v', 'd', 'b', 'T') AND t.before_megv > 0)
-                                OR (NOT COALESCE(kardex_at_average(t.before_va)
-                                                 AND (COALESCE(t.before_geyb2, 0) <= 0
-                                                      OR COALESCE(t.before_q2, 0) - stock_walk_quantity(t.before_megs) < 0),
-                                                 false)
-                                    AND NOT stock_walk_waited_before(g.code, t.date1, t.class, t.num)))
-                      THEN COALESCE(stock_walk_next_receipt_average(g.code, t.date1, t.class, t.num), COALESCE(t.before_geyb, 0))
-                      ELSE COALESCE(t.before_geyb, 0) END AS average
-          FROM (SELECT k.num, k.va::varchar AS va, k.codename, k.numfk, k.date1, k.sharh, k.codanbar,
-                       stock_walk_quantity(k.megv) AS megv, k.geyv, k.mabv, stock_walk_quantity(k.megs) AS megs,
-                       k.geys, k.mabs, k.megb, k.geyb, k.mabb,
-                       kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class,
-                       COALESCE(kardex_at_average(k.va), false) AS at_average,
-                       row_number() OVER w AS ord, lag(k.megb) OVER w AS before_q,
-                       lag(k.geyb) OVER w AS before_geyb, lag(k.va) OVER w AS before_va,
-                       lag(k.megv) OVER w AS before_megv, lag(k.megs) OVER w AS before_megs,
-                       lag(k.megb, 2) OVER w AS before_q2, lag(k.geyb, 2) OVER w AS before_geyb2
-                FROM kardex_an k
-                WHERE k.codekala = s.codekala AND k.date1 IS NOT NULL
-                  AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) <= (s.date1, s.class, s.num)
-                  AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-                WINDOW w AS (ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num)) t
-          OFFSET 0) a
+    (SELECT r.sharh, r.va, r.megv, r.megs, r.mabv, r.mabs, r.mabb, r.geyb, r.geys, r.geyv, r.codanbar, r.codename,
+            r.megb, r.date1, r.numfk, r.num
+     FROM kardex_walk_rows r
+     WHERE r.codekala = s.codekala AND r.date1 IS NOT NULL AND (r.date1, r.class, r.num) <= (s.date1, s.class, s.num)
+     ORDER BY r.date1, r.class, r.num)
     UNION ALL
-    SELECT 1, w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv, w.codanbar,
-           w.codename, w.megb, w.date1, w.numfk, w.num
-    FROM tmp_stock_walk w
-    WHERE w.codekala = g.code) c
+    (SELECT w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv, w.codanbar, w.codename,
+            w.megb, w.date1, w.numfk, w.num
+     FROM tmp_stock_walk w
+     WHERE w.codekala = g.code
+     ORDER BY w.keyfield)) c
 $rows$
 $q$;
 
@@ -695,7 +522,8 @@ $q$;
 -- row with the average (gey); '1' the whole stock's value (mabkol); '6' the rows into the
 -- connection's tmp_kardex_result (made when missing), so that workstations never share them.
 -- Over every warehouse the values come from the stored running columns and a walk after them
--- (stock_running_at, stock_card_prepare); one warehouse's card is walked whole.
+-- (stock_running_at, stock_card_prepare); one warehouse's card is walked whole. Without bitmap
+-- scans and parallel plans: the card's rows are read by their index in walk order, in that order.
 CREATE OR REPLACE FUNCTION updatekardex(ckala integer, dateend varchar, vaziyat varchar, cnabar integer DEFAULT -1111)
 RETURNS TABLE (keyfield integer, sharh character varying, va character varying, megv double precision,
                megs double precision, mabv numeric, mabs numeric, mabb numeric, geyb numeric, geys numeric,
@@ -713,7 +541,9 @@ BEGIN
     WHERE k.codekala IS NULL
        OR (k.va IN ('s', 'S', 't', 'A') AND COALESCE(k.megs, 0) = 0)
        OR (k.va IN ('v', 'V', 'T') AND COALESCE(k.megv, 0) = 0);
-    IF goods IS NULL THEN
+    -- Over every warehouse each goods item is read on its own (every item with rows when all are
+    -- asked for); one warehouse's card is walked whole.
+    IF warehouse IS NULL AND goods IS NULL THEN
         goods := stock_card_goods();
     END IF;
     IF vaziyat IN ('3', '6') THEN
@@ -721,6 +551,7 @@ BEGIN
             PERFORM stock_card_prepare(goods, until);
         ELSE
             PERFORM stock_cost_walk(goods, until, warehouse, 'u');
+            goods := ARRAY(SELECT DISTINCT w.codekala FROM tmp_stock_walk w);
         END IF;
         IF vaziyat = '3' THEN
             RETURN QUERY EXECUTE

@@ -1,14 +1,18 @@
 -- Where a goods item's stored running columns (kardex_an megb, geyb, mabb) stop being those of the
 -- stock card's recount (updatekardex's walk over the whole card). The recount's readers start from
 -- the stored columns before that place (stock_walk_starts, 710_stock_cost), so they never walk the
--- card's whole history; the write-back of the running columns (kardex_write_running) walks from
--- before it and clears it.
+-- card's history; the write-back of the running columns (kardex_write_running) walks from before
+-- it and clears it.
 --
 -- kardex_running_stale holds, per goods item, the first place in the recount's order (date,
 -- kardex_walk_class, num) from which the stored columns may be out of date: a row added, removed
--- or changed in what the walk reads, or running columns written by another rule set (the goods
--- form's and the stock card's in-place recomputations). date1 '' is the card's start; date1 NULL
--- means only the undated rows (which come after every dated row).
+-- or changed, or running columns written by another rule set (the goods form's and the stock
+-- card's in-place recomputations). date1 '' is the card's start; date1 NULL means only the undated
+-- rows (which come after every dated row).
+--
+-- kardex_walk_rows keeps the rows the recount's write computed, as the card mode returns them
+-- (prices included, which the write does not put back into kardex_an): the card's rows up to a
+-- start are read from it.
 
 DO $$
 BEGIN
@@ -21,6 +25,28 @@ BEGIN
         class integer NOT NULL,
         num integer NOT NULL
     );
+    -- The walk's working table (stock_walk_tables) has these columns after its keyfield.
+    CREATE TABLE kardex_walk_rows (
+        num integer PRIMARY KEY,
+        va varchar(1),
+        codename integer,
+        numfk integer,
+        codekala integer NOT NULL,
+        date1 varchar(10),
+        sharh varchar(150),
+        codanbar integer,
+        megv double precision,
+        geyv numeric,
+        mabv numeric,
+        megs double precision,
+        geys numeric,
+        mabs numeric,
+        megb double precision,
+        geyb numeric,
+        mabb numeric,
+        class integer NOT NULL
+    );
+    CREATE INDEX kardex_walk_rows_order ON kardex_walk_rows (codekala, date1, class, num);
     -- Columns written before this table kept count of them are trusted by no reader.
     INSERT INTO kardex_running_stale (codekala, date1, class, num)
     SELECT DISTINCT k.codekala, '', -1, 0 FROM kardex_an k WHERE k.codekala IS NOT NULL;
@@ -47,8 +73,8 @@ BEGIN
 END
 $$;
 
--- kardex_an: the rows a statement added, removed or changed in what the recount's walk reads
--- (the consignment kinds "1" and "2" are outside it). The write of the running columns that the
+-- kardex_an: the rows a statement added, removed or changed in what the recount's walk reads or
+-- its kept rows show (the consignment kinds "1" and "2" are outside it). The write of the running columns that the
 -- recount itself computed (kardex_write_running, announced by stock_cost_walk) marks nothing.
 CREATE OR REPLACE FUNCTION kardex_running_changes() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -76,14 +102,14 @@ BEGIN
                array_agg(r.num)
           INTO codes, dates, classes, nums
           FROM ((SELECT n.num, n.va, n.numfk, n.codekala, n.date1, n.megv, n.geyv, n.mabv, n.megs, n.geys, n.mabs,
-                        n.megb, n.geyb, n.mabb FROM newrows n
+                        n.megb, n.geyb, n.mabb, n.codename, n.sharh, n.codanbar FROM newrows n
                  EXCEPT ALL SELECT o.num, o.va, o.numfk, o.codekala, o.date1, o.megv, o.geyv, o.mabv, o.megs, o.geys,
-                        o.mabs, o.megb, o.geyb, o.mabb FROM oldrows o)
+                        o.mabs, o.megb, o.geyb, o.mabb, o.codename, o.sharh, o.codanbar FROM oldrows o)
                 UNION ALL
                 (SELECT o.num, o.va, o.numfk, o.codekala, o.date1, o.megv, o.geyv, o.mabv, o.megs, o.geys, o.mabs,
-                        o.megb, o.geyb, o.mabb FROM oldrows o
+                        o.megb, o.geyb, o.mabb, o.codename, o.sharh, o.codanbar FROM oldrows o
                  EXCEPT ALL SELECT n.num, n.va, n.numfk, n.codekala, n.date1, n.megv, n.geyv, n.mabv, n.megs, n.geys,
-                        n.mabs, n.megb, n.geyb, n.mabb FROM newrows n)) r
+                        n.mabs, n.megb, n.geyb, n.mabb, n.codename, n.sharh, n.codanbar FROM newrows n)) r
          WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'));
     END IF;
     IF codes IS NOT NULL THEN

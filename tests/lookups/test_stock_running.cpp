@@ -4,6 +4,7 @@
 // the in-place recomputations with their own rules in between.
 #include "LookupsFixture.h"
 #include "core/db/StockValuation.h"
+#include "support/HeldWork.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -33,6 +34,21 @@ protected:
                               "%1.geys::numeric(19,4), %1.mabs::numeric(19,4), %1.megb, %1.geyb::numeric(19,4), "
                               "%1.mabb::numeric(19,4), %1.codanbar, %1.codekala)")
             .arg(alias, num);
+    }
+    // A long card of goods 7, its running columns written: purchases of 3 and sales of 2 in turn,
+    // `perMonth` rows a month of 1402.
+    void history(int rows, int perMonth)
+    {
+        exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (7, 'کالا 7')"));
+        exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) "
+                            "SELECT 7, CASE WHEN i % 2 = 1 THEN 'v' ELSE 's' END, CASE WHEN i % 2 = 1 THEN 3 ELSE 0 END, "
+                            "CASE WHEN i % 2 = 1 THEN 0 ELSE 2 END, CASE WHEN i % 2 = 1 THEN 100 + i END, NULL, i, "
+                            "'1402/' || lpad((1 + i / %2)::text, 2, '0') || '/01', 1 FROM generate_series(1, %1) i")
+                 .arg(rows)
+                 .arg(perMonth));
+        ASSERT_TRUE(main_.transaction());
+        exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
+        ASSERT_TRUE(main_.commit());
     }
     // The whole card's walk up to the date (NULL: no end), the reference.
     QStringList walked(const QString &goods, const QString &date)
@@ -189,14 +205,7 @@ TEST_F(RunningReads, RandomCardsReadFromTheStoredColumnsEqualTheWholeWalk)
 // its rows, however long the card's history.
 TEST_F(RunningReads, AReadAfterASaveWalksNoneOfTheHistory)
 {
-    exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (7, 'کالا 7')"));
-    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) "
-                        "SELECT 7, CASE WHEN i % 2 = 1 THEN 'v' ELSE 's' END, CASE WHEN i % 2 = 1 THEN 3 ELSE 0 END, "
-                        "CASE WHEN i % 2 = 1 THEN 0 ELSE 2 END, CASE WHEN i % 2 = 1 THEN 100 + i END, NULL, i, "
-                        "'1402/' || lpad((1 + i / 100)::text, 2, '0') || '/01', 1 FROM generate_series(1, 1000) i"));
-    ASSERT_TRUE(main_.transaction());
-    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
-    ASSERT_TRUE(main_.commit());
+    history(1000, 100);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kardex_running_stale WHERE codekala = 7")).toInt(), 0);
     const QString average = scalar(QStringLiteral("SELECT gey::text FROM stock_average_costs(ARRAY[7], '1402/11/01')")).toString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 0);
@@ -212,4 +221,40 @@ TEST_F(RunningReads, AReadAfterASaveWalksNoneOfTheHistory)
     exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) VALUES (7, 's', 1, 2001, '1402/11/01', 1)"));
     exec(QStringLiteral("SELECT * FROM stock_average_costs(ARRAY[7], '1402/11/01')"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 1);
+}
+
+// Another workstation writes a backdated row without recounting while this one saves: this save's
+// write-back waits for the card and walks from before that row, and the reads after it equal the
+// whole walk.
+TEST_F(RunningReads, AnotherWorkstationsBackdatedRowIsWalkedByTheNextSave)
+{
+    history(200, 20);
+    HeldWork other(db_, [](QSqlDatabase &db, QString *error) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[7])"))
+                        && q.exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) "
+                                                 "VALUES (7, 's', 25, 999, '1402/02/15', 1)"));
+        if (!ok)
+            *error = q.lastError().text();
+        return ok;
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    ASSERT_TRUE(main_.transaction());
+    exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[7])"));   // waits for the other workstation
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) VALUES (7, 's', 1, 1000, '1402/11/05', 1)"));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
+    ASSERT_TRUE(main_.commit());
+    other.finish();
+    const QStringList stored = rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                   "FROM kardex_an WHERE codekala = 7 ORDER BY num"));
+    const QStringList card = rows(QStringLiteral("SELECT %1 FROM updatekardex(7, '-1111', '3') u ORDER BY u.keyfield")
+                                      .arg(cardRow("u", "u.keyf")));
+    const QString average = scalar(QStringLiteral("SELECT gey::numeric(19,4)::text FROM stock_average_costs(ARRAY[7], '1402/06/01')"))
+                                .toString();
+    EXPECT_EQ(card, walked(QStringLiteral("ARRAY[7]"), QStringLiteral("NULL")));
+    EXPECT_EQ(stored, rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                          "FROM tmp_stock_walk ORDER BY num")));
+    walked(QStringLiteral("ARRAY[7]"), QStringLiteral("'1402/06/01'"));
+    EXPECT_EQ(average, scalar(QStringLiteral("SELECT geyb::numeric(19,4)::text FROM tmp_stock_walk ORDER BY keyfield DESC LIMIT 1"))
+                           .toString());
 }
