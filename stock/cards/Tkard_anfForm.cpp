@@ -89,7 +89,9 @@ void Tkard_anfForm::refreshGrid()
     header->setSortIndicatorShown(c.sortState != Tkard_anf::Sort::None);
     for (int col = 0; col < int(std::size(kCardColumns)); ++col)
         if (kCardColumns[col].field && c.sortColumn == QLatin1String(kCardColumns[col].field))
-            header->setSortIndicator(col, c.sortState == Tkard_anf::Sort::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            // The marker points down for descending, up for ascending (this style draws
+            // Qt's descending order pointing up).
+            header->setSortIndicator(col, c.sortState == Tkard_anf::Sort::Ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     DBGrid1->setRowCount(int(c.listed.size()) + 1);
     double sums[std::size(kCardColumns)] = {};
     Money money[std::size(kCardColumns)];

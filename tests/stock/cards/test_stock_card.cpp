@@ -11,6 +11,7 @@
 #include "support/MessageAnswers.h"
 #include "support/PdfText.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QTableWidget>
@@ -169,10 +170,13 @@ TEST_F(RialStockCard, ColumnTitlesSortTheRows)
     EXPECT_EQ(order(), (QStringList{"1402/01/05", "1402/03/01", "1402/02/10"}));
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), 6);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);    // drawn pointing down
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1402/01/05"));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KD_ARTIFACTS)));
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/rial_stock_card_sorted.png"));
     clickTitle(6);
     EXPECT_EQ(order(), (QStringList{"1402/02/10", "1402/03/01", "1402/01/05"}));
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);   // drawn pointing up
     clickTitle(6);
     EXPECT_EQ(order(), procedure);
     EXPECT_FALSE(header->isSortIndicatorShown());
