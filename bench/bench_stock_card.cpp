@@ -1,5 +1,6 @@
 // The rial stock card over a card of 1,000,000 rows of 2,000 goods items: updatekardex's card mode
-// for every goods item against a window sum of the running quantity in the card's order, and the
+// for every goods item (with the running columns as the saves keep them, and once before they are
+// written) against a window sum of the running quantity in the card's order, and the
 // recomputation of the running columns (Tkard_anf.refre) against one UPDATE of megb from that
 // window; then the recomputation of one item of 500 rows. Prints each and its ratio (goal: 3 or
 // less each, one item under 50 ms).
@@ -44,12 +45,19 @@ int main(int argc, char **argv)
         }
     });
     int cardRows = 0;
-    const double card = bench::medianMs(runs, [&] {
+    const auto cardMode = [&] {
         q.exec(QStringLiteral("SELECT * FROM updatekardex(-1111, '-1111', '3')"));
         cardRows = 0;
         while (q.next())
             ++cardRows;
+    };
+    // Written by a writer that keeps no running columns: the card is walked whole once.
+    const double walked = bench::medianMs(1, cardMode);
+    // The running columns as the saves keep them, written once for every goods item.
+    const double written = bench::medianMs(1, [&] {
+        bench::run(db, QStringLiteral("BEGIN; SELECT kardex_write_running(stock_card_goods()); COMMIT"));
     });
+    const double card = bench::medianMs(runs, cardMode);
     const double update = bench::medianMs(runs, [&] {
         bench::run(db, QStringLiteral("UPDATE kardex_an k SET megb = w.megb FROM (SELECT num, ") + window
                            + QStringLiteral(" AS megb FROM kardex_an) w WHERE k.num = w.num"));
@@ -62,6 +70,8 @@ int main(int argc, char **argv)
     });
     std::printf("stock-card rows: 1000000, goods: 2000 (%d card rows)%s\n", cardRows, ok ? "" : " -- a recomputation failed");
     std::printf("window sum:                  %.3f ms (median of %d)\n", reference, runs);
+    std::printf("card, no running columns:    %.3f ms, ratio %.2f (the whole card walked)\n", walked, walked / reference);
+    std::printf("running columns written:     %.3f ms\n", written);
     std::printf("updatekardex card, all:      %.3f ms, ratio %.2f\n", card, card / reference);
     std::printf("UPDATE megb from the window: %.3f ms\n", update);
     std::printf("refre, all goods:            %.3f ms, ratio %.2f\n", refre, refre / update);

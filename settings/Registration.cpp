@@ -5,6 +5,7 @@
 #include "core/ui/Pickers.h"
 #include "core/ui/frm_lock.h"
 #include "settings/Frm_TabGhBandy.h"
+#include "settings/ScanList.h"
 #include "settings/UserStore.h"
 #include "settings/mash.h"
 #include "settings/pas.h"
@@ -44,6 +45,7 @@ void registerClassificationLists()
 void registerSettings()
 {
     registerClassificationLists();
+    registerScanList();
     FormRegistry::registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
     FormRegistry::registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
     formHooks.showLogin = [] {

@@ -145,6 +145,8 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         button(QStringLiteral("BitBtn3"), QStringLiteral("F3  بازبيني"), &F::BitBtn3Click).in(QStringLiteral("buttons")).at(0, 2),
         button(QStringLiteral("BitBtn4"), QStringLiteral("F5  چــاپ"), &F::BitBtn4Click).key(Qt::Key_F5).in(QStringLiteral("buttons"))
             .beside(QStringLiteral("BitBtn3")),
+        button(QStringLiteral("picFactor"), QStringLiteral("بایگانی اسناد"), &F::picFactorClick).in(QStringLiteral("buttons"))
+            .beside(QStringLiteral("BitBtn4")),
         button(QStringLiteral("BitBtn5"), QStringLiteral("خروج Esc"), &F::BitBtn5Click).in(QStringLiteral("buttons")).at(0, 3),
         button(QStringLiteral("Button1"), QStringLiteral("حــذف  F6"), &F::Button1Click).key(Qt::Key_F6).in(QStringLiteral("buttons")).at(0, 4),
         button(QStringLiteral("btn_round_factor_base_ezafat"), QStringLiteral("رند فاکتور"), &F::btn_round_factor_base_ezafatClick)

@@ -4,12 +4,14 @@
 #include "core/db/FlagCodes.h"
 #include "core/db/Permissions.h"
 #include "core/db/Session.h"
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/db/data.h"
 #include "core/ui/FormRegistry.h"
 #include "core/values/NumberText.h"
+#include "core/values/SolarCalendar.h"
 #include "reports/DefaultCatalogue.h"
 #include "reports/FormPrintMarks.h"
 #include "reports/frmSelectPrint.h"
@@ -19,6 +21,7 @@
 #include "sales/print/PrintSideForms.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 quint8 print_noe = 0;
 int print_numfact = 0;
@@ -257,6 +260,98 @@ void Tprint_facto::buildReceivedPayments()
                                       printfacto::receivedAliases(), connection());
 }
 
+// The lines' goods identifiers (the open invoice's tmp_ShenaseKalaForoshCreate) as "ShenaseKala_db":
+// its columns, then per definition in stored order Shenase<n> with its header HeaderShenase<n>
+// (an expiry date in its calendar and, when its setting asks, beside it in the other one), empty
+// up to 10. Not built without definitions.
+void Tprint_facto::buildIdentifiers()
+{
+    QSqlDatabase db = connection();
+    FactorRasmi_FRX.removeDataset(QStringLiteral("ShenaseKala_db"));
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, QStringLiteral("SELECT id, trim(name), trim(typeshenase) FROM shenasekala_define ORDER BY id")))
+        return;
+    struct Identifier {
+        QString column, name;
+        enum { Text, Gregorian, Solar } calendar = Text;
+        bool other = false;   // the date again in the other calendar
+    };
+    const QString gregorianSuffix = QStringLiteral("(میلادی)"), solarSuffix = QStringLiteral("(شمسی)");
+    QList<Identifier> identifiers;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        const QString name = q.value(1).toString(), kind = q.value(2).toString();
+        if (kind == QLatin1String("DateExpire")) {
+            QString format, exchange;
+            TSettings::LoadSettingShenaseKala(id, QStringLiteral("formatDateExpire"), format);
+            TSettings::LoadSettingShenaseKala(id, QStringLiteral("allowShowDateExchangeDateExpire"), exchange);
+            const bool gregorian = numtext::parseInt32(format.trimmed()).value_or(0) != 0;
+            identifiers << Identifier{QStringLiteral("DateExpire%1_SH_%2").arg(id).arg(gregorian ? QStringLiteral("miladi")
+                                                                                               : QStringLiteral("shamsi")),
+                                      name, gregorian ? Identifier::Gregorian : Identifier::Solar,
+                                      exchange.trimmed() == QLatin1String("1")};
+        } else if (kind == QLatin1String("String")) {
+            identifiers << Identifier{QStringLiteral("String%1_SH_").arg(id), name};
+        }
+    }
+    if (identifiers.isEmpty())
+        return;
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+    if (SqlRun::scalar(db, QStringLiteral("SELECT to_regclass('pg_temp.tmp_shenasekalaforoshcreate') IS NOT NULL")).toBool()
+        && SqlRun::exec(q, QStringLiteral("SELECT * FROM pg_temp.tmp_shenasekalaforoshcreate"))) {
+        const QSqlRecord record = q.record();
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        while (q.next()) {
+            QVector<QVariant> row;
+            for (int i = 0; i < record.count(); ++i)
+                row << q.value(i);
+            rows << row;
+        }
+    }
+    const auto valueOf = [&](const QVector<QVariant> &row, const QString &column) {
+        const int at = int(columns.indexOf(column.toLower()));
+        return at >= 0 ? row[at].toString().trimmed() : QString();
+    };
+    // The columns each identifier gives, in order: its own, then the other calendar's.
+    struct Shown {
+        const Identifier *identifier;
+        bool converted;
+    };
+    QList<Shown> shown;
+    for (const Identifier &i : identifiers) {
+        shown << Shown{&i, false};
+        if (i.calendar != Identifier::Text && i.other)
+            shown << Shown{&i, true};
+    }
+    const int count = std::max(10, int(shown.size()));
+    QStringList all = columns;
+    for (int n = 1; n <= count; ++n)
+        all << QStringLiteral("Shenase%1").arg(n) << QStringLiteral("HeaderShenase%1").arg(n);
+    for (QVector<QVariant> &row : rows) {
+        const QVector<QVariant> own = row;
+        for (int n = 0; n < count; ++n) {
+            if (n >= shown.size()) {
+                row << QString() << QString();
+                continue;
+            }
+            const Identifier &i = *shown[n].identifier;
+            const bool gregorian = (i.calendar == Identifier::Gregorian) != shown[n].converted;
+            QString value = valueOf(own, i.column);
+            if (shown[n].converted && i.calendar == Identifier::Gregorian) {
+                const QDate date = QDate::fromString(value, QStringLiteral("yyyy/MM/dd"));
+                value = date.isValid() ? solar::fromGregorian(date) : QString();
+            } else if (shown[n].converted) {
+                const QDate date = solar::parse(value) ? solar::toGregorian(value) : QDate();
+                value = date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QString();
+            }
+            row << value << (i.calendar == Identifier::Text ? i.name : i.name + (gregorian ? gregorianSuffix : solarSuffix));
+        }
+    }
+    FactorRasmi_FRX.setDatasetRows(QStringLiteral("ShenaseKala_db"), all, rows);
+}
+
 bool Tprint_facto::loadPrintData()
 {
     trail(19, QStringLiteral("صدا زدن تابع برای چاپ"));
@@ -301,6 +396,8 @@ bool Tprint_facto::loadPrintData()
                                                {QStringLiteral("cost"), QStringLiteral("cost")}},
                                       db);
     buildReceivedPayments();
+    if (print_noe == 1)
+        buildIdentifiers();
     // Serials and technicians are the open invoice's own tables; without it there are none.
     const auto sessionTable = [&](const QString &dataset, const QString &table, const QList<report::FieldAlias> &aliases) {
         const bool exists = SqlRun::scalar(db, QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {QStringLiteral("pg_temp.") + table}).toBool();

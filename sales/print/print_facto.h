@@ -93,6 +93,7 @@ private:
     void loadOptions();
     void loadTexts();
     void buildReceivedPayments();
+    void buildIdentifiers();
     bool copies(int &count);
     void countPrintedPages(int pages);
     bool dataLoaded_ = false;

@@ -8,7 +8,13 @@
 --       1, 2, e, s, A, c, t; a purchase return takes the price of the purchase it returns.
 -- The computed rows are left in the session's tmp_stock_walk, in walk order (keyfield).
 -- With p_start, a goods item with a row in the session's tmp_stock_walk_start is walked only after
--- that row (a receipt whose running columns are its state), from the state it stores.
+-- that row, from the state its stored running columns hold.
+--
+-- The recount's readers (updatekardex over every warehouse, stock_average_costs) start there too:
+-- the stored running columns (megb, geyb, mabb) are the recount's up to the goods item's first row
+-- changed since they were written (kardex_running_stale, 810_stock_running_state) or never walked
+-- (empty columns), and stock_walk_starts finds the last row before it whose columns hold the walk's
+-- whole state. So a read walks the rows after that row, not the card's history.
 
 -- The lock of goods items' stock cards: every writer of a goods item's kardex_an rows takes it
 -- for the item, transaction-scoped and in code order, before it writes; a re-valuation that
@@ -38,9 +44,166 @@ RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
         ELSE 0 END
 $$;
 
+-- Whether the recount prices a row of this kind at the running average: e, s, a, ر in either
+-- case and exactly c, t.
+CREATE OR REPLACE FUNCTION kardex_at_average(p_va character)
+RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT p_va IN ('e', 'E', 's', 'S', 'a', 'A', 'ر', 'c', 't')
+$$;
+
+-- The session's working tables of the walk: its computed rows and the goods items' starts.
+CREATE OR REPLACE FUNCTION stock_walk_tables() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
+        -- A walked row as the recount's write keeps it (810_stock_running_state), in walk order.
+        CREATE TEMP TABLE tmp_stock_walk (keyfield integer PRIMARY KEY, LIKE kardex_walk_rows);
+        CREATE INDEX ON tmp_stock_walk (codekala, keyfield);
+    END IF;
+    IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
+        CREATE TEMP TABLE tmp_stock_walk_start (
+            codekala integer PRIMARY KEY,
+            date1 varchar(10) NOT NULL,
+            class integer NOT NULL,
+            num integer NOT NULL,
+            megb double precision NOT NULL,
+            geyb numeric NOT NULL,
+            mabb numeric NOT NULL
+        );
+    END IF;
+END
+$$;
+
+-- Whether the recount's walk, coming to the rows of a goods item after the row `from` (NULL: from
+-- the card's start) up to the row `to` (itself too when p_to_inclusive), meets one priced at the
+-- average while there is no average or too little stock: the walk then waits for the next receipt
+-- to price it again. Read from the stored running columns of the rows before each one, which hold
+-- the walk's state there as long as nothing waited before.
+CREATE OR REPLACE FUNCTION stock_walk_waits(p_goods integer, p_from_date varchar, p_from_class integer, p_from_num integer,
+                                            p_to_date varchar, p_to_class integer, p_to_num integer,
+                                            p_to_inclusive boolean)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+    SELECT EXISTS (
+        SELECT 1 FROM (SELECT k.va, k.megs, k.num, lag(k.megb) OVER w AS q, lag(k.geyb) OVER w AS average
+                       FROM kardex_an k
+                       WHERE k.codekala = p_goods AND k.date1 IS NOT NULL
+                         AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num)
+                             >= (COALESCE(p_from_date, ''), COALESCE(p_from_class, -1), COALESCE(p_from_num, 0))
+                         AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) <= (p_to_date, p_to_class, p_to_num)
+                         AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+                       WINDOW w AS (ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num)) x
+        WHERE x.num IS DISTINCT FROM p_from_num AND (p_to_inclusive OR x.num <> p_to_num)
+          AND kardex_at_average(x.va::character)
+          AND (COALESCE(x.average, 0) <= 0 OR COALESCE(x.q, 0) - round(COALESCE(x.megs, 0)::numeric, 6)::double precision < 0))
+$$;
+
+-- For each goods item of p_goods, the row after which the recount's walk up to p_end (NULL: the
+-- whole card) may start from the row's stored running columns, into tmp_stock_walk_start; an item
+-- without one is walked whole. The row is the last walked row before the first row whose columns
+-- are out of date (kardex_running_stale, or empty columns) and not after p_end, when nothing waits
+-- there for a later receipt (stock_walk_waits); else the last receipt up to it, after which nothing
+-- waits. No start when a return after it names a document the walk would look for before it.
+CREATE OR REPLACE FUNCTION stock_walk_starts(p_goods integer[], p_end varchar)
+RETURNS void LANGUAGE plpgsql SET jit = off AS $$
+BEGIN
+    PERFORM stock_walk_tables();
+    TRUNCATE tmp_stock_walk_start;
+    INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
+    WITH last_rows AS MATERIALIZED (
+        SELECT g.code, q.date1 AS q_date, q.class AS q_class, q.num AS q_num, q.megb AS q_megb, q.geyb AS q_geyb,
+               q.mabb AS q_mabb, r.date1 AS r_date, r.class AS r_class, r.num AS r_num, r.megb AS r_megb,
+               r.geyb AS r_geyb, r.mabb AS r_mabb,
+               w.waits
+        FROM (SELECT DISTINCT x FROM unnest(p_goods) AS x WHERE x IS NOT NULL) AS g(code)
+        LEFT JOIN kardex_running_stale m ON m.codekala = g.code
+        LEFT JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num FROM kardex_an k
+            WHERE k.codekala = g.code AND k.date1 IS NOT NULL
+              AND (k.megb IS NULL OR k.geyb IS NULL OR k.mabb IS NULL) AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+            ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
+            LIMIT 1) u ON true
+        CROSS JOIN LATERAL (
+            SELECT x.d, x.c, x.n
+            FROM (VALUES (m.date1, m.class, m.num), (u.date1, u.class, u.num),
+                         (COALESCE(p_end, '9999/99/99'), 2147483647, 2147483647)) AS x(d, c, n)
+            WHERE x.d IS NOT NULL
+            ORDER BY x.d, x.c, x.n
+            LIMIT 1) b
+        -- The last walked row before that place.
+        CROSS JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = g.code AND k.date1 IS NOT NULL
+              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (b.d, b.c, b.n)
+              AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) q
+        -- The last receipt up to it: after a receipt nothing waits.
+        LEFT JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = g.code AND k.date1 IS NOT NULL
+              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) <= (q.date1, q.class, q.num)
+              AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) r ON true
+        CROSS JOIN LATERAL (
+            SELECT stock_walk_waits(g.code, r.date1, r.class, r.num, q.date1, q.class, q.num, true) AS waits) w
+    ), starts AS MATERIALIZED (
+        SELECT l.code,
+               CASE WHEN l.waits THEN l.r_date ELSE l.q_date END AS date1,
+               CASE WHEN l.waits THEN l.r_class ELSE l.q_class END AS class,
+               CASE WHEN l.waits THEN l.r_num ELSE l.q_num END AS num,
+               CASE WHEN l.waits THEN l.r_megb ELSE l.q_megb END AS megb,
+               CASE WHEN l.waits THEN l.r_geyb ELSE l.q_geyb END AS geyb,
+               CASE WHEN l.waits THEN l.r_mabb ELSE l.q_mabb END AS mabb
+        FROM last_rows l
+    )
+    SELECT s.code, s.date1, s.class, s.num, s.megb, s.geyb, s.mabb
+    FROM starts s
+    WHERE s.num IS NOT NULL AND s.megb IS NOT NULL AND s.geyb IS NOT NULL AND s.mabb IS NOT NULL
+      -- A return after the start prices itself from the row of the document it names.
+      AND NOT EXISTS (
+          SELECT 1 FROM kardex_an t
+          WHERE t.codekala = s.code AND t.va IN ('b', 'k') AND t.date1 IS NOT NULL
+            AND (t.date1, kardex_walk_class(t.va, t.megv, t.megs, 'u'), t.num) > (s.date1, s.class, s.num)
+            AND (p_end IS NULL OR t.date1 <= p_end)
+            AND stock_walk_names_before(s.code, t.va, t.numfk, s.date1, s.class, s.num))
+      AND (p_end IS NOT NULL OR NOT EXISTS (
+          SELECT 1 FROM kardex_an t
+          WHERE t.codekala = s.code AND t.va IN ('b', 'k') AND t.date1 IS NULL
+            AND stock_walk_names_before(s.code, t.va, t.numfk, s.date1, s.class, s.num)));
+END
+$$;
+
+-- The document a return names (bargf for a sales return "b", bargkh for a purchase return "k"):
+-- its number, -8877 (the running average) or 0 (the opening price).
+CREATE OR REPLACE FUNCTION stock_walk_named(p_goods integer, p_va character, p_numfk integer)
+RETURNS integer LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN p_va = 'b'
+                THEN (SELECT b.numfact FROM bargf b WHERE b.codbr_ = p_numfk AND b.codekala = p_goods ORDER BY b.num LIMIT 1)
+                ELSE (SELECT b.numkh FROM bargkh b WHERE b.codbr_ = p_numfk AND b.codekala = p_goods ORDER BY b.num LIMIT 1) END
+$$;
+
+-- Whether a return's named document has a row of the goods item (the sale "s" for a sales return,
+-- the purchase "v" for a purchase return) at or before the given row.
+CREATE OR REPLACE FUNCTION stock_walk_names_before(p_goods integer, p_va character, p_numfk integer,
+                                                   p_date varchar, p_class integer, p_num integer)
+RETURNS boolean LANGUAGE sql STABLE AS $$
+    SELECT EXISTS (SELECT 1 FROM kardex_an j
+                   WHERE j.va = CASE WHEN p_va = 'b' THEN 's' ELSE 'v' END
+                     AND j.numfk = n.named AND j.codekala = p_goods AND j.date1 IS NOT NULL
+                     AND (j.date1, kardex_walk_class(j.va, j.megv, j.megs, 'u'), j.num) <= (p_date, p_class, p_num))
+    FROM (SELECT stock_walk_named(p_goods, p_va, p_numfk) AS named) n
+    WHERE COALESCE(n.named, 0) NOT IN (0, -8877)
+$$;
+
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char);
+DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char, boolean);
+-- p_writes (with p_start; so when it is not given): the caller writes the computed rows back as
+-- the goods items' running columns (kardex_write_running). The starts are then found here, the
+-- computed rows are kept (kardex_walk_rows) and the items' out-of-date marks go with the write.
 CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char,
-                                           p_start boolean DEFAULT false)
+                                           p_start boolean DEFAULT false, p_writes boolean DEFAULT NULL)
 -- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
 -- for the rows it fears costs far more than reading the few there are.
 -- The rows are read once, in walk order, into arrays; the walk runs over them in memory and the
@@ -69,6 +232,7 @@ DECLARE
     price numeric;
     q_new double precision;
     decimals integer := CASE WHEN p_rules = 'g' THEN 3 ELSE 6 END;
+    writes boolean := p_start AND COALESCE(p_writes, true) AND p_end IS NULL AND p_warehouse IS NULL;
     whole integer[] := p_goods;
     a_num integer[];
     a_va varchar[];
@@ -87,47 +251,35 @@ DECLARE
     a_megb double precision[];
     a_geyb numeric[];
     a_mabb numeric[];
+    a_class integer[];
 BEGIN
-    IF to_regclass('pg_temp.tmp_stock_walk') IS NULL THEN
-        CREATE TEMP TABLE tmp_stock_walk (
-            keyfield integer PRIMARY KEY,
-            num integer,
-            va varchar(1),
-            codename integer,
-            numfk integer,
-            codekala integer,
-            date1 varchar(10),
-            sharh varchar(150),
-            codanbar integer,
-            megv double precision,
-            geyv numeric,
-            mabv numeric,
-            megs double precision,
-            geys numeric,
-            mabs numeric,
-            megb double precision,
-            geyb numeric,
-            mabb numeric
-        );
-    END IF;
-    IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
-        CREATE TEMP TABLE tmp_stock_walk_start (
-            codekala integer PRIMARY KEY,
-            date1 varchar(10) NOT NULL,
-            class integer NOT NULL,
-            num integer NOT NULL,
-            megb double precision NOT NULL,
-            geyb numeric NOT NULL,
-            mabb numeric NOT NULL
-        );
-    END IF;
+    PERFORM stock_walk_tables();
     -- A start is a position in the recount's order.
     IF NOT p_start OR p_rules <> 'u' THEN
         TRUNCATE tmp_stock_walk_start;
     ELSIF p_goods IS NOT NULL THEN
+        IF writes THEN
+            PERFORM stock_walk_starts(p_goods, NULL);
+        END IF;
         -- Walked whole: the goods without a start.
         whole := ARRAY(SELECT g FROM unnest(p_goods) AS g
                        WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk_start s WHERE s.codekala = g));
+        IF writes THEN
+            -- The kept rows (kardex_walk_rows, 810_stock_running_state) after each start go; the
+            -- walked ones take their place at the end.
+            DELETE FROM kardex_walk_rows w WHERE w.codekala = ANY (whole);
+            DELETE FROM kardex_walk_rows w
+            WHERE w.num IN (SELECT x.num FROM tmp_stock_walk_start s
+                            CROSS JOIN LATERAL (
+                                SELECT x.num FROM kardex_walk_rows x
+                                WHERE x.codekala = s.codekala AND x.date1 IS NOT NULL
+                                  AND (x.date1, x.class, x.num) > (s.date1, s.class, s.num)
+                                UNION ALL
+                                SELECT x.num FROM kardex_walk_rows x WHERE x.codekala = s.codekala AND x.date1 IS NULL) x);
+            DELETE FROM kardex_running_stale s WHERE s.codekala = ANY (p_goods);
+            -- The write that follows is of the columns computed here (810_stock_running_state).
+            PERFORM set_config('kd.running_write', 'on', true);
+        END IF;
     END IF;
     -- Emptied by TRUNCATE: the table is refilled on every call, and deleted rows would stay in it
     -- and its key for the rest of the session.
@@ -138,7 +290,8 @@ BEGIN
     SELECT array_agg(k.num), array_agg(k.va), array_agg(k.codename), array_agg(k.numfk), array_agg(k.codekala),
            array_agg(k.date1), array_agg(k.sharh), array_agg(k.codanbar),
            array_agg(round(COALESCE(k.megv, 0)::numeric, $5)::double precision), array_agg(k.geyv), array_agg(k.mabv),
-           array_agg(round(COALESCE(k.megs, 0)::numeric, $5)::double precision), array_agg(k.geys), array_agg(k.mabs)
+           array_agg(round(COALESCE(k.megs, 0)::numeric, $5)::double precision), array_agg(k.geys), array_agg(k.mabs),
+           array_agg(kardex_walk_class(k.va, k.megv, k.megs, 'u'))
     FROM (SELECT k.* FROM (
             SELECT a.* FROM kardex_an a
             WHERE a.codekala IS NOT NULL AND ($1 IS NULL OR a.codekala = ANY ($1))
@@ -154,7 +307,7 @@ BEGIN
             AND ($4 = 'g' OR k.va IS NULL OR k.va NOT IN ('1', '2'))
           ORDER BY k.codekala, k.date1, kardex_walk_class(k.va, k.megv, k.megs, $4), k.num) k
     $load$ INTO a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
-                a_megs, a_geys, a_mabs
+                a_megs, a_geys, a_mabs, a_class
     USING whole, p_end, p_warehouse, p_rules, decimals;
 
     n := COALESCE(cardinality(a_num), 0);
@@ -189,7 +342,7 @@ BEGIN
         ms := a_mabs[i];
 
         IF (p_rules = 'g' AND kind IN ('1', '2', 'e', 's', 'A', 'c', 't'))
-           OR (p_rules <> 'g' AND (lower(kind) IN ('e', 's', 'a', 'ر') OR kind IN ('c', 't'))) THEN
+           OR (p_rules <> 'g' AND kardex_at_average(kind)) THEN
             -- Priced at the average; without one, or short of stock, priced again from the next receipt.
             IF (COALESCE(average, 0) <= 0 OR q - outq < 0) AND remembered IS NULL AND i > last_restart THEN
                 remembered := i;
@@ -276,16 +429,91 @@ BEGIN
     END LOOP;
 
     INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
-                                megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb)
+                                megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb, class)
     SELECT u.keyfield, u.num, u.va, u.codename, u.numfk, u.codekala, u.date1, u.sharh, u.codanbar,
-           u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb
+           u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb, u.class
     FROM unnest(a_num, a_va, a_codename, a_numfk, a_goods, a_date, a_sharh, a_wh, a_megv, a_geyv, a_mabv,
-                a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb) WITH ORDINALITY
+                a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb, a_class) WITH ORDINALITY
          AS u(num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs, geys, mabs,
-              megb, geyb, mabb, keyfield);
+              megb, geyb, mabb, class, keyfield);
     ANALYZE tmp_stock_walk;
+    IF writes THEN
+        INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
+                                      geys, mabs, megb, geyb, mabb, class)
+        SELECT w.num, w.va, w.codename, w.numfk, w.codekala, w.date1, w.sharh, w.codanbar, w.megv, w.geyv, w.mabv, w.megs,
+               w.geys, w.mabs, w.megb, w.geyb, w.mabb, w.class
+        FROM tmp_stock_walk w;
+    END IF;
 END
 $$;
+
+-- Every goods item with a row on the card, in code order (one probe of the index per item).
+CREATE OR REPLACE FUNCTION stock_card_goods() RETURNS integer[] LANGUAGE sql STABLE AS $$
+    WITH RECURSIVE g(code) AS (
+        SELECT min(k.codekala) FROM kardex_an k
+        UNION ALL
+        SELECT (SELECT min(k.codekala) FROM kardex_an k WHERE k.codekala > g.code) FROM g WHERE g.code IS NOT NULL)
+    SELECT COALESCE(array_agg(g.code ORDER BY g.code), '{}') FROM g WHERE g.code IS NOT NULL
+$$;
+
+-- The recount's state after the last row up to p_end (NULL: the whole card) of each goods item,
+-- over every warehouse: what a walk of the whole card up to there leaves, from the stored running
+-- columns and a walk of the rows after the last row they hold (stock_walk_starts). NULLs for an
+-- item without a row the walk counts.
+CREATE OR REPLACE FUNCTION stock_running_at(p_goods integer[], p_end varchar)
+RETURNS TABLE (code integer, megb double precision, geyb numeric, mabb numeric)
+LANGUAGE plpgsql AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM stock_walk_starts(p_goods, p_end);
+    PERFORM stock_cost_walk(p_goods, p_end, NULL, 'u', true, false);
+    RETURN QUERY
+    SELECT g.x,
+           CASE WHEN l.codekala IS NOT NULL THEN l.megb ELSE s.megb END,
+           CASE WHEN l.codekala IS NOT NULL THEN l.geyb ELSE round(s.geyb, 3) END,
+           CASE WHEN l.codekala IS NOT NULL THEN l.mabb ELSE s.mabb END
+    FROM unnest(p_goods) AS g(x)
+    LEFT JOIN (SELECT DISTINCT ON (w.codekala) w.codekala, w.megb, w.geyb, w.mabb FROM tmp_stock_walk w
+               ORDER BY w.codekala, w.keyfield DESC) l ON l.codekala = g.x
+    LEFT JOIN tmp_stock_walk_start s ON s.codekala = g.x;
+END
+$$;
+
+-- The recount's computed rows (updatekardex mode 3) of p_goods up to p_end over every warehouse,
+-- prepared: the starts, then the rows after them walked into tmp_stock_walk.
+CREATE OR REPLACE FUNCTION stock_card_prepare(p_goods integer[], p_end varchar)
+RETURNS void LANGUAGE plpgsql SET jit = off AS $$
+BEGIN
+    PERFORM stock_walk_starts(p_goods, p_end);
+    PERFORM stock_cost_walk(p_goods, p_end, NULL, 'u', true, false);
+END
+$$;
+
+-- The rows stock_card_prepare left, of the goods items $1 in code order: those up to each item's
+-- start as the recount's write kept them (kardex_walk_rows, 810_stock_running_state), then its
+-- walked rows; keyfield numbers them in walk order. One text, for the rows returned and the rows
+-- copied. The rows come in walk order as the plan reads them: the goods in code order (a nested
+-- loop over them), each one's rows by their index in walk order.
+CREATE OR REPLACE FUNCTION stock_card_rows_sql() RETURNS text LANGUAGE sql IMMUTABLE AS $q$
+SELECT $rows$
+SELECT (row_number() OVER ())::integer AS keyfield, c.sharh, c.va, c.megv, c.megs, c.mabv, c.mabs, c.mabb, c.geyb,
+       c.geys, c.geyv, c.codanbar, g.code, c.codename, c.megb, c.date1, c.numfk, c.num
+FROM (SELECT DISTINCT x AS code FROM unnest($1::integer[]) AS x WHERE x IS NOT NULL ORDER BY 1) g
+LEFT JOIN LATERAL (SELECT x.* FROM tmp_stock_walk_start x WHERE x.codekala = g.code LIMIT 1) s ON true
+CROSS JOIN LATERAL (
+    (SELECT r.sharh, r.va, r.megv, r.megs, r.mabv, r.mabs, r.mabb, r.geyb, r.geys, r.geyv, r.codanbar, r.codename,
+            r.megb, r.date1, r.numfk, r.num
+     FROM kardex_walk_rows r
+     WHERE r.codekala = s.codekala AND r.date1 IS NOT NULL AND (r.date1, r.class, r.num) <= (s.date1, s.class, s.num)
+     ORDER BY r.date1, r.class, r.num)
+    UNION ALL
+    (SELECT w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv, w.codanbar, w.codename,
+            w.megb, w.date1, w.numfk, w.num
+     FROM tmp_stock_walk w
+     WHERE w.codekala = g.code
+     ORDER BY w.keyfield)) c
+$rows$
+$q$;
 
 -- The stock card's recount. -1111 (number or text) means every goods item, no end date, every
 -- warehouse. Rows without goods or without the quantity their kind needs are deleted first.
@@ -293,36 +521,72 @@ $$;
 -- without rows when every item is counted); '4' one row per goods (code, meg, gey, mab); '5' one
 -- row with the average (gey); '1' the value of the stock that is not car models (mabkol, 3 decimals); '6' the rows into the
 -- connection's tmp_kardex_result (made when missing), so that workstations never share them.
+-- Over every warehouse the values come from the stored running columns and a walk after them
+-- (stock_running_at, stock_card_prepare); one warehouse's card is walked whole. Without bitmap
+-- scans and parallel plans: the card's rows are read by their index in walk order, in that order.
 CREATE OR REPLACE FUNCTION updatekardex(ckala integer, dateend varchar, vaziyat varchar, cnabar integer DEFAULT -1111)
 RETURNS TABLE (keyfield integer, sharh character varying, va character varying, megv double precision,
                megs double precision, mabv numeric, mabs numeric, mabb numeric, geyb numeric, geys numeric,
                geyv numeric, codanbar integer, codekala integer, codename integer, megb double precision,
                date1 character varying, numfk integer, keyf integer, code integer, meg double precision,
                gey numeric, mab numeric, mabkol numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET jit = off SET max_parallel_workers_per_gather = 0 SET enable_bitmapscan = off AS $$
 #variable_conflict use_column
+DECLARE
+    goods integer[] := CASE WHEN ckala = -1111 THEN NULL ELSE ARRAY[ckala] END;
+    until varchar := CASE WHEN trim(COALESCE(dateend, '')) IN ('', '-1111') THEN NULL ELSE trim(dateend) END;
+    warehouse integer := CASE WHEN cnabar = -1111 THEN NULL ELSE cnabar END;
 BEGIN
     DELETE FROM kardex_an k
     WHERE k.codekala IS NULL
        OR (k.va IN ('s', 'S', 't', 'A') AND COALESCE(k.megs, 0) = 0)
        OR (k.va IN ('v', 'V', 'T') AND COALESCE(k.megv, 0) = 0);
-    PERFORM stock_cost_walk(CASE WHEN ckala = -1111 THEN NULL ELSE ARRAY[ckala] END,
-                            CASE WHEN trim(COALESCE(dateend, '')) IN ('', '-1111') THEN NULL ELSE trim(dateend) END,
-                            CASE WHEN cnabar = -1111 THEN NULL ELSE cnabar END, 'u');
-    IF vaziyat = '3' THEN
-        RETURN QUERY
-        SELECT w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv,
-               w.codanbar, w.codekala, w.codename, w.megb, w.date1, w.numfk, w.num,
-               NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric, NULL::numeric
-        FROM tmp_stock_walk w ORDER BY w.keyfield;
-    ELSIF vaziyat = '2' THEN
-        UPDATE kala g SET geym = l.geyb
-        FROM (SELECT DISTINCT ON (w.codekala) w.codekala, w.geyb FROM tmp_stock_walk w
-              ORDER BY w.codekala, w.keyfield DESC) l
-        WHERE g.code = l.codekala;
+    -- Over every warehouse each goods item is read on its own (every item with rows when all are
+    -- asked for); one warehouse's card is walked whole.
+    IF warehouse IS NULL AND goods IS NULL THEN
+        goods := stock_card_goods();
+    END IF;
+    IF vaziyat IN ('3', '6') THEN
+        IF warehouse IS NULL THEN
+            PERFORM stock_card_prepare(goods, until);
+        ELSE
+            PERFORM stock_cost_walk(goods, until, warehouse, 'u');
+            goods := ARRAY(SELECT DISTINCT w.codekala FROM tmp_stock_walk w);
+        END IF;
+        IF vaziyat = '3' THEN
+            RETURN QUERY EXECUTE
+                'SELECT c.*, NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric, NULL::numeric FROM ('
+                || stock_card_rows_sql() || ') c' USING goods;
+        ELSE
+            CREATE TEMP TABLE IF NOT EXISTS tmp_kardex_result (keyfield integer, sharh varchar(150), va char(1),
+                megv double precision, megs double precision, mabv numeric(19,4), mabs numeric(19,4),
+                mabb numeric(19,4), geyb numeric(19,4), geys numeric(19,4), geyv numeric(19,4), codanbar integer,
+                codekala integer, codename integer, megb double precision, date1 varchar(10), numfk integer,
+                keyf integer);
+            DELETE FROM tmp_kardex_result;
+            EXECUTE 'INSERT INTO tmp_kardex_result (keyfield, sharh, va, megv, megs, mabv, mabs, mabb, geyb, geys, geyv, '
+                    || 'codanbar, codekala, codename, megb, date1, numfk, keyf) ' || stock_card_rows_sql() USING goods;
+        END IF;
+        RETURN;
+    END IF;
+
+    -- Each goods item's state after its last row.
+    CREATE TEMP TABLE IF NOT EXISTS tmp_stock_last (code integer PRIMARY KEY, megb double precision, geyb numeric,
+                                                    mabb numeric);
+    TRUNCATE tmp_stock_last;
+    IF warehouse IS NULL THEN
+        INSERT INTO tmp_stock_last (code, megb, geyb, mabb)
+        SELECT r.code, r.megb, r.geyb, r.mabb FROM stock_running_at(goods, until) r WHERE r.geyb IS NOT NULL;
+    ELSE
+        PERFORM stock_cost_walk(goods, until, warehouse, 'u');
+        INSERT INTO tmp_stock_last (code, megb, geyb, mabb)
+        SELECT DISTINCT ON (w.codekala) w.codekala, w.megb, w.geyb, w.mabb FROM tmp_stock_walk w
+        ORDER BY w.codekala, w.keyfield DESC;
+    END IF;
+    IF vaziyat = '2' THEN
+        UPDATE kala g SET geym = l.geyb FROM tmp_stock_last l WHERE g.code = l.code;
         IF ckala = -1111 THEN
-            UPDATE kala g SET geym = 0
-            WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_walk w WHERE w.codekala = g.code);
+            UPDATE kala g SET geym = 0 WHERE NOT EXISTS (SELECT 1 FROM tmp_stock_last l WHERE l.code = g.code);
         END IF;
     ELSIF vaziyat = '4' THEN
         RETURN QUERY
@@ -330,46 +594,31 @@ BEGIN
                NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
                NULL::integer, NULL::integer,
-               l.codekala, l.megb, round(l.geyb, 0), round(l.mabb, 0), NULL::numeric
-        FROM (SELECT DISTINCT ON (w.codekala) w.codekala, w.megb, w.geyb, w.mabb FROM tmp_stock_walk w
-              ORDER BY w.codekala, w.keyfield DESC) l
-        ORDER BY l.codekala;
+               l.code, l.megb, round(l.geyb, 0), round(l.mabb, 0), NULL::numeric
+        FROM tmp_stock_last l
+        ORDER BY l.code;
     ELSIF vaziyat = '5' THEN
         RETURN QUERY
         SELECT NULL::integer, NULL::varchar, NULL::varchar, NULL::double precision, NULL::double precision,
                NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision,
-               (SELECT w.geyb FROM tmp_stock_walk w ORDER BY w.keyfield DESC LIMIT 1), NULL::numeric, NULL::numeric;
+               (SELECT l.geyb FROM tmp_stock_last l ORDER BY l.code DESC LIMIT 1), NULL::numeric, NULL::numeric;
     ELSIF vaziyat = '1' THEN
         RETURN QUERY
         SELECT NULL::integer, NULL::varchar, NULL::varchar, NULL::double precision, NULL::double precision,
                NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric, NULL::numeric,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::varchar,
                NULL::integer, NULL::integer, NULL::integer, NULL::double precision, NULL::numeric, NULL::numeric,
-               round(COALESCE((SELECT sum(l.mabb) FROM (SELECT DISTINCT ON (w.codekala) w.mabb FROM tmp_stock_walk w
-                                                       WHERE NOT EXISTS (SELECT 1 FROM bongkah_car c
-                                                                         WHERE c.noecar = w.codekala)
-                                                       ORDER BY w.codekala, w.keyfield DESC) l), 0), 3);
-    ELSIF vaziyat = '6' THEN
-        CREATE TEMP TABLE IF NOT EXISTS tmp_kardex_result (keyfield integer, sharh varchar(150), va char(1),
-            megv double precision, megs double precision, mabv numeric(19,4), mabs numeric(19,4),
-            mabb numeric(19,4), geyb numeric(19,4), geys numeric(19,4), geyv numeric(19,4), codanbar integer,
-            codekala integer, codename integer, megb double precision, date1 varchar(10), numfk integer,
-            keyf integer);
-        DELETE FROM tmp_kardex_result;
-        INSERT INTO tmp_kardex_result (keyfield, sharh, va, megv, megs, mabv, mabs, mabb, geyb, geys, geyv, codanbar,
-                            codekala, codename, megb, date1, numfk, keyf)
-        SELECT w.keyfield, w.sharh, w.va, w.megv, w.megs, w.mabv, w.mabs, w.mabb, w.geyb, w.geys, w.geyv,
-               w.codanbar, w.codekala, w.codename, w.megb, w.date1, w.numfk, w.num
-        FROM tmp_stock_walk w ORDER BY w.keyfield;
+               round(COALESCE((SELECT sum(l.mabb) FROM tmp_stock_last l
+                               WHERE NOT EXISTS (SELECT 1 FROM bongkah_car c WHERE c.noecar = l.code)), 0), 3);
     END IF;
 END
 $$;
 
--- The average cost of updatekardex mode '5' for several goods items at one date, in one walk; the
--- rows the recount deletes first are deleted for these goods only. One row per goods item given
--- (gey NULL for an item without rows).
+-- The average cost of updatekardex mode '5' for several goods items at one date; the rows the
+-- recount deletes first are deleted for these goods only. One row per goods item given (gey NULL
+-- for an item without rows).
 CREATE OR REPLACE FUNCTION stock_average_costs(p_goods integer[], p_end varchar)
 RETURNS TABLE (code integer, gey numeric) LANGUAGE plpgsql AS $$
 #variable_conflict use_column
@@ -378,13 +627,9 @@ BEGIN
     WHERE k.codekala = ANY (p_goods)
       AND ((k.va IN ('s', 'S', 't', 'A') AND COALESCE(k.megs, 0) = 0)
         OR (k.va IN ('v', 'V', 'T') AND COALESCE(k.megv, 0) = 0));
-    PERFORM stock_cost_walk(p_goods, CASE WHEN trim(COALESCE(p_end, '')) IN ('', '-1111') THEN NULL ELSE trim(p_end) END,
-                            NULL, 'u');
     RETURN QUERY
-    SELECT g.x, l.geyb
-    FROM unnest(p_goods) AS g(x)
-    LEFT JOIN (SELECT DISTINCT ON (w.codekala) w.codekala, w.geyb FROM tmp_stock_walk w
-               ORDER BY w.codekala, w.keyfield DESC) l ON l.codekala = g.x;
+    SELECT r.code, r.geyb
+    FROM stock_running_at(p_goods, CASE WHEN trim(COALESCE(p_end, '')) IN ('', '-1111') THEN NULL ELSE trim(p_end) END) r;
 END
 $$;
 

@@ -10,12 +10,13 @@ namespace {
 
 struct Column {
     const char *title;
-    bool sum;
+    const char *field;   // the row's field the title sorts by; none for the names the card adds
 };
-const Column kCardColumns[] = {{"تاريخ", false},        {"نام كالا ", false},   {"واحد", false},         {"انبار", false},
-                           {"نام شخص", false},      {"شرح", false},         {"مقدار وارده", true},   {"مقدار صادره", true},
-                           {"مقدار باقيمانده", false}, {"قيمت وارده", false}, {"مبلغ وارده", true},  {"قيمت میانگین", false},
-                           {"مبلغ صادره", true},    {"قيمت ميانگين", false}, {"مبلغ باقيمانده", false}};
+const Column kCardColumns[] = {{"تاريخ", "date1"},          {"نام كالا ", nullptr},     {"واحد", nullptr},
+                               {"انبار", nullptr},           {"نام شخص", nullptr},      {"شرح", "sharh"},
+                               {"مقدار وارده", "megv"},      {"مقدار صادره", "megs"},   {"مقدار باقيمانده", "megb"},
+                               {"قيمت وارده", "geyv"},       {"مبلغ وارده", "mabv"},    {"قيمت میانگین", "geys"},
+                               {"مبلغ صادره", "mabs"},       {"قيمت ميانگين", "geyb"},  {"مبلغ باقيمانده", "mabb"}};
 
 }
 
@@ -31,6 +32,11 @@ Tkard_anfForm::Tkard_anfForm(Tkard_anf &c, QWidget *parent) : TBoundForm(c, pare
     DBGrid1->setHorizontalHeaderLabels(titles);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSortingEnabled(false);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < int(std::size(kCardColumns)) && kCardColumns[section].field)
+            controller.sortBy(QString::fromLatin1(kCardColumns[section].field));
+    });
     DBGrid1->setToolTip(QStringLiteral("ليست"));
     const QString hint = QStringLiteral("كليد + نمايش ليست اشخاص");
     build({
@@ -79,6 +85,13 @@ Tkard_anfForm::Tkard_anfForm(Tkard_anf &c, QWidget *parent) : TBoundForm(c, pare
 void Tkard_anfForm::refreshGrid()
 {
     const Tkard_anf &c = controller;
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    header->setSortIndicatorShown(c.sortState != Tkard_anf::Sort::None);
+    for (int col = 0; col < int(std::size(kCardColumns)); ++col)
+        if (kCardColumns[col].field && c.sortColumn == QLatin1String(kCardColumns[col].field))
+            // The marker points down for descending, up for ascending (this style draws
+            // Qt's descending order pointing up).
+            header->setSortIndicator(col, c.sortState == Tkard_anf::Sort::Ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     DBGrid1->setRowCount(int(c.listed.size()) + 1);
     double sums[std::size(kCardColumns)] = {};
     Money money[std::size(kCardColumns)];

@@ -19,6 +19,10 @@
 #include "reports/frmSelectPrint.h"
 #include "stock/cards/CardRecompute.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+#include <optional>
+#include <utility>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -267,6 +271,8 @@ void Tkard_anf::BitBtn1Click()
             continue;
         listed << i;
     }
+    // The summary follows the procedure's order; the grid's sort comes after it.
+    const auto sorted = qScopeGuard([this] { applySort(); });
     const bool filtered = byGoods || byPerson || Ch2;
     Panel10 = filtered;
     for (QString *box : {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &KartexRialMeghdar, &KartexRialMablagh})
@@ -544,4 +550,66 @@ bool Tkard_anf::refre()
                                      : QStringLiteral("بازسازي کارتکس انجام نشد");
     tell(what + QLatin1Char('\n') + o.error, mtError);
     return false;
+}
+
+namespace {
+
+// The card's sortable columns: the procedure's own (the names the card adds are not sorted).
+using Row = Tkard_anf::Row;
+const std::pair<const char *, QString Row::*> kTextColumns[] = {{"date1", &Row::date1}, {"sharh", &Row::sharh}};
+const std::pair<const char *, double Row::*> kQuantityColumns[] = {{"megv", &Row::megv}, {"megs", &Row::megs}, {"megb", &Row::megb}};
+const std::pair<const char *, Money Row::*> kAmountColumns[] = {{"geyv", &Row::geyv}, {"mabv", &Row::mabv}, {"geys", &Row::geys},
+                                                               {"mabs", &Row::mabs}, {"geyb", &Row::geyb}, {"mabb", &Row::mabb}};
+
+// -1, 0 or 1 as a sorts before, with or after b by the column; nullopt for a column not sorted.
+template <class Columns>
+std::optional<int> compareIn(const Columns &columns, const Row &a, const Row &b, const QString &column)
+{
+    for (const auto &[name, field] : columns)
+        if (column == QLatin1String(name))
+            return a.*field < b.*field ? -1 : (b.*field < a.*field ? 1 : 0);
+    return std::nullopt;
+}
+
+std::optional<int> compareBy(const Row &a, const Row &b, const QString &column)
+{
+    if (auto c = compareIn(kTextColumns, a, b, column))
+        return c;
+    if (auto c = compareIn(kQuantityColumns, a, b, column))
+        return c;
+    return compareIn(kAmountColumns, a, b, column);
+}
+
+}
+
+bool Tkard_anf::sortable(const QString &column)
+{
+    const Row none;
+    return compareBy(none, none, column).has_value();
+}
+
+void Tkard_anf::sortBy(const QString &column)
+{
+    if (!sortable(column))
+        return;
+    if (column != sortColumn) {
+        sortColumn = column;
+        sortState = Sort::Descending;
+    } else {
+        sortState = sortState == Sort::None ? Sort::Descending : sortState == Sort::Descending ? Sort::Ascending : Sort::None;
+    }
+    applySort();
+    if (refreshView)
+        refreshView();
+}
+
+void Tkard_anf::applySort()
+{
+    std::sort(listed.begin(), listed.end());
+    if (sortState == Sort::None)
+        return;
+    std::stable_sort(listed.begin(), listed.end(), [this](int a, int b) {
+        const int c = compareBy(rows[a], rows[b], sortColumn).value_or(0);
+        return sortState == Sort::Ascending ? c < 0 : c > 0;
+    });
 }

@@ -43,9 +43,18 @@ public:
         QString KalaTitle, kalaekh, vahedTitle, AnbarTitle, PerTitle;
     };
     QList<Row> rows;        // the procedure's rows, in its order
-    QList<int> listed;      // the rows the client filter keeps
+    QList<int> listed;      // the rows the client filter keeps, in the grid's order
     const Row &listedRow(int i) const { return rows[listed[i]]; }
     bool opened = false;
+
+    // The grid's sort by a column title: none, then descending, then ascending, then none again
+    // (the procedure's order). The names the card adds (goods, unit, warehouse, party) are not
+    // sorted. The summary panel keeps the procedure's order.
+    enum class Sort { None, Descending, Ascending };
+    QString sortColumn;
+    Sort sortState = Sort::None;
+    static bool sortable(const QString &column);
+    void sortBy(const QString &column);
 
     // The summary panel and the restriction notice.
     bool Panel10 = false, err_lbl = false;
@@ -99,6 +108,7 @@ private:
     bool codeExit(QString &code, QString &name, const QString &lookup, const QString &unknown, const QString &box);
     void fillReport(report::Report &r);
     bool showThroughChoice(bool printing);
+    void applySort();
 };
 
 extern QPointer<Tkard_anf> kard_anf;

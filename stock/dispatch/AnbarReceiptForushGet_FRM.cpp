@@ -573,7 +573,8 @@ SaveOutcome TAnbarReceiptForushGet_FRM::saveOnce(QString *error)
 
     // The guards that decide the write, under the locks of the note's goods (stock) and of the
     // invoice or the opening rows the note dispatches (remaining quantities).
-    if (!warehouse_notes::lockGoods(db, t, error))
+    QList<int> lockedGoods;
+    if (!warehouse_notes::lockGoods(db, t, {QStringLiteral("A"), FCode}, lockedGoods, error))
         return SaveOutcome::Failed;
     if (Numfact_factor > 0 && !run(QStringLiteral("SELECT 1 FROM fact WHERE numfact = ? FOR UPDATE"), {Numfact_factor}))
         return SaveOutcome::Failed;
@@ -667,7 +668,8 @@ SaveOutcome TAnbarReceiptForushGet_FRM::saveOnce(QString *error)
                                "t.costforinsert, round(t.costforinsert * m.q::numeric, 4), row_number() OVER (ORDER BY t.id) "
                                "FROM %1 t LEFT JOIN kala g ON g.code = t.kalacode CROSS JOIN LATERAL (SELECT %2 AS q) m ORDER BY t.id")
                      .arg(t, warehouse_notes::movedQuantity()),
-                 {FCode, receiver, Date, warehouse_notes::descriptionRoom(suffix), suffix}))
+                 {FCode, receiver, Date, warehouse_notes::descriptionRoom(suffix), suffix})
+        || !warehouse_notes::writeRunningColumns(db, lockedGoods, error))
         return SaveOutcome::Failed;
 
     // Save_Kol: an expense note's one ledger row; a person's note has none.

@@ -511,12 +511,15 @@ SaveOutcome TAnbarReceiptGet_FRM::saveOnce(QString *error)
     // Save_Kardex: this receipt's 'H' rows (exactly 'H': 'h' rows belong to other documents)
     // rewritten, one per line in line order.
     const QString suffix = QStringLiteral(" رسيد انبار (") + QString::number(FCode) + QLatin1Char(')');
-    if (!warehouse_notes::lockGoods(db, t, error) || !run(QStringLiteral("DELETE FROM kardex_an WHERE va = 'H' AND numfk = ?"), {FCode})
+    QList<int> goods;
+    if (!warehouse_notes::lockGoods(db, t, {QStringLiteral("H"), FCode}, goods, error)
+        || !run(QStringLiteral("DELETE FROM kardex_an WHERE va = 'H' AND numfk = ?"), {FCode})
         || !run(QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, mabv, geyv, codanbar, megs, geys, mabs, radifkardex) "
                                "SELECT 'H', ?, ?, t.kalacode, ?, left(COALESCE(t.comment, ''), ?) || ?, %2, round(COALESCE(t.cost2, 0), 4), "
                                "t.cost1, t.anbarcode, 0, 0, 0, row_number() OVER (ORDER BY t.id) "
                                "FROM %1 t LEFT JOIN kala g ON g.code = t.kalacode ORDER BY t.id").arg(t, warehouse_notes::movedQuantity()),
-                {FCode, rd::toInt(PerCode), Date, warehouse_notes::descriptionRoom(suffix), suffix}))
+                {FCode, rd::toInt(PerCode), Date, warehouse_notes::descriptionRoom(suffix), suffix})
+        || !warehouse_notes::writeRunningColumns(db, goods, error))
         return SaveOutcome::Failed;
     if (!TdataAudit::DaysEventOn(db, FormMode == arfmEdit ? rd::kEditedEvent : rd::kSavedEvent, FCode)) {
         *error = QStringLiteral("event");

@@ -87,11 +87,15 @@ QString movedQuantity()
                     : QStringLiteral("t.meg1");
 }
 
-bool lockGoods(QSqlDatabase &db, const QString &workingTable, QString *error)
+bool lockGoods(QSqlDatabase &db, const QString &workingTable, const StockRows &own, QList<int> &goods, QString *error)
 {
-    QList<int> goods;
+    goods.clear();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT DISTINCT kalacode FROM %1 WHERE kalacode IS NOT NULL ORDER BY kalacode").arg(workingTable))) {
+    q.prepare(QStringLiteral("SELECT DISTINCT x FROM (SELECT kalacode FROM %1 UNION ALL SELECT codekala FROM kardex_an "
+                             "WHERE va = ? AND numfk = ?) s(x) WHERE x IS NOT NULL ORDER BY x").arg(workingTable));
+    q.addBindValue(own.va);
+    q.addBindValue(own.numfk);
+    if (!q.exec()) {
         *error = q.lastError().text();
         return false;
     }
@@ -103,6 +107,20 @@ bool lockGoods(QSqlDatabase &db, const QString &workingTable, QString *error)
     for (int g : goods)
         codes << QString::number(g);
     q.prepare(QStringLiteral("SELECT code FROM kala WHERE code = ANY (?::integer[]) ORDER BY code FOR UPDATE"));
+    q.addBindValue(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (q.exec())
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool writeRunningColumns(QSqlDatabase &db, const QList<int> &goods, QString *error)
+{
+    QStringList codes;
+    for (int g : goods)
+        codes << QString::number(g);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT kardex_write_running(?::integer[])"));
     q.addBindValue(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'));
     if (q.exec())
         return true;

@@ -43,9 +43,18 @@ QString movedQuantity();
 // What of a line's description fits before the suffix.
 inline int descriptionRoom(const QString &suffix) { return kStockDescription - int(suffix.size()); }
 
-// The goods of the working table's lines: their stock cards' lock, then their kala rows FOR
-// UPDATE in code order, held to the end of the caller's transaction.
-bool lockGoods(QSqlDatabase &db, const QString &workingTable, QString *error);
+// A note's own stock rows: kind and number.
+struct StockRows {
+    QString va;
+    int numfk = 0;
+};
+// The goods of the working table's lines and of the note's stock rows (into `goods`, in code
+// order): their stock cards' lock, then their kala rows FOR UPDATE in code order, held to the end
+// of the caller's transaction.
+bool lockGoods(QSqlDatabase &db, const QString &workingTable, const StockRows &own, QList<int> &goods, QString *error);
+// The running columns of those goods' stock cards written back after the note's rows changed, in
+// the caller's transaction (from a row before the first one changed).
+bool writeRunningColumns(QSqlDatabase &db, const QList<int> &goods, QString *error);
 
 bool uniqueViolation(const QSqlQuery &q);
 // Removes one row of a working table.

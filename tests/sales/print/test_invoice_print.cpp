@@ -6,10 +6,13 @@
 #include "core/db/Globals.h"
 #include "core/db/Settings.h"
 #include "core/db/TextLog.h"
+#include "core/ui/ModalHook.h"
 #include "core/values/Amounts.h"
 #include "reports/FormPrintMarks.h"
 #include "reports/TemplateStore.h"
 #include "sales/invoice/Companions.h"
+#include "sales/invoice/TfactorForm.h"
+#include "sales/saving/TpnlparForm.h"
 #include "sales/print/FactorRasmi.h"
 #include "sales/print/Tprint_factoForm.h"
 #include "sales/print/print_facto.h"
@@ -17,7 +20,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -266,6 +272,44 @@ TEST_F(InvoicePrint, SerialFormRequest)
     EXPECT_EQ(drawn(r, "memo18"), QStringLiteral("بي حساب"));
 }
 
+// The lines' goods identifiers of the open invoice: each definition's column as Shenase<n> under
+// its header, an expiry date also in the other calendar when its setting asks, empty up to 10;
+// no dataset without definitions.
+TEST_F(InvoicePrint, GoodsIdentifiersDataset)
+{
+    print_noe = 1;
+    Tfactor &f = invoice();
+    f.numfactor = QString::number(kInvoice);
+    f.cod_n = QString::number(kBuyer);
+    const auto identifiers = [&] {
+        auto p = std::make_unique<Tprint_facto>();
+        p->invoice = &f;
+        p->FormShow();
+        EXPECT_TRUE(p->loadPrintData());
+        const report::Dataset *d = p->FactorRasmi_FRX.dataset(QStringLiteral("ShenaseKala_db"));
+        QStringList out;
+        if (!d)
+            return QStringList{QStringLiteral("<none>")};
+        for (const auto &row : d->rows) {
+            QStringList cells;
+            for (const char *field : {"id_radif", "Shenase1", "HeaderShenase1", "Shenase2", "HeaderShenase2", "Shenase3",
+                                      "HeaderShenase3", "Shenase10"})
+                cells << row[d->fieldIndex(QString::fromLatin1(field))].toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    EXPECT_EQ(identifiers(), QStringList{QStringLiteral("<none>")});
+    sql("INSERT INTO shenasekala_define (id, name, typeshenase) VALUES (1, 'انقضا', 'DateExpire'), (2, 'رنگ', 'String')");
+    sql("INSERT INTO shenasekala_setting (idshenase, namsesetting, valuesetting) VALUES "
+        "(1, 'formatDateExpire', '0'), (1, 'allowShowDateExchangeDateExpire', '1')");
+    ASSERT_TRUE(f.CreateShenaseKalaTable());
+    sql("INSERT INTO tmp_shenasekalaforoshcreate (id_radif, comment, meg, dateexpire1_sh_shamsi, string2_sh_) "
+        "VALUES (1, '', 1, '1403/01/01', 'قرمز'), (2, '', 1, '', 'آبی')");
+    EXPECT_EQ(identifiers(), (QStringList{QStringLiteral("1|1403/01/01|انقضا(شمسی)|2024/03/20|انقضا(میلادی)|قرمز|رنگ|"),
+                                          QStringLiteral("2||انقضا(شمسی)||انقضا(میلادی)|آبی|رنگ|")}));
+}
+
 TEST_F(InvoicePrint, InvoiceFormRequest)
 {
     print_noe = 1;
@@ -476,6 +520,93 @@ TEST_F(InvoicePrint, QuickPrintSlots)
         EXPECT_TRUE(f.printerName.isEmpty()) << c.what;
         EXPECT_TRUE(f.enabled(QStringLiteral("Form_pnl"))) << c.what;
     }
+}
+
+// The payment panel's "آيا فاكتور چاپ شود ؟" answered yes prints the invoice it saved at once,
+// in quick-print slot 1 (copies, layout and printer of settings 319, 37 and 46).
+TEST_F(InvoicePrint, PaymentPanelYesPrintsInSlotOne)
+{
+    auto seed = form();   // registers the official layout
+    const int official = seed->Print_qury.first().id;
+    seed.reset();
+    setSetting(319, "1");
+    setSetting(37, QString::number(official));
+    setSetting(46, "P-slot-1");
+    setSetting(597, "1");   // a debt opens the payment panel
+    Tfactor::NewInvoicePauseMs = 0;
+    session().UseNewChequeModel = false;
+    sql("DELETE FROM facto");
+    Tfactor &f = invoice();
+    f.edit_date = QStringLiteral("1403/02/01");
+    f.cod_n = QString::number(kBuyer);
+    f.cod_nChange();
+    f.cod_nExit();
+    f.idmoein = 1;
+    line({.id = 1, .kalacode = 1, .comment = QStringLiteral("پيچ"), .meg = 2, .gey = "1500"});
+    f.SetSeprator();
+    f.mohasebetakhfif();
+    f.man_mah();
+    f.man_man();
+    TfactorForm view(f);
+    view.show();
+    auto *panel = view.findChild<TpnlparForm *>();
+    ASSERT_TRUE(panel);
+    view.BitBtn2->click();
+    ASSERT_TRUE(f.shown(QStringLiteral("pnlpar")));
+    panel->rbsandog->click();
+    printers.clear();
+    {
+        MessageAnswers answers({1, 2});   // print: yes; a new invoice: no
+        panel->sabt->click();
+        EXPECT_EQ(answers.texts(), (QStringList{MessageAnswers::asShown(QStringLiteral("آيا فاكتور چاپ شود ؟")),
+                                                MessageAnswers::asShown(QStringLiteral("آيا فاكتور جديد باز شود ؟"))}));
+    }
+    const int saved = f.numfactorold.toInt();
+    ASSERT_GT(saved, 0);
+    EXPECT_EQ(printers, QStringList{QStringLiteral("P-slot-1")});
+    ASSERT_EQ(prepared.size(), 1);
+    EXPECT_FALSE(prepared.first().pages.isEmpty());
+    // The pages printed are counted on the invoice the panel saved.
+    EXPECT_GT(value("SELECT COALESCE(countprn, 0) FROM fact WHERE numfact = ?", {saved}).toInt(), 0);
+    EXPECT_EQ(f.Idx_printer, 0);
+    EXPECT_TRUE(f.printerName.isEmpty());
+}
+
+// The archive button: shown by flag 1300; on a saved invoice with lines it opens the scanned
+// documents' list for kind 300 and the invoice, its buttons enabled as the save button is.
+TEST_F(InvoicePrint, ArchiveButtonOpensTheScannedDocumentsList)
+{
+    setFlag(1300, true);
+    Tfactor &f = invoice();
+    ASSERT_TRUE(invoiceLine(mainConnection(), {.id = 1, .kalacode = 1, .meg = 1, .gey = "1500"}));
+    f.numfactor = QString::number(kInvoice);
+    f.cod_n = QString::number(kBuyer);
+    f.test_save = true;
+    f.applyShowRules();
+    TfactorForm view(f);
+    view.show();
+    view.refresh();
+    auto *archive = qobject_cast<QPushButton *>(view.named(QStringLiteral("picFactor")));
+    ASSERT_TRUE(archive);
+    EXPECT_FALSE(archive->isHidden());
+    EXPECT_EQ(archive->text(), QStringLiteral("بایگانی اسناد"));
+    QString title, fields;
+    setModalHook([&](QDialog &d) {
+        title = d.windowTitle();
+        if (auto *shown = d.findChild<QLabel *>(QStringLiteral("fields")))
+            fields = shown->text();
+        return int(QDialog::Rejected);
+    });
+    archive->click();
+    clearModalHook();
+    EXPECT_EQ(title, QStringLiteral("بایگانی اسناد"));
+    EXPECT_TRUE(fields.contains(QStringLiteral("نوع سند : 300"))) << fields.toStdString();
+    EXPECT_TRUE(fields.contains(QStringLiteral("شماره : %1").arg(kInvoice))) << fields.toStdString();
+    // Without the flag the button is not shown.
+    setFlag(1300, false);
+    f.applyShowRules();
+    view.refresh();
+    EXPECT_TRUE(archive->isHidden());
 }
 
 TEST_F(InvoicePrint, InvoicePrintButton)

@@ -11,7 +11,11 @@
 #include "support/MessageAnswers.h"
 #include "support/PdfText.h"
 
+#include <QDir>
+#include <QHeaderView>
 #include <QPrinter>
+#include <QTableWidget>
+#include <QTest>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -132,6 +136,59 @@ TEST_F(RialStockCard, RefusedInput)
     }
     EXPECT_TRUE(card.cod_k.isEmpty() && card.n_k.isEmpty());
     EXPECT_EQ(card.edit_date1, card.edit_date2);   // both back to today
+}
+
+// A column title cycles its sort: descending, ascending, then the procedure's order again; the
+// names the card adds do not sort, and the summary keeps the procedure's order.
+TEST_F(RialStockCard, ColumnTitlesSortTheRows)
+{
+    Tkard_anf card;
+    card.FormShow();
+    Tkard_anfForm view(card);
+    view.show();
+    card.ch1 = true;
+    card.cod_k = QStringLiteral("1");
+    card.cod_kExit();
+    const auto order = [&] {
+        QStringList dates;
+        for (int i = 0; i < card.listed.size(); ++i)
+            dates << card.listedRow(i).date1;
+        return dates;
+    };
+    const QStringList procedure = {"1402/01/05", "1402/02/10", "1402/03/01"};
+    ASSERT_EQ(order(), procedure);
+    const QString summary = card.KartexRialMeghdar;
+    auto *grid = view.findChild<QTableWidget *>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid);
+    QHeaderView *header = grid->horizontalHeader();
+    const auto clickTitle = [&](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    };
+    // "مقدار وارده" (megv: 10, 0, 3).
+    clickTitle(6);
+    EXPECT_EQ(order(), (QStringList{"1402/01/05", "1402/03/01", "1402/02/10"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 6);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);    // drawn pointing down
+    EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1402/01/05"));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KD_ARTIFACTS)));
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/rial_stock_card_sorted.png"));
+    clickTitle(6);
+    EXPECT_EQ(order(), (QStringList{"1402/02/10", "1402/03/01", "1402/01/05"}));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);   // drawn pointing up
+    clickTitle(6);
+    EXPECT_EQ(order(), procedure);
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    // The goods name is one the card adds: its title sorts nothing.
+    clickTitle(1);
+    EXPECT_EQ(order(), procedure);
+    // Another column starts descending; a new report keeps the sort and the summary its order.
+    card.sortBy(QStringLiteral("date1"));
+    EXPECT_EQ(order(), (QStringList{"1402/03/01", "1402/02/10", "1402/01/05"}));
+    card.BitBtn1Click();
+    EXPECT_EQ(order(), (QStringList{"1402/03/01", "1402/02/10", "1402/01/05"}));
+    EXPECT_EQ(card.KartexRialMeghdar, summary);
 }
 
 TEST_F(RialStockCard, OpenedForAnInvoiceLineAndPrinted)

@@ -11,7 +11,6 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/ThavpForm.h"
 #include "treasury/paid/transfers/havp.h"
-#include "core/ui/WaitingForms.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
@@ -473,11 +472,10 @@ TEST_F(PaymentLinesTest, TheWindowsLineButtonsWorkOnTheGridsCurrentRow)
     for (const char *b : {"BitBtn1", "BitBtn4", "BitBtn6", "BitBtn8", "BitBtn5"})
         EXPECT_TRUE(qobject_cast<QPushButton *>(view.named(QString::fromLatin1(b)))) << b;
     EXPECT_EQ(qobject_cast<QPushButton *>(view.named(QStringLiteral("BitBtn1")))->text(), "F8 ثبت چک پرداختي ");
-    // The scanned documents' form is not built: its button is disabled and says so.
+    // The scanned documents' list is registered: its button is enabled.
     auto *scan = qobject_cast<QPushButton *>(view.named(QStringLiteral("btnPicScan")));
     ASSERT_TRUE(scan);
-    EXPECT_FALSE(scan->isEnabled());
-    EXPECT_EQ(scan->toolTip(), WaitingForms::hint());
+    EXPECT_TRUE(scan->isEnabled());
     auto *grid = view.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     ASSERT_TRUE(grid);
     EXPECT_TRUE(grid->isColumnHidden(0));

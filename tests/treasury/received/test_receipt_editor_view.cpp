@@ -193,18 +193,17 @@ TEST_F(ReceiptWindowTest, LinesThroughThePanels)
     grab("receipt_voucher_window.png");
 }
 
-// The scanned documents open a form that is not built: its button is disabled and says so. The
-// account statement's button waits the same way while the statement window is not registered.
+// The account statement's button waits with the shared hint while the statement window is not
+// registered. The scanned documents' list is registered: its button is enabled.
 TEST_F(ReceiptWindowTest, ButtonsOfFormsNotBuiltAreDisabledWithAHint)
 {
     FormRegistry::remove(QStringLiteral("Tkol"));
     window();
     type(w("cod_n"), "40");
-    for (const char *name : {"Gardesh_BTN", "btnPicScan"}) {
-        auto *button = w<QPushButton>(name);
-        EXPECT_FALSE(button->isEnabled()) << name;
-        EXPECT_EQ(button->toolTip(), WaitingForms::hint()) << name;
-    }
+    auto *button = w<QPushButton>("Gardesh_BTN");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), WaitingForms::hint());
+    EXPECT_TRUE(w<QPushButton>("btnPicScan")->isEnabled());
 }
 
 TEST_F(ReceiptWindowTest, TheStatementButtonOpensThePayersStatement)

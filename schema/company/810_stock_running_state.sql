@@ -1,0 +1,137 @@
+-- Where a goods item's stored running columns (kardex_an megb, geyb, mabb) stop being those of the
+-- stock card's recount (updatekardex's walk over the whole card). The recount's readers start from
+-- the stored columns before that place (stock_walk_starts, 710_stock_cost), so they never walk the
+-- card's history; the write-back of the running columns (kardex_write_running) walks from before
+-- it and clears it.
+--
+-- kardex_running_stale holds, per goods item, the first place in the recount's order (date,
+-- kardex_walk_class, num) from which the stored columns may be out of date: a row added, removed
+-- or changed, or running columns written by another rule set (the goods form's and the stock
+-- card's in-place recomputations). date1 '' is the card's start; date1 NULL means only the undated
+-- rows (which come after every dated row).
+--
+-- kardex_walk_rows keeps the rows the recount's write computed, as the card mode returns them
+-- (prices included, which the write does not put back into kardex_an): the card's rows up to a
+-- start are read from it.
+
+DO $$
+BEGIN
+    IF to_regclass('kardex_running_stale') IS NOT NULL THEN
+        RETURN;
+    END IF;
+    CREATE TABLE kardex_running_stale (
+        codekala integer PRIMARY KEY,
+        date1 varchar(10),
+        class integer NOT NULL,
+        num integer NOT NULL
+    );
+    -- The walk's working table (stock_walk_tables) has these columns after its keyfield.
+    CREATE TABLE kardex_walk_rows (
+        num integer PRIMARY KEY,
+        va varchar(1),
+        codename integer,
+        numfk integer,
+        codekala integer NOT NULL,
+        date1 varchar(10),
+        sharh varchar(150),
+        codanbar integer,
+        megv double precision,
+        geyv numeric,
+        mabv numeric,
+        megs double precision,
+        geys numeric,
+        mabs numeric,
+        megb double precision,
+        geyb numeric,
+        mabb numeric,
+        class integer NOT NULL
+    );
+    CREATE INDEX kardex_walk_rows_order ON kardex_walk_rows (codekala, date1, class, num);
+    -- Columns written before this table kept count of them are trusted by no reader.
+    INSERT INTO kardex_running_stale (codekala, date1, class, num)
+    SELECT DISTINCT k.codekala, '', -1, 0 FROM kardex_an k WHERE k.codekala IS NOT NULL;
+END
+$$;
+
+-- The earliest of each goods item's places given and the one stored.
+CREATE OR REPLACE FUNCTION kardex_running_note(p_codes integer[], p_dates varchar[], p_classes integer[],
+                                               p_nums integer[])
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO kardex_running_stale AS s (codekala, date1, class, num)
+    SELECT DISTINCT ON (u.code) u.code, u.d, u.c, u.n
+    FROM unnest(p_codes, p_dates, p_classes, p_nums) AS u(code, d, c, n)
+    WHERE u.code IS NOT NULL
+    ORDER BY u.code, u.d, u.c, u.n
+    ON CONFLICT (codekala) DO UPDATE
+       SET date1 = CASE WHEN s.date1 IS NULL OR (EXCLUDED.date1, EXCLUDED.class, EXCLUDED.num) < (s.date1, s.class, s.num)
+                        THEN EXCLUDED.date1 ELSE s.date1 END,
+           class = CASE WHEN s.date1 IS NULL OR (EXCLUDED.date1, EXCLUDED.class, EXCLUDED.num) < (s.date1, s.class, s.num)
+                        THEN EXCLUDED.class ELSE s.class END,
+           num = CASE WHEN s.date1 IS NULL OR (EXCLUDED.date1, EXCLUDED.class, EXCLUDED.num) < (s.date1, s.class, s.num)
+                      THEN EXCLUDED.num ELSE s.num END;
+END
+$$;
+
+-- kardex_an: the rows a statement added, removed or changed in what the recount's walk reads or
+-- its kept rows show (the consignment kinds "1" and "2" are outside it). The write of the running columns that the
+-- recount itself computed (kardex_write_running, announced by stock_cost_walk) marks nothing.
+CREATE OR REPLACE FUNCTION kardex_running_changes() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    codes integer[];
+    dates varchar[];
+    classes integer[];
+    nums integer[];
+BEGIN
+    IF TG_OP = 'UPDATE' AND current_setting('kd.running_write', true) = 'on' THEN
+        PERFORM set_config('kd.running_write', 'off', true);
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        SELECT array_agg(r.codekala), array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')),
+               array_agg(r.num)
+          INTO codes, dates, classes, nums
+          FROM newrows r WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'));
+    ELSIF TG_OP = 'DELETE' THEN
+        SELECT array_agg(r.codekala), array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')),
+               array_agg(r.num)
+          INTO codes, dates, classes, nums
+          FROM oldrows r WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'));
+    ELSE
+        SELECT array_agg(r.codekala), array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')),
+               array_agg(r.num)
+          INTO codes, dates, classes, nums
+          FROM ((SELECT n.num, n.va, n.numfk, n.codekala, n.date1, n.megv, n.geyv, n.mabv, n.megs, n.geys, n.mabs,
+                        n.megb, n.geyb, n.mabb, n.codename, n.sharh, n.codanbar FROM newrows n
+                 EXCEPT ALL SELECT o.num, o.va, o.numfk, o.codekala, o.date1, o.megv, o.geyv, o.mabv, o.megs, o.geys,
+                        o.mabs, o.megb, o.geyb, o.mabb, o.codename, o.sharh, o.codanbar FROM oldrows o)
+                UNION ALL
+                (SELECT o.num, o.va, o.numfk, o.codekala, o.date1, o.megv, o.geyv, o.mabv, o.megs, o.geys, o.mabs,
+                        o.megb, o.geyb, o.mabb, o.codename, o.sharh, o.codanbar FROM oldrows o
+                 EXCEPT ALL SELECT n.num, n.va, n.numfk, n.codekala, n.date1, n.megv, n.geyv, n.mabv, n.megs, n.geys,
+                        n.mabs, n.megb, n.geyb, n.mabb, n.codename, n.sharh, n.codanbar FROM newrows n)) r
+         WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'));
+    END IF;
+    IF codes IS NOT NULL THEN
+        PERFORM kardex_running_note(codes, dates, classes, nums);
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+DROP TRIGGER IF EXISTS kardex_an_running_insert ON kardex_an;
+CREATE TRIGGER kardex_an_running_insert AFTER INSERT ON kardex_an
+    REFERENCING NEW TABLE AS newrows FOR EACH STATEMENT EXECUTE FUNCTION kardex_running_changes();
+DROP TRIGGER IF EXISTS kardex_an_running_update ON kardex_an;
+CREATE TRIGGER kardex_an_running_update AFTER UPDATE ON kardex_an
+    REFERENCING OLD TABLE AS oldrows NEW TABLE AS newrows FOR EACH STATEMENT EXECUTE FUNCTION kardex_running_changes();
+DROP TRIGGER IF EXISTS kardex_an_running_delete ON kardex_an;
+CREATE TRIGGER kardex_an_running_delete AFTER DELETE ON kardex_an
+    REFERENCING OLD TABLE AS oldrows FOR EACH STATEMENT EXECUTE FUNCTION kardex_running_changes();
+
+-- The rows the recount deletes before it walks (no goods, or no quantity where the kind needs
+-- one): found by this index instead of a scan of the whole card. The predicate is the recount's.
+CREATE INDEX IF NOT EXISTS kardex_an_recount_removes ON kardex_an (num)
+    WHERE codekala IS NULL
+       OR (va IN ('s', 'S', 't', 'A') AND COALESCE(megs, 0) = 0)
+       OR (va IN ('v', 'V', 'T') AND COALESCE(megv, 0) = 0);

@@ -1,0 +1,260 @@
+// The stock card's recount read from the stored running columns (updatekardex over every
+// warehouse, stock_average_costs) against the walk of the whole card, on random cards of every
+// kind: saves that write the running columns back, writers that do not, deletes, changed rows and
+// the in-place recomputations with their own rules in between.
+#include "LookupsFixture.h"
+#include "core/db/StockValuation.h"
+#include "support/HeldWork.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <random>
+
+using namespace kdtest;
+
+namespace {
+
+class RunningReads : public LookupsTest {
+protected:
+    QStringList rows(const QString &sql)
+    {
+        QSqlQuery q(main_);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    // Card rows as text, numbers at a fixed scale: the walk and the stored columns write the same
+    // values at different scales.
+    static QString cardRow(const QString &alias, const QString &num)
+    {
+        return QStringLiteral("concat_ws(':', %2, %1.va, %1.megv, %1.megs, %1.geyv::numeric(19,4), %1.mabv::numeric(19,4), "
+                              "%1.geys::numeric(19,4), %1.mabs::numeric(19,4), %1.megb, %1.geyb::numeric(19,4), "
+                              "%1.mabb::numeric(19,4), %1.codanbar, %1.codekala)")
+            .arg(alias, num);
+    }
+    // A long card of goods 7, its running columns written: purchases of 3 and sales of 2 in turn,
+    // `perMonth` rows a month of 1402.
+    void history(int rows, int perMonth)
+    {
+        exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (7, 'کالا 7')"));
+        exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) "
+                            "SELECT 7, CASE WHEN i % 2 = 1 THEN 'v' ELSE 's' END, CASE WHEN i % 2 = 1 THEN 3 ELSE 0 END, "
+                            "CASE WHEN i % 2 = 1 THEN 0 ELSE 2 END, CASE WHEN i % 2 = 1 THEN 100 + i END, NULL, i, "
+                            "'1402/' || lpad((1 + i / %2)::text, 2, '0') || '/01', 1 FROM generate_series(1, %1) i")
+                 .arg(rows)
+                 .arg(perMonth));
+        ASSERT_TRUE(main_.transaction());
+        exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
+        ASSERT_TRUE(main_.commit());
+    }
+    // The whole card's walk up to the date (NULL: no end), the reference.
+    QStringList walked(const QString &goods, const QString &date)
+    {
+        exec(QStringLiteral("SELECT stock_cost_walk(%1, %2, NULL, 'u')").arg(goods, date));
+        return rows(QStringLiteral("SELECT %1 FROM tmp_stock_walk w ORDER BY w.keyfield").arg(cardRow("w", "w.num")));
+    }
+};
+
+// A random card's rows: kinds of every rule, a few dates (same-date order classes meet), some
+// undated rows, fractional and missing quantities and prices, returns that name a sale, a
+// purchase, none or the running average.
+struct CardMaker {
+    std::mt19937 random;
+    explicit CardMaker(unsigned seed) : random(seed) {}
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    QString quantity()
+    {
+        static const char *q[] = {"1", "2", "3", "4", "5", "1", "2", "0.5", "1.25", "2.0000004", "7"};
+        return QString::fromLatin1(q[pick(int(std::size(q)))]);
+    }
+    QString price()
+    {
+        switch (pick(8)) {
+        case 0: return QStringLiteral("NULL");
+        case 1: return QStringLiteral("0");
+        case 2: return QStringLiteral("333.3333");
+        default: return QString::number(50 + 10 * pick(40));
+        }
+    }
+    // One row of goods `goods` as a VALUES tuple (va, megv, megs, geyv, mabv, numfk, date1, codanbar).
+    QString row(int goods, QStringList &extra)
+    {
+        static const char *kinds[] = {"v", "v", "v", "s", "s", "s", "s", "b", "k", "d", "c", "e", "E", "T", "t", "A",
+                                      "H", "S", "V", "%", "ر", "1", "2", "x"};
+        const QString va = QString::fromUtf8(kinds[pick(int(std::size(kinds)))]);
+        const bool in = QStringLiteral("vbdeTHV%1").contains(va) || (va == QStringLiteral("ر") && pick(2)) || va == QStringLiteral("x");
+        const QString q = pick(25) == 0 ? QStringLiteral("0") : quantity();
+        const QString p = price();
+        const int numfk = 1 + pick(6);
+        const QString date = pick(12) == 0 ? QStringLiteral("NULL") : QStringLiteral("'1403/01/0%1'").arg(1 + pick(6));
+        if (va == QStringLiteral("b") || va == QStringLiteral("k")) {
+            static const int named[] = {1, 2, 3, 0, -8877};
+            extra << QStringLiteral("INSERT INTO %1 (codbr_, codekala, meg, %2) VALUES (%3, %4, 1, %5)")
+                         .arg(va == QStringLiteral("b") ? QStringLiteral("bargf") : QStringLiteral("bargkh"),
+                              va == QStringLiteral("b") ? QStringLiteral("numfact") : QStringLiteral("numkh"))
+                         .arg(numfk)
+                         .arg(goods)
+                         .arg(named[pick(5)]);
+        }
+        const QString mab = p == QStringLiteral("NULL") || pick(4) == 0 ? QStringLiteral("NULL")
+                                                                         : QStringLiteral("round(%1 * %2, 4)").arg(q, p);
+        return QStringLiteral("('%1', %2::float8, %3::float8, %4::numeric, %5::numeric, %6, %7::varchar, %8)")
+            .arg(va, in ? q : QStringLiteral("0"), in ? QStringLiteral("0") : q, in ? p : QStringLiteral("NULL"),
+                 in ? mab : QStringLiteral("NULL"))
+            .arg(numfk)
+            .arg(date)
+            .arg(1 + pick(2));
+    }
+};
+
+}
+
+TEST_F(RunningReads, RandomCardsReadFromTheStoredColumnsEqualTheWholeWalk)
+{
+    CardMaker make(5101);
+    const QStringList dates = {QStringLiteral("'1403/01/01'"), QStringLiteral("'1403/01/03'"), QStringLiteral("'1403/01/05'"),
+                               QStringLiteral("'1403/01/06'"), QStringLiteral("NULL")};
+    exec(QStringLiteral("INSERT INTO kala (code, name, geya) SELECT g, 'کالا ' || g, 40 FROM generate_series(101, 125) g"));
+    for (int goods = 101; goods <= 125; ++goods) {
+        for (int step = 1; step <= 7; ++step) {
+            const int action = make.pick(10);
+            const QString where = QStringLiteral("step %1 of goods %2, action %3").arg(step).arg(goods).arg(action);
+            ASSERT_TRUE(main_.transaction());
+            exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
+            bool recount = true;
+            if (action <= 5 || step == 1) {
+                // A document's rows; a writer that does not recount now and then.
+                QStringList values, extra;
+                const int count = 1 + make.pick(6);
+                for (int i = 0; i < count; ++i)
+                    values << make.row(goods, extra);
+                for (const QString &e : extra)
+                    exec(e);
+                exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) "
+                                    "SELECT %1, v.* FROM (VALUES %2) AS v (va, megv, megs, geyv, mabv, numfk, date1, codanbar)")
+                         .arg(goods)
+                         .arg(values.join(QStringLiteral(", "))));
+                recount = action != 5;
+            } else if (action == 6) {
+                exec(QStringLiteral("DELETE FROM kardex_an WHERE num = (SELECT num FROM kardex_an WHERE codekala = %1 "
+                                    "ORDER BY md5(num::text) LIMIT 1)").arg(goods));
+                recount = make.pick(2) == 0;
+            } else if (action == 7) {
+                // A document changed in place by a writer that does not recount (its price and date).
+                exec(QStringLiteral("UPDATE kardex_an SET geyv = COALESCE(geyv, 0) + 7, mabv = NULL, date1 = '1403/01/02' "
+                                    "WHERE num = (SELECT num FROM kardex_an WHERE codekala = %1 AND megv > 0 "
+                                    "ORDER BY md5(num::text) LIMIT 1)").arg(goods));
+                recount = false;
+            } else {
+                // The in-place recomputation by the stock card's own rules.
+                QSqlDatabase db = main_;
+                ASSERT_TRUE(StockValuation::revalue(db, goods, StockValuation::kRefreRules));
+                recount = action == 8;
+            }
+            if (recount)
+                exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+            ASSERT_TRUE(main_.commit());
+            const QString one = QStringLiteral("ARRAY[%1]").arg(goods);
+            if (recount) {
+                // The written columns are the whole card's recount.
+                const QStringList stored = rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                               "FROM kardex_an WHERE codekala = %1 AND va NOT IN ('1', '2') ORDER BY num").arg(goods));
+                exec(QStringLiteral("SELECT stock_cost_walk(%1, NULL, NULL, 'u')").arg(one));
+                EXPECT_EQ(stored, rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                      "FROM tmp_stock_walk ORDER BY num")))
+                    << where.toStdString();
+            }
+            for (const QString &date : dates) {
+                const QString end = date == QStringLiteral("NULL") ? QStringLiteral("'-1111'") : date;
+                const QStringList card = rows(QStringLiteral("SELECT %1 FROM updatekardex(%2, %3, '3') u ORDER BY u.keyfield")
+                                                  .arg(cardRow("u", "u.keyf"))
+                                                  .arg(goods)
+                                                  .arg(end));
+                const QString average = scalar(QStringLiteral("SELECT gey::numeric(19,4)::text FROM stock_average_costs(%1, %2)")
+                                                   .arg(one, date == QStringLiteral("NULL") ? QStringLiteral("NULL") : date))
+                                            .toString();
+                const QString last = scalar(QStringLiteral("SELECT concat_ws(':', meg, gey, mab) FROM updatekardex(%1, %2, '4')")
+                                                .arg(goods)
+                                                .arg(end))
+                                         .toString();
+                const QStringList reference = walked(one, date);
+                EXPECT_EQ(card, reference) << where.toStdString() << " up to " << date.toStdString();
+                EXPECT_EQ(average, scalar(QStringLiteral("SELECT geyb::numeric(19,4)::text FROM tmp_stock_walk "
+                                                         "ORDER BY keyfield DESC LIMIT 1"))
+                                       .toString())
+                    << where.toStdString() << " up to " << date.toStdString();
+                EXPECT_EQ(last, scalar(QStringLiteral("SELECT concat_ws(':', megb, round(geyb, 0), round(mabb, 0)) FROM tmp_stock_walk "
+                                                      "ORDER BY keyfield DESC LIMIT 1"))
+                                    .toString())
+                    << where.toStdString() << " up to " << date.toStdString();
+            }
+        }
+    }
+    // Every goods item at once, as the card shows them all.
+    const QStringList all = rows(QStringLiteral("SELECT %1 FROM updatekardex(-1111, '1403/01/04', '3') u ORDER BY u.keyfield")
+                                     .arg(cardRow("u", "u.keyf")));
+    EXPECT_EQ(all, walked(QStringLiteral("NULL"), QStringLiteral("'1403/01/04'")));
+    EXPECT_GT(all.size(), 200);
+}
+
+// After a save that writes the running columns, a read at the card's last date walks none of
+// its rows, however long the card's history.
+TEST_F(RunningReads, AReadAfterASaveWalksNoneOfTheHistory)
+{
+    history(1000, 100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kardex_running_stale WHERE codekala = 7")).toInt(), 0);
+    const QString average = scalar(QStringLiteral("SELECT gey::text FROM stock_average_costs(ARRAY[7], '1402/11/01')")).toString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 0);
+    // A sale added by a save: the next read walks from the row before it.
+    ASSERT_TRUE(main_.transaction());
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) VALUES (7, 's', 1, 2000, '1402/11/01', 1)"));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
+    ASSERT_TRUE(main_.commit());
+    exec(QStringLiteral("SELECT * FROM stock_average_costs(ARRAY[7], '1402/11/01')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT gey::text FROM stock_average_costs(ARRAY[7], '1402/11/01')")).toString(), average);
+    // The same sale written by a writer that does not recount: walked from the row before it only.
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) VALUES (7, 's', 1, 2001, '1402/11/01', 1)"));
+    exec(QStringLiteral("SELECT * FROM stock_average_costs(ARRAY[7], '1402/11/01')"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 1);
+}
+
+// Another workstation writes a backdated row without recounting while this one saves: this save's
+// write-back waits for the card and walks from before that row, and the reads after it equal the
+// whole walk.
+TEST_F(RunningReads, AnotherWorkstationsBackdatedRowIsWalkedByTheNextSave)
+{
+    history(200, 20);
+    HeldWork other(db_, [](QSqlDatabase &db, QString *error) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[7])"))
+                        && q.exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) "
+                                                 "VALUES (7, 's', 25, 999, '1402/02/15', 1)"));
+        if (!ok)
+            *error = q.lastError().text();
+        return ok;
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    ASSERT_TRUE(main_.transaction());
+    exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[7])"));   // waits for the other workstation
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) VALUES (7, 's', 1, 1000, '1402/11/05', 1)"));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[7])"));
+    ASSERT_TRUE(main_.commit());
+    other.finish();
+    const QStringList stored = rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                   "FROM kardex_an WHERE codekala = 7 ORDER BY num"));
+    const QStringList card = rows(QStringLiteral("SELECT %1 FROM updatekardex(7, '-1111', '3') u ORDER BY u.keyfield")
+                                      .arg(cardRow("u", "u.keyf")));
+    const QString average = scalar(QStringLiteral("SELECT gey::numeric(19,4)::text FROM stock_average_costs(ARRAY[7], '1402/06/01')"))
+                                .toString();
+    EXPECT_EQ(card, walked(QStringLiteral("ARRAY[7]"), QStringLiteral("NULL")));
+    EXPECT_EQ(stored, rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                          "FROM tmp_stock_walk ORDER BY num")));
+    walked(QStringLiteral("ARRAY[7]"), QStringLiteral("'1402/06/01'"));
+    EXPECT_EQ(average, scalar(QStringLiteral("SELECT geyb::numeric(19,4)::text FROM tmp_stock_walk ORDER BY keyfield DESC LIMIT 1"))
+                           .toString());
+}
