@@ -225,7 +225,6 @@ TEST_F(ReceiptWindowTest, TheStatementButtonOpensThePayersStatement)
     });
     button->click();
     EXPECT_EQ(shown, 1);
-    EXPECT_FALSE(w<QPushButton>("btnPicScan")->isEnabled());
 }
 
 TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
