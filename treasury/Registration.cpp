@@ -27,6 +27,7 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/Thav_pForm.h"
 #include "treasury/paid/transfers/ThavpForm.h"
+#include "treasury/paid/purchasepay/Tp_chekForm.h"
 #include "treasury/paid/transfers/hav_p.h"
 #include "treasury/paid/transfers/havp.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
@@ -46,6 +47,7 @@ void registerTreasurySubViews()
 {
     FormRegistry::registerView<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"));
     FormRegistry::registerView<Thavp, ThavpForm>(QStringLiteral("Thavp"));
+    FormRegistry::registerView<Tp_chek, Tp_chekForm>(QStringLiteral("Tp_chek"));
     FormRegistry::registerView<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(QStringLiteral("Tfrm_sabtCheckDaryafti"));
     FormRegistry::registerView<Tfrm_sabt_resid_check_daryafti, Tfrm_sabt_resid_check_daryaftiForm>(
         QStringLiteral("Tfrm_sabt_resid_check_daryafti"));
