@@ -28,6 +28,7 @@
 #include "treasury/paid/cheques_old/cheks_s.h"
 #include "treasury/paid/transfers/Thav_pForm.h"
 #include "treasury/paid/transfers/ThavpForm.h"
+#include "treasury/paid/purchasepay/Tp_chekForm.h"
 #include "treasury/paid/transfers/hav_p.h"
 #include "treasury/paid/transfers/havp.h"
 #include "treasury/paid/chequeeditor/Checkque_Pardakhti_SetUpdate_frm.h"
@@ -50,6 +51,7 @@ void registerTreasurySubViews()
     FormRegistry::registerView<Thavp, ThavpForm>(QStringLiteral("Thavp"));
     FormRegistry::registerView<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"));
     FormRegistry::registerView<TFrm_SabtSandogh, TFrm_SabtSandoghForm>(QStringLiteral("TFrm_SabtSandogh"));
+    FormRegistry::registerView<Tp_chek, Tp_chekForm>(QStringLiteral("Tp_chek"));
     FormRegistry::registerView<Tfrm_sabtCheckDaryafti, Tfrm_sabtCheckDaryaftiForm>(QStringLiteral("Tfrm_sabtCheckDaryafti"));
     FormRegistry::registerView<Tfrm_sabt_resid_check_daryafti, Tfrm_sabt_resid_check_daryaftiForm>(
         QStringLiteral("Tfrm_sabt_resid_check_daryafti"));

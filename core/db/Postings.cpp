@@ -179,6 +179,11 @@ Scope::Scope(QSqlDatabase db, ReadOnlyYear year)
 
 Scope::~Scope() = default;
 
+bool Scope::began() const
+{
+    return work_ && work_->began();
+}
+
 bool Scope::ready(Outcome &out)
 {
     if (readOnly_) {

@@ -132,6 +132,8 @@ public:
     bool commit(QString *error = nullptr);
     void rollback();
     bool readOnly() const { return readOnly_; }
+    // Whether its transaction (or savepoint) is open: false in a read-only year or when BEGIN failed.
+    bool began() const;
     // Whether commit() kept the work (its balances may still have failed).
     bool committed() const { return committed_; }
 

@@ -15,12 +15,6 @@ namespace {
 
 constexpr auto kSpentReceipt = TResidCeckque_daryafti::Ft_FactorkharidResid;
 
-void plainNotice(const QString &text)
-{
-    if (!text.isEmpty())
-        PersianMessageDlg(text, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
-}
-
 ParDetailRow paymentRow(int va, qint64 id, const QString &due, const QString &series, const QString &number,
                         const QString &account, const QString &bank, const QString &branch, Money amount,
                         const QString &description, const QString &saiad, int index)

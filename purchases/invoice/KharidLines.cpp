@@ -571,12 +571,16 @@ void Tkharid_f::raiseBarcodeLine(int code)
                  {quantity.toString(), SqlValues::bind(amount), SqlValues::bind(amount), q.value(0)});
 }
 
-void Tkharid_f::BarcodeF12()
+void Tkharid_f::ShowQuantityPanel()
 {
     changeValueLine = currentLine > 0 ? currentLine : lastLineId();
-    if (changeValueLine <= 0)
+    if (changeValueLine <= 0) {
+        tell(QStringLiteral("کالايي ثبت نشده است"), 1);
         return;
-    Value_EDT.clear();
+    }
+    QSqlDatabase db = connection();
+    const QVariant meg = SqlRun::scalar(db, QStringLiteral("SELECT meg FROM tmp_khariddtl WHERE id = ?"), {changeValueLine});
+    Value_EDT = meg.isNull() ? QString() : QString::number(meg.toDouble(), 'g', 15);
     setShown(QStringLiteral("ChangeValue_PNL"), true);
     setEnabled(QStringLiteral("Form_pnl"), false);
     focus(QStringLiteral("Value_EDT"));

@@ -10,6 +10,7 @@
 #include "core/db/LookupServices.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
+#include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/StockLookups.h"
@@ -58,14 +59,9 @@ void Tkharid_f::BitBtn2Click()
 {
     if (!enabled(QStringLiteral("BitBtn2")))
         return;
+    if (periodClosed())
+        return;
     QSqlDatabase db = connection();
-    if (setting(kSetting384PeriodicStock).trimmed() == QLatin1String("0")) {
-        const QString closed = SqlRun::scalar(db, QStringLiteral("SELECT error FROM permision_edit_sanad(?)"), {edit_date}).toString();
-        if (!closed.isEmpty()) {
-            PersianMessageDlg(closed, QString(), QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok);
-            return;
-        }
-    }
     const qint64 saved = storedNumber();
     if (saved && !Permissions::allowed(kFlag527PurchasesEdit)) {
         tell(QStringLiteral("کاربر گرامي اين فاکتور، امکان اصلاح وجود ندارد"), 1);

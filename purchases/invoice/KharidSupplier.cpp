@@ -344,6 +344,12 @@ void Tkharid_f::s_chekClick()
     p_chek->PurchaseDate = edit_date;
     p_chek->naghd = amountOf(dar_n);
     p_chek->CofferTaf2 = amountOf(dar_n) > Money() ? CofferTaf2 : -1;
+    p_chek->SupplierCode = cod_n.trimmed();
+    p_chek->SupplierName = n_dar;
+    p_chek->gab = amountOf(gab);
+    p_chek->issuedCheques = &Checkque_PardakhtiObjectList;
+    p_chek->spentCheques = &Checkque_daryaftiObjectList;
+    p_chek->closed = false;
     p_chek->RequeryTBL();
     openSub(QStringLiteral("Tp_chek"), *p_chek);
     // The dialog's totals become the invoice's documents total.

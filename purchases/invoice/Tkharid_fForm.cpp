@@ -1,8 +1,11 @@
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "core/ui/WaitingForms.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include "core/ui/Pickers.h"
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -31,7 +34,17 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     lines_ = new QSqlQueryModel(this);
     grid_->setModel(lines_);
-    grid_->installEventFilter(this);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        controller.currentLine = lines_->index(index.row(), 0).data().toInt();
+        act(&Tkharid_f::FactorDTL_dbgDblClick);
+    });
+    CtrlSOpensLayoutSettings = true;
+    // The quantity shown in the quick panel is replaced by what is typed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now == named(QStringLiteral("Value_EDT")))
+            if (auto *box = qobject_cast<QLineEdit *>(now))
+                box->selectAll();
+    });
     build({
         panel("header", QString()),
         edit("numfactor", &Tkharid_f::numfactor, 20).caption(QStringLiteral("شماره فاكتور")).in("header").at(0, 0)
@@ -42,7 +55,9 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         label("lblakhrainfactor", &Tkharid_f::lblakhrainfactor).caption(QStringLiteral("آخرين فاكتور")).in("header").at(0, 6),
         edit("cod_n", &Tkharid_f::cod_n, 10).caption(QStringLiteral("كد فروشنده")).in("header").at(1, 0)
             .tip(QStringLiteral("كليد + نمايش ليست اشخاص")).change(&Tkharid_f::markUnsaved).exit(&Tkharid_f::cod_nExit)
-            .plus(&Tkharid_f::l_nClick),
+            .plus(&Tkharid_f::l_nClick)
+            .picker(PickKind::Person, [](Tkharid_f &f) { f.markUnsaved(); f.cod_nExit(); f.focus(QStringLiteral("edit_date")); },
+                    QStringLiteral("n_dar")),
         dots("l_n", &Tkharid_f::l_nClick).in("header").at(1, 2),
         label("n_dar", &Tkharid_f::n_dar).in("header").at(1, 3, 1, 2),
         edit("Taf2_edt", &Tkharid_f::Taf2_edt, 10).caption(QStringLiteral("تفصيلي")).in("header").at(1, 5).exit(&Tkharid_f::Taf2_edtExit),
@@ -50,8 +65,12 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         label("editadress", &Tkharid_f::editadress).caption(QStringLiteral("آدرس")).in("header").at(2, 3, 1, 4),
         edit("sharh", &Tkharid_f::sharh, 200).caption(QStringLiteral("توضيحات")).in("header").at(3, 0, 1, 4)
             .change(&Tkharid_f::markUnsaved),
-        edit("Barcode", &Tkharid_f::Barcode, 100).caption(QStringLiteral("باركد")).in("header").at(3, 5)
-            .on(Qt::Key_Return, &Tkharid_f::sabtbarcode).on(Qt::Key_Enter, &Tkharid_f::sabtbarcode).on(Qt::Key_F12, &Tkharid_f::BarcodeF12),
+        edit("Barcode", &Tkharid_f::Barcode, 100).caption(QStringLiteral("باركد")).in("header").at(3, 5),
+        check("ch_input_from_Resid", QStringLiteral("نحوه ورود"), &Tkharid_f::ch_input_from_Resid).in("header").at(2, 7)
+            .click(&Tkharid_f::ch_input_from_ResidClick),
+        combo("cmb_type_Input").items(QStringList{QStringLiteral("خرید"), QStringLiteral("رسید")}).index(&Tkharid_f::cmb_type_Input)
+            .in("header").at(3, 7),
+        label("Amper_lbl", &Tkharid_f::Amper_lbl).in("header").at(0, 8),
         panel("pnl_hesabdari", QStringLiteral("حساب")).flags(bound::Plain),
         edit("edtKol", &Tkharid_f::edtKol, 10).caption(QStringLiteral("كل")).in("pnl_hesabdari").at(0, 0).flags(bound::Digits)
             .change(&Tkharid_f::edtKolChange).exit(&Tkharid_f::edtKolExit).pick(&Tkharid_f::BitBtn12Click),
@@ -79,18 +98,23 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         label("avarez", &Tkharid_f::avarez).caption(QStringLiteral("عوارض سطر")).in("pnl_ezafat").at(0, 0),
         dots("avarez_btn", &Tkharid_f::avarez_btnClick).in("pnl_ezafat").at(0, 2),
         label("lbl_takhfifKolToRow", &Tkharid_f::lbl_takhfifKolToRow).in("Hazine_pnl").at(3, 0),
-        button("BitBtn6", QStringLiteral("ثبت F2"), &Tkharid_f::BitBtn6Click).in("Hazine_pnl").at(3, 2).key(Qt::Key_F2),
-        button("BitBtn7", QStringLiteral("انصراف Esc"), &Tkharid_f::BitBtn7Click).in("Hazine_pnl").at(3, 3).key(Qt::Key_Escape),
+        button("BitBtn6", QStringLiteral("ثبت F2"), &Tkharid_f::BitBtn6Click).in("Hazine_pnl").at(3, 2),
+        button("BitBtn7", QStringLiteral("انصراف Esc"), &Tkharid_f::BitBtn7Click).in("Hazine_pnl").at(3, 3),
         panel("ChangeValue_PNL", QStringLiteral("مقدار")),
         edit("Value_EDT", &Tkharid_f::Value_EDT, 8).caption(QStringLiteral("مقدار")).in("ChangeValue_PNL").at(0, 0)
             .on(Qt::Key_Return, &Tkharid_f::BitBtn14Click).on(Qt::Key_Enter, &Tkharid_f::BitBtn14Click),
         button("BitBtn14", QStringLiteral("تائيد F2"), &Tkharid_f::BitBtn14Click).in("ChangeValue_PNL").at(0, 2),
         button("BitBtn15", QStringLiteral("انصراف Esc"), &Tkharid_f::BitBtn15Click).in("ChangeValue_PNL").at(0, 3),
+        panel("Ketab_pnl", QString()).flags(bound::Plain),
+        radio("rb1", QStringLiteral("تخفيف خريد"), &Tkharid_f::bookDiscountKind, 1).in("Ketab_pnl").at(0, 0).click(&Tkharid_f::rb1Click),
+        radio("rb3", QStringLiteral("ثابت"), &Tkharid_f::bookDiscountKind, 3).in("Ketab_pnl").at(0, 1).click(&Tkharid_f::rb1Click),
+        edit("takhsabet", &Tkharid_f::takhsabet, 8).in("Ketab_pnl").at(0, 2),
+        radio("rb4", QStringLiteral("بدون تخفيف"), &Tkharid_f::bookDiscountKind, 4).in("Ketab_pnl").at(0, 3).click(&Tkharid_f::rb1Click),
         panel("footer", QString()),
         label("MABKOL", &Tkharid_f::MABKOL).caption(QStringLiteral(" مبلغ كل خريد")).in("footer").at(0, 0),
         label("takh1", &Tkharid_f::takh1).caption(QStringLiteral("تخفيف درصدي")).in("footer").at(0, 2),
         edit("takh", &Tkharid_f::takh, 20).caption(QStringLiteral("تخفيف/ F9درصد")).in("footer").at(0, 4)
-            .change(&Tkharid_f::takhChange).exit(&Tkharid_f::takhExit).on(Qt::Key_F9, &Tkharid_f::takhF9),
+            .change(&Tkharid_f::takhChange).exit(&Tkharid_f::takhExit),
         dots("SpeedButton1", &Tkharid_f::SpeedButton1Click).in("footer").at(0, 6),
         label("Panel12", &Tkharid_f::Panel12).caption(QStringLiteral("اضافات")).in("footer").at(1, 0),
         dots("BitBtn8", &Tkharid_f::BitBtn8Click).in("footer").at(1, 2),
@@ -114,9 +138,13 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
         label("g_d", &Tkharid_f::g_d).caption(QStringLiteral("جمع كل پرداختي")).in("footer").at(4, 2),
         label("panel19", &Tkharid_f::panel19).caption(QStringLiteral("مانده چكها :")).in("footer").at(4, 4),
         label("tedad", &Tkharid_f::tedad).caption(QStringLiteral("جمع مقدار")).in("footer").at(4, 6),
-        button("BitBtn2", QStringLiteral("ذخيره  F2"), &Tkharid_f::BitBtn2Click).key(Qt::Key_F2).bar(),
-        button("s_chek", QStringLiteral("اسناد پرداختيF7"), &Tkharid_f::s_chekClick).key(Qt::Key_F7).bar(),
-        button("BitBtn3", QStringLiteral("مرور F3"), &Tkharid_f::BitBtn3Click).key(Qt::Key_F3).bar(),
+        // The keys are the controller's key map (FormKeyDown); the buttons carry them in their captions.
+        button("BitBtn2", QStringLiteral("ذخيره  F2"), &Tkharid_f::BitBtn2Click).bar(),
+        button("BitBtn1", QStringLiteral("F4  جديد"), &Tkharid_f::BitBtn1Click).bar(),
+        button("Button1", QStringLiteral("حذف  F6"), &Tkharid_f::Button1Click).bar(),
+        button("BitBtn4", QStringLiteral("F5  چاپ"), &Tkharid_f::BitBtn4Click).bar(),
+        button("s_chek", QStringLiteral("اسناد پرداختيF7"), &Tkharid_f::s_chekClick).bar(),
+        button("BitBtn3", QStringLiteral("بازبيني  F3"), &Tkharid_f::BitBtn3Click).bar(),
         button("Button4", QStringLiteral("محاسبه مانده"), &Tkharid_f::Button4Click).bar(),
         button("serial_btn", QStringLiteral("سريال  Ctrl+F11"), &Tkharid_f::serial_btnClick).bar(),
         button("BitBtn5", QStringLiteral("خروج Esc"), &Tkharid_f::BitBtn5Click).bar(),
@@ -127,8 +155,8 @@ Tkharid_fForm::Tkharid_fForm(Tkharid_f &c, QWidget *parent) : TBoundForm(c, pare
             b->setMaximumWidth(40);
     afterRefresh_ << [this] {
         refreshLines();
-        // The payment dialog waits for its window; the amounts say themselves in words.
-        WaitingForms::hold(named(QStringLiteral("s_chek")), QStringLiteral("Tp_chek"));
+        // The print form waits for the prints; the amounts say themselves in words.
+        WaitingForms::hold(named(QStringLiteral("BitBtn4")), QStringLiteral("Tprint_kharid"));
         for (const char *amount : {"man", "gab", "dar_n", "m_chek", "g_d", "mand", "takh", "takh1", "MABKOL"})
             if (QWidget *w = named(QString::fromLatin1(amount)))
                 w->setToolTip(controller.amountHint(QString::fromLatin1(amount)));
@@ -170,30 +198,47 @@ void Tkharid_fForm::refreshLines()
 
 bool Tkharid_fForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() != QEvent::KeyPress || busy() || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+        return TBoundForm::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool onGrid = watched == grid_ || static_cast<QWidget *>(watched)->parentWidget() == grid_->viewport();
+    const QString control = onGrid ? QStringLiteral("FactorDTL_dbg") : focusedName();
+    if (onGrid) {
         const QModelIndex current = grid_->currentIndex();
         controller.currentLine = current.isValid() ? lines_->index(current.row(), 0).data().toInt() : 0;
-        const bool keypad = key->modifiers() & Qt::KeypadModifier;
-        if (key->key() == Qt::Key_Plus) {
-            act(&Tkharid_f::spbkalaClick);
+        // Up from the first line and Down from the new-line row leave the grid; Down from the
+        // last line reaches the new-line row.
+        if (key->key() == Qt::Key_Up && (!current.isValid() ? lines_->rowCount() == 0 : current.row() == 0)) {
+            focusNextPrevChild(false);
             return true;
         }
-        if (key->key() == Qt::Key_Minus && keypad) {
-            act(&Tkharid_f::spbhazClick);
+        if (key->key() == Qt::Key_Down && !current.isValid()) {
+            focusNextPrevChild(true);
             return true;
         }
-        if (key->key() == Qt::Key_Delete) {
-            act(&Tkharid_f::spbdelClick);
-            return true;
-        }
-        // Down from the last line reaches the new-line row.
-        if (key->key() == Qt::Key_Down && current.isValid() && current.row() == lines_->rowCount() - 1) {
+        if (key->key() == Qt::Key_Down && current.row() == lines_->rowCount() - 1) {
             controller.currentLine = 0;
             grid_->setCurrentIndex(QModelIndex());
             grid_->clearSelection();
             return true;
         }
+        // A plain "+" on the grid is the goods entry too.
+        if (key->key() == Qt::Key_Plus && !(key->modifiers() & Qt::KeypadModifier)) {
+            act(&Tkharid_f::spbkalaClick);
+            return true;
+        }
     }
-    return TBoundForm::eventFilter(watched, event);
+    bool used = false;
+    act([&] { used = controller.FormKeyDown(key->key(), key->modifiers(), control); });
+    if (!used && controller.KeyFreeForTyping && !key->text().isEmpty())
+        act([&] { used = controller.FormKeyPress(key->text().at(0), control); });
+    return used || TBoundForm::eventFilter(watched, event);
+}
+
+void Tkharid_fForm::reject()
+{
+    // Esc, the window's close and the controller's finishing all ask here first.
+    if (!controller.FormCloseQuery())
+        return;
+    TBoundForm::reject();
 }

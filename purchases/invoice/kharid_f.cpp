@@ -17,6 +17,8 @@
 #include "purchases/PurchaseCodes.h"
 #include "purchases/invoice/KharidTables.h"
 #include "purchases/invoice/SupplierBalance.h"
+#include "core/ui/DocumentLocks.h"
+#include "core/ui/FormRegistry.h"
 #include "treasury/paid/purchasepay/p_chek.h"
 
 #include <QCoreApplication>
@@ -40,7 +42,7 @@ Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
                   kSetting678PurchaseTruncate, kSetting55PurchaseAutoAdditions, kSetting75SaleFromPurchase, kSetting86Club,
                   kSetting314PurchaseAutoLevies, kSetting384PeriodicStock, kSetting480ChequeBooks, kSetting580PurchaseTextMessage,
                   kSetting581AskTextMessage, kSetting603SalePricesFromPurchase, kSetting667PurchaseBarcodeLabels,
-                  kSetting668PurchaseLineLevies, 490, 491, 492, 493});
+                  kSetting668PurchaseLineLevies, 669, 490, 491, 492, 493});
     OperatorRoundStr = settingOn(kSetting678PurchaseTruncate) ? QStringLiteral(",-1") : QString();
     numfactorold = kNotStored;
     // The panels over the form are closed until a command opens them.
@@ -125,7 +127,7 @@ void Tkharid_f::ShowProc()
     setEnabled(QStringLiteral("BitBtn3"), review);
     setEnabled(QStringLiteral("numfactor"), review);
     setEnabled(QStringLiteral("SpinButton1"), review);
-    setEnabled(QStringLiteral("BitBtn5"), Permissions::allowed(kFlag27PurchasesDelete));
+    setEnabled(QStringLiteral("Button1"), Permissions::allowed(kFlag27PurchasesDelete));
     const bool documents = Permissions::allowed(kFlag311PurchasesDocumentsPaid);
     setEnabled(QStringLiteral("m_chek"), documents);
     setEnabled(QStringLiteral("s_chek"), documents);
@@ -186,40 +188,165 @@ void Tkharid_f::addnumkharid(qint64 code)
 
 void Tkharid_f::clearkha()
 {
-    // The fields, totals and lines of a new invoice; the save, new and delete come with their own work.
     QSqlDatabase db = connection();
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_khariddtl"));
-    // The payment documents of the invoice go with it.
-    if (p_chek)
-        p_chek->CreateWorkTable();
-    Checkque_PardakhtiObjectList.clear();
-    Checkque_daryaftiObjectList.clear();
-    numfactorold = kNotStored;
-    cod_n.clear();
-    n_dar.clear();
+    OperatorRoundStr = settingOn(kSetting678PurchaseTruncate) ? QStringLiteral(",-1") : QString();
+    // The received cheques the shown invoice spent are no longer held by this user.
+    {
+        QSqlQuery spent(db);
+        if (SqlRun::exec(spent, QStringLiteral("SELECT code_ FROM tmp_pardetail WHERE va = 1 AND code_ <> 0")))
+            while (spent.next())
+                ReleaseDocumentLock(spent.value(0), QStringLiteral("check_daryafti"));
+    }
+    // The entry method waits for the warehouse receipts' entry: the box stays hidden (see the
+    // constructor); its combo takes "رسید" for caller 1 all the same.
+    if (show_test == 1)
+        cmb_type_Input = 1;
+    ch_input_from_Resid = true;
+    setEnabled(QStringLiteral("cmb_type_Input"), true);
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag23PurchasesKeep));
     Taf2_edt.clear();
-    sharh.clear();
-    Barcode.clear();
-    edit_date = TDates::datetoshams(true, Clock::today());
-    for (QString *amount : {&MABKOL, &takh1, &takh, &Panel12, &Panel15, &edt_avarez_satri, &gab, &tedad,
-                            &MablaghDolar_EDT, &man, &mand, &dar_n, &m_chek, &g_d, &panel19})
+    Taf2_edtExit();
+    if (show_test != 4 && show_test != 5)
+        takh1 = QStringLiteral("0");
+    ADRES2.clear();
+    lblakhrainfactor.clear();
+    panel19 = QStringLiteral("0");
+    codearz1 = QStringLiteral("0");
+    numfactorold = kNotStored;
+    ch_avarez_satri = settingOn(kSetting668PurchaseLineLevies) && settingOn(669);
+    for (QString *amount : {&MABKOL, &takh, &Panel12, &Panel15, &edt_avarez_satri, &gab, &tedad, &MablaghDolar_EDT, &man, &mand,
+                            &dar_n, &m_chek, &g_d})
         *amount = QStringLiteral("0");
     mah = mah_g = manh = Balances::settledText();
+    n_dar.clear();
+    sharh.clear();
+    cod_n.clear();
+    const bool balances = !Permissions::allowed(kFlag1352PurchasesNoShowBalanceFromBefore);
+    for (const char *control : {"Panel14", "man", "mah", "mand", "Panel24", "manh"})
+        setShown(QString::fromLatin1(control), balances);
+    idmoein = idkol = 0;
+    edtKol = edtMoein = QStringLiteral("0");
+    lbMoeinName.clear();
+    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_khariddtl"));
+    currentLine = 0;
+    edittel.clear();
+    editadress.clear();
+    focus(QStringLiteral("cod_n"));
+    edit_date = TDates::datetoshams(true, Clock::today());
+    // A waybill driving a delete keeps the payment documents it loaded.
+    if (show_test != 40) {
+        if (p_chek)
+            p_chek->CreateWorkTable();
+        Checkque_PardakhtiObjectList.clear();
+        Checkque_daryaftiObjectList.clear();
+    }
+    // What the form keeps beside its fields.
     PersonMande = Money();
-    objTaf2 = 0;
-    CofferTaf2 = 0;
+    objTaf2 = CofferTaf2 = 0;
     Coffer_edt.clear();
     Coffer_lbl.clear();
     CofferTaf2Text.clear();
     checkmogod = false;
     stsh.clear();
-    edittel.clear();
-    editadress.clear();
-    ADRES2.clear();
-    lblakhrainfactor.clear();
-    currentLine = 0;
+    Barcode.clear();
+    Amper_lbl.clear();
     footers.clear();
     error = false;
+    SetSeprator();
+    CreateShenaseKalaTable();
+    man_mah();
+    // The first clearing of ShowProc comes before the additions' tables are made.
+    if (existingTable(QStringLiteral("TmpAvarez_satri_Kharid")))
+        man_man();
+    test_save = true;
+}
+
+bool Tkharid_f::askBeforeLeaving(bool forPrint)
+{
+    if (test_save)
+        return true;
+    // Three buttons: yes 6, no 7, cancel 2.
+    const int answer = ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 3, 3, 0);
+    if (answer == 2)
+        return false;
+    if (answer == 6)
+        // A save that failed keeps the invoice on the form: nothing typed is given up.
+        return save_kharid() && !error;
+    if (forPrint) {
+        tell(QStringLiteral("قبل از چاپ رسيد انبار بايد ذخيره شود"), 0);
+        return false;
+    }
+    return true;
+}
+
+void Tkharid_f::BitBtn1Click()
+{
+    if (!enabled(QStringLiteral("BitBtn1")) || !askBeforeLeaving(false))
+        return;
+    addnumkharid(number());
+    clearkha();
+    test_save = true;
+    va = true;
+    CreateEzafatKharid();
+    CreateAvarezKharid();
+    CreateAvarezKharid_satri();
+    CreateShenaseKalaTable();
+    emit changed();
+}
+
+void Tkharid_f::BitBtn4Click()
+{
+    // The purchase print form comes with the prints: the button waits for it.
+    if (!enabled(QStringLiteral("BitBtn4")) || !FormRegistry::isRegistered(QStringLiteral("Tprint_kharid")))
+        return;
+    QSqlDatabase db = connection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl LIMIT 1")).isValid() || !askBeforeLeaving(true))
+        return;
+    QObject print;
+    print.setProperty("status", 1);
+    openSub(QStringLiteral("Tprint_kharid"), print);
+}
+
+bool Tkharid_f::FormCloseQuery()
+{
+    if (test_save)
+        return true;
+    QSqlDatabase db = connection();
+    const bool tradeIn = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE isold = 1 AND iskala = 1 LIMIT 1")).isValid();
+    // Three buttons: yes 6, no 7, cancel 2.
+    const int answer = tradeIn ? ask(QStringLiteral("                  کاربر گرامي ، براي اين فاکتور ، کالاي فرسوده ثبت شده است . آيا اطلاعات ذخيره شود ؟"),
+                                     0, 3, 0)
+                               : ask(QStringLiteral("                  آيا اطلاعات ذخيره شود  ؟"), 3, 3, 0);
+    if (answer == 2)
+        return false;
+    if (answer == 6) {
+        if (!save_kharid() || error)
+            return false;
+        SabtdelFact = true;
+    }
+    return true;
+}
+
+void Tkharid_f::FindFreeInvoiceNumber(qint64 start)
+{
+    if (!enabled(QStringLiteral("BitBtn1")))
+        return;
+    MABKOL = takh = gab = QStringLiteral("0");
+    if (show_test != 4 && show_test != 5)
+        takh1 = QStringLiteral("0");
+    test_save = true;
+    va = true;
+    addnumkharid(start + 1);
+    emit changed();
+}
+
+void Tkharid_f::rb1Click()
+{
+    const bool fixed = bookDiscountKind == 3;
+    setShown(QStringLiteral("takhsabet"), fixed);
+    if (!fixed)
+        takhsabet.clear();
+    emit changed();
 }
 
 qint64 Tkharid_f::storedNumber() const
@@ -374,6 +501,24 @@ void Tkharid_f::SetSeprator()
 {
     for (QString *amount : {&MABKOL, &takh1, &takh, &Panel12, &Panel15, &gab, &man, &mand, &dar_n, &m_chek, &g_d})
         *amount = grouped(amountOf(*amount));
+    // The grid's footers: the sums of the lines' amounts, 0 without lines.
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const bool summed = SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(mabkol), 0), COALESCE(sum(khales), 0), COALESCE(sum(takhmab), 0) "
+                                                       "FROM tmp_khariddtl"))
+                        && q.next();
+    footers[QStringLiteral("MABKol")] = summed ? grouped(SqlValues::moneyOrZero(q.value(0))) : QStringLiteral("0");
+    footers[QStringLiteral("Khales")] = summed ? grouped(SqlValues::moneyOrZero(q.value(1))) : QStringLiteral("0");
+    footers[QStringLiteral("TAkhMab")] = summed ? grouped(SqlValues::moneyOrZero(q.value(2))) : QStringLiteral("0");
+    // The supplier's trade-in balance, where the trade-in goods are traded.
+    const int supplier = cod_n.trimmed().toInt();
+    if (shown(QStringLiteral("btn_oldobject")) && session().SoftwareType == 2 && supplier > 0) {
+        const QVariant remain = SqlRun::scalar(
+            db, QStringLiteral("SELECT COALESCE(sum(COALESCE(entervalue, 0)) - sum(COALESCE(exitvalue, 0)), 0) FROM oldobject WHERE percode = ?"),
+            {supplier});
+        Amper_lbl = TAmounts::vel(QString::number(remain.toDouble(), 'f', 4));
+    }
 }
 
 void Tkharid_f::SetEmpty(int id)

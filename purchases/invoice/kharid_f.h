@@ -38,6 +38,29 @@ public:
     void ShowProc();
     void addnumkharid(qint64 code);
     void clearkha();
+    // New (F4), delete (F6), print (F5) and the question when the form closes (false keeps it open).
+    void BitBtn1Click();
+    void Button1Click();
+    void BitBtn4Click();
+    bool FormCloseQuery();
+    // The entry-method box stays ticked.
+    void ch_input_from_ResidClick() { ch_input_from_Resid = true; }
+    // The first number above `start` that no stored invoice has, for a new invoice.
+    void FindFreeInvoiceNumber(qint64 start);
+    // The book trade's discount kind chosen: the fixed discount shows with "ثابت" only.
+    void rb1Click();
+    // The key map: a key before the focused control (`control` its name); true when it acted, so
+    // the key goes no further. A key it leaves sets KeyFreeForTyping; FormKeyPress acts on the
+    // typed character only then.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers, const QString &control);
+    bool FormKeyPress(QChar typed, const QString &control);
+    bool KeyFreeForTyping = false;
+    // A line double-clicked (or typed into): its goods or expense entry, goods for the new-line row.
+    void FactorDTL_dbgDblClick() { spbkalaClick(); }
+    // The quick quantity panel over the current line (the last when none).
+    void ShowQuantityPanel();
+    // The supplier's detail-2 picker ("+" in Taf2_edt).
+    void Taf2_btnClick();
     void edit_dateChange() { test_save = false; }
     // A changed supplier code, description or number leaves the invoice to be saved.
     void markUnsaved() { test_save = false; }
@@ -117,7 +140,7 @@ public:
     void sabtbarcode();
     bool KalaCodeNotInFactor(int goodsCode);
     // F12 in the barcode box on the current line (or the last line when none).
-    void BarcodeF12();
+    void BarcodeF12() { ShowQuantityPanel(); }
     void BitBtn14Click();
     void BitBtn15Click();
     void serial_btnClick();
@@ -218,6 +241,13 @@ public:
     bool is_motor = false;
     bool SaveSerial = false;
     bool SabtdelFact = false;
+    // Set when the delete stopped at the invoice's accounting voucher.
+    bool err_kh = false;
+    // The entry-method box and its combo (0 "خرید", 1 "رسید").
+    bool ch_input_from_Resid = true;
+    int cmb_type_Input = 0;
+    // The supplier's trade-in balance (the trade-in trade).
+    QString Amper_lbl;
     bool checkmogod = false;
     int objTaf2 = 0, CofferTaf2 = 0, idmoein = 0, idkol = 0;
     int codeKolBazargani = 0, CodemoinBazargani = 0, codeTaf1Bazargani = 0, CodeTaf2Bazargani = 0;
@@ -261,6 +291,16 @@ signals:
 
 private:
     friend class Tkharid_fForm;
+    // The delete's steps: questions and refusals, then the one transaction.
+    struct DeleteRun;
+    bool deleteAsked(DeleteRun &run);
+    bool deleteInOneTransaction(DeleteRun &run);
+    bool refuseDelete(const QString &text, int kind, bool plain = false);
+    // Before F4, F3 and F5 leave unsaved work: false to stop (cancelled, not saved, or not printable).
+    bool askBeforeLeaving(bool forPrint);
+    // The closed period of the invoice's date (setting 384 "0"): told in the plain box.
+    bool periodClosed();
+    static void plainNotice(const QString &text);
     // A refusal of the save: error set, the message shown, the field focused.
     bool stopSave(const QString &text, int kind, const QString &control = {});
     // The save's writes inside its transaction, from the working tables under the number n.

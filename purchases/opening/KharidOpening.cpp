@@ -15,6 +15,7 @@
 #include "core/values/Dates.h"
 #include "purchases/PurchaseCodes.h"
 #include "purchases/invoice/kharid_f.h"
+#include "treasury/paid/purchasepay/p_chek.h"
 #include "purchases/opening/open_kh.h"
 
 #include <QSqlError>
@@ -50,13 +51,14 @@ QVariantMap rowOf(QSqlDatabase &db, const QString &sql, const QVariantList &valu
 
 void Tkharid_f::BitBtn3Click()
 {
-    if (!enabled(QStringLiteral("BitBtn3")))
+    if (!enabled(QStringLiteral("BitBtn3")) || !askBeforeLeaving(false))
         return;
     Topen_kh picker;
     picker.OpenKhCaller = 1;
     picker.invoice = this;
     picker.FormShow();
     openSub(QStringLiteral("Topen_kh"), picker);
+    va = false;
 }
 
 bool Topen_kh::gotokh1(int n)
@@ -71,6 +73,11 @@ bool Topen_kh::gotokh1(int n)
         writeTextLog(QStringLiteral("open_kh.gotokh1"), why);
         f.status = false;
         f.clearkha();
+        // Whatever part of its payment documents was loaded goes too, whatever the caller.
+        if (p_chek)
+            p_chek->CreateWorkTable();
+        f.Checkque_PardakhtiObjectList.clear();
+        f.Checkque_daryaftiObjectList.clear();
         f.man_man();
         tell(QStringLiteral("خطا در باز کردن فاکتور خريد ") + QString::number(n) + QStringLiteral(" : ") + why, 1);
         error = true;

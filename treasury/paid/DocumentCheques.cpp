@@ -1,5 +1,9 @@
 #include "treasury/paid/DocumentCheques.h"
 
+#include "core/db/SqlRun.h"
+
+#include <QStringList>
+
 
 namespace {
 
@@ -161,6 +165,87 @@ bool saveSpent(const ChequeDocument &doc, const TCheckque_daryafti_List &cheques
     if (receipt->SaveResidCheck())
         return true;
     return refuse(why, receipt->ErrorMessage);
+}
+
+std::unique_ptr<TCheckque_Pardakhti> newIssuedCheque(const TCheckque_PardakhtiList &cheques, QSqlDatabase db, const QString &today)
+{
+    auto cheque = std::make_unique<TCheckque_Pardakhti>();
+    cheque->setDatabase(db);
+    cheque->id = 0;
+    const TCheckque_Pardakhti *last = nullptr;
+    for (auto it = cheques.rbegin(); it != cheques.rend() && !last; ++it)
+        last = it->get();
+    if (!last) {
+        cheque->dueDate = today;
+        return cheque;
+    }
+    cheque->dueDate = last->dueDate;
+    cheque->description = last->description;
+    cheque->MabCheck = last->MabCheck;
+    return cheque;
+}
+
+DocumentReceipts receiptsOf(const ChequeDocument &doc, QSqlDatabase db)
+{
+    return {TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(doc.number, doc.issuedKind, db),
+            TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(doc.number, doc.spentKind, db)};
+}
+
+QString removalRefusal(const DocumentReceipts &r)
+{
+    if (r.issued && r.issued->idResid > 0)
+        for (const auto &c : r.issued->ListOfCheckques) {
+            if (c->IsChanageStateCheckFromInitial())
+                return QStringLiteral("وضعیت چک ") + QString::number(c->id) + QStringLiteral(" تغییر کرده است و قابل حذف نیست.");
+            if (c->IsChanageinformation())
+                return c->ErrorMessage + notRemovable();
+        }
+    if (r.spent && r.spent->idResid > 0 && r.spent->ListOfCheckques)
+        for (const auto &c : *r.spent->ListOfCheckques) {
+            if (c->GetLastResidIdCheck() != r.spent->idResid)
+                return QStringLiteral("وضعیت چک خرج شده تغییر کرده است و قابل حذف نیست.");
+            if (c->IsChanageinformation())
+                return c->ErrorMessage + notRemovable();
+        }
+    return {};
+}
+
+bool lockReceiptCheques(std::initializer_list<const DocumentReceipts *> receipts, QSqlDatabase db, QString *error)
+{
+    QStringList paid, received;
+    for (const DocumentReceipts *r : receipts) {
+        if (r->issued && r->issued->idResid > 0)
+            for (const auto &c : r->issued->ListOfCheckques)
+                paid << QString::number(c->id);
+        if (r->spent && r->spent->idResid > 0 && r->spent->ListOfCheckques)
+            for (const auto &c : *r->spent->ListOfCheckques)
+                received << QString::number(c->idCheck);
+    }
+    return SqlRun::exec(db, QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ANY(?::bigint[]) ORDER BY id FOR UPDATE"),
+                        {u'{' + paid.join(u',') + u'}'}, error)
+           && SqlRun::exec(db, QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
+                           {u'{' + received.join(u',') + u'}'}, error);
+}
+
+bool removeReceiptCheques(DocumentReceipts &r, QString *error)
+{
+    if (r.issued && r.issued->idResid > 0)
+        for (auto &c : r.issued->ListOfCheckques) {
+            c->idSanadForeignKey = 0;
+            if (!c->DeleteCheck()) {
+                if (error)
+                    *error = QStringLiteral("چک ") + QString::number(c->id) + QStringLiteral(": ") + c->ErrorMessage;
+                return false;
+            }
+        }
+    if (r.spent && r.spent->idResid > 0 && r.spent->ListOfCheckques)
+        for (auto &c : *r.spent->ListOfCheckques)
+            if (!c->setBackTolastState(r.spent->idResid)) {
+                if (error)
+                    *error = c->ErrorMessage;
+                return false;
+            }
+    return true;
 }
 
 }

@@ -10,6 +10,8 @@
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QString>
+#include <initializer_list>
+#include <memory>
 
 struct ChequeDocument {
     qint64 number = 0;   // the document's stored number; 0 (or less) for a new one
@@ -23,6 +25,12 @@ struct ChequeDocument {
 struct ChequeRefusal {
     QString text{};
     bool plain = true;
+};
+
+// A document's two receipts as its delete meets them: the issued cheques' and the spent cheques'.
+struct DocumentReceipts {
+    std::unique_ptr<TCheckque_Pardakhti_Resid> issued{};
+    std::unique_ptr<TCheckque_daryafti_Resid> spent{};
 };
 
 namespace DocumentCheques {
@@ -48,5 +56,21 @@ bool saveIssued(const IssuedChequeDocument &doc, TCheckque_PardakhtiList &list, 
 // since is refused), the listed ones moved into the receipt (copies: the list stays as loaded).
 bool saveSpent(const ChequeDocument &doc, const TCheckque_daryafti_List &cheques, ChequeRefusal &why,
                QSqlDatabase db = mainConnection());
+
+// A new issued cheque for a document's line: the due date, description and amount of the
+// document's last cheque (empty slots passed over), or today's date for its first one.
+std::unique_ptr<TCheckque_Pardakhti> newIssuedCheque(const TCheckque_PardakhtiList &cheques, QSqlDatabase db, const QString &today);
+// The receipts of kinds doc.issuedKind and doc.spentKind made for document doc.number.
+DocumentReceipts receiptsOf(const ChequeDocument &doc, QSqlDatabase db = mainConnection());
+// Why the receipts' cheques keep their document from a delete, for the plain box: an issued
+// cheque moved past its first receipt ("وضعیت چک N تغییر کرده است و قابل حذف نیست.") or changed,
+// a spent cheque whose latest receipt is another one or changed; empty when none.
+QString removalRefusal(const DocumentReceipts &r);
+// Locks the cheques of every receipt given in one order, so another session's receipt on them
+// waits until the caller's transaction ends.
+bool lockReceiptCheques(std::initializer_list<const DocumentReceipts *> receipts, QSqlDatabase db, QString *error);
+// The delete's removal of the receipts' cheques: each issued cheque unbound and deleted, each
+// spent cheque back to its state before this receipt (a later receipt is never undone).
+bool removeReceiptCheques(DocumentReceipts &r, QString *error);
 
 }

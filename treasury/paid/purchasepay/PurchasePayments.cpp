@@ -9,8 +9,12 @@
 
 namespace {
 
-// The codes of the listed rows of one kind, as a subquery.
-QString listed(int va) { return QStringLiteral("(SELECT code_ FROM tmp_pardetail WHERE va = %1 AND code_ <> 0)").arg(va); }
+// The codes of the listed rows of one kind, as a subquery; none when the invoice goes.
+QString listed(const PurchasePayments::Context &c, int va)
+{
+    return c.removeAll ? QStringLiteral("(SELECT NULL::integer WHERE false)")
+                       : QStringLiteral("(SELECT code_ FROM tmp_pardetail WHERE va = %1 AND code_ <> 0)").arg(va);
+}
 
 struct Row {
     int id = 0, va = 0, code = 0;
@@ -118,16 +122,16 @@ bool Poster::release()
     return run(QStringLiteral("UPDATE chek c SET pas = 'm', karg = NULL WHERE c.pas = 'k' AND c.num_ch NOT IN %1 AND "
                               "(SELECT k.n_sanad = ? AND k.va = 'k' FROM kol k WHERE k.noa = 'b' AND k.cod_n = c.num_ch "
                               "ORDER BY k.num_kol DESC LIMIT 1)")
-                   .arg(listed(1)),
+                   .arg(listed(c_, 1)),
                old)
            // Their lines written outside against the spend, then the spend's own lines.
            && run(QStringLiteral("DELETE FROM kol WHERE va = 'z' AND noa = 'm' AND n_sanad = -1 AND bes > 0 AND cod_n NOT IN %1 "
                                  "AND bag IN (SELECT num_kol FROM kol WHERE noa = 'm' AND va = 'k' AND n_sanad = ? AND cod_n > 0)")
-                      .arg(listed(1)),
+                      .arg(listed(c_, 1)),
                   old)
            // Only the cheques' lines: the additions and levies (cod_n -1006, -1007) share the kind.
            && run(QStringLiteral("DELETE FROM kol WHERE va = 'k' AND noa IN ('b', 'm') AND n_sanad = ? AND cod_n > 0 AND cod_n NOT IN %1")
-                      .arg(listed(1)),
+                      .arg(listed(c_, 1)),
                   old)
            && run(QStringLiteral("DELETE FROM kol WHERE va = 'd' AND noa IN ('d', 'm') AND n_sanad = ?"), old)
            && run(QStringLiteral("DELETE FROM kol WHERE va = 'y' AND noa IN ('d', 's', 'm') AND cod_n = ?"), old)
@@ -264,6 +268,16 @@ bool Poster::spentCheque(Row &r)
 
 namespace PurchasePayments {
 
+namespace {
+// Banks, the cash box and the fee expense of documents written or removed.
+void touchOwners(Postings::Scope &scope)
+{
+    scope.touch(QStringLiteral("d"), 0);
+    scope.touch(QStringLiteral("s"), 0);
+    scope.touch(QStringLiteral("h"), -3);
+}
+}
+
 bool RemoveTransferFees(QSqlDatabase db, qint64 number, QString *error)
 {
     const QString fees = QStringLiteral("SELECT m.code FROM karmoz m JOIN hav_p h ON h.code = m.n_sanad WHERE m.va = 'k' AND h.noa = 'y' "
@@ -276,11 +290,11 @@ bool RemoveTransferFees(QSqlDatabase db, qint64 number, QString *error)
 bool RemoveDroppedPaymentDocuments(const Context &c, qint64 number, QString *error)
 {
     QSqlDatabase db = c.db;
-    const QString dropped = QStringLiteral("SELECT code FROM hav_p WHERE noa = 'y' AND n_sanad = ? AND code NOT IN %1").arg(listed(2));
+    const QString dropped = QStringLiteral("SELECT code FROM hav_p WHERE noa = 'y' AND n_sanad = ? AND code NOT IN %1").arg(listed(c, 2));
     if (!SqlRun::exec(db, QStringLiteral("DELETE FROM karmoz WHERE va = 'k' AND n_sanad IN (") + dropped + QStringLiteral(")"), {number}, error)
         || !SqlRun::exec(db, QStringLiteral("DELETE FROM hav_p WHERE code IN (") + dropped + QStringLiteral(")"), {number}, error))
         return false;
-    const QString leaves = QStringLiteral("noa = 'd' AND nsanad = ? AND code NOT IN %1").arg(listed(0));
+    const QString leaves = QStringLiteral("noa = 'd' AND nsanad = ? AND code NOT IN %1").arg(listed(c, 0));
     const bool kept = c.chequeBooks
                           ? SqlRun::exec(db, QStringLiteral("UPDATE chek_p SET sharh = NULL, codname = NULL, nsanad = NULL, date2 = NULL, "
                                                             "mab = NULL, date1 = NULL, saiad_number = '', pas = 'a', noa = 'a' WHERE ") + leaves,
@@ -288,7 +302,7 @@ bool RemoveDroppedPaymentDocuments(const Context &c, qint64 number, QString *err
                           : SqlRun::exec(db, QStringLiteral("DELETE FROM chek_p WHERE ") + leaves, {number}, error);
     return kept
            && SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE va = 'd' AND n_sanad = ? AND cod_n NOT IN %1 AND -cod_n NOT IN %1")
-                                   .arg(listed(0)),
+                                   .arg(listed(c, 0)),
                            {number}, error);
 }
 
@@ -307,10 +321,23 @@ bool PostPaymentDocuments(const Context &c, Postings::Scope &scope, QString *err
     }
     if (!RemoveDroppedPaymentDocuments(c, c.n, error) || (c.old != c.n && !RemoveDroppedPaymentDocuments(c, c.old, error)))
         return false;
-    // Banks, the cash box and the fee expense of documents written or removed.
-    scope.touch(QStringLiteral("d"), 0);
-    scope.touch(QStringLiteral("s"), 0);
-    scope.touch(QStringLiteral("h"), -3);
+    touchOwners(scope);
+    return true;
+}
+
+bool RemoveAllPaymentDocuments(const Context &c, Postings::Scope &scope, QString *error)
+{
+    Context all = c;
+    all.removeAll = true;
+    all.n = c.old;
+    Poster p(all, scope, error);
+    // The ledger lines of the invoice's old-model issued cheques, whatever document wrote them.
+    if (!p.run(QStringLiteral("DELETE FROM kol WHERE va IN ('d', 'p', '9') AND (cod_n IN (SELECT code FROM chek_p WHERE noa = 'd' "
+                              "AND nsanad = ?) OR -cod_n IN (SELECT code FROM chek_p WHERE noa = 'd' AND nsanad = ?))"),
+               {c.old, c.old})
+        || !p.release() || !RemoveDroppedPaymentDocuments(all, c.old, error))
+        return false;
+    touchOwners(scope);
     return true;
 }
 

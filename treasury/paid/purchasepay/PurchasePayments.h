@@ -22,12 +22,17 @@ struct Context {
     QString date{};      // the invoice date
     bool chequeBooks = false;   // setting 480: a removed cheque-book leaf becomes blank again
     int user = 0;        // the soft locks of spent cheques another user holds refuse the save
+    bool removeAll = false;   // the invoice goes: no row of the dialog is kept
 };
 
 // Every step of the posting, in order; false with the reason in *error (the caller rolls back).
 bool PostPaymentDocuments(const Context &c, Postings::Scope &scope, QString *error);
 // The transfers, fees and old-model issued cheques stored under `number` that the rows no longer list.
 bool RemoveDroppedPaymentDocuments(const Context &c, qint64 number, QString *error);
+// The invoice's delete: every payment document stored under c.old removed as if none were
+// listed (spent cheques back in hand where this invoice moved them last, transfers, fees, issued
+// cheques with their lines; cheque-book leaves blank again under c.chequeBooks).
+bool RemoveAllPaymentDocuments(const Context &c, Postings::Scope &scope, QString *error);
 // The fee records of the invoice's transfers and their ledger lines.
 bool RemoveTransferFees(QSqlDatabase db, qint64 number, QString *error);
 

@@ -55,6 +55,7 @@ void Tp_chek::gam_mab()
     for (const ParDetailRow &r : std::as_const(rows))
         (r.va == 2 ? SumHavale : SumChek) += r.Mab;
     Total = SumChek + SumHavale + naghd;
+    showTotals();
 }
 
 bool Tp_chek::isSandogheCanStore(int cofferTaf2, int rowId, Money amount)

@@ -1,12 +1,15 @@
-// Tp_chek: the purchase payment dialog, as far as the paid-transfer editor needs it until the
-// purchase documents have theirs: the work table of issued cheques and transfers (ParDetail),
-// its totals, the cash box's cover, and the transfer rows opened in the editor (mode 3) and
-// copied back after OK. It writes nothing but its work table.
+// Tp_chek: the purchase payment dialog "پرداخت چك": the work table of the documents a purchase
+// is paid with (ParDetail), its totals, the cash box's cover, and its commands: an issued cheque
+// (F6, either cheque model), a received cheque of the cheque classes passed on (F7), a transfer
+// paid (F8), a change (F4) and a removal (F5) of the current row. It writes nothing but its work
+// table and the invoice's cheque lists; the invoice posts them when it saves.
 #pragma once
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "treasury/paid/IssuedCheque.h"
 #include "treasury/paid/purchasepay/ParDetail.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QList>
 #include <QPointer>
@@ -48,6 +51,29 @@ public:
     // Copies the accepted editor's fields into its work-table row (new: appended).
     bool SaveFromHav(Thavp &editor);
 
+    // The invoice paid: its supplier and net, and its two cheque lists of the cheque classes
+    // (positions emptied, never removed, so the rows' CodeRadif stay valid).
+    QString SupplierCode{}, SupplierName{};
+    Money gab{};
+    TCheckque_PardakhtiList *issuedCheques = nullptr;
+    TCheckque_daryafti_List *spentCheques = nullptr;
+    QString idChecksListDaryaftiInResid{};
+
+    // The commands: F6, F7, F8, F4, F5; Esc closes (the rows stay for the invoice).
+    void IssueCheque();
+    void SpendReceivedCheques();
+    void PayTransfer() { InsertHav(); }
+    void Edit_btnClick();
+    void Delete_btnClick();
+    void Close_btnClick() { closed = true; }
+    bool closed = false;
+    // F7 waits for the old-model received cheques' purchase mode.
+    bool enabled(const QString &control) const;
+    // The average days of the rows (empty when the total is 0); the footer's texts from the totals.
+    QString averageDays() const;
+    void showTotals();
+    QString gampText{}, g_fa{}, Panel26{};
+
     QList<ParDetailRow> rows{};
     int currentRow = 0;   // id of the current row
     QString sortColumn = QStringLiteral("id");
@@ -56,6 +82,12 @@ public:
 
 private:
     bool runEditor(int id);
+    void EditIssuedChequeObject(int position);
+    void BuildChosenChequeIds();
+    const ParDetailRow *current() const;
+    // The current row; none (told "اطلاعاتي ثبت نشده است" when the table is empty) in a read-only year.
+    const ParDetailRow *currentOrTold() const;
+    bool removeCurrent();
 };
 
 extern QPointer<Tp_chek> p_chek;

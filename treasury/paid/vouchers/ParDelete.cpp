@@ -7,14 +7,13 @@
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
 #include "core/values/SettingHooks.h"
-#include "treasury/paid/IssuedChequeReceipt.h"
-#include "treasury/received/cheques/Checkque_daryafti_Resid.h"
+#include "core/db/Transaction.h"
+#include "treasury/paid/DocumentCheques.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace pardelete {
@@ -169,48 +168,6 @@ bool removeRows(Work &w, int C, int P)
     return session().SoftwareType != kInsuranceAgency || w.run(QStringLiteral("DELETE FROM bimekarmozd WHERE idsanad = ?"), {C});
 }
 
-using IssuedReceipt = std::unique_ptr<TCheckque_Pardakhti_Resid>;
-using SpentReceipt = std::unique_ptr<TCheckque_daryafti_Resid>;
-
-// The class-model cheques of the voucher's receipts: an issued cheque that moved or changed, a
-// spent cheque whose latest receipt is another one. The refusal (for the plain box) or empty.
-QString chequeRefusal(const IssuedReceipt &issued, const SpentReceipt &spent)
-{
-    if (issued && issued->idResid > 0)
-        for (const auto &c : issued->ListOfCheckques) {
-            if (c->IsChanageStateCheckFromInitial())
-                return QStringLiteral("وضعیت چک ") + n(c->id) + QStringLiteral(" تغییر کرده است و قابل حذف نیست.");
-            if (c->IsChanageinformation())
-                return c->ErrorMessage + QStringLiteral(" و قابل حذف نیست.");
-        }
-    if (spent && spent->idResid > 0 && spent->ListOfCheckques)
-        for (const auto &c : *spent->ListOfCheckques) {
-            if (c->GetLastResidIdCheck() != spent->idResid)
-                return QStringLiteral("وضعیت چک خرج شده تغییر کرده است و قابل حذف نیست.");
-            if (c->IsChanageinformation())
-                return c->ErrorMessage + QStringLiteral(" و قابل حذف نیست.");
-        }
-    return {};
-}
-
-// The class-model cheques of both receipts, as the user saw them and as they are now, locked in
-// one order: another session's receipt on them waits until this delete ends.
-bool lockCheques(Work &w, std::initializer_list<const IssuedReceipt *> issued, std::initializer_list<const SpentReceipt *> spent)
-{
-    QList<int> paid, received;
-    for (const IssuedReceipt *r : issued)
-        if (*r && (*r)->idResid > 0)
-            for (const auto &c : (*r)->ListOfCheckques)
-                paid << int(c->id);
-    for (const SpentReceipt *r : spent)
-        if (*r && (*r)->idResid > 0 && (*r)->ListOfCheckques)
-            for (const auto &c : *(*r)->ListOfCheckques)
-                received << int(c->idCheck);
-    return w.run(QStringLiteral("SELECT id FROM checkque_pardakhti WHERE id = ANY(?::bigint[]) ORDER BY id FOR UPDATE"), {codeArray(paid)})
-           && w.run(QStringLiteral("SELECT idcheck FROM checkque_daryafti WHERE idcheck = ANY(?::bigint[]) ORDER BY idcheck FOR UPDATE"),
-                    {codeArray(received)});
-}
-
 }
 
 using namespace pardelete_detail;
@@ -218,12 +175,8 @@ using namespace pardelete_detail;
 Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
 {
     const int C = row.code;
-    const auto issuedReceipt = [&] { return TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(C, Ft_SanadPardakhtResid, db); };
-    const auto spentReceipt = [&] {
-        return TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(C, TResidCeckque_daryafti::Ft_SanadPardakhtResid, db);
-    };
-    IssuedReceipt issued, issuedNow;
-    SpentReceipt spent, spentNow;
+    const ChequeDocument doc{.number = C};
+    DocumentReceipts seen, now;
     Work w{db};
     voucherdelete::Family f{.table = QStringLiteral("par"), .notFound = QStringLiteral("سند پرداخت ") + n(C) + QStringLiteral(" پيدا نشد"),
                             .voucherKind = QStringLiteral("سند حسابداري"), .failed = QStringLiteral("حذف سند پرداخت انجام نشد"),
@@ -259,9 +212,8 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
             return Outcome::Refused;
         if (TLookupServices::CheckDeleteSanad(row.numSanad > 0 ? n(row.numSanad) : QString(), QStringLiteral("سند حسابداري")))
             return Outcome::Refused;
-        issued = issuedReceipt();
-        spent = spentReceipt();
-        if (const QString refusal = chequeRefusal(issued, spent); !refusal.isEmpty()) {
+        seen = DocumentCheques::receiptsOf(doc, db);
+        if (const QString refusal = DocumentCheques::removalRefusal(seen); !refusal.isEmpty()) {
             d.tell(refusal, 3);
             return Outcome::Refused;
         }
@@ -271,42 +223,52 @@ Outcome deleteVoucher(const Row &row, const Dialogs &d, QSqlDatabase db)
     };
     // The voucher's cheques are locked and tested again, as the user saw them and as they are now.
     f.underLock = [&](int, QString &error, voucherdelete::Refusal &r) {
-        issuedNow = issuedReceipt();
-        spentNow = spentReceipt();
-        if (!lockCheques(w, {&issued, &issuedNow}, {&spent, &spentNow})) {
-            error = w.error;
+        now = DocumentCheques::receiptsOf(doc, db);
+        if (!DocumentCheques::lockReceiptCheques({&seen, &now}, db, &error))
             return false;
-        }
-        r.message = chequeRefusal(issued, spent);
+        r.message = DocumentCheques::removalRefusal(seen);
         if (r.message.isEmpty())
-            r.message = chequeRefusal(issuedNow, spentNow);
+            r.message = DocumentCheques::removalRefusal(now);
         r.kind = 3;
         return true;
     };
     f.removeRows = [&](int P, QString &error) {
-        bool ok = removeRows(w, C, P);
-        if (ok && issuedNow && issuedNow->idResid > 0)
-            for (auto &c : issuedNow->ListOfCheckques) {
-                c->idSanadForeignKey = 0;
-                if (!c->DeleteCheck()) {
-                    w.error = QStringLiteral("چک ") + n(c->id) + QStringLiteral(": ") + c->ErrorMessage;
-                    ok = false;
-                    break;
-                }
-            }
-        // Each spent cheque leaves this voucher's receipt only: a later receipt is never undone.
-        if (ok && spentNow && spentNow->idResid > 0 && spentNow->ListOfCheckques)
-            for (auto &c : *spentNow->ListOfCheckques)
-                if (!c->setBackTolastState(spentNow->idResid)) {
-                    w.error = c->ErrorMessage;
-                    ok = false;
-                    break;
-                }
-        error = w.error;
-        return ok;
+        if (!removeRows(w, C, P)) {
+            error = w.error;
+            return false;
+        }
+        return DocumentCheques::removeReceiptCheques(now, &error);
     };
     f.balances = [&](int P) { return TAccountServices::hesab_kol(P) && TAccountServices::hesab_kol_bank() && TAccountServices::hesab_sandog(); };
     return voucherdelete::deleteVoucher(C, f, d, db);
+}
+
+bool Delete_Pardakhat(int codePardakht, QSqlDatabase db, QString *error)
+{
+    const int C = codePardakht;
+    if (C <= 0) {
+        *error = QStringLiteral("کد پرداخت یافت نشد.");
+        return false;
+    }
+    Transaction work(db);
+    QSqlQuery header(db);
+    if (!work.began()
+        || !SqlRun::exec(header, QStringLiteral("SELECT coalesce(cod_name, 0) FROM par WHERE code = ? FOR UPDATE"), {C}, error))
+        return false;
+    if (!header.next()) {
+        *error = QStringLiteral(" پرداخت یافت نشد.");
+        return false;
+    }
+    Work w{db};
+    DocumentReceipts receipts = DocumentCheques::receiptsOf({.number = C}, db);
+    if (!DocumentCheques::lockReceiptCheques({&receipts}, db, error))
+        return false;
+    if (!removeRows(w, C, header.value(0).toInt())) {
+        *error = w.error;
+        return false;
+    }
+    return DocumentCheques::removeReceiptCheques(receipts, error)
+           && SqlRun::exec(db, QStringLiteral("DELETE FROM par WHERE code = ?"), {C}, error) && work.commit();
 }
 
 }

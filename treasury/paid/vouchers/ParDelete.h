@@ -25,4 +25,10 @@ using Outcome = dardelete::Outcome;
 // Guards and deleting steps; the caller reopens its list after Deleted.
 Outcome deleteVoucher(const Row &row, const Dialogs &dialogs, QSqlDatabase db);
 
+// The voucher's removal alone, inside the caller's transaction (a document deleting the voucher
+// made from it): refused only for a code of 0 or less ("کد پرداخت یافت نشد.") and a voucher not
+// stored (" پرداخت یافت نشد."); otherwise its ledger lines, cheques of both models, transfers,
+// fees, instalment links and the par row go. No question, no balances: the caller's.
+bool Delete_Pardakhat(int codePardakht, QSqlDatabase db, QString *error);
+
 }

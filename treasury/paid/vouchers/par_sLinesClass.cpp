@@ -36,16 +36,6 @@ void notice(const QString &text)
 
 QString numberText(const QString &series, const QString &number) { return series + QStringLiteral("/") + number; }
 
-// The list's last cheque (empty slots skipped), or null.
-template <class List>
-auto lastFilled(const List &list) -> decltype(list.front().get())
-{
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (*it)
-            return it->get();
-    return nullptr;
-}
-
 template <class List>
 auto slot(const List &list, int index) -> decltype(list.front().get())
 {
@@ -166,16 +156,7 @@ void Tpar_s::EditIssuedChequeClass(int index)
     pcl::StoredLine line;
     std::unique_ptr<TCheckque_Pardakhti> cheque;
     if (isNew) {
-        cheque = std::make_unique<TCheckque_Pardakhti>();
-        cheque->setDatabase(db);
-        cheque->id = 0;
-        if (const TCheckque_Pardakhti *last = pcl::lastFilled(Checkque_PardakhtiObjectList)) {
-            cheque->dueDate = last->dueDate;
-            cheque->description = last->description;
-            cheque->MabCheck = last->MabCheck;
-        } else {
-            cheque->dueDate = solar::today();
-        }
+        cheque = DocumentCheques::newIssuedCheque(Checkque_PardakhtiObjectList, db, solar::today());
     } else {
         TCheckque_Pardakhti *stored = pcl::slot(Checkque_PardakhtiObjectList, index);
         line = pcl::storedLine(db, workTable(), QStringLiteral("noesanad = ? AND coderadif = ?"), {ParLineKind::IssuedClass, index});
