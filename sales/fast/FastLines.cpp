@@ -14,6 +14,7 @@
 #include "sales/fast/factor_fast.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 using FastFigures::amount;
 using FastFigures::grouped;

@@ -7,6 +7,7 @@
 #include "sales/fast/FastTables.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -55,7 +56,8 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
 {
     setObjectName(QStringLiteral("factor_fast"));
     setWindowTitle(QStringLiteral("فاكتور فروش(v)"));
-    setMinimumSize(1280, 700);
+    setMinimumSize(1100, 660);
+    resize(1340, 720);
     focusMode_ = bound::Focus::Tracked;
     using namespace bound;
     using F = Tfactor_fast;
@@ -85,7 +87,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
             .change(&F::cod_nChange).exit(&F::cod_nExit).pick(&F::l_nClick),
         dots(QStringLiteral("l_n"), &F::l_nClick).beside(QStringLiteral("cod_n")),
         label(QStringLiteral("n_dar"), &F::n_dar).caption(QStringLiteral("نام خريدار")).in(H).at(0, 2, 1, 3).wide(2),
-        label(QStringLiteral("lblsath"), &F::lblsath).caption(QStringLiteral("سطح قيمت")).in(H).at(0, 6),
+        label(QStringLiteral("lblsath"), &F::lblsath).caption(QStringLiteral("سطح قيمت")).flags(ValuesRight).in(H).at(0, 6),
         check(QStringLiteral("ch2"), QStringLiteral("ويزيتور"), &F::ch2).in(H).at(0, 8).click(&F::ch2Click),
         edit(QStringLiteral("Edit5"), &F::Edit5, 10).flags(Digits | Highlight).beside(QStringLiteral("ch2")).exit(&F::Edit5Exit).pick(&F::l_n1Click),
         dots(QStringLiteral("l_n1"), &F::l_n1Click).beside(QStringLiteral("ch2")),
@@ -100,9 +102,9 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         edit(QStringLiteral("edit_date"), &F::edit_date, 10).caption(QStringLiteral("تاريخ")).flags(Highlight).in(H).at(1, 6)
             .change(&F::edit_dateChange).exit(&F::edit_dateExit),
         edit(QStringLiteral("Edit3"), &F::Edit3, 50).caption(QStringLiteral("توسط"), QStringLiteral("Panel27")).in(H).at(1, 8).change(&F::sharhChange),
-        label(QStringLiteral("edittel"), &F::edittel).caption(QStringLiteral("تلفن")).in(H).at(2, 0, 1, 3),
+        label(QStringLiteral("edittel"), &F::edittel).caption(QStringLiteral("تلفن")).flags(ValuesRight).in(H).at(2, 0, 1, 3),
         label(QStringLiteral("editadress"), &F::editadress).caption(QStringLiteral("آدرس")).in(H).at(2, 4, 1, 3),
-        label(QStringLiteral("lblakhrainfactor"), &F::lblakhrainfactor).caption(QStringLiteral("آخرين فاكتور")).in(H).at(2, 8),
+        label(QStringLiteral("lblakhrainfactor"), &F::lblakhrainfactor).caption(QStringLiteral("آخرين فاكتور")).flags(ValuesRight).in(H).at(2, 8),
         edit(QStringLiteral("Barcode"), &F::Barcode, 50).caption(QStringLiteral("باركد"), QStringLiteral("PnlBarcode")).flags(Highlight).in(H).at(3, 0, 1, 3),
         edit(QStringLiteral("AellehShakhs_EDT"), &F::AellehShakhs_EDT, 50).caption(QStringLiteral("تعداد افراد خانواده")).in(H).at(3, 4),
         edit(QStringLiteral("PerCode_EDT"), &F::PerCode_EDT, 10).caption(QStringLiteral("كد شخص")).flags(Digits).in(H).at(3, 6),
@@ -143,9 +145,9 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         edit(QStringLiteral("takhfif"), &F::takhfif, 15).caption(QStringLiteral("تخفيف / F9 درصد")).flags(Highlight).in(T).at(0, 2).exit(&F::man_man),
         label(QStringLiteral("takhfif_dar"), &F::takhfif_dar).caption(QStringLiteral("تخفيف سطرها")).flags(ValuesRight).in(T).at(0, 4),
         label(QStringLiteral("khales"), &F::khales).caption(QStringLiteral("خالص فاكتور")).flags(ValuesRight).in(T).at(0, 6),
-        label(QStringLiteral("man"), &F::man).caption(QStringLiteral("مانده ازقبل")).flags(ValuesRight).in(T).at(1, 0),
-        label(QStringLiteral("mah"), &F::mah).beside(QStringLiteral("man")),
-        check(QStringLiteral("CH1"), QStringLiteral("مانده ازقبل"), &F::CH1).beside(QStringLiteral("man")).click(&F::CH1Click),
+        check(QStringLiteral("CH1"), QStringLiteral("مانده ازقبل"), &F::CH1).in(T).at(1, 0).click(&F::CH1Click),
+        label(QStringLiteral("man"), &F::man).flags(ValuesRight).beside(QStringLiteral("CH1")),
+        label(QStringLiteral("mah"), &F::mah).beside(QStringLiteral("CH1")),
         edit(QStringLiteral("edtkeraye"), &F::edtkeraye, 15).caption(QStringLiteral("كرايه حمل")).flags(Highlight).in(T).at(1, 2).exit(&F::edtkerayeExit),
         check(QStringLiteral("chhazenekeraye"), QStringLiteral("ثبت كرايه در هزينه ها"), &F::chhazenekeraye).in(T).at(1, 4).click(&F::chhazenekerayeClick),
         label(QStringLiteral("avarez"), &F::avarez).caption(QStringLiteral("اضافات")).flags(ValuesRight).in(T).at(1, 6),
@@ -178,7 +180,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         label(QStringLiteral("lblghaza"), &F::lblghaza).in(Q).at(2, 0),
         label(QStringLiteral("lblnamekala"), &F::lblnamekala).in(Q).at(2, 1, 1, 3),
         widget(QStringLiteral("goodsGrids"), goodsGrids).in(QStringLiteral("Panel47")).tall(1),
-        widget(QStringLiteral("Panel2"), PageControl1).in(QStringLiteral("Panel47")).tall(1),
+        widget(QStringLiteral("Panel2"), PageControl1).in(QStringLiteral("Panel47")),
         panel(S, QStringLiteral("F12 جستجو بر اساس نام کالا")).in(QStringLiteral("Panel47")),
         edit(QStringLiteral("SearchKala_EDT"), &F::SearchKala_EDT, 50).in(S).at(0, 0).change(&F::SearchKala_EDTChange),
         widget(QStringLiteral("DBGridEh5"), DBGridEh5).in(S).at(1, 0),
@@ -193,8 +195,16 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         button(QStringLiteral("BitBtn5"), QStringLiteral("خروج Esc"), &F::BitBtn5Click).bar(),
     });
     Q_UNUSED(B);
-    for (const char *box : {"cod_n", "numfactor", "edit_date", "EDTCOD", "edtmeg", "takhfif", "edtkeraye", "dar_n"})
-        named(QString::fromLatin1(box))->setMaximumWidth(140);
+    for (const char *box : {"cod_n", "numfactor", "edit_date", "EDTCOD", "edtmeg", "takhfif", "edtkeraye", "dar_n", "Edit3",
+                            "AellehShakhs_EDT", "PerCode_EDT", "Shseri_edt", "seri_edt", "Edit5", "edtcodranande", "Coffer_edt",
+                            "cod_k", "meg", "edtcodanbar", "edtvizitor", "Edttakhfifforosh", "Edttakhfifforosh_", "edtmodat"})
+        named(QString::fromLatin1(box))->setMaximumWidth(120);
+    for (const char *small : {"l_n", "l_n1", "SpinButton2Down", "SpinButton2Up", "l_k", "an", "spranandeh", "Coffer_btn"})
+        named(QString::fromLatin1(small))->setFixedWidth(30);
+    // The goods beside the invoice take a column of their own width.
+    named(QStringLiteral("Panel47"))->setMaximumWidth(380);
+    for (QTableView *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
+        g->setMinimumWidth(150);
     afterTake_ << [this] { takeGrids(); };
     afterRefresh_ << [this] { refreshRest(); };
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
@@ -235,6 +245,8 @@ QWidget *Tfactor_fastForm::makeGoodsGrids()
     DBGridEh3->setModel(groups_);
     DBGridEh4->setModel(groupGoods_);
     for (QTableView *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4}) {
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         row->addWidget(g);
         addNamed(g->objectName(), g);
     }
@@ -258,6 +270,8 @@ QWidget *Tfactor_fastForm::makeGoodsGrids()
 QWidget *Tfactor_fastForm::makeKeypad()
 {
     auto *pad = new QWidget(this);
+    // A keypad reads as a keypad, 7 8 9 from the left, in a right-to-left window too.
+    pad->setLayoutDirection(Qt::LeftToRight);
     auto *grid = new QGridLayout(pad);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int digit = 1; digit <= 9; ++digit) {
@@ -349,7 +363,10 @@ void Tfactor_fastForm::refreshRest()
         lines_->setHeaderData(col, Qt::Horizontal, titles.value(name));
         if (name == QLatin1String("n_kala"))
             header->setSectionResizeMode(col, QHeaderView::Stretch);
+        else
+            header->resizeSection(col, name == QLatin1String("radif") ? 44 : name == QLatin1String("n_anbar") ? 96 : 76);
     }
+    header->setStretchLastSection(false);
     QList<int> amounts;
     for (const char *name : {"takhfif", "mabkhales"})
         amounts << lines_->record().indexOf(QLatin1String(name));
@@ -378,6 +395,7 @@ void Tfactor_fastForm::refreshRest()
         named(QString::fromLatin1(stub))->setEnabled(false);
         named(QString::fromLatin1(stub))->setToolTip(WaitingForms::hint());
     }
+    const int searchRow = DBGridEh5->currentRow();
     DBGridEh5->setRowCount(int(c.searched.size()));
     for (int row = 0; row < c.searched.size(); ++row) {
         const Tfactor_fast::SearchedGoods &g = c.searched[row];
@@ -385,6 +403,9 @@ void Tfactor_fastForm::refreshRest()
         for (int col = 0; col < cells.size(); ++col)
             DBGridEh5->setItem(row, col, new QTableWidgetItem(cells[col]));
     }
+    // Enter in the search takes the first goods until another is chosen.
+    if (!c.searched.isEmpty())
+        DBGridEh5->setCurrentCell(std::clamp(searchRow, 0, int(c.searched.size()) - 1), 1);
     if (c.shown(QStringLiteral("Panel2")) && !touchBuilt_ && !c.touchPages.isEmpty())
         buildTouchPages();
 }
@@ -396,6 +417,15 @@ bool Tfactor_fastForm::eventFilter(QObject *watched, QEvent *event)
         const auto *k = static_cast<QKeyEvent *>(event);
         const bool ctrl = k->modifiers() & Qt::ControlModifier;
         const bool keypad = k->modifiers() & Qt::KeypadModifier;
+        // Only the keys of the form's table go to the controller; typing stays in the boxes.
+        const int key = k->key();
+        const bool formKey = (key >= Qt::Key_F1 && key <= Qt::Key_F12) || key == Qt::Key_Escape || key == Qt::Key_Return
+                             || key == Qt::Key_Enter || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Delete
+                             || (keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Asterisk || key == Qt::Key_Slash));
+        if (!formKey) {
+            controller.UnhandledKey = true;
+            return TBoundForm::eventFilter(watched, event);
+        }
         bool handled = false;
         act([this, &handled, k, ctrl, keypad] { handled = controller.FormKeyDown(k->key(), keypad, ctrl); });
         if (controller.closed) {
