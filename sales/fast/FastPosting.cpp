@@ -20,9 +20,8 @@ QString fastCell(const QStringList &row, int i) { return i < row.size() ? row[i]
 bool fillReceipts(QSqlDatabase db, const Receipts &r, QString *error)
 {
     QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("DELETE FROM tmp_tmphav_d"), {}, error)
-        || !SqlRun::exec(q, QStringLiteral("DELETE FROM tmp_tmpchek"), {}, error)
-        || !SqlRun::exec(q, QStringLiteral("DELETE FROM tmp_tmpkol_naghdi"), {}, error))
+    // One round trip for the three tables.
+    if (!SqlRun::exec(q, QStringLiteral("DELETE FROM tmp_tmphav_d; DELETE FROM tmp_tmpchek; DELETE FROM tmp_tmpkol_naghdi"), {}, error))
         return false;
     // Only a stored invoice's own coupons: a number just taken may be another invoice's.
     if (r.old && !SqlRun::exec(q, QStringLiteral("UPDATE bondetail SET status = 0 WHERE sanadtype = 'f' AND status = ?"), {r.old}, error))

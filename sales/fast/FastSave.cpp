@@ -331,12 +331,7 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         return Refusal::stop(posted.error, 1, focusBy.value(posted.indexFocus));
     }
     run.n = posted.oldNumFactt.toInt();
-    // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0.
-    // Orphaned production stock rows; the event last.
-    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an k WHERE k.va IN ('T', 't') "
-                                         "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"),
-                      {}, &error))
-        return failed(error);
+    // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0. The event last.
     InvoicePosting::touchOwners(db, scope, run.n);
     if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))
         return failed(error);
@@ -344,6 +339,8 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         return failed(error);
     if (!work.commit())
         return failed(db.lastError().text());
+    if (afterCommit)
+        afterCommit();
     return Refusal::goOn();
 }
 

@@ -42,6 +42,8 @@ Tfactor_fast::~Tfactor_fast()
         Pickers::removeTarget(code);
 }
 
+Tpar *Tfactor_fast::settlement() const { return par_; }
+
 qint64 Tfactor_fast::number() const { return numfactor.trimmed().toLongLong(); }
 
 bool Tfactor_fast::isStored() const { return numfactorold.trimmed() != kFastNotSaved; }

@@ -114,7 +114,7 @@ public:
     void ch2Click();
     void l_n1Click();
     void Edit5Exit();
-    Tpar *settlement() const { return par_; }
+    Tpar *settlement() const;
 
     // Goods lines (sales/fast/FastLines.cpp).
     void EDTCODExit();
@@ -161,6 +161,8 @@ public:
     // A save in progress: after the number is taken and before anything is written (a test's
     // second workstation acts there).
     static inline std::function<void(qint64 number)> afterNumberTaken;
+    // A save just committed, before its notices (the save's bench stops its clock there).
+    static inline std::function<void()> afterCommit;
 
     // The header's controls as they show.
     QString cod_n, n_dar, edittel, editadress, adres2, Personel, lblsath, lblakhrainfactor, AellehShakhs_EDT;
