@@ -188,3 +188,34 @@ TEST_F(FastNumbers, NeighboursAndActivation)
     g.cod_nExit();
     EXPECT_EQ(g.numfactor, "12000002");
 }
+
+TEST_F(FastNumbers, TouchPanelPagesAndLastAmount)
+{
+    setSetting(556, "1");
+    {
+        Tfactor_fast &f = shownFast();
+        EXPECT_TRUE(f.shown(QStringLiteral("Panel2")));
+        EXPECT_TRUE(f.touchPages.isEmpty());
+    }
+    sql("DELETE FROM gkala");
+    sql("INSERT INTO gkala (code, name) VALUES (1, 'لبنيات')");
+    sql("INSERT INTO tbl_lamsi_group_show (idgroup) VALUES (1)");
+    for (int code = 10; code < 17; ++code)
+        goods({.code = code, .name = QStringLiteral("کالا %1").arg(code), .gey = "1200"});
+    sql("INSERT INTO fact (numfact, codename, date1, mabkol) VALUES (3, 5, '1403/01/10', 12345.6)");
+    Tfactor_fast &f = shownFast();
+    ASSERT_EQ(f.touchPages.size(), 1);
+    const Tfactor_fast::TouchPage &page = f.touchPages.first();
+    EXPECT_EQ(page.name, "لبنيات");
+    // The fixture's two goods and the seven added, six to a row.
+    ASSERT_EQ(page.buttons.size(), 9);
+    EXPECT_EQ(std::tuple(page.buttons[0].left, page.buttons[0].top), std::tuple(1, 20));
+    EXPECT_EQ(std::tuple(page.buttons[5].left, page.buttons[5].top), std::tuple(551, 20));
+    EXPECT_EQ(std::tuple(page.buttons[6].left, page.buttons[6].top), std::tuple(0, 114));
+    EXPECT_TRUE(page.buttons[2].caption.endsWith(QStringLiteral("\n1,200")));
+    // The amount of the last invoice, grouped and whole.
+    EXPECT_EQ(f.Lbl_Last_mab, "12,346");
+    // A touch button's goods goes into the quick line.
+    f.cxButton1Click(12);
+    EXPECT_EQ(std::tuple(f.EDTCOD, f.lblnamekala), std::tuple(QString("12"), QString("کالا 12")));
+}

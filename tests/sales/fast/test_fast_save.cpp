@@ -199,11 +199,43 @@ TEST_F(FastSave, FixtureInvoiceWritesItsRows)
     EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1 AND codename = 5").arg(n)), 2);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 8);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 9);
-    // The buyer's stored sums took the invoice's rows with the commit.
-    EXPECT_EQ(value("SELECT sumbed - sumbes FROM name_mo WHERE code = 5").toString(),
-              value("SELECT sum(bed) - sum(bes) FROM kol WHERE noa = 'm' AND codkol = 5").toString());
+    // The stored sums took the invoice's rows with the commit: the buyer's and the coupon issuer's.
+    for (int person : {kBuyer, kIssuer, kCourier, kMarketer})
+        EXPECT_EQ(value("SELECT COALESCE(sumbed, 0) - COALESCE(sumbes, 0) FROM name_mo WHERE code = ?", {person}).toString(),
+                  value("SELECT sum(bed) - sum(bes) FROM kol WHERE noa = 'm' AND codkol = ?", {person}).toString())
+            << person;
+    EXPECT_EQ(value("SELECT sumbed FROM name_mo WHERE code = ?", {kIssuer}).toString(), "60.0000");
     // The settlement rows now name the stored cheque.
     EXPECT_EQ(f.settlement()->edit_p.first().value(6), QString::number(cheque));
+}
+
+TEST_F(FastSave, FreshNumbersFollowTheNumberForms)
+{
+    stored(7);
+    stored(12000005);
+    struct Case {
+        const char *name;
+        QString series;   // setting 473
+        QString prefix, number;
+        int saved;
+    };
+    const Case cases[] = {
+        {"a plain number taken: the next plain one", QStringLiteral("0"), QString(), QStringLiteral("7"), 8},
+        {"a series number taken: the series' next", QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("12000005"), 12000006},
+        {"a free number stays", QStringLiteral("0"), QString(), QStringLiteral("40"), 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setSetting(473, c.series);
+        Tfactor_fast &f = withBuyer();
+        quickLine(f, 1, QStringLiteral("1"));
+        f.Shseri_edt = c.prefix;
+        f.numfactor = c.number;
+        MessageAnswers none;
+        ASSERT_TRUE(f.save_fact());
+        EXPECT_EQ(f.numfactor.toInt(), c.saved);
+        EXPECT_EQ(count(QStringLiteral("fact WHERE numfact = %1 AND mabkol = 1500").arg(c.saved)), 1);
+    }
 }
 
 TEST_F(FastSave, FreightToExpensesWithoutTheCourierAccount)
