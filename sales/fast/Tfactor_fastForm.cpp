@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlQueryModel>
@@ -205,6 +206,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
     named(QStringLiteral("Panel47"))->setMaximumWidth(380);
     for (QTableView *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
         g->setMinimumWidth(150);
+    static_cast<QLineEdit *>(named(QStringLiteral("edit_date")))->setInputMask(QStringLiteral("9999/99/99"));
     afterTake_ << [this] { takeGrids(); };
     afterRefresh_ << [this] { refreshRest(); };
     connect(FactorDTL_dbg, &QTableView::doubleClicked, this, [this](const QModelIndex &at) {
@@ -318,6 +320,7 @@ void Tfactor_fastForm::buildTouchPages()
 
 void Tfactor_fastForm::FormShow()
 {
+    controller.countedOpen = true;
     controller.FormShow();
     group1_->setQuery(QStringLiteral("SELECT code, name, COALESCE(gey, 0) AS gey FROM kala WHERE code > 0 AND gcod = 1 ORDER BY code"),
                       mainConnection());

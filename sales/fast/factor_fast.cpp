@@ -1,6 +1,7 @@
 // The fast invoice's life: creation and its working tables, show with its settings and rights,
 // activation, emptying, the new-invoice command, the touch panel, closing.
 #include "sales/fast/factor_fast.h"
+#include "core/Fmain.h"
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
@@ -36,11 +37,8 @@ Tfactor_fast::Tfactor_fast(QObject *parent) : TDocumentController(parent)
     FormCreate();
 }
 
-Tfactor_fast::~Tfactor_fast()
-{
-    for (int code : {1, 57, 1001})
-        Pickers::removeTarget(code);
-}
+// The persons list's targets go with their owner.
+Tfactor_fast::~Tfactor_fast() = default;
 
 Tpar *Tfactor_fast::settlement() const { return par_; }
 
@@ -412,6 +410,11 @@ bool Tfactor_fast::FormCloseQuery()
 void Tfactor_fast::FormClose()
 {
     audit(2, QStringLiteral("خروج از فاکتور فروش سريع"));
+    // The main window counted the window when its sales action opened it; an open count keeps
+    // the main window from closing.
+    if (countedOpen && Fmain && Fmain->CntOpenFact > 0)
+        --Fmain->CntOpenFact;
+    countedOpen = false;
 }
 
 void Tfactor_fast::BitBtn5Click()

@@ -42,6 +42,8 @@ public:
     void BitBtn1Click();
     bool FormCloseQuery();
     void FormClose();
+    // Set by the window when it shows: the main window counted it among its open invoices.
+    bool countedOpen = false;
     void BitBtn5Click();
     // The touch panel's pages: one per group of tbl_lamsi_group_show, its goods as buttons.
     struct TouchButton {

@@ -194,6 +194,13 @@ TEST_F(FastSave, FixtureInvoiceWritesItsRows)
     expectRow("پ", n, "s", 1, 0, "0.0000", "40.0000");
     EXPECT_EQ(value("SELECT status FROM bondetail WHERE id = 41").toInt(), n);
     expectRow("ب", n, "m", 5, kCoupon, "0.0000", "60.0000");
+    // The texts as the ledger shows them.
+    EXPECT_EQ(value(QStringLiteral("SELECT sharh FROM kol WHERE va = 'f' AND n_sanad = %1 AND noa = 'm' AND codkol = 5 AND bed = 3200").arg(n)).toString(),
+              QStringLiteral("فاکتور(%1) ").arg(n));
+    EXPECT_EQ(value(QStringLiteral("SELECT DISTINCT sharh FROM kol WHERE va = 'ب' AND n_sanad = %1").arg(n)).toString(),
+              QStringLiteral("بن شماره(7001 : ) تاريخ بن 1403/01/20"));
+    EXPECT_EQ(value(QStringLiteral("SELECT sharh FROM kol WHERE va = 'c' AND n_sanad = %1 AND noa = 'b'").arg(n)).toString(),
+              QStringLiteral("چک وارده(%1)%2 ش 123456 ف %3").arg(cheque).arg(QString::fromLatin1(kFastDate)).arg(n));
     expectRow("ب", n, "m", kIssuer, kCoupon, "60.0000", "0.0000");
     // Stock leaves each warehouse by the goods lines.
     EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1 AND codename = 5").arg(n)), 2);

@@ -2,6 +2,7 @@
 // focus: Enter through the header, the quick line, the goods search, Up and Down, Esc, F4, F2,
 // F9, F10, the disabled stand-ins, and the window's look with lines (a PNG to look at).
 #include "FastFixture.h"
+#include "core/Fmain.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
@@ -173,9 +174,12 @@ TEST_F(FastWindow, KeysDriveTheInvoice)
     }
     EXPECT_EQ(f.lineCount(), 0);
     EXPECT_EQ(count("fact"), 1);
-    // Esc closes the window when nothing is open over it.
+    // Esc closes the window when nothing is open over it; the main window counts it closed.
+    ASSERT_TRUE(Fmain);
+    Fmain->CntOpenFact = 1;
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(Fmain->CntOpenFact, 0);
 }
 
 TEST_F(FastWindow, F10SavesAfterItsQuestion)
