@@ -1,7 +1,9 @@
 // The fast sales invoice's save as F2 runs it: Tfactor_fast::save_fact, unseen, from its checks to
 // the commit (number, receipts, savesellfactor_fast with its stock recount, the event, the stored
 // balances), for 50 and 2,000 lines, against one multi-row INSERT per table of the same rows
-// (fact, facto, kol, kardex_an, event) in one transaction, timed in turn with it. Then one quick
+// (fact, facto, kol, kardex_an, event) in one transaction, timed in turn with it. The reference's
+// rows name goods items of their own (code + 1,000): its stock rows carry no running columns, and
+// on the saves' goods they would make each next save value them first. Then one quick
 // line registered (btnsabtClick: insert_fast_fact and the totals) on an invoice of 500 lines.
 // Three rounds; the medians of all rounds are printed with their ratios.
 //   bench_fast_invoice_save [runs per round]
@@ -75,6 +77,8 @@ int main(int argc, char **argv)
     kdtest::setSetting(484, "1");
     FarsiMessageHook::set([](const FarsiMessageHook::Request &) { return 1; });
     QSqlDatabase db = mainConnection();
+    exec(db, QStringLiteral("INSERT INTO kala (code, name, gcod, joz, v1, active, gey) "
+                            "SELECT g, 'کالا ' || g, 1, 1, 1, 1, 1000 FROM generate_series(1001, 1500) g"));
     std::map<int, std::vector<double>> save, toCommit, raw;
     QElapsedTimer clock;
     double committedAt = 0;
@@ -99,7 +103,7 @@ int main(int argc, char **argv)
                 exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS raw_lines (radif integer, codekala integer, "
                                         "meg double precision, gey numeric, mab numeric, codanbar integer)"));
                 exec(db, QStringLiteral("TRUNCATE raw_lines"));
-                exec(db, QStringLiteral("INSERT INTO raw_lines SELECT g, 1 + g % 500, 1 + g % 3, 1000, (1 + g % 3) * 1000, 1 "
+                exec(db, QStringLiteral("INSERT INTO raw_lines SELECT g, 1001 + g % 500, 1 + g % 3, 1000, (1 + g % 3) * 1000, 1 "
                                         "FROM generate_series(1, %1) g")
                              .arg(lines));
                 timer.restart();
