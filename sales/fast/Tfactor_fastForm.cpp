@@ -164,7 +164,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
             .in(T).at(3, 2).exit(&F::edtcodranandeExit).pick(&F::spranandehClick),
         dots(QStringLiteral("spranandeh"), &F::spranandehClick).beside(QStringLiteral("edtcodranande")),
         label(QStringLiteral("lblnameranandeh"), &F::lblnameranandeh).beside(QStringLiteral("edtcodranande")),
-        edit(QStringLiteral("Coffer_edt"), &F::Coffer_edt, 10).caption(QStringLiteral("صندوق"), QStringLiteral("CofferCaption")).flags(Digits)
+        edit(QStringLiteral("Coffer_edt"), &F::Coffer_edt, 10).caption(QStringLiteral("صندوق")).flags(Digits)
             .in(T).at(3, 4).exit(&F::Coffer_edtExit).pick(&F::Coffer_btnClick),
         dots(QStringLiteral("Coffer_btn"), &F::Coffer_btnClick).beside(QStringLiteral("Coffer_edt")),
         label(QStringLiteral("Coffer_lbl"), &F::Coffer_lbl).beside(QStringLiteral("Coffer_edt")),
@@ -206,6 +206,10 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
     named(QStringLiteral("Panel47"))->setMaximumWidth(380);
     for (QTableView *g : {DBGridEh1, DBGridEh2, DBGridEh3, DBGridEh4})
         g->setMinimumWidth(150);
+    // Prices of seven digits with their separators, and a description one can read.
+    named(QStringLiteral("gey_"))->setMinimumWidth(110);
+    named(QStringLiteral("edtgey"))->setMinimumWidth(100);
+    named(QStringLiteral("sharh"))->setMinimumWidth(90);
     static_cast<QLineEdit *>(named(QStringLiteral("edit_date")))->setInputMask(QStringLiteral("9999/99/99"));
     afterTake_ << [this] { takeGrids(); };
     afterRefresh_ << [this] { refreshRest(); };
