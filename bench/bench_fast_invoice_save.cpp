@@ -6,7 +6,10 @@
 // on the saves' goods they would make each next save value them first. Then one quick
 // line registered (btnsabtClick: insert_fast_fact and the totals) on an invoice of 500 lines.
 // Three rounds; the medians of all rounds are printed with their ratios.
-//   bench_fast_invoice_save [runs per round]
+// With "stocked" every goods item has bought stock first (one receipt of 1,000,000 at 800, its
+// running columns set), as a shop's goods have; without it the goods were never bought and every
+// sale is priced short of stock.
+//   bench_fast_invoice_save [runs per round] [stocked]
 #include "BenchCompany.h"
 #include "HistoryCompany.h"
 #include "app/Startup.h"
@@ -64,6 +67,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool stocked = argc > 2 && QByteArray(argv[2]) == "stocked";
     kdtest::TestDatabase database(kdtest::Contents::Company);
     if (!bench::fill(database, false))
         return 1;
@@ -79,6 +83,12 @@ int main(int argc, char **argv)
     QSqlDatabase db = mainConnection();
     exec(db, QStringLiteral("INSERT INTO kala (code, name, gcod, joz, v1, active, gey) "
                             "SELECT g, 'کالا ' || g, 1, 1, 1, 1, 1000 FROM generate_series(1001, 1500) g"));
+    if (stocked
+        && !(exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, "
+                                     "megs, geys, mabs, codanbar) SELECT 'v', 1, 6, g, '1403/01/01', 'x', 1000000, 800, "
+                                     "800000000, 0, 0, 0, 1 FROM kala g0 CROSS JOIN LATERAL (SELECT g0.code AS g) c"))
+             && exec(db, QStringLiteral("UPDATE kardex_an SET megb = megv, geyb = geyv, mabb = mabv WHERE va = 'v'"))))
+        return 3;
     std::map<int, std::vector<double>> save, toCommit, raw;
     QElapsedTimer clock;
     double committedAt = 0;
@@ -136,6 +146,7 @@ int main(int argc, char **argv)
             factor_fast = nullptr;
         }
     }
+    std::printf("%s\n", stocked ? "goods bought first" : "goods never bought");
     for (const auto &[lines, s] : save) {
         const double a = median(toCommit[lines]), whole = median(s), b = median(raw[lines]);
         std::printf("lines %d: save_fact to its commit %.2f ms (with the notices after it %.2f ms), raw inserts %.2f ms, "
