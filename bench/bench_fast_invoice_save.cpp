@@ -85,8 +85,8 @@ int main(int argc, char **argv)
                             "SELECT g, 'کالا ' || g, 1, 1, 1, 1, 1000 FROM generate_series(1001, 1500) g"));
     if (stocked
         && !(exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, "
-                                     "megs, geys, mabs, codanbar) SELECT 'v', 1, 6, g, '1403/01/01', 'x', 1000000, 800, "
-                                     "800000000, 0, 0, 0, 1 FROM kala g0 CROSS JOIN LATERAL (SELECT g0.code AS g) c"))
+                                     "megs, geys, mabs, codanbar) SELECT 'v', 1, 6, code, '1403/01/01', 'x', 1000000, 800, "
+                                     "800000000, 0, 0, 0, 1 FROM kala"))
              && exec(db, QStringLiteral("UPDATE kardex_an SET megb = megv, geyb = geyv, mabb = mabv WHERE va = 'v'"))))
         return 3;
     std::map<int, std::vector<double>> save, toCommit, raw;
