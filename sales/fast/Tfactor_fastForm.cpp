@@ -131,7 +131,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         edit(QStringLiteral("Edttakhfifforosh"), &F::Edttakhfifforosh, 6).caption(QStringLiteral("درصد تخفيف"), QStringLiteral("Pnltakhfif")).in(E).at(2, 2),
         edit(QStringLiteral("Edttakhfifforosh_"), &F::Edttakhfifforosh_, 12).caption(QStringLiteral("مبلغ تخفيف"), QStringLiteral("lblTakhfif_")).in(E).at(2, 4),
         edit(QStringLiteral("edtmodat"), &F::edtmodat, 8).caption(QStringLiteral("مدت")).flags(Digits).in(E).at(2, 6),
-        check(QStringLiteral("chtolid"), QStringLiteral("&ثبت سند توليد"), &F::chtolid).in(E).at(2, 8),
+        check(QStringLiteral("chtolid"), QStringLiteral("ثبت سند توليد"), &F::chtolid).in(E).at(2, 8),
         button(QStringLiteral("taeed"), QStringLiteral("تائيد  F2"), &F::taeedClick).in(E).at(3, 0),
         button(QStringLiteral("BitBtn13"), QStringLiteral("خروج  Esc"), &F::BitBtn13Click).in(E).at(3, 1),
         // The payment panel of a remainder left owed.
