@@ -140,6 +140,10 @@ TEST_F(FastSave, FixtureInvoiceWritesItsRows)
     Tfactor_fast &f = fixtureInvoice();
     EXPECT_EQ(std::tuple(f.mabkol, f.takhfif_dar, f.khales), std::tuple(QString("3,600"), QString("300"), QString("3,200")));
     EXPECT_EQ(f.m_chek, "860");
+    // Production stock rows: one of a run still recorded, one whose run is gone.
+    sql("INSERT INTO tole (code, date1, codk, tedad) VALUES (900, '1403/01/10', 3, 1)");
+    sql("INSERT INTO kardex_an (va, numfk, codekala, date1, megv, codanbar) VALUES ('T', 900, 3, '1403/01/10', 1, 1), "
+        "('t', 901, 3, '1403/01/10', 1, 1)");
     int n = 0;
     {
         MessageAnswers none;
@@ -206,6 +210,7 @@ TEST_F(FastSave, FixtureInvoiceWritesItsRows)
     EXPECT_EQ(count(QStringLiteral("kardex_an WHERE va = 's' AND numfk = %1 AND codename = 5").arg(n)), 2);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 1").toDouble(), 8);
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 2").toDouble(), 9);
+    EXPECT_EQ(value("SELECT string_agg(va || numfk, ',') FROM kardex_an WHERE va IN ('T', 't')").toString(), "T900");
     // The stored sums took the invoice's rows with the commit: the buyer's and the coupon issuer's.
     for (int person : {kBuyer, kIssuer, kCourier, kMarketer})
         EXPECT_EQ(value("SELECT COALESCE(sumbed, 0) - COALESCE(sumbes, 0) FROM name_mo WHERE code = ?", {person}).toString(),
