@@ -4,6 +4,7 @@
 #include "core/ui/FormRegistry.h"
 #include "sales/additions/AdditionsEditor.h"
 #include "sales/additions/Registration.h"
+#include "sales/fast/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
 #include "sales/invoice/entry/PriceLevelChoice.h"
@@ -54,6 +55,7 @@ void registerSales()
     registerSalesSubViews();
     registerAdditions();
     registerPrintSideForms();
+    registerFastInvoice();
     printfacto::registerDesigns();
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {

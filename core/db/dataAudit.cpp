@@ -44,14 +44,18 @@ bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description
     return DaysEventOn(mainConnection(), eventCode, number, description);
 }
 
-bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const QString &description)
+bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const QString &description, QString *error)
 {
     QSqlQuery q(db);
-    // One reading of the server's clock gives the Gregorian date, the solar date and the time.
-    if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next()) {
+    const auto failed = [&q, error] {
         writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
+        if (error)
+            *error = q.lastError().text();
         return false;
-    }
+    };
+    // One reading of the server's clock gives the Gregorian date, the solar date and the time.
+    if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next())
+        return failed();
     const QDateTime now = q.value(0).toDateTime();
     q.prepare(QStringLiteral(
         "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
@@ -65,10 +69,8 @@ bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const Q
     q.addBindValue(number);
     q.addBindValue(description.left(1000));
     q.addBindValue(kProgramVersion);
-    if (!q.exec()) {
-        writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
-        return false;
-    }
+    if (!q.exec())
+        return failed();
     return true;
 }
 

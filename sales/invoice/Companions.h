@@ -32,6 +32,9 @@ public:
     }
     // m_chek: column 5 over every row but cash paid out.
     void gam_mab();
+    // The fast invoice's totals: the same settlement total in m_chek (the fast host shows no
+    // interest and no remainder of its own).
+    void gam_mab1() { gam_mab(); }
     // Adds the transfer in the boxes as a row; false with the refusal told.
     bool BitBtn10Click();
     // The follow-up of the unpaid remainder; finished with the settlement dialog.

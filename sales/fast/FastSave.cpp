@@ -1,0 +1,421 @@
+// Saving the fast invoice: the save command and the Enter-save routine, the checks of save_fact,
+// then one transaction that takes the number, fills the receipt tables under it, marks the
+// coupons, runs savesellfactor_fast and writes the event; balances with the commit. Notices,
+// the text message and the scale tickets come after the commit. The quick line's register and
+// the way to the browser live here too.
+#include "core/db/AccountServices.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/FlagCodes.h"
+#include "core/db/LookupServices.h"
+#include "core/db/OutsideDatabase.h"
+#include "core/db/Permissions.h"
+#include "core/db/Postings.h"
+#include "core/db/Session.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "sales/fast/FastCodes.h"
+#include "sales/fast/FastFigures.h"
+#include "sales/fast/FastPosting.h"
+#include "sales/fast/factor_fast.h"
+#include "sales/invoice/Companions.h"
+#include "sales/invoice/factor.h"
+#include "sales/saving/InvoicePayments.h"
+#include "sales/saving/InvoicePosting.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using FastFigures::amount;
+
+namespace {
+const QString kFastSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
+const QString kFastNoHolding = QStringLiteral("نگهداري فاکتور موقت در فاکتور فروش سريع هنوز ممکن نيست؛ فاکتور را ذخيره کنيد.");
+bool fastHeldInstead(const Tfactor_fast &f)
+{
+    return f.setting(kSetting68ReceiptTemporaryInvoice).trimmed() == QLatin1String("1")
+           && Permissions::allowed(kFlag985SalesInvoiceTemporaryWholesale);
+}
+}
+
+struct Tfactor_fast::SaveRun {
+    QSqlDatabase db;
+    qint64 old = 0;     // the stored number; 0 for a new invoice
+    int n = 0;          // the number it is saved under
+};
+
+void Tfactor_fast::BitBtn2Click()
+{
+    Error = false;
+    if (session().FiscalYearReadOnly)
+        return;
+    if (amount(khales).isNegative()) {
+        refuse(Refusal::stop(QStringLiteral("کاربر گرامی مبلغ خالص نمیتواند منفی باشد! ")));
+        return;
+    }
+    // A number the check refuses (a deleted invoice's) is not saved under another one unasked.
+    if (shown(QStringLiteral("numfactor")) && !numfactorExit()) {
+        Error = true;
+        return;
+    }
+    if (edtkeraye.trimmed() != QLatin1String("0") && !edtkeraye.trimmed().isEmpty() && edtcodranande.trimmed().isEmpty()) {
+        refuse(Refusal::stop(QStringLiteral("شما كرايه حمل را مشخص كرده ايد ولي نام راننده را مشخص نكرده ايد "), 1,
+                             QStringLiteral("edtcodranande")));
+        return;
+    }
+    if (fastHeldInstead(*this)) {
+        refuse(Refusal::stop(kFastNoHolding, 0));
+        return;
+    }
+    sabtfactorres();
+}
+
+void Tfactor_fast::sabtfactorres()
+{
+    const bool courier = !edtcodranande.trimmed().isEmpty();
+    setEnabled(QStringLiteral("rbpeyk"), courier);
+    rbpeyk = courier;
+    if (Coffer_edt.trimmed().isEmpty() && Permissions::allowed(kFastFlag549OwnCashBox))
+        presetOwnCashBox();
+    if (setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1") && mand.trimmed() != QLatin1String("0")
+        && FastFigures::side(manh) == FastFigures::Side::Debtor) {
+        setShown(QStringLiteral("pnlpar"), true);
+        focus(rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
+        emit changed();
+        return;
+    }
+    setShown(QStringLiteral("pnlpar"), false);
+    rbsandog = true;
+    rbpeyk = false;
+    sabtClick();
+}
+
+void Tfactor_fast::sabtClick()
+{
+    if (save_fact())
+        setShown(QStringLiteral("pnlpar"), false);
+    emit changed();
+}
+
+void Tfactor_fast::exitpnlClick()
+{
+    setShown(QStringLiteral("pnlpar"), false);
+    emit changed();
+}
+
+bool Tfactor_fast::save_fact()
+{
+    Error = false;
+    SaveRun run{.db = connection(), .old = isStored() ? numfactorold.trimmed().toLongLong() : 0};
+    for (const auto step : {&Tfactor_fast::saveHeld, &Tfactor_fast::saveDate, &Tfactor_fast::saveFieldsLeft,
+                            &Tfactor_fast::saveBuyer, &Tfactor_fast::saveMarketer, &Tfactor_fast::saveLines,
+                            &Tfactor_fast::saveCashBox, &Tfactor_fast::saveCredit, &Tfactor_fast::saveAdditions,
+                            &Tfactor_fast::saveInOneTransaction})
+        if (const Refusal r = (this->*step)(run); r.stops)
+            return refuse(r);
+    saveShown(run);
+    return true;
+}
+
+// 1: holding is not built; it refuses instead of saving.
+Tfactor_fast::Refusal Tfactor_fast::saveHeld(SaveRun &)
+{
+    if (!saveAllowed())
+        return Refusal::stop(QStringLiteral("کاربر گرامي امکان اصلاح نداريد"));
+    if (fastHeldInstead(*this))
+        return Refusal::stop(kFastNoHolding, 0);
+    return Refusal::goOn();
+}
+
+// 2: a date left invalid stops (the check tells why).
+Tfactor_fast::Refusal Tfactor_fast::saveDate(SaveRun &)
+{
+    return edit_dateExit() ? Refusal::goOn() : Refusal::stop({}, 1, QStringLiteral("edit_date"));
+}
+
+// 3 and 4: the fields' own exits, then the empty amounts.
+Tfactor_fast::Refusal Tfactor_fast::saveFieldsLeft(SaveRun &)
+{
+    Edit5Exit();
+    edtkerayeExit();
+    edtcodranandeExit();
+    for (QString *box : {&dar_n, &takhfif, &takhfif_dar})
+        if (box->trimmed().isEmpty())
+            *box = QStringLiteral("0");
+    if (setting(kSetting402FastCashBuyerPaysNet).trimmed() == QLatin1String("1") && cod_n.trimmed() == QLatin1String("1"))
+        dar_n = khales;
+    if (numfactor.trimmed().isEmpty())
+        numfactor = QStringLiteral("0");
+    man_man();
+    return Refusal::goOn();
+}
+
+// 5.
+Tfactor_fast::Refusal Tfactor_fast::saveBuyer(SaveRun &)
+{
+    if (cod_n.trimmed().isEmpty())
+        return Refusal::stop(QStringLiteral("مشخصات خريدار را وارد نكرده ايد"), 1, QStringLiteral("cod_n"));
+    return Refusal::goOn();
+}
+
+// 6.
+Tfactor_fast::Refusal Tfactor_fast::saveMarketer(SaveRun &)
+{
+    if (ch2 && (Edit5.trimmed().isEmpty() || Edit6.trimmed().isEmpty() || Edit6.trimmed() == QLatin1String("0")))
+        return Refusal::stop(QStringLiteral("ويزيتور يا مبلغ ويزيتوري مشخص نشده است "), 1, QStringLiteral("Edit5"));
+    return Refusal::goOn();
+}
+
+// 7.
+Tfactor_fast::Refusal Tfactor_fast::saveLines(SaveRun &)
+{
+    if (lineCount() == 0)
+        return Refusal::stop(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
+    return Refusal::goOn();
+}
+
+// 8: the cash box of the cash received.
+Tfactor_fast::Refusal Tfactor_fast::saveCashBox(SaveRun &)
+{
+    if (amount(mabkol) <= Money())
+        return Refusal::goOn();
+    if (!Coffer_edt.trimmed().isEmpty()) {
+        Coffer_edtExit();
+        if (Coffer_edt.trimmed().isEmpty())
+            return Refusal::stop();
+    } else if (Permissions::allowed(kFastFlag549OwnCashBox)) {
+        presetOwnCashBox();
+    }
+    if (shown(QStringLiteral("pnlpar")) && shown(QStringLiteral("edt_Coffer")) && CurrentUser.Taf2coffer
+        && CurrentUser.Taf2cofferEjbar && coffercode == 0 && CofferTaf2 == 0)
+        return Refusal::stop(QStringLiteral("کد صندوق را وارد نکرده ايد"), 0, QStringLiteral("edt_Coffer"));
+    return Refusal::goOn();
+}
+
+// 9: the buyer's credit limit.
+Tfactor_fast::Refusal Tfactor_fast::saveCredit(SaveRun &run)
+{
+    const int buyer = cod_n.trimmed().toInt();
+    if (buyer <= 0)
+        return Refusal::goOn();
+    const bool hasCredit = SqlRun::scalar(run.db,
+                                          QStringLiteral("SELECT 1 FROM detailtbl WHERE idmaster = ? AND va = 4 "
+                                                         "AND COALESCE(tabaghehbandiid, 0) = ? LIMIT 1"),
+                                          {buyer, std::max(objTaf2, 0)})
+                               .isValid();
+    if (!hasCredit)
+        return Refusal::goOn();
+    Money cheques;
+    for (const QStringList &row : par_->edit_p)
+        if (row.value(2).trimmed() != InvoicePayments::transferKind())
+            cheques += amount(row.value(5));
+    const quint8 nature = quint8(FastFigures::side(manh));
+    if (TAccountServices::chekEtebar(QString::number(buyer), run.old ? QString::number(run.old) : QStringLiteral("0"),
+                                     cheques, amount(mand) + amount(par_->mande_lbl), QString::number(objTaf2), Money(), nature))
+        return Refusal::goOn();
+    if (!Permissions::allowed(kFlag307SalesWithoutLimitCapCredit))
+        return Refusal::stop();
+    tell(QStringLiteral(" . مانده حساب اين فاكتور بيشتر از سقف اعتبار خريدار مي باشد "), 0);
+    if (ask(QStringLiteral("آيا فاکتور ثبت شود ؟"), 3, 2, 1) != 1)
+        return Refusal::stop();
+    return Refusal::goOn();
+}
+
+// 10 and 11: default additions are not built (the additions stay empty and nothing is asked).
+Tfactor_fast::Refusal Tfactor_fast::saveAdditions(SaveRun &)
+{
+    if (Shseri_edt.trimmed().isEmpty())
+        Shseri_edt = QStringLiteral("0");
+    return Refusal::goOn();
+}
+
+// 12 to 22 in one transaction: nothing of a stopped save stays behind, and the number, the
+// receipts and the coupons are those of the invoice that is written.
+Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    Transaction work(db);
+    if (!work.began())
+        return Refusal::stop(kFastSaveFailed + db.lastError().text());
+    Postings::Scope scope(db);
+    QString error;
+    const auto failed = [&](const QString &why) {
+        scope.rollback();
+        work.rollback();
+        writeTextLog(QStringLiteral("factor_fast.save_fact"), why);
+        return Refusal::stop(kFastSaveFailed + why);
+    };
+    if (run.old) {
+        QSqlQuery locked(db);
+        if (!SqlRun::exec(locked, QStringLiteral("SELECT COALESCE(numsanad::text, '') FROM fact WHERE numfact = ? FOR UPDATE"),
+                          {run.old}, &error))
+            return failed(error);
+        if (!locked.next()) {
+            scope.rollback();
+            work.rollback();
+            return Refusal::stop(QStringLiteral("خطا در ثبت سربرگ فاکتور"));
+        }
+        const QString voucher = locked.value(0).toString().trimmed();
+        if (!voucher.isEmpty() && voucher != QLatin1String("0")) {
+            scope.rollback();
+            work.rollback();
+            TLookupServices::CheckEditSanad(voucher, QStringLiteral("فاکتور فروش"));
+            return Refusal::stop();
+        }
+        InvoicePosting::touchOwners(db, scope, int(run.old));
+    }
+    const int series = setting(kSetting473InvoiceSeries).trimmed() == QLatin1String("1") ? Shseri_edt.trimmed().toInt() : 0;
+    const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT savesellfactor_fast_number(?, ?, ?)"),
+                                          {numfactorold, numfactor.trimmed().toInt(), series}, &error);
+    if (!taken.isValid() || taken.toInt() <= 0)
+        return failed(error);
+    run.n = taken.toInt();
+    if (afterNumberTaken)
+        afterNumberTaken(run.n);
+    FastPosting::Receipts receipts;
+    receipts.number = run.n;
+    receipts.old = run.old;
+    receipts.buyer = cod_n.trimmed().toInt();
+    receipts.buyerName = n_dar;
+    receipts.date = edit_date;
+    receipts.rows = par_->edit_p;
+    receipts.documents = m_chek.trimmed() != QLatin1String("0") || (!receipts.rows.isEmpty() && !receipts.rows.first().value(2).trimmed().isEmpty());
+    if (!FastPosting::fillReceipts(db, receipts, &error))
+        return failed(error);
+    FastPosting::SaveCall call;
+    call.oldNumFact = numfactorold;
+    call.numFact = run.n;
+    call.codeName = receipts.buyer;
+    call.khTaf2 = objTaf2;
+    call.codeNameLbl = n_dar;
+    call.vizitor = Edit5.trimmed().toInt();
+    call.hasVizitor = ch2;
+    call.vizitorMab = amount(Edit6) > Money() ? amount(Edit6) : Money();
+    call.tava = Edit3;
+    call.date1 = edit_date;
+    call.sharh = sharh;
+    call.mabkol = amount(mabkol);
+    const Money discounts = amount(takhfif) + amount(takhfif_dar);
+    call.takh = amount(takhfif) > Money() || amount(takhfif_dar) > Money() ? discounts : Money();
+    call.par = amount(khales);
+    call.userCode = CurrentUserCode;
+    call.userTitle = CurrentUserName;
+    call.kerayeHaml = amount(edtkeraye);
+    const bool freight = !edtkeraye.trimmed().isEmpty();
+    call.deportPerCode = freight ? edtcodranande.trimmed().toInt() : 0;
+    call.nameRanandeh = freight ? lblnameranandeh : QString();
+    call.chHazeneKeraye = chhazenekeraye;
+    call.isPeyk = shown(QStringLiteral("pnlpar")) && rbpeyk;
+    call.darN = amount(dar_n) > Money() ? amount(dar_n) : Money();
+    call.tafCode = coffercode >= 1 ? coffercode : CofferTaf2;
+    call.taf2Coffer = CurrentUser.Taf2coffer;
+    call.taf2CofferEjbar = CurrentUser.Taf2cofferEjbar;
+    call.timeSabt = Clock::time().toString(QStringLiteral("HH:mm:ss"));
+    call.seriNumber = series;
+    const QString hotel = hotel_paziresh_edt.trimmed();
+    call.pazireshHotel = hotel.isEmpty() || hotel == QLatin1String("0") ? 0 : hotel.toInt();
+    const FastPosting::Outcome posted = FastPosting::save(db, call);
+    if (!posted.ran)
+        return failed(posted.serverError);
+    if (!posted.error.isEmpty()) {
+        scope.rollback();
+        work.rollback();
+        static const QHash<int, QString> focusBy = {{1, QStringLiteral("numfactor")}, {2, QStringLiteral("cod_n")},
+                                                     {3, QStringLiteral("Edit5")},     {6, QStringLiteral("edtcodranande")},
+                                                     {11, QStringLiteral("Coffer_edt")}};
+        return Refusal::stop(posted.error, 1, focusBy.value(posted.indexFocus));
+    }
+    run.n = posted.oldNumFactt.toInt();
+    // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0. The event last.
+    InvoicePosting::touchOwners(db, scope, run.n);
+    if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))
+        return failed(error);
+    if (!scope.commit(&error))
+        return failed(error);
+    if (!work.commit())
+        return failed(db.lastError().text());
+    if (afterCommit)
+        afterCommit();
+    return Refusal::goOn();
+}
+
+// 16, 19, 20, 23 to 26: after the commit.
+void Tfactor_fast::saveShown(SaveRun &run)
+{
+    numfactor = QString::number(run.n);
+    numfactorold = numfactor;
+    change_numfact = false;
+    // The settlement rows as stored: cheques and coupons by their ids, so that a second save
+    // knows which cheque moved on.
+    open_chek();
+    man_man();
+    test_save = true;
+    Error = false;
+    if (Permissions::allowed(kFlag249SalesNotifyMessageSaveInvoice))
+        tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    // Customer-club points are not built (setting 86 gives none yet).
+    if (setting(kSetting317FastNoTextMessage).trimmed() != QLatin1String("1")
+        && setting(kSetting531FastTextMessage).trimmed() == QLatin1String("1") && Tfactor::Send_smsgIR) {
+        const bool askFirst = setting(kSetting532FastTextMessageAsk).trimmed() == QLatin1String("1");
+        if (!askFirst || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 1) == 1)
+            Tfactor::Send_smsgIR(9, run.n, cod_n.trimmed());
+    }
+    // Scale tickets of the scale vendor's database: released from the number, then marked again
+    // with it for the goods of the invoice; an unreachable database is passed over.
+    const QString scaleText = setting(kSetting57ScaleConnection);
+    if (setting(kSetting371Scale).trimmed() == QLatin1String("1") && !scaleText.trimmed().isEmpty()) {
+        QSqlDatabase scale = OutsideDatabase::open(QStringLiteral("DibalConnection"), scaleText);
+        if (scale.isOpen()) {
+            QSqlDatabase db = connection();
+            QSqlQuery q(scale);
+            q.prepare(QStringLiteral("UPDATE sales SET vat = 0 WHERE vat = ?"));
+            q.addBindValue(run.n);
+            q.exec();
+            QStringList goods;
+            QSqlQuery codes(db);
+            SqlRun::exec(codes, QStringLiteral("SELECT DISTINCT codekala FROM facto WHERE numfact = ? AND codekala > 0"), {run.n});
+            while (codes.next())
+                goods << QString::number(codes.value(0).toInt());
+            QSqlQuery tickets(db);
+            SqlRun::exec(tickets, QStringLiteral("SELECT DISTINCT num_fish, num_scale FROM tmp_fast_fact_dtl WHERE num_fish > 0"));
+            const bool today = setting(kSetting56ReceiptByToday).trimmed() == QLatin1String("1");
+            while (tickets.next() && !goods.isEmpty()) {
+                QSqlQuery mark(scale);
+                mark.prepare(QStringLiteral("UPDATE sales SET vat = ? WHERE type = 'R' AND receipt = ? AND scaleno = ? "
+                                            "AND itemcode IN (%1)%2")
+                                 .arg(goods.join(QLatin1Char(',')),
+                                      today ? QStringLiteral(" AND '13' || CAST(date AS varchar(10)) = ?") : QString()));
+                mark.addBindValue(run.n);
+                mark.addBindValue(tickets.value(0));
+                mark.addBindValue(tickets.value(1));
+                if (today)
+                    mark.addBindValue(solar::today());
+                mark.exec();
+            }
+        }
+    }
+    get_last_factor_mab();
+    setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag17SalesKeep) && Permissions::allowed(kFlag392SalesEdit));
+    emit changed();
+}
+
+void Tfactor_fast::BitBtn3Click()
+{
+    if (!test_save && !cod_n.trimmed().isEmpty() && lineCount() > 0) {
+        const int answer = askSave();
+        if (answer == 2)
+            return;
+        if (answer == 6 && !save_fact())
+            return;
+    }
+    va1 = false;
+    test_save = true;
+    if (!openSub(QStringLiteral("Tser_facfast"), *this))
+        tell(QStringLiteral("فهرست فاکتورهاي فروش سريع هنوز ساخته نشده است"), 0);
+    emit changed();
+}
