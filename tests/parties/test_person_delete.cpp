@@ -34,11 +34,6 @@ protected:
     }
     void TearDown() override
     {
-        if (other_.isValid()) {
-            other_.close();
-            other_ = {};
-            QSqlDatabase::removeDatabase(QStringLiteral("second_person_station"));
-        }
         if (list_name)
             list_name->hide();
         PartiesTest::TearDown();
@@ -49,30 +44,6 @@ protected:
         ASSERT_TRUE(document("a", person, "1402/01/01",
                              {Kol{.noa = "m", .codkol = person, .bed = amount}, Kol{.noa = "c", .codkol = -1, .bes = amount}}));
     }
-    QSqlDatabase other()
-    {
-        if (!other_.isValid()) {
-            other_ = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_person_station"));
-            EXPECT_TRUE(other_.open());
-            QSqlQuery q(other_);
-            EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
-        }
-        return other_;
-    }
-    // Statements on the main connection, whose search path names the company.
-    static void run(const QString &sql)
-    {
-        QSqlQuery q(mainConnection());
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
-    static QVariant value(const QString &sql)
-    {
-        QSqlQuery q(mainConnection());
-        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        return q.value(0);
-    }
-    static int rows(const QString &sql) { return value(sql).toInt(); }
-    QSqlDatabase other_;
 };
 
 TEST_F(PersonDeleteTest, TheDocumentsThatKeepAPersonRefuseInTheirOrderAndChangeNothing)
