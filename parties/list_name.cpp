@@ -14,6 +14,9 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/db/CodeLookups.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Session.h"
+#include "parties/PersonDelete.h"
 #include "parties/Form2.h"
 #include "parties/TForm2Form.h"
 #include "parties/PersonPickOutcomes.h"
@@ -241,6 +244,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn2, &QPushButton::clicked, this, &Tlist_name::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &Tlist_name::BitBtn3Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &Tlist_name::BitBtn1Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
     // The current person's statement, in the account statement window.
@@ -259,6 +263,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     key(Qt::Key_F2, BitBtn2, [this] { BitBtn2Click(); });
     key(Qt::Key_F3, BitBtn6, [this] { BitBtn6Click(); });
     key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
+    key(Qt::Key_F5, BitBtn1, [this] { BitBtn1Click(); });
     key(Qt::Key_F6, btn_showGardesh, [this] { btn_showGardesh->click(); });
     key(Qt::Key_F10, BitBtn12, [this] { BitBtn12Click(); });
     key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
@@ -902,6 +907,61 @@ void Tlist_name::BitBtn6Click()
     dosearch = true;
     if (again)
         runNew();
+}
+
+void Tlist_name::BitBtn1Click()
+{
+    if (session().FiscalYearReadOnly || !BitBtn1->isEnabled())
+        return;
+    const QVariant code = current(QStringLiteral("code"));
+    if (code.isNull()) {
+        FarsiShowMessage(kNoPersonListed, mtError);
+        return;
+    }
+    const auto tell = [](const PersonDeleteRefusal &refusal) {
+        if (!refusal.voucher.isEmpty())
+            TLookupServices::CheckDeleteSanad(refusal.voucher, QStringLiteral("شخص"));
+        else
+            FarsiShowMessage(refusal.message, mtWarning);
+    };
+    const int voucher = current(QStringLiteral("numsanad")).toInt();
+    if (TLookupServices::CheckDeleteSanad(voucher != 0 ? QString::number(voucher) : QString(), QStringLiteral("شخص")))
+        return;
+    const int row = currentRow();
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM name_mo WHERE code = ?"));
+    q.addBindValue(code.toInt());
+    if (!q.exec() || !q.next()) {
+        FarsiShowMessage(PersonDelete::kStaleList, mtError);
+        return;
+    }
+    if (FarsiMessageDlg(QStringLiteral("آيا اطلاعات مورد نظر حذف شود  ؟"), mtWarning, 2, 2) != 1)
+        return;
+    if (code.toInt() <= 0) {
+        FarsiShowMessage(PersonDelete::kMainRecord, mtWarning);
+        return;
+    }
+    if (const auto refusal = PersonDelete::refusal(db, code.toInt())) {
+        tell(*refusal);
+        return;
+    }
+    const PersonRemoved r = PersonDelete::remove(db, code.toInt());
+    if (r.refusal) {
+        tell(*r.refusal);
+        return;
+    }
+    if (!r.ok) {
+        FarsiShowMessage(r.error, mtError);
+        return;
+    }
+    // The list read again, on the row that took the deleted one's place (the last at the end).
+    listboxChange();
+    while (row >= sql1->rowCount() && sql1->canFetchMore())
+        sql1->fetchMore();
+    selectPersonRow(std::min(row, sql1->rowCount() - 1));
+    for (const Notice &n : r.notices)
+        FarsiShowMessage(n.text, mtError);
 }
 
 void Tlist_name::updateRecord(TForm2 &form)

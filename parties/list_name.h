@@ -58,6 +58,8 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void BitBtn6Click();
+    // "حذف   F5": the current person deleted, when nothing keeps him.
+    void BitBtn1Click();
     void Button1Click();
     // The picture panel: F10 shows it, "خروج" hides it, "ثبت تنظيمات" keeps its place.
     void BitBtn12Click();

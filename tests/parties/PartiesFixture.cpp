@@ -6,6 +6,8 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace kdtest {
@@ -64,6 +66,44 @@ void PartiesTest::permitGroups(const QList<int> &groups) const
     for (int g : groups)
         ASSERT_TRUE(insertRow(mainConnection(), "permission",
                               {{"usercode", CurrentUserCode}, {"operationtype", 1}, {"operationcode", g}, {"status", 1}}));
+}
+
+}
+
+namespace kdtest {
+
+void PartiesTest::TearDown()
+{
+    if (other_.isValid()) {
+        other_.close();
+        other_ = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("second_parties_station"));
+    }
+    CompanyTest::TearDown();
+}
+
+void PartiesTest::run(const QString &sql)
+{
+    QSqlQuery q(mainConnection());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+QVariant PartiesTest::value(const QString &sql)
+{
+    QSqlQuery q(mainConnection());
+    EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    return q.value(0);
+}
+
+QSqlDatabase PartiesTest::other()
+{
+    if (!other_.isValid()) {
+        other_ = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_parties_station"));
+        EXPECT_TRUE(other_.open());
+        QSqlQuery q(other_);
+        EXPECT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
+    }
+    return other_;
 }
 
 }

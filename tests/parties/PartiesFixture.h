@@ -4,6 +4,8 @@
 #include "support/CompanyFixture.h"
 
 #include <QList>
+#include <QSqlDatabase>
+#include <QVariant>
 #include <QWidget>
 #include <QString>
 
@@ -34,6 +36,7 @@ void typePersian(QWidget *widget, const QString &text);
 class PartiesTest : public CompanyTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     void addGroups(const QList<GroupSpec> &groups) const;
     void addPersons(const QList<PersonSpec> &persons) const;
@@ -45,6 +48,15 @@ protected:
     // Person groups the current user may see (permission rows of type 1).
     void permitGroups(const QList<int> &groups) const;
     int count(const QString &sql) const { return db_.scalar(sql).toInt(); }
+    // Statements on the main connection, whose search path names the company.
+    static void run(const QString &sql);
+    static QVariant value(const QString &sql);
+    static int rows(const QString &sql) { return value(sql).toInt(); }
+    // A second workstation's connection to the company, open until the test ends.
+    QSqlDatabase other();
+
+private:
+    QSqlDatabase other_;
 };
 
 }

@@ -1,4 +1,5 @@
 #include "treasury/banks/BankStore.h"
+#include "core/db/OwnedDetailAccount.h"
 
 #include "core/db/Identity.h"
 #include "core/db/PartyPostings.h"
@@ -89,8 +90,7 @@ QString BankStore::voucherOf(QSqlDatabase db, int code)
 
 bool BankStore::detailHasVoucherLines(QSqlDatabase db, int detailAccount)
 {
-    return detailAccount != 0
-           && SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM mo WHERE cod = ?)"), {detailAccount}).toBool();
+    return detailAccount != 0 && OwnedDetailAccount::usedInVouchers(db, detailAccount);
 }
 
 std::optional<BankRefusal> BankStore::check(QSqlDatabase db, const BankEntry &e)
@@ -285,17 +285,12 @@ BankRemoved BankStore::remove(QSqlDatabase db, int code)
                   && SqlRun::exec(db, QStringLiteral("DELETE FROM bank WHERE code = ?"), {code}, &error);
         // The detail account: kept and detached from banks while detail-2 accounts or voucher
         // lines use it, so a later bank with this code gets an account of its own.
-        const int detail2 = ok ? intOf(db, QStringLiteral("SELECT count(*) FROM taf2 WHERE codtaf = ?"), {detail}) : 0;
         if (ok && detail != 0) {
-            if (detail2 >= 1) {
-                r.notice = QStringLiteral("حساب ذکر شده ") + QLatin1Char('\r') + QString::number(detail2)
-                           + QStringLiteral(" حساب تفصيلي دوم ميباشد و امكان حذف آن نيست ");
-                ok = SqlRun::exec(db, QStringLiteral("UPDATE taf SET va = 0 WHERE code = ?"), {detail}, &error);
-            } else {
-                if (detailHasVoucherLines(db, detail))
-                    r.notice = QStringLiteral("تفصيلي مربوط به اين کد داراي گردش حسابداري مي باشد ،لذا کدينگ حسابداري مربوطه حذف نشد!");
-                ok = dropOrDetach(db, QStringLiteral("t.code = ?"), {detail}, &error);
-            }
+            const ServiceOutcome released = OwnedDetailAccount::release(db, detail, QStringLiteral("حساب ذکر شده ") + QLatin1Char('\r'),
+                                                                        QStringLiteral(" حساب تفصيلي دوم ميباشد و امكان حذف آن نيست "));
+            ok = released.ok;
+            if (!released.notices.isEmpty())
+                (ok ? r.notice : error) = released.notices.first().text;
         }
         if (!ok || !t.commit()) {
             r.notice.clear();

@@ -22,12 +22,6 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
     return q.exec();
 }
 
-bool detach(QSqlDatabase db, int taf)
-{
-    QSqlQuery q(db);
-    return exec(q, QStringLiteral("UPDATE taf SET va = 0 WHERE code = ?"), {taf});
-}
-
 }
 
 namespace CodeDetailAccount {
@@ -57,13 +51,6 @@ int groupOf(const QSqlDatabase &db, int va, int ownerCode)
         || !q.next())
         return 0;
     return q.value(0).toInt();
-}
-
-bool usedInVouchers(const QSqlDatabase &db, int taf)
-{
-    QSqlQuery q(db);
-    return exec(q, QStringLiteral("SELECT EXISTS (SELECT 1 FROM mo WHERE cod = ?)"), {taf}) && q.next()
-           && q.value(0).toBool();
 }
 
 bool dropOwned(QSqlDatabase db, int va, int ownerCode, int keep)
@@ -129,28 +116,5 @@ ServiceOutcome link(QSqlDatabase db, int group, int subsidiary)
     return {};
 }
 
-ServiceOutcome release(QSqlDatabase db, int taf, const QString &detail2Before, const QString &detail2After)
-{
-    if (taf <= 0)
-        return {};
-    QSqlQuery q(db);
-    if (!exec(q, QStringLiteral("SELECT count(*) FROM taf2 WHERE codtaf = ?"), {taf}) || !q.next())
-        return detailFailure(q);
-    if (const int detail2 = q.value(0).toInt(); detail2 > 0) {
-        if (!detach(db, taf))
-            return detailFailure(q);
-        ServiceOutcome o;
-        return o.tell(detail2Before + QString::number(detail2) + detail2After, NoticeKind::Error);
-    }
-    if (usedInVouchers(db, taf)) {
-        if (!detach(db, taf))
-            return detailFailure(q);
-        ServiceOutcome o;
-        return o.tell(kUsedInVouchers, NoticeKind::Warning);
-    }
-    if (!exec(q, QStringLiteral("DELETE FROM taf WHERE code = ?"), {taf}))
-        return detailFailure(q);
-    return {};
-}
 
 }

@@ -4,6 +4,7 @@
 // never deleted: it is detached from its owner (va 0) instead.
 #pragma once
 
+#include "core/db/OwnedDetailAccount.h"
 #include "core/values/ServiceOutcome.h"
 
 #include <QList>
@@ -14,8 +15,7 @@ namespace CodeDetailAccount {
 
 inline const QString kDuplicate = QStringLiteral("کد تفصيلي انتخاب شده تکراري مي باشد");
 inline const QString kLinkFailed = QStringLiteral("ثبت رابطه بين دفتر معين و تفصيلي ثبت نشد ");
-inline const QString kUsedInVouchers =
-    QStringLiteral("تفصيلي مربوط به اين کد داراي گردش حسابداري مي باشد ،لذا کدينگ حسابداري مربوطه حذف نشد!");
+inline const QString &kUsedInVouchers = OwnedDetailAccount::kUsedInVouchers;
 
 // A failed statement of a save (the database's text goes to the log).
 inline const QString kWriteFailed = QStringLiteral("در ورود اطلاعات خطايي رخ داده است");
@@ -32,7 +32,7 @@ int groupByName(const QList<Group> &groups, const QString &name);
 int groupOf(const QSqlDatabase &db, int va, int ownerCode);
 
 // Whether voucher lines use the detail account.
-bool usedInVouchers(const QSqlDatabase &db, int taf);
+using OwnedDetailAccount::usedInVouchers;
 
 // Writes the owner's detail account inside the caller's transaction: the row it has (codtaf) when
 // that row is in group `group`, else a new one; every other row the owner kind holds for the code
@@ -46,9 +46,7 @@ bool dropOwned(QSqlDatabase db, int va, int ownerCode, int keep = 0);
 // caller's transaction: a failure undoes only the link and comes back as its notice.
 ServiceOutcome link(QSqlDatabase db, int group, int subsidiary);
 
-// What becomes of a deleted code's detail account D, inside the caller's transaction: with
-// detail-2 accounts under it, `detail2Text` (their count between its two parts) and D detached;
-// used by voucher lines, the warning and D detached; otherwise D deleted.
-ServiceOutcome release(QSqlDatabase db, int taf, const QString &detail2Before, const QString &detail2After);
+// What becomes of a deleted code's detail account.
+using OwnedDetailAccount::release;
 
 }
