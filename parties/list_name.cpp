@@ -17,6 +17,7 @@
 #include "core/db/LookupServices.h"
 #include "core/db/Session.h"
 #include "parties/PersonDelete.h"
+#include "parties/g_kala_discount.h"
 #include "parties/Form2.h"
 #include "parties/TForm2Form.h"
 #include "parties/PersonPickOutcomes.h"
@@ -245,6 +246,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &Tlist_name::BitBtn3Click);
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &Tlist_name::BitBtn1Click);
+    connect(gsh_btn, &QPushButton::clicked, this, &Tlist_name::gsh_btnClick);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
     // The current person's statement, in the account statement window.
@@ -962,6 +964,19 @@ void Tlist_name::BitBtn1Click()
     selectPersonRow(std::min(row, sql1->rowCount() - 1));
     for (const Notice &n : r.notices)
         FarsiShowMessage(n.text, mtError);
+}
+
+void Tlist_name::gsh_btnClick()
+{
+    const QVariant code = current(QStringLiteral("code"));
+    if (code.isNull()) {
+        FarsiShowMessage(kNoPersonListed, mtError);
+        return;
+    }
+    // The person is taken once: the list may move while the form is open.
+    Tf_g_kala_discount form(code.toInt(), this);
+    form.FormShow();
+    runModal(form);
 }
 
 void Tlist_name::updateRecord(TForm2 &form)

@@ -60,6 +60,8 @@ public:
     void BitBtn6Click();
     // "حذف   F5": the current person deleted, when nothing keeps him.
     void BitBtn1Click();
+    // "تخفيف گروهي کالا": the current person's discounts per goods group.
+    void gsh_btnClick();
     void Button1Click();
     // The picture panel: F10 shows it, "خروج" hides it, "ثبت تنظيمات" keeps its place.
     void BitBtn12Click();
