@@ -27,7 +27,6 @@ const QString kDone = QStringLiteral("اطلاعات با موفقيت بايگ�
 constexpr int kSetting582BackupFolder = 582;
 constexpr int kSetting4LastBackupFolder = 4;
 
-QString today() { return TDates::datetoshams(false, Clock::today()).remove(QLatin1Char('/')); }
 
 QString codeOf(const QString &schema) { return schema.mid(5); }
 
