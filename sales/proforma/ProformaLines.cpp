@@ -432,8 +432,8 @@ void Tpishfa::AddBarcodeLine()
     QSqlQuery q(db);
     // The price and discount of the person's level, level 1 for any other.
     SqlRun::exec(q,
-                 QStringLiteral("SELECT k.code, CASE ? WHEN 2 THEN k.geycf WHEN 3 THEN k.gey3 WHEN 4 THEN k.gey4 WHEN 5 THEN k.gey5 "
-                                "ELSE k.gey END, CASE ? WHEN 2 THEN k.darsad2 WHEN 3 THEN k.darsad3 WHEN 4 THEN k.darsad4 "
+                 QStringLiteral("SELECT k.code, CASE ?::integer WHEN 2 THEN k.geycf WHEN 3 THEN k.gey3 WHEN 4 THEN k.gey4 WHEN 5 THEN k.gey5 "
+                                "ELSE k.gey END, CASE ?::integer WHEN 2 THEN k.darsad2 WHEN 3 THEN k.darsad3 WHEN 4 THEN k.darsad4 "
                                 "WHEN 5 THEN k.darsad5 ELSE k.darsad1 END FROM barcodketab b JOIN kala k ON k.code = b.codkala "
                                 "LEFT JOIN vahed v ON v.code = k.v1 WHERE ")
                      + (similar ? QStringLiteral("strpos(b.barcod, ?) > 0") : QStringLiteral("b.barcod = ?"))

@@ -12,7 +12,7 @@ Tlist_pishfForm::Tlist_pishfForm(Tlist_pishf &c, QWidget *parent) : TBoundForm(c
     build({
         panel("Panel2").at(0, 0),
         edit("cod_k", &C::cod_k, 9).flags(bound::Digits | bound::Highlight).caption(QStringLiteral("كد كالا")).in("Panel2").at(0, 0)
-            .tip(QStringLiteral("كليد + نمايش ليست کالا")).exit([](C &c) { c.cod_kExit(); }).pick(&C::l_kClick),
+            .tip(QStringLiteral("كليد + نمايش ليست کالا")).exit([](C &c) { c.cod_kLeft(); }).pick(&C::l_kClick),
         dots("l_k", &C::l_kClick).in("Panel2").at(0, 2),
         label("n_k", &C::n_k).in("Panel2").at(0, 3, 1, 3),
         edit("edtSharh", &C::edtSharh, 200).caption(QStringLiteral("شرح")).in("Panel2").at(1, 0, 1, 5).flags(bound::Highlight),

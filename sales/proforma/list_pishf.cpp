@@ -104,10 +104,8 @@ void Tlist_pishf::FormShow()
         const PickedRow picked = Pickers::choose({.kind = PickKind::Goods, .search = KalaNamex, .callerCode = 17});
         if (picked.chosen) {
             cod_k = picked.code;
-            leaving_ = true;
-            if (cod_kExit())
+            if (cod_kLeft())
                 focused = QStringLiteral("meg");
-            leaving_ = false;
         }
     }
     KalaNamex.clear();
@@ -220,8 +218,10 @@ bool Tlist_pishf::cod_kExit()
     const int first = pishfa.isSale() ? 4 : 9, count = pishfa.isSale() ? 5 : 2;
     for (int i = 0; i < count; ++i)
         gey_Items << Tpishfa::grouped(SqlValues::moneyOrZero(q.value(first + i)));
+    // The person's level, unless a level was chosen for this goods item already.
     const int level = pishfa.l_geyX;
-    gey_ItemIndex = level >= 1 && level <= gey_Items.size() ? level - 1 : -1;
+    if (code != CodeKalaOld || gey_ItemIndex < 0 || gey_ItemIndex >= gey_Items.size())
+        gey_ItemIndex = level >= 1 && level <= gey_Items.size() ? level - 1 : -1;
     levelName = LevelName(gey_ItemIndex >= 0 ? gey_ItemIndex + 1 : 1);
     if (gey_ItemIndex >= 0)
         gey_ = gey_Items[gey_ItemIndex];
@@ -267,16 +267,22 @@ bool Tlist_pishf::cod_kExit()
     return true;
 }
 
+bool Tlist_pishf::cod_kLeft()
+{
+    leaving_ = true;
+    const bool accepted = cod_kExit();
+    leaving_ = false;
+    return accepted;
+}
+
 void Tlist_pishf::l_kClick()
 {
     const PickedRow picked = Pickers::choose({.kind = PickKind::Goods, .search = cod_k, .callerCode = 17});
     if (!picked.chosen)
         return;
     cod_k = picked.code;
-    leaving_ = true;
-    if (cod_kExit())
+    if (cod_kLeft())
         focused = QStringLiteral("meg");
-    leaving_ = false;
 }
 
 void Tlist_pishf::anClick()

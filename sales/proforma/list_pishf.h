@@ -51,6 +51,8 @@ public:
     // Checks the goods code (on leaving the box, after a pick, before confirming): false when
     // it is refused (told).
     bool cod_kExit();
+    // The code box left by the user: a new goods item also brings its level's discount.
+    bool cod_kLeft();
     void l_kClick();
     void anClick();
     bool edtcodanbarExit();

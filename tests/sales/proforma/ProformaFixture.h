@@ -14,6 +14,9 @@
 
 namespace kdtest {
 
+// Messages as the box shows them.
+inline QStringList shownAll(const QStringList &texts) { return MessageAnswers::asShown(texts); }
+
 // One working line of the open pro-forma (tmp_pishlist).
 struct WorkLine {
     int kalacode = 0;
