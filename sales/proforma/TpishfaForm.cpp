@@ -98,7 +98,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         button("BitBtn1", QStringLiteral("Esc خروج"), &C::BitBtn1Click).in("listBar").at(0, 8),
 
         // The entry view: header, visitors, lines, totals.
-        panel("Panel1").at(1, 0).flags(bound::Plain).tall(1),
+        panel("Panel1").beside("Panel8").flags(bound::Plain),
         label("Label8", &C::Label8).in("Panel1").at(0, 0, 1, 2),
         panel("header").in("Panel1").at(1, 0),
         label("Label2", &C::Label2).caption(QStringLiteral("شماره")).in("header").at(0, 0),
@@ -169,7 +169,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         label("lbl_takhfif_avarez_satri_daramad", &C::lbl_takhfif_avarez_satri_daramad).in("Panel21").at(4, 0, 1, 5),
         button("BitBtn4", QStringLiteral("F2 ثبت"), &C::BitBtn4Click).in("Panel21").at(5, 0),
         button("BitBtn8", QStringLiteral("Esc انصراف "), &C::BitBtn8Click).in("Panel21").at(5, 2),
-        panel("Panel25", QStringLiteral("هزينه")).at(3, 0),
+        panel("Panel25", QStringLiteral("هزينه")).beside("Panel21"),
         edit("Edit7", &C::Edit7, 9).flags(bound::Digits | bound::Highlight).caption(QStringLiteral("كد هزينه")).in("Panel25")
             .at(0, 0).tip(QStringLiteral("كليد + نمايش ليست هزینه ها")).exit(&C::Edit7Exit).pick(&C::BitBtn9Click),
         dots("BitBtn9", &C::BitBtn9Click).in("Panel25").at(0, 2),
