@@ -6,16 +6,11 @@
 // and 200 stored pro-formas of 50 lines each.
 //   bench_proforma_save [runs]
 #include "BenchCompany.h"
-#include "app/Startup.h"
+#include "BenchProgram.h"
 #include "core/db/Connections.h"
-#include "core/db/Globals.h"
-#include "core/ui/FarsiMessageDialog.h"
 #include "sales/proforma/ProformaStore.h"
 #include "sales/proforma/pishfa.h"
-#include "support/CompanyFixture.h"
 #include "support/SettingsAndFlags.h"
-#include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 
 #include <QApplication>
 
@@ -88,15 +83,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    kdtest::TestDatabase company(kdtest::Contents::Company);
-    kdtest::TestInstallation inst(&company);
-    if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
+    bench::Program program;
+    if (!program.started)
         return 2;
-    session().SoftwareType = 0;
-    FarsiMessageHook::set([](const FarsiMessageHook::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return 1;
-    });
     QSqlDatabase db = mainConnection();
     // New and the second number; per-line additions of sales offered and ticked.
     kdtest::setFlags({333, 334, 744});
