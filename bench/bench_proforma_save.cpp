@@ -47,6 +47,8 @@ bool enter(Tpishfa &f, QSqlDatabase &db, int lines)
     f.cod_n = QStringLiteral("10");
     f.cod_nExit();
     f.sharh = QStringLiteral("پيشنهاد قيمت");
+    // As every route does before a document's first line: the line numbers start at 1.
+    f.resetPISHlist();
     bench::run(db, QStringLiteral("INSERT INTO ") + ProformaStore::kLines
                        + QStringLiteral(" (kalacode, meg1, meg2, gey, takhfif_dar, takh_mab, tol, arz, comment, anbarcode, codearz, arzy) "
                                         "SELECT g, 1 + g % 3, 0, 1000 + g, g % 5, 0, 0, 0, NULL, 1, 0, 0 FROM generate_series(1, %1) g")

@@ -112,26 +112,37 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
     const int decimals = qBound(0, AdditionRules::wholeSetting(setting(proforma::kSetting563Decimals)), 4);
     const Money g = gross(), p = percentDiscounts(), d = amountDiscount();
     const bool share = d > Money() && g - p > Money();
+    // The taxable lines and their bases, read once: the statements below take them as arrays
+    // rather than joining the lines to their goods again.
+    QSqlQuery t(db);
+    QStringList ids, bases;
+    SqlRun::exec(t, proformaTaxableLines(isSale()) + QStringLiteral(" ORDER BY l.id"));
+    while (t.next()) {
+        ids << t.value(0).toString();
+        bases << t.value(1).toString();
+    }
+    const QString idArray = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
     // Each taxable line's base after its share of the document discount (halves to even).
-    const QString bases =
-        QStringLiteral("WITH t AS (") + proformaTaxableLines(isSale())
-        + QStringLiteral("), s AS (SELECT id, b, b * ?::numeric / ?::numeric AS sh FROM t), "
-                         "b AS (SELECT id, CASE WHEN ?::boolean AND b > 0 THEN b - %1 ELSE b END AS b FROM s) ")
-              .arg(AdditionRules::halfEvenSql(QStringLiteral("sh")));
-    const QVariantList baseValues{SqlValues::bind(d), SqlValues::bind(share ? g - p : Money::fromWhole(1)), share};
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM (") + proformaTaxableLines(isSale()) + QStringLiteral(") t LIMIT 1")).isValid()) {
+    const QString withBases =
+        QStringLiteral("WITH t AS (SELECT * FROM unnest(?::int[], ?::numeric[]) AS t(id, b)), "
+                       "s AS (SELECT id, b, b * ?::numeric / ?::numeric AS sh FROM t), "
+                       "b AS (SELECT id, CASE WHEN ?::boolean AND b > 0 THEN b - %1 ELSE b END AS b FROM s) ")
+            .arg(AdditionRules::halfEvenSql(QStringLiteral("sh")));
+    const QVariantList baseValues{idArray, QLatin1Char('{') + bases.join(QLatin1Char(',')) + QLatin1Char('}'), SqlValues::bind(d),
+                                  SqlValues::bind(share ? g - p : Money::fromWhole(1)), share};
+    if (ids.isEmpty()) {
         SqlRun::exec(db, QStringLiteral("DELETE FROM ") + ProformaStore::kLineAdditions);
     } else {
         // Lines with rows: their percent rows follow the base, fixed rows stay.
-        SqlRun::exec(db, bases + QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
+        SqlRun::exec(db, withBases + QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
                              + QStringLiteral(" e SET cost = round(e.percent * b.b / 100, 0) FROM b WHERE e.id_radif = b.id "
                                               "AND COALESCE(e.percent, 0) > 0 AND e.cost IS DISTINCT FROM round(e.percent * b.b / 100, 0)"),
                      baseValues);
         // Lines without rows get the defaults while the per-line box is ticked.
         if (ch_avarez_satri)
-            SqlRun::exec(db, bases + proformaDefaultsFor(QStringLiteral("b.id"), QStringLiteral("b.b"),
-                                                 QStringLiteral("(SELECT * FROM b WHERE NOT EXISTS (SELECT 1 FROM ") + ProformaStore::kLineAdditions
-                                                     + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b")),
+            SqlRun::exec(db, withBases + proformaDefaultsFor(QStringLiteral("b.id"), QStringLiteral("b.b"),
+                                                     QStringLiteral("(SELECT * FROM b WHERE NOT EXISTS (SELECT 1 FROM ") + ProformaStore::kLineAdditions
+                                                         + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b")),
                          baseValues);
     }
     SqlRun::exec(db, QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
@@ -142,10 +153,11 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
     edt_avarez_satri = Tpishfa::grouped(total);
     // Each taxable line carries the sum of its rows, every other line 0.
     SqlRun::exec(db, QStringLiteral("WITH s AS (SELECT id_radif, sum(cost) AS c FROM ") + ProformaStore::kLineAdditions
-                         + QStringLiteral(" GROUP BY id_radif), t AS (") + proformaTaxableLines(isSale())
-                         + QStringLiteral("), v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM ") + ProformaStore::kLines
+                         + QStringLiteral(" GROUP BY id_radif), t AS (SELECT unnest(?::int[]) AS id), "
+                                          "v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM ") + ProformaStore::kLines
                          + QStringLiteral(" l LEFT JOIN t ON t.id = l.id LEFT JOIN s ON s.id_radif = l.id) UPDATE ") + ProformaStore::kLines
-                         + QStringLiteral(" l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c"));
+                         + QStringLiteral(" l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c"),
+                     {idArray});
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);
     bool show = offered;
