@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -35,6 +37,23 @@ QStringList cells(const Tpishfa::Line &l)
             number(l.Meg1), l.V1, number(l.TakhFif_Dar), amount(l.Takh_mab), amount(l.gey), amount(l.MabKol),
             amount(l.MabKhales), amount(l.Avarez_Ezafat_satri)};
 }
+
+// Runs `moved` whenever the watched widget is moved, resized or shown.
+class GeometryWatch : public QObject {
+public:
+    GeometryWatch(QObject *parent, std::function<void()> moved) : QObject(parent), moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move || e->type() == QEvent::Show)
+            moved_();
+        return false;
+    }
+
+private:
+    std::function<void()> moved_;
+};
 
 // A button whose work comes with a part of the program not built yet.
 void waiting(QWidget *button)
@@ -91,11 +110,11 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         button("SpeedButton2", QStringLiteral("F3 بازبيني"), &C::SpeedButton2Click).in("listBar").at(0, 1),
         button("BitBtn7", QStringLiteral("F4 اصلاح"), &C::BitBtn7Click).in("listBar").at(0, 2),
         button("BitBtn10", QStringLiteral("F5 حذف"), &C::BitBtn10Click).in("listBar").at(0, 3),
-        button("BitBtn11", QStringLiteral("F6 پيش نمايش"), [](C &) {}).in("listBar").at(0, 4),
+        button("BitBtn1", QStringLiteral("پيش نمايش F6"), [](C &) {}).in("listBar").at(0, 4),
         button("BitBtn3", QStringLiteral("F8 تبديل به فاكتور فروش"), [](C &) {}).in("listBar").at(0, 5),
         button("btnConvertTohavale", QStringLiteral("تبدیل به حواله انبار"), [](C &) {}).in("listBar").at(0, 6),
         button("btnCopypishfactor", QStringLiteral("کپی پیش فاکتور "), [](C &) {}).in("listBar").at(0, 7),
-        button("BitBtn1", QStringLiteral("Esc خروج"), &C::BitBtn1Click).in("listBar").at(0, 8),
+        button("BitBtn12", QStringLiteral("Esc خروج"), &C::BitBtn12Click).in("listBar").at(0, 8),
 
         // The entry view: header, visitors, lines, totals.
         panel("Panel1").beside("Panel8").flags(bound::Plain),
@@ -224,6 +243,15 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         act(&C::SpeedButton2Click);
         return true;
     }));
+    // The line panels leave the layout: each covers the lines grid while it is open.
+    for (const char *name : {"Panel21", "Panel25"})
+        if (QWidget *p = named(QString::fromLatin1(name))) {
+            for (QLayout *l : findChildren<QLayout *>())
+                l->removeWidget(p);
+            p->setAutoFillBackground(true);
+            linePanels_ << p;
+        }
+    List_DBG->installEventFilter(new GeometryWatch(this, [this] { placeLinePanels(); }));
     onShow_ = [this] { controller.FormShow(); };
     afterRefresh_ << [this] {
         filling_ = true;
@@ -240,9 +268,32 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         refreshList();
         refreshLines();
         // Receipts, payments, conversion, copies and prints of pro-formas come with their own part.
-        for (const char *name : {"daryaft_btn", "pardakht_btn", "BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn11"})
+        for (const char *name : {"daryaft_btn", "pardakht_btn", "BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"})
             waiting(named(QString::fromLatin1(name)));
+        placeLinePanels();
     };
+}
+
+void TpishfaForm::resizeEvent(QResizeEvent *event)
+{
+    TBoundForm::resizeEvent(event);
+    placeLinePanels();
+}
+
+void TpishfaForm::placeLinePanels()
+{
+    const QRect over(List_DBG->mapTo(this, QPoint(0, 0)), List_DBG->size());
+    const int margin = 10;
+    for (QWidget *p : std::as_const(linePanels_)) {
+        QSize s = p->sizeHint();
+        s.setWidth(std::min(std::max(s.width(), over.width() * 2 / 3), width() - 2 * margin));
+        s.setHeight(std::min(s.height(), height() - 2 * margin));
+        QPoint at = over.center() - QPoint(s.width() / 2, s.height() / 2);
+        at.setX(std::clamp(at.x(), margin, std::max(margin, width() - s.width() - margin)));
+        at.setY(std::clamp(at.y(), margin, std::max(margin, height() - s.height() - margin)));
+        p->setGeometry(QRect(at, s));
+        p->raise();
+    }
 }
 
 void TpishfaForm::refreshList()

@@ -19,11 +19,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshList();
     void refreshLines();
     bool linesKey(QKeyEvent *event);
+    // The income and expense panels float over the lines grid, centred on it.
+    void placeLinePanels();
+    QList<QWidget *> linePanels_;
     QTableWidget *DBGrid1 = nullptr;
     QTableWidget *List_DBG = nullptr;
     QTabBar *TabControl1 = nullptr;

@@ -23,11 +23,6 @@ QPointer<Tpishfa> pishfa;
 
 const QString Tpishfa::kUnsaved = QStringLiteral("ثبت نشده");
 
-namespace {
-
-
-}
-
 Tpishfa::Tpishfa(QObject *parent) : TDocumentController(parent)
 {
     pishfa = this;
@@ -485,7 +480,7 @@ void Tpishfa::BitBtn5Click()
     test_save = true;
 }
 
-void Tpishfa::BitBtn1Click()
+void Tpishfa::BitBtn12Click()
 {
     if (!listShown) {
         BitBtn5Click();
@@ -543,7 +538,7 @@ void Tpishfa::FormKeyDown(int key)
         else if (openedLineKind_ == QLatin1String("expense"))
             BitBtn11Click();
         else
-            BitBtn1Click();
+            BitBtn12Click();
         break;
     default:
         break;

@@ -58,7 +58,7 @@ public:
     void BitBtn2Click();             // "F2 ثبت"
     bool Save_kharid();
     void BitBtn5Click();             // "Esc انصراف"
-    void BitBtn1Click();             // "Esc خروج": the list closes the form
+    void BitBtn12Click();            // "Esc خروج": the list closes the form
     // A close request: true when the form may close (the entry view cancels instead).
     bool FormCloseQuery();
     // The keys the form previews: F2, F3, F4, F5, F9, Esc, by the view that shows.

@@ -63,7 +63,7 @@ TEST_F(ProformaTest, ANewSaleProformaByKeys)
     EXPECT_TRUE(view.named("Panel8")->isVisible());
     EXPECT_FALSE(view.named("Panel1")->isVisible());
     // What comes with the conversion, the receipts and the prints waits, saying so.
-    for (const char *name : {"BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn11"}) {
+    for (const char *name : {"BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"}) {
         EXPECT_FALSE(view.named(QString::fromLatin1(name))->isEnabled()) << name;
         EXPECT_EQ(view.named(QString::fromLatin1(name))->toolTip(), WaitingForms::hint()) << name;
     }
@@ -145,4 +145,68 @@ TEST_F(ProformaTest, ANewSaleProformaByKeys)
     EXPECT_EQ(c.Ftype, Tpishfa::IsPISH_kh);
     QTest::keyClick(view.list(), Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(ProformaTest, APurchaseExpenseLineByKeys)
+{
+    expense(20, "کرايه");
+    Tpishfa c;
+    TpishfaForm view(c);
+    view.show();
+    activate(view);
+    view.kinds()->setCurrentIndex(1);
+    QTest::keyClick(view.list(), Qt::Key_F2);
+    ASSERT_TRUE(view.named("Panel1")->isVisible());
+    EXPECT_EQ(textOf(view.named("Label8")), "پيش فاکتور خريد");
+    EXPECT_EQ(textOf(view.named("SpeedButton4")), "هزينه");
+    auto *person = qobject_cast<QLineEdit *>(view.named("cod_n"));
+    QTest::keyClicks(person, "12");
+    QTest::keyClick(person, Qt::Key_Return);
+
+    // The keypad's "-" in the grid opens the expense panel over the entry view.
+    view.lines()->setFocus();
+    QTest::keyClick(view.lines(), Qt::Key_Minus, Qt::KeypadModifier);
+    ASSERT_TRUE(view.named("Panel25")->isVisible());
+    EXPECT_FALSE(view.named("Panel21")->isVisible());
+    auto *code = qobject_cast<QLineEdit *>(view.named("Edit7"));
+    EXPECT_EQ(focused(), code);
+    QTest::keyClicks(code, "20");
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_EQ(textOf(view.named("Label11")), "کرايه");
+    auto *description = qobject_cast<QLineEdit *>(view.named("Edit5"));
+    description->setFocus();
+    typeLetters(description, "کرايه حمل");
+    auto *price = qobject_cast<QLineEdit *>(view.named("Edit6"));
+    price->setFocus();
+    QTest::keyClicks(price, "12000");
+    EXPECT_EQ(price->text(), "12,000") << "grouped while typed";
+    // Without a quantity the panel says so and keeps the focus on it.
+    {
+        MessageAnswers answers({1});
+        QTest::keyClick(price, Qt::Key_F2);
+        EXPECT_EQ(answers.texts(), shownAll({"مقدار هزينه ثبت نشده است"}));
+    }
+    auto *quantity = qobject_cast<QLineEdit *>(view.named("Edit8"));
+    EXPECT_EQ(focused(), quantity);
+    QTest::keyClicks(quantity, "2");
+    // The panel covers the lines grid; the window still fits the screen.
+    expectFitsTheScreen(view);
+    view.resize(1360, 700);
+    const QRect grid(view.lines()->mapTo(&view, QPoint(0, 0)), view.lines()->size());
+    EXPECT_TRUE(view.named("Panel25")->geometry().intersects(grid));
+    EXPECT_TRUE(view.named("BitBtn11")->isEnabled()) << "its cancel button";
+    EXPECT_TRUE(view.grab().save(KD_ARTIFACTS "/proforma_expense_panel.png"));
+    QTest::keyClick(quantity, Qt::Key_F2);
+    EXPECT_FALSE(view.named("Panel25")->isVisible());
+    EXPECT_EQ(view.lines()->rowCount(), 2);
+    EXPECT_TRUE(view.lines()->item(0, 1)->text().contains("کرايه"));
+    EXPECT_EQ(textOf(view.named("Label1")), "24,000");
+    // Saved, the list shows it under the purchase tab.
+    QTest::keyClick(view.lines(), Qt::Key_F2);
+    ASSERT_TRUE(view.named("Panel8")->isVisible());
+    ASSERT_EQ(view.list()->rowCount(), 1);
+    EXPECT_TRUE(view.grab().save(KD_ARTIFACTS "/proforma_list.png"));
+
+    EXPECT_EQ(value("SELECT va::text || '|' || codnlp::text FROM l_pishf").toString(), "1|12");
+    EXPECT_EQ(value("SELECT codekala::text || '|' || meg::text FROM pishf").toString(), "-20|2");
 }
