@@ -249,7 +249,27 @@ TEST_F(ProformaTest, OneVisitorInTheHeaderAndItsPercent)
     EXPECT_EQ(f.Label7, "1,000,000");
     f.Vizitor_CHX = true;
     f.Vizitor_CHXClick();
+    // A visitor or a detail-2 account that does not exist is told, cleared and keeps the focus.
+    struct Unknown {
+        QString visitor, detail2;
+        QString told, focus;
+    };
+    const Unknown unknown[] = {
+        {"99", "", "شخصي با اين کد وجود ندارد", "Vizitor_EDT"},   // the shared lookup's own text
+        {"11", "999", "کد تفصيلي وارد شده وجود ندارد", "Vtaf2_edt"},
+    };
+    for (const Unknown &u : unknown) {
+        f.Vizitor_EDT = u.visitor;
+        f.Vtaf2_edt = u.detail2;
+        f.focused.clear();
+        MessageAnswers answers({1});
+        f.Vizitor_EDTExit();
+        EXPECT_EQ(answers.texts(), shownAll({u.told})) << u.told.toStdString();
+        EXPECT_EQ(f.focused, u.focus);
+        EXPECT_EQ(u.focus == "Vizitor_EDT" ? f.Vizitor_EDT : f.Vtaf2_edt, "");
+    }
     f.Vizitor_EDT = "11";
+    f.Vtaf2_edt.clear();
     f.Vizitor_EDTExit();
     EXPECT_TRUE(f.Vizitor_LBL1.contains("احمدي")) << f.Vizitor_LBL1.toStdString();
     struct Case {

@@ -315,6 +315,25 @@ TEST_F(ProformaTest, TheExpensePanelNeedsItsQuantityAndItsPrice)
     ASSERT_EQ(f.List_qry().size(), 1);
     EXPECT_EQ(f.List_qry().first().Meg1, 3);
     EXPECT_EQ(f.Label1, "3,600");
+    // A second line of the same expense: refused under flag 1436, taken without it.
+    for (const bool once : {true, false}) {
+        setFlag(1436, once);
+        f.currentLine = 0;
+        f.SpeedButton4Click();
+        f.Edit7 = "20";
+        f.Edit7Exit();
+        f.Edit5 = "کرايه برگشت";
+        f.Edit8 = "1";
+        f.Edit6 = "500";
+        MessageAnswers answers(once ? QList<int>{1} : QList<int>{});
+        f.BitBtn13Click();
+        EXPECT_EQ(answers.texts(), once ? shownAll({"کاربر گرامي امکان ثبت هزینه تکراري وجود ندارد"}) : QStringList());
+        EXPECT_EQ(f.List_qry().size(), once ? 1 : 2);
+        if (once) {
+            EXPECT_EQ(f.focused, "Edit7");
+            f.BitBtn11Click();
+        }
+    }
 }
 
 TEST_F(ProformaTest, AFirstIncomeLineAfterAStoredProformaIsLine1WithItsAdditions)
