@@ -9,6 +9,7 @@
 #include "sales/proforma/TpishfaForm.h"
 #include "support/WidgetInput.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -209,4 +210,29 @@ TEST_F(ProformaTest, APurchaseExpenseLineByKeys)
 
     EXPECT_EQ(value("SELECT va::text || '|' || codnlp::text FROM l_pishf").toString(), "1|12");
     EXPECT_EQ(value("SELECT codekala::text || '|' || meg::text FROM pishf").toString(), "-20|2");
+}
+
+TEST_F(ProformaTest, TheEntryViewWithEveryOptionalBoxFitsTheScreen)
+{
+    // Visitors, the percent discount, the line additions and the currency box all shown.
+    setSetting(613, "1");
+    setSetting(629, "0");
+    setSetting(676, "1");
+    setSetting(308, "1");
+    setFlags({618, 568, 528});
+    Tpishfa c;
+    TpishfaForm view(c);
+    view.show();
+    activate(view);
+    QTest::keyClick(view.list(), Qt::Key_F2);
+    ASSERT_TRUE(view.named("Panel1")->isVisible());
+    for (const char *name : {"visitor_pnl", "Vizitor_CHX", "takhfif", "ch_avarez_satri", "arzy"})
+        EXPECT_TRUE(view.named(QString::fromLatin1(name))->isVisible()) << name;
+    auto *visitor = qobject_cast<QAbstractButton *>(view.named("Vizitor_CHX"));
+    ASSERT_TRUE(visitor);
+    visitor->click();
+    EXPECT_TRUE(view.named("Vizitor_EDT")->isVisible());
+    expectFitsTheScreen(view);
+    view.resize(1360, 700);
+    EXPECT_TRUE(view.grab().save(KD_ARTIFACTS "/proforma_entry_options.png"));
 }
