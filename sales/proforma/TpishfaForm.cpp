@@ -358,8 +358,13 @@ bool TpishfaForm::linesKey(QKeyEvent *e)
     using C = Tpishfa;
     const int key = e->key();
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    if (key == Qt::Key_Plus || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (key == Qt::Key_Plus) {
         act(&C::SpeedButton1Click);
+        return true;
+    }
+    // Enter goes on to the next field, as everywhere in the entry view.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        focusNextChild();
         return true;
     }
     if (key == Qt::Key_Minus && keypad) {

@@ -116,6 +116,10 @@ TEST_F(ProformaTest, ANewSaleProformaByKeys)
     QTest::keyClick(view.lines(), Qt::Key_Plus);
     installUnexpectedModalGuard();
     EXPECT_EQ(view.lines()->rowCount(), 3);
+    // Enter in the grid goes on to the next field and opens nothing.
+    view.lines()->setFocus();
+    QTest::keyClick(view.lines(), Qt::Key_Return);
+    EXPECT_NE(focused(), view.lines());
     EXPECT_EQ(textOf(view.named("Label1")), "4,000");
     auto *description = qobject_cast<QLineEdit *>(view.named("sharh"));
     description->setFocus();
