@@ -5,15 +5,10 @@
 // ratio of at most 2. Each note is saved new once, then the medians are of saving it again.
 //   bench_transfer_save [runs]
 #include "BenchCompany.h"
-#include "app/Startup.h"
+#include "BenchProgram.h"
 #include "core/db/Connections.h"
-#include "core/db/Globals.h"
 #include "core/db/Permissions.h"
-#include "core/ui/FarsiMessageDialog.h"
 #include "stock/documents/entegalan.h"
-#include "support/CompanyFixture.h"
-#include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
 
 #include <QApplication>
 
@@ -57,15 +52,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    kdtest::TestDatabase company(kdtest::Contents::Company);
-    kdtest::TestInstallation inst(&company);
-    if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
+    bench::Program program;
+    if (!program.started)
         return 2;
-    session().SoftwareType = 0;
-    FarsiMessageHook::set([](const FarsiMessageHook::Request &r) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return 1;
-    });
     QSqlDatabase db = mainConnection();
     if (!fillCompany(db))
         return 3;

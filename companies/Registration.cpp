@@ -2,6 +2,7 @@
 #include "companies/ArchiveBackup.h"
 #include "companies/forosh1.h"
 #include "companies/forosh1Form.h"
+#include "companies/TfrmbackupForm.h"
 #include "companies/frmbackup.h"
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
@@ -9,7 +10,6 @@
 #include "core/db/LookupServices.h"
 #include "core/db/Settings.h"
 #include "core/ui/FormRegistry.h"
-#include "core/ui/ModalHook.h"
 #include "core/ui/name_fosh.h"
 
 #include <QApplication>
@@ -76,16 +76,15 @@ void registerCompanyRegister()
 void registerCompanies()
 {
     registerCompanyRegister();
-    FormRegistry::registerForm<Tfrmbackup>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
-                                           [](Tfrmbackup &f, const FormRegistry::Setup &s) {
-                                               if (s.value(QStringLiteral("objHasMsg")) == QLatin1String("True"))
-                                                   f.objHasMsg = true;
-                                           });
+    FormRegistry::registerDocument<Tfrmbackup, TfrmbackupForm>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
+                                                              [](Tfrmbackup &f, const FormRegistry::Setup &s) {
+                                                                  if (s.value(QStringLiteral("objHasMsg")) == QLatin1String("True"))
+                                                                      f.objHasMsg = true;
+                                                              });
     formHooks.backupBeforeExit = [] {
-        auto *backup = new Tfrmbackup(Fmain);
-        backup->objHasMsg = true;
-        runModal(*backup);
-        delete backup;
+        Tfrmbackup backup;
+        backup.objHasMsg = true;
+        FormRegistry::runView(QStringLiteral("Tfrmbackup"), backup);
     };
     TLookupServices::archiveBackup = [](const QString &schema, const QString &file, bool keepBackup) {
         QSqlDatabase db = mainConnection();

@@ -15,6 +15,7 @@
 #include "sales/marketers/VisitorsForm.h"
 #include "sales/print/FactorRasmi.h"
 #include "sales/print/PrintSideForms.h"
+#include "sales/proforma/Registration.h"
 
 void registerSalesSubViews()
 {
@@ -25,6 +26,7 @@ void registerSalesSubViews()
         return view;
     });
     FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
+    registerProformaSubViews();
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
     FormRegistry::addView(QStringLiteral("TFrm_show_prices_kala"),
                           [](QObject &c) { return PriceLevelChoice::view(static_cast<PriceLevelChoice::Choice &>(c)); });
@@ -53,6 +55,7 @@ void registerSalesActions()
 void registerSales()
 {
     registerSalesSubViews();
+    registerProforma();
     registerAdditions();
     registerPrintSideForms();
     registerFastInvoice();

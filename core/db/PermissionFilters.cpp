@@ -4,6 +4,7 @@
 #include "core/db/Permissions.h"
 
 #include <QSet>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -84,6 +85,18 @@ void TPermissionFilters::GshFilter(int JustCode, int operationType, QString &res
         return;
     }
     result += codes.isEmpty() ? QStringLiteral("(-100)") : codeList(codes, JustCode);
+}
+
+QString TPermissionFilters::personGroupArray()
+{
+    QString filter;
+    GshFilter(1, kPersonGroup, filter);
+    if (filter.trimmed().isEmpty())
+        return {};
+    QStringList codes;
+    for (const auto &m : QRegularExpression(QStringLiteral("-?\\d+")).globalMatch(filter))
+        codes << m.captured(0);
+    return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 void TPermissionFilters::bankFilter(int, int operationType, const QString &column, bool negate, bool inverse,

@@ -12,6 +12,9 @@ public:
     // The permitted codes of a kind: "(1,2)" with JustCode 1, else "code in (1,2)"; "(-100)"
     // when nothing is permitted. Person groups are unrestricted while flag 314 is off.
     static void GshFilter(int JustCode, int operationType, QString &result);
+    // The person groups the user may see as an array literal for a bound "= ANY(?::int[])";
+    // empty when the user's persons are not restricted.
+    static QString personGroupArray();
     // One bracketed comparison of `column` per row, OR-joined ("<>" and AND-joined with inverse,
     // a "-" before each code with negate); "code = -100" when the user has no such row.
     static void bankFilter(int JustCode, int operationType, const QString &column, bool negate, bool inverse,

@@ -868,7 +868,10 @@ QString columns()
 
 Money editLine(TDocumentController &asker, const QString &table, int line, Money base)
 {
-    frm_avarez_satri_kharid = new TEzafat_FRM(AdditionsMembers::lineLevies(), &asker);
+    // The editor posts into its member's table: the caller's, for as long as the editor lives.
+    AdditionsMember member = AdditionsMembers::lineLevies();
+    member.table = table;
+    frm_avarez_satri_kharid = new TEzafat_FRM(member, &asker);
     TEzafat_FRM &e = *frm_avarez_satri_kharid;
     e.MabKol = base;
     e.id_Radif = line;

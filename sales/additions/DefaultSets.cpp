@@ -115,9 +115,14 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &s)
         }
     }
     values << s.va << s.n_sanad;
+    QString where = QStringLiteral(" FROM kol WHERE va = ? AND n_sanad = ? AND COALESCE(noa, '') = ''");
+    if (s.onlyKind >= 0) {
+        where += QStringLiteral(" AND cod_n = ?");
+        values << s.onlyKind;
+    }
     QSqlDatabase db = owner.connection();
     return SqlRun::exec(db, QStringLiteral("INSERT INTO ") + imageTable(s) + QStringLiteral(" (") + cols + QStringLiteral(") SELECT ")
-                                + select + QStringLiteral(" FROM kol WHERE va = ? AND n_sanad = ? AND COALESCE(noa, '') = '' ORDER BY num_kol"),
+                                + select + where + QStringLiteral(" ORDER BY num_kol"),
                         values);
 }
 

@@ -27,6 +27,7 @@ struct AdditionsDefaultSet {
     QString image;           // working table name, without the tmp_ prefix
     int setting;             // the on/off setting
     QString editor;          // the editor's class name
+    int onlyKind = -1;       // only the rows of this cod_n (-1: every row of the set)
 };
 
 namespace DefaultSets {

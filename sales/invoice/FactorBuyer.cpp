@@ -28,20 +28,6 @@
 namespace {
 const QString kFirstInvoice = QStringLiteral("اولين فاكتور");
 
-// The permitted person groups as numbers; empty for no restriction.
-QString groupArray()
-{
-    QString filter;
-    TPermissionFilters::GshFilter(1, 1, filter);
-    filter = filter.trimmed();
-    if (filter.isEmpty())
-        return {};
-    QStringList codes;
-    for (const auto &m : QRegularExpression(QStringLiteral("-?\\d+")).globalMatch(filter))
-        codes << m.captured(0);
-    return QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 bool textAbove0(const QString &t) { return t.trimmed() > QLatin1String("0"); }
 }
 
@@ -108,7 +94,7 @@ void Tfactor::cod_nExit()
     const bool isCode = ok && code > 0;
     QVariantMap person;
     if (isCode) {
-        const QString groups = groupArray();
+        const QString groups = TPermissionFilters::personGroupArray();
         QSqlQuery q(db);
         const QString columns = QStringLiteral(
             "SELECT code, fname, name, secondcode, addres, addres2, zamin, memo1, cherk, datestart, l_gey, "

@@ -4,31 +4,13 @@
 #include "core/db/Globals.h"
 #include "core/ui/WaitingForms.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/KeyFilter.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QTableWidget>
-
-namespace transfer_view {
-
-// Keys the grid hands to the controller's grid handlers.
-class GridKeys : public QObject {
-public:
-    GridKeys(QObject *parent, std::function<bool(QKeyEvent *)> handle) : QObject(parent), handle_(std::move(handle)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::KeyPress && handle_(static_cast<QKeyEvent *>(event));
-    }
-
-private:
-    std::function<bool(QKeyEvent *)> handle_;
-};
-
-}
 
 TentegalanForm::TentegalanForm(Tentegalan &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -94,7 +76,7 @@ TentegalanForm::TentegalanForm(Tentegalan &c, QWidget *parent) : TBoundForm(c, p
     connect(ctrlF11, &QShortcut::activated, this, [this] {
         act([this] { controller.enabled(QStringLiteral("serial_btn")) ? controller.serial_btnClick() : controller.btn_shenaseKalaClick(); });
     });
-    DBGridEh1->installEventFilter(new transfer_view::GridKeys(this, [this](QKeyEvent *e) { return gridKey(e); }));
+    DBGridEh1->installEventFilter(new KeyFilter(this, [this](QKeyEvent *e) { return gridKey(e); }));
     connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
         if (!filling_ && row >= 0)
             act([this, row, column] { controller.goTo(lineAt(row), column); });

@@ -229,7 +229,7 @@ bool Tentegalan::Store()
     {
         Transaction tx(db);
         if (!tx.began()) {
-            tell(kSaveFailed, mtError);
+            tell(transfer_entry::kSaveFailed, mtError);
             return false;
         }
         // Without the right to go negative, the stock is tested again under the goods' locks.
@@ -238,7 +238,7 @@ bool Tentegalan::Store()
             for (const Line &l : lines())
                 goods << number(l.Codekala);
             if (!StockValuation::lockCards(db, goods, &error)) {
-                tell(kSaveFailed + QLatin1Char('\n') + error, mtError);
+                tell(transfer_entry::kSaveFailed + QLatin1Char('\n') + error, mtError);
                 return false;
             }
             if (!transfer_notes::shortages(db, linesName(), stockNote()).isEmpty())
@@ -264,7 +264,7 @@ bool Tentegalan::Store()
         tell(QStringLiteral("حواله سند دارد. قابل اصلاح نیست"), mtError);
         return false;
     case transfer_notes::Written::Failed:
-        tell(kSaveFailed + QLatin1Char('\n') + error, mtError);
+        tell(transfer_entry::kSaveFailed + QLatin1Char('\n') + error, mtError);
         return false;
     }
     lblcode = QString::number(note.code);

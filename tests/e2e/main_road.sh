@@ -540,7 +540,7 @@ step_invoice() {
 step_exit() {
   wait_window "کاور دوسم" 120 NORMAL
   keys alt+F4
-  wait_window "بايگاني اطلاعات — کاور دوسم"
+  wait_window "پشتيبان گيري اطلاعات  — کاور دوسم"
   shot exit-backup-offered
   keys Escape
   wait_window "اخطار — کاور دوسم"
