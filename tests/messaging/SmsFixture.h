@@ -15,6 +15,11 @@ namespace kdtest {
 // The panel's password or key: "+" and "/" as a key may hold them, and a blank.
 inline const QString kSmsSecret = QStringLiteral("k3y+/Zx 9");
 
+// A SOAP 1.1 answer around its body's content.
+QByteArray soapEnvelope(const QByteArray &inner);
+// A text without its blanks and line ends, to compare what a message box shows.
+QString squeezed(QString text);
+
 class SmsTest : public CompanyTest {
 protected:
     void SetUp() override;

@@ -22,23 +22,13 @@ namespace {
 
 const QStringList kPhones{"09121111111", "09121111112", "09121111113"};
 
-QByteArray envelope(const QByteArray &inner)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
-           "<soap:Body>" + inner + "</soap:Body></soap:Envelope>";
-}
 
 QList<HttpReply> times(int n, const HttpReply &r) { return QList<HttpReply>(n, r); }
 
-QString squeezed(QString s)
-{
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
-}
 
 QJsonObject jsonOf(const SeenRequest &r) { return QJsonDocument::fromJson(r.body).object(); }
 
-struct Case {
+struct PanelCase {
     const char *name;
     int panel;
     QList<HttpReply> replies;
@@ -73,7 +63,7 @@ protected:
 TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
 {
     const QByteArray ok3 = R"({"result":"success","messageids":12})";
-    const QList<Case> cases{
+    const QList<PanelCase> cases{
         {"ghasedak accepts", 3, times(3, HttpReply::json(ok3)), {}, {}, 3, 0, 3, {},
          [](const QList<SeenRequest> &r) {
              EXPECT_EQ(r[0].method, "POST");
@@ -123,9 +113,9 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
          }},
         // Stop: the second row's refusal ends the run with rows two and three left.
         {"niksms stops at a refused row", 9,
-         {HttpReply::xml(envelope("<GroupSmsResponse xmlns=\"http://tempuri.org/\"><GroupSmsResult><Status>Successful</Status>"
+         {HttpReply::xml(soapEnvelope("<GroupSmsResponse xmlns=\"http://tempuri.org/\"><GroupSmsResult><Status>Successful</Status>"
                                   "</GroupSmsResult></GroupSmsResponse>")),
-          HttpReply::xml(envelope("<GroupSmsResponse xmlns=\"http://tempuri.org/\"><GroupSmsResult><Status>InsufficientCredit</Status>"
+          HttpReply::xml(soapEnvelope("<GroupSmsResponse xmlns=\"http://tempuri.org/\"><GroupSmsResult><Status>InsufficientCredit</Status>"
                                   "</GroupSmsResult></GroupSmsResponse>"))},
          {1}, {"موجودی یا اعتبار شما برای انجام عملیات کافی نیست."}, 1, 2, 2, {},
          [](const QList<SeenRequest> &r) {
@@ -163,14 +153,14 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
              EXPECT_EQ(r[2].target, r[0].target);
          }},
         {"tehran panel logs every row whatever it answers", 4,
-         times(3, HttpReply::xml(envelope("<ns1:SendSMSV2Response xmlns:ns1=\"x\"><return>refused</return></ns1:SendSMSV2Response>"))), {}, {},
+         times(3, HttpReply::xml(soapEnvelope("<ns1:SendSMSV2Response xmlns:ns1=\"x\"><return>refused</return></ns1:SendSMSV2Response>"))), {}, {},
          3, 0, 3, {},
          [](const QList<SeenRequest> &r) {
              EXPECT_EQ(r[0].target, "/class/sms/wsdlservice/server.php");
              EXPECT_TRUE(r[0].body.contains(">+9830001234<")) << r[0].body.toStdString();
          }},
         {"faraz is the tehran panel's operation", 15,
-         times(3, HttpReply::xml(envelope("<SendSMSV2Response><return>1</return></SendSMSV2Response>"))), {}, {}, 3, 0, 3},
+         times(3, HttpReply::xml(soapEnvelope("<SendSMSV2Response><return>1</return></SendSMSV2Response>"))), {}, {}, 3, 0, 3},
         {"hisms shows its code and text and stops", 16, {HttpReply::json(R"({"errorModel":{"errorCode":-104,"message":"m"}})")}, {1},
          {"-104 : کمبود اعتبار"}, 0, 3, 1, {},
          [](const QList<SeenRequest> &r) {
@@ -178,7 +168,7 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
          }},
         {"a panel number outside the catalogue sends nothing", 17, {}, {}, {}, 0, 3, 0},
     };
-    for (const Case &c : cases) {
+    for (const PanelCase &c : cases) {
         SCOPED_TRACE(c.name);
         db_.exec("DELETE FROM hesab1.tblsentmessages; DELETE FROM hesab1.tblsentmessagesz");
         account(c.panel);
@@ -252,7 +242,7 @@ TEST_F(SmsPanelsTest, ATimeOutShowsTheAddressWithTheKeyMasked)
 TEST_F(SmsPanelsTest, BatchPanelsSendOnlyWithCreditForEveryRow)
 {
     const auto info = [](int balance) {
-        return HttpReply::xml(envelope(QStringLiteral("<ns1:accountInfoResponse xmlns:ns1=\"x\"><status>0</status><balance>%1</balance>"
+        return HttpReply::xml(soapEnvelope(QStringLiteral("<ns1:accountInfoResponse xmlns:ns1=\"x\"><status>0</status><balance>%1</balance>"
                                                       "<sms_number>5000</sms_number></ns1:accountInfoResponse>")
                                            .arg(balance)
                                            .toUtf8()));
@@ -263,7 +253,7 @@ TEST_F(SmsPanelsTest, BatchPanelsSendOnlyWithCreditForEveryRow)
         account(0);
         QList<HttpReply> replies{info(balance)};
         if (sent)
-            replies << HttpReply::xml(envelope("<ns1:multiSendResponse xmlns:ns1=\"x\"><status>0</status></ns1:multiSendResponse>"));
+            replies << HttpReply::xml(soapEnvelope("<ns1:multiSendResponse xmlns:ns1=\"x\"><status>0</status></ns1:multiSendResponse>"));
         HttpPeer peer(replies);
         panelAt(0, peer, "/webservice/server.php");
         TSmSReport_FRM centre;
@@ -290,7 +280,7 @@ TEST_F(SmsPanelsTest, PanelOneSendsEachTextToItsOwnReceivers)
 {
     account(1);
     const auto ret = [](const QByteArray &op, const QByteArray &v) {
-        return HttpReply::xml(envelope("<ns1:" + op + "Response xmlns:ns1=\"x\"><return>" + v + "</return></ns1:" + op + "Response>"));
+        return HttpReply::xml(soapEnvelope("<ns1:" + op + "Response xmlns:ns1=\"x\"><return>" + v + "</return></ns1:" + op + "Response>"));
     };
     HttpPeer peer({ret("getCredit", "1000*5"), ret("sendsms", "77001"), ret("sendsms", "77002")});
     panelAt(1, peer);
