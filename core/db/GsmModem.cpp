@@ -1,7 +1,9 @@
 #include "core/db/GsmModem.h"
 #include "core/db/Globals.h"
 #include "core/db/Settings.h"
+#include "core/db/Connections.h"
 #include "core/db/SmsLog.h"
+#include "core/db/SmsSettings.h"
 #include "core/db/TextLog.h"
 #include "core/db/WorkerConnection.h"
 #include "core/values/Clock.h"
@@ -108,7 +110,7 @@ bool TGsmModem::open(int portNumber, int baud, QString *error)
     }
     TNrLogFile::write(QStringLiteral("open COM%1 (%2) at %3").arg(portNumber).arg(device).arg(baud));
     buffer_.clear();
-    pin_ = TSettings::ReadIniCom(QStringLiteral("Modem"), QStringLiteral("Pin")).trimmed();
+    pin_ = TSmsSettings::modemPin(mainConnection());
     // Initialisation errors are ignored: a modem without a SIM PIN answers "+CPIN: READY".
     command("ATE0", QStringLiteral("ATE0"));
     const Answer pin = command("AT+CPIN?", QStringLiteral("AT+CPIN?"));

@@ -59,7 +59,7 @@ public:
 
     bool isOpen() const { return port_.isOpen(); }
     // nrComm1 opened at `baud` (8 data bits, no parity, one stop bit, hardware flow control), the
-    // modem made ready (SIM PIN from comport.ini [Modem] Pin, text mode, UCS2, new-message
+    // modem made ready (the installation's SIM PIN when the SIM asks for it, text mode, UCS2, new-message
     // notices; their errors ignored), then every message still on the SIM is stored. False with
     // the port's error text when it does not open.
     bool open(int portNumber, int baud, QString *error);

@@ -130,6 +130,29 @@ QString TSmsSettings::unprotectSecret(QSqlDatabase db, const QString &stored, bo
     return QString::fromUtf8(plain);
 }
 
+QString TSmsSettings::modemPin(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = 'modem_pin'"));
+    if (!q.exec() || !q.next())
+        return {};
+    bool ok = false;
+    const QString pin = unprotectSecret(db, q.value(0).toString(), &ok);
+    return ok ? pin.trimmed() : QString();
+}
+
+bool TSmsSettings::saveModemPin(QSqlDatabase db, const QString &clear)
+{
+    const QString stored = clear.isEmpty() ? QString() : protectSecret(db, clear);
+    if (!clear.isEmpty() && stored.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES ('modem_pin', ?) "
+                             "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value"));
+    q.addBindValue(stored);
+    return q.exec();
+}
+
 bool TSmsSettings::savePassword(const QString &clear)
 {
     const QString stored = protectSecret(mainConnection(), clear);

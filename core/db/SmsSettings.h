@@ -40,6 +40,10 @@ public:
     // comes back as it is. *ok is false for a protected value that does not open.
     static QString unprotectSecret(QSqlDatabase db, const QString &stored, bool *ok = nullptr);
     static bool isProtected(const QString &stored);
+    // The SIM PIN of the installation's modem: hesab1.installation_setting 'modem_pin', stored
+    // protected like setting 499; empty when none is set or it does not open.
+    static QString modemPin(QSqlDatabase db);
+    static bool saveModemPin(QSqlDatabase db, const QString &clear);
     // Writes setting 499 in its protected form with its description; false (nothing written) when
     // the installation's key cannot be read or made.
     static bool savePassword(const QString &clear);
