@@ -102,6 +102,8 @@ void HttpPeer::serve(QList<HttpReply> replies)
             std::lock_guard lock(mutex_);
             seen_.append(r);
         }
+        if (whole && reply.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(reply.delayMs, 10000)));
         if (whole && !reply.silent) {
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Type: " + reply.contentType
                                 + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n"

@@ -19,10 +19,17 @@ struct HttpReply {
     int status = 200;
     QByteArray contentType = "application/json; charset=utf-8";
     bool silent = false;   // no answer at all: the caller's time-out runs out
+    int delayMs = 0;       // the answer comes this late (a slow provider)
 
     static HttpReply json(const QByteArray &body, int status = 200) { return {body, status}; }
     static HttpReply xml(const QByteArray &body, int status = 200) { return {body, status, "text/xml; charset=utf-8"}; }
     static HttpReply none() { return {{}, 200, {}, true}; }
+    HttpReply after(int ms) const
+    {
+        HttpReply r = *this;
+        r.delayMs = ms;
+        return r;
+    }
 };
 
 struct SeenRequest {
