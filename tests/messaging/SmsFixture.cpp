@@ -9,6 +9,8 @@
 #include "support/SettingsAndFlags.h"
 
 #include <QFile>
+#include <QSettings>
+#include "core/db/Globals.h"
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -53,6 +55,14 @@ void SmsTest::panelAt(int panel, const HttpPeer &peer, const QString &path)
 }
 
 void SmsTest::timeoutMs(int ms) { IniDetails::write(QStringLiteral("SmsPanels"), QStringLiteral("TimeoutMs"), QString::number(ms)); }
+
+void SmsTest::modemPorts(const QString &device, int missing)
+{
+    QSettings ini(BaseDir + "data1/comport.ini", QSettings::IniFormat);
+    ini.setValue("Devices/COM3", device);
+    ini.setValue(QStringLiteral("Devices/COM%1").arg(missing), "/dev/kavor-no-such-port");
+    ini.sync();
+}
 
 qint64 SmsTest::dueRow(const QString &telno, const QString &text, qint64 person, int type, const QString &date) const
 {

@@ -29,6 +29,8 @@ protected:
     // The provider of `panel` at the peer (with a path after the peer's address).
     static void panelAt(int panel, const HttpPeer &peer, const QString &path = QString());
     static void timeoutMs(int ms);
+    // data1/comport.ini: COM3 the modem peer's terminal, COM<missing> a device that is not there.
+    static void modemPorts(const QString &device, int missing);
     // A due timed row (type 0 today) of a person; its id.
     qint64 dueRow(const QString &telno, const QString &text, qint64 person = 1, int type = 0, const QString &date = QString()) const;
     int count(const QString &sql) const { return db_.scalar(sql).toInt(); }

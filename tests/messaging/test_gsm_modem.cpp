@@ -32,10 +32,7 @@ protected:
     {
         SmsTest::SetUp();
         ASSERT_TRUE(peer.ready());
-        QSettings ini(BaseDir + "data1/comport.ini", QSettings::IniFormat);
-        ini.setValue("Devices/COM3", peer.device());
-        ini.setValue("Devices/COM4", "/dev/kavor-no-such-port");
-        ini.sync();
+        modemPorts(peer.device(), 4);
         setSetting(kSetting381ModemPort, "3");
         setSetting(kSetting382ModemSpeed, "115200");
         modem.timeoutMs = 3000;

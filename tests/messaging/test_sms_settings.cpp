@@ -29,10 +29,7 @@ protected:
     {
         SmsTest::SetUp();
         ASSERT_TRUE(peer.ready());
-        QSettings ini(BaseDir + "data1/comport.ini", QSettings::IniFormat);
-        ini.setValue("Devices/COM3", peer.device());
-        ini.setValue("Devices/COM7", "/dev/kavor-no-such-port");
-        ini.sync();
+        modemPorts(peer.device(), 7);
         db_.exec("DELETE FROM hesab1.setting WHERE code IN (381, 382, 383, 497, 498, 499, 500)");
         TSettings::resetSettingsCache();
     }
