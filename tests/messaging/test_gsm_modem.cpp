@@ -12,6 +12,7 @@
 #include "core/db/TextLog.h"
 #include "core/values/AtFrames.h"
 #include "core/values/SolarCalendar.h"
+#include "messaging/sms/SmSReport_FRM.h"
 #include "support/SettingsAndFlags.h"
 
 #include <QCoreApplication>
@@ -176,4 +177,52 @@ TEST_F(GsmModemTest, AFailedInsertKeepsTheMessageForTheNextStart)
     ASSERT_TRUE(open());
     ASSERT_TRUE(until([&] { return peer.deleted().size() == 2; }));
     EXPECT_EQ(inbox("smstext = 'پيامي که نبايد گم شود'"), 1);
+}
+
+// The SMS centre's list over the modem: the first row at once, one more at each tick, the gap of
+// setting 635 kept by the form; timed rows leave their queue as they go.
+TEST_F(GsmModemTest, TheCentresListGoesOutOneRowATick)
+{
+    account(6, "2");
+    setSetting(kSetting635ModemGap, "0");
+    TSmSReport_FRM centre;
+    SmsSendList list;
+    list.timed = true;
+    for (int i = 1; i <= 3; ++i) {
+        const QString phone = QStringLiteral("0912000000%1").arg(i);
+        list.rows << SmsSendRow{dueRow(phone, QStringLiteral("پيام %1").arg(i), 40), phone, QStringLiteral("پيام %1").arg(i), "علي"};
+    }
+    MessageAnswers answers({1});
+    centre.sendList(list);
+    EXPECT_TRUE(centre.modemRunning());
+    EXPECT_EQ(centre.timerSendSmsModem.interval(), 10000);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessages"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessagesz"), 2);
+    centre.timerSendSmsModemTimer();
+    centre.timerSendSmsModemTimer();
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessagesz"), 0);
+    EXPECT_TRUE(answers.texts().isEmpty());
+    centre.timerSendSmsModemTimer();
+    EXPECT_FALSE(centre.modemRunning());
+    EXPECT_EQ(answers.texts(), QStringList{SmsNotices::kSent});
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessages"), 3);
+    QStringList texts;
+    for (const QString &c : peer.commands())
+        if (c.startsWith("text:"))
+            texts << c;
+    EXPECT_EQ(texts, (QStringList{"text:پيام 1", "text:پيام 2", "text:پيام 3"}));
+
+    // 25 seconds between messages, kept by the form after the setting goes back to "0".
+    for (const char *gap : {"25", "0"}) {
+        setSetting(kSetting635ModemGap, gap);
+        SmsSendList one;
+        one.timed = true;
+        one.rows << SmsSendRow{dueRow("09120000009", "يکي", 40), "09120000009", "يکي", "علي"};
+        MessageAnswers more;
+        centre.sendList(one);
+        EXPECT_EQ(centre.timerSendSmsModem.interval(), 25000) << gap;
+        more.push(1);
+        centre.timerSendSmsModemTimer();
+    }
+    TGsmModem::nrGsm1().close();
 }

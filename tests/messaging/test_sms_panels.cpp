@@ -297,3 +297,32 @@ TEST_F(SmsPanelsTest, PanelOneSendsEachTextToItsOwnReceivers)
     // The batch send of panel 1 leaves its list as it was.
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessagesz"), 4);
 }
+
+// F3: the messages that reached the panel's number, into the inbox with the provider's date and
+// time cut to their ten and eight characters.
+TEST_F(SmsPanelsTest, ThePanelInboxIsStored)
+{
+    account(2);
+    HttpPeer peer({HttpReply::xml(soapEnvelope(
+        "<getMessagesResponse><status>0</status><count>2</count><messages>"
+        "<item><message>سلام</message><from>09121110001</from><to>30001234</to><date>1403/02/10 08:15:30</date><messageId>7</messageId></item>"
+        "<item><message>دوم</message><from>09121110002</from><to>30001234</to><date>1403/02/11 09:00:01</date><messageId>8</messageId></item>"
+        "<item><message>شمرده نشده</message><from>09121110003</from><to>30001234</to><date>1403/02/12 09:00:01</date></item>"
+        "</messages></getMessagesResponse>"))});
+    panelAt(2, peer, "/webservice/server.php");
+    TSmSReport_FRM centre;
+    bool reopened = false;
+    QObject::connect(&centre, &TSmSReport_FRM::inboxChanged, [&] { reopened = true; });
+    MessageAnswers answers({1});
+    centre.SpeedButton1Click();
+    EXPECT_EQ(answers.texts(), QStringList{"عمليات با موفقيت انجام شد"});   // the box trims the leading blank
+    EXPECT_TRUE(reopened);
+    const QList<SeenRequest> seen = peer.finish();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].body.contains("getMessages"));
+    EXPECT_TRUE(seen[0].body.contains(">30001234<"));
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblinboxmessages"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblinboxmessages WHERE telno = '09121110001' AND tel = '30001234' "
+                    "AND receivedate = '1403/02/10' AND receivetime = '08:15:30' AND smstext = 'سلام'"),
+              1);
+}
