@@ -1,6 +1,7 @@
 #include "messaging/sms/PanelCall.h"
 #include "core/values/SecretMask.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -69,6 +70,22 @@ std::optional<QString> member(const QJsonObject &object, const QString &name)
     case QJsonValue::Object: return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
     }
     return std::nullopt;
+}
+
+QByteArray orderedJson(const JsonMembers &members)
+{
+    // Each key and value written by the JSON writer as the one item of an array, brackets cut.
+    const auto item = [](const QJsonValue &v) {
+        const QByteArray a = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return a.mid(1, a.size() - 2);
+    };
+    QByteArray out = "{";
+    for (const auto &[name, value] : members) {
+        if (out.size() > 1)
+            out += ',';
+        out += item(name) + ':' + item(value);
+    }
+    return out + '}';
 }
 
 void restHeaders(HttpRequest &request, bool payamResan)

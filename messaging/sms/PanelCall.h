@@ -8,6 +8,9 @@
 #include "messaging/sms/SoapEnvelope.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <optional>
 
 namespace PanelCall {
@@ -38,6 +41,11 @@ JsonResult json(const HttpRequest &request, const SmsAccount &account, bool lowe
 // A member of a JSON answer read as text (numbers and booleans as their text); nullopt when the
 // member is missing.
 std::optional<QString> member(const QJsonObject &object, const QString &name);
+
+// A JSON object written compactly with its members in the order given (the providers read
+// them in their documented order; QJsonObject would sort them).
+using JsonMembers = QList<QPair<QString, QJsonValue>>;
+QByteArray orderedJson(const JsonMembers &members);
 
 // The common headers of the REST panels; `payamResan` gives panel 13's charset and encoding.
 void restHeaders(HttpRequest &request, bool payamResan = false);

@@ -9,15 +9,13 @@ namespace {
 using PanelCall::member;
 using PanelCall::missing;
 
-QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-HttpRequest jsonPost(const QUrl &url, const QJsonObject &body, bool payamResan = false)
+HttpRequest jsonPost(const QUrl &url, const PanelCall::JsonMembers &body, bool payamResan = false)
 {
     HttpRequest r;
     r.url = url;
     PanelCall::restHeaders(r, payamResan);
     r.headers.emplaceBack("Content-Type", "application/json; charset=UTF-8");
-    r.body = compact(body);
+    r.body = PanelCall::orderedJson(body);
     return r;
 }
 
@@ -210,7 +208,7 @@ QString THiSmsService::GetCredit(const SmsAccount &a)
     r.url = PanelCall::address(16, QStringLiteral("/webservice/rest/getUserInfo"));
     PanelCall::restHeaders(r);
     r.headers.emplaceBack("Content-Type", "application/json; charset=UTF-8");
-    r.body = compact({{QStringLiteral("username"), a.user_code}, {QStringLiteral("password"), a.user_pas}});
+    r.body = PanelCall::orderedJson({{QStringLiteral("username"), a.user_code}, {QStringLiteral("password"), a.user_pas}});
     const auto j = PanelCall::json(r, a);
     if (!j.object) {
         ErrorCode = -1;

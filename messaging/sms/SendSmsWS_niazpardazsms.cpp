@@ -78,12 +78,11 @@ int TSendSmsWS_niazpardazsms::SendSmsWithHttp(const QString &UserName, const QSt
         HttpRequest req;
         req.url = PanelCall::address(5, QStringLiteral("/SMSInOutBox/Send"));
         req.headers = {{"User-Agent", kAgent}, {"Content-Type", "application/json; charset=utf-8"}};
-        QJsonObject body{{QStringLiteral("UserName"), UserName},
-                         {QStringLiteral("Password"), Password},
-                         {QStringLiteral("From"), SenderNumber},
-                         {QStringLiteral("To"), number},
-                         {QStringLiteral("Message"), MessageText}};
-        req.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        req.body = PanelCall::orderedJson({{QStringLiteral("UserName"), UserName},
+                                           {QStringLiteral("Password"), Password},
+                                           {QStringLiteral("From"), SenderNumber},
+                                           {QStringLiteral("To"), number},
+                                           {QStringLiteral("Message"), MessageText}});
         const HttpAnswer a = HttpCall::run(req, HttpCall::timeoutMs());
         bool isNumber = false;
         const qint64 code = a.answered ? a.body.trimmed().toLongLong(&isNumber) : 0;

@@ -5,6 +5,8 @@
 #include "core/db/Connections.h"
 #include "core/db/SmsSender.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/IniDetails.h"
+#include "messaging/sms/SendSmsWS_niazpardazsms.h"
 #include "messaging/sms/SmSReport_FRM.h"
 
 #include <QJsonArray>
@@ -87,9 +89,7 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
              EXPECT_EQ(r[0].header("X-API-KEY"), kSmsSecret.toUtf8());
              EXPECT_EQ(r[0].header("User-Agent"), "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/19.0");
              EXPECT_EQ(r[0].header("Accept-Charset"), "UTF-8, *;q=0.8");
-             EXPECT_EQ(r[0].body, QJsonDocument(QJsonObject{{"lineNumber", "30001234"}, {"messageTexts", QJsonArray{"متن 1"}},
-                                                            {"mobiles", QJsonArray{"09121111111"}}})
-                                      .toJson(QJsonDocument::Compact));
+             EXPECT_EQ(r[0].body, QByteArray(R"({"lineNumber":"30001234","messageTexts":["متن 1"],"mobiles":["09121111111"]})"));
          }},
         {"smsir answers no JSON: the run ends at once", 6, {HttpReply::json("<html>busy</html>")}, {1, 1}, {"خطا در ارتباط", ""}, 0, 3, 1},
         // Ask: the refused row taken off the list is not logged (the provider did not take it).
@@ -99,6 +99,9 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
          {1}, {"خطای کد 35!  آیا از لیست ارسال حذف شود ؟"}, 2, 0, 3, {},
          [](const QList<SeenRequest> &r) {
              EXPECT_EQ(r[0].target, "/api/SendSMS/SendSMS");
+             // The members in their documented order.
+             EXPECT_TRUE(r[0].body.startsWith(R"({"username":"shop","password":")")) << r[0].body.toStdString();
+             EXPECT_TRUE(r[0].body.endsWith(R"(","to":"09121111111","from":"30001234","text":"متن 1"})")) << r[0].body.toStdString();
              const QJsonObject b = jsonOf(r[0]);
              EXPECT_EQ(b.value("password").toString(), kSmsSecret);
              EXPECT_EQ(b.value("to").toString(), "09121111111");
@@ -126,6 +129,8 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
          3, 0, 3, {},
          [](const QList<SeenRequest> &r) {
              EXPECT_EQ(r[0].target, "/api/smsAPI/SendMessage");
+             EXPECT_TRUE(r[0].body.startsWith(R"({"PhoneNumber":"30001234","Message":"متن 1","UserGroupID":")")) << r[0].body.toStdString();
+             EXPECT_TRUE(r[0].body.endsWith(R"(","Mobiles":["09121111111"]})"));
              EXPECT_EQ(r[0].header("Authorization"), "Basic " + ("shop:" + kSmsSecret).toUtf8().toBase64());
              QSet<QString> ids;
              for (const SeenRequest &s : r) {
@@ -140,7 +145,9 @@ TEST_F(SmsPanelsTest, EachPanelsRequestsAnswersLogAndRemovals)
         {"payam resan's trace id is the text 25", 13, times(3, HttpReply::json(R"({"Success":true,"Error":null})")), {}, {}, 3, 0, 3, {},
          [](const QList<SeenRequest> &r) {
              EXPECT_EQ(r[0].target, "/api/V3/SendBulk");
-             EXPECT_TRUE(r[0].body.contains(R"("Recipients":[{"Destination":"09121111111","UserTraceId":"25"}])")) << r[0].body.toStdString();
+             EXPECT_TRUE(r[0].body.startsWith(R"({"ApiKey":")")) << r[0].body.toStdString();
+             EXPECT_TRUE(r[0].body.endsWith(R"(","Sender":"30001234","Text":"متن 1","Recipients":[{"Destination":"09121111111","UserTraceId":"25"}]})"))
+                 << r[0].body.toStdString();
              EXPECT_EQ(r[0].header("Accept-Charset"), "UTF-8");
              EXPECT_EQ(r[0].header("Accept-Encoding"), "identity");
          }},
@@ -325,4 +332,50 @@ TEST_F(SmsPanelsTest, ThePanelInboxIsStored)
     EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblinboxmessages WHERE telno = '09121110001' AND tel = '30001234' "
                     "AND receivedate = '1403/02/10' AND receivetime = '08:15:30' AND smstext = 'سلام'"),
               1);
+}
+
+// Panel 5's client: the JSON send's answers, the argument checks before any request, the credit
+// of an unreachable service and the code maps.
+TEST_F(SmsPanelsTest, NiazpardazClient)
+{
+    using W = TSendSmsWS_niazpardazsms;
+    struct Case { const char *name; QByteArray answer; int result; QStringList shown; };
+    const Case cases[] = {
+        {"a message id", "123456", 0, {}},
+        {"a code with its text", "8", 8, {"خطای کد 8:اعتبار کافي نيست"}},
+        {"a code without a text", "55", 55, {"خطای کد 55:"}},
+        {"an answer that is no number", "ok", -1, {"'ok' is not a valid integer value"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpPeer peer({HttpReply::json(c.answer)});
+        panelAt(5, peer);
+        W::Shown shown;
+        QString id;
+        EXPECT_EQ(W::SendSmsWithHttp("shop", kSmsSecret, {"09121111111"}, "3000", "متن", false, id, shown), c.result);
+        EXPECT_EQ(shown.messages, c.shown);
+        const QList<SeenRequest> seen = peer.finish();
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].target, "/SMSInOutBox/Send");
+        EXPECT_EQ(seen[0].header("User-Agent"), "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:12.0) Gecko/20100101 Firefox/12.0");
+        EXPECT_EQ(QJsonDocument::fromJson(seen[0].body).object().keys().size(), 5);
+        EXPECT_TRUE(seen[0].body.startsWith(R"({"UserName":"shop","Password":)")) << seen[0].body.toStdString();
+    }
+    {
+        HttpPeer none({});
+        panelAt(5, none);
+        W::Shown shown;
+        QString id;
+        EXPECT_EQ(W::SendSmsWithHttp("shop", " ", {"09121111111"}, "3000", "متن", false, id, shown), -1);
+        EXPECT_EQ(shown.raised, "وب سرويس -> کلمه عبور خالي است");
+        EXPECT_TRUE(none.seen().isEmpty());
+    }
+    IniDetails::write("SmsPanels", "Panel5", "http://127.0.0.1:9");
+    W::Shown shown;
+    EXPECT_EQ(W::GetCredit("shop", kSmsSecret, shown), -999);
+    EXPECT_EQ(shown.messages.size(), 1);
+    EXPECT_EQ(W::SmsStatusCode("canceled"), 6);
+    EXPECT_EQ(W::SmsStatusCode("Unknown"), -10);
+    EXPECT_EQ(W::MessageTypeCode("schedule"), 3);
+    EXPECT_EQ(W::SmsLangCode("fa"), 1);
 }
