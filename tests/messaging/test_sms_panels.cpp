@@ -5,7 +5,9 @@
 #include "core/db/Connections.h"
 #include "core/db/SmsSender.h"
 #include "core/values/SolarCalendar.h"
+#include "core/db/GsmModem.h"
 #include "core/db/IniDetails.h"
+#include "core/db/Session.h"
 #include "messaging/sms/SendSmsWS_niazpardazsms.h"
 #include "messaging/sms/SmSReport_FRM.h"
 
@@ -378,4 +380,22 @@ TEST_F(SmsPanelsTest, NiazpardazClient)
     EXPECT_EQ(W::SmsStatusCode("Unknown"), -10);
     EXPECT_EQ(W::MessageTypeCode("schedule"), 3);
     EXPECT_EQ(W::SmsLangCode("fa"), 1);
+}
+
+// The support desk's installation queues a modem list for another station instead of sending it.
+TEST_F(SmsPanelsTest, TheSupportDeskQueuesTheModemList)
+{
+    account(6, "2");
+    session().SoftwareType = 99;
+    TSmSReport_FRM centre;
+    SmsSendList list = handed({});
+    MessageAnswers none;
+    centre.sendList(list);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessages_co WHERE id_inbox = 0 AND send_status = 0 AND deliveredstatus = '0' "
+                    "AND location = '1'"),
+              3);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessages_co WHERE telno = '09121111112' AND smstext = 'متن 2'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessagesz"), 1);   // the row not handed stays
+    EXPECT_EQ(count("SELECT count(*) FROM hesab1.tblsentmessages"), 0);
+    EXPECT_FALSE(TGsmModem::nrGsm1().isOpen());
 }
