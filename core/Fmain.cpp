@@ -28,6 +28,10 @@
 #include "core/values/Version.h"
 #include "core/db/data.h"
 #include "core/db/CompanyDetails.h"
+#include "core/db/GsmModem.h"
+#include "core/db/SettingCodes.h"
+#include "core/db/SmsSettings.h"
+#include "core/db/TimedMessages.h"
 #include "core/ui/name_fosh.h"
 #include "platform/NetInfo.h"
 #include "platform/ProcessExit.h"
@@ -185,6 +189,7 @@ void TFmain::buildWindow()
             });
     onLoginRestart = [this] {
         set_enable();
+        startTextMessages();
         Desktop->placeButtons();
         Tool_Main_Menu->Clear_Empty_Menu();
         // Once the shown buttons have their sizes, the tool bars are measured again.
@@ -423,6 +428,22 @@ void TFmain::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TFmain::startTextMessages()
+{
+    if (!timedMessages)
+        timedMessages = new TTimedMessages(this);
+    timedMessages->Timer2.start();
+    TGsmModem &gsm = TGsmModem::nrGsm1();
+    if (gsm.isOpen() || !TSettings::LoadSettings(kSetting80ModemAtStart))
+        return;
+    const SmsAccount account = TSmsSettings::load();
+    if (account.port.trimmed().isEmpty() || account.speed.trimmed().isEmpty()
+        || TGsmModem::deviceFor(account.port.trimmed().toInt()).isEmpty())
+        return;
+    QString error;
+    gsm.open(account.port.trimmed().toInt(), account.speed.trimmed().toInt(), &error);
 }
 
 void TFmain::FormShow()

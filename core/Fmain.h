@@ -26,6 +26,8 @@ class TRibbon;
 
 // The services forms call live under core/db and core/values, each in its own header
 // (docs/porting/core.md lists them); the window keeps what needs the window.
+class TTimedMessages;
+
 class TFmain : public QMainWindow, public TFmainActions, public TFmainStyles, public TFmainReports {
     Q_OBJECT
 public:
@@ -184,6 +186,11 @@ public:
 
     // Runs after a successful login or when the login is restarted (the ribbon, the desktop).
     static std::function<void()> onLoginRestart;
+    // After each login: the timed messages' Timer2 on, and the GSM modem opened for received
+    // messages when setting 80 is "1" and the port settings are there (a failure goes to the
+    // modem's log only).
+    void startTextMessages();
+    TTimedMessages *timedMessages = nullptr;
     // Writes the desktop buttons back (at close and when the login restarts).
     static std::function<void()> Saving_Btn;
     // Opens the company set-up and choice (the deferral timer runs it).

@@ -5,6 +5,8 @@
 #include "core/db/Permissions.h"
 #include "core/db/Settings.h"
 #include "core/db/SqlValues.h"
+#include "core/db/SmsSender.h"
+#include "core/db/FlagCodes.h"
 #include "core/ui/Detail2Pickers.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/PictureDialog.h"
@@ -371,8 +373,9 @@ bool TForm2::SavePerson()
         list_name->listboxChange();
         list_name->moveToCode(s.code);
     }
-    // Flag 1543's question after the save ("آيا پيامک ارسال شود؟") is not asked: no text message
-    // goes out from here yet, and its answer would be ignored.
+    // The person's text message (template kind 6), his marked phone row as the number.
+    if (Permissions::allowed(kFlag1543PersonsSendSms) && ask(QStringLiteral("آيا پيامک ارسال شود؟")) == 1)
+        TSmsSender::sendAndTell(QString(), QString(), 6, s.code, 0, QString::number(s.code));
     return true;
 }
 

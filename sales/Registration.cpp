@@ -1,5 +1,6 @@
 #include "sales/Registration.h"
 #include "core/ActionHandlers.h"
+#include "core/db/SmsSender.h"
 #include "core/Fmain.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/additions/AdditionsEditor.h"
@@ -63,6 +64,10 @@ void registerSales()
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
         LineAdditions::editSalesLine(editor, line, net);
+    };
+    // The buyer's text message after the save or the print.
+    Tfactor::Send_smsgIR = [](int kind, qint64 number, const QString &buyer) {
+        TSmsSender::sendAndTell(QString(), QString(), kind, number, 0, buyer);
     };
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(

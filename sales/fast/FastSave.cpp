@@ -359,9 +359,9 @@ void Tfactor_fast::saveShown(SaveRun &run)
     if (Permissions::allowed(kFlag249SalesNotifyMessageSaveInvoice))
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
     // Customer-club points are not built (setting 86 gives none yet).
-    if (setting(kSetting317FastNoTextMessage).trimmed() != QLatin1String("1")
-        && setting(kSetting531FastTextMessage).trimmed() == QLatin1String("1") && Tfactor::Send_smsgIR) {
-        const bool askFirst = setting(kSetting532FastTextMessageAsk).trimmed() == QLatin1String("1");
+    if (setting(kSetting317SmsAfterPrint).trimmed() != QLatin1String("1")
+        && setting(kSetting531InvoiceSms).trimmed() == QLatin1String("1") && Tfactor::Send_smsgIR) {
+        const bool askFirst = setting(kSetting532InvoiceSmsAsk).trimmed() == QLatin1String("1");
         if (!askFirst || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 1) == 1)
             Tfactor::Send_smsgIR(9, run.n, cod_n.trimmed());
     }

@@ -101,11 +101,11 @@ void Tfactor_fast::FormCreate()
                   kSetting33InvoiceDefaultStore, kSetting51InvoiceTotalAdditions, kSetting52InvoiceAutomaticAdditions,
                   kSetting56ReceiptByToday, kSetting57ScaleConnection, kSetting68ReceiptTemporaryInvoice,
                   kSetting70FastKeypadAccumulates, kSetting74ReuseDeletedInvoiceNumbers, kSetting86CustomerClub,
-                  kSetting317FastNoTextMessage, kSetting332FastGroupGoodsGrid, kSetting371Scale,
+                  kSetting317SmsAfterPrint, kSetting332FastGroupGoodsGrid, kSetting371Scale,
                   kSetting402FastCashBuyerPaysNet, kSetting407SeveralCashBoxes, kSetting416GuaranteeCompany,
                   kSetting473InvoiceSeries, kSetting474DefaultInvoiceSeries, kSetting476InvoiceSeriesShown,
                   kSetting484FastInvoice, kSetting495DefaultStoreOnly, kSetting510FastByCaption,
-                  kSetting521FastQuantityEnterToPrice, kSetting531FastTextMessage, kSetting532FastTextMessageAsk,
+                  kSetting521FastQuantityEnterToPrice, kSetting531InvoiceSms, kSetting532InvoiceSmsAsk,
                   kSetting533FastStartFocus, kSetting534FastF10CashIsNet, kSetting535FastF10Saves,
                   kSetting539FastF10NewInvoice, kSetting553FastDefaultBank, kSetting556FastTouchPanel,
                   kSetting589NoGoodsMerging, kSetting597InvoicePaymentPanel, kSetting610FastNoGoodsArea});

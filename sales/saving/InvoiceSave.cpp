@@ -23,6 +23,7 @@
 #include "core/values/SolarCalendar.h"
 #include "core/values/Wait.h"
 #include "core/db/SettingCodes.h"
+#include "core/db/Settings.h"
 #include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/Companions.h"
@@ -695,6 +696,15 @@ void Tfactor::saveShown(SaveRun &run)
         settlement()->BitBtn13Click();
     if (flag(kFlag249SalesNotifyMessageSaveInvoice))
         tell(QStringLiteral("فاكتور با موفقيت ثبت شد !"), 2);
+    // The buyer's text message after the save (after the print instead with setting 317).
+    const auto isOne = [](int code) {
+        QString value;
+        TSettings::LoadSettings(code, value);
+        return value.trimmed() == QLatin1String("1");
+    };
+    if (Send_smsgIR && !isOne(kSetting317SmsAfterPrint) && isOne(kSetting531InvoiceSms)
+        && (!isOne(kSetting532InvoiceSmsAsk) || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 1) == 1))
+        Send_smsgIR(9, n, cod_n.trimmed());
     // Opened from a dispatch note or the purchase form, or from a goods order with its flag,
     // the weighbridge list, a stocktaking shortage, repairs and services or a ledger line: OK.
     if (FactorCallerCode == 6 || (FactorCallerCode == 5 && flag(kFlag975SalesOrdersConvertFastToInvoice)) || FactorCallerCode == 43
