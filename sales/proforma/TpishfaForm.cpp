@@ -1,4 +1,5 @@
 #include "sales/proforma/TpishfaForm.h"
+#include "core/db/Session.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
