@@ -85,7 +85,8 @@ inline void printBalanceAgainstSum(QSqlDatabase &db, int runs, int person, const
     std::printf("ratio:                 %.2f (to the sum prepared once: %.2f)\n", timed / plain, timed / floor);
 }
 
-// Creates the database and the company; removes both when it goes.
+// Creates the database and the company; removes both when it goes (kept, and its name printed,
+// when KD_BENCH_KEEP is set: for EXPLAIN ANALYZE of the bench's statements afterwards).
 class Company {
 public:
     Company() : name_(QStringLiteral("kd_bench_%1").arg(::getpid()))
@@ -104,6 +105,10 @@ public:
     {
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+        if (qEnvironmentVariableIsSet("KD_BENCH_KEEP")) {
+            std::printf("database kept: %s\n", qPrintable(name_));
+            return;
+        }
         {
             QSqlDatabase admin = open(QStringLiteral("admin"), QStringLiteral("postgres"));
             run(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name_));

@@ -4,7 +4,9 @@
 // load. In the same run the plain GROUP BYs of the same sums, a window-sum valuation of the stock
 // card and a plain SELECT of the ledger's join. Goals: the sums without valuation at most 1.5
 // times the GROUP BYs; each statement at most 3 times the GROUP BYs plus the window sum; the
-// ledger's load at most 1.5 times the plain SELECT.
+// ledger's load at most 1.5 times the plain SELECT. The statements are timed on the stock card as
+// the saves keep it (its running columns written); the first statement on the card as the bulk
+// load leaves it (no running columns: the valuation walks the whole card) is timed once apart.
 //   bench_financial_statements [runs]
 #include "BenchCompany.h"
 #include "accounts/financial/BalanceSheet.h"
@@ -102,6 +104,11 @@ int main(int argc, char **argv)
     range.allDates = false;
     range.d1 = QStringLiteral("1402/03/01");
     range.d2 = QStringLiteral("1402/05/31");
+    // Filled by a writer that keeps no running columns: the valuation walks the card whole once.
+    const double soodCold = bench::medianMs(1, [&] { ok = profitloss::compute(db, all).ok && ok; });
+    const double written = bench::medianMs(1, [&] {
+        ok = bench::run(db, QStringLiteral("BEGIN; SELECT kardex_write_running(stock_card_goods()); COMMIT")) && ok;
+    });
     const double soodAll = bench::medianMs(runs, [&] { ok = profitloss::compute(db, all).ok && ok; });
     const double soodRange = bench::medianMs(runs, [&] { ok = profitloss::compute(db, range).ok && ok; });
     balancesheet::Request period;
@@ -122,6 +129,8 @@ int main(int argc, char **argv)
     std::printf("plain SELECT of the ledger:   %9.1f ms\n", plainLedger);
     std::printf("sums, all dates:              %9.1f ms  ratio %.2f to the GROUP BYs (goal <= 1.5)\n", sumsAll, sumsAll / groupBys);
     std::printf("sums, range:                  %9.1f ms  ratio %.2f to the GROUP BYs (goal <= 1.5)\n", sumsRange, sumsRange / groupBys);
+    std::printf("hesab_sood, card not walked:  %9.1f ms  ratio %.2f (once, before the running columns)\n", soodCold, soodCold / floor);
+    std::printf("running columns written:      %9.1f ms  (once, every goods item)\n", written);
     std::printf("hesab_sood (all dates):       %9.1f ms  ratio %.2f to GROUP BYs + window (goal <= 3)\n", soodAll, soodAll / floor);
     std::printf("hesab_sood1 (range):          %9.1f ms  ratio %.2f to GROUP BYs + window (goal <= 3)\n", soodRange, soodRange / floor);
     std::printf("teraz_dore:                   %9.1f ms  ratio %.2f to GROUP BYs + window (goal <= 3)\n", dore, dore / floor);

@@ -52,22 +52,41 @@ bool kalakol(QSqlDatabase &db, QString *error, const QList<int> &only)
     // follows from JOZ. Only the rows whose figures change are written: on a settled card the
     // lookup costs its GROUP BY. Those rows are locked first in code order, as every writer of
     // kala locks them, so that the lookup and a save never wait for each other in a cycle.
-    return SqlRun::exec(
-        db,
-        QStringLiteral("WITH m AS MATERIALIZED ("
-                       "SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
-                       "WHEN x.mogod = 0 AND g.mogod1 < 0 THEN 0 ELSE g.mogod1 END AS mogod1 "
-                       "FROM kala g LEFT JOIN (SELECT codekala, round((sum(megv) - sum(megs))::numeric, 4) AS q "
-                       "FROM kardex_an WHERE ? OR codekala = ANY(?::int[]) GROUP BY codekala) s ON s.codekala = g.code "
-                       "CROSS JOIN LATERAL (SELECT (CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
-                       "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x "
-                       "WHERE ? OR g.code = ANY(?::int[])), "
-                       "locked AS MATERIALIZED (SELECT k.code FROM kala k JOIN m ON m.code = k.code "
-                       "WHERE (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1) ORDER BY k.code FOR UPDATE OF k) "
-                       "UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 FROM m "
-                       "WHERE m.code = k.code AND k.code IN (SELECT l.code FROM locked l) "
-                       "AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
-        {all, some, all, some}, error);
+    const QString figures = QStringLiteral(
+        "SELECT g.code, x.mogod, CASE WHEN g.joz > 0 THEN round((x.mogod / g.joz)::numeric, 4) "
+        "WHEN x.mogod = 0 AND g.mogod1 < 0 THEN 0 ELSE g.mogod1 END AS mogod1 "
+        "FROM kala g LEFT JOIN (SELECT codekala, round((sum(megv) - sum(megs))::numeric, 4) AS q "
+        "FROM kardex_an WHERE ? OR codekala = ANY(?::int[]) GROUP BY codekala) s ON s.codekala = g.code "
+        "CROSS JOIN LATERAL (SELECT (CASE WHEN EXISTS (SELECT 1 FROM vahed v WHERE v.code = g.v1 AND v.type = 1) "
+        "THEN round(COALESCE(s.q, 0)) ELSE COALESCE(s.q, 0) END)::double precision AS mogod) x "
+        "WHERE ? OR g.code = ANY(?::int[])");
+    const auto write = [&](const QString &m, const QVariantList &binds) {
+        return SqlRun::exec(db,
+                            QStringLiteral("WITH m AS MATERIALIZED (") + m
+                                + QStringLiteral("), locked AS MATERIALIZED (SELECT k.code FROM kala k JOIN m ON m.code = k.code "
+                                                 "WHERE (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1) ORDER BY k.code FOR UPDATE OF k) "
+                                                 "UPDATE kala k SET mogod = m.mogod, mogod1 = m.mogod1 FROM m "
+                                                 "WHERE m.code = k.code AND k.code IN (SELECT l.code FROM locked l) "
+                                                 "AND (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
+                            binds, error);
+    };
+    if (!all)
+        return write(figures, {all, some, all, some});
+    // Every item: the figures are read by a SELECT of their own, which the server may spread over
+    // parallel workers (a statement that writes never is), and only the rows that differ are
+    // handed to the write, as the server's own text of their values.
+    QSqlQuery changed(db);
+    if (!SqlRun::exec(changed,
+                      QStringLiteral("SELECT array_agg(m.code ORDER BY m.code)::text, array_agg(m.mogod ORDER BY m.code)::text, "
+                                     "array_agg(m.mogod1 ORDER BY m.code)::text FROM (")
+                          + figures
+                          + QStringLiteral(") m JOIN kala k ON k.code = m.code WHERE (k.mogod, k.mogod1) IS DISTINCT FROM (m.mogod, m.mogod1)"),
+                      {all, some, all, some}, error))
+        return false;
+    if (!changed.next() || changed.isNull(0))
+        return true;
+    return write(QStringLiteral("SELECT * FROM unnest(?::int[], ?::double precision[], ?::double precision[]) AS u(code, mogod, mogod1)"),
+                 {changed.value(0).toString(), changed.value(1).toString(), changed.value(2).toString()});
 }
 
 bool isActive(QSqlDatabase &db, int goodsCode, bool motorcycle)
