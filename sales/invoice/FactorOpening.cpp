@@ -607,8 +607,9 @@ void Tfactor::open_chek()
                                  p->CofferTaf2Text, grouped1(q.value(3)), QString(), QString(), QString(),
                                  box > 0 ? QString::number(box) : QString(), QString(), QString(), QString()};
     }
-    man_man();
-    test_save = true;
     p->gam_mab();
     m_chek = p->m_chek;
+    man_man();
+    // The documents just read are the stored ones: the invoice is unchanged.
+    test_save = true;
 }

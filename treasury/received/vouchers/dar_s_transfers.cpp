@@ -19,6 +19,8 @@
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
+#include "treasury/settlement/CardReaderAccounts.h"
+#include "treasury/settlement/frm_InsertToBankKartKhan.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -455,13 +457,10 @@ void Tdar_s::AddCardKhanReceipt(const QString &receipt, const QString &cardReade
     r.date = solar::today();
     r.time = Clock::time().toString(QStringLiteral("hh:mm"));
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT code, coalesce(name, ''), coalesce(shobe, '') FROM bank_kardkhan WHERE codekartkhan = ? ORDER BY id LIMIT 1"),
-                     {cardReader.trimmed().toInt()}) &&
-        q.next()) {
-        r.codeBank = q.value(0).toInt();
-        r.bank = q.value(1).toString();
-        r.shobe = q.value(2).toString();
+    if (const std::optional<CardReaderAccounts::Account> a = CardReaderAccounts::byTerminal(db, cardReader.trimmed().toInt())) {
+        r.codeBank = a->code;
+        r.bank = a->name;
+        r.shobe = a->shobe;
     }
     r.karmozd = CardFees::fee(db, amount);
     add_card_line(r);
