@@ -66,9 +66,10 @@ TPosfrmForm::TPosfrmForm(TPosfrm &c, QWidget *parent) : TBoundForm(c, parent)
         dots("btn_bank", &C::btn_bankClick).beside("edt_idbank"),
         label("lbl_bank", &C::lbl_bank).in(panel_).at(4, 2, 1, 3),
         field("edt_ip1", &C::edt_ip1, 3, 5, 0).flags(bound::Digits).caption(QStringLiteral("آي پي")),
-        field("edt_ip2", &C::edt_ip2, 3, 5, 1).flags(bound::Digits),
-        field("edt_ip3", &C::edt_ip3, 3, 5, 2).flags(bound::Digits),
-        field("edt_ip4", &C::edt_ip4, 3, 5, 3).flags(bound::Digits),
+        // The caption takes the first column: the parts follow in the next four.
+        field("edt_ip2", &C::edt_ip2, 3, 5, 2).flags(bound::Digits),
+        field("edt_ip3", &C::edt_ip3, 3, 5, 3).flags(bound::Digits),
+        field("edt_ip4", &C::edt_ip4, 3, 5, 4).flags(bound::Digits),
         button("btnSave", QStringLiteral("ثبت F2"), &C::btnSaveClick).in(panel_).at(6, 0),
         button("btnCancel", QStringLiteral("انصراف Esc"), &C::btnCancelClick).in(panel_).at(6, 1),
     });

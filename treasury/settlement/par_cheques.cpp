@@ -90,29 +90,12 @@ void Tpar::EditReceivedChequeObject(int position)
         if (position >= int(list->size()))
             return;
         cheque = (*list)[size_t(position)].get();
-        if (cheque->idCheck > 0) {
-            if (cheque->IsChanageStateCheckFromInitial()) {
-                say(QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست."), 2);
-                return;
-            }
-            if (cheque->IsChanageinformation()) {
-                say(cheque->ErrorMessage, 2);
-                return;
-            }
+        if (const QString refusal = cheque->changedRefusal(false); !refusal.isEmpty()) {
+            say(refusal, 2);
+            return;
         }
     } else {
-        fresh = std::make_unique<TCheckque_daryafti>(connection());
-        if (!list->empty()) {
-            const TCheckque_daryafti &last = *list->back();
-            fresh->dueDate = last.dueDate;
-            fresh->seriesNumber = last.seriesNumber;
-            fresh->accountNumber = last.accountNumber;
-            fresh->bankName = last.bankName;
-            fresh->shobeName = last.shobeName;
-            fresh->description = last.description;
-            fresh->backNumber = last.backNumber;
-            fresh->mabCheck = last.mabCheck;
-        }
+        fresh = TCheckque_daryafti::following(*list, connection());
         cheque = fresh.get();
     }
     cheque->getDate = hostDate();
@@ -227,13 +210,8 @@ void Tpar::BitBtn4Click()
         TCheckque_daryafti_List *list = cheques();
         const int at = position.toInt();
         if (list && at >= 0 && at < int(list->size())) {
-            TCheckque_daryafti &cheque = *(*list)[size_t(at)];
-            if (cheque.idCheck > 0 && cheque.IsChanageStateCheckFromInitial()) {
-                say(QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست."), 2);
-                return;
-            }
-            if (cheque.idCheck > 0 && cheque.IsChanageinformation()) {
-                say(cheque.ErrorMessage, 2);
+            if (const QString refusal = (*list)[size_t(at)]->changedRefusal(true); !refusal.isEmpty()) {
+                say(refusal, 2);
                 return;
             }
             list->erase(list->begin() + at);
