@@ -607,8 +607,8 @@ void Tfactor::open_chek()
                                  p->CofferTaf2Text, grouped1(q.value(3)), QString(), QString(), QString(),
                                  box > 0 ? QString::number(box) : QString(), QString(), QString(), QString()};
     }
+    // The totals hand the invoice its m_chek, shown grouped as after the dialog.
     p->gam_mab();
-    m_chek = p->m_chek;
     man_man();
     // The documents just read are the stored ones: the invoice is unchanged.
     test_save = true;
