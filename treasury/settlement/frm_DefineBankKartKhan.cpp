@@ -124,8 +124,9 @@ void Tfrm_DefineBankKartKhan::pickGroup(int which)
                                                      {QStringLiteral("CodemoinBazargani"), *g.ids[1]},
                                                      {QStringLiteral("codeTaf1Bazargani"), *g.ids[2]},
                                                      {QStringLiteral("CodeTaf2Bazargani"), *g.ids[3]}}});
-    // The chart hands its four fields back whether or not a row was chosen; unchosen they are as given.
-    if (r.chosen) {
+    // The chart hands its four fields back whether or not a row was chosen (unchosen they are as
+    // given); without a chart to ask there are none and the ids stay.
+    if (r.row.contains(QStringLiteral("codekolbazargani"))) {
         *g.ids[0] = r.row.value(QStringLiteral("codekolbazargani")).toInt();
         *g.ids[1] = r.row.value(QStringLiteral("codemoinbazargani")).toInt();
         *g.ids[2] = r.row.value(QStringLiteral("codetaf1bazargani")).toInt();

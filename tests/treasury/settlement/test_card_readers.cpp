@@ -8,6 +8,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Session.h"
 #include "core/db/SqlRun.h"
+#include "core/ui/Pickers.h"
 #include "core/ui/ModalHook.h"
 #include "treasury/settlement/CardPayment.h"
 #include "treasury/settlement/CardReaderAccounts.h"
@@ -511,4 +512,46 @@ TEST_F(CardReaderTest, TerminalsWindowRightToLeft)
     EXPECT_FALSE(f.closed);
     press(Qt::Key_Escape);
     EXPECT_TRUE(f.closed);
+}
+
+TEST_F(CardReaderTest, CodingGroupsThroughTheChart)
+{
+    const int general = add(Ko{.cod = 9101, .name = "بانکها", .gko = 1, .noa = "0", .mah = 0});
+    const int subsidiary = add(Moe{.coko = general, .como = 21, .sharh = "کارت خوان"});
+    ASSERT_TRUE(add(Taf{.code = 60, .cota = 6001, .sharh = "پايانه یک", .como = subsidiary, .codgtaf = 3, .va = 1}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 100, .cotaf2 = 7, .sharh = "شعبه", .codtaf = 60}));
+    // The chart in its mode 6 gets the group's four ids and hands back the ones chosen.
+    QVariantMap given;
+    Pickers::registerPicker(PickKind::Account, [&](const PickRequest &r) {
+        given = r.options;
+        return PickedRow{.chosen = true, .row = {{"codekolbazargani", general}, {"codemoinbazargani", subsidiary},
+                                                 {"codetaf1bazargani", 60}, {"codetaf2bazargani", 100}}};
+    });
+    Tfrm_DefineBankKartKhan d;
+    d.NewBankKardKhanCode();
+    d.btnCodingKarmozdClick();
+    Pickers::removePicker(PickKind::Account);
+    EXPECT_EQ(given.value("mode").toInt(), 6);
+    EXPECT_EQ(given.value("codeKolBazargani").toInt(), 0);
+    EXPECT_EQ(d.edtKolKarmozd + "|" + d.edtMoeinKarmozd + "|" + d.edtTafKarmozd + "|" + d.edtTaf2Karmozd, "9101|21|6001|7");
+    EXPECT_FALSE(d.lbl_des_Karmozd.isEmpty());
+    EXPECT_EQ(d.edtKolKartKhan + d.edtKolBankMain, "");
+    // Without a chart to ask the ids stay as they are.
+    d.btnCodingKarmozdClick();
+    EXPECT_EQ(d.codeKolKarmozd, general);
+    d.edt_Namebank = "ملت";
+    d.edt_Nameshobe = "مرکزی";
+    d.edt_num_h = "1";
+    d.btn_saveClick();
+    ASSERT_TRUE(d.saved);
+    EXPECT_EQ(text(QStringLiteral("SELECT concat_ws(',', codekolkarmozd, codemoeenkarmozd, codetafkarmozd, codetaf2karmozd, codekol, "
+                                  "codekolbankmain) FROM bank_kardkhan WHERE id = %1")
+                       .arg(d.idBank)),
+              QStringLiteral("%1,%2,60,100,0,0").arg(general).arg(subsidiary));
+    // Loaded again; a detail account since removed shows no number.
+    run("DELETE FROM taf WHERE code = 60");
+    Tfrm_DefineBankKartKhan again;
+    again.idBank = d.idBank;
+    again.LoadBankKardKhan();
+    EXPECT_EQ(again.edtKolKarmozd + "|" + again.edtTafKarmozd + "|" + again.edtTaf2Karmozd, "9101||7");
 }
