@@ -253,8 +253,14 @@ void Tpar::BitBtn4Click()
         return;
     if (storedCheque && !deleteOldCheque(row))
         return;
-    if (kind == TParGrid::Kind::Coupon)
-        SqlRun::exec(db, QStringLiteral("UPDATE bondetail SET status = 0, sanadtype = '0' WHERE id = ?"), {edit_p.cell(row, 6).toLongLong()});
+    // A coupon that cannot be released stays in the grid, so that it is not lost to both.
+    QString error;
+    if (kind == TParGrid::Kind::Coupon
+        && !SqlRun::exec(db, QStringLiteral("UPDATE bondetail SET status = 0, sanadtype = '0' WHERE id = ?"), {edit_p.cell(row, 6).toLongLong()},
+                         &error)) {
+        say(error, 1);
+        return;
+    }
     edit_p.removeAt(row);
     edit_p_row = std::min(row, edit_p.size() - 1);
     totals();

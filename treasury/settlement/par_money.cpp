@@ -161,8 +161,11 @@ void Tpar::SHARH_NAGHDIExit()
     if (ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), 3, 2, 2) != 1)
         return;
     QSqlDatabase db = connection();
-    if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, '*')"), {text}))
+    QString error;
+    if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, '*')"), {text}, &error))
         cashDescriptions << text;
+    else
+        say(error, 1);
 }
 
 void Tpar::BitBtn20Click()

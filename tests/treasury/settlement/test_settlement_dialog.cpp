@@ -559,3 +559,46 @@ TEST_F(SettlementDialogTest, TheWindowByItsKeys)
     press(Qt::Key_Escape);
     EXPECT_TRUE(p.closed);
 }
+
+TEST_F(SettlementDialogTest, CashDescriptionsAreOfferedAndAdded)
+{
+    ASSERT_TRUE(add(ListEntry{.va = "*", .sharh = "برگشت وجه"}));
+    ASSERT_TRUE(add(ListEntry{.va = "b", .sharh = "ملت"}));
+    CurrentUser.Taf2coffer = false;
+    p.BitBtn17Click();
+    EXPECT_EQ(p.cashDescriptions, QStringList{"برگشت وجه"});
+    EXPECT_EQ(p.focused, "DATE_NAGHDI");
+    // A listed text asks nothing; a new one is offered, No by default, and added on Yes.
+    p.SHARH_NAGHDI = "برگشت وجه";
+    p.SHARH_NAGHDIExit();
+    p.SHARH_NAGHDI = " هديه ";
+    {
+        MessageAnswers answers({2});
+        p.SHARH_NAGHDIExit();
+        ASSERT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen().first().defButton, 2);
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM tabaghehbandi WHERE va = '*'"), 1);
+    {
+        MessageAnswers answers({1});
+        p.SHARH_NAGHDIExit();
+    }
+    EXPECT_EQ(text("SELECT string_agg(sharh, ',' ORDER BY sharh) FROM tabaghehbandi WHERE va = '*'"), "برگشت وجه,هديه");
+    EXPECT_TRUE(p.cashDescriptions.contains("هديه"));
+    p.SHARH_NAGHDIExit();   // now listed: no question
+    // A coupon that cannot be released stays in the grid, the failure told.
+    p.BitBtn19Click();
+    p.edit_p.append({"1403/02/01", "B7", TParGrid::couponKind(), "شرکت", "کارمند", "60", "41", "0", "1", "2"});
+    run("CREATE FUNCTION pg_temp.refuse_release() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'coupon kept'; END $$");
+    run("INSERT INTO bondetail (code, id, cost, status, sanadtype) VALUES (1, 41, 60, 1, 'f')");
+    run("CREATE TRIGGER refuse_release BEFORE UPDATE ON bondetail FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_release()");
+    p.edit_p_row = 0;
+    {
+        MessageAnswers answers({1, 1});
+        p.chek_key(Qt::Key_F7);
+        ASSERT_EQ(answers.seen().size(), 2);
+        EXPECT_TRUE(answers.texts().last().contains("coupon kept"));
+    }
+    EXPECT_EQ(p.edit_p.size(), 1);
+    EXPECT_EQ(text("SELECT status FROM bondetail WHERE id = 41"), "1");
+}
