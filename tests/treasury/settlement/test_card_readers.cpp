@@ -19,6 +19,7 @@
 #include "treasury/settlement/frm_InsertToBankKartKhan.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTableView>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -554,4 +555,58 @@ TEST_F(CardReaderTest, CodingGroupsThroughTheChart)
     again.idBank = d.idBank;
     again.LoadBankKardKhan();
     EXPECT_EQ(again.edtKolKarmozd + "|" + again.edtTafKarmozd + "|" + again.edtTaf2Karmozd, "9101||7");
+}
+
+TEST_F(CardReaderTest, TheTerminalsFormPicksForTheDialogs)
+{
+    terminal(0, false, "IDLE");
+    const int active = terminal(0, true, "POS2");
+    const CardReaderAccounts::Outcome a = save(account());
+    // The account dialog's terminal button: the terminals tab alone; Enter chooses, an idle one is refused.
+    int shown = 0;
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<TPosfrmForm *>(&d);
+        if (!view)
+            return 0;
+        ++shown;
+        view->show();
+        activate(*view);
+        EXPECT_FALSE(view->PageControl1->isTabVisible(TPosfrm::Accounts));
+        view->gridTerminals->setFocus();
+        view->gridTerminals->setCurrentIndex(view->controller.terminals.index(0, 1));
+        {
+            MessageAnswers answers({1});
+            press(Qt::Key_Return);
+            EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کارت خوان فعال تيست")});
+        }
+        view->gridTerminals->setCurrentIndex(view->controller.terminals.index(1, 1));
+        press(Qt::Key_Return);
+        return view->result();
+    });
+    Tfrm_DefineBankKartKhan d;
+    d.NewBankKardKhanCode();
+    d.cart_btnClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(d.cart_edt + "|" + d.cart_lbl, QStringLiteral("%1|ملت").arg(active));
+    // The card entry's account button: the accounts tab alone; Enter chooses its code.
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<TPosfrmForm *>(&d);
+        if (!view)
+            return 0;
+        ++shown;
+        view->show();
+        activate(*view);
+        EXPECT_FALSE(view->PageControl1->isTabVisible(TPosfrm::Terminals));
+        EXPECT_EQ(view->PageControl1->currentIndex(), int(TPosfrm::Accounts));
+        view->gridBanks->setFocus();
+        view->gridBanks->setCurrentIndex(view->controller.accounts.index(0, 1));
+        press(Qt::Key_Return);
+        return view->result();
+    });
+    Tfrm_InsertToBankKartKhan e;
+    e.fill(nullptr, "1403/02/01");
+    e.cart_btnClick();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(e.cart_edt + "|" + e.cart_lbl, QStringLiteral("%1|ملت-مرکزی").arg(a.code));
+    EXPECT_EQ(e.ValueItem.codeBank, a.code);
 }

@@ -509,6 +509,14 @@ TEST_F(SettlementDialogTest, TheWindowByItsKeys)
     press(Qt::Key_F2);
     EXPECT_TRUE(p.shown("Panel1"));
     EXPECT_TRUE(view.named("Panel1")->isVisible());
+    // In the panel Down and Enter go to the next box, Up back.
+    EXPECT_EQ(focused(), view.named("edit_date1"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(focused(), view.named("num_chek"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), view.named("num_h"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(focused(), view.named("num_chek"));
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/settlement_cheque_panel.png"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(p.shown("Panel1"));
