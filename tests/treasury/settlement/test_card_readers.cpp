@@ -562,26 +562,32 @@ TEST_F(CardReaderTest, TheTerminalsFormPicksForTheDialogs)
     terminal(0, false, "IDLE");
     const int active = terminal(0, true, "POS2");
     const CardReaderAccounts::Outcome a = save(account());
-    // The account dialog's terminal button: the terminals tab alone; Enter chooses, an idle one is refused.
+    // The terminals form as the modal picker, shown and driven by `drive`; its result.
     int shown = 0;
-    setModalHook([&](QDialog &d) {
-        auto *view = qobject_cast<TPosfrmForm *>(&d);
-        if (!view)
-            return 0;
-        ++shown;
-        view->show();
-        activate(*view);
-        EXPECT_FALSE(view->PageControl1->isTabVisible(TPosfrm::Accounts));
-        view->gridTerminals->setFocus();
-        view->gridTerminals->setCurrentIndex(view->controller.terminals.index(0, 1));
+    const auto picker = [&shown](std::function<void(TPosfrmForm &)> drive) {
+        setModalHook([&shown, drive](QDialog &d) {
+            auto *view = qobject_cast<TPosfrmForm *>(&d);
+            if (!view)
+                return 0;
+            ++shown;
+            view->show();
+            activate(*view);
+            drive(*view);
+            return view->result();
+        });
+    };
+    // The account dialog's terminal button: the terminals tab alone; Enter chooses, an idle one is refused.
+    picker([](TPosfrmForm &view) {
+        EXPECT_FALSE(view.PageControl1->isTabVisible(TPosfrm::Accounts));
+        view.gridTerminals->setFocus();
+        view.gridTerminals->setCurrentIndex(view.controller.terminals.index(0, 1));
         {
             MessageAnswers answers({1});
             press(Qt::Key_Return);
             EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("کارت خوان فعال تيست")});
         }
-        view->gridTerminals->setCurrentIndex(view->controller.terminals.index(1, 1));
+        view.gridTerminals->setCurrentIndex(view.controller.terminals.index(1, 1));
         press(Qt::Key_Return);
-        return view->result();
     });
     Tfrm_DefineBankKartKhan d;
     d.NewBankKardKhanCode();
@@ -589,19 +595,12 @@ TEST_F(CardReaderTest, TheTerminalsFormPicksForTheDialogs)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(d.cart_edt + "|" + d.cart_lbl, QStringLiteral("%1|ملت").arg(active));
     // The card entry's account button: the accounts tab alone; Enter chooses its code.
-    setModalHook([&](QDialog &d) {
-        auto *view = qobject_cast<TPosfrmForm *>(&d);
-        if (!view)
-            return 0;
-        ++shown;
-        view->show();
-        activate(*view);
-        EXPECT_FALSE(view->PageControl1->isTabVisible(TPosfrm::Terminals));
-        EXPECT_EQ(view->PageControl1->currentIndex(), int(TPosfrm::Accounts));
-        view->gridBanks->setFocus();
-        view->gridBanks->setCurrentIndex(view->controller.accounts.index(0, 1));
+    picker([](TPosfrmForm &view) {
+        EXPECT_FALSE(view.PageControl1->isTabVisible(TPosfrm::Terminals));
+        EXPECT_EQ(view.PageControl1->currentIndex(), int(TPosfrm::Accounts));
+        view.gridBanks->setFocus();
+        view.gridBanks->setCurrentIndex(view.controller.accounts.index(0, 1));
         press(Qt::Key_Return);
-        return view->result();
     });
     Tfrm_InsertToBankKartKhan e;
     e.fill(nullptr, "1403/02/01");
