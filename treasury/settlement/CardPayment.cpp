@@ -1,6 +1,9 @@
 #include "treasury/settlement/CardPayment.h"
 
 #include "core/db/SqlRun.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "treasury/settlement/CardReaderAccounts.h"
 
 #include <QSqlQuery>
 
@@ -25,6 +28,22 @@ Money fee(QSqlDatabase db, Money amount)
     default:
         return {};
     }
+}
+
+TRecordSabt terminalPayment(QSqlDatabase db, const QString &receipt, int terminal, Money amount)
+{
+    TRecordSabt r;
+    r.num = receipt;
+    r.mab = amount;
+    r.date = solar::today();
+    r.time = Clock::time().toString(QStringLiteral("hh:mm"));
+    if (const std::optional<CardReaderAccounts::Account> a = CardReaderAccounts::byTerminal(db, terminal)) {
+        r.codeBank = a->code;
+        r.bank = a->name;
+        r.shobe = a->shobe;
+    }
+    r.karmozd = fee(db, amount);
+    return r;
 }
 
 }

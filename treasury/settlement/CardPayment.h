@@ -21,4 +21,7 @@ namespace CardFees {
 // percent floored to whole units (kind 1); 0 without a band, for another kind, or for an amount of
 // 0 or less.
 Money fee(QSqlDatabase db, Money amount);
+// A payment a terminal approved now: the account the terminal pays into (code 0 and empty names
+// when it has none) and the bands' fee.
+TRecordSabt terminalPayment(QSqlDatabase db, const QString &receipt, int terminal, Money amount);
 }

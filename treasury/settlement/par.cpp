@@ -6,9 +6,7 @@
 #include "core/db/SqlRun.h"
 #include "core/values/Amounts.h"
 #include "treasury/settlement/SettlementAmounts.h"
-#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
-#include "treasury/settlement/CardReaderAccounts.h"
 #include "treasury/settlement/SettlementTexts.h"
 #include "treasury/settlement/frm_InsertToBankKartKhan.h"
 
@@ -255,19 +253,7 @@ void Tpar::AddBankKardKhanRow(const TRecordSabt &record)
 
 void Tpar::AddBankKardKhanWithDetail(const QString &numResid, int CodeKartKhan, Money mab)
 {
-    TRecordSabt r;
-    r.num = numResid;
-    r.mab = mab;
-    r.date = solar::today();
-    r.time = Clock::time().toString(QStringLiteral("hh:mm"));
-    QSqlDatabase db = connection();
-    if (const std::optional<CardReaderAccounts::Account> a = CardReaderAccounts::byTerminal(db, CodeKartKhan)) {
-        r.codeBank = a->code;
-        r.bank = a->name;
-        r.shobe = a->shobe;
-    }
-    r.karmozd = CardFees::fee(db, mab);
-    AddBankKardKhanRow(r);
+    AddBankKardKhanRow(CardFees::terminalPayment(connection(), numResid, CodeKartKhan, mab));
 }
 
 void Tpar::EditBankKardKhanRow()

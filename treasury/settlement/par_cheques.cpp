@@ -106,12 +106,9 @@ void Tpar::EditReceivedChequeObject(int position)
     openSub(QStringLiteral("Tfrm_sabtCheckDaryafti"), dialog);
     if (dialog.ModalResult != 1)
         return;
-    for (size_t i = 0; i < list->size(); ++i) {
-        const TCheckque_daryafti &other = *(*list)[i];
-        if (&other != cheque && other.checkNumber == cheque->checkNumber && other.seriesNumber == cheque->seriesNumber) {
-            say(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
-            return;
-        }
+    if (cheque->repeatedIn(*list)) {
+        say(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
+        return;
     }
     int row = -1;
     if (fresh) {

@@ -7,6 +7,7 @@
 
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/values/SolarCalendar.h"
 #include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/ModalHook.h"
@@ -609,4 +610,16 @@ TEST_F(SettlementDialogTest, CashDescriptionsAreOfferedAndAdded)
     }
     EXPECT_EQ(p.edit_p.size(), 1);
     EXPECT_EQ(text("SELECT status FROM bondetail WHERE id = 41"), "1");
+}
+
+TEST_F(SettlementDialogTest, TerminalPaymentsBecomeCardRows)
+{
+    // The terminal's account gives the bank and branch; a terminal without one gives none.
+    run("UPDATE bank_kardkhan SET codekartkhan = 5");
+    p.AddBankKardKhanWithDetail("4411", 5, Money::fromWhole(10000000));
+    p.AddBankKardKhanWithDetail("4412", 6, Money::fromWhole(300));
+    EXPECT_EQ(row(0, {1, 2, 3, 4, 5, 6, 8, 9, 10}), "4411|کارت خوان بانک|سامان|ونک|10,000,000|ثبت نشده|0|3|2,000");
+    EXPECT_EQ(row(1, {1, 3, 4, 9, 10}), "4412|||0|1,200");
+    EXPECT_EQ(p.edit_p.cell(0, 0), solar::today());
+    EXPECT_EQ(p.gamp, "10,000,300");
 }

@@ -72,6 +72,14 @@ std::unique_ptr<TCheckque_daryafti> TCheckque_daryafti::following(const TCheckqu
     return fresh;
 }
 
+bool TCheckque_daryafti::repeatedIn(const TCheckque_daryafti_List &list) const
+{
+    for (const std::unique_ptr<TCheckque_daryafti> &other : list)
+        if (other.get() != this && other->checkNumber == checkNumber && other->seriesNumber == seriesNumber)
+            return true;
+    return false;
+}
+
 bool TCheckque_daryafti::refuse(const QString &message)
 {
     IsError = true;

@@ -86,6 +86,8 @@ public:
     // A new cheque on `db` carrying the last cheque of the list's due date, series, account, bank,
     // branch, description, back number and amount (the next leaf of one cheque book, usually).
     static std::unique_ptr<TCheckque_daryafti> following(const TCheckque_daryafti_List &list, QSqlDatabase db);
+    // Another cheque of the list with this one's number and series.
+    bool repeatedIn(const TCheckque_daryafti_List &list) const;
     QSqlDatabase database() const { return db_; }
     // Sets IsError with the text (a database error's or a refusal's); false.
     bool refuse(const QString &message);

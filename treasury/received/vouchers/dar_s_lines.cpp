@@ -234,12 +234,9 @@ void Tdar_s::sabt_chek_new(int index)
     openSub(QStringLiteral("Tfrm_sabtCheckDaryafti"), dialog);
     if (dialog.ModalResult != 1)
         return;
-    for (size_t i = 0; i < Checkque_daryaftiObjectList.size(); ++i) {
-        const TCheckque_daryafti &other = *Checkque_daryaftiObjectList[i];
-        if (int(i) != index && &other != cheque && other.checkNumber == cheque->checkNumber && other.seriesNumber == cheque->seriesNumber) {
-            tell(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
-            return;
-        }
+    if (cheque->repeatedIn(Checkque_daryaftiObjectList)) {
+        tell(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
+        return;
     }
     int position = index;
     if (fresh) {

@@ -12,14 +12,11 @@
 #include "core/db/SqlRun.h"
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
-#include "core/values/SolarCalendar.h"
-#include "core/values/Clock.h"
 #include "core/db/SettingCodes.h"
 #include "core/ui/Lookups.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
-#include "treasury/settlement/CardReaderAccounts.h"
 #include "treasury/settlement/frm_InsertToBankKartKhan.h"
 
 #include <QSqlQuery>
@@ -451,19 +448,7 @@ void Tdar_s::Button1Click()
 
 void Tdar_s::AddCardKhanReceipt(const QString &receipt, const QString &cardReader, Money amount)
 {
-    TRecordSabt r;
-    r.num = receipt;
-    r.mab = amount;
-    r.date = solar::today();
-    r.time = Clock::time().toString(QStringLiteral("hh:mm"));
-    QSqlDatabase db = connection();
-    if (const std::optional<CardReaderAccounts::Account> a = CardReaderAccounts::byTerminal(db, cardReader.trimmed().toInt())) {
-        r.codeBank = a->code;
-        r.bank = a->name;
-        r.shobe = a->shobe;
-    }
-    r.karmozd = CardFees::fee(db, amount);
-    add_card_line(r);
+    add_card_line(CardFees::terminalPayment(connection(), receipt, cardReader.trimmed().toInt(), amount));
 }
 
 void Tdar_s::add_card_line(const TRecordSabt &record)
