@@ -18,7 +18,8 @@ Tfrm_DefineBankKartKhanForm::Tfrm_DefineBankKartKhanForm(Tfrm_DefineBankKartKhan
             edit(name + QStringLiteral("_taf"), taf).flags(bound::ReadOnly).caption(QStringLiteral("تفصیلی")).in(p).at(0, 4).pick(pick),
             edit(name + QStringLiteral("_taf2"), taf2).flags(bound::ReadOnly).caption(QStringLiteral("تفصیلی 2")).in(p).at(0, 6).pick(pick),
             dots(QString::fromLatin1(button), pick).in(p).at(0, 8),
-            label(name + QStringLiteral("_des"), description).caption(QStringLiteral("شرح کدینگ")).in(p).at(1, 0, 1, 8),
+            // On the numbers' row, so that the three groups and the buttons fit a 768-pixel screen.
+            label(name + QStringLiteral("_des"), description).caption(QStringLiteral("شرح کدینگ")).in(p).at(0, 9).wide(1),
         };
     };
     QList<bound::Control<C>> rows{
@@ -48,4 +49,7 @@ Tfrm_DefineBankKartKhanForm::Tfrm_DefineBankKartKhanForm(Tfrm_DefineBankKartKhan
     rows << button("btn_save", QStringLiteral("ذخيره    F2"), &C::btn_saveClick).key(Qt::Key_F2).bar()
          << button("btn_cancel", QStringLiteral("انصراف   Esc"), &C::btn_cancelClick).key(Qt::Key_Escape).bar();
     build(rows);
+    // A description has room of its own however short the one shown first.
+    for (const char *des : {"KartKhan_des", "Karmozd_des", "BankMain_des"})
+        named(QString::fromLatin1(des))->setMinimumWidth(220);
 }

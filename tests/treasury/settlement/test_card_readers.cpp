@@ -14,6 +14,7 @@
 #include "treasury/settlement/CardReaderAccounts.h"
 #include "treasury/settlement/PosUn.h"
 #include "treasury/settlement/TPosfrmForm.h"
+#include "treasury/settlement/Tfrm_DefineBankKartKhanForm.h"
 #include "treasury/settlement/Terminals.h"
 #include "treasury/settlement/frm_DefineBankKartKhan.h"
 #include "treasury/settlement/frm_InsertToBankKartKhan.h"
@@ -608,4 +609,57 @@ TEST_F(CardReaderTest, TheTerminalsFormPicksForTheDialogs)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(e.cart_edt + "|" + e.cart_lbl, QStringLiteral("%1|ملت-مرکزی").arg(a.code));
     EXPECT_EQ(e.ValueItem.codeBank, a.code);
+}
+
+TEST_F(CardReaderTest, AccountsTabOpensTheAccountDialog)
+{
+    save(account());
+    TPosfrm f;
+    f.FormShow();
+    f.PageControl1 = TPosfrm::Accounts;
+    // New: typed in the dialog's window, F2 saves; the list goes to the new last row.
+    setModalHook([](QDialog &d) {
+        auto *view = qobject_cast<Tfrm_DefineBankKartKhanForm *>(&d);
+        if (!view)
+            return 0;
+        view->show();
+        activate(*view);
+        EXPECT_EQ(view->windowTitle(), "بانک کارت خوان");
+        EXPECT_EQ(view->controller.edt_codeBank, "2");
+        // The whole dialog on a 1366x768 screen: its buttons are seen without scrolling.
+        EXPECT_LE(view->frameGeometry().height(), 768);
+        EXPECT_LE(view->frameGeometry().width(), 1366);
+        EXPECT_TRUE(view->named("btn_save")->visibleRegion().boundingRect().height() > 0);
+        for (const auto &[box, typed] : {std::pair{"edt_Nameshobe", "ونک"}, {"edt_num_h", "9090"}, {"edt_KardNumber", "6037"}}) {
+            view->named(QString::fromLatin1(box))->setFocus();
+            typeLetters(focused(), QString::fromUtf8(typed));
+        }
+        view->controller.edt_Namebank = "سامان";
+        view->refresh();
+        view->grab().save(QStringLiteral(KD_ARTIFACTS "/card_reader_account.png"));
+        press(Qt::Key_F2);
+        return view->result();
+    });
+    f.btnNewClick();
+    clearModalHook();
+    EXPECT_EQ(f.accountRow, 1);
+    EXPECT_EQ(text("SELECT string_agg(code || ':' || name || ':' || shobe || ':' || num_h || ':' || kardnumber || ':' || noehesab, ',' "
+                   "ORDER BY code) FROM bank_kardkhan WHERE code = 2"),
+              "2:سامان:ونک:9090:6037:جاري");
+    // Edit: Esc leaves the row as it was and the list where it was.
+    setModalHook([](QDialog &d) {
+        auto *view = qobject_cast<Tfrm_DefineBankKartKhanForm *>(&d);
+        if (!view)
+            return 0;
+        view->show();
+        activate(*view);
+        EXPECT_EQ(view->controller.edt_Namebank, "سامان");
+        view->named("edt_num_h")->setFocus();
+        type("1");
+        press(Qt::Key_Escape);
+        return view->result();
+    });
+    f.btnEditClick();
+    EXPECT_EQ(text("SELECT num_h FROM bank_kardkhan WHERE code = 2"), "9090");
+    EXPECT_EQ(f.accountRow, 1);
 }
