@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QSqlRecord>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -50,6 +51,20 @@ protected:
         const Terminals::Outcome out = Terminals::save(mainConnection(), t);
         EXPECT_GT(out.mid, 0) << out.error.toStdString();
         return out.mid;
+    }
+    // A window of kind View shown modally: shown, made active and driven by `drive`, whose answer
+    // is the window's result.
+    template <class View>
+    static void onWindow(std::function<int(View &)> drive)
+    {
+        setModalHook([drive](QDialog &d) {
+            auto *view = qobject_cast<View *>(&d);
+            if (!view)
+                return 0;
+            view->show();
+            activate(*view);
+            return drive(*view);
+        });
     }
     static CardReaderAccounts::Account account(int terminal = 0)
     {
@@ -566,15 +581,10 @@ TEST_F(CardReaderTest, TheTerminalsFormPicksForTheDialogs)
     // The terminals form as the modal picker, shown and driven by `drive`; its result.
     int shown = 0;
     const auto picker = [&shown](std::function<void(TPosfrmForm &)> drive) {
-        setModalHook([&shown, drive](QDialog &d) {
-            auto *view = qobject_cast<TPosfrmForm *>(&d);
-            if (!view)
-                return 0;
+        onWindow<TPosfrmForm>([&shown, drive](TPosfrmForm &view) {
             ++shown;
-            view->show();
-            activate(*view);
-            drive(*view);
-            return view->result();
+            drive(view);
+            return view.result();
         });
     };
     // The account dialog's terminal button: the terminals tab alone; Enter chooses, an idle one is refused.
@@ -618,12 +628,8 @@ TEST_F(CardReaderTest, AccountsTabOpensTheAccountDialog)
     f.FormShow();
     f.PageControl1 = TPosfrm::Accounts;
     // New: typed in the dialog's window, F2 saves; the list goes to the new last row.
-    setModalHook([](QDialog &d) {
-        auto *view = qobject_cast<Tfrm_DefineBankKartKhanForm *>(&d);
-        if (!view)
-            return 0;
-        view->show();
-        activate(*view);
+    onWindow<Tfrm_DefineBankKartKhanForm>([](Tfrm_DefineBankKartKhanForm &w) {
+        auto *view = &w;
         EXPECT_EQ(view->windowTitle(), "بانک کارت خوان");
         EXPECT_EQ(view->controller.edt_codeBank, "2");
         // The whole dialog on a 1366x768 screen: its buttons are seen without scrolling.
@@ -647,12 +653,8 @@ TEST_F(CardReaderTest, AccountsTabOpensTheAccountDialog)
                    "ORDER BY code) FROM bank_kardkhan WHERE code = 2"),
               "2:سامان:ونک:9090:6037:جاري");
     // Edit: Esc leaves the row as it was and the list where it was.
-    setModalHook([](QDialog &d) {
-        auto *view = qobject_cast<Tfrm_DefineBankKartKhanForm *>(&d);
-        if (!view)
-            return 0;
-        view->show();
-        activate(*view);
+    onWindow<Tfrm_DefineBankKartKhanForm>([](Tfrm_DefineBankKartKhanForm &w) {
+        auto *view = &w;
         EXPECT_EQ(view->controller.edt_Namebank, "سامان");
         view->named("edt_num_h")->setFocus();
         type("1");
