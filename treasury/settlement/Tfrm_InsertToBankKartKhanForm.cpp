@@ -1,6 +1,7 @@
 #include "treasury/settlement/Tfrm_InsertToBankKartKhanForm.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 Tfrm_InsertToBankKartKhanForm::Tfrm_InsertToBankKartKhanForm(Tfrm_InsertToBankKartKhan &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -24,4 +25,7 @@ Tfrm_InsertToBankKartKhanForm::Tfrm_InsertToBankKartKhanForm(Tfrm_InsertToBankKa
     });
     static_cast<QLineEdit *>(named(QStringLiteral("edit_date")))->setInputMask(QStringLiteral("9999/99/99"));
     static_cast<QLineEdit *>(named(QStringLiteral("edt_enterTime")))->setInputMask(QStringLiteral("90:00"));
+    // The amount takes digits, the group separators and one decimal point.
+    static_cast<QLineEdit *>(named(QStringLiteral("edt_mab")))
+        ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*\\.?[0-9]*")), this));
 }

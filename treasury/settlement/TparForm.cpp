@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 
 TparForm::TparForm(Tpar &c, QWidget *parent) : TBoundForm(c, parent)
@@ -91,6 +92,10 @@ TparForm::TparForm(Tpar &c, QWidget *parent) : TBoundForm(c, parent)
         label("Label15", &C::Label15).caption(QStringLiteral("مانده :")).in("footer").at(1, 7),
         button("SpeedButton2", QStringLiteral("خريد دين"), &C::SpeedButton2Click).in("footer").at(1, 9),
     });
+    // Amounts and the rate take digits, the group separators and one decimal point.
+    for (const char *amount : {"mab", "mab1", "MAB_NAGHDI", "edtdarsad"})
+        static_cast<QLineEdit *>(named(QString::fromLatin1(amount)))
+            ->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*\\.?[0-9]*")), this));
     for (const char *date : {"edit_date1", "edit_date3", "DATE_NAGHDI"})
         static_cast<QLineEdit *>(named(QString::fromLatin1(date)))->setInputMask(QStringLiteral("9999/99/99"));
     for (int k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_Escape})

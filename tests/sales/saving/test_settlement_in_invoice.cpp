@@ -107,7 +107,8 @@ TEST_F(SettlementInInvoice, DocumentsEnteredInTheDialogAreSavedAndReadBack)
     clearModalHook();
     ASSERT_EQ(shown, 1);
     Tpar &p = *f.settlement();
-    EXPECT_EQ(rows(p), "C77:3300:1,000::,T77:حوالــــه بانكـــي:1,500::,9001:کارت خوان بانک:500:3:1,200,:پرداخت نقدي:40::");
+    const QString entered = rows(p);
+    EXPECT_EQ(entered, "C77:3300:1,000::,T77:حوالــــه بانكـــي:1,500::,9001:کارت خوان بانک:500:3:1,200,:پرداخت نقدي:40::");
     EXPECT_EQ(f.m_chek, "3,000");
     EXPECT_EQ(p.Panel26, "3");
     EXPECT_EQ(p.mande_lbl, "3040");
@@ -124,10 +125,11 @@ TEST_F(SettlementInInvoice, DocumentsEnteredInTheDialogAreSavedAndReadBack)
                   .toString(),
               "9001:500:1200:3");
 
-    // Opened again: the same documents, marked stored, in the same order; the dialog shows them.
+    // Opened again (a new form: the first one and its dialog are gone): the same documents,
+    // marked stored, in the same order; the dialog shows them.
     Tfactor &again = opened(n);
     Tpar &q = *again.settlement();
-    EXPECT_EQ(rows(q), rows(p));
+    EXPECT_EQ(rows(q), entered);
     for (const QStringList &r : q.edit_p)
         if (r.value(2) != TParGrid::cashKind())
             EXPECT_NE(r.value(6), TParGrid::notStored()) << r.value(1).toStdString();

@@ -518,6 +518,11 @@ TEST_F(SettlementDialogTest, TheWindowByItsKeys)
     EXPECT_EQ(focused(), view.named("num_h"));
     press(Qt::Key_Up);
     EXPECT_EQ(focused(), view.named("num_chek"));
+    // The amount takes digits and one point, grouped as typed.
+    view.named("mab")->setFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type("12a50.5.7");
+    EXPECT_EQ(p.mab, "1,250.57");
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/settlement_cheque_panel.png"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(p.shown("Panel1"));
