@@ -36,7 +36,6 @@
 #include "treasury/paid/checkbooks/ChequeBooksRegistration.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
-#include "treasury/received/vouchers/CardReader.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 #include "treasury/paid/vouchers/ParPrint.h"
@@ -44,6 +43,7 @@
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/TpardForm.h"
 #include "treasury/paid/vouchers/pard.h"
+#include "treasury/settlement/Registration.h"
 
 void registerTreasurySubViews()
 {
@@ -58,8 +58,7 @@ void registerTreasurySubViews()
     FormRegistry::registerView<Tcheckque_daryafti_TeyDoreh_frm, Tcheckque_daryafti_TeyDoreh_frmForm>(
         QStringLiteral("Tcheckque_daryafti_TeyDoreh_frm"));
     FormRegistry::registerView<Tfrmras, TfrmrasForm>(QStringLiteral("Tfrmras"));
-    FormRegistry::registerView<Tfrm_InsertToBankKartKhan::Entry, Tfrm_InsertToBankKartKhan>(
-        QStringLiteral("Tfrm_InsertToBankKartKhan"));
+    registerSettlementSubViews();
     FormRegistry::addView(QStringLiteral("TfrmSelectPrint"),
                           [](QObject &c) { return TPrintTemplates::view(static_cast<TPrintTemplates &>(c)); });
     FormRegistry::addView(QStringLiteral("TChequeLeafPicker"),
@@ -85,6 +84,7 @@ void registerTreasuryActions()
 void registerTreasury()
 {
     registerTreasurySubViews();
+    registerSettlement();
     registerReceivedChequeLists();
     // The class-model cheque books: their list (actions 269 and, under that model, List_DasteChek) and editor.
     registerChequeBooks();

@@ -28,6 +28,8 @@ enum : int {
     Currency = 120,         // DefineArz; code is the id
     CostCentre = 121,       // MarkazHazine; code is the user's number
     InvoiceSeries = 122,    // tbl_master kind 2; code is the id, row "number" the prefix digits
+    CardTerminal = 123,     // postb; code is mid (active terminals only)
+    CardReaderAccount = 124,// bank_kardkhan; code is its code, row "name" and "shobe"
 };
 }
 

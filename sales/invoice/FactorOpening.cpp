@@ -579,7 +579,7 @@ void Tfactor::open_chek()
         p->edit_p << QStringList{q.value(0).toString(), q.value(1).toString(), QStringLiteral("کارت خوان بانک"),
                                  q.value(2).toString(), q.value(3).toString(), grouped1(q.value(4)), q.value(5).toString(),
                                  QString(), QStringLiteral("0"), q.value(6).toString(),
-                                 Money::parse(q.value(7).toString()).value_or(Money()).toString(), q.value(8).toString(),
+                                 grouped1(q.value(7)), q.value(8).toString(),
                                  QString()};
     SqlRun::exec(q, QStringLiteral("SELECT m.date, d.code, co.name, trim(COALESCE(pe.fname, '') || ' ' || COALESCE(pe.name, '')), "
                                    "d.cost, d.id, m.company, d.percode FROM bondetail d LEFT JOIN bonmaster m ON m.id = d.code "
@@ -607,8 +607,9 @@ void Tfactor::open_chek()
                                  p->CofferTaf2Text, grouped1(q.value(3)), QString(), QString(), QString(),
                                  box > 0 ? QString::number(box) : QString(), QString(), QString(), QString()};
     }
-    man_man();
-    test_save = true;
+    // The totals hand the invoice its m_chek, shown grouped as after the dialog.
     p->gam_mab();
-    m_chek = p->m_chek;
+    man_man();
+    // The documents just read are the stored ones: the invoice is unchanged.
+    test_save = true;
 }

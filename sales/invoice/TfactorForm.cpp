@@ -138,6 +138,10 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         label(QStringLiteral("mah_g"), &F::mah_g).caption(QStringLiteral("وضعيت کل")).in(QStringLiteral("totals")).at(2, 4),
         label(QStringLiteral("This_edt"), &F::This_edt).caption(QStringLiteral("مانده این فاکتور")).in(QStringLiteral("totals")).at(2, 6),
         label(QStringLiteral("lbl_mah_mandeh_fact"), &F::lbl_mah_mandeh_fact).beside(QStringLiteral("This_edt")),
+        // The documents received (the settlement dialog's total) and the button that opens it.
+        label(QStringLiteral("m_chek"), &F::m_chek).caption(QStringLiteral("اسناد دريافتي")).in(QStringLiteral("totals")).at(2, 8),
+        button(QStringLiteral("s_chek"), QStringLiteral("اسناد دريافتيF7"), &F::s_chekClick).key(Qt::Key_F7).tip(QStringLiteral("اسناد دريافتي"))
+            .beside(QStringLiteral("m_chek")),
         // The buttons, then the tax system's state and the company.
         panel(QStringLiteral("buttons")).flags(Plain).in(QStringLiteral("Form_pnl")),
         button(QStringLiteral("BitBtn2"), QStringLiteral("F2  ذخيره"), &F::BitBtn2Click).in(QStringLiteral("buttons")).at(0, 0),

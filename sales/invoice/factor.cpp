@@ -35,7 +35,6 @@ QPointer<Tfactor> factor;
 namespace {
 const QString kInvoiceNotSaved = QStringLiteral("ثبت نشده");
 const QString kInvoiceSettled = QStringLiteral("بي حساب");
-QPointer<Tpar> par;
 QPointer<Tser_fac> ser_fac;
 }
 
@@ -46,8 +45,8 @@ Tfactor::Tfactor(QObject *parent) : TDocumentController(parent)
 
 Tfactor::~Tfactor()
 {
-    if (par && par->parent() == this)
-        delete par;
+    // The dialog goes before the host it reads.
+    delete par_;
 }
 
 qint64 Tfactor::number() const { return numfactor.trimmed().toLongLong(); }
@@ -88,7 +87,7 @@ void Tfactor::FormCreate()
         Vizitors_FRM = new TVizitors_FRM(nullptr);
     if (!ser_fac)
         ser_fac = new Tser_fac(nullptr);
-    par = new Tpar(this);
+    par_ = new Tpar(settlementHost(), this);
     // Required tables stop the creation with the server's error; the others are made best effort.
     const struct {
         const char *name;
@@ -196,7 +195,8 @@ void Tfactor::showproc()
     CH1 = Permissions::allowed(kFlag200SalesShowBalanceFromBefore);
     setEnabled(QStringLiteral("numfactor"), Permissions::allowed(kFlag20SalesReview));
     setEnabled(QStringLiteral("SpinButton1"), Permissions::allowed(kFlag20SalesReview));
-    setEnabled(QStringLiteral("m_chek"), Permissions::allowed(kFlag309SalesDocumentsReceived));
+    for (const char *documents : {"m_chek", "s_chek"})
+        setEnabled(QString::fromLatin1(documents), Permissions::allowed(kFlag309SalesDocumentsReceived));
     setEnabled(QStringLiteral("dar_n"), Permissions::allowed(kFlag310SalesReceiptCash));
     // allowed() knows the inverted flags: 1475 set withholds the statement.
     setShown(QStringLiteral("Gardesh_BTN"), Permissions::allowed(kFlag1475SalesShowStatement));
@@ -257,8 +257,8 @@ void Tfactor::clearfac()
     edittel.clear();
     editadress.clear();
     edit_date = TDates::datetoshams(false, Clock::today());
-    if (par)
-        par->cls();
+    if (par_)
+        par_->cls();
     This_edt = QStringLiteral("0");
     lbl_mah_mandeh_fact.clear();
     numfactorold = kInvoiceNotSaved;
@@ -395,7 +395,7 @@ void Tfactor::FormClose()
     delete ser_fac;
     delete list_kala;
     if (FactorCallerCode != 3)
-        delete par;
+        delete par_;
     TUserMarks::remove_user_use(QStringLiteral("factor"));
     KeyboardLayout::activateLanguage(1065);
     audit(13, QStringLiteral("خروج فاکتور"));
@@ -443,4 +443,4 @@ void Tfactor::SetEmpty(int id)
                  {id});
 }
 
-Tpar *Tfactor::settlement() const { return par; }
+Tpar *Tfactor::settlement() const { return par_; }

@@ -14,8 +14,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Tpar;
+class TparHost;
 namespace Postings {
 class Scope;
 }
@@ -210,6 +212,10 @@ public:
     void OpenFact(const QString &NumFact);
     // The received documents of the saved invoice into the settlement rows.
     void open_chek();
+    // "اسناد دريافتيF7": the settlement dialog of the invoice, modally (sales/saving/Settlement.cpp).
+    void s_chekClick();
+    // The invoice as the settlement dialog's host (made once, with the dialog).
+    TparHost *settlementHost();
     // New-model cheques of the invoice's receipt into the rows and the cheque list: the next row.
     int LoadInvoiceCheques(qint64 number);
     // The new-model cheques of the open invoice (their receipt's list when it was opened).
@@ -465,6 +471,9 @@ private:
     void lastInvoice();
     void marketerFromLines(Money sum);
     bool keepMark_ = false;   // an open in progress keeps the mark it took first
+    std::unique_ptr<TparHost> settlementHost_;
+    // The invoice's own settlement dialog, its host this invoice.
+    QPointer<Tpar> par_;
     // What a numbered step of a long action (save, delete, open, barcode entry) says: it goes on,
     // or it stops the action with a notice (none when the user said no or the step told the user
     // itself), marking the outcome an error and focusing a control where it says so. A kind

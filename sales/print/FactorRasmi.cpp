@@ -548,7 +548,7 @@ void fillLive(report::Report &r, QSqlDatabase db, const Tfactor &f, const Tprint
     r.setText(QStringLiteral("avarez_d"), avarez(f.gabelpardakht));
     r.setText(QStringLiteral("memo46"), f.Label1);
     const Tpar *par = f.settlement();
-    r.setText(QStringLiteral("memo49"), form.checked("ch5") ? settlementText(f.dar_n, f.m_chek, par ? par->edit_p : QList<QStringList>{},
+    r.setText(QStringLiteral("memo49"), form.checked("ch5") ? settlementText(f.dar_n, f.m_chek, par ? par->edit_p.rows() : QList<QStringList>{},
                                                                              f.g_d, unit)
                                                             : QString());
     if (form.cnt_tedad_ch) {

@@ -4,6 +4,7 @@
 #include "core/db/SqlValues.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 #include "treasury/received/transfers/TransferStore.h"
+#include "treasury/settlement/ParGrid.h"
 
 #include <QMap>
 #include <QSqlError>
@@ -12,10 +13,10 @@
 
 namespace InvoicePayments {
 
-QString transferKind() { return QStringLiteral("حوالــــه بانكـــي"); }
-QString cardKind() { return QStringLiteral("کارت خوان بانک"); }
-QString couponKind() { return QStringLiteral("بن کارمندي"); }
-QString cashOutKind() { return QStringLiteral("پرداخت نقدي"); }
+QString transferKind() { return TParGrid::transferKind(); }
+QString cardKind() { return TParGrid::cardKind(); }
+QString couponKind() { return TParGrid::couponKind(); }
+QString cashOutKind() { return TParGrid::cashKind(); }
 
 namespace {
 

@@ -601,7 +601,7 @@ Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
     pay.currency = CheckBox1 && run.visible("CheckBox1");
     pay.expenseOnLineDate = setting(kSetting586VisitorDate).trimmed() == QLatin1String("1");
     pay.chequeTotal = amountOf(m_chek);
-    pay.rows = settlement()->edit_p;
+    pay.rows = settlement()->edit_p.rows();
     pay.fresh = run.isNew;
     pay.incomeLines = run.incomeLines;
     pay.techniciansTable = run.techniciansTable;

@@ -124,7 +124,8 @@ TEST_F(RibbonTest, VisibilityByFlagsSettingsAndTradeLine)
         {"cement purchase order only with code 13", {}, {}, 0, true, "havale_kharid", true, false},
         {"cement purchase order with code 13", {}, {}, 13, true, "havale_kharid", true, true},
         {"new-model action hidden after login", {}, {}, 0, true, "Checkque_dar_avaDoreh_act", false, true},
-        {"unregistered target stays visible, disabled", {}, {}, 0, true, "Cart_Khan", true, false},
+        {"unregistered target stays visible, disabled", {}, {}, 0, true, "poshtnevisi_chek", true, false},
+        {"registered target enabled", {}, {}, 0, true, "Cart_Khan", true, true},
         {"design-hidden empty action", {}, {}, 0, true, "g_sud", false, true},
     };
     for (const Case &c : cases) {

@@ -102,7 +102,7 @@ TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
     sql("INSERT INTO bargf (num, numfact) VALUES (1, ?)", {n});
 
     // Re-save with a smaller cheque, the coupon and cash paid out gone.
-    f.settlement()->edit_p[0][5] = QStringLiteral("450");
+    f.settlement()->edit_p.setCell(0, 5, QStringLiteral("450"));
     f.settlement()->edit_p.removeLast();
     f.settlement()->edit_p.removeLast();
     f.settlement()->gam_mab();
@@ -150,7 +150,7 @@ TEST_F(InvoiceSave, EditReusesPaymentRowsAndRenumberingMovesLinks)
                          "$$ BEGIN RAISE EXCEPTION 'stamp refused'; END $$"));
     ASSERT_TRUE(ddl.exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE OF updatedtime ON fact FOR EACH ROW "
                          "EXECUTE FUNCTION pg_temp.refuse_stamp()"));
-    f.settlement()->edit_p[0][5] = QStringLiteral("400");
+    f.settlement()->edit_p.setCell(0, 5, QStringLiteral("400"));
     f.settlement()->gam_mab();
     f.m_chek = f.settlement()->m_chek;
     {

@@ -10,7 +10,8 @@
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
-#include "treasury/received/vouchers/CardReader.h"
+#include "support/WidgetInput.h"
+#include "treasury/settlement/Tfrm_InsertToBankKartKhanForm.h"
 #include "core/ui/WaitingForms.h"
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
@@ -237,15 +238,22 @@ TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
     EXPECT_FALSE(menu->actions()[0]->isEnabled());   // from a terminal: not yet
     EXPECT_TRUE(menu->actions()[1]->isEnabled());
     setModalHook([](QDialog &d) {
-        auto &dialog = static_cast<Tfrm_InsertToBankKartKhan &>(d);
-        dialog.edt_code->setText("9");
-        dialog.edt_num->setText("R2");
-        dialog.edt_mab->setText("3000000");
-        return int(QDialog::Accepted);
+        // Typed as a person types: the account code, then the receipt number and the amount.
+        d.show();
+        kdtest::activate(d);
+        auto *view = static_cast<Tfrm_InsertToBankKartKhanForm *>(&d);
+        view->named(QStringLiteral("cart_edt"))->setFocus();
+        kdtest::type("9");
+        view->named(QStringLiteral("edt_num"))->setFocus();
+        kdtest::type("1002");
+        view->named(QStringLiteral("edt_mab"))->setFocus();
+        kdtest::type("3000000");
+        kdtest::press(Qt::Key_F2);
+        return view->result();
     });
     menu->actions()[1]->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(cell(0, 1), "R2");
+    EXPECT_EQ(cell(0, 1), "1002");
     EXPECT_EQ(cell(0, 2), Tdar_s::cardMark());
     EXPECT_EQ(cell(0, 5), "3,000,000");
     EXPECT_EQ(label("gamp"), "3,000,000");

@@ -8,7 +8,7 @@
 #include "core/ui/ModalHook.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
-#include "treasury/received/vouchers/CardReader.h"
+#include "treasury/settlement/Tfrm_InsertToBankKartKhanForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 
 #include <QApplication>
@@ -236,17 +236,17 @@ TEST_F(ReceiptMoneyTest, CardReaderPayments)
     EXPECT_EQ(e.gamp, "2,000,000");
     // By hand through the dialog, then edited.
     setModalHook([](QDialog &d) {
-        auto &dialog = static_cast<Tfrm_InsertToBankKartKhan &>(d);
-        dialog.edt_code->setText("9");
-        dialog.edt_num->setText("R2");
-        dialog.show();
+        Tfrm_InsertToBankKartKhan &dialog = static_cast<Tfrm_InsertToBankKartKhanForm &>(d).controller;
+        dialog.cart_edt = "9";
+        dialog.cart_edtExit();
+        dialog.edt_num = "R2";
+        dialog.edt_mab = dialog.edt_mab.isEmpty() ? "3000000" : "4000000";
+        dialog.edt_mabChange();
+        d.show();
         QApplication::processEvents();
-        dialog.grab().save(QStringLiteral(KD_ARTIFACTS "/card_payment_dialog.png"));
-        if (dialog.edt_mab->text().isEmpty())
-            dialog.edt_mab->setText("3000000");
-        else
-            dialog.edt_mab->setText("4000000");
-        return int(QDialog::Accepted);
+        d.grab().save(QStringLiteral(KD_ARTIFACTS "/card_payment_dialog.png"));
+        dialog.btnSaveClick();
+        return dialog.accepted ? 1 : 0;
     });
     e.NFromBankKartKhanClick();
     EXPECT_EQ(e.edit_p.cell(5, 2), "3,000,000");

@@ -46,6 +46,40 @@ std::unique_ptr<TCheckque_daryafti> TCheckque_daryafti::clone() const
     return copy;
 }
 
+QString TCheckque_daryafti::changedRefusal(bool removal)
+{
+    if (idCheck <= 0)
+        return {};
+    if (IsChanageStateCheckFromInitial())
+        return removal ? QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست.") : QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست.");
+    return IsChanageinformation() ? ErrorMessage : QString();
+}
+
+std::unique_ptr<TCheckque_daryafti> TCheckque_daryafti::following(const TCheckque_daryafti_List &list, QSqlDatabase db)
+{
+    auto fresh = std::make_unique<TCheckque_daryafti>(db);
+    if (list.empty())
+        return fresh;
+    const TCheckque_daryafti &last = *list.back();
+    fresh->dueDate = last.dueDate;
+    fresh->seriesNumber = last.seriesNumber;
+    fresh->accountNumber = last.accountNumber;
+    fresh->bankName = last.bankName;
+    fresh->shobeName = last.shobeName;
+    fresh->description = last.description;
+    fresh->backNumber = last.backNumber;
+    fresh->mabCheck = last.mabCheck;
+    return fresh;
+}
+
+bool TCheckque_daryafti::repeatedIn(const TCheckque_daryafti_List &list) const
+{
+    for (const std::unique_ptr<TCheckque_daryafti> &other : list)
+        if (other.get() != this && other->checkNumber == checkNumber && other->seriesNumber == seriesNumber)
+            return true;
+    return false;
+}
+
 bool TCheckque_daryafti::refuse(const QString &message)
 {
     IsError = true;

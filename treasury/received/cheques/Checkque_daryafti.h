@@ -80,6 +80,14 @@ public:
 
     // A copy of the fields on the same connection, without the snapshot.
     std::unique_ptr<TCheckque_daryafti> clone() const;
+    // Why a stored cheque of a document's list may no longer be edited or removed (its state or
+    // its stored information changed since it was read); empty for a new cheque or when it may.
+    QString changedRefusal(bool removal);
+    // A new cheque on `db` carrying the last cheque of the list's due date, series, account, bank,
+    // branch, description, back number and amount (the next leaf of one cheque book, usually).
+    static std::unique_ptr<TCheckque_daryafti> following(const TCheckque_daryafti_List &list, QSqlDatabase db);
+    // Another cheque of the list with this one's number and series.
+    bool repeatedIn(const TCheckque_daryafti_List &list) const;
     QSqlDatabase database() const { return db_; }
     // Sets IsError with the text (a database error's or a refusal's); false.
     bool refuse(const QString &message);

@@ -11,7 +11,7 @@
 #include "core/values/Money.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 #include "treasury/received/vouchers/DarHeader.h"
-#include "treasury/received/vouchers/CardReader.h"
+#include "treasury/settlement/CardPayment.h"
 #include "treasury/received/vouchers/DarLines.h"
 
 #include <QHash>

@@ -218,29 +218,12 @@ void Tdar_s::sabt_chek_new(int index)
         if (index >= int(Checkque_daryaftiObjectList.size()))
             return;
         cheque = Checkque_daryaftiObjectList[size_t(index)].get();
-        if (cheque->idCheck > 0) {
-            if (cheque->IsChanageStateCheckFromInitial()) {
-                tell(QStringLiteral("وضعیت چک تغییر کرده است و قابل اصلاح نیست."), 2);
-                return;
-            }
-            if (cheque->IsChanageinformation()) {
-                tell(cheque->ErrorMessage, 2);
-                return;
-            }
+        if (const QString refusal = cheque->changedRefusal(false); !refusal.isEmpty()) {
+            tell(refusal, 2);
+            return;
         }
     } else {
-        fresh = std::make_unique<TCheckque_daryafti>(connection());
-        if (!Checkque_daryaftiObjectList.empty()) {
-            const TCheckque_daryafti &last = *Checkque_daryaftiObjectList.back();
-            fresh->dueDate = last.dueDate;
-            fresh->seriesNumber = last.seriesNumber;
-            fresh->accountNumber = last.accountNumber;
-            fresh->bankName = last.bankName;
-            fresh->shobeName = last.shobeName;
-            fresh->description = last.description;
-            fresh->backNumber = last.backNumber;
-            fresh->mabCheck = last.mabCheck;
-        }
+        fresh = TCheckque_daryafti::following(Checkque_daryaftiObjectList, connection());
         cheque = fresh.get();
     }
     cheque->getDate = edit_date1;
@@ -251,12 +234,9 @@ void Tdar_s::sabt_chek_new(int index)
     openSub(QStringLiteral("Tfrm_sabtCheckDaryafti"), dialog);
     if (dialog.ModalResult != 1)
         return;
-    for (size_t i = 0; i < Checkque_daryaftiObjectList.size(); ++i) {
-        const TCheckque_daryafti &other = *Checkque_daryaftiObjectList[i];
-        if (int(i) != index && &other != cheque && other.checkNumber == cheque->checkNumber && other.seriesNumber == cheque->seriesNumber) {
-            tell(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
-            return;
-        }
+    if (cheque->repeatedIn(Checkque_daryaftiObjectList)) {
+        tell(QStringLiteral("شماره چک تکراری است و در همین سند دریافت وجود دارد."), 1);
+        return;
     }
     int position = index;
     if (fresh) {
@@ -408,13 +388,8 @@ void Tdar_s::BitBtn4Click()
         if (classCheque) {
             const int index = edit_p.cell(10, r).toInt();
             if (index >= 0 && index < int(Checkque_daryaftiObjectList.size())) {
-                TCheckque_daryafti &c = *Checkque_daryaftiObjectList[size_t(index)];
-                if (c.idCheck > 0 && c.IsChanageStateCheckFromInitial()) {
-                    tell(QStringLiteral("وضعیت چک تغییر کرده است و قابل حذف نیست."), 2);
-                    return;
-                }
-                if (c.idCheck > 0 && c.IsChanageinformation()) {
-                    tell(c.ErrorMessage, 2);
+                if (const QString refusal = Checkque_daryaftiObjectList[size_t(index)]->changedRefusal(true); !refusal.isEmpty()) {
+                    tell(refusal, 2);
                     return;
                 }
             }

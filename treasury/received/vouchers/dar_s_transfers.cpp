@@ -12,13 +12,12 @@
 #include "core/db/SqlRun.h"
 #include "core/ui/Pickers.h"
 #include "core/values/DataCalendar.h"
-#include "core/values/SolarCalendar.h"
-#include "core/values/Clock.h"
 #include "core/db/SettingCodes.h"
 #include "core/ui/Lookups.h"
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
+#include "treasury/settlement/frm_InsertToBankKartKhan.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -449,22 +448,7 @@ void Tdar_s::Button1Click()
 
 void Tdar_s::AddCardKhanReceipt(const QString &receipt, const QString &cardReader, Money amount)
 {
-    TRecordSabt r;
-    r.num = receipt;
-    r.mab = amount;
-    r.date = solar::today();
-    r.time = Clock::time().toString(QStringLiteral("hh:mm"));
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT code, coalesce(name, ''), coalesce(shobe, '') FROM bank_kardkhan WHERE codekartkhan = ? ORDER BY id LIMIT 1"),
-                     {cardReader.trimmed().toInt()}) &&
-        q.next()) {
-        r.codeBank = q.value(0).toInt();
-        r.bank = q.value(1).toString();
-        r.shobe = q.value(2).toString();
-    }
-    r.karmozd = CardFees::fee(db, amount);
-    add_card_line(r);
+    add_card_line(CardFees::terminalPayment(connection(), receipt, cardReader.trimmed().toInt(), amount));
 }
 
 void Tdar_s::add_card_line(const TRecordSabt &record)
