@@ -283,7 +283,7 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
     receipts.buyer = cod_n.trimmed().toInt();
     receipts.buyerName = n_dar;
     receipts.date = edit_date;
-    receipts.rows = par_->edit_p;
+    receipts.rows = par_->edit_p.rows();
     receipts.documents = m_chek.trimmed() != QLatin1String("0") || (!receipts.rows.isEmpty() && !receipts.rows.first().value(2).trimmed().isEmpty());
     if (!FastPosting::fillReceipts(db, receipts, &error))
         return failed(error);

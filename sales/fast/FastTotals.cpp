@@ -148,6 +148,8 @@ void Tfactor_fast::open_chek()
 
 void Tfactor_fast::s_chekClick()
 {
+    if (!par_ || !par_->host())
+        return;   // the documents dialog has no host for this invoice yet (its button is disabled)
     if (cod_n.trimmed().isEmpty()) {
         tell(QStringLiteral("براي ثبت اسناد دریافتی بايد نام خريدار را مشخص كنيد"), 1);
         return;

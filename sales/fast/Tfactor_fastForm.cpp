@@ -396,9 +396,9 @@ void Tfactor_fastForm::refreshRest()
     for (const char *readOnly : {"numfactor"})
         static_cast<QLineEdit *>(named(QString::fromLatin1(readOnly)))->setReadOnly(c.readOnly(QString::fromLatin1(readOnly)));
     // What is not built yet: disabled with the waiting hint.
-    WaitingForms::hold(named(QStringLiteral("s_chek")), QStringLiteral("Tpar"));
     WaitingForms::hold(named(QStringLiteral("BitBtn3")), QStringLiteral("Tser_facfast"));
-    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9"}) {
+    // The documents dialog does not take this invoice as its host yet.
+    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek"}) {
         named(QString::fromLatin1(stub))->setEnabled(false);
         named(QString::fromLatin1(stub))->setToolTip(WaitingForms::hint());
     }

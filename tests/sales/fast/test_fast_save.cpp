@@ -218,7 +218,7 @@ TEST_F(FastSave, FixtureInvoiceWritesItsRows)
             << person;
     EXPECT_EQ(value("SELECT sumbed FROM name_mo WHERE code = ?", {kIssuer}).toString(), "60.0000");
     // The settlement rows now name the stored cheque.
-    EXPECT_EQ(f.settlement()->edit_p.first().value(6), QString::number(cheque));
+    EXPECT_EQ(f.settlement()->edit_p.at(0).value(6), QString::number(cheque));
 }
 
 TEST_F(FastSave, FreshNumbersFollowTheNumberForms)
