@@ -25,6 +25,15 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+// A grid whose rows are chosen, never edited: Tab from cell to cell would move nothing a person
+// sees, and would keep the focus in the grid for good.
+bool readOnlyRowGrid(QWidget *w)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(w);
+    return view && view->tabKeyNavigation() && view->editTriggers() == QAbstractItemView::NoEditTriggers
+        && view->selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
 // Fields in which Enter means "next field"; buttons, grids and text areas keep their own Enter.
 bool entersNext(QWidget *w)
 {
@@ -105,6 +114,10 @@ bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
         handler();
         return true;
     }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && readOnlyRowGrid(target)) {
+        focusNextPrevChild(key == Qt::Key_Tab);
+        return true;
+    }
     if (kBindable.contains(key)) {
         if (auto it = keys_.constFind(key); it != keys_.constEnd()) {
             const auto handler = it.value();
@@ -153,8 +166,12 @@ void giveFocusBack(QWidget &window, const QPointer<QWidget> &kept)
 
 bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
         focusKept_ = static_cast<QWidget *>(watched);
+        // However the focus came (Tab, Enter, the form's own choice), a form in scroll areas
+        // shows the focused field.
+        ScreenFit::showInView(focusKept_);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);

@@ -1,8 +1,9 @@
 // TFirstForm: the base of the program's forms. A top-level window with its own task-bar entry,
 // centred on the main window, that handles the keys once for every form: the function keys and
 // Esc call the handlers a form binds (Esc closes the form when it binds none), Enter moves to the
-// next field, and "+" or a letter in a code field opens that field's picker (any key in a goods
-// field). The form sees the keys before its controls, as a grid would otherwise take F2.
+// next field, Tab leaves a grid whose rows are only chosen, and "+" or a letter in a code field
+// opens that field's picker (any key in a goods field). The form sees the keys before its
+// controls, as a grid would otherwise take F2. Wherever the focus goes, scroll areas show it.
 // A form shown while a modal window is up (the goods record from the goods list) becomes that
 // window's child for as long as it shows: modal over it, on top and focused. A form's window is
 // never disabled with the window it is a child of.

@@ -126,6 +126,14 @@ QMargins frameMargins(const QWidget *window)
             outer.bottom() - inner.bottom()};
 }
 
+void showInView(QWidget *widget)
+{
+    // Inner areas first: an outer one then scrolls to where the inner one put the widget.
+    for (QWidget *p = widget ? widget->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p))
+            scroll->ensureWidgetVisible(widget);
+}
+
 void fit(QWidget *window)
 {
     if (!window || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))

@@ -4,9 +4,11 @@
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/WidgetInput.h"
 
 #include "core/Fmain.h"
 #include "core/db/Permissions.h"
+#include "core/ui/FirstForm.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Ribbon.h"
@@ -19,7 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -27,6 +31,7 @@
 #include <QDialog>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -192,6 +197,52 @@ TEST_F(Windows, AFormFittedIntoScrollingPagesKeepsItsFocusedField)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
+// A form taller than the screen shows its body in a scroll area. Wherever the keys take the focus
+// (Enter from field to field, Tab into a grid of rows and on out of it to the button below, back
+// with Shift+Tab) and wherever the form puts it, the focused widget lies inside the viewport.
+TEST_F(Windows, TheFocusedWidgetOfAScrollingFormIsInView)
+{
+    TFirstForm form;
+    auto *layout = new QVBoxLayout(&form);
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 40; ++i)
+        layout->addWidget(edits.emplace_back(new QLineEdit));
+    auto *rows = new QTableWidget(3, 2);
+    rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rows->setMinimumHeight(150);
+    layout->addWidget(rows);
+    auto *save = new QPushButton(QStringLiteral("ثبت"));
+    layout->addWidget(save);
+    edits.first()->setFocus();
+    form.show();
+    activate(form);
+    auto *scroll = form.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height() * 2);
+    const auto inView = [&](QWidget *w) {
+        return scroll->viewport()->rect().contains(QRect(w->mapTo(scroll->viewport(), QPoint()), w->size()));
+    };
+    for (int i = 1; i < edits.size(); ++i) {
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), edits[i]) << i;
+        EXPECT_TRUE(inView(edits[i])) << i;
+    }
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), rows);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), save);
+    EXPECT_TRUE(inView(save));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), rows);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), edits.last());
+    EXPECT_TRUE(inView(edits.last()));
+    edits.first()->setFocus();
+    EXPECT_TRUE(inView(edits.first()));
+    grab(form, QStringLiteral("scrolling-form-focus-on-top"));
 }
 
 TEST_F(Windows, RibbonCaptionsKeepTheirLettersJoined)
