@@ -166,7 +166,12 @@ void giveFocusBack(QWidget &window, const QPointer<QWidget> &kept)
 
 bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
+    // The form itself takes the focus when it shows with no field focused: not a field to go back
+    // to, and the first field takes it over.
+    if (event->type() == QEvent::FocusIn && watched == this)
+        focusFirstFieldLater();
+    if (event->type() == QEvent::FocusIn && watched != this && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
         focusKept_ = static_cast<QWidget *>(watched);
         // However the focus came (Tab, Enter, the form's own choice), a form in scroll areas
         // shows the focused field.
@@ -206,8 +211,21 @@ void TFirstForm::setVisible(bool visible)
         raise();
         activateWindow();
     } else if (opener_) {
+        const QPointer<QWidget> back = opener_;
         leaveOpener();
+        returnTo(back);
     }
+}
+
+// The window this form was shown over takes the keys again, on the field it had: a window
+// manager may leave the keyboard with the closed window, and the keys then go nowhere.
+void TFirstForm::returnTo(QWidget *opener)
+{
+    if (!opener || !opener->isVisible() || !opener->isWindow())
+        return;
+    opener->activateWindow();
+    if (auto *form = qobject_cast<TFirstForm *>(opener))
+        giveFocusBack(*form, form->focusKept_);
 }
 
 // A form without a parent, shown while a modal window is up, would be blocked by that window
@@ -276,6 +294,7 @@ void TFirstForm::showEvent(QShowEvent *event)
     FormShow();
     // After the form's own show steps, which may show or hide parts of it.
     ScreenFit::fit(this);
+    focusFirstFieldLater();
     if (focusWidget())
         focusKept_ = focusWidget();
     // A form its show steps maximised is not moved (a move would take it out of that state).
@@ -283,6 +302,27 @@ void TFirstForm::showEvent(QShowEvent *event)
         centred_ = true;
         centreOnMainWindow();
     }
+}
+
+// Show steps that chose no field leave the keys on the first one, where a person starts. Later:
+// the parts the fitting put in scroll areas show only then (their layouts show them queued), and
+// until they do, an activation finds no field and gives the form itself the focus.
+void TFirstForm::focusFirstFieldLater()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && (!focusWidget() || focusWidget() == this))
+            focusFirstField();
+    }, Qt::QueuedConnection);
+}
+
+void TFirstForm::focusFirstField()
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(this)
+            && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TFirstForm::centreOnMainWindow()

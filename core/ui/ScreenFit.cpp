@@ -38,6 +38,8 @@ QScrollArea *scrollAround(QWidget *content)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The area is no field: Tab passes it by, and the focus-following scroll shows the fields.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setProperty(kScrolled, true);
     content->setProperty(kScrolled, true);
     return scroll;

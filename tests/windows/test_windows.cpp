@@ -327,3 +327,65 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
         EXPECT_TRUE(list.isNull() || !list->isVisible());
     }
 }
+
+// The receipt voucher from the receipts list, and over it the received cheque's dialog (F8): the
+// dialog takes the keys on its first field; closed with Esc, it gives the voucher the keys back
+// on the field that had them, and F8 there opens the dialog again.
+TEST_F(Windows, ADialogOverAWindowTakesTheKeysOnItsFirstFieldAndGivesThemBack)
+{
+    FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return 2;
+    });
+    clearModalHook();
+    QPointer<QWidget> list, voucher, field;
+    QStringList dialogFields;
+    // F8 over the voucher: the dialog's first field, then Esc.
+    const auto chequeDialog = [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == voucher) {
+            ADD_FAILURE() << "F8 opened no dialog";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // The field the dialog gives the keys to, once its show has settled (the offscreen
+        // platform may leave the keyboard with the voucher's window a moment longer).
+        QWidget *f = nullptr;
+        QTest::qWaitFor([&] { return (f = dialog->focusWidget()) && f != dialog; });
+        dialogFields << (f && f != dialog ? f->objectName() : QStringLiteral("-"));
+        QTest::keyClick(f ? f : dialog, Qt::Key_Escape);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Esc left the dialog open";
+            dialog->close();
+        }
+    };
+    QTimer::singleShot(0, [&] {
+        list = QApplication::activeModalWidget();
+        if (!list) {
+            ADD_FAILURE() << "no receipts list";
+            return;
+        }
+        QTest::keyClick(focused() ? focused() : list.data(), Qt::Key_F2);
+        voucher = QApplication::activeModalWidget();
+        if (!voucher || voucher == list || !QTest::qWaitForWindowActive(voucher) || !focused()) {
+            ADD_FAILURE() << "the voucher did not come up with the keys";
+            list->close();
+            return;
+        }
+        field = focused();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            QTimer::singleShot(0, chequeDialog);
+            press(Qt::Key_F8);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(voucher));
+            EXPECT_EQ(QApplication::activeWindow(), voucher.data());
+            EXPECT_EQ(focused(), field.data()) << (focused() ? focused()->objectName().toStdString() : "nothing focused");
+            if (focused() != field)
+                break;
+        }
+        voucher->close();
+        list->close();
+    });
+    Fmain->actionByName(QStringLiteral("daryaft"))->trigger();
+    EXPECT_EQ(dialogFields, QStringList({"edt_Due_Date", "edt_Due_Date"}));
+}
