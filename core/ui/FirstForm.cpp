@@ -286,6 +286,15 @@ void TFirstForm::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         keepEnabledOverOpener();
+    // A window manager may hand the activation to this form while a modal window it opened is up
+    // (a dialog over that window has just closed): that window takes it, as the keys belong there.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible())
+            for (const QWidget *p = modal->parentWidget(); p; p = p->parentWidget())
+                if (p == this) {
+                    modal->activateWindow();
+                    break;
+                }
 }
 
 void TFirstForm::showEvent(QShowEvent *event)

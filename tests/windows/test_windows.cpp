@@ -330,7 +330,8 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
 
 // The receipt voucher from the receipts list, and over it the received cheque's dialog (F8): the
 // dialog takes the keys on its first field; closed with Esc, it gives the voucher the keys back
-// on the field that had them, and F8 there opens the dialog again.
+// on the field that had them, and F8 there opens the dialog again. The list behind the voucher
+// never keeps the activation.
 TEST_F(Windows, ADialogOverAWindowTakesTheKeysOnItsFirstFieldAndGivesThemBack)
 {
     FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) {
@@ -383,6 +384,11 @@ TEST_F(Windows, ADialogOverAWindowTakesTheKeysOnItsFirstFieldAndGivesThemBack)
             if (focused() != field)
                 break;
         }
+        // A window manager that hands the activation to the list behind the voucher (as one does
+        // once a dialog over the voucher has closed): the voucher takes it back, with its field.
+        list->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == voucher; }));
+        EXPECT_EQ(focused(), field.data());
         voucher->close();
         list->close();
     });

@@ -130,6 +130,8 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
         button("btnPicScan", QStringLiteral("بایگانی اسناد"), &C::btnPicScanClick).bar(),
         button("BitBtn7", QStringLiteral("خروج  Esc"), &C::BitBtn7Click).bar(),
     });
+    // The lines grid was made first: Tab and Enter reach it after the header's fields.
+    QWidget::setTabOrder(named(QStringLiteral("Button1")), grid);
     for (const char *panel : {"header", "totals"})
         named(QString::fromLatin1(panel))->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     static_cast<QComboBox *>(named(QStringLiteral("babat")))->lineEdit()->setObjectName(QStringLiteral("babat_edit"));
@@ -195,6 +197,9 @@ void Tpar_sForm::FormShow()
     controller.FormShow();
     reloadLines();
     refresh();
+    // The keys start where the controller puts them (the date, where the user may change it).
+    if (QWidget *f = named(controller.focused); f && f->isVisible() && f->isEnabled())
+        f->setFocus();
 }
 
 void Tpar_sForm::reloadLines()
