@@ -28,7 +28,8 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
     setObjectName(QStringLiteral("par_s"));
     setWindowTitle(QStringLiteral("صدور سند پرداختي"));
     resize(1022, 700);
-    focusMode_ = bound::Focus::Off;
+    // The keys go where the controller puts them: the date first, a refused box after its message.
+    focusMode_ = bound::Focus::Requested;
     CtrlSOpensLayoutSettings = true;
 
     grid = new QTableView(this);
@@ -197,9 +198,6 @@ void Tpar_sForm::FormShow()
     controller.FormShow();
     reloadLines();
     refresh();
-    // The keys start where the controller puts them (the date, where the user may change it).
-    if (QWidget *f = named(controller.focused); f && f->isVisible() && f->isEnabled())
-        f->setFocus();
 }
 
 void Tpar_sForm::reloadLines()
