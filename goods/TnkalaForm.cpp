@@ -178,6 +178,10 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             if (refreshing_)
                 return;
             gather();
+            // A field the person leaves ends the request the record opened with (its code, its
+            // name): only what leaving this field asks for moves the keys, or Tab out of the code
+            // would call them back to it.
+            c.focus = NkalaFocus::None;
             const QString n = e->objectName();
             if (n == QLatin1String("cod_v1")) c.cod_v1Exit();
             else if (n == QLatin1String("geyk")) c.geykExit();

@@ -18,9 +18,7 @@ source "$here/lib.sh"
 geometry_faults=()
 geometry_known=()
 # Windows that do not fit the screen today, with what a person sees of them.
-declare -A outside_known=(
-  ["       تعريف كدهاي حسابداري — کاور دوسم"]="the chart window takes the main window's size, frame not counted: its bottom row of buttons and counts is cut by the screen's edge"
-)
+declare -A outside_known=()
 passed=()
 program_pid=
 started=$SECONDS
@@ -300,6 +298,7 @@ person() {
   keys Return
   wait_window "$person_record"
   type_text "$5"
+  shot "person-details-$4"
   keys F2
   # No telephone and no address: each is asked, «بله» has the focus.
   wait_window "تاييديه — کاور دوسم"
@@ -345,10 +344,9 @@ goods_item() {
   wait_window "$goods_list"
   keys F2
   wait_window "$goods_record"
-  # Under the window manager the record comes up with the focus one field before its code (see
-  # the porting notes): Tab reaches the code, another the name, which starts as the current
-  # goods' name.
-  keys Tab Tab ctrl+a
+  # The record opens on its code; Tab goes on to the name, which starts as the current goods'
+  # name.
+  keys Tab ctrl+a
   type_text "$1"
   keys Tab Tab Tab Tab Tab
   keys ctrl+a

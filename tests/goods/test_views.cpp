@@ -369,7 +369,13 @@ TEST_F(Views, ANewRecordOverTheModalListKeepsItsFocusedField)
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(record));
     EXPECT_FALSE(list.isEnabled());
-    // The field the window gives the keys to once the window manager activates it.
+    // The field the window gives the keys to once the window manager activates it. Tab leaves it
+    // for the name (under a window manager the record's opening request was still pending when
+    // the code was left, and the keys came back to the code), Shift+Tab goes back.
+    ASSERT_EQ(record->focusWidget(), record->edits.value("Edit4"));
+    QTest::keyClick(record->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(record->focusWidget(), record->edits.value("name"));
+    QTest::keyClick(record->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(record->focusWidget(), record->edits.value("Edit4"));
     QTest::keyClick(record->focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(record->focusWidget(), "7");
@@ -381,3 +387,4 @@ TEST_F(Views, ANewRecordOverTheModalListKeepsItsFocusedField)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isEnabled());
 }
+
