@@ -286,7 +286,10 @@ void Tuser::buildEdit()
     opsList->setHorizontalHeaderLabels({QStringLiteral("عنوان دسترسی"), QStringLiteral("جزئیات"), QStringLiteral("وضعیت")});
     opsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     opsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    opsList->horizontalHeader()->setStretchLastSection(true);
+    // The right's title takes the room; the detail and the state are short.
+    opsList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    opsList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    opsList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     opsList->installEventFilter(this);
     btnActivateAll = button(general, QStringLiteral("فعال کردن همه F9"), "btnActivateAll");
     btnDeactivateAll = button(general, QStringLiteral("غیرفعال کردن همه F8"), "btnDeactivateAll");

@@ -332,6 +332,10 @@ TEST(Users, EditingShowsTheRightsListWithItsCommands)
         return w->isVisible() && f.rect().contains(QRect(w->mapTo(&f, QPoint()), w->size()));
     };
     EXPECT_GE(f.opsList->viewport()->height(), 5 * f.opsList->verticalHeader()->defaultSectionSize());
+    // The rights' titles are read whole.
+    f.edtSearch->setText("تعاریف کدینگ بازرگانی");
+    ASSERT_GT(f.opsList->rowCount(), 0);
+    EXPECT_LE(f.opsList->fontMetrics().horizontalAdvance(f.opsList->item(0, 0)->text()) + 12, f.opsList->columnWidth(0));
     for (QWidget *w : {static_cast<QWidget *>(f.btnActivateAll), static_cast<QWidget *>(f.btnDeactivateAll),
                        static_cast<QWidget *>(f.btnSave), static_cast<QWidget *>(f.btnCancel)})
         EXPECT_TRUE(inWindow(w)) << w->objectName().toStdString();
