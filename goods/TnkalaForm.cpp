@@ -178,6 +178,10 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
             if (refreshing_)
                 return;
             gather();
+            // A field the person leaves ends the request the record opened with (its code, its
+            // name): only what leaving this field asks for moves the keys, or Tab out of the code
+            // would call them back to it.
+            c.focus = NkalaFocus::None;
             const QString n = e->objectName();
             if (n == QLatin1String("cod_v1")) c.cod_v1Exit();
             else if (n == QLatin1String("geyk")) c.geykExit();
@@ -273,7 +277,19 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     // A few warehouse rows in view, not one.
     DBGridEh1->setMinimumHeight(DBGridEh1->horizontalHeader()->sizeHint().height() + 4 * DBGridEh1->verticalHeader()->defaultSectionSize());
     gridsColumn->addWidget(DBGridEh1, 1);
-    connect(DBGridEh1, &QTableWidget::cellChanged, this, [this] { if (!refreshing_) gather(); });
+    // A typed warehouse code shows its name at once, and a typed last row gets a new one below it.
+    connect(DBGridEh1, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (refreshing_)
+            return;
+        refreshing_ = true;
+        if (column == 1)
+            showWarehouseName(row);
+        const QTableWidgetItem *typed = DBGridEh1->item(row, column);
+        if (row == DBGridEh1->rowCount() - 1 && typed && !typed->text().trimmed().isEmpty())
+            DBGridEh1->insertRow(DBGridEh1->rowCount());
+        refreshing_ = false;
+        gather();
+    });
     bindWidgetKey(DBGridEh1, Qt::Key_Delete, [this] {
         gather();
         c.TMPMogood_QURBeforeDelete(DBGridEh1->currentRow());
@@ -551,11 +567,7 @@ void TnkalaForm::refresh()
     for (int r = 0; r < c.mogoodi.size(); ++r) {
         DBGridEh1->setItem(r, 0, new QTableWidgetItem(c.mogoodi[r].megv));
         DBGridEh1->setItem(r, 1, new QTableWidgetItem(c.mogoodi[r].codanbar));
-        // The warehouse's name beside its code, computed, not typed.
-        const auto warehouse = CodeLookups::nameOf(mainConnection(), 4, numtext::persianDigitsToLatin(c.mogoodi[r].codanbar).trimmed().toInt(), false, CurrentUserCode);
-        auto *name = new QTableWidgetItem(warehouse ? warehouse->name : QString());
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        DBGridEh1->setItem(r, 2, name);
+        showWarehouseName(r);
     }
     QStringList titles;
     for (int col = 0; col < 5; ++col) {
@@ -593,6 +605,17 @@ void TnkalaForm::refresh()
     SpeedButton1->setEnabled(c.saveEnabled);
     SpeedButton2->setEnabled(c.saveEnabled);
     refreshing_ = false;
+}
+
+// The warehouse's name beside its code in the opening stock's row, computed, not typed.
+void TnkalaForm::showWarehouseName(int row)
+{
+    const QTableWidgetItem *code = DBGridEh1->item(row, 1);
+    const int warehouseCode = code ? numtext::persianDigitsToLatin(code->text()).trimmed().toInt() : 0;
+    const auto warehouse = warehouseCode > 0 ? CodeLookups::nameOf(mainConnection(), 4, warehouseCode, false, CurrentUserCode) : std::nullopt;
+    auto *name = new QTableWidgetItem(warehouse ? warehouse->name : QString());
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    DBGridEh1->setItem(row, 2, name);
 }
 
 void TnkalaForm::refreshIdentifiers()

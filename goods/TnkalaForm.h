@@ -63,6 +63,7 @@ private:
     void addBarcode();
     void refreshBarcodes();
     void refreshIdentifiers();
+    void showWarehouseName(int row);
     void postIdentifierCell(int row, int column);
     void SpeedButton1Click();
     void showPicture(const QString &file);

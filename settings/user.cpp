@@ -231,7 +231,7 @@ void Tuser::buildEdit()
     edtImei = field(page, "edtImei", 50);
     edtIp = field(page, "edtIp", 20);
     chkInactive = new QCheckBox(QStringLiteral("غير فعال"), page);
-    auto *form = new QFormLayout;
+    auto *form = editFields = new QFormLayout;
     form->addRow(lblCaption);
     form->addRow(QStringLiteral("نام كاربر"), edtName);
     form->addRow(QStringLiteral("سمت كاربر"), edtTitle);
@@ -255,11 +255,14 @@ void Tuser::buildEdit()
     pictureButtons->addWidget(btnPictureChoose);
     pictureButtons->addWidget(btnPictureDelete);
     pictureButtons->addStretch();
+    // The picture beside the fields, not below them, so the rights list below keeps its rows.
+    auto *pictureColumn = new QVBoxLayout;
+    pictureColumn->addWidget(new QLabel(QStringLiteral("عکس کاربر"), page));
     auto *pictureRow = new QHBoxLayout;
     pictureRow->addWidget(imgUser);
     pictureRow->addLayout(pictureButtons);
-    pictureRow->addStretch();
-    form->addRow(QStringLiteral("عکس کاربر"), pictureRow);
+    pictureColumn->addLayout(pictureRow);
+    pictureColumn->addStretch();
     connect(btnPictureChoose, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("عکس کاربر"), QString(),
                                                           QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp *.gif)"));
@@ -283,7 +286,10 @@ void Tuser::buildEdit()
     opsList->setHorizontalHeaderLabels({QStringLiteral("عنوان دسترسی"), QStringLiteral("جزئیات"), QStringLiteral("وضعیت")});
     opsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     opsList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    opsList->horizontalHeader()->setStretchLastSection(true);
+    // The right's title takes the room; the detail and the state are short.
+    opsList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    opsList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    opsList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     opsList->installEventFilter(this);
     btnActivateAll = button(general, QStringLiteral("فعال کردن همه F9"), "btnActivateAll");
     btnDeactivateAll = button(general, QStringLiteral("غیرفعال کردن همه F8"), "btnDeactivateAll");
@@ -327,7 +333,10 @@ void Tuser::buildEdit()
     bottom->addWidget(btnSave);
     bottom->addWidget(btnCancel);
     auto *v = new QVBoxLayout(page);
-    v->addLayout(form);
+    auto *top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addLayout(pictureColumn);
+    v->addLayout(top);
     v->addWidget(editTabs, 1);
     v->addLayout(bottom);
     pages->addWidget(page);
@@ -499,8 +508,9 @@ void Tuser::showEditPanel(bool isNew)
     btnSave->setEnabled(true);
     for (QPushButton *b : {btnApplyDefault, btnSaveDefault, btnDeleteDefault})
         b->setEnabled(true);
-    for (QWidget *w : {static_cast<QWidget *>(edtPass), static_cast<QWidget *>(edtRepeat)}) {
-        w->setVisible(isNew);
+    // The password rows, captions included, only for a new user.
+    for (QLineEdit *w : {edtPass, edtRepeat}) {
+        editFields->setRowVisible(w, isNew);
         w->setEnabled(isNew);
     }
     pnlDefaultName->hide();

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -79,6 +80,7 @@ public:
     QLineEdit *edtName = nullptr, *edtTitle = nullptr, *edtPass = nullptr, *edtRepeat = nullptr,
               *edtImei = nullptr, *edtIp = nullptr, *edtSearch = nullptr, *edtDefaultName = nullptr;
     QCheckBox *chkInactive = nullptr;
+    QFormLayout *editFields = nullptr;     // the user's fields above the rights
     QTabWidget *editTabs = nullptr;
     QTreeWidget *tree = nullptr;
     QRadioButton *rbAll = nullptr, *rbActive = nullptr, *rbInactive = nullptr;

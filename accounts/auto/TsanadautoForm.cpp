@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QTableView>
@@ -118,7 +119,17 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
             ++row;
         }
     }
-    outer->addLayout(kinds);
+    // The kinds scroll on their own (they are taller than a small screen leaves them), so the
+    // limits, the list and the commands below stay in view.
+    auto *kindsPage = new QWidget;
+    kindsPage->setLayout(kinds);
+    auto *kindsArea = new QScrollArea;
+    kindsArea->setObjectName(QStringLiteral("kindsArea"));
+    kindsArea->setFrameShape(QFrame::NoFrame);
+    kindsArea->setWidgetResizable(true);
+    kindsArea->setFocusPolicy(Qt::NoFocus);
+    kindsArea->setWidget(kindsPage);
+    outer->addWidget(kindsArea, 3);
     outer->addWidget(limitsPanel());
 
     grid_ = new QTableView;
@@ -133,7 +144,7 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    outer->addWidget(grid_, 1);
+    outer->addWidget(grid_, 2);
     footer_ = new QLabel;
     footer_->setObjectName(QStringLiteral("DBSelectFooter"));
     outer->addWidget(footer_);

@@ -1,5 +1,6 @@
 #include "core/ui/BoundForm.h"
 
+#include "core/ui/Captions.h"
 #include "core/ui/EditKeys.h"
 
 #include <QApplication>
@@ -134,8 +135,9 @@ void TBoundView::place(const bound::Decl &s, QWidget *w)
 {
     QLabel *caption = nullptr;
     if (!s.caption.isEmpty() || !s.captionName.isEmpty()) {
-        caption = new QLabel(s.caption, this);
-        caption->setBuddy(w);
+        auto *label = new QLabel(this);
+        Captions::setBuddyCaption(label, s.caption, w);
+        caption = label;
         captions_.insert(w, caption);
         if (!s.captionName.isEmpty()) {
             caption->setObjectName(s.captionName);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
 #include <QVariant>
 
 namespace {
@@ -45,6 +47,18 @@ void setCaption(QAbstractButton *button, const QString &caption)
     button->setProperty(kAccelerator, key.isNull() ? QVariant() : QVariant(QString(key)));
     // Alt and the letter still press the button, as the accelerator did when it was drawn.
     button->setShortcut(QKeySequence::mnemonic(caption));
+}
+
+void setBuddyCaption(QLabel *label, const QString &caption, QWidget *buddy)
+{
+    // The text without the "&": the label's own mnemonic would underline the letter and split the
+    // word's joining.
+    label->setText(shown(caption));
+    label->setBuddy(buddy);
+    if (accelerator(caption).isNull() || !buddy)
+        return;
+    auto *key = new QShortcut(QKeySequence::mnemonic(caption), label);
+    QObject::connect(key, &QShortcut::activated, buddy, [buddy] { buddy->setFocus(Qt::ShortcutFocusReason); });
 }
 
 QAbstractButton *byAccelerator(const QList<QAbstractButton *> &buttons, const QKeyEvent *event)

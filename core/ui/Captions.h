@@ -8,6 +8,8 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QLabel;
+class QWidget;
 
 namespace Captions {
 // The caption as shown: every single "&" removed, "&&" shown as one "&".
@@ -16,6 +18,9 @@ QString shown(const QString &caption);
 QChar accelerator(const QString &caption);
 // Shows the caption on the button and keeps its accelerator on it (Alt and the letter press it).
 void setCaption(QAbstractButton *button, const QString &caption);
+// Shows the caption on the label of the control BUDDY, without the "&"; Alt and the letter still
+// give the control the keys.
+void setBuddyCaption(QLabel *label, const QString &caption, QWidget *buddy);
 // The visible, enabled button whose kept accelerator is the letter the key typed (plain or with
 // Alt), or null.
 QAbstractButton *byAccelerator(const QList<QAbstractButton *> &buttons, const QKeyEvent *event);

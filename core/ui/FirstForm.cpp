@@ -25,6 +25,15 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+// A grid whose rows are chosen, never edited: Tab from cell to cell would move nothing a person
+// sees, and would keep the focus in the grid for good.
+bool readOnlyRowGrid(QWidget *w)
+{
+    auto *view = qobject_cast<QAbstractItemView *>(w);
+    return view && view->tabKeyNavigation() && view->editTriggers() == QAbstractItemView::NoEditTriggers
+        && view->selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
 // Fields in which Enter means "next field"; buttons, grids and text areas keep their own Enter.
 bool entersNext(QWidget *w)
 {
@@ -105,6 +114,10 @@ bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
         handler();
         return true;
     }
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && readOnlyRowGrid(target)) {
+        focusNextPrevChild(key == Qt::Key_Tab);
+        return true;
+    }
     if (kBindable.contains(key)) {
         if (auto it = keys_.constFind(key); it != keys_.constEnd()) {
             const auto handler = it.value();
@@ -153,8 +166,17 @@ void giveFocusBack(QWidget &window, const QPointer<QWidget> &kept)
 
 bool TFirstForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+    // The form itself takes the focus when it shows with no field focused: not a field to go back
+    // to, and the first field takes it over.
+    if (event->type() == QEvent::FocusIn && watched == this)
+        focusFirstFieldLater();
+    if (event->type() == QEvent::FocusIn && watched != this && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
         focusKept_ = static_cast<QWidget *>(watched);
+        // However the focus came (Tab, Enter, the form's own choice), a form in scroll areas
+        // shows the focused field.
+        ScreenFit::showInView(focusKept_);
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(watched);
@@ -189,8 +211,21 @@ void TFirstForm::setVisible(bool visible)
         raise();
         activateWindow();
     } else if (opener_) {
+        const QPointer<QWidget> back = opener_;
         leaveOpener();
+        returnTo(back);
     }
+}
+
+// The window this form was shown over takes the keys again, on the field it had: a window
+// manager may leave the keyboard with the closed window, and the keys then go nowhere.
+void TFirstForm::returnTo(QWidget *opener)
+{
+    if (!opener || !opener->isVisible() || !opener->isWindow())
+        return;
+    opener->activateWindow();
+    if (auto *form = qobject_cast<TFirstForm *>(opener))
+        giveFocusBack(*form, form->focusKept_);
 }
 
 // A form without a parent, shown while a modal window is up, would be blocked by that window
@@ -251,6 +286,15 @@ void TFirstForm::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         keepEnabledOverOpener();
+    // A window manager may hand the activation to this form while a modal window it opened is up
+    // (a dialog over that window has just closed): that window takes it, as the keys belong there.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible())
+            for (const QWidget *p = modal->parentWidget(); p; p = p->parentWidget())
+                if (p == this) {
+                    modal->activateWindow();
+                    break;
+                }
 }
 
 void TFirstForm::showEvent(QShowEvent *event)
@@ -259,6 +303,7 @@ void TFirstForm::showEvent(QShowEvent *event)
     FormShow();
     // After the form's own show steps, which may show or hide parts of it.
     ScreenFit::fit(this);
+    focusFirstFieldLater();
     if (focusWidget())
         focusKept_ = focusWidget();
     // A form its show steps maximised is not moved (a move would take it out of that state).
@@ -266,6 +311,27 @@ void TFirstForm::showEvent(QShowEvent *event)
         centred_ = true;
         centreOnMainWindow();
     }
+}
+
+// Show steps that chose no field leave the keys on the first one, where a person starts. Later:
+// the parts the fitting put in scroll areas show only then (their layouts show them queued), and
+// until they do, an activation finds no field and gives the form itself the focus.
+void TFirstForm::focusFirstFieldLater()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (isVisible() && (!focusWidget() || focusWidget() == this))
+            focusFirstField();
+    }, Qt::QueuedConnection);
+}
+
+void TFirstForm::focusFirstField()
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(this)
+            && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TFirstForm::centreOnMainWindow()

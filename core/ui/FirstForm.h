@@ -1,11 +1,14 @@
 // TFirstForm: the base of the program's forms. A top-level window with its own task-bar entry,
 // centred on the main window, that handles the keys once for every form: the function keys and
 // Esc call the handlers a form binds (Esc closes the form when it binds none), Enter moves to the
-// next field, and "+" or a letter in a code field opens that field's picker (any key in a goods
-// field). The form sees the keys before its controls, as a grid would otherwise take F2.
+// next field, Tab leaves a grid whose rows are only chosen, and "+" or a letter in a code field
+// opens that field's picker (any key in a goods field). The form sees the keys before its
+// controls, as a grid would otherwise take F2. Wherever the focus goes, scroll areas show it; a
+// form whose show steps focus nothing starts on its first field.
 // A form shown while a modal window is up (the goods record from the goods list) becomes that
-// window's child for as long as it shows: modal over it, on top and focused. A form's window is
-// never disabled with the window it is a child of.
+// window's child for as long as it shows: modal over it, on top and focused; hidden, it gives
+// that window the keys back on its field. A form's window is never disabled with the window it
+// is a child of.
 #pragma once
 
 #include <QDialog>
@@ -65,6 +68,9 @@ private:
     void centreOnMainWindow();
     void openOverModalWindow();
     void leaveOpener();
+    void returnTo(QWidget *opener);
+    void focusFirstFieldLater();
+    void focusFirstField();
     void keepEnabledOverOpener();
     QHash<int, std::function<void()>> keys_;
     QHash<QPair<QWidget *, int>, std::function<void()>> widgetKeys_;

@@ -298,6 +298,18 @@ void shareWidthChange(QTableView *grid, int change)
         header->resizeSection(c, std::max(20, header->sectionSize(c) + share));
 }
 
+void fitColumnsInto(QTableView *grid, int width)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const int length = header->length();
+    if (length <= width || length == 0)
+        return;
+    // Rounded down, so the columns always end inside the width.
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            header->resizeSection(c, std::max(1, int(qint64(header->sectionSize(c)) * width / length)));
+}
+
 void apply(QWidget *form, const Layout &l, bool mainMaximized)
 {
     if (!mainMaximized) {

@@ -69,6 +69,8 @@ bool mainWindowMaximized();
 // A grid's width change shared over all its columns: each gains (or loses) the change divided by
 // the column count, rounded to a whole pixel, keeping at least 20 pixels.
 void shareWidthChange(QTableView *grid, int change);
+// A grid's columns narrowed in proportion, so that together they take no more than `width`.
+void fitColumnsInto(QTableView *grid, int width);
 
 }
 

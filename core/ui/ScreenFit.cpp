@@ -38,6 +38,8 @@ QScrollArea *scrollAround(QWidget *content)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // The area is no field: Tab passes it by, and the focus-following scroll shows the fields.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setProperty(kScrolled, true);
     content->setProperty(kScrolled, true);
     return scroll;
@@ -124,6 +126,14 @@ QMargins frameMargins(const QWidget *window)
         return kFrame;
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+void showInView(QWidget *widget)
+{
+    // Inner areas first: an outer one then scrolls to where the inner one put the widget.
+    for (QWidget *p = widget ? widget->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(p))
+            scroll->ensureWidgetVisible(widget);
 }
 
 void fit(QWidget *window)

@@ -19,6 +19,9 @@ QMargins frameMargins(const QWidget *window);
 // window is then no larger than the room. A window that fits is only bounded; once scrolled, a
 // part stays so.
 void fit(QWidget *window);
+// Scrolls the scroll areas around `widget`, inside its window, so that it is in view: a field
+// reached by Enter or given the focus by the form is where the person types.
+void showInView(QWidget *widget);
 // From now on every dialog that is not a TFirstForm (which fits itself after its own show steps)
 // is fitted as it is shown.
 void install(QApplication &app);

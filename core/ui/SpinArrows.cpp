@@ -16,6 +16,8 @@ QWidget *makeSpinArrows(QWidget *parent, const QString &name, std::function<void
         b->setObjectName(name + (type == Qt::UpArrow ? QStringLiteral("Up") : QStringLiteral("Down")));
         b->setArrowType(type);
         b->setFixedSize(22, 12);
+        // Arrows for the mouse: Enter and Tab go from field to field past them.
+        b->setFocusPolicy(Qt::NoFocus);
         rows->addWidget(b);
         QObject::connect(b, &QToolButton::clicked, spin, step);
     }

@@ -1,7 +1,12 @@
 // Captions with an accelerator: what is shown and which letter answers.
 #include "core/ui/Captions.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -42,4 +47,24 @@ TEST(Captions, ButtonKeepsItsAcceleratorForItsForm)
     driver->setEnabled(false);
     QKeyEvent key(QEvent::KeyPress, 0, Qt::AltModifier, QStringLiteral("ن"));
     EXPECT_EQ(Captions::byAccelerator(buttons, &key), nullptr);
+}
+
+// A control's caption shows the whole word; Alt and its letter still give the control the keys.
+TEST(Captions, LabelShowsTheWordAndItsLetterFocusesTheControl)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *label = new QLabel;
+    auto *nationalCode = new QLineEdit;
+    auto *other = new QLineEdit;
+    layout->addWidget(label);
+    layout->addWidget(nationalCode);
+    layout->addWidget(other);
+    Captions::setBuddyCaption(label, QStringLiteral("کد&ملی"), nationalCode);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(label->text(), "کدملی");
+    other->setFocus();
+    QTest::sendKeyEvent(QTest::Click, other, Qt::Key(QChar(u'م').unicode()), QStringLiteral("م"), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), nationalCode);
 }

@@ -18,9 +18,7 @@ source "$here/lib.sh"
 geometry_faults=()
 geometry_known=()
 # Windows that do not fit the screen today, with what a person sees of them.
-declare -A outside_known=(
-  ["       تعريف كدهاي حسابداري — کاور دوسم"]="the chart window takes the main window's size, frame not counted: its bottom row of buttons and counts is cut by the screen's edge"
-)
+declare -A outside_known=()
 passed=()
 program_pid=
 started=$SECONDS
@@ -250,53 +248,71 @@ pick_subsidiary() {
   keys Return Return Return Return Return
 }
 
-step_person_group() {
+# person_group GENERAL NAME CODE: a new group in «گروه اشخاص» on the first subsidiary of that
+# general account; it opens on its subsidiary account, which «+» picks in the chart window.
+person_group() {
   open_menu "گروه اشخاص" "فهرست اشخاص — کاور دوسم"
-  # A new group opens on its subsidiary account, which «+» picks in the chart window.
   keys F2 plus
-  pick_subsidiary "حسابها و اسناد دریافتنی"
+  pick_subsidiary "$1"
   wait_window "فهرست اشخاص — کاور دوسم"
   keys Tab
-  type_text "مشتریان"
+  type_text "$2"
   keys F2
-  wait_sql 60 "SELECT string_agg(g.name || '/' || m.como, ';') FROM $company.gsh g JOIN $company.moe m ON m.code = g.moe" "مشتریان/1201"
-  shot person-group-saved
+  wait_sql 60 "SELECT g.name || '/' || m.como FROM $company.gsh g JOIN $company.moe m ON m.code = g.moe WHERE g.name = '$2'" "$2/$3"
+  shot "person-group-saved-$3"
   close_window "فهرست اشخاص — کاور دوسم"
+}
+
+step_person_group() {
+  person_group "حسابها و اسناد دریافتنی" "مشتریان" 1201
   pass "a person group on the receivables' subsidiary account"
 }
 
-step_person() {
+persons="      ليست اشخاص — کاور دوسم"
+person_record="اطلاعات اشخاص — کاور دوسم"
+
+# person GROUP_ROW NAME FAMILY NATIONAL_CODE ECONOMIC_NUMBER: a new person in the persons list
+# (F2). The record opens on his name in the first group; Shift+Tab goes back to the group's list,
+# where Down moves to the group of that row (from 0).
+person() {
   # «اشخاص» finds «گروه اشخاص» first.
-  open_menu "اشخاص" "      ليست اشخاص — کاور دوسم" 2
+  open_menu "اشخاص" "$persons" 2
   keys F2
-  wait_window "اطلاعات اشخاص — کاور دوسم"
-  # The new person is in the only group, his name has the focus.
-  type_text "علی"
+  wait_window "$person_record"
+  if [ "$1" -gt 0 ]; then
+    keys shift+Tab $(printf 'Down %.0s' $(seq "$1")) Tab
+  fi
+  type_text "$2"
   keys Tab
-  type_text "رضایی"
-  shot person-typed
+  type_text "$3"
+  shot "person-typed-$4"
   keys F2
   # The record asks for the national code and then the economic number, each on the details page
   # with its box focused.
   wait_window "اخطار — کاور دوسم"
   keys Return
-  wait_window "اطلاعات اشخاص — کاور دوسم"
-  type_text "0010350829"
+  wait_window "$person_record"
+  type_text "$4"
   keys F2
   wait_window "اخطار — کاور دوسم"
   keys Return
-  wait_window "اطلاعات اشخاص — کاور دوسم"
-  type_text "411111111111"
+  wait_window "$person_record"
+  type_text "$5"
+  shot "person-details-$4"
   keys F2
   # No telephone and no address: each is asked, «بله» has the focus.
   wait_window "تاييديه — کاور دوسم"
   keys space
   wait_window "تاييديه — کاور دوسم"
   keys space
-  wait_window "      ليست اشخاص — کاور دوسم"
-  wait_sql 60 "SELECT string_agg(n.fname || ' ' || n.name || '/' || n.codemelli || '/' || g.name, ';') FROM $company.name_mo n JOIN $company.gsh g ON g.code = n.gcod" "علی رضایی/0010350829/مشتریان"
-  shot person-saved
-  close_window "      ليست اشخاص — کاور دوسم"
+  wait_window "$persons"
+  wait_sql 60 "SELECT n.fname || ' ' || n.name || '/' || g.name FROM $company.name_mo n JOIN $company.gsh g ON g.code = n.gcod WHERE n.codemelli = '$4'" "$2 $3/$6"
+  shot "person-saved-$4"
+  close_window "$persons"
+}
+
+step_person() {
+  person 0 "علی" "رضایی" 0010350829 411111111111 "مشتریان"
   pass "a buyer in the person group"
 }
 
@@ -328,10 +344,9 @@ goods_item() {
   wait_window "$goods_list"
   keys F2
   wait_window "$goods_record"
-  # Under the window manager the record comes up with the focus one field before its code (see
-  # the porting notes): Tab reaches the code, another the name, which starts as the current
-  # goods' name.
-  keys Tab Tab ctrl+a
+  # The record opens on its code; Tab goes on to the name, which starts as the current goods'
+  # name.
+  keys Tab ctrl+a
   type_text "$1"
   keys Tab Tab Tab Tab Tab
   keys ctrl+a
@@ -535,6 +550,156 @@ step_invoice() {
   pass "an invoice of three lines, the second deleted and one added, saved with its stock card rows"
 }
 
+auto_voucher="سند حسابداري اتومات — کاور دوسم"
+
+# The invoice's automatic voucher: the window opens with the keys on its first kind box.
+step_voucher() {
+  open_menu "سند حسابداری اتومات" "$auto_voucher"
+  shot auto-voucher
+  # «فاکتورهای فروش» is 26 Tabs on, Space ticks it; «محدودیت تاریخ از :» another 25 Tabs on,
+  # past the other kinds, and Space there gives the from-date the keys; Enter goes to the to-date
+  # and Enter there lists the invoice.
+  keys $(printf 'Tab %.0s' $(seq 26)) space
+  keys $(printf 'Tab %.0s' $(seq 25)) space Return Return
+  wait_window "$auto_voucher"
+  # Past the number limit, the collector, both selection boxes and the list to the voucher's
+  # date, then its description; Tab goes on to «ذخيره كليه اسناد در يك سند».
+  keys $(printf 'Tab %.0s' $(seq 7))
+  type_text "فروش نسیه"
+  keys Tab
+  shot auto-voucher-listed
+  keys space
+  wait_window "$message"
+  shot auto-voucher-saved
+  keys Return
+  wait_window "$auto_voucher"
+  close_window "$auto_voucher"
+  wait_window "کاور دوسم" 120 NORMAL
+  # One voucher, the invoice's: its debits equal its credits (the sale and the cost of the goods).
+  local got
+  got=$(sql "SELECT count(*) FROM $company.sa")
+  [ "$got" = 1 ] || fail "the ledger holds $got vouchers"
+  got=$(sql "SELECT f.numsanad || '|' || count(*) || '|' || sum(m.bed)::numeric(12) || '=' || sum(m.bes)::numeric(12)
+             FROM $company.fact f JOIN $company.mo m ON m.num = f.numsanad GROUP BY f.numsanad")
+  [ "$got" = "1|4|480000=480000" ] || fail "the invoice's voucher is «$got»"
+  pass "the invoice's automatic voucher, balanced"
+}
+
+receipts="اسناد دریافتی — کاور دوسم"
+receipt="            صدور سند دريافتي        — کاور دوسم"
+received_cheque="ثبت چک دریافتی — کاور دوسم"
+question="تاييديه — کاور دوسم"
+
+# A receipt voucher from the buyer with his cheque for the invoice's amount.
+step_receipt() {
+  open_menu "دريافت" "$receipts"
+  keys F2
+  wait_window "$receipt"
+  # A new voucher opens on its date; Enter goes to the payer, whose code Enter takes.
+  keys Return
+  type_text "1"
+  keys Return
+  # F8 opens the received cheque's dialog on its due date; Enter goes on through the cheque's
+  # number, its series, the bank and the branch (each new name offered for the list, «بله»
+  # focused), the account number and the amount.
+  keys F8
+  wait_window "$received_cheque"
+  keys Return
+  type_text "123456"
+  keys Return
+  type_text "الف"
+  keys Return
+  type_text "ملی"
+  keys Return
+  wait_window "$question"
+  keys space
+  wait_window "$received_cheque"
+  type_text "مرکزی"
+  keys Return
+  wait_window "$question"
+  keys space
+  wait_window "$received_cheque"
+  type_text "1001"
+  keys Return
+  type_text "298000"
+  keys Return
+  shot received-cheque-typed
+  keys F2
+  # The cheque is the voucher's line; the keys are back where they were, Enter goes on to
+  # «بابت» and F2 saves the voucher, which closes it.
+  wait_window "$receipt"
+  keys Return
+  type_text "بابت فاکتور 1"
+  shot receipt-typed
+  keys F2
+  wait_window "$receipts"
+  shot receipt-saved
+  close_window "$receipts"
+  wait_window "کاور دوسم" 120 NORMAL
+  local got
+  got=$(sql "SELECT d.code || '|' || c.checknumber || '/' || c.seriesnumber || '|' || c.mabcheck::numeric(12) || '|' || c.statuscurrentcheck
+             FROM $company.dar d, $company.checkque_daryafti c")
+  [ "$got" = "1|123456/الف|298000|0" ] || fail "the receipt and its cheque are «$got»"
+  # The buyer's account: the invoice's debit settled by the receipt's credit.
+  got=$(sql "SELECT sum(coalesce(bed, 0) - coalesce(bes, 0))::numeric(12) FROM $company.kol WHERE noa = 'm' AND codkol = 1")
+  [ "$got" = 0 ] || fail "the buyer's balance after the receipt is «$got»"
+  pass "a receipt voucher with the buyer's cheque"
+}
+
+step_supplier() {
+  person_group "حسابها و اسناد پرداختنی" "تامین کنندگان" 3101
+  person 1 "رضا" "احمدی" 1234567891 411111111112 "تامین کنندگان"
+  pass "a supplier in a person group on the payables' subsidiary account"
+}
+
+payments="اسناد پرداختي — کاور دوسم"
+payment="صدور سند پرداختي — کاور دوسم"
+cheques_to_spend="         چک های دریافتی — کاور دوسم"
+
+# A payment voucher to the supplier that spends the buyer's cheque.
+step_payment() {
+  open_menu "پرداخت" "$payments"
+  keys F2
+  wait_window "$payment"
+  # A new voucher opens on its date; Enter goes to the payee's kind and on to his code, which
+  # Enter takes.
+  keys Return Return
+  type_text "2"
+  keys Return
+  # F9 lists the received cheques that may be spent, the keys on the list: Enter takes the
+  # current one, the buyer's cheque.
+  keys F9
+  wait_window "$cheques_to_spend"
+  shot cheques-to-spend
+  keys Return
+  wait_window "$payment"
+  # The keys are back after the payee's code; Tab goes on past the shareholder box, the payee's
+  # accounts, the payment's source and the cash amount to «بابت»; F2 saves and closes the voucher.
+  keys Tab Tab Tab Tab Tab
+  type_text "خرید کالا"
+  shot payment-typed
+  keys F2
+  wait_window "$payments"
+  shot payment-saved
+  close_window "$payments"
+  wait_window "کاور دوسم" 120 NORMAL
+  local got
+  got=$(sql "SELECT p.code || '|' || p.mab::numeric(12) FROM $company.par p")
+  [ "$got" = "1|298000" ] || fail "the payment voucher is «$got»"
+  # The cheque was received by the receipt and spent by the payment: its state is «خرج شده».
+  got=$(sql "SELECT string_agg(r.typeresid || ':' || r.idsanadforeignkey, ' ' ORDER BY r.idresid) || '|' || c.statuscurrentcheck || '|' || trim(c.statuscurrentstring)
+             FROM $company.checkque_daryafti c JOIN $company.checkque_daryafti_resid r ON true GROUP BY c.idcheck")
+  [ "$got" = "14:1 15:1|4|خرج شده" ] || fail "the cheque's receipts and state are «$got»"
+  # The receipt's and the payment's ledger rows: the cheque's lines balance (in from the buyer,
+  # out to the supplier); the buyer owes nothing, the supplier is debited with the cheque.
+  got=$(sql "SELECT sum(bed)::numeric(12) || '=' || sum(bes)::numeric(12) FROM $company.kol WHERE va = 'س'")
+  [ "$got" = "298000=298000" ] || fail "the cheque's ledger rows are «$got»"
+  got=$(sql "SELECT string_agg(codkol || ':' || s::numeric(12), ' ' ORDER BY codkol) FROM (SELECT codkol, sum(coalesce(bed, 0) - coalesce(bes, 0)) s
+             FROM $company.kol WHERE noa = 'm' GROUP BY codkol) b")
+  [ "$got" = "1:0 2:298000" ] || fail "the persons' balances are «$got»"
+  pass "a payment voucher to the supplier spending the buyer's cheque"
+}
+
 # The program's own way out: the main window's close (the «خروج از برنامه» button runs the same
 # close), the backup it offers declined, its question answered «بله»; its server stops with it.
 step_exit() {
@@ -560,10 +725,9 @@ step_exit() {
 
 # The road in its order. A step named in `not_open` is not walked yet: what a person meets there
 # today stands beside it, and the summary lists it.
-steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods rights roles invoice voucher)
-declare -A not_open=(
-  [voucher]="«سند حسابداری اتومات» opens with the keys on its first kind box and Space ticks «فاکتورهای فروش» after 26 Tabs, and the date limit's Enter lists the invoice; the window is taller than the screen and sits in a scrolling page that does not follow the focus below the kinds, and Tab inside its grid moves from cell to cell, so the save buttons are not reached by keys yet"
-)
+steps=(first_start login fiscal_year chart_accounts unit warehouse person_group person goods_group goods rights roles invoice voucher
+       receipt supplier payment)
+declare -A not_open=()
 pending() { [ -n "${not_open[$1]:-}" ] && [ -z "${KD_E2E_ALL:-}" ]; }
 
 for s in "${steps[@]}"; do

@@ -369,7 +369,13 @@ TEST_F(Views, ANewRecordOverTheModalListKeepsItsFocusedField)
     ASSERT_NE(record, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(record));
     EXPECT_FALSE(list.isEnabled());
-    // The field the window gives the keys to once the window manager activates it.
+    // The field the window gives the keys to once the window manager activates it. Tab leaves it
+    // for the name (under a window manager the record's opening request was still pending when
+    // the code was left, and the keys came back to the code), Shift+Tab goes back.
+    ASSERT_EQ(record->focusWidget(), record->edits.value("Edit4"));
+    QTest::keyClick(record->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(record->focusWidget(), record->edits.value("name"));
+    QTest::keyClick(record->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(record->focusWidget(), record->edits.value("Edit4"));
     QTest::keyClick(record->focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(record->focusWidget(), "7");
@@ -380,4 +386,42 @@ TEST_F(Views, ANewRecordOverTheModalListKeepsItsFocusedField)
     EXPECT_EQ(value("SELECT name FROM kala WHERE code = 7").toString(), "دفتر");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isEnabled());
+}
+
+
+// The opening stock's grid by keys: a typed warehouse code shows the warehouse's name at once and
+// a new row opens below; a second warehouse goes into it, and both rows are saved.
+TEST_F(Views, OpeningStockRowsShowTheWarehouseAsTyped)
+{
+    TForm3 c;
+    TForm3Form list(c);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QTest::keyClick(&list, Qt::Key_F2);
+    TnkalaForm *record = openedRecord();
+    ASSERT_NE(record, nullptr);
+    QTableWidget *grid = record->DBGridEh1;
+    grid->setFocus();
+    const auto typeCell = [&](int row, int column, const QString &text) {
+        grid->setCurrentCell(row, column);
+        typeInto(grid, text.left(1));
+        typeInto(QApplication::focusWidget(), text.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    typeCell(0, 0, "5");
+    typeCell(0, 1, "1");
+    ASSERT_TRUE(grid->item(0, 2));
+    EXPECT_EQ(grid->item(0, 2)->text(), "انبار مرکزی");
+    ASSERT_EQ(grid->rowCount(), 2);
+    typeCell(1, 0, "3");
+    typeCell(1, 1, "۲");
+    ASSERT_TRUE(grid->item(1, 2));
+    EXPECT_EQ(grid->item(1, 2)->text(), "انبار دوم");
+    EXPECT_EQ(grid->rowCount(), 3);
+    typeInto(record->edits.value("name"), "دفتر");
+    record->edits.value("geya")->clear();
+    typeInto(record->edits.value("geya"), "1000");
+    QTest::keyClick(record, Qt::Key_F2);
+    EXPECT_EQ(value("SELECT string_agg(megv || '@' || codanbar, ' ' ORDER BY codanbar) FROM kardex_an WHERE va = 'v'").toString(), "5@1 3@2");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -10,7 +10,10 @@
 #include "settings/user.h"
 #include "support/MessageAnswers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -306,4 +309,44 @@ TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
     EXPECT_NE(s.value("SELECT coalesce(max(name), '') FROM hesab1.setting WHERE code = 1999").toString(), "caller");
     EXPECT_EQ(s.value(pass).toString(), storedPass);
     EXPECT_NE(s.value(title).toString(), "حسابدار");
+}
+
+// A user edited in the window as it opens: the password rows are gone with their captions (the
+// password has a button of its own), and the rights list below keeps rows in view with its
+// commands under it; a new user gets the password rows back.
+TEST(Users, EditingShowsTheRightsListWithItsCommands)
+{
+    UsersRun s({{"رضا", "r-pass", QString(2000, '1')}});
+    Tuser &f = *s.form;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    s.select(s.codes.at(1));
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    QApplication::processEvents();
+    for (QWidget *w : {static_cast<QWidget *>(f.edtPass), static_cast<QWidget *>(f.edtRepeat)}) {
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(f.editFields->labelForField(w)->isVisible());
+    }
+    const auto inWindow = [&](QWidget *w) {
+        return w->isVisible() && f.rect().contains(QRect(w->mapTo(&f, QPoint()), w->size()));
+    };
+    EXPECT_GE(f.opsList->viewport()->height(), 5 * f.opsList->verticalHeader()->defaultSectionSize());
+    // The rights' titles are read whole.
+    f.edtSearch->setText("تعاریف کدینگ بازرگانی");
+    ASSERT_GT(f.opsList->rowCount(), 0);
+    EXPECT_LE(f.opsList->fontMetrics().horizontalAdvance(f.opsList->item(0, 0)->text()) + 12, f.opsList->columnWidth(0));
+    for (QWidget *w : {static_cast<QWidget *>(f.btnActivateAll), static_cast<QWidget *>(f.btnDeactivateAll),
+                       static_cast<QWidget *>(f.btnSave), static_cast<QWidget *>(f.btnCancel)})
+        EXPECT_TRUE(inWindow(w)) << w->objectName().toStdString();
+    ASSERT_TRUE(f.grab().save(QStringLiteral(KD_ARTIFACTS "/users_editing.png")));
+    {
+        // «خير» to saving what was not changed.
+        MessageAnswers answers({7});
+        f.btnCancel->click();
+    }
+    f.btnNew->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.edtPass->isVisible());
+    EXPECT_TRUE(f.editFields->labelForField(f.edtPass)->isVisible());
 }

@@ -4,9 +4,11 @@
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "support/WidgetInput.h"
 
 #include "core/Fmain.h"
 #include "core/db/Permissions.h"
+#include "core/ui/FirstForm.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Ribbon.h"
@@ -19,7 +21,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -27,6 +31,7 @@
 #include <QDialog>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -194,6 +199,52 @@ TEST_F(Windows, AFormFittedIntoScrollingPagesKeepsItsFocusedField)
     EXPECT_EQ(QApplication::focusWidget(), second);
 }
 
+// A form taller than the screen shows its body in a scroll area. Wherever the keys take the focus
+// (Enter from field to field, Tab into a grid of rows and on out of it to the button below, back
+// with Shift+Tab) and wherever the form puts it, the focused widget lies inside the viewport.
+TEST_F(Windows, TheFocusedWidgetOfAScrollingFormIsInView)
+{
+    TFirstForm form;
+    auto *layout = new QVBoxLayout(&form);
+    QList<QLineEdit *> edits;
+    for (int i = 0; i < 40; ++i)
+        layout->addWidget(edits.emplace_back(new QLineEdit));
+    auto *rows = new QTableWidget(3, 2);
+    rows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    rows->setMinimumHeight(150);
+    layout->addWidget(rows);
+    auto *save = new QPushButton(QStringLiteral("ثبت"));
+    layout->addWidget(save);
+    edits.first()->setFocus();
+    form.show();
+    activate(form);
+    auto *scroll = form.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height() * 2);
+    const auto inView = [&](QWidget *w) {
+        return scroll->viewport()->rect().contains(QRect(w->mapTo(scroll->viewport(), QPoint()), w->size()));
+    };
+    for (int i = 1; i < edits.size(); ++i) {
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused(), edits[i]) << i;
+        EXPECT_TRUE(inView(edits[i])) << i;
+    }
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), rows);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), save);
+    EXPECT_TRUE(inView(save));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), rows);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), edits.last());
+    EXPECT_TRUE(inView(edits.last()));
+    edits.first()->setFocus();
+    EXPECT_TRUE(inView(edits.first()));
+    grab(form, QStringLiteral("scrolling-form-focus-on-top"));
+}
+
 TEST_F(Windows, RibbonCaptionsKeepTheirLettersJoined)
 {
     TRibbon *ribbon = Fmain->Tool_Main_Menu;
@@ -275,4 +326,72 @@ TEST_F(Windows, AWindowOpenedFromAModalListIsItsChildAndTakesTheKeys)
         Fmain->actionByName(QString::fromLatin1(c.action))->trigger();
         EXPECT_TRUE(list.isNull() || !list->isVisible());
     }
+}
+
+// The receipt voucher from the receipts list, and over it the received cheque's dialog (F8): the
+// dialog takes the keys on its first field; closed with Esc, it gives the voucher the keys back
+// on the field that had them, and F8 there opens the dialog again. The list behind the voucher
+// never keeps the activation.
+TEST_F(Windows, ADialogOverAWindowTakesTheKeysOnItsFirstFieldAndGivesThemBack)
+{
+    FarsiMessageHook::set([&](const FarsiMessageHook::Request &r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return 2;
+    });
+    clearModalHook();
+    QPointer<QWidget> list, voucher, field;
+    QStringList dialogFields;
+    // F8 over the voucher: the dialog's first field, then Esc.
+    const auto chequeDialog = [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == voucher) {
+            ADD_FAILURE() << "F8 opened no dialog";
+            return;
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        // The field the dialog gives the keys to, once its show has settled (the offscreen
+        // platform may leave the keyboard with the voucher's window a moment longer).
+        QWidget *f = nullptr;
+        QTest::qWaitFor([&] { return (f = dialog->focusWidget()) && f != dialog; });
+        dialogFields << (f && f != dialog ? f->objectName() : QStringLiteral("-"));
+        QTest::keyClick(f ? f : dialog, Qt::Key_Escape);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "Esc left the dialog open";
+            dialog->close();
+        }
+    };
+    QTimer::singleShot(0, [&] {
+        list = QApplication::activeModalWidget();
+        if (!list) {
+            ADD_FAILURE() << "no receipts list";
+            return;
+        }
+        QTest::keyClick(focused() ? focused() : list.data(), Qt::Key_F2);
+        voucher = QApplication::activeModalWidget();
+        if (!voucher || voucher == list || !QTest::qWaitForWindowActive(voucher) || !focused()) {
+            ADD_FAILURE() << "the voucher did not come up with the keys";
+            list->close();
+            return;
+        }
+        field = focused();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            QTimer::singleShot(0, chequeDialog);
+            press(Qt::Key_F8);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(voucher));
+            EXPECT_EQ(QApplication::activeWindow(), voucher.data());
+            EXPECT_EQ(focused(), field.data()) << (focused() ? focused()->objectName().toStdString() : "nothing focused");
+            if (focused() != field)
+                break;
+        }
+        // A window manager that hands the activation to the list behind the voucher (as one does
+        // once a dialog over the voucher has closed): the voucher takes it back, with its field.
+        list->windowHandle()->requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == voucher; }));
+        EXPECT_EQ(focused(), field.data());
+        voucher->close();
+        list->close();
+    });
+    Fmain->actionByName(QStringLiteral("daryaft"))->trigger();
+    EXPECT_EQ(dialogFields, QStringList({"edt_Due_Date", "edt_Due_Date"}));
 }

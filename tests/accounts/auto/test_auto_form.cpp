@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -285,5 +286,55 @@ TEST_F(AutoForm, TheKeysStartOnTheFirstKindShown)
     auto *next = qobject_cast<QCheckBox *>(focused());
     ASSERT_TRUE(next);
     EXPECT_EQ(view.box(next->objectName()), next);
+    view.reject();
+}
+
+
+// At 1366x768, maximised with the main window, the form fits the screen: only its kinds scroll,
+// following the keys, while the list, the voucher's fields and the save commands stay in view.
+// Tab goes from the list to the voucher's date, its description and the first save command.
+TEST_F(AutoForm, TheListAndTheCommandsStayInViewBelowScrollingKinds)
+{
+    completeRoles();
+    exec("DELETE FROM fact");
+    ASSERT_TRUE(insertRow(mainConnection(), "fact", {{"numfact", 21}, {"date1", "1402/02/01"}, {"codename", 5}, {"mabkol", "1250000"}}));
+    QWidget main;
+    main.setObjectName("Fmain");
+    main.showMaximized();
+    Tsanadauto c;
+    TsanadautoForm view(c);
+    view.show();
+    activate(view);
+    ASSERT_TRUE(view.isMaximized());
+    const QList<QScrollArea *> areas = view.findChildren<QScrollArea *>();
+    ASSERT_EQ(areas.size(), 1);
+    QScrollArea *kinds = areas.front();
+    const auto inWindow = [&](QWidget *w) {
+        return w->isVisible() && view.rect().contains(QRect(w->mapTo(&view, QPoint()), w->size()));
+    };
+    // The last kind box is reached by Tab inside the kinds' own scrolling.
+    QCheckBox *last = nullptr;
+    for (QCheckBox *b : kinds->widget()->findChildren<QCheckBox *>())
+        if (b->isVisible() && b->isEnabled())
+            last = b;
+    ASSERT_TRUE(last);
+    last->setFocus();
+    EXPECT_TRUE(kinds->viewport()->rect().contains(QRect(last->mapTo(kinds->viewport(), QPoint()), last->size())));
+    view.box("Chfroosh")->click();
+    view.collect();
+    ASSERT_EQ(view.grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(inWindow(view.grid()));
+    EXPECT_GE(view.grid()->height(), 4 * view.grid()->verticalHeader()->defaultSectionSize());
+    view.grid()->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.findChild<QLineEdit *>("MaskEdit3"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.findChild<QLineEdit *>("Edit2"));
+    press(Qt::Key_Tab);
+    QWidget *save = focused();
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->objectName(), "BitBtn1");
+    EXPECT_TRUE(inWindow(save));
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/automatic_voucher_maximised.png")));
     view.reject();
 }

@@ -4,12 +4,15 @@
 
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "support/Builders.h"
 #include "support/Documents.h"
 #include "support/MessageAnswers.h"
+#include "support/SettingsAndFlags.h"
+#include "support/WidgetInput.h"
 #include "treasury/paid/vouchers/PaymentBalance.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
@@ -462,6 +465,30 @@ TEST_F(PaymentVoucherTest, TheViewOpensThePickerOnALetterAndGroupsTheKeypadPlus)
     e->mabExit();
     view.refresh();
     EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/payment_voucher.png")));
+}
+
+// The window opens with the keys on the date; Enter goes to the payee's kind and its code (not
+// to the number's arrows), and Enter after a typed code takes the payee and goes on.
+TEST_F(PaymentVoucherTest, TheViewStartsOnTheDateAndEnterTakesATypedPayee)
+{
+    setFlag(kFlag260PaymentsCanChangeDate);
+    e->cls();
+    Tpar_sForm view(*e);
+    view.show();
+    activate(view);
+    EXPECT_EQ(focused(), view.named(QStringLiteral("edit_date1")));
+    // A date of the test company's year.
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("1403/04/10"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), view.named(QStringLiteral("cbdaryaft")));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), view.named(QStringLiteral("cod_n")));
+    type(QString::number(kPayer));
+    press(Qt::Key_Return);
+    EXPECT_EQ(e->cod_n, QString::number(kPayer));
+    EXPECT_FALSE(e->n_dar.isEmpty());
+    EXPECT_NE(focused(), view.named(QStringLiteral("cod_n")));
 }
 
 TEST_F(PaymentVoucherTest, CurrencyRateIsWrittenOnlyAfterItsQuestion)

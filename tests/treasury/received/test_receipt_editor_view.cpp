@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -271,16 +272,21 @@ TEST_F(ReceiptWindowTest, ArrowKeysBetweenBoxesAndTheLinesGridFollowsTheWidth)
     EXPECT_NE(next, first);
     key(Qt::Key_Up);
     EXPECT_EQ(QApplication::focusWidget(), first);
-    // Widening the window shares the lines grid's gain over its columns.
+    // The lines grid opens with all its columns in view; widening the window shares the grid's
+    // gain over its columns.
     auto *grid = w<QTableWidget>("edit_p");
     QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->horizontalHeader()->length() << " in " << grid->viewport()->width();
+    grab("receipt_voucher_lines_in_view.png");
     const int before = grid->horizontalHeader()->sectionSize(0);
     const int gridBefore = grid->width();
     view->resize(view->width() + 260, view->height());
     QApplication::processEvents();
     const int gained = grid->width() - gridBefore;
     ASSERT_GT(gained, 0);
-    EXPECT_EQ(grid->horizontalHeader()->sectionSize(0), before + qRound(double(gained) / grid->columnCount()));
+    // (within a pixel: the gain may come in more than one step, each share rounded)
+    EXPECT_NEAR(grid->horizontalHeader()->sectionSize(0), before + double(gained) / grid->columnCount(), 1.0);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ReceiptWindowTest, TheNumberStepperFollowsTheVoucherItCameFrom)

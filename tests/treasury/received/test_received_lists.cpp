@@ -13,6 +13,7 @@
 #include "treasury/received/averaging/frmras.h"
 #include "support/MessageAnswers.h"
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
+#include "support/WidgetInput.h"
 #include "core/ui/WaitingForms.h"
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
@@ -453,6 +454,32 @@ TEST_F(ReceivedListsTest, ListWindow)
     EXPECT_FALSE(print->isEnabled());
     EXPECT_EQ(print->toolTip(), WaitingForms::hint());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/received_cheques_period.png"));
+}
+
+// Chosen from (a payment spending a cheque), the window starts on its list: Down moves to the
+// second cheque and Enter takes it.
+TEST_F(ReceivedListsTest, TheChoosingWindowTakesTheCurrentChequeWithEnter)
+{
+    chequeThrough("91", {});
+    const qint64 second = chequeThrough("92", {});
+    Tcheckque_daryafti_TeyDoreh_frm l;
+    l.isForSelect = true;
+    l.ResidcheckquStatusSelected = K::Ft_SpendResid;
+    l.Ceckque_daryaftiRangeObj = TCheckque_daryafti_Resid::GetStatusSetBasedResidSatus(K::Ft_SpendResid);
+    Tcheckque_daryafti_TeyDoreh_frmForm view(l);
+    view.show();
+    activate(view);
+    ASSERT_EQ(focused(), view.DBGrid_ListCheck_TeyDoreh);
+    ASSERT_EQ(l.list().rowCount(), 2);
+    if (l.list().record(0).value(QStringLiteral("idcheck")).toLongLong() == second)
+        press(Qt::Key_Up);
+    else
+        press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(l.ModalResult, 1);
+    ASSERT_EQ(l.Checkque_daryaftiObjectListSelected.size(), 1u);
+    EXPECT_EQ(l.Checkque_daryaftiObjectListSelected.front()->idCheck, second);
+    EXPECT_FALSE(view.isVisible());
 }
 
 // The receipt form -----------------------------------------------------------------------------

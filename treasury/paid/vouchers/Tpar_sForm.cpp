@@ -28,7 +28,8 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
     setObjectName(QStringLiteral("par_s"));
     setWindowTitle(QStringLiteral("صدور سند پرداختي"));
     resize(1022, 700);
-    focusMode_ = bound::Focus::Off;
+    // The keys go where the controller puts them: the date first, a refused box after its message.
+    focusMode_ = bound::Focus::Requested;
     CtrlSOpensLayoutSettings = true;
 
     grid = new QTableView(this);
@@ -130,6 +131,8 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
         button("btnPicScan", QStringLiteral("بایگانی اسناد"), &C::btnPicScanClick).bar(),
         button("BitBtn7", QStringLiteral("خروج  Esc"), &C::BitBtn7Click).bar(),
     });
+    // The lines grid was made first: Tab and Enter reach it after the header's fields.
+    QWidget::setTabOrder(named(QStringLiteral("Button1")), grid);
     for (const char *panel : {"header", "totals"})
         named(QString::fromLatin1(panel))->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     static_cast<QComboBox *>(named(QStringLiteral("babat")))->lineEdit()->setObjectName(QStringLiteral("babat_edit"));

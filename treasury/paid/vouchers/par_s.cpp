@@ -358,10 +358,9 @@ void Tpar_s::etaf2Exit()
 
 bool Tpar_s::cod_nKeyPress(QChar c)
 {
-    if (c.isDigit() || c == QChar(0x08))
+    // Digits, and the keys that type nothing (Backspace, Enter, Tab), work as in any box.
+    if (c.isDigit() || !c.isPrint())
         return true;
-    if (!c.isPrint())
-        return false;
     // Any other character opens the picker of the payee kind with that character to search for.
     const int kind = cbdaryaft == 1 ? PickKind::Expense : PickKind::Person;
     const PickedRow picked = Pickers::choose({.kind = kind, .search = QString(c), .callerCode = kParPayeeCaller});

@@ -68,8 +68,9 @@ public:
     void cod_nExit();
     void etaf2Exit();
     void cbdaryaftChange();
-    // A key typed into the payee code: digits and backspace go in; any other character opens
-    // the payee picker with that character as the search text. False when the key was taken.
+    // A key typed into the payee code: digits and the keys that type nothing (Backspace, Enter)
+    // go in; any other character opens the payee picker with that character as the search text.
+    // False when the key was taken.
     bool cod_nKeyPress(QChar c);
     void BitBtn1Click();
     // The payee's and the paying person's detail-2 pickers.

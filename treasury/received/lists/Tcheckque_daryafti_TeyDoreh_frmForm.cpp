@@ -233,16 +233,11 @@ Tcheckque_daryafti_TeyDoreh_frmForm::Tcheckque_daryafti_TeyDoreh_frmForm(Tcheckq
     sl->addWidget(choose);
     sl->addWidget(leave);
     root->addWidget(select);
-    const auto chooseNow = [this] {
-        act([this] { controller.selectClick(); });
-        if (controller.closed)
-            accept();
-    };
-    connect(choose, &QPushButton::clicked, this, chooseNow);
+    connect(choose, &QPushButton::clicked, this, &Tcheckque_daryafti_TeyDoreh_frmForm::chooseCheques);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid_ListCheck_TeyDoreh, &QTableView::doubleClicked, this, [this, chooseNow] {
+    connect(DBGrid_ListCheck_TeyDoreh, &QTableView::doubleClicked, this, [this] {
         if (controller.isForSelect)
-            chooseNow();
+            chooseCheques();
     });
 
     connect(tabs, &QTabBar::currentChanged, this, [this](int tab) {
@@ -353,10 +348,23 @@ void Tcheckque_daryafti_TeyDoreh_frmForm::takeInput()
         c.setCurrentRow(DBGrid_ListCheck_TeyDoreh->currentIndex().row());
 }
 
+void Tcheckque_daryafti_TeyDoreh_frmForm::chooseCheques()
+{
+    act([this] { controller.selectClick(); });
+    if (controller.closed)
+        accept();
+}
+
 void Tcheckque_daryafti_TeyDoreh_frmForm::FormShow()
 {
     controller.FormShow();
     refresh();
+    // Choosing, the list has the keys: Space ticks a cheque, Enter takes the ticked ones or the
+    // current one.
+    if (controller.isForSelect) {
+        bindWidgetKey(DBGrid_ListCheck_TeyDoreh, Qt::Key_Return, [this] { chooseCheques(); });
+        DBGrid_ListCheck_TeyDoreh->setFocus();
+    }
 }
 
 void Tcheckque_daryafti_TeyDoreh_frmForm::refresh()

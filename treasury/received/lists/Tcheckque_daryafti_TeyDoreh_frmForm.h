@@ -36,6 +36,8 @@ public:
 
 private:
     void takeInput();
+    // "انتخاب چک": the ticked cheques, or the current one, go to the caller.
+    void chooseCheques();
     template <class F>
     void act(F &&handler);
     QHash<QString, QWidget *> named_;

@@ -45,7 +45,8 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TBoundForm(c, parent)
     DBGridEh1->setColumnHidden(1, true);
     invoiceFooter = new QLabel(this);
     edit_p = grid(this, 1, kLineColumns);
-    edit_p->horizontalHeader()->setStretchLastSection(true);
+    // Narrower than the header font would make them: the designed widths are narrower.
+    edit_p->horizontalHeader()->setMinimumSectionSize(20);
     for (int col = 0; const int width : {92, 104, 105, 151, 127, 97, 57, 43})
         edit_p->setColumnWidth(col++, width);
     // The previous/next voucher of the list.
@@ -246,16 +247,16 @@ bool Tdar_sForm::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // The lines grid's columns fill its width: room it gains is shared over them, and they are
+    // narrowed in proportion where they would reach past it (its first width may be less than
+    // their designed widths).
+    if (edit_p && watched == edit_p->viewport() && event->type() == QEvent::Resize) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width(), columns = edit_p->columnCount();
+        if (const int room = width - edit_p->horizontalHeader()->length(); room > 0 && columns > 0)
+            FormLayouts::shareWidthChange(edit_p, room / columns * columns);
+        FormLayouts::fitColumnsInto(edit_p, width);
+    }
     return TBoundForm::eventFilter(watched, event);
-}
-
-void Tdar_sForm::resizeEvent(QResizeEvent *event)
-{
-    TBoundForm::resizeEvent(event);
-    if (linesWidth_ == 0)
-        return;
-    FormLayouts::shareWidthChange(edit_p, edit_p->width() - linesWidth_);
-    linesWidth_ = edit_p->width();
 }
 
 void Tdar_sForm::leave()
@@ -277,7 +278,6 @@ void Tdar_sForm::FormShow()
         layoutRestored_ = true;
         SaveRestoreGridLayout(this, CurrentUserCode);
     }
-    linesWidth_ = edit_p->width();
     TBoundForm::FormShow();
 }
 

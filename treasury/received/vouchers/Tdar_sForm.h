@@ -21,8 +21,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The width the lines grid gains or loses is shared over its columns.
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void leave();
@@ -32,5 +30,4 @@ private:
     QLabel *invoiceFooter = nullptr;
     QMenu *cardMenu_ = nullptr;
     bool layoutRestored_ = false;
-    int linesWidth_ = 0;
 };
