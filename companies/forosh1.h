@@ -81,6 +81,19 @@ public:
     bool saveEditor();
     void cancelEditor();
 
+    // Before a new fiscal year or a refresh of its openings: the stock states the carry cannot
+    // reproduce, each asked about (warning, OK and Cancel, Cancel the default). True when the
+    // user chose to stop; false when nothing was found or the user went on. Schema names only
+    // ("hesab" and digits); another name stops without a question.
+    bool ChakMogodiAnomalyBeforeSaleMali(const QString &database);
+    bool ChakMogodiAnomalyShnaseKalaBeforeSaleMali(const QString &database);
+    bool ChakMogodiAnomalyNotSerialBeforeSaleMali(const QString &oldDatabase, const QString &newDatabase);
+    // The sales not yet dispatched and the purchases not yet received of h1 written as h2's
+    // opening quantities (refresh: recomputed over h2's openings). Runs in the caller's
+    // transaction, if any; false with the server's text in `error` when a statement fails.
+    bool UpdatehavalNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
+    bool UpdateResidNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
+
     // What the main window does after the register closed for a switch of company (data module,
     // persons list, fiscal dates, login), and its small steps; set by the registration.
     static inline std::function<void()> afterSwitch;

@@ -1,0 +1,197 @@
+// Before a new fiscal year: the stock checks' questions and answers, and the quantities owed by
+// undelivered sales and unreceived purchases carried from hesab1 into a new year's hesab2, in
+// insert and refresh mode.
+#include "CompaniesFixture.h"
+#include "schema/CompanySchemas.h"
+#include "support/Builders.h"
+
+#include <gtest/gtest.h>
+
+using namespace kdtest;
+
+namespace {
+
+const QString kNegative = QStringLiteral(
+    "با توجه به اینکه موجودی کالاها اصلاح نشده و منفی هستند، در سال مالی جدید موجودی کلی بعضی از کالاها به انبار 1 منتقل خواهد شد. مایل به ادامه هستید؟");
+const QString kIdentifiers = QStringLiteral("موجودی شناسه ها با موجودی کالا برابر نیست. مایل به ادامه هستید؟");
+constexpr int kOk = 1, kCancel = 2;
+
+class YearStockChecks : public CompaniesTest {
+protected:
+    void SetUp() override
+    {
+        CompaniesTest::SetUp();
+        QSqlDatabase db = mainConnection();
+        ASSERT_TRUE(CompanySchemas::Create_new_Database(db, QStringLiteral("hesab2")));
+        exec("SELECT set_config('search_path', 'hesab1, public', false)");
+        for (const char *t : {"kardex_an", "kardex_an_shenasekala", "facto", "fact", "kharid_f", "list_kharid", "anbarreceipt",
+                              "anbarreceiptdetail", "anbarreceiptsell", "anbarreceiptdetailsell", "havaleazforosh_avaldoreh",
+                              "residazkharid_avaldoreh"})
+            for (const char *schema : {"hesab1", "hesab2"})
+                exec(QStringLiteral("DELETE FROM %1.%2").arg(QLatin1String(schema), QLatin1String(t)));
+    }
+
+public:
+    // Reached from the cases' row makers.
+    using CompaniesTest::exec;
+    void stock(int goods, int warehouse, double in, double out, int number = 0)
+    {
+        ASSERT_TRUE(add(Stock{.va = "f", .codekala = goods, .codanbar = warehouse, .megv = in, .megs = out, .numfk = number}));
+    }
+
+protected:
+    // A note of `status` with one line; `schema` the year it is in.
+    void note(bool sales, const char *schema, int status, int person, int goods, int warehouse, double meg)
+    {
+        const QString head = sales ? "anbarreceiptsell" : "anbarreceipt";
+        const QString lines = sales ? "anbarreceiptdetailsell" : "anbarreceiptdetail";
+        const int id = scalar(QStringLiteral("INSERT INTO %1.%2 (sanadstatus, percode) VALUES (%3, %4) RETURNING id")
+                                  .arg(QLatin1String(schema), head).arg(status).arg(person))
+                           .toInt();
+        exec(QStringLiteral("INSERT INTO %1.%2 (anbarreceiptcode, kalacode, anbarcode, meg1) VALUES (%3, %4, %5, %6)")
+                 .arg(QLatin1String(schema), lines).arg(id).arg(goods).arg(warehouse).arg(meg));
+    }
+    QString openings(const char *table, const char *price = "") const
+    {
+        return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws(':', codeperson, codekala, codeanbar, megavaldoreh%2), ' ' "
+                                     "ORDER BY codeperson, codekala, codeanbar), '') FROM hesab2.%1")
+                          .arg(QLatin1String(table), QLatin1String(price)))
+            .toString();
+    }
+};
+
+TEST_F(YearStockChecks, NegativeWarehousesAndIdentifierStockAskAndCancelStops)
+{
+    struct Case {
+        const char *name;
+        std::function<void(YearStockChecks &)> rows;
+        int which;                // 0 negative warehouse, 1 identifiers, 2 negative warehouse of goods without serials
+        QString question;         // empty: nothing asked
+    };
+    const Case cases[] = {
+        {"10 and -4: total 6", [](YearStockChecks &t) { t.stock(1, 1, 10, 0); t.stock(1, 2, 0, 4); }, 0, kNegative},
+        {"-4 in its only warehouse", [](YearStockChecks &t) { t.stock(1, 1, 0, 4); }, 0, ""},
+        {"all warehouses at or above 0", [](YearStockChecks &t) { t.stock(1, 1, 3, 3); t.stock(1, 2, 2, 0); }, 0, ""},
+        {"identifiers 3 against 5",
+         [](YearStockChecks &t) {
+             t.stock(1, 1, 5, 0, 71);
+             t.exec("INSERT INTO kardex_an_shenasekala (numkardex_an, meg) SELECT num, 3 FROM kardex_an WHERE numfk = 71");
+         },
+         1, kIdentifiers},
+        {"identifiers 5 in, 2 out against 3",
+         [](YearStockChecks &t) {
+             t.stock(1, 1, 5, 0, 72);
+             t.stock(1, 1, 0, 2, 73);
+             t.exec("INSERT INTO kardex_an_shenasekala (numkardex_an, meg) SELECT num, CASE WHEN numfk = 72 THEN 5 ELSE 2 END "
+                    "FROM kardex_an WHERE numfk IN (72, 73)");
+         },
+         1, ""},
+        {"no identifier rows", [](YearStockChecks &t) { t.stock(1, 1, 5, 0); }, 1, ""},
+        {"serial goods negative in one warehouse",
+         [](YearStockChecks &t) {
+             t.exec("UPDATE hesab2.kala SET ser = 1 WHERE code = 1");
+             t.stock(1, 1, 10, 0);
+             t.stock(1, 2, 0, 4);
+         },
+         2, ""},
+        {"goods without serials negative in one warehouse",
+         [](YearStockChecks &t) { t.stock(1, 1, 10, 0); t.stock(1, 2, 0, 4); }, 2, kNegative},
+    };
+    exec("INSERT INTO hesab2.kala (code, name) SELECT 1, 'کالا' WHERE NOT EXISTS (SELECT 1 FROM hesab2.kala WHERE code = 1)");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM kardex_an_shenasekala");
+        exec("DELETE FROM kardex_an");
+        exec("UPDATE hesab2.kala SET ser = 0");
+        c.rows(*this);
+        Tforosh1 f;
+        const auto run = [&] {
+            return c.which == 0   ? f.ChakMogodiAnomalyBeforeSaleMali("hesab1")
+                   : c.which == 1 ? f.ChakMogodiAnomalyShnaseKalaBeforeSaleMali("hesab1")
+                                  : f.ChakMogodiAnomalyNotSerialBeforeSaleMali("hesab1", "hesab2");
+        };
+        if (c.question.isEmpty()) {
+            MessageAnswers none;
+            EXPECT_FALSE(run());
+            EXPECT_TRUE(none.texts().isEmpty());
+            continue;
+        }
+        for (const int answer : {kOk, kCancel}) {
+            MessageAnswers answers({answer});
+            const bool stopped = run();
+            EXPECT_EQ(stopped, answer == kCancel);
+            ASSERT_EQ(answers.seen().size(), 1);
+            EXPECT_EQ(answers.texts().first(), shown(c.question));
+            EXPECT_EQ(answers.seen().first().kind, 0);
+            EXPECT_EQ(answers.seen().first().defButton, 3);
+        }
+    }
+    // A name that is not a company schema stops without a question or a statement built from it.
+    Tforosh1 f;
+    MessageAnswers none;
+    EXPECT_TRUE(f.ChakMogodiAnomalyBeforeSaleMali("hesab1; DROP SCHEMA hesab2"));
+    EXPECT_TRUE(none.texts().isEmpty());
+}
+
+TEST_F(YearStockChecks, UndeliveredSalesCarryTheirRemainderAndARefreshKeepsWhatWasDispatched)
+{
+    // Invoice 500: 10 units of goods 1 to person 7, no stock row; dispatch notes of 4 made from it.
+    exec("INSERT INTO fact (numfact, codename) VALUES (500, 7), (501, 7)");
+    exec("INSERT INTO facto (numfact, codekala, codanbar, meg) VALUES (500, 1, 1, 10), (501, 2, 1, 3)");
+    note(true, "hesab1", 3, 7, 1, 1, 2.5);
+    note(true, "hesab1", 3, 7, 1, 1, 1.5);
+    // Invoice 501 moved its own stock: nothing owed.
+    stock(2, 1, 0, 3, 501);
+    exec("UPDATE kardex_an SET va = 's' WHERE numfk = 501");
+    // Old openings: 8 of goods 3, all 8 dispatched; 5 of goods 4, 1 dispatched.
+    exec("INSERT INTO havaleazforosh_avaldoreh (codeperson, codekala, codeanbar, megavaldoreh) VALUES (7, 3, 1, 8), (7, 4, 1, 5)");
+    note(true, "hesab1", 4, 7, 3, 1, 8);
+    note(true, "hesab1", 4, 7, 4, 1, 1);
+
+    Tforosh1 f;
+    QString error;
+    ASSERT_TRUE(f.UpdatehavalNashode("hesab1", "hesab2", false, &error)) << error.toStdString();
+    EXPECT_EQ(openings("havaleazforosh_avaldoreh"), "7:1:1:6 7:4:1:4");
+    EXPECT_FALSE(scalar("SELECT to_regclass('pg_temp.tmp_year_owed') IS NOT NULL").toBool());
+
+    // The new year dispatched 5 of goods 1 against its opening; the old year's invoice is cut to 8
+    // (remainder 3 < 5: kept), and goods 4's old opening dispatched 2 more (remainder 2: applied).
+    note(true, "hesab2", 4, 7, 1, 1, 5);
+    exec("UPDATE facto SET meg = 7 WHERE numfact = 500");
+    note(true, "hesab1", 4, 7, 4, 1, 2);
+    ASSERT_TRUE(f.UpdatehavalNashode("hesab1", "hesab2", true, &error)) << error.toStdString();
+    EXPECT_EQ(openings("havaleazforosh_avaldoreh"), "7:1:1:6 7:4:1:2");
+    // Everything dispatched in the old year: the opening goes.
+    note(true, "hesab1", 4, 7, 4, 1, 2);
+    ASSERT_TRUE(f.UpdatehavalNashode("hesab1", "hesab2", true, &error)) << error.toStdString();
+    EXPECT_EQ(openings("havaleazforosh_avaldoreh"), "7:1:1:6");
+
+    EXPECT_FALSE(f.UpdatehavalNashode("hesab1", "public", false, &error));
+}
+
+TEST_F(YearStockChecks, UnreceivedPurchasesCarryTheirAveragePriceAndARefreshRepricesOpeningReceipts)
+{
+    exec("INSERT INTO list_kharid (numkh, codename) VALUES (300, 9)");
+    exec("INSERT INTO kharid_f (numkh, codekala, codanbar, meg, geykardex) VALUES (300, 1, 1, 2, 100), (300, 1, 1, 2, 200)");
+    Tforosh1 f;
+    QString error;
+    ASSERT_TRUE(f.UpdateResidNashode("hesab1", "hesab2", false, &error)) << error.toStdString();
+    EXPECT_EQ(openings("residazkharid_avaldoreh", ", geyavaldoreh"), "9:1:1:4:150");
+
+    // The new year received 1 against the opening at the old price: its note line and stock row "H".
+    note(false, "hesab2", 5, 9, 1, 1, 1);
+    exec("UPDATE hesab2.anbarreceiptdetail SET cost1 = 150, cost2 = 150");
+    const int noteId = scalar("SELECT max(id) FROM hesab2.anbarreceipt").toInt();
+    exec(QStringLiteral("INSERT INTO hesab2.kardex_an (va, numfk, radifkardex, codekala, codanbar, megv, geyv, mabv) "
+                        "VALUES ('H', %1, 1, 1, 1, 1, 150, 150)").arg(noteId));
+    // The old year's second line was 300: 2 at 100 and 2 at 300 make 200.
+    exec("UPDATE kharid_f SET geykardex = 300 WHERE geykardex = 200");
+    ASSERT_TRUE(f.UpdateResidNashode("hesab1", "hesab2", true, &error)) << error.toStdString();
+    EXPECT_EQ(openings("residazkharid_avaldoreh", ", geyavaldoreh"), "9:1:1:4:200");
+    EXPECT_EQ(scalar("SELECT cost1::int || ':' || cost2::int FROM hesab2.anbarreceiptdetail").toString(), "200:200");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT geyv::int || ':' || mabv::int FROM hesab2.kardex_an WHERE va = 'H' AND numfk = %1").arg(noteId))
+                  .toString(),
+              "200:200");
+}
+
+}
