@@ -10,6 +10,7 @@
 #include "core/db/dataAudit.h"
 #include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
+#include "core/values/Tell.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +19,6 @@ QPointer<Tfsanad_eftetah> fsanad_eftetah;
 
 namespace {
 
-constexpr int kWarning = 0, kError = 1, kInformation = 2;
 constexpr int kShownEvent = 226, kWrittenEvent = 192;
 constexpr int kBalanceGroup = 12;
 const QString kEnterCompany = QStringLiteral("لطفا كد شركت را وارد نماييد");
@@ -146,7 +146,7 @@ void Tfsanad_eftetah::pickEftetah() { pickAccount(codeKol_Eftetah, Codemoin_Efte
 
 bool Tfsanad_eftetah::refuse(const QString &text, const QString &focus)
 {
-    tell(text, kWarning);
+    tell(text, mtWarning);
     if (!focus.isEmpty())
         focused = focus;
     return false;
@@ -230,12 +230,12 @@ bool Tfsanad_eftetah::write(int closedYear, int openedYear, int assets, int liab
             if (out.result == vouchers::WriteOutcome::ReadOnly)
                 return false;
             const QString why = !out.error.isEmpty() ? out.error : error;
-            tell(kSaveFailed + QLatin1Char(' ') + why, kError);
+            tell(kSaveFailed + QLatin1Char(' ') + why, mtError);
             return false;
         }
         written = out.code;
     }
-    tell(QStringLiteral("سند با موفقيت ثبت شد"), kInformation);
+    tell(QStringLiteral("سند با موفقيت ثبت شد"), mtInformation);
     closed = accepted = true;
     return true;
 }
