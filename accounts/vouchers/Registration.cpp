@@ -1,6 +1,7 @@
 #include "accounts/vouchers/Registration.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
+#include "accounts/yearend/Bastan_HesabhaForm.h"
 #include "accounts/yearend/fsanad_eftetahForm.h"
 #include "core/ActionHandlers.h"
 #include "core/Fmain.h"
@@ -52,4 +53,6 @@ void registerVouchers()
     FormRegistry::registerDocument<vouchers::Tsan, TsanForm>(QStringLiteral("Tsan"), QStringLiteral("san"), san);
     FormRegistry::registerDocument<Tfsanad_eftetah, Tfsanad_eftetahForm>(QStringLiteral("Tfsanad_eftetah"),
                                                                          QStringLiteral("fsanad_eftetah"), fsanad_eftetah);
+    FormRegistry::registerDocument<Tfrm_Bastan_Hesabha, Tfrm_Bastan_HesabhaForm>(
+        QStringLiteral("Tfrm_Bastan_Hesabha"), QStringLiteral("frm_Bastan_Hesabha"), frm_Bastan_Hesabha);
 }

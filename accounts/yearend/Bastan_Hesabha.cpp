@@ -53,6 +53,45 @@ Tfrm_Bastan_Hesabha::Tfrm_Bastan_Hesabha(QObject *parent) : TDocumentController(
     setObjectName(QStringLiteral("frm_Bastan_Hesabha"));
 }
 
+QString Tfrm_Bastan_Hesabha::*Tfrm_Bastan_Hesabha::dateBox(int n)
+{
+    using C = Tfrm_Bastan_Hesabha;
+    static QString C::*const boxes[8] = {&C::edt_Date1, &C::edt_Date1, &C::edt_Date2, &C::edt_Date3,
+                                         &C::edt_Date4, &C::edt_Date5, &C::edt_Date6, &C::edt_Date7};
+    return boxes[n >= 1 && n <= 7 ? n : 0];
+}
+
+QString Tfrm_Bastan_Hesabha::*Tfrm_Bastan_Hesabha::descriptionBox(int n)
+{
+    using C = Tfrm_Bastan_Hesabha;
+    static QString C::*const boxes[8] = {&C::edt_Sharh1, &C::edt_Sharh1, &C::edt_Sharh2, &C::edt_Sharh3,
+                                         &C::edt_Sharh4, &C::edt_Sharh5, &C::edt_Sharh6, &C::edt_Sharh7};
+    return boxes[n >= 1 && n <= 7 ? n : 0];
+}
+
+void Tfrm_Bastan_Hesabha::deleteListRow(int n)
+{
+    const QList<ListRow> rows = list(n);
+    if (n < 1 || n > 7 || listRow[n] < 0 || listRow[n] >= rows.size())
+        return;
+    removeListRow(n, rows[listRow[n]].id);
+    // Step 7's grid goes to the row above the removed one.
+    listRow[n] = qMax(0, n == 7 ? listRow[n] - 1 : qMin(listRow[n], int(rows.size()) - 2));
+}
+
+bool Tfrm_Bastan_Hesabha::shown(const QString &name) const
+{
+    if (name == QLatin1String("lbl_Mogodi"))
+        return chk_Mogodi;
+    return true;
+}
+
+void Tfrm_Bastan_Hesabha::tabShown()
+{
+    if ((step == 3 || step == 7) && list(step).isEmpty())
+        fillList(step);
+}
+
 QString Tfrm_Bastan_Hesabha::listTable(int n) const
 {
     switch (n) {
@@ -69,13 +108,13 @@ void Tfrm_Bastan_Hesabha::FormShow()
     for (const int n : {1, 2, 3, 7})
         workingTable(listTable(n), kListColumns);
     // Today, or the year's end once today lies after it.
-    QString date = solar::today();
+    QString preset = solar::today();
     const QString end = session().FiscalEndDate;
-    if (TDates::isValidDate(end) && date > end)
-        date = end;
+    if (TDates::isValidDate(end) && preset > end)
+        preset = end;
     for (int n = 1; n <= 7; ++n) {
-        dates[n] = date;
-        descriptions[n] = QString::fromUtf8(kDescriptions[n]);
+        date(n) = preset;
+        description(n) = QString::fromUtf8(kDescriptions[n]);
     }
     readVouchers();
 }
@@ -101,9 +140,9 @@ QList<Tfrm_Bastan_Hesabha::Voucher> Tfrm_Bastan_Hesabha::vouchersOfStep() const
 
 bool Tfrm_Bastan_Hesabha::dateExit(int n)
 {
-    if (TDateChecks::test_date(dates[n], 1, true))
+    if (TDateChecks::test_date(date(n), 1, true))
         return true;
-    focused = QStringLiteral("edt_date%1").arg(n);
+    focused = QStringLiteral("edt_Date%1").arg(n);
     return false;
 }
 
@@ -353,7 +392,7 @@ Tfrm_Bastan_Hesabha::Written Tfrm_Bastan_Hesabha::write(int n, Order order, bool
     if ((creditsSum ? credits : debits).isZero())
         return Written::Zero;
     vouchers::VoucherWriter writer(db);
-    const vouchers::WriteOutcome out = writer.write({.code = -1, .date1 = dates[n], .barg = QStringLiteral("0"), .sharh = descriptions[n],
+    const vouchers::WriteOutcome out = writer.write({.code = -1, .date1 = date(n), .barg = QStringLiteral("0"), .sharh = description(n),
                                                      .mab = credits, .temp = kClosingTemp, .stepSabt = n});
     if (!out.ok() || out.code == 0) {
         tell(kFailed, mtError);

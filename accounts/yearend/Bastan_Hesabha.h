@@ -40,10 +40,19 @@ public:
         QString state_mab;
     };
 
-    // The tab in front (1 to 7), its date and description boxes (index by step).
+    // The tab in front (1 to 7), and each tab's date and description boxes.
     int step = 1;
-    QString dates[8];
-    QString descriptions[8];
+    QString edt_Date1, edt_Date2, edt_Date3, edt_Date4, edt_Date5, edt_Date6, edt_Date7;
+    QString edt_Sharh1, edt_Sharh2, edt_Sharh3, edt_Sharh4, edt_Sharh5, edt_Sharh6, edt_Sharh7;
+    static QString Tfrm_Bastan_Hesabha::*dateBox(int step);
+    static QString Tfrm_Bastan_Hesabha::*descriptionBox(int step);
+    QString &date(int n) { return this->*dateBox(n); }
+    QString &description(int n) { return this->*descriptionBox(n); }
+    // The current row of each list's grid (by step), for its delete button.
+    int listRow[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    void deleteListRow(int step);
+    // A tab shown: steps 3 and 7 fill their list when it is empty.
+    void tabShown();
     // Step 1: the closing stock box and its label.
     bool chk_Mogodi = false;
     QString lbl_Mogodi{};
@@ -86,6 +95,7 @@ public:
     bool btnSaveClick();
     bool saveStep(int n);
 
+    bool shown(const QString &name) const;
     QString focused{};
     bool closed = false;
     // The vouchers the last save wrote.

@@ -2,11 +2,16 @@
 // left, the refusals that write nothing, step 4's tax, step 7's two passes, and the opening
 // voucher of the next year taken from them in a second company schema.
 #include "accounts/yearend/Bastan_Hesabha.h"
+#include "accounts/yearend/Bastan_HesabhaForm.h"
 #include "accounts/yearend/fsanad_eftetah.h"
 #include "core/db/Globals.h"
 #include "schema/CompanySchemas.h"
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
+#include "support/WidgetInput.h"
+
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -78,8 +83,8 @@ protected:
     void prepared(C &f)
     {
         f.FormShow();
-        for (QString &d : f.dates)
-            d = date;
+        for (int n = 1; n <= 7; ++n)
+            f.date(n) = date;
     }
     QString date;
 };
@@ -310,7 +315,7 @@ TEST_F(YearClosing, RefusalsWriteNothing)
         {"step 7 without a list", 7, [](C &) {}, "کدینگ طرف اول حساب انتخاب نشده است.", ""},
         {"step 7 without the closing account", 7, [](C &f) { f.fillList(7); }, "کدینگ حساب تراز اختتامیه انتخاب نشده است.",
          "kol_StepSeven_Taraf2"},
-        {"a date outside the year", 6, [](C &f) { f.dates[6] = "1390/01/01"; }, "تاريخ در فروشگاه معتبر نمي باشد.", "edt_date6"},
+        {"a date outside the year", 6, [](C &f) { f.date(6) = "1390/01/01"; }, "تاريخ در فروشگاه معتبر نمي باشد.", "edt_Date6"},
     };
     const int before = vouchers();
     for (const Case &c : cases) {
@@ -333,6 +338,47 @@ TEST_F(YearClosing, RefusalsWriteNothing)
     f.recomputeTax();
     EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("درصد بین 0 تا 100 می باشد")});
     EXPECT_EQ(f.lbl_Maliat, "0");
+}
+
+TEST_F(YearClosing, TheWindowByKeysClosesTheTemporaryAccountsOfItsThirdPage)
+{
+    posted({{kCash, 900000}, {kSales, -900000}});
+    posted({{kExpenses, 400000}, {kCash, -400000}});
+    Tfrm_Bastan_Hesabha f;
+    Tfrm_Bastan_HesabhaForm view(f);
+    view.resize(1300, 700);
+    view.show();
+    activate(view);
+    auto *pages = qobject_cast<QTabWidget *>(view.named("PageControl1"));
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->count(), 7);
+    for (int n = 1; n <= 7; ++n)
+        f.date(n) = date;
+    pages->setCurrentIndex(2);
+    EXPECT_EQ(f.step, 3);
+    auto *list = qobject_cast<QTableWidget *>(view.named("grdList3"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->rowCount(), 2);
+    // The income summary from the picker by its button.
+    Pickers::registerPicker(PickKind::Account, [](const PickRequest &) {
+        return PickedRow{.chosen = true, .row = {{QStringLiteral("codekolbazargani"), int(kSummary)},
+                                                 {QStringLiteral("codemoinbazargani"), int(kSummary)}}};
+    });
+    view.named("kol_StepThree_Taraf2")->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_EQ(f.accounts[C::StepThree_Taraf2].kolNumber, "32");
+    view.refresh();
+    view.grab().save(QStringLiteral("year_closing_step3.png"));
+    view.named("edt_Sharh3")->setFocus();
+    MessageAnswers answers({1});
+    press(Qt::Key_F2);
+    ASSERT_EQ(f.written.size(), 1);
+    EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(QStringLiteral("سند شماره %1 با موفقیت ثبت شد.").arg(f.written[0]))});
+    EXPECT_EQ(list->rowCount(), 0);
+    auto *vouchers = qobject_cast<QTableWidget *>(view.named("grdVouchers"));
+    ASSERT_TRUE(vouchers);
+    EXPECT_EQ(vouchers->rowCount(), 1);
+    EXPECT_EQ(balance(kSummary), -500000);
 }
 
 }
