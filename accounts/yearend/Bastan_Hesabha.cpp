@@ -279,10 +279,9 @@ bool Tfrm_Bastan_Hesabha::fillList(int n)
                                           "SELECT x.codk, x.codm, 0, 0, k.name, m.sharh, '', '', x.b, "
                                           "  CASE WHEN x.b > 0 THEN 'بدهکار' ELSE 'بستانکار' END "
                                           "FROM (SELECT o.codk, o.codm, sum(coalesce(o.bed, 0)) - sum(coalesce(o.bes, 0)) AS b FROM mo o "
-                                          "      JOIN ko g ON g.code = o.codk JOIN g_hesab h ON h.id_ghesab = g.gko "
-                                          "      WHERE h.va_ghesab = ? GROUP BY o.codk, o.codm) x "
-                                          "JOIN ko k ON k.code = x.codk LEFT JOIN moe m ON m.code = x.codm "
-                                          "WHERE round(x.b, 4) <> 0 ORDER BY k.cod, m.como")
+                                          "      GROUP BY o.codk, o.codm) x "
+                                          "JOIN ko k ON k.code = x.codk JOIN g_hesab h ON h.id_ghesab = k.gko LEFT JOIN moe m ON m.code = x.codm "
+                                          "WHERE h.va_ghesab = ? AND round(x.b, 4) <> 0 ORDER BY k.cod, m.como")
                                .arg(table),
                            {n == 3 ? 1 : 0});
 }
@@ -635,12 +634,8 @@ bool Tfrm_Bastan_Hesabha::stepSevenPass(bool assets, bool last)
         SqlRun::exec(db, QStringLiteral("INSERT INTO pg_temp.tmp_tempsanad1 (g, s, d, d2, bed, bes, sharh, ex) "
                                         "SELECT x.codk, x.codm, x.cod, x.taf2, CASE WHEN x.inpass THEN -x.m ELSE 0 END, "
                                         "  CASE WHEN x.inpass THEN 0 ELSE x.m END, 'تراز اختتامیه', x.ex "
-                                        "FROM (SELECT o.codk, o.codm, coalesce(o.cod, 0) AS cod, coalesce(o.taf2, 0) AS taf2, "
-                                        "        coalesce(o.excepted_id, 0) AS ex, coalesce(h.type, 0) = ANY (?::int[]) AS inpass, "
-                                        "        round(sum(coalesce(o.bed, 0)) - sum(coalesce(o.bes, 0))) AS m "
-                                        "      FROM mo o JOIN ko g ON g.code = o.codk LEFT JOIN g_hesab h ON h.id_ghesab = g.gko "
-                                        "      WHERE o.codm IN (SELECT codemoeen FROM pg_temp.tmp_taraf1_stepseven) "
-                                        "      GROUP BY 1, 2, 3, 4, 5, 6) x "
+                                        "FROM (SELECT codk, codm, cod, taf2, ex, coalesce(type, 0) = ANY (?::int[]) AS inpass, round(sum(b)) AS m "
+                                        "      FROM pg_temp.tmp_balances_stepseven GROUP BY codk, codm, cod, taf2, ex, type) x "
                                         "WHERE (x.inpass AND x.m < 0) OR (NOT x.inpass AND x.m > 0) "
                                         "ORDER BY x.codk, x.codm, x.cod, x.taf2, x.ex"),
                      {assets ? QStringLiteral("{1,2}") : QStringLiteral("{3,4,5}")})
@@ -660,6 +655,28 @@ bool Tfrm_Bastan_Hesabha::stepSevenPass(bool assets, bool last)
     return w == Written::Yes;
 }
 
+// The balances of step 7's groups: every line of the listed subsidiaries once, then after the
+// first pass only that voucher's lines added, which gives the second pass the balances anew
+// without reading the year's lines again.
+bool Tfrm_Bastan_Hesabha::stepSevenBalances(int voucher)
+{
+    if (voucher == 0 && !workingTable(QStringLiteral("balances_stepseven"),
+                                      QStringLiteral("codk integer, codm integer, cod integer, taf2 integer, ex integer, type smallint, b numeric")))
+        return false;
+    QSqlDatabase db = connection();
+    // Two texts, so that the voucher's lines are read by its index.
+    const QString lines = voucher == 0 ? QStringLiteral("mo o") : QStringLiteral("(SELECT * FROM mo WHERE num = ?) o");
+    return SqlRun::exec(db, QStringLiteral("INSERT INTO pg_temp.tmp_balances_stepseven (codk, codm, cod, taf2, ex, type, b) "
+                                           "SELECT x.codk, x.codm, x.cod, x.taf2, x.ex, h.type, x.b "
+                                           "FROM (SELECT o.codk, o.codm, coalesce(o.cod, 0) AS cod, coalesce(o.taf2, 0) AS taf2, "
+                                           "        coalesce(o.excepted_id, 0) AS ex, sum(coalesce(o.bed, 0)) - sum(coalesce(o.bes, 0)) AS b "
+                                           "      FROM %1 WHERE o.codm IN (SELECT codemoeen FROM pg_temp.tmp_taraf1_stepseven) "
+                                           "      GROUP BY 1, 2, 3, 4, 5) x "
+                                           "JOIN ko g ON g.code = x.codk LEFT JOIN g_hesab h ON h.id_ghesab = g.gko")
+                                .arg(lines),
+                        voucher == 0 ? QVariantList{} : QVariantList{voucher});
+}
+
 bool Tfrm_Bastan_Hesabha::stepSeven()
 {
     if (list(7).isEmpty())
@@ -667,7 +684,17 @@ bool Tfrm_Bastan_Hesabha::stepSeven()
     if (!accounts[StepSeven_Taraf2].chosen())
         return refuse(QStringLiteral("کدینگ حساب تراز اختتامیه انتخاب نشده است."), QStringLiteral("kol_StepSeven_Taraf2"));
     // A failure of the second pass leaves the first pass's voucher in place.
-    if (!stepSevenPass(true, false) || !stepSevenPass(false, true))
+    if (!stepSevenBalances(0)) {
+        tell(kFailed, mtError);
+        return false;
+    }
+    if (!stepSevenPass(true, false))
+        return false;
+    if (!written.isEmpty() && !stepSevenBalances(written.first())) {
+        tell(kFailed, mtError);
+        return false;
+    }
+    if (!stepSevenPass(false, true))
         return false;
     workingTable(listTable(7), kListColumns);
     return true;

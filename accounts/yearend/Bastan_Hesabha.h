@@ -122,6 +122,7 @@ private:
     bool stepSix();
     bool stepSeven();
     bool stepSevenPass(bool assets, bool last);
+    bool stepSevenBalances(int voucher);
     bool twoLines(int n, const Account &debit, bool debitDetails, const Account &credit, bool creditDetails, const Money &amount,
                   const QString &text);
     void readVouchers();
