@@ -1,10 +1,13 @@
 // The year-end closing's step 7 (its list filled, both passes written through the voucher writer)
 // over 1,000,000 voucher lines on 2,000 permanent accounts with five detail accounts each,
 // against a plain GROUP BY of the same lines and an INSERT ... SELECT of the closing lines it
-// gives, in the same run; prints both medians and the ratio.
+// gives; and the persons' openings of a new year (hesab2) over 1,000,000 ledger rows of 10,000
+// persons against a GROUP BY of those rows and an INSERT ... SELECT of the openings; in the same
+// run; prints the medians and the ratios.
 //   bench_year_end [runs]
 #include "BenchCompany.h"
 #include "accounts/yearend/Bastan_Hesabha.h"
+#include "companies/forosh1.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -113,6 +116,39 @@ int main(int argc, char **argv)
     std::printf("step 7 list filled: %.1f ms; its save (two passes, writer): %.1f ms; GROUP BY + INSERT ... SELECT: %.1f ms "
                 "(medians of %d)\n", fill, closing - fill, plain, runs);
     std::printf("ratio of the save: %.2f; of list and save together: %.2f\n", (closing - fill) / plain, closing / plain);
+
+    // The persons' openings.
+    if (!CompanySchemas::Create_new_Database(db, QStringLiteral("hesab2")) || !bench::run(db, QStringLiteral("SET search_path TO hesab1, public"))
+        || !bench::run(main, QStringLiteral("SET search_path TO hesab1, public"))
+        || !bench::run(db, QStringLiteral("INSERT INTO name_mo (code, name) SELECT 100000 + g, 'شخص ' || g FROM generate_series(1, 10000) g"))
+        || !bench::run(db, QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) "
+                                          "SELECT 100001 + i % 10000, 'm', 'f', i, i, '1402/06/01', 'فاکتور', "
+                                          "  CASE WHEN i % 3 = 0 THEN 0 ELSE 100 + i % 13 END, CASE WHEN i % 3 = 0 THEN 150 + i % 11 ELSE 0 END "
+                                          "FROM generate_series(0, 999999) i"))
+        || !bench::run(db, QStringLiteral("ANALYZE kol")) || !bench::run(db, QStringLiteral("SELECT spname_mo_update()")))
+        return 1;
+    const auto emptyTarget = [&] {
+        bench::run(db, QStringLiteral("DELETE FROM hesab2.kol; DELETE FROM hesab2.name_mo WHERE code > 100000"));
+    };
+    emptyTarget();
+    const double persons = bench::medianMs(runs, [&] {
+        Tforosh1 f;
+        QString error;
+        if (!f.CarryPersons(QStringLiteral("hesab1"), QStringLiteral("hesab2"), QStringLiteral("1403/01/01"), true, &error))
+            std::fprintf(stderr, "persons: %s\n", qPrintable(error));
+        emptyTarget();
+    });
+    const double personsPlain = bench::medianMs(runs, [&] {
+        bench::run(db, QStringLiteral("INSERT INTO hesab2.name_mo (code, name) SELECT code, name FROM hesab1.name_mo WHERE code > 100000"));
+        bench::run(db, QStringLiteral("INSERT INTO hesab2.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) "
+                                      "SELECT codkol, 'm', 'a', 0, codkol, '1403/01/01', 'مانده حساب اول دوره', "
+                                      "  CASE WHEN b > 0 THEN b ELSE 0 END, CASE WHEN b < 0 THEN -b ELSE 0 END "
+                                      "FROM (SELECT codkol, sum(bed) - sum(bes) AS b FROM hesab1.kol WHERE noa = 'm' GROUP BY codkol) x "
+                                      "WHERE b <> 0"));
+        emptyTarget();
+    });
+    std::printf("persons' openings over 1000000 ledger rows: %.1f ms; GROUP BY + INSERT ... SELECT: %.1f ms (medians of %d); "
+                "ratio %.2f\n", persons, personsPlain, runs, persons / personsPlain);
     main = QSqlDatabase();
     QSqlDatabase::removeDatabase(kMainConnection);
     return 0;

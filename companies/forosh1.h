@@ -93,6 +93,9 @@ public:
     // transaction, if any; false with the server's text in `error` when a statement fails.
     bool UpdatehavalNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
     bool UpdateResidNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
+    // The persons' openings of a new year from h1 into h2 dated `start` (with their balances, or
+    // every balance 0); the caller's transaction, if any. False with the server's text in `error`.
+    bool CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error = nullptr);
 
     // What the main window does after the register closed for a switch of company (data module,
     // persons list, fiscal dates, login), and its small steps; set by the registration.

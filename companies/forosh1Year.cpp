@@ -81,3 +81,15 @@ bool Tforosh1::UpdateResidNashode(const QString &h1, const QString &h2, bool ref
 {
     return carryOwed(connection(), h1, h2, false, refresh, error);
 }
+
+bool Tforosh1::CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error)
+{
+    if (!SchemaName::isSchemaName(h1) || !SchemaName::isSchemaName(h2)) {
+        if (error)
+            *error = QStringLiteral("not a company schema: ") + h1 + QLatin1Char(' ') + h2;
+        return false;
+    }
+    QSqlDatabase db = connection();
+    return SqlRun::exec(db, QStringLiteral("SELECT year_open_persons(?, ?, ?, ?)"), {h1, h2, start, withBalance}, error);
+}
+

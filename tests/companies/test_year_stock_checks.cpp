@@ -194,4 +194,47 @@ TEST_F(YearStockChecks, UnreceivedPurchasesCarryTheirAveragePriceAndARefreshRepr
               "200:200");
 }
 
+// The persons' openings: codes kept, the old remainder as the opening, the rial and currency
+// openings in kol, the new year's remainders recomputed; without balance everything at 0.
+TEST_F(YearStockChecks, PersonsCarryTheirRemainderAsTheOpeningOrNothing)
+{
+    exec("DELETE FROM kol WHERE noa = 'm'");
+    exec("DELETE FROM hesab2.kol");
+    exec("DELETE FROM detailtbl");
+    exec("DELETE FROM hesab2.detailtbl");
+    exec("DELETE FROM name_mo WHERE code IN (701, 702, 703)");
+    exec("INSERT INTO name_mo (code, name, datestart) VALUES (701, 'بدهكار', NULL), (702, 'بستانكار', '1400/05/05'), (703, 'ارزي', '')");
+    // 701 owes 500; 702 is owed 300; 703 has 40 units of currency 2 owed to it and no rial balance.
+    exec("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) VALUES "
+         "(701, 'm', 'f', 1, 1, '1403/02/01', 'فاکتور', 500, 0), (702, 'm', 'k', 2, 2, '1403/02/01', 'خريد', 0, 300)");
+    exec("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes, codearz, bedarz, besarz) VALUES "
+         "(703, 'm', 'f', 3, 3, '1403/02/01', 'ارزي', 0, 0, 2, 10, 50)");
+    exec("SELECT spname_mo_update()");
+    exec("INSERT INTO detailtbl (idmaster, tabaghehbandiid, comment, va) VALUES (701, 0, 'تلفن', 0)");
+    Tforosh1 f;
+    QString error;
+    ASSERT_TRUE(f.CarryPersons("hesab1", "hesab2", "1404/01/01", true, &error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', code, man_f::int, btrim(mah_f), man_n::int, btrim(mah_n), datestart), ' ' ORDER BY code) "
+                     "FROM hesab2.name_mo WHERE code IN (701, 702, 703)")
+                  .toString(),
+              "701:500:بدهكار:500:بدهكار:1404/01/01 702:300:بستانكار:300:بستانكار:1400/05/05 703:0:بي حساب:0:بي حساب:1404/01/01");
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', codkol, va, n_sanad, cod_n, date1, bed::int, bes::int, coalesce(codearz, 0), "
+                     "coalesce(bedarz, 0), coalesce(besarz, 0), sharh), ' ' ORDER BY codkol) FROM hesab2.kol WHERE noa = 'm'")
+                  .toString(),
+              "701:a:0:701:1404/01/01:500:0:0:0:0:مانده حساب اول دوره 702:a:0:702:1404/01/01:0:300:0:0:0:مانده حساب اول دوره "
+              "703:a:0:703:1404/01/01:0:0:2:0:40:مانده حساب اول دوره ارزی");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.detailtbl WHERE idmaster = 701").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT current_setting('search_path')").toString(), "hesab1, public");
+    // The old year untouched; without balance: every balance 0 and no entries.
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE noa = 'm' AND va = 'a'").toInt(), 0);
+    exec("DELETE FROM hesab2.kol");
+    ASSERT_TRUE(f.CarryPersons("hesab1", "hesab2", "1404/01/01", false, &error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', code, man_f::int, btrim(mah_f), man_n::int), ' ' ORDER BY code) "
+                     "FROM hesab2.name_mo WHERE code IN (701, 702)")
+                  .toString(),
+              "701:0:بي حساب:0 702:0:بي حساب:0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kol").toInt(), 0);
+    EXPECT_FALSE(f.CarryPersons("hesab1", "hesab2; DROP SCHEMA hesab1", "1404/01/01", true, &error));
+}
+
 }
