@@ -2,8 +2,10 @@
 // over 1,000,000 voucher lines on 2,000 permanent accounts with five detail accounts each,
 // against a plain GROUP BY of the same lines and an INSERT ... SELECT of the closing lines it
 // gives; and the persons' openings of a new year (hesab2) over 1,000,000 ledger rows of 10,000
-// persons against a GROUP BY of those rows and an INSERT ... SELECT of the openings; in the same
-// run; prints the medians and the ratios.
+// persons against a GROUP BY of those rows and an INSERT ... SELECT of the openings; and the
+// goods' openings with stock over 1,000,000 stock rows of 10,000 goods in five warehouses against
+// a GROUP BY and INSERT ... SELECT of the opening stock rows; in the same run; prints the medians
+// and the ratios.
 //   bench_year_end [runs]
 #include "BenchCompany.h"
 #include "accounts/yearend/Bastan_Hesabha.h"
@@ -149,6 +151,37 @@ int main(int argc, char **argv)
     });
     std::printf("persons' openings over 1000000 ledger rows: %.1f ms; GROUP BY + INSERT ... SELECT: %.1f ms (medians of %d); "
                 "ratio %.2f\n", persons, personsPlain, runs, persons / personsPlain);
+
+    // The goods' openings.
+    if (!bench::run(db, QStringLiteral("INSERT INTO kala (code, name) SELECT 100000 + g, 'کالا ' || g FROM generate_series(1, 10000) g"))
+        || !bench::run(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codekala, codanbar, date1, megv, geyv, mabv, megs, radifkardex) "
+                                          "SELECT CASE WHEN i % 4 = 0 THEN 's' ELSE 'v' END, 1 + i / 50, 100001 + i % 10000, 1 + i / 10000 % 5, "
+                                          "  '1402/' || lpad((1 + i / 100000)::text, 2, '0') || '/01', "
+                                          "  CASE WHEN i % 4 = 0 THEN 0 ELSE 3 END, 1000 + i % 37, CASE WHEN i % 4 = 0 THEN 0 ELSE 3 * (1000 + i % 37) END, "
+                                          "  CASE WHEN i % 4 = 0 THEN 2 ELSE 0 END, 1 FROM generate_series(0, 999999) i"))
+        || !bench::run(db, QStringLiteral("ANALYZE kardex_an")))
+        return 1;
+    const auto emptyGoods = [&] {
+        bench::run(db, QStringLiteral("DELETE FROM hesab2.kardex_an; DELETE FROM hesab2.kol; DELETE FROM hesab2.kala WHERE code > 100000"));
+    };
+    emptyGoods();
+    const double goods = bench::medianMs(runs, [&] {
+        Tforosh1 f;
+        QString error;
+        if (!f.CarryGoods(QStringLiteral("hesab1"), QStringLiteral("hesab2"), QStringLiteral("1403/01/01"), true, &error))
+            std::fprintf(stderr, "goods: %s\n", qPrintable(error));
+        emptyGoods();
+    });
+    const double goodsPlain = bench::medianMs(runs, [&] {
+        bench::run(db, QStringLiteral("INSERT INTO hesab2.kala (code, name) SELECT code, name FROM hesab1.kala WHERE code > 100000"));
+        bench::run(db, QStringLiteral("INSERT INTO hesab2.kardex_an (va, numfk, codename, codekala, codanbar, date1, sharh, megv, geyv, mabv) "
+                                      "SELECT 'v', 0, 0, codekala, codanbar, '1403/01/01', 'موجودي اول دوره', q, 0, 0 "
+                                      "FROM (SELECT codekala, codanbar, sum(megv) - sum(megs) AS q FROM hesab1.kardex_an "
+                                      "      GROUP BY codekala, codanbar) x WHERE q > 0"));
+        emptyGoods();
+    });
+    std::printf("goods' openings over 1000000 stock rows: %.1f ms; GROUP BY + INSERT ... SELECT: %.1f ms (medians of %d); "
+                "ratio %.2f\n", goods, goodsPlain, runs, goods / goodsPlain);
     main = QSqlDatabase();
     QSqlDatabase::removeDatabase(kMainConnection);
     return 0;

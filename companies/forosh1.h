@@ -96,6 +96,9 @@ public:
     // The persons' openings of a new year from h1 into h2 dated `start` (with their balances, or
     // every balance 0); the caller's transaction, if any. False with the server's text in `error`.
     bool CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error = nullptr);
+    // The goods' openings of a new year from h1 into h2 (with their stock, identifiers and owed
+    // quantities, or with nothing in stock); the caller's transaction, if any.
+    bool CarryGoods(const QString &h1, const QString &h2, const QString &start, bool withStock, QString *error = nullptr);
 
     // What the main window does after the register closed for a switch of company (data module,
     // persons list, fiscal dates, login), and its small steps; set by the registration.

@@ -82,14 +82,27 @@ bool Tforosh1::UpdateResidNashode(const QString &h1, const QString &h2, bool ref
     return carryOwed(connection(), h1, h2, false, refresh, error);
 }
 
-bool Tforosh1::CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error)
+namespace {
+
+bool carryOpening(QSqlDatabase db, const char *routine, const QString &h1, const QString &h2, const QString &start, bool full,
+                  QString *error)
 {
     if (!SchemaName::isSchemaName(h1) || !SchemaName::isSchemaName(h2)) {
         if (error)
             *error = QStringLiteral("not a company schema: ") + h1 + QLatin1Char(' ') + h2;
         return false;
     }
-    QSqlDatabase db = connection();
-    return SqlRun::exec(db, QStringLiteral("SELECT year_open_persons(?, ?, ?, ?)"), {h1, h2, start, withBalance}, error);
+    return SqlRun::exec(db, QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(QLatin1String(routine)), {h1, h2, start, full}, error);
 }
 
+}
+
+bool Tforosh1::CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error)
+{
+    return carryOpening(connection(), "year_open_persons", h1, h2, start, withBalance, error);
+}
+
+bool Tforosh1::CarryGoods(const QString &h1, const QString &h2, const QString &start, bool withStock, QString *error)
+{
+    return carryOpening(connection(), "year_open_goods", h1, h2, start, withStock, error);
+}

@@ -237,4 +237,52 @@ TEST_F(YearStockChecks, PersonsCarryTheirRemainderAsTheOpeningOrNothing)
     EXPECT_FALSE(f.CarryPersons("hesab1", "hesab2; DROP SCHEMA hesab1", "1404/01/01", true, &error));
 }
 
+// The goods' openings: stock per warehouse at the average cost, the identifier balances under
+// their openings, the stock and ledger columns; without stock nothing is in stock.
+TEST_F(YearStockChecks, GoodsCarryTheirStockPerWarehouseWithIdentifiersOrNothing)
+{
+    exec("DELETE FROM kol WHERE noa = 'k'");
+    exec("DELETE FROM hesab2.kol");
+    exec("DELETE FROM shenasekala_define");
+    exec("ALTER TABLE kardex_an_shenasekala ADD COLUMN IF NOT EXISTS string5_sh_ varchar(500)");
+    exec("ALTER TABLE hesab2.kardex_an_shenasekala ADD COLUMN IF NOT EXISTS string5_sh_ varchar(500)");
+    exec("DELETE FROM kala WHERE code IN (801, 802)");
+    exec("INSERT INTO kala (code, name, joz) VALUES (801, 'پيچ', 2), (802, 'مهره', 0)");
+    // 801: 10 in warehouse 1 at 100, 5 in warehouse 2 at 200 and 2 out; 802: only 4 out.
+    exec("INSERT INTO kardex_an (va, numfk, codekala, codanbar, date1, megv, geyv, mabv, megs, radifkardex) VALUES "
+         "('v', 91, 801, 1, '1403/02/01', 10, 100, 1000, 0, 1), ('v', 92, 801, 2, '1403/02/02', 5, 200, 1000, 0, 1), "
+         "('s', 93, 801, 2, '1403/03/01', 0, 0, 0, 2, 1), ('s', 94, 802, 1, '1403/03/01', 0, 0, 0, 4, 1)");
+    exec("INSERT INTO kardex_an_shenasekala (numkardex_an, meg, string5_sh_) "
+         "SELECT num, CASE WHEN numfk = 91 THEN 6 ELSE 2 END, 'B1' FROM kardex_an WHERE numfk IN (91, 93)");
+    Tforosh1 f;
+    QString error;
+    ASSERT_TRUE(f.CarryGoods("hesab1", "hesab2", "1404/01/01", true, &error)) << error.toStdString();
+    const QString cost = scalar("SELECT round(geym, 4)::text FROM kala WHERE code = 801").toString();
+    ASSERT_FALSE(cost.isEmpty());
+    EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', codekala, codanbar, megv, round(geyv, 4), date1, sharh), ' ' ORDER BY codekala, codanbar) "
+                     "FROM hesab2.kardex_an WHERE codekala IN (801, 802)")
+                  .toString(),
+              QStringLiteral("801:1:10:%1:1404/01/01:موجودي اول دوره 801:2:3:%1:1404/01/01:موجودي اول دوره").arg(cost));
+    // Identifier B1: 6 in warehouse 1; 2 out of warehouse 2 without an in there is not carried.
+    EXPECT_EQ(scalar("SELECT string_agg(k.codanbar || ':' || s.meg || ':' || s.string5_sh_, ' ') FROM hesab2.kardex_an_shenasekala s "
+                     "JOIN hesab2.kardex_an k ON k.num = s.numkardex_an WHERE k.codekala = 801")
+                  .toString(),
+              "1:6:B1");
+    EXPECT_EQ(scalar("SELECT concat_ws(':', mogod, mogodf1, round(geya, 4)) FROM hesab2.kala WHERE code = 801").toString(),
+              QStringLiteral("13:5:%1").arg(cost));
+    EXPECT_EQ(scalar("SELECT concat_ws(':', coalesce(mogod, 0), coalesce(mogodf1, 0)) FROM hesab2.kala WHERE code = 802").toString(), "0:0");
+    EXPECT_EQ(scalar("SELECT string_agg(codkol || ':' || round(bed, 2), ' ') FROM hesab2.kol WHERE noa = 'k' AND va = 'a'").toString(),
+              QStringLiteral("801:%1").arg(scalar(QStringLiteral("SELECT round(%1 * 13, 2)").arg(cost)).toString()));
+    EXPECT_EQ(scalar("SELECT current_setting('search_path')").toString(), "hesab1, public");
+
+    // Without stock (into a new year without stock rows): nothing in stock and no openings.
+    exec("DELETE FROM hesab2.kardex_an_shenasekala");
+    exec("DELETE FROM hesab2.kardex_an");
+    exec("DELETE FROM hesab2.kol");
+    ASSERT_TRUE(f.CarryGoods("hesab1", "hesab2", "1404/01/01", false, &error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT concat_ws(':', coalesce(mogod, 0), coalesce(geya, 0)::int, joz) FROM hesab2.kala WHERE code = 801").toString(),
+              "0:0:2");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kardex_an").toInt() + scalar("SELECT count(*) FROM hesab2.kol").toInt(), 0);
+}
+
 }
