@@ -99,6 +99,8 @@ public:
     // The goods' openings of a new year from h1 into h2 (with their stock, identifiers and owed
     // quantities, or with nothing in stock); the caller's transaction, if any.
     bool CarryGoods(const QString &h1, const QString &h2, const QString &start, bool withStock, QString *error = nullptr);
+    // The banks' openings (with their balances, or at 0) and one counter line per bank opening.
+    bool CarryBanks(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error = nullptr);
 
     // What the main window does after the register closed for a switch of company (data module,
     // persons list, fiscal dates, login), and its small steps; set by the registration.

@@ -106,3 +106,9 @@ bool Tforosh1::CarryGoods(const QString &h1, const QString &h2, const QString &s
 {
     return carryOpening(connection(), "year_open_goods", h1, h2, start, withStock, error);
 }
+
+bool Tforosh1::CarryBanks(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error)
+{
+    return carryOpening(connection(), "year_open_banks", h1, h2, start, withBalance, error);
+}
+

@@ -285,4 +285,37 @@ TEST_F(YearStockChecks, GoodsCarryTheirStockPerWarehouseWithIdentifiersOrNothing
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kardex_an").toInt() + scalar("SELECT count(*) FROM hesab2.kol").toInt(), 0);
 }
 
+// The banks' openings: a bank's remainder as its opening, an overdrawn bank at 0, the new year's
+// own bank opening kept; one counter line per opening however often they are written.
+TEST_F(YearStockChecks, BanksCarryTheirRemainderAndTheCounterLinesBalanceTheOpenings)
+{
+    exec("DELETE FROM hesab2.kol");
+    exec("DELETE FROM bank WHERE code IN (601, 602)");
+    exec("DELETE FROM hesab2.bank WHERE code IN (601, 602, 603)");
+    exec("INSERT INTO bank (code, name, mog_f, mog_n) OVERRIDING SYSTEM VALUE VALUES (601, 'ملت', 0, 7000), (602, 'سپه', 0, -2500)");
+    // A bank opened in the new year only, with its own opening.
+    exec("INSERT INTO hesab2.bank (code, name, mog_f, mog_n) OVERRIDING SYSTEM VALUE VALUES (603, 'تجارت', 900, 900)");
+    exec("INSERT INTO hesab2.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) VALUES "
+         "(603, 'd', 'a', 0, 0, '1404/01/01', 'موجودي اول دوره', 900, 0)");
+    Tforosh1 f;
+    QString error;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(f.CarryBanks("hesab1", "hesab2", "1404/01/01", true, &error)) << error.toStdString();
+        EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', code, mog_f::int, mog_n::int, dateaval), ' ' ORDER BY code) FROM hesab2.bank "
+                         "WHERE code IN (601, 602, 603)")
+                      .toString(),
+                  "601:7000:7000:1404/01/01 602:0:0:1404/01/01 603:900:900");
+        EXPECT_EQ(scalar("SELECT string_agg(concat_ws(':', codkol, noa, bed::int, bes::int), ' ' ORDER BY noa DESC, codkol, bes) "
+                         "FROM hesab2.kol")
+                      .toString(),
+                  "601:d:7000:0 603:d:900:0 -3:c:0:900 -3:c:0:7000");
+        EXPECT_EQ(scalar("SELECT sum(bed) - sum(bes) FROM hesab2.kol").toInt(), 0);
+    }
+    EXPECT_EQ(scalar("SELECT current_setting('search_path')").toString(), "hesab1, public");
+    ASSERT_TRUE(f.CarryBanks("hesab1", "hesab2", "1404/01/01", false, &error)) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mog_f::int, ' ' ORDER BY code) FROM hesab2.bank WHERE code IN (601, 602)").toString(),
+              "601:0 602:0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kol WHERE codkol = 601").toInt(), 0);
+}
+
 }
