@@ -81,6 +81,27 @@ public:
     bool saveEditor();
     void cancelEditor();
 
+    // Before a new fiscal year or a refresh of its openings: the stock states the carry cannot
+    // reproduce, each asked about (warning, OK and Cancel, Cancel the default). True when the
+    // user chose to stop; false when nothing was found or the user went on. Schema names only
+    // ("hesab" and digits); another name stops without a question.
+    bool ChakMogodiAnomalyBeforeSaleMali(const QString &database);
+    bool ChakMogodiAnomalyShnaseKalaBeforeSaleMali(const QString &database);
+    bool ChakMogodiAnomalyNotSerialBeforeSaleMali(const QString &oldDatabase, const QString &newDatabase);
+    // The sales not yet dispatched and the purchases not yet received of h1 written as h2's
+    // opening quantities (refresh: recomputed over h2's openings). Runs in the caller's
+    // transaction, if any; false with the server's text in `error` when a statement fails.
+    bool UpdatehavalNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
+    bool UpdateResidNashode(const QString &h1, const QString &h2, bool refresh, QString *error = nullptr);
+    // The persons' openings of a new year from h1 into h2 dated `start` (with their balances, or
+    // every balance 0); the caller's transaction, if any. False with the server's text in `error`.
+    bool CarryPersons(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error = nullptr);
+    // The goods' openings of a new year from h1 into h2 (with their stock, identifiers and owed
+    // quantities, or with nothing in stock); the caller's transaction, if any.
+    bool CarryGoods(const QString &h1, const QString &h2, const QString &start, bool withStock, QString *error = nullptr);
+    // The banks' openings (with their balances, or at 0) and one counter line per bank opening.
+    bool CarryBanks(const QString &h1, const QString &h2, const QString &start, bool withBalance, QString *error = nullptr);
+
     // What the main window does after the register closed for a switch of company (data module,
     // persons list, fiscal dates, login), and its small steps; set by the registration.
     static inline std::function<void()> afterSwitch;

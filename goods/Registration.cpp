@@ -7,6 +7,7 @@
 #include "goods/TGkala_FRMForm.h"
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
+#include "goods/identifiers/Tfrm_DetailShenaseForm.h"
 
 void registerGoods()
 {
@@ -19,6 +20,8 @@ void registerGoods()
                 list.LastPickedGoodsCode = s.value(QStringLiteral("caller2")).toInt();
         });
     FormRegistry::registerDocument<Tnkala, TnkalaForm>(QStringLiteral("Tnkala"), QStringLiteral("nkala"), nkala);
+    // The settings form's identifier dialog ("شناسه جدید", "ویرایش شناسه").
+    FormRegistry::registerView<Tfrm_DetailShenase, Tfrm_DetailShenaseForm>(QStringLiteral("Tfrm_DetailShenase"));
     FormRegistry::registerDocument<Tvahed, TvahedForm>(
         QStringLiteral("Tvahed"), QStringLiteral("vahed"), vahed, [](Tvahed &v, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("caller")))

@@ -1,6 +1,8 @@
 #include "accounts/vouchers/Registration.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
+#include "accounts/yearend/Bastan_HesabhaForm.h"
+#include "accounts/yearend/fsanad_eftetahForm.h"
 #include "core/ActionHandlers.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -49,4 +51,8 @@ void registerVoucherActions()
 void registerVouchers()
 {
     FormRegistry::registerDocument<vouchers::Tsan, TsanForm>(QStringLiteral("Tsan"), QStringLiteral("san"), san);
+    FormRegistry::registerDocument<Tfsanad_eftetah, Tfsanad_eftetahForm>(QStringLiteral("Tfsanad_eftetah"),
+                                                                         QStringLiteral("fsanad_eftetah"), fsanad_eftetah);
+    FormRegistry::registerDocument<Tfrm_Bastan_Hesabha, Tfrm_Bastan_HesabhaForm>(
+        QStringLiteral("Tfrm_Bastan_Hesabha"), QStringLiteral("frm_Bastan_Hesabha"), frm_Bastan_Hesabha);
 }

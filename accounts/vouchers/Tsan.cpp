@@ -138,22 +138,7 @@ bool Tsan::fillLines(int number)
 {
     if (!createTempSanad(lines_, LineWidth::Opened))
         return false;
-    QSqlQuery q(mainConnection());
-    q.prepare(QStringLiteral(
-        "INSERT INTO pg_temp.tmp_tempsanad (maincodekol, codekol, namekol, maincodemoin, codemoe, namemoin, "
-        "maincodetafzele, codetafzele, nametafzele, maincodetafzele2, codetafzele2, nametafzele2, nametaf2, "
-        "codekol_, codemoen_, codetafzele_, codetafzele2_, sharh, bed, bes, beddollar, besdollar, codradif, number, "
-        "va, numberatf, excepted_id) "
-        "SELECT k.code, k.cod, k.name, m.code, m.como, m.sharh, t.code, t.cota, t.sharh, "
-        "t2.codetaf2, t2.cotaf2, t2.sharh, t2.sharh, k.code, m.code, t.code, t2.codetaf2, "
-        "o.sharh, o.bed, o.bes, o.beddollar, o.besdollar, o.code, o.number, t.va, o.numberatf, o.excepted_id "
-        "FROM mo o LEFT JOIN ko k ON k.code = o.codk LEFT JOIN moe m ON m.code = o.codm "
-        "LEFT JOIN taf t ON t.code = o.cod AND EXISTS (SELECT 1 FROM rtion_gtaf_moe r "
-        "  WHERE r.id_gtaf = t.codgtaf AND r.id_moin = o.codm) "
-        "LEFT JOIN taf2 t2 ON t2.codetaf2 = o.taf2 AND o.taf2 <> 0 "
-        "WHERE o.num = ? ORDER BY o.code"));
-    q.addBindValue(number);
-    return q.exec();
+    return stageVoucherLines(mainConnection(), number);
 }
 
 bool Tsan::open(int number, bool forEdit)

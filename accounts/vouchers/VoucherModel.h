@@ -69,5 +69,9 @@ enum class LineWidth { New, Opened };
 QString tempSanadColumns(LineWidth width);
 // Drops and makes tmp_tempsanad on the main connection in that width.
 bool createTempSanad(WorkingTable &table, LineWidth width);
+// Adds voucher `number`'s mo lines to tmp_tempsanad in line order, with their accounts' ids,
+// numbers and names; a detail account whose group is not linked to the line's subsidiary is
+// staged as none.
+bool stageVoucherLines(QSqlDatabase db, int number);
 
 }

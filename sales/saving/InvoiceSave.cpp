@@ -43,8 +43,6 @@ const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
 const QString kSerialGoods =
     QStringLiteral("اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
-const QString kIdentifiers =
-    QStringLiteral("اين فاکتور شناسه کالا دارد؛ ثبت شناسه کالا در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
 const QString kNoPrePurchase =
     QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
 const QString kNoWeighbridge =
@@ -152,29 +150,24 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                                      1, false);
         }
     }
-    // The lines' counts and whether serials or goods identifiers would have to be stored, in one
-    // statement. Those are not stored by the save yet: such an invoice is refused whole, so no
-    // sold serial stays in stock and no stored identifier is lost by a re-save. The goods are
-    // read by their key, whatever the size of the goods list.
+    // The lines' counts and whether serials would have to be stored, in one statement. Serials
+    // are not stored by the save yet: such an invoice is refused whole, so no sold serial stays in
+    // stock. The goods are read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral(
                      "SELECT count(*), count(*) FILTER (WHERE COALESCE(d.meg, 0) = 0), count(*) FILTER (WHERE COALESCE(d.length, 0) = 0), "
                      "  EXISTS (SELECT 1 FROM kala k WHERE k.ser = 1 "
                      "    AND k.code = ANY (ARRAY(SELECT s.kalacode FROM tmp_factordtl s WHERE s.iskala = 1))), "
-                     "  COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false), "
-                     "  ? > 0 AND EXISTS (SELECT 1 FROM kardex_an_shenasekala s JOIN kardex_an k ON k.num = s.numkardex_an "
-                     "    WHERE k.va = 's' AND k.numfk = ?), "
                      "  count(*) FILTER (WHERE d.iskala = 0), count(*) FILTER (WHERE d.iskala = 1 AND d.kalacodem > 0), "
                      "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0) "
-                     "FROM tmp_factordtl d"),
-                 {run.saved, run.saved});
+                     "FROM tmp_factordtl d"));
     q.next();
-    run.incomeLines = q.value(6).toInt() > 0;
-    run.materialLines = q.value(7).toInt() > 0;
-    run.techniciansTable = !q.value(8).isNull();
-    run.technicians = q.value(8).toBool();
-    run.tradeIn = q.value(9).toInt() > 0;
+    run.incomeLines = q.value(4).toInt() > 0;
+    run.materialLines = q.value(5).toInt() > 0;
+    run.techniciansTable = !q.value(6).isNull();
+    run.technicians = q.value(6).toBool();
+    run.tradeIn = q.value(7).toInt() > 0;
     if (q.value(0).toInt() == 0)
         return Refusal::stop(QStringLiteral("کاربر گرامي مشخصات کالا مشخص نشده است"), 1, true, QStringLiteral("FactorDTL_dbg"));
     if (q.value(1).toInt() > 0)
@@ -182,9 +175,6 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
     run.noTerm = q.value(2).toInt() > 0;
     if (q.value(3).toBool())
         return Refusal::stop(kSerialGoods, 1, true);
-    // The identifiers' working table exists only once its editor made it.
-    if (q.value(4).toBool() || q.value(5).toBool())
-        return Refusal::stop(kIdentifiers, 1, true);
     if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
         return Refusal::stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
                              run.visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
@@ -474,9 +464,19 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
     return Refusal::goOn();
 }
 
-// The posting procedure, its refusal focused on the field it names.
+// 32, 33: the lines' goods identifiers copied for the stock trigger, which stores them under the
+// stock rows the posting writes (matched by line) and drops the copy; then the posting procedure,
+// its refusal focused on the field it names.
 Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
 {
+    QString identifiersError;
+    const bool identifiers =
+        SqlRun::scalar(run.db, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")).toBool();
+    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError)
+        || (identifiers
+            && !SqlRun::exec(run.db, QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalaforosh AS SELECT * FROM tmp_shenasekalaforoshcreate"),
+                             {}, &identifiersError)))
+        return SaveRun::failed(identifiersError);
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
     InvoicePosting::SaveCall call;
     call.noe = session().SoftwareType;
@@ -527,6 +527,10 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
     const InvoicePosting::Outcome posted = InvoicePosting::save(run.db, call);
     if (!posted.ran)
         return SaveRun::failed(posted.serverError);
+    // Left when no stock row was written (dispatch notes carry the stock): the next document's
+    // stock rows on this connection must not take them.
+    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError))
+        return SaveRun::failed(identifiersError);
     if (!posted.error.isEmpty()) {
         static const char *focusByIndex[] = {nullptr,         "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
                                              "edtcodranande", "Taf2_edt",  "Taf2V_edt", "Taf2D_edt", "Taf2G_edt",   "Coffer_edt"};

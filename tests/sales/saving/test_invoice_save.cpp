@@ -228,14 +228,6 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
          "کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ", false},
         {"serial goods", [](InvoiceSave &t, Tfactor &) { t.sql("UPDATE kala SET ser = 1 WHERE code = 2"); },
          "اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
-        {"identifier lines",
-         [](InvoiceSave &t, Tfactor &) {
-             t.ddl("CREATE TEMP TABLE IF NOT EXISTS tmp_shenasekalaforoshcreate (id_radif integer, comment varchar(50), "
-                   "meg double precision)");
-             // The working table's rows by hand, as its editor leaves them before the step under test.
-             t.sql("INSERT INTO tmp_shenasekalaforoshcreate (id_radif, meg) VALUES (1, 2)");
-         },
-         "اين فاکتور شناسه کالا دارد؛ ثبت شناسه کالا در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
         {"pre-purchase conversion", [](InvoiceSave &, Tfactor &f) { f.chktabdeilpishkharid = true; },
          "تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.", false},
         {"weighbridge", [](InvoiceSave &, Tfactor &f) { f.setShown(QStringLiteral("BaskolV2Panel"), true); },
