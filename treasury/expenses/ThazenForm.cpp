@@ -107,9 +107,9 @@ ThazenForm::ThazenForm(Thazen &c, QWidget *parent) : TBoundForm(c, parent)
         widget("DBGrid1", DBGrid1).in(QStringLiteral("Panel2")).tall(2),
         widget("list_k", list_k).at(2, 1).wide(1).tall(1),
         panel("listFooter").flags(bound::Plain).at(3, 1),
-        label("footerCount", &C::footerCount).caption(QStringLiteral("تعداد :")).in(QStringLiteral("listFooter")),
-        label("footerSum", &C::footerSum).caption(QStringLiteral("جمع مبلغ :")).beside(QStringLiteral("footerCount")),
-        label("footerPercent", &C::footerPercent).caption(QStringLiteral("جمع مقدار :")).beside(QStringLiteral("footerCount")),
+        label("footerCount", &C::footerCount).caption(QStringLiteral("تعداد :")).flags(bound::ValuesRight).in(QStringLiteral("listFooter")),
+        label("footerSum", &C::footerSum).caption(QStringLiteral("جمع مبلغ :")).flags(bound::ValuesRight).beside(QStringLiteral("footerCount")),
+        label("footerPercent", &C::footerPercent).caption(QStringLiteral("جمع مقدار :")).flags(bound::ValuesRight).beside(QStringLiteral("footerCount")),
 
         // The entry editor over the list.
         panel(editor, QStringLiteral("ثبت هزينه")).at(2, 1),
@@ -141,6 +141,11 @@ ThazenForm::ThazenForm(Thazen &c, QWidget *parent) : TBoundForm(c, parent)
         button("BitBtn5", QStringLiteral("ثبت F2"), &C::BitBtn5Click).in(editor),
         button("BitBtn6", QStringLiteral("انصراف Esc"), &C::BitBtn6Click).beside(QStringLiteral("BitBtn5")),
     });
+    // The editor floats over the middle of the list instead of taking the list's place.
+    QWidget *panel1 = named(QStringLiteral("Panel1"));
+    layout()->removeWidget(panel1);
+    panel1->setParent(this);
+    panel1->setFixedSize(620, 300);
     for (const char *name : {"edit_date1", "edit_date2", "edit_date3"})
         static_cast<QLineEdit *>(named(QString::fromLatin1(name)))->setInputMask(QStringLiteral("9999/99/99"));
     static_cast<QLineEdit *>(named(QStringLiteral("Meg_edt")))
@@ -195,7 +200,7 @@ ThazenForm::ThazenForm(Thazen &c, QWidget *parent) : TBoundForm(c, parent)
     });
     afterRefresh_ << [this] {
         showGrids();
-        named(QStringLiteral("Panel1"))->raise();
+        placeEditor();
         WaitingForms::hold(named(QStringLiteral("BitBtn4")), QStringLiteral("Trephazen"));
         WaitingForms::hold(named(QStringLiteral("BitBtn10")), QStringLiteral("TFrm_Hazeynehha"));
         if (const QString name = std::exchange(controller.droppedMenu, QString()); !name.isEmpty()) {
@@ -242,6 +247,20 @@ void ThazenForm::showGrids()
     if (controller.sortOrder)
         list_k->horizontalHeader()->setSortIndicator(controller.sortColumn, *controller.sortOrder);
     list_k->horizontalHeader()->setSortIndicatorShown(bool(controller.sortOrder));
+}
+
+void ThazenForm::placeEditor()
+{
+    QWidget *panel = named(QStringLiteral("Panel1"));
+    const QRect over(list_k->mapTo(this, QPoint(0, 0)), list_k->size());
+    panel->move(over.center() - QPoint(panel->width() / 2, panel->height() / 2));
+    panel->raise();
+}
+
+void ThazenForm::resizeEvent(QResizeEvent *event)
+{
+    TBoundForm::resizeEvent(event);
+    placeEditor();
 }
 
 void ThazenForm::FormShow()

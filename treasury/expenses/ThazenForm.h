@@ -24,9 +24,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showGrids();
+    void placeEditor();
     std::function<void()> whenEnabled(const char *button, void (Thazen::*step)());
     QStandardItemModel *groupRows_ = nullptr, *codeRows_ = nullptr;
     bool restored_ = false;

@@ -621,6 +621,9 @@ void Thazen::BitBtn5Click()
 {
     if (!panelShown || !saveEnabled || session().FiscalYearReadOnly)
         return;
+    // The date is checked again: a field never left is not checked on its exit.
+    if (!edit_date3Exit())
+        return;
     Error = false;
     cod_hExit();
     if (payerKind == 1)
