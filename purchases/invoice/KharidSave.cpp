@@ -10,6 +10,7 @@
 #include "core/db/LookupServices.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
+#include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/StockLookups.h"
