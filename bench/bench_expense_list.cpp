@@ -2,12 +2,13 @@
 // third entered in the expense window with their payer lines, the others of transfers, purchase
 // invoices and vouchers with lines of their documents beside them): the list statement with how
 // each line was paid, against a plain SELECT of the same expense lines joined to their codes.
-// Prints the medians and the ratio.
+// Prints the medians and the ratios (the list also as the window reads it into its lines).
 //   bench_expense_list [runs]
 #include "BenchCompany.h"
 #include "treasury/expenses/ExpenseLines.h"
 
 #include <QApplication>
+#include <QSqlError>
 
 namespace {
 
@@ -60,7 +61,8 @@ int main(int argc, char **argv)
                               "      FROM generate_series(1, 1000000) g) s"))
         && bench::run(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('kol', 'num_kol'), 1000000)"))
         && bench::run(db, QStringLiteral("SET session_replication_role = origin"))
-        && bench::run(db, QStringLiteral("VACUUM ANALYZE kol"));
+        && bench::run(db, QStringLiteral("VACUUM ANALYZE kol"))
+        && bench::run(db, QStringLiteral("ANALYZE hazen, name_mo, taf2, taf, bank, l_dar, fact, karmoz"));
     if (!filled)
         return 1;
 
@@ -75,12 +77,25 @@ int main(int argc, char **argv)
     readAll(list, false);
     const double plainMs = bench::medianMs(runs, [&] { readAll(plain, false); });
     const double listMs = bench::medianMs(runs, [&] { readAll(list, false); });
+    // As the window reads it: the rows into the list's lines, the amounts formatted.
+    QList<ExpenseLine> lines;
+    const double loadMs = bench::medianMs(runs, [&] { ExpenseLines::load(db, false, lines); });
 
+    if (qEnvironmentVariableIsSet("KD_BENCH_EXPLAIN")) {
+        QSqlQuery e(db);
+        QString sql = ExpenseLines::statement();
+        sql.replace(QStringLiteral("(? OR"), QStringLiteral("(false OR"));
+        if (!e.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + sql))
+            std::printf("%s\n", qPrintable(e.lastError().text()));
+        while (e.next())
+            std::printf("%s\n", qPrintable(e.value(0).toString()));
+    }
     QSqlQuery n(db);
     n.exec(QStringLiteral("SELECT (SELECT count(*) FROM kol), (SELECT count(*) FROM kol WHERE noa = 'h')"));
     n.next();
     std::printf("ledger rows: %lld, expense lines: %lld\n", n.value(0).toLongLong(), n.value(1).toLongLong());
     std::printf("plain SELECT with codes:  %.3f ms (median of %d)\n", plainMs, runs);
     std::printf("expense list (sql1):      %.3f ms  ratio %.2f (goal <= 2)\n", listMs, listMs / plainMs);
+    std::printf("the list read as lines:   %.3f ms  ratio %.2f\n", loadMs, loadMs / plainMs);
     return 0;
 }

@@ -1,6 +1,3 @@
--- An amount as the expense and income lists show it: "," between groups of three digits, the
--- fraction only as long as it has digits ("1,250,000", "12.5", "0"). The sign is the caller's.
-CREATE OR REPLACE FUNCTION grouped_amount(p numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
-    SELECT rtrim(rtrim(to_char(abs(p), 'FM999,999,999,999,990.0000'), '0'), '.')
-$$;
+-- The first line of a kind within a document (the expense list's payer of a transfer's or a
+-- purchase invoice's expense line): one index probe in num_kol order, the codes read from it.
+CREATE INDEX IF NOT EXISTS kol_document_kind ON kol (va, n_sanad, noa, num_kol) INCLUDE (codkol, tafcode);

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/values/Amounts.h"
 
 #include <QColor>
 #include <QSqlQuery>
@@ -15,34 +16,52 @@ QString statement()
     //  1 the person of the payer line of this window's entry, cod_n of codes -1 and -4, the buyer
     //    of the sales invoice of code -2;
     //  2, 5, 6, 7 the person, cash box (with a box), bank or income line of the same document of
-    //    kinds t, 8 (and r for the person);
+    //    kinds t, 8 (and r for the person), and 6 the bank of a bank fee (code -3);
     //  3 the person payer line (kind h) a car's expense points at;
     //  4 the cash box of this window's cash payer line;
-    //  6 the bank of a bank fee (code -3);
     //  8-11 fixed texts.
-    // The payer line is read once per line of kinds h and k (by its key); the same-document lines
-    // only for kinds t, 8 and r, each stopping at the first that is found; names come by hash joins.
+    // The payer line is read once per line of kinds h and k (by its key: another kind's n_sanad
+    // probes nothing); the same-document lines only for kinds t, 8 and r, one rule after the other
+    // (COALESCE and CASE stop at the first that gives a text); names come by hash joins.
+    const QString fixed = QStringLiteral(
+        "CASE WHEN k.codkol = -5 OR k.va IN ('u', 'v', 'x') THEN '' "
+        "     WHEN k.cod_n = -20009 THEN 'زیان پروژه' "
+        "     WHEN k.va = 'S' THEN 'سند حسابداری' "
+        "     ELSE 'صندوق' END");
+    const QString fee = QStringLiteral(
+        "(SELECT 'بانک ' || COALESCE(b.name, '') FROM karmoz m JOIN bank b ON b.code = m.codbank "
+        " WHERE k.codkol = -3 AND m.code = k.n_sanad ORDER BY m.code LIMIT 1)");
+    const QString sameDocument = QStringLiteral(
+        "COALESCE("
+        "(SELECT 'توسط ' || COALESCE(n.name, '') || ' ' || COALESCE(n.fname, '') FROM kol s JOIN name_mo n ON n.code = s.codkol "
+        "  WHERE s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'm' ORDER BY s.num_kol LIMIT 1), "
+        "(SELECT 'صندوق ' || COALESCE(t.sharh, '') FROM kol s JOIN taf2 t ON t.codetaf2 = s.tafcode "
+        "  WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 's' AND s.tafcode > 0 "
+        "  ORDER BY s.num_kol LIMIT 1), "
+        "(SELECT 'بانک ' || COALESCE(b.name, '') FROM kol s JOIN bank b ON b.code = s.codkol "
+        "  WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'd' ORDER BY s.num_kol LIMIT 1), "
+        "%1, "
+        "(SELECT 'درامد ' || COALESCE(l.sharh, '') FROM kol s JOIN l_dar l ON l.code = s.codkol "
+        "  WHERE k.va = '8' AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'e' ORDER BY s.num_kol LIMIT 1), "
+        "%2)")
+        .arg(fee, fixed);
     return QStringLiteral(
         "SELECT k.num_kol, k.codkol, k.noa, k.va, k.n_sanad, k.cod_n, k.date1, k.sharh, k.bed, k.bes, k.mah, k.bag, k.numsanad, "
         "k.tik, k.tafcode, k.percent, k.besarz, k.bedarz, k.codearz, k.currencyprice, "
         "z.code, z.sharh AS sharh_1, z.mab, z.moe, z.codtaf, COALESCE(k.tafcode, 0) AS taf2hazen, k.sharh AS sharhhazen, "
         "CASE WHEN k.bed > 0 THEN k.bed ELSE k.bes END AS mabhazen, "
-        "CASE WHEN k.bed > 0 THEN grouped_amount(k.bed) ELSE '(' || grouped_amount(COALESCE(k.bes, 0)) || ')' END AS mabshow, "
+        // mabShow is formatted from the amounts as the rows are read.
+        "NULL AS mabshow, "
         "CASE WHEN k.bed > 0 THEN k.bed ELSE -COALESCE(k.bes, 0) END AS mabhazenfooter, "
         "CASE WHEN n1.code IS NOT NULL THEN 'توسط ' || COALESCE(n1.name, '') || ' ' || COALESCE(n1.fname, '') "
-        "     WHEN d.paid IS NOT NULL THEN d.paid "
+        "     WHEN k.va IN ('t', '8', 'r') THEN %1 "
         "     WHEN n3.code IS NOT NULL THEN 'توسط ' || COALESCE(n3.name, '') || ' ' || COALESCE(n3.fname, '') "
         "     WHEN box.codetaf2 IS NOT NULL THEN 'صندوق ' || COALESCE(box.sharh, '') "
-        "     WHEN fee.name IS NOT NULL THEN 'بانک ' || fee.name "
-        "     WHEN k.codkol = -5 OR k.va IN ('u', 'v', 'x') THEN '' "
-        "     WHEN k.cod_n = -20009 THEN 'زیان پروژه' "
-        "     WHEN k.va = 'S' THEN 'سند حسابداری' "
-        "     ELSE 'صندوق' END AS noa_pardakht "
+        "     ELSE COALESCE(%2, %3) END AS noa_pardakht "
         "FROM kol k "
         // One row per expense code (codes are not keyed).
         "JOIN (SELECT DISTINCT ON (code) code, sharh, mab, moe, codtaf FROM hazen ORDER BY code) z ON z.code = k.codkol "
-        "LEFT JOIN LATERAL (SELECT p.noa, p.va, p.codkol, p.tafcode FROM kol p "
-        "                   WHERE k.va IN ('h', 'k') AND p.num_kol = k.n_sanad) p ON true "
+        "LEFT JOIN kol p ON p.num_kol = CASE WHEN k.va IN ('h', 'k') THEN k.n_sanad END "
         "CROSS JOIN LATERAL (SELECT "
         "    CASE WHEN k.va = 'h' AND p.noa = 'm' THEN p.codkol "
         "         WHEN k.codkol IN (-1, -4) THEN k.cod_n "
@@ -53,21 +72,9 @@ QString statement()
         "LEFT JOIN name_mo n1 ON r.person1 > 0 AND n1.code = r.person1 "
         "LEFT JOIN name_mo n3 ON n3.code = r.person3 "
         "LEFT JOIN taf2 box ON box.codetaf2 = r.box "
-        "LEFT JOIN LATERAL (SELECT COALESCE("
-        "    (SELECT 'توسط ' || COALESCE(n.name, '') || ' ' || COALESCE(n.fname, '') FROM kol s JOIN name_mo n ON n.code = s.codkol "
-        "      WHERE s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'm' ORDER BY s.num_kol LIMIT 1), "
-        "    (SELECT 'صندوق ' || COALESCE(t.sharh, '') FROM kol s JOIN taf2 t ON t.codetaf2 = s.tafcode "
-        "      WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 's' AND s.tafcode > 0 "
-        "      ORDER BY s.num_kol LIMIT 1), "
-        "    (SELECT 'بانک ' || COALESCE(b.name, '') FROM kol s JOIN bank b ON b.code = s.codkol "
-        "      WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'd' ORDER BY s.num_kol LIMIT 1), "
-        "    (SELECT 'درامد ' || COALESCE(l.sharh, '') FROM kol s JOIN l_dar l ON l.code = s.codkol "
-        "      WHERE k.va = '8' AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'e' ORDER BY s.num_kol LIMIT 1)) AS paid "
-        "  WHERE k.va IN ('t', '8', 'r') AND (n1.code IS NULL)) d ON true "
-        "LEFT JOIN LATERAL (SELECT b.name FROM karmoz m JOIN bank b ON b.code = m.codbank "
-        "                   WHERE k.codkol = -3 AND m.code = k.n_sanad ORDER BY m.code LIMIT 1) fee ON true "
         "WHERE k.noa = 'h' AND (? OR k.codkol > 0) "
-        "ORDER BY k.date1, k.num_kol");
+        "ORDER BY k.date1, k.num_kol")
+        .arg(sameDocument, fee, fixed);
 }
 
 bool load(QSqlDatabase db, bool negatives, QList<ExpenseLine> &lines, QString *error)
@@ -98,7 +105,9 @@ bool load(QSqlDatabase db, bool negatives, QList<ExpenseLine> &lines, QString *e
         l.moe = q.value(23).toInt();
         l.codtaf = q.value(24).toInt();
         l.mabHazen = SqlValues::moneyOrZero(q.value(27));
-        l.mabShow = q.value(28).toString();
+        // The debit grouped when above 0, else the credit grouped between "(" and ")".
+        l.mabShow = Money() < l.bed ? TAmounts::vel1(l.bed.toString())
+                                    : QLatin1Char('(') + TAmounts::vel1(l.bes.abs().toString()) + QLatin1Char(')');
         l.mabHazenFooter = SqlValues::moneyOrZero(q.value(29));
         l.noa_pardakht = q.value(30).toString();
         lines << l;
