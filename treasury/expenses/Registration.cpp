@@ -5,6 +5,7 @@
 #include "treasury/expenses/Tlist_daForm.h"
 #include "treasury/expenses/Tlist_haForm.h"
 #include "treasury/expenses/EntryPrints.h"
+#include "treasury/expenses/Tdara1Form.h"
 #include "treasury/expenses/ThazenForm.h"
 #include "treasury/expenses/Tlevel_daramad_list_define_frmForm.h"
 
@@ -52,6 +53,7 @@ void registerTreasuryExpenses()
         });
     entryprints::registerDesigns();
     FormRegistry::registerDocument<Thazen, ThazenForm>(QStringLiteral("Thazen"), QStringLiteral("hazen"), hazen);
+    FormRegistry::registerDocument<Tdara1, Tdara1Form>(QStringLiteral("Tdara1"), QStringLiteral("dara1"), dara1);
     FormRegistry::registerDocument<Tlevel_daramad_list_define_frm, Tlevel_daramad_list_define_frmForm>(
         kValueBandForm, QStringLiteral("level_daramad_list_define_frm"), level_daramad_list_define_frm,
         [](Tlevel_daramad_list_define_frm &c, const FormRegistry::Setup &s) { c.CodeDaramad = s.value(QStringLiteral("CodeDaramad")).toInt(); });

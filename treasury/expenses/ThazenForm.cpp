@@ -35,12 +35,6 @@ QTableView *sideGrid(QWidget *parent, QStandardItemModel *model, const QString &
     return g;
 }
 
-void select(QTableView *grid, int row)
-{
-    if (row >= 0 && row < grid->model()->rowCount())
-        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
 
 }
 
@@ -239,11 +233,11 @@ void ThazenForm::showGrids()
         if (groupRows_->rowCount() != groups.size())
             fill(groupRows_, groups);
         fill(codeRows_, codes);
-        select(DBGridEh1, controller.groupRow);
-        select(DBGrid1, controller.codeRow);
+        selectListRow(DBGridEh1, controller.groupRow);
+        selectListRow(DBGrid1, controller.codeRow);
     }
     const QSignalBlocker blocker(list_k->selectionModel());
-    select(list_k, controller.row);
+    selectListRow(list_k, controller.row);
     if (controller.sortOrder)
         list_k->horizontalHeader()->setSortIndicator(controller.sortColumn, *controller.sortOrder);
     list_k->horizontalHeader()->setSortIndicatorShown(bool(controller.sortOrder));

@@ -15,8 +15,8 @@
 #include "core/values/Tell.h"
 #include "reports/Report.h"
 #include "treasury/expenses/CodeDetail2.h"
+#include "treasury/expenses/PayerFields.h"
 #include "treasury/expenses/list_ha.h"
-#include "treasury/received/ReceivedLookups.h"
 
 #include <QSqlQuery>
 
@@ -540,35 +540,20 @@ void Thazen::cod_nExit()
 {
     if (Taf2_edt.trimmed().isEmpty())
         sttaf.clear();
-    if (cod_n.trimmed().isEmpty()) {
-        cod_n.clear();
-        stsh.clear();
-    } else if (const auto person = ReceivedLookups::permittedPerson(connection(), numtext::parseInteger(cod_n).value_or(0))) {
-        stsh = *person;
-        Taf2_edtExit();
-    } else {
-        tell(QStringLiteral("شخصي با اين كد وجود ندارد"), mtError);
-        cod_n.clear();
-        stsh.clear();
+    if (const auto refused = PayerFields::person(connection(), cod_n, stsh)) {
+        tell(*refused, mtError);
         focused = QStringLiteral("cod_n");
         Error = true;
+    } else if (!cod_n.isEmpty()) {
+        Taf2_edtExit();
     }
     n_dar = stsh + sttaf;
 }
 
 void Thazen::Taf2_edtExit()
 {
-    if (Taf2_edt.trimmed() == QLatin1String("0"))
-        Taf2_edt.clear();
-    const QString text = Taf2_edt.trimmed();
-    sttaf.clear();
-    taf2x = text.isEmpty() ? 0
-                           : TAccountServices::Taf2Exchenge(0, numtext::parseInt32(text).value_or(0), cod_n.trimmed(), sttaf,
-                                                            QStringLiteral(" - "), false, true);
-    if (taf2x == 0 && !text.isEmpty()) {
-        tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
-        Taf2_edt.clear();
-        sttaf.clear();
+    if (const auto refused = PayerFields::personDetail2(Taf2_edt, cod_n, taf2x, sttaf)) {
+        tell(*refused, mtError);
         focused = QStringLiteral("Taf2_edt");
     }
     n_dar = stsh + sttaf;
@@ -576,19 +561,10 @@ void Thazen::Taf2_edtExit()
 
 void Thazen::Coffer_edtExit()
 {
-    if (Coffer_edt.trimmed() == QLatin1String("0"))
-        Coffer_edt.clear();
-    const QString text = Coffer_edt.trimmed();
-    QString name;
-    int id = text.isEmpty() ? 0 : TAccountServices::CofferExchenge(0, numtext::parseInt32(text).value_or(0), name, false);
-    if (CurrentUser.DefCofferAccess && id != CurrentUser.DefCoffer)
-        id = 0;
-    CofferTaf2 = id;
-    CofferTaf2Text = id ? name : QString();
+    const auto refused = PayerFields::cashBox(Coffer_edt, CofferTaf2, CofferTaf2Text);
     Coffer_lbl = CofferTaf2Text;
-    if (id == 0 && !text.isEmpty()) {
-        tell(QStringLiteral("کد صندوق وارد شده وجود ندارد"), mtError);
-        Coffer_edt.clear();
+    if (refused) {
+        tell(*refused, mtError);
         focused = QStringLiteral("Coffer_edt");
     }
 }
