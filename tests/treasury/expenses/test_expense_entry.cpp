@@ -19,6 +19,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include "core/ui/ModalHook.h"
+#include "reports/Report.h"
+#include "reports/ReportExport.h"
+#include "support/PdfText.h"
+
+#include <QDialog>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -595,4 +602,36 @@ TEST_F(ExpenseEntryTest, TheWindowByKeys)
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/expense_list.png"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(ExpenseEntryTest, TheOneExpenseAndTheListPrintToPdf)
+{
+    open();
+    ASSERT_EQ(enter(kRent, "1250", "2", kPerson), QStringList{});
+    ASSERT_EQ(enter(kFreight, "300"), QStringList{});
+    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
+    setModalHook([](QDialog &) { return 0; });
+    w.previewList();
+    w.locate(lastLine() - 2);
+    w.previewOne();
+    clearModalHook();
+    installUnexpectedModalGuard();
+    const struct {
+        report::Report *r;
+        const char *file;
+        QStringList expected;
+    } prints[] = {
+        {w.listhazne_frx.get(), "/expense_list_174.pdf", {"اجاره", "حمل", "2,500", "300", "توسط رضايي علي", "صندوق"}},
+        {w.hazine_frx.get(), "/expense_one_175.pdf", {"اجاره", "خريد لوازم", "2,500", "توسط رضايي علي"}},
+    };
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.file);
+        ASSERT_NE(p.r, nullptr);
+        ASSERT_TRUE(p.r->prepare());
+        const QString pdf = QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file);
+        ASSERT_TRUE(report::writePdf(p.r->prepared(), pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : p.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
 }

@@ -9,6 +9,13 @@
 #include "support/WidgetInput.h"
 
 #include <QTableView>
+#include "core/ui/ModalHook.h"
+#include "reports/Report.h"
+#include "reports/ReportExport.h"
+#include "support/PdfText.h"
+
+#include <QDialog>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -147,4 +154,35 @@ TEST_F(IncomeWindowTest, TheWindowByKeys)
     EXPECT_FALSE(w.panelShown);
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(IncomeWindowTest, TheVoucherAndTheListPrintToPdf)
+{
+    sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/01', 3, 'برگشت', -1250000, 0, 'd', 0), "
+        "('1403/02/02', 5, 'تعمير موتور', 40000, 0, 'd', 0)");
+    w.FormShow();
+    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
+    setModalHook([](QDialog &) { return 0; });
+    w.previewList();
+    w.previewVoucher();
+    clearModalHook();
+    installUnexpectedModalGuard();
+    const struct {
+        report::Report *r;
+        const char *file;
+        QStringList expected;
+    } prints[] = {
+        {w.daramd_frx.get(), "/income_list_143.pdf", {"خدمات", "تعمير موتور", "40,000", "برگشت"}},
+        {w.sanad_darmad.get(), "/income_voucher_144.pdf", {"تعمير موتور", "40,000", "امضا دريافت کننده"}},
+    };
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.file);
+        ASSERT_NE(p.r, nullptr);
+        ASSERT_TRUE(p.r->prepare());
+        const QString pdf = QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file);
+        ASSERT_TRUE(report::writePdf(p.r->prepared(), pdf));
+        const QString text = pdfText(pdf);
+        for (const QString &e : p.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
 }
