@@ -21,11 +21,9 @@
 #include <QTableView>
 #include "core/ui/ModalHook.h"
 #include "reports/Report.h"
-#include "reports/ReportExport.h"
 #include "support/PdfText.h"
 
 #include <QDialog>
-#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -609,7 +607,6 @@ TEST_F(ExpenseEntryTest, TheOneExpenseAndTheListPrintToPdf)
     open();
     ASSERT_EQ(enter(kRent, "1250", "2", kPerson), QStringList{});
     ASSERT_EQ(enter(kFreight, "300"), QStringList{});
-    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
     setModalHook([](QDialog &) { return 0; });
     w.previewList();
     w.locate(lastLine() - 2);
@@ -627,10 +624,8 @@ TEST_F(ExpenseEntryTest, TheOneExpenseAndTheListPrintToPdf)
     for (const auto &p : prints) {
         SCOPED_TRACE(p.file);
         ASSERT_NE(p.r, nullptr);
-        ASSERT_TRUE(p.r->prepare());
-        const QString pdf = QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file);
-        ASSERT_TRUE(report::writePdf(p.r->prepared(), pdf));
-        const QString text = pdfText(pdf);
+        const QString text = printedText(*p.r, QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file));
+        ASSERT_FALSE(text.isEmpty());
         for (const QString &e : p.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
     }

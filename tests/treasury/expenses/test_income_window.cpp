@@ -11,11 +11,9 @@
 #include <QTableView>
 #include "core/ui/ModalHook.h"
 #include "reports/Report.h"
-#include "reports/ReportExport.h"
 #include "support/PdfText.h"
 
 #include <QDialog>
-#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -161,7 +159,6 @@ TEST_F(IncomeWindowTest, TheVoucherAndTheListPrintToPdf)
     sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/01', 3, 'برگشت', -1250000, 0, 'd', 0), "
         "('1403/02/02', 5, 'تعمير موتور', 40000, 0, 'd', 0)");
     w.FormShow();
-    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
     setModalHook([](QDialog &) { return 0; });
     w.previewList();
     w.previewVoucher();
@@ -178,10 +175,8 @@ TEST_F(IncomeWindowTest, TheVoucherAndTheListPrintToPdf)
     for (const auto &p : prints) {
         SCOPED_TRACE(p.file);
         ASSERT_NE(p.r, nullptr);
-        ASSERT_TRUE(p.r->prepare());
-        const QString pdf = QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file);
-        ASSERT_TRUE(report::writePdf(p.r->prepared(), pdf));
-        const QString text = pdfText(pdf);
+        const QString text = printedText(*p.r, QStringLiteral(KD_ARTIFACTS) + QString::fromLatin1(p.file));
+        ASSERT_FALSE(text.isEmpty());
         for (const QString &e : p.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
     }
