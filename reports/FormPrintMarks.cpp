@@ -26,6 +26,18 @@ Item textItem(const QString &name, double x, double y, double w, double h, const
     return it;
 }
 
+Item ruleItem(const QString &name, double y, double w)
+{
+    Item it;
+    it.kind = ItemKind::Line;
+    it.name = name;
+    it.y = y;
+    it.width = w;
+    it.height = 0;
+    it.lineWidth = 0.3;
+    return it;
+}
+
 Item boxedItem(Item it)
 {
     it.border.left = it.border.right = it.border.top = it.border.bottom = true;

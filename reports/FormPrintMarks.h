@@ -23,6 +23,8 @@ CompanyLines companyLines(QSqlDatabase db = mainConnection());
 Item textItem(const QString &name, double x, double y, double w, double h, const QString &content, double size,
               bool bold = false, HAlign align = HAlign::Right);
 
+// A thin horizontal line of a form's design at height y (mm), w long from the left edge.
+Item ruleItem(const QString &name, double y, double w);
 // The item with a thin frame on all four sides.
 Item boxedItem(Item item);
 // A band of a form's design with its items.

@@ -1,4 +1,5 @@
 #include "accounts/statements/Registration.h"
+#include "accounts/statements/CodeStatement.h"
 #include "accounts/statements/Detail2Print.h"
 #include "accounts/statements/KolPrint.h"
 #include "accounts/statements/TgardeForm.h"
@@ -36,9 +37,20 @@ void registerAccountStatements()
     kolprint::registerDesigns();
     detail2print::registerDesign();
     // A document form (the sales invoice, the receipt voucher) opens its person's statement with
-    // the person's code; a person without postings is told so and no window opens.
+    // the person's code; a person without postings is told so and no window opens. The expense
+    // and income windows open a code's statement with its kind ("account") and code.
     FormRegistry::registerDocument<Tkol, TkolForm>(
         QStringLiteral("Tkol"), QStringLiteral("kol"), kol, [](Tkol &k, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("account"))) {
+                k.closed = !codestatement::open(k, {.kind = s.value(QStringLiteral("account")),
+                                                    .code = s.value(QStringLiteral("code")).toInt(),
+                                                    .from = s.value(QStringLiteral("from")),
+                                                    .to = s.value(QStringLiteral("to")),
+                                                    .title = s.value(QStringLiteral("title")),
+                                                    .nature = s.value(QStringLiteral("nature")),
+                                                    .emptyText = s.value(QStringLiteral("emptyText"))});
+                return;
+            }
             if (!s.contains(QStringLiteral("person")))
                 return;
             personstatement::Options o;

@@ -33,14 +33,10 @@ void TLookupServices::CalcTells(const QString &personCode, bool buildTable, QStr
         text.clear();
 }
 
-namespace {
-
-QString voucherMessage(const QString &caption, const QString &number, const QString &action)
+QString TLookupServices::voucherText(const QString &caption, const QString &number, const QString &action)
 {
     return QStringLiteral("اين ") + caption + QStringLiteral(" داراي سند حسابداري به شماره ") + number
          + QStringLiteral(" مي باشد براي ") + action + QStringLiteral(" ، ابتدا سند مربوطه را حذف کنيد !!!");
-}
-
 }
 
 bool TLookupServices::CheckEditSanad(const QString &voucherNumber, const QString &caption)
@@ -48,7 +44,7 @@ bool TLookupServices::CheckEditSanad(const QString &voucherNumber, const QString
     const auto n = numtext::parseInteger(voucherNumber);
     if (!n || *n == 0)
         return false;
-    Tell::show(voucherMessage(caption, voucherNumber, QStringLiteral("اصلاح")), mtWarning);
+    Tell::show(voucherText(caption, voucherNumber, QStringLiteral("اصلاح")), mtWarning);
     return true;
 }
 
@@ -56,7 +52,7 @@ bool TLookupServices::CheckDeleteSanad(const QString &voucherNumber, const QStri
 {
     if (voucherNumber.isEmpty())
         return false;
-    Tell::show(voucherMessage(caption, voucherNumber, QStringLiteral("حذف")), mtWarning);
+    Tell::show(voucherText(caption, voucherNumber, QStringLiteral("حذف")), mtWarning);
     return true;
 }
 

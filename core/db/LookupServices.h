@@ -15,6 +15,8 @@ public:
     // (then the text is emptied, and left as it was when nobody has numbers).
     static void CalcTells(const QString &personCode, bool buildTable, QString &text);
     static bool CheckEditSanad(const QString &voucherNumber, const QString &caption);
+    // The warning both give: "اين <caption> داراي سند حسابداري به شماره <n> ... <action> ...".
+    static QString voucherText(const QString &caption, const QString &voucherNumber, const QString &action);
     static bool CheckDeleteSanad(const QString &voucherNumber, const QString &caption);
     static void ShowTheEroor_In_Va(int ownerKind);
     static QString ownerKindMessage(int ownerKind);

@@ -1,6 +1,7 @@
 #include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 
 QTableView *makeListGrid(QWidget *parent, QAbstractItemModel *model)
@@ -13,4 +14,11 @@ QTableView *makeListGrid(QWidget *parent, QAbstractItemModel *model)
     if (model)
         grid->setModel(model);
     return grid;
+}
+
+void selectListRow(QTableView *grid, int row)
+{
+    if (row >= 0 && row < grid->model()->rowCount())
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -7,3 +7,5 @@ class QTableView;
 class QWidget;
 
 QTableView *makeListGrid(QWidget *parent, QAbstractItemModel *model = nullptr);
+// Makes `row` the grid's current and selected row; nothing when the grid has no such row.
+void selectListRow(QTableView *grid, int row);

@@ -3,6 +3,7 @@
 // and the display of the amount fields.
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/LookupServices.h"
 #include "core/db/PermissionFilters.h"
 #include "core/db/Permissions.h"

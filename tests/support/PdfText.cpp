@@ -1,5 +1,10 @@
 #include "support/PdfText.h"
 
+#include "reports/Report.h"
+#include "reports/ReportExport.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -22,6 +27,14 @@ QString pdfText(const QString &path, bool layout)
     QString text = runTool(QStringLiteral("pdftotext"), args << path << QStringLiteral("-")).normalized(QString::NormalizationForm_KC);
     text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
     return text;
+}
+
+QString printedText(report::Report &r, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!r.prepare() || !report::writePdf(r.prepared(), path))
+        return QString();
+    return pdfText(path);
 }
 
 }

@@ -4,6 +4,10 @@
 #include "core/ui/Pickers.h"
 #include "treasury/expenses/Tlist_daForm.h"
 #include "treasury/expenses/Tlist_haForm.h"
+#include "treasury/expenses/EntryPrints.h"
+#include "treasury/expenses/Tdara1Form.h"
+#include "treasury/expenses/ThazenForm.h"
+#include "treasury/expenses/Tlevel_daramad_list_define_frmForm.h"
 
 namespace {
 
@@ -47,6 +51,12 @@ void registerTreasuryExpenses()
         QStringLiteral("Tlist_da"), QStringLiteral("list_da"), list_da, [](Tlist_da &c, const FormRegistry::Setup &s) {
             c.show_test = s.value(QStringLiteral("show_test")).toInt();
         });
+    entryprints::registerDesigns();
+    FormRegistry::registerDocument<Thazen, ThazenForm>(QStringLiteral("Thazen"), QStringLiteral("hazen"), hazen);
+    FormRegistry::registerDocument<Tdara1, Tdara1Form>(QStringLiteral("Tdara1"), QStringLiteral("dara1"), dara1);
+    FormRegistry::registerDocument<Tlevel_daramad_list_define_frm, Tlevel_daramad_list_define_frmForm>(
+        kValueBandForm, QStringLiteral("level_daramad_list_define_frm"), level_daramad_list_define_frm,
+        [](Tlevel_daramad_list_define_frm &c, const FormRegistry::Setup &s) { c.CodeDaramad = s.value(QStringLiteral("CodeDaramad")).toInt(); });
     Pickers::registerPicker(PickKind::Expense, [](const PickRequest &r) {
         (void)r;
         PickedRow picked = pickFromList<Tlist_ha, Tlist_haForm>(

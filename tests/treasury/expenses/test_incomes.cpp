@@ -3,6 +3,8 @@
 #include "core/db/Globals.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
+#include "treasury/expenses/Registration.h"
+#include "treasury/expenses/Tlevel_daramad_list_define_frmForm.h"
 #include "treasury/expenses/list_da.h"
 #include "support/AccountsFixture.h"
 
@@ -61,9 +63,6 @@ protected:
     Tlist_da list;
 };
 
-// The value-band form as a registered stand-in: records the code it was opened for.
-int bandCode = 0;
-QPointer<QDialog> bandForm;
 }
 
 TEST_F(Incomes, PickerRefusesAllIncomesAndStartsFromTheTypedText)
@@ -228,19 +227,16 @@ TEST_F(Incomes, DeleteChecksInOrderBeforeTheQuestion)
 
 TEST_F(Incomes, TheValueBandButtonOpensTheRegisteredForm)
 {
+    registerTreasuryExpenses();
+    list.FormShow();
+    EXPECT_FALSE(list.levelButtonShown);   // setting 693 off
     setting(693, QStringLiteral("1"));
     allow(1536);
-    list.FormShow();
-    EXPECT_FALSE(list.levelButtonShown);   // no value-band form registered
-    list.selectCode(3);
-    list.btn_level_daramadClick();
-    FormRegistry::registerForm<QDialog>(kValueBandForm, QStringLiteral("level_daramad_list_define_frm"), bandForm,
-                                        [](QDialog &, const FormRegistry::Setup &s) {
-                                            bandCode = s.value(QStringLiteral("CodeDaramad")).toInt();
-                                        });
-    int opened = 0;
-    setModalHook([&](QDialog &) {
+    int opened = 0, bandCode = 0;
+    setModalHook([&](QDialog &d) {
         ++opened;
+        if (auto *view = qobject_cast<Tlevel_daramad_list_define_frmForm *>(&d))
+            bandCode = view->controller.CodeDaramad;
         return 0;
     });
     list.FormShow();
@@ -254,7 +250,6 @@ TEST_F(Incomes, TheValueBandButtonOpensTheRegisteredForm)
     list.selectCode(5);
     list.btn_level_daramadClick();
     clearModalHook();
-    FormRegistry::remove(kValueBandForm);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(bandCode, 5);
     EXPECT_EQ(list.l_darCode(), 5);

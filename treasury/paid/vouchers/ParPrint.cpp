@@ -67,17 +67,7 @@ report::Item field(const QString &name, double x, double w, double h, const QStr
     return it;
 }
 
-report::Item line(const QString &name, double y)
-{
-    report::Item it;
-    it.kind = report::ItemKind::Line;
-    it.name = name;
-    it.y = y;
-    it.width = kWidth;
-    it.height = 0;
-    it.lineWidth = 0.3;
-    return it;
-}
+report::Item line(const QString &name, double y) { return report::ruleItem(name, y, kWidth); }
 
 report::Band band(report::BandKind kind, const QString &name, double height, const QList<report::Item> &items)
 {

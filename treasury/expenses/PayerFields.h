@@ -1,0 +1,21 @@
+// The payer fields the expense and income editors share: a cash box, a person and the person's
+// detail-2 account, each typed by its code. Each check fills the id and name and gives the
+// refusal to tell (the typed code then emptied); the caller tells it and moves the focus.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace PayerFields {
+
+// A cash box by its display code ("0" counts as empty); a user held to his own cash box (flag
+// 521) finds no other.
+std::optional<QString> cashBox(QString &edit, int &id, QString &name);
+// A person allowed to the user by his code; an empty code empties the name.
+std::optional<QString> person(QSqlDatabase db, QString &code, QString &name);
+// The person's detail-2 account by its display code ("0" counts as empty); `name` gets " - " and
+// the account's name.
+std::optional<QString> personDetail2(QString &edit, const QString &person, int &id, QString &name);
+
+}
