@@ -188,6 +188,18 @@ SaveResult save(QSqlDatabase db, const Entry &e)
         return out;
     };
     QString error;
+    if (e.person && e.credit) {
+        // The person's row locked: documents other workstations post to him wait, so the credit
+        // the window checked cannot be spent twice.
+        if (!SqlRun::exec(db, QStringLiteral("SELECT 1 FROM name_mo WHERE code = ? FOR UPDATE"), {e.personCode}, &error))
+            return failed(error);
+        const CreditCheck::Decision credit = CreditCheck::check(db, *e.credit);
+        if (!credit.allowed) {
+            out.refused = Refusal{credit.message, 1};
+            work.rollback();
+            return out;
+        }
+    }
     if (e.number) {
         // Another workstation may have put the entry into a voucher or deleted it meanwhile.
         const Source now = stored(db, *e.number, true);

@@ -5,6 +5,8 @@
 // delete, each one transaction that runs its guards again on the locked dara row.
 #pragma once
 
+#include "core/db/CreditCheck.h"
+
 #include "core/values/Money.h"
 
 #include <QSqlDatabase>
@@ -49,6 +51,8 @@ struct Entry {
     int personCode = 0, personTaf2 = 0;
     int cashBox = 0;              // the cash box's detail-2 id; 0 the main cash box
     std::optional<int> number{};  // an edit: the entry's code
+    // The person's credit check, run again inside the save on his locked row.
+    std::optional<CreditCheck::Request> credit{};
 };
 struct SaveResult {
     std::optional<Refusal> refused{};

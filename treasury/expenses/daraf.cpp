@@ -12,6 +12,8 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
+#include "core/values/Clock.h"
+#include "core/values/Dates.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
@@ -505,6 +507,10 @@ void Tdara1::BitBtn5Click()
     e.cashBox = e.person ? 0 : CofferTaf2;
     if (va == 0 && editedNumber)
         e.number = editedNumber;
+    if (e.person)
+        e.credit = CreditCheck::Request{.person = cod_n.trimmed(), .document = QString::number(editedNumber), .cheque = Money(),
+                                        .cash = *amount, .detail2 = QString::number(objTaf2), .total = Money(),
+                                        .nature = 0, .today = TDates::datetoshams(true, Clock::today())};
     const IncomeEntry::SaveResult r = IncomeEntry::save(connection(), e);
     if (r.refused) {
         tell(r.refused->text, r.refused->kind);

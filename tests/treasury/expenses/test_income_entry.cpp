@@ -264,3 +264,37 @@ TEST_F(IncomeEntryTest, AReadOnlyYearWritesNothing)
     session().FiscalYearReadOnly = false;
     EXPECT_EQ(everything(), before);
 }
+
+TEST_F(IncomeEntryTest, APersonsCreditIsCheckedAgainOnHisLockedRow)
+{
+    // A cash limit of 1,500 and no total limit.
+    ASSERT_TRUE(add(PersonDetail{.idmaster = kPayerPerson, .va = 4, .tabaghehbandiid = 0, .comment = "", .darfn = 1500, .darfm = 0}));
+    const auto charged = [&](int amount) {
+        IncomeEntry::Entry e = entry(kRepairIncome, amount, kPayerPerson);
+        e.credit = CreditCheck::Request{.person = QString::number(kPayerPerson), .document = "0", .cash = Money::fromWhole(amount),
+                                        .detail2 = "0", .nature = 0, .today = "1403/02/10"};
+        return e;
+    };
+    ASSERT_TRUE(IncomeEntry::save(mainConnection(), charged(700)).ok());
+    // The window's check passes for 400 more; then another workstation charges him 500.
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(CreditCheck::check(db, *charged(400).credit).allowed);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_income_credit"));
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO kol (codkol, noa, va, n_sanad, date1, bed, bes) VALUES (%1, 'm', 'f', 77, '1403/02/10', 500, 0)")
+                               .arg(kPayerPerson)));
+    }
+    other.close();
+    other = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("second_income_credit"));
+    const QString before = everything();
+    const IncomeEntry::SaveResult refused = IncomeEntry::save(mainConnection(), charged(400));
+    ASSERT_TRUE(refused.refused.has_value());
+    EXPECT_EQ(refused.refused->text, CreditCheck::refusalText());
+    EXPECT_EQ(everything(), before);
+    // A cash entry asks nothing of a person's credit.
+    EXPECT_TRUE(IncomeEntry::save(mainConnection(), entry(kRepairIncome, 400)).ok());
+}
