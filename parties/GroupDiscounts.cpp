@@ -28,16 +28,30 @@ bool fill(WorkingTable &table, int person, QString *error)
     return ok;
 }
 
-QList<GroupDiscount> rows(const WorkingTable &table)
+namespace {
+
+// The working table's rows, or the one of `id` (0: all), in group code order.
+QList<GroupDiscount> read(const WorkingTable &table, int id)
 {
     QList<GroupDiscount> out;
     QSqlQuery q(mainConnection());
     if (SqlRun::exec(q, QStringLiteral("SELECT id, tabaghehbandiid, coalesce(g_name, ''), darfn::numeric::text, darfm::numeric::text FROM %1 "
-                                       "ORDER BY tabaghehbandiid, id")
-                            .arg(table.table())))
+                                       "WHERE ? = 0 OR id = ? ORDER BY tabaghehbandiid, id")
+                            .arg(table.table()),
+                     {id, id}))
         while (q.next())
             out.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
     return out;
+}
+
+}
+
+QList<GroupDiscount> rows(const WorkingTable &table) { return read(table, 0); }
+
+std::optional<GroupDiscount> row(const WorkingTable &table, int id)
+{
+    const QList<GroupDiscount> found = read(table, id);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
 }
 
 bool setPercent(const WorkingTable &table, int id, bool cash, const QString &percent, QString *error)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class WorkingTable;
 
@@ -23,6 +24,8 @@ inline constexpr int kVa = 3;
 bool fill(WorkingTable &table, int person, QString *error);
 // Its rows in group code order.
 QList<GroupDiscount> rows(const WorkingTable &table);
+// One row of the working table, as stored.
+std::optional<GroupDiscount> row(const WorkingTable &table, int id);
 // A percent of one row (cash or term), 0 to 100; an empty text is 0. False when refused.
 bool setPercent(const WorkingTable &table, int id, bool cash, const QString &percent, QString *error);
 // A row taken out: the group's stored row goes on saving.

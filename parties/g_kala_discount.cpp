@@ -137,13 +137,11 @@ void Tf_g_kala_discount::cellEdited(int row, int column)
     QString error;
     const bool stored = GroupDiscounts::setPercent(table_, item->data(Qt::UserRole).toInt(), column == Cash, item->text(), &error);
     // The cell shows what the table holds: 0 for an emptied one, the old percent for a refused one.
-    const int id = item->data(Qt::UserRole).toInt();
-    for (const GroupDiscount &d : GroupDiscounts::rows(table_))
-        if (d.id == id) {
-            filling_ = true;
-            item->setText(column == Cash ? d.cash : d.term);
-            filling_ = false;
-        }
+    if (const auto d = GroupDiscounts::row(table_, item->data(Qt::UserRole).toInt())) {
+        filling_ = true;
+        item->setText(column == Cash ? d->cash : d->term);
+        filling_ = false;
+    }
     if (!stored && !error.isEmpty())
         FarsiShowMessage(error, mtError);
 }

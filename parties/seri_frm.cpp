@@ -142,22 +142,21 @@ void Tseri_frm::reload(int standOn)
 void Tseri_frm::fill()
 {
     QList<Series> shown = series_;
-    const auto key = [this](const Series &s) -> QVariant {
+    // Before by the sorted column: numbers and ids as numbers, names as text.
+    const auto precedes = [this](const Series &a, const Series &b) {
         switch (sortColumn_) {
         case 1:
-            return s.name;
+            return a.name < b.name;
         case 2:
-            return s.number.toInt();
+            return a.number.toInt() < b.number.toInt();
         default:
-            return s.id;
+            return a.id < b.id;
         }
     };
-    if (order_ != Order::None)
-        std::stable_sort(shown.begin(), shown.end(), [&](const Series &a, const Series &b) {
-            const QVariant x = key(a), y = key(b);
-            const int c = QVariant::compare(x, y) == QPartialOrdering::Less ? -1 : (QVariant::compare(x, y) == QPartialOrdering::Greater ? 1 : 0);
-            return order_ == Order::Ascending ? c < 0 : c > 0;
-        });
+    if (order_ == Order::Ascending)
+        std::stable_sort(shown.begin(), shown.end(), precedes);
+    else if (order_ == Order::Descending)
+        std::stable_sort(shown.begin(), shown.end(), [&](const Series &a, const Series &b) { return precedes(b, a); });
     const int before = currentId();
     tbl_master_DBG->setRowCount(0);
     for (const Series &s : shown) {
@@ -200,13 +199,11 @@ void Tseri_frm::setBrowsing(bool browsing)
     tbl_master_DBG->setEnabled(browsing);
     for (QPushButton *b : {New_btn, Review_btn, Edit_btn, Del_btn, Exit_btn})
         b->setEnabled(browsing);
-    if (Select_btn->property("callerEnabled").isNull())
-        Select_btn->setProperty("callerEnabled", Select_btn->isEnabled());
-    Select_btn->setEnabled(browsing && Select_btn->property("callerEnabled").toBool());
-    if (browsing) {
-        Select_btn->setProperty("callerEnabled", QVariant());
+    if (!browsing && Select_btn->isEnabled())
+        choosing_ = true;   // the caller enabled the choice; it comes back with the list
+    Select_btn->setEnabled(browsing && choosing_);
+    if (browsing)
         tbl_master_DBG->setFocus();
-    }
 }
 
 void Tseri_frm::openPanel(const QString &mode, bool saving)

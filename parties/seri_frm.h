@@ -52,6 +52,7 @@ private:
     int currentId() const;
     QList<Series> series_;
     QString mode_;   // "new" or "edit" while entering
+    bool choosing_ = false;
     int sortColumn_ = 0;
     Order order_ = Order::Ascending;
 };
