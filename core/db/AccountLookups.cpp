@@ -1,9 +1,8 @@
 #include "core/db/AccountLookups.h"
-#include "core/db/Balances.h"
 #include "core/db/PartyPostings.h"
+#include "core/db/Postings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
-#include "core/db/Transaction.h"
 #include "core/values/NumberText.h"
 
 #include <QSqlQuery>
@@ -293,7 +292,7 @@ int defaultCashBox(QSqlDatabase &db)
     return v.toInt();
 }
 
-bool insertKol(QSqlDatabase &db, const QString &codkol, const QString &mah, const QString &noa, const QString &va,
+bool insertKol(Postings::Scope &work, const QString &codkol, const QString &mah, const QString &noa, const QString &va,
                const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
                const QString &bed, const QString &bes, const QString &tafCode)
 {
@@ -305,21 +304,22 @@ bool insertKol(QSqlDatabase &db, const QString &codkol, const QString &mah, cons
     const auto credit = bes.trimmed().isEmpty() ? std::optional<Money>(Money()) : Money::parse(bes);
     if (!account || !number || !counterpart || !detail2 || !debit || !credit)
         return false;
-    return SqlRun::exec(db,
-                        QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, sharh, bed, bes, tafcode) "
-                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?::numeric, ?::numeric, ?)"),
-                        {*account, mah, noa, va, *number, *counterpart, date1, sharh, SqlValues::bind(*debit),
-                         SqlValues::bind(*credit), *detail2});
+    return work
+        .addKol({.va = va, .n_sanad = *number, .noa = noa},
+                {{.codkol = *account, .bed = *debit, .bes = *credit, .sharh = sharh, .date1 = date1, .cod_n = *counterpart,
+                  .tafcode = *detail2, .mah = mah}})
+        .ok();
 }
 
-bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error)
+bool consignmentCommission(Postings::Scope &work, int consignmentCode, QString *error)
 {
+    QSqlDatabase &db = work.connection();
     QSqlQuery row(db);
     if (!SqlRun::exec(row, QStringLiteral("SELECT codn, date1 FROM amanat WHERE code = ? LIMIT 1"), {consignmentCode}, error)
         || !row.next())
         return false;
-    const QVariant consignor = row.value(0);
-    const QVariant date1 = row.value(1);
+    const int consignor = row.value(0).toInt();
+    const QString date1 = textOf(row.value(1));
     const QVariant commission = SqlRun::scalar(
         db,
         QStringLiteral("SELECT round(sum((t.gey - a.gey) * f.meg::numeric + f.meg::numeric * a.gey * t.dar::numeric / 100), 4) "
@@ -327,33 +327,18 @@ bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error
         {consignmentCode}, error);
     if (!commission.isValid())
         return false;
-    const QString commissionRows =
-        PartyPostings::letterTest(QStringLiteral("va"), PartyPostings::va::ConsignmentCommission, PartyPostings::Match::Exact);
-    const QString letter = QString::fromUtf8(PartyPostings::va::ConsignmentCommission);
-    const QString person = QString::fromUtf8(PartyPostings::noa::Person);
-    Transaction t(db);
-    bool ok = t.began();
-    if (ok && commission.isNull()) {
-        ok = SqlRun::exec(db, QStringLiteral("DELETE FROM kol WHERE %1 AND n_sanad = ?").arg(commissionRows), {consignmentCode}, error);
-    } else if (ok) {
-        const QVariantList values{consignor, consignor, person, letter, consignmentCode, date1,
-                                  QStringLiteral("حق العمل فاكتور اماني شماره ") + QString::number(consignmentCode),
-                                  commission};
-        QSqlQuery edit(db);
-        ok = SqlRun::exec(edit,
-                          QStringLiteral("UPDATE kol SET codkol = ?, cod_n = ?, mah = '~', noa = ?, va = ?, n_sanad = ?, "
-                                         "date1 = ?, sharh = ?, bed = ?::numeric, bes = 0 WHERE num_kol = "
-                                         "(SELECT min(num_kol) FROM kol WHERE %1 AND n_sanad = ?)")
-                              .arg(commissionRows),
-                          QVariantList(values) << consignmentCode, error);
-        if (ok && edit.numRowsAffected() == 0)
-            ok = SqlRun::exec(db,
-                              QStringLiteral("INSERT INTO kol (codkol, cod_n, mah, noa, va, n_sanad, date1, sharh, bed, bes) "
-                                             "VALUES (?, ?, '~', ?, ?, ?, ?, ?, ?::numeric, 0)"),
-                              values, error);
-    }
-    ok = ok && Balances::person(db, consignor.toInt(), error);
-    return ok && t.commit();
+    // No sold lines: the rows go.
+    QList<Postings::KolRow> rows;
+    if (!commission.isNull())
+        rows.append({.noa = QString::fromUtf8(PartyPostings::noa::Person), .codkol = consignor,
+                     .bed = SqlValues::moneyOrZero(commission),
+                     .sharh = QStringLiteral("حق العمل فاكتور اماني شماره ") + QString::number(consignmentCode), .date1 = date1,
+                     .cod_n = consignor, .mah = QStringLiteral("~")});
+    const Postings::Outcome out =
+        work.kol({.va = QString::fromUtf8(PartyPostings::va::ConsignmentCommission), .n_sanad = consignmentCode}, rows);
+    if (!out.ok() && error)
+        *error = out.error;
+    return out.ok();
 }
 
 }

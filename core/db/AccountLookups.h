@@ -1,6 +1,7 @@
 // Account lookups of the main window and the data module: default accounts per document role,
 // subsidiary accounts of a person, account names, detail-2 accounts by id or display code,
-// person and cash-box names, and the direct ledger posting. No messages: the callers tell.
+// person and cash-box names, and the direct ledger posting. No messages: the callers tell. The
+// postings go through the caller's Postings::Scope, so that they are part of its one unit of work.
 #pragma once
 
 #include <QSqlDatabase>
@@ -32,6 +33,10 @@ struct Detail2Match {
 };
 
 // A person's two names as the lookups read them.
+namespace Postings {
+class Scope;
+}
+
 struct PersonNames {
     bool found = false;
     QString name;        // fname + " " + name
@@ -82,16 +87,18 @@ bool cashBoxName(QSqlDatabase &db, const QString &code, QString *name);
 // The default cash box: cod of the row with va 1, else the smallest cod; 0 for an empty table.
 int defaultCashBox(QSqlDatabase &db);
 
-// One kol row from texts (MAH, noa, va, date1 and sharh as texts, the rest as numbers); false
-// when a number is not one or the insert fails.
-bool insertKol(QSqlDatabase &db, const QString &codkol, const QString &mah, const QString &noa, const QString &va,
+// One kol row from texts (MAH, noa, va, date1 and sharh as texts, the rest as numbers), added to
+// the document's rows in the caller's scope; false when a number is not one, the insert fails or
+// the year is read-only (nothing written).
+bool insertKol(Postings::Scope &work, const QString &codkol, const QString &mah, const QString &noa, const QString &va,
                const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
                const QString &bed, const QString &bes, const QString &tafCode);
 
-// The commission of an older consignment (amanat code) posted as its one kol row of kind "7"
-// (the first such row edited, else one added), or those rows removed when it has no sold lines,
-// and the consignor's balance refreshed; all in one transaction. False when the consignment does
-// not exist (nothing written) or a statement failed (with the server's text).
-bool consignmentCommission(QSqlDatabase &db, int consignmentCode, QString *error = nullptr);
+// The commission of an older consignment (amanat code) posted in the caller's scope as its one
+// kol row of kind "7" (the first such row rewritten, any others removed), or those rows removed
+// when it has no sold lines; the consignor's balance follows at the scope's commit. False when the
+// consignment does not exist (nothing written), its row is in an accounting voucher, the year is
+// read-only or a statement failed (with the server's text).
+bool consignmentCommission(Postings::Scope &work, int consignmentCode, QString *error = nullptr);
 
 }

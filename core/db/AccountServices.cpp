@@ -3,10 +3,13 @@
 #include "core/db/Balances.h"
 #include "core/db/CreditCheck.h"
 #include "core/db/Connections.h"
+#include "core/db/Postings.h"
 #include "core/db/CurrentUser.h"
 #include "core/values/Tell.h"
 #include "core/values/NumberText.h"
 #include "core/values/Clock.h"
+
+#include <functional>
 
 namespace {
 QSqlDatabase db() { return mainConnection(); }
@@ -18,10 +21,20 @@ bool TAccountServices::hesab_kol(int personCode)
     return Balances::person(c, personCode);
 }
 
-bool TAccountServices::hag_aman(int consignmentCode)
+namespace {
+// Runs a posting in the caller's unit of work, or in one of its own committed at once.
+bool posted(Postings::Scope *work, const std::function<bool(Postings::Scope &)> &post)
 {
-    QSqlDatabase c = db();
-    return AccountLookups::consignmentCommission(c, consignmentCode);
+    if (work)
+        return post(*work);
+    Postings::Scope own;
+    return post(own) && own.commit();
+}
+}
+
+bool TAccountServices::hag_aman(int consignmentCode, Postings::Scope *work)
+{
+    return posted(work, [&](Postings::Scope &w) { return AccountLookups::consignmentCommission(w, consignmentCode); });
 }
 
 bool TAccountServices::hesab_kol_dar(int incomeCode)
@@ -144,10 +157,11 @@ void TAccountServices::FindName(const QString &personCode, QString &text)
 
 bool TAccountServices::InsertKOL(const QString &codkol, const QString &mah, const QString &noa, const QString &va,
                                const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
-                               const QString &bed, const QString &bes, const QString &tafCode)
+                               const QString &bed, const QString &bes, const QString &tafCode, Postings::Scope *work)
 {
-    QSqlDatabase c = db();
-    return AccountLookups::insertKol(c, codkol, mah, noa, va, nSanad, codN, date1, sharh, bed, bes, tafCode);
+    return posted(work, [&](Postings::Scope &w) {
+        return AccountLookups::insertKol(w, codkol, mah, noa, va, nSanad, codN, date1, sharh, bed, bes, tafCode);
+    });
 }
 
 bool TAccountServices::chekEtebar(const QString &personCode, const QString &documentCode, Money chequeAmount,

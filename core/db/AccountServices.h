@@ -43,13 +43,15 @@ public:
                             const QString &prefix, bool showMessage, bool checkPermission);
 
     static void FindName(const QString &personCode, QString &text);
+    // The two postings below join the caller's unit of work when given one (a save in progress
+    // commits or drops them with its own rows); without one each is committed on its own.
     static bool InsertKOL(const QString &codkol, const QString &mah, const QString &noa, const QString &va,
                           const QString &nSanad, const QString &codN, const QString &date1, const QString &sharh,
-                          const QString &bed, const QString &bes, const QString &tafCode);
+                          const QString &bed, const QString &bes, const QString &tafCode, Postings::Scope *work = nullptr);
 
     // The commission line of an older consignment posted, edited or removed, and the consignor's
     // balance refreshed; false when the consignment does not exist or a statement failed.
-    static bool hag_aman(int consignmentCode);
+    static bool hag_aman(int consignmentCode, Postings::Scope *work = nullptr);
 
     // Whether the customer's credit limits allow the document; a refusal shows
     // "اعتبار کافي نمي باشد" and gives false. nature: 0 settled, 1 debtor, 2 creditor.

@@ -136,6 +136,8 @@ public:
     bool began() const;
     // Whether commit() kept the work (its balances may still have failed).
     bool committed() const { return committed_; }
+    // The connection the work runs on, for the reads a writer makes in it.
+    QSqlDatabase &connection() { return db_; }
 
 private:
     bool ready(Outcome &out);

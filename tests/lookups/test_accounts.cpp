@@ -7,6 +7,7 @@
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
+#include "core/db/Session.h"
 #include "support/MessageAnswers.h"
 
 using namespace kdtest;
@@ -203,4 +204,9 @@ TEST_F(Accounts, DirectLedgerPosting)
     EXPECT_FALSE(TAccountServices::InsertKOL("12", "~", "m", "f", "101", "0", "1402/01/05", "فاکتور", "يک", "0", "0"));
     EXPECT_EQ(scalar("SELECT string_agg(codkol || noa || va || n_sanad || ':' || bed || ':' || sharh, ' ') FROM kol").toString(),
               "12mf101:1500.2500:فاکتور");
+    // A read-only year posts nothing.
+    session().FiscalYearReadOnly = true;
+    EXPECT_FALSE(TAccountServices::InsertKOL("12", "~", "m", "f", "102", "0", "1402/01/05", "فاکتور", "1", "0", "0"));
+    session().FiscalYearReadOnly = false;
+    EXPECT_EQ(scalar("SELECT count(*) FROM kol").toInt(), 1);
 }

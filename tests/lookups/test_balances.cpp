@@ -2,6 +2,11 @@
 #include "LookupsFixture.h"
 #include "support/Builders.h"
 #include "core/db/AccountServices.h"
+#include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
+
+#include <optional>
 
 using namespace kdtest;
 
@@ -149,4 +154,65 @@ TEST_F(Balances, ConsignmentCommissionLine)
     ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "5", .va = "7", .n_sanad = 8}));
     EXPECT_FALSE(TAccountServices::hag_aman(8));
     EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = '7' AND n_sanad = 8").toInt(), 1);
+}
+
+// A save posts the direct line and the consignment commission in its own unit of work: when a
+// later step fails, or the commission itself, none of them stays, inside a caller's transaction
+// or without one.
+TEST_F(Balances, AFailingSaveLeavesNoneOfItsLookupsPostings)
+{
+    ASSERT_TRUE(add(Person{.code = 30, .name = "امين"}));
+    ASSERT_TRUE(insertRow(mainConnection(), "amanat",
+                          {{"code", 7}, {"codk", 1}, {"codn", 30}, {"gey", 120}, {"dar", 10}, {"date1", "1402/05/01"}}));
+    ASSERT_TRUE(insertRow(mainConnection(), "facto", {{"num", 501}, {"meg", 2.0}}));
+    ASSERT_TRUE(insertRow(mainConnection(), "aman", {{"num", 501}, {"coda", 7}, {"gey", 100}}));
+    // A commission row of an earlier save, which the failed one must leave as it was.
+    ASSERT_TRUE(add(Kol{.noa = "m", .codkol = 30, .bed = "50", .cod_n = 30, .va = "7", .n_sanad = 7, .date1 = "1402/05/01"}));
+    ASSERT_TRUE(TAccountServices::hesab_kol(30));
+    const QString ledger = "SELECT string_agg(va || ':' || n_sanad || ':' || bed, ' ' ORDER BY num_kol) FROM kol";
+    const QString before = scalar(ledger).toString();
+    const QString balance = "SELECT sumbed || '|' || mah_n FROM name_mo WHERE code = 30";
+    ASSERT_EQ(scalar(balance).toString(), "50.0000|بدهكار");
+    struct Case {
+        const char *failing;
+        int consignment;   // 8 does not exist
+        bool laterStepFails;
+        bool callersTransaction;
+    };
+    const Case cases[] = {{"a later step", 7, true, false},
+                          {"a later step inside the caller's transaction", 7, true, true},
+                          {"the commission", 8, false, false},
+                          {"the commission inside the caller's transaction", 8, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.failing);
+        std::optional<Transaction> outer;
+        if (c.callersTransaction)
+            outer.emplace(mainConnection());
+        {
+            Postings::Scope work;
+            ASSERT_TRUE(TAccountServices::InsertKOL("30", "~", "m", "f", "101", "0", "1402/05/02", "فاکتور", "1500", "0", "0", &work));
+            const bool commission = TAccountServices::hag_aman(c.consignment, &work);
+            ASSERT_EQ(commission, c.consignment == 7);
+            if (c.laterStepFails) {
+                QSqlDatabase db = mainConnection();
+                EXPECT_FALSE(SqlRun::exec(db, QStringLiteral("SELECT 1 / 0")));
+                EXPECT_FALSE(work.commit());
+            }
+            // A save that failed does not commit: the scope goes with its work.
+        }
+        if (outer)
+            outer->rollback();
+        EXPECT_FALSE(Transaction::inTransaction(mainConnection()));
+        EXPECT_EQ(scalar(ledger).toString(), before);
+        EXPECT_EQ(scalar(balance).toString(), "50.0000|بدهكار");
+    }
+
+    // The same steps committed keep both, the commission rewritten to (120 - 100) x 2 + 2 x 100 x 10 / 100,
+    // and the balance follows.
+    Postings::Scope work;
+    ASSERT_TRUE(TAccountServices::InsertKOL("30", "~", "m", "f", "101", "0", "1402/05/02", "فاکتور", "1500", "0", "0", &work));
+    ASSERT_TRUE(TAccountServices::hag_aman(7, &work));
+    ASSERT_TRUE(work.commit());
+    EXPECT_EQ(scalar(ledger).toString(), "7:7:60.0000 f:101:1500.0000");
+    EXPECT_EQ(scalar(balance).toString(), "1560.0000|بدهكار");
 }
