@@ -124,6 +124,80 @@ QList<report::FieldAlias> carAliases() { return aliasesOf(true); }
 report::Template goodsTemplate() { return statementTemplate(QStringLiteral("frxSood_zian"), goodsRows()); }
 report::Template carTemplate() { return statementTemplate(QStringLiteral("frxSood_zian_khodro"), carRows()); }
 
+namespace {
+
+// The layouts' rows: goods only, or with the car rows and their two captions of the sums.
+QList<Row> layoutRows(bool car)
+{
+    QList<Row> rows;
+    if (car)
+        rows << Row{"فروش خودرو :", profitloss::ForoshKhodro};
+    rows << Row{"فروش ناخالص :", profitloss::ForoshNakhales} << Row{"تخفيفات در فروش :", profitloss::TakhfifForosh}
+         << Row{"برگشت از فروش :", profitloss::BargashtAzForosh}
+         << Row{car ? "فروش خالص خودرو + فروش خالص کالا:" : "فروش خالص :", profitloss::ForoshKhales};
+    if (car)
+        rows << Row{" خودروهای اول دوره :", profitloss::KhodroAvalDoreh} << Row{" خريد خودرو در طي دوره :", profitloss::KharidKhodro}
+             << Row{"اضافات خرید خودرو :", profitloss::EzafatKharidKhodro};
+    rows << Row{"موجودي كالا در اول دوره :", profitloss::MojodiAval} << Row{"خريد كالادر طي دوره :", profitloss::Kharid}
+         << Row{"تخفيفات در خريد :", profitloss::TakhfifKharid} << Row{"برگشت از خريد :", profitloss::BargashtAzKharid}
+         << Row{"هزينه هاي توليد :", profitloss::Tolid} << Row{"کرايه حمل فاکتور خريد +اضافات:", profitloss::KerayeEzafat}
+         << Row{car ? "خودروهای اول دوره + موجودی اول دوره + خرید خالص خودرو + خرید خالص کالا :" : "موجودي اول دوره+خريد :",
+                profitloss::AvalVaKharid};
+    if (car)
+        rows << Row{" خودروهای موجود + اضافات خرید خودرو :", profitloss::KhodroMojod};
+    rows << Row{"موجودي كالا درپايان دوره :", profitloss::MojodiPayan} << Row{"سود ناويژه :", profitloss::SoodNavije};
+    if (car)
+        rows << Row{"کمیسیون خرید خودرو :", profitloss::ComysionKharid} << Row{"کیمیسون فروش خوردو :", profitloss::ComysionForosh}
+             << Row{"کمیسیون قولنامه خودرو :", profitloss::ComysionGholname};
+    rows << Row{"ساير هزينه ها :", profitloss::SayerHazineha} << Row{"ساير درآمدها :", profitloss::SayerDaramadha}
+         << Row{"سود ويژه :", profitloss::SoodVejeh} << Row{"برداشتي سهام داران :", profitloss::Bardashti};
+    return rows;
+}
+
+}
+
+QString layoutValue(int line) { return QStringLiteral("Value") + QString::fromLatin1(profitloss::info(Line(line)).column); }
+
+QList<int> layoutLines(bool car)
+{
+    QList<int> out;
+    for (const Row &r : layoutRows(car))
+        out << r.line;
+    return out;
+}
+
+report::Template layoutTemplate(bool car)
+{
+    report::Template t;
+    t.name = car ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep7");
+    t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 26,
+                              {lineText(QStringLiteral("CompanyName"), 30, 0, 130, 8, {}, 12, true, report::HAlign::Center),
+                               lineText(QStringLiteral("Title"), 30, 8, 130, 8, QStringLiteral("( حساب عملكرد سود وزيان )"), 13, true,
+                                        report::HAlign::Center),
+                               lineText(QStringLiteral("RangeCaption"), 170, 18, 20, 6, QStringLiteral("تاريخ :"), 10, true),
+                               lineText(QStringLiteral("RangeLabel"), 60, 18, 110, 6, {}, 10)});
+    QList<report::Item> body;
+    double y = 0;
+    for (const Row &r : layoutRows(car)) {
+        body << lineText(QStringLiteral("Caption") + QString::fromLatin1(profitloss::info(r.line).column), 62, y, 128, 7,
+                         QString::fromUtf8(r.label), 10, true);
+        body << lineText(layoutValue(r.line), 10, y, 52, 7, {}, 10, false, report::HAlign::Left);
+        body << report::ruleItem(QStringLiteral("Rule%1").arg(int(body.size())), y + 7, 190);
+        y += 7.5;
+    }
+    t.bands << report::bandOf(report::BandKind::Title, QStringLiteral("Lines"), y + 2, body);
+    t.bands << report::bandOf(report::BandKind::PageFooter, QStringLiteral("PageFooter1"), 8,
+                              {lineText(QStringLiteral("UserLabel"), 170, 0, 20, 6, QStringLiteral("نام کاربر :"), 8),
+                               lineText(QStringLiteral("UserName"), 135, 0, 35, 6, {}, 8),
+                               lineText(QStringLiteral("YearLabel"), 115, 0, 20, 6, QStringLiteral("سالي مالي :"), 8),
+                               lineText(QStringLiteral("FiscalYear"), 95, 0, 20, 6, {}, 8),
+                               lineText(QStringLiteral("TimeLabel"), 75, 0, 20, 6, QStringLiteral("ساعت چاپ :"), 8),
+                               lineText(QStringLiteral("PrintTime"), 55, 0, 20, 6, {}, 8),
+                               lineText(QStringLiteral("DateLabel"), 35, 0, 20, 6, QStringLiteral("تاريخ چاپ:"), 8),
+                               lineText(QStringLiteral("Today"), 12, 0, 23, 6, {}, 8)});
+    return t;
+}
+
 void registerDesigns()
 {
     report::catalogue::addDesign(kGoodsType, {kGoodsName, kGoodsTitle, QStringLiteral("Tsood.frxSood_zian")});

@@ -27,4 +27,12 @@ report::Template goodsTemplate();
 report::Template carTemplate();
 void registerDesigns();
 
+// The statement's two layouts of its layout form: QuickRep1 with the car rows, QuickRep7 with the
+// goods rows only. A row shows a caption and, in the object layoutValue(line), the line's text;
+// the objects CompanyName, Today, RangeLabel, UserName, FiscalYear and PrintTime take the rest.
+report::Template layoutTemplate(bool car);
+// The statement lines (profitloss::Line) a layout shows, top to bottom.
+QList<int> layoutLines(bool car);
+QString layoutValue(int line);
+
 }

@@ -6,6 +6,7 @@
 #include "core/db/Globals.h"
 #include "core/db/Session.h"
 #include "core/values/Amounts.h"
+#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
 #include "reports/FormPrintMarks.h"
@@ -14,6 +15,7 @@
 #include "reports/frmSelectPrint.h"
 
 QPointer<Tsood> sood;
+QPointer<Trepchek> repchek;
 
 namespace {
 
@@ -52,6 +54,8 @@ bool Tsood::enabled(const QString &control) const
 
 void Tsood::FormShow()
 {
+    if (!repchek)
+        repchek = new Trepchek(*this);
     if (allDates)
         hesab_sood();
     else
@@ -196,3 +200,30 @@ void Tsood::SpeedButton1Click()
 }
 
 void Tsood::registerDesigns() { profitlossprint::registerDesigns(); }
+
+void Tsood::BitBtn3Click()
+{
+    closed = true;
+    delete repchek.data();
+}
+
+Trepchek::Trepchek(Tsood &statement) : QObject(&statement)
+{
+    for (const bool car : {true, false}) {
+        std::unique_ptr<report::Report> &r = car ? QuickRep1 : QuickRep7;
+        r = std::make_unique<report::Report>();
+        r->setTemplate(profitlossprint::layoutTemplate(car));
+        r->beforePage = [&statement, car](report::Report &rep, int) {
+            rep.setText(QStringLiteral("CompanyName"), report::companyLines(statement.connection()).name);
+            rep.setText(QStringLiteral("Today"), solar::today());
+            rep.setText(QStringLiteral("RangeLabel"), statement.Label1);
+            rep.setText(QStringLiteral("UserName"), CurrentUserName);
+            rep.setText(QStringLiteral("FiscalYear"), session().FiscalStartDate.left(4));
+            rep.setText(QStringLiteral("PrintTime"), Clock::time().toString(QStringLiteral("hh:mm:ss")));
+            for (int line : profitlossprint::layoutLines(car))
+                rep.setText(profitlossprint::layoutValue(line), statement.text(pl::Line(line)));
+        };
+    }
+}
+
+Trepchek::~Trepchek() = default;

@@ -56,7 +56,7 @@ public:
     bool print();
     bool preview();
     bool design();
-    void BitBtn3Click() { closed = true; }
+    void BitBtn3Click();
     // The detail of the opening cars; nothing when their line is zero.
     void SpeedButton1Click();
 
@@ -71,3 +71,16 @@ private:
 };
 
 extern QPointer<Tsood> sood;
+
+// The statement's layout form (unit rep_chek): two on-screen layouts, QuickRep1 with the car rows
+// and QuickRep7 with the goods rows only. At the start of each page a layout copies in the company
+// name, today's date, the statement's range caption and the current text of every line it shows.
+// The statement makes it when it shows and frees it when it closes; no command prints them.
+class Trepchek : public QObject {
+public:
+    explicit Trepchek(Tsood &statement);
+    ~Trepchek() override;
+    std::unique_ptr<report::Report> QuickRep1, QuickRep7;
+};
+
+extern QPointer<Trepchek> repchek;

@@ -36,6 +36,7 @@ void registerAccountStatements()
 {
     kolprint::registerDesigns();
     detail2print::registerDesign();
+    personsprint::registerDesign();
     // A document form (the sales invoice, the receipt voucher) opens its person's statement with
     // the person's code; a person without postings is told so and no window opens. The expense
     // and income windows open a code's statement with its kind ("account") and code.

@@ -1,5 +1,6 @@
 #include "accounts/statements/TgardeForm.h"
 
+#include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/GridDisplay.h"
@@ -176,11 +177,11 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
         check("chTasviehFactors", QStringLiteral("فاکتورهای تسویه شده"), &C::chTasviehFactors).in("filters").at(11, 0, 1, 4),
         check("ChCurrenyForAzri", QStringLiteral("نمایش جداکننده"), &C::ChCurrenyForAzri).click([](C &) {}).in("filters").at(12, 0, 1, 4),
         // The list's prints and the windows of other units.
-        button("BitBtn10", QStringLiteral("چاپ"), [](C &) {}).tip(waiting).in("filters").at(13, 0),
-        button("BitBtn9", QStringLiteral("پيش نمايش "), [](C &) {}).tip(waiting).in("filters").at(13, 1, 1, 2),
-        button("BitBtn5", QStringLiteral("چاپ انتخابي "), [](C &) {}).tip(waiting).in("filters").at(13, 3),
-        button("BitBtn8", QStringLiteral("گزارش ساز"), [](C &) {}).tip(waiting).in("filters").at(14, 0),
-        button("CpnvertToExcel_BTN", QStringLiteral("خروجی Excel"), [](C &) {}).tip(waiting).in("filters").at(14, 1, 1, 2),
+        button("BitBtn10", QStringLiteral("چاپ"), [](C &g) { g.BitBtn10Click(); }).in("filters").at(13, 0),
+        button("BitBtn9", QStringLiteral("پيش نمايش "), [](C &g) { g.BitBtn9Click(); }).in("filters").at(13, 1, 1, 2),
+        button("BitBtn5", QStringLiteral("چاپ انتخابي "), [](C &g) { g.BitBtn5Click(); }).in("filters").at(13, 3),
+        button("BitBtn8", QStringLiteral("گزارش ساز"), [](C &g) { g.BitBtn8Click(); }).in("filters").at(14, 0),
+        button("CpnvertToExcel_BTN", QStringLiteral("خروجی Excel"), [this](C &) { exportGrid(); }).in("filters").at(14, 1, 1, 2),
         button("Button3", QStringLiteral("گزارش چاپ"), &C::Button3Click).in("filters").at(14, 3),
         button("Button4", QStringLiteral("نمايش عکس"), &C::Button4Click).in("filters").at(15, 0),
 
@@ -264,9 +265,8 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
         refreshLower();
         refreshDetail2();
         refreshChart();
-        for (const char *name : {"BitBtn5", "BitBtn9", "BitBtn10", "BitBtn8", "CpnvertToExcel_BTN", "Dollar_BTN"})
-            if (QWidget *w = named(QString::fromLatin1(name)); w && !controller.enabled(w->objectName()))
-                w->setToolTip(WaitingForms::hint());
+        if (QWidget *w = named(QStringLiteral("Dollar_BTN")); w && !controller.enabled(w->objectName()))
+            w->setToolTip(WaitingForms::hint());
         WaitingForms::hold(named(QStringLiteral("Button3")), QStringLiteral("Tgozsaveprint"));
         WaitingForms::hold(named(QStringLiteral("Button4")), QStringLiteral("TCreatePic_FRM"));
         WaitingForms::hold(named(QStringLiteral("tala_gard")), QStringLiteral("Tgar_vaz"));
@@ -284,6 +284,21 @@ void TgardeForm::FormShow()
     // The controls the first refresh hid leave the room they took: the window is fitted next.
     for (QLayout *l : findChildren<QLayout *>())
         l->invalidate();
+}
+
+void TgardeForm::exportGrid()
+{
+    if (!controller.excelAllowed() || controller.listed.isEmpty())
+        return;
+    // The national code goes out although the grid never shows it.
+    int nationalCode = -1;
+    for (int col = 0; col < int(std::size(garde_view::kColumns)); ++col)
+        if (QLatin1String(garde_view::kColumns[col].field) == QLatin1String("codemelli"))
+            nationalCode = col;
+    list_n->setColumnHidden(nationalCode, false);
+    list_n->setFocus();
+    TFmainReports::ExportExcel(list_n);
+    list_n->setColumnHidden(nationalCode, !controller.shown(QStringLiteral("codemelli")));
 }
 
 void TgardeForm::done(int result)

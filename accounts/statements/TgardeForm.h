@@ -29,6 +29,8 @@ protected:
     void done(int result) override;
 
 private:
+    // "خروجی Excel": the grid with its national-code column to a workbook.
+    void exportGrid();
     void refreshGrid();
     void refreshLower();
     void refreshTree();

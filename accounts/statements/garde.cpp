@@ -116,10 +116,11 @@ bool Tgarde::enabled(const QString &name) const
 {
     if (name == QLatin1String("btnTafzili"))
         return taf2PanelShown() && taf2Current >= 0 && taf2Current < taf2Listed.size();
-    // The currency turnover of a person and the list's prints belong to units not built yet.
-    static const QStringList waiting{"Dollar_BTN", "BitBtn5", "BitBtn9", "BitBtn10", "BitBtn8", "CpnvertToExcel_BTN"};
-    if (waiting.contains(name))
+    // The currency turnover of a person belongs to a unit not built yet.
+    if (name == QLatin1String("Dollar_BTN"))
         return false;
+    if (name == QLatin1String("CpnvertToExcel_BTN"))
+        return excelAllowed();
     return true;
 }
 

@@ -183,6 +183,21 @@ public:
     bool taf2_print_btnClick();
     std::unique_ptr<report::Report> taf2Report;
 
+    // The list's print, report type 2: preview (BitBtn9), print without a dialog (BitBtn10), a
+    // preview of the rows picked by hand, every listed row when none is (BitBtn5), and the
+    // template manager (BitBtn8). The first use of the type registers the built-in design and
+    // prints or previews it. False when the list has no rows (nothing happens). The report as
+    // last filled.
+    bool BitBtn9Click();
+    bool BitBtn10Click();
+    bool BitBtn5Click();
+    bool BitBtn8Click();
+    std::unique_ptr<report::Report> gardesh_FRX;
+    // The header objects from the window's filter (the tab, the ranges, company and print time).
+    void gardesh_FRXBeforePrint(report::Report &r) const;
+    // The Excel export of the grid is allowed (flag 1558).
+    bool excelAllowed() const;
+
     void exitClick() { closed = true; }
 
 private:
@@ -195,6 +210,9 @@ private:
     void resync(int code, Money shown);
     void loadGroups();
     void loadDetailRows();
+    // The list report filled with the rows (indices into rows), the phones read afresh.
+    report::Report &listReport(const QList<int> &which);
+    bool printList(const QList<int> &which, bool printing);
     QHash<int, QList<DetailLine>> phoneLines{}, otherLines{};
     QHash<int, QList<Credit>> creditLines{};
     QList<int> groupCodes(int code) const;

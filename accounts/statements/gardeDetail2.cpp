@@ -1,8 +1,12 @@
 // The persons list's second-detail panel: every (person, account) balance computed once into
 // tmp_tblx_kol, the accounts in tmp_tblx with the current person's balances copied in on each
-// move, the panel's search and its print (type 228).
+// move, the panel's search and its print (type 228); the list's own print (type 2).
 #include "accounts/statements/Detail2Print.h"
 #include "accounts/statements/garde.h"
+
+#include "accounts/financial/ChoicePrint.h"
+#include "core/db/FlagCodes.h"
+#include "core/db/Permissions.h"
 
 #include "core/db/CurrentUser.h"
 #include "core/db/Settings.h"
@@ -169,5 +173,106 @@ bool Tgarde::taf2_print_btnClick()
             detail2print::fillMemos(r, m);
     };
     TfrmSelectPrint::runOver(nullptr, *taf2Report, detail2print::kType);
+    return true;
+}
+
+// ---- the list's print (type 2)
+
+bool Tgarde::excelAllowed() const { return Permissions::allowed(kFlag1558PersonTurnoverExportExcel); }
+
+report::Report &Tgarde::listReport(const QList<int> &which)
+{
+    if (!gardesh_FRX) {
+        gardesh_FRX = std::make_unique<report::Report>();
+        gardesh_FRX->beforePreview = [](report::Report &r) { report::addPreviewCaption(r, QStringLiteral("PageHeader1")); };
+    }
+    gardesh_FRX->setTemplate(personsprint::design());
+    // While the list prints, each row's phones are the person's current ones.
+    ShowTells = true;
+    QHash<int, QString> tells;
+    {
+        QStringList codes;
+        for (int i : which)
+            codes << QString::number(rows[i].code());
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral("SELECT c, fn_tell(c) FROM unnest(?::int[]) AS c"));
+        q.addBindValue(QLatin1Char('{') + codes.join(QLatin1Char(',')) + QLatin1Char('}'));
+        if (q.exec())
+            while (q.next())
+                tells.insert(q.value(0).toInt(), q.value(1).toString());
+        else
+            writeTextLog(QStringLiteral("Tgarde"), q.lastError().text());
+    }
+    static const QSet<QString> amounts{"man_f", "man_n", "etebar", "mabbedehe", "sumbed", "sumbes", "mandeh", "calcbed", "calcbes"};
+    QStringList columns;
+    for (const report::FieldAlias &a : personsprint::aliases())
+        columns << a.field;
+    QVector<QVector<QVariant>> data;
+    data.reserve(which.size());
+    for (int i : which) {
+        const personslist::Row &r = rows[i];
+        QVector<QVariant> values;
+        values.reserve(columns.size());
+        for (const QString &c : columns) {
+            if (c == QLatin1String("tells"))
+                values << tells.value(r.code(), r.text(c));
+            else if (amounts.contains(c))
+                values << (r.value(c).isNull() ? QVariant() : QVariant::fromValue(r.money(c)));
+            else
+                values << r.value(c);
+        }
+        data << values;
+    }
+    gardesh_FRX->setDatasetRows(personsprint::kRows, columns, data, personsprint::aliases());
+    ShowTells = false;
+    gardesh_FRX->beforePage = [this](report::Report &r, int page) {
+        if (page == 1)
+            gardesh_FRXBeforePrint(r);
+    };
+    return *gardesh_FRX;
+}
+
+void Tgarde::gardesh_FRXBeforePrint(report::Report &r) const
+{
+    static const QString tabs[] = {QStringLiteral("بدهکاران"), QStringLiteral("بستانکاران"), QStringLiteral("اشخاص بي حساب"),
+                                   QStringLiteral("کليه اشخاص")};
+    const personslist::Filter f = setquery();
+    const report::CompanyLines company = report::companyLines(connection());
+    personsprint::fillHeader(r, {.tab = tabs[qBound(0, tab, 3)], .debtDates = f.debtDates, .amounts = f.amounts, .codes = f.codes,
+                                 .memos = {solar::today(), Clock::time().toString(QStringLiteral("hh:mm:ss")), company.name,
+                                           company.address, company.phone}});
+}
+
+bool Tgarde::printList(const QList<int> &which, bool printing)
+{
+    if (listed.isEmpty())
+        return false;
+    financial::printThroughChoice(listReport(which), printing, personsprint::kName, personsprint::kType, personsprint::kFolder,
+                                  personsprint::kTitle);
+    return true;
+}
+
+bool Tgarde::BitBtn9Click() { return printList(listed, false); }
+
+bool Tgarde::BitBtn10Click() { return printList(listed, true); }
+
+bool Tgarde::BitBtn5Click()
+{
+    // The picked rows in the list's order; none picked: every listed row.
+    QList<int> which;
+    for (int i : listed)
+        if (picked.contains(rows[i].code()))
+            which << i;
+    return printList(which.isEmpty() ? listed : which, false);
+}
+
+bool Tgarde::BitBtn8Click()
+{
+    if (listed.isEmpty())
+        return false;
+    TPrintTemplates templates;
+    templates.type = personsprint::kType;
+    templates.shown = &listReport(listed);
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
     return true;
 }

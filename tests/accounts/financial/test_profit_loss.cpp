@@ -508,4 +508,49 @@ TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/profit_loss_window.png"));
 }
 
+
+TEST_F(ProfitLossTest, TheLayoutFormCopiesTheStatementAsShown)
+{
+    sale(1, "1402/02/05", {{7, "1234567"}});
+    const auto objects = [](report::Report &r, const QString &name) {
+        QStringList out;
+        for (const report::Page &page : r.prepared().pages)
+            for (const report::Primitive &p : page.primitives)
+                if (p.name == name)
+                    out << p.text;
+        return out;
+    };
+    {
+        Tsood s;
+        s.isKhodro = true;
+        s.allDates = false;
+        s.D1 = s.Fromdate = kD1;
+        s.D2 = s.ToDate = kD2;
+        s.Label1 = QStringLiteral("از تاريخ : ") + kD1 + QStringLiteral(" تا تاريخ : ") + kD2;
+        s.FormShow();
+        ASSERT_TRUE(s.computed);
+        ASSERT_TRUE(repchek);
+        const QString sales = profitlossprint::layoutValue(ForoshNakhales), cars = profitlossprint::layoutValue(ForoshKhodro);
+        for (const bool car : {true, false}) {
+            report::Report &r = car ? *repchek->QuickRep1 : *repchek->QuickRep7;
+            ASSERT_TRUE(r.prepare());
+            EXPECT_EQ(objects(r, sales), QStringList{s.text(ForoshNakhales)});
+            EXPECT_EQ(objects(r, QStringLiteral("RangeLabel")), QStringList{s.Label1});
+            EXPECT_EQ(objects(r, QStringLiteral("Today")), QStringList{solar::today()});
+            EXPECT_EQ(objects(r, QStringLiteral("FiscalYear")), QStringList{"1402"});
+            // The car rows and their captions of the sums only in the first layout.
+            EXPECT_EQ(objects(r, cars).size(), car ? 1 : 0);
+            EXPECT_EQ(objects(r, QStringLiteral("CaptionForosh_khales_kala")),
+                      QStringList{car ? QStringLiteral("فروش خالص خودرو + فروش خالص کالا:") : QStringLiteral("فروش خالص :")});
+            report::renderPage(r.prepared(), 0, 110)
+                .save(QStringLiteral(KD_ARTIFACTS "/profit_loss_layout_%1.png").arg(car ? QStringLiteral("cars") : QStringLiteral("goods")));
+        }
+        EXPECT_EQ(s.text(ForoshNakhales), QStringLiteral("1,234,567 ريال "));
+        // Closing the statement frees its layouts.
+        s.BitBtn3Click();
+        EXPECT_FALSE(repchek);
+    }
+    EXPECT_FALSE(repchek);
+}
+
 }

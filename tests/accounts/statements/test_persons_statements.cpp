@@ -11,13 +11,23 @@
 #include "core/ui/ModalHook.h"
 #include "reports/PreparedReport.h"
 #include "reports/Report.h"
+#include "reports/ReportPainter.h"
+#include "reports/TemplateStore.h"
 #include "reports/frmSelectPrint.h"
+#include "support/PdfText.h"
+#include "support/ZipEntries.h"
 #include "StatementsFixture.h"
 #include "support/FormStandIns.h"
 #include "support/WidgetInput.h"
 
 #include <QChartView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -332,9 +342,10 @@ TEST_F(PersonsStatements, WindowsOfOtherUnitsOpenWithTheirFields)
     EXPECT_EQ(standIns.calls()[0].setup.value("codes"), "11");
     EXPECT_EQ(standIns.calls()[0].setup.value("PicField"), "pic");
     EXPECT_EQ(standIns.calls()[1].setup.value("Codeperson"), "11");
-    // What waits for a unit not built stays disabled.
-    for (const char *name : {"Dollar_BTN", "BitBtn5", "BitBtn9", "BitBtn10", "BitBtn8", "CpnvertToExcel_BTN"})
-        EXPECT_FALSE(g.enabled(QString::fromLatin1(name))) << name;
+    // What waits for a unit not built stays disabled; the list's prints work.
+    EXPECT_FALSE(g.enabled(QStringLiteral("Dollar_BTN")));
+    for (const char *name : {"BitBtn5", "BitBtn9", "BitBtn10", "BitBtn8", "CpnvertToExcel_BTN"})
+        EXPECT_TRUE(g.enabled(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(PersonsStatements, SecondDetailPanelAndItsStatement)
@@ -473,9 +484,162 @@ TEST_F(PersonsStatements, TheListByKeys)
     EXPECT_TRUE(view.chart()->isVisible());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/persons_statements_chart.png"));
     // Buttons of windows not built wait with the hint; the registered one works.
-    EXPECT_FALSE(view.named("BitBtn10")->isEnabled());
+    EXPECT_TRUE(view.named("BitBtn10")->isEnabled());
     EXPECT_FALSE(view.named("Button3")->isEnabled());
     EXPECT_TRUE(view.named("tala_gard")->isEnabled() || !view.named("tala_gard")->isVisible());
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+namespace {
+
+// The texts of the prepared report's objects of that name, in page order.
+QStringList printedObjects(const report::Report &r, const QString &name)
+{
+    QStringList out;
+    for (const report::Page &page : r.prepared().pages)
+        for (const report::Primitive &p : page.primitives)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                out << p.text;
+    return out;
+}
+
+QList<int> printedCodes(report::Report &r)
+{
+    QList<int> out;
+    const report::Dataset *d = r.dataset(personsprint::kRows);
+    const int code = d ? d->fieldIndex(QStringLiteral("کد")) : -1;
+    for (int i = 0; d && i < d->rowCount(); ++i)
+        out << d->rows[i][code].toInt();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}
+
+TEST_F(PersonsStatements, TheListPrintsTheRowsItShowsUnderItsFilter)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
+    QString pdf;
+    int printed = 0;
+    report::store::printThrough = [&](report::Report &r, const QString &) {
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        pdf = QStringLiteral(KD_ARTIFACTS "/persons_list_%1.pdf").arg(++printed);
+        p.setOutputFileName(pdf);
+        return r.printTo(p, false);
+    };
+    // The phones a print shows are the person's current ones, not the list's stored text.
+    sql("UPDATE name_mo SET telephons = 'قديمي' WHERE code = 11");
+    Tgarde g;
+    g.FormShow();
+    ASSERT_EQ(value("SELECT count(*) FROM reportslist WHERE status = 2").toInt(), 0);
+
+    // The first print registers the built-in design and prints it; without limits no range object shows.
+    ASSERT_TRUE(g.BitBtn10Click());
+    EXPECT_GT(value("SELECT count(*) FROM reportslist WHERE status = 2").toInt(), 0);
+    EXPECT_FALSE(g.ShowTells);
+    QString text = pdfText(pdf);
+    for (const char *t : {"مانده حساب اشخاص", "کليه اشخاص", "رضا احمدي", "مريم كاظمي", "1,000", "09121234567", "نرم افزار حسابداری کاور دوسم"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("قديمي")));
+    EXPECT_EQ(printedCodes(*g.gardesh_FRX), (QList<int>{11, 12, 13, 14}));
+    for (const char *name : {"DateBedehi", "DateBede1", "Ta1", "Mablagh", "Mablagh1", "Ta2", "Code", "Code2", "Ta3"})
+        EXPECT_TRUE(printedObjects(*g.gardesh_FRX, QString::fromLatin1(name)).isEmpty()) << name;
+    EXPECT_EQ(printedObjects(*g.gardesh_FRX, QStringLiteral("NameTab")), QStringList{"کليه اشخاص"});
+    report::renderPage(g.gardesh_FRX->prepared(), 0, 110).save(QStringLiteral(KD_ARTIFACTS "/persons_list_print.png"));
+
+    // The debtors tab with amount and code limits, printed through the registered template.
+    g.tab = personslist::Debtors;
+    g.tabChange();
+    g.ChMAB = false;
+    g.AZMAB = QStringLiteral("500");
+    g.TAMAB = QStringLiteral("2000");
+    g.chcod = false;
+    g.azcod = QStringLiteral("10");
+    g.tacod = QStringLiteral("12");
+    g.setjadval();
+    ASSERT_TRUE(g.BitBtn10Click());
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(printedCodes(*g.gardesh_FRX), QList<int>{11});
+    EXPECT_EQ(printedObjects(*g.gardesh_FRX, QStringLiteral("NameTab")), QStringList{"بدهکاران"});
+    EXPECT_EQ(printedObjects(*g.gardesh_FRX, QStringLiteral("Mablagh1")) + printedObjects(*g.gardesh_FRX, QStringLiteral("Mablagh2")),
+              (QStringList{"500", "2000"}));
+    EXPECT_EQ(printedObjects(*g.gardesh_FRX, QStringLiteral("Code1")) + printedObjects(*g.gardesh_FRX, QStringLiteral("Code2")),
+              (QStringList{"10", "12"}));
+    EXPECT_TRUE(printedObjects(*g.gardesh_FRX, QStringLiteral("DateBede1")).isEmpty());
+    text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("بدهکاران"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("مريم"))) << text.toStdString();
+    report::renderPage(g.gardesh_FRX->prepared(), 0, 110).save(QStringLiteral(KD_ARTIFACTS "/persons_list_print_limited.png"));
+
+    // The picked rows only; none picked: every row the list holds. Both previewed.
+    g.tab = personslist::Everyone;
+    g.ChMAB = g.chcod = true;
+    g.tabChange();
+    int previews = 0;
+    setModalHook([&](QDialog &d) {
+        previews += d.inherits("report::TfrmReportPreview") ? 1 : 0;
+        return 0;
+    });
+    g.picked = {12, 14};
+    ASSERT_TRUE(g.BitBtn5Click());
+    EXPECT_EQ(printedCodes(*g.gardesh_FRX), (QList<int>{12, 14}));
+    g.picked.clear();
+    ASSERT_TRUE(g.BitBtn9Click());
+    EXPECT_EQ(printedCodes(*g.gardesh_FRX), (QList<int>{11, 12, 13, 14}));
+    clearModalHook();
+    EXPECT_EQ(previews, 2);
+
+    // The template manager of type 2 over the list's report.
+    int managers = 0;
+    g.answerSubs([&](const QString &className, QObject &sub) {
+        managers += className == QLatin1String("TfrmSelectPrint") && static_cast<TPrintTemplates &>(sub).type == 2;
+        return true;
+    });
+    ASSERT_TRUE(g.BitBtn8Click());
+    EXPECT_EQ(managers, 1);
+
+    // An empty list prints nothing and opens no manager.
+    g.edit1 = QStringLiteral("هيچ کس");
+    g.edit1Change();
+    ASSERT_TRUE(g.listed.isEmpty());
+    EXPECT_FALSE(g.BitBtn9Click());
+    EXPECT_FALSE(g.BitBtn10Click());
+    EXPECT_FALSE(g.BitBtn5Click());
+    EXPECT_FALSE(g.BitBtn8Click());
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(printed, 2);
+    report::store::printThrough = nullptr;
+    delete frmSelectPrint.data();
+}
+
+TEST_F(PersonsStatements, TheExcelExportCarriesTheNationalCode)
+{
+    sql("UPDATE name_mo SET codemelli = '0071234567' WHERE code = 11");
+    garde = new Tgarde;
+    TgardeForm view(*garde);
+    view.show();
+    QTemporaryDir dir;
+    setModalHook([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath(QStringLiteral("persons.xlsx")));
+        return int(QDialog::Accepted);
+    });
+    static_cast<QPushButton *>(view.named("CpnvertToExcel_BTN"))->click();
+    clearModalHook();
+    const QString strings = QString::fromUtf8(zipEntry(dir.filePath(QStringLiteral("persons.xlsx")), "xl/sharedStrings.xml"));
+    for (const char *t : {"کد ملی", "0071234567", "احمدي"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;
+    // The grid still hides the column.
+    for (int col = 0; col < view.grid()->columnCount(); ++col)
+        if (view.grid()->horizontalHeaderItem(col)->text() == QStringLiteral("کد ملی"))
+            EXPECT_TRUE(view.grid()->isColumnHidden(col));
+    // Flag 1558 held: no export.
+    allow(1558, false);
+    view.refresh();
+    EXPECT_FALSE(view.named("CpnvertToExcel_BTN")->isEnabled());
+    view.close();
+    delete garde.data();
 }
