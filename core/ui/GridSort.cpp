@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <algorithm>
 
 std::optional<Qt::SortOrder> TGridSort::click(int column)
 {
@@ -27,4 +28,12 @@ void SortGridByColumn(QTableView &grid, int column, TGridSort &sort)
     header->setSortIndicatorShown(bool(order));
     if (order)
         header->setSortIndicator(column, *order);
+}
+
+void sortShown(QList<int> &shown, Qt::SortOrder order, const std::function<bool(int, int)> &less)
+{
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(shown.begin(), shown.end(), less);
+    else
+        std::stable_sort(shown.begin(), shown.end(), [&less](int a, int b) { return less(b, a); });
 }

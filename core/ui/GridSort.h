@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <functional>
 #include <optional>
 #include <qnamespace.h>
 
@@ -29,3 +31,7 @@ private:
 // The click on a title of `grid`: its model sorted by the column's next step (column -1 for none,
 // which a model takes as its own order), the title's mark set or cleared.
 void SortGridByColumn(QTableView &grid, int column, TGridSort &sort);
+
+// A grid's shown rows (indices into its rows) put in the order: `less` compares two indices;
+// equal rows keep their order.
+void sortShown(QList<int> &shown, Qt::SortOrder order, const std::function<bool(int, int)> &less);

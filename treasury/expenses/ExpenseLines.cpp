@@ -2,6 +2,7 @@
 
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/GridSort.h"
 #include "core/values/Amounts.h"
 
 #include <QColor>
@@ -151,10 +152,7 @@ void sort(const QList<ExpenseLine> &lines, QList<int> &shown, int column, Qt::So
         default: return false;
         }
     };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(shown.begin(), shown.end(), less);
-    else
-        std::stable_sort(shown.begin(), shown.end(), [&](int a, int b) { return less(b, a); });
+    sortShown(shown, order, less);
 }
 
 QVariant Model::data(const QModelIndex &index, int role) const

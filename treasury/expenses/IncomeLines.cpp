@@ -2,6 +2,7 @@
 
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/GridSort.h"
 #include "core/values/Amounts.h"
 
 #include <QSqlQuery>
@@ -61,6 +62,23 @@ std::optional<Money> bound(const QString &text)
     return t.isEmpty() ? std::nullopt : Money::parse(t);
 }
 
+}
+
+void sort(const QList<IncomeLine> &lines, QList<int> &shown, int column, Qt::SortOrder order)
+{
+    const auto less = [&](int a, int b) {
+        const IncomeLine &x = lines[a], &y = lines[b];
+        switch (column) {
+        case ColCodedara: return x.codedara < y.codedara;
+        case ColDate1: return x.date1 < y.date1;
+        case ColSharhd: return x.sharhd < y.sharhd;
+        case ColSharhB: return x.sharh_b < y.sharh_b;
+        case ColMabShow: return x.mabd < y.mabd;
+        case ColNumsanad: return x.numsanad.toLongLong() < y.numsanad.toLongLong();
+        default: return false;
+        }
+    };
+    sortShown(shown, order, less);
 }
 
 bool passes(const IncomeLine &l, const Filter &f)

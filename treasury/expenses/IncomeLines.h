@@ -6,6 +6,7 @@
 #include "core/values/Money.h"
 
 #include <QList>
+#include <qnamespace.h>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -42,6 +43,11 @@ struct Filter {
     int vouchers = 0;         // 0 all, 1 only type "s", 2 all but type "s"
 };
 bool passes(const IncomeLine &line, const Filter &filter);
+
+// The list's columns: "شماره", "تاريخ", "شرح", "نوع درآمد", "مبلغ" (sorted by mabd), "ش سند".
+enum Column { ColCodedara, ColDate1, ColSharhd, ColSharhB, ColMabShow, ColNumsanad, ColumnCount };
+// The shown lines (indices into lines) in the column's order, stable among equal values.
+void sort(const QList<IncomeLine> &lines, QList<int> &shown, int column, Qt::SortOrder order);
 
 // The rows of daramad_db (entryprints::incomeColumns order) for the given lines.
 QVector<QVector<QVariant>> printRows(const QList<const IncomeLine *> &lines);

@@ -2,6 +2,8 @@
 
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/Detail2Pickers.h"
+#include "core/ui/Pickers.h"
 #include "core/values/NumberText.h"
 #include "treasury/received/ReceivedLookups.h"
 
@@ -55,6 +57,38 @@ std::optional<QString> personDetail2(QString &edit, const QString &person, int &
         return QStringLiteral("کد تفصيلي وارد شده وجود ندارد");
     }
     return std::nullopt;
+}
+
+bool pickCashBox(QString &edit, int id)
+{
+    QString name, shownCode;
+    TDetail2Pickers::CofferFormShow(edit, name, id, shownCode);
+    if (shownCode == edit)
+        return false;
+    edit = shownCode;
+    return true;
+}
+
+void pickPersonDetail2(const QString &person, QString &edit, int &id, QString &name)
+{
+    QString shownCode = edit;
+    TDetail2Pickers::Taf2FormShow(person, edit, name, id, QStringLiteral(" - "), true, QString(), shownCode);
+    edit = shownCode;
+}
+
+std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal)
+{
+    if (!CurrentUser.Taf2Person) {
+        *refusal = TAccountServices::detail2Refusal();
+        return std::nullopt;
+    }
+    if (code.trimmed().isEmpty() && !CurrentUser.Taf2float)
+        return std::nullopt;
+    const PickedRow picked =
+        Pickers::choose({.kind = PickKind::Detail2, .search = {}, .options = {{QStringLiteral("float"), CurrentUser.Taf2float}}});
+    if (!picked.chosen)
+        return std::nullopt;
+    return picked.code;
 }
 
 }

@@ -18,4 +18,14 @@ std::optional<QString> person(QSqlDatabase db, QString &code, QString &name);
 // the account's name.
 std::optional<QString> personDetail2(QString &edit, const QString &person, int &id, QString &name);
 
+// The pickers of the same fields. The cash-box picker over the typed box: true when another box
+// was chosen into `edit` (the caller then runs its check).
+bool pickCashBox(QString &edit, int id);
+// The person's detail-2 picker: the chosen display code into `edit`, its id and " - " + its name.
+void pickPersonDetail2(const QString &person, QString &edit, int &id, QString &name);
+// The detail-2 picker of an expense or income code's own account (any account while the user's
+// detail-2 accounts float): the chosen display code; none when nothing was chosen, no code is
+// typed, or the user may not use detail-2 accounts (then `refusal` holds the text to tell).
+std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal);
+
 }

@@ -2,6 +2,7 @@
 
 #include "core/FmainReports.h"
 #include "core/ui/ListGrid.h"
+#include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
 
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <utility>
 
 namespace dara1_view {
 
@@ -53,7 +55,8 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
         button("SpeedButton1", QStringLiteral("بازبيني  F3"), &C::SpeedButton1Click).beside(tools),
         button("BitBtn2", QStringLiteral("اصلاح  F4"), &C::BitBtn2Click).beside(tools),
         button("BitBtn3", QStringLiteral("حذف  F5"), &C::BitBtn3Click).beside(tools),
-        button("BitBtn4", QStringLiteral("پيش نمايش F6"), [this](C &) { preview_pp->popup(named(QStringLiteral("BitBtn4"))->mapToGlobal(QPoint(0, named(QStringLiteral("BitBtn4"))->height()))); }).beside(tools),
+        button("BitBtn4", QStringLiteral("پيش نمايش F6"), &C::BitBtn4Click).beside(tools),
+        button("BitBtn8", QStringLiteral("گزارش ساز F8"), &C::BitBtn8Click).beside(tools),
         button("aggregated", QStringLiteral("گزارش تجمیعی"), waiting(kIncomeAggregated)).beside(tools),
         button("invoices", QStringLiteral("گزارش فاکتورها"), waiting(kIncomeInvoices)).beside(tools),
         button("subsidiary", QStringLiteral("گزارش معین"), waiting(kIncomeSubsidiary)).beside(tools),
@@ -91,18 +94,25 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
         panel(entry, QStringLiteral("ثبت درآمد")).at(2, 1),
         edit("edit_date1", &C::edit_date1, 10).caption(QStringLiteral("تاريخ")).flags(bound::LeaveExit | bound::Highlight)
             .exit(&C::edit_date1Exit).in(entry),
-        edit("cod_h", &C::cod_h, 10).caption(QStringLiteral("كد درآمد")).flags(bound::Digits | bound::Highlight).exit(&C::cod_hExit).in(entry),
+        edit("cod_h", &C::cod_h, 10).caption(QStringLiteral("كد درآمد")).tip(QStringLiteral("كليد + نمايش ليست درآمد"))
+            .flags(bound::Digits | bound::Highlight).exit(&C::cod_hExit).plus(&C::cod_hPick).pick(&C::cod_hPick).in(entry),
+        dots("l_h", &C::cod_hPick).beside(QStringLiteral("cod_h")),
         edit("taf2dara_edt", &C::taf2dara_edt, 4).flags(bound::Digits | bound::Highlight).exit(&C::taf2dara_edtExit)
-            .beside(QStringLiteral("cod_h")),
+            .plus(&C::taf2dara_edtPick).pick(&C::taf2dara_edtPick).beside(QStringLiteral("cod_h")),
         label("h_dar", &C::h_dar).beside(QStringLiteral("cod_h")),
         edit("mab", &C::mab, 15).caption(QStringLiteral("مبلغ")).flags(bound::Highlight).change(&C::mabChange).in(entry),
         radio("ch1", QStringLiteral("دريافت نقدي"), &C::payerKind, 0).click(&C::ch1Click).in(entry),
         radio("ch2", QStringLiteral("ثبت در حساب اشخاص"), &C::payerKind, 1).click(&C::ch2Click).beside(QStringLiteral("ch1")),
-        edit("Coffer_edt", &C::Coffer_edt, 10).caption(QStringLiteral("صندوق")).flags(bound::Digits | bound::Highlight)
-            .exit(&C::Coffer_edtExit).in(entry),
+        edit("Coffer_edt", &C::Coffer_edt, 10).caption(QStringLiteral("صندوق")).tip(QStringLiteral("كليد + نمايش ليست صندوق ها"))
+            .flags(bound::Digits | bound::Highlight).exit(&C::Coffer_edtExit).plus(&C::Coffer_btnClick).pick(&C::Coffer_btnClick).in(entry),
+        dots("Coffer_btn", &C::Coffer_btnClick).beside(QStringLiteral("Coffer_edt")),
         label("Coffer_lbl", &C::Coffer_lbl).beside(QStringLiteral("Coffer_edt")),
-        edit("cod_n", &C::cod_n, 10).caption(QStringLiteral("نام شخص")).flags(bound::Digits | bound::Highlight).exit(&C::cod_nExit).in(entry),
-        edit("etaf2", &C::etaf2, 10).flags(bound::Digits | bound::Highlight).exit(&C::etaf2Exit).beside(QStringLiteral("cod_n")),
+        edit("cod_n", &C::cod_n, 10).caption(QStringLiteral("نام شخص")).tip(QStringLiteral("نمايش ليست مشتريان"))
+            .flags(bound::Highlight).exit(&C::cod_nExit).picker(PickKind::Person, &C::cod_nPicked, QStringLiteral("n_dar"))
+            .pick(&C::cod_nPick).in(entry),
+        dots("l_n", &C::cod_nPick).beside(QStringLiteral("cod_n")),
+        edit("etaf2", &C::etaf2, 10).flags(bound::Digits | bound::Highlight).exit(&C::etaf2Exit).plus(&C::etaf2Pick).pick(&C::etaf2Pick)
+            .beside(QStringLiteral("cod_n")),
         label("n_dar", &C::n_dar).beside(QStringLiteral("cod_n")),
         edit("sharh", &C::sharh, 500).caption(QStringLiteral("شرح")).flags(bound::Highlight).in(entry),
         button("BitBtn5", QStringLiteral("ثبت  F2"), &C::BitBtn5Click).in(entry),
@@ -120,8 +130,13 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
     panel5->setFixedSize(620, 300);
 
     preview_pp = new QMenu(this);
+    preview_pp->setObjectName(QStringLiteral("preview_pp"));
     connect(preview_pp->addAction(QStringLiteral("پيش نمايش سند")), &QAction::triggered, this, step(&C::previewVoucher));
     connect(preview_pp->addAction(QStringLiteral("پيش نمايش ليست")), &QAction::triggered, this, step(&C::previewList));
+    Reporter = new QMenu(this);
+    Reporter->setObjectName(QStringLiteral("Reporter"));
+    connect(Reporter->addAction(QStringLiteral("سند")), &QAction::triggered, this, step(&C::templatesVoucher));
+    connect(Reporter->addAction(QStringLiteral("ليست")), &QAction::triggered, this, step(&C::templatesList));
 
     bindKey(Qt::Key_F2, [this] {
         if (controller.panelShown)
@@ -132,10 +147,15 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F3, whenEnabled("SpeedButton1", &C::SpeedButton1Click));
     bindKey(Qt::Key_F4, whenEnabled("BitBtn2", &C::BitBtn2Click));
     bindKey(Qt::Key_F5, whenEnabled("BitBtn3", &C::BitBtn3Click));
+    bindKey(Qt::Key_F6, whenEnabled("BitBtn4", &C::BitBtn4Click));
+    bindKey(Qt::Key_F7, whenEnabled("BitBtn8", &C::BitBtn8Click));
     bindKey(Qt::Key_F11, [this] { named(QStringLiteral("ComboBox2"))->setFocus(); });
     bindKey(Qt::Key_F12, [this] { named(QStringLiteral("Edit1"))->setFocus(); });
     bindKey(Qt::Key_Escape, [this] { act(controller.panelShown ? &C::BitBtn6Click : &C::closeClick); });
 
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { act([this, column] { controller.DBGrid1TitleClick(column); }); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
             controller.row = at.row();
@@ -150,6 +170,11 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
         WaitingForms::hold(named(QStringLiteral("aggregated")), kIncomeAggregated);
         WaitingForms::hold(named(QStringLiteral("invoices")), kIncomeInvoices);
         WaitingForms::hold(named(QStringLiteral("subsidiary")), kIncomeSubsidiary);
+        if (const QString name = std::exchange(controller.droppedMenu, QString()); !name.isEmpty()) {
+            QMenu *m = name == QLatin1String("Reporter") ? Reporter : preview_pp;
+            QWidget *b = named(name == QLatin1String("Reporter") ? QStringLiteral("BitBtn8") : QStringLiteral("BitBtn4"));
+            m->popup(b->mapToGlobal(QPoint(0, b->height())));
+        }
     };
     onShow_ = [this] { controller.FormShow(); };
 }
@@ -177,6 +202,10 @@ void Tdara1Form::showGrids()
     }
     const QSignalBlocker blocker(DBGrid1->selectionModel());
     selectListRow(DBGrid1, controller.row);
+    QHeaderView *titles = DBGrid1->horizontalHeader();
+    if (const auto order = controller.sort.order())
+        titles->setSortIndicator(controller.sort.column(), *order);
+    titles->setSortIndicatorShown(controller.sort.order().has_value());
 }
 
 void Tdara1Form::placePanel()

@@ -1,6 +1,6 @@
 // The other-incomes window's view: a thin window over Tdara1. The toolbar, the search and limit
 // bars and the entry panel are one table; the income codes grid and the entries grid show the
-// controller's rows and follow its current rows; the print button drops its menu.
+// controller's rows and follow its current rows; the print and template buttons drop their menus.
 #pragma once
 
 #include "core/ui/BoundForm.h"
@@ -19,7 +19,7 @@ public:
     void reject() override;
 
     QTableView *DBGrid1 = nullptr, *DBGrid2 = nullptr;
-    QMenu *preview_pp = nullptr;
+    QMenu *preview_pp = nullptr, *Reporter = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -10,6 +10,7 @@
 #include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
@@ -22,6 +23,7 @@
 #include "treasury/expenses/CodeDetail2.h"
 #include "treasury/expenses/EntryPrints.h"
 #include "treasury/expenses/PayerFields.h"
+#include "treasury/expenses/list_da.h"
 
 #include <QColor>
 
@@ -67,9 +69,9 @@ bool Tdara1::shown(const QString &name) const
         return CheckBox1 && ComboBox1 == 2;
     if (name == QLatin1String("taf2dara_edt"))
         return CurrentUser.Taf2Person;
-    if (name == QLatin1String("Coffer_edt") || name == QLatin1String("Coffer_lbl"))
+    if (name == QLatin1String("Coffer_edt") || name == QLatin1String("Coffer_btn") || name == QLatin1String("Coffer_lbl"))
         return payerKind == 0 && CurrentUser.Taf2coffer;
-    if (name == QLatin1String("cod_n") || name == QLatin1String("n_dar"))
+    if (name == QLatin1String("cod_n") || name == QLatin1String("l_n") || name == QLatin1String("n_dar"))
         return payerKind == 1;
     if (name == QLatin1String("etaf2"))
         return payerKind == 1 && CurrentUser.Taf2Person;
@@ -78,8 +80,8 @@ bool Tdara1::shown(const QString &name) const
 
 bool Tdara1::enabled(const QString &name) const
 {
-    static const QStringList panel{"Panel5", "edit_date1", "cod_h", "taf2dara_edt", "mab", "ch1", "ch2", "Coffer_edt", "cod_n", "etaf2",
-                                   "sharh", "BitBtn6"};
+    static const QStringList panel{"Panel5", "edit_date1", "cod_h", "l_h", "taf2dara_edt", "mab", "ch1", "ch2", "Coffer_edt",
+                                   "Coffer_btn", "cod_n", "l_n", "etaf2", "sharh", "BitBtn6"};
     if (name == QLatin1String("BitBtn5"))
         return panelShown && saveEnabled;
     if (panel.contains(name))
@@ -152,6 +154,8 @@ void Tdara1::find()
             shownLines << i;
             sum += lines[i].mabd;
         }
+    if (sort.order())
+        IncomeLines::sort(lines, shownLines, sort.column(), *sort.order());
     if (!locate(keep))
         row = shownLines.isEmpty() ? -1 : 0;
     footerCount = QString::number(shownLines.size());
@@ -450,6 +454,72 @@ void Tdara1::mabChange()
     mab = TAmounts::vel(digits);
 }
 
+// ---- pickers
+
+void Tdara1::cod_hPick()
+{
+    Tlist_da picker;
+    picker.show_test = 2;
+    Pickers::registerTarget(2, {.onRow = [this](const PickedRow &r) {
+                                    cod_h = r.code;
+                                    h_dar = r.name;
+                                    cod_hExit();
+                                }},
+                            this);
+    openSub(QStringLiteral("Tlist_da"), picker);
+    Pickers::removeTarget(2);
+    focused = QStringLiteral("cod_h");
+}
+
+void Tdara1::taf2dara_edtPick()
+{
+    QString refusal;
+    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal);
+    if (!refusal.isEmpty())
+        tell(refusal, mtWarning);
+    if (!picked)
+        return;
+    // The chosen account passes the income's own check, or is refused as a typed one would be.
+    taf2dara_edt = *picked;
+    taf2dara_edtExit();
+    focused = QStringLiteral("taf2dara_edt");
+}
+
+void Tdara1::cod_nPick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::Person, .search = cod_n});
+    if (!r.chosen)
+        return;
+    cod_n = r.code;
+    cod_nExit();
+    if (!error)
+        focused = CurrentUser.Taf2Person ? QStringLiteral("etaf2") : QStringLiteral("sharh");
+}
+
+void Tdara1::cod_nPicked() { cod_nExit(); }
+
+void Tdara1::etaf2Pick()
+{
+    PayerFields::pickPersonDetail2(cod_n, etaf2, objTaf2, sttaf);
+    n_dar = stsh + sttaf;
+}
+
+void Tdara1::Coffer_btnClick()
+{
+    if (PayerFields::pickCashBox(Coffer_edt, CofferTaf2))
+        Coffer_edtExit();
+}
+
+// ---- the list's sort
+
+void Tdara1::DBGrid1TitleClick(int column)
+{
+    if (column < 0 || column >= IncomeLines::ColumnCount)
+        return;
+    sort.click(column);
+    find();
+}
+
 void Tdara1::refuseField(const QString &field, const QString &text, int kind)
 {
     tell(text, kind);
@@ -547,12 +617,16 @@ void Tdara1::BitBtn3Click()
 
 // ---- prints and reports
 
-void Tdara1::previewVoucher()
+bool Tdara1::noEntry() const
 {
-    if (!current()) {
-        tell(IncomeEntry::kNone, mtError);
-        return;
-    }
+    if (current())
+        return false;
+    tell(IncomeEntry::kNone, mtError);
+    return true;
+}
+
+void Tdara1::prepareVoucher()
+{
     if (!sanad_darmad)
         sanad_darmad = std::make_unique<report::Report>();
     sanad_darmad->setTemplate(entryprints::incomeVoucherTemplate());
@@ -562,21 +636,10 @@ void Tdara1::previewVoucher()
         if (page == 1)
             entryprints::fillStamp(r, stamp);
     };
-    if (TFmainReports::show_report(0, entryprints::kIncomeVoucherName, sanad_darmad.get(), entryprints::kIncomeVoucher,
-                                   entryprints::kIncomeFolder, entryprints::kIncomeTitle))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = sanad_darmad.get();
-    frmSelectPrint->Activepreview(entryprints::kIncomeVoucher);
 }
 
-void Tdara1::previewList()
+void Tdara1::prepareList()
 {
-    if (!current()) {
-        tell(IncomeEntry::kNone, mtError);
-        return;
-    }
     if (!daramd_frx)
         daramd_frx = std::make_unique<report::Report>();
     daramd_frx->setTemplate(entryprints::incomeListTemplate());
@@ -592,23 +655,81 @@ void Tdara1::previewList()
         entryprints::fillStamp(r, stamp);
         entryprints::fillIncomeRange(r, f.limit, f.rangeKind, f.from, f.to);
     };
-    if (TFmainReports::show_report(0, entryprints::kIncomeListName, daramd_frx.get(), entryprints::kIncomeList, entryprints::kIncomeFolder,
-                                   entryprints::kIncomeTitle))
+}
+
+namespace {
+
+// The first preview of a type registers the window's own design and shows it; later ones go
+// through the type's chosen template.
+void previewThroughChoice(report::Report &r, const QString &name, int type)
+{
+    if (TFmainReports::show_report(0, name, &r, type, entryprints::kIncomeFolder, entryprints::kIncomeTitle))
         return;
     if (!frmSelectPrint)
         new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = daramd_frx.get();
-    frmSelectPrint->Activepreview(entryprints::kIncomeList);
+    frmSelectPrint->PrintFrx = &r;
+    frmSelectPrint->Activepreview(type);
+}
+
+}
+
+void Tdara1::previewVoucher()
+{
+    if (noEntry())
+        return;
+    prepareVoucher();
+    previewThroughChoice(*sanad_darmad, entryprints::kIncomeVoucherName, entryprints::kIncomeVoucher);
+}
+
+void Tdara1::previewList()
+{
+    if (noEntry())
+        return;
+    prepareList();
+    previewThroughChoice(*daramd_frx, entryprints::kIncomeListName, entryprints::kIncomeList);
+}
+
+void Tdara1::BitBtn4Click()
+{
+    if (!panelShown && !noEntry())
+        droppedMenu = QStringLiteral("preview_pp");
+}
+
+void Tdara1::BitBtn8Click()
+{
+    if (!panelShown && !noEntry())
+        droppedMenu = QStringLiteral("Reporter");
+}
+
+void Tdara1::openTemplates(report::Report &r, int type)
+{
+    TPrintTemplates templates;
+    templates.type = type, templates.shown = &r;
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
+}
+
+void Tdara1::templatesVoucher()
+{
+    if (noEntry())
+        return;
+    prepareVoucher();
+    openTemplates(*sanad_darmad, entryprints::kIncomeVoucher);
+}
+
+void Tdara1::templatesList()
+{
+    if (noEntry())
+        return;
+    prepareList();
+    openTemplates(*daramd_frx, entryprints::kIncomeList);
 }
 
 void Tdara1::reportClick(const QString &form)
 {
     if (panelShown || !canReports_)
         return;
-    if (!current()) {
-        tell(IncomeEntry::kNone, mtError);
+    if (noEntry())
         return;
-    }
     if (!FormRegistry::isRegistered(form)) {
         tell(WaitingForms::hint(), mtInformation);
         return;
@@ -643,17 +764,17 @@ QVariant Tdara1::Model::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= w_.shownLines.size())
         return {};
     const IncomeLine &l = w_.lines[w_.shownLines[index.row()]];
-    if (role == Qt::ForegroundRole && index.column() == 4)
+    if (role == Qt::ForegroundRole && index.column() == IncomeLines::ColMabShow)
         return QColor(l.negative() ? Qt::red : Qt::black);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case 0: return l.codedara;
-    case 1: return l.date1;
-    case 2: return l.sharhd;
-    case 3: return l.sharh_b;
-    case 4: return l.mabShow;
-    case 5: return l.numsanad;
+    case IncomeLines::ColCodedara: return l.codedara;
+    case IncomeLines::ColDate1: return l.date1;
+    case IncomeLines::ColSharhd: return l.sharhd;
+    case IncomeLines::ColSharhB: return l.sharh_b;
+    case IncomeLines::ColMabShow: return l.mabShow;
+    case IncomeLines::ColNumsanad: return l.numsanad;
     default: return {};
     }
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "core/ui/GridSort.h"
 #include "treasury/expenses/IncomeEntry.h"
 #include "treasury/expenses/IncomeLines.h"
 #include "treasury/expenses/IncomeStore.h"
@@ -79,6 +80,14 @@ public:
     void BitBtn3Click();          // F5 delete
     void previewVoucher();        // 144
     void previewList();           // 143
+    // The preview menu ("پيش نمايش F6") and the template menu ("گزارش ساز F8"), each dropped
+    // under its button (droppedMenu names it for the view) only while an entry is current; the
+    // template menu opens the print choice's manager on the voucher (144) or the list (143).
+    void BitBtn4Click();
+    void BitBtn8Click();
+    void templatesVoucher();
+    void templatesList();
+    QString droppedMenu{};
     void statementClick();        // "تهيه گزارش"
     void reportClick(const QString &form);   // the three reports
     bool excelClick() const { return !shownLines.isEmpty(); }
@@ -96,6 +105,19 @@ public:
     void etaf2Exit();
     void Coffer_edtExit();
     void mabChange();
+    // Pickers ("+" or the field's button): the income code (list_da, caller code 2), the income's
+    // detail-2 account, a person (a typed letter opens it too), the person's detail-2 account and
+    // the cash box; a choice passes the field's own check.
+    void cod_hPick();
+    void taf2dara_edtPick();
+    void cod_nPick();
+    void cod_nPicked();
+    void etaf2Pick();
+    void Coffer_btnClick();
+
+    // A click on a column title: descending, ascending, then the query's order again.
+    TGridSort sort{TGridSort::Steps::DescendingAscendingNone};
+    void DBGrid1TitleClick(int column);
 
     std::unique_ptr<report::Report> daramd_frx, sanad_darmad;
 
@@ -104,7 +126,7 @@ public:
     public:
         explicit Model(const Tdara1 &w) : w_(w) {}
         int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(w_.shownLines.size()); }
-        int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
+        int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : IncomeLines::ColumnCount; }
         QVariant data(const QModelIndex &index, int role) const override;
         QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
         void reset()
@@ -125,6 +147,11 @@ private:
     void loadEntry(const IncomeLine &line, bool review);
     void presetCashBox();
     bool refuse(IncomeEntry::Command command);
+    // No current entry: says so.
+    bool noEntry() const;
+    void prepareVoucher();
+    void prepareList();
+    void openTemplates(report::Report &r, int type);
     void refuseField(const QString &field, const QString &text, int kind);
     IncomeLines::Filter filter() const;
     bool canNew_ = false, canEdit_ = false, canDelete_ = false, canReview_ = false, canReports_ = false;

@@ -7,7 +7,6 @@
 #include "core/db/Permissions.h"
 #include "core/db/Session.h"
 #include "core/db/SqlRun.h"
-#include "core/ui/Detail2Pickers.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "core/values/NumberText.h"
@@ -707,37 +706,26 @@ void Thazen::cod_nPicked() { cod_nExit(); }
 
 void Thazen::Coffer_btnClick()
 {
-    QString name, shownCode;
-    int id = CofferTaf2;
-    TDetail2Pickers::CofferFormShow(Coffer_edt, name, id, shownCode);
-    if (shownCode != Coffer_edt) {
-        Coffer_edt = shownCode;
+    if (PayerFields::pickCashBox(Coffer_edt, CofferTaf2))
         Coffer_edtExit();
-    }
 }
 
 void Thazen::Taf2_edtPick()
 {
-    QString shownCode = Taf2_edt;
-    TDetail2Pickers::Taf2FormShow(cod_n, Taf2_edt, sttaf, taf2x, QStringLiteral(" - "), true, QString(), shownCode);
-    Taf2_edt = shownCode;
+    PayerFields::pickPersonDetail2(cod_n, Taf2_edt, taf2x, sttaf);
     n_dar = stsh + sttaf;
 }
 
 void Thazen::taf2hazen_edtPick()
 {
-    if (!CurrentUser.Taf2Person) {
-        tell(TAccountServices::detail2Refusal(), mtWarning);
-        return;
-    }
-    if (cod_h.trimmed().isEmpty() && !CurrentUser.Taf2float)
-        return;
-    const PickedRow picked =
-        Pickers::choose({.kind = PickKind::Detail2, .search = {}, .options = {{QStringLiteral("float"), CurrentUser.Taf2float}}});
-    if (!picked.chosen)
+    QString refusal;
+    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal);
+    if (!refusal.isEmpty())
+        tell(refusal, mtWarning);
+    if (!picked)
         return;
     // The chosen account passes the expense's own check, or is refused as a typed one would be.
-    taf2hazen_edt = picked.code;
+    taf2hazen_edt = *picked;
     taf2hazen_edtExit();
     focused = QStringLiteral("taf2hazen_edt");
 }

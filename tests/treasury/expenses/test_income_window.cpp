@@ -12,6 +12,14 @@
 #include "core/ui/ModalHook.h"
 #include "reports/Report.h"
 #include "support/PdfText.h"
+#include "support/MessageAnswers.h"
+#include "core/ui/Pickers.h"
+#include "core/db/AccountServices.h"
+#include "reports/frmSelectPrint.h"
+#include "treasury/expenses/list_da.h"
+
+#include <QHeaderView>
+#include <QMenu>
 
 #include <QDialog>
 #include <gtest/gtest.h>
@@ -180,4 +188,175 @@ TEST_F(IncomeWindowTest, TheVoucherAndTheListPrintToPdf)
         for (const QString &e : p.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
     }
+}
+
+TEST_F(IncomeWindowTest, TitleClicksSortTheListAndFiltersKeepTheOrder)
+{
+    sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/01', 3, 'برگشت', -1250000, 0, 'd', 0), "
+        "('1403/02/03', 5, 'تعمير', 900000, 0, 'd', 0), ('1403/02/05', 3, 'اجاره', 40000, 0, 'd', 0)");
+    w.FormShow();
+    const auto numbers = [this] {
+        QList<int> out;
+        for (int i : w.shownLines)
+            out << w.lines[i].codedara;
+        return out;
+    };
+    ASSERT_EQ(numbers(), (QList<int>{1, 2, 3}));
+    // Each column: descending, ascending, then the query's order; the amount by its value, not its text.
+    const struct {
+        int column;
+        QList<int> descending, ascending;
+    } cases[] = {{IncomeLines::ColMabShow, {2, 3, 1}, {1, 3, 2}},
+                 {IncomeLines::ColDate1, {3, 2, 1}, {1, 2, 3}},
+                 {IncomeLines::ColSharhd, {2, 1, 3}, {3, 1, 2}},
+                 {IncomeLines::ColCodedara, {3, 2, 1}, {1, 2, 3}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        w.DBGrid1TitleClick(c.column);
+        EXPECT_EQ(numbers(), c.descending);
+        EXPECT_EQ(w.sort.order(), Qt::DescendingOrder);
+        w.DBGrid1TitleClick(c.column);
+        EXPECT_EQ(numbers(), c.ascending);
+        w.DBGrid1TitleClick(c.column);
+        EXPECT_EQ(numbers(), (QList<int>{1, 2, 3}));
+        EXPECT_FALSE(w.sort.order());
+    }
+    // A filter keeps the order.
+    w.DBGrid1TitleClick(IncomeLines::ColMabShow);
+    selectCode(3);
+    EXPECT_EQ(numbers(), (QList<int>{3, 1}));
+    selectCode(0);
+    EXPECT_EQ(numbers(), (QList<int>{2, 3, 1}));
+
+    // The view: a click on a title sorts and marks it.
+    Tdara1Form view(w);
+    view.show();
+    QHeaderView *titles = view.DBGrid1->horizontalHeader();
+    emit titles->sectionClicked(IncomeLines::ColDate1);
+    EXPECT_EQ(numbers(), (QList<int>{3, 2, 1}));
+    EXPECT_TRUE(titles->isSortIndicatorShown());
+    EXPECT_EQ(titles->sortIndicatorSection(), int(IncomeLines::ColDate1));
+    EXPECT_EQ(titles->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(view.DBGrid1->model()->index(0, IncomeLines::ColSharhd).data().toString(), QStringLiteral("اجاره"));
+}
+
+TEST_F(IncomeWindowTest, TheEntrysPickersFillTheirFieldsThroughTheirChecks)
+{
+    CurrentUser.Taf2coffer = true;
+    ASSERT_TRUE(add(Taf{.code = 61, .sharh = "صندوق", .como = 0, .va = 7}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 103, .cotaf2 = 10, .sharh = "صندوق اصلي", .codtaf = 61}));
+    w.FormShow();
+    w.BitBtn1Click();
+    ASSERT_TRUE(w.panelShown);
+    // The pickers' buttons work while the panel shows, each beside its own field.
+    for (const char *name : {"l_h", "Coffer_btn", "l_n"})
+        EXPECT_TRUE(w.enabled(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(w.shown(QStringLiteral("Coffer_btn")));
+    EXPECT_FALSE(w.shown(QStringLiteral("l_n")));
+
+    // The income code through the income list as caller 2: its choice passes the code's own check.
+    int lists = 0;
+    w.answerSubs([&](const QString &className, QObject &sub) {
+        if (className != QLatin1String("Tlist_da"))
+            return false;
+        ++lists;
+        auto &list = static_cast<Tlist_da &>(sub);
+        EXPECT_EQ(list.show_test, 2);
+        list.FormShow();
+        list.selectCode(5);
+        EXPECT_TRUE(list.BitBtn4Click());
+        return true;
+    });
+    w.cod_hPick();
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(w.cod_h, "5");
+    EXPECT_EQ(w.h_dar, "تعمير");
+    EXPECT_EQ(w.focused, "cod_h");
+
+    // The cash box.
+    Pickers::registerPicker(PickKind::CofferDetail2,
+                            [](const PickRequest &) { return PickedRow{.chosen = true, .code = QStringLiteral("10"), .name = {}}; });
+    w.Coffer_btnClick();
+    EXPECT_EQ(w.Coffer_edt, "10");
+    EXPECT_EQ(w.CofferTaf2, 103);
+    EXPECT_TRUE(w.Coffer_lbl.contains(QStringLiteral("صندوق اصلي"))) << w.Coffer_lbl.toStdString();
+
+    // A person, then the next field.
+    QString searched = QStringLiteral("-");
+    Pickers::registerPicker(PickKind::Person, [&](const PickRequest &r) {
+        searched = r.search;
+        return PickedRow{.chosen = true, .code = QStringLiteral("40"), .name = QStringLiteral("علي رضايي")};
+    });
+    w.payerKind = 1;
+    w.ch2Click();
+    EXPECT_TRUE(w.shown(QStringLiteral("l_n")));
+    EXPECT_FALSE(w.shown(QStringLiteral("Coffer_btn")));
+    w.cod_nPick();
+    EXPECT_EQ(searched, "");
+    EXPECT_EQ(w.cod_n, "40");
+    EXPECT_TRUE(w.n_dar.contains(QStringLiteral("رضايي"))) << w.n_dar.toStdString();
+    EXPECT_FALSE(w.error);
+    EXPECT_EQ(w.focused, "sharh");
+
+    // Without detail-2 accounts in use the income's detail-2 list says so and opens nothing.
+    {
+        MessageAnswers answers({1});
+        w.taf2dara_edtPick();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(TAccountServices::detail2Refusal())});
+    }
+    w.BitBtn6Click();
+    CurrentUser.Taf2coffer = false;
+}
+
+TEST_F(IncomeWindowTest, TheTemplateMenuOpensThePrintChoiceOnEachType)
+{
+    // An empty list drops neither menu.
+    {
+        MessageAnswers answers({1, 1});
+        w.BitBtn4Click();
+        w.BitBtn8Click();
+        EXPECT_EQ(answers.texts(), QStringList(2, MessageAnswers::asShown(QStringLiteral("درآمدي ثبت نشده است"))));
+        EXPECT_TRUE(w.droppedMenu.isEmpty());
+    }
+    sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/02', 5, 'تعمير موتور', 40000, 0, 'd', 0)");
+    w.FormShow();
+    w.BitBtn8Click();
+    EXPECT_EQ(w.droppedMenu, "Reporter");
+    w.droppedMenu.clear();
+    QList<int> types;
+    QList<report::Report *> shown;
+    w.answerSubs([&](const QString &className, QObject &sub) {
+        if (className != QLatin1String("TfrmSelectPrint"))
+            return false;
+        auto &t = static_cast<TPrintTemplates &>(sub);
+        types << t.type;
+        shown << t.shown;
+        return true;
+    });
+    w.templatesVoucher();
+    w.templatesList();
+    EXPECT_EQ(types, (QList<int>{144, 143}));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], w.sanad_darmad.get());
+    EXPECT_EQ(shown[1], w.daramd_frx.get());
+
+    // F7 drops the menu under "گزارش ساز F8"; F6 the preview menu.
+    Tdara1Form view(w);
+    view.show();
+    activate(view);
+    auto *templatesMenu = view.findChild<QMenu *>(QStringLiteral("Reporter"));
+    ASSERT_NE(templatesMenu, nullptr);
+    QStringList entries;
+    for (QAction *a : templatesMenu->actions())
+        entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"سند", "ليست"}));
+    press(Qt::Key_F7);
+    EXPECT_TRUE(templatesMenu->isVisible());
+    templatesMenu->hide();
+    activate(view);
+    press(Qt::Key_F6);
+    EXPECT_TRUE(view.preview_pp->isVisible());
+    view.preview_pp->hide();
+    EXPECT_TRUE(view.named(QStringLiteral("BitBtn8"))->isEnabled());
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/income_list_menus.png"));
 }
