@@ -3,6 +3,7 @@
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/Detail2Pickers.h"
+#include "core/ui/DocumentController.h"
 #include "core/ui/Pickers.h"
 #include "core/values/NumberText.h"
 #include "treasury/received/ReceivedLookups.h"
@@ -89,6 +90,19 @@ std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal)
     if (!picked.chosen)
         return std::nullopt;
     return picked.code;
+}
+
+void pickCode(TDocumentController &caller, const QString &className, QObject &list, QString &code, QString &name,
+              const std::function<void()> &picked)
+{
+    Pickers::registerTarget(2, {.onRow = [&](const PickedRow &r) {
+                                    code = r.code;
+                                    name = r.name;
+                                    picked();
+                                }},
+                            &caller);
+    caller.openSub(className, list);
+    Pickers::removeTarget(2);
 }
 
 }

@@ -460,14 +460,7 @@ void Tdara1::cod_hPick()
 {
     Tlist_da picker;
     picker.show_test = 2;
-    Pickers::registerTarget(2, {.onRow = [this](const PickedRow &r) {
-                                    cod_h = r.code;
-                                    h_dar = r.name;
-                                    cod_hExit();
-                                }},
-                            this);
-    openSub(QStringLiteral("Tlist_da"), picker);
-    Pickers::removeTarget(2);
+    PayerFields::pickCode(*this, QStringLiteral("Tlist_da"), picker, cod_h, h_dar, [this] { cod_hExit(); });
     focused = QStringLiteral("cod_h");
 }
 

@@ -682,14 +682,7 @@ void Thazen::cod_hPick()
     Tlist_ha picker;
     picker.ExpensePickerMode = 2;
     picker.BitBtn4Enabled = true;
-    Pickers::registerTarget(2, {.onRow = [this](const PickedRow &r) {
-                                    cod_h = r.code;
-                                    h_dar = r.name;
-                                    cod_hExit();
-                                }},
-                            this);
-    openSub(QStringLiteral("Tlist_ha"), picker);
-    Pickers::removeTarget(2);
+    PayerFields::pickCode(*this, QStringLiteral("Tlist_ha"), picker, cod_h, h_dar, [this] { cod_hExit(); });
     focused = QStringLiteral("cod_h");
 }
 

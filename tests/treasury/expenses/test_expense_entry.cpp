@@ -12,6 +12,7 @@
 #include "core/values/Tell.h"
 #include "treasury/expenses/ThazenForm.h"
 #include "treasury/expenses/hazeneh.h"
+#include "treasury/expenses/list_ha.h"
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
 #include "support/WidgetInput.h"
@@ -629,4 +630,29 @@ TEST_F(ExpenseEntryTest, TheOneExpenseAndTheListPrintToPdf)
         for (const QString &e : p.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
     }
+}
+
+TEST_F(ExpenseEntryTest, TheExpenseCodesListAsCallerTwoFillsTheCodeThroughItsCheck)
+{
+    open();
+    w.BitBtn7Click();
+    ASSERT_TRUE(w.panelShown);
+    int lists = 0;
+    w.answerSubs([&](const QString &className, QObject &sub) {
+        if (className != QLatin1String("Tlist_ha"))
+            return false;
+        ++lists;
+        auto &list = static_cast<Tlist_ha &>(sub);
+        EXPECT_EQ(list.ExpensePickerMode, 2);
+        list.FormShow();
+        list.selectCode(kFreight);
+        EXPECT_TRUE(list.BitBtn4Click());
+        return true;
+    });
+    w.cod_hPick();
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(w.cod_h, QString::number(kFreight));
+    EXPECT_EQ(w.h_dar, "حمل");
+    EXPECT_EQ(w.focused, "cod_h");
+    w.BitBtn6Click();
 }
