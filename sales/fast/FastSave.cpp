@@ -27,6 +27,11 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
+#include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
+#include "platform/NetInfo.h"
+#include "treasury/cardpos/CardDispatch.h"
+#include "treasury/settlement/par.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -85,6 +90,7 @@ void Tfactor_fast::sabtfactorres()
     if (setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1") && mand.trimmed() != QLatin1String("0")
         && FastFigures::side(manh) == FastFigures::Side::Debtor) {
         setShown(QStringLiteral("pnlpar"), true);
+        pnlparEnter();
         focus(rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
         emit changed();
         return;
@@ -97,9 +103,119 @@ void Tfactor_fast::sabtfactorres()
 
 void Tfactor_fast::sabtClick()
 {
+    if (shown(QStringLiteral("pnlpar")) && cart_ch && enabled(QStringLiteral("cart_ch")) && !payByCard()) {
+        emit changed();
+        return;
+    }
     if (save_fact())
         setShown(QStringLiteral("pnlpar"), false);
     emit changed();
+}
+
+void Tfactor_fast::pnlparEnter()
+{
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    // A failure here leaves the choice as it was: the panel never reports it.
+    if (!SqlRun::exec(q, QStringLiteral("SELECT idbank, portno FROM postb WHERE namesystem = ? AND act = 1 ORDER BY mid"),
+                      {NetInfo::localComputerName()}))
+        return;
+    const bool found = q.next();
+    setEnabled(QStringLiteral("cart_ch"), found);
+    if (found) {
+        bankid = q.value(0).toInt();
+        port = q.value(1).toInt();
+        if (cart_ch)
+            cart_chClick();
+    } else if (cart_ch) {
+        cart_ch = false;
+        rbsandog = true;
+    }
+    paymentChoiceShown();
+}
+
+void Tfactor_fast::paymentChoiceShown()
+{
+    for (const char *c : {"cart_edt", "cart_btn", "cart_lbl", "mab_kart_khan_lbl", "edt_mab_kart_khan"})
+        setShown(QString::fromLatin1(c), cart_ch);
+}
+
+void Tfactor_fast::cart_chClick()
+{
+    paymentChoiceShown();
+    setReadOnly(QStringLiteral("edt_mab_kart_khan"), !Permissions::allowed(kFlag1351SalesChangeAmountSentToCardReader));
+    edt_mab_kart_khan = mand;
+    edt_mab_kart_khanChange();
+}
+
+void Tfactor_fast::cart_btnClick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::CardTerminal, .search = cart_edt});
+    if (r.chosen) {
+        cart_edt = r.code;
+        cart_edtExit();
+    }
+    focus(QStringLiteral("cart_edt"));
+}
+
+void Tfactor_fast::cart_edtExit()
+{
+    const int a = cart_edt.trimmed().toInt();
+    if (a != 0) {
+        if (const std::optional<CardTerminalSettings> t = CardTerminals::load(connection(), a)) {
+            cardTerminal = *t;
+            cart_lbl = t->bankName;
+            return;
+        }
+    }
+    cardTerminal = CardTerminalSettings{};
+    if (a > 0) {
+        tell(CardTexts::unknownTerminal(), 1);
+        focus(QStringLiteral("cart_edt"));
+    }
+    cart_edt.clear();
+    cart_lbl.clear();
+}
+
+void Tfactor_fast::edt_mab_kart_khanChange() { edt_mab_kart_khan = FastFigures::grouped(amount(edt_mab_kart_khan)); }
+
+QString Tfactor_fast::edt_mab_kart_khanMouseMove() const { return TAmounts::farsi_ad(TAmounts::ada(edt_mab_kart_khan)); }
+
+bool Tfactor_fast::payByCard()
+{
+    if (cart_edt.trimmed().isEmpty()) {
+        tell(CardTexts::noTerminalCode(), 1);
+        if (enabled(QStringLiteral("pnlpar")))
+            focus(QStringLiteral("cart_edt"));
+        return false;
+    }
+    const Money card = amount(edt_mab_kart_khan);
+    if (amount(mand) < card) {
+        tell(QStringLiteral("مبلغ ارسال به کارت خوان بیشتر از مانده فاکتور می باشد"), 1);
+        focus(QStringLiteral("edt_mab_kart_khan"));
+        return false;
+    }
+    const QString cardText = TAmounts::ada(edt_mab_kart_khan);
+    par_->edit_date3 = solar::today();
+    par_->cod_b = QString::number(cardTerminal.bankPos);
+    const CardPaymentResult paid = RunCardPayment(*this, cardTerminal, cardText, numfactor.trimmed(), CardCaller::FastInvoice);
+    if (paid.stopped)
+        return false;
+    // The row of a kind that gives no trace keeps an empty number: the card row is exempt from
+    // the transfer's own number check.
+    par_->mab1 = cardText;
+    par_->num = paid.trace.trimmed();
+    par_->test = true;
+    par_->cardRow = true;
+    const bool added = par_->BitBtn10Click();
+    par_->cardRow = false;
+    if (!added)
+        return false;
+    par_->gam_mab1();
+    man_man();
+    edt_mab_kart_khan = mand;
+    edt_mab_kart_khanChange();
+    return amount(mand) <= Money{};
 }
 
 void Tfactor_fast::exitpnlClick()
