@@ -29,6 +29,7 @@
 #include "sales/saving/InvoicePosting.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
+#include "core/db/DateChecks.h"
 #include "platform/NetInfo.h"
 #include "treasury/cardpos/CardDispatch.h"
 #include "treasury/settlement/par.h"
@@ -183,6 +184,9 @@ QString Tfactor_fast::edt_mab_kart_khanMouseMove() const { return TAmounts::fars
 
 bool Tfactor_fast::payByCard()
 {
+    // The terminal as the code stands now (the box may not have been left).
+    if (!cart_edt.trimmed().isEmpty())
+        cart_edtExit();
     if (cart_edt.trimmed().isEmpty()) {
         tell(CardTexts::noTerminalCode(), 1);
         if (enabled(QStringLiteral("pnlpar")))
@@ -198,6 +202,10 @@ bool Tfactor_fast::payByCard()
     const QString cardText = TAmounts::ada(edt_mab_kart_khan);
     par_->edit_date3 = solar::today();
     par_->cod_b = QString::number(cardTerminal.bankPos);
+    // What the row's save would refuse is refused before the terminal takes the money: a
+    // payment made and then not recorded would be lost.
+    if (!TDateChecks::test_date(par_->edit_date3, 1, true))
+        return false;
     const CardPaymentResult paid = RunCardPayment(*this, cardTerminal, cardText, numfactor.trimmed(), CardCaller::FastInvoice);
     if (paid.stopped)
         return false;

@@ -87,7 +87,8 @@ bool Tpar::BitBtn10Click()
         return warn(QStringLiteral("مبلغ حواله وارد نشده است"), "mab1");
     const int bankCode = cod_b.trimmed().toInt();
     const int editing = test ? -1 : entryRow_;
-    if (TransferNumbers::controlled() && !num.trimmed().isEmpty()) {
+    // A card payment's row is recorded whatever its trace: the terminal has taken the money.
+    if (TransferNumbers::controlled() && !cardRow) {
         // Another stored transfer of the bank and number (an edited row's own left out), or
         // another transfer row of the grid.
         const int own = editing >= 0 ? edit_p.cell(editing, 6).toInt() : 0;

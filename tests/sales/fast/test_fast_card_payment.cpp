@@ -144,6 +144,19 @@ TEST_F(FastCardPayment, RefusalsBeforeAnyContact)
         EXPECT_TRUE(f.settlement()->edit_p.isEmpty());
         EXPECT_FALSE(f.isStored());
     }
+    // A day outside the open fiscal year: its row would be refused, so the terminal is not asked
+    // to take money that could not be recorded.
+    session().FiscalStartDate = QStringLiteral("1403/01/01");
+    session().FiscalEndDate = QStringLiteral("1403/12/30");
+    clock_->set(QDateTime(QDate(2030, 5, 1), QTime(10, 0)));
+    f.cart_edt = QString::number(mid);
+    f.edt_mab_kart_khan = QStringLiteral("1000");
+    {
+        MessageAnswers answers({1});
+        f.sabtClick();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("تاريخ در فروشگاه معتبر نمي باشد.")}));
+    }
+    EXPECT_TRUE(f.settlement()->edit_p.isEmpty());
     EXPECT_TRUE(requests.isEmpty());
 }
 
