@@ -91,8 +91,15 @@ void Tfactor_fast::sabtfactorres()
     if (setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1") && mand.trimmed() != QLatin1String("0")
         && FastFigures::side(manh) == FastFigures::Side::Debtor) {
         setShown(QStringLiteral("pnlpar"), true);
+        const QString bank = setting(kSetting553FastDefaultBank).trimmed();
+        if (bank > QLatin1String("0")) {
+            rbsandog = rbpeyk = cart_ch = false;
+            bank_ch = true;
+            bank_edt = bank;
+            bank_edtExit();
+        }
         pnlparEnter();
-        focus(rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
+        focus(bank_ch ? QStringLiteral("bank_ch") : rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
         emit changed();
         return;
     }
@@ -104,7 +111,12 @@ void Tfactor_fast::sabtfactorres()
 
 void Tfactor_fast::sabtClick()
 {
-    if (shown(QStringLiteral("pnlpar")) && cart_ch && enabled(QStringLiteral("cart_ch")) && !payByCard()) {
+    const bool panel = shown(QStringLiteral("pnlpar"));
+    if (panel && bank_ch && shown(QStringLiteral("bank_ch")) && !payByBank()) {
+        emit changed();
+        return;
+    }
+    if (panel && cart_ch && enabled(QStringLiteral("cart_ch")) && !payByCard()) {
         emit changed();
         return;
     }
@@ -135,8 +147,57 @@ void Tfactor_fast::pnlparEnter()
     paymentChoiceShown();
 }
 
+bool Tfactor_fast::payByBank()
+{
+    if (setting(kSetting553FastDefaultBank).trimmed() <= QLatin1String("0"))
+        return true;
+    // As texts: an empty settlement grid ("") differs from cheques of "0", while a grid whose one
+    // row makes up the cheques' total (the transfer made before) does not take another.
+    const QString first = par_->edit_p.isEmpty() ? QString() : par_->edit_p.cell(0, 5).trimmed();
+    if (first == m_chek.trimmed() || mand.trimmed().isEmpty() || mand.trimmed() == QLatin1String("0"))
+        return true;
+    par_->edit_date3 = edit_date;
+    par_->cod_b = bank_edt.trimmed();
+    par_->mab1 = TAmounts::ada(mand);
+    par_->num = numfactor.trimmed();
+    par_->test = true;
+    // A refused transfer (no bank, a number taken) leaves the invoice unsaved rather than owed.
+    if (!par_->BitBtn10Click())
+        return false;
+    par_->gam_mab1();
+    man_man();
+    return true;
+}
+
+void Tfactor_fast::bank_btnClick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::Bank, .callerCode = 11111});
+    if (r.chosen) {
+        bank_edt = r.code;
+        bank_edtExit();
+    }
+    focus(QStringLiteral("bank_edt"));
+}
+
+void Tfactor_fast::bank_edtExit()
+{
+    const int code = bank_edt.trimmed().toInt();
+    if (const std::optional<QString> label = InvoicePayments::bankLabel(connection(), code)) {
+        bank_lbl = *label;
+        return;
+    }
+    if (code > 0) {
+        tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
+        focus(QStringLiteral("bank_edt"));
+    }
+    bank_edt.clear();
+    bank_lbl.clear();
+}
+
 void Tfactor_fast::paymentChoiceShown()
 {
+    for (const char *c : {"bank_edt", "bank_btn", "bank_lbl"})
+        setShown(QString::fromLatin1(c), bank_ch);
     for (const char *c : {"cart_edt", "cart_btn", "cart_lbl", "mab_kart_khan_lbl", "edt_mab_kart_khan"})
         setShown(QString::fromLatin1(c), cart_ch);
 }

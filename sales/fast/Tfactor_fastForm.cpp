@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -78,10 +77,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
     DBGridEh5->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh5->horizontalHeader()->setStretchLastSection(true);
-    // The bank choice and the quick card payment wait for their parts of the payment panel.
-    auto *bankChoice = new QRadioButton(QStringLiteral("بانک "), this);
-    bankChoice->setEnabled(false);
-    bankChoice->setToolTip(WaitingForms::hint());
+    // The quick card payment waits for its part of the payment panel.
     auto *quickCard = new QPushButton(QStringLiteral("پا کارتخوان F10"), this);
     quickCard->setEnabled(false);
     quickCard->setToolTip(WaitingForms::hint());
@@ -146,8 +142,11 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         panel(P, QStringLiteral("نحوه پرداخت")).in(QStringLiteral("Panel54")),
         radio(QStringLiteral("rbsandog"), QStringLiteral("دريافت صندوق"), &F::rbsandog, true).click(&F::rbsandogClick).in(P).at(0, 0),
         radio(QStringLiteral("rbpeyk"), QStringLiteral("ثبت در حساب پيك "), &F::rbpeyk, true).click(&F::rbpeykClick).in(P).at(0, 1),
-        widget(QStringLiteral("bank_ch"), bankChoice).in(P).at(0, 2),
+        radio(QStringLiteral("bank_ch"), QStringLiteral("بانک "), &F::bank_ch, true).click(&F::bank_chClick).in(P).at(0, 2),
         radio(QStringLiteral("cart_ch"), QStringLiteral("کارت خوان"), &F::cart_ch, true).click(&F::cart_chClick).in(P).at(0, 3),
+        edit(QStringLiteral("bank_edt"), &F::bank_edt, 4).flags(Digits | Highlight).in(P).at(3, 0).exit(&F::bank_edtExit).pick(&F::bank_btnClick),
+        dots(QStringLiteral("bank_btn"), &F::bank_btnClick).beside(QStringLiteral("bank_edt")),
+        label(QStringLiteral("bank_lbl"), &F::bank_lbl).in(P).at(3, 1, 1, 2),
         edit(QStringLiteral("cart_edt"), &F::cart_edt, 4).flags(Digits | Highlight).in(P).at(1, 0).exit(&F::cart_edtExit).pick(&F::cart_btnClick),
         dots(QStringLiteral("cart_btn"), &F::cart_btnClick).beside(QStringLiteral("cart_edt")),
         label(QStringLiteral("cart_lbl"), &F::cart_lbl).in(P).at(1, 1),
@@ -415,7 +414,7 @@ void Tfactor_fastForm::refreshRest()
     // What is not built yet: disabled with the waiting hint.
     WaitingForms::hold(named(QStringLiteral("BitBtn3")), QStringLiteral("Tser_facfast"));
     // The documents dialog does not take this invoice as its host yet.
-    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek", "bank_ch", "BitBtn17"}) {
+    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek", "BitBtn17"}) {
         named(QString::fromLatin1(stub))->setEnabled(false);
         named(QString::fromLatin1(stub))->setToolTip(WaitingForms::hint());
     }

@@ -167,6 +167,12 @@ public:
     void cart_edtExit();
     void edt_mab_kart_khanChange();
     QString edt_mab_kart_khanMouseMove() const;
+    // The bank choice (offered with setting 553): a transfer of the remainder numbered with the invoice.
+    void bank_chClick() { paymentChoiceShown(); }
+    void bank_btnClick();
+    void bank_edtExit();
+    bool bank_ch = false;
+    QString bank_edt, bank_lbl;
     bool cart_ch = false;
     QString cart_edt, cart_lbl, edt_mab_kart_khan = QStringLiteral("0");
     int bankid = 0, port = 0;
@@ -278,6 +284,8 @@ private:
     void paymentChoiceShown();
     // The card payment of the panel; true when nothing remains and the invoice is to be saved.
     bool payByCard();
+    // The bank transfer of the remainder (setting 553); false when its row was refused.
+    bool payByBank();
     Refusal saveHeld(SaveRun &run);
     Refusal saveDate(SaveRun &run);
     Refusal saveFieldsLeft(SaveRun &run);

@@ -11,12 +11,16 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 namespace InvoicePayments {
 
 // Row kinds of the settlement grid (column 2); any other text is a cheque.
 QString transferKind();   // "حوالــــه بانكـــي"
+// A payment panel's bank: name, branch and account number ("ملت مرکزی ش حساب 1001") of a bank
+// account the user may use (not closed, permitted); none for code 0 or any other.
+std::optional<QString> bankLabel(QSqlDatabase db, int code);
 QString cardKind();       // "کارت خوان بانک"
 QString couponKind();     // "بن کارمندي"
 QString cashOutKind();    // "پرداخت نقدي"

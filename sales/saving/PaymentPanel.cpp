@@ -285,12 +285,8 @@ void Tfactor::bank_btnClick()
 void Tfactor::bank_edtExit()
 {
     const int code = bank_edt.trimmed().toInt();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (code != 0 && BankCodeValid(code)
-        && SqlRun::exec(q, QStringLiteral("SELECT name, shobe, num_h FROM bank WHERE code = ?"), {code}) && q.next()) {
-        bank_lbl = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QStringLiteral(" ش حساب ")
-                   + q.value(2).toString();
+    if (const std::optional<QString> label = InvoicePayments::bankLabel(connection(), code)) {
+        bank_lbl = *label;
         return;
     }
     if (code > 0) {

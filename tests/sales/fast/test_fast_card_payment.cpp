@@ -246,8 +246,9 @@ TEST_F(FastCardPayment, ThePanelByKeys)
     auto *panel = view.findChild<QWidget *>(QStringLiteral("pnlpar"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
-    // The bank choice and the quick card payment wait, disabled with the hint.
-    for (const char *waiting : {"bank_ch", "BitBtn17"}) {
+    // The quick card payment waits, disabled with the hint; the bank choice needs setting 553.
+    EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("bank_ch"))->isVisible());
+    for (const char *waiting : {"BitBtn17"}) {
         auto *w = view.findChild<QWidget *>(QString::fromLatin1(waiting));
         ASSERT_NE(w, nullptr) << waiting;
         EXPECT_FALSE(w->isEnabled()) << waiting;
@@ -275,6 +276,36 @@ TEST_F(FastCardPayment, ThePanelByKeys)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(f.isStored());
     EXPECT_EQ(count(QStringLiteral("hav_d WHERE noa = 'f' AND n_sanad = %1 AND num = '901' AND mab = 3000").arg(f.numfactorold.toInt())), 1);
+}
+
+TEST_F(FastCardPayment, TheBankChoiceTransfersTheRemainder)
+{
+    setSetting(553, "1");
+    Tfactor_fast &f = owed();
+    EXPECT_TRUE(f.bank_ch);
+    EXPECT_FALSE(f.rbsandog);
+    EXPECT_EQ(f.bank_edt, QStringLiteral("1"));
+    EXPECT_TRUE(f.bank_lbl.startsWith(QStringLiteral("ملت"))) << f.bank_lbl.toStdString();
+    EXPECT_TRUE(f.shown(QStringLiteral("bank_edt")));
+    EXPECT_FALSE(f.shown(QStringLiteral("cart_edt")));
+    EXPECT_EQ(f.focused, QStringLiteral("bank_ch"));
+    {
+        MessageAnswers answers({1});
+        f.bank_edt = QStringLiteral("77");
+        f.bank_edtExit();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("بانكي با اين كد وجود ندارد")}));
+        EXPECT_EQ(f.bank_edt, QString());
+    }
+    f.bank_edt = QStringLiteral("1");
+    f.bank_edtExit();
+    f.sabtClick();
+    EXPECT_FALSE(f.Error);
+    const int n = f.numfactorold.toInt();
+    ASSERT_GT(n, 0);
+    EXPECT_FALSE(f.shown(QStringLiteral("pnlpar")));
+    EXPECT_EQ(count(QStringLiteral("hav_d WHERE noa = 'f' AND n_sanad = %1 AND cod_b = %2 AND num = '%1' AND mab = 3000").arg(n).arg(kBank)), 1)
+        << value("SELECT string_agg(concat_ws('|', noa, n_sanad, cod_b, num, mab), ';') FROM hav_d").toString().toStdString() << " "
+        << f.settlement()->edit_p.size();
 }
 
 }
