@@ -181,17 +181,8 @@ void Tfactor_fast::bank_btnClick()
 
 void Tfactor_fast::bank_edtExit()
 {
-    const int code = bank_edt.trimmed().toInt();
-    if (const std::optional<QString> label = InvoicePayments::bankLabel(connection(), code)) {
-        bank_lbl = *label;
-        return;
-    }
-    if (code > 0) {
-        tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
+    if (InvoicePayments::bankBoxRefused(*this, bank_edt, bank_lbl))
         focus(QStringLiteral("bank_edt"));
-    }
-    bank_edt.clear();
-    bank_lbl.clear();
 }
 
 void Tfactor_fast::paymentChoiceShown()

@@ -23,6 +23,21 @@ std::optional<QString> bankLabel(QSqlDatabase db, int code)
     return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QStringLiteral(" ش حساب ") + q.value(2).toString();
 }
 
+bool bankBoxRefused(const TDocumentController &asker, QString &code, QString &label)
+{
+    const int bank = code.trimmed().toInt();
+    if (const std::optional<QString> shown = bankLabel(asker.connection(), bank)) {
+        label = *shown;
+        return false;
+    }
+    code.clear();
+    label.clear();
+    if (bank <= 0)
+        return false;
+    asker.tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
+    return true;
+}
+
 QString transferKind() { return TParGrid::transferKind(); }
 QString cardKind() { return TParGrid::cardKind(); }
 QString couponKind() { return TParGrid::couponKind(); }

@@ -284,18 +284,8 @@ void Tfactor::bank_btnClick()
 
 void Tfactor::bank_edtExit()
 {
-    const int code = bank_edt.trimmed().toInt();
-    if (const std::optional<QString> label = InvoicePayments::bankLabel(connection(), code)) {
-        bank_lbl = *label;
-        return;
-    }
-    if (code > 0) {
-        tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
-        if (formPanelEnabled())
-            focus(QStringLiteral("bank_edt"));
-    }
-    bank_edt.clear();
-    bank_lbl.clear();
+    if (InvoicePayments::bankBoxRefused(*this, bank_edt, bank_lbl) && formPanelEnabled())
+        focus(QStringLiteral("bank_edt"));
 }
 
 void Tfactor::dar_nChange()
