@@ -27,6 +27,12 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
+#include "core/ui/Pickers.h"
+#include "core/values/Amounts.h"
+#include "core/db/DateChecks.h"
+#include "platform/NetInfo.h"
+#include "treasury/cardpos/CardDispatch.h"
+#include "treasury/settlement/par.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -85,7 +91,15 @@ void Tfactor_fast::sabtfactorres()
     if (setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1") && mand.trimmed() != QLatin1String("0")
         && FastFigures::side(manh) == FastFigures::Side::Debtor) {
         setShown(QStringLiteral("pnlpar"), true);
-        focus(rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
+        const QString bank = setting(kSetting553FastDefaultBank).trimmed();
+        if (bank > QLatin1String("0")) {
+            rbsandog = rbpeyk = cart_ch = false;
+            bank_ch = true;
+            bank_edt = bank;
+            bank_edtExit();
+        }
+        pnlparEnter();
+        focus(bank_ch ? QStringLiteral("bank_ch") : rbpeyk ? QStringLiteral("rbpeyk") : QStringLiteral("rbsandog"));
         emit changed();
         return;
     }
@@ -97,9 +111,171 @@ void Tfactor_fast::sabtfactorres()
 
 void Tfactor_fast::sabtClick()
 {
+    const bool panel = shown(QStringLiteral("pnlpar"));
+    if (panel && bank_ch && shown(QStringLiteral("bank_ch")) && !payByBank()) {
+        emit changed();
+        return;
+    }
+    if (panel && cart_ch && enabled(QStringLiteral("cart_ch")) && !payByCard()) {
+        emit changed();
+        return;
+    }
     if (save_fact())
         setShown(QStringLiteral("pnlpar"), false);
     emit changed();
+}
+
+void Tfactor_fast::pnlparEnter()
+{
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    // A failure here leaves the choice as it was: the panel never reports it.
+    if (!SqlRun::exec(q, QStringLiteral("SELECT idbank, portno FROM postb WHERE namesystem = ? AND act = 1 ORDER BY mid"),
+                      {NetInfo::localComputerName()}))
+        return;
+    const bool found = q.next();
+    setEnabled(QStringLiteral("cart_ch"), found);
+    if (found) {
+        bankid = q.value(0).toInt();
+        port = q.value(1).toInt();
+        if (cart_ch)
+            cart_chClick();
+    } else if (cart_ch) {
+        cart_ch = false;
+        rbsandog = true;
+    }
+    paymentChoiceShown();
+}
+
+bool Tfactor_fast::payByBank()
+{
+    if (setting(kSetting553FastDefaultBank).trimmed() <= QLatin1String("0"))
+        return true;
+    // As texts: an empty settlement grid ("") differs from cheques of "0", while a grid whose one
+    // row makes up the cheques' total (the transfer made before) does not take another.
+    const QString first = par_->edit_p.isEmpty() ? QString() : par_->edit_p.cell(0, 5).trimmed();
+    if (first == m_chek.trimmed() || mand.trimmed().isEmpty() || mand.trimmed() == QLatin1String("0"))
+        return true;
+    par_->edit_date3 = edit_date;
+    par_->cod_b = bank_edt.trimmed();
+    par_->mab1 = TAmounts::ada(mand);
+    par_->num = numfactor.trimmed();
+    par_->test = true;
+    // A refused transfer (no bank, a number taken) leaves the invoice unsaved rather than owed.
+    if (!par_->BitBtn10Click())
+        return false;
+    par_->gam_mab1();
+    man_man();
+    return true;
+}
+
+void Tfactor_fast::bank_btnClick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::Bank, .callerCode = 11111});
+    if (r.chosen) {
+        bank_edt = r.code;
+        bank_edtExit();
+    }
+    focus(QStringLiteral("bank_edt"));
+}
+
+void Tfactor_fast::bank_edtExit()
+{
+    if (InvoicePayments::bankBoxRefused(*this, bank_edt, bank_lbl))
+        focus(QStringLiteral("bank_edt"));
+}
+
+void Tfactor_fast::paymentChoiceShown()
+{
+    for (const char *c : {"bank_edt", "bank_btn", "bank_lbl"})
+        setShown(QString::fromLatin1(c), bank_ch);
+    for (const char *c : {"cart_edt", "cart_btn", "cart_lbl", "mab_kart_khan_lbl", "edt_mab_kart_khan"})
+        setShown(QString::fromLatin1(c), cart_ch);
+}
+
+void Tfactor_fast::cart_chClick()
+{
+    paymentChoiceShown();
+    setReadOnly(QStringLiteral("edt_mab_kart_khan"), !Permissions::allowed(kFlag1351SalesChangeAmountSentToCardReader));
+    edt_mab_kart_khan = mand;
+    edt_mab_kart_khanChange();
+}
+
+void Tfactor_fast::cart_btnClick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::CardTerminal, .search = cart_edt});
+    if (r.chosen) {
+        cart_edt = r.code;
+        cart_edtExit();
+    }
+    focus(QStringLiteral("cart_edt"));
+}
+
+void Tfactor_fast::cart_edtExit()
+{
+    const int a = cart_edt.trimmed().toInt();
+    if (a != 0) {
+        if (const std::optional<CardTerminalSettings> t = CardTerminals::load(connection(), a)) {
+            cardTerminal = *t;
+            cart_lbl = t->bankName;
+            return;
+        }
+    }
+    cardTerminal = CardTerminalSettings{};
+    if (a > 0) {
+        tell(CardTexts::unknownTerminal(), 1);
+        focus(QStringLiteral("cart_edt"));
+    }
+    cart_edt.clear();
+    cart_lbl.clear();
+}
+
+void Tfactor_fast::edt_mab_kart_khanChange() { edt_mab_kart_khan = FastFigures::grouped(amount(edt_mab_kart_khan)); }
+
+QString Tfactor_fast::edt_mab_kart_khanMouseMove() const { return TAmounts::farsi_ad(TAmounts::ada(edt_mab_kart_khan)); }
+
+bool Tfactor_fast::payByCard()
+{
+    // The terminal as the code stands now (the box may not have been left).
+    if (!cart_edt.trimmed().isEmpty())
+        cart_edtExit();
+    if (cart_edt.trimmed().isEmpty()) {
+        tell(CardTexts::noTerminalCode(), 1);
+        if (enabled(QStringLiteral("pnlpar")))
+            focus(QStringLiteral("cart_edt"));
+        return false;
+    }
+    const Money card = amount(edt_mab_kart_khan);
+    if (amount(mand) < card) {
+        tell(QStringLiteral("مبلغ ارسال به کارت خوان بیشتر از مانده فاکتور می باشد"), 1);
+        focus(QStringLiteral("edt_mab_kart_khan"));
+        return false;
+    }
+    const QString cardText = TAmounts::ada(edt_mab_kart_khan);
+    par_->edit_date3 = solar::today();
+    par_->cod_b = QString::number(cardTerminal.bankPos);
+    // What the row's save would refuse is refused before the terminal takes the money: a
+    // payment made and then not recorded would be lost.
+    if (!TDateChecks::test_date(par_->edit_date3, 1, true))
+        return false;
+    const CardPaymentResult paid = RunCardPayment(*this, cardTerminal, cardText, numfactor.trimmed(), CardCaller::FastInvoice);
+    if (paid.stopped)
+        return false;
+    // The row of a kind that gives no trace keeps an empty number: the card row is exempt from
+    // the transfer's own number check.
+    par_->mab1 = cardText;
+    par_->num = paid.trace.trimmed();
+    par_->test = true;
+    par_->cardRow = true;
+    const bool added = par_->BitBtn10Click();
+    par_->cardRow = false;
+    if (!added)
+        return false;
+    par_->gam_mab1();
+    man_man();
+    edt_mab_kart_khan = mand;
+    edt_mab_kart_khanChange();
+    return amount(mand) <= Money{};
 }
 
 void Tfactor_fast::exitpnlClick()

@@ -77,6 +77,10 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
     DBGridEh5->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh5->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh5->horizontalHeader()->setStretchLastSection(true);
+    // The quick card payment waits for its part of the payment panel.
+    auto *quickCard = new QPushButton(QStringLiteral("پا کارتخوان F10"), this);
+    quickCard->setEnabled(false);
+    quickCard->setToolTip(WaitingForms::hint());
     const QString H = QStringLiteral("Panel1"), T = QStringLiteral("Panel7"), Q = QStringLiteral("Panel48"),
                   E = QStringLiteral("panel_kala"), P = QStringLiteral("pnlpar"), S = QStringLiteral("SearchKala_PNL"),
                   B = QStringLiteral("Panel101");
@@ -136,10 +140,21 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         button(QStringLiteral("BitBtn13"), QStringLiteral("خروج  Esc"), &F::BitBtn13Click).in(E).at(3, 1),
         // The payment panel of a remainder left owed.
         panel(P, QStringLiteral("نحوه پرداخت")).in(QStringLiteral("Panel54")),
-        radio(QStringLiteral("rbsandog"), QStringLiteral("دريافت صندوق"), &F::rbsandog, true).in(P).at(0, 0),
-        radio(QStringLiteral("rbpeyk"), QStringLiteral("ثبت در حساب پيك "), &F::rbpeyk, true).in(P).at(0, 1),
-        button(QStringLiteral("sabt"), QStringLiteral("ثبت F2"), &F::sabtClick).in(P).at(0, 2),
-        button(QStringLiteral("exitpnl"), QStringLiteral("انصراف Esc"), &F::exitpnlClick).in(P).at(0, 3),
+        radio(QStringLiteral("rbsandog"), QStringLiteral("دريافت صندوق"), &F::rbsandog, true).click(&F::rbsandogClick).in(P).at(0, 0),
+        radio(QStringLiteral("rbpeyk"), QStringLiteral("ثبت در حساب پيك "), &F::rbpeyk, true).click(&F::rbpeykClick).in(P).at(0, 1),
+        radio(QStringLiteral("bank_ch"), QStringLiteral("بانک "), &F::bank_ch, true).click(&F::bank_chClick).in(P).at(0, 2),
+        radio(QStringLiteral("cart_ch"), QStringLiteral("کارت خوان"), &F::cart_ch, true).click(&F::cart_chClick).in(P).at(0, 3),
+        edit(QStringLiteral("bank_edt"), &F::bank_edt, 4).flags(Digits | Highlight).in(P).at(3, 0).exit(&F::bank_edtExit).pick(&F::bank_btnClick),
+        dots(QStringLiteral("bank_btn"), &F::bank_btnClick).beside(QStringLiteral("bank_edt")),
+        label(QStringLiteral("bank_lbl"), &F::bank_lbl).in(P).at(3, 1, 1, 2),
+        edit(QStringLiteral("cart_edt"), &F::cart_edt, 4).flags(Digits | Highlight).in(P).at(1, 0).exit(&F::cart_edtExit).pick(&F::cart_btnClick),
+        dots(QStringLiteral("cart_btn"), &F::cart_btnClick).beside(QStringLiteral("cart_edt")),
+        label(QStringLiteral("cart_lbl"), &F::cart_lbl).in(P).at(1, 1),
+        edit(QStringLiteral("edt_mab_kart_khan"), &F::edt_mab_kart_khan, 15).caption(QStringLiteral("مبلغ کارت خوان"), QStringLiteral("mab_kart_khan_lbl"))
+            .flags(Highlight).in(P).at(1, 2).change(&F::edt_mab_kart_khanChange),
+        button(QStringLiteral("sabt"), QStringLiteral("ثبت F2"), &F::sabtClick).in(P).at(2, 0),
+        button(QStringLiteral("exitpnl"), QStringLiteral("انصراف Esc"), &F::exitpnlClick).in(P).at(2, 1),
+        widget(QStringLiteral("BitBtn17"), quickCard).in(P).at(2, 2),
         // The totals: four places to a row.
         panel(T).in(QStringLiteral("Panel54")),
         label(QStringLiteral("mabkol"), &F::mabkol).caption(QStringLiteral("مبلغ فاكتور")).flags(ValuesRight).in(T).at(0, 0),
@@ -393,12 +408,13 @@ void Tfactor_fastForm::refreshRest()
                                                                                             : QString());
     for (const auto &[part, figure] : {std::pair{"mah", "man"}, std::pair{"mah_g", "gabelpardakht"}, std::pair{"manh", "mand"}})
         named(QString::fromLatin1(part))->setVisible(!named(QString::fromLatin1(figure))->isHidden());
-    for (const char *readOnly : {"numfactor"})
+    named(QStringLiteral("edt_mab_kart_khan"))->setToolTip(c.edt_mab_kart_khanMouseMove());
+    for (const char *readOnly : {"numfactor", "edt_mab_kart_khan"})
         static_cast<QLineEdit *>(named(QString::fromLatin1(readOnly)))->setReadOnly(c.readOnly(QString::fromLatin1(readOnly)));
     // What is not built yet: disabled with the waiting hint.
     WaitingForms::hold(named(QStringLiteral("BitBtn3")), QStringLiteral("Tser_facfast"));
     // The documents dialog does not take this invoice as its host yet.
-    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek"}) {
+    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek", "BitBtn17"}) {
         named(QString::fromLatin1(stub))->setEnabled(false);
         named(QString::fromLatin1(stub))->setToolTip(WaitingForms::hint());
     }

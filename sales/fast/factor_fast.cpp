@@ -138,6 +138,9 @@ void Tfactor_fast::FormCreate()
                               "spranandeh", "chhazenekeraye", "Edit5", "l_n1", "label1", "Panel31", "Edit6", "Panel18",
                               "Panel11", "hotel_paziresh_edt", "Consignment"})
         setShown(QString::fromLatin1(panel), false);
+    // The card reader is offered once this computer's active terminal is found (pnlparEnter).
+    setEnabled(QStringLiteral("cart_ch"), false);
+    paymentChoiceShown();
     if (settingOn(kSetting473InvoiceSeries))
         seriesNumbering(QStringLiteral("create"));
     else

@@ -8,6 +8,7 @@
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 #include "sales/fast/FastTables.h"
+#include "treasury/cardpos/CardTerminal.h"
 
 #include <QHash>
 #include <QList>
@@ -153,9 +154,29 @@ public:
     bool save_fact();
     void btnsabtClick();
     void BitBtn3Click();
-    // The payment panel's register: the invoice saved with the choice "دريافت صندوق".
+    // The payment panel's register: a card payment first when "کارت خوان" is chosen (into the
+    // settlement rows as a transfer numbered with the trace), then the save once nothing remains.
     void sabtClick();
     void exitpnlClick();
+    // The payment panel's card reader: this computer's active terminal enables the choice.
+    void pnlparEnter();
+    void rbsandogClick() { paymentChoiceShown(); }
+    void rbpeykClick() { paymentChoiceShown(); }
+    void cart_chClick();
+    void cart_btnClick();
+    void cart_edtExit();
+    void edt_mab_kart_khanChange();
+    QString edt_mab_kart_khanMouseMove() const;
+    // The bank choice (offered with setting 553): a transfer of the remainder numbered with the invoice.
+    void bank_chClick() { paymentChoiceShown(); }
+    void bank_btnClick();
+    void bank_edtExit();
+    bool bank_ch = false;
+    QString bank_edt, bank_lbl;
+    bool cart_ch = false;
+    QString cart_edt, cart_lbl, edt_mab_kart_khan = QStringLiteral("0");
+    int bankid = 0, port = 0;
+    CardTerminalSettings cardTerminal;
     // The line table written through insert_fast_fact: the whole record, which keeps the inputs a
     // caller does not set. -1 when the call failed (told).
     int insertLine(const FastTables::LineCall &call);
@@ -260,6 +281,11 @@ private:
         }
     };
     bool refuse(const Refusal &r);
+    void paymentChoiceShown();
+    // The card payment of the panel; true when nothing remains and the invoice is to be saved.
+    bool payByCard();
+    // The bank transfer of the remainder (setting 553); false when its row was refused.
+    bool payByBank();
     Refusal saveHeld(SaveRun &run);
     Refusal saveDate(SaveRun &run);
     Refusal saveFieldsLeft(SaveRun &run);

@@ -2,6 +2,7 @@
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/ui/Lookups.h"
 #include "treasury/received/cheques_old/OldChequeStore.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/settlement/ParGrid.h"
@@ -12,6 +13,30 @@
 #include <algorithm>
 
 namespace InvoicePayments {
+
+std::optional<QString> bankLabel(QSqlDatabase db, int code)
+{
+    QSqlQuery q(db);
+    if (code == 0 || !BankCodeValid(code)
+        || !SqlRun::exec(q, QStringLiteral("SELECT name, shobe, num_h FROM bank WHERE code = ?"), {code}) || !q.next())
+        return std::nullopt;
+    return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QStringLiteral(" ش حساب ") + q.value(2).toString();
+}
+
+bool bankBoxRefused(const TDocumentController &asker, QString &code, QString &label)
+{
+    const int bank = code.trimmed().toInt();
+    if (const std::optional<QString> shown = bankLabel(asker.connection(), bank)) {
+        label = *shown;
+        return false;
+    }
+    code.clear();
+    label.clear();
+    if (bank <= 0)
+        return false;
+    asker.tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
+    return true;
+}
 
 QString transferKind() { return TParGrid::transferKind(); }
 QString cardKind() { return TParGrid::cardKind(); }

@@ -6,17 +6,25 @@
 #pragma once
 
 #include "core/db/Postings.h"
+#include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 #include <QStringList>
 
 namespace InvoicePayments {
 
 // Row kinds of the settlement grid (column 2); any other text is a cheque.
 QString transferKind();   // "حوالــــه بانكـــي"
+// A payment panel's bank: name, branch and account number ("ملت مرکزی ش حساب 1001") of a bank
+// account the user may use (not closed, permitted); none for code 0 or any other.
+std::optional<QString> bankLabel(QSqlDatabase db, int code);
+// The panel's bank box left: its label for a usable bank; otherwise the box and the label are
+// emptied and a positive code is told "بانكي با اين كد وجود ندارد" (true: the focus goes back).
+bool bankBoxRefused(const TDocumentController &asker, QString &code, QString &label);
 QString cardKind();       // "کارت خوان بانک"
 QString couponKind();     // "بن کارمندي"
 QString cashOutKind();    // "پرداخت نقدي"

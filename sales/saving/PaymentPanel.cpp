@@ -284,22 +284,8 @@ void Tfactor::bank_btnClick()
 
 void Tfactor::bank_edtExit()
 {
-    const int code = bank_edt.trimmed().toInt();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (code != 0 && BankCodeValid(code)
-        && SqlRun::exec(q, QStringLiteral("SELECT name, shobe, num_h FROM bank WHERE code = ?"), {code}) && q.next()) {
-        bank_lbl = q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QStringLiteral(" ش حساب ")
-                   + q.value(2).toString();
-        return;
-    }
-    if (code > 0) {
-        tell(QStringLiteral("بانكي با اين كد وجود ندارد"), 1);
-        if (formPanelEnabled())
-            focus(QStringLiteral("bank_edt"));
-    }
-    bank_edt.clear();
-    bank_lbl.clear();
+    if (InvoicePayments::bankBoxRefused(*this, bank_edt, bank_lbl) && formPanelEnabled())
+        focus(QStringLiteral("bank_edt"));
 }
 
 void Tfactor::dar_nChange()

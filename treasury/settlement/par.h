@@ -36,6 +36,9 @@ public:
     QString mande_lbl = QStringLiteral("0");
     // True: the entry panel that is open appends a new row; false: it rewrites the row it opened.
     bool test = true;
+    // A card payment's transfer row (the fast invoice's card reader): its number is the terminal's
+    // trace, which a kind without one leaves empty, and a trace met before does not refuse it.
+    bool cardRow = false;
     // Column 6 of the old-model cheque row last opened with F4; empty until then.
     QString numsanad{};
     // The buyer and the payable amount the classic host hands the instalment book.

@@ -80,14 +80,15 @@ bool Tpar::BitBtn10Click()
     }
     if (cod_b.trimmed().isEmpty() || cod_b.trimmed() == QLatin1String("0"))
         return warn(QStringLiteral("بانك مشخص نشده است"), "cod_b");
-    if (num.trimmed().isEmpty())
+    if (num.trimmed().isEmpty() && !cardRow)
         return warn(QStringLiteral("شماره حواله وارد نشده است"), "num");
     const Money amount = settlement::amountOf(mab1);
     if (amount.isZero())
         return warn(QStringLiteral("مبلغ حواله وارد نشده است"), "mab1");
     const int bankCode = cod_b.trimmed().toInt();
     const int editing = test ? -1 : entryRow_;
-    if (TransferNumbers::controlled()) {
+    // A card payment's row is recorded whatever its trace: the terminal has taken the money.
+    if (TransferNumbers::controlled() && !cardRow) {
         // Another stored transfer of the bank and number (an edited row's own left out), or
         // another transfer row of the grid.
         const int own = editing >= 0 ? edit_p.cell(editing, 6).toInt() : 0;

@@ -236,7 +236,7 @@ TEST_F(ReceiptWindowTest, CardLineByHandFromTheMenu)
     window();
     auto *menu = view->cardMenu();
     ASSERT_EQ(menu->actions().size(), 2);
-    EXPECT_FALSE(menu->actions()[0]->isEnabled());   // from a terminal: not yet
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());   // from a terminal: the card panel
     EXPECT_TRUE(menu->actions()[1]->isEnabled());
     setModalHook([](QDialog &d) {
         // Typed as a person types: the account code, then the receipt number and the amount.

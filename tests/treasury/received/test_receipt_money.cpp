@@ -256,7 +256,7 @@ TEST_F(ReceiptMoneyTest, CardReaderPayments)
     EXPECT_EQ(e.edit_p.cell(5, 2), "4,000,000");
     EXPECT_EQ(e.edit_p.cell(6, 2), "ثبت نشده");
     EXPECT_EQ(e.gamp, "6,000,000");
-    EXPECT_FALSE(e.enabled("NFromDeviceKartKhan"));
+    EXPECT_TRUE(e.enabled("NFromDeviceKartKhan"));
 }
 
 class SettlementTest : public ReceiptMoneyTest {

@@ -170,6 +170,17 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TBoundForm(c, parent)
         button("BitBtn10", QStringLiteral("ثبت  F2"), &C::BitBtn10Click).in(P01).at(2, 4, 1, 2),
         button("BitBtn9", QStringLiteral("انصراف  Esc"), &C::BitBtn9Click).beside("BitBtn10"),
 
+        // A payment taken on a card terminal.
+        panel("pnl_card_khan").at(2, 0, 1, 2),
+        at("edt_cardKhan", &C::edt_cardKhan, 4, "کد کارت خوان", 0, 0).in("pnl_card_khan").exit(&C::edt_cardKhanExit)
+            .pick(&C::btn_cardKhanClick),
+        dots("btn_cardKhan", &C::btn_cardKhanClick).beside("edt_cardKhan"),
+        value("cart_lbl", &C::cart_lbl).in("pnl_card_khan").at(0, 2, 1, 2),
+        value("cart_shobe_lbl", &C::cart_shobe_lbl).in("pnl_card_khan").at(1, 0, 1, 4),
+        at("edt_mab_kart_khan", &C::edt_mab_kart_khan, 19, "مبلغ", 2, 0).in("pnl_card_khan").change(&C::edt_mab_kart_khanChange),
+        button("btn_SavePanelCardKhan", QStringLiteral("ثبت  F2"), &C::btn_SavePanelCardKhanClick).in("pnl_card_khan").at(2, 2),
+        button("btn_hidePanelCardKhan", QStringLiteral("انصراف  Esc"), &C::btn_hidePanelCardKhanClick).beside("btn_SavePanelCardKhan"),
+
         widget("edit_p", edit_p).at(3, 0, 1, 2).tall(1),
 
         // The line buttons.
@@ -208,7 +219,8 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TBoundForm(c, parent)
     for (int key : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12})
         bindKey(key, [this, key] { act([this, key] { controller.FormKeyDown(key); }); });
     bindKey(Qt::Key_Escape, [this] {
-        if (controller.shown(QStringLiteral("Panel1")) || controller.shown(QStringLiteral("Panel01")))
+        if (controller.shown(QStringLiteral("Panel1")) || controller.shown(QStringLiteral("Panel01"))
+            || controller.shown(QStringLiteral("pnl_card_khan")))
             act([this] { controller.FormKeyDown(Qt::Key_Escape); });
         else
             leave();
@@ -223,6 +235,7 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TBoundForm(c, parent)
             a->setEnabled(controller.enabled(a->objectName()));
         }
         named(QStringLiteral("fact_temp_pnl"))->setVisible(controller.shown(QStringLiteral("fact_pnl")));
+        named(QStringLiteral("edt_mab_kart_khan"))->setToolTip(controller.edt_mab_kart_khanMouseMove());
         refreshLines();
         refreshInvoices();
     };
@@ -230,6 +243,7 @@ Tdar_sForm::Tdar_sForm(Tdar_s &c, QWidget *parent) : TBoundForm(c, parent)
     // The entry panels wait until a line is entered.
     controller.setShown(QStringLiteral("Panel1"), false);
     controller.setShown(QStringLiteral("Panel01"), false);
+    controller.setShown(QStringLiteral("pnl_card_khan"), false);
 }
 
 bool Tdar_sForm::eventFilter(QObject *watched, QEvent *event)

@@ -79,9 +79,7 @@ void Tdar_s::registerPickerTargets()
                                      cod_b = r.code;
                                  }},
                             this);
-    // Payments on a terminal wait for the card-reader terminals.
-    setEnabled(QStringLiteral("NFromDeviceKartKhan"), false);
-    setEnabled(QStringLiteral("btn_cardKhan"), false);
+    setShown(QStringLiteral("pnl_card_khan"), false);
     Pickers::registerTarget(kVisitorCaller,
                             {.onExit = [this] { Percode_EDTExit(); }, .onRow = [this](const PickedRow &r) { Percode_EDT = r.code; }},
                             this);
@@ -465,6 +463,10 @@ bool Tdar_s::FormKeyDown(int key)
     // F2 and Esc confirm and cancel the open entry panel.
     const bool chequePanel = shown_.contains(QStringLiteral("Panel1")) && shown(QStringLiteral("Panel1"));
     const bool transferPanel = shown_.contains(QStringLiteral("Panel01")) && shown(QStringLiteral("Panel01"));
+    if (shown(QStringLiteral("pnl_card_khan")) && (key == Qt::Key_F2 || key == Qt::Key_Escape)) {
+        key == Qt::Key_F2 ? btn_SavePanelCardKhanClick() : btn_hidePanelCardKhanClick();
+        return true;
+    }
     if (key == Qt::Key_F2 && (chequePanel || transferPanel)) {
         chequePanel ? BitBtn5Click() : BitBtn10Click();
         return true;

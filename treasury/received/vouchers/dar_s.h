@@ -12,13 +12,17 @@
 #include "treasury/received/cheques/Checkque_daryafti.h"
 #include "treasury/received/vouchers/DarHeader.h"
 #include "treasury/settlement/CardPayment.h"
+#include "treasury/cardpos/CardTerminal.h"
 #include "treasury/received/vouchers/DarLines.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <functional>
+
+class TPosEventArgs;
 
 class Tdar_s : public TDocumentController, public ControlStates {
     Q_OBJECT
@@ -130,6 +134,25 @@ public:
     void NFromBankKartKhanClick();
     void NFromDeviceKartKhanClick();
     void btn_cardKhanClick();
+    // The card panel pnl_card_khan: a payment taken on a terminal (dar_s_transfers.cpp).
+    // Leaving the code loads its terminal; false when there is none (told for a positive code).
+    bool edt_cardKhanExit();
+    // Ctrl with "=", or the numeric "+": the terminal picker. False for another key.
+    bool edt_cardKhanKeyDown(int key, bool ctrl, bool keypad);
+    void edt_mab_kart_khanChange();
+    // The amount in Persian words, the amount box's hint.
+    QString edt_mab_kart_khanMouseMove() const;
+    void btn_SavePanelCardKhanClick();
+    void btn_hidePanelCardKhanClick();
+    // Kind 5's answer as its library hands it over.
+    void PosInterface_PaymentResponse(const TPosEventArgs &e);
+    QString edt_cardKhan = QStringLiteral("0"), edt_mab_kart_khan = QStringLiteral("0"), cart_lbl{}, cart_shobe_lbl{};
+    CardTerminalSettings cardTerminal{};
+    bool ReturnResponse__asanpardakht = false;
+    int errorCode_result_asanpardakht = 0;
+    QString ErrorMsg_result_asanpardakht{}, Stan_result_asanpardakht{};
+    // The terminals' connections of the form: they stay open after a payment until the next.
+    QTcpSocket tcp_mellat{}, IdTCPClient1{};
     QString edit_date3{}, num{}, cod_b{}, ns{}, sh{}, mab1 = QStringLiteral("0"), sharhd{};
     QStringList sharhdItems{};
     int DarTYP_cmb = 0;

@@ -7,6 +7,7 @@
 #include "core/ui/Detail2Pickers.h"
 #include "core/values/Amounts.h"
 #include "core/values/Dates.h"
+#include "core/values/SolarCalendar.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
 #include "core/db/SqlRun.h"
@@ -17,8 +18,13 @@
 #include "treasury/received/ReceivedLookups.h"
 #include "treasury/received/transfers/TransferStore.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
+#include "treasury/common/VoucherAmounts.h"
 #include "treasury/settlement/frm_InsertToBankKartKhan.h"
+#include "treasury/settlement/CardReaderAccounts.h"
+#include "treasury/cardpos/CardDispatch.h"
+#include "treasury/cardpos/ClosedKinds.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -495,7 +501,121 @@ void Tdar_s::NFromBankKartKhanClick()
         add_card_line(*r);
 }
 
-// Payments taken on a terminal need the card-reader subsystem's terminal list; until it exists
-// both stay disabled and do nothing.
-void Tdar_s::NFromDeviceKartKhanClick() {}
-void Tdar_s::btn_cardKhanClick() {}
+void Tdar_s::NFromDeviceKartKhanClick()
+{
+    if (!enabled(QStringLiteral("NFromDeviceKartKhan")) || !shown(QStringLiteral("NFromDeviceKartKhan")))
+        return;
+    edt_cardKhan.clear();
+    cart_lbl.clear();
+    cart_shobe_lbl.clear();
+    edt_mab_kart_khan = QStringLiteral("0");
+    setShown(QStringLiteral("pnl_card_khan"), true);
+    panelsEnabled(false);
+    focus(QStringLiteral("edt_cardKhan"));
+}
+
+void Tdar_s::btn_cardKhanClick()
+{
+    const PickedRow r = Pickers::choose({.kind = PickKind::CardTerminal, .search = edt_cardKhan});
+    if (r.chosen) {
+        edt_cardKhan = r.code;
+        edt_cardKhanExit();
+    }
+}
+
+bool Tdar_s::edt_cardKhanKeyDown(int key, bool ctrl, bool keypad)
+{
+    if (!((ctrl && key == Qt::Key_Equal) || (keypad && key == Qt::Key_Plus)))
+        return false;
+    btn_cardKhanClick();
+    return true;
+}
+
+bool Tdar_s::edt_cardKhanExit()
+{
+    const int code = edt_cardKhan.trimmed().toInt();
+    const std::optional<CardTerminalSettings> t = code != 0 ? CardTerminals::load(connection(), code) : std::nullopt;
+    if (t) {
+        // The row's active flag is not consulted: an inactive terminal still takes payments here.
+        cardTerminal = *t;
+        cardTerminal.TimeOutPos = std::min(cardTerminal.TimeOutPos, 60);
+        cart_lbl = t->bankName;
+        cart_shobe_lbl = t->bankLine;
+        focus(QStringLiteral("edt_mab_kart_khan"));
+        return true;
+    }
+    cardTerminal = CardTerminalSettings{};
+    if (code > 0) {
+        tell(CardTexts::unknownTerminal(), 1);
+        focus(QStringLiteral("edt_cardKhan"));
+    }
+    edt_cardKhan.clear();
+    cart_lbl.clear();
+    return false;
+}
+
+void Tdar_s::edt_mab_kart_khanChange() { edt_mab_kart_khan = ReceiptBalance::grouped(edt_mab_kart_khan); }
+
+QString Tdar_s::edt_mab_kart_khanMouseMove() const { return voucheramounts::inWords(edt_mab_kart_khan); }
+
+void Tdar_s::btn_SavePanelCardKhanClick()
+{
+    Error = false;
+    edt_cardKhanExit();
+    if (edt_cardKhan.trimmed().isEmpty()) {
+        tell(CardTexts::noTerminalCode(), 1);
+        focus(QStringLiteral("edt_cardKhan"));
+        return;
+    }
+    const Money amount = amountText(edt_mab_kart_khan);
+    if (edt_mab_kart_khan.trimmed().isEmpty() || amount <= Money{}) {
+        tell(CardTexts::noAmount(), 0);
+        focus(QStringLiteral("edt_mab_kart_khan"));
+        return;
+    }
+    // Kind 5 numbers the request by the voucher, or by chance while the voucher is not stored.
+    const QString reference = Label2 == notStoredText() ? QString::number(QRandomGenerator::global()->bounded(1000)) : Label2.trimmed();
+    QString amountField = edt_mab_kart_khan;
+    amountField.remove(QLatin1Char(','));
+    const CardPaymentResult paid =
+        RunCardPayment(*this, cardTerminal, amountField, reference, CardCaller::ReceiptVoucher, {&tcp_mellat, &IdTCPClient1});
+    if (paid.stopped)
+        return;
+    const QString trace = paid.trace.trimmed();
+    const int code = edt_cardKhan.trimmed().toInt();
+    if (CardReaderAccounts::byTerminal(connection(), code)) {
+        AddCardKhanReceipt(trace, edt_cardKhan, amount);
+        return;
+    }
+    const int r = appendLine();
+    const QString today = solar::today();
+    edit_p.setCell(0, r, today);
+    edit_p.setCell(1, r, trace);
+    edit_p.setCell(2, r, transferMark());
+    edit_p.setCell(3, r, cart_lbl);
+    edit_p.setCell(4, r, cart_shobe_lbl);
+    edit_p.setCell(5, r, amount.toString());
+    edit_p.setCell(6, r, notStoredLine());
+    edit_p.setCell(7, r, QString::number(TdataCalendar::roze(edit_date1, today)));
+    edit_p.setCell(10, r, QString::number(cardTerminal.bankPos));
+    edit_p.setCell(25, r, QStringLiteral("ثبت از کارت خوان"));
+    setShown(QStringLiteral("pnl_card_khan"), false);
+    panelsEnabled(true);
+    gam_mab();
+}
+
+void Tdar_s::btn_hidePanelCardKhanClick()
+{
+    setShown(QStringLiteral("pnl_card_khan"), false);
+    panelsEnabled(true);
+    removeLastBlank();
+    focus(QStringLiteral("BitBtn3"));
+}
+
+void Tdar_s::PosInterface_PaymentResponse(const TPosEventArgs &e)
+{
+    ReturnResponse__asanpardakht = true;
+    errorCode_result_asanpardakht = e.ErrorCode().value_or(-1);
+    ErrorMsg_result_asanpardakht = e.ErrorMsg();
+    Stan_result_asanpardakht = e.Stan();
+}
