@@ -19,6 +19,7 @@
 #include "core/db/dataAudit.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
+#include "production/RunStorage.h"
 #include "sales/fast/FastCodes.h"
 #include "sales/fast/FastFigures.h"
 #include "sales/fast/FastPosting.h"
@@ -331,6 +332,23 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         return Refusal::stop(posted.error, 1, focusBy.value(posted.indexFocus));
     }
     run.n = posted.oldNumFactt.toInt();
+    // Production at sale: a run per line that names a formula, this invoice's runs reused.
+    {
+        RunStorage::SaleRuns runs(db, scope, run.n, int(run.old), edit_date);
+        if (!runs.begin(&error))
+            return failed(error);
+        QSqlQuery lines(db);
+        if (!SqlRun::exec(lines,
+                          QStringLiteral("SELECT zarf::int, codekala, meg, codanbar FROM tmp_fast_fact_dtl "
+                                         "WHERE zarf > 0 AND codekala > 0 ORDER BY idkey"),
+                          {}, &error))
+            return failed(error);
+        while (lines.next())
+            if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)
+                return failed(error);
+        if (!runs.finish(&error))
+            return failed(error);
+    }
     // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0. The event last.
     InvoicePosting::touchOwners(db, scope, run.n);
     if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))
