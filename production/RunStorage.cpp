@@ -89,7 +89,7 @@ bool runGoods(QSqlDatabase &db, int runCode, QList<int> &goods, QString *error)
     return true;
 }
 
-// The stock columns of each goods item, as the stock card now stands.
+// The stock columns of each goods item, and its running columns, as the stock card now stands.
 bool recount(QSqlDatabase &db, const QList<int> &goods, QString *error, int decimals = TStockServices::stockDecimals())
 {
     QList<int> sorted = goods;
@@ -97,7 +97,8 @@ bool recount(QSqlDatabase &db, const QList<int> &goods, QString *error, int deci
     for (int g : sorted)
         if (!StockLookups::kala(db, g, decimals, error))
             return false;
-    return true;
+    // The running columns as the other writers of the card keep them, for the next recount.
+    return sorted.isEmpty() || SqlRun::exec(db, QStringLiteral("SELECT kardex_write_running(?::int[])"), {intArray(sorted)}, error);
 }
 
 struct Postable {
@@ -219,7 +220,7 @@ bool formulaFor(QSqlDatabase &db, int formula, double quantity, int &product, QS
     QSqlQuery head(db);
     if (!SqlRun::exec(head,
                       QStringLiteral("SELECT t.codk, COALESCE(v.name, '') FROM tol t LEFT JOIN kala g ON g.code = t.codk "
-                                     "LEFT JOIN vahed v ON v.code = g.v1 WHERE t.code = ?"),
+                                     "LEFT JOIN vahed v ON v.code = g.v1 WHERE t.code = ? FOR SHARE OF t"),
                       {formula}, error))
         return false;
     if (!head.next()) {
@@ -436,7 +437,7 @@ Outcome store(QSqlDatabase db, Run &run, bool refuseShortage)
     const bool isNew = run.code <= 0;
     if (!isNew && !lockedEditable(db, run.code, out))
         return failed();
-    const int product = SqlRun::scalar(db, QStringLiteral("SELECT codk FROM tol WHERE code = ?"), {run.formula}, &out.error).toInt();
+    const int product = SqlRun::scalar(db, QStringLiteral("SELECT codk FROM tol WHERE code = ? FOR SHARE"), {run.formula}, &out.error).toInt();
     if (product <= 0) {
         if (out.error.isEmpty())
             out.error = QStringLiteral("كد توليدي با اين كد ثبت نشده است");
@@ -546,6 +547,19 @@ bool saleRunGoods(QSqlDatabase db, int invoice, QList<int> &goods, QString *erro
 bool recountGoods(QSqlDatabase db, const QList<int> &goods, QString *error) { return recount(db, goods, error); }
 
 void releaseFreedCodes(QSqlDatabase db) { Identity::moveBackToMaximum(db, QStringLiteral("tole"), QStringLiteral("code")); }
+
+bool lockForSale(QSqlDatabase db, const QString &goodsSql, const QVariantList &goodsBinds, const QString &formulasSql,
+                 int storedInvoice, QString *error)
+{
+    const QString sql = QStringLiteral(
+        "SELECT lock_stock_cards(ARRAY(%1 UNION SELECT k.codk FROM ktol k WHERE k.codt IN (%2) "
+        "UNION SELECT t.codk FROM tol t WHERE t.code IN (%2) "
+        "UNION SELECT a.codekala FROM kardex_an a JOIN tole t ON t.code = a.numfk WHERE a.va IN ('T', 't') AND t.va = ?)) "
+        "WHERE EXISTS (%2) OR EXISTS (SELECT 1 FROM tole WHERE va = ?)").arg(goodsSql, formulasSql);
+    // A new invoice has no stored runs (runs of the run form carry 0).
+    const int stored = storedInvoice > 0 ? storedInvoice : -1;
+    return SqlRun::exec(db, sql, QVariantList(goodsBinds) << stored << stored, error);
+}
 
 SaleRuns::SaleRuns(QSqlDatabase db, Postings::Scope &scope, int invoice, int storedInvoice, QString date, int stockDecimals)
     : db_(std::move(db)), scope_(scope), invoice_(invoice), stored_(storedInvoice), date_(std::move(date)),

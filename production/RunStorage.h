@@ -100,6 +100,15 @@ bool recountGoods(QSqlDatabase db, const QList<int> &goods, QString *error = nul
 // After the commit of a delete: the run counter back to the largest stored run.
 void releaseFreedCodes(QSqlDatabase db = mainConnection());
 
+// Before an invoice's procedure writes anything: the stock cards of its goods (`goodsSql`, a
+// SELECT of one integer column, with `goodsBinds`) together with those its production writes (the
+// products and materials of the formulas `formulasSql` selects, without binds, and the goods of
+// the stored runs of `storedInvoice`), all at once in code order; production then takes its
+// materials' locks while it holds them already, never in a cycle with another save. Nothing is
+// locked for an invoice that produces nothing and has no stored run.
+bool lockForSale(QSqlDatabase db, const QString &goodsSql, const QVariantList &goodsBinds, const QString &formulasSql,
+                 int storedInvoice, QString *error = nullptr);
+
 // Production at sale for one invoice, inside its transaction and posting scope: begin() takes
 // this invoice's stored runs (locked, marked free), produce() writes one run per producing line
 // reusing them in code order, finish() deletes the ones left over and recounts the stock.

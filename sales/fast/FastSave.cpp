@@ -270,6 +270,13 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         }
         InvoicePosting::touchOwners(db, scope, int(run.old));
     }
+    // The cards the procedure locks (its old and new goods), with those production writes.
+    if (!RunStorage::lockForSale(db,
+                                 QStringLiteral("SELECT o.codekala FROM facto o WHERE o.numfact = ? AND o.codekala > 0 "
+                                                "UNION SELECT d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0"),
+                                 {run.old}, QStringLiteral("SELECT d.zarf::int FROM tmp_fast_fact_dtl d WHERE d.zarf > 0 AND d.codekala > 0"),
+                                 int(run.old), &error))
+        return failed(error);
     const int series = setting(kSetting473InvoiceSeries).trimmed() == QLatin1String("1") ? Shseri_edt.trimmed().toInt() : 0;
     const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT savesellfactor_fast_number(?, ?, ?)"),
                                           {numfactorold, numfactor.trimmed().toInt(), series}, &error);

@@ -46,6 +46,7 @@ protected:
     void formula(int code, int product, std::initializer_list<Material> materials, std::initializer_list<Wage> wages)
     {
         sql("INSERT INTO tol (code, codk, sharh) VALUES (?, ?, 'فرمول')", {code, product});
+        sql("SELECT move_identity_past_largest('tol', 'code')");
         for (const Material &m : materials)
             sql("INSERT INTO ktol (codt, codk, meg, meg2, numanbar) VALUES (?, ?, ?, ?, ?)",
                 {code, m.goods, m.meg, int(m.meg), m.warehouse});
