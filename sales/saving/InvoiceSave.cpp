@@ -464,14 +464,7 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
         InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
     // The cards the procedure locks (its old and new goods), with those production writes.
     QString error;
-    if (!RunStorage::lockForSale(run.db,
-                                 QStringLiteral("SELECT o.codekala FROM facto o WHERE o.numfact = ? "
-                                                "UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = ? "
-                                                "UNION SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1 "
-                                                "UNION SELECT d.kalacodem FROM tmp_factordtl d WHERE d.iskala = 1"),
-                                 {run.saved, run.saved},
-                                 QStringLiteral("SELECT d.tolidsanad FROM tmp_factordtl d WHERE d.iskala = 1 AND d.tolidsanad > 0"),
-                                 int(run.saved), &error))
+    if (!InvoicePosting::lockCards(run.db, run.saved, &error))
         return SaveRun::failed(error);
     return Refusal::goOn();
 }

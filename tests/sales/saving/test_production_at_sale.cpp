@@ -55,6 +55,83 @@ protected:
         EXPECT_TRUE(f.save_fact()) << none.texts().join('\n').toStdString();
         return f.numfactor.toInt();
     }
+    // One workstation's re-save of a stored invoice, as the save runs it: the cards locked, the
+    // procedure, production at sale for its producing lines.
+    struct Station {
+        int number = 0;
+        int goods = 0;
+        double quantity = 0;
+        bool produces = false;
+        int other = 0;   // a second line of these goods, one unit, not produced
+    };
+    // Each station saves its invoice again `rounds` times, all starting together; their failures.
+    QStringList saveAtOnce(const std::vector<Station> &stations, int rounds)
+    {
+        const QString path = value("SELECT current_setting('search_path')").toString();
+        const QString main = mainConnection().connectionName();
+        std::atomic<int> ready = 0;
+        std::vector<QString> failures(stations.size());
+        std::vector<std::thread> threads;
+        for (size_t s = 0; s < stations.size(); ++s)
+            threads.emplace_back([&, s] {
+                const Station &st = stations[s];
+                const QString name = QStringLiteral("production_station_%1").arg(s);
+                {
+                    QSqlDatabase db = QSqlDatabase::cloneDatabase(main, name);
+                    if (db.open()) {
+                        saleWorkstation(db, path);
+                        QSqlQuery q(db);
+                        q.exec(QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode, comment, tolidsanad) "
+                                              "VALUES (1, 1, %1, %2, 5000, %3, 1, '', %4)")
+                                   .arg(st.goods)
+                                   .arg(st.quantity)
+                                   .arg(st.quantity * 5000)
+                                   .arg(st.produces ? kFormula : 0));
+                        if (st.other > 0)
+                            q.exec(QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode, comment) "
+                                                  "VALUES (2, 1, %1, 1, 5000, 5000, 1, '')").arg(st.other));
+                        InvoicePosting::SaveCall call;
+                        call.oldNumFact = call.numFact = QString::number(st.number);
+                        call.codeName = 5;
+                        call.date1 = QString::fromLatin1(kDate);
+                        call.mabkol = Money::fromWhole(qint64(st.quantity * 5000) + (st.other > 0 ? 5000 : 0));
+                        ++ready;
+                        while (ready < int(stations.size()))
+                            std::this_thread::yield();
+                        for (int round = 0; round < rounds && failures[s].isEmpty(); ++round) {
+                            q.exec(QStringLiteral("BEGIN"));
+                            Postings::Scope scope(db);
+                            QString error;
+                            RunStorage::SaleRuns runs(db, scope, st.number, st.number, QString::fromLatin1(kDate), 0);
+                            bool ok = InvoicePosting::lockCards(db, st.number, &error);
+                            if (ok) {
+                                const InvoicePosting::Outcome out = InvoicePosting::save(db, call);
+                                error = out.serverError + out.error;
+                                ok = error.isEmpty();
+                            }
+                            ok = ok && runs.begin(&error) && (!st.produces || runs.produce(kFormula, st.goods, st.quantity, 1, &error) > 0)
+                                 && runs.finish(&error) && scope.commit(&error) && q.exec(QStringLiteral("COMMIT"));
+                            if (!ok) {
+                                scope.rollback();
+                                failures[s] = (error.isEmpty() ? q.lastError().text() : error);
+                                q.exec(QStringLiteral("ROLLBACK"));
+                            }
+                        }
+                    } else {
+                        failures[s] = db.lastError().text();
+                    }
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        for (std::thread &t : threads)
+            t.join();
+        QStringList out;
+        for (const QString &f : failures)
+            if (!f.isEmpty())
+                out << f;
+        return out;
+    }
     QString runs(int n) { return value("SELECT string_agg(code::text, ',' ORDER BY code) FROM tole WHERE va = ?", {n}).toString(); }
     // Everything production writes, as one comparable text.
     QString produced()
@@ -164,7 +241,6 @@ TEST_F(ProductionAtSale, AFailureAfterProductionLeavesNoRunAndTheDeleteRemovesTh
 // save takes over the other's.
 TEST_F(ProductionAtSale, TwoWorkstationsEachKeepTheirOwnRuns)
 {
-    // Each invoice is saved once first, then both are saved again at once.
     Tfactor &f = headerOnly();
     producing(1, 3);
     const int first = saved(f);
@@ -174,62 +250,8 @@ TEST_F(ProductionAtSale, TwoWorkstationsEachKeepTheirOwnRuns)
     const QString firstRun = runs(first), secondRun = runs(second);
     ASSERT_NE(firstRun, secondRun);
 
-    const QString path = value("SELECT current_setting('search_path')").toString();
-    const QString main = mainConnection().connectionName();
-    std::atomic<int> ready = 0;
-    QString failures[2];
-    const int numbers[2] = {first, second};
-    const double quantities[2] = {3, 2};
-    std::thread stations[2];
-    for (int s = 0; s < 2; ++s)
-        stations[s] = std::thread([&, s] {
-            const QString name = QStringLiteral("production_station_%1").arg(s);
-            {
-                QSqlDatabase db = QSqlDatabase::cloneDatabase(main, name);
-                if (!db.open()) {
-                    failures[s] = db.lastError().text();
-                    return;
-                }
-                saleWorkstation(db, path);
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("INSERT INTO tmp_factordtl (id, iskala, kalacode, meg, gey, mabkol, anbarcode, comment, tolidsanad) "
-                                      "VALUES (1, 1, %1, %2, 5000, %3, 1, '', %4)")
-                           .arg(kProduct)
-                           .arg(quantities[s])
-                           .arg(quantities[s] * 5000)
-                           .arg(kFormula));
-                InvoicePosting::SaveCall call;
-                call.oldNumFact = QString::number(numbers[s]);
-                call.numFact = QString::number(numbers[s]);
-                call.codeName = 5;
-                call.date1 = QString::fromLatin1(kDate);
-                call.mabkol = Money::fromWhole(qint64(quantities[s] * 5000));
-                ++ready;
-                while (ready < 2)
-                    std::this_thread::yield();
-                q.exec(QStringLiteral("BEGIN"));
-                {
-                    Postings::Scope scope(db);
-                    const InvoicePosting::Outcome out = InvoicePosting::save(db, call);
-                    QString error = out.serverError + out.error;
-                    RunStorage::SaleRuns runs(db, scope, numbers[s], numbers[s], QString::fromLatin1(kDate), 0);
-                    if (error.isEmpty() && runs.begin(&error) && runs.produce(kFormula, kProduct, quantities[s], 1, &error) > 0
-                        && runs.finish(&error) && scope.commit(&error) && q.exec(QStringLiteral("COMMIT")))
-                        error.clear();
-                    else {
-                        scope.rollback();
-                        q.exec(QStringLiteral("ROLLBACK"));
-                        failures[s] = error.isEmpty() ? QStringLiteral("failed") : error;
-                    }
-                }
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    for (std::thread &t : stations)
-        t.join();
-    for (const QString &failure : failures)
-        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QStringList failures = saveAtOnce({{first, kProduct, 3, true}, {second, kProduct, 2, true}}, 3);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     EXPECT_EQ(runs(first), firstRun);
     EXPECT_EQ(runs(second), secondRun);
     EXPECT_EQ(value("SELECT count(*) FROM tole").toInt(), 2);
@@ -237,4 +259,23 @@ TEST_F(ProductionAtSale, TwoWorkstationsEachKeepTheirOwnRuns)
     EXPECT_EQ(value("SELECT string_agg(numfk || ':' || megs, ',' ORDER BY numfk) FROM kardex_an WHERE va = 't'").toString(),
               QStringLiteral("%1:6,%2:4").arg(firstRun, secondRun));
     EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 3").toDouble(), 30);
+}
+
+// One workstation produces the product from the material while another sells the material and
+// the product: the producing save takes the material's card with its own goods' before its procedure
+// writes, so neither waits for the other in a cycle.
+TEST_F(ProductionAtSale, AProducingSaveAndASaleOfItsMaterialNeverDeadlock)
+{
+    Tfactor &f = headerOnly();
+    producing(1, 1);
+    const int producer = saved(f);
+    Tfactor &g = headerOnly();
+    line({.id = 1, .kalacode = kMaterial, .comment = QStringLiteral("ماده الف"), .meg = 1, .gey = "5000", .anbar = 1});
+    line({.id = 2, .kalacode = kProduct, .comment = QStringLiteral("محصول"), .meg = 1, .gey = "5000", .anbar = 1});
+    const int seller = saved(g);
+    const QStringList failures = saveAtOnce({{producer, kProduct, 1, true}, {seller, kMaterial, 1, false, kProduct}}, 10);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    // 40, less 2 for the run and 1 sold.
+    EXPECT_EQ(value("SELECT mogod FROM kala WHERE code = 3").toDouble(), 37);
+    EXPECT_EQ(value("SELECT count(*) FROM tole").toInt(), 1);
 }
