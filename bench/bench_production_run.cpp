@@ -55,13 +55,33 @@ int main(int argc, char **argv)
     run.quantity = 4;
     run.productWarehouse = 1;
     ok = RunStorage::compute(db, run) && run.materials.size() == kMaterials;
-    const double stored = bench::medianMs(runs, [&] {
+    // Each timing from the same card: the runs written before are removed and the running
+    // columns written again, untimed.
+    const auto reset = [&] {
+        ok = bench::run(db, QStringLiteral("BEGIN; DELETE FROM kardex_an WHERE va IN ('T', 't'); DELETE FROM kol; "
+                                           "DELETE FROM kartex; DELETE FROM tole; "
+                                           "SELECT kardex_write_running(stock_card_goods()); COMMIT"))
+             && ok;
+    };
+    const auto timed = [&](const std::function<void()> &work) {
+        std::vector<double> ms;
+        QElapsedTimer timer;
+        for (int i = 0; i < runs; ++i) {
+            reset();
+            timer.restart();
+            work();
+            ms.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double stored = timed([&] {
         RunStorage::Run r = run;
         ok = RunStorage::store(db, r, false).ok() && ok;
     });
 
     // The same run by hand: each material's cost from its recount, then one INSERT per table.
-    const double byHand = bench::medianMs(runs, [&] {
+    const double byHand = timed([&] {
         QSqlQuery q(db);
         ok = q.exec(QStringLiteral("BEGIN")) && ok;
         QStringList costs;

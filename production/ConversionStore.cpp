@@ -151,24 +151,25 @@ Outcome save(QSqlDatabase db, Document &d)
     const Money value = SqlValues::moneyOrZero(
         SqlRun::scalar(db, QStringLiteral("SELECT round(?::numeric * ?::numeric, 4)::text"), {SqlValues::bind(unit), QString::number(*d.megt, 'g', 15)}));
     const QString number = QString::number(d.code);
-    Postings::StockRow in;
-    in.codekala = d.produced;
-    in.codanbar = d.warehouseIn;
-    in.codename = kParty;
-    in.date1 = d.date;
-    in.sharh = QStringLiteral("سند تبديل ") + number + QStringLiteral("از كد ") + QString::number(d.consumed) + QLatin1Char(' ') + d.sharh;
-    in.megv = *d.megt;
-    in.geyv = unit;
-    in.mabv = value;
-    Postings::StockRow outRow;
-    outRow.codekala = d.consumed;
-    outRow.codanbar = d.warehouseOut;
-    outRow.codename = kParty;
-    outRow.date1 = d.date;
-    outRow.sharh = QStringLiteral("سند تبديل كالا ") + number + QStringLiteral("به كد ") + QString::number(d.produced) + QLatin1Char(' ') + d.sharh;
-    outRow.megs = *d.megm;
-    outRow.geys = unit;
-    outRow.mabs = value;
+    // The produced goods in and the consumed goods out, both at the produced unit cost.
+    const auto row = [&](int goods, int warehouse, const QString &sharh, bool in) {
+        Postings::StockRow r;
+        r.codekala = goods;
+        r.codanbar = warehouse;
+        r.codename = kParty;
+        r.date1 = d.date;
+        r.sharh = sharh;
+        (in ? r.megv : r.megs) = in ? *d.megt : *d.megm;
+        (in ? r.geyv : r.geys) = unit;
+        (in ? r.mabv : r.mabs) = value;
+        return r;
+    };
+    const Postings::StockRow in = row(d.produced, d.warehouseIn, QStringLiteral("سند تبديل ") + number + QStringLiteral("از كد ")
+                                                                     + QString::number(d.consumed) + QLatin1Char(' ') + d.sharh,
+                                      true);
+    const Postings::StockRow outRow = row(d.consumed, d.warehouseOut, QStringLiteral("سند تبديل كالا ") + number + QStringLiteral("به كد ")
+                                                                          + QString::number(d.produced) + QLatin1Char(' ') + d.sharh,
+                                          false);
     for (const auto &[kind, row] : {std::pair{"d", in}, std::pair{"c", outRow}})
         if (const Postings::Outcome o = scope.stock({.va = QString::fromLatin1(kind), .numfk = d.code}, {row}); !o.ok()) {
             out.error = o.error;
