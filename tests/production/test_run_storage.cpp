@@ -3,7 +3,9 @@
 // refuse, a shortage, and another workstation selling a material between the editor's check and
 // the store.
 #include "ProductionFixture.h"
+#include "core/db/Postings.h"
 #include "core/db/StockValuation.h"
+#include "core/db/Transaction.h"
 #include "production/RunStorage.h"
 #include "support/HeldWork.h"
 
@@ -222,4 +224,25 @@ TEST_F(RunStore, AnotherWorkstationsSaleBetweenTheCheckAndTheStoreIsCounted)
     ASSERT_GT(stored(smaller, true), 0);
     EXPECT_EQ(smaller.materials[0].stockBefore, 5);
     EXPECT_EQ(smaller.materials[0].stockAfter, 1);
+}
+
+// A producing line of quantity 0 at sale writes no run; a line of the sale takes the material's
+// cost from the whole card and its warehouse from the formula.
+TEST_F(RunStore, ASaleLineOfNothingProducesNothing)
+{
+    QSqlDatabase db = mainConnection();
+    Transaction work(db);
+    Postings::Scope scope(db);
+    RunStorage::SaleRuns runs(db, scope, 500, 0, QString::fromLatin1(kRunDate));
+    QString error;
+    ASSERT_TRUE(runs.begin(&error)) << error.toStdString();
+    EXPECT_EQ(runs.produce(4, 10, 0, 2, &error), 0);
+    const int code = runs.produce(4, 10, 1, 2, &error);
+    ASSERT_GT(code, 0) << error.toStdString();
+    ASSERT_TRUE(runs.finish(&error));
+    EXPECT_EQ(runs.codes(), QString::number(code));
+    ASSERT_TRUE(scope.commit(&error) && work.commit()) << error.toStdString();
+    EXPECT_EQ(count("tole"), 1);
+    EXPECT_EQ(stockRows(code), "T:10:1:2500.0000:2500.0000:0:0.0000:0.0000:2 t:1:0:0.0000:0.0000:2:1000.0000:2000.0000:1");
+    EXPECT_EQ(text(QStringLiteral("concat_ws(':', va, gey) FROM tole WHERE code = %1").arg(code)), "500:2500.0000");
 }
