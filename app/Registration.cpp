@@ -9,6 +9,7 @@
 #include "goods/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
+#include "production/Registration.h"
 #include "reports/Registration.h"
 #include "purchases/Registration.h"
 #include "sales/Registration.h"
@@ -48,4 +49,5 @@ void registerSubsystems()
     registerTreasuryExpenses();
     registerSales();
     registerPurchases();
+    registerProduction();
 }

@@ -256,7 +256,7 @@ void Tfactor_fast::openLineEditor(int idkey)
     EditorNewRow = idkey == 0;
     editorLine = idkey;
     for (QString *box : {&cod_k, &n_k, &meg, &gey_, &Edit13, &edtvizitor, &Edttakhfifforosh, &Edttakhfifforosh_, &edtmodat,
-                         &Label14, &Label15})
+                         &Label14, &Label15, &Label16})
         box->clear();
     gey_Items.clear();
     chtolid = false;
@@ -314,12 +314,34 @@ void Tfactor_fast::cod_kExit()
     sabt_kala();
 }
 
+namespace {
+// The first production formula of a goods item, 0 when it has none.
+int firstFormula(QSqlDatabase &db, int goods)
+{
+    return goods > 0 ? SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(min(code), 0) FROM tol WHERE codk = ?"), {goods}).toInt() : 0;
+}
+}
+
+void Tfactor_fast::TolidDef()
+{
+    ProductionDocNo = 0;
+    QSqlDatabase db = connection();
+    const int formula = firstFormula(db, cod_k.trimmed().toInt());
+    const bool produces = formula > 0 && Permissions::allowed(kFlag148SalesSaveAutomaticProductionInSale);
+    setShown(QStringLiteral("chtolid"), produces);
+    chtolid = produces;
+    if (produces)
+        ProductionDocNo = formula;
+}
+
 void Tfactor_fast::sabt_kala()
 {
     const int code = cod_k.trimmed().toInt();
     if (code == 0) {
         cod_k.clear();
         n_k.clear();
+        Label16.clear();
+        TolidDef();
         emit changed();
         return;
     }
@@ -329,6 +351,8 @@ void Tfactor_fast::sabt_kala()
         tell(kFastNoGoods, 1);
         cod_k.clear();
         n_k.clear();
+        Label16.clear();
+        TolidDef();
         focus(QStringLiteral("cod_k"));
         emit changed();
         return;
@@ -340,7 +364,40 @@ void Tfactor_fast::sabt_kala()
     n_k = g.name;
     Label14 = g.unit;
     Label15 = grouped(g.geyk);
+    ShowLastSaleToBuyer();
+    TolidDef();
     emit changed();
+}
+
+void Tfactor_fast::ShowLastSaleToBuyer()
+{
+    const QString buyerText = cod_n.trimmed();
+    if (buyerText.isEmpty() || buyerText == QLatin1String("0"))
+        return;
+    const int buyer = buyerText.toInt(), goods = cod_k.trimmed().toInt();
+    Label16.clear();
+    if (buyer <= 0 || goods <= 0)
+        return;
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q,
+                      QStringLiteral("SELECT t.date1, COALESCE(o.gey, 0)::text, COALESCE(o.tol, 0) FROM fact t "
+                                     "JOIN facto o ON o.numfact = t.numfact WHERE t.codename = ? AND o.codekala = ? "
+                                     "AND t.numfact <> ? ORDER BY t.date1 DESC, t.numfact DESC LIMIT 1"),
+                      {buyer, goods, numfactor.trimmed().toInt()})
+        || !q.next())
+        return;
+    const Money price = SqlValues::moneyOrZero(q.value(1));
+    const double discount = q.value(2).toDouble();
+    Label16 = q.value(0).toString().trimmed();
+    if (price > Money())
+        Label16 += QLatin1Char(' ') + grouped(price);
+    if (discount > 0)
+        Label16 += QStringLiteral(" ، تخفيف : ") + QString::number(discount) + QLatin1Char('%');
+    if (Permissions::allowed(kFlag147SalesSalePricePricePreviousCustomer)) {
+        gey_ = grouped(price);
+        Panel44 = QStringLiteral("آخرين قيمت");
+    }
 }
 
 void Tfactor_fast::l_kClick()
@@ -554,7 +611,7 @@ void Tfactor_fast::btnsabtClick()
     }
     ProductionDocNo = 0;
     if (g.formula && Permissions::allowed(kFlag148SalesSaveAutomaticProductionInSale))
-        ProductionDocNo = SqlRun::scalar(db, QStringLiteral("SELECT min(code) FROM tol WHERE codk = ?"), {goods}).toInt();
+        ProductionDocNo = firstFormula(db, goods);
     const double quantity = fastQuantityOf(edtmeg);
     if (!g.formula && stockRefuses(goods, quantity))
         return;

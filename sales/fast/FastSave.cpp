@@ -19,6 +19,7 @@
 #include "core/db/dataAudit.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
+#include "production/RunStorage.h"
 #include "sales/fast/FastCodes.h"
 #include "sales/fast/FastFigures.h"
 #include "sales/fast/FastPosting.h"
@@ -445,6 +446,13 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         }
         InvoicePosting::touchOwners(db, scope, int(run.old));
     }
+    // The cards the procedure locks (its old and new goods), with those production writes.
+    if (!RunStorage::lockForSale(db,
+                                 QStringLiteral("SELECT o.codekala FROM facto o WHERE o.numfact = ? AND o.codekala > 0 "
+                                                "UNION SELECT d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0"),
+                                 {run.old}, QStringLiteral("SELECT d.zarf::int FROM tmp_fast_fact_dtl d WHERE d.zarf > 0 AND d.codekala > 0"),
+                                 int(run.old), &error))
+        return failed(error);
     const int series = setting(kSetting473InvoiceSeries).trimmed() == QLatin1String("1") ? Shseri_edt.trimmed().toInt() : 0;
     const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT savesellfactor_fast_number(?, ?, ?)"),
                                           {numfactorold, numfactor.trimmed().toInt(), series}, &error);
@@ -507,6 +515,23 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
         return Refusal::stop(posted.error, 1, focusBy.value(posted.indexFocus));
     }
     run.n = posted.oldNumFactt.toInt();
+    // Production at sale: a run per line that names a formula, this invoice's runs reused.
+    {
+        RunStorage::SaleRuns runs(db, scope, run.n, int(run.old), edit_date);
+        if (!runs.begin(&error))
+            return failed(error);
+        QSqlQuery lines(db);
+        if (!SqlRun::exec(lines,
+                          QStringLiteral("SELECT zarf::int, codekala, meg, codanbar FROM tmp_fast_fact_dtl "
+                                         "WHERE zarf > 0 AND codekala > 0 ORDER BY idkey"),
+                          {}, &error))
+            return failed(error);
+        while (lines.next())
+            if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)
+                return failed(error);
+        if (!runs.finish(&error))
+            return failed(error);
+    }
     // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0. The event last.
     InvoicePosting::touchOwners(db, scope, run.n);
     if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))

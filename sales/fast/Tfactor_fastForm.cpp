@@ -123,6 +123,7 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         label(QStringLiteral("n_k"), &F::n_k).in(E).at(0, 2, 1, 3),
         label(QStringLiteral("Label14"), &F::Label14).caption(QStringLiteral("واحد")).in(E).at(0, 6),
         label(QStringLiteral("Label15"), &F::Label15).caption(QStringLiteral("F3 قيمت خريد")).flags(ValuesRight).in(E).at(0, 8),
+        label(QStringLiteral("Label16"), &F::Label16).in(E).at(3, 4, 1, 3),
         edit(QStringLiteral("meg"), &F::meg, 12).caption(QStringLiteral("مقدار")).flags(Highlight).in(E).at(1, 0).exit(&F::megExit),
         combo(QStringLiteral("gey_"), &F::gey_).items(&F::gey_Items).flags(Editable).caption(QString(), QStringLiteral("Panel44")).in(E).at(1, 2)
             .exit(&F::gey_Change),

@@ -135,6 +135,10 @@ public:
     void openLineEditor(int idkey);
     void cod_kExit();
     void sabt_kala();
+    // The hint of the buyer's last purchase of the edited goods (flag 147: its price offered).
+    void ShowLastSaleToBuyer();
+    // Whether the edited line produces its goods at sale: its goods' first formula, with flag 148.
+    void TolidDef();
     void l_kClick();
     void megExit();
     void gey_Change();
@@ -207,6 +211,8 @@ public:
     // The line editor panel_kala.
     QString cod_k, n_k, meg, gey_, Panel44, edtcodanbar, nameanbar, Edit13, edtvizitor, Edttakhfifforosh,
         Edttakhfifforosh_, edtmodat, Label14, Label15;
+    // The buyer's last purchase of the edited goods: its date, price and discount.
+    QString Label16;
     QStringList gey_Items;
     int gey_Index = 0;
     bool chtolid = false;

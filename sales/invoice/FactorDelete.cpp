@@ -15,6 +15,7 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
 #include "core/values/SolarCalendar.h"
+#include "production/RunStorage.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePosting.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
@@ -259,10 +260,20 @@ Tfactor::Refusal Tfactor::deleteInOneTransaction(DeleteRun &run)
     run.scope = &scope;
     InvoicePosting::touchOwners(db, scope, int(n));
     SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_delkey"));
+    // The goods of its production runs, whose stock the procedure's removal of the runs changes.
+    QList<int> produced;
+    if (!RunStorage::saleRunGoods(db, int(n), produced, &run.error)) {
+        scope.rollback();
+        return fail(run.error);
+    }
     const InvoicePosting::Outcome out = InvoicePosting::remove(db, session().SoftwareType, n, cod_n, CurrentUserName, run.reason, solar::today());
     if (!out.ran) {
         scope.rollback();
         return fail(out.serverError);
+    }
+    if (out.error.isEmpty() && !RunStorage::recountGoods(db, produced, &run.error)) {
+        scope.rollback();
+        return fail(run.error);
     }
     if (!out.error.isEmpty()) {
         scope.rollback();
@@ -340,6 +351,7 @@ void Tfactor::deleteShown(DeleteRun &run)
     if (data)
         data->FactorEvent(11, int(run.n), QStringLiteral("حذف فاکتور"));
     InvoicePosting::releaseFreedNumbers();
+    RunStorage::releaseFreedCodes(connection());
     const QString shownNumber = numfactor;
     clearfac();
     makeInvoiceTables();

@@ -369,6 +369,8 @@ public:
     bool Error = false, Errors = false;
     // The result a caller that opened the form reads when it closes: 0 none, 1 OK.
     int ModalResult = 0;
+    // The production runs the last save wrote, "," between them.
+    QString codetolid_;
     QString str_scale;
 
     // Saved numbers of the invoice shown (0 when not a number).
@@ -548,6 +550,7 @@ private:
     Refusal savePosting(SaveRun &run);
     Refusal saveFollowers(SaveRun &run);
     Refusal savePayments(SaveRun &run);
+    Refusal saveProduction(SaveRun &run);
     Refusal saveDataSteps(SaveRun &run);
     Refusal saveCommit(SaveRun &run);
     void saveShown(SaveRun &run);

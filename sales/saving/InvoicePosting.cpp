@@ -3,6 +3,7 @@
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "production/RunStorage.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,6 +136,18 @@ void releaseFreedNumbers()
                {"kardex_an", "num"}, {"oldobject", "id"}, {"facto", "num"},    {"dara", "code"}};
     for (const auto &i : ids)
         TFmain::set_ide(QString::fromLatin1(i.table), QString::fromLatin1(i.column));
+}
+
+bool lockCards(QSqlDatabase db, qint64 storedNumber, QString *error)
+{
+    return RunStorage::lockForSale(db,
+                                   QStringLiteral("SELECT o.codekala FROM facto o WHERE o.numfact = ? "
+                                                  "UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = ? "
+                                                  "UNION SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1 "
+                                                  "UNION SELECT d.kalacodem FROM tmp_factordtl d WHERE d.iskala = 1"),
+                                   {storedNumber, storedNumber},
+                                   QStringLiteral("SELECT d.tolidsanad FROM tmp_factordtl d WHERE d.iskala = 1 AND d.tolidsanad > 0"),
+                                   int(storedNumber), error);
 }
 
 }

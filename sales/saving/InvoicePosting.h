@@ -53,6 +53,9 @@ Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText
 // The owners of the invoice's kol rows (buyer, marketers, addition persons, freight payee, ...),
 // touched in the scope so that each one's stored balance is refreshed with the commit.
 void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number);
+// Before save(): the stock cards the procedure locks (the stored invoice's goods and the working
+// table's) with those its production at sale writes, at once (RunStorage::lockForSale).
+bool lockCards(QSqlDatabase db, qint64 storedNumber, QString *error = nullptr);
 // After a delete's commit: the numbers it freed are given out again where no session holds a row.
 void releaseFreedNumbers();
 // Status 4: a deleted invoice's lines into tmp_factordtl.

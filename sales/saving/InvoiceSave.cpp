@@ -22,6 +22,7 @@
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Wait.h"
+#include "production/RunStorage.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/Settings.h"
 #include "core/db/FlagCodes.h"
@@ -425,7 +426,7 @@ Tfactor::Refusal Tfactor::saveInOneTransaction(SaveRun &run)
     if (!run.work->began())
         return Refusal::stop(kSaveFailed + run.db.lastError().text(), 1, true);
     for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::savePayments,
-                            &Tfactor::saveDataSteps, &Tfactor::saveCommit})
+                            &Tfactor::saveProduction, &Tfactor::saveDataSteps, &Tfactor::saveCommit})
         if (const Refusal r = (this->*step)(run); r.stops) {
             run.rollback();
             return r;
@@ -461,6 +462,10 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
     run.scope = std::make_unique<Postings::Scope>(run.db);
     if (run.saved)
         InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
+    // The cards the procedure locks (its old and new goods), with those production writes.
+    QString error;
+    if (!InvoicePosting::lockCards(run.db, run.saved, &error))
+        return SaveRun::failed(error);
     return Refusal::goOn();
 }
 
@@ -590,7 +595,6 @@ Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
 }
 
 // Income lines, old-model cheques, transfers and cards, coupons, cash paid out, marketers.
-// Production at sale is finished by its own work; the runs of this invoice stay as they are.
 Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
 {
     InvoicePayments::Context pay;
@@ -620,6 +624,29 @@ Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
     if (settingOn(kSetting25InvoiceVisitor) && settingOn(kSetting324VisitorCount) && !IsOneVisitor
         && !SaveTmpVisitors(run.n, scope, &error))
         return SaveRun::failed(error);
+    return Refusal::goOn();
+}
+
+// Production at sale: this invoice's runs taken and marked free, one run per line that names a
+// formula (reusing them in code order), the ones left over deleted.
+Tfactor::Refusal Tfactor::saveProduction(SaveRun &run)
+{
+    RunStorage::SaleRuns runs(run.db, *run.scope, run.n, int(run.saved), edit_date);
+    QString error;
+    if (!runs.begin(&error))
+        return SaveRun::failed(error);
+    QSqlQuery lines(run.db);
+    if (!SqlRun::exec(lines,
+                      QStringLiteral("SELECT tolidsanad, kalacode, meg, anbarcode FROM tmp_factordtl "
+                                     "WHERE iskala = 1 AND tolidsanad > 0 AND kalacode > 0 ORDER BY id"),
+                      {}, &error))
+        return SaveRun::failed(error);
+    while (lines.next())
+        if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)
+            return SaveRun::failed(error);
+    if (!runs.finish(&error))
+        return SaveRun::failed(error);
+    codetolid_ = runs.codes();
     return Refusal::goOn();
 }
 
@@ -740,16 +767,21 @@ bool Tfactor::deleteInvoice(qint64 savedNumber, const QString &reason)
     Transaction work(db);
     Postings::Scope scope(db);
     InvoicePosting::touchOwners(db, scope, int(savedNumber));
+    QList<int> produced;
+    QString error;
+    const bool runGoods = RunStorage::saleRunGoods(db, int(savedNumber), produced, &error);
     const InvoicePosting::Outcome out =
         InvoicePosting::remove(db, session().SoftwareType, savedNumber, cod_n, CurrentUserName, reason, edit_date);
-    QString error = out.serverError;
-    if (!out.ran || !scope.commit(&error) || !work.commit()) {
+    if (runGoods)
+        error = out.serverError;
+    if (!runGoods || !out.ran || !RunStorage::recountGoods(db, produced, &error) || !scope.commit(&error) || !work.commit()) {
         scope.rollback();
         work.rollback();
         tell(QStringLiteral("خطا در حذف فاکتور. ") + error, 1);
         return false;
     }
     InvoicePosting::releaseFreedNumbers();
+    RunStorage::releaseFreedCodes(db);
     return true;
 }
 

@@ -1,0 +1,4 @@
+// The production subsystem's forms.
+#pragma once
+
+void registerProduction();

@@ -1,0 +1,25 @@
+// The production formulas' view: a thin window over Ttolid, its search, lists and editor a table;
+// the editor's raw-material and person rows grids whose cells the controller takes as typed.
+#pragma once
+
+#include "core/ui/BoundForm.h"
+#include "production/tolid.h"
+
+class QTableView;
+class QTableWidget;
+
+class TtolidForm : public TBoundForm<Ttolid> {
+    Q_OBJECT
+public:
+    explicit TtolidForm(Ttolid &controller, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillEditorGrids();
+    std::function<void()> whenEnabled(const char *button, void (Ttolid::*step)());
+    QTableView *grid = nullptr, *linesGrid = nullptr, *personsGrid = nullptr;
+    QTableWidget *materialsGrid = nullptr, *peopleGrid = nullptr;
+    bool filling_ = false;
+};
