@@ -3,6 +3,7 @@
 #include "companies/forosh1.h"
 #include "companies/forosh1Form.h"
 #include "companies/TfrmbackupForm.h"
+#include "companies/Update_FRMForm.h"
 #include "companies/frmbackup.h"
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
@@ -76,6 +77,8 @@ void registerCompanyRegister()
 void registerCompanies()
 {
     registerCompanyRegister();
+    registerRefreshView();
+    Tforosh1::restartProgram = [] { TFmain::RestartThisApp(); };
     FormRegistry::registerDocument<Tfrmbackup, TfrmbackupForm>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
                                                               [](Tfrmbackup &f, const FormRegistry::Setup &s) {
                                                                   if (s.value(QStringLiteral("objHasMsg")) == QLatin1String("True"))
