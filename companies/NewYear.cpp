@@ -1,7 +1,9 @@
 #include "companies/NewYear.h"
 #include "core/db/SchemaName.h"
 #include "core/db/SqlRun.h"
+#include "core/db/Session.h"
 #include "treasury/paid/checkbooks/ChequeBook.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -424,9 +426,18 @@ bool run(QSqlDatabase db, const Context &c, const Choices &choices, const std::f
          && (!carries(B::Consignment) || s.routine("year_open_consignment", {c.start})) && s.tables(10);
     if (ok)
         mark();
+    // The cheque models date the first receipt of an opening cheque at the fiscal year's start:
+    // the new year's while its cheques are saved.
+    struct NewYearStart {
+        QString saved = session().FiscalStartDate;
+        explicit NewYearStart(const QString &start) { session().FiscalStartDate = start; }
+        ~NewYearStart() { session().FiscalStartDate = saved; }
+    } newYearStart(c.start);
     if (ok && carries(B::ReceivedCheques)) {
-        // Received cheques of the old tables; the cheque model of the new tables has no carry of its own yet.
-        ok = s.routine("year_open_received_cheques");
+        ok = c.oldChequeMethod ? s.routine("year_open_received_cheques")
+                               : s.lines("checkque_daryafti", TCheckque_daryafti::SalmaliFromOldChecksTable(c.start, c.source, c.target, db))
+                                     && s.lines("checkque_daryafti",
+                                                TCheckque_daryafti::SalmaliFromNewChecksTable(c.start, c.source, c.target, db));
     }
     if (ok)
         mark();

@@ -4,6 +4,7 @@
 #include "CompaniesFixture.h"
 #include "companies/NewYear.h"
 #include "companies/Update_FRM.h"
+#include "treasury/received/cheques/Checkque_daryafti.h"
 #include "core/db/Globals.h"
 #include "schema/CompanySchemas.h"
 #include "support/MessageAnswers.h"
@@ -201,14 +202,16 @@ TEST_F(NewYearTest, TheRunCarriesEveryOpeningIntoTheNewCompanyInOneTransaction)
               "0:1000:0 1:-100:5");
     EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', tafcode, bed::int, sharh), ' ' ORDER BY tafcode) FROM hesab2.kol WHERE noa = 's'"),
               "0:1000:حساب اول دوره صندوق 5:0:حساب اول دوره صندوق");
-    // Received cheques in hand and at a bank, numbered anew, with their ledger rows; the collected one stays.
-    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', num_chek, mab::int, pas, noa_sa, n_sa, sharh), ' ' ORDER BY num_chek) FROM hesab2.chek"),
-              "111:1000:m:z:0:چك اول دوره  ، نزد صندوق 222:2000:v:z:0:چك اول دوره  ، در بانک");
-    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', k.codkol, k.noa, k.va, k.n_sanad, k.date1, k.bed::int), ' ' ORDER BY k.codkol DESC, k.noa, k.date1) "
-                   "FROM hesab2.kol k JOIN hesab2.chek c ON c.num_ch = k.cod_n WHERE k.va IN ('b', 'z')"),
-              "601:d:b:0:1404/03/01:2000 3:b:b:601:1404/03/01:2000 1:b:z:0:1403/11/01:1000 1:b:z:0:1403/11/02:2000");
-    EXPECT_EQ(rows("SELECT sharh FROM hesab2.kol WHERE codkol = 1 AND va = 'z' AND bed = 2000"),
-              rows("SELECT 'چك وارده(' || num_ch || ')1404/03/01ش222' FROM hesab2.chek WHERE num_chek = '222'"));
+    // Received cheques in hand and at a bank into the cheque model, as opening cheques whose first
+    // receipt is dated the new year's start; the collected one stays.
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', checknumber, mabcheck::int, statusinitialcheck, statuscurrentcheck, isavaldoreh, "
+                   "getdate, duedate), ' ' ORDER BY checknumber) FROM hesab2.checkque_daryafti"),
+              "111:1000:0:0:1:1403/11/01:1404/02/01 222:2000:1:1:1:1403/11/02:1404/03/01");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', r.dateresid, r.typeresid, coalesce(r.idbank, 0)), ' ' ORDER BY c.checknumber) "
+                   "FROM hesab2.checkque_daryafti c JOIN hesab2.checkque_daryafti_action a ON a.idcheck = c.idcheck "
+                   "JOIN hesab2.checkque_daryafti_resid r ON r.idresid = a.idresid"),
+              "1404/01/01:0:0 1404/01/01:11:601");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.chek").toInt(), 0);
     // The issued cheque into the cheque model of the new year.
     EXPECT_EQ(rows("SELECT concat_ws(':', checknumber, mabcheck::int, idbank, coderecipientperson, isavaldoreh) FROM hesab2.checkque_pardakhti"),
               "5001:700:601:701:1");
@@ -306,6 +309,7 @@ TEST_F(NewYearTest, TheOldChequeMethodCarriesTheOldTablesAndTheChosenBoxesOnly)
     // the coding come along; goods and the units do not.
     ASSERT_TRUE(c.openAdvanced());
     c.choices.click(Box::IssuedCheques, true);
+    c.choices.click(Box::ReceivedCheques, true);
     c.choices.setBalance(Box::CashBoxes, false);
     c.closeAdvanced(true);
     {
@@ -318,7 +322,15 @@ TEST_F(NewYearTest, TheOldChequeMethodCarriesTheOldTablesAndTheChosenBoxesOnly)
               "5001:700:x:0:d:چك اول دوره،اجاره");
     EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', k.codkol, k.noa, k.va, k.bes::int, k.sharh), ' ') FROM hesab2.kol k WHERE k.va = 'p'"),
               rows("SELECT '601:d:p:700:چك صادره(' || code || ')1404/01/20ش5001' FROM hesab2.chek_p"));
-    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.chek").toInt(), 0);
+    // Received cheques of the old tables in hand and at a bank, numbered anew, with their ledger
+    // rows; the collected one stays.
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', num_chek, mab::int, pas, noa_sa, n_sa, sharh), ' ' ORDER BY num_chek) FROM hesab2.chek"),
+              "111:1000:m:z:0:چك اول دوره  ، نزد صندوق 222:2000:v:z:0:چك اول دوره  ، در بانک");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', k.codkol, k.noa, k.va, k.n_sanad, k.date1, k.bed::int), ' ' ORDER BY k.codkol DESC, k.noa, k.date1) "
+                   "FROM hesab2.kol k JOIN hesab2.chek c ON c.num_ch = k.cod_n WHERE k.va IN ('b', 'z')"),
+              "601:d:b:0:1404/03/01:2000 3:b:b:601:1404/03/01:2000 1:b:z:0:1403/11/01:1000 1:b:z:0:1403/11/02:2000");
+    EXPECT_EQ(rows("SELECT sharh FROM hesab2.kol WHERE codkol = 1 AND va = 'z' AND bed = 2000"),
+              rows("SELECT 'چك وارده(' || num_ch || ')1404/03/01ش222' FROM hesab2.chek WHERE num_chek = '222'"));
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kala").toInt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.vahed").toInt(), 0);
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.name_mo WHERE code = 701").toInt(), 1);
@@ -557,6 +569,71 @@ TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
     QTest::qWait(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(help);
+}
+
+}
+
+namespace {
+
+// Received cheques into the cheque model of a new year: which are carried, and in what state.
+TEST_F(NewYearTest, ReceivedChequesOfBothModelsOpenAtTheirLastPlace)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(CompanySchemas::Create_new_Database(db, QStringLiteral("hesab2")));
+    for (const char *schema : {"hesab1", "hesab2"}) {
+        exec(QStringLiteral("INSERT INTO %1.name_mo (code, name) VALUES (701, 'پرداخت کننده'), (702, 'گيرنده')").arg(QLatin1String(schema)));
+        exec(QStringLiteral("INSERT INTO %1.bank (code, name) OVERRIDING SYSTEM VALUE VALUES (601, 'ملت')").arg(QLatin1String(schema)));
+    }
+    struct Cheque {
+        const char *number;
+        int state;          // statuscurrentcheck
+        const char *due;
+        int kind;           // the latest receipt's typeresid, -1 for none
+        int bank, person, expense;
+    };
+    const Cheque cheques[] = {
+        {"A-at-bank", 1, "1404/05/01", 2, 601, 0, 0},
+        {"B-spent-due-before", 4, "1403/12/01", 6, 0, 702, 0},
+        {"C-spent-due-after", 4, "1404/02/01", 6, 0, 702, 0},
+        {"D-spent-to-expense", 4, "1404/02/01", 6, 0, 0, 5},
+        {"E-bounced", 5, "1404/03/01", 5, 0, 0, 0},
+        {"F-in-hand", 0, "1404/03/01", -1, 0, 0, 0},
+        {"G-collected", 2, "1404/03/01", 4, 601, 0, 0},
+    };
+    int id = 0;
+    for (const Cheque &c : cheques) {
+        ++id;
+        exec(QStringLiteral("INSERT INTO checkque_daryafti (idcheck, checknumber, seriesnumber, duedate, getdate, mabcheck, "
+                            "codepayingperson, statuscurrentcheck, statusinitialcheck, isavaldoreh, isinformal) OVERRIDING SYSTEM VALUE "
+                            "VALUES (%1, '%2', '1', '%3', '1403/06/01', 100, 701, %4, 0, 0, 0)")
+                 .arg(id).arg(QLatin1String(c.number), QLatin1String(c.due)).arg(c.state));
+        if (c.kind < 0)
+            continue;
+        exec(QStringLiteral("INSERT INTO checkque_daryafti_resid (idresid, dateresid, typeresid, idbank, idperson, idhazen) "
+                            "OVERRIDING SYSTEM VALUE VALUES (%1, '1403/07/01', %2, %3, %4, %5)")
+                 .arg(id).arg(c.kind).arg(c.bank).arg(c.person).arg(c.expense));
+        exec(QStringLiteral("INSERT INTO checkque_daryafti_action (idresid, idcheck, dateinsert, timeinsert) VALUES (%1, %1, '1403/07/01', '10:00')")
+                 .arg(id));
+    }
+    // The old tables: in hand without a due date (stays), due before it was received, spent and still due.
+    exec("INSERT INTO chek (num_chek, date_d, datch, mab, code_p, pas, karg, saiad_number) VALUES "
+         "('H-no-due', '1403/05/10', '', 10, 701, 'm', 0, ''), ('I-due-early', '1403/05/10', '1403/04/01', 20, 701, 'm', 0, '123456789012'), "
+         "('J-spent', '1403/05/10', '1404/02/01', 30, 701, 'k', 702, ''), ('K-spent-due', '1403/05/10', '1403/11/01', 40, 701, 'k', 702, '')");
+    const QString saved = session().FiscalStartDate;
+    session().FiscalStartDate = kStart;
+    const QStringList failedOld = TCheckque_daryafti::SalmaliFromOldChecksTable(kStart, "hesab1", "hesab2", db);
+    const QStringList failedNew = TCheckque_daryafti::SalmaliFromNewChecksTable(kStart, "hesab1", "hesab2", db);
+    session().FiscalStartDate = saved;
+    exec("SELECT set_config('search_path', 'hesab1, public', false)");
+    EXPECT_TRUE(failedOld.isEmpty()) << failedOld.join('\n').toStdString();
+    EXPECT_TRUE(failedNew.isEmpty()) << failedNew.join('\n').toStdString();
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', c.checknumber, c.statusinitialcheck, c.getdate, coalesce(c.saiadnumber, ''), r.dateresid, "
+                   "coalesce(r.idbank, 0), coalesce(r.idperson, 0)), ' ' ORDER BY c.checknumber) FROM hesab2.checkque_daryafti c "
+                   "JOIN hesab2.checkque_daryafti_action a ON a.idcheck = c.idcheck JOIN hesab2.checkque_daryafti_resid r ON r.idresid = a.idresid"),
+              "A-at-bank:1:1403/06/01::1404/01/01:601:0 C-spent-due-after:3:1403/06/01::1404/01/01:0:702 "
+              "E-bounced:2:1403/06/01::1404/01/01:0:0 F-in-hand:0:1403/06/01::1404/01/01:0:0 "
+              "I-due-early:0:1403/04/01::1404/01/01:0:0 J-spent:3:1403/05/10::1404/01/01:0:702");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.checkque_daryafti WHERE isavaldoreh <> 1").toInt(), 0);
 }
 
 }
