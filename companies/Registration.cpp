@@ -3,7 +3,6 @@
 #include "companies/forosh1.h"
 #include "companies/forosh1Form.h"
 #include "companies/TfrmbackupForm.h"
-#include "companies/Update_FRMForm.h"
 #include "companies/frmbackup.h"
 #include "core/Fmain.h"
 #include "core/FormHooks.h"
@@ -77,7 +76,6 @@ void registerCompanyRegister()
 void registerCompanies()
 {
     registerCompanyRegister();
-    registerRefreshView();
     Tforosh1::restartProgram = [] { TFmain::RestartThisApp(); };
     FormRegistry::registerDocument<Tfrmbackup, TfrmbackupForm>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
                                                               [](Tfrmbackup &f, const FormRegistry::Setup &s) {

@@ -1,5 +1,4 @@
 #include "companies/Update_FRMForm.h"
-#include "core/ui/FormRegistry.h"
 
 TUpdate_FRMForm::TUpdate_FRMForm(TUpdate_FRM &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -21,9 +20,4 @@ TUpdate_FRMForm::TUpdate_FRMForm(TUpdate_FRM &c, QWidget *parent) : TBoundForm(c
         bindWidgetKey(box, Qt::Key_Up, [this] { focusPreviousChild(); });
     }
     resize(360, 260);
-}
-
-void registerRefreshView()
-{
-    FormRegistry::registerView<TUpdate_FRM, TUpdate_FRMForm>(QStringLiteral("TUpdate_FRM"));
 }

@@ -9,5 +9,3 @@ class TUpdate_FRMForm : public TBoundForm<TUpdate_FRM> {
 public:
     explicit TUpdate_FRMForm(TUpdate_FRM &controller, QWidget *parent = nullptr);
 };
-
-void registerRefreshView();

@@ -1,8 +1,7 @@
 #include "companies/forosh1Form.h"
 #include "companies/Salemali_Help_frm.h"
-#include "companies/Update_FRM.h"
-#include "core/ui/FormRegistry.h"
-#include "core/ui/WaitingForms.h"
+#include "companies/Update_FRMForm.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/PictureDialog.h"
@@ -41,8 +40,6 @@ const QStringList kColumns{QStringLiteral("كد شرکت"), QStringLiteral("نا
                            QStringLiteral("تاريخ شروع"), QStringLiteral("تاريخ پايان"), QStringLiteral("کد اقتصادي")};
 constexpr int kEconomicColumn = 8;
 
-// The refresh of a new year's openings: its form may not be registered (see WaitingForms).
-const QString kRefreshForm = QStringLiteral("TUpdate_FRM");
 
 QPixmap logoPicture(const QString &file, const QSize &box)
 {
@@ -503,7 +500,8 @@ void Tforosh1Form::openRefresh()
     TUpdate_FRM refresh;
     if (!controller.refreshTarget(refresh.h1, refresh.h2, refresh.h1_code, refresh.StartDate_EDT))
         return;
-    FormRegistry::runView(kRefreshForm, refresh);
+    TUpdate_FRMForm form(refresh, this);
+    runModal(form);
 }
 
 void Tforosh1Form::fitToMainWindow()
@@ -620,7 +618,6 @@ void Tforosh1Form::showButtons()
     btnChoose->setVisible(controller.Show_Test != 0);
     btnNewYear->setEnabled(controller.canNewYear());
     btnUpdate->setEnabled(controller.canRefresh());
-    WaitingForms::hold(btnUpdate, kRefreshForm);
     btnYearHelp->setEnabled(true);
     btnExit->setEnabled(!controller.editorOpen());
 }

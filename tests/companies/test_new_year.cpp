@@ -637,3 +637,56 @@ TEST_F(NewYearTest, ReceivedChequesOfBothModelsOpenAtTheirLastPlace)
 }
 
 }
+
+#include "companies/Update_FRMForm.h"
+#include "core/ui/ModalHook.h"
+
+namespace {
+
+// F8 on a year made from another opens the refresh; its boxes by keys, F2 runs it and closes it.
+TEST_F(RefreshTest, TheRefreshWindowByKeysFromTheRegister)
+{
+    exec("INSERT INTO hesab1.fo (code, sharh, sal, act, temp02, startdate, enddate) "
+         "VALUES (2, 'سال 1404', '1404', '0', 1, '1404/01/01', '1404/12/29')");
+    exec("INSERT INTO bank (code, name, mog_f, mog_n) OVERRIDING SYSTEM VALUE VALUES (601, 'ملت', 0, 4000)");
+    exec("INSERT INTO hesab2.bank (code, name, mog_f, mog_n) OVERRIDING SYSTEM VALUE VALUES (601, 'ملت', 0, 0)");
+    Tforosh1 c;
+    Tforosh1Form view(c);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.grid->setCurrentCell(0, 0);
+    EXPECT_FALSE(view.btnUpdate->isEnabled());
+    view.grid->setCurrentCell(1, 0);
+    ASSERT_EQ(c.current()->code, 2);
+    EXPECT_TRUE(view.btnUpdate->isEnabled());
+    bool opened = false;
+    setModalHook([&](QDialog &d) {
+        auto *form = qobject_cast<TUpdate_FRMForm *>(&d);
+        EXPECT_TRUE(form);
+        if (!form)
+            return 0;
+        opened = true;
+        form->show();
+        EXPECT_EQ(form->windowTitle(), "بروز رساني");
+        EXPECT_EQ(form->controller.h1, "hesab1");
+        EXPECT_EQ(form->controller.h2, "hesab2");
+        EXPECT_EQ(form->controller.StartDate_EDT, "1404/01/01");
+        QWidget *banks = form->named("chbank");
+        banks->setFocus();
+        QTest::keyClick(banks, Qt::Key_Space);
+        EXPECT_TRUE(form->controller.chbank);
+        EXPECT_TRUE(form->grab().save(KD_ARTIFACTS "/companies_refresh.png"));
+        MessageAnswers answers({kYesAnswer});
+        QTest::keyClick(banks, Qt::Key_F2);
+        EXPECT_EQ(answers.texts(), QStringList{shown("عمليات با موفقيت انجام شد")});
+        return form->result();
+    });
+    QTest::keyClick(view.grid, Qt::Key_F8);
+    installUnexpectedModalGuard();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', codkol, noa, bed::int, bes::int), ' ' ORDER BY codkol DESC) FROM hesab2.kol"),
+              "601:d:4000:0 -3:c:0:4000");
+}
+
+}

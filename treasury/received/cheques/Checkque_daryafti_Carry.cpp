@@ -1,6 +1,7 @@
 // The carry of received cheques into a new fiscal year: the previous year's open cheques, of the
 // old tables and of the class model, saved as opening cheques of the new year's schema.
 #include "core/db/SchemaName.h"
+#include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/TextLog.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
@@ -15,26 +16,6 @@ void carryLogged(QStringList &failed, const QString &line)
 {
     writeTextLog(QStringLiteral("carry-over"), line);
     failed << line;
-}
-
-// The previous year's rows read whole before the saves run their own statements on `db`.
-bool readCarried(QSqlDatabase db, const QString &sql, const QVariantList &args, QList<QSqlRecord> *rows, QString *error)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &a : args)
-        q.addBindValue(a);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        rows->append(q.record());
-    return true;
 }
 
 bool intoNewYear(QSqlDatabase db, const QString &olhesabname, const QString &newHesabnmae, QStringList &failed)
@@ -71,7 +52,7 @@ QStringList TCheckque_daryafti::SalmaliFromNewChecksTable(const QString &dateSal
     QList<QSqlRecord> rows;
     QString error;
     // In hand, at a bank or bounced; spent ones still to fall due. The latest receipt tells where.
-    if (!readCarried(db,
+    if (!SqlRun::records(db,
                      QStringLiteral("SELECT c.idcheck, c.checknumber, c.seriesnumber, c.backnumber, c.getdate, c.duedate, c.bankname, "
                                     "c.shobename, c.saiadnumber, c.accountnumber, c.description, c.keeping_storage, c.mabcheck, "
                                     "c.codepayingperson, c.tafpayingperson, c.isinformal, coalesce(r.idbank, 0) AS idbank, "
@@ -134,7 +115,7 @@ QStringList TCheckque_daryafti::SalmaliFromOldChecksTable(const QString &dateSal
         return failed;
     QList<QSqlRecord> rows;
     QString error;
-    if (!readCarried(db,
+    if (!SqlRun::records(db,
                      QStringLiteral("SELECT num_ch, num_chek, date_d, datch, bank_n, shobe, mab, saiad_number, num_he, code_p, sharh, "
                                     "keeping_storage, pas, coalesce(karg, 0) AS karg FROM %1 "
                                     "WHERE (pas = 'm' AND nullif(btrim(datch), '') IS NOT NULL) OR pas = 'v' OR (pas = 'k' AND datch >= ?) "
