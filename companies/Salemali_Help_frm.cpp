@@ -54,15 +54,27 @@ TSalemali_Help_frm::TSalemali_Help_frm(QWidget *parent) : TFirstForm(parent)
     fade_ = new QTimeLine(kFadeMs, this);
     fade_->setFrameRange(0, 2 * kFadeSegments);
     connect(fade_, &QTimeLine::frameChanged, this, [this, effect](int frame) {
-        // Out to the middle frame, the next picture put in, then in again.
-        if (frame == kFadeSegments)
-            picture->setPixmap(pictureOf(current_));
+        // Out to the middle, the next picture put in (a frame may be passed over), then in again.
+        if (frame >= kFadeSegments && shownPicture_ != current_)
+            putPicture();
         effect->setOpacity(std::abs(frame - kFadeSegments) / double(kFadeSegments));
+    });
+    connect(fade_, &QTimeLine::finished, this, [this, effect] {
+        putPicture();
+        effect->setOpacity(1);
     });
     connect(back, &QPushButton::clicked, this, [this] { next(); });
     connect(forward, &QPushButton::clicked, this, [this] { previous(); });
     bindKey(Qt::Key_Escape, [this] { close(); });
-    picture->setPixmap(pictureOf(0));
+    putPicture();
+}
+
+void TSalemali_Help_frm::putPicture()
+{
+    if (shownPicture_ == current_)
+        return;
+    shownPicture_ = current_;
+    picture->setPixmap(pictureOf(current_));
 }
 
 TSalemali_Help_frm *TSalemali_Help_frm::showShared(QWidget *parent)

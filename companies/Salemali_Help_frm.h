@@ -25,8 +25,10 @@ public:
 
 private:
     void showPicture(int index);
+    void putPicture();
     QPixmap pictureOf(int index) const;
     int current_ = 0;
+    int shownPicture_ = -1;
     QTimeLine *fade_ = nullptr;
 };
 

@@ -560,9 +560,11 @@ TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
     EXPECT_EQ(help->windowTitle(), "آموزش ایجاد سال مالی جدید");
     QTest::mouseClick(view.btnYearHelp, Qt::LeftButton);
     EXPECT_EQ(help.data(), Salemali_Help_frm.data());
+    const QImage first = help->picture->pixmap().toImage();
     QTest::mouseClick(help->findChild<QPushButton *>("btnNext"), Qt::LeftButton);
     EXPECT_EQ(help->current(), 1);
     QTest::qWait(500);
+    EXPECT_NE(help->picture->pixmap().toImage(), first);
     EXPECT_TRUE(help->grab().save(KD_ARTIFACTS "/companies_new_year_help.png"));
     help->activateWindow();
     QTest::keyClick(help, Qt::Key_Escape);
