@@ -692,3 +692,40 @@ TEST_F(RefreshTest, TheRefreshWindowByKeysFromTheRegister)
 }
 
 }
+
+#include "support/SettingsAndFlags.h"
+
+namespace {
+
+// With trade-in goods (setting 372) the editor asks their person: refused without one, a code
+// with no person cleared, and the new year opens the old year's remainder on that person.
+TEST_F(NewYearTest, TradeInGoodsOpenOnThePersonTheEditorAsks)
+{
+    setSetting(372, "1");
+    exec("INSERT INTO name_mo (code, name) VALUES (705, 'خريدار کالاي داغي')");
+    exec("INSERT INTO oldobject (date, comment, entervalue, exitvalue, typesanad, status, percode, price) VALUES "
+         "('1403/02/01', 'ورود', 12, 0, 'B', 0, 705, 0), ('1403/03/01', 'خروج', 0, 5, 'S', 0, 705, 0)");
+    Tforosh1 c;
+    startNewYear(c);
+    EXPECT_TRUE(c.tradeInShown());
+    {
+        MessageAnswers answers({kYesAnswer});
+        EXPECT_FALSE(c.saveEditor());
+        EXPECT_EQ(answers.texts(), QStringList{shown("شخص برای سال مالی کالای داغی مشخص نشده است")});
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab1.fo").toInt(), 1);
+    c.tradeInPerson = 999;
+    EXPECT_FALSE(c.tradeInExit());
+    EXPECT_EQ(c.tradeInPerson, 0);
+    c.tradeInPerson = 705;
+    EXPECT_TRUE(c.tradeInExit());
+    EXPECT_EQ(c.tradeInName, "خريدار کالاي داغي");
+    {
+        MessageAnswers answers({kYesAnswer, kNoAnswer});
+        ASSERT_TRUE(c.saveEditor());
+    }
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', btrim(date), comment, entervalue, exitvalue, typesanad, percode), ' ') FROM hesab2.oldobject"),
+              "اول دوره:ورودی اول دوره:7:0:A:705");
+}
+
+}
