@@ -4,6 +4,7 @@
 #include "CompaniesFixture.h"
 #include "companies/NewYear.h"
 #include "companies/Update_FRM.h"
+#include "core/db/SqlRun.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 #include "core/db/Globals.h"
 #include "schema/CompanySchemas.h"
@@ -726,6 +727,35 @@ TEST_F(NewYearTest, TradeInGoodsOpenOnThePersonTheEditorAsks)
     }
     EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', btrim(date), comment, entervalue, exitvalue, typesanad, percode), ' ') FROM hesab2.oldobject"),
               "اول دوره:ورودی اول دوره:7:0:A:705");
+}
+
+}
+
+namespace {
+
+// Contractor parts, where the production share made their tables: each line's remainder after
+// what the linked production runs took (stock rows "t", lower case only), the parts' transfer
+// notes negated.
+TEST_F(NewYearTest, ContractorPartsCarryWhatTheRunsHaveNotTaken)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(CompanySchemas::Create_new_Database(db, QStringLiteral("hesab2")));
+    for (const char *schema : {"hesab1", "hesab2"}) {
+        const QString s = QString::fromLatin1(schema);
+        exec(QStringLiteral("CREATE TABLE %1.tolid_part_detail (id serial, id_part int, id_kala int, id_anbar int, meg double precision)").arg(s));
+        exec(QStringLiteral("CREATE TABLE %1.tolid_part_connecttotole (code_part int, code_tolid int)").arg(s));
+        exec(QStringLiteral("ALTER TABLE %1.tolid_part_main ADD COLUMN code int").arg(s));
+    }
+    exec("INSERT INTO tolid_part_detail (id_part, id_kala, id_anbar, meg) VALUES (1, 801, 1, 10), (1, 802, 1, 3), (2, 803, 1, 5)");
+    exec("INSERT INTO tolid_part_connecttotole VALUES (1, 55), (2, 56)");
+    exec("INSERT INTO tolid_part_main (code, havaleenbarcode) VALUES (1, 77), (2, 78)");
+    exec("INSERT INTO kardex_an (va, numfk, codekala, codanbar, date1, megv, megs) VALUES "
+         "('t', 55, 801, 1, '1403/05/01', 0, 4), ('T', 55, 802, 1, '1403/05/01', 0, 3), ('t', 56, 803, 1, '1403/05/01', 0, 5)");
+    QString error;
+    ASSERT_TRUE(SqlRun::exec(db, QStringLiteral("SELECT year_open_contractor_parts('hesab1', 'hesab2')"), {}, &error)) << error.toStdString();
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', id_part, id_kala, meg), ' ' ORDER BY id_kala) FROM hesab2.tolid_part_detail"),
+              "1:801:6 1:802:3");
+    EXPECT_EQ(rows("SELECT string_agg(code || ':' || havaleenbarcode, ' ') FROM hesab2.tolid_part_main"), "1:-77");
 }
 
 }
