@@ -474,6 +474,7 @@ bool run(QSqlDatabase db, const Context &c, const Choices &choices, const std::f
                                               .arg(SchemaName::table(c.target, QStringLiteral("setting"))),
                                {}));
     ok = ok && s.tables(16) && s.tables(17) && s.tables(18) && s.tables(19) && s.tables(20)
+         && (c.projectPerson <= 0 || s.routine("year_open_projects", {c.start, c.projectPerson}))
          && (c.tradeInPerson <= 0 || s.routine("year_open_trade_in", {c.tradeInPerson})) && s.tables(22);
     if (ok)
         mark();

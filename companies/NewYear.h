@@ -64,6 +64,7 @@ struct Context {
     QString start;    // the new year's start date, "yyyy/mm/dd"
     bool oldChequeMethod = false;
     int tradeInPerson = 0;
+    int projectPerson = 0;
 };
 
 // Whether both names are company schemas; else false with the names in `error`.

@@ -102,8 +102,13 @@ public:
     bool tradeInShown() const;
     int tradeInPerson = 0;
     QString tradeInName;
-    // Leaving the trade-in person's field: its name, or the field cleared with the cursor in it.
-    bool tradeInExit();
+    // The projects' person, asked when the installation runs the projects trade.
+    bool projectShown() const;
+    int projectPerson = 0;
+    QString projectName;
+    // Leaving a person's field: its name, or the field cleared with the cursor in it.
+    bool tradeInExit() { return personExit(Field::TradeInPerson, tradeInPerson, tradeInName); }
+    bool projectExit() { return personExit(Field::ProjectPerson, projectPerson, projectName); }
     // What the save tells when it ends: "شرکت جدید فعال شود؟" answered; OK activates the new year.
     // Both restart the program (a hook the registration sets).
     static inline std::function<void()> restartProgram;
@@ -166,6 +171,7 @@ private:
     QString startBeforeEdit_;
     bool advanced_ = false;
     bool saveNewYear();
+    bool personExit(Field field, int &code, QString &name);
 };
 
 extern QPointer<Tforosh1> forosh1;

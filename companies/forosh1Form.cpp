@@ -354,14 +354,8 @@ QWidget *Tforosh1Form::buildEditor()
     auto *method = new QButtonGroup(newYearPanel);
     method->addButton(chequeOld);
     method->addButton(chequeNew);
-    tradeInPanel = new QWidget;
-    auto *ti = new QHBoxLayout(tradeInPanel);
-    ti->setContentsMargins(0, 0, 0, 0);
-    auto *tradeIn = makeEdit(Field::TradeInPerson, "tradeInPerson", true);
-    tradeInName = new QLabel;
-    tradeInName->setObjectName(QStringLiteral("tradeInName"));
-    ti->addWidget(new QLabel(QStringLiteral("سال مالی کالای داغی")));
-    ti->addWidget(withName(tradeIn, tradeInName), 1);
+    tradeInPanel = personField(Field::TradeInPerson, "tradeInPerson", QStringLiteral("سال مالی کالای داغی"), tradeInName);
+    projectPanel = personField(Field::ProjectPerson, "projectPerson", QStringLiteral("سال مالی پروژه"), projectName);
     btnAdvanced = new QPushButton(QStringLiteral("پيشرفته F12"));
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     btnAdvanced->setAutoDefault(false);
@@ -369,17 +363,10 @@ QWidget *Tforosh1Form::buildEditor()
     ny->addWidget(chequeNew);
     ny->addWidget(chequeOld);
     ny->addWidget(tradeInPanel, 1);
+    ny->addWidget(projectPanel, 1);
     ny->addWidget(btnAdvanced);
     g->addWidget(newYearPanel, 10, 0, 1, 6);
     connect(chequeOld, &QRadioButton::toggled, this, [this](bool on) { controller.oldChequeMethod = on; });
-    connect(static_cast<TExEdit *>(tradeIn), &TExEdit::exited, this, [this] { leaving(Field::TradeInPerson); });
-    bindWidgetKey(tradeIn, Qt::Key_Plus, [this, tradeIn] {
-        const PickedRow row = Pickers::choose({.kind = PickKind::Person, .callerCode = 11111, .parent = this});
-        if (!row.chosen)
-            return;
-        tradeIn->setText(row.code);
-        leaving(Field::TradeInPerson);
-    });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] {
         gather();
         controller.openAdvanced();
@@ -421,6 +408,33 @@ QWidget *Tforosh1Form::buildEditor()
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { controller.cancelEditor(); });
     return page;
+}
+
+QWidget *Tforosh1Form::personField(Field f, const char *name, const QString &caption, QLabel *&shownName)
+{
+    auto *panel = new QWidget;
+    auto *h = new QHBoxLayout(panel);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *code = new TExEdit;
+    code->setObjectName(QString::fromLatin1(name));
+    code->setMaxLength(CompanyRegister::maxLength(f));
+    code->FilterKind = TExEdit::fkNumber;
+    code->setMaximumWidth(90);
+    fields_.insert(f, code);
+    shownName = new QLabel;
+    shownName->setObjectName(QString::fromLatin1(name) + QStringLiteral("Name"));
+    h->addWidget(new QLabel(caption));
+    h->addWidget(code);
+    h->addWidget(shownName, 1);
+    connect(code, &TExEdit::exited, this, [this, f] { leaving(f); });
+    bindWidgetKey(code, Qt::Key_Plus, [this, code, f] {
+        const PickedRow row = Pickers::choose({.kind = PickKind::Person, .callerCode = 11111, .parent = this});
+        if (!row.chosen)
+            return;
+        code->setText(row.code);
+        leaving(f);
+    });
+    return panel;
 }
 
 QWidget *Tforosh1Form::buildAdvanced()
@@ -597,6 +611,9 @@ void Tforosh1Form::showEditor()
     tradeInPanel->setVisible(controller.tradeInShown());
     field(Field::TradeInPerson)->setText(controller.tradeInPerson > 0 ? QString::number(controller.tradeInPerson) : QString());
     tradeInName->setText(controller.tradeInName);
+    projectPanel->setVisible(controller.projectShown());
+    field(Field::ProjectPerson)->setText(controller.projectPerson > 0 ? QString::number(controller.projectPerson) : QString());
+    projectName->setText(controller.projectName);
     chequeOld->setEnabled(controller.oldChequeMethodAllowed());
     (controller.oldChequeMethod ? chequeOld : chequeNew)->setChecked(true);
     if (controller.advancedOpen()) {
@@ -638,6 +655,7 @@ void Tforosh1Form::gather()
             textOf(row, f)->clear();
     row.readOnly = readOnly->isVisible() && readOnly->isChecked();
     controller.tradeInPerson = field(Field::TradeInPerson)->text().trimmed().toInt();
+    controller.projectPerson = field(Field::ProjectPerson)->text().trimmed().toInt();
 }
 
 void Tforosh1Form::focusOn(Field f)
@@ -661,6 +679,7 @@ void Tforosh1Form::leaving(Field f)
     case Field::Province: controller.provinceExit(); break;
     case Field::City: controller.cityExit(); break;
     case Field::TradeInPerson: controller.tradeInExit(); break;
+    case Field::ProjectPerson: controller.projectExit(); break;
     default: break;
     }
     checking_ = false;

@@ -45,9 +45,9 @@ public:
     // The new-year mode: the advanced panel's boxes and lists, the cheque method, the trade-in
     // person and the run's progress.
     QPushButton *btnAdvanced = nullptr, *btnAdvancedSave = nullptr, *btnAdvancedExit = nullptr;
-    QWidget *newYearPanel = nullptr, *tradeInPanel = nullptr;
+    QWidget *newYearPanel = nullptr, *tradeInPanel = nullptr, *projectPanel = nullptr;
     QRadioButton *chequeOld = nullptr, *chequeNew = nullptr;
-    QLabel *tradeInName = nullptr;
+    QLabel *tradeInName = nullptr, *projectName = nullptr;
     QProgressBar *progress = nullptr;
     QCheckBox *box(NewYear::Box b) const { return boxes_[int(b)]; }
     QComboBox *balanceList(NewYear::Box b) const { return lists_[int(b)]; }
@@ -62,6 +62,8 @@ private:
     QWidget *buildAdvanced();
     void showAdvanced();
     void openRefresh();
+    // A person's code with its name beside it; "+" picks the person.
+    QWidget *personField(Tforosh1::Field f, const char *name, const QString &caption, QLabel *&shownName);
     void showRows();
     void showCurrent();
     void showEditor();

@@ -43,6 +43,11 @@ bool Tforosh1::oldChequeMethodAllowed() const { return !session().UseNewChequeMo
 
 bool Tforosh1::tradeInShown() const { return mode_ == EditorMode::NewYear && SettingHooks::on(kYearTradeIn); }
 
+bool Tforosh1::projectShown() const
+{
+    return mode_ == EditorMode::NewYear && (session().InstallationMode == 4 || session().InstallationMode == 5);
+}
+
 bool Tforosh1::newFiscalYear()
 {
     if (!canNewYear() || session().FiscalYearReadOnly)
@@ -71,8 +76,9 @@ bool Tforosh1::newFiscalYear()
     }
     choices.clear();
     oldChequeMethod = false;
-    tradeInPerson = 0;
+    tradeInPerson = projectPerson = 0;
     tradeInName.clear();
+    projectName.clear();
     advanced_ = false;
     openEditor(EditorMode::NewYear, Field::Name);
     return true;
@@ -96,23 +102,23 @@ void Tforosh1::closeAdvanced(bool chosen)
     emit editorChanged();
 }
 
-bool Tforosh1::tradeInExit()
+bool Tforosh1::personExit(Field field, int &code, QString &name)
 {
-    tradeInName.clear();
-    if (tradeInPerson <= 0) {
-        tradeInPerson = 0;
+    name.clear();
+    if (code <= 0) {
+        code = 0;
         emit editorChanged();
         return true;
     }
     QSqlDatabase db = connection();
-    const QVariant name = SqlRun::scalar(db, QStringLiteral("SELECT name FROM name_mo WHERE code = ?"), {tradeInPerson});
-    if (!name.isValid()) {
-        tradeInPerson = 0;
+    const QVariant found = SqlRun::scalar(db, QStringLiteral("SELECT name FROM name_mo WHERE code = ?"), {code});
+    if (!found.isValid()) {
+        code = 0;
         emit editorChanged();
-        emit focusField(Field::TradeInPerson);
+        emit focusField(field);
         return false;
     }
-    tradeInName = name.toString().trimmed();
+    name = found.toString().trimmed();
     emit editorChanged();
     return true;
 }
@@ -128,11 +134,17 @@ bool Tforosh1::saveNewYear()
         emit focusField(Field::TradeInPerson);
         return false;
     }
+    if (projectShown() && projectPerson <= 0) {
+        tell(QStringLiteral("شخص برای سال مالی پروژه مشخص نشده است"), kYearError);
+        emit focusField(Field::ProjectPerson);
+        return false;
+    }
     NewYear::Context context;
     context.source = source;
     context.start = editor.startdate;
     context.oldChequeMethod = oldChequeMethod && oldChequeMethodAllowed();
     context.tradeInPerson = tradeInShown() ? tradeInPerson : 0;
+    context.projectPerson = projectShown() ? projectPerson : 0;
     const NewYear::Choices chosen = choices;
     emit progress(0);
     const ServiceOutcome saved = CompanyDatabases::create(

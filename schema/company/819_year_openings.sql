@@ -305,6 +305,40 @@ BEGIN
 END
 $$;
 
+-- Projects: the open projects (no income code yet), codes kept; one cost row per open project and
+-- expense code of the old year, its sum on the chosen person dated the start date; and for each
+-- of those cost rows the person's credit and the project's debit in kol.
+CREATE OR REPLACE FUNCTION year_open_projects(p_old text, p_new text, p_start varchar, p_person integer)
+RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+    old_schema text := year_schema(p_old);
+    new_schema text := year_schema(p_new);
+    path text := current_setting('search_path');
+    n integer;
+BEGIN
+    PERFORM set_config('search_path', format('%I, public', new_schema), true);
+    PERFORM year_copy_table(p_old, p_new, 'project', 'WHERE coalesce(o.daramadcode, 0) = 0');
+    EXECUTE format(
+        'WITH costs AS ('
+        '  INSERT INTO %1$I.hazineproject (projectcode, hazinecode, percode, date, cost, comment, atfnum, firstcost, avarez)'
+        '  SELECT h.projectcode, h.hazinecode, $2, $1, sum(coalesce(h.cost, 0)), ''انتقال مانده ار سال قبل به سال جديد'', '''','
+        '         sum(coalesce(h.cost, 0)), 0'
+        '  FROM %2$I.hazineproject h JOIN %2$I.project p ON p.id = h.projectcode WHERE coalesce(p.daramadcode, 0) = 0'
+        '  GROUP BY h.projectcode, h.hazinecode ORDER BY h.projectcode, h.hazinecode'
+        '  RETURNING num_sanad, projectcode, hazinecode, percode, date, cost)'
+        ' INSERT INTO %1$I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)'
+        ' SELECT x.codkol, x.noa, ''ه'', c.num_sanad, c.hazinecode, c.date, x.sharh, x.bed, x.bes'
+        ' FROM costs c JOIN %1$I.project p ON p.id = c.projectcode'
+        ' CROSS JOIN LATERAL (VALUES (c.percode, ''m'', ''سند پروژه('' || c.num_sanad || '')'' || coalesce(p.projectname, '''')'
+        '                             || '' انتقال مانده از سال قبل به سال جديد'', 0::numeric, c.cost),'
+        '                            (c.projectcode, ''ه'', '''', c.cost, 0::numeric)) x(codkol, noa, sharh, bed, bes)'
+        ' ORDER BY c.num_sanad, x.noa', new_schema, old_schema) USING p_start, p_person;
+    GET DIAGNOSTICS n = ROW_COUNT;
+    PERFORM set_config('search_path', path, true);
+    RETURN n;
+END
+$$;
+
 -- The persons' currency openings of p_new dated p_date: one row per person and currency of
 -- p_old's person ledger, by the net of its currency amounts (a net of 0 still gets its row).
 CREATE OR REPLACE FUNCTION year_person_currency_openings(p_old text, p_new text, p_date varchar)

@@ -759,3 +759,42 @@ TEST_F(NewYearTest, ContractorPartsCarryWhatTheRunsHaveNotTaken)
 }
 
 }
+
+namespace {
+
+// The projects trade: the editor asks the projects' person; the open project and its costs per
+// expense code open on that person, with their ledger rows; a project with its income closed stays.
+TEST_F(NewYearTest, OpenProjectsCarryTheirCostsOnThePersonTheEditorAsks)
+{
+    const int mode = session().InstallationMode;
+    session().InstallationMode = 5;
+    exec("INSERT INTO name_mo (code, name) VALUES (706, 'پيمانکار')");
+    exec("INSERT INTO project (id, projectname, daramadcode) OVERRIDING SYSTEM VALUE VALUES (31, 'ساختمان', 0), (32, 'بسته شده', 9)");
+    exec("INSERT INTO hazineproject (projectcode, hazinecode, percode, date, cost) VALUES "
+         "(31, 4, 1, '1403/02/01', 100), (31, 4, 1, '1403/03/01', 50), (31, 6, 1, '1403/03/01', 20), (32, 4, 1, '1403/03/01', 70)");
+    Tforosh1 c;
+    startNewYear(c);
+    ASSERT_TRUE(c.projectShown());
+    {
+        MessageAnswers answers({kYesAnswer});
+        EXPECT_FALSE(c.saveEditor());
+        EXPECT_EQ(answers.texts(), QStringList{shown("شخص برای سال مالی پروژه مشخص نشده است")});
+    }
+    c.projectPerson = 706;
+    EXPECT_TRUE(c.projectExit());
+    {
+        MessageAnswers answers({kYesAnswer, kNoAnswer});
+        ASSERT_TRUE(c.saveEditor());
+    }
+    session().InstallationMode = mode;
+    EXPECT_EQ(rows("SELECT string_agg(id || ':' || projectname, ' ') FROM hesab2.project"), "31:ساختمان");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', projectcode, hazinecode, percode, btrim(date), cost::int, firstcost::int), ' ' "
+                   "ORDER BY hazinecode) FROM hesab2.hazineproject"),
+              "31:4:706:1404/01/01:150:150 31:6:706:1404/01/01:20:20");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', k.codkol, k.noa, k.cod_n, k.bed::int, k.bes::int, (k.sharh = 'سند پروژه(' || h.num_sanad "
+                   "|| ')ساختمان انتقال مانده از سال قبل به سال جديد')::text), ' ' ORDER BY k.cod_n, k.codkol DESC) "
+                   "FROM hesab2.kol k JOIN hesab2.hazineproject h ON h.num_sanad = k.n_sanad WHERE k.va = 'ه'"),
+              "706:m:4:0:150:true 31:ه:4:150:0:false 706:m:6:0:20:true 31:ه:6:20:0:false");
+}
+
+}
