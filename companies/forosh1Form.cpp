@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -366,6 +367,8 @@ QWidget *Tforosh1Form::buildEditor()
     ny->addWidget(projectPanel, 1);
     ny->addWidget(btnAdvanced);
     g->addWidget(newYearPanel, 10, 0, 1, 6);
+    // Shown only in the new-year mode; until then it must not make the window taller.
+    newYearPanel->hide();
     connect(chequeOld, &QRadioButton::toggled, this, [this](bool on) { controller.oldChequeMethod = on; });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] {
         gather();
@@ -442,8 +445,16 @@ QWidget *Tforosh1Form::buildAdvanced()
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("pnl_advanced"));
     auto *v = new QVBoxLayout(page);
-    auto *g = new QGridLayout;
-    constexpr int kColumnsOfBoxes = 3;
+    // The boxes scroll rather than make the window taller than a small screen.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *boxesPanel = new QWidget;
+    auto *g = new QGridLayout(boxesPanel);
+    g->setVerticalSpacing(2);
+    scroll->setWidget(boxesPanel);
+    constexpr int kColumnsOfBoxes = 4;
     int at = 0;
     for (const NewYear::BoxInfo &info : NewYear::boxes()) {
         auto *cell = new QWidget;
@@ -475,8 +486,8 @@ QWidget *Tforosh1Form::buildAdvanced()
         bindWidgetKey(b, Qt::Key_Return, [this] { focusNextChild(); });
         bindWidgetKey(b, Qt::Key_Enter, [this] { focusNextChild(); });
     }
-    v->addLayout(g);
-    v->addStretch();
+    g->setRowStretch(g->rowCount(), 1);
+    v->addWidget(scroll, 1);
     btnAdvancedSave = new QPushButton(QStringLiteral("ثبت F2"));
     btnAdvancedSave->setObjectName(QStringLiteral("btnAdvancedSave"));
     btnAdvancedExit = new QPushButton(QStringLiteral("خروج Esc"));
