@@ -75,7 +75,7 @@ void moveCounterBack(QSqlDatabase &db, const QString &fo)
     Identity::moveBackToMaximum(db, fo, QStringLiteral("code"));
 }
 
-ServiceOutcome createInside(QSqlDatabase &db, const QString &fo, CompanyRow &row)
+ServiceOutcome createInside(QSqlDatabase &db, const QString &fo, CompanyRow &row, const Fill &fill)
 {
     QString error;
     row.code = takeCode(db, fo, &error);
@@ -99,12 +99,12 @@ ServiceOutcome createInside(QSqlDatabase &db, const QString &fo, CompanyRow &row
         return failedWith(kCreateFailed, db.lastError().databaseText());
     if (!TdataAudit::DaysEventOn(db, kNewCompanyEvent, row.code))
         return ServiceOutcome::failed(kCreateFailed);
-    return {};
+    return fill ? fill(db, row) : ServiceOutcome{};
 }
 
 }
 
-ServiceOutcome create(QSqlDatabase db, const QString &registerSchema, CompanyRow &row)
+ServiceOutcome create(QSqlDatabase db, const QString &registerSchema, CompanyRow &row, const Fill &fill)
 {
     const QString fo = SchemaName::table(registerSchema, QStringLiteral("fo"));
     if (fo.isEmpty())
@@ -114,7 +114,7 @@ ServiceOutcome create(QSqlDatabase db, const QString &registerSchema, CompanyRow
         Transaction work(db);
         if (!work.began())
             return ServiceOutcome::failed(kCreateFailed);
-        outcome = createInside(db, fo, row);
+        outcome = createInside(db, fo, row, fill);
         if (outcome && !work.commit())
             outcome = failedWith(kCreateFailed, db.lastError().databaseText());
     }

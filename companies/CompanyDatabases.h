@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace CompanyDatabases {
 
@@ -16,7 +17,10 @@ namespace CompanyDatabases {
 // transaction on `db`. On success `row.code` holds the new code. The code is the register's next;
 // a schema of that name left without a register row (restored by hand) is never built into: the
 // code after it is taken. After a failure the register's counter goes back to its largest code.
-ServiceOutcome create(QSqlDatabase db, const QString &registerSchema, CompanyRow &row);
+// `fill`, when given, runs last in the same transaction (a new fiscal year's carry): its failure
+// rolls everything back, the new schema and register row included.
+using Fill = std::function<ServiceOutcome(QSqlDatabase &db, const CompanyRow &row)>;
+ServiceOutcome create(QSqlDatabase db, const QString &registerSchema, CompanyRow &row, const Fill &fill = {});
 
 // The file a deleted company is backed up to before its schema goes: in `folder`,
 // "Kavordusem" + code + "_" + solar date + "_" + time, the "/" and ":" of the name removed.

@@ -103,6 +103,7 @@ int maxLength(Field field)
     case Field::PostalCode: return 10;
     case Field::NationalId: return 25;
     case Field::StartDate: case Field::EndDate: return 10;
+    case Field::TradeInPerson: case Field::ProjectPerson: return 8;
     case Field::None: break;
     }
     return 0;

@@ -44,6 +44,8 @@ inline const QString kRowGone = QStringLiteral("کاربر گرامي اين ش�
 enum class Field {
     None, Name, Year, Admin, Phone, Economic, Activity, Address, Description, RegistrationNo,
     Province, City, PostalCode, NationalId, StartDate, EndDate,
+    TradeInPerson,            // a new fiscal year's trade-in person
+    ProjectPerson,            // and its projects' person
 };
 // The most a field takes: what the editor allows and its column holds.
 int maxLength(Field field);

@@ -76,6 +76,7 @@ void registerCompanyRegister()
 void registerCompanies()
 {
     registerCompanyRegister();
+    Tforosh1::restartProgram = [] { TFmain::RestartThisApp(); };
     FormRegistry::registerDocument<Tfrmbackup, TfrmbackupForm>(QStringLiteral("Tfrmbackup"), QStringLiteral("frmbackup"), frmbackup,
                                                               [](Tfrmbackup &f, const FormRegistry::Setup &s) {
                                                                   if (s.value(QStringLiteral("objHasMsg")) == QLatin1String("True"))

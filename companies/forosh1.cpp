@@ -132,6 +132,7 @@ QString Tforosh1::editorTitle() const
     switch (mode_) {
     case EditorMode::NewCompany: return QStringLiteral("ايجاد فروشگاه جديد");
     case EditorMode::Edit: return QStringLiteral("اصلاح نام فروشگاه");
+    case EditorMode::NewYear: return QStringLiteral("سال مالي جديد");
     case EditorMode::None: break;
     }
     return {};
@@ -264,6 +265,8 @@ bool Tforosh1::saveEditor()
             emit focusField(refusal->field);
         return false;
     }
+    if (mode_ == EditorMode::NewYear)
+        return saveNewYear();
     const bool isNew = mode_ == EditorMode::NewCompany;
     ServiceOutcome saved;
     if (isNew) {
@@ -301,13 +304,16 @@ bool Tforosh1::saveEditor()
 
 void Tforosh1::cancelEditor()
 {
+    advanced_ = false;
     if (editorOpen())
         closeEditor();
 }
 
 void Tforosh1::escape()
 {
-    if (editorOpen())
+    if (advanced_)
+        closeAdvanced(false);
+    else if (editorOpen())
         cancelEditor();
     else
         emit finished(QDialog::Rejected);

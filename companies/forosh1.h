@@ -6,6 +6,7 @@
 #pragma once
 
 #include "companies/CompanyRegister.h"
+#include "companies/NewYear.h"
 #include "core/ui/DocumentController.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class Tforosh1 : public TDocumentController {
     Q_OBJECT
 public:
     using Field = CompanyRegister::Field;
-    enum class EditorMode { None, NewCompany, Edit };
+    enum class EditorMode { None, NewCompany, Edit, NewYear };
 
     explicit Tforosh1(QObject *parent = nullptr);
 
@@ -49,6 +50,8 @@ public:
     bool canActivate() const;
     bool canGoTo() const;
     bool canChoose() const;
+    bool canNewYear() const;
+    bool canRefresh() const;
     bool pinned() const { return pinnedCode_ > 0; }
 
     // F2, F3: the editor for a new company or the current row, the cursor in `focus` (the start
@@ -60,7 +63,13 @@ public:
     bool activateCompany(bool ask = true);
     bool goToCompany();
     bool choose();
-    // Esc: the editor closed, or else the window.
+    // F6: a new fiscal year from the current row, after the question; the editor in new-year
+    // mode with its proposed dates and every carry box clear.
+    bool newFiscalYear();
+    // F8: the refresh window's fields for the current row, when it was made as a new year from
+    // another; false (nothing to refresh) otherwise.
+    bool refreshTarget(QString &h1, QString &h2, QString &h1Code, QString &start) const;
+    // Esc: the advanced panel or the editor closed, or else the window.
     void escape();
 
     // The editor.
@@ -81,6 +90,29 @@ public:
     bool saveEditor();
     void cancelEditor();
 
+    // The new-year mode of the editor: the carry choices, the advanced panel ("پيشرفته F12", left
+    // with "ثبت F2" for the ticked boxes or "خروج Esc" for everything), the cheque method and the
+    // trade-in person.
+    NewYear::Choices choices;
+    bool advancedOpen() const { return advanced_; }
+    bool openAdvanced();
+    void closeAdvanced(bool chosen);
+    bool oldChequeMethod = false;
+    bool oldChequeMethodAllowed() const;
+    bool tradeInShown() const;
+    int tradeInPerson = 0;
+    QString tradeInName;
+    // The projects' person, asked when the installation runs the projects trade.
+    bool projectShown() const;
+    int projectPerson = 0;
+    QString projectName;
+    // Leaving a person's field: its name, or the field cleared with the cursor in it.
+    bool tradeInExit() { return personExit(Field::TradeInPerson, tradeInPerson, tradeInName); }
+    bool projectExit() { return personExit(Field::ProjectPerson, projectPerson, projectName); }
+    // What the save tells when it ends: "شرکت جدید فعال شود؟" answered; OK activates the new year.
+    // Both restart the program (a hook the registration sets).
+    static inline std::function<void()> restartProgram;
+
     // Before a new fiscal year or a refresh of its openings: the stock states the carry cannot
     // reproduce, each asked about (warning, OK and Cancel, Cancel the default). True when the
     // user chose to stop; false when nothing was found or the user went on. Schema names only
@@ -88,6 +120,8 @@ public:
     bool ChakMogodiAnomalyBeforeSaleMali(const QString &database);
     bool ChakMogodiAnomalyShnaseKalaBeforeSaleMali(const QString &database);
     bool ChakMogodiAnomalyNotSerialBeforeSaleMali(const QString &oldDatabase, const QString &newDatabase);
+    // The same check asked by another window (the refresh of a new year's openings).
+    static bool notSerialStockStops(const TDocumentController &asker, const QString &oldDatabase, const QString &newDatabase);
     // The sales not yet dispatched and the purchases not yet received of h1 written as h2's
     // opening quantities (refresh: recomputed over h2's openings). Runs in the caller's
     // transaction, if any; false with the server's text in `error` when a statement fails.
@@ -112,6 +146,8 @@ public:
 signals:
     void rowsChanged();
     void editorChanged();
+    // The new year's run went this far (0 to 1,000,000); -1 when it ended.
+    void progress(int value);
     // The editor's cursor goes to this field.
     void focusField(Tforosh1::Field field);
     // The view closes with this result.
@@ -133,6 +169,9 @@ private:
     int pinnedCode_ = 0;
     EditorMode mode_ = EditorMode::None;
     QString startBeforeEdit_;
+    bool advanced_ = false;
+    bool saveNewYear();
+    bool personExit(Field field, int &code, QString &name);
 };
 
 extern QPointer<Tforosh1> forosh1;

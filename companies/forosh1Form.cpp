@@ -1,4 +1,7 @@
 #include "companies/forosh1Form.h"
+#include "companies/Salemali_Help_frm.h"
+#include "companies/Update_FRMForm.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/PictureDialog.h"
@@ -6,7 +9,9 @@
 #include "core/ui/QExMaskEdit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -14,8 +19,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -33,10 +41,6 @@ const QStringList kColumns{QStringLiteral("كد شرکت"), QStringLiteral("نا
                            QStringLiteral("تاريخ شروع"), QStringLiteral("تاريخ پايان"), QStringLiteral("کد اقتصادي")};
 constexpr int kEconomicColumn = 8;
 
-// What stands in for the parts of the window that work on fiscal years made from an earlier one.
-const QString kNewYearMissing = QStringLiteral("ايجاد سال مالي جديد از سال قبل در اين نسخه انجام نمي شود");
-const QString kUpdateMissing = QStringLiteral("بروز رساني اول دوره سال جديد از سال قبل در اين نسخه انجام نمي شود");
-const QString kHelpMissing = QStringLiteral("راهنماي تصويري ايجاد سال مالي جديد در اين نسخه وجود ندارد");
 
 QPixmap logoPicture(const QString &file, const QSize &box)
 {
@@ -95,6 +99,11 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
     pages = new QStackedWidget;
     pages->addWidget(buildList());
     pages->addWidget(buildEditor());
+    pages->addWidget(buildAdvanced());
+    progress = new QProgressBar;
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1000000);
+    progress->hide();
 
     footerActivity = new QLabel;
     footerAddress = new QLabel;
@@ -131,11 +140,6 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
     btnChoose = button("btnChoose", QStringLiteral("انتخاب"));
     btnExit = button("btnExit", QStringLiteral("Esc خروج"));
     btnYearHelp = button("btnYearHelp", QStringLiteral("راهنمای ایجاد سال مالی جدید"));
-    for (const auto &[b, tip] : {std::pair{btnNewYear, kNewYearMissing}, std::pair{btnUpdate, kUpdateMissing},
-                                 std::pair{btnYearHelp, kHelpMissing}}) {
-        b->setEnabled(false);
-        b->setToolTip(tip);
-    }
     auto *buttons = new QGridLayout;
     const QList<QPushButton *> order{btnNew, btnEdit, btnDelete, btnNewYear, btnActivate,
                                      btnUpdate, btnGoTo, btnChoose, btnYearHelp, btnExit};
@@ -145,6 +149,7 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(header);
     outer->addWidget(pages, 1);
+    outer->addWidget(progress);
     outer->addWidget(footerPanel);
     outer->addLayout(buttons);
 
@@ -157,10 +162,15 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
     });
     connect(btnGoTo, &QPushButton::clicked, this, [this] { controller.goToCompany(); });
     connect(btnChoose, &QPushButton::clicked, this, [this] { controller.choose(); });
+    connect(btnNewYear, &QPushButton::clicked, this, [this] { controller.newFiscalYear(); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { openRefresh(); });
+    connect(btnYearHelp, &QPushButton::clicked, this, [this] { TSalemali_Help_frm::showShared(this); });
     connect(btnExit, &QPushButton::clicked, this, [this] { controller.escape(); });
 
     bindKey(Qt::Key_F2, [this] {
-        if (controller.editorOpen()) {
+        if (controller.advancedOpen()) {
+            controller.closeAdvanced(true);
+        } else if (controller.editorOpen()) {
             gather();
             controller.saveEditor();
         } else {
@@ -168,6 +178,15 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
         }
     });
     bindKey(Qt::Key_F3, [this] { controller.editCompany(); });
+    bindKey(Qt::Key_F6, [this] { controller.newFiscalYear(); });
+    bindKey(Qt::Key_F8, [this] {
+        if (controller.canRefresh())
+            openRefresh();
+    });
+    bindKey(Qt::Key_F12, [this] {
+        gather();
+        controller.openAdvanced();
+    });
     bindKey(Qt::Key_F5, [this] { controller.deleteCompany(); });
     bindKey(Qt::Key_F7, [this] {
         if (controller.canActivate())
@@ -185,6 +204,12 @@ Tforosh1Form::Tforosh1Form(Tforosh1 &c, QWidget *parent) : TFirstForm(parent), c
         showButtons();
     });
     connect(&controller, &Tforosh1::focusField, this, [this](Field f) { focusOn(f); });
+    connect(&controller, &Tforosh1::progress, this, [this](int value) {
+        progress->setVisible(value >= 0);
+        if (value >= 0)
+            progress->setValue(value);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     connect(&controller, &Tforosh1::finished, this, [this](int result) { done(result); });
     fitToMainWindow();
 }
@@ -318,6 +343,38 @@ QWidget *Tforosh1Form::buildEditor()
     g->addWidget(new QLabel(QStringLiteral("آرم")), 8, 0);
     g->addLayout(logoRow, 8, 1, 1, 5);
 
+    // The new-year mode: the cheque method, the trade-in person and the advanced panel.
+    newYearPanel = new QWidget;
+    newYearPanel->setObjectName(QStringLiteral("newYearPanel"));
+    auto *ny = new QHBoxLayout(newYearPanel);
+    ny->setContentsMargins(0, 0, 0, 0);
+    chequeOld = new QRadioButton(QStringLiteral("به صورت روش قدیمی"));
+    chequeOld->setObjectName(QStringLiteral("chequeOld"));
+    chequeNew = new QRadioButton(QStringLiteral("انتقال به صورت جدید"));
+    chequeNew->setObjectName(QStringLiteral("chequeNew"));
+    auto *method = new QButtonGroup(newYearPanel);
+    method->addButton(chequeOld);
+    method->addButton(chequeNew);
+    tradeInPanel = personField(Field::TradeInPerson, "tradeInPerson", QStringLiteral("سال مالی کالای داغی"), tradeInName);
+    projectPanel = personField(Field::ProjectPerson, "projectPerson", QStringLiteral("سال مالی پروژه"), projectName);
+    btnAdvanced = new QPushButton(QStringLiteral("پيشرفته F12"));
+    btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
+    btnAdvanced->setAutoDefault(false);
+    ny->addWidget(new QLabel(QStringLiteral("انتقال چک ها")));
+    ny->addWidget(chequeNew);
+    ny->addWidget(chequeOld);
+    ny->addWidget(tradeInPanel, 1);
+    ny->addWidget(projectPanel, 1);
+    ny->addWidget(btnAdvanced);
+    g->addWidget(newYearPanel, 10, 0, 1, 6);
+    // Shown only in the new-year mode; until then it must not make the window taller.
+    newYearPanel->hide();
+    connect(chequeOld, &QRadioButton::toggled, this, [this](bool on) { controller.oldChequeMethod = on; });
+    connect(btnAdvanced, &QPushButton::clicked, this, [this] {
+        gather();
+        controller.openAdvanced();
+    });
+
     btnSave = new QPushButton(QStringLiteral("ثبت شرکت F2"));
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnCancel = new QPushButton(QStringLiteral("انصراف Esc"));
@@ -328,7 +385,7 @@ QWidget *Tforosh1Form::buildEditor()
     saveRow->addStretch();
     saveRow->addWidget(btnSave);
     saveRow->addWidget(btnCancel);
-    g->addLayout(saveRow, 9, 0, 1, 6);
+    g->addLayout(saveRow, 11, 0, 1, 6);
 
     // Enter and Down go to the next field, Up to the one before; leaving a date, the province or
     // the city checks it.
@@ -354,6 +411,122 @@ QWidget *Tforosh1Form::buildEditor()
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { controller.cancelEditor(); });
     return page;
+}
+
+QWidget *Tforosh1Form::personField(Field f, const char *name, const QString &caption, QLabel *&shownName)
+{
+    auto *panel = new QWidget;
+    auto *h = new QHBoxLayout(panel);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *code = new TExEdit;
+    code->setObjectName(QString::fromLatin1(name));
+    code->setMaxLength(CompanyRegister::maxLength(f));
+    code->FilterKind = TExEdit::fkNumber;
+    code->setMaximumWidth(90);
+    fields_.insert(f, code);
+    shownName = new QLabel;
+    shownName->setObjectName(QString::fromLatin1(name) + QStringLiteral("Name"));
+    h->addWidget(new QLabel(caption));
+    h->addWidget(code);
+    h->addWidget(shownName, 1);
+    connect(code, &TExEdit::exited, this, [this, f] { leaving(f); });
+    bindWidgetKey(code, Qt::Key_Plus, [this, code, f] {
+        const PickedRow row = Pickers::choose({.kind = PickKind::Person, .callerCode = 11111, .parent = this});
+        if (!row.chosen)
+            return;
+        code->setText(row.code);
+        leaving(f);
+    });
+    return panel;
+}
+
+QWidget *Tforosh1Form::buildAdvanced()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("pnl_advanced"));
+    auto *v = new QVBoxLayout(page);
+    // The boxes scroll rather than make the window taller than a small screen.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *boxesPanel = new QWidget;
+    auto *g = new QGridLayout(boxesPanel);
+    g->setVerticalSpacing(2);
+    scroll->setWidget(boxesPanel);
+    constexpr int kColumnsOfBoxes = 4;
+    int at = 0;
+    for (const NewYear::BoxInfo &info : NewYear::boxes()) {
+        auto *cell = new QWidget;
+        auto *h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *b = new QCheckBox(QString::fromUtf8(info.caption));
+        b->setObjectName(QString::fromLatin1(info.name));
+        boxes_[int(info.box)] = b;
+        h->addWidget(b);
+        if (info.box == NewYear::Box::FollowUps)
+            b->setToolTip(QStringLiteral("(کارهاي موجود در پيگيري (حالت انجام نشده"));
+        if (info.hasBalanceList) {
+            auto *list = new QComboBox;
+            list->setObjectName(QString::fromLatin1(info.name) + QStringLiteral("List"));
+            list->addItems({QStringLiteral("مانده"), QStringLiteral("بدون مانده")});
+            lists_[int(info.box)] = list;
+            h->addWidget(list);
+            connect(list, &QComboBox::currentIndexChanged, this,
+                    [this, box = info.box](int index) { controller.choices.setBalance(box, index == 0); });
+        }
+        h->addStretch();
+        g->addWidget(cell, at / kColumnsOfBoxes, at % kColumnsOfBoxes);
+        ++at;
+        // A click applies the box's rules; the panel then shows every box as the rules left it.
+        connect(b, &QCheckBox::clicked, this, [this, box = info.box](bool on) {
+            controller.choices.click(box, on);
+            showAdvanced();
+        });
+        bindWidgetKey(b, Qt::Key_Return, [this] { focusNextChild(); });
+        bindWidgetKey(b, Qt::Key_Enter, [this] { focusNextChild(); });
+    }
+    g->setRowStretch(g->rowCount(), 1);
+    v->addWidget(scroll, 1);
+    btnAdvancedSave = new QPushButton(QStringLiteral("ثبت F2"));
+    btnAdvancedSave->setObjectName(QStringLiteral("btnAdvancedSave"));
+    btnAdvancedExit = new QPushButton(QStringLiteral("خروج Esc"));
+    btnAdvancedExit->setObjectName(QStringLiteral("btnAdvancedExit"));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : {btnAdvancedSave, btnAdvancedExit}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    v->addLayout(row);
+    connect(btnAdvancedSave, &QPushButton::clicked, this, [this] { controller.closeAdvanced(true); });
+    connect(btnAdvancedExit, &QPushButton::clicked, this, [this] { controller.closeAdvanced(false); });
+    return page;
+}
+
+void Tforosh1Form::showAdvanced()
+{
+    const NewYear::Choices &c = controller.choices;
+    for (const NewYear::BoxInfo &info : NewYear::boxes()) {
+        QCheckBox *b = boxes_[int(info.box)];
+        const QSignalBlocker block(b);
+        b->setChecked(c.ticked(info.box));
+        b->setEnabled(!c.locked(info.box));
+        if (QComboBox *list = lists_[int(info.box)]) {
+            const QSignalBlocker blockList(list);
+            list->setCurrentIndex(c.withBalance(info.box) || c.everything ? 0 : 1);
+            list->setEnabled(c.balanceListEnabled(info.box));
+        }
+    }
+}
+
+void Tforosh1Form::openRefresh()
+{
+    TUpdate_FRM refresh;
+    if (!controller.refreshTarget(refresh.h1, refresh.h2, refresh.h1_code, refresh.StartDate_EDT))
+        return;
+    TUpdate_FRMForm form(refresh, this);
+    runModal(form);
 }
 
 void Tforosh1Form::fitToMainWindow()
@@ -425,7 +598,7 @@ void Tforosh1Form::showCurrent()
 void Tforosh1Form::showEditor()
 {
     const bool open = controller.editorOpen();
-    pages->setCurrentIndex(open ? 1 : 0);
+    pages->setCurrentIndex(controller.advancedOpen() ? 2 : open ? 1 : 0);
     // The current row's footer says nothing about the row being edited.
     footerPanel->setVisible(!open);
     if (!open) {
@@ -444,6 +617,20 @@ void Tforosh1Form::showEditor()
     provinceName->setText(controller.provinceName);
     cityName->setText(controller.cityName);
     readOnly->setVisible(controller.mode() == Tforosh1::EditorMode::Edit);
+    const bool newYear = controller.mode() == Tforosh1::EditorMode::NewYear;
+    newYearPanel->setVisible(newYear);
+    tradeInPanel->setVisible(controller.tradeInShown());
+    field(Field::TradeInPerson)->setText(controller.tradeInPerson > 0 ? QString::number(controller.tradeInPerson) : QString());
+    tradeInName->setText(controller.tradeInName);
+    projectPanel->setVisible(controller.projectShown());
+    field(Field::ProjectPerson)->setText(controller.projectPerson > 0 ? QString::number(controller.projectPerson) : QString());
+    projectName->setText(controller.projectName);
+    chequeOld->setEnabled(controller.oldChequeMethodAllowed());
+    (controller.oldChequeMethod ? chequeOld : chequeNew)->setChecked(true);
+    if (controller.advancedOpen()) {
+        showAdvanced();
+        boxes_[int(NewYear::Box::PersonGroups)]->setFocus();
+    }
     readOnly->setChecked(row.readOnly);
     showLogo(logo, row.arm);
 }
@@ -457,6 +644,9 @@ void Tforosh1Form::showButtons()
     btnGoTo->setEnabled(controller.canGoTo());
     btnChoose->setEnabled(controller.canChoose());
     btnChoose->setVisible(controller.Show_Test != 0);
+    btnNewYear->setEnabled(controller.canNewYear());
+    btnUpdate->setEnabled(controller.canRefresh());
+    btnYearHelp->setEnabled(true);
     btnExit->setEnabled(!controller.editorOpen());
 }
 
@@ -475,6 +665,8 @@ void Tforosh1Form::gather()
         if (CompanyRegister::blankDate(*textOf(row, f)))
             textOf(row, f)->clear();
     row.readOnly = readOnly->isVisible() && readOnly->isChecked();
+    controller.tradeInPerson = field(Field::TradeInPerson)->text().trimmed().toInt();
+    controller.projectPerson = field(Field::ProjectPerson)->text().trimmed().toInt();
 }
 
 void Tforosh1Form::focusOn(Field f)
@@ -497,6 +689,8 @@ void Tforosh1Form::leaving(Field f)
     case Field::StartDate: case Field::EndDate: controller.dateExit(f); break;
     case Field::Province: controller.provinceExit(); break;
     case Field::City: controller.cityExit(); break;
+    case Field::TradeInPerson: controller.tradeInExit(); break;
+    case Field::ProjectPerson: controller.projectExit(); break;
     default: break;
     }
     checking_ = false;

@@ -8,7 +8,10 @@
 #include <QMap>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QProgressBar;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -39,6 +42,15 @@ public:
     TExMaskEdit *startDate = nullptr, *endDate = nullptr;
     QCheckBox *readOnly = nullptr;
     QPushButton *btnPickLogo = nullptr, *btnClearLogo = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
+    // The new-year mode: the advanced panel's boxes and lists, the cheque method, the trade-in
+    // person and the run's progress.
+    QPushButton *btnAdvanced = nullptr, *btnAdvancedSave = nullptr, *btnAdvancedExit = nullptr;
+    QWidget *newYearPanel = nullptr, *tradeInPanel = nullptr, *projectPanel = nullptr;
+    QRadioButton *chequeOld = nullptr, *chequeNew = nullptr;
+    QLabel *tradeInName = nullptr, *projectName = nullptr;
+    QProgressBar *progress = nullptr;
+    QCheckBox *box(NewYear::Box b) const { return boxes_[int(b)]; }
+    QComboBox *balanceList(NewYear::Box b) const { return lists_[int(b)]; }
     // The editor's fields by their place in the register.
     QLineEdit *field(Tforosh1::Field f) const { return fields_.value(f); }
 
@@ -47,6 +59,11 @@ public:
 private:
     QWidget *buildList();
     QWidget *buildEditor();
+    QWidget *buildAdvanced();
+    void showAdvanced();
+    void openRefresh();
+    // A person's code with its name beside it; "+" picks the person.
+    QWidget *personField(Tforosh1::Field f, const char *name, const QString &caption, QLabel *&shownName);
     void showRows();
     void showCurrent();
     void showEditor();
@@ -61,6 +78,8 @@ private:
     void fitToMainWindow();
 
     QMap<Tforosh1::Field, QLineEdit *> fields_;
+    std::array<QCheckBox *, NewYear::kBoxCount> boxes_{};
+    std::array<QComboBox *, NewYear::kBoxCount> lists_{};
     bool shown_ = false;
     bool checking_ = false;
 };

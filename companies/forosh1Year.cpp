@@ -18,7 +18,7 @@ constexpr int kWarning = 0, kOkCancel = 2, kCancelDefault = 3;
 namespace {
 
 // True (stop) when the count is above 0 and the user did not choose OK; a failed count stops too.
-bool askWhenFound(const Tforosh1 &c, const QString &count, const QVariantList &schemas, const QString &question)
+bool askWhenFound(const TDocumentController &c, const QString &count, const QVariantList &schemas, const QString &question)
 {
     QSqlDatabase db = c.connection();
     const QVariant found = SqlRun::scalar(db, count, schemas);
@@ -29,22 +29,17 @@ bool askWhenFound(const Tforosh1 &c, const QString &count, const QVariantList &s
 
 bool carryOwed(QSqlDatabase db, const QString &h1, const QString &h2, bool sales, bool refresh, QString *error)
 {
-    if (!SchemaName::isSchemaName(h1) || !SchemaName::isSchemaName(h2)) {
-        if (error)
-            *error = QStringLiteral("not a company schema: ") + h1 + QLatin1Char(' ') + h2;
+    if (!NewYear::twoSchemas(h1, h2, error))
         return false;
-    }
     // The rows written into h2 fire h2's triggers, whose routines name their tables unqualified:
     // they run under h2's search path, which is put back afterwards.
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("SELECT current_setting('search_path')"), {}, error) || !q.next())
+    const QString path = NewYear::searchPath(db, error);
+    if (path.isNull())
         return false;
-    const QString searchPath = q.value(0).toString();
     const bool carried =
-        SqlRun::exec(q, QStringLiteral("SELECT set_config('search_path', format('%I, public', ?::text), false)"), {h2}, error)
-        && SqlRun::exec(q, QStringLiteral("SELECT year_carry_owed(?, ?, ?, ?)"), {h1, h2, sales, refresh}, error);
-    // In a failed transaction the old path comes back with its rollback.
-    SqlRun::exec(q, QStringLiteral("SELECT set_config('search_path', ?, false)"), {searchPath});
+        SqlRun::exec(db, QStringLiteral("SELECT set_config('search_path', format('%I, public', ?::text), false)"), {h2}, error)
+        && SqlRun::exec(db, QStringLiteral("SELECT year_carry_owed(?, ?, ?, ?)"), {h1, h2, sales, refresh}, error);
+    NewYear::setSearchPath(db, path);
     return carried;
 }
 
@@ -66,9 +61,14 @@ bool Tforosh1::ChakMogodiAnomalyShnaseKalaBeforeSaleMali(const QString &database
 
 bool Tforosh1::ChakMogodiAnomalyNotSerialBeforeSaleMali(const QString &oldDatabase, const QString &newDatabase)
 {
+    return notSerialStockStops(*this, oldDatabase, newDatabase);
+}
+
+bool Tforosh1::notSerialStockStops(const TDocumentController &asker, const QString &oldDatabase, const QString &newDatabase)
+{
     if (!SchemaName::isSchemaName(oldDatabase) || !SchemaName::isSchemaName(newDatabase))
         return true;
-    return askWhenFound(*this, QStringLiteral("SELECT year_negative_warehouse_goods(?, ?)"), {oldDatabase, newDatabase},
+    return askWhenFound(asker, QStringLiteral("SELECT year_negative_warehouse_goods(?, ?)"), {oldDatabase, newDatabase},
                         kNegativeStock);
 }
 
@@ -87,11 +87,8 @@ namespace {
 bool carryOpening(QSqlDatabase db, const char *routine, const QString &h1, const QString &h2, const QString &start, bool full,
                   QString *error)
 {
-    if (!SchemaName::isSchemaName(h1) || !SchemaName::isSchemaName(h2)) {
-        if (error)
-            *error = QStringLiteral("not a company schema: ") + h1 + QLatin1Char(' ') + h2;
+    if (!NewYear::twoSchemas(h1, h2, error))
         return false;
-    }
     return SqlRun::exec(db, QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(QLatin1String(routine)), {h1, h2, start, full}, error);
 }
 

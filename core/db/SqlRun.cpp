@@ -33,4 +33,15 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds,
     return {};
 }
 
+bool records(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QSqlRecord> *rows, QString *error)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!exec(q, sql, binds, error))
+        return false;
+    while (q.next())
+        rows->append(q.record());
+    return true;
+}
+
 }

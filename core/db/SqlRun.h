@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -16,5 +18,8 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds = {}, QStr
 bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
 // The first column of the first row; an invalid value when there is no row or the statement fails.
 QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// Every row read whole, numbers at full precision (statements that follow on the same
+// connection would find a result still streaming in their way).
+bool records(QSqlDatabase db, const QString &sql, const QVariantList &binds, QList<QSqlRecord> *rows, QString *error = nullptr);
 
 }

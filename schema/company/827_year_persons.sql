@@ -48,13 +48,7 @@ BEGIN
                    ' SELECT d.idmaster, d.tabaghehbandiid, d.comment, d.va, d.darfm, d.darfn FROM %I.detailtbl d'
                    ' WHERE d.idmaster IN (SELECT code FROM %I.name_mo) ORDER BY d.id', new_schema, old_schema, old_schema);
     IF p_balance THEN
-        EXECUTE format(
-            'INSERT INTO %I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes, codearz, bedarz, besarz, currencyprice)'
-            ' SELECT x.codkol, ''m'', ''a'', 0, x.codkol, $1, ''مانده حساب اول دوره ارزی'', 0, 0, x.codearz,'
-            '        CASE WHEN x.s < 0 THEN -x.s ELSE 0 END, CASE WHEN x.s > 0 THEN x.s ELSE 0 END, ''0'''
-            ' FROM (SELECT k.codkol, k.codearz, sum(coalesce(k.besarz, 0) - coalesce(k.bedarz, 0)) AS s FROM %I.kol k'
-            '       WHERE k.noa = ''m'' AND k.codearz > 0 GROUP BY k.codkol, k.codearz) x ORDER BY x.codkol, x.codearz',
-            new_schema, old_schema) USING p_start;
+        PERFORM year_person_currency_openings(p_old, p_new, p_start);
         EXECUTE format(
             'INSERT INTO %1$I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)'
             ' SELECT p.code, ''m'', ''a'', 0, p.code, $1, ''مانده حساب اول دوره'','

@@ -102,14 +102,7 @@ BEGIN
     END IF;
 
     PERFORM count(*) FROM updatekardex(-1111, '-1111', '2', -1111);
-    EXECUTE format(
-        'UPDATE %1$I.kala g SET mogod = coalesce(s.q, 0), mogodf1 = coalesce(s.q1, 0), geya = round(coalesce(g.geym, 0), 4)'
-        ' FROM %1$I.kala g2 LEFT JOIN (SELECT k.codekala, round((sum(coalesce(k.megv, 0)) - sum(coalesce(k.megs, 0)))::numeric, 4) AS q,'
-        '                                     round((sum(coalesce(k.megv, 0)) FILTER (WHERE k.codanbar = 1)'
-        '                                            - sum(coalesce(k.megs, 0)) FILTER (WHERE k.codanbar = 1))::numeric, 4) AS q1'
-        '                              FROM %1$I.kardex_an k GROUP BY k.codekala) s ON s.codekala = g2.code'
-        ' WHERE g2.code = g.code', new_schema);
-    EXECUTE format('UPDATE %I.kala SET mogodf1 = round((mogodf1 / joz)::numeric, 4) WHERE mogodf1 <> 0 AND joz > 0', new_schema);
+    PERFORM year_goods_stock_columns(p_new, true);
     PERFORM set_config('search_path', path, true);
     RETURN n;
 END

@@ -42,13 +42,7 @@ BEGIN
             ' WHERE b.mog_n > 0 AND b.code IN (SELECT code FROM %2$I.bank WHERE code > 0) ORDER BY b.code',
             new_schema, old_schema) USING p_start;
     END IF;
-    EXECUTE format('DELETE FROM %I.kol WHERE codkol = -3 AND noa = ''c'' AND va = ''a'' AND coalesce(n_sanad, 0) = 0'
-                   ' AND coalesce(cod_n, 0) = 0', new_schema);
-    EXECUTE format(
-        'INSERT INTO %1$I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)'
-        ' SELECT -3, ''c'', ''a'', 0, 0, k.date1, ''موجودي اول دوره'', 0, k.bed FROM %1$I.kol k'
-        ' WHERE k.noa = ''d'' AND k.va = ''a'' AND coalesce(k.n_sanad, 0) = 0 AND coalesce(k.cod_n, 0) = 0 AND k.codkol > 0'
-        ' ORDER BY k.codkol', new_schema);
+    PERFORM year_bank_counter_lines(p_new);
     PERFORM set_config('search_path', path, true);
     RETURN n;
 END

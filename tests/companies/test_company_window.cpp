@@ -69,8 +69,9 @@ TEST_F(CompaniesTest, TheWindowByKeys)
     EXPECT_EQ(view.grid->item(0, 3)->checkState(), Qt::Checked);
     EXPECT_EQ(view.rowCount->text(), "تعداد : 1");
     EXPECT_TRUE(view.header->text().startsWith("شرکت فعال :كد : 1 ، شرکت 1"));
-    EXPECT_FALSE(view.btnNewYear->isEnabled());
-    EXPECT_FALSE(view.btnNewYear->toolTip().isEmpty());
+    EXPECT_TRUE(view.btnNewYear->isEnabled());
+    // Company 1 was not made from an earlier year: nothing to refresh.
+    EXPECT_FALSE(view.btnUpdate->isEnabled());
     EXPECT_FALSE(view.btnChoose->isVisible());
     expectFitsTheScreen(view);
     // As on a 1366x768 screen, maximised.

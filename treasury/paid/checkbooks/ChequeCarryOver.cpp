@@ -1,4 +1,5 @@
 #include "core/db/SchemaName.h"
+#include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
@@ -40,27 +41,6 @@ void setStates(TCheckque_Pardakhti &c, TInitailCheckque_Pardakhti initial, TChec
     c.statusCurrentCheckqueString = currentStatusText(current);
 }
 
-// The rows of a statement read whole (not row by row): the saves that follow run statements of
-// their own on the same connection, which a result still streaming would refuse.
-bool readAll(QSqlDatabase db, const QString &sql, const QVariantList &args, QList<QSqlRecord> *rows, QString *error)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) {
-        *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &a : args)
-        q.addBindValue(a);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        rows->append(q.record());
-    return true;
-}
-
 QString chequeLabel(const QString &source, const QVariant &key, const TCheckque_Pardakhti &c)
 {
     return QStringLiteral("%1 %2 (%3/%4, bank %5): %6")
@@ -95,7 +75,7 @@ QStringList SalmaliFromNewChecksTable(const QString &olhesabname, const QString 
     }
     QString error;
     QList<QSqlRecord> rows;
-    if (!paid_carry_detail::readAll(db,
+    if (!SqlRun::records(db,
                        QStringLiteral("SELECT id, idcheckbook, seriesnumber, checknumber, idbank, statuscurrentcheckque, isinformal, "
                                       "issuedate, duedate, mabcheck, coderecipientperson, saiadnumber, description, "
                                       "tafrecipientperson, idkolrecipientperson, idmoeinrecipientperson "
@@ -153,7 +133,7 @@ QStringList SalmaliFromOldChecksTable(const QString &olhesabname, const QString 
     }
     QString error;
     QList<QSqlRecord> rows;
-    if (!paid_carry_detail::readAll(db,
+    if (!SqlRun::records(db,
                        QStringLiteral("SELECT code, chekid, nchek, codbank, pas, date1, date2, mab, codname, saiad_number, sharh "
                                       "FROM salmali_cheques_from_old(?, ?, ?)"),
                  {olhesabname, isLoadChecked_issued, isLoadCheckBook}, &rows, &error)) {

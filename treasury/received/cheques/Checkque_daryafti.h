@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,13 @@ public:
                                                                     const TCheckque_daryafti_List *ListForFind);
     static Money GetMabCheckForTaranameAvalDore(QSqlDatabase db = mainConnection());
     static Money GetMabCheckForTaranameDoreAmalKard(QSqlDatabase db = mainConnection());
+    // A new fiscal year: the cheques still open in the previous year's schema saved into the new
+    // one (made current on `db`) as opening cheques, from the old tables (Chek) and from the class
+    // model. Returns one line per cheque that could not be saved, each also in the text log.
+    static QStringList SalmaliFromOldChecksTable(const QString &dateSalmali, const QString &olhesabname,
+                                                 const QString &newHesabnmae, QSqlDatabase db = mainConnection());
+    static QStringList SalmaliFromNewChecksTable(const QString &dateSalmali, const QString &olhesabname,
+                                                 const QString &newHesabnmae, QSqlDatabase db = mainConnection());
 
     // A copy of the fields on the same connection, without the snapshot.
     std::unique_ptr<TCheckque_daryafti> clone() const;
