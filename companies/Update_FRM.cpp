@@ -1,6 +1,7 @@
 #include "companies/Update_FRM.h"
 #include "companies/forosh1.h"
 #include "core/db/SchemaName.h"
+#include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
