@@ -28,6 +28,7 @@ void registerMessaging()
     FormRegistry::registerView<TSmsServiceSettings, TSmsServiceSettingsForm>(QStringLiteral("TSmsServiceSettings"));
     FormRegistry::registerView<TSendSms_FRM, TSendSms_FRMForm>(QStringLiteral("TSendSms_FRM"));
     FormRegistry::registerView<TfrmGroupPeygiri, TfrmGroupPeygiriForm>(QStringLiteral("TfrmGroupPeygiri"));
+    FormRegistry::registerView<TfrmPeygiriReport, TfrmPeygiriReportForm>(QStringLiteral("TfrmPeygiriReport"));
     // "ثبت پيگيری": a new follow-up of document kind "a" and number 0.
     FormRegistry::registerDocument<TFrm_EditPaygiri, TFrm_EditPaygiriForm>(
         QStringLiteral("TFrm_EditPaygiri"), QStringLiteral("Frm_EditPaygiri"), Frm_EditPaygiri,

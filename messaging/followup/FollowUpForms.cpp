@@ -3,7 +3,11 @@
 #include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
 
+#include "messaging/followup/FollowUpQuery.h"
+
 #include <QHeaderView>
+#include <QListWidget>
+#include <QTabBar>
 #include <QTableWidget>
 
 namespace {
@@ -59,7 +63,7 @@ TFrm_EditPaygiriForm::TFrm_EditPaygiriForm(TFrm_EditPaygiri &c, QWidget *parent)
         label("codeCaption", &C::codeCaption).caption(QStringLiteral("ش. پيگيري")),
         widget("grid", grid).span(2).tall(1),
         button("Save_BTN", QStringLiteral("F2 ثبت"), &C::Save_BTNClick).key(Qt::Key_F2).bar(),
-        button("history_btn", QStringLiteral("F3 سابقه"), [](C &) {}).tip(WaitingForms::hint()).bar(),
+        button("history_btn", QStringLiteral("F3 سابقه"), &C::historyClick).key(Qt::Key_F3).bar(),
         button("cancel_btn", QStringLiteral("Esc انصراف"), &C::escape).key(Qt::Key_Escape).bar(),
     });
     afterTake_ << [this] { controller.focusedBefore = focusedName(); };
@@ -120,5 +124,81 @@ void TfrmGroupPeygiriForm::fill()
         setFollowUpRow(grid, r, {QString::number(controller.groups.at(r).id), controller.groups.at(r).name});
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);
+    filling_ = false;
+}
+
+TfrmPeygiriReportForm::TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *parent) : TBoundForm(c, parent)
+{
+    using C = TfrmPeygiriReport;
+    setObjectName(QStringLiteral("frmPeygiriReport"));
+    setWindowTitle(QStringLiteral("دفتر پيگيري"));
+    resize(1200, 680);
+    tabBar = new QTabBar(this);
+    for (const QString &caption : FollowUpQuery::tabCaptions())
+        tabBar->addTab(caption);
+    grid = followUpGrid(this, {QStringLiteral("کد"), QStringLiteral("گروه "), QStringLiteral("نام حساب"), QStringLiteral("نام شخص"),
+                               QStringLiteral("ارجاع دهنده"), QStringLiteral("تاريخ ارجاع"), QStringLiteral("ساعت ارجاع"), QStringLiteral("شرح"),
+                               QStringLiteral("گيرنده"), QStringLiteral("تاريخ ثبت"), QStringLiteral("ساعت ثبت"), QStringLiteral("وضعيت")});
+    grid->setColumnHidden(7, true);
+    groupList = new QListWidget(this);
+    groupList->setMaximumWidth(180);
+    const unsigned box = bound::Highlight | bound::UpDown;
+    build({
+        text("waiting_pnl", QStringLiteral("لطفا صبر کنيد ...")).span(2),
+        panel("filter_pnl").span(2),
+        check("chname", QStringLiteral("شخص "), &C::chname).click(&C::FilterStr).in("filter_pnl"),
+        edit("cod_n", &C::cod_n, 10).flags(bound::Digits | box).tip(QStringLiteral("كليد + نمايش ليست اشخاص")).exit(&C::cod_nExit)
+            .pick(&C::personPick).beside("chname").in("filter_pnl"),
+        dots("L_N1", &C::personPick).beside("chname").in("filter_pnl"),
+        label("n_dar", &C::n_dar).beside("chname").in("filter_pnl"),
+        check("CheckBox1", QStringLiteral("از تاريخ"), &C::CheckBox1).click(&C::FilterStr).in("filter_pnl"),
+        edit("d1", &C::d1, 10).flags(box).exit(&C::FilterStr).beside("CheckBox1").in("filter_pnl"),
+        edit("d2", &C::d2, 10).flags(box).exit(&C::FilterStr).caption(QStringLiteral("تا تاريخ")).beside("CheckBox1").in("filter_pnl"),
+        check("Person_CHX", QStringLiteral("نام شخص "), &C::Person_CHX).click(&C::FilterStr).in("filter_pnl"),
+        edit("Person_EDT", &C::Person_EDT, 35).flags(box).change(&C::FilterStr).beside("Person_CHX").in("filter_pnl"),
+        check("User_CHX", QStringLiteral("کاربر"), &C::User_CHX).click(&C::FilterStr).in("filter_pnl"),
+        combo("User_CMB").items(&C::userNames).index(&C::User_CMB).change(&C::FilterStr).beside("User_CHX").in("filter_pnl"),
+        edit("edtSearch", &C::edtSearch, 100).flags(box).caption(QStringLiteral("توضيحات ")).change(&C::FilterStr).in("filter_pnl"),
+        widget("grid", grid).tall(1),
+        widget("groups", groupList).beside("grid"),
+        widget("tabs", tabBar).span(2),
+        button("exit_btn", QStringLiteral("Esc خروج"), [](C &c) { c.closed = true; }).key(Qt::Key_Escape).bar(),
+    });
+    connect(tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (!filling_)
+            act([this, index] {
+                controller.tab = index;
+                controller.FilterStr();
+            });
+    });
+    connect(groupList, &QListWidget::currentRowChanged, this, [this](int r) {
+        if (!filling_ && r >= 0)
+            act([this, r] {
+                controller.group = r;
+                controller.FilterStr();
+            });
+    });
+    afterRefresh_ << [this] { fill(); };
+    onShow_ = [this] {
+        controller.FormShow();
+    };
+}
+
+void TfrmPeygiriReportForm::fill()
+{
+    filling_ = true;
+    tabBar->setCurrentIndex(controller.tab);
+    if (groupList->count() != controller.groups.size()) {
+        groupList->clear();
+        for (const auto &[id, name] : controller.groups)
+            groupList->addItem(name);
+    }
+    groupList->setCurrentRow(controller.group);
+    grid->setRowCount(int(controller.rows.size()));
+    for (int r = 0; r < controller.rows.size(); ++r) {
+        const HistoryRow &h = controller.rows.at(r);
+        setFollowUpRow(grid, r, {QString::number(h.codePeygiri), h.GroupName, h.NameKamel, h.namesh, h.nameuser1, h.erja_date, h.erja_time,
+                                 h.sharh, h.nameuser2, h.sabt_date, h.sabt_time, h.calcva});
+    }
     filling_ = false;
 }

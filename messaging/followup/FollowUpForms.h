@@ -27,3 +27,18 @@ private:
     void fill();
     bool filling_ = false;
 };
+
+#include "messaging/followup/frmPeygiriReport.h"
+
+class TfrmPeygiriReportForm : public TBoundForm<TfrmPeygiriReport> {
+    Q_OBJECT
+public:
+    explicit TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *parent = nullptr);
+    QTableWidget *grid = nullptr;
+    class QTabBar *tabBar = nullptr;
+    class QListWidget *groupList = nullptr;
+
+private:
+    void fill();
+    bool filling_ = false;
+};

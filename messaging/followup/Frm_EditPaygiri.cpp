@@ -13,6 +13,7 @@
 #include "core/values/SolarCalendar.h"
 #include "messaging/followup/FollowUpRecord.h"
 #include "messaging/followup/frmGroupPeygiri.h"
+#include "messaging/followup/frmPeygiriReport.h"
 
 #include <QSqlQuery>
 
@@ -242,6 +243,12 @@ void TFrm_EditPaygiri::sendToAllChanged()
 
 void TFrm_EditPaygiri::escape() { closed = true; }
 
+void TFrm_EditPaygiri::historyClick()
+{
+    TfrmPeygiriReport report;
+    openSub(QStringLiteral("TfrmPeygiriReport"), report);
+}
+
 bool TFrm_EditPaygiri::CheckPendingExit()
 {
     if (focusedBefore == QLatin1String("edtGroup") && !edtGroup.trimmed().isEmpty()) {
@@ -391,8 +398,5 @@ bool TFrm_EditPaygiri::enabled(const QString &control) const
         return !chxSendToAll;
     if (control == QLatin1String("Save_BTN"))
         return Save_BTN && Mode != kEditorReview;
-    // The history report is not built yet.
-    if (control == QLatin1String("history_btn"))
-        return false;
     return true;
 }

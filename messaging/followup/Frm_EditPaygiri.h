@@ -72,6 +72,8 @@ public:
     // The groups form as a picker (its Select 1).
     void groupPick();
     void sendToAllChanged();
+    // "F3 سابقه": the follow-up history report.
+    void historyClick();
     void escape();
 
     bool shown(const QString &name) const;

@@ -29,6 +29,7 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setToolTip(QStringLiteral("ليست پيگيري ها"));
+    grid->verticalHeader()->hide();
     groupList = new QListWidget(this);
     groupList->setToolTip(QStringLiteral("گروه ها"));
     groupList->setMaximumWidth(180);
