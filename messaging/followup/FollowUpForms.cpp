@@ -3,7 +3,7 @@
 #include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
 
-#include "messaging/followup/FollowUpQuery.h"
+#include "messaging/followup/FollowUpViews.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -23,11 +23,6 @@ QTableWidget *followUpGrid(QWidget *parent, const QStringList &titles)
     return grid;
 }
 
-void setFollowUpRow(QTableWidget *grid, int r, const QStringList &cells)
-{
-    for (int c = 0; c < cells.size(); ++c)
-        grid->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-}
 
 }
 
@@ -76,7 +71,7 @@ void TFrm_EditPaygiriForm::fill()
     grid->setRowCount(int(controller.steps.size()));
     for (int r = 0; r < controller.steps.size(); ++r) {
         const FollowUpStep &s = controller.steps.at(r);
-        setFollowUpRow(grid, r, {s.sender, s.sabtDate, s.sabtTime, s.receiver, s.erjaDate, s.erjaTime, s.sharh});
+        FollowUpViews::setRow(grid, r, {s.sender, s.sabtDate, s.sabtTime, s.receiver, s.erjaDate, s.erjaTime, s.sharh});
     }
     if (controller.step >= 0)
         grid->setCurrentCell(controller.step, 0);
@@ -121,7 +116,7 @@ void TfrmGroupPeygiriForm::fill()
     filling_ = true;
     grid->setRowCount(int(controller.groups.size()));
     for (int r = 0; r < controller.groups.size(); ++r)
-        setFollowUpRow(grid, r, {QString::number(controller.groups.at(r).id), controller.groups.at(r).name});
+        FollowUpViews::setRow(grid, r, {QString::number(controller.groups.at(r).id), controller.groups.at(r).name});
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);
     filling_ = false;
@@ -133,15 +128,9 @@ TfrmPeygiriReportForm::TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *pare
     setObjectName(QStringLiteral("frmPeygiriReport"));
     setWindowTitle(QStringLiteral("دفتر پيگيري"));
     resize(1200, 680);
-    tabBar = new QTabBar(this);
-    for (const QString &caption : FollowUpQuery::tabCaptions())
-        tabBar->addTab(caption);
-    grid = followUpGrid(this, {QStringLiteral("کد"), QStringLiteral("گروه "), QStringLiteral("نام حساب"), QStringLiteral("نام شخص"),
-                               QStringLiteral("ارجاع دهنده"), QStringLiteral("تاريخ ارجاع"), QStringLiteral("ساعت ارجاع"), QStringLiteral("شرح"),
-                               QStringLiteral("گيرنده"), QStringLiteral("تاريخ ثبت"), QStringLiteral("ساعت ثبت"), QStringLiteral("وضعيت")});
-    grid->setColumnHidden(7, true);
-    groupList = new QListWidget(this);
-    groupList->setMaximumWidth(180);
+    tabBar = FollowUpViews::stateTabs(this);
+    grid = FollowUpViews::followUpList(this);
+    groupList = FollowUpViews::groupList(this);
     const unsigned box = bound::Highlight | bound::UpDown;
     build({
         text("waiting_pnl", QStringLiteral("لطفا صبر کنيد ...")).span(2),
@@ -187,17 +176,11 @@ TfrmPeygiriReportForm::TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *pare
 void TfrmPeygiriReportForm::fill()
 {
     filling_ = true;
-    tabBar->setCurrentIndex(controller.tab);
-    if (groupList->count() != controller.groups.size()) {
-        groupList->clear();
-        for (const auto &[id, name] : controller.groups)
-            groupList->addItem(name);
-    }
-    groupList->setCurrentRow(controller.group);
+    FollowUpViews::showChoice(tabBar, controller.tab, groupList, controller.groups, controller.group);
     grid->setRowCount(int(controller.rows.size()));
     for (int r = 0; r < controller.rows.size(); ++r) {
         const HistoryRow &h = controller.rows.at(r);
-        setFollowUpRow(grid, r, {QString::number(h.codePeygiri), h.GroupName, h.NameKamel, h.namesh, h.nameuser1, h.erja_date, h.erja_time,
+        FollowUpViews::setRow(grid, r, {QString::number(h.codePeygiri), h.GroupName, h.NameKamel, h.namesh, h.nameuser1, h.erja_date, h.erja_time,
                                  h.sharh, h.nameuser2, h.sabt_date, h.sabt_time, h.calcva});
     }
     filling_ = false;

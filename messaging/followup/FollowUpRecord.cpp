@@ -68,6 +68,37 @@ QString stepsSql()
         .arg(followUpUsersTable());
 }
 
+PersonLookup lookPerson(QSqlDatabase db, QString &code, QString &name)
+{
+    bool ok = false;
+    const qint64 number = code.trimmed().toLongLong(&ok);
+    if (code.trimmed().isEmpty()) {
+        name.clear();
+        return PersonLookup::Empty;
+    }
+    const QVariant found = ok && number != 0
+                               ? SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(name, '') FROM name_mo WHERE code = ?"), {number})
+                               : QVariant();
+    if (!found.isValid()) {
+        const bool missing = ok && number != 0;
+        code.clear();
+        name.clear();
+        return missing ? PersonLookup::Missing : PersonLookup::Cleared;
+    }
+    name = found.toString();
+    return PersonLookup::Found;
+}
+
+QList<std::pair<int, QString>> groups(QSqlDatabase db)
+{
+    QList<std::pair<int, QString>> out;
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT id, COALESCE(groupname, '') FROM grouppeygiri ORDER BY id")))
+        while (q.next())
+            out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
 QString stateCaption(int va)
 {
     switch (va) {

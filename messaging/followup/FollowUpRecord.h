@@ -4,7 +4,9 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QList>
 #include <optional>
+#include <utility>
 
 namespace FollowUpRecord {
 
@@ -38,6 +40,14 @@ bool remarkCurrent(QSqlDatabase db, int code, QString *error);
 QString activeUsersSql();
 // A follow-up's steps in id order: id, referrer, sabt date and time, receiver, erja date and time, text.
 QString stepsSql();
+
+// A person code left in a follow-up screen: empty stays empty, 0 or a text is emptied, an
+// unknown code is emptied (Missing, for the caller to tell), a known one gives its name.
+enum class PersonLookup { Empty, Cleared, Found, Missing };
+PersonLookup lookPerson(QSqlDatabase db, QString &code, QString &name);
+inline const QString kNoSuchPerson = QStringLiteral("شخصي با اين كد وجود ندارد");
+// The groups in id order: (id, name).
+QList<std::pair<int, QString>> groups(QSqlDatabase db);
 
 // The captions of the states 0, 1 and 2.
 QString stateCaption(int va);

@@ -29,15 +29,6 @@ const QString kEditorEvent = QStringLiteral("ثبت رويداد");
 const QString kEditorReview = QStringLiteral("بازبيني");
 constexpr int kFlag65SupportSendToAll = 65;
 
-bool editorCodeAboveZero(const QString &text, qint64 *value = nullptr)
-{
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    if (value)
-        *value = n;
-    return ok && n != 0;
-}
-
 }
 
 TFrm_EditPaygiri::TFrm_EditPaygiri(QObject *parent) : TDocumentController(parent) {}
@@ -142,31 +133,16 @@ void TFrm_EditPaygiri::NewPeygereNumberForce(const QString &Code_n)
 
 bool TFrm_EditPaygiri::loadPerson(bool quiet)
 {
-    qint64 code = 0;
-    if (name.trimmed().isEmpty()) {
-        Label12.clear();
-        tel_public.clear();
-        return true;
-    }
-    if (!editorCodeAboveZero(name, &code)) {
-        name.clear();
-        Label12.clear();
-        tel_public.clear();
-        return true;
-    }
-    QSqlDatabase db = connection();
-    const QVariant found = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(name, '') FROM name_mo WHERE code = ?"), {code});
-    if (!found.isValid()) {
+    tel_public.clear();
+    const FollowUpRecord::PersonLookup found = FollowUpRecord::lookPerson(connection(), name, Label12);
+    if (found == FollowUpRecord::PersonLookup::Missing) {
         if (!quiet)
-            tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
-        name.clear();
-        Label12.clear();
-        tel_public.clear();
+            tell(FollowUpRecord::kNoSuchPerson, 1);
         focused = QStringLiteral("name");
         return false;
     }
-    Label12 = found.toString();
-    TLookupServices::CalcTells(QString::number(code), false, tel_public);
+    if (found == FollowUpRecord::PersonLookup::Found)
+        TLookupServices::CalcTells(name.trimmed(), false, tel_public);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "messaging/followup/TfpeykherForm.h"
 
 #include "core/ui/WaitingForms.h"
+#include "messaging/followup/FollowUpViews.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -15,24 +16,10 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
     setObjectName(QStringLiteral("fpeykher"));
     setWindowTitle(QStringLiteral("      دفتر پيگيري"));
     resize(1300, 700);
-    tabBar = new QTabBar(this);
-    for (const QString &caption : FollowUpQuery::tabCaptions())
-        tabBar->addTab(caption);
-    grid = new QTableWidget(0, 12, this);
-    grid->setHorizontalHeaderLabels({QStringLiteral("کد"), QStringLiteral("گروه "), QStringLiteral("نام حساب"), QStringLiteral("نام شخص"),
-                                     QStringLiteral("ارجاع دهنده"), QStringLiteral("تاريخ ارجاع"), QStringLiteral("ساعت ارجاع"),
-                                     QStringLiteral("شرح"), QStringLiteral("گيرنده"), QStringLiteral("تاريخ ثبت"),
-                                     QStringLiteral("ساعت ثبت"), QStringLiteral("وضعيت")});
-    grid->setColumnHidden(7, true);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    tabBar = FollowUpViews::stateTabs(this);
+    grid = FollowUpViews::followUpList(this);
     grid->setToolTip(QStringLiteral("ليست پيگيري ها"));
-    grid->verticalHeader()->hide();
-    groupList = new QListWidget(this);
-    groupList->setToolTip(QStringLiteral("گروه ها"));
-    groupList->setMaximumWidth(180);
+    groupList = FollowUpViews::groupList(this);
     const unsigned box = bound::Highlight;
     build({
         panel("filter_pnl").span(2),
@@ -111,20 +98,12 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
 void TfpeykherForm::fill()
 {
     filling_ = true;
-    tabBar->setCurrentIndex(controller.tab);
-    if (groupList->count() != controller.groups.size()) {
-        groupList->clear();
-        for (const auto &[id, name] : controller.groups)
-            groupList->addItem(name);
-    }
-    groupList->setCurrentRow(controller.group);
+    FollowUpViews::showChoice(tabBar, controller.tab, groupList, controller.groups, controller.group);
     grid->setRowCount(int(controller.rows.size()));
     for (int r = 0; r < controller.rows.size(); ++r) {
         const BookRow &b = controller.rows.at(r);
-        const QStringList cells{QString::number(b.codePeygiri), b.GroupName, b.NameKamel, b.namesh, b.nameuser1, b.erja_date,
-                                b.erja_time, b.sharh, b.nameuser2, b.sabt_date, b.sabt_time, b.calcva};
-        for (int col = 0; col < cells.size(); ++col)
-            grid->setItem(r, col, new QTableWidgetItem(cells.at(col)));
+        FollowUpViews::setRow(grid, r, {QString::number(b.codePeygiri), b.GroupName, b.NameKamel, b.namesh, b.nameuser1, b.erja_date,
+                                        b.erja_time, b.sharh, b.nameuser2, b.sabt_date, b.sabt_time, b.calcva});
     }
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);

@@ -51,12 +51,7 @@ void TfrmPeygiriReport::FormShow()
 {
     waiting = true;
     d1 = d2 = solar::today();
-    groups.clear();
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT id, COALESCE(groupname, '') FROM grouppeygiri ORDER BY id")))
-        while (q.next())
-            groups.append({q.value(0).toInt(), q.value(1).toString()});
+    groups = FollowUpRecord::groups(connection());
     group = groups.isEmpty() ? -1 : 0;
     FillUserFilter();
     focused = QStringLiteral("grid");
@@ -140,27 +135,11 @@ void TfrmPeygiriReport::FilterStr()
 
 void TfrmPeygiriReport::cod_nExit()
 {
-    bool ok = false;
-    const qint64 code = cod_n.trimmed().toLongLong(&ok);
-    if (cod_n.trimmed().isEmpty()) {
-        n_dar.clear();
-        return;
+    switch (FollowUpRecord::lookPerson(connection(), cod_n, n_dar)) {
+    case FollowUpRecord::PersonLookup::Missing: tell(FollowUpRecord::kNoSuchPerson, 1); break;
+    case FollowUpRecord::PersonLookup::Found: FilterStr(); break;
+    default: break;
     }
-    if (!ok || code == 0) {
-        cod_n.clear();
-        n_dar.clear();
-        return;
-    }
-    QSqlDatabase db = connection();
-    const QVariant found = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(name, '') FROM name_mo WHERE code = ?"), {code});
-    if (!found.isValid()) {
-        tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
-        cod_n.clear();
-        n_dar.clear();
-        return;
-    }
-    n_dar = found.toString();
-    FilterStr();
 }
 
 void TfrmPeygiriReport::personPick()
