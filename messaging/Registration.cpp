@@ -7,6 +7,7 @@
 #include "messaging/sms/MessengerBot.h"
 #include "messaging/sms/PanelCatalogue.h"
 #include "messaging/followup/FollowUpForms.h"
+#include "messaging/followup/FollowUpPrint.h"
 #include "messaging/followup/TfpeykherForm.h"
 #include "messaging/sms/SendSms_FRMForm.h"
 #include "messaging/sms/SmsServiceSettingsForm.h"
@@ -18,6 +19,7 @@
 void registerMessaging()
 {
     PanelCatalogue::registerPanels();
+    followupprint::registerDesign();
     registerActionHandler(QStringLiteral("run_robot_telegramBale"), [](TFmainActions &, const ActionRow &) {
         const QString notice = MessengerBot::run_robot_telegramBaleExecute(mainConnection());
         if (!notice.isEmpty())

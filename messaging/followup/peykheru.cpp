@@ -1,5 +1,6 @@
 #include "messaging/followup/peykheru.h"
 
+#include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/LookupServices.h"
 #include "core/db/Permissions.h"
@@ -13,10 +14,13 @@
 #include "core/ui/Pickers.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
+#include "messaging/followup/FollowUpPrint.h"
 #include "messaging/followup/FollowUpRecord.h"
 #include "messaging/followup/Frm_EditPaygiri.h"
 #include "messaging/sms/SendSms_FRM.h"
 #include "messaging/sms/SupportDeskQueue.h"
+#include "reports/Report.h"
+#include "reports/frmSelectPrint.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -530,6 +534,55 @@ void Tfpeykher::DeleteClick()
     reload(next, 0);
 }
 
+void Tfpeykher::preparePrint(bool previewed)
+{
+    if (!Peygiry_FRX)
+        Peygiry_FRX = std::make_unique<report::Report>();
+    report::Template t = followupprint::peygiryTemplate();
+    if (previewed)
+        followupprint::addVerticalCaption(t);
+    Peygiry_FRX->setTemplate(t);
+    followupprint::setRows(*Peygiry_FRX, rows);
+    followupprint::Memos m;
+    m.range = chSabt;
+    m.from = sabt1, m.to = sabt2;
+    m.person = chname && !cod_n.trimmed().isEmpty();
+    m.personName = n_dar;
+    m.group = group >= 0 && group < groups.size() && groups.at(group).first != 0;
+    m.groupName = m.group ? groups.at(group).second : QString();
+    m.today = solar::today();
+    m.time = Clock::time().toString(QStringLiteral("hh:mm:ss"));
+    Peygiry_FRX->beforePage = [m](report::Report &r, int) { followupprint::fillMemos(r, m); };
+}
+
+void Tfpeykher::PreviewClick()
+{
+    if (notePanel || !commandAllowed(QStringLiteral("preview_btn")))
+        return;
+    if (rows.isEmpty()) {
+        tell(QStringLiteral("اطلاعاتي براي چاپ وجود ندارد"), 1);
+        return;
+    }
+    preparePrint(true);
+    // The first preview of the type registers the book's own design and shows it.
+    if (TFmainReports::show_report(0, followupprint::kName, Peygiry_FRX.get(), followupprint::kType, QString(), followupprint::kTitle))
+        return;
+    if (!frmSelectPrint)
+        new TfrmSelectPrint(nullptr);
+    frmSelectPrint->PrintFrx = Peygiry_FRX.get();
+    frmSelectPrint->Activepreview(followupprint::kType);
+}
+
+void Tfpeykher::DesignerClick()
+{
+    if (notePanel || !commandAllowed(QStringLiteral("designer_btn")) || !current())
+        return;
+    preparePrint(false);
+    TPrintTemplates templates;
+    templates.type = followupprint::kType, templates.shown = Peygiry_FRX.get();
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
+}
+
 void Tfpeykher::smsSettings()
 {
     const BookRow *r = current();
@@ -598,9 +651,8 @@ bool Tfpeykher::enabled(const QString &name) const
                                  QStringLiteral("filter_pnl"), QStringLiteral("exit_btn")};
     if (notePanel && bar.contains(name))
         return false;
-    // Printing, the report builder, the picture list and the export are not built yet.
-    if (name == QLatin1String("preview_btn") || name == QLatin1String("designer_btn") || name == QLatin1String("pictures_btn")
-        || name == QLatin1String("excel_btn"))
+    // The picture list and the export are not built yet.
+    if (name == QLatin1String("pictures_btn") || name == QLatin1String("excel_btn"))
         return false;
     if (name == QLatin1String("return_btn"))
         return commandAllowed(name) && (tab == FollowUpQuery::kDone || tab == FollowUpQuery::kCancelled);

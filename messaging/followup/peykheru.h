@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class ClockTimer;
+namespace report { class Report; }
 
 struct BookRow {
     int codePeygiri = 0, gcode = 0, codesh = 0, va = 1, usercode = 0, send_usercode = 0, id = 0;
@@ -72,6 +74,11 @@ public:
     void noteOk();        // "تائيد F2"
     void noteCancel();    // "انصراف Esc"
     void DeleteClick();   // "F5 حذف"
+    void PreviewClick();  // "F6 پيش نمايش"
+    void DesignerClick(); // "گزارش ساز"
+    // Peygiry_FRX over the listed rows with its memos (and, previewed, the vertical caption).
+    void preparePrint(bool previewed);
+    std::unique_ptr<report::Report> Peygiry_FRX;
     void smsSettings();   // "پيامک" / "تنظيمات"
     void smsSend();       // "پيامک" / "ارسال پيام"
     void keyF2();

@@ -10,7 +10,10 @@
 #include "messaging/followup/Frm_EditPaygiri.h"
 #include "messaging/followup/peykheru.h"
 #include "messaging/sms/SendSms_FRM.h"
+#include "reports/Report.h"
+#include "reports/ReportPainter.h"
 #include "support/HeldWork.h"
+#include "support/PdfText.h"
 #include "support/MessageAnswers.h"
 
 #include <QSqlError>
@@ -366,4 +369,43 @@ TEST_F(BookTest, TheTextMessageToTheFollowUpsPerson)
         EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages_co"), c.queued);
     }
     session().SoftwareType = 0;
+}
+
+TEST_F(BookTest, TheDailyReportPrintedAndRendered)
+{
+    Tfpeykher book;
+    show(book);
+    book.tab = FollowUpQuery::kAll;
+    book.group = 1;
+    book.chSabt = true;
+    book.sabt1 = "1403/01/01", book.sabt2 = "1403/01/30";
+    book.FilterStr();
+    ASSERT_EQ(book.rows.size(), 5);
+    book.preparePrint(true);
+    const QString pdf = QStringLiteral(KD_ARTIFACTS "/followup_book_188.pdf");
+    const QString text = printedText(*book.Peygiry_FRX, pdf);
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *seen : {"پيگيري روزانه", "تماس با مشتري", "رضايي علي", "انجام نشده", "فروش", "1403/01/01", "1403/01/30", "تاريخ چاپ",
+                             "کاور دوسم"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(seen))) << seen << "\n" << text.left(1500).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("کليه")));
+    const QImage page = report::renderPage(book.Peygiry_FRX->prepared(), 0, 110);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(QStringLiteral(KD_ARTIFACTS "/followup_book_188.png")));
+    // Group 0 prints "کليه" and no range.
+    book.group = 0;
+    book.chSabt = false;
+    book.FilterStr();
+    book.preparePrint(false);
+    const QString all = printedText(*book.Peygiry_FRX, QStringLiteral(KD_ARTIFACTS "/followup_book_188_all.pdf"));
+    EXPECT_TRUE(all.contains(QStringLiteral("کليه")));
+    EXPECT_FALSE(all.contains(QStringLiteral("1403/01/30")));
+    EXPECT_FALSE(all.contains(QStringLiteral("کاور دوسم")));
+    // Nothing listed: told, nothing previewed.
+    book.tab = FollowUpQuery::kCancelled;
+    book.edtSearch = "هيچ";
+    book.FilterStr();
+    MessageAnswers answers({1});
+    book.PreviewClick();
+    EXPECT_EQ(answers.texts(), QStringList{"اطلاعاتي براي چاپ وجود ندارد"});
 }

@@ -2,6 +2,7 @@
 // templates form's editor with its placeholder list, the editor's refusal; each window grabbed.
 #include "FollowUpFixture.h"
 #include "core/values/SolarCalendar.h"
+#include "core/ui/WaitingForms.h"
 #include "messaging/followup/FollowUpForms.h"
 #include "messaging/followup/TfpeykherForm.h"
 #include "messaging/sms/SendSms_FRMForm.h"
@@ -44,7 +45,10 @@ TEST_F(FollowUpTest, TheBookByKeys)
               " انجام : تماس گرفته شد");
     // The done follow-up left the opening tab; Esc closes the book.
     EXPECT_EQ(view.grid->rowCount(), 1);
-    EXPECT_FALSE(view.named("preview_btn")->isEnabled());
+    EXPECT_TRUE(view.named("preview_btn")->isEnabled());
+    // The picture list and the export wait for their forms.
+    EXPECT_FALSE(view.named("pictures_btn")->isEnabled());
+    EXPECT_EQ(view.named("excel_btn")->toolTip(), WaitingForms::hint());
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
