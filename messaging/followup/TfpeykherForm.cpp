@@ -3,6 +3,11 @@
 #include "core/ui/WaitingForms.h"
 #include "messaging/followup/FollowUpViews.h"
 
+#include "core/GridText.h"
+#include "core/GridWorkbook.h"
+#include "core/ui/ShowNotices.h"
+
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
@@ -64,7 +69,7 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
         button("designer_btn", QStringLiteral("گزارش ساز"), &C::DesignerClick).bar(),
         button("review_btn", QStringLiteral("F3 بازبيني"), &C::ReviewClick).key(Qt::Key_F3).bar(),
         button("sms_btn", QStringLiteral("پيامک"), [](C &) {}).tip(QStringLiteral("تنظيمات پيامک")).bar(),
-        button("excel_btn", QStringLiteral("خروجی اکسل"), [](C &) {}).tip(WaitingForms::hint()).bar(),
+        button("excel_btn", QStringLiteral("خروجی اکسل"), [this](C &) { exportList(); }).bar(),
     });
     auto *menu = new QMenu(this);
     menu->addAction(QStringLiteral("تنظيمات"), this, [this] { act(&Tfpeykher::smsSettings); });
@@ -108,4 +113,37 @@ void TfpeykherForm::fill()
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);
     filling_ = false;
+}
+
+namespace {
+const QStringList kExportFilters{QStringLiteral("Microsoft Excel Workbook (*.xls)"), QStringLiteral("Rich Text Format (*.rtf)"),
+                                 QStringLiteral("HTML file (*.htm)"), QStringLiteral("Text files (*.txt)"),
+                                 QStringLiteral("Comma separated values (*.csv)")};
+}
+
+void TfpeykherForm::exportList()
+{
+    if (!controller.excel_btnClick())
+        return;
+    grid->setFocus();
+    QString filter = kExportFilters.first();
+    const QString chosen = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file1"), kExportFilters.join(QStringLiteral(";;")), &filter);
+    if (!chosen.isEmpty())
+        exportTo(chosen, int(kExportFilters.indexOf(filter)));
+}
+
+QString TfpeykherForm::exportTo(const QString &chosen, int kind)
+{
+    static const QStringList extensions{QStringLiteral("xls"), QStringLiteral("rtf"), QStringLiteral("htm"), QStringLiteral("txt"),
+                                        QStringLiteral("csv")};
+    // The workbook is written as .xlsx until an .xls writer is there.
+    const QString path = kind == 0 ? GridWorkbook::targetName(chosen) : GridText::targetName(chosen, extensions.value(kind));
+    static const GridText::Format formats[] = {GridText::Format::Rtf, GridText::Format::Rtf, GridText::Format::Htm,
+                                               GridText::Format::Txt, GridText::Format::Csv};
+    const ServiceOutcome written = kind == 0 ? GridWorkbook::write(*grid, path) : GridText::write(*grid, path, formats[std::clamp(kind, 1, 4)]);
+    if (!written) {
+        showNotices(written);
+        return {};
+    }
+    return path;
 }

@@ -18,6 +18,12 @@ public:
     QTableWidget *grid = nullptr;
     QListWidget *groupList = nullptr;
 
+    // "خروجی اکسل": the save dialog, then exportTo with the chosen type.
+    void exportList();
+    // The list written to `chosen` as type `kind` (0 xls, 1 rtf, 2 htm, 3 txt, 4 csv), its
+    // extension added; the file written, or empty after telling why not.
+    QString exportTo(const QString &chosen, int kind);
+
 private:
     void fill();
     bool filling_ = false;

@@ -583,6 +583,8 @@ void Tfpeykher::DesignerClick()
     openSub(QStringLiteral("TfrmSelectPrint"), templates);
 }
 
+bool Tfpeykher::excel_btnClick() const { return !notePanel && commandAllowed(QStringLiteral("excel_btn")) && !rows.isEmpty(); }
+
 void Tfpeykher::smsSettings()
 {
     const BookRow *r = current();
@@ -651,8 +653,8 @@ bool Tfpeykher::enabled(const QString &name) const
                                  QStringLiteral("filter_pnl"), QStringLiteral("exit_btn")};
     if (notePanel && bar.contains(name))
         return false;
-    // The picture list and the export are not built yet.
-    if (name == QLatin1String("pictures_btn") || name == QLatin1String("excel_btn"))
+    // The picture list is not built yet.
+    if (name == QLatin1String("pictures_btn"))
         return false;
     if (name == QLatin1String("return_btn"))
         return commandAllowed(name) && (tab == FollowUpQuery::kDone || tab == FollowUpQuery::kCancelled);

@@ -79,6 +79,8 @@ public:
     // Peygiry_FRX over the listed rows with its memos (and, previewed, the vertical caption).
     void preparePrint(bool previewed);
     std::unique_ptr<report::Report> Peygiry_FRX;
+    // "خروجی اکسل": whether there is anything to export (the view asks for the file and writes).
+    bool excel_btnClick() const;
     void smsSettings();   // "پيامک" / "تنظيمات"
     void smsSend();       // "پيامک" / "ارسال پيام"
     void keyF2();

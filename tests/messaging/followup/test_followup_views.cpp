@@ -8,6 +8,10 @@
 #include "messaging/sms/SendSms_FRMForm.h"
 #include "support/MessageAnswers.h"
 #include "support/WidgetInput.h"
+#include "support/ZipEntries.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
 
 #include <QApplication>
 #include <QListWidget>
@@ -109,4 +113,55 @@ TEST_F(FollowUpTest, TheEditorByKeys)
     EXPECT_EQ(number("SELECT count(*) FROM paygere"), 0);
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(FollowUpTest, TheBooksExportsReadBack)
+{
+    const QString today = solar::today();
+    followUp(1, {{.receiver = 1, .erja = today, .sharh = "تماس، \"فوري\""}});
+    followUp(1, {{.receiver = 1, .erja = today, .sharh = "ارسال <پيش فاکتور>"}}, 0);
+    Tfpeykher book;
+    TfpeykherForm view(book);
+    view.show();
+    activate(view);
+    ASSERT_EQ(view.grid->rowCount(), 2);
+    ASSERT_TRUE(book.excel_btnClick());
+    const QString base = QStringLiteral(KD_ARTIFACTS "/followup_export");
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // Comma separated: a cell with a comma or quotes quoted, the hidden text column left out.
+    const QString csv = view.exportTo(base, 4);
+    EXPECT_EQ(csv, base + ".csv");
+    const QStringList csvLines = read(csv).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(csvLines.size(), 3);
+    EXPECT_EQ(csvLines.at(0), "کد,گروه ,نام حساب,نام شخص,ارجاع دهنده,تاريخ ارجاع,ساعت ارجاع,گيرنده,تاريخ ثبت,ساعت ثبت,وضعيت");
+    EXPECT_TRUE(csvLines.at(1).startsWith("1,فروش,رضايي علي,تماس گيرنده,کاربر 1,")) << csvLines.at(1).toStdString();
+    // Tab separated, the name's own extension kept.
+    const QString txt = view.exportTo(base + ".TXT", 3);
+    EXPECT_EQ(txt, base + ".TXT");
+    EXPECT_EQ(read(txt).split("\r\n", Qt::SkipEmptyParts).at(2).split('\t').at(1), "پيگيري");
+    // HTML read by an XML reader: the cells as written, the markup of a text escaped.
+    const QString htm = view.exportTo(base + ".x", 2);
+    QXmlStreamReader xml(read(htm));
+    QStringList cells;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && (xml.name() == u"td" || xml.name() == u"th"))
+            cells << xml.readElementText();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(cells.size(), 33);
+    EXPECT_EQ(cells.at(11), "1");
+    EXPECT_EQ(cells.at(32), "انجام نشده");
+    // RTF: a table, its letters as \u escapes.
+    const QString rtf = read(view.exportTo(base, 1));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("\\u%1?").arg(short(QChar(u'ف').unicode()))));
+    EXPECT_EQ(rtf.count("\\row"), 3);
+    // The workbook, read back with libzip.
+    const QString xlsx = view.exportTo(base + ".doc", 0);
+    EXPECT_EQ(xlsx, base + ".doc.xlsx");
+    const QString strings = QString::fromUtf8(zipEntry(xlsx, "xl/sharedStrings.xml"));
+    EXPECT_TRUE(strings.contains("تماس گيرنده")) << strings.left(400).toStdString();
+    EXPECT_TRUE(strings.contains("وضعيت"));
 }
