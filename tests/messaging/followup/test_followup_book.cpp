@@ -294,7 +294,7 @@ TEST_F(BookTest, AnotherWorkstationBetweenTheCheckAndTheWrite)
 
 TEST_F(BookTest, TheEditorCommandsAndTheRefreshAfterThem)
 {
-    ManualClock clock(QDateTime::currentDateTime());
+    ManualClock clock(Clock::currentDateTime());
     Clock::install(&clock);
     Tfpeykher book;
     show(book);

@@ -49,7 +49,7 @@ TEST_F(FollowUpTest, TheHistoryReport)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         setFlag(63, k.flag63);
-        ManualClock clock(QDateTime::currentDateTime());
+        ManualClock clock(Clock::currentDateTime());
         Clock::install(&clock);
         TfrmPeygiriReport report;
         report.FormShow();
