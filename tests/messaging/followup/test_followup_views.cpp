@@ -50,9 +50,9 @@ TEST_F(FollowUpTest, TheBookByKeys)
     // The done follow-up left the opening tab; Esc closes the book.
     EXPECT_EQ(view.grid->rowCount(), 1);
     EXPECT_TRUE(view.named("preview_btn")->isEnabled());
-    // The picture list and the export wait for their forms.
+    // The picture list waits for its form.
     EXPECT_FALSE(view.named("pictures_btn")->isEnabled());
-    EXPECT_EQ(view.named("excel_btn")->toolTip(), WaitingForms::hint());
+    EXPECT_EQ(view.named("pictures_btn")->toolTip(), WaitingForms::hint());
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
