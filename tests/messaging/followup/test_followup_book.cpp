@@ -5,6 +5,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Session.h"
 #include "core/db/SettingCodes.h"
+#include "core/db/SmsSender.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "messaging/followup/Frm_EditPaygiri.h"
@@ -408,4 +409,34 @@ TEST_F(BookTest, TheDailyReportPrintedAndRendered)
     MessageAnswers answers({1});
     book.PreviewClick();
     EXPECT_EQ(answers.texts(), QStringList{"اطلاعاتي براي چاپ وجود ندارد"});
+}
+
+TEST_F(BookTest, TheTextMessageThroughThePanel)
+{
+    sql("INSERT INTO smstext (title, kind, is_active, status) VALUES ('پيگيري <کد> <وضعيت>', 2, 1, 1)");
+    account(6, "1");
+    HttpPeer peer({HttpReply::json(R"({"status":1})")});
+    panelAt(6, peer);
+    Tfpeykher book;
+    show(book);
+    book.tab = FollowUpQuery::kAll;
+    book.FilterStr();
+    book.GoToPeygereNumberForce(QString::number(codes_.at(1)));
+    {
+        MessageAnswers answers({1, 1});
+        book.smsSend();
+        ASSERT_EQ(answers.texts().size(), 2);
+        EXPECT_EQ(answers.texts().last(), SmsNotices::kSent);
+        expectNoSecret(answers);
+    }
+    ASSERT_EQ(peer.seen().size(), 1);
+    // The sender found the number and the text again itself, from the step's id.
+    EXPECT_TRUE(peer.seen().first().body.contains(QStringLiteral("پيگيري %1 انجام نشده").arg(codes_.at(1)).toUtf8()))
+        << peer.seen().first().body.toStdString();
+    EXPECT_TRUE(peer.seen().first().body.contains("09125556677"));
+    EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages"), 1);
+    // "خير" sends nothing.
+    MessageAnswers no({2});
+    book.smsSend();
+    EXPECT_EQ(peer.seen().size(), 1);
 }

@@ -2,7 +2,10 @@
 // count across the year's end, referring to every user, names shared by two users, the refusals
 // before anything is written, and a failure in the middle of a save that leaves nothing.
 #include "FollowUpFixture.h"
+#include "core/FormHooks.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/FormRegistry.h"
+#include "support/Builders.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "messaging/followup/Frm_EditPaygiri.h"
@@ -266,4 +269,31 @@ TEST_F(EditorTest, TheGroupPicker)
     e.groupPick();
     EXPECT_EQ(e.edtGroup, "1");
     EXPECT_EQ(e.lbGroup, "فروش");
+}
+
+TEST_F(EditorTest, TheSabtPaygereCommand)
+{
+    ASSERT_TRUE(formHooks.sabtPaygere);
+    ASSERT_TRUE(formHooks.sabtPaygere(QStringLiteral("40")));
+    ASSERT_TRUE(Frm_EditPaygiri);
+    EXPECT_EQ(Frm_EditPaygiri->Mode, "New");
+    EXPECT_EQ(Frm_EditPaygiri->name, "40");
+    EXPECT_EQ(Frm_EditPaygiri->Label12, "رضايي");
+    EXPECT_TRUE(Frm_EditPaygiri->stayOpen);
+    // Shown already: only its person is replaced.
+    add(Person{.code = 41, .name = "کريمي", .fname = "سارا"});
+    TFrm_EditPaygiri *shown = Frm_EditPaygiri;
+    ASSERT_TRUE(formHooks.sabtPaygere(QStringLiteral("41")));
+    EXPECT_EQ(Frm_EditPaygiri.data(), shown);
+    EXPECT_EQ(Frm_EditPaygiri->Label12, "کريمي");
+    // A save keeps it open.
+    Frm_EditPaygiri->edtGroup = "1";
+    Frm_EditPaygiri->User_CMB = 1;
+    {
+        MessageAnswers answers({1});
+        Frm_EditPaygiri->Save_BTNClick();
+    }
+    EXPECT_FALSE(Frm_EditPaygiri->closed);
+    EXPECT_EQ(number("SELECT codesh FROM paygere"), 41);
+    FormRegistry::freeInstance(QStringLiteral("Frm_EditPaygiri"));
 }
