@@ -96,6 +96,9 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
                 controller.rowChanged();
             });
     });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        act([this, column] { controller.titleClick(column); });
+    });
     afterRefresh_ << [this] { fill(); };
     onShow_ = [this] { controller.FormShow(); };
 }
@@ -112,6 +115,9 @@ void TfpeykherForm::fill()
     }
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);
+    grid->horizontalHeader()->setSortIndicatorShown(controller.sortOrder != 0);
+    if (controller.sortOrder != 0)
+        grid->horizontalHeader()->setSortIndicator(controller.sortColumn, controller.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     filling_ = false;
 }
 

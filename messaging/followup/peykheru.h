@@ -63,6 +63,11 @@ public:
     void cod_nExit();
     void personPick(const QString &search = QString());
     void rowChanged();
+    // A click on column `column`'s title: descending, ascending, then the list's own order;
+    // "تاريخ ثبت" (9) does not sort.
+    void titleClick(int column);
+    int sortColumn = -1;
+    int sortOrder = 0;   // 0 none, 1 descending, 2 ascending
 
     void NewClick();      // "F2 جديد"
     void EventClick();    // "F8 ثبت رويداد"
@@ -99,6 +104,8 @@ private:
     void reload(int goToCode, int fallbackRow);
     bool openEditor(const QString &mode, bool keepButtons, bool review);
     bool writeStateChange(int code, QString *refusal);
+    void applySort();
+    QList<BookRow> loadOrder_;
     ClockTimer *refreshTimer_ = nullptr;
 };
 

@@ -440,3 +440,28 @@ TEST_F(BookTest, TheTextMessageThroughThePanel)
     book.smsSend();
     EXPECT_EQ(peer.seen().size(), 1);
 }
+
+TEST_F(BookTest, TitlesSortTheList)
+{
+    Tfpeykher book;
+    show(book);
+    book.tab = FollowUpQuery::kAll;
+    book.FilterStr();
+    const QString loaded = listed(book);
+    EXPECT_EQ(loaded, codes({8, 5, 4, 1, 2, 3}));
+    book.titleClick(0);
+    EXPECT_EQ(listed(book), codes({8, 5, 4, 3, 2, 1}));
+    book.titleClick(0);
+    EXPECT_EQ(listed(book), codes({1, 2, 3, 4, 5, 8}));
+    book.titleClick(0);
+    EXPECT_EQ(listed(book), loaded);
+    // "تاريخ ثبت" does not sort.
+    book.titleClick(9);
+    EXPECT_EQ(listed(book), loaded);
+    EXPECT_EQ(book.sortOrder, 0);
+    // A sort holds over a reload.
+    book.titleClick(11);
+    book.FilterStr();
+    EXPECT_EQ(book.rows.first().calcva, "انجام نشده");
+    EXPECT_EQ(book.rows.last().calcva, " انجام شده");
+}
