@@ -9,6 +9,7 @@
 #include "messaging/followup/FollowUpForms.h"
 #include "messaging/followup/FollowUpPrint.h"
 #include "messaging/followup/TfpeykherForm.h"
+#include "messaging/followup/TfrmListPeygiriForm.h"
 #include "messaging/sms/SendSms_FRMForm.h"
 #include "messaging/sms/SmsServiceSettingsForm.h"
 #include "messaging/yad.h"
@@ -31,6 +32,7 @@ void registerMessaging()
     FormRegistry::registerView<TSendSms_FRM, TSendSms_FRMForm>(QStringLiteral("TSendSms_FRM"));
     FormRegistry::registerView<TfrmGroupPeygiri, TfrmGroupPeygiriForm>(QStringLiteral("TfrmGroupPeygiri"));
     FormRegistry::registerView<TfrmPeygiriReport, TfrmPeygiriReportForm>(QStringLiteral("TfrmPeygiriReport"));
+    FormRegistry::registerView<TfrmListPeygiri, TfrmListPeygiriForm>(QStringLiteral("TfrmListPeygiri"));
     // "ثبت پيگيری": a new follow-up of document kind "a" and number 0.
     FormRegistry::registerDocument<TFrm_EditPaygiri, TFrm_EditPaygiriForm>(
         QStringLiteral("TFrm_EditPaygiri"), QStringLiteral("Frm_EditPaygiri"), Frm_EditPaygiri,

@@ -1,6 +1,5 @@
 #include "messaging/followup/TfpeykherForm.h"
 
-#include "core/ui/WaitingForms.h"
 #include "messaging/followup/FollowUpViews.h"
 
 #include "core/GridText.h"
@@ -65,7 +64,7 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
         button("new_btn", QStringLiteral("F2 جديد"), &C::keyF2).key(Qt::Key_F2).bar(),
         button("event_btn", QStringLiteral("F8 ثبت رويداد"), &C::EventClick).key(Qt::Key_F8).bar(),
         button("return_btn", QStringLiteral("F10 برگشت"), &C::ReturnClick).key(Qt::Key_F10).bar(),
-        button("pictures_btn", QStringLiteral("ليست پيگيري"), [](C &) {}).tip(WaitingForms::hint()).bar(),
+        button("pictures_btn", QStringLiteral("ليست پيگيري"), &C::PicturesClick).bar(),
         button("designer_btn", QStringLiteral("گزارش ساز"), &C::DesignerClick).bar(),
         button("review_btn", QStringLiteral("F3 بازبيني"), &C::ReviewClick).key(Qt::Key_F3).bar(),
         button("sms_btn", QStringLiteral("پيامک"), [](C &) {}).tip(QStringLiteral("تنظيمات پيامک")).bar(),

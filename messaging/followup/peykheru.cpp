@@ -17,6 +17,7 @@
 #include "messaging/followup/FollowUpPrint.h"
 #include "messaging/followup/FollowUpRecord.h"
 #include "messaging/followup/Frm_EditPaygiri.h"
+#include "messaging/followup/UListPeygiri.h"
 #include "messaging/sms/SendSms_FRM.h"
 #include "messaging/sms/SupportDeskQueue.h"
 #include "reports/Report.h"
@@ -597,6 +598,16 @@ void Tfpeykher::preparePrint(bool previewed)
     Peygiry_FRX->beforePage = [m](report::Report &r, int) { followupprint::fillMemos(r, m); };
 }
 
+void Tfpeykher::PicturesClick()
+{
+    if (notePanel || !commandAllowed(QStringLiteral("pictures_btn")) || tab != FollowUpQuery::kDueByToday)
+        return;
+    TfrmListPeygiri list;
+    for (const BookRow &r : rows)
+        list.codes << r.codePeygiri;
+    openSub(QStringLiteral("TfrmListPeygiri"), list);
+}
+
 void Tfpeykher::PreviewClick()
 {
     if (notePanel || !commandAllowed(QStringLiteral("preview_btn")))
@@ -694,9 +705,6 @@ bool Tfpeykher::enabled(const QString &name) const
                                  QStringLiteral("sms_btn"),    QStringLiteral("tabs"),         QStringLiteral("groups"),
                                  QStringLiteral("filter_pnl"), QStringLiteral("exit_btn")};
     if (notePanel && bar.contains(name))
-        return false;
-    // The picture list is not built yet.
-    if (name == QLatin1String("pictures_btn"))
         return false;
     if (name == QLatin1String("return_btn"))
         return commandAllowed(name) && (tab == FollowUpQuery::kDone || tab == FollowUpQuery::kCancelled);

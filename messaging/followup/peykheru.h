@@ -79,6 +79,7 @@ public:
     void noteOk();        // "تائيد F2"
     void noteCancel();    // "انصراف Esc"
     void DeleteClick();   // "F5 حذف"
+    void PicturesClick(); // "ليست پيگيري"
     void PreviewClick();  // "F6 پيش نمايش"
     void DesignerClick(); // "گزارش ساز"
     // Peygiry_FRX over the listed rows with its memos (and, previewed, the vertical caption).

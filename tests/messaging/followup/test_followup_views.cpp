@@ -2,9 +2,9 @@
 // templates form's editor with its placeholder list, the editor's refusal; each window grabbed.
 #include "FollowUpFixture.h"
 #include "core/values/SolarCalendar.h"
-#include "core/ui/WaitingForms.h"
 #include "messaging/followup/FollowUpForms.h"
 #include "messaging/followup/TfpeykherForm.h"
+#include "messaging/followup/TfrmListPeygiriForm.h"
 #include "messaging/sms/SendSms_FRMForm.h"
 #include "support/MessageAnswers.h"
 #include "support/WidgetInput.h"
@@ -14,6 +14,8 @@
 #include <QXmlStreamReader>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -50,9 +52,7 @@ TEST_F(FollowUpTest, TheBookByKeys)
     // The done follow-up left the opening tab; Esc closes the book.
     EXPECT_EQ(view.grid->rowCount(), 1);
     EXPECT_TRUE(view.named("preview_btn")->isEnabled());
-    // The picture list waits for its form.
-    EXPECT_FALSE(view.named("pictures_btn")->isEnabled());
-    EXPECT_EQ(view.named("pictures_btn")->toolTip(), WaitingForms::hint());
+    EXPECT_TRUE(view.named("pictures_btn")->isEnabled());
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
@@ -164,4 +164,49 @@ TEST_F(FollowUpTest, TheBooksExportsReadBack)
     const QString strings = QString::fromUtf8(zipEntry(xlsx, "xl/sharedStrings.xml"));
     EXPECT_TRUE(strings.contains("تماس گيرنده")) << strings.left(400).toStdString();
     EXPECT_TRUE(strings.contains("وضعيت"));
+}
+
+TEST_F(FollowUpTest, ThePictureListOfTheBook)
+{
+    const QString today = solar::today();
+    const int withPicture = followUp(1, {{.receiver = 1, .erja = today}});
+    followUp(1, {{.receiver = 1, .erja = today}}, 0, 0);   // no person
+    followUp(1, {{.receiver = 1, .erja = today}}, 77);     // a group that is not there: left out
+    QImage face(40, 40, QImage::Format_RGB32);
+    face.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    face.save(&buffer, "PNG");
+    QSqlQuery q(mainConnection());
+    q.prepare("INSERT INTO pictuers (codep, image) VALUES (40, ?)");
+    q.addBindValue(png);
+    ASSERT_TRUE(q.exec());
+    Tfpeykher book;
+    book.FormShow();
+    ASSERT_EQ(book.rows.size(), 3);
+    TfrmListPeygiri *seen = nullptr;
+    book.answerSubs([&](const QString &name, QObject &sub) {
+        EXPECT_EQ(name, "TfrmListPeygiri");
+        auto &list = static_cast<TfrmListPeygiri &>(sub);
+        list.FormShow();
+        seen = &list;
+        EXPECT_EQ(list.cards.size(), 2);
+        EXPECT_EQ(list.cards.first().code, withPicture);
+        EXPECT_EQ(list.cards.first().fname, "علي");
+        EXPECT_FALSE(list.cards.first().picture.isEmpty());
+        EXPECT_TRUE(list.cards.last().picture.isEmpty());
+        TfrmListPeygiriForm view(list);
+        view.refresh();
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/followup_pictures.png"));
+        return true;
+    });
+    book.PicturesClick();
+    EXPECT_TRUE(seen);
+    // Only on the tab "موعد انجام".
+    seen = nullptr;
+    book.tab = FollowUpQuery::kAll;
+    book.FilterStr();
+    book.PicturesClick();
+    EXPECT_FALSE(seen);
 }
