@@ -5,7 +5,9 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/Session.h"
 #include "core/db/SettingCodes.h"
+#include "core/db/GsmModem.h"
 #include "core/db/SmsSender.h"
+#include "../ModemPeer.h"
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "messaging/followup/Frm_EditPaygiri.h"
@@ -464,4 +466,31 @@ TEST_F(BookTest, TitlesSortTheList)
     book.FilterStr();
     EXPECT_EQ(book.rows.first().calcva, "انجام نشده");
     EXPECT_EQ(book.rows.last().calcva, " انجام شده");
+}
+
+TEST_F(BookTest, TheTextMessageThroughTheModem)
+{
+    sql("INSERT INTO smstext (title, kind, is_active, status) VALUES ('پيگيري <کد>', 2, 1, 1)");
+    ModemPeer peer;
+    ASSERT_TRUE(peer.ready());
+    modemPorts(peer.device(), 4);
+    setSetting(kSetting381ModemPort, "3");
+    setSetting(kSetting382ModemSpeed, "115200");
+    setSetting(kSetting383SmsChannel, "2");
+    Tfpeykher book;
+    show(book);
+    book.tab = FollowUpQuery::kAll;
+    book.FilterStr();
+    book.GoToPeygereNumberForce(QString::number(codes_.at(1)));
+    {
+        MessageAnswers answers({1, 1});
+        book.smsSend();
+        ASSERT_EQ(answers.texts().size(), 2);
+        EXPECT_EQ(answers.texts().last(), SmsNotices::kSent);
+    }
+    // Driven by the sender, not queued for another station.
+    EXPECT_TRUE(peer.commands().contains(QStringLiteral("text:پيگيري %1").arg(codes_.at(1)))) << peer.commands().join(" | ").toStdString();
+    EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages_co"), 0);
+    EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages WHERE telno = '09125556677'"), 1);
+    TGsmModem::nrGsm1().close();
 }
