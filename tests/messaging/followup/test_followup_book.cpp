@@ -48,6 +48,14 @@ protected:
     {
         book.FormShow();
     }
+    // The book on the tab "كليه " with follow-up `follow` (its index) current.
+    void showOn(Tfpeykher &book, int follow) const
+    {
+        show(book);
+        book.tab = FollowUpQuery::kAll;
+        book.FilterStr();
+        book.GoToPeygereNumberForce(QString::number(codes_.at(follow - 1)));
+    }
     static QString listed(const Tfpeykher &book)
     {
         QStringList out;
@@ -357,10 +365,7 @@ TEST_F(BookTest, TheTextMessageToTheFollowUpsPerson)
             sql("INSERT INTO access_user VALUES (1, 1)");
         }
         Tfpeykher book;
-        show(book);
-        book.tab = FollowUpQuery::kAll;
-        book.FilterStr();
-        book.GoToPeygereNumberForce(QString::number(codes_.at(1)));
+        showOn(book, 2);
         MessageAnswers answers(QList<int>(c.shown.size(), 1));
         book.smsSend();
         const QStringList seen = answers.texts();
@@ -420,10 +425,7 @@ TEST_F(BookTest, TheTextMessageThroughThePanel)
     HttpPeer peer({HttpReply::json(R"({"status":1})")});
     panelAt(6, peer);
     Tfpeykher book;
-    show(book);
-    book.tab = FollowUpQuery::kAll;
-    book.FilterStr();
-    book.GoToPeygereNumberForce(QString::number(codes_.at(1)));
+    showOn(book, 2);
     {
         MessageAnswers answers({1, 1});
         book.smsSend();
@@ -478,10 +480,7 @@ TEST_F(BookTest, TheTextMessageThroughTheModem)
     setSetting(kSetting382ModemSpeed, "115200");
     setSetting(kSetting383SmsChannel, "2");
     Tfpeykher book;
-    show(book);
-    book.tab = FollowUpQuery::kAll;
-    book.FilterStr();
-    book.GoToPeygereNumberForce(QString::number(codes_.at(1)));
+    showOn(book, 2);
     {
         MessageAnswers answers({1, 1});
         book.smsSend();
