@@ -167,10 +167,11 @@ TfrmPeygiriReportForm::TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *pare
                 controller.FilterStr();
             });
     });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        act([this, column] { controller.titleClick(column); });
+    });
     afterRefresh_ << [this] { fill(); };
-    onShow_ = [this] {
-        controller.FormShow();
-    };
+    onShow_ = [this] { controller.FormShow(); };
 }
 
 void TfrmPeygiriReportForm::fill()
@@ -183,5 +184,6 @@ void TfrmPeygiriReportForm::fill()
         FollowUpViews::setRow(grid, r, {QString::number(h.codePeygiri), h.GroupName, h.NameKamel, h.namesh, h.nameuser1, h.erja_date, h.erja_time,
                                  h.sharh, h.nameuser2, h.sabt_date, h.sabt_time, h.calcva});
     }
+    FollowUpViews::showSort(grid, controller.sort);
     filling_ = false;
 }

@@ -1,6 +1,7 @@
 #include "messaging/followup/FollowUpViews.h"
 
 #include "messaging/followup/FollowUpQuery.h"
+#include "messaging/followup/TitleSort.h"
 
 #include <QHeaderView>
 #include <QListWidget>
@@ -50,6 +51,13 @@ void showChoice(QTabBar *tabs, int tab, QListWidget *list, const QList<std::pair
             list->addItem(name);
     }
     list->setCurrentRow(group);
+}
+
+void showSort(QTableWidget *grid, const TitleSort &sort)
+{
+    grid->horizontalHeader()->setSortIndicatorShown(sort.order != 0);
+    if (sort.order != 0)
+        grid->horizontalHeader()->setSortIndicator(sort.column, sort.order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void setRow(QTableWidget *grid, int row, const QStringList &cells)

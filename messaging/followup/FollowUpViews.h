@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <utility>
 
+struct TitleSort;
 class QListWidget;
 class QTabBar;
 class QTableWidget;
@@ -19,5 +20,7 @@ QListWidget *groupList(QWidget *parent);
 QTableWidget *followUpList(QWidget *parent);
 void showChoice(QTabBar *tabs, int tab, QListWidget *list, const QList<std::pair<int, QString>> &groups, int group);
 void setRow(QTableWidget *grid, int row, const QStringList &cells);
+// The title's sort mark of the list's sort.
+void showSort(QTableWidget *grid, const TitleSort &sort);
 
 }

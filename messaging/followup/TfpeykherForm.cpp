@@ -114,9 +114,7 @@ void TfpeykherForm::fill()
     }
     if (controller.row >= 0)
         grid->setCurrentCell(controller.row, 0);
-    grid->horizontalHeader()->setSortIndicatorShown(controller.sortOrder != 0);
-    if (controller.sortOrder != 0)
-        grid->horizontalHeader()->setSortIndicator(controller.sortColumn, controller.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    FollowUpViews::showSort(grid, controller.sort);
     filling_ = false;
 }
 

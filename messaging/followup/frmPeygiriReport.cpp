@@ -130,7 +130,14 @@ void TfrmPeygiriReport::FilterStr()
         if (pass)
             rows.append(r);
     }
+    sort.apply(rows);
     row = rows.isEmpty() ? -1 : 0;
+}
+
+void TfrmPeygiriReport::titleClick(int column)
+{
+    if (sort.click(column))
+        FilterStr();
 }
 
 void TfrmPeygiriReport::cod_nExit()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "messaging/followup/TitleSort.h"
 
 #include <QList>
 #include <QPointer>
@@ -46,6 +47,9 @@ public:
     // PaygiriSThread.openquery: the thread only handed this back, so it runs here directly.
     void openquery();
     void FilterStr();
+    // A click on a column title (TitleSort); the filter keeps the sort.
+    void titleClick(int column);
+    TitleSort sort;
     void cod_nExit();
     void personPick();
 

@@ -192,7 +192,7 @@ void Tfpeykher::reload(int goToCode, int fallbackRow)
         std::stable_sort(fresh.begin(), fresh.end(), [](const BookRow &a, const BookRow &b) { return a.codePeygiri < b.codePeygiri; });
     loadOrder_ = fresh;
     rows = fresh;
-    applySort();
+    sort.apply(rows);
     row = rows.isEmpty() ? -1 : std::clamp(fallbackRow, 0, int(rows.size()) - 1);
     for (int i = 0; goToCode >= 0 && i < rows.size(); ++i)
         if (rows.at(i).codePeygiri == goToCode)
@@ -209,42 +209,14 @@ void Tfpeykher::rowChanged()
 
 void Tfpeykher::titleClick(int column)
 {
-    constexpr int kRegistrationDate = 9;
-    if (column == kRegistrationDate || column < 0 || column > 11)
-        return;
     const int code = current() ? current()->codePeygiri : -1;
-    sortOrder = column == sortColumn ? (sortOrder + 1) % 3 : 1;
-    sortColumn = sortOrder ? column : -1;
+    if (!sort.click(column))
+        return;
     rows = loadOrder_;
-    applySort();
+    sort.apply(rows);
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).codePeygiri == code)
             row = i;
-}
-
-void Tfpeykher::applySort()
-{
-    if (sortColumn < 0 || sortOrder == 0)
-        return;
-    const auto key = [this](const BookRow &b) -> QString {
-        switch (sortColumn) {
-        case 0: return QStringLiteral("%1").arg(b.codePeygiri, 10, 10, QLatin1Char('0'));
-        case 1: return b.GroupName;
-        case 2: return b.NameKamel;
-        case 3: return b.namesh;
-        case 4: return b.nameuser1;
-        case 5: return b.erja_date;
-        case 6: return b.erja_time;
-        case 7: return b.sharh;
-        case 8: return b.nameuser2;
-        case 10: return b.sabt_time;
-        default: return b.calcva;
-        }
-    };
-    const bool descending = sortOrder == 1;
-    std::stable_sort(rows.begin(), rows.end(), [&](const BookRow &a, const BookRow &b) {
-        return descending ? key(b) < key(a) : key(a) < key(b);
-    });
 }
 
 const BookRow *Tfpeykher::current() const { return row >= 0 && row < rows.size() ? &rows.at(row) : nullptr; }

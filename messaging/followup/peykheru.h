@@ -7,6 +7,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "messaging/followup/FollowUpQuery.h"
+#include "messaging/followup/TitleSort.h"
 
 #include <QList>
 #include <QPointer>
@@ -66,8 +67,7 @@ public:
     // A click on column `column`'s title: descending, ascending, then the list's own order;
     // "تاريخ ثبت" (9) does not sort.
     void titleClick(int column);
-    int sortColumn = -1;
-    int sortOrder = 0;   // 0 none, 1 descending, 2 ascending
+    TitleSort sort;
 
     void NewClick();      // "F2 جديد"
     void EventClick();    // "F8 ثبت رويداد"
@@ -105,7 +105,6 @@ private:
     void reload(int goToCode, int fallbackRow);
     bool openEditor(const QString &mode, bool keepButtons, bool review);
     bool writeStateChange(int code, QString *refusal);
-    void applySort();
     QList<BookRow> loadOrder_;
     ClockTimer *refreshTimer_ = nullptr;
 };

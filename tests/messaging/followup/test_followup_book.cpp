@@ -462,7 +462,7 @@ TEST_F(BookTest, TitlesSortTheList)
     // "تاريخ ثبت" does not sort.
     book.titleClick(9);
     EXPECT_EQ(listed(book), loaded);
-    EXPECT_EQ(book.sortOrder, 0);
+    EXPECT_EQ(book.sort.order, 0);
     // A sort holds over a reload.
     book.titleClick(11);
     book.FilterStr();

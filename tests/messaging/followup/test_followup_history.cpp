@@ -65,6 +65,24 @@ TEST_F(FollowUpTest, TheHistoryReport)
         report.FilterStr();
         EXPECT_EQ(listed(report), k.expected.join(','));
     }
+    // Titles sort, the registration date excepted, and the filter keeps the sort.
+    {
+        setFlag(63, true);
+        ManualClock clock(Clock::currentDateTime());
+        Clock::install(&clock);
+        TfrmPeygiriReport sorted;
+        sorted.FormShow();
+        clock.advance(1000);
+        Clock::install(nullptr);
+        sorted.User_CHX = false;
+        sorted.tab = 7;
+        sorted.FilterStr();
+        sorted.titleClick(0);
+        EXPECT_EQ(listed(sorted), QStringList({row(d, 1), row(c, 1), row(b, 2), row(a, 1)}).join(','));
+        sorted.titleClick(9);
+        sorted.FilterStr();
+        EXPECT_EQ(listed(sorted).section(',', 0, 0), row(d, 1));
+    }
     // The person code: 0 emptied silently, an unknown one told.
     TfrmPeygiriReport report;
     report.cod_n = "0", report.cod_nExit();
