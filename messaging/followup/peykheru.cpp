@@ -20,9 +20,11 @@
 #include "messaging/followup/UListPeygiri.h"
 #include "messaging/sms/SendSms_FRM.h"
 #include "messaging/sms/SupportDeskQueue.h"
+#include "settings/Frm_TabGhBandy.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
 
+#include <QDialog>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -405,15 +407,35 @@ void Tfpeykher::CancelClick()
     memo = QStringLiteral("لغو :");
     reasons.clear();
     reason = -1;
-    if (bookAtSupportDesk()) {
-        QSqlDatabase db = connection();
-        QSqlQuery q(db);
-        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sharh, '') FROM tabaghehbandi WHERE va = 'L' ORDER BY code")))
-            while (q.next())
-                reasons << q.value(0).toString();
-    }
+    if (bookAtSupportDesk())
+        readReasons();
     notePanel = true;
     focused = QStringLiteral("memo");
+}
+
+void Tfpeykher::readReasons()
+{
+    reasons.clear();
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sharh, '') FROM tabaghehbandi WHERE va = 'L' ORDER BY code")))
+        while (q.next())
+            reasons << q.value(0).toString();
+}
+
+void Tfpeykher::reasonsEdit()
+{
+    if (!shown(QStringLiteral("reasons")))
+        return;
+    TFrm_TabGhBandy editor;
+    editor.Tag = 100;
+    editor.FormShow();
+    openSub(QStringLiteral("TFrm_TabGhBandy"), editor);
+    if (subResult() != QDialog::Accepted)
+        return;
+    readReasons();
+    reason = int(reasons.indexOf(editor.String_Show));
+    focused = QStringLiteral("reasons");
 }
 
 bool Tfpeykher::writeStateChange(int code, QString *refusal)

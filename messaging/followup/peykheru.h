@@ -76,6 +76,9 @@ public:
     void DoneClick();     // "F9 انجام"
     void ReturnClick();   // "F10 برگشت"
     void CancelClick();   // "F11 لغو"
+    // The reasons' edit button (flag 1307) or "+" in their list: the classification editor, then
+    // the reasons read again with the chosen one selected.
+    void reasonsEdit();
     void noteOk();        // "تائيد F2"
     void noteCancel();    // "انصراف Esc"
     void DeleteClick();   // "F5 حذف"
@@ -105,6 +108,7 @@ private:
     void reload(int goToCode, int fallbackRow);
     bool openEditor(const QString &mode, bool keepButtons, bool review);
     bool writeStateChange(int code, QString *refusal);
+    void readReasons();
     QList<BookRow> loadOrder_;
     ClockTimer *refreshTimer_ = nullptr;
 };

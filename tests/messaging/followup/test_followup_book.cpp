@@ -13,6 +13,7 @@
 #include "messaging/followup/Frm_EditPaygiri.h"
 #include "messaging/followup/peykheru.h"
 #include "messaging/sms/SendSms_FRM.h"
+#include "settings/Frm_TabGhBandy.h"
 #include "reports/Report.h"
 #include "reports/ReportPainter.h"
 #include "support/HeldWork.h"
@@ -492,4 +493,44 @@ TEST_F(BookTest, TheTextMessageThroughTheModem)
     EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages_co"), 0);
     EXPECT_EQ(number("SELECT count(*) FROM tblsentmessages WHERE telno = '09125556677'"), 1);
     TGsmModem::nrGsm1().close();
+}
+
+TEST_F(BookTest, TheSupportDesksCancellationReasons)
+{
+    session().SoftwareType = 99;
+    sql("INSERT INTO userksupport (codeuser, nameuser, enable) VALUES (1, 'پشتيبان 1', 0)");
+    sql("CREATE TABLE IF NOT EXISTS access_user (id_user integer, access_user integer)");
+    sql("INSERT INTO access_user VALUES (1, 1)");
+    sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('L', 'مشتري منصرف شد')");
+    setFlags({47, 1307});
+    Tfpeykher book;
+    showOn(book, 2);
+    const int code = codes_.at(1);
+    {
+        MessageAnswers answers({1, 1});
+        book.CancelClick();
+        ASSERT_TRUE(book.notePanel);
+        EXPECT_TRUE(book.shown("reasons") && book.shown("reasons_btn"));
+        EXPECT_EQ(book.reasons, QStringList{"مشتري منصرف شد"});
+        book.noteOk();
+        EXPECT_EQ(answers.texts().last(), "کاربر گرامي علت لغو را مشخص کنيد");
+    }
+    EXPECT_EQ(number(QStringLiteral("SELECT va FROM paygere WHERE code = %1").arg(code)), 1);
+    // A reason added in the classification editor comes back chosen.
+    book.answerSubs([](const QString &name, QObject &sub) {
+        EXPECT_EQ(name, "TFrm_TabGhBandy");
+        sql("INSERT INTO tabaghehbandi (va, sharh) VALUES ('L', 'تکراري')");
+        static_cast<TFrm_TabGhBandy &>(sub).String_Show = QStringLiteral("تکراري");
+        return true;
+    });
+    book.reasonsEdit();
+    EXPECT_EQ(book.reasons.size(), 2);
+    EXPECT_EQ(book.reasons.value(book.reason), "تکراري");
+    book.memo += "دو بار ثبت شده";
+    book.noteOk();
+    EXPECT_FALSE(book.notePanel);
+    EXPECT_EQ(number(QStringLiteral("SELECT va FROM paygere WHERE code = %1").arg(code)), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT sharh FROM paygere_detial WHERE code_pagery = %1 ORDER BY id DESC LIMIT 1").arg(code)),
+              "تکراري-لغو :دو بار ثبت شده");
+    session().SoftwareType = 0;
 }
