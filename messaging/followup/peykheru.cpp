@@ -580,6 +580,17 @@ void Tfpeykher::preparePrint(bool previewed)
         followupprint::addVerticalCaption(t);
     Peygiry_FRX->setTemplate(t);
     followupprint::setRows(*Peygiry_FRX, rows);
+    // detail_db: the steps with their follow-up's group for designs that list them; at the support
+    // desk only the steps the user took part in.
+    const bool desk = bookAtSupportDesk();
+    Peygiry_FRX->setDatasetFromSql(
+        QStringLiteral("detail_db"),
+        QStringLiteral("SELECT d.*, p.gcode, COALESCE(r.nameuser, '') AS recievertitle, COALESCE(s.nameuser, '') AS sendertitle "
+                       "FROM paygere_detial d JOIN paygere p ON p.code = d.code_pagery "
+                       "LEFT JOIN %1 r ON r.codeuser = d.usercode LEFT JOIN %1 s ON s.codeuser = d.send_usercode %2 ORDER BY d.id")
+            .arg(desk ? QStringLiteral("userksupport") : QStringLiteral("userk"),
+                 desk ? QStringLiteral("WHERE d.usercode = ? OR d.send_usercode = ?") : QString()),
+        desk ? QVariantList{CurrentUser.Code, CurrentUser.Code} : QVariantList{});
     followupprint::Memos m;
     m.range = chSabt;
     m.from = sabt1, m.to = sabt2;

@@ -15,6 +15,7 @@
 #include "messaging/sms/SendSms_FRM.h"
 #include "settings/Frm_TabGhBandy.h"
 #include "reports/Report.h"
+#include "reports/ReportDataset.h"
 #include "reports/ReportPainter.h"
 #include "support/HeldWork.h"
 #include "support/PdfText.h"
@@ -398,6 +399,10 @@ TEST_F(BookTest, TheDailyReportPrintedAndRendered)
                              "کاور دوسم"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(seen))) << seen << "\n" << text.left(1500).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("کليه")));
+    // The steps for designs that list them.
+    const report::Dataset *steps = book.Peygiry_FRX->dataset(QStringLiteral("detail_db"));
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->rowCount(), number("SELECT count(*) FROM paygere_detial"));
     const QImage page = report::renderPage(book.Peygiry_FRX->prepared(), 0, 110);
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(page.save(QStringLiteral(KD_ARTIFACTS "/followup_book_188.png")));
