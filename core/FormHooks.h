@@ -21,6 +21,9 @@ struct FormHooks {
     std::function<QWidget *(const QString &solarDate)> remindersAt;
     // The desk calculator (settings) shown, created when missing; an amount goes into its display.
     std::function<void(const std::optional<QString> &amount)> showCalculator;
+    // The command "sabt_paygere" (messaging): the follow-up editor for a person, shown without
+    // waiting, or the person put into the one already shown; false when it cannot be opened.
+    std::function<bool(const QString &personCode)> sabtPaygere;
 };
 
 extern FormHooks formHooks;

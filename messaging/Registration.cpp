@@ -6,14 +6,21 @@
 #include "core/values/Tell.h"
 #include "messaging/sms/MessengerBot.h"
 #include "messaging/sms/PanelCatalogue.h"
+#include "messaging/followup/FollowUpForms.h"
+#include "messaging/followup/FollowUpPrint.h"
+#include "messaging/followup/TfpeykherForm.h"
+#include "messaging/followup/TfrmListPeygiriForm.h"
+#include "messaging/sms/SendSms_FRMForm.h"
 #include "messaging/sms/SmsServiceSettingsForm.h"
 #include "messaging/yad.h"
 
+#include <QDialog>
 #include <QLineEdit>
 
 void registerMessaging()
 {
     PanelCatalogue::registerPanels();
+    followupprint::registerDesign();
     registerActionHandler(QStringLiteral("run_robot_telegramBale"), [](TFmainActions &, const ActionRow &) {
         const QString notice = MessengerBot::run_robot_telegramBaleExecute(mainConnection());
         if (!notice.isEmpty())
@@ -22,6 +29,52 @@ void registerMessaging()
     });
     // The settings panel the templates form opens with F8.
     FormRegistry::registerView<TSmsServiceSettings, TSmsServiceSettingsForm>(QStringLiteral("TSmsServiceSettings"));
+    FormRegistry::registerView<TSendSms_FRM, TSendSms_FRMForm>(QStringLiteral("TSendSms_FRM"));
+    FormRegistry::registerView<TfrmGroupPeygiri, TfrmGroupPeygiriForm>(QStringLiteral("TfrmGroupPeygiri"));
+    FormRegistry::registerView<TfrmPeygiriReport, TfrmPeygiriReportForm>(QStringLiteral("TfrmPeygiriReport"));
+    FormRegistry::registerView<TfrmListPeygiri, TfrmListPeygiriForm>(QStringLiteral("TfrmListPeygiri"));
+    // "ثبت پيگيری": a new follow-up of document kind "a" and number 0.
+    FormRegistry::registerDocument<TFrm_EditPaygiri, TFrm_EditPaygiriForm>(
+        QStringLiteral("TFrm_EditPaygiri"), QStringLiteral("Frm_EditPaygiri"), Frm_EditPaygiri,
+        [](TFrm_EditPaygiri &e, const FormRegistry::Setup &s) {
+            if (s.contains(QStringLiteral("Mode")))
+                e.Mode = s.value(QStringLiteral("Mode"));
+            if (s.value(QStringLiteral("cls")) == QLatin1String("1"))
+                e.cls();
+            if (s.contains(QStringLiteral("source"))) {
+                PaygiriNoaSanad = s.value(QStringLiteral("source"));
+                PaygiriNSanad = s.value(QStringLiteral("sourceNumber")).toInt();
+            }
+            e.code_n_new = s.value(QStringLiteral("code_n_new"));
+        });
+    // "پيگيری روزانه": the follow-up book.
+    FormRegistry::registerDocument<Tfpeykher, TfpeykherForm>(
+        QStringLiteral("Tfpeykher"), QStringLiteral("fpeykher"), fpeykher, [](Tfpeykher &book, const FormRegistry::Setup &s) {
+            book.OpenpaygereNo = s.value(QStringLiteral("OpenpaygereNo"));
+        });
+    // "sabt_paygere@<person code>": the editor without waiting; one already shown only takes the person.
+    formHooks.sabtPaygere = [](const QString &personCode) {
+        const FormRegistry::Entry *entry = FormRegistry::byClass(QStringLiteral("TFrm_EditPaygiri"));
+        if (!entry)
+            return false;
+        if (QWidget *shown = FormRegistry::currentView(*entry); shown && shown->isVisible() && Frm_EditPaygiri) {
+            Frm_EditPaygiri->NewPeygereNumberForce(personCode);
+            if (auto *view = qobject_cast<TFrm_EditPaygiriForm *>(shown))
+                view->refresh();
+            return true;
+        }
+        QWidget *view = FormRegistry::createView(*entry, true);
+        if (!view)
+            return false;
+        FormRegistry::prepare(*entry, *view,
+                              {{QStringLiteral("Mode"), QStringLiteral("New")}, {QStringLiteral("cls"), QStringLiteral("1")},
+                               {QStringLiteral("source"), QStringLiteral("a")}, {QStringLiteral("sourceNumber"), QStringLiteral("0")},
+                               {QStringLiteral("code_n_new"), personCode}});
+        Frm_EditPaygiri->stayOpen = true;
+        QObject::connect(qobject_cast<QDialog *>(view), &QDialog::finished, view, [entry, view] { FormRegistry::release(*entry, view); });
+        view->show();
+        return true;
+    };
     formHooks.remindersAt = [](const QString &solarDate) -> QWidget * {
         if (!yad)
             new Tyad;

@@ -39,14 +39,6 @@ public:
     }
 };
 
-class TFrm_EditPaygiriForm : public NotReadyForm<TFrm_EditPaygiri> {
-public:
-    explicit TFrm_EditPaygiriForm(TFrm_EditPaygiri &c, QWidget *parent = nullptr)
-        : NotReadyForm(c, "Frm_EditPaygiri", QStringLiteral("پيگيري"), parent)
-    {
-    }
-};
-
 class TfrmBarcodePrintForm : public NotReadyForm<TfrmBarcodePrint> {
 public:
     explicit TfrmBarcodePrintForm(TfrmBarcodePrint &c, QWidget *parent = nullptr)
@@ -70,6 +62,5 @@ void registerPurchases()
     FormRegistry::registerView<Tlist_kalak, Tlist_kalakForm>(QStringLiteral("Tlist_kalak"));
     FormRegistry::registerView<TSerial_detailkharid_Frm, TSerial_detailkharid_FrmForm>(QStringLiteral("TSerial_detailkharid_Frm"));
     FormRegistry::registerView<Topen_kh, Topen_khForm>(QStringLiteral("Topen_kh"));
-    FormRegistry::registerView<TFrm_EditPaygiri, TFrm_EditPaygiriForm>(QStringLiteral("TFrm_EditPaygiri"));
     FormRegistry::registerView<TfrmBarcodePrint, TfrmBarcodePrintForm>(QStringLiteral("TfrmBarcodePrint"));
 }

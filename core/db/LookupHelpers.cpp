@@ -86,8 +86,8 @@ bool isRepeated(QSqlDatabase &db, const QString &table, const QString &field, co
         return false;
     const bool exists =
         SqlRun::scalar(db,
-                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + field
-                           + QStringLiteral("::text = ?)"),
+                       QStringLiteral("SELECT EXISTS (SELECT 1 FROM ") + table + QStringLiteral(" WHERE lower(") + field
+                           + QStringLiteral("::text) = lower(?))"),
                        {newValue})
             .toBool();
     if (!exists)

@@ -21,7 +21,8 @@ QString tells(QSqlDatabase &db, const QString &personCode);
 // with one row per person that has numbers: " - " + number, and " - " + kind + ":" + number, for
 // each of them.
 bool buildTelList(WorkingTable &table);
-// The value already stores in table.field (and, when editing, differs from the old value).
+// The value already stored in table.field, compared without regard to letter case (names typed
+// by users; when editing, the new value also differs exactly from the old one).
 // Table and field are names of program code; anything else is refused as not repeated.
 bool isRepeated(QSqlDatabase &db, const QString &table, const QString &field, const QString &newValue,
                 const QString &oldValue);

@@ -444,16 +444,17 @@ void Tkharid_f::sabt_paygiri()
     TFrm_EditPaygiri editor;
     editor.cls();
     if (existing.isValid()) {
-        editor.Code_ = existing.toInt();
+        editor.Code = existing.toString();
         const int answer = FarsiMessageDlgCustom(QStringLiteral("پیگری برای فاکتور ثبت شده است"), 0, 2, 2, QStringLiteral("ویرایش پیگری"),
                                                  QStringLiteral("پیگیری مجدد"), QString(), QString(), false);
         editor.Mode = answer == 1 ? QStringLiteral("Edit") : QStringLiteral("ثبت رويداد");
     } else {
         editor.Mode = QStringLiteral("New");
-        editor.documentKind = QStringLiteral("k");
-        editor.documentNumber = number();
-        editor.Edit2 = QStringLiteral("پیگیری فاکتور خرید");
+        PaygiriNoaSanad = QStringLiteral("k");
+        PaygiriNSanad = number();
+        editor.Edit1 = QStringLiteral("پیگیری فاکتور خرید");
         editor.name = cod_n.trimmed();
+        editor.nameExit();
     }
     openSub(QStringLiteral("TFrm_EditPaygiri"), editor);
 }

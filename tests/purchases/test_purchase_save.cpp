@@ -412,7 +412,7 @@ TEST_F(PurchaseSave, TheCommandsStepsAfterTheSave)
         if (auto *l = qobject_cast<TfrmBarcodePrint *>(&sub))
             labels = l->labels;
         if (auto *p = qobject_cast<TFrm_EditPaygiri *>(&sub))
-            mode = p->Mode + QLatin1Char(':') + p->Edit2 + QLatin1Char(':') + p->name + QLatin1Char(':') + QString::number(p->documentNumber);
+            mode = p->Mode + QLatin1Char(':') + p->Edit1 + QLatin1Char(':') + p->name + QLatin1Char(':') + PaygiriNoaSanad + QString::number(PaygiriNSanad);
         return true;
     });
     {
@@ -425,7 +425,7 @@ TEST_F(PurchaseSave, TheCommandsStepsAfterTheSave)
     EXPECT_FALSE(f.error);
     EXPECT_EQ(sent, (QList<std::tuple<int, qint64, QString>>{{15, 1, QStringLiteral("5")}}));
     EXPECT_EQ(forms, (QStringList{"TFrm_EditPaygiri", "TfrmBarcodePrint"}));
-    EXPECT_EQ(mode, "New:پیگیری فاکتور خرید:5:1");
+    EXPECT_EQ(mode, "New:پیگیری فاکتور خرید:5:k1");
     // Goods 7's prices take their markups; goods 8 has none and takes the price.
     EXPECT_EQ(value("SELECT string_agg(code || ':' || gey::numeric(19,0) || ':' || geycf::numeric(19,0), ',' ORDER BY code) FROM kala").toString(),
               "7:165:180,8:600:600");

@@ -150,8 +150,10 @@ TEST_F(BaseTablesTest, NewRowsGetTheDefaultsAndWidths)
          "INSERT INTO hesab2.kala (code, name) VALUES (1, 'پيچ') RETURNING darsad1 || '|' || darsad5 || '|' || active || '|' || isshenasekala", "0|0|1|0"},
         {"a sales line gets the time it was stored",
          "INSERT INTO hesab2.facto (numfact, codekala) VALUES (1, 1) RETURNING time_insert ~ '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'", "true"},
-        {"the first follow-up group is number 0",
-         "INSERT INTO hesab2.grouppeygiri (groupname) VALUES ('پيگيري') RETURNING id", "0"},
+        // Group 0 is seeded: the first group a user makes comes after it, not as a second 0.
+        {"the first new follow-up group follows the seeded group 0",
+         "INSERT INTO hesab2.grouppeygiri (groupname) VALUES ('فروش') RETURNING id || '|' || (SELECT groupname FROM hesab2.grouppeygiri WHERE id = 0)",
+         "1|پيگيري"},
         {"a serial of 30 characters is stored",
          "INSERT INTO hesab2.serial_detail (codk, ser) VALUES (1, repeat('7', 30)) RETURNING length(ser)", "30"},
         {"a note of 4,000 characters is stored whole",
