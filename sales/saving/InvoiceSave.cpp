@@ -30,6 +30,7 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
+#include "goods/serials/SerialRegister.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QSqlError>
@@ -41,8 +42,6 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
-const QString kSerialGoods =
-    QStringLiteral("اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
 const QString kNoPrePurchase =
     QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
 const QString kNoWeighbridge =
@@ -65,6 +64,8 @@ struct Tfactor::SaveRun {
     bool techniciansTable = false;   // the technicians' working table is there
     bool technicians = false;  // and has rows
     bool tradeIn = false;      // lines of trade-in goods
+    bool serialGoods = false;  // lines of serial goods
+    int serialsShort = 0;      // serial units sold with no serial chosen, after the save
     int buyer = 0;
     int n = 0;                 // the number the posting procedure saved it under
     bool updatedForTax = false;
@@ -150,9 +151,8 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                                      1, false);
         }
     }
-    // The lines' counts and whether serials would have to be stored, in one statement. Serials
-    // are not stored by the save yet: such an invoice is refused whole, so no sold serial stays in
-    // stock. The goods are read by their key, whatever the size of the goods list.
+    // The lines' counts and whether the invoice sells serial goods, in one statement. The goods
+    // are read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral(
@@ -173,8 +173,7 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
     if (q.value(1).toInt() > 0)
         return Refusal::stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
     run.noTerm = q.value(2).toInt() > 0;
-    if (q.value(3).toBool())
-        return Refusal::stop(kSerialGoods, 1, true);
+    run.serialGoods = q.value(3).toBool();
     if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
         return Refusal::stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
                              run.visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
@@ -424,8 +423,8 @@ Tfactor::Refusal Tfactor::saveInOneTransaction(SaveRun &run)
     run.work = std::make_unique<Transaction>(run.db);
     if (!run.work->began())
         return Refusal::stop(kSaveFailed + run.db.lastError().text(), 1, true);
-    for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::savePayments,
-                            &Tfactor::saveDataSteps, &Tfactor::saveCommit})
+    for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::saveSerials,
+                            &Tfactor::savePayments, &Tfactor::saveDataSteps, &Tfactor::saveCommit})
         if (const Refusal r = (this->*step)(run); r.stops) {
             run.rollback();
             return r;
@@ -589,6 +588,50 @@ Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
     return Refusal::goOn();
 }
 
+// 40: the serials the invoice sells, from tmp_tmpserial, into its serial document: in the save's
+// transaction, the serials' register rows locked and tested again there, so a serial another
+// workstation sold since it was entered refuses the whole save. A renumbered invoice takes its
+// serial document and sold serials along. The picker for serials still missing opens after the
+// commit.
+Tfactor::Refusal Tfactor::saveSerials(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int n = run.n;
+    QString error;
+    if (run.saved && run.saved != n
+        && (!SqlRun::exec(db, QStringLiteral("UPDATE serial_master SET numfact = ? WHERE numfact = ? AND va_fact = 'f'"), {n, run.saved},
+                          &error)
+            || !SqlRun::exec(db,
+                             QStringLiteral("UPDATE serial_detail SET fact_detail = ? WHERE fact_detail = ? "
+                                            "AND left(trim(va_detail), 1) = 'f' AND status = 0"),
+                             {n, run.saved}, &error)))
+        return SaveRun::failed(error);
+    const int master = SerialRegister::masterOf(db, n, 0);
+    if (!run.serialGoods && master == 0)
+        return Refusal::goOn();
+    if (!SqlRun::exec(db,
+                      QStringLiteral("DELETE FROM tmp_tmpserial WHERE kalacode IS NULL OR kalacode NOT IN (SELECT d.kalacode "
+                                     "FROM tmp_factordtl d JOIN kala k ON k.code = d.kalacode WHERE d.iskala = 1 AND k.ser = 1)"),
+                      {}, &error))
+        return SaveRun::failed(error);
+    const bool chosen = SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tmpserial)")).toBool();
+    if (chosen || master > 0) {
+        SerialRegister::MasterCall call{.sw = master > 0 ? 2 : 1, .kind = 0, .number = n, .date = edit_date,
+                                        .time = Clock::time().toString(QStringLiteral("HH:mm:ss")), .user = CurrentUserCode,
+                                        .idmaster = master};
+        const SerialRegister::MasterOutcome out = SerialRegister::master(db, call);
+        if (!out.ok)
+            return Refusal::stop(out.message, 1, true);
+    }
+    run.serialsShort =
+        SqlRun::scalar(db,
+                       QStringLiteral("SELECT COALESCE((SELECT round(sum(d.meg))::integer FROM tmp_factordtl d JOIN kala k "
+                                      "ON k.code = d.kalacode WHERE d.iskala = 1 AND k.ser = 1), 0) - fn_serialcheck(0::smallint, ?)"),
+                       {n})
+            .toInt();
+    return Refusal::goOn();
+}
+
 // Income lines, old-model cheques, transfers and cards, coupons, cash paid out, marketers.
 // Production at sale is finished by its own work; the runs of this invoice stay as they are.
 Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
@@ -715,6 +758,12 @@ void Tfactor::saveShown(SaveRun &run)
         || FactorCallerCode == 250 || FactorCallerCode == 100 || FactorCallerCode == 2)
         ModalResult = 1;
     setEnabled(QStringLiteral("BitBtn2"), flag(kFlag392SalesEdit));
+    // Serial units sold without their serials: the picker, except for a driver that saves unseen.
+    LoadInvoiceSerials(numfactor);
+    if (run.serialsShort > 0 && FactorCallerCode != 4) {
+        SaveSerial = true;
+        openSerialPicker();
+    }
     emit changed();
     // A pro-forma conversion closes; a modal result closes the form with it.
     if (FactorCallerCode == 4 || ModalResult != 0)
