@@ -31,6 +31,7 @@ private:
     QTableWidget *DBGrid1 = nullptr;
     QTableWidget *List_DBG = nullptr;
     QTabBar *TabControl1 = nullptr;
+    QTabBar *FactID_Tab = nullptr;
     QList<int> lineIds_;
     bool filling_ = false;
 };
