@@ -552,6 +552,7 @@ private:
     Refusal saveSerials(SaveRun &run);
     Refusal savePayments(SaveRun &run);
     Refusal saveDataSteps(SaveRun &run);
+    Refusal saveProformaMarks(SaveRun &run);
     Refusal saveCommit(SaveRun &run);
     void saveShown(SaveRun &run);
     void loadVisitorPercent();

@@ -44,6 +44,8 @@ const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
 const QString kNoPrePurchase =
     QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
+const QString kProformaTaken =
+    QStringLiteral("پيش فاکتور اين فاکتور در اين فاصله توسط کاربر ديگري به فاکتور تبديل شده است؛ فاکتور ذخيره نشد.");
 const QString kNoWeighbridge =
     QStringLiteral("وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.");
 
@@ -424,7 +426,7 @@ Tfactor::Refusal Tfactor::saveInOneTransaction(SaveRun &run)
     if (!run.work->began())
         return Refusal::stop(kSaveFailed + run.db.lastError().text(), 1, true);
     for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::saveSerials,
-                            &Tfactor::savePayments, &Tfactor::saveDataSteps, &Tfactor::saveCommit})
+                            &Tfactor::savePayments, &Tfactor::saveDataSteps, &Tfactor::saveProformaMarks, &Tfactor::saveCommit})
         if (const Refusal r = (this->*step)(run); r.stops) {
             run.rollback();
             return r;
@@ -702,6 +704,54 @@ Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
                        session().SoftwareType == 9, edtgaranti.toDouble(), solar::today(),
                        Clock::time().toString(QStringLiteral("HH:mm:ss")), n},
                       &error))
+        return SaveRun::failed(error);
+    return Refusal::goOn();
+}
+
+// 31: a pro-forma conversion marks its pro-formas in the save's transaction. Without note mode
+// only those still unconverted take the number, so two workstations converting one pro-forma
+// save one invoice: fewer marked than listed refuses the whole save. In note mode the lines take
+// the number and the invoiced quantities, spread over the lines of each goods in line order.
+Tfactor::Refusal Tfactor::saveProformaMarks(SaveRun &run)
+{
+    if (FactorCallerCode != 4 || Codelist.trimmed().isEmpty())
+        return Refusal::goOn();
+    QList<int> codes;
+    for (const QString &part : QString(Codelist).remove(QLatin1Char('(')).remove(QLatin1Char(')')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int code = part.trimmed().toInt(); code > 0 && !codes.contains(code))
+            codes << code;
+    if (codes.isEmpty())
+        return Refusal::goOn();
+    QString list;
+    for (int c : codes)
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(c);
+    const QString array = QLatin1Char('{') + list + QLatin1Char('}');
+    QString error;
+    QSqlQuery w(run.db);
+    if (!flag(kFlag1430ProformasConvertToTransferStore)) {
+        if (!SqlRun::exec(w,
+                          QStringLiteral("UPDATE l_pishf SET factid = ? WHERE codlp = ANY (?::integer[]) AND codnlp = ? AND va = 0 "
+                                         "AND COALESCE(factid, 0) = 0"),
+                          {run.n, array, run.buyer}, &error))
+            return SaveRun::failed(error);
+        if (w.numRowsAffected() < codes.size())
+            return Refusal::stop(kProformaTaken, 1, true);
+        return Refusal::goOn();
+    }
+    if (!SqlRun::exec(w, QStringLiteral("UPDATE pishf SET code_factor = code_factor || '[' || ? || ']' WHERE codlp_ = ANY (?::integer[])"),
+                      {run.n, array}, &error)
+        || !SqlRun::exec(w,
+                         QStringLiteral("WITH inv AS (SELECT kalacode, sum(meg) AS q FROM tmp_factordtl WHERE iskala = 1 AND kalacode > 0 "
+                                        "  GROUP BY kalacode), "
+                                        "l AS (SELECT p.num, p.codekala, greatest(p.havale_meg - p.factor_meg, 0) AS room, "
+                                        "  COALESCE(sum(greatest(p.havale_meg - p.factor_meg, 0)) OVER (PARTITION BY p.codekala ORDER BY p.num "
+                                        "    ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS before, "
+                                        "  row_number() OVER (PARTITION BY p.codekala ORDER BY p.num DESC) = 1 AS last "
+                                        "  FROM pishf p WHERE p.codlp_ = ANY (?::integer[]) AND p.codekala > 0) "
+                                        "UPDATE pishf p SET factor_meg = p.factor_meg + CASE WHEN l.last THEN greatest(i.q - l.before, 0) "
+                                        "  ELSE least(l.room, greatest(i.q - l.before, 0)) END "
+                                        "FROM l JOIN inv i ON i.kalacode = l.codekala WHERE p.num = l.num"),
+                         {array}, &error))
         return SaveRun::failed(error);
     return Refusal::goOn();
 }
