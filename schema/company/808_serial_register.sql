@@ -218,6 +218,8 @@ DECLARE
     destination integer;
 BEGIN
     PERFORM serial_work_tables();
+    -- The event triggers look each written serial up in tmp_tmpserial by its text.
+    CREATE INDEX IF NOT EXISTS tmp_tmpserial_ser ON pg_temp.tmp_tmpserial (ser);
     IF letter IS NULL THEN
         RAISE EXCEPTION USING ERRCODE = 'KD808', MESSAGE = 'نوع سند سريال نامعتبر است';
     END IF;
