@@ -80,6 +80,12 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     TabControl1->addTab(QStringLiteral("پيش فاکتور فروش"));
     TabControl1->addTab(QStringLiteral("پيش فاکتور خريد"));
     FactID_Tab = new QTabBar(this);
+    DBGrid2 = new QTableWidget(0, 8, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("نام كالا"), QStringLiteral("مقدار"), QStringLiteral("حواله خورده"),
+                                        QStringLiteral("فاکتور خورده"), QStringLiteral("شماره فاکتور"), QStringLiteral("قيمت"),
+                                        QStringLiteral("تخفيف"), QStringLiteral("مبلغ")});
+    DBGrid2->setMaximumHeight(160);
     DBGrid1 = new QTableWidget(0, 7, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("شماره"), QStringLiteral("تاريخ"), QStringLiteral("كد شخص"),
                                         QStringLiteral("نام شخص"), QStringLiteral("مبلغ كل"), QStringLiteral("توضيحات"),
@@ -89,7 +95,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     for (const LineColumn &col : kLineColumns)
         titles << QString::fromUtf8(col.title);
     List_DBG->setHorizontalHeaderLabels(titles);
-    for (QTableWidget *g : {DBGrid1, List_DBG}) {
+    for (QTableWidget *g : {DBGrid1, List_DBG, DBGrid2}) {
         g->verticalHeader()->hide();
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -122,6 +128,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
             .tip(QStringLiteral("كليد + نمايش ليست گروه اشخاص")),
         label("ExEdit1Name", &C::ExEdit1Name).in("Panel9").at(0, 18),
         widget("DBGrid1", DBGrid1).in("Panel8").tall(1),
+        widget("DBGrid2", DBGrid2).in("Panel8"),
         widget("FactID_Tab", FactID_Tab).in("Panel8"),
         panel("listBar").in("Panel8").flags(bound::Plain),
         button("BitBtn6", QStringLiteral("F2 جديد"), &C::BitBtn6Click).in("listBar").at(0, 0),
@@ -252,8 +259,10 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
             });
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (!filling_)
+        if (!filling_) {
             controller.current = row;
+            refreshListLines();
+        }
     });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { act(&C::SpeedButton2Click); });
     connect(List_DBG, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
@@ -299,6 +308,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
                 named(QString::fromLatin1(name))->setProperty("text", t);
         DBGrid1->setColumnHidden(6, !controller.shown(QStringLiteral("num2_edt")));
         refreshList();
+        refreshListLines();
         refreshLines();
         // Receipts, payments, conversion, copies and prints of pro-formas come with their own part.
         for (const char *name : {"daryaft_btn", "pardakht_btn", "BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"})
@@ -327,6 +337,25 @@ void TpishfaForm::placeLinePanels()
         p->setGeometry(QRect(at, s));
         p->raise();
     }
+}
+
+// The lines of the list's current pro-forma; the note columns only in note mode.
+void TpishfaForm::refreshListLines()
+{
+    const QList<Tpishfa::ListLine> lines = controller.DBGrid2();
+    DBGrid2->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const Tpishfa::ListLine &l = lines[r];
+        const QStringList texts{l.namekala, QString::number(l.meg), QString::number(l.havale_meg), QString::number(l.factor_meg),
+                                l.Code_factor, proforma_view::amount(l.gey), QString::number(l.takh), proforma_view::amount(l.mab)};
+        for (int col = 0; col < texts.size(); ++col)
+            DBGrid2->setItem(r, col, new QTableWidgetItem(texts[col]));
+    }
+    const bool notes = controller.noteMode();
+    DBGrid2->horizontalHeaderItem(2)->setText(controller.isSale() ? QStringLiteral("حواله خورده") : QStringLiteral("رسید خورده"));
+    DBGrid2->setColumnHidden(2, !notes);
+    DBGrid2->setColumnHidden(3, !notes || !controller.isSale());
+    DBGrid2->setColumnHidden(4, !notes || !controller.isSale());
 }
 
 void TpishfaForm::refreshList()

@@ -23,6 +23,7 @@ protected:
 
 private:
     void refreshList();
+    void refreshListLines();
     void refreshLines();
     bool linesKey(QKeyEvent *event);
     // The income and expense panels float over the lines grid, centred on it.
@@ -32,6 +33,7 @@ private:
     QTableWidget *List_DBG = nullptr;
     QTabBar *TabControl1 = nullptr;
     QTabBar *FactID_Tab = nullptr;
+    QTableWidget *DBGrid2 = nullptr;
     QList<int> lineIds_;
     bool filling_ = false;
 };

@@ -202,6 +202,34 @@ void Tpishfa::ExEdit1Exit()
     SetListFilter();
 }
 
+QList<Tpishfa::ListLine> Tpishfa::DBGrid2() const
+{
+    QList<ListLine> lines;
+    const ListRow *r = currentRow();
+    if (!r)
+        return lines;
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // A purchase's received quantity is what its receipt notes took of the line.
+    SqlRun::exec(q,
+                 QStringLiteral("SELECT CASE WHEN p.codekala > 0 THEN CASE WHEN ? THEN p.codekala || '  : ' ELSE '' END || COALESCE(k.name, '') "
+                                "  ELSE (-p.codekala) || '  : ' || COALESCE(CASE WHEN ? = 0 THEN d.sharh ELSE h.sharh END, '') END "
+                                "  || CASE WHEN COALESCE(p.sharh, '') <> '' THEN '-' || p.sharh ELSE '' END, "
+                                "COALESCE(p.meg, 0), CASE WHEN ? = 1 AND p.codekala > 0 THEN COALESCE((SELECT sum(r.meg1) FROM anbarreceiptdetail r "
+                                "  WHERE r.pishkhid = p.codlp_ AND r.pishkhradif = p.radif), 0) ELSE p.havale_meg END, "
+                                "p.factor_meg, p.code_factor, COALESCE(p.gey, 0), COALESCE(p.takh, 0), round(COALESCE(p.meg, 0)::numeric * COALESCE(p.gey, 0)) "
+                                "FROM pishf p LEFT JOIN kala k ON p.codekala > 0 AND k.code = p.codekala "
+                                "LEFT JOIN l_dar d ON p.codekala < 0 AND d.code = -p.codekala "
+                                "LEFT JOIN hazen h ON p.codekala < 0 AND h.code = -p.codekala "
+                                "WHERE p.codlp_ = ? ORDER BY p.num"),
+                 {Permissions::allowed(proforma::kFlag1245ShowGoodsCode), kind(), kind(), r->Codlp});
+    while (q.next())
+        lines << ListLine{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(6).toDouble(),
+                          q.value(4).toString(), SqlValues::moneyOrZero(q.value(5)), SqlValues::moneyOrZero(q.value(7))};
+    return lines;
+}
+
 void Tpishfa::loadList(int locate)
 {
     rows.clear();

@@ -78,6 +78,14 @@ public:
     void ComboBox1Change();
     void ComboBox2Change();
     void ExEdit1Exit();
+    // The lines of the list's current pro-forma (DBGrid2), in line order; none when the list is empty.
+    struct ListLine {
+        QString namekala{};
+        double meg = 0, havale_meg = 0, factor_meg = 0, takh = 0;
+        QString Code_factor{};
+        Money gey{}, mab{};
+    };
+    QList<ListLine> DBGrid2() const;
 
     // ---- Commands ----------------------------------------------------------------------------
     void BitBtn6Click();             // "F2 جديد"

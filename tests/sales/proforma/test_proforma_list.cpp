@@ -137,6 +137,12 @@ TEST_F(ProformaList, NoteModeTabsAndOpeningAtAPersonsProforma)
     EXPECT_EQ(listed(f), "1");
     ASSERT_NE(f.currentRow(), nullptr);
     EXPECT_EQ(f.currentRow()->Codlp, 1);
+    // Its lines under the list.
+    const auto lines = f.DBGrid2();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].namekala.contains(QStringLiteral("پيچ")));
+    EXPECT_EQ(lines[0].meg, 2);
+    EXPECT_EQ(lines[0].havale_meg, 0);
     // A purchase pro-forma: its own kind.
     f.GoPishFactFororshNumberForce(QStringLiteral("4"));
     EXPECT_EQ(f.TabControl1, 1);
