@@ -8,6 +8,9 @@
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
 #include "goods/identifiers/Tfrm_DetailShenaseForm.h"
+#include "goods/serials/TSerial_detail_FrmForm.h"
+#include "goods/serials/TSerial_detailkharid_FrmForm.h"
+#include "goods/serials/Tfrm_inputSerialFromExcelForm.h"
 
 void registerGoods()
 {
@@ -22,6 +25,20 @@ void registerGoods()
     FormRegistry::registerDocument<Tnkala, TnkalaForm>(QStringLiteral("Tnkala"), QStringLiteral("nkala"), nkala);
     // The settings form's identifier dialog ("شناسه جدید", "ویرایش شناسه").
     FormRegistry::registerView<Tfrm_DetailShenase, Tfrm_DetailShenaseForm>(QStringLiteral("Tfrm_DetailShenase"));
+    // The serial windows: incoming documents' (a sub-document of the purchase invoice), the
+    // outgoing ones' (opened by name with the document's kind, number and save state), and the
+    // Excel serial import they open.
+    FormRegistry::registerView<TSerial_detailkharid_Frm, TSerial_detailkharid_FrmForm>(QStringLiteral("TSerial_detailkharid_Frm"));
+    FormRegistry::registerView<Tfrm_inputSerialFromExcel, Tfrm_inputSerialFromExcelForm>(QStringLiteral("Tfrm_inputSerialFromExcel"));
+    FormRegistry::registerDocument<TSerial_detail_Frm, TSerial_detail_FrmForm>(
+        QStringLiteral("TSerial_detail_Frm"), QStringLiteral("Serial_detail_Frm"), Serial_detail_Frm,
+        [](TSerial_detail_Frm &w, const FormRegistry::Setup &s) {
+            w.status = s.value(QStringLiteral("status")).toInt();
+            w.statusx = s.value(QStringLiteral("statusx"), QStringLiteral("f"));
+            w.numFact = s.value(QStringLiteral("numFact")).toLongLong();
+            w.save_btnEnabled = s.value(QStringLiteral("save_btn"), QStringLiteral("1")) == QLatin1String("1");
+            w.StatusSabt = s.value(QStringLiteral("StatusSabt")) == QLatin1String("1");
+        });
     FormRegistry::registerDocument<Tvahed, TvahedForm>(
         QStringLiteral("Tvahed"), QStringLiteral("vahed"), vahed, [](Tvahed &v, const FormRegistry::Setup &s) {
             if (s.contains(QStringLiteral("caller")))

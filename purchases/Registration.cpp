@@ -2,7 +2,6 @@
 #include "core/ui/FirstForm.h"
 #include "core/ui/FormRegistry.h"
 #include "purchases/invoice/PurchaseSideForms.h"
-#include "purchases/invoice/Serial_detailkharid.h"
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "purchases/invoice/kharid_f.h"
 #include "purchases/lines/Tlist_kalakForm.h"
@@ -14,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The purchase serial dialog: an empty form until the serial entry of purchases is built.
-class TSerial_detailkharid_FrmForm : public TFirstForm {
-public:
-    explicit TSerial_detailkharid_FrmForm(TSerial_detailkharid_Frm &, QWidget *parent = nullptr) : TFirstForm(parent)
-    {
-        setObjectName(QStringLiteral("Serial_detailkharid_Frm"));
-        setWindowTitle(QStringLiteral("سريال"));
-    }
-};
 
 // The follow-up editor and the barcode labels of a purchase wait for their own subsystems: an
 // empty form that says so, where the step a person takes after a save is seen.
@@ -60,7 +49,6 @@ void registerPurchases()
                 f.OpenFactNo = s.value(QStringLiteral("Open"));
         });
     FormRegistry::registerView<Tlist_kalak, Tlist_kalakForm>(QStringLiteral("Tlist_kalak"));
-    FormRegistry::registerView<TSerial_detailkharid_Frm, TSerial_detailkharid_FrmForm>(QStringLiteral("TSerial_detailkharid_Frm"));
     FormRegistry::registerView<Topen_kh, Topen_khForm>(QStringLiteral("Topen_kh"));
     FormRegistry::registerView<TfrmBarcodePrint, TfrmBarcodePrintForm>(QStringLiteral("TfrmBarcodePrint"));
 }

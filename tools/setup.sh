@@ -12,7 +12,7 @@ packages=(cmake ninja-build ccache pkgconf g++ libgtest-dev qt6-base-dev qt6-bas
   libqt6opengl6-dev libxkbcommon-dev libqt6sql6-psql libqt6sql6-sqlite qt6-serialport-dev
   qt6-charts-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-l10n-tools libxlsxwriter-dev libzip-dev
   postgresql-15 postgresql-contrib libpq-dev libsodium-dev fonts-noto-core fonts-farsiweb xvfb
-  xauth poppler-utils socat libzint-dev zbar-tools breeze-icon-theme
+  xauth poppler-utils socat libzint-dev libfreexl-dev zbar-tools breeze-icon-theme
   openbox xdotool x11-utils x11-xserver-utils imagemagick)
 
 missing=()

@@ -14,7 +14,8 @@
 #include "core/ui/Pickers.h"
 #include "purchases/PurchaseCodes.h"
 #include "purchases/invoice/KharidTables.h"
-#include "purchases/invoice/Serial_detailkharid.h"
+#include "goods/serials/Serial_detailkharid.h"
+#include "purchases/opening/open_kh.h"
 #include "purchases/invoice/kharid_f.h"
 #include "purchases/lines/list_kalak.h"
 #include "sales/invoice/entry/IdentifierTable.h"
@@ -660,8 +661,17 @@ void Tkharid_f::serial_btnClick()
     serials.status = 1;
     serials.statusx = QStringLiteral("k");
     serials.save_btnEnabled = enabled(QStringLiteral("BitBtn2"));
-    serials.numFact = numfactor;
+    serials.numFact = number();
     serials.isforosh = false;
+    serials.purchaseSave = [this] { BitBtn2Click(); };
+    serials.purchaseUnsaved = [this] { test_save = false; };
+    // After a move to another goods item the invoice is loaded again, as the purchase picker does.
+    serials.purchaseReload = [this] {
+        Topen_kh picker;
+        picker.invoice = this;
+        picker.status = 40;
+        picker.gotokh1(int(number()));
+    };
     openSub(QStringLiteral("TSerial_detailkharid_Frm"), serials);
 }
 

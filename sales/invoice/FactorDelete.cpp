@@ -18,6 +18,7 @@
 #include "production/RunStorage.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePosting.h"
+#include "goods/serials/SerialRegister.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QSqlError>
@@ -282,6 +283,13 @@ Tfactor::Refusal Tfactor::deleteInOneTransaction(DeleteRun &run)
         return Refusal::stop(out.error);
     }
     bool ok = !deleteLinks(run).stops;
+    // The serials still counted on the invoice's serial document go back to stock.
+    if (ok) {
+        const SerialRegister::MasterOutcome serials = SerialRegister::master(db, {.sw = 3, .kind = 0, .number = n});
+        ok = serials.ok;
+        if (!ok)
+            run.error = serials.message;
+    }
     // 26: audit; every person whose lines went gets a stored balance recomputed with the commit.
     if (ok && !TdataAudit::DaysEventOn(db, 22, int(n))) {
         ok = false;

@@ -385,6 +385,8 @@ public:
     // Enter in the serial box: the entry, the list, the discount, the box emptied.
     void ser_edtEnter();
     void serial_btnClick();
+    // The serial picker over the saved invoice's serial lines.
+    void openSerialPicker();
     void LoadInvoiceSerials(const QString &invoiceNumber);
     // Delete in the serial list on one of the listed serials.
     void DBGridEh3Delete(const QString &serial);
@@ -549,9 +551,11 @@ private:
     Refusal saveUnderLock(SaveRun &run);
     Refusal savePosting(SaveRun &run);
     Refusal saveFollowers(SaveRun &run);
+    Refusal saveSerials(SaveRun &run);
     Refusal savePayments(SaveRun &run);
     Refusal saveProduction(SaveRun &run);
     Refusal saveDataSteps(SaveRun &run);
+    Refusal saveProformaMarks(SaveRun &run);
     Refusal saveCommit(SaveRun &run);
     void saveShown(SaveRun &run);
     void loadVisitorPercent();

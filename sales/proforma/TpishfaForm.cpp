@@ -79,6 +79,13 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     TabControl1 = new QTabBar(this);
     TabControl1->addTab(QStringLiteral("پيش فاکتور فروش"));
     TabControl1->addTab(QStringLiteral("پيش فاکتور خريد"));
+    FactID_Tab = new QTabBar(this);
+    DBGrid2 = new QTableWidget(0, 8, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("نام كالا"), QStringLiteral("مقدار"), QStringLiteral("حواله خورده"),
+                                        QStringLiteral("فاکتور خورده"), QStringLiteral("شماره فاکتور"), QStringLiteral("قيمت"),
+                                        QStringLiteral("تخفيف"), QStringLiteral("مبلغ")});
+    DBGrid2->setMaximumHeight(160);
     DBGrid1 = new QTableWidget(0, 7, this);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("شماره"), QStringLiteral("تاريخ"), QStringLiteral("كد شخص"),
                                         QStringLiteral("نام شخص"), QStringLiteral("مبلغ كل"), QStringLiteral("توضيحات"),
@@ -88,7 +95,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     for (const LineColumn &col : kLineColumns)
         titles << QString::fromUtf8(col.title);
     List_DBG->setHorizontalHeaderLabels(titles);
-    for (QTableWidget *g : {DBGrid1, List_DBG}) {
+    for (QTableWidget *g : {DBGrid1, List_DBG, DBGrid2}) {
         g->verticalHeader()->hide();
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -105,7 +112,24 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         // The list of the kind's pro-formas.
         panel("Panel8").at(0, 0).flags(bound::Plain).tall(1),
         widget("TabControl1", TabControl1).in("Panel8"),
+        panel("Panel9").in("Panel8").flags(bound::Plain),
+        check("CheckBox2", QStringLiteral("جستجو F12"), &C::CheckBox2).in("Panel9").at(0, 0).click(&C::CheckBox2Click),
+        combo("ComboBox1").items(&C::ComboBox1Items).index(&C::ComboBox1).in("Panel9").at(0, 1).change(&C::ComboBox1Change),
+        edit("Edit1", &C::Edit1, 50).in("Panel9").at(0, 2).change(&C::SetListFilter),
+        check("CheckBox1", QStringLiteral("محدوديت"), &C::CheckBox1).in("Panel9").at(0, 3).click(&C::CheckBox1Click),
+        combo("ComboBox2").items(&C::ComboBox2Items).index(&C::ComboBox2).in("Panel9").at(0, 4).change(&C::ComboBox2Change),
+        edit("d1", &C::d1, 10).caption(QStringLiteral("از")).in("Panel9").at(0, 5).exit(&C::SetListFilter),
+        edit("d2", &C::d2, 10).caption(QStringLiteral("تا")).in("Panel9").at(0, 7).exit(&C::SetListFilter),
+        edit("g1", &C::g1, 15).caption(QStringLiteral("از")).flags(bound::Digits).in("Panel9").at(0, 9).exit(&C::SetListFilter),
+        edit("g2", &C::g2, 15).caption(QStringLiteral("تا")).flags(bound::Digits).in("Panel9").at(0, 11).exit(&C::SetListFilter),
+        edit("numsanad", &C::numsanad, 9).caption(QStringLiteral("از")).flags(bound::Digits).in("Panel9").at(0, 13).exit(&C::SetListFilter),
+        edit("numsanad2", &C::numsanad2, 9).caption(QStringLiteral("تا")).flags(bound::Digits).in("Panel9").at(0, 15).exit(&C::SetListFilter),
+        edit("ExEdit1", &C::ExEdit1, 6).flags(bound::Digits).in("Panel9").at(0, 17).exit(&C::ExEdit1Exit)
+            .tip(QStringLiteral("كليد + نمايش ليست گروه اشخاص")),
+        label("ExEdit1Name", &C::ExEdit1Name).in("Panel9").at(0, 18),
         widget("DBGrid1", DBGrid1).in("Panel8").tall(1),
+        widget("DBGrid2", DBGrid2).in("Panel8"),
+        widget("FactID_Tab", FactID_Tab).in("Panel8"),
         panel("listBar").in("Panel8").flags(bound::Plain),
         button("BitBtn6", QStringLiteral("F2 جديد"), &C::BitBtn6Click).in("listBar").at(0, 0),
         button("SpeedButton2", QStringLiteral("F3 بازبيني"), &C::SpeedButton2Click).in("listBar").at(0, 1),
@@ -227,9 +251,18 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
                 controller.TabControl1Change();
             });
     });
+    connect(FactID_Tab, &QTabBar::currentChanged, this, [this](int index) {
+        if (!filling_ && index >= 0)
+            act([this, index] {
+                controller.FactID_Tab = index;
+                controller.SetListFilter();
+            });
+    });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
-        if (!filling_)
+        if (!filling_) {
             controller.current = row;
+            refreshListLines();
+        }
     });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { act(&C::SpeedButton2Click); });
     connect(List_DBG, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
@@ -257,16 +290,25 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     afterRefresh_ << [this] {
         filling_ = true;
         TabControl1->setCurrentIndex(controller.TabControl1);
+        while (FactID_Tab->count() > controller.FactID_TabItems.size())
+            FactID_Tab->removeTab(FactID_Tab->count() - 1);
+        for (int i = 0; i < controller.FactID_TabItems.size(); ++i)
+            if (i < FactID_Tab->count())
+                FactID_Tab->setTabText(i, controller.FactID_TabItems[i]);
+            else
+                FactID_Tab->addTab(controller.FactID_TabItems[i]);
+        FactID_Tab->setCurrentIndex(controller.FactID_Tab);
         filling_ = false;
         setWindowTitle(controller.isSale() ? QStringLiteral("پيش فاكتور فروش  ، خريد") + QStringLiteral(" - پيش فاکتور فروش")
                                            : QStringLiteral("پيش فاكتور فروش  ، خريد") + QStringLiteral(" - پيش فاکتور خريد"));
         if (QWidget *b = named(QStringLiteral("SpeedButton4")))
             b->setProperty("text", controller.SpeedButton4Caption);
-        for (const char *name : {"BitBtn3", "ch_avarez_satri"})
+        for (const char *name : {"BitBtn3", "ch_avarez_satri", "btnConvertTohavale"})
             if (const QString t = controller.caption(QString::fromLatin1(name)); !t.isEmpty())
                 named(QString::fromLatin1(name))->setProperty("text", t);
         DBGrid1->setColumnHidden(6, !controller.shown(QStringLiteral("num2_edt")));
         refreshList();
+        refreshListLines();
         refreshLines();
         // Receipts, payments, conversion, copies and prints of pro-formas come with their own part.
         for (const char *name : {"daryaft_btn", "pardakht_btn", "BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"})
@@ -295,6 +337,25 @@ void TpishfaForm::placeLinePanels()
         p->setGeometry(QRect(at, s));
         p->raise();
     }
+}
+
+// The lines of the list's current pro-forma; the note columns only in note mode.
+void TpishfaForm::refreshListLines()
+{
+    const QList<Tpishfa::ListLine> lines = controller.DBGrid2();
+    DBGrid2->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        const Tpishfa::ListLine &l = lines[r];
+        const QStringList texts{l.namekala, QString::number(l.meg), QString::number(l.havale_meg), QString::number(l.factor_meg),
+                                l.Code_factor, proforma_view::amount(l.gey), QString::number(l.takh), proforma_view::amount(l.mab)};
+        for (int col = 0; col < texts.size(); ++col)
+            DBGrid2->setItem(r, col, new QTableWidgetItem(texts[col]));
+    }
+    const bool notes = controller.noteMode();
+    DBGrid2->horizontalHeaderItem(2)->setText(controller.isSale() ? QStringLiteral("حواله خورده") : QStringLiteral("رسید خورده"));
+    DBGrid2->setColumnHidden(2, !notes);
+    DBGrid2->setColumnHidden(3, !notes || !controller.isSale());
+    DBGrid2->setColumnHidden(4, !notes || !controller.isSale());
 }
 
 void TpishfaForm::refreshList()

@@ -23,6 +23,7 @@ protected:
 
 private:
     void refreshList();
+    void refreshListLines();
     void refreshLines();
     bool linesKey(QKeyEvent *event);
     // The income and expense panels float over the lines grid, centred on it.
@@ -31,6 +32,8 @@ private:
     QTableWidget *DBGrid1 = nullptr;
     QTableWidget *List_DBG = nullptr;
     QTabBar *TabControl1 = nullptr;
+    QTabBar *FactID_Tab = nullptr;
+    QTableWidget *DBGrid2 = nullptr;
     QList<int> lineIds_;
     bool filling_ = false;
 };

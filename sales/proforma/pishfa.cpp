@@ -3,7 +3,9 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Globals.h"
+#include "core/db/FlagCodes.h"
 #include "core/db/Permissions.h"
+#include "core/values/SolarCalendar.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/dataAudit.h"
@@ -68,6 +70,8 @@ bool Tpishfa::refuse(const QString &text, int kind, const QString &control)
 void Tpishfa::FormShow()
 {
     showfilter = false;
+    if (d1.isEmpty())
+        d1 = d2 = solar::today();
     setEnabled(QStringLiteral("TakhfifCost_edt"), Permissions::allowed(proforma::kFlag568AmountDiscount));
     setEnabled(QStringLiteral("edit_date"), Permissions::allowed(proforma::kFlag528ChangeDate));
     setEnabled(QStringLiteral("BitBtn6"), Permissions::allowed(proforma::kFlag333New));
@@ -96,6 +100,14 @@ void Tpishfa::TabControl1Change()
 
 void Tpishfa::applyKind()
 {
+    if (noteMode())
+        FactID_TabItems = {QStringLiteral("ثبت شده"), isSale() ? QStringLiteral("ثبت حواله شده") : QStringLiteral("ثبت رسید شده"),
+                           QStringLiteral("تبديل فاکتور شده"), QStringLiteral("کليه")};
+    else
+        FactID_TabItems = {QStringLiteral("ثبت شده"), QStringLiteral("تبديل شده"), QStringLiteral("کليه")};
+    FactID_Tab = std::clamp(FactID_Tab, 0, int(FactID_TabItems.size()) - 1);
+    captions_[QStringLiteral("btnConvertTohavale")] = isSale() ? QStringLiteral("تبدیل به حواله") : QStringLiteral("تبدیل به رسید");
+    setShown(QStringLiteral("btnConvertTohavale"), noteMode());
     Label8 = isSale() ? QStringLiteral("پيش فاکتور فروش") : QStringLiteral("پيش فاکتور خريد");
     captions_[QStringLiteral("BitBtn3")] = isSale() ? QStringLiteral("F8 تبديل به فاكتور فروش") : QStringLiteral("F8 تبديل به فاكتور خريد");
     setShown(QStringLiteral("daryaft_btn"), isSale());
@@ -108,18 +120,185 @@ void Tpishfa::applyKind()
     Vizitor_CHXClick();
 }
 
+bool Tpishfa::noteMode() const
+{
+    return isSale() ? Permissions::allowed(kFlag1430ProformasConvertToTransferStore)
+                    : Permissions::allowed(kFlag1548ProformasConvertToReceiptStore);
+}
+
+void Tpishfa::SetListFilter() { loadList(currentRow() ? currentRow()->Codlp : 0); }
+
+bool Tpishfa::chekrange()
+{
+    const auto whole = [](const QString &t) { return QString(t).remove(QLatin1Char(',')).trimmed().toLongLong(); };
+    QString to;
+    if (whole(numsanad2) < whole(numsanad))
+        to = QStringLiteral("numsanad2");
+    else if (whole(g2) < whole(g1))
+        to = QStringLiteral("g2");
+    else if (d2 < d1)
+        to = QStringLiteral("d2");
+    if (to.isEmpty())
+        return true;
+    tell(QStringLiteral("کاربر گرامي بازه ي محدوديت صحيح نميباشد"), 1);
+    static const char *toFields[] = {"d2", "g2", "numsanad2", "ExEdit1"};
+    focused = QString::fromLatin1(toFields[std::clamp(ComboBox2, 0, 3)]);
+    return false;
+}
+
+void Tpishfa::CheckBox1Click()
+{
+    if (CheckBox1)
+        ComboBox2 = 0;
+    ComboBox2Change();
+}
+
+void Tpishfa::CheckBox2Click()
+{
+    if (!CheckBox2)
+        Edit1.clear();
+    SetListFilter();
+}
+
+void Tpishfa::ComboBox1Change()
+{
+    if (ComboBox1 == 4)
+        ComboBox1 = 0;
+    Edit1.clear();
+    SetListFilter();
+}
+
+void Tpishfa::ComboBox2Change()
+{
+    // The hidden pairs hold today and "0", so the range check passes on them.
+    if (ComboBox2 != 0)
+        d1 = d2 = solar::today();
+    if (ComboBox2 != 1)
+        g1 = g2 = QStringLiteral("0");
+    if (ComboBox2 != 2)
+        numsanad = numsanad2 = QStringLiteral("0");
+    if (ComboBox2 != 3)
+        ExEdit1.clear(), ExEdit1Name.clear();
+    SetListFilter();
+}
+
+void Tpishfa::ExEdit1Exit()
+{
+    ExEdit1Name.clear();
+    if (!ExEdit1.trimmed().isEmpty()) {
+        const int group = ExEdit1.trimmed().toInt();
+        QSqlDatabase db = connection();
+        const QVariant name = group > 0 ? SqlRun::scalar(db, QStringLiteral("SELECT name FROM gsh WHERE code = ?"), {group}) : QVariant();
+        if (group <= 0) {
+            ExEdit1.clear();
+        } else if (!name.isValid()) {
+            tell(QStringLiteral("گروهي با اين کد وجود ندارد"), 1);
+            ExEdit1.clear();
+            focused = QStringLiteral("ExEdit1");
+        } else {
+            ExEdit1Name = name.toString();
+        }
+    }
+    SetListFilter();
+}
+
+QList<Tpishfa::ListLine> Tpishfa::DBGrid2() const
+{
+    QList<ListLine> lines;
+    const ListRow *r = currentRow();
+    if (!r)
+        return lines;
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // A purchase's received quantity is what its receipt notes took of the line.
+    SqlRun::exec(q,
+                 QStringLiteral("SELECT CASE WHEN p.codekala > 0 THEN CASE WHEN ? THEN p.codekala || '  : ' ELSE '' END || COALESCE(k.name, '') "
+                                "  ELSE (-p.codekala) || '  : ' || COALESCE(CASE WHEN ? = 0 THEN d.sharh ELSE h.sharh END, '') END "
+                                "  || CASE WHEN COALESCE(p.sharh, '') <> '' THEN '-' || p.sharh ELSE '' END, "
+                                "COALESCE(p.meg, 0), CASE WHEN ? = 1 AND p.codekala > 0 THEN COALESCE((SELECT sum(r.meg1) FROM anbarreceiptdetail r "
+                                "  WHERE r.pishkhid = p.codlp_ AND r.pishkhradif = p.radif), 0) ELSE p.havale_meg END, "
+                                "p.factor_meg, p.code_factor, COALESCE(p.gey, 0), COALESCE(p.takh, 0), round(COALESCE(p.meg, 0)::numeric * COALESCE(p.gey, 0)) "
+                                "FROM pishf p LEFT JOIN kala k ON p.codekala > 0 AND k.code = p.codekala "
+                                "LEFT JOIN l_dar d ON p.codekala < 0 AND d.code = -p.codekala "
+                                "LEFT JOIN hazen h ON p.codekala < 0 AND h.code = -p.codekala "
+                                "WHERE p.codlp_ = ? ORDER BY p.num"),
+                 {Permissions::allowed(proforma::kFlag1245ShowGoodsCode), kind(), kind(), r->Codlp});
+    while (q.next())
+        lines << ListLine{q.value(0).toString(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(6).toDouble(),
+                          q.value(4).toString(), SqlValues::moneyOrZero(q.value(5)), SqlValues::moneyOrZero(q.value(7))};
+    return lines;
+}
+
 void Tpishfa::loadList(int locate)
 {
     rows.clear();
     QSqlDatabase db = connection();
+    QString where = QStringLiteral("l.va = ?");
+    QVariantList binds{kind()};
+    // 1: the search, a value of the condition.
+    const QString text = Edit1.trimmed();
+    if (CheckBox2 && !text.isEmpty()) {
+        static const char *fields[] = {"l.codlp::text = ?", "s.namemo ILIKE '%' || ? || '%'", "COALESCE(l.sharhlp, '') ILIKE '%' || ? || '%'",
+                                       "COALESCE(l.tavasot, '') ILIKE '%' || ? || '%'"};
+        where += QStringLiteral(" AND ") + QString::fromLatin1(fields[std::clamp(ComboBox1, 0, 3)]);
+        binds << text;
+    }
+    // 3: the status tab.
+    if (noteMode()) {
+        static const char *tabs[] = {"s.havaleok > 0", "s.havaledar > 0 AND s.notfactordar > 0", "s.havaledar > 0 AND s.factordar > 0"};
+        if (FactID_Tab >= 0 && FactID_Tab < 3)
+            where += QStringLiteral(" AND ") + QString::fromLatin1(tabs[FactID_Tab]);
+    } else if (FactID_Tab == 0) {
+        where += QStringLiteral(" AND COALESCE(l.factid, 0) = 0");
+    } else if (FactID_Tab == 1) {
+        where += QStringLiteral(" AND COALESCE(l.factid, 0) > 0");
+    }
+    // 4: the range, when it is right.
+    if (CheckBox1 && chekrange()) {
+        const auto whole = [](const QString &t) { return QString(t).remove(QLatin1Char(',')).trimmed().toLongLong(); };
+        switch (ComboBox2) {
+        case 0:
+            where += QStringLiteral(" AND COALESCE(l.datelp, '') BETWEEN ? AND ?");
+            binds << d1 << d2;
+            break;
+        case 1:
+            where += QStringLiteral(" AND COALESCE(l.mablp, 0) BETWEEN ?::numeric AND ?::numeric");
+            binds << whole(g1) << whole(g2);
+            break;
+        case 2:
+            where += QStringLiteral(" AND l.codlp BETWEEN ? AND ?");
+            binds << whole(numsanad) << whole(numsanad2);
+            break;
+        case 3:
+            if (!ExEdit1.trimmed().isEmpty()) {
+                where += QStringLiteral(" AND n.gcod = ?");
+                binds << ExEdit1.trimmed().toInt();
+            }
+            break;
+        }
+    }
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral("SELECT l.codlp, COALESCE(l.codnlp, 0), trim(COALESCE(n.name, '') || ' ' || COALESCE(n.fname, '')), "
                                 "COALESCE(l.datelp, ''), l.mablp, COALESCE(l.sharhlp, ''), COALESCE(l.numfact2, 0), "
                                 "COALESCE(l.factid, 0), COALESCE(l.numfactorremote, 0), COALESCE(l.visitor, 0), COALESCE(l.vtaf2, 0), "
-                                "l.mabvisit, COALESCE(l.tavasot, ''), l.takhfif, l.avarez, COALESCE(l.arzy, 0) "
-                                "FROM l_pishf l LEFT JOIN name_mo n ON n.code = l.codnlp WHERE l.va = ? ORDER BY l.codlp"),
-                 {kind()});
+                                "l.mabvisit, COALESCE(l.tavasot, ''), l.takhfif, l.avarez, COALESCE(l.arzy, 0), s.namemo "
+                                "FROM l_pishf l LEFT JOIN name_mo n ON n.code = l.codnlp "
+                                "CROSS JOIN LATERAL (SELECT COALESCE(n.fname, ' ') || ' ' || COALESCE(n.name, '') AS namemo, "
+                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
+                                "    AND p.meg - p.havale_meg > 0) "
+                                "  ELSE CASE WHEN EXISTS (SELECT 1 FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) THEN 0 ELSE 1 END "
+                                "  END AS havaleok, "
+                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
+                                "    AND p.havale_meg > 0) "
+                                "  ELSE (SELECT count(*) FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) END AS havaledar, "
+                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
+                                "    AND p.havale_meg - p.factor_meg > 0) ELSE 1 END AS notfactordar, "
+                                "  (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 AND p.factor_meg > 0) AS factordar) s "
+                                "WHERE %1 ORDER BY l.codlp")
+                     .arg(where),
+                 binds);
     while (q.next()) {
         ListRow r;
         r.Codlp = q.value(0).toInt();
@@ -138,12 +317,17 @@ void Tpishfa::loadList(int locate)
         r.takhfif = SqlValues::moneyOrZero(q.value(13));
         r.avarez = SqlValues::moneyOrZero(q.value(14));
         r.Arzy = q.value(15).toDouble();
+        r.namemo = q.value(16).toString();
         rows << r;
     }
     current = int(rows.size()) - 1;
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].Codlp == locate)
             current = i;
+    // 5 to 7: edit, delete and conversion on the first status tab only.
+    setEnabled(QStringLiteral("BitBtn7"), FactID_Tab == 0 && Permissions::allowed(proforma::kFlag334Edit));
+    setEnabled(QStringLiteral("BitBtn10"), FactID_Tab == 0 && Permissions::allowed(proforma::kFlag335Delete));
+    setEnabled(QStringLiteral("BitBtn3"), FactID_Tab == 0 && Permissions::allowed(proforma::kFlag346Convert) && !noteMode());
 }
 
 const Tpishfa::ListRow *Tpishfa::currentRow() const
@@ -162,10 +346,19 @@ void Tpishfa::GoPishFactFororshNumberForce(const QString &text)
     if (!kindOf.isValid())
         return;
     showList();
-    if (kindOf.toInt() != TabControl1) {
-        TabControl1 = kindOf.toInt();
-        TabControl1Change();
-    }
+    // The person's pro-formas under every status, found by the person's name.
+    CheckBox1 = false;
+    CheckBox2 = true;
+    ComboBox1 = 1;
+    Edit1 = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(n.fname, ' ') || ' ' || COALESCE(n.name, '') FROM l_pishf l "
+                                              "LEFT JOIN name_mo n ON n.code = l.codnlp WHERE l.codlp = ?"),
+                           {n})
+                .toString()
+                .trimmed();
+    TabControl1 = kindOf.toInt();
+    Ftype = TabControl1 == 1 ? IsPISH_kh : IsPISH_f;
+    applyKind();
+    FactID_Tab = int(FactID_TabItems.size()) - 1;
     loadList(n);
 }
 
@@ -583,6 +776,16 @@ void Tpishfa::BitBtn10Click()
 
 bool Tpishfa::shown(const QString &name) const
 {
+    if (name == QLatin1String("ComboBox1") || name == QLatin1String("Edit1"))
+        return CheckBox2;
+    if (name == QLatin1String("ComboBox2"))
+        return CheckBox1;
+    static const QHash<QString, int> rangeFields{{QStringLiteral("d1"), 0}, {QStringLiteral("d2"), 0}, {QStringLiteral("g1"), 1},
+                                                 {QStringLiteral("g2"), 1}, {QStringLiteral("numsanad"), 2},
+                                                 {QStringLiteral("numsanad2"), 2}, {QStringLiteral("ExEdit1"), 3},
+                                                 {QStringLiteral("ExEdit1Name"), 3}};
+    if (const auto it = rangeFields.find(name); it != rangeFields.end())
+        return CheckBox1 && ComboBox2 == *it;
     if (name == QLatin1String("Panel8"))
         return listShown;
     if (name == QLatin1String("Panel1") || name == QLatin1String("entryBar"))

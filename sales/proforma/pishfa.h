@@ -37,6 +37,7 @@ public:
         QString name{}, Datelp{}, Sharhlp{}, tavasot{};
         Money Mablp{}, takhfif{}, avarez{}, mabvisit{};
         double Arzy = 0;
+        QString namemo{};
     };
     QList<ListRow> rows{};
     int current = -1;                // index into rows
@@ -49,6 +50,42 @@ public:
     void loadList(int locate = 0);
     const ListRow *currentRow() const;
     void GoPishFactFororshNumberForce(const QString &number);
+
+    // Status tabs (FactID_Tab), rebuilt with the kind: in note mode (a sale under flag 1430, a
+    // purchase under 1548) by what was dispatched or received and invoiced, otherwise by FactID.
+    int FactID_Tab = 0;
+    QStringList FactID_TabItems{};
+    bool noteMode() const;
+    // Search: CheckBox2 "جستجو F12", the field ComboBox1 (0 number, 1 person name, 2 description,
+    // 3 "توسط") and the text Edit1. Range: CheckBox1 "محدوديت", the kind ComboBox2 (0 dates, 1
+    // amounts, 2 numbers, 3 person group) and its fields.
+    bool CheckBox2 = true;
+    int ComboBox1 = 0;
+    QStringList ComboBox1Items{QStringLiteral("شماره فاکتور "), QStringLiteral("نام شخص"), QStringLiteral("شرح "),
+                               QStringLiteral("توسط"), QString()};
+    QString Edit1{};
+    bool CheckBox1 = false;
+    int ComboBox2 = 0;
+    QStringList ComboBox2Items{QStringLiteral("تاريخ"), QStringLiteral("مبلغ"), QStringLiteral("شماره سند"), QStringLiteral("گروه اشخاص")};
+    QString d1{}, d2{}, g1 = QStringLiteral("0"), g2 = QStringLiteral("0"), numsanad = QStringLiteral("0"),
+            numsanad2 = QStringLiteral("0"), ExEdit1{}, ExEdit1Name{};
+    // The list narrowed by every control (bound values only), and the buttons that follow it.
+    void SetListFilter();
+    // The range's pairs in order; wrong: its message and the focus on the "to" field.
+    bool chekrange();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void ComboBox1Change();
+    void ComboBox2Change();
+    void ExEdit1Exit();
+    // The lines of the list's current pro-forma (DBGrid2), in line order; none when the list is empty.
+    struct ListLine {
+        QString namekala{};
+        double meg = 0, havale_meg = 0, factor_meg = 0, takh = 0;
+        QString Code_factor{};
+        Money gey{}, mab{};
+    };
+    QList<ListLine> DBGrid2() const;
 
     // ---- Commands ----------------------------------------------------------------------------
     void BitBtn6Click();             // "F2 جديد"

@@ -31,6 +31,7 @@
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
+#include "goods/serials/SerialRegister.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
 #include <QSqlError>
@@ -42,10 +43,10 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
-const QString kSerialGoods =
-    QStringLiteral("اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.");
 const QString kNoPrePurchase =
     QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
+const QString kProformaTaken =
+    QStringLiteral("پيش فاکتور اين فاکتور در اين فاصله توسط کاربر ديگري به فاکتور تبديل شده است؛ فاکتور ذخيره نشد.");
 const QString kNoWeighbridge =
     QStringLiteral("وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.");
 
@@ -66,6 +67,8 @@ struct Tfactor::SaveRun {
     bool techniciansTable = false;   // the technicians' working table is there
     bool technicians = false;  // and has rows
     bool tradeIn = false;      // lines of trade-in goods
+    bool serialGoods = false;  // lines of serial goods
+    int serialsShort = 0;      // serial units sold with no serial chosen, after the save
     int buyer = 0;
     int n = 0;                 // the number the posting procedure saved it under
     bool updatedForTax = false;
@@ -151,9 +154,8 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                                      1, false);
         }
     }
-    // The lines' counts and whether serials would have to be stored, in one statement. Serials
-    // are not stored by the save yet: such an invoice is refused whole, so no sold serial stays in
-    // stock. The goods are read by their key, whatever the size of the goods list.
+    // The lines' counts and whether the invoice sells serial goods, in one statement. The goods
+    // are read by their key, whatever the size of the goods list.
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral(
@@ -174,8 +176,7 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
     if (q.value(1).toInt() > 0)
         return Refusal::stop(QStringLiteral("کاربر گرامي مقدار کالا صفر نمي تواند باشد"), 1, true, QStringLiteral("FactorDTL_dbg"));
     run.noTerm = q.value(2).toInt() > 0;
-    if (q.value(3).toBool())
-        return Refusal::stop(kSerialGoods, 1, true);
+    run.serialGoods = q.value(3).toBool();
     if (!settingOn(kSetting384PeriodicStock) && idmoein <= 0)
         return Refusal::stop(QStringLiteral("کد معين را انتخاب نکرده ايد"), 1, false,
                              run.visible("pnl_hesabdari") ? QStringLiteral("edtMoein") : QString());
@@ -425,8 +426,9 @@ Tfactor::Refusal Tfactor::saveInOneTransaction(SaveRun &run)
     run.work = std::make_unique<Transaction>(run.db);
     if (!run.work->began())
         return Refusal::stop(kSaveFailed + run.db.lastError().text(), 1, true);
-    for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::savePayments,
-                            &Tfactor::saveProduction, &Tfactor::saveDataSteps, &Tfactor::saveCommit})
+    for (const auto step : {&Tfactor::saveUnderLock, &Tfactor::savePosting, &Tfactor::saveFollowers, &Tfactor::saveSerials,
+                            &Tfactor::savePayments, &Tfactor::saveProduction, &Tfactor::saveDataSteps,
+                            &Tfactor::saveProformaMarks, &Tfactor::saveCommit})
         if (const Refusal r = (this->*step)(run); r.stops) {
             run.rollback();
             return r;
@@ -594,6 +596,50 @@ Tfactor::Refusal Tfactor::saveFollowers(SaveRun &run)
     return Refusal::goOn();
 }
 
+// 40: the serials the invoice sells, from tmp_tmpserial, into its serial document: in the save's
+// transaction, the serials' register rows locked and tested again there, so a serial another
+// workstation sold since it was entered refuses the whole save. A renumbered invoice takes its
+// serial document and sold serials along. The picker for serials still missing opens after the
+// commit.
+Tfactor::Refusal Tfactor::saveSerials(SaveRun &run)
+{
+    QSqlDatabase &db = run.db;
+    const int n = run.n;
+    QString error;
+    if (run.saved && run.saved != n
+        && (!SqlRun::exec(db, QStringLiteral("UPDATE serial_master SET numfact = ? WHERE numfact = ? AND va_fact = 'f'"), {n, run.saved},
+                          &error)
+            || !SqlRun::exec(db,
+                             QStringLiteral("UPDATE serial_detail SET fact_detail = ? WHERE fact_detail = ? "
+                                            "AND left(trim(va_detail), 1) = 'f' AND status = 0"),
+                             {n, run.saved}, &error)))
+        return SaveRun::failed(error);
+    const int master = SerialRegister::masterOf(db, n, 0);
+    if (!run.serialGoods && master == 0)
+        return Refusal::goOn();
+    if (!SqlRun::exec(db,
+                      QStringLiteral("DELETE FROM tmp_tmpserial WHERE kalacode IS NULL OR kalacode NOT IN (SELECT d.kalacode "
+                                     "FROM tmp_factordtl d JOIN kala k ON k.code = d.kalacode WHERE d.iskala = 1 AND k.ser = 1)"),
+                      {}, &error))
+        return SaveRun::failed(error);
+    const bool chosen = SqlRun::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tmpserial)")).toBool();
+    if (chosen || master > 0) {
+        SerialRegister::MasterCall call{.sw = master > 0 ? 2 : 1, .kind = 0, .number = n, .date = edit_date,
+                                        .time = Clock::time().toString(QStringLiteral("HH:mm:ss")), .user = CurrentUserCode,
+                                        .idmaster = master};
+        const SerialRegister::MasterOutcome out = SerialRegister::master(db, call);
+        if (!out.ok)
+            return Refusal::stop(out.message, 1, true);
+    }
+    run.serialsShort =
+        SqlRun::scalar(db,
+                       QStringLiteral("SELECT COALESCE((SELECT round(sum(d.meg))::integer FROM tmp_factordtl d JOIN kala k "
+                                      "ON k.code = d.kalacode WHERE d.iskala = 1 AND k.ser = 1), 0) - fn_serialcheck(0::smallint, ?)"),
+                       {n})
+            .toInt();
+    return Refusal::goOn();
+}
+
 // Income lines, old-model cheques, transfers and cards, coupons, cash paid out, marketers.
 Tfactor::Refusal Tfactor::savePayments(SaveRun &run)
 {
@@ -690,6 +736,54 @@ Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
     return Refusal::goOn();
 }
 
+// 31: a pro-forma conversion marks its pro-formas in the save's transaction. Without note mode
+// only those still unconverted take the number, so two workstations converting one pro-forma
+// save one invoice: fewer marked than listed refuses the whole save. In note mode the lines take
+// the number and the invoiced quantities, spread over the lines of each goods in line order.
+Tfactor::Refusal Tfactor::saveProformaMarks(SaveRun &run)
+{
+    if (FactorCallerCode != 4 || Codelist.trimmed().isEmpty())
+        return Refusal::goOn();
+    QList<int> codes;
+    for (const QString &part : QString(Codelist).remove(QLatin1Char('(')).remove(QLatin1Char(')')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int code = part.trimmed().toInt(); code > 0 && !codes.contains(code))
+            codes << code;
+    if (codes.isEmpty())
+        return Refusal::goOn();
+    QString list;
+    for (int c : codes)
+        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(c);
+    const QString array = QLatin1Char('{') + list + QLatin1Char('}');
+    QString error;
+    QSqlQuery w(run.db);
+    if (!flag(kFlag1430ProformasConvertToTransferStore)) {
+        if (!SqlRun::exec(w,
+                          QStringLiteral("UPDATE l_pishf SET factid = ? WHERE codlp = ANY (?::integer[]) AND codnlp = ? AND va = 0 "
+                                         "AND COALESCE(factid, 0) = 0"),
+                          {run.n, array, run.buyer}, &error))
+            return SaveRun::failed(error);
+        if (w.numRowsAffected() < codes.size())
+            return Refusal::stop(kProformaTaken, 1, true);
+        return Refusal::goOn();
+    }
+    if (!SqlRun::exec(w, QStringLiteral("UPDATE pishf SET code_factor = code_factor || '[' || ? || ']' WHERE codlp_ = ANY (?::integer[])"),
+                      {run.n, array}, &error)
+        || !SqlRun::exec(w,
+                         QStringLiteral("WITH inv AS (SELECT kalacode, sum(meg) AS q FROM tmp_factordtl WHERE iskala = 1 AND kalacode > 0 "
+                                        "  GROUP BY kalacode), "
+                                        "l AS (SELECT p.num, p.codekala, greatest(p.havale_meg - p.factor_meg, 0) AS room, "
+                                        "  COALESCE(sum(greatest(p.havale_meg - p.factor_meg, 0)) OVER (PARTITION BY p.codekala ORDER BY p.num "
+                                        "    ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0) AS before, "
+                                        "  row_number() OVER (PARTITION BY p.codekala ORDER BY p.num DESC) = 1 AS last "
+                                        "  FROM pishf p WHERE p.codlp_ = ANY (?::integer[]) AND p.codekala > 0) "
+                                        "UPDATE pishf p SET factor_meg = p.factor_meg + CASE WHEN l.last THEN greatest(i.q - l.before, 0) "
+                                        "  ELSE least(l.room, greatest(i.q - l.before, 0)) END "
+                                        "FROM l JOIN inv i ON i.kalacode = l.codekala WHERE p.num = l.num"),
+                         {array}, &error))
+        return SaveRun::failed(error);
+    return Refusal::goOn();
+}
+
 // The owners' balances with the commit.
 Tfactor::Refusal Tfactor::saveCommit(SaveRun &run)
 {
@@ -742,6 +836,12 @@ void Tfactor::saveShown(SaveRun &run)
         || FactorCallerCode == 250 || FactorCallerCode == 100 || FactorCallerCode == 2)
         ModalResult = 1;
     setEnabled(QStringLiteral("BitBtn2"), flag(kFlag392SalesEdit));
+    // Serial units sold without their serials: the picker, except for a driver that saves unseen.
+    LoadInvoiceSerials(numfactor);
+    if (run.serialsShort > 0 && FactorCallerCode != 4) {
+        SaveSerial = true;
+        openSerialPicker();
+    }
     emit changed();
     // A pro-forma conversion closes; a modal result closes the form with it.
     if (FactorCallerCode == 4 || ModalResult != 0)

@@ -276,7 +276,8 @@ TEST_F(StockCard, LevelPrices)
 TEST_F(StockCard, SerialsBlockChanges)
 {
     // Serial rows by hand: the columns the change guards read, in states no single save leaves together.
-    exec("INSERT INTO serial_master (id, numfact, va_fact) VALUES (1, 40, 'f'), (2, 40, 'f')");
+    // One serial document per document (the register's key).
+    exec("INSERT INTO serial_master (id, numfact, va_fact) VALUES (1, 40, 'f')");
     exec("INSERT INTO serial_detail (id, codk, status, va_detail) VALUES (1, 7, 0, 'f'), (2, 8, 2, 'f'), (3, 9, 1, 'c')");
     exec("INSERT INTO serial_event (idser, idmaster, statusevent) VALUES (1, 1, 1), (2, 1, 1), (3, 1, 1)");
     {
@@ -291,7 +292,7 @@ TEST_F(StockCard, SerialsBlockChanges)
     EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 5, 8));
     EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 6, 8));
     EXPECT_FALSE(TStockServices::Noeditserial("", "41", "", u'f', 6, 7));
-    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 1, 2));
+    EXPECT_FALSE(TStockServices::Noeditserial("", "40", "", u'f', 1, 1));
     struct Case { quint8 caseNo; const char *message; };
     const Case cases[] = {{1, "کاربر گرامي اين فاکتور داراي سريال مي باشد ،امکان اصلاح فاکتور وجود ندارد "},
                           {0, "کاربر گرامي اين فاکتور داراي سريال مي باشد ،امکان حذف فاکتور وجود ندارد"},

@@ -205,17 +205,22 @@ void Tfactor::serial_btnClick()
         tell(QStringLiteral("کاربر گرامي کالاي سريال دار وجود ندارد"), 0);
         return;
     }
-    if (!SaveSerial) {
-        // The picker belongs to the serials subsystem; until it is registered nothing opens.
-        FormRegistry::runRegistered(kSerialPicker,
-                                    {{QStringLiteral("status"), QStringLiteral("0")},
-                                     {QStringLiteral("statusx"), QStringLiteral("f")},
-                                     {QStringLiteral("numFact"), numfactor.trimmed()},
-                                     {QStringLiteral("save_btn"),
-                                      enabled(QStringLiteral("BitBtn2")) ? QStringLiteral("1") : QStringLiteral("0")}});
-    }
-    LoadInvoiceSerials(numfactor.trimmed());
+    if (!SaveSerial)
+        openSerialPicker();
+    else
+        LoadInvoiceSerials(numfactor.trimmed());
     emit changed();
+}
+
+void Tfactor::openSerialPicker()
+{
+    FormRegistry::runRegistered(kSerialPicker,
+                                {{QStringLiteral("status"), QStringLiteral("0")},
+                                 {QStringLiteral("statusx"), QStringLiteral("f")},
+                                 {QStringLiteral("numFact"), numfactor.trimmed()},
+                                 {QStringLiteral("save_btn"),
+                                  enabled(QStringLiteral("BitBtn2")) ? QStringLiteral("1") : QStringLiteral("0")}});
+    LoadInvoiceSerials(numfactor.trimmed());
 }
 
 void Tfactor::LoadInvoiceSerials(const QString &invoiceNumber)

@@ -226,8 +226,6 @@ TEST_F(InvoiceSave, RefusalsWriteNothing)
              t.sql("INSERT INTO kalaorder (codlp, useuser) VALUES (31, 4), (31, 4)");
          },
          "کاربر گرامي! فاکتور انتخاب شدهمورد استفاده قرار گرفته است و شما نمي توانيد آن را انتخاب کنيد ", false},
-        {"serial goods", [](InvoiceSave &t, Tfactor &) { t.sql("UPDATE kala SET ser = 1 WHERE code = 2"); },
-         "اين فاکتور کالاي سريالي دارد؛ ثبت سريال در فاکتور فروش هنوز ممکن نيست و فاکتور ذخيره نشد.", true},
         {"pre-purchase conversion", [](InvoiceSave &, Tfactor &f) { f.chktabdeilpishkharid = true; },
          "تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.", false},
         {"weighbridge", [](InvoiceSave &, Tfactor &f) { f.setShown(QStringLiteral("BaskolV2Panel"), true); },

@@ -1,0 +1,230 @@
+// The serial register's procedures over the session's tmp_tmpserial: a document's serial document
+// written, rewritten and undone for each kind, with the events the life of a serial number gives,
+// duplicates refused again at saving (also a second workstation's), the serials of a document
+// loaded back, a purchase's serials moved to another goods item, and the upgrade that makes the
+// serial document unique per document.
+// Rows go in by hand throughout: what is tested is how the procedures move stored rows, with no
+// writer of the program in between.
+#include "SchemaFixture.h"
+#include "schema/SchemaBuilder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+class SerialRegisterTest : public BuiltSchemaTest {
+protected:
+    void SetUp() override
+    {
+        BuiltSchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("SET search_path TO hesab1, public; DELETE FROM serial_event; DELETE FROM serial_detail; DELETE FROM serial_master;"
+            "DELETE FROM bargf; DELETE FROM kardex_an WHERE numfk = 50; SELECT serial_work_tables();"
+            "DELETE FROM kala WHERE code IN (1, 3, 4, 9); INSERT INTO kala (code, name, ser) VALUES "
+            "(1, 'گوشی', 1), (3, 'قطعه', 1), (4, 'بدنه', 1), (9, 'گوشی دیگر', 1)");
+    }
+    void run(const QString &sql, QSqlDatabase on = {})
+    {
+        QSqlQuery q(on.isValid() ? on : db);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << "\n" << q.lastError().text().toStdString();
+    }
+    QString text(const QString &sql, QSqlDatabase on = {})
+    {
+        QSqlQuery q(on.isValid() ? on : db);
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("<%1>").arg(q.lastError().databaseText());
+        return q.value(0).isNull() ? QStringLiteral("null") : q.value(0).toString();
+    }
+    // The document's serial document: sw 1 write, 2 rewrite, 3 undo; the message of a refusal.
+    QString master(int sw, int kind, int number, QSqlDatabase on = {})
+    {
+        return text(QStringLiteral("SELECT sp_serialmaster(%1, 0, '1403/02/01', %2, %3, '10:00:00', 'شرح', 'گيرنده', 1, "
+                                   "COALESCE((SELECT id FROM serial_master WHERE numfact = %2 AND va_fact = serial_kind_letter(%3)), 0))")
+                        .arg(sw)
+                        .arg(number)
+                        .arg(kind),
+                    on);
+    }
+    // The register: serial:status:letter:number:warehouse, by serial text.
+    QString registered()
+    {
+        return text("SELECT COALESCE(string_agg(ser || ':' || status || ':' || trim(va_detail) || ':' || fact_detail || ':' || "
+                    "anbarcode, ' ' ORDER BY ser, id), '') FROM serial_detail");
+    }
+    // The events of a serial text: status/master letter and number, oldest first.
+    QString events(const char *serial)
+    {
+        return text(QStringLiteral("SELECT COALESCE(string_agg(e.statusevent || '/' || m.va_fact || m.numfact, ' ' ORDER BY e.id), '') "
+                                   "FROM serial_event e JOIN serial_master m ON m.id = e.idmaster "
+                                   "WHERE e.idser IN (SELECT id FROM serial_detail WHERE ser = '%1')")
+                        .arg(QString::fromLatin1(serial)));
+    }
+    // Serials of goods 1 registered by hand, in stock at warehouse 2 unless a state says otherwise.
+    void store(const QString &values) { run("INSERT INTO serial_detail (codk, ser, status, va_detail, fact_detail, anbarcode) VALUES " + values); }
+    // The document's rows in tmp_tmpserial, fresh.
+    void rows(const QString &values)
+    {
+        run("DELETE FROM tmp_tmpserial");
+        run("INSERT INTO tmp_tmpserial (kalacode, ser, selected, code, tag, anbarcode, radif) VALUES " + values);
+    }
+    QString idOf(const char *serial) { return text(QStringLiteral("SELECT id FROM serial_detail WHERE ser = '%1'").arg(QString::fromLatin1(serial))); }
+};
+
+TEST_F(SerialRegisterTest, PurchaseAndProductionRegisterRewriteAndUndo)
+{
+    // Purchase 5 brings three serials in; one of them was last returned to a supplier (accepted).
+    store("(1, 'R9', 0, 'b', 8, 2)");
+    rows("(1, 'S1', 0, NULL, 1, 2, 1), (1, 'S2', 0, NULL, 1, 2, 2), (1, 'S3', 0, NULL, 1, 2, 3), (1, '', 0, NULL, 1, 2, 4)");
+    EXPECT_NE(master(1, 1, 5).toInt(), 0);
+    EXPECT_EQ(registered(), "R9:0:b:8:2 S1:1:k:5:2 S2:1:k:5:2 S3:1:k:5:2");
+    EXPECT_EQ(events("S2"), "0/k5");
+    EXPECT_EQ(text("SELECT string_agg(radif::text, ',' ORDER BY idser) FROM serial_event"), "1,2,3");
+
+    // Reopened: its three serials come back; S2 removed, S4 added, the second save rewrites.
+    run("SELECT sp_serialkalanotsave(5, 1::smallint, (SELECT id FROM serial_master WHERE numfact = 5 AND va_fact = 'k'), '')");
+    EXPECT_EQ(text("SELECT string_agg(ser || ':' || radif || ':' || selected || ':' || tag, ' ' ORDER BY radif) FROM tmp_tmpserial"),
+              "S1:1:0:0 S2:2:0:0 S3:3:0:0");
+    run("UPDATE tmp_tmpserial SET selected = 1 WHERE ser = 'S2'; "
+        "INSERT INTO tmp_tmpserial (kalacode, ser, selected, tag, anbarcode, radif) VALUES (1, 'S4', 0, 1, 2, 3)");
+    master(2, 1, 5);
+    EXPECT_EQ(registered(), "R9:0:b:8:2 S1:1:k:5:2 S2:2:k:5:2 S3:1:k:5:2 S4:1:k:5:2");
+    EXPECT_EQ(events("S1"), "0/k5 1/k5");
+    EXPECT_EQ(events("S2"), "0/k5 2/k5");
+    EXPECT_EQ(events("S4"), "1/k5");
+    EXPECT_EQ(text("SELECT count(*) FROM serial_master WHERE numfact = 5 AND va_fact = 'k'"), "1");
+
+    // Production run 7: only the rows tagged for its goods take part.
+    rows("(3, 'P1', 0, NULL, 1, 1, 1), (4, 'P2', 0, NULL, 0, 1, 1)");
+    master(1, 5, 7);
+    EXPECT_EQ(text("SELECT string_agg(ser || ':' || trim(va_detail) || fact_detail, ' ') FROM serial_detail WHERE codk IN (3, 4)"),
+              "P1:t7");
+
+    // The purchase deleted: its serials leave the register; the serial document stays.
+    master(3, 1, 5);
+    EXPECT_EQ(registered(), "P1:1:t:7:1 R9:0:b:8:2 S2:2:k:5:2");
+    EXPECT_EQ(text("SELECT count(*) FROM serial_master WHERE numfact = 5"), "1");
+}
+
+TEST_F(SerialRegisterTest, DuplicatesAreRefusedAtSavingWithNothingWritten)
+{
+    store("(2, 'D1', 1, 'k', 3, 1), (2, 'GONE', 2, 'k', 3, 1)");
+    struct Case {
+        const char *name;
+        const char *rows;
+        const char *message;
+    } cases[] = {
+        {"held by another goods", "(1, 'd1', 0, NULL, 1, 2, 1)", "کاربر گرامي! شماره سريال 'd1' تكراري مي باشد "},
+        {"twice on the document", "(1, 'N1', 0, NULL, 1, 2, 1), (1, 'N1', 0, NULL, 1, 2, 2)",
+         "کاربر گرامي! شماره سريال 'N1' تكراري مي باشد "},
+        {"a removed serial is free again", "(1, 'GONE', 0, NULL, 1, 2, 1)", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows(QString::fromLatin1(c.rows));
+        const QString before = registered();
+        const QString outcome = master(1, 1, 11);
+        if (c.message) {
+            EXPECT_TRUE(outcome.contains(QString::fromUtf8(c.message))) << outcome.toStdString();
+            EXPECT_EQ(registered(), before);
+            EXPECT_EQ(text("SELECT count(*) FROM serial_master WHERE numfact = 11"), "0");
+        } else {
+            EXPECT_NE(outcome.toInt(), 0) << outcome.toStdString();
+        }
+    }
+}
+
+TEST_F(SerialRegisterTest, TwoWorkstationsRegisteringOneSerial)
+{
+    QSqlDatabase other = database.connect(QStringLiteral("second_serial_station"));
+    run("SET search_path TO hesab1, public; SELECT serial_work_tables(); SET lock_timeout = '1s'", other);
+    run("INSERT INTO tmp_tmpserial (kalacode, ser, selected, tag, anbarcode, radif) VALUES (1, 'X1', 0, 1, 1, 1)", other);
+    rows("(1, 'X1', 0, NULL, 1, 2, 1)");
+    // The first saves and has not committed: the second waits on the serial's lock, not past it.
+    run("BEGIN");
+    EXPECT_NE(master(1, 1, 5).toInt(), 0);
+    run("BEGIN", other);
+    EXPECT_TRUE(master(1, 1, 6, other).contains(QStringLiteral("lock timeout"))) << master(1, 1, 6, other).toStdString();
+    run("ROLLBACK", other);
+    run("COMMIT");
+    // After the first's commit the second's check, passed when it typed the serial, is made again.
+    EXPECT_TRUE(master(1, 1, 6, other).contains(QStringLiteral("کاربر گرامي! شماره سريال 'X1' تكراري مي باشد ")));
+    EXPECT_EQ(registered(), "X1:1:k:5:2");
+    other.close();
+}
+
+TEST_F(SerialRegisterTest, SaleReturnsAndTransfersMoveRegisteredSerials)
+{
+    store("(1, 'S1', 1, 'k', 5, 2), (1, 'S2', 1, 'k', 5, 2), (1, 'S3', 1, 'k', 5, 2), (1, 'S4', 0, 'f', 901, 2)");
+    // Sale 900 of S1 and S2 (chosen rows: selected 1).
+    rows(QStringLiteral("(1, 's1', 1, %1, 0, 2, 1), (1, 'S2', 1, %2, 0, 2, 2)").arg(idOf("S1"), idOf("S2")));
+    master(1, 0, 900);
+    EXPECT_EQ(registered(), "S1:0:f:900:2 S2:0:f:900:2 S3:1:k:5:2 S4:0:f:901:2");
+    // A serial another invoice sold meanwhile refuses the whole rewrite.
+    rows(QStringLiteral("(1, 'S1', 1, %1, 0, 2, 1), (1, 'S4', 1, %2, 0, 2, 2)").arg(idOf("S1"), idOf("S4")));
+    EXPECT_TRUE(master(2, 0, 900).contains(QStringLiteral(" کاربر گرامي اين سريال خارج شده است 'S4'")));
+    EXPECT_EQ(registered(), "S1:0:f:900:2 S2:0:f:900:2 S3:1:k:5:2 S4:0:f:901:2");
+    // Rewritten with S2 no longer chosen: S2 goes back to stock.
+    rows(QStringLiteral("(1, 'S1', 1, %1, 0, 2, 1), (1, 'S2', 0, %2, 0, 2, 2)").arg(idOf("S1"), idOf("S2")));
+    master(2, 0, 900);
+    EXPECT_EQ(registered(), "S1:0:f:900:2 S2:1:f:0:2 S3:1:k:5:2 S4:0:f:901:2");
+    EXPECT_EQ(events("S2"), "0/f900 2/f900");
+
+    // Sales return 30 of invoice 900 into warehouse 3; undone, S1 is sold on 900 again.
+    run("INSERT INTO bargf (codbr_, numfact, codekala, meg, codeanbar) VALUES (30, 900, 1, 1, 3)");
+    run("SELECT count(*) FROM sp_serialkala(2, 30)");
+    run("SELECT sp_serialkalanotsave(30, 2::smallint, 0, '')");
+    EXPECT_EQ(text("SELECT string_agg(ser || ':' || selected, ' ' ORDER BY ser) FROM tmp_tmpserial"), "S1:0");
+    run("UPDATE tmp_tmpserial SET selected = 1");
+    master(1, 2, 30);
+    EXPECT_EQ(text("SELECT status || trim(va_detail) || fact_detail || '@' || anbarcode FROM serial_detail WHERE ser = 'S1'"), "1c30@3");
+    master(3, 2, 30);
+    EXPECT_EQ(text("SELECT status || trim(va_detail) || fact_detail FROM serial_detail WHERE ser = 'S1'"), "0f900");
+
+    // Purchase return 40 of S3, rewritten without it: back in stock.
+    rows(QStringLiteral("(1, 'S3', 1, %1, 0, 2, 1)").arg(idOf("S3")));
+    master(1, 3, 40);
+    EXPECT_EQ(text("SELECT status || trim(va_detail) || fact_detail FROM serial_detail WHERE ser = 'S3'"), "0b40");
+    rows(QStringLiteral("(1, 'S3', 0, %1, 0, 2, 1)").arg(idOf("S3")));
+    master(2, 3, 40);
+    EXPECT_EQ(text("SELECT status || trim(va_detail) || fact_detail FROM serial_detail WHERE ser = 'S3'"), "1k0");
+
+    // Transfer 50 from warehouse 2 to 4.
+    run("INSERT INTO kardex_an (codekala, codanbar, megs, va, numfk) VALUES (1, 2, 1, 'E', 50); "
+        "INSERT INTO kardex_an (codekala, codanbar, megv, va, numfk) VALUES (1, 4, 1, 'e', 50)");
+    rows(QStringLiteral("(1, 'S3', 1, %1, 0, 2, 1)").arg(idOf("S3")));
+    master(1, 6, 50);
+    EXPECT_EQ(text("SELECT status || '@' || anbarcode || ' ' || sharh FROM serial_detail WHERE ser = 'S3'"), "1@4 انتقال به انبار 4");
+    EXPECT_EQ(text("SELECT string_agg(statusevent || '@' || anbar, ' ' ORDER BY id) FROM serial_event "
+                   "WHERE idmaster = (SELECT id FROM serial_master WHERE va_fact = 'e')"),
+              "0@4");
+}
+
+TEST_F(SerialRegisterTest, APurchasesSerialsMoveToAnotherGoods)
+{
+    rows("(1, 'M1', 0, NULL, 1, 2, 1), (1, 'M2', 0, NULL, 1, 2, 2)");
+    const QString id = master(1, 1, 5);
+    run("INSERT INTO kharid_f (numkh, codekala, meg) VALUES (5, 1, 2)");
+    run(QStringLiteral("SELECT sp_serialtransfer(1, 1, 9, 5, %1)").arg(id));
+    EXPECT_EQ(text("SELECT string_agg(codk || ':' || ser || ':' || status, ' ' ORDER BY ser) FROM serial_detail"), "9:M1:1 9:M2:1");
+    EXPECT_EQ(text("SELECT codekala FROM kharid_f WHERE numkh = 5"), "9");
+    // A sold serial of the goods stops the move.
+    run("UPDATE serial_detail SET status = 0 WHERE ser = 'M1'");
+    EXPECT_TRUE(text(QStringLiteral("SELECT sp_serialtransfer(1, 9, 1, 5, %1)").arg(id))
+                    .contains(QStringLiteral("کاربر گرامي! فاکتور داراي سريال استفاده شده است . امکان انتقال نيست")));
+    run("DELETE FROM kharid_f WHERE numkh = 5");
+}
+
+TEST_F(SerialRegisterTest, TheUpgradeMergesTheSerialDocumentsOfOneInvoice)
+{
+    run("DROP INDEX ux_serial_master_document; "
+        "INSERT INTO serial_master (id, numfact, va_fact) VALUES (71, 7, 'f'), (72, 7, 'f'), (73, 8, 'f'); "
+        "INSERT INTO serial_event (idser, idmaster, statusevent) VALUES (1, 71, 0), (2, 72, 0), (3, 73, 0)");
+    ASSERT_TRUE(SchemaBuilder::build(db, QStringLiteral("hesab1")).ok()) << errorLog().toStdString();
+    run("SET search_path TO hesab1, public");
+    EXPECT_EQ(text("SELECT string_agg(id::text, ',' ORDER BY id) FROM serial_master"), "71,73");
+    EXPECT_EQ(text("SELECT string_agg(idmaster::text, ',' ORDER BY idser) FROM serial_event"), "71,71,73");
+    EXPECT_EQ(text("SELECT count(*) FROM pg_indexes WHERE indexname = 'ux_serial_master_document'"), "1");
+    // The same document saved twice for the first time rewrites its one serial document.
+    rows("(1, 'U1', 0, NULL, 1, 2, 1)");
+    EXPECT_EQ(master(1, 0, 7), "71");
+}
