@@ -1,7 +1,7 @@
 #include "treasury/settlement/ParGrid.h"
 
 namespace {
-const char *const kTitles[] = {"  تاريخ", "شماره چك / حواله", " شماره حساب", "    نام بانك", "    نام شعبه", "مبلغ چك / حواله",
+const char *const kParGridTitles[] = {"  تاريخ", "شماره چك / حواله", " شماره حساب", "    نام بانك", "    نام شعبه", "مبلغ چك / حواله",
                                "شماره سند", "مدت"};
 }
 
@@ -121,5 +121,5 @@ QVariant TParGrid::headerData(int section, Qt::Orientation orientation, int role
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return section >= 0 && section < 8 ? QString::fromUtf8(kTitles[section]) : QString();
+    return section >= 0 && section < 8 ? QString::fromUtf8(kParGridTitles[section]) : QString();
 }
