@@ -154,17 +154,21 @@ BoundCondition salesSets(const Filters &f)
 
 BoundCondition sales(const Filters &f)
 {
-    const QString settled = QStringLiteral(
-        "COALESCE((SELECT sum(h.mab) FROM hav_d h WHERE h.noa = 'f' AND h.n_sanad = u.numfact), 0) AS mabhav, "
-        "COALESCE((SELECT sum(c.mab) FROM chek c WHERE c.noa_sa = 'f' AND c.n_sa = u.numfact), 0) AS mabchek, "
-        "COALESCE((SELECT sum(k.bed) FROM kol k WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0 AND k.n_sanad = u.numfact), 0) AS mabnaghdi");
+    // The settlements per invoice, each summed once over its table and joined: cheaper than a
+    // probe per row when most invoices are listed, and little more when few are.
     BoundCondition detail = concat(
-        {{QStringLiteral("SELECT u.numfact, u.date1, u.codename, %1 AS pername, u.mabkol, u.takh, %2, NULL::numeric AS khales, "
-                         "%3 AS vizitorname, u.mabvisitor, u.sharhvisitor, u.sharh, u.par, u.vcode FROM (")
-              .arg(lastFirst(QStringLiteral("b")), settled, lastFirst(QStringLiteral("m"))),
+        {{QStringLiteral("SELECT u.numfact, u.date1, u.codename, %1 AS pername, u.mabkol, u.takh, COALESCE(hv.s, 0) AS mabhav, "
+                         "COALESCE(ch.s, 0) AS mabchek, COALESCE(ca.s, 0) AS mabnaghdi, NULL::numeric AS khales, "
+                         "%2 AS vizitorname, u.mabvisitor, u.sharhvisitor, u.sharh, u.par, u.vcode FROM (")
+              .arg(lastFirst(QStringLiteral("b")), lastFirst(QStringLiteral("m"))),
           {}},
          salesSets(f),
-         {QStringLiteral(") u LEFT JOIN name_mo b ON b.code = u.codename LEFT JOIN name_mo m ON m.code = u.vcode"), {}}});
+         {QStringLiteral(") u LEFT JOIN name_mo b ON b.code = u.codename LEFT JOIN name_mo m ON m.code = u.vcode "
+                         "LEFT JOIN (SELECT n_sanad, sum(mab) AS s FROM hav_d WHERE noa = 'f' GROUP BY n_sanad) hv ON hv.n_sanad = u.numfact "
+                         "LEFT JOIN (SELECT n_sa, sum(mab) AS s FROM chek WHERE noa_sa = 'f' GROUP BY n_sa) ch ON ch.n_sa = u.numfact "
+                         "LEFT JOIN (SELECT n_sanad, sum(bed) AS s FROM kol WHERE va = 'f' AND noa = 's' AND bed <> 0 GROUP BY n_sanad) ca "
+                         "ON ca.n_sanad = u.numfact"),
+          {}}});
     if (!f.aggregated) {
         detail.sql += QStringLiteral(" ORDER BY u.numfact");
         return detail;
@@ -272,11 +276,12 @@ QList<BoundCondition> statements(const Filters &f)
 
 BoundCondition salesTotalsStatement(const Filters &f)
 {
-    // The invoices counted through a share row: of M and dated in the period, by the row's date.
-    BoundCondition byRow{QStringLiteral("SELECT v.mastercode FROM visitors v WHERE v.status = 'f'"), {}};
+    // The invoices counted through a share row: of M and dated in the period, by the row's date;
+    // each once. The others through their header marketer add to the gross and discount only.
+    BoundCondition byRow{QStringLiteral("SELECT DISTINCT v.mastercode AS numfact FROM visitors v WHERE v.status = 'f'"), {}};
     addEqual(byRow, QStringLiteral("v.percode"), f.marketer);
     addRange(byRow, QStringLiteral("v.date1"), f.dates);
-    BoundCondition header{QStringLiteral(" OR (a.vizitor "), {}};
+    BoundCondition header{QStringLiteral(" UNION SELECT a.numfact, a.mabkol, a.takh FROM fact a WHERE a.vizitor "), {}};
     if (f.marketer) {
         header.sql += QStringLiteral("= ?");
         header.values << *f.marketer;
@@ -284,16 +289,15 @@ BoundCondition salesTotalsStatement(const Filters &f)
         header.sql += QStringLiteral("> 0");
     }
     addRange(header, QStringLiteral("a.date1"), f.dates);
-    header.sql += QLatin1Char(')');
     return concat({{QStringLiteral("WITH byrow AS MATERIALIZED ("), {}},
                    byRow,
-                   {QStringLiteral("), counted AS (SELECT a.mabkol, a.takh FROM fact a WHERE a.numfact IN (SELECT mastercode FROM byrow)"), {}},
+                   {QStringLiteral("), counted AS (SELECT a.numfact, a.mabkol, a.takh FROM fact a JOIN byrow r ON r.numfact = a.numfact"), {}},
                    header,
                    {QStringLiteral(") SELECT COALESCE((SELECT sum(mabkol) FROM counted), 0), COALESCE((SELECT sum(takh) FROM counted), 0), "
-                                   "COALESCE((SELECT sum(h.mab) FROM hav_d h WHERE h.noa = 'f' AND h.n_sanad IN (SELECT mastercode FROM byrow)), 0), "
-                                   "COALESCE((SELECT sum(c.mab) FROM chek c WHERE c.noa_sa = 'f' AND c.n_sa IN (SELECT mastercode FROM byrow)), 0), "
-                                   "COALESCE((SELECT sum(k.bed) FROM kol k WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0 "
-                                   "AND k.n_sanad IN (SELECT mastercode FROM byrow)), 0)"),
+                                   "COALESCE((SELECT sum(h.mab) FROM hav_d h JOIN byrow r ON r.numfact = h.n_sanad WHERE h.noa = 'f'), 0), "
+                                   "COALESCE((SELECT sum(c.mab) FROM chek c JOIN byrow r ON r.numfact = c.n_sa WHERE c.noa_sa = 'f'), 0), "
+                                   "COALESCE((SELECT sum(k.bed) FROM kol k JOIN byrow r ON r.numfact = k.n_sanad "
+                                   "WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0), 0)"),
                     {}}});
 }
 

@@ -16,6 +16,7 @@
 #include "core/db/LookupServices.h"
 #include "core/db/Session.h"
 #include "parties/PersonDelete.h"
+#include "parties/dialf.h"
 #include "parties/g_kala_discount.h"
 #include "parties/Form2.h"
 #include "parties/TForm2Form.h"
@@ -253,6 +254,7 @@ Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), rol
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &Tlist_name::BitBtn1Click);
     connect(gsh_btn, &QPushButton::clicked, this, &Tlist_name::gsh_btnClick);
+    connect(BitBtn7, &QPushButton::clicked, this, &Tlist_name::BitBtn7Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
     connect(btn_showGardesh, &QPushButton::clicked, this, &Tlist_name::btn_showGardeshClick);
@@ -271,6 +273,8 @@ Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), rol
     key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
     key(Qt::Key_F5, BitBtn1, [this] { BitBtn1Click(); });
     key(Qt::Key_F6, btn_showGardesh, [this] { btn_showGardesh->click(); });
+    // F9: the phone window (its button stays hidden).
+    key(Qt::Key_F9, nullptr, [this] { BitBtn7Click(); });
     key(Qt::Key_F10, BitBtn12, [this] { BitBtn12Click(); });
     key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
     key(Qt::Key_F12, nullptr, [this] { listbox->setFocus(); });
@@ -991,6 +995,23 @@ void Tlist_name::gsh_btnClick()
     // The person is taken once: the list may move while the form is open.
     Tf_g_kala_discount form(code.toInt(), this);
     form.FormShow();
+    runModal(form);
+}
+
+void Tlist_name::BitBtn7Click()
+{
+    const QVariant code = current(QStringLiteral("code"));
+    if (code.isNull())
+        return;
+    QStringList numbers;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT comment FROM detailtbl WHERE idmaster = ? AND va = 0 ORDER BY id"));
+    q.addBindValue(code.toInt());
+    if (q.exec())
+        while (q.next())
+            numbers << q.value(0).toString();
+    Tdial form(this);
+    form.setNumbers(numbers);
     runModal(form);
 }
 

@@ -70,6 +70,8 @@ public:
     // 626 and the user's Taf2Person, its rows following the current person.
     void FillDetail2Balances();
     void ShowDetail2Panel();
+    // "شماره گيري F9": the phone window with the current person's numbers.
+    void BitBtn7Click();
     // "تخفيف گروهي کالا": the current person's discounts per goods group.
     void gsh_btnClick();
     void Button1Click();
