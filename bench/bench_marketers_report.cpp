@@ -88,6 +88,9 @@ int main(int argc, char **argv)
         "INSERT INTO sellprojectdetail (sellprojectcode, percode) SELECT g, 1 + g % 50 FROM generate_series(1, 1000) g",
         "SET session_replication_role = origin",
         "VACUUM ANALYZE",
+        // The report reads with the server's plan compiling off; the plain statements too, so
+        // that both sides run the same plans.
+        "SET jit = off",
     };
     for (const QString &sql : fill)
         if (!bench::run(db, sql))

@@ -319,6 +319,12 @@ BoundCondition chequeTotalsStatement(const Filters &f)
 Report load(QSqlDatabase db, const Filters &f)
 {
     Report r;
+    // One snapshot for the nine pages and the totals; the statements are short-lived, so the
+    // server's compiling of their plans would cost more than it gains.
+    Transaction t(db);
+    if (!t.nested())
+        SqlRun::exec(db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    SqlRun::exec(db, QStringLiteral("SET LOCAL jit = off"));
     const QList<BoundCondition> all = statements(f);
     for (int page = 0; page < kPages; ++page) {
         QSqlQuery q(db);

@@ -291,7 +291,8 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
     setSetting(473, "1");
     ASSERT_TRUE(insertRow(mainConnection(), "tbl_master", {{"id", 4}, {"name", "سری الف"}, {"kind", 2}}));
     db_.exec("UPDATE hesab1.name_mo SET serinumber = 4, clubmember = 1, clubscore = 9, is_salary = 1,"
-             " code_personley_salary = 'P' || code WHERE code > 0");
+             " code_personley_salary = 'P' || code, jensiat_salary = 'مرد', typebime_salary = 1, ismarried_salary = 0,"
+             " start_salary_work = '1402/01/01' WHERE code > 0");
     db_.exec("UPDATE hesab1.name_mo SET datestart = '1403/02/01', tartavalod = '1300/01/01'");
     list().moveToGroup(0);
     ASSERT_TRUE(list().moveToCode(21));
