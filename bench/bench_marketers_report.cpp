@@ -110,13 +110,23 @@ int main(int argc, char **argv)
     for (const Scenario &s : scenarios) {
         const QList<BoundCondition> statements = marketers::statements(s.f);
         qint64 rows = 0;
-        const double plainMs = bench::medianMs(runs, [&] {
+        marketers::Report report;
+        // The two sides by turns, so that a change of the machine's load meets both.
+        std::vector<double> plain, refresh;
+        QElapsedTimer timer;
+        for (int i = 0; i < runs; ++i) {
+            timer.restart();
             rows = 0;
             for (const BoundCondition &c : statements)
                 rows += readAll(db, c);
-        });
-        marketers::Report report;
-        const double refreshMs = bench::medianMs(runs, [&] { report = marketers::load(db, s.f); });
+            plain.push_back(timer.nsecsElapsed() / 1e6);
+            timer.restart();
+            report = marketers::load(db, s.f);
+            refresh.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(plain.begin(), plain.end());
+        std::sort(refresh.begin(), refresh.end());
+        const double plainMs = plain[plain.size() / 2], refreshMs = refresh[refresh.size() / 2];
         if (!report.ok()) {
             std::fprintf(stderr, "%s\n", qPrintable(report.error));
             return 1;

@@ -158,7 +158,7 @@ BoundCondition sales(const Filters &f)
     // probe per row when most invoices are listed, and little more when few are.
     BoundCondition detail = concat(
         {{QStringLiteral("SELECT u.numfact, u.date1, u.codename, %1 AS pername, u.mabkol, u.takh, COALESCE(hv.s, 0) AS mabhav, "
-                         "COALESCE(ch.s, 0) AS mabchek, COALESCE(ca.s, 0) AS mabnaghdi, NULL::numeric AS khales, "
+                         "COALESCE(ch.s, 0) AS mabchek, COALESCE(ca.s, 0) AS mabnaghdi, u.mabkol - COALESCE(u.takh, 0) AS khales, "
                          "%2 AS vizitorname, u.mabvisitor, u.sharhvisitor, u.sharh, u.par, u.vcode FROM (")
               .arg(lastFirst(QStringLiteral("b")), lastFirst(QStringLiteral("m"))),
           {}},
@@ -175,7 +175,7 @@ BoundCondition sales(const Filters &f)
     }
     return concat({{QStringLiteral("SELECT 0 AS numfact, '' AS date1, 0 AS codename, '' AS pername, sum(x.mabkol) AS mabkol, "
                                    "sum(x.takh) AS takh, sum(x.mabhav) AS mabhav, sum(x.mabchek) AS mabchek, sum(x.mabnaghdi) AS mabnaghdi, "
-                                   "NULL::numeric AS khales, x.vizitorname, sum(x.mabvisitor) AS mabvisitor, '' AS sharhvisitor, "
+                                   "sum(x.khales) AS khales, x.vizitorname, sum(x.mabvisitor) AS mabvisitor, '' AS sharhvisitor, "
                                    "'' AS sharh, sum(x.par) AS par, x.vcode FROM ("),
                     {}},
                    detail,
@@ -333,8 +333,7 @@ Report load(QSqlDatabase db, const Filters &f)
             return r;
         const int width = q.record().count();
         const int total = columnOf(Cheques, QStringLiteral("total")), jamkolCash = columnOf(Cash, QStringLiteral("jamkol")),
-                  jamkolTransfer = columnOf(Transfers, QStringLiteral("jamkol")), khales = columnOf(Sales, QStringLiteral("khales")),
-                  gross = columnOf(Sales, QStringLiteral("mabkol")), discount = columnOf(Sales, QStringLiteral("takh"));
+                  jamkolTransfer = columnOf(Transfers, QStringLiteral("jamkol"));
         while (q.next()) {
             QVariantList row;
             row.reserve(width);
@@ -349,10 +348,6 @@ Report load(QSqlDatabase db, const Filters &f)
                 break;
             case Transfers:
                 row[jamkolTransfer] = SqlValues::bind(wholeCommission(row[jamkolTransfer - 2], row[jamkolTransfer - 1]));
-                break;
-            case Sales:
-                // The net: the gross less the discount, or the gross when there is none.
-                row[khales] = SqlValues::bind(SqlValues::moneyOrZero(row[gross]) - SqlValues::moneyOrZero(row[discount]));
                 break;
             default:
                 break;
