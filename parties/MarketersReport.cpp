@@ -289,15 +289,24 @@ BoundCondition salesTotalsStatement(const Filters &f)
         header.sql += QStringLiteral("> 0");
     }
     addRange(header, QStringLiteral("a.date1"), f.dates);
+    // The settlements of those invoices: under a filter they are few, and each is read by its
+    // index; without one, each table is read once and joined.
+    const QString settled =
+        f.marketer || f.dates
+            ? QStringLiteral("(SELECT COALESCE(sum((SELECT sum(h.mab) FROM hav_d h WHERE h.noa = 'f' AND h.n_sanad = r.numfact)), 0) AS h, "
+                             "COALESCE(sum((SELECT sum(c.mab) FROM chek c WHERE c.noa_sa = 'f' AND c.n_sa = r.numfact)), 0) AS c, "
+                             "COALESCE(sum((SELECT sum(k.bed) FROM kol k WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0 "
+                             "AND k.n_sanad = r.numfact)), 0) AS k FROM byrow r) s")
+            : QStringLiteral("(SELECT COALESCE((SELECT sum(h.mab) FROM hav_d h JOIN byrow r ON r.numfact = h.n_sanad WHERE h.noa = 'f'), 0) AS h, "
+                             "COALESCE((SELECT sum(c.mab) FROM chek c JOIN byrow r ON r.numfact = c.n_sa WHERE c.noa_sa = 'f'), 0) AS c, "
+                             "COALESCE((SELECT sum(k.bed) FROM kol k JOIN byrow r ON r.numfact = k.n_sanad "
+                             "WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0), 0) AS k) s");
     return concat({{QStringLiteral("WITH byrow AS MATERIALIZED ("), {}},
                    byRow,
                    {QStringLiteral("), counted AS (SELECT a.numfact, a.mabkol, a.takh FROM fact a JOIN byrow r ON r.numfact = a.numfact"), {}},
                    header,
                    {QStringLiteral(") SELECT COALESCE((SELECT sum(mabkol) FROM counted), 0), COALESCE((SELECT sum(takh) FROM counted), 0), "
-                                   "COALESCE((SELECT sum(h.mab) FROM hav_d h JOIN byrow r ON r.numfact = h.n_sanad WHERE h.noa = 'f'), 0), "
-                                   "COALESCE((SELECT sum(c.mab) FROM chek c JOIN byrow r ON r.numfact = c.n_sa WHERE c.noa_sa = 'f'), 0), "
-                                   "COALESCE((SELECT sum(k.bed) FROM kol k JOIN byrow r ON r.numfact = k.n_sanad "
-                                   "WHERE k.va = 'f' AND k.noa = 's' AND k.bed <> 0), 0)"),
+                                   "s.h, s.c, s.k FROM ") + settled,
                     {}}});
 }
 

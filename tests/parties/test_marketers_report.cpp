@@ -123,6 +123,9 @@ TEST_F(MarketersReportTest, PagesUnderTheFilters)
             EXPECT_EQ(column(r, mk::Sales, "vizitorname"), c.salesMarketers);
         }
         EXPECT_EQ(column(r, mk::Returns, "codbr"), c.returns);
+        // Invoice 1's transfer counts through its share rows, under every filter here.
+        EXPECT_EQ(r.footer(mk::Sales, mk::columnOf(mk::Sales, "mabhav")), "300");
+        EXPECT_EQ(r.footer(mk::Sales, mk::columnOf(mk::Sales, "mabnaghdi")), "400");
         EXPECT_EQ(r.totalBounced, c.bounced);
         if (!c.dated)
             EXPECT_EQ(r.footer(mk::Sales, mk::columnOf(mk::Sales, "mabkol")), c.gross);
