@@ -312,17 +312,19 @@ BoundCondition salesTotalsStatement(const Filters &f)
 
 BoundCondition chequeTotalsStatement(const Filters &f)
 {
-    // The bounced: cheques of receipt vouchers only (a sales invoice's cheque of the same number
-    // is not one), of the vouchers in scope, or of any voucher without M and the dates.
-    BoundCondition bouncedScope = !f.marketer && !f.dates ? BoundCondition{QStringLiteral("IN (SELECT d.code FROM dar d)"), {}}
-                                                          : receiptsInScope(f);
-    return concat({{QStringLiteral("SELECT COALESCE((SELECT sum(c.mab) FROM chek c WHERE c.noa_sa = 'q' AND c.n_sa "), {}},
-                   receiptsInScope(f),
-                   {QStringLiteral(" AND (lower(c.pas) IN ('v', 'm') OR (lower(c.pas) = 'k' AND c.datch > ?))), 0), "
-                                   "COALESCE((SELECT sum(c.mab) FROM chek c WHERE c.pas = 'g' AND c.noa_sa = 'q' AND c.n_sa "),
-                    {f.today}},
-                   bouncedScope,
-                   {QStringLiteral("), 0)"), {}}});
+    // One pass over the receipts' cheques (only they: an invoice's cheque whose number equals a
+    // voucher's is not one). The bounced are those of the vouchers in scope, or of any voucher
+    // without M and the dates, when the uncleared stay with the vouchers of a marketer.
+    const bool unfiltered = !f.marketer && !f.dates;
+    BoundCondition uncleared{QStringLiteral("SELECT COALESCE(sum(c.mab) FILTER (WHERE (lower(c.pas) IN ('v', 'm') "
+                                            "OR (lower(c.pas) = 'k' AND c.datch > ?))"),
+                             {f.today}};
+    if (unfiltered)
+        uncleared = concat({uncleared, {QStringLiteral(" AND c.n_sa "), {}}, receiptsInScope(f)});
+    return concat({uncleared,
+                   {QStringLiteral("), 0), COALESCE(sum(c.mab) FILTER (WHERE c.pas = 'g'), 0) FROM chek c WHERE c.noa_sa = 'q' AND c.n_sa "),
+                    {}},
+                   unfiltered ? BoundCondition{QStringLiteral("IN (SELECT d.code FROM dar d)"), {}} : receiptsInScope(f)});
 }
 
 Report load(QSqlDatabase db, const Filters &f)

@@ -4,12 +4,14 @@
 #include "core/db/Globals.h"
 #include "core/db/Session.h"
 #include "parties/Form2.h"
+#include "parties/TForm2Form.h"
 #include "parties/PersonDetailRows.h"
 #include "parties/PersonPayroll.h"
 #include "parties/PersonSave.h"
 #include "parties/list_name.h"
 #include "support/MessageAnswers.h"
 
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -108,6 +110,16 @@ TEST_F(PersonPayrollTest, StoreThenUntickClearsEveryColumn)
         EXPECT_EQ(form.IsMarried_CMB, 1);
         EXPECT_EQ(form.edt_code_personley_salary, "77");
         EXPECT_TRUE(form.shown("payrollTab"));
+        // The tab as the person sees it.
+        list_name->show();
+        list_name->hide();
+        TForm2Form view(form);
+        view.resize(1100, 700);
+        view.show();
+        view.tabs->setCurrentIndex(2);
+        EXPECT_TRUE(view.tabs->isTabVisible(2));
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/person_payroll_tab.png"));
+        view.hide();
     }
     // Unticked: every payroll column emptied, those the tab does not show too.
     run("UPDATE name_mo SET servicetype_salary = 3, servicetitle_salary = 'خدمت', servicedate_salary = '1401/01/01' WHERE code = 2");
