@@ -273,8 +273,7 @@ void TDaryaftRep_FRM::PerCode_BTNClick()
         PerCode_EDT = picked.code;
         PerCode_EDTExit();
     }
-    if (focused.isEmpty())
-        focused = QStringLiteral("PerCode_EDT");
+    focused = QStringLiteral("PerCode_EDT");
 }
 
 void TDaryaftRep_FRM::d1Exit()

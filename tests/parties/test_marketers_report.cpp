@@ -6,6 +6,7 @@
 #include "core/values/SolarCalendar.h"
 #include "parties/DaryaftRep_UNT.h"
 #include "parties/TDaryaftRep_FRMForm.h"
+#include "parties/list_name.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
 
@@ -317,4 +318,31 @@ TEST_F(MarketersReportTest, TheSalesPageAsSeen)
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/marketers_report_cheques.png"));
     QTest::keyClick(view.grids[mk::Cheques], Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+// "..." opens the persons list with the report's caller code; its choice fills the marketer.
+TEST_F(MarketersReportTest, MarketerChosenFromThePersonsList)
+{
+    TDaryaftRep_FRM r;
+    r.FormShow();
+    r.Vizitor_CHX = true;
+    int callerCode = 0;
+    setModalHook([&](QDialog &d) {
+        auto &l = static_cast<Tlist_name &>(d);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        callerCode = l.test_show;
+        l.moveToCode(6);
+        QTest::keyClick(l.DBGrid1, Qt::Key_Return);
+        const int result = d.result();
+        d.hide();
+        return result;
+    });
+    r.PerCode_BTNClick();
+    clearModalHook();
+    EXPECT_EQ(callerCode, 11111);
+    EXPECT_EQ(r.PerCode_EDT, "6");
+    EXPECT_EQ(r.PerCode_LBL, "سعید نادری");
+    EXPECT_EQ(r.focused, "PerCode_EDT");
+    EXPECT_EQ(column(r, mk::Receipts, "codesanad"), QStringList{"101"});
 }
