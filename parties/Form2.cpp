@@ -1,4 +1,6 @@
 #include "parties/Form2.h"
+#include "parties/PersonPayroll.h"
+#include "core/values/Tell.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -45,7 +47,7 @@ TForm2::TForm2(QObject *parent) : TDocumentController(parent)
     Form2 = this;
     code = kNotSaved;
     mah_tafsili = mahn = rowsOf::kSettled;
-    shown_[QStringLiteral("pay_ch")] = false;
+    FillPayrollLists();
     // The detail rows' table exists from the start.
     rowsOf::CreateDetailTBL(connection(), QString(), {});
 }
@@ -182,6 +184,7 @@ void TForm2::CLS(int personCode)
     ClubScore_EDT = QStringLiteral("0");
     arzBase = QStringLiteral("0");
     oldcode = edtcode;
+    CreateTempSalayTBL();
     enabled_[QStringLiteral("save_1")] = true;
     enabled_[QStringLiteral("BitBtn1")] = true;
     focused = QStringLiteral("fname");
@@ -250,6 +253,59 @@ void TForm2::loadPerson(int personCode)
     ClubScore_EDT = QString::number(v("clubscore").toInt());
     oldcode = edtcode;
     CreateDetailTBL();
+    CreateTempSalayTBL();
+}
+
+void TForm2::FillPayrollLists()
+{
+    const auto captions = [this](const char *kind) {
+        QStringList out;
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = ? ORDER BY code"));
+        q.addBindValue(QString::fromUtf8(kind));
+        if (q.exec())
+            while (q.next())
+                out << q.value(0).toString();
+        return out;
+    };
+    bankItems = captions("b");
+    shobeItems = captions("o");
+    degreeItems = captions("ء");
+    fieldItems = captions("،");
+}
+
+void TForm2::CreateTempSalayTBL()
+{
+    const PersonPayrollData::Loaded l =
+        PersonPayrollData::load(connection(), edtcode.trimmed().toInt(), TDates::datetoshams(false, Clock::today()));
+    payrollLoaded_ = l.ok;
+    const PersonPayroll &p = l.pay;
+    pay_ch = l.employee;
+    Salary_Grade_Education_CMB = p.degree;
+    Salary_degree_Education_CMB = p.field;
+    bank = p.bank;
+    SHOBE = p.shobe;
+    path_emza = p.underwrite;
+    path_finger = p.thumbprint;
+    type_bime_CMB = p.typeBime;
+    number_bime_edt = p.bimeNumber;
+    IsMarried_CMB = p.married;
+    Gender_CMB = int(PersonPayrollData::kGenders.indexOf(p.gender));
+    edt_code_personley_salary = p.personnelCode;
+    edt_code_shoghl_salary = p.jobCode;
+    cmb_meliat = p.meliat;
+    edt_date_sodor_shenasname = p.dateSodor;
+    edt_start_work = p.startWork;
+    chEndWork = p.ended;
+    edt_end_work = p.endWork;
+    edt_number_children = p.children;
+    pay_chClick();
+}
+
+void TForm2::pay_chClick()
+{
+    shown_[QStringLiteral("payrollTab")] = pay_ch;
+    enabled_[QStringLiteral("edt_end_work")] = chEndWork;
 }
 
 void TForm2::CreateDetailTBL()
@@ -319,6 +375,11 @@ PersonEntry TForm2::entry() const
     e.clubIntroducer = codeMember;
     e.clubScore = ClubScore_EDT;
     e.payroll = pay_ch;
+    e.payrollLoaded = payrollLoaded_;
+    e.pay = {Salary_Grade_Education_CMB, Salary_degree_Education_CMB, bank, SHOBE, path_emza, path_finger, type_bime_CMB,
+             number_bime_edt, IsMarried_CMB, PersonPayrollData::kGenders.value(Gender_CMB), edt_code_personley_salary,
+             edt_code_shoghl_salary, cmb_meliat, edt_date_sodor_shenasname, edt_start_work, chEndWork, edt_end_work,
+             edt_number_children};
     e.coding = CHCODING;
     e.codeGTaf = CodeGTaf;
     e.marketerVisible = shown(QStringLiteral("cod_n"));
@@ -355,7 +416,9 @@ bool TForm2::SavePerson()
     }
     if (!s.ok) {
         if (s.refusal) {
-            if (!s.refusal->message.isEmpty())
+            if (s.refusal->platformBox)
+                Tell::warn(s.refusal->message, QStringLiteral("خطا"));
+            else if (!s.refusal->message.isEmpty())
                 tell(s.refusal->message, s.refusal->kind);
             page = s.refusal->tab;
             focused = s.refusal->focus;

@@ -27,8 +27,12 @@ public:
     // False while the person's stored detail rows could not be read: the save, which replaces
     // them, is refused until they load.
     bool detailRowsLoaded() const { return detailRowsLoaded_; }
-    // The payroll tab belongs to the payroll form; nothing to load here.
-    void CreateTempSalayTBL() {}
+    // The payroll tab: its four lists, the person's stored columns (a failed read is kept: the
+    // save is refused while it stands), and its visibility with "ثبت در حقوق دستمزد".
+    void FillPayrollLists();
+    void CreateTempSalayTBL();
+    bool payrollLoaded() const { return payrollLoaded_; }
+    void pay_chClick();
     bool SavePerson();
     void save_1Click();
     void BitBtn1Click();
@@ -105,6 +109,13 @@ public:
     QString AccountingNumber_EDT, edtCodeEghtesadi, codeMember, NameMember, ClubScore_EDT;
     bool CHCODING = true, pay_ch = false, ch_ClubMember = false, arzChk = false;
     QStringList groupItems, cbgeyItems, shahrItems, ostanItems, shoghlItems;
+    // The payroll tab's controls.
+    QString Salary_Grade_Education_CMB, Salary_degree_Education_CMB, bank, SHOBE, number_bime_edt, edt_code_personley_salary;
+    QString edt_code_shoghl_salary, cmb_meliat, edt_date_sodor_shenasname, edt_start_work, edt_end_work, edt_number_children;
+    QString path_emza, path_finger;
+    int type_bime_CMB = -1, IsMarried_CMB = -1, Gender_CMB = -1;
+    bool chEndWork = false;
+    QStringList degreeItems, fieldItems, bankItems, shobeItems;
     QList<int> groupCodes;
     // The page shown: 0 the first, 1 the details.
     int page = 0;
@@ -131,6 +142,7 @@ private:
     void pickClassification(QString TForm2::*field, int list, const QString &caption);
     void comboExit(QString TForm2::*field, const QString &control, const QString &kindLetter);
     bool detailRowsLoaded_ = true;
+    bool payrollLoaded_ = true;
     bool clubTicked_ = false;   // the tick the club score's box last followed
     QHash<QString, bool> shown_, enabled_;
 };

@@ -4,6 +4,20 @@
 
 #include <QString>
 
+// The payroll columns of an employee (the record's "حقوق و دستمزد" tab).
+struct PersonPayroll {
+    QString degree, field, bank, shobe;     // the four classification lists' captions
+    QString underwrite, thumbprint;         // picture paths, kept as stored
+    int typeBime = -1;                      // "خدمات درماني" .. "ندارد"; -1 none chosen
+    QString bimeNumber;
+    int married = -1;                       // 0 "مجرد", 1 "متاهل"; -1 none chosen
+    QString gender;                         // "مرد", "زن" or empty
+    QString personnelCode, jobCode, meliat, dateSodor, startWork;
+    bool ended = false;                     // "تاریخ پایان کار"
+    QString endWork;
+    QString children;
+};
+
 struct PersonEntry {
     bool isNew = true;            // the code label reads "ثبت نشده"
     QString code;                 // edtcode
@@ -34,6 +48,8 @@ struct PersonEntry {
     QString clubIntroducer;
     QString clubScore = QStringLiteral("0");
     bool payroll = false;         // "ثبت در حقوق دستمزد"
+    PersonPayroll pay;
+    bool payrollLoaded = true;    // false while the stored payroll columns could not be read
     bool coding = true;           // "ثبت در کدينگ حسابداري"
     QString codeGTaf;             // detail-account group from the accounts tree
     bool accountsFormOpen = false;

@@ -1,4 +1,5 @@
 #include "parties/PersonSave.h"
+#include "parties/PersonPayroll.h"
 #include "core/db/DateChecks.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Postings.h"
@@ -27,7 +28,7 @@ namespace PersonSave {
 
 namespace {
 
-enum : int { kFirstTab = 0, kSecondTab = 1 };
+enum : int { kFirstTab = 0, kSecondTab = 1, kPayrollTab = 2 };
 
 SaveRefusal refuse(const QString &message, int kind, const QString &focus, int tab = kFirstTab)
 {
@@ -187,7 +188,16 @@ std::optional<SaveRefusal> check(QSqlDatabase db, PersonEntry &e, const Ask &ask
                                              " AND EXISTS (SELECT 1 FROM mo WHERE mo.cod = n.codetaf)"),
                               {code, e.gcod}))
         return refuse(QStringLiteral("براي اين شخص سند خورده است امکان تغيير گروه وجود ندارد"), 1, QStringLiteral("DBLookupListBox1"));
-    // 20. The payroll panel belongs to its own form; nothing is checked here.
+    // 20. An employee's payroll fields, in their order, in the platform's box. A tab whose stored
+    // columns could not be read is not saved over them (the bulk re-save stops there).
+    if (!e.payrollLoaded)
+        return refuse(QStringLiteral("اطلاعات حقوق و دستمزد اين شخص خوانده نشد؛ ذخيره انجام نمي شود"), 1, QStringLiteral("pay_ch"));
+    if (e.payroll)
+        if (const auto problem = PersonPayrollData::check(e.pay)) {
+            SaveRefusal r = refuse(problem->message, 0, problem->focus, kPayrollTab);
+            r.platformBox = true;
+            return r;
+        }
     // 21. and 22.
     if (Permissions::allowed(140) && PersonDetailRows::rows(db, PersonDetailRows::kPhones).isEmpty() &&
         !ask(QStringLiteral("شما براي ثبت اين شخص هيچ تلفني ثبت نكرده ايد از ثبت كردن اين شخص مطمئن هستيد ؟")))
@@ -208,8 +218,7 @@ public:
     bool runAll()
     {
         using Step = bool (StoreSteps::*)();
-        // Step 8: payroll data stays as stored.
-        for (Step step : {&StoreSteps::holdGroup, &StoreSteps::writePerson, &StoreSteps::writeIdentifiers,
+        for (Step step : {&StoreSteps::holdGroup, &StoreSteps::writePerson, &StoreSteps::writePayroll, &StoreSteps::writeIdentifiers,
                           &StoreSteps::writeOpenings, &StoreSteps::writeDetailAccount, &StoreSteps::writeClub,
                           &StoreSteps::storeBalance, &StoreSteps::writeAudit, &StoreSteps::writeDetailRows})
             if (!(this->*step)())
@@ -220,6 +229,7 @@ public:
 private:
     bool holdGroup();
     bool writePerson();
+    bool writePayroll();
     bool writeIdentifiers();
     bool writeOpenings();
     bool writeDetailAccount();
@@ -292,6 +302,16 @@ bool StoreSteps::writePerson()
     out.code = code;
     e.code = QString::number(code);
     return true;
+}
+
+bool StoreSteps::writePayroll()
+{
+    // 8. The payroll columns, stored for an employee or emptied.
+    QString error;
+    const bool ok = e.payroll ? PersonPayrollData::store(db, code, e.pay, &error) : PersonPayrollData::clear(db, code, &error);
+    if (!ok)
+        out.error = error;
+    return ok;
 }
 
 bool StoreSteps::writeIdentifiers()

@@ -23,9 +23,30 @@ QVariant personsIntArray(const QList<int> &codes)
 
 QString personsColumnText(const QString &column) { return QStringLiteral("CAST(p.") + column + QStringLiteral(" AS text)"); }
 
+QString likeLiteral(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+}
+
 }
 
 namespace PersonsQuery {
+
+namespace {
+
+// The field's column starts with, or contains, the text; empty without a text or a column.
+BoundCondition likeCondition(int field, const QString &text, bool anywhere)
+{
+    BoundCondition c;
+    if (text.isEmpty() || field < 0 || field >= searchFields().size() || searchFields().at(field).column.isEmpty())
+        return c;
+    c.sql = personsColumnText(searchFields().at(field).column) + QStringLiteral(" ILIKE ?");
+    c.values << (anywhere ? QStringLiteral("%") : QString()) + likeLiteral(text) + QLatin1Char('%');
+    return c;
+}
+
+}
 
 const QList<PersonSearchField> &searchFields()
 {
@@ -129,16 +150,9 @@ BoundCondition searchCondition(int field, const QString &text)
     return c;
 }
 
-BoundCondition locateCondition(int field, const QString &text)
-{
-    BoundCondition c;
-    if (text.isEmpty() || field < 0 || field >= searchFields().size() || searchFields().at(field).column.isEmpty())
-        return c;
-    c.sql = personsColumnText(searchFields().at(field).column) + QStringLiteral(" ILIKE ?");
-    c.values << QString(text).replace(QLatin1Char('%'), QStringLiteral("\\%")).replace(QLatin1Char('_'), QStringLiteral("\\_")) +
-                    QLatin1Char('%');
-    return c;
-}
+BoundCondition locateCondition(int field, const QString &text) { return likeCondition(field, text, false); }
+
+BoundCondition containsCondition(int field, const QString &text) { return likeCondition(field, text, true); }
 
 BoundCondition groupCondition(bool hasGroups, int groupCode, const QList<int> &subgroupCodes,
                               const QList<int> &permittedGroups)

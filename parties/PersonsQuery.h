@@ -45,6 +45,9 @@ BoundCondition rowsSource(bool withCompany, const QList<int> &permittedGroups);
 // every part; other text fields contain the text; number fields equal it (a text that is not a
 // number matches nobody).
 BoundCondition searchCondition(int field, const QString &text);
+// The field's column contains the text anywhere (a typed "%" or "_" is plain text); empty when
+// the text is empty or the field has no column.
+BoundCondition containsCondition(int field, const QString &text);
 // The locate condition: the field's column starts with the text.
 BoundCondition locateCondition(int field, const QString &text);
 // The group tree's condition. groupCode 0 is the node of all persons: the permitted groups when

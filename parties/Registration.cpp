@@ -6,9 +6,11 @@
 #include "core/ui/Pickers.h"
 #include "parties/Form2.h"
 #include "parties/TForm2Form.h"
+#include "parties/TDaryaftRep_FRMForm.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/TgnaForm.h"
 #include "parties/list_name.h"
+#include "parties/list_name4.h"
 #include "parties/seri_frm.h"
 
 #include <QLineEdit>
@@ -27,6 +29,9 @@ void registerParties()
                                                        if (s.contains(QStringLiteral("show_test")))
                                                            f.show_test = quint8(s.value(QStringLiteral("show_test")).toInt());
                                                    });
+    // The marketers' report from the ribbon ("گزارشات ويزيتورها").
+    FormRegistry::registerDocument<TDaryaftRep_FRM, TDaryaftRep_FRMForm>(QStringLiteral("TDaryaftRep_FRM"),
+                                                                        QStringLiteral("DaryaftRep_FRM"), DaryaftRep_FRM);
     // The person-group picker: the group form shown modally (options show_test, LocateGroup); a
     // modal result of 10 is a choice.
     Pickers::registerPicker(PickKind::PersonGroup, [](const PickRequest &request) {
@@ -50,15 +55,31 @@ void registerParties()
         PickedRow picked;
         if (!list_name)
             new Tlist_name;
-        list_name->test_show = PersonPickOutcomes::kLookup;
+        // A caller may name its own caller code (option "test_show"); its choice ends the list with
+        // that code's modal result.
+        const int caller = request.options.value(QStringLiteral("test_show"), PersonPickOutcomes::kLookup).toInt();
+        const int chosen = caller == PersonPickOutcomes::kLookup ? 1 : PersonPickOutcomes::outcome(caller, false).result;
+        list_name->test_show = caller;
         list_name->codeX = request.search;
-        if (runModal(*list_name) == 1 && list_name->current(QStringLiteral("code")).toInt() >= 1) {
+        if (runModal(*list_name) == chosen && list_name->current(QStringLiteral("code")).toInt() >= 1) {
             picked = list_name->chosenRow();
             const QString second = picked.row.value(QStringLiteral("secondcode")).toString();
             if (!second.isEmpty())
                 picked.name += QLatin1Char('-') + second;
         }
         list_name->codeX.clear();
+        return picked;
+    });
+    // The persons picker with addresses, for one lookup: a second list over the run's list.
+    Pickers::registerPicker(PickKind::PersonWithAddress, [](const PickRequest &request) {
+        PickedRow picked;
+        TFrm_list_name4 form(request.parent);
+        Frm_list_name4 = &form;
+        form.test_show = PersonPickOutcomes::kLookup;
+        form.codeX = request.search;
+        if (runModal(form) == 1 && form.current(QStringLiteral("code")).toInt() >= 1)
+            picked = form.chosenRow();
+        Frm_list_name4 = nullptr;
         return picked;
     });
     // The invoice-series list, shown modally for its caller code with its choice enabled.

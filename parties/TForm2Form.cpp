@@ -1,4 +1,5 @@
 #include "parties/TForm2Form.h"
+#include "parties/PersonPayroll.h"
 
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
@@ -69,7 +70,7 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
             .caption(Captions::shown(QString::fromUtf8(caption))).in(QStringLiteral("personal"));
     };
     const auto F = QStringLiteral("fields"), R = QStringLiteral("grids"), P = QStringLiteral("personal"),
-               X = QStringLiteral("pictures"), CB = QStringLiteral("clubBox");
+               X = QStringLiteral("pictures"), CB = QStringLiteral("clubBox"), PB = QStringLiteral("payrollBox");
     build({
         widget("tabs", tabs).tall(1),
         panel("first", QStringLiteral(" اطلاعات اشخاص F5")).flags(bound::Plain).in("tabs"),
@@ -101,7 +102,7 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
         combo("cbgey", &C::cbgey).items(&C::cbgeyItems).caption(QStringLiteral("سطح قيمت فروش")).in(F),
         widget("Memo1", Memo1).caption(QStringLiteral("يادداشت حساب")).in(F),
         check("CHCODING", QStringLiteral("ثبت در کدينگ حسابداري"), &C::CHCODING).in(F).at(-1, 1),
-        check("pay_ch", QStringLiteral("ثبت در حقوق دستمزد"), &C::pay_ch).in(F).at(-1, 1),
+        check("pay_ch", QStringLiteral("ثبت در حقوق دستمزد"), &C::pay_ch).click(&C::pay_chClick).in(F).at(-1, 1),
         label("mah_tafsili", &C::mah_tafsili).caption(QStringLiteral("ماهيت اول دوره")).in(F),
         label("mab_tafsili", &C::mab_tafsili).caption(QStringLiteral("مبلغ اول دوره")).in(F),
         label("mahn", &C::mahn).caption(QStringLiteral("ماهيت فعلي ")).in(F),
@@ -160,13 +161,34 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
         text("otherTitle", QStringLiteral("ساير اطلاعات")).in(X),
         widget("Saier_DBG", Saier_DBG).in(X).tall(1),
 
+        panel("payrollTab", QStringLiteral("حقوق و دستمزد")).flags(bound::Plain).in("tabs"),
+        panel(PB, QStringLiteral("اطلاعات حقوق و دستمزد")).in("payrollTab").at(0, 0).wide(1),
+        combo("Salary_Grade_Education_CMB", &C::Salary_Grade_Education_CMB).flags(bound::Editable | bound::Highlight)
+            .items(&C::degreeItems).caption(QStringLiteral("مقطع تحصيلي")).in(PB),
+        combo("Salary_degree_Education_CMB", &C::Salary_degree_Education_CMB).flags(bound::Editable | bound::Highlight)
+            .items(&C::fieldItems).caption(QStringLiteral("مدرک تحصيلي")).in(PB),
+        combo("bank", &C::bank).flags(bound::Editable | bound::Highlight).items(&C::bankItems).caption(QStringLiteral("نام بانک")).in(PB),
+        combo("SHOBE", &C::SHOBE).flags(bound::Editable | bound::Highlight).items(&C::shobeItems).caption(QStringLiteral("شعبه")).in(PB),
+        combo("type_bime_CMB").items(PersonPayrollData::kBimeKinds).index(&C::type_bime_CMB).caption(QStringLiteral("نوع بیمه")).in(PB),
+        edit("number_bime_edt", &C::number_bime_edt, 20).caption(QStringLiteral("شماره بیمه")).in(PB),
+        combo("IsMarried_CMB").items(PersonPayrollData::kMarried).index(&C::IsMarried_CMB).caption(QStringLiteral("وضعيت تاهل")).in(PB),
+        combo("Gender_CMB").items(PersonPayrollData::kGenders).index(&C::Gender_CMB).caption(QStringLiteral("جنسيت")).in(PB),
+        edit("edt_code_personley_salary", &C::edt_code_personley_salary, 20).flags(bound::Digits).caption(QStringLiteral("کد پرسنلی")).in(PB),
+        edit("edt_code_shoghl_salary", &C::edt_code_shoghl_salary, 20).flags(bound::Digits).caption(QStringLiteral("کد شغل")).in(PB),
+        combo("cmb_meliat", &C::cmb_meliat).items(PersonPayrollData::kMeliat).caption(QStringLiteral("ملیت")).in(PB),
+        edit("edt_date_sodor_shenasname", &C::edt_date_sodor_shenasname, 10).caption(QStringLiteral("تاریخ صدور شناسنامه")).in(PB),
+        edit("edt_start_work", &C::edt_start_work, 10).caption(QStringLiteral("تاریخ استخدام")).in(PB),
+        check("chEndWork", QStringLiteral("تاریخ پایان کار"), &C::chEndWork).click(&C::pay_chClick).in(PB).at(-1, 1),
+        edit("edt_end_work", &C::edt_end_work, 10).in(PB).at(-1, 1),
+        edit("edt_number_children", &C::edt_number_children, 3).flags(bound::Digits).caption(QStringLiteral("تعداد فرزند")).in(PB),
+
         button("save_1", QStringLiteral("ذخيره  F2"), &C::save_1Click).bar(),
         button("BitBtn1", QStringLiteral("ذخيره / جديد  F3"), &C::BitBtn1Click).bar(),
         button("close_1", QStringLiteral("خروج  Esc"), &C::close_1Click).bar(),
         button("btnPrevious", QStringLiteral("قبلی"), [](C &f) { f.UpDown1Click(-1); }).bar(),
         button("btnNext", QStringLiteral("بعدی"), [](C &f) { f.UpDown1Click(1); }).bar(),
     });
-    for (const char *name : {"dates", "Mask_TarTavalod"})
+    for (const char *name : {"dates", "Mask_TarTavalod", "edt_date_sodor_shenasname", "edt_start_work", "edt_end_work"})
         static_cast<QLineEdit *>(named(QString::fromLatin1(name)))->setInputMask(QStringLiteral("9999/99/99"));
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
@@ -233,6 +255,8 @@ void TForm2Form::showState()
     if (Memo1->toPlainText() != controller.Memo1)
         Memo1->setPlainText(controller.Memo1);
     static_cast<QLineEdit *>(named(QStringLiteral("edtcode")))->setReadOnly(controller.codeReadOnly);
+    // The payroll tab only for an employee.
+    tabs->setTabVisible(2, controller.shown(QStringLiteral("payrollTab")));
     if (tabs->currentIndex() != controller.page)
         tabs->setCurrentIndex(controller.page);
     if (gridsRead_ != controller.detailRowsRead) {

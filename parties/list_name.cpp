@@ -10,13 +10,13 @@
 #include "core/db/Permissions.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
-#include "core/ui/WaitingForms.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "core/db/CodeLookups.h"
 #include "core/db/LookupServices.h"
 #include "core/db/Session.h"
 #include "parties/PersonDelete.h"
+#include "parties/dialf.h"
 #include "parties/g_kala_discount.h"
 #include "parties/Form2.h"
 #include "parties/TForm2Form.h"
@@ -81,17 +81,23 @@ void fillPersonGrid(QTableWidget *grid, QSqlQuery &q, int columns, int checkColu
 
 }
 
-Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
+Tlist_name::Tlist_name(QWidget *parent) : Tlist_name(parent, Role::RunList) {}
+
+Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), role_(role)
 {
-    list_name = this;
+    if (role == Role::RunList)
+        list_name = this;
     setObjectName(QStringLiteral("list_name"));
     CtrlSOpensLayoutSettings = true;
     setWindowTitle(QStringLiteral("      ليست اشخاص"));
     setLayoutDirection(Qt::RightToLeft);
 
     auto *root = new QVBoxLayout(this);
-    auto *tools = new QHBoxLayout;
-    root->addLayout(tools);
+    Panel9 = new QWidget(this);
+    Panel9->setObjectName(QStringLiteral("Panel9"));
+    auto *tools = new QHBoxLayout(Panel9);
+    tools->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(Panel9);
     BitBtn2 = listButton(this, tools, "BitBtn2", QStringLiteral("جديد   F2"));
     BitBtn6 = listButton(this, tools, "BitBtn6", QStringLiteral("بازبيني F3"));
     BitBtn3 = listButton(this, tools, "BitBtn3", QStringLiteral("اصـلاح  F4"));
@@ -213,6 +219,7 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     detail2Panel->setObjectName(QStringLiteral("detail2Panel"));
     detail2Panel->hide();
     bottom->addWidget(detail2Panel);
+    buildDetail2Panel();
 
     buildPanels();
 
@@ -247,13 +254,12 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     connect(BitBtn6, &QPushButton::clicked, this, &Tlist_name::BitBtn6Click);
     connect(BitBtn1, &QPushButton::clicked, this, &Tlist_name::BitBtn1Click);
     connect(gsh_btn, &QPushButton::clicked, this, &Tlist_name::gsh_btnClick);
+    connect(BitBtn7, &QPushButton::clicked, this, &Tlist_name::BitBtn7Click);
     connect(Button1, &QPushButton::clicked, this, &Tlist_name::Button1Click);
     connect(BitBtn8, &QPushButton::clicked, this, &Tlist_name::BitBtn8Click);
-    // The current person's statement, in the account statement window.
-    connect(btn_showGardesh, &QPushButton::clicked, this, [this] {
-        if (currentRow() >= 0)
-            FormRegistry::runRegistered(QStringLiteral("Tkol"), {{QStringLiteral("person"), current(QStringLiteral("code")).toString()}});
-    });
+    connect(btn_showGardesh, &QPushButton::clicked, this, &Tlist_name::btn_showGardeshClick);
+    connect(btnTafzili, &QPushButton::clicked, this, &Tlist_name::btnTafziliClick);
+    connect(DBGridEh1, &QTableWidget::itemDoubleClicked, this, &Tlist_name::btnTafziliClick);
 
     // The function keys and Esc through the base form; nothing while the picture panel is shown.
     auto key = [this](int k, QPushButton *b, std::function<void()> run) {
@@ -267,6 +273,8 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
     key(Qt::Key_F4, BitBtn3, [this] { BitBtn3Click(); });
     key(Qt::Key_F5, BitBtn1, [this] { BitBtn1Click(); });
     key(Qt::Key_F6, btn_showGardesh, [this] { btn_showGardesh->click(); });
+    // F9: the phone window (its button stays hidden).
+    key(Qt::Key_F9, nullptr, [this] { BitBtn7Click(); });
     key(Qt::Key_F10, BitBtn12, [this] { BitBtn12Click(); });
     key(Qt::Key_F11, nullptr, [this] { nserach->setFocus(); });
     key(Qt::Key_F12, nullptr, [this] { listbox->setFocus(); });
@@ -276,16 +284,16 @@ Tlist_name::Tlist_name(QWidget *parent) : Tlist_nameBase(parent)
         else
             close();
     });
-    FormCreate();
+    if (role == Role::RunList)
+        FormCreate();
 }
 
 void Tlist_name::FormCreate()
 {
     if (Fmain)
         resize(Fmain->size());
-    tblxKol_.create(QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost numeric(19,4)"));
-    tblx_.create(QStringLiteral("codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, va integer, codtaf integer,"
-                                " sumcost numeric(19,4), mah_n varchar(10)"));
+    tblxKol_.create(Detail2Balances::kPairsColumns);
+    tblx_.create(Detail2Balances::kAccountsColumns);
     PersonGroups::walk(mainConnection());
 }
 
@@ -301,17 +309,11 @@ void Tlist_name::FormShow()
 {
     loadningFrom = true;
     chxGroupFilter->setChecked(false);
-    // 2. The user's permitted person groups.
-    QString permitted;
-    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, permitted);
-    permittedGroups_ = PersonsQuery::codesOfList(permitted);
-    if (!permitted.isEmpty() && permittedGroups_.isEmpty())
-        permittedGroups_ = {-100};
+    // 2. The user's permitted person groups; 4. the persons.
+    openSource();
     dosearch = false;
-    // 3. The detail-2 work tables stay empty until the balances are built.
-    // 4. The persons.
-    sql1->setSource(PersonsQuery::rowsSource(Permissions::allowed(195), permittedGroups_));
-    phoneCondition_ = {};
+    // 3. The detail-2 balances and their panel.
+    FillDetail2Balances();
     // 5.
     if (test_show == 0) {
         const QSignalBlocker block(listbox);
@@ -348,17 +350,26 @@ void Tlist_name::FormShow()
     // 13. A typed key from a lookup.
     if (!codeX.trimmed().isEmpty())
         index = PersonsQuery::kCodeNameField;
-    {
-        const QSignalBlocker block(nserach);
-        nserach->setCurrentIndex(qBound(0, index, int(nserach->count() - 1)));
-    }
+    selectSearchField(index);
     if (!codeX.trimmed().isEmpty()) {
         const QSignalBlocker block(listbox);
         listbox->setText(codeX);
     }
     // 16. The search, once.
     listboxChange();
-    selectOnEntry_ = codeX.trimmed().isEmpty();
+    focusSearchBox(!codeX.trimmed().isEmpty());
+    loadningFrom = false;
+}
+
+void Tlist_name::selectSearchField(int index)
+{
+    const QSignalBlocker block(nserach);
+    nserach->setCurrentIndex(qBound(0, index, int(nserach->count() - 1)));
+}
+
+void Tlist_name::focusSearchBox(bool typedKey)
+{
+    selectOnEntry_ = !typedKey;
     listbox->setFocus();
     if (selectOnEntry_) {
         listbox->selectAll();
@@ -366,7 +377,17 @@ void Tlist_name::FormShow()
         listbox->deselect();
         listbox->setCursorPosition(int(listbox->text().size()));
     }
-    loadningFrom = false;
+}
+
+void Tlist_name::openSource()
+{
+    QString permitted;
+    TPermissionFilters::GshFilter(1, TPermissionFilters::kPersonGroup, permitted);
+    permittedGroups_ = PersonsQuery::codesOfList(permitted);
+    if (!permitted.isEmpty() && permittedGroups_.isEmpty())
+        permittedGroups_ = {-100};
+    sql1->setSource(PersonsQuery::rowsSource(Permissions::allowed(195), permittedGroups_));
+    phoneCondition_ = {};
 }
 
 void Tlist_name::FormActivate() { DataSource1DataChange(); }
@@ -387,9 +408,6 @@ void Tlist_name::applyPermissions()
     BitBtn1->setEnabled(allowed(4));
     btn_showGardesh->setEnabled(allowed(111));
     btnTafzili->setVisible(allowed(111) && CurrentUser.Taf2Person);
-    // A second-detail account's statement is chosen from the persons' statements list.
-    btnTafzili->setEnabled(false);
-    btnTafzili->setToolTip(WaitingForms::hint());
     BitBtn8->setVisible(allowed(156));
     auto column = [&](const char *field, bool visible) {
         const int c = sql1->columnOf(QString::fromLatin1(field));
@@ -418,7 +436,7 @@ void Tlist_name::applyPermissions()
     lblCherk->setVisible(allowed(195));
     lblZamin->setVisible(allowed(196));
     gsh_btn->setVisible(allowed(531) && session().SoftwareType == 6);
-    detail2Panel->setVisible(allowed(626) && CurrentUser.Taf2Person);
+    ShowDetail2Panel();
     transfer_btn->setVisible(allowed(928) && TSettings::LoadSettings(401));
     ExcelInputBtn->setVisible(allowed(1338));
     SpeedButton6->setVisible(!TSettings::LoadSettings(636));
@@ -615,6 +633,7 @@ void Tlist_name::DataSource1DataChange()
         return;
     Tel_DBG->setRowCount(0);
     Saier_DBG->setRowCount(0);
+    showDetail2Balances();
     const int row = currentRow();
     if (row < 0)
         return;
@@ -976,6 +995,23 @@ void Tlist_name::gsh_btnClick()
     // The person is taken once: the list may move while the form is open.
     Tf_g_kala_discount form(code.toInt(), this);
     form.FormShow();
+    runModal(form);
+}
+
+void Tlist_name::BitBtn7Click()
+{
+    const QVariant code = current(QStringLiteral("code"));
+    if (code.isNull())
+        return;
+    QStringList numbers;
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT comment FROM detailtbl WHERE idmaster = ? AND va = 0 ORDER BY id"));
+    q.addBindValue(code.toInt());
+    if (q.exec())
+        while (q.next())
+            numbers << q.value(0).toString();
+    Tdial form(this);
+    form.setNumbers(numbers);
     runModal(form);
 }
 

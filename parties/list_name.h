@@ -1,6 +1,7 @@
 // The persons list and the program-wide persons picker, kept for the whole run.
 #pragma once
 
+#include "core/db/Detail2Balances.h"
 #include "core/db/WorkingTable.h"
 #include "core/ui/FirstForm.h"
 #include "core/ui/Pickers.h"
@@ -29,6 +30,7 @@ using Tlist_nameBase = TFirstForm;
 class Tlist_name : public Tlist_nameBase {
     Q_OBJECT
 public:
+    // The run's persons list: the global list_name points to it.
     explicit Tlist_name(QWidget *parent = nullptr);
 
     void FormCreate();
@@ -36,12 +38,12 @@ public:
     void FormActivate();
     // The user's saved form and grid layout.
     void restoreLayout();
-    void FormClose();
+    virtual void FormClose();
     void DataSource1DataChange();
 
     // Search and group filter.
-    void listboxChange();
-    void listboxKeyDown();  // Enter: phone search or reset
+    virtual void listboxChange();
+    virtual void listboxKeyDown();  // Enter: phone search or reset
     void nserachChange(int index);
     void DsqrygkalaDataChange();
     void chxGroupFilterClick();
@@ -50,7 +52,7 @@ public:
     void BitBtn8Click();
 
     // Choosing.
-    void enterlist();
+    virtual void enterlist();
     // The current person as the picker protocol hands him over.
     PickedRow chosenRow(bool lastNameOnly = false) const;
 
@@ -60,6 +62,16 @@ public:
     void BitBtn6Click();
     // "حذف   F5": the current person deleted, when nothing keeps him.
     void BitBtn1Click();
+    // "نمايش گردش F6" and "گردش تفصيلي2": the current person's statement, all of it or of one
+    // detail-2 account (the panel's, else every account).
+    void btn_showGardeshClick();
+    void btnTafziliClick();
+    // The detail-2 panel: the balance tables filled at the list's show, the panel shown by flag
+    // 626 and the user's Taf2Person, its rows following the current person.
+    void FillDetail2Balances();
+    void ShowDetail2Panel();
+    // "شماره گيري F9": the phone window with the current person's numbers.
+    void BitBtn7Click();
     // "تخفيف گروهي کالا": the current person's discounts per goods group.
     void gsh_btnClick();
     void Button1Click();
@@ -97,6 +109,7 @@ public:
     int recno = 0;
     bool updatex = false;
 
+    QWidget *Panel9 = nullptr;  // the toolbar
     QComboBox *nserach = nullptr;
     QLineEdit *listbox = nullptr;
     QTableView *DBGrid1 = nullptr;
@@ -114,6 +127,8 @@ public:
     QCheckBox *ChCurrenyForAzri = nullptr;  // digit grouping of the balances (setting 308)
     QPushButton *BitBtn11 = nullptr, *BitBtn13 = nullptr, *BitBtn15 = nullptr;
     QWidget *detail2Panel = nullptr;
+    QTableWidget *DBGridEh1 = nullptr;   // the panel's accounts
+    QLabel *detail2Total = nullptr, *detail2Nature = nullptr;
     QLabel *lblCount = nullptr;
     QLabel *lblSum = nullptr;
     QLabel *lblCherk = nullptr, *lblZamin = nullptr, *lblAddres = nullptr, *lblAddres2 = nullptr;
@@ -131,21 +146,35 @@ public slots:
     void reject() override { done(2); }
 
 protected:
+    // A second list (a picker over the run's list): it leaves the global and the working tables
+    // of the run's list alone.
+    enum class Role { RunList, Picker };
+    Tlist_name(QWidget *parent, Role role);
     void showEvent(QShowEvent *event) override;
+    void openPersons(const BoundCondition &extra);
+    void reopenGroups();
+    void applyPermissions();
+    void showPictureAtStart();
+    // The user's permitted groups and the persons' statement over them.
+    void openSource();
+    void selectSearchField(int index);
+    // The search box focused: a key typed into a lookup stays unselected with the caret after it.
+    void focusSearchBox(bool typedKey);
+    bool selectOnEntry_ = true;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyPermissions();
     void buildPanels();
+    void buildDetail2Panel();
+    bool detail2PanelWanted() const;
+    void showDetail2Balances();
     void setMainPanelEnabled(bool enabled);
-    void showPictureAtStart();
     void loadPicture();
     bool dragPanel(QObject *watched, QEvent *event);
-    void reopenGroups();
     void fillGroupWidgets();
     // The group tree on the group, without moving the group grid.
     void showGroupInTree(int code);
-    void openPersons(const BoundCondition &extra);
     void updateFooters();
     void reopenKeepingRow();
     void runNew();
@@ -155,11 +184,12 @@ private:
     QList<int> permittedGroups_;
     BoundCondition phoneCondition_;
     bool groupSignals_ = true;
-    bool selectOnEntry_ = true;
     bool inFocusIn_ = false;
     bool FDragging = false;
     QPoint FDragOfs;
     QHash<QString, QLabel *> detailLabels_;
+    Role role_ = Role::RunList;
+    QList<Detail2Balances::Row> detail2Rows_;
     WorkingTable tblxKol_{QStringLiteral("tblx_kol")};
     WorkingTable tblx_{QStringLiteral("tblx")};
 };

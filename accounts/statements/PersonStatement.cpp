@@ -180,7 +180,8 @@ bool open(Tkol &k, int person, const Options &o)
     QString title = fname + QLatin1Char(' ') + name + QStringLiteral("  ") + QStringLiteral("كد : ") + QString::number(person);
     if (!second.isEmpty() && second != QLatin1String("0"))
         title += QLatin1Char('-') + second;
-    if (o.secondDetail)
+    // The persons list names no account when it asks for every one (-1).
+    if (o.secondDetail && (o.detail2 != -1 || !o.detail2Name.isEmpty()))
         title += QStringLiteral("   نام تفصيلي 2:  ") + o.detail2Name;
     if (o.dateLimit)
         title += QStringLiteral("                          از تاريخ :") + o.from + QStringLiteral(" تا تاريخ : ") + o.to;

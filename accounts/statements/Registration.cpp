@@ -37,8 +37,9 @@ void registerAccountStatements()
     kolprint::registerDesigns();
     detail2print::registerDesign();
     personsprint::registerDesign();
-    // A document form (the sales invoice, the receipt voucher) opens its person's statement with
-    // the person's code; a person without postings is told so and no window opens. The expense
+    // A document form (the sales invoice, the receipt voucher) and the persons list open a
+    // person's statement with the person's code; a person without postings is told so and no
+    // window opens. The expense
     // and income windows open a code's statement with its kind ("account") and code.
     FormRegistry::registerDocument<Tkol, TkolForm>(
         QStringLiteral("Tkol"), QStringLiteral("kol"), kol, [](Tkol &k, const FormRegistry::Setup &s) {
@@ -56,6 +57,12 @@ void registerAccountStatements()
                 return;
             personstatement::Options o;
             o.view = s.value(QStringLiteral("SelectDBGrid")) == QLatin1String("2") ? 2 : 1;
+            // The statement of one second-detail account ("detail2" its id, -1 every account).
+            if (s.contains(QStringLiteral("detail2"))) {
+                o.secondDetail = true;
+                o.detail2 = s.value(QStringLiteral("detail2")).toInt();
+                o.detail2Name = s.value(QStringLiteral("detail2Name"));
+            }
             k.closed = !personstatement::open(k, s.value(QStringLiteral("person")).trimmed().toInt(), o);
             k.ShowGoTo = s.value(QStringLiteral("ShowGoTo")).toInt();
         });

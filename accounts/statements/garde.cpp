@@ -620,13 +620,12 @@ void Tgarde::personStatement(bool secondDetail)
 void Tgarde::resync(int code, Money shownBalance)
 {
     QSqlDatabase db = connection();
-    const QVariant v = SqlRun::scalar(
-        db, QStringLiteral("SELECT abs(COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0)) FROM kol WHERE noa = 'm' AND codkol = ?"), {code});
-    if (SqlValues::moneyOrZero(v) == shownBalance)
-        return;
     QString error;
-    if (!SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update()"), {}, &error))
+    if (!Balances::refreshWhenStale(db, code, shownBalance, &error)) {
+        if (error.isEmpty())
+            return;
         writeTextLog(QStringLiteral("Tgarde"), error);
+    }
     loadList();
     setjadval();
     for (int i = 0; i < listed.size(); ++i)

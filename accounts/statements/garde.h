@@ -7,6 +7,7 @@
 #pragma once
 
 #include "accounts/statements/PersonsList.h"
+#include "core/db/Detail2Balances.h"
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 
@@ -88,14 +89,7 @@ public:
     bool ShowTells = false;
 
     // The second-detail panel (tmp_tblx): one row per account with the current person's balance.
-    struct Detail2Row {
-        int codetaf2 = 0;
-        QString sharh{};
-        QString cotaf2{};
-        int va = 0, codtaf = 0;
-        Money sumCost{};                    // absolute, as shown
-        QString mah_n{};
-    };
+    using Detail2Row = Detail2Balances::Row;
     QList<Detail2Row> taf2Rows{};
     QList<int> taf2Listed{};
     int taf2Current = -1;

@@ -3,6 +3,7 @@
 // move, the panel's search and its print (type 228); the list's own print (type 2).
 #include "accounts/statements/Detail2Print.h"
 #include "accounts/statements/garde.h"
+#include "core/db/Detail2Balances.h"
 
 #include "accounts/financial/ChoicePrint.h"
 #include "core/db/FlagCodes.h"
@@ -27,23 +28,6 @@
 #include <QSqlQuery>
 #include <QTime>
 
-namespace garde_detail2 {
-
-constexpr int kPostedAccountsOnly = 566;
-
-// The panel's natures, with the Persian kaf.
-const QString kNatureSql = QStringLiteral("CASE WHEN COALESCE(%1, 0) = 0 THEN 'بي حساب' WHEN %1 < 0 THEN 'بدهکار' ELSE 'بستانکار' END");
-
-QString natureOf(Money m)
-{
-    if (m.isZero())
-        return QStringLiteral("بي حساب");
-    return m.isNegative() ? QStringLiteral("بدهکار") : QStringLiteral("بستانکار");
-}
-
-}
-
-
 void Tgarde::set_taf2_panel()
 {
     // What the panel shows follows the user's flag (shown()); nothing else to set.
@@ -51,27 +35,10 @@ void Tgarde::set_taf2_panel()
 
 void Tgarde::fill_tblx()
 {
-    WorkingTable *pairs = workingTable(QStringLiteral("tblx_kol"),
-                                       QStringLiteral("name_mo_code integer, tafcode integer, mah_n varchar(10), sumcost numeric(19,4)"));
-    WorkingTable *accounts = workingTable(QStringLiteral("tblx"), QStringLiteral("codetaf2 integer NOT NULL, sharh varchar(100), cotaf2 integer, "
-                                                                                "va integer, codtaf integer, sumcost numeric(19,4), mah_n varchar(10)"));
-    if (!pairs || !accounts)
-        return;
-    // One grouped pass over the person postings for every pair; failures leave the panel empty.
-    if (!pairs->insert(QStringLiteral("SELECT codkol, tafcode, %1, s FROM (SELECT codkol, tafcode, "
-                                      "sum(COALESCE(bes, 0)) - sum(COALESCE(bed, 0)) AS s FROM kol "
-                                      "WHERE codkol > 0 AND COALESCE(tafcode, 0) > 0 AND noa = 'm' GROUP BY codkol, tafcode) x")
-                           .arg(garde_detail2::kNatureSql.arg(QStringLiteral("s")))))
-        writeTextLog(QStringLiteral("Tgarde"), pairs->lastError());
-    QString posted;
-    QString value;
-    TSettings::LoadSettings(garde_detail2::kPostedAccountsOnly, value);
-    if (value.trimmed() == QLatin1String("1"))
-        posted = QStringLiteral(" AND EXISTS (SELECT 1 FROM kol k WHERE k.tafcode = t.codetaf2)");
-    if (!accounts->insert(QStringLiteral("SELECT t.codetaf2, t.sharh, t.cotaf2, t.va, t.codtaf, 0, 'بي حساب' FROM taf2 t "
-                                         "WHERE COALESCE(t.codtaf, 0) NOT IN (SELECT code FROM taf WHERE como = 0 AND va = 7)")
-                          + posted + QStringLiteral(" ORDER BY t.codetaf2")))
-        writeTextLog(QStringLiteral("Tgarde"), accounts->lastError());
+    WorkingTable *pairs = workingTable(QStringLiteral("tblx_kol"), Detail2Balances::kPairsColumns);
+    WorkingTable *accounts = workingTable(QStringLiteral("tblx"), Detail2Balances::kAccountsColumns);
+    if (pairs && accounts)
+        Detail2Balances::fill(*pairs, *accounts, QStringLiteral("Tgarde"));
 }
 
 void Tgarde::taf2Person()
@@ -80,35 +47,16 @@ void Tgarde::taf2Person()
     taf2Listed.clear();
     taf2Current = -1;
     const personslist::Row *p = currentPerson();
-    WorkingTable *accounts = existingTable(QStringLiteral("tblx"));
-    if (!p || !taf2PanelShown() || !accounts)
+    if (!p || !taf2PanelShown() || !existingTable(QStringLiteral("tblx")))
         return;
     const int codetaf = p->value(QStringLiteral("codetaf")).toInt();
     // A person without a detail account keeps the filter the previous one left.
     if (codetaf > 0)
         taf2CodtafFilter = CurrentUser.Taf2float ? std::optional<int>() : std::optional<int>(codetaf);
-    QSqlDatabase db = connection();
-    QString error;
-    const bool ok = SqlRun::exec(db, QStringLiteral("UPDATE pg_temp.tmp_tblx SET sumcost = 0, mah_n = 'بي حساب'"), {}, &error)
-                 && SqlRun::exec(db, QStringLiteral("UPDATE pg_temp.tmp_tblx x SET sumcost = k.sumcost, mah_n = k.mah_n FROM pg_temp.tmp_tblx_kol k "
-                                                    "WHERE k.tafcode = x.codetaf2 AND k.name_mo_code = ?"),
-                                 {p->code()}, &error);
-    if (!ok)
-        writeTextLog(QStringLiteral("Tgarde"), error);
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    Money total;
-    if (q.exec(QStringLiteral("SELECT codetaf2, COALESCE(sharh, ''), cotaf2, COALESCE(va, 0), COALESCE(codtaf, 0), COALESCE(sumcost, 0), "
-                              "mah_n FROM pg_temp.tmp_tblx ORDER BY codetaf2")))
-        while (q.next()) {
-            const Money sum = SqlValues::moneyOrZero(q.value(5));
-            total += sum;
-            taf2Rows << Detail2Row{q.value(0).toInt(), q.value(1).toString(), q.value(2).isNull() ? QString() : q.value(2).toString(),
-                                   q.value(3).toInt(), q.value(4).toInt(), sum.abs(), q.value(6).toString()};
-        }
-    // The footer covers every account, those the filter hides too.
-    taf2Total = TAmounts::vel1(total.abs().toString());
-    taf2Nature = garde_detail2::natureOf(total);
+    const Detail2Balances::PersonBalances b = Detail2Balances::forPerson(connection(), p->code(), QStringLiteral("Tgarde"));
+    taf2Rows = b.rows;
+    taf2Total = b.totalText;
+    taf2Nature = b.nature;
     taf2_filter();
 }
 

@@ -24,6 +24,15 @@ bool person(QSqlDatabase &db, int personCode, QString *error)
     return SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update_one_person(?)"), {personCode}, error);
 }
 
+bool refreshWhenStale(QSqlDatabase &db, int personCode, Money shown, QString *error)
+{
+    const QVariant v = SqlRun::scalar(
+        db, QStringLiteral("SELECT abs(COALESCE(sum(bed), 0) - COALESCE(sum(bes), 0)) FROM kol WHERE noa = 'm' AND codkol = ?"), {personCode});
+    if (SqlValues::moneyOrZero(v) == shown)
+        return false;
+    return SqlRun::exec(db, QStringLiteral("SELECT spname_mo_update()"), {}, error);
+}
+
 bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error)
 {
     if (personCodes.isEmpty())

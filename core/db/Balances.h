@@ -15,6 +15,10 @@ namespace Balances {
 bool person(QSqlDatabase &db, int personCode, QString *error = nullptr);
 // The same for several persons in one statement.
 bool people(QSqlDatabase &db, const QList<int> &personCodes, QString *error = nullptr);
+// After a person's statement: when his postings no longer give the balance a list shows
+// (|debits - credits|), every person's stored balance is recomputed (spname_mo_update). True when
+// it ran; a failure is false with the server's text in `error`.
+bool refreshWhenStale(QSqlDatabase &db, int personCode, Money shown, QString *error = nullptr);
 // l_dar.mab of the income code: credits minus debits of its "e" rows (all "e" rows for code 0).
 bool income(QSqlDatabase &db, int incomeCode, QString *error = nullptr);
 // The same for several income codes (0 among them: all "e" rows) in one statement.

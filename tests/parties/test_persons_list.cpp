@@ -13,6 +13,7 @@
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "parties/TForm2Form.h"
+#include "parties/dialf.h"
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
 #include "parties/list_name.h"
@@ -290,7 +291,8 @@ TEST_F(PersonsListTest, NewPersonFromTheListAndBulkResave)
     setSetting(473, "1");
     ASSERT_TRUE(insertRow(mainConnection(), "tbl_master", {{"id", 4}, {"name", "سری الف"}, {"kind", 2}}));
     db_.exec("UPDATE hesab1.name_mo SET serinumber = 4, clubmember = 1, clubscore = 9, is_salary = 1,"
-             " code_personley_salary = 'P' || code WHERE code > 0");
+             " code_personley_salary = 'P' || code, jensiat_salary = 'مرد', typebime_salary = 1, ismarried_salary = 0,"
+             " start_salary_work = '1402/01/01' WHERE code > 0");
     db_.exec("UPDATE hesab1.name_mo SET datestart = '1403/02/01', tartavalod = '1300/01/01'");
     list().moveToGroup(0);
     ASSERT_TRUE(list().moveToCode(21));
@@ -445,4 +447,34 @@ TEST_F(PersonsListTest, F6OpensTheCurrentPersonsStatement)
     runModal(list());
     clearModalHook();
     EXPECT_EQ(shown.size(), 1);
+}
+
+// F9: the phone window lists the current person's numbers; it dials nothing and says so.
+TEST_F(PersonsListTest, F9ShowsThePersonsNumbers)
+{
+    addPhone(2, "02188776655");
+    QStringList numbers;
+    QString current;
+    bool dialable = true;
+    setModalHook([&](QDialog &d) {
+        if (auto *phone = qobject_cast<Tdial *>(&d)) {
+            for (int i = 0; i < phone->EditTelephoneNumber->count(); ++i)
+                numbers << phone->EditTelephoneNumber->itemText(i);
+            current = phone->EditTelephoneNumber->currentText();
+            dialable = phone->dialButton->isEnabled() || phone->hangUpButton->isEnabled() || phone->settingsButton->isEnabled();
+            EXPECT_FALSE(phone->dialButton->toolTip().isEmpty());
+            return 0;
+        }
+        d.show();
+        list().moveToCode(2);
+        QTest::keyClick(list().DBGrid1, Qt::Key_F9);
+        d.hide();
+        return 0;
+    });
+    list().test_show = 1;
+    runModal(list());
+    clearModalHook();
+    EXPECT_EQ(numbers, (QStringList{"09121234567", "02188776655"}));
+    EXPECT_EQ(current, "09121234567");
+    EXPECT_FALSE(dialable);
 }
