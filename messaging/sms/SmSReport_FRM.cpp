@@ -1,6 +1,7 @@
 #include "messaging/sms/SmSReport_FRM.h"
 #include "messaging/sms/PanelCatalogue.h"
 #include "messaging/sms/PanelTexts.h"
+#include "messaging/sms/RestPanels.h"
 #include "messaging/sms/SoapPanels.h"
 #include "core/db/GsmModem.h"
 #include "core/db/Session.h"
