@@ -90,12 +90,43 @@ QString numbered(const QString &sql)
 // Whether the rows a statement gives back take their shape from a table at the time it runs: a
 // "*" that expands to columns, or a row-giving statement over a working table (dropped and made
 // again in another shape). A statement kept prepared would refuse such a change of shape.
+// The statement's own verb: the first of select, insert, update, delete, values, table outside
+// brackets and quotes (after a WITH list, the statement it leads to).
+QStringView mainVerb(const QString &lower)
+{
+    QChar closing;
+    int depth = 0;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar ch = lower.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            closing = ch;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (depth == 0 && ch.isLetter() && (i == 0 || !(lower.at(i - 1).isLetterOrNumber() || lower.at(i - 1) == u'_'))) {
+            qsizetype j = i;
+            while (j < lower.size() && (lower.at(j).isLetterOrNumber() || lower.at(j) == u'_'))
+                ++j;
+            const QStringView word = QStringView(lower).mid(i, j - i);
+            for (const char16_t *verb : {u"select", u"insert", u"update", u"delete", u"values", u"table"})
+                if (word == verb)
+                    return word;
+            i = j - 1;
+        }
+    }
+    return {};
+}
+
 bool shapeFollowsTables(const QString &sql)
 {
     const QString lower = sql.toLower();
-    const QStringView head = QStringView(lower).trimmed();
-    const bool givesRows = head.startsWith(u"select") || head.startsWith(u"with") || head.startsWith(u"values")
-        || head.startsWith(u"table") || lower.contains(u"returning");
+    const QStringView verb = mainVerb(lower);
+    const bool givesRows = verb == u"select" || verb == u"values" || verb == u"table" || verb.isEmpty()
+        || lower.contains(u"returning");
     if (!givesRows)
         return false;
     if (lower.contains(u"tmp_"))

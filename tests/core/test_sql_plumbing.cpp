@@ -285,6 +285,7 @@ TEST(KeptStatements, RowsFollowATableThatChangesShape)
     ASSERT_TRUE(SqlRun::exec(q, star, {1}));
     EXPECT_EQ(q.record().count(), 2);
     EXPECT_EQ(SqlRun::scalar(db, named, {1}), QVariant(2));
+    EXPECT_TRUE(SqlRun::exec(db, "WITH v AS (SELECT ?::int AS x) UPDATE shaped s SET x = v.x FROM v WHERE s.x = v.x", {1}));
     ASSERT_TRUE(SqlRun::exec(db, "DROP TABLE shaped"));
     ASSERT_TRUE(SqlRun::exec(db, "CREATE TABLE shaped (x int, y text, z int)"));
     ASSERT_TRUE(SqlRun::exec(db, "INSERT INTO shaped VALUES (1, 'two', 3)"));
@@ -292,6 +293,9 @@ TEST(KeptStatements, RowsFollowATableThatChangesShape)
     QSqlQuery again(db);
     ASSERT_TRUE(SqlRun::exec(again, star, {1}, &error)) << error.toStdString();
     EXPECT_EQ(again.record().count(), 3);
+    // A write over the table gives no rows: kept, and run again over the new shape.
+    EXPECT_TRUE(SqlRun::exec(db, "WITH v AS (SELECT ?::int AS x) UPDATE shaped s SET x = v.x FROM v WHERE s.x = v.x", {1}, &error))
+        << error.toStdString();
     // Outside a transaction a kept statement whose rows changed type is prepared again at once.
     EXPECT_EQ(SqlRun::scalar(db, named, {1}, &error), QVariant("two")) << error.toStdString();
 }
