@@ -129,8 +129,10 @@ bool shapeFollowsTables(const QString &sql)
         || lower.contains(u"returning");
     if (!givesRows)
         return false;
-    if (lower.contains(u"tmp_"))
-        return true;
+    // A working table's name starts a word: "p_tmp_x" names an argument, not a table.
+    for (qsizetype at = lower.indexOf(u"tmp_"); at >= 0; at = lower.indexOf(u"tmp_", at + 1))
+        if (at == 0 || !(lower.at(at - 1).isLetterOrNumber() || lower.at(at - 1) == u'_'))
+            return true;
     QChar closing;
     for (qsizetype i = 0; i < lower.size(); ++i) {
         const QChar ch = lower.at(i);

@@ -265,6 +265,17 @@ TEST(KeptStatements, PreparedOnceAndUsableNestedAfterRollbacksAndReopening)
     EXPECT_EQ(keptCount(db, "kept_insert"), 1);
     EXPECT_EQ(tdb.scalar("SELECT string_agg(x::text, ',' ORDER BY x) FROM kept_t WHERE x > 5").toString(), "12");
 
+    // A function called with named arguments, as the saves call their procedures.
+    ASSERT_TRUE(SqlRun::exec(db, "CREATE FUNCTION kept_f(p_a int, p_b text) RETURNS TABLE (error text, n int) "
+                                 "LANGUAGE sql AS $$ SELECT p_b, p_a $$"));
+    for (int round = 0; round < 2; ++round) {
+        QSqlQuery called(db);
+        ASSERT_TRUE(SqlRun::exec(called, "SELECT error, n FROM kept_f(p_a => ?, p_b => ?) /* kept_call */", {round, "x"}));
+        ASSERT_TRUE(called.next());
+        EXPECT_EQ(called.value(1).toInt(), round);
+    }
+    EXPECT_EQ(keptCount(db, "kept_call"), 1);
+
     // The connection closed and opened again: the statement is prepared again on the new one.
     db.close();
     ASSERT_TRUE(db.open());
