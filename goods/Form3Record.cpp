@@ -1,6 +1,7 @@
 // New, edit and review of a goods item from the goods list: what the list proposes and copies
 // into the goods record, and the list kept disabled until the record closes.
 #include "goods/Form3.h"
+#include "core/db/SqlRun.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -19,10 +20,7 @@ namespace {
 int goodsListScalar(const QString &sql, const QVariantList &values, int fallback = 0)
 {
     QSqlQuery q(mainConnection());
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return q.exec() && q.next() && !q.value(0).isNull() ? q.value(0).toInt() : fallback;
+    return SqlRun::exec(q, sql, values) && q.next() && !q.value(0).isNull() ? q.value(0).toInt() : fallback;
 }
 
 QString goodsRowText(const QVariant &v, bool zeroWhenEmpty = false)

@@ -1,4 +1,5 @@
 #include "goods/nkala.h"
+#include "core/db/SqlRun.h"
 #include "core/Fmain.h"
 #include "core/db/Settings.h"
 #include "core/db/StockServices.h"
@@ -68,10 +69,7 @@ bool storedUnitExists(int code)
 bool recordRowExists(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(mainConnection());
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return q.exec() && q.next();
+    return SqlRun::exec(q, sql, values) && q.next();
 }
 bool recordSettingIs(int code, const QString &value)
 {

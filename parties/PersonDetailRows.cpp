@@ -1,4 +1,5 @@
 #include "parties/PersonDetailRows.h"
+#include "core/db/SqlRun.h"
 #include "core/db/AccountServices.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlValues.h"
@@ -68,10 +69,7 @@ LoadResult CreateDetailTBL(QSqlDatabase db, const QString &code, const LoadOptio
     const int person = code.trimmed().toInt();
     if (!code.trimmed().isEmpty()) {
         auto run = [&](const QString &sql, const QVariantList &values) {
-            q.prepare(sql);
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            if (!q.exec())
+            if (!SqlRun::exec(q, sql, values))
                 result.ok = false;
         };
         run(QStringLiteral("INSERT INTO tmp_detailtbl (tabaghehbandiid, tabaghehbandisharh, comment, va, codetaf2, darfn,"

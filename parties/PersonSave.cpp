@@ -1,5 +1,6 @@
 #include "parties/PersonSave.h"
 #include "parties/PersonPayroll.h"
+#include "core/db/SqlRun.h"
 #include "core/db/DateChecks.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/Postings.h"
@@ -39,10 +40,7 @@ SaveRefusal refuse(const QString &message, int kind, const QString &focus, int t
 std::optional<int> firstCode(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (q.exec() && q.next())
+    if (SqlRun::exec(q, sql, values) && q.next())
         return q.value(0).toInt();
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "accounts/chart/ChartOfAccounts.h"
+#include "core/db/SqlRun.h"
 #include "core/db/SearchCondition.h"
 #include "core/db/Settings.h"
 #include "core/db/Transaction.h"
@@ -14,10 +15,7 @@ namespace {
 QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    q.exec();
+    SqlRun::exec(q, sql, values);
     return q;
 }
 

@@ -1,4 +1,5 @@
 #include "accounts/statements/StatementRows.h"
+#include "core/db/SqlRun.h"
 
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
@@ -72,10 +73,7 @@ bool run(QSqlDatabase db, const Request &request, const Call &call, const QStrin
         if (!q.exec())
             return fail(error, q.lastError().text());
     }
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
+    if (!SqlRun::exec(q, sql, values))
         return fail(error, q.lastError().text());
     while (q.next())
         read(q);

@@ -1,4 +1,5 @@
 #include "accounts/vouchers/VoucherLines.h"
+#include "core/db/SqlRun.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "core/GridWorkbook.h"
 #include "core/ui/Pickers.h"
@@ -14,11 +15,8 @@ namespace {
 FoundAccount found(QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
     FoundAccount out;
-    if (q.exec() && q.next())
+    if (SqlRun::exec(q, sql, values) && q.next())
         out = {true, q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()};
     return out;
 }

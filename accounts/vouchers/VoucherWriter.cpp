@@ -1,6 +1,7 @@
 #include "accounts/vouchers/VoucherWriter.h"
 #include "accounts/vouchers/VoucherModel.h"
 #include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
 #include "core/db/WorkingTable.h"
 
 #include <QSqlError>
@@ -81,29 +82,21 @@ bool VoucherWriter::stage(const QList<VoucherLine> &lines)
         sharh << l.sharh;
         number << l.number;
     }
-    q.prepare(QStringLiteral(
+    if (!SqlRun::exec(q, QStringLiteral(
         "INSERT INTO pg_temp.tmp_tempsanad (codekol, codemoe, codekol_, codemoen_, codetafzele_, codetafzele2_, bed, bes, "
         "sharh, number, numberatf, excepted_id, codradif) "
         "SELECT u.codekol, u.codemoe, u.g, u.s, u.d, u.d2, u.bed, u.bes, u.sharh, u.number, u.atf, u.ex, 100000 + u.n "
         "FROM unnest(?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::int[], ?::numeric[], ?::numeric[], ?::varchar[], "
         "?::varchar[], ?::int[], ?::int[]) WITH ORDINALITY AS u(codekol, codemoe, g, s, d, d2, bed, bes, sharh, number, atf, ex, n) "
-        "ORDER BY u.n"));
-    q.addBindValue(ints(lines, &VoucherLine::codekol, true));
-    q.addBindValue(ints(lines, &VoucherLine::codemoe, true));
-    q.addBindValue(ints(lines, &VoucherLine::generalId, false));
-    q.addBindValue(ints(lines, &VoucherLine::subsidiaryId, false));
-    q.addBindValue(ints(lines, &VoucherLine::detailId, false));
-    q.addBindValue(ints(lines, &VoucherLine::detail2Id, false));
-    q.addBindValue(Postings::arrayLiteral(bed));
-    q.addBindValue(Postings::arrayLiteral(bes));
-    q.addBindValue(Postings::arrayLiteral(sharh));
-    q.addBindValue(Postings::arrayLiteral(number));
-    q.addBindValue(ints(lines, &VoucherLine::numberAtf, false));
-    q.addBindValue(ints(lines, &VoucherLine::excepted, false));
-    if (!q.exec()) {
-        error_ = q.lastError().text();
+        "ORDER BY u.n"),
+                      {ints(lines, &VoucherLine::codekol, true), ints(lines, &VoucherLine::codemoe, true),
+                       ints(lines, &VoucherLine::generalId, false), ints(lines, &VoucherLine::subsidiaryId, false),
+                       ints(lines, &VoucherLine::detailId, false), ints(lines, &VoucherLine::detail2Id, false),
+                       Postings::arrayLiteral(bed), Postings::arrayLiteral(bes), Postings::arrayLiteral(sharh),
+                       Postings::arrayLiteral(number), ints(lines, &VoucherLine::numberAtf, false),
+                       ints(lines, &VoucherLine::excepted, false)},
+                      &error_))
         return false;
-    }
     return true;
 }
 
@@ -136,15 +129,9 @@ WriteOutcome VoucherWriter::write(const VoucherHeader &h)
     if (h.code > 0 && !touchOwners(db_, h.code, work, out.error))
         return out;
     QSqlQuery q(db_);
-    q.prepare(QStringLiteral("SELECT code_main, error, result FROM sabt_sanad_hesabdari(?, ?, ?, ?, ?::numeric, ?, ?)"));
-    q.addBindValue(h.code);
-    q.addBindValue(h.date1);
-    q.addBindValue(h.barg);
-    q.addBindValue(h.sharh);
-    q.addBindValue(h.mab.toString());
-    q.addBindValue(h.temp);
-    q.addBindValue(h.stepSabt);
-    if (!q.exec() || !q.next()) {
+    if (!SqlRun::exec(q, QStringLiteral("SELECT code_main, error, result FROM sabt_sanad_hesabdari(?, ?, ?, ?, ?::numeric, ?, ?)"),
+                      {h.code, h.date1, h.barg, h.sharh, h.mab.toString(), h.temp, h.stepSabt})
+        || !q.next()) {
         out.error = q.lastError().text();
         return out;
     }

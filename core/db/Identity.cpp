@@ -1,5 +1,6 @@
 #include "core/db/Identity.h"
 #include "core/db/SchemaName.h"
+#include "core/db/SqlRun.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 
@@ -37,11 +38,9 @@ Move moveBackToMaximum(QSqlDatabase &db, const QString &table, const QString &co
     // Names checked above; identifiers cannot be bound.
     if (!q.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE NOWAIT").arg(table)))
         return q.lastError().nativeErrorCode() == kLockNotAvailable ? Move::Busy : Move::Failed;
-    q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
-                  .arg(table, column));
-    q.addBindValue(table);
-    q.addBindValue(column);
-    if (!q.exec()) {
+    if (!SqlRun::exec(q, QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE((SELECT max(%2) FROM %1), 0) + 1, false)")
+                             .arg(table, column),
+                      {table, column})) {
         writeTextLog(QStringLiteral("set_ide"), q.lastError().text());
         return Move::Failed;
     }

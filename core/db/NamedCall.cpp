@@ -1,4 +1,5 @@
 #include "core/db/NamedCall.h"
+#include "core/db/SqlRun.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -10,14 +11,10 @@ bool run(QSqlQuery &q, const QString &select, const Args &args, QString *error)
     QStringList named;
     for (const auto &a : args)
         named << QStringLiteral("%1 => ?").arg(QLatin1String(a.first));
-    q.prepare(QStringLiteral("%1(%2)").arg(select, named.join(QStringLiteral(", "))));
+    QVariantList values;
     for (const auto &a : args)
-        q.addBindValue(a.second);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
+        values << a.second;
+    return SqlRun::exec(q, QStringLiteral("%1(%2)").arg(select, named.join(QStringLiteral(", "))), values, error);
 }
 
 }

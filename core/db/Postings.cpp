@@ -66,13 +66,9 @@ private:
 
 bool run(QSqlQuery &q, const QString &sql, const QVariantList &values, Outcome &out)
 {
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (q.exec())
+    if (SqlRun::exec(q, sql, values, &out.error))
         return true;
     out.result = Result::Failed;
-    out.error = q.lastError().text();
     return false;
 }
 
@@ -338,14 +334,9 @@ Outcome Scope::stock(const StockKey &key, const QList<StockRow> &rows)
         goods << QString::number(r.codekala);
     {
         QSqlQuery lock(db_);
-        lock.prepare(QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE %1) || ?::int[])").arg(where));
-        for (const QVariant &v : keyValues)
-            lock.addBindValue(v);
-        lock.addBindValue(arrayLiteral(goods, {}));
-        if (!lock.exec()) {
-            out.error = lock.lastError().text();
+        if (!SqlRun::exec(lock, QStringLiteral("SELECT lock_stock_cards(ARRAY(SELECT codekala FROM kardex_an WHERE %1) || ?::int[])").arg(where),
+                          QVariantList(keyValues) << arrayLiteral(goods, {}), &out.error))
             return fail(out);
-        }
     }
     Stored old;
     if (!stored(db_, QStringLiteral("SELECT num, 0 FROM kardex_an WHERE %1 ORDER BY num FOR UPDATE").arg(where), keyValues, old, out))

@@ -1,15 +1,320 @@
 #include "core/db/SqlRun.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QTime>
+#include <QUuid>
+#include <libpq-fe.h>
+
+namespace {
+
+// The driver sends a statement with values as PREPARE, EXECUTE and DEALLOCATE: three round trips.
+// Here a statement is prepared once per connection under a name of its own and run by EXECUTE
+// afterwards: one round trip. The values go into EXECUTE exactly as the driver puts them there
+// itself (its own formatValue of each bound value, NULL for a null one), so what the server
+// receives and answers is the same as before, the types the server inferred at PREPARE included.
+
+constexpr int kStatementsPerConnection = 1000;
+
+struct ConnectionStatements {
+    PGconn *connection = nullptr;
+    int backend = 0;          // the server process: a connection opened again gets a new one
+    bool customPlans = false; // plan_cache_mode set for the session
+    quint64 next = 0;
+    QHash<QString, QString> names;   // statement text -> prepared name, empty: left to the driver
+};
+
+QMutex g_mutex;
+QHash<const QSqlDriver *, ConnectionStatements> g_statements;
+
+PGconn *pgConnection(const QSqlDriver *driver)
+{
+    if (!driver || !driver->isOpen() || driver->dbmsType() != QSqlDriver::PostgreSQL)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The driver's own rule of which bound values are NULL.
+bool isNullValue(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    case QMetaType::QDate: return v.toDate().isNull();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QUuid: return v.toUuid().isNull();
+    default: return false;
+    }
+}
+
+// The driver's rewriting of "?" into "$1", "$2" … outside quotes; empty when the text has named
+// placeholders (":name"), which are left to the driver.
+QString numbered(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar closing;
+    int count = 1;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = sql.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+            out += ch;
+        } else if (ch == u'?') {
+            out += u'$' + QString::number(count++);
+        } else {
+            if (ch == u'\'' || ch == u'"' || ch == u'`')
+                closing = ch;
+            else if (ch == u':' && i + 1 < n && (sql.at(i + 1).isLetterOrNumber() || sql.at(i + 1) == u'_')
+                     && (i == 0 || sql.at(i - 1) != u':'))
+                return {};
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Whether the rows a statement gives back take their shape from a table at the time it runs: a
+// "*" that expands to columns, or a row-giving statement over a working table (dropped and made
+// again in another shape). A statement kept prepared would refuse such a change of shape.
+// The statement's own verb: the first of select, insert, update, delete, values, table outside
+// brackets and quotes (after a WITH list, the statement it leads to).
+QStringView mainVerb(const QString &lower)
+{
+    QChar closing;
+    int depth = 0;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar ch = lower.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            closing = ch;
+        } else if (ch == u'(') {
+            ++depth;
+        } else if (ch == u')') {
+            --depth;
+        } else if (depth == 0 && ch.isLetter() && (i == 0 || !(lower.at(i - 1).isLetterOrNumber() || lower.at(i - 1) == u'_'))) {
+            qsizetype j = i;
+            while (j < lower.size() && (lower.at(j).isLetterOrNumber() || lower.at(j) == u'_'))
+                ++j;
+            const QStringView word = QStringView(lower).mid(i, j - i);
+            for (const char16_t *verb : {u"select", u"insert", u"update", u"delete", u"values", u"table"})
+                if (word == verb)
+                    return word;
+            i = j - 1;
+        }
+    }
+    return {};
+}
+
+bool shapeFollowsTables(const QString &sql)
+{
+    const QString lower = sql.toLower();
+    const QStringView verb = mainVerb(lower);
+    const bool givesRows = verb == u"select" || verb == u"values" || verb == u"table" || verb.isEmpty()
+        || lower.contains(u"returning");
+    if (!givesRows)
+        return false;
+    // A working table's name starts a word: "p_tmp_x" names an argument, not a table.
+    for (qsizetype at = lower.indexOf(u"tmp_"); at >= 0; at = lower.indexOf(u"tmp_", at + 1))
+        if (at == 0 || !(lower.at(at - 1).isLetterOrNumber() || lower.at(at - 1) == u'_'))
+            return true;
+    QChar closing;
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const QChar ch = lower.at(i);
+        if (!closing.isNull()) {
+            if (ch == closing)
+                closing = QChar();
+            continue;
+        }
+        if (ch == u'\'' || ch == u'"') {
+            closing = ch;
+            continue;
+        }
+        if (ch != u'*')
+            continue;
+        qsizetype j = i - 1;
+        while (j >= 0 && lower.at(j).isSpace())
+            --j;
+        if (j < 0)
+            return true;
+        const QChar before = lower.at(j);
+        if (before == u',' || before == u'.')
+            return true;
+        if (before.isLetter()) {
+            qsizetype k = j;
+            while (k >= 0 && (lower.at(k).isLetterOrNumber() || lower.at(k) == u'_'))
+                --k;
+            const QStringView word = QStringView(lower).mid(k + 1, j - k);
+            if (word == u"select" || word == u"distinct" || word == u"all" || word == u"returning")
+                return true;
+        }
+    }
+    return false;
+}
+
+enum class Outcome { NotHandled, Done, Failed };
+
+QString prepareName(const QSqlDriver *driver, PGconn *connection, const QString &sql, bool *known, bool *setPlans)
+{
+    QMutexLocker lock(&g_mutex);
+    ConnectionStatements &state = g_statements[driver];
+    const int backend = PQbackendPID(connection);
+    if (state.connection != connection || state.backend != backend) {
+        const bool fresh = state.connection == nullptr;
+        state = ConnectionStatements{};
+        state.connection = connection;
+        state.backend = backend;
+        if (fresh) {
+            // The record goes with its driver.
+            QObject::connect(driver, &QObject::destroyed, [driver] {
+                QMutexLocker inner(&g_mutex);
+                g_statements.remove(driver);
+            });
+        }
+    }
+    *setPlans = !state.customPlans && PQtransactionStatus(connection) == PQTRANS_IDLE;
+    if (*setPlans)
+        state.customPlans = true;
+    const auto it = state.names.constFind(sql);
+    if (it != state.names.constEnd()) {
+        *known = true;
+        return it.value();
+    }
+    *known = false;
+    if (state.names.size() >= kStatementsPerConnection)
+        return {};
+    return QStringLiteral("kd_ps_%1").arg(++state.next);
+}
+
+void remember(const QSqlDriver *driver, PGconn *connection, const QString &sql, const QString &name)
+{
+    QMutexLocker lock(&g_mutex);
+    ConnectionStatements &state = g_statements[driver];
+    if (state.connection == connection)
+        state.names.insert(sql, name);
+}
+
+void forget(const QSqlDriver *driver, const QString &sql, bool all)
+{
+    QMutexLocker lock(&g_mutex);
+    auto it = g_statements.find(driver);
+    if (it == g_statements.end())
+        return;
+    if (all)
+        it->names.clear();
+    else
+        it->names.remove(sql);
+}
+
+// KD_SQL_ONE_SHOT=1 in the environment turns the keeping off: the benches compare both in one run.
+bool keepPrepared()
+{
+    static const bool keep = qEnvironmentVariableIntValue("KD_SQL_ONE_SHOT") == 0;
+    return keep;
+}
+
+Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error, bool retried = false)
+{
+    if (!keepPrepared())
+        return Outcome::NotHandled;
+    const QSqlDriver *driver = q.driver();
+    PGconn *connection = pgConnection(driver);
+    if (!connection || PQtransactionStatus(connection) == PQTRANS_INERROR)
+        return Outcome::NotHandled;
+    bool known = false;
+    bool setPlans = false;
+    const QString name = prepareName(driver, connection, sql, &known, &setPlans);
+    if (setPlans) {
+        // Plans are made for each run's values, as they were when every statement was prepared
+        // afresh. Set outside a transaction, so no rollback takes it back.
+        q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    }
+    if (name.isEmpty())
+        return Outcome::NotHandled;
+    if (!known) {
+        const QString text = shapeFollowsTables(sql) ? QString() : numbered(sql);
+        if (text.isEmpty()) {
+            // Left to the driver, and the text not looked at again on this connection.
+            remember(driver, connection, sql, QString());
+            return Outcome::NotHandled;
+        }
+        if (!q.exec(QStringLiteral("PREPARE ") + name + QStringLiteral(" AS ") + text)) {
+            if (error)
+                *error = q.lastError().text();
+            return Outcome::Failed;
+        }
+        remember(driver, connection, sql, name);
+    }
+    QString run = QStringLiteral("EXECUTE ") + name;
+    if (!binds.isEmpty()) {
+        run += u'(';
+        QSqlField field;
+        for (qsizetype i = 0; i < binds.size(); ++i) {
+            const QVariant &v = binds.at(i);
+            field.setMetaType(v.metaType());
+            if (isNullValue(v))
+                field.clear();
+            else
+                field.setValue(v);
+            if (i > 0)
+                run += QLatin1String(", ");
+            run += driver->formatValue(field);
+        }
+        run += u')';
+    }
+    const bool idle = PQtransactionStatus(connection) == PQTRANS_IDLE;
+    if (q.exec(run))
+        return Outcome::Done;
+    const QString state = q.lastError().nativeErrorCode();
+    // A statement gone from the session (the connection was reset) or one whose rows changed
+    // shape: prepared again. Outside a transaction nothing was lost and it is run again at once.
+    const bool gone = state == QLatin1String("26000");
+    const bool reshaped = state == QLatin1String("0A000") && q.lastError().databaseText().contains(QLatin1String("cached plan"));
+    if (gone || reshaped) {
+        forget(driver, sql, gone);
+        if (idle && !retried)
+            return runPrepared(q, sql, binds, error, true);
+    }
+    if (error)
+        *error = q.lastError().text();
+    return Outcome::Failed;
+}
+
+}
 
 namespace SqlRun {
 
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
 {
-    // A statement with no values runs as it is: one round trip, where a prepared one takes three
-    // (prepare, execute, deallocate).
-    bool ok = binds.isEmpty() ? q.exec(sql) : q.prepare(sql);
-    if (ok && !binds.isEmpty()) {
+    // A statement with no values runs as it is: one round trip.
+    if (binds.isEmpty()) {
+        const bool ok = q.exec(sql);
+        if (!ok && error)
+            *error = q.lastError().text();
+        return ok;
+    }
+    switch (runPrepared(q, sql, binds, error)) {
+    case Outcome::Done: return true;
+    case Outcome::Failed: return false;
+    case Outcome::NotHandled: break;
+    }
+    bool ok = q.prepare(sql);
+    if (ok) {
         for (const QVariant &v : binds)
             q.addBindValue(v);
         ok = q.exec();

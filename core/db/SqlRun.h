@@ -1,5 +1,7 @@
 // Running one statement with bound values: prepared, every value bound in order, the server's
-// error text handed back. The lookups and balances of the main window use it.
+// error text handed back. The lookups and balances of the main window use it. A statement text
+// is prepared once per connection and run again by name afterwards (one round trip instead of
+// three); KD_SQL_ONE_SHOT=1 in the environment prepares every run afresh, for the benches.
 #pragma once
 
 #include <QSqlDatabase>

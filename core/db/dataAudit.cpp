@@ -8,6 +8,7 @@
 #include "core/db/TextLog.h"
 #include "core/values/Version.h"
 #include "core/db/SchemaHooks.h"
+#include "core/db/SqlRun.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -20,9 +21,9 @@ const QString kLogConnection = QStringLiteral("LogConnection");
 QString settingText(QSqlDatabase &db, int code)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT name FROM setting WHERE code = ?"));
-    q.addBindValue(code);
-    return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+    return SqlRun::exec(q, QStringLiteral("SELECT name FROM setting WHERE code = ?"), {code}) && q.next()
+               ? q.value(0).toString().trimmed()
+               : QString();
 }
 
 // The log database of setting 684, its table made when it opens first.
@@ -57,19 +58,12 @@ bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const Q
     if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next())
         return failed();
     const QDateTime now = q.value(0).toDateTime();
-    q.prepare(QStringLiteral(
-        "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
-        "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), "
-        "?, ?, ?, ?, ?, ?, ?)").arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))));
-    q.addBindValue(CurrentUserCode);
-    q.addBindValue(eventCode);
-    q.addBindValue(now.date().toString(QStringLiteral("yyyy/MM/dd")));
-    q.addBindValue(solar::fromGregorian(now.date()));
-    q.addBindValue(now.time().toString(QStringLiteral("hh:mm:ss")));
-    q.addBindValue(number);
-    q.addBindValue(description.left(1000));
-    q.addBindValue(kProgramVersion);
-    if (!q.exec())
+    if (!SqlRun::exec(q, QStringLiteral(
+            "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
+            "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), "
+            "?, ?, ?, ?, ?, ?, ?)").arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))),
+                      {CurrentUserCode, eventCode, now.date().toString(QStringLiteral("yyyy/MM/dd")), solar::fromGregorian(now.date()),
+                       now.time().toString(QStringLiteral("hh:mm:ss")), number, description.left(1000), kProgramVersion}))
         return failed();
     return true;
 }

@@ -21,13 +21,14 @@ Outcome callProcedure(QSqlDatabase &db, const QList<std::pair<const char *, QVar
     QStringList named;
     for (const auto &a : args)
         named << QStringLiteral("%1 => ?").arg(QLatin1String(a.first));
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT error, indexfocus, oldnumfactt FROM savesellfactor_sp(%1)")
-                  .arg(named.join(QStringLiteral(", "))));
+    QVariantList values;
     for (const auto &a : args)
-        q.addBindValue(a.second);
+        values << a.second;
+    QSqlQuery q(db);
     Outcome out;
-    if (!q.exec() || !q.next()) {
+    if (!SqlRun::exec(q, QStringLiteral("SELECT error, indexfocus, oldnumfactt FROM savesellfactor_sp(%1)")
+                             .arg(named.join(QStringLiteral(", "))), values)
+        || !q.next()) {
         out.serverError = q.lastError().text();
         return out;
     }

@@ -100,8 +100,8 @@ $$;
 -- whole card) may start from the row's stored running columns, into tmp_stock_walk_start; an item
 -- without one is walked whole. The row is the last walked row before the first row whose columns
 -- are out of date (kardex_running_stale, or empty columns) and not after p_end, when nothing waits
--- there for a later receipt (stock_walk_waits); else the last receipt up to it, after which nothing
--- waits. No start when a return after it names a document the walk would look for before it.
+-- there for a later receipt (stock_walk_waits) or no receipt comes after it; else the last receipt
+-- up to it, after which nothing waits. No start when a return after it names a document the walk would look for before it.
 CREATE OR REPLACE FUNCTION stock_walk_starts(p_goods integer[], p_end varchar)
 RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 BEGIN
@@ -146,8 +146,21 @@ BEGIN
               AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
             ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
             LIMIT 1) r ON true
+        -- A row that waits is priced again only by a receipt after it. With none after q on the
+        -- whole card, now and in the walk that wrote the stored columns (its rows are kept in
+        -- kardex_walk_rows; a receipt deleted since is still there), the walk from q gives what
+        -- the whole walk gives, p_end or not.
         CROSS JOIN LATERAL (
-            SELECT stock_walk_waits(g.code, r.date1, r.class, r.num, q.date1, q.class, q.num, true) AS waits) w
+            SELECT stock_walk_waits(g.code, r.date1, r.class, r.num, q.date1, q.class, q.num, true)
+                   AND (EXISTS (
+                            SELECT 1 FROM kardex_an k
+                            WHERE k.codekala = g.code AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+                              AND (k.date1 IS NULL
+                                   OR (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) > (q.date1, q.class, q.num)))
+                        OR EXISTS (
+                            SELECT 1 FROM kardex_walk_rows k
+                            WHERE k.codekala = g.code AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+                              AND (k.date1 IS NULL OR (k.date1, k.class, k.num) > (q.date1, q.class, q.num)))) AS waits) w
     ), starts AS MATERIALIZED (
         SELECT l.code,
                CASE WHEN l.waits THEN l.r_date ELSE l.q_date END AS date1,

@@ -638,115 +638,21 @@ BEGIN
 END;
 $$;
 
--- A goods item's card row just before a position in the recount's walk order (date, class, num),
--- kinds "1" and "2" left out; with p_receipts the last receipt (v, d, b, T with an in quantity)
--- before it. Inlined by the planner: one backward step along kardex_an_walk_order.
-CREATE OR REPLACE FUNCTION kardex_row_before(p_goods integer, p_date varchar, p_class integer, p_num integer,
-                                             p_receipts boolean)
-RETURNS TABLE (date1 varchar, class integer, num integer, megb double precision, geyb numeric, mabb numeric)
-LANGUAGE sql STABLE AS $$
-    SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num, k.megb, k.geyb, k.mabb
-    FROM kardex_an k
-    WHERE k.codekala = p_goods
-      AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (p_date, p_class, p_num)
-      AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-      AND (NOT p_receipts OR (k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0))
-    ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
-    LIMIT 1
-$$;
-
--- The returns (b, k) of a goods item after a position in walk order or undated; with p_receipts
--- its receipts (v, d, T with an in quantity) too. Inlined by the planner: a forward range of
--- kardex_an_walk_order and the item's undated rows.
-CREATE OR REPLACE FUNCTION kardex_moves_after(p_goods integer, p_date varchar, p_class integer, p_num integer,
-                                              p_receipts boolean)
-RETURNS TABLE (num integer) LANGUAGE sql STABLE AS $$
-    SELECT r.num FROM kardex_an r
-    WHERE r.codekala = p_goods
-      AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (p_date, p_class, p_num)
-      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
-    UNION ALL
-    SELECT r.num FROM kardex_an r
-    WHERE r.codekala = p_goods AND r.date1 IS NULL
-      AND (r.va IN ('b', 'k') OR (p_receipts AND r.va IN ('v', 'd', 'T') AND r.megv > 0))
-$$;
+-- Starts of the walk found here before are found by stock_walk_starts now.
+DROP FUNCTION IF EXISTS kardex_row_before(integer, varchar, integer, integer, boolean);
+DROP FUNCTION IF EXISTS kardex_moves_after(integer, varchar, integer, integer, boolean);
 
 -- The running columns (megb, geyb, mabb) of the stock-card rows of `p_goods`, as the stock card's
 -- recount (updatekardex) computes them, written back in place; only rows whose values change are
--- written. Rows the recount leaves out (the consignment kinds) keep theirs. A goods item whose
--- card this transaction wrote is walked from a row before the first row written (in walk order)
--- and before the first row no walk has valued yet, whose stored running columns are the walk's
--- whole state there:
--- - the row just before, when no receipt (kinds v, d, b, T with an in quantity) stands after it:
---   a row priced short of stock waits only for a later receipt to be priced again;
--- - else its last receipt before: after such a row nothing waits.
--- The item is walked whole when there is no such row, when that row was never walked (empty
--- running columns), when only undated rows were written, or when a return after the start may
--- name a document before it (its price comes from that document's walked row).
+-- written. Rows the recount leaves out (the consignment kinds) keep theirs. The walk starts where
+-- stock_walk_starts (710_stock_cost) finds the stored columns to hold its whole state.
 CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
-    codes integer[];
-    dates varchar[];
-    classes integer[];
-    nums integer[];
     changed integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
-    END IF;
-    IF to_regclass('pg_temp.tmp_stock_walk_start') IS NULL THEN
-        CREATE TEMP TABLE tmp_stock_walk_start (
-            codekala integer PRIMARY KEY,
-            date1 varchar(10) NOT NULL,
-            class integer NOT NULL,
-            num integer NOT NULL,
-            megb double precision NOT NULL,
-            geyb numeric NOT NULL,
-            mabb numeric NOT NULL
-        );
-    END IF;
-    -- Emptied by DELETE: it holds a row per goods item of one save, and a TRUNCATE would make every
-    -- statement over it be planned again on each save.
-    DELETE FROM tmp_stock_walk_start;
-    IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
-        -- Per goods item the bound: the first row this transaction wrote, or the first row no walk
-        -- has valued yet (kardex_an_unwalked: a writer that does not recount), whichever is first.
-        SELECT array_agg(x.code), array_agg(x.d), array_agg(x.c), array_agg(x.n) INTO codes, dates, classes, nums
-        FROM (SELECT p.code,
-                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
-                          THEN p.walk_from ELSE u.date1 END AS d,
-                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
-                          THEN p.walk_class ELSE u.class END AS c,
-                     CASE WHEN u.num IS NULL OR (p.walk_from, p.walk_class, p.walk_num) <= (u.date1, u.class, u.num)
-                          THEN p.walk_num ELSE u.num END AS n
-              FROM pg_temp.stored_balance_pending p
-              LEFT JOIN LATERAL (
-                  SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num
-                  FROM kardex_an k
-                  WHERE k.codekala = p.code AND k.date1 IS NOT NULL
-                    AND (k.megb IS NULL OR k.geyb IS NULL OR k.mabb IS NULL) AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
-                  ORDER BY k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num
-                  LIMIT 1) u ON true
-              WHERE p.kind = 'g' AND p.code = ANY (p_goods) AND p.walk_from IS NOT NULL AND p.walk_num IS NOT NULL) x;
-        -- The row just before the bound, when no receipt and no return follows it; else the last
-        -- receipt before the bound, when no return follows it (looked for only without the first:
-        -- the subquery kept whole, so that its test of f is made once before any row is read).
-        INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
-        SELECT b.code, s.date1, s.class, s.num, s.megb, s.geyb, s.mabb
-        FROM unnest(codes, dates, classes, nums) AS b(code, date1, class, num)
-        LEFT JOIN LATERAL (
-            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, false) a
-            WHERE a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, true))) f ON true
-        LEFT JOIN LATERAL (
-            SELECT a.* FROM kardex_row_before(b.code, b.date1, b.class, b.num, true) a
-            WHERE f.num IS NULL AND a.megb IS NOT NULL AND a.geyb IS NOT NULL AND a.mabb IS NOT NULL
-              AND NOT EXISTS (SELECT 1 FROM kardex_moves_after(b.code, a.date1, a.class, a.num, false))
-            OFFSET 0) g ON true
-        CROSS JOIN LATERAL (SELECT f.date1, f.class, f.num, f.megb, f.geyb, f.mabb WHERE f.num IS NOT NULL
-                            UNION ALL
-                            SELECT g.date1, g.class, g.num, g.megb, g.geyb, g.mabb WHERE g.num IS NOT NULL) s;
     END IF;
     PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own

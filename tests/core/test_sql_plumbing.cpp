@@ -4,12 +4,15 @@
 #include "core/db/PgTools.h"
 #include "core/db/RecordMarks.h"
 #include "core/db/SchemaName.h"
+#include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/Transaction.h"
 #include "core/values/Clock.h"
 #include "support/TestDatabase.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,4 +163,150 @@ TEST(PgTools, RunsAgainstTheConnectionAndStopsAtItsTimeOut)
     EXPECT_FALSE(slow.ok);
     EXPECT_TRUE(slow.timedOut);
     EXPECT_TRUE(slow.message.contains(QStringLiteral("در زمان مقرر"))) << slow.message.toStdString();
+}
+
+namespace {
+
+// The driver's own prepared run of one statement, the reference for what the kept one gives.
+QVariant driverPrepared(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        return QStringLiteral("prepare failed");
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    return q.exec() && q.next() ? q.value(0) : QVariant(QStringLiteral("exec failed"));
+}
+
+int keptCount(QSqlDatabase db, const QString &marker)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'kd_ps_%' AND statement LIKE '%")
+                  + marker + QStringLiteral("%'"))
+                   && q.next()
+               ? q.value(0).toInt()
+               : -1;
+}
+
+}
+
+TEST(KeptStatements, EveryKindOfValueArrivesAsTheDriverSendsIt)
+{
+    kdtest::TestDatabase tdb;
+    QSqlDatabase db = tdb.connect("kept_values");
+    const QList<QVariant> values{QVariant(),
+                                 QVariant(QString()),
+                                 QString(),
+                                 QString(""),
+                                 QStringLiteral("it's a \\ back'slash"),
+                                 QStringLiteral("کالای ۱ ي ك"),
+                                 42,
+                                 qint64(9007199254740993LL),
+                                 -0.125,
+                                 true,
+                                 false,
+                                 QDate(2024, 3, 20),
+                                 QDate(),
+                                 QDateTime(QDate(2024, 3, 20), QTime(13, 5, 7)),
+                                 QTime(23, 59, 1),
+                                 QByteArray("a\0b'\\", 5),
+                                 QStringLiteral("12345678901234567890.123456")};
+    for (const QVariant &v : values) {
+        for (const QString &sql : {QStringLiteral("SELECT quote_nullable(?)"), QStringLiteral("SELECT ?::text IS NULL")}) {
+            const QVariantList binds{v};
+            const QVariant expected = driverPrepared(db, sql, binds);
+            // Twice: prepared on the first run, run by name on the second.
+            for (int round = 0; round < 2; ++round) {
+                QSqlQuery q(db);
+                QString error;
+                ASSERT_TRUE(SqlRun::exec(q, sql, binds, &error)) << error.toStdString();
+                ASSERT_TRUE(q.next());
+                EXPECT_EQ(q.value(0), expected) << v.typeName() << " " << sql.toStdString();
+            }
+        }
+    }
+}
+
+TEST(KeptStatements, PreparedOnceAndUsableNestedAfterRollbacksAndReopening)
+{
+    kdtest::TestDatabase tdb;
+    tdb.exec("CREATE TABLE kept_t (x int PRIMARY KEY, y text)");
+    tdb.exec("INSERT INTO kept_t SELECT g, 'r' || g FROM generate_series(1, 5) g");
+    QSqlDatabase db = tdb.connect("kept_once");
+    const QString rows = QStringLiteral("SELECT x, y FROM kept_t WHERE x >= ? /* kept_rows */ ORDER BY x");
+    // The same statement run inside the reading of its own rows leaves the outer rows whole.
+    QSqlQuery outer(db);
+    ASSERT_TRUE(SqlRun::exec(outer, rows, {2}));
+    QStringList seen;
+    while (outer.next()) {
+        QSqlQuery inner(db);
+        ASSERT_TRUE(SqlRun::exec(inner, rows, {outer.value(0).toInt() + 1}));
+        int after = 0;
+        while (inner.next())
+            ++after;
+        seen << QStringLiteral("%1:%2").arg(outer.value(1).toString()).arg(after);
+    }
+    EXPECT_EQ(seen.join(u' '), "r2:3 r3:2 r4:1 r5:0");
+    EXPECT_EQ(keptCount(db, "kept_rows"), 1);
+
+    // Prepared inside a transaction that is undone: still there for the next one.
+    const QString insert = QStringLiteral("INSERT INTO kept_t (x, y) VALUES (?, ?) /* kept_insert */");
+    ASSERT_TRUE(db.transaction());
+    EXPECT_TRUE(SqlRun::exec(db, insert, {10, "ten"}));
+    db.rollback();
+    ASSERT_TRUE(db.transaction());
+    EXPECT_TRUE(SqlRun::exec(db, insert, {11, "eleven"}));
+    // A refused row reports the server's state, and the transaction is spoilt as with the driver.
+    QSqlQuery refused(db);
+    EXPECT_FALSE(SqlRun::exec(refused, insert, {11, "again"}));
+    EXPECT_EQ(refused.lastError().nativeErrorCode(), "23505");
+    db.rollback();
+    EXPECT_TRUE(SqlRun::exec(db, insert, {12, "twelve"}));
+    EXPECT_EQ(keptCount(db, "kept_insert"), 1);
+    EXPECT_EQ(tdb.scalar("SELECT string_agg(x::text, ',' ORDER BY x) FROM kept_t WHERE x > 5").toString(), "12");
+
+    // A function called with named arguments, as the saves call their procedures.
+    ASSERT_TRUE(SqlRun::exec(db, "CREATE FUNCTION kept_f(p_a int, p_b text) RETURNS TABLE (error text, n int) "
+                                 "LANGUAGE sql AS $$ SELECT p_b, p_a $$"));
+    for (int round = 0; round < 2; ++round) {
+        QSqlQuery called(db);
+        ASSERT_TRUE(SqlRun::exec(called, "SELECT error, n FROM kept_f(p_a => ?, p_b => ?) /* kept_call */", {round, "x"}));
+        ASSERT_TRUE(called.next());
+        EXPECT_EQ(called.value(1).toInt(), round);
+    }
+    EXPECT_EQ(keptCount(db, "kept_call"), 1);
+
+    // The connection closed and opened again: the statement is prepared again on the new one.
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_TRUE(SqlRun::exec(db, insert, {13, "thirteen"}));
+    EXPECT_EQ(keptCount(db, "kept_insert"), 1);
+    EXPECT_EQ(SqlRun::scalar(db, rows, {13}).toInt(), 13);
+}
+
+TEST(KeptStatements, RowsFollowATableThatChangesShape)
+{
+    kdtest::TestDatabase tdb;
+    QSqlDatabase db = tdb.connect("kept_shape");
+    ASSERT_TRUE(SqlRun::exec(db, "CREATE TABLE shaped (x int, y int)"));
+    ASSERT_TRUE(SqlRun::exec(db, "INSERT INTO shaped VALUES (1, 2)"));
+    const QString star = QStringLiteral("SELECT * FROM shaped WHERE x = ?");
+    const QString named = QStringLiteral("SELECT y FROM shaped WHERE x = ?");
+    QSqlQuery q(db);
+    ASSERT_TRUE(SqlRun::exec(q, star, {1}));
+    EXPECT_EQ(q.record().count(), 2);
+    EXPECT_EQ(SqlRun::scalar(db, named, {1}), QVariant(2));
+    EXPECT_TRUE(SqlRun::exec(db, "WITH v AS (SELECT ?::int AS x) UPDATE shaped s SET x = v.x FROM v WHERE s.x = v.x", {1}));
+    ASSERT_TRUE(SqlRun::exec(db, "DROP TABLE shaped"));
+    ASSERT_TRUE(SqlRun::exec(db, "CREATE TABLE shaped (x int, y text, z int)"));
+    ASSERT_TRUE(SqlRun::exec(db, "INSERT INTO shaped VALUES (1, 'two', 3)"));
+    QString error;
+    QSqlQuery again(db);
+    ASSERT_TRUE(SqlRun::exec(again, star, {1}, &error)) << error.toStdString();
+    EXPECT_EQ(again.record().count(), 3);
+    // A write over the table gives no rows: kept, and run again over the new shape.
+    EXPECT_TRUE(SqlRun::exec(db, "WITH v AS (SELECT ?::int AS x) UPDATE shaped s SET x = v.x FROM v WHERE s.x = v.x", {1}, &error))
+        << error.toStdString();
+    // Outside a transaction a kept statement whose rows changed type is prepared again at once.
+    EXPECT_EQ(SqlRun::scalar(db, named, {1}, &error), QVariant("two")) << error.toStdString();
 }

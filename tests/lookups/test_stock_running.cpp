@@ -258,3 +258,43 @@ TEST_F(RunningReads, AnotherWorkstationsBackdatedRowIsWalkedByTheNextSave)
     EXPECT_EQ(average, scalar(QStringLiteral("SELECT geyb::numeric(19,4)::text FROM tmp_stock_walk ORDER BY keyfield DESC LIMIT 1"))
                            .toString());
 }
+
+// Goods never bought: every sale waits for a receipt to be priced. A save that adds another sale
+// walks only its own row; a receipt backdated among them prices the waiting sales again; each
+// write equals the whole card's walk.
+TEST_F(RunningReads, SalesWaitingForAReceiptAreNotWalkedAgainUntilOneComes)
+{
+    exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (8, 'کالا 8')"));
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megs, numfk, date1, codanbar) "
+                        "SELECT 8, 's', 1 + i % 3, i, '1402/' || lpad((1 + i / 20)::text, 2, '0') || '/01', 1 "
+                        "FROM generate_series(1, 200) i"));
+    const auto write = [&](const QString &row) {
+        ASSERT_TRUE(main_.transaction());
+        exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[8])"));
+        exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, numfk, date1, codanbar) VALUES ") + row);
+        exec(QStringLiteral("SELECT kardex_write_running(ARRAY[8])"));
+        ASSERT_TRUE(main_.commit());
+    };
+    const auto stored = [&] {
+        return rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                   "FROM kardex_an WHERE codekala = 8 ORDER BY num"));
+    };
+    const auto whole = [&] {
+        exec(QStringLiteral("SELECT stock_cost_walk(ARRAY[8], NULL, NULL, 'u')"));
+        return rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                   "FROM tmp_stock_walk ORDER BY num"));
+    };
+    write(QStringLiteral("(8, 's', 0, 2, NULL, 300, '1402/10/15', 1)"));
+    EXPECT_EQ(stored(), whole());
+    write(QStringLiteral("(8, 's', 0, 1, NULL, 301, '1402/11/01', 1)"));
+    write(QStringLiteral("(8, 's', 0, 1, NULL, 302, '1402/11/02', 1)"));
+    // The write walked the new sale alone.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 1);
+    EXPECT_EQ(stored(), whole());
+    // A purchase among the sales: the waiting ones after it are priced from it.
+    write(QStringLiteral("(8, 'v', 500, 0, 120, 400, '1402/05/10', 1)"));
+    EXPECT_EQ(stored(), whole());
+    EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM kardex_an WHERE codekala = 8 AND geyb > 0")).toInt(), 100);
+    write(QStringLiteral("(8, 's', 0, 400, NULL, 303, '1402/11/03', 1), (8, 'v', 10, 0, 90, 401, '1402/11/04', 1)"));
+    EXPECT_EQ(stored(), whole());
+}

@@ -1,4 +1,5 @@
 #include "treasury/expenses/CodeDetailAccount.h"
+#include "core/db/SqlRun.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 
@@ -16,10 +17,7 @@ ServiceOutcome detailFailure(const QSqlQuery &q)
 
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
-    q.prepare(sql);
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    return q.exec();
+    return SqlRun::exec(q, sql, values);
 }
 
 }

@@ -1,8 +1,9 @@
 // Bound statements of the issued-cheque classes: one fresh query per statement.
 #pragma once
 
+#include "core/db/SqlRun.h"
+
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -14,19 +15,7 @@ namespace PaidSql {
 inline bool exec(QSqlQuery &q, const QString &sql, const QVariantList &args, QString *error = nullptr)
 {
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &a : args)
-        q.addBindValue(a);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return SqlRun::exec(q, sql, args, error);
 }
 
 inline bool run(QSqlDatabase db, const QString &sql, const QVariantList &args, QString *error = nullptr)
