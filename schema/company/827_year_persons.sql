@@ -47,6 +47,9 @@ BEGIN
     EXECUTE format('INSERT INTO %I.detailtbl (idmaster, tabaghehbandiid, comment, va, darfm, darfn)'
                    ' SELECT d.idmaster, d.tabaghehbandiid, d.comment, d.va, d.darfm, d.darfn FROM %I.detailtbl d'
                    ' WHERE d.idmaster IN (SELECT code FROM %I.name_mo) ORDER BY d.id', new_schema, old_schema, old_schema);
+    -- The new year's tables were filled just now: without fresh statistics the planner takes them
+    -- for empty and joins every person against every other.
+    EXECUTE format('ANALYZE %I.name_mo', new_schema);
     IF p_balance THEN
         PERFORM year_person_currency_openings(p_old, p_new, p_start);
         EXECUTE format(
@@ -56,6 +59,7 @@ BEGIN
             '        CASE WHEN btrim(p.mah_f) = ''بدهكار'' THEN 0 ELSE p.man_f END'
             ' FROM %1$I.name_mo p WHERE p.man_f > 0 AND p.code IN (SELECT code FROM %2$I.name_mo) ORDER BY p.code',
             new_schema, old_schema) USING p_start;
+        EXECUTE format('ANALYZE %I.kol', new_schema);
     END IF;
     PERFORM spname_mo_update();
     PERFORM set_config('search_path', path, true);
