@@ -2,6 +2,7 @@
 #include "core/values/AtFrames.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -78,8 +79,10 @@ void ModemPeer::say(const QByteArray &text) { outgoing_ += text; }
 
 void ModemPeer::loop()
 {
-    // Bounded: two minutes at the most, in slices of 20 ms.
-    for (int slice = 0; slice < 6000 && !stop_; ++slice) {
+    // Bounded: two minutes at the most, by the wall clock. While the program's end is closed the
+    // poll reports a hang-up at once, so the loop sleeps its slice then instead of counting it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!stop_ && std::chrono::steady_clock::now() < end) {
         {
             std::lock_guard lock(mutex_);
             while (!outgoing_.isEmpty()) {
@@ -90,7 +93,10 @@ void ModemPeer::loop()
             }
         }
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
+        const int ready = ::poll(&p, 1, 20);
+        if (ready > 0 && !(p.revents & POLLIN))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ready <= 0 || !(p.revents & POLLIN))
             continue;
         char buf[4096];
         const ssize_t n = ::read(master_, buf, sizeof buf);
