@@ -24,9 +24,9 @@ QString proformaTaxableLines(bool sale)
                           "- COALESCE(l.meg1, 0)::numeric * COALESCE(l.gey, 0) * COALESCE(l.takhfif_dar, 0)::numeric / 100 "
                           "- COALESCE(l.takh_mab, 0), 3) AS b FROM ")
            + ProformaStore::kLines
-           + QStringLiteral(" l LEFT JOIN kala k ON l.kalacode > 0 AND k.code = l.kalacode "
-                            "LEFT JOIN %1 c ON l.kalacode < 0 AND c.code = -l.kalacode "
-                            "WHERE COALESCE(CASE WHEN l.kalacode > 0 THEN k.maliat ELSE c.maliat END, 0) = 1")
+           // One key probe per line: a join would read the whole goods table for a few lines.
+           + QStringLiteral(" l WHERE COALESCE(CASE WHEN l.kalacode > 0 THEN (SELECT k.maliat FROM kala k WHERE k.code = l.kalacode) "
+                            "ELSE (SELECT c.maliat FROM %1 c WHERE c.code = -l.kalacode) END, 0) = 1")
                  .arg(sale ? QStringLiteral("l_dar") : QStringLiteral("hazen"));
 }
 

@@ -285,17 +285,20 @@ void Tpishfa::loadList(int locate)
                                 "COALESCE(l.factid, 0), COALESCE(l.numfactorremote, 0), COALESCE(l.visitor, 0), COALESCE(l.vtaf2, 0), "
                                 "l.mabvisit, COALESCE(l.tavasot, ''), l.takhfif, l.avarez, COALESCE(l.arzy, 0), s.namemo "
                                 "FROM l_pishf l LEFT JOIN name_mo n ON n.code = l.codnlp "
+                                // The goods lines' four counts in one pass over each pro-forma's lines.
+                                "CROSS JOIN LATERAL (SELECT count(*) FILTER (WHERE p.meg - p.havale_meg > 0) AS unnoted, "
+                                "  count(*) FILTER (WHERE p.havale_meg > 0) AS noted, "
+                                "  count(*) FILTER (WHERE p.havale_meg - p.factor_meg > 0) AS unbilled, "
+                                "  count(*) FILTER (WHERE p.factor_meg > 0) AS billed "
+                                "  FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0) c "
                                 "CROSS JOIN LATERAL (SELECT COALESCE(n.fname, ' ') || ' ' || COALESCE(n.name, '') AS namemo, "
-                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
-                                "    AND p.meg - p.havale_meg > 0) "
+                                "  CASE WHEN l.va = 0 THEN c.unnoted "
                                 "  ELSE CASE WHEN EXISTS (SELECT 1 FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) THEN 0 ELSE 1 END "
                                 "  END AS havaleok, "
-                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
-                                "    AND p.havale_meg > 0) "
+                                "  CASE WHEN l.va = 0 THEN c.noted "
                                 "  ELSE (SELECT count(*) FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) END AS havaledar, "
-                                "  CASE WHEN l.va = 0 THEN (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 "
-                                "    AND p.havale_meg - p.factor_meg > 0) ELSE 1 END AS notfactordar, "
-                                "  (SELECT count(*) FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0 AND p.factor_meg > 0) AS factordar) s "
+                                "  CASE WHEN l.va = 0 THEN c.unbilled ELSE 1 END AS notfactordar, "
+                                "  c.billed AS factordar) s "
                                 "WHERE %1 ORDER BY l.codlp")
                      .arg(where),
                  binds);
