@@ -2,6 +2,7 @@
 // PGHOST, PGPORT, PGUSER (and PGPASSWORD) as for the tests.
 #pragma once
 
+#include "core/db/SessionSettings.h"
 #include "core/db/SqlRun.h"
 #include "schema/CompanySchemas.h"
 
@@ -99,7 +100,8 @@ public:
         db_ = open(QStringLiteral("bench"), name_);
         run(db_, QStringLiteral("SET client_min_messages TO warning"));
         ok_ = bool(CompanySchemas::Create_new_Database(db_, QStringLiteral("hesab1")));
-        run(db_, QStringLiteral("SET search_path TO hesab1, public"));
+        // As the program's own connections are set.
+        SessionSettings::apply(db_, QStringLiteral("hesab1"));
     }
     ~Company()
     {

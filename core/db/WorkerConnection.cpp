@@ -1,6 +1,7 @@
 #include "core/db/WorkerConnection.h"
 #include "core/db/Connections.h"
 #include "core/db/SchemaName.h"
+#include "core/db/SessionSettings.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,9 +20,7 @@ WorkerConnection::WorkerConnection(const QString &name, const QString &schema) :
             error_ = db.lastError().text();
             return;
         }
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
-        q.exec(QStringLiteral("SET client_min_messages TO warning"));
+        SessionSettings::apply(db, schema);
     }
     open_ = true;
 }

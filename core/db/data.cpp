@@ -1,4 +1,5 @@
 #include "core/db/data.h"
+#include "core/db/SessionSettings.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
@@ -169,11 +170,8 @@ bool Tdata::openConnection(const QString &name, const QString &schema, QString *
         if (error) *error = db.lastError().text();
         return false;
     }
-    QSqlQuery q(db);
     // Checked names only: the schema is hesab and digits.
-    q.exec(QStringLiteral("SET search_path TO %1, public").arg(schema));
-    // The working tables are dropped "IF EXISTS" before each use: no notice for every one of them.
-    q.exec(QStringLiteral("SET client_min_messages TO warning"));
+    SessionSettings::apply(db, schema);
     return true;
 }
 
