@@ -285,6 +285,8 @@ BEGIN
     PERFORM lock_stock_cards(ARRAY(
         SELECT o.codekala FROM facto o WHERE o.numfact = old_no
         UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = old_no
+        UNION SELECT k.codekala FROM kardex_an k JOIN tole t ON t.code = k.numfk
+              WHERE k.va IN ('T', 't') AND t.va = old_no
         UNION SELECT d.kalacode FROM tmp_factordtl d WHERE d.iskala = 1
         UNION SELECT d.kalacodem FROM tmp_factordtl d WHERE d.iskala = 1));
 
@@ -761,9 +763,12 @@ DECLARE
     deleted_id integer;
 BEGIN
     DELETE FROM tmp_delkey;
+    -- Its production runs' materials and products too: their stock rows go with it.
     PERFORM lock_stock_cards(ARRAY(
         SELECT o.codekala FROM facto o WHERE o.numfact = p_numfact
-        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = p_numfact));
+        UNION SELECT t.codkalam FROM tabdilkala t JOIN facto o ON t.va = o.num WHERE o.numfact = p_numfact
+        UNION SELECT k.codekala FROM kardex_an k JOIN tole t ON t.code = k.numfk
+              WHERE k.va IN ('T', 't') AND t.va = p_numfact));
     INSERT INTO del_fac (numfact, sharh, name, mab, date1, karbar, date2, mabkol, takh, par, tava)
     SELECT f.numfact, p_sharh, p_name, f.mabkol, p_date1, p_usertitle, f.date1, f.mabkol, f.takh, f.par, f.tava
     FROM fact f WHERE f.numfact = p_numfact

@@ -228,7 +228,9 @@ BEGIN
     SELECT array_agg(DISTINCT g ORDER BY g) INTO goods FROM (
         SELECT o.codekala AS g FROM facto o WHERE o.numfact = old_no AND o.codekala > 0
         UNION SELECT d.codekala FROM tmp_fast_fact_dtl d WHERE d.codekala > 0) s;
-    PERFORM lock_stock_cards(goods);
+    -- With the old production runs' materials and products: their stock rows are removed below.
+    PERFORM lock_stock_cards(goods || ARRAY(
+        SELECT k.codekala FROM kardex_an k JOIN tole t ON t.code = k.numfk WHERE k.va IN ('T', 't') AND t.va = old_no));
 
     DELETE FROM tmp_fast_delkey;
     IF old_no IS NULL THEN

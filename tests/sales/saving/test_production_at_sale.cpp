@@ -237,6 +237,33 @@ TEST_F(ProductionAtSale, AFailureAfterProductionLeavesNoRunAndTheDeleteRemovesTh
     EXPECT_EQ(produced(), nothing);
 }
 
+// While a delete removes an invoice's runs, their material's card is held: another workstation
+// selling the material waits for it.
+TEST_F(ProductionAtSale, TheDeleteHoldsTheCardsOfItsRunsMaterials)
+{
+    Tfactor &f = headerOnly();
+    producing(1, 3);
+    const int n = saved(f);
+    ASSERT_FALSE(runs(n).isEmpty());
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("BEGIN"));
+    const InvoicePosting::Outcome out = InvoicePosting::remove(db, 0, n, QStringLiteral("خریدار"), QStringLiteral("کاربر"),
+                                                               QStringLiteral("اشتباه"), QString::fromLatin1(kDate));
+    EXPECT_TRUE(out.ran) << out.serverError.toStdString();
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db.connectionName(), QStringLiteral("delete_other"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery o(other);
+        ASSERT_TRUE(o.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(73020, %1)").arg(kMaterial)) && o.next());
+        EXPECT_FALSE(o.value(0).toBool());
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("delete_other"));
+    ASSERT_TRUE(q.exec("ROLLBACK"));
+    EXPECT_FALSE(runs(n).isEmpty());
+}
+
 // Two workstations save producing invoices at the same moment: each keeps its own run, and no
 // save takes over the other's.
 TEST_F(ProductionAtSale, TwoWorkstationsEachKeepTheirOwnRuns)
