@@ -38,6 +38,41 @@ namespace rowsOf = PersonDetailRows;
 
 QString formMoneyText(Money m) { return TAmounts::vel1(m.toString(m.hasFraction() ? 4 : 0)); }
 
+// The record's classification lists: the picker's list number and caption, the kind, the page
+// the list is on, the question for a text the kind lacks, and whether a refused text is emptied.
+struct ClassificationList {
+    QString TForm2::*field;
+    QStringList TForm2::*items;
+    const char *control;
+    const char *kind;
+    int list;
+    const char *caption;
+    const char *question;
+    int page;
+    bool emptiedWhenRefused;
+};
+
+constexpr const char *kNotInBank = " اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ ";
+const ClassificationList kLists[] = {
+    {&TForm2::Combo_shahr, &TForm2::shahrItems, "Combo_shahr", "s", 2, "طبقه بندي شهر ها", kNotInBank, 1, true},
+    {&TForm2::Combo_shahr1, &TForm2::ostanItems, "Combo_shahr1", "9", 51, "طبقه بندي شهر ها", kNotInBank, 1, true},
+    {&TForm2::Combo_Shoghl, &TForm2::shoghlItems, "Combo_Shoghl", "j", 12, "طبقه بندي شغل ", kNotInBank, 1, true},
+    {&TForm2::bank, &TForm2::bankItems, "bank", "b", 4, "طبقه بندي بانک ها", kNotInBank, 2, false},
+    {&TForm2::SHOBE, &TForm2::shobeItems, "SHOBE", "o", 5, "طبقه بندي شعبه ها", kNotInBank, 2, false},
+    {&TForm2::Salary_Grade_Education_CMB, &TForm2::degreeItems, "Salary_Grade_Education_CMB", "ء", 33, "مقطع تحصيلي",
+     " اين مقطع تحصیلی وجود ندارد آيا اضافه شود؟ ", 2, false},
+    {&TForm2::Salary_degree_Education_CMB, &TForm2::fieldItems, "Salary_degree_Education_CMB", "،", 34, "مدرک تحصیلی",
+     " اين مدرک تحصیلی وجود ندارد آيا اضافه شود؟ ", 2, false},
+};
+
+const ClassificationList &listOf(QString TForm2::*field)
+{
+    for (const ClassificationList &l : kLists)
+        if (l.field == field)
+            return l;
+    Q_UNREACHABLE();
+}
+
 }
 
 QString TForm2::notSavedText() { return kNotSaved; }
@@ -258,20 +293,10 @@ void TForm2::loadPerson(int personCode)
 
 void TForm2::FillPayrollLists()
 {
-    const auto captions = [this](const char *kind) {
-        QStringList out;
-        QSqlQuery q(connection());
-        q.prepare(QStringLiteral("SELECT sharh FROM tabaghehbandi WHERE va = ? ORDER BY code"));
-        q.addBindValue(QString::fromUtf8(kind));
-        if (q.exec())
-            while (q.next())
-                out << q.value(0).toString();
-        return out;
-    };
-    bankItems = captions("b");
-    shobeItems = captions("o");
-    degreeItems = captions("ء");
-    fieldItems = captions("،");
+    bankItems = rowsOf::FillDetailKindList(connection(), QStringLiteral("b"));
+    shobeItems = rowsOf::FillDetailKindList(connection(), QStringLiteral("o"));
+    degreeItems = rowsOf::FillDetailKindList(connection(), QStringLiteral("ء"));
+    fieldItems = rowsOf::FillDetailKindList(connection(), QStringLiteral("،"));
 }
 
 void TForm2::CreateTempSalayTBL()
@@ -563,23 +588,27 @@ void TForm2::introducerPicked()
         focused = QStringLiteral("ClubScore_EDT");
 }
 
-void TForm2::pickClassification(QString TForm2::*field, int list, const QString &caption)
+void TForm2::pickClassification(QString TForm2::*field)
 {
+    const ClassificationList &l = listOf(field);
     const QString old = this->*field;
-    const PickedRow row = Pickers::choose(
-        {.kind = PickKind::Classification, .options = {{QStringLiteral("tab"), list}, {QStringLiteral("caption"), caption}},
-         .parent = QApplication::activeWindow()});
-    ComboUpdate(list == 12 ? 1 : list);
+    const PickedRow row = Pickers::choose({.kind = PickKind::Classification,
+                                           .options = {{QStringLiteral("tab"), l.list},
+                                                       {QStringLiteral("caption"), QString::fromUtf8(l.caption)}},
+                                           .parent = QApplication::activeWindow()});
+    this->*l.items = rowsOf::FillDetailKindList(connection(), QString::fromUtf8(l.kind));
     this->*field = row.chosen ? row.name : old;
-    page = 1;
-    focused = field == &TForm2::Combo_shahr ? QStringLiteral("Combo_shahr")
-              : field == &TForm2::Combo_shahr1 ? QStringLiteral("Combo_shahr1")
-                                                : QStringLiteral("Combo_Shoghl");
+    page = l.page;
+    focused = QString::fromLatin1(l.control);
 }
 
-void TForm2::pickCity() { pickClassification(&TForm2::Combo_shahr, 2, QStringLiteral("طبقه بندي شهر ها")); }
-void TForm2::pickProvince() { pickClassification(&TForm2::Combo_shahr1, 51, QStringLiteral("طبقه بندي شهر ها")); }
-void TForm2::pickJob() { pickClassification(&TForm2::Combo_Shoghl, 12, QStringLiteral("طبقه بندي شغل ")); }
+void TForm2::pickCity() { pickClassification(&TForm2::Combo_shahr); }
+void TForm2::pickProvince() { pickClassification(&TForm2::Combo_shahr1); }
+void TForm2::pickJob() { pickClassification(&TForm2::Combo_Shoghl); }
+void TForm2::insbankClick() { pickClassification(&TForm2::bank); }
+void TForm2::insshobeClick() { pickClassification(&TForm2::SHOBE); }
+void TForm2::salary_grade_education_btnClick() { pickClassification(&TForm2::Salary_Grade_Education_CMB); }
+void TForm2::salary_Degree_education_btnClick() { pickClassification(&TForm2::Salary_degree_Education_CMB); }
 
 void TForm2::Taf2V_edtExit()
 {
@@ -606,21 +635,27 @@ void TForm2::pickMarketerDetail2()
     }
 }
 
-void TForm2::SpeedButton1Click()
+namespace {
+
+// The picture dialog into `into`; a file that is not a picture leaves the picture empty.
+void choosePicture(QString &into)
 {
     const std::optional<QString> chosen = ChoosePictureFile(QApplication::activeWindow());
     if (!chosen)
         return;
     const QString file = *chosen;
-    // A file that is not a picture leaves the picture empty.
-    if (file.isEmpty() || QImage(file).isNull()) {
-        SpeedButton2Click();
-        return;
-    }
-    path = file;
+    into = file.isEmpty() || QImage(file).isNull() ? QString() : file;
 }
 
+}
+
+void TForm2::SpeedButton1Click() { choosePicture(path); }
+
 void TForm2::SpeedButton2Click() { path.clear(); }
+
+void TForm2::payrollPictureChoose() { choosePicture(payrollPicture == 0 ? path_emza : path_finger); }
+
+void TForm2::payrollPictureRemove() { (payrollPicture == 0 ? path_emza : path_finger).clear(); }
 
 void TForm2::cod_nExit()
 {
@@ -731,23 +766,30 @@ void TForm2::ComboUpdate(int which)
         fill(ostanItems, QStringLiteral("9"));
 }
 
-void TForm2::comboExit(QString TForm2::*field, const QString &control, const QString &kindLetter)
+void TForm2::comboExit(QString TForm2::*field)
 {
-    QStringList &items = field == &TForm2::Combo_shahr ? shahrItems : field == &TForm2::Combo_shahr1 ? ostanItems : shoghlItems;
+    const ClassificationList &l = listOf(field);
+    QStringList &items = this->*l.items;
     const QString text = (this->*field).trimmed();
     if (text.isEmpty() || items.contains(text))
         return;
-    if (ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), 3, 2, 2) == 1) {
-        rowsOf::ResolveDetailKind(connection(), kindLetter, text);
+    if (ask(QString::fromUtf8(l.question), 3, 2, 2) == 1) {
+        rowsOf::ResolveDetailKind(connection(), QString::fromUtf8(l.kind), text);
         items << text;
         this->*field = text;
         return;
     }
+    if (!l.emptiedWhenRefused)
+        return;
     (this->*field).clear();
-    page = 1;
-    focused = control;
+    page = l.page;
+    focused = QString::fromLatin1(l.control);
 }
 
-void TForm2::Combo_shahrExit() { comboExit(&TForm2::Combo_shahr, QStringLiteral("Combo_shahr"), QStringLiteral("s")); }
-void TForm2::Combo_shahr1Exit() { comboExit(&TForm2::Combo_shahr1, QStringLiteral("Combo_shahr1"), QStringLiteral("9")); }
-void TForm2::Combo_ShoghlExit() { comboExit(&TForm2::Combo_Shoghl, QStringLiteral("Combo_Shoghl"), QStringLiteral("j")); }
+void TForm2::Combo_shahrExit() { comboExit(&TForm2::Combo_shahr); }
+void TForm2::Combo_shahr1Exit() { comboExit(&TForm2::Combo_shahr1); }
+void TForm2::Combo_ShoghlExit() { comboExit(&TForm2::Combo_Shoghl); }
+void TForm2::bankExit() { comboExit(&TForm2::bank); }
+void TForm2::SHOBEExit() { comboExit(&TForm2::SHOBE); }
+void TForm2::Salary_Grade_Education_CMBExit() { comboExit(&TForm2::Salary_Grade_Education_CMB); }
+void TForm2::Salary_degree_Education_CMBExit() { comboExit(&TForm2::Salary_degree_Education_CMB); }

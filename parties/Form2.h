@@ -58,6 +58,22 @@ public:
     void Combo_shahrExit();
     void Combo_shahr1Exit();
     void Combo_ShoghlExit();
+    // The payroll tab's bank, branch, education level and degree lists: their classification
+    // pickers (list numbers 4, 5, 33, 34), and on leaving, a text the list lacks added on "بله",
+    // else kept as typed.
+    void insbankClick();
+    void insshobeClick();
+    void salary_grade_education_btnClick();
+    void salary_Degree_education_btnClick();
+    void bankExit();
+    void SHOBEExit();
+    void Salary_Grade_Education_CMBExit();
+    void Salary_degree_Education_CMBExit();
+    // The payroll tab's pictures: the page shown (0 the signature, 1 the fingerprint), the
+    // picture dialog into it, and its removal.
+    int payrollPicture = 0;
+    void payrollPictureChoose();
+    void payrollPictureRemove();
     void edtCodeEghtesadiExit();
     void edtseriExit();
     // The invoice-series picker (also "+" in the series number).
@@ -139,8 +155,8 @@ private:
     void setClubMember(bool on);
     // The persons picker with addresses into a code field and its name; true on a choice.
     bool pickPerson(const QString &control, QString &codeField, QString &nameField);
-    void pickClassification(QString TForm2::*field, int list, const QString &caption);
-    void comboExit(QString TForm2::*field, const QString &control, const QString &kindLetter);
+    void pickClassification(QString TForm2::*field);
+    void comboExit(QString TForm2::*field);
     bool detailRowsLoaded_ = true;
     bool payrollLoaded_ = true;
     bool clubTicked_ = false;   // the tick the club score's box last followed

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <tuple>
 
 namespace {
 namespace rowsOf = PersonDetailRows;
@@ -69,6 +70,21 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
         return combo(QString::fromLatin1(name), field).flags(bound::Editable).items(items).plus(open).pick(open)
             .caption(Captions::shown(QString::fromUtf8(caption))).in(QStringLiteral("personal"));
     };
+    // A payroll list: light yellow while focused, "+" (also Ctrl+"=") or its button opens the list.
+    const auto payrollList = [](const char *name, QString C::*field, QStringList C::*items, void (C::*open)(), const char *caption) {
+        return combo(QString::fromLatin1(name), field).flags(bound::Editable | bound::Highlight).items(items).plus(open).pick(open)
+            .caption(QString::fromUtf8(caption)).in(QStringLiteral("payrollBox"));
+    };
+    // The signature and the fingerprint, a page each.
+    payrollPictureTabs = new QTabWidget(this);
+    for (const auto &[picture, title, caption] : {std::tuple{&ImageEmza, "امضا", "امضا شخص"}, std::tuple{&ImageFinger, "اثر انگشت", "اثر انگشت شخص"}}) {
+        *picture = new QLabel(payrollPictureTabs);
+        (*picture)->setFixedSize(160, 160);
+        (*picture)->setFrameShape(QFrame::Box);
+        (*picture)->setToolTip(QString::fromUtf8(caption));
+        payrollPictureTabs->addTab(*picture, QString::fromUtf8(title));
+    }
+    connect(payrollPictureTabs, &QTabWidget::currentChanged, this, [this](int page) { controller.payrollPicture = page; });
     const auto F = QStringLiteral("fields"), R = QStringLiteral("grids"), P = QStringLiteral("personal"),
                X = QStringLiteral("pictures"), CB = QStringLiteral("clubBox"), PB = QStringLiteral("payrollBox");
     build({
@@ -163,12 +179,16 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
 
         panel("payrollTab", QStringLiteral("حقوق و دستمزد")).flags(bound::Plain).in("tabs"),
         panel(PB, QStringLiteral("اطلاعات حقوق و دستمزد")).in("payrollTab").at(0, 0).wide(1),
-        combo("Salary_Grade_Education_CMB", &C::Salary_Grade_Education_CMB).flags(bound::Editable | bound::Highlight)
-            .items(&C::degreeItems).caption(QStringLiteral("مقطع تحصيلي")).in(PB),
-        combo("Salary_degree_Education_CMB", &C::Salary_degree_Education_CMB).flags(bound::Editable | bound::Highlight)
-            .items(&C::fieldItems).caption(QStringLiteral("مدرک تحصيلي")).in(PB),
-        combo("bank", &C::bank).flags(bound::Editable | bound::Highlight).items(&C::bankItems).caption(QStringLiteral("نام بانک")).in(PB),
-        combo("SHOBE", &C::SHOBE).flags(bound::Editable | bound::Highlight).items(&C::shobeItems).caption(QStringLiteral("شعبه")).in(PB),
+        payrollList("Salary_Grade_Education_CMB", &C::Salary_Grade_Education_CMB, &C::degreeItems,
+                    &C::salary_grade_education_btnClick, "مقطع تحصيلي"),
+        plus("salary_grade_education_btn", &C::salary_grade_education_btnClick, "Salary_Grade_Education_CMB"),
+        payrollList("Salary_degree_Education_CMB", &C::Salary_degree_Education_CMB, &C::fieldItems,
+                    &C::salary_Degree_education_btnClick, "مدرک تحصيلي"),
+        plus("salary_Degree_education_btn", &C::salary_Degree_education_btnClick, "Salary_degree_Education_CMB"),
+        payrollList("bank", &C::bank, &C::bankItems, &C::insbankClick, "نام بانک"),
+        plus("insbank", &C::insbankClick, "bank"),
+        payrollList("SHOBE", &C::SHOBE, &C::shobeItems, &C::insshobeClick, "شعبه"),
+        plus("insshobe", &C::insshobeClick, "SHOBE"),
         combo("type_bime_CMB").items(PersonPayrollData::kBimeKinds).index(&C::type_bime_CMB).caption(QStringLiteral("نوع بیمه")).in(PB),
         edit("number_bime_edt", &C::number_bime_edt, 20).caption(QStringLiteral("شماره بیمه")).in(PB),
         combo("IsMarried_CMB").items(PersonPayrollData::kMarried).index(&C::IsMarried_CMB).caption(QStringLiteral("وضعيت تاهل")).in(PB),
@@ -181,6 +201,10 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
         check("chEndWork", QStringLiteral("تاریخ پایان کار"), &C::chEndWork).click(&C::pay_chClick).in(PB).at(-1, 1),
         edit("edt_end_work", &C::edt_end_work, 10).in(PB).at(-1, 1),
         edit("edt_number_children", &C::edt_number_children, 3).flags(bound::Digits).caption(QStringLiteral("تعداد فرزند")).in(PB),
+        panel("payrollPictures").flags(bound::Plain).in("payrollTab").at(0, 1),
+        button("payrollPictureChoose", QStringLiteral("انتخاب عکس"), &C::payrollPictureChoose).in("payrollPictures"),
+        button("payrollPictureRemove", QStringLiteral("حذف عکس"), &C::payrollPictureRemove).beside("payrollPictureChoose"),
+        widget("payrollPictureTabs", payrollPictureTabs).in("payrollPictures"),
 
         button("save_1", QStringLiteral("ذخيره  F2"), &C::save_1Click).bar(),
         button("BitBtn1", QStringLiteral("ذخيره / جديد  F3"), &C::BitBtn1Click).bar(),
@@ -193,11 +217,15 @@ TForm2Form::TForm2Form(TForm2 &c, QWidget *parent) : TBoundForm(c, parent)
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
     // The pickers' "+" beside their boxes stay small.
-    for (const char *name : {"BitBtn5", "btnseri", "BitBtn2", "ostan_btn", "SpeedButton_shoghl", "BitBtn3"})
+    for (const char *name : {"BitBtn5", "btnseri", "BitBtn2", "ostan_btn", "SpeedButton_shoghl", "BitBtn3", "insbank", "insshobe",
+                             "salary_grade_education_btn", "salary_Degree_education_btn"})
         named(QString::fromLatin1(name))->setFixedWidth(2 * fontMetrics().height());
     // "+" in the lists' own boxes.
     for (const auto &[name, open] : {std::pair{"Combo_shahr", &C::pickCity}, std::pair{"Combo_shahr1", &C::pickProvince},
-                                     std::pair{"Combo_Shoghl", &C::pickJob}})
+                                     std::pair{"Combo_Shoghl", &C::pickJob}, std::pair{"bank", &C::insbankClick},
+                                     std::pair{"SHOBE", &C::insshobeClick},
+                                     std::pair{"Salary_Grade_Education_CMB", &C::salary_grade_education_btnClick},
+                                     std::pair{"Salary_degree_Education_CMB", &C::salary_Degree_education_btnClick}})
         bindWidgetKey(static_cast<QComboBox *>(named(QString::fromLatin1(name)))->lineEdit(), Qt::Key_Plus, step(open));
     // The tab bar tells first: a box on the page going away loses the focus (and runs its exit)
     // only after the page the person chose is the controller's.
@@ -271,13 +299,19 @@ void TForm2Form::showState()
             w->setFocus();
         controller.focused.clear();
     }
-    if (picture_ != controller.path) {
-        picture_ = controller.path;
-        if (!picture_.isEmpty() && QFileInfo::exists(picture_))
-            Image1->setPixmap(QPixmap(picture_).scaled(Image1->size(), Qt::KeepAspectRatio));
+    for (const auto &[label, shownPath, path] : {std::tuple{Image1, &picture_, &controller.path},
+                                                 std::tuple{ImageEmza, &emza_, &controller.path_emza},
+                                                 std::tuple{ImageFinger, &finger_, &controller.path_finger}}) {
+        if (*shownPath == *path)
+            continue;
+        *shownPath = *path;
+        if (!path->isEmpty() && QFileInfo::exists(*path))
+            label->setPixmap(QPixmap(*path).scaled(label->size(), Qt::KeepAspectRatio));
         else
-            Image1->clear();
+            label->clear();
     }
+    if (payrollPictureTabs->currentIndex() != controller.payrollPicture)
+        payrollPictureTabs->setCurrentIndex(controller.payrollPicture);
 }
 
 bool TForm2Form::eventFilter(QObject *watched, QEvent *event)
@@ -302,7 +336,10 @@ bool TForm2Form::eventFilter(QObject *watched, QEvent *event)
         box->setStyleSheet(QString());
         for (const auto &[name, leave] : {std::pair{"Combo_shahr", &TForm2::Combo_shahrExit},
                                           std::pair{"Combo_shahr1", &TForm2::Combo_shahr1Exit},
-                                          std::pair{"Combo_Shoghl", &TForm2::Combo_ShoghlExit}})
+                                          std::pair{"Combo_Shoghl", &TForm2::Combo_ShoghlExit},
+                                          std::pair{"bank", &TForm2::bankExit}, std::pair{"SHOBE", &TForm2::SHOBEExit},
+                                          std::pair{"Salary_Grade_Education_CMB", &TForm2::Salary_Grade_Education_CMBExit},
+                                          std::pair{"Salary_degree_Education_CMB", &TForm2::Salary_degree_Education_CMBExit}})
             if (watched == static_cast<QComboBox *>(named(QString::fromLatin1(name)))->lineEdit()) {
                 // Left while a step moved the focus (F5 to the first page): the list's exit runs after it.
                 if (busy())

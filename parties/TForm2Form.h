@@ -16,6 +16,9 @@ public:
 
     QTabWidget *tabs = nullptr;
     QLabel *Image1 = nullptr;
+    // The payroll tab's signature and fingerprint pages.
+    QTabWidget *payrollPictureTabs = nullptr;
+    QLabel *ImageEmza = nullptr, *ImageFinger = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
     DetailGrid *Tel_DBG = nullptr, *Saier_DBG = nullptr, *Relation_DBG = nullptr, *MaxCredit_dbg = nullptr;
     DetailGrid *tafsili_DBG = nullptr, *dbg_mandeh_arzi = nullptr;
@@ -26,5 +29,5 @@ protected:
 private:
     void showState();
     int gridsRead_ = -1;
-    QString picture_;
+    QString picture_, emza_, finger_;
 };

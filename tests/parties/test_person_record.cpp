@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFocusEvent>
 #include <QLabel>
 #include <tuple>
 #include <QLineEdit>
@@ -67,6 +68,12 @@ protected:
             requests.append(r);
             return row;
         });
+    }
+    // The focus leaving a list's box, as the window sees it.
+    void leaveList(QComboBox *combo)
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(combo->lineEdit(), &out);
     }
     void leave(QLineEdit *edit)
     {
@@ -174,6 +181,105 @@ TEST_F(PersonRecordTest, CityProvinceAndJobFromTheirClassificationLists)
     EXPECT_EQ(person->entry().city, "تبریز");
     f.resize(1100, 700);
     f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form_lists.png"));
+}
+
+TEST_F(PersonRecordTest, PayrollListsPickAndAddTheirClassifications)
+{
+    TForm2Form &f = *form;
+    TForm2 &c = *person;
+    button("pay_ch")->click();
+    ASSERT_TRUE(f.tabs->isTabVisible(2));
+    struct Case {
+        const char *combo, *button;
+        int list;
+        const char *kind, *chosen, *typed, *question;
+    };
+    for (const auto &[kind, name] : {std::pair{"b", "ملی"}, std::pair{"o", "مرکزی"}, std::pair{"ء", "کارشناسی"}, std::pair{"،", "حسابداری"}})
+        ASSERT_TRUE(add(ListEntry{.va = kind, .sharh = name}));
+    const Case cases[] = {
+        {"bank", "insbank", 4, "b", "ملی", "ملت", " اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "},
+        {"SHOBE", "insshobe", 5, "o", "مرکزی", "بازار", " اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "},
+        {"Salary_Grade_Education_CMB", "salary_grade_education_btn", 33, "ء", "کارشناسی", "دکتری",
+         " اين مقطع تحصیلی وجود ندارد آيا اضافه شود؟ "},
+        {"Salary_degree_Education_CMB", "salary_Degree_education_btn", 34, "،", "حسابداری", "ریاضی",
+         " اين مدرک تحصیلی وجود ندارد آيا اضافه شود؟ "},
+    };
+    const auto stored = [](const char *kind, const char *text) {
+        return rows(QStringLiteral("SELECT count(*) FROM tabaghehbandi WHERE va = '%1' AND sharh = '%2'")
+                        .arg(QString::fromUtf8(kind), QString::fromUtf8(text)));
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.combo);
+        QComboBox *combo = list(k.combo);
+        // "+" opens the classification picker on the list's number; the list is read again.
+        requests.clear();
+        answerPicks(PickKind::Classification, {.code = "1", .name = QString::fromUtf8(k.chosen)});
+        f.tabs->setCurrentIndex(2);
+        combo->lineEdit()->setFocus();
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Plus);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].options.value("tab").toInt(), k.list);
+        EXPECT_EQ(combo->currentText(), QString::fromUtf8(k.chosen));
+        EXPECT_NE(combo->findText(QString::fromUtf8(k.chosen)), -1);
+        // Cancelled from the button: the text stays.
+        answerPicks(PickKind::Classification, {});
+        button(k.button)->click();
+        EXPECT_EQ(requests.size(), 2);
+        EXPECT_EQ(combo->currentText(), QString::fromUtf8(k.chosen));
+
+        // A text the kind lacks: "no" keeps it as typed and adds nothing; "بله" adds it.
+        for (const int answer : {2, 1}) {
+            combo->setEditText(QString::fromUtf8(k.typed));
+            MessageAnswers answers({answer});
+            leaveList(combo);
+            EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(k.question)});
+            EXPECT_EQ(combo->currentText(), QString::fromUtf8(k.typed));
+            EXPECT_EQ(stored(k.kind, k.typed), answer == 1 ? 1 : 0);
+        }
+        EXPECT_NE(combo->findText(QString::fromUtf8(k.typed)), -1);
+        // A text the list holds asks nothing.
+        MessageAnswers none;
+        leaveList(combo);
+        EXPECT_TRUE(none.texts().isEmpty());
+    }
+    EXPECT_EQ(c.entry().pay.bank, "ملت");
+    EXPECT_EQ(c.entry().pay.degree, "دکتری");
+}
+
+TEST_F(PersonRecordTest, PayrollSignatureAndFingerprintEachOnTheirPage)
+{
+    TForm2Form &f = *form;
+    TForm2 &c = *person;
+    button("pay_ch")->click();
+    f.tabs->setCurrentIndex(2);
+    QPixmap pixmap(30, 30);
+    pixmap.fill(Qt::darkGreen);
+    const QString picture = QStringLiteral(KD_ARTIFACTS "/person_payroll_picture.png");
+    ASSERT_TRUE(pixmap.save(picture));
+    QString chosen = picture;
+    setModalHook([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(chosen);
+        return chosen.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    });
+    // The signature page first; then the fingerprint's.
+    button("payrollPictureChoose")->click();
+    EXPECT_EQ(c.path_emza, picture);
+    EXPECT_TRUE(c.path_finger.isEmpty());
+    EXPECT_FALSE(f.ImageEmza->pixmap().isNull());
+    f.payrollPictureTabs->setCurrentIndex(1);
+    button("payrollPictureChoose")->click();
+    EXPECT_EQ(c.path_finger, picture);
+    EXPECT_FALSE(f.ImageFinger->pixmap().isNull());
+    // Removal takes the current page's picture only.
+    button("payrollPictureRemove")->click();
+    EXPECT_TRUE(c.path_finger.isEmpty());
+    EXPECT_TRUE(f.ImageFinger->pixmap().isNull());
+    EXPECT_EQ(c.path_emza, picture);
+    EXPECT_EQ(c.entry().pay.underwrite, picture);
+    EXPECT_TRUE(c.entry().pay.thumbprint.isEmpty());
+    clearModalHook();
+    f.resize(1100, 700);
+    f.grab().save(QStringLiteral(KD_ARTIFACTS "/person_form_payroll.png"));
 }
 
 TEST_F(PersonRecordTest, CreditAndOpeningRowsResolveTheDetailTwoNumber)
