@@ -85,6 +85,8 @@ public:
     void VisitorCode_EDT_PanelChange();
     void Percent_EDTChange();
     void BitBtn7Click();
+    // A click on the percentage box outside its controls: the same as "محاسبه".
+    void GroupBox2Click() { BitBtn7Click(); }
 
     bool shown(const QString &name) const;
     bool enabled(const QString &name) const;

@@ -1,4 +1,5 @@
 #include "parties/TDaryaftRep_FRMForm.h"
+#include "core/ui/ClickFilter.h"
 #include "core/Fmain.h"
 #include "core/ui/ListGrid.h"
 
@@ -143,6 +144,11 @@ TDaryaftRep_FRMForm::TDaryaftRep_FRMForm(TDaryaftRep_FRM &c, QWidget *parent) : 
     bindKey(Qt::Key_F2, [this] {
         if (controller.panelShown && controller.enabled(QStringLiteral("BitBtn2")))
             act(&C::BitBtn2Click);
+    });
+    // A click on the percentage box outside its controls applies the percentage too.
+    new ClickFilter(named(QStringLiteral("GroupBox2")), [this] {
+        if (!busy())
+            act(&C::GroupBox2Click);
     });
     afterRefresh_ << [this] { showPages(); };
     onShow_ = [this] { controller.FormShow(); };

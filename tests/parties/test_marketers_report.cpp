@@ -316,6 +316,13 @@ TEST_F(MarketersReportTest, TheSalesPageAsSeen)
     view.PageControl1->setCurrentIndex(mk::Cheques);
     EXPECT_EQ(r.page, int(mk::Cheques));
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/marketers_report_cheques.png"));
+    // A click on the percentage box beside its controls applies the percentage, as "محاسبه" does.
+    auto *percent = static_cast<QLineEdit *>(view.named(QStringLiteral("Percent_EDT")));
+    percent->setFocus();
+    QTest::keyClicks(percent, "3");
+    QWidget *box = view.named(QStringLiteral("GroupBox2"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(2, box->height() - 2));
+    EXPECT_GT(rows("SELECT count(*) FROM chek WHERE noa_sa = 'q' AND darsad = 3"), 0);
     QTest::keyClick(view.grids[mk::Cheques], Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
