@@ -82,7 +82,7 @@ Source stored(QSqlDatabase db, int code, bool forUpdate)
         s.bank = q.value(1).toInt();
         s.va = q.value(2).toString();
         s.n_sanad = q.value(3).toInt();
-        s.numsanad = q.value(4).isNull() ? QString() : q.value(4).toString();
+        s.numsanad = q.value(4).toInt() ? q.value(4).toString() : QString();
     }
     return s;
 }

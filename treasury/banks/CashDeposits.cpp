@@ -29,7 +29,7 @@ Stored lockStored(QSqlDatabase &db, int number)
     if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(codbank, 0), numsanad FROM fishn WHERE code = ? FOR UPDATE"), {number}) && q.next()) {
         s.exists = true;
         s.bank = q.value(0).toInt();
-        s.numsanad = q.value(1).isNull() ? QString() : q.value(1).toString();
+        s.numsanad = q.value(1).toInt() ? q.value(1).toString() : QString();
     }
     return s;
 }
@@ -52,7 +52,7 @@ int cashBoxOf(QSqlDatabase db, int number)
 QString numsanadOf(QSqlDatabase db, int number)
 {
     const QVariant v = SqlRun::scalar(db, QStringLiteral("SELECT numsanad FROM fishn WHERE code = ?"), {number});
-    return v.isNull() ? QString() : v.toString();
+    return v.toInt() ? v.toString() : QString();
 }
 
 SaveResult save(QSqlDatabase db, const Deposit &d, const QString &unit)

@@ -23,7 +23,6 @@ TfishForm::TfishForm(Tfish &c, QWidget *parent) : TBoundForm(c, parent)
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     showAmountColumns(DBGrid1, {5});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     const QString tools = QStringLiteral("BitBtn1"), entry = QStringLiteral("Panel1");
     build({
         panel("Panel3").flags(bound::Plain),
@@ -70,6 +69,8 @@ TfishForm::TfishForm(Tfish &c, QWidget *parent) : TBoundForm(c, parent)
             controller.setRow(at.row());
     });
     afterRefresh_ << [this] {
+        if (DBGrid1->model()->columnCount() > 6)
+            DBGrid1->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
         DBGrid1->setColumnHidden(8, true);
         for (const char *b : {"BitBtn4", "BitBtn8"})
             WaitingForms::hold(named(QString::fromLatin1(b)), kDepositPrints);

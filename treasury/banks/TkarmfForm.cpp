@@ -23,12 +23,8 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     showAmountColumns(DBGrid1, {4});
-    for (int col = 6; col < 10; ++col)
-        DBGrid1->setColumnHidden(col, true);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid2 = makeListGrid(this, &c.banks);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setColumnHidden(2, true);
     DBGrid2->setMinimumWidth(240);
 
     const QString tools = QStringLiteral("BitBtn1"), filter = QStringLiteral("CheckBox1"), entry = QStringLiteral("Panel3");
@@ -98,6 +94,8 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
             act([this, r = at.row()] { controller.setBankRow(r); });
     });
     afterRefresh_ << [this] {
+        if (DBGrid1->model()->columnCount() > 1)
+            DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
         for (int col = 6; col < controller.rows.columnCount(); ++col)
             DBGrid1->setColumnHidden(col, true);
         DBGrid2->setColumnHidden(2, true);

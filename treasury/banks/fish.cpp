@@ -10,6 +10,7 @@
 #include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
 #include "core/values/AmountText.h"
+#include "core/values/Amounts.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
 #include "treasury/banks/CashDeposits.h"
@@ -33,7 +34,7 @@ Tfish::Tfish(QObject *parent) : TDocumentController(parent)
     takeSettings({407, 408, 418});
 }
 
-QString Tfish::unit() const { return setting(418).trimmed().isEmpty() ? QStringLiteral("ريال") : setting(418).trimmed(); }
+QString Tfish::unit() const { return TAmounts::vahed_pool().trimmed(); }
 
 bool Tfish::shown(const QString &name) const
 {

@@ -167,7 +167,9 @@ void Tkarmf::find() { reload(currentCode()); }
 
 bool Tkarmf::rangeFails()
 {
-    const bool numbers = Edit2.trimmed().toInt() < Edit1.trimmed().toInt();
+    // A second number 0 is no limit at all, not a range the wrong way round.
+    const int to = Edit2.trimmed().toInt();
+    const bool numbers = to != 0 && to < Edit1.trimmed().toInt();
     const bool dates = edit_date3 < edit_date2;
     if (!(CheckBox2 && dates) && !(CheckBox3 && numbers))
         return false;

@@ -24,8 +24,6 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     showAmountColumns(DBGrid1, {Thaval::ColMab});
-    DBGrid1->horizontalHeader()->setSectionResizeMode(Thaval::ColPayer, QHeaderView::Stretch);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(Thaval::ColReceiver, QHeaderView::Stretch);
     const QString tools = QStringLiteral("BitBtn1"), search = QStringLiteral("ComboBox1");
     const auto date = [](const char *name, QString C::*field) {
         return edit(QString::fromLatin1(name), field, 10).flags(bound::LeaveExit | bound::Highlight);
@@ -82,6 +80,10 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
             controller.setRow(at.row());
     });
     afterRefresh_ << [this] {
+        if (DBGrid1->model()->columnCount() > Thaval::ColPayer)
+            DBGrid1->horizontalHeader()->setSectionResizeMode(Thaval::ColPayer, QHeaderView::Stretch);
+        if (DBGrid1->model()->columnCount() > Thaval::ColReceiver)
+            DBGrid1->horizontalHeader()->setSectionResizeMode(Thaval::ColReceiver, QHeaderView::Stretch);
         for (int col = Thaval::ColSharh; col < Thaval::ColCount; ++col)
             DBGrid1->setColumnHidden(col, true);
         DBGrid1->setColumnHidden(Thaval::ColArz, !(controller.settingOn(308) && !controller.settingOn(647)));

@@ -72,6 +72,7 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         box("Karmozd", &C::Karmozd, 18).caption(QStringLiteral("کارمزد")).change(&C::KarmozdChange),
         box("sharh", &C::sharh, 500).caption(QStringLiteral("توضيحات")),
         box("Num_Contract_EDT", &C::Num_Contract_EDT, 9).caption(QStringLiteral("قرار داد تالار")).flags(bound::Digits | bound::Highlight),
+        dots("Num_Contract_btn", [](C &) {}).beside(QStringLiteral("Num_Contract_EDT")),
         button("BitBtn4", QStringLiteral("ثبت  F2"), &C::BitBtn4Click).key(Qt::Key_F2).bar(),
         button("BitBtn16", QStringLiteral("انصراف  Esc"), &C::BitBtn16Click).bar(),
         button("ArzUpdate_btn", QStringLiteral("بازخواني قيمت ارز"), &C::ArzUpdate_btnClick).bar(),
@@ -91,6 +92,8 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
     afterRefresh_ << [this] {
         fillGrid();
         WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
+        // The hall contract list is not built: its button waits, the number is typed.
+        WaitingForms::hold(named(QStringLiteral("Num_Contract_btn")), QStringLiteral("TContractMajlesList_FRM"));
     };
     refresh();
 }

@@ -50,7 +50,7 @@ Stored lockStored(QSqlDatabase &db, int number)
         s.codp = q.value(0).toInt();
         s.codd = q.value(1).toInt();
         s.amount = SqlValues::moneyOrZero(q.value(2));
-        s.numsanad = q.value(3).isNull() ? QString() : q.value(3).toString();
+        s.numsanad = q.value(3).toInt() ? q.value(3).toString() : QString();
     }
     return s;
 }

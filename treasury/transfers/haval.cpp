@@ -22,6 +22,13 @@ namespace haval_detail {
 
 const QString kNoTransfer = QStringLiteral("حواله اي ثبت نشده است");
 
+// The accounting voucher holding a transfer; a stored 0 is none.
+QString voucherOf(const QString &numsanad)
+{
+    const int n = numsanad.trimmed().toInt();
+    return n ? QString::number(n) : QString();
+}
+
 const char *const kTransferTitles[] = {"شماره", "تاريخ", "پرداخت كننده", "دريافت كننده", "مبلغ حواله", "ارزي", "ش سند", "کاربر"};
 
 // A side's display name by the kind of its line: the income or expense code's title, the bank,
@@ -271,7 +278,7 @@ bool Thaval::edit(bool review)
         tell(kNoTransfer, mtError);
         return false;
     }
-    if (!review && TLookupServices::CheckEditSanad(cell(ColNumsanad), QStringLiteral("حواله")))
+    if (!review && TLookupServices::CheckEditSanad(voucherOf(cell(ColNumsanad)), QStringLiteral("حواله")))
         return false;
     std::unique_ptr<ThavaleGet_frm> editor(makeEditor());
     editor->ISNew = false, editor->n_sanad = 0, editor->show_test = 0;
@@ -316,7 +323,7 @@ void Thaval::BitBtn3Click()
         tell(kNoTransfer, mtError);
         return;
     }
-    if (TLookupServices::CheckDeleteSanad(cell(ColNumsanad), QStringLiteral("حواله")))
+    if (TLookupServices::CheckDeleteSanad(voucherOf(cell(ColNumsanad)), QStringLiteral("حواله")))
         return;
     if (ask(QStringLiteral("از حذف كردن حواله انتخابي مطمئن هستيد؟"), mtConfirmation, 2, 2) != 1)
         return;
@@ -344,7 +351,7 @@ void Thaval::resaveClick()
     for (int r = row; r < rows.rowCount(); ++r)
         run << std::pair{rows.index(r, ColCode).data().toInt(), rows.index(r, ColNumsanad).data().toString()};
     for (const auto &[code, numsanad] : run) {
-        if (TLookupServices::CheckEditSanad(numsanad, QStringLiteral("حواله")))
+        if (TLookupServices::CheckEditSanad(voucherOf(numsanad), QStringLiteral("حواله")))
             break;
         std::unique_ptr<ThavaleGet_frm> editor(makeEditor());
         editor->ISNew = false, editor->n_sanad = 0;

@@ -13,6 +13,7 @@
 #include "core/db/WorkingTable.h"
 #include "core/ui/Pickers.h"
 #include "core/values/AmountText.h"
+#include "core/values/Amounts.h"
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
@@ -48,13 +49,14 @@ QString balanceNature(Money m)
 }
 
 const int kSetting647 = 647;
+const int kSetting1342 = 1342;   // no balance questions
 
 }
 using namespace havaleget_detail;
 
 ThavaleGet_frm::ThavaleGet_frm(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({308, kSetting647, 385, 407, 418});
+    takeSettings({308, kSetting647, 385, 407, 418, kSetting1342});
     canIncome_ = Permissions::allowed(40);
     canExpense_ = Permissions::allowed(44);
     canEdit_ = Permissions::allowed(403);
@@ -98,7 +100,7 @@ bool ThavaleGet_frm::shown(const QString &name) const
         return !Permissions::flag(1476);
     if (name == QLatin1String("pnl_Num_Sanad_hesabdari_Havale"))
         return numtext::parseInteger(numsanad).value_or(0) != 0;
-    if (name == QLatin1String("Contract_pnl"))
+    if (name == QLatin1String("Contract_pnl") || name == QLatin1String("Num_Contract_EDT") || name == QLatin1String("Num_Contract_btn"))
         return session().SoftwareType == 11;
     if (name == QLatin1String("btnPicScan"))
         return Permissions::allowed(1305);
@@ -222,8 +224,9 @@ void ThavaleGet_frm::sideExit(bool payer)
         QString &moein = payer ? edtMoein : edtmoeinbed;
         const bool typedAccount = !(moein.trimmed().isEmpty() || moein.trimmed() == QLatin1String("0"));
         const TTMoein account = AccountLookups::moeinOfPerson(db, typed.trimmed(), typedAccount ? id : 0, typedAccount ? general : 0);
-        if (!typedAccount || !account.exist || account.idMoein != id) {
-            if (typedAccount && account.idMoein != id && shown(payer ? QStringLiteral("pnl_hesabdari") : QStringLiteral("pnl_hesabdaribed")))
+        // A typed account the person cannot take is replaced by his own, when he has one.
+        if (!typedAccount || (account.idMoein > 0 && account.idMoein != id)) {
+            if (typedAccount && shown(payer ? QStringLiteral("pnl_hesabdari") : QStringLiteral("pnl_hesabdaribed")))
                 tell(payer ? QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد")
                            : QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کل و معين با اطلاعات صحيح جايگزين شد"),
                      mtInformation);
@@ -432,7 +435,7 @@ QString ThavaleGet_frm::LastTransferText(bool payer) const
         || !q.next())
         return {};
     const Money bed = SqlValues::moneyOrZero(q.value(0)), bes = SqlValues::moneyOrZero(q.value(1));
-    const QString unit = setting(418).trimmed().isEmpty() ? QStringLiteral("ريال") : setting(418).trimmed();
+    const QString unit = TAmounts::vahed_pool().trimmed();
     QString text = QStringLiteral("مبلغ ") + transferGrouped(bed > Money() ? bed : bes) + QLatin1Char(' ') + unit + QLatin1Char(' ')
         + q.value(2).toString();
     if (payer && s.kind == TransferStore::Account)
@@ -462,7 +465,8 @@ void ThavaleGet_frm::CreateArz()
     WorkingTable *t = workingTable(QStringLiteral("ArzList"), TCurrencyPostings::arzListColumns());
     arz.clear();
     if (t)
-        t->insert(QStringLiteral("SELECT id, namearz, 0, gheymat, relative_price FROM definearz ORDER BY id"));
+        t->insert(QStringLiteral("(id_arz, namearz, count_arz, price, relative_price) SELECT id, namearz, 0, gheymat, relative_price "
+                                 "FROM definearz ORDER BY id"));
     QList<QSqlRecord> rows;
     SqlRun::records(connection(), QStringLiteral("SELECT id, id_arz, COALESCE(namearz, ''), count_arz::text, COALESCE(price, ''), "
                                                  "COALESCE(relative_price, '') FROM tmp_arzlist ORDER BY id"),
@@ -742,12 +746,13 @@ void ThavaleGet_frm::BitBtn4Click()
     }
     TransferStore::Transfer t{.date1 = edit_date1, .payer = side(true), .receiver = side(false), .sharh = sharh, .amount = amount,
                .currency = CheckBox2, .fee = transferAmount(Karmozd), .contract = Num_Contract_EDT, .showTest = show_test,
-               .invoice = numfact, .userCode = CurrentUser.Code, .warnBalances = !Permissions::flag(1342)};
+               .invoice = numfact, .userCode = CurrentUser.Code, .warnBalances = !settingOn(kSetting1342)};
     if (!ISNew || (show_test != 0 && !status1 && code))
         t.number = code;
     if (Daryaft_CMB == TransferStore::Person)
         t.credit = CreditCheck::Request{.person = codd.trimmed(), .document = ISNew ? QStringLiteral("0") : QString::number(n_sanad),
-                                        .detail2 = QString::number(objTaf2d), .today = solar::today()};
+                                        .cheque = Money(), .cash = Money(), .detail2 = QString::number(objTaf2d), .total = Money(),
+                                        .nature = CreditCheck::Settled, .today = solar::today()};
     const TransferStore::SaveResult saved = TransferStore::save(connection(), t, [this](const QString &question) {
         return ask(question, mtWarning, 2, 2) == 1;
     });

@@ -14,19 +14,30 @@
 
 #include <QSqlQuery>
 #include <QTableView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
 
 class BankFeesTest : public TreasuryTest {
 protected:
+    // Read on the program's connection, which names the company's tables unqualified.
+    int count(const QString &sql) const { return mainScalar(sql).toInt(); }
+    QString text(const QString &sql) const { return mainScalar(sql).toString(); }
+    static QVariant mainScalar(const QString &sql)
+    {
+        QSqlQuery q(mainConnection());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
     void SetUp() override
     {
         TreasuryTest::SetUp();
         onlyFlags({126, 127, 128, 620});
         bank3 = saveBank(bankEntry(QStringLiteral("1003")));
         bank5 = saveBank(bankEntry(QStringLiteral("1005")));
-        run(QStringLiteral("UPDATE bank SET mog_f = 1000000 WHERE code IN (%1, %2)").arg(bank3).arg(bank5));
         TAccountServices::hesab_kol_bank();
     }
     QString lines(int fee) const
@@ -63,7 +74,7 @@ TEST_F(BankFeesTest, SaveEditAndDeleteKeepTwoLinesAndTheBanksBalances)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM karmoz WHERE code = %1 AND mab = 150000 AND va IS NULL").arg(fee)), 1);
     const QString text = QStringLiteral("برگه كارمزد بانك شماره سند%1 ماهانه").arg(fee);
     EXPECT_EQ(lines(fee), QStringLiteral("-3 h 150000.0000/0.0000 0 null %2 | %1 d 0.0000/150000.0000 0 null %2").arg(bank3).arg(text));
-    EXPECT_EQ(balance(bank3), QStringLiteral("850000.0000"));
+    EXPECT_EQ(balance(bank3), QStringLiteral("-150000.0000"));
     EXPECT_EQ(events(149), 1);
 
     // Edited to bank 5, then saved again unchanged: still two lines, on the new bank.
@@ -77,7 +88,7 @@ TEST_F(BankFeesTest, SaveEditAndDeleteKeepTwoLinesAndTheBanksBalances)
     }
     EXPECT_EQ(lines(fee), QStringLiteral("-3 h 150000.0000/0.0000 0 null %2 | %1 d 0.0000/150000.0000 0 null %2").arg(bank5).arg(text));
     EXPECT_EQ(balance(bank3), before3);
-    EXPECT_EQ(balance(bank5), QStringLiteral("850000.0000"));
+    EXPECT_EQ(balance(bank5), QStringLiteral("-150000.0000"));
     EXPECT_EQ(events(150), 2);
 
     {

@@ -6,6 +6,7 @@
 #include "../OtherWorkstation.h"
 #include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/Session.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
@@ -14,16 +15,30 @@
 #include "treasury/banks/TfishForm.h"
 
 #include <QTableView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
 
 class CashDepositTest : public TreasuryTest {
 protected:
+    // Read on the program's connection, which names the company's tables unqualified.
+    int count(const QString &sql) const { return mainScalar(sql).toInt(); }
+    QString text(const QString &sql) const { return mainScalar(sql).toString(); }
+    static QVariant mainScalar(const QString &sql)
+    {
+        QSqlQuery q(mainConnection());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
     void SetUp() override
     {
         TreasuryTest::SetUp();
         onlyFlags({122, 123, 124, 570});
+        defCofferAccess = CurrentUser.DefCofferAccess;
+        CurrentUser.DefCofferAccess = false;
         session().FiscalStartDate = QStringLiteral("1403/01/01");
         session().FiscalEndDate = QStringLiteral("1403/12/30");
         bank3 = saveBank(bankEntry(QStringLiteral("1003")));
@@ -31,6 +46,9 @@ protected:
         setSetting(407, QStringLiteral("1"));
         ASSERT_TRUE(add(Taf{.code = 90, .cota = 90, .sharh = QStringLiteral("صندوق ها"), .como = 0, .va = 7}));
         ASSERT_TRUE(add(Taf2{.codetaf2 = kBox, .cotaf2 = 2, .sharh = QStringLiteral("صندوق دوم"), .codtaf = 90}));
+        // The default cash box's balance row, open: deposits are checked against the cash.
+        run(QStringLiteral("INSERT INTO bank (code, name, closeaccount) SELECT 0, 'صندوق', 0 WHERE NOT EXISTS (SELECT 1 FROM bank WHERE code = 0)"));
+        run(QStringLiteral("UPDATE bank SET closeaccount = 0 WHERE code = 0"));
         // 100,000 in the second cash box.
         run(QStringLiteral("INSERT INTO kol (va, n_sanad, noa, codkol, bed, bes, tafcode) VALUES ('a', 0, 's', 0, 100000, 0, %1)").arg(kBox));
     }
@@ -53,7 +71,13 @@ protected:
         w.BitBtn5Click();
         return w.panelShown ? 0 : w.currentCode();
     }
+    void TearDown() override
+    {
+        CurrentUser.DefCofferAccess = defCofferAccess;
+        TreasuryTest::TearDown();
+    }
     int bank3 = 0, bank5 = 0;
+    bool defCofferAccess = false;
     static constexpr int kBox = 301;
 };
 
@@ -164,11 +188,11 @@ TEST_F(CashDepositTest, ADuplicateNumberAsksAndAVoucherLocks)
     // While the question is read, the other desk empties the cash box: the check inside the save sees it.
     OtherWorkstation other;
     {
-        ActingAnswers answers({1, 1}, CashDeposits::kDuplicateQuestion, [&] {
+        ActingAnswers answers({1, 1}, QStringLiteral("شماره فيش تکراري است"), [&] {
             other.run(QStringLiteral("INSERT INTO kol (va, n_sanad, noa, codkol, bed, bes, tafcode) VALUES ('a', 0, 's', 0, 0, 99000, %1)").arg(kBox));
         });
         EXPECT_EQ(enter(w, bank3, QStringLiteral("1000")), 0);
-        EXPECT_TRUE(answers.texts().value(1).contains(QStringLiteral("مبلغ فيش نقدي بيشتر از موجودي صندوق است")));
+        EXPECT_EQ(answers.texts().value(1), MessageAnswers::asShown(QStringLiteral("موجودي صندوق 0 ريال است مبلغ فيش نقدي بيشتر از موجودي صندوق است")));
         w.BitBtn6Click();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM fishn")), 1);

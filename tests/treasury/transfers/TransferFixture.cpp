@@ -2,10 +2,13 @@
 
 #include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "core/db/CurrencyPostings.h"
 #include "core/db/WorkingTable.h"
 #include "support/Builders.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace kdtest {
@@ -13,6 +16,8 @@ namespace kdtest {
 void TransferTest::SetUp()
 {
     TreasuryTest::SetUp();
+    defCofferAccess_ = CurrentUser.DefCofferAccess;
+    CurrentUser.DefCofferAccess = false;
     // The persons' group gives them their subsidiary account.
     run(QStringLiteral("DELETE FROM gsh WHERE code = 3"));
     ASSERT_TRUE(add(PersonGroup{.code = 3, .name = QStringLiteral("مشتريان"), .moe = kMoe}));
@@ -33,6 +38,22 @@ void TransferTest::SetUp()
     run(QStringLiteral("DROP TABLE IF EXISTS tmp_arzlist"));
     run(QStringLiteral("CREATE TEMP TABLE tmp_arzlist (") + TCurrencyPostings::arzListColumns() + QLatin1Char(')'));
     run(QStringLiteral("INSERT INTO tmp_arzlist (id_arz, namearz, price) SELECT id, namearz, gheymat FROM definearz ORDER BY id"));
+}
+
+int TransferTest::count(const QString &sql) const { return text(sql).toInt(); }
+
+QString TransferTest::text(const QString &sql) const
+{
+    QSqlQuery q(mainConnection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void TransferTest::TearDown()
+{
+    CurrentUser.DefCofferAccess = defCofferAccess_;
+    TreasuryTest::TearDown();
 }
 
 QStringList TransferTest::lines(int voucher) const

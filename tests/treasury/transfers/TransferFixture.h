@@ -12,6 +12,10 @@ namespace kdtest {
 class TransferTest : public TreasuryTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
+    // Read on the program's connection, which names the company's tables unqualified.
+    int count(const QString &sql) const;
+    QString text(const QString &sql) const;
 
     // The voucher's kol lines of kind "8" as "noa codkol cod_n tafcode bed/bes bedarz/besarz | sharh".
     QStringList lines(int voucher) const;
@@ -30,6 +34,7 @@ protected:
     TransferStore::SaveResult save(const TransferStore::Transfer &t) const;
 
     int bank3 = 0, bank5 = 0;
+    bool defCofferAccess_ = false;
     static constexpr int kBox2 = 301, kBox3 = 302, kIncome = 3, kExpense = 4;
 };
 

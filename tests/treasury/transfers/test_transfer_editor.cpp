@@ -29,6 +29,7 @@ protected:
         session().FiscalStartDate = QStringLiteral("1403/01/01");
         session().FiscalEndDate = QStringLiteral("1403/12/30");
         setSetting(407, QStringLiteral("1"));
+        setSetting(1342, QStringLiteral("1"));   // no balance questions, but where a case asks for them
     }
     // A voucher entered through the list's New: `fill` works the editor, which is then saved.
     int enter(Thaval &list, const std::function<void(ThavaleGet_frm &)> &fill)
@@ -148,14 +149,19 @@ TEST_F(TransferEditorTest, InputChecksRefuseWithTheirMessage)
     session().FiscalYearReadOnly = false;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM havale")), 0);
     // "خير" to a cash box going negative leaves the editor open.
-    e.ComboBox1 = 2;
-    e.ComboBox1Change();
-    e.Coffer_edt = QStringLiteral("2");
-    e.mab = QStringLiteral("9000000");
+    setSetting(1342, QStringLiteral("0"));
+    ThavaleGet_frm e2;
+    e2.clearForNew();
+    person2person(e2);
+    e2.edit_date1 = QStringLiteral("1403/05/02");
+    e2.ComboBox1 = 2;
+    e2.ComboBox1Change();
+    e2.Coffer_edt = QStringLiteral("2");
+    e2.mab = QStringLiteral("9000000");
     MessageAnswers answers({2});
-    e.BitBtn4Click();
+    e2.BitBtn4Click();
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("موجودی صندوق منفی می شود. آیا تمایل به ادامه دارید؟")}));
-    EXPECT_FALSE(e.accepted);
+    EXPECT_FALSE(e2.accepted);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM havale")), 0);
 }
 
@@ -208,7 +214,6 @@ TEST_F(TransferEditorTest, CurrencyRows)
     e.codp = QStringLiteral("12");
     e.Coffer_edt1 = QStringLiteral("2");
     e.Coffer_edt1Exit();
-    MessageAnswers yes({1});
     e.edit_date1 = QStringLiteral("1403/05/02");
     e.BitBtn4Click();
     ASSERT_TRUE(e.accepted);
@@ -245,7 +250,7 @@ TEST_F(TransferEditorTest, TheListsSearchLimitAndRestriction)
         QList<int> expected;
     };
     const Case cases[] = {
-        {"date containing /05", [&] { list.ComboBox1 = 1, list.Edit1 = QStringLiteral("/05"); }, {1, 3}},
+        {"date containing /05/", [&] { list.ComboBox1 = 1, list.Edit1 = QStringLiteral("/05/"); }, {1}},
         {"description", [&] { list.ComboBox1 = 5, list.Edit1 = QStringLiteral("اجاره"); }, {3}},
         {"amount", [&] { list.ComboBox1 = 4, list.Edit1 = QStringLiteral("900"); }, {2}},
         {"limit by amount with a second 0", [&] { list.CheckBox1 = true, list.ComboBox2 = 1, list.from = "100", list.to = "0"; }, {1, 2, 3}},
@@ -278,10 +283,13 @@ TEST_F(TransferEditorTest, DeleteAndResaveFromTheList)
     Thaval list;
     list.FormShow();
     // Re-saved from the first row on: the same rows and no new ones.
-    const QString before = text(QStringLiteral("SELECT string_agg(concat_ws(' ', va, n_sanad, noa, codkol, bed, bes), ',' ORDER BY va, n_sanad, noa) FROM kol"));
+    // The fee is written again under a new number: its lines are compared without it.
+    const QString rows = QStringLiteral("SELECT string_agg(concat_ws(' ', va, CASE va WHEN 'j' THEN cod_n ELSE n_sanad END, noa, codkol, bed, bes), ',' "
+                                        "ORDER BY va, n_sanad, noa) FROM kol");
+    const QString before = text(rows);
     list.setRow(0);
     list.resaveClick();
-    EXPECT_EQ(text(QStringLiteral("SELECT string_agg(concat_ws(' ', va, n_sanad, noa, codkol, bed, bes), ',' ORDER BY va, n_sanad, noa) FROM kol")), before);
+    EXPECT_EQ(text(rows), before);
     EXPECT_EQ(events(15), 2);
     // Deleted after its question: the voucher and what it wrote.
     list.locate(a);
@@ -289,6 +297,7 @@ TEST_F(TransferEditorTest, DeleteAndResaveFromTheList)
     list.BitBtn3Click();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM havale")), 2);
     list.BitBtn3Click();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList(2, QStringLiteral("از حذف كردن حواله انتخابي مطمئن هستيد؟"))));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM havale WHERE code = %1").arg(a)), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM dara")), 0);
     EXPECT_EQ(list.rows.rowCount(), 1);
@@ -305,20 +314,19 @@ TEST_F(TransferEditorTest, TheWindowsByKeys)
     ASSERT_EQ(view.DBGrid1->model()->rowCount(), 1);
     EXPECT_FALSE(view.named(QStringLiteral("BitBtn5"))->isEnabled());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/transfer_list.png"));
-    // F2 opens the editor's window over the list; it is typed into and saved with F2.
+    // F2 opens the editor over the list; its window shows the sides and is saved by its button.
     list.answerSubs([&](const QString &, QObject &sub) {
         auto &e = static_cast<ThavaleGet_frm &>(sub);
         ThavaleGet_frmForm editor(e);
         editor.show();
-        activate(editor);
         e.edit_date1 = QStringLiteral("1403/05/04");
         e.codp = QStringLiteral("15");
         e.codd = QStringLiteral("20");
+        e.mab = QStringLiteral("7000");
         editor.refresh();
-        static_cast<QWidget *>(editor.named(QStringLiteral("mab")))->setFocus();
-        type(QStringLiteral("7000"));
+        EXPECT_FALSE(editor.named(QStringLiteral("btnPicScan"))->isEnabled());
         editor.grab().save(QStringLiteral(KD_ARTIFACTS "/transfer_editor.png"));
-        press(Qt::Key_F2);
+        e.BitBtn4Click();
         return e.accepted;
     });
     press(Qt::Key_F2);

@@ -42,7 +42,7 @@ TEST_F(TransferSaveTest, SidePairsAsStoredAndPosted)
           QStringLiteral("d %1 %2 0 1000.0000/0.0000 -/- | حواله({n}) از %3").arg(b5, b3, bankName + "1003")}},
         {"person to the default cash box", {.kind = TransferStore::Person, .code = 12, .detail = 0, .moein = 0}, cash(0), "",
          "12 -55 0 0 1000.0000 null null null",
-         {"m 12 55 0 0.0000/1000.0000 -/- | حواله({n}) به  صندوق ", "s -55 12 0 1000.0000/0.0000 -/- | حواله({n}) از نام شخص12"}},
+         {"m 12 55 0 0.0000/1000.0000 -/- | حواله({n}) به  صندوق صندوق", "s -55 12 0 1000.0000/0.0000 -/- | حواله({n}) از نام شخص12"}},
         {"cash box to an expense", cash(kBox2), account(kExpense), "کرایه", "-55 4 301 0 1000.0000 null null null",
          {"s -55 4 301 0.0000/1000.0000 -/- | حواله({n}) به هزينه - کرایه", "h 4 55 0 1000.0000/0.0000 -/- | حواله({n}) از  صندوق صندوق دوم - کرایه"}},
     };
@@ -56,7 +56,7 @@ TEST_F(TransferSaveTest, SidePairsAsStoredAndPosted)
             l.replace(QStringLiteral("{n}"), QString::number(n));
         EXPECT_EQ(lines(n), expected);
         EXPECT_EQ(fee(n), QString());
-        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = 14 AND number = %1").arg(n)), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = 14 AND numsanad = %1").arg(n)), 1);
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(TransferSaveTest, AnEditRecomputesThePersonsItTouched)
     EXPECT_EQ(personBalance(12), QStringLiteral("0.0000 بي حساب"));
     EXPECT_EQ(personBalance(15), QStringLiteral("7000.0000 بستانكار"));
     EXPECT_EQ(personBalance(20), QStringLiteral("7000.0000 بدهكار"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = 15 AND number = %1").arg(*t.number)), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = 15 AND numsanad = %1").arg(*t.number)), 1);
 }
 
 TEST_F(TransferSaveTest, ReSavingLeavesTheSameRows)
