@@ -204,9 +204,9 @@ bool removeTransferFee(Postings::Scope &work, int transfer, QString *error)
     return true;
 }
 
-bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error)
+bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error, bool fresh)
 {
-    if (!removeTransferFee(work, transfer, error))
+    if (!fresh && !removeTransferFee(work, transfer, error))
         return false;
     if (fee <= Money())
         return true;

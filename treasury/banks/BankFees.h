@@ -66,7 +66,8 @@ QString lineText(int code, const QString &sharh);
 
 // A transfer's fee (karmoz Va "8", N_sanad the transfer): the stored one and its lines removed,
 // then, for a fee above 0, a new row on the payer bank and its two lines. Inside `work`.
-bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error);
+// `fresh`: the transfer is new and has no fee stored yet.
+bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error, bool fresh = false);
 bool removeTransferFee(Postings::Scope &work, int transfer, QString *error);
 // The fee a transfer carries, 0 when none.
 Money transferFee(QSqlDatabase db, int transfer);

@@ -41,7 +41,15 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         dots("Coffer_btn", &C::Coffer_btnClick).beside(QStringLiteral("ComboBox1")),
         label("name_Par_lbl", &C::name_Par_lbl).in(par),
         box("eptaf2", &C::eptaf2, 10).caption(QStringLiteral("تفصیلی2")).flags(bound::Digits | bound::Highlight).exit(&C::eptaf2Exit).in(par),
-        label("lbMoeinName", &C::lbMoeinName).caption(QStringLiteral("معين")).in(par),
+        box("taf2dara_edt", &C::taf2dara_edt, 4).caption(QStringLiteral("تفصیلی2")).flags(bound::Digits | bound::Highlight | bound::KeepEnter)
+            .exit(&C::taf2dara_edtExit).in(par),
+        label("taf2daralbl_lbl", &C::taf2daralbl_lbl).beside(QStringLiteral("taf2dara_edt")),
+        box("edtKol", &C::edtKol, 9).caption(QStringLiteral("کل")).flags(bound::Digits | bound::Highlight).exit(&C::edtKolExit)
+            .plus(&C::BitBtn1Click).in(par),
+        box("edtMoein", &C::edtMoein, 9).caption(QStringLiteral("معين")).flags(bound::Digits | bound::Highlight).exit(&C::edtMoeinExit)
+            .plus(&C::BitBtn1Click).beside(QStringLiteral("edtKol")),
+        dots("BitBtn1", &C::BitBtn1Click).beside(QStringLiteral("edtKol")),
+        label("lbMoeinName", &C::lbMoeinName).in(par),
         label("man_pay_lbl", &C::man_pay_lbl).caption(QStringLiteral("مانده از قبل:")).in(par),
         label("mah_pay_lbl", &C::mah_pay_lbl).beside(QStringLiteral("man_pay_lbl")),
         label("man_pay_with_current_lbl", &C::man_pay_with_current_lbl).caption(QStringLiteral("مانده:")).in(par),
@@ -58,7 +66,15 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         dots("Coffer_btn1", &C::Coffer_btn1Click).beside(QStringLiteral("Daryaft_CMB")),
         label("name_Dar_lbl", &C::name_Dar_lbl).in(dar),
         box("edtaf2", &C::edtaf2, 10).caption(QStringLiteral("تفصیلی 2")).flags(bound::Digits | bound::Highlight).exit(&C::edtaf2Exit).in(dar),
-        label("lbMoeinNamebed", &C::lbMoeinNamebed).caption(QStringLiteral("معين")).in(dar),
+        box("taf2hazen_edt", &C::taf2hazen_edt, 4).caption(QStringLiteral("تفصیلی 2")).flags(bound::Digits | bound::Highlight | bound::KeepEnter)
+            .exit(&C::taf2hazen_edtExit).in(dar),
+        label("taf2hazenlbl_lbl", &C::taf2hazenlbl_lbl).beside(QStringLiteral("taf2hazen_edt")),
+        box("edtkolbed", &C::edtkolbed, 9).caption(QStringLiteral("کل")).flags(bound::Digits | bound::Highlight).exit(&C::edtkolbedExit)
+            .plus(&C::BitBtn2Click).in(dar),
+        box("edtmoeinbed", &C::edtmoeinbed, 9).caption(QStringLiteral("معين")).flags(bound::Digits | bound::Highlight).exit(&C::edtmoeinbedExit)
+            .plus(&C::BitBtn2Click).beside(QStringLiteral("edtkolbed")),
+        dots("BitBtn2", &C::BitBtn2Click).beside(QStringLiteral("edtkolbed")),
+        label("lbMoeinNamebed", &C::lbMoeinNamebed).in(dar),
         label("man_dar_lbl", &C::man_dar_lbl).caption(QStringLiteral("مانده از قبل:")).in(dar),
         label("mah_dar_lbl", &C::mah_dar_lbl).beside(QStringLiteral("man_dar_lbl")),
         label("man_Dar_with_current_lbl", &C::man_Dar_with_current_lbl).caption(QStringLiteral("مانده:")).in(dar),
@@ -70,7 +86,10 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         label("Label1", &C::Label1),
         widget("ArzList_dbg", ArzList_dbg).span(2),
         box("Karmozd", &C::Karmozd, 18).caption(QStringLiteral("کارمزد")).change(&C::KarmozdChange),
-        box("sharh", &C::sharh, 500).caption(QStringLiteral("توضيحات")),
+        combo("sharh", &C::sharh).flags(bound::Editable).items(&C::sharhItems).pick(&C::BitBtn10Click).length(500)
+            .caption(QStringLiteral("توضيحات")),
+        dots("BitBtn10", &C::BitBtn10Click).beside(QStringLiteral("sharh")),
+        button("btnSaveSharh", QStringLiteral("ذخيره شرح"), &C::btnSaveSharhClick).beside(QStringLiteral("sharh")),
         box("Num_Contract_EDT", &C::Num_Contract_EDT, 9).caption(QStringLiteral("قرار داد تالار")).flags(bound::Digits | bound::Highlight),
         dots("Num_Contract_btn", [](C &) {}).beside(QStringLiteral("Num_Contract_EDT")),
         button("BitBtn4", QStringLiteral("ثبت  F2"), &C::BitBtn4Click).key(Qt::Key_F2).bar(),

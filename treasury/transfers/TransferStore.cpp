@@ -207,7 +207,8 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
                 return failed();
             income = q.value(0).toInt();
         }
-    } else if (!SqlRun::exec(db, QStringLiteral("DELETE FROM dara WHERE type = 'h' AND n_sanad = ?"), {code}, &error)) {
+    } else if (t.number && !SqlRun::exec(db, QStringLiteral("DELETE FROM dara WHERE type = 'h' AND n_sanad = ?"), {code}, &error)) {
+        // A new voucher has no income row nor fee of its own yet.
         return failed();
     }
 
@@ -241,8 +242,8 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
         return failed();
     }
     const bool fee = t.payer.kind == Bank && t.fee > Money();
-    if (!(fee ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error)
-              : BankFees::removeTransferFee(work, code, &error)))
+    if (!(fee ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error, !t.number)
+              : !t.number || BankFees::removeTransferFee(work, code, &error)))
         return failed();
     if ((t.showTest == 0 || t.showTest == 3) && !TdataAudit::DaysEventOn(db, t.number ? 15 : 14, code, QString(), &error))
         return failed();

@@ -17,10 +17,12 @@
 #include "core/values/NumberText.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
+#include "treasury/VoucherAccounts.h"
 #include "treasury/banks/BankFees.h"
 #include "treasury/expenses/PayerFields.h"
 #include "treasury/received/ReceivedLookups.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -74,6 +76,18 @@ bool ThavaleGet_frm::shown(const QString &name) const
         return ComboBox1 == TransferStore::CashBox && several;
     if (name == QLatin1String("Coffer_edt1") || name == QLatin1String("Coffer_btn1"))
         return Daryaft_CMB == TransferStore::CashBox && several;
+    static const QStringList payerAccount{QStringLiteral("edtKol"), QStringLiteral("edtMoein"), QStringLiteral("BitBtn1"),
+                                          QStringLiteral("lbMoeinName")};
+    static const QStringList receiverAccount{QStringLiteral("edtkolbed"), QStringLiteral("edtmoeinbed"), QStringLiteral("BitBtn2"),
+                                             QStringLiteral("lbMoeinNamebed")};
+    if (payerAccount.contains(name))
+        return shown(QStringLiteral("pnl_hesabdari"));
+    if (receiverAccount.contains(name))
+        return shown(QStringLiteral("pnl_hesabdaribed"));
+    if (name == QLatin1String("taf2daralbl_lbl"))
+        return shown(QStringLiteral("taf2dara_edt"));
+    if (name == QLatin1String("taf2hazenlbl_lbl"))
+        return shown(QStringLiteral("taf2hazen_edt"));
     if (name == QLatin1String("pnl_hesabdari"))
         return settingOn(385) && ComboBox1 == TransferStore::Person;
     if (name == QLatin1String("pnl_hesabdaribed"))
@@ -97,7 +111,7 @@ bool ThavaleGet_frm::shown(const QString &name) const
     if (name == QLatin1String("ArzList_dbg") || name == QLatin1String("ArzUpdate_btn"))
         return CheckBox2 && shown(QStringLiteral("CheckBox2"));
     if (name == QLatin1String("pnl_mandeh_par") || name == QLatin1String("pnl_mandeh_dar"))
-        return !Permissions::flag(1476);
+        return Permissions::allowed(1476);
     if (name == QLatin1String("pnl_Num_Sanad_hesabdari_Havale"))
         return numtext::parseInteger(numsanad).value_or(0) != 0;
     if (name == QLatin1String("Contract_pnl") || name == QLatin1String("Num_Contract_EDT") || name == QLatin1String("Num_Contract_btn"))
@@ -122,7 +136,7 @@ bool ThavaleGet_frm::enabled(const QString &name) const
     if (name == QLatin1String("mab"))
         return !CheckBox2;
     if (name == QLatin1String("edit_date1"))
-        return !Permissions::flag(1477);
+        return Permissions::allowed(1477);
     // The scanned documents archive is not part of this program yet.
     if (name == QLatin1String("btnPicScan"))
         return false;
@@ -139,6 +153,7 @@ void ThavaleGet_frm::FormShow()
         CheckBox2 = false;
     DefArz = CheckBox2;
     ComboBox1Exit();
+    SharhUpdate();
     showBalance(true);
     showBalance(false);
     focused = QStringLiteral("edit_date1");
@@ -223,9 +238,12 @@ void ThavaleGet_frm::sideExit(bool payer)
         int &id = payer ? idmoein : idmoeinbed, &general = payer ? idkol : idkolbed;
         QString &moein = payer ? edtMoein : edtmoeinbed;
         const bool typedAccount = !(moein.trimmed().isEmpty() || moein.trimmed() == QLatin1String("0"));
-        const TTMoein account = AccountLookups::moeinOfPerson(db, typed.trimmed(), typedAccount ? id : 0, typedAccount ? general : 0);
-        // A typed account the person cannot take is replaced by his own, when he has one.
-        if (!typedAccount || (account.idMoein > 0 && account.idMoein != id)) {
+        const TTMoein checked = AccountLookups::moeinOfPerson(db, typed.trimmed(), typedAccount ? id : 0, typedAccount ? general : 0);
+        const bool valid = typedAccount && (checked.exist || checked.idMoein == id);
+        // A typed account the person cannot take gives way to one he can: among his linked
+        // accounts, else his group's.
+        const TTMoein account = !typedAccount || checked.idMoein > 0 ? checked : AccountLookups::moeinOfPerson(db, typed.trimmed(), 0, 0);
+        if (!valid && (!typedAccount || (account.idMoein > 0 && account.idMoein != id))) {
             if (typedAccount && shown(payer ? QStringLiteral("pnl_hesabdari") : QStringLiteral("pnl_hesabdaribed")))
                 tell(payer ? QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد")
                            : QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کل و معين با اطلاعات صحيح جايگزين شد"),
@@ -255,6 +273,7 @@ void ThavaleGet_frm::sideExit(bool payer)
             return;
         }
         name = found.toString().trimmed();
+        codeDetailExit(payer);
         break;
     }
     }
@@ -379,7 +398,7 @@ void ThavaleGet_frm::showBalance(bool payer)
             &withNature = payer ? mah_pay_with_current_lbl : mah_Dar_with_current_lbl;
     before.clear(), beforeNature.clear(), with.clear(), withNature.clear();
     const TransferStore::Side s = side(payer);
-    if (Permissions::flag(1476) || s.kind == TransferStore::Account || (s.kind != TransferStore::CashBox && s.code == 0))
+    if (!Permissions::allowed(1476) || s.kind == TransferStore::Account || (s.kind != TransferStore::CashBox && s.code == 0))
         return;
     QSqlDatabase db = connection();
     Money current;
@@ -413,7 +432,7 @@ void ThavaleGet_frm::ShowReceiverBalance() { showBalance(false); }
 
 QString ThavaleGet_frm::LastTransferText(bool payer) const
 {
-    if (Permissions::flag(1476))
+    if (!Permissions::allowed(1476))
         return {};
     const TransferStore::Side s = side(payer);
     QSqlDatabase db = connection();
@@ -799,4 +818,94 @@ void ThavaleGet_frm::openFromInvoice(const QMap<QString, QString> &s)
     DefArz = CheckBox2 = shown(QStringLiteral("CheckBox2"));
     mabChange();
     FormShow();
+}
+
+namespace havaleget_detail {
+
+// One side's account strip under the names the shared voucher steps read.
+struct SideAccounts {
+    const ThavaleGet_frm &w;
+    bool payer;
+    QString &edtKol, &edtMoein, &lbMoeinName;
+    int &idmoein, &idkol;
+    QString &cod_n;
+    void tell(const QString &text, int kind) const { w.tell(text, kind); }
+    bool shown(const QString &name) const { return w.shown(payer ? name : name + QStringLiteral("bed")); }
+};
+
+}
+
+void ThavaleGet_frm::accountExit(bool payer, bool general)
+{
+    SideAccounts a{*this, payer, payer ? edtKol : edtkolbed, payer ? edtMoein : edtmoeinbed, payer ? lbMoeinName : lbMoeinNamebed,
+                   payer ? idmoein : idmoeinbed, payer ? idkol : idkolbed, payer ? codp : codd};
+    const QString box = general ? VoucherAccounts::generalExit(a) : VoucherAccounts::subsidiaryExit(a);
+    if (box.isEmpty())
+        return;
+    static const QHash<QString, QString> receiverBoxes{{QStringLiteral("edtKol"), QStringLiteral("edtkolbed")},
+                                                       {QStringLiteral("edtMoein"), QStringLiteral("edtmoeinbed")},
+                                                       {QStringLiteral("cod_n"), QStringLiteral("codd")}};
+    focused = payer ? (box == QLatin1String("cod_n") ? QStringLiteral("codp") : box) : receiverBoxes.value(box, box);
+}
+
+void ThavaleGet_frm::accountPick(bool payer)
+{
+    SideAccounts a{*this, payer, payer ? edtKol : edtkolbed, payer ? edtMoein : edtmoeinbed, payer ? lbMoeinName : lbMoeinNamebed,
+                   payer ? idmoein : idmoeinbed, payer ? idkol : idkolbed, payer ? codp : codd};
+    if (VoucherAccounts::pickAccount(a))
+        accountExit(payer, false);
+}
+
+void ThavaleGet_frm::codeDetailExit(bool payer)
+{
+    QString &edit = payer ? taf2dara_edt : taf2hazen_edt;
+    QString &name = payer ? taf2daralbl_lbl : taf2hazenlbl_lbl;
+    int &id = payer ? cotaf2dara : cotaf2hazn;
+    const QString code = (payer ? codp : codd).trimmed();
+    name.clear(), id = 0;
+    if (code.isEmpty() || edit.trimmed().isEmpty())
+        return;
+    QString where = QStringLiteral("cotaf2 = ? AND (codtaf IS NULL OR codtaf NOT IN (SELECT code FROM taf WHERE como = 0 AND va = 7))");
+    QVariantList binds{edit.trimmed().toInt()};
+    if (!CurrentUser.Taf2float) {
+        where += QStringLiteral(" AND codtaf = (SELECT codtaf FROM %1 WHERE code = ?)").arg(payer ? QStringLiteral("l_dar") : QStringLiteral("hazen"));
+        binds << code.toInt();
+    }
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT codetaf2, COALESCE(sharh, '') FROM taf2 WHERE ") + where + QStringLiteral(" ORDER BY codetaf2 LIMIT 1"),
+                     binds)
+        && q.next()) {
+        id = q.value(0).toInt();
+        name = q.value(1).toString().trimmed();
+        return;
+    }
+    edit.clear();
+    tell(QStringLiteral("کد تفصيلي وارد شده وجود ندارد"), mtError);
+    focused = payer ? QStringLiteral("taf2dara_edt") : QStringLiteral("taf2hazen_edt");
+}
+
+void ThavaleGet_frm::SharhUpdate() { sharhItems = VoucherAccounts::descriptions(connection(), QStringLiteral("-")); }
+
+void ThavaleGet_frm::BitBtn10Click()
+{
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Classification,
+                                              .callerCode = 26,
+                                              .options = {{QStringLiteral("tab"), 26},
+                                                          {QStringLiteral("caption"), QStringLiteral("طبقه بندي شرح حواله هاي حسابداري ")}}});
+    SharhUpdate();
+    if (picked.chosen)
+        sharh = picked.name;
+}
+
+void ThavaleGet_frm::btnSaveSharhClick()
+{
+    const QString text = sharh.trimmed();
+    if (text.isEmpty() || sharhItems.contains(text))
+        return;
+    if (ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), mtConfirmation, 2, 1) != 1)
+        return;
+    QSqlDatabase db = connection();
+    if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, '-')"), {text}))
+        sharhItems << text;
 }

@@ -89,6 +89,21 @@ public:
     void Coffer_btn1Click();
     void BitBtn4Click();   // "ثبت  F2"
     void BitBtn16Click() { closed = true; }
+    // The account strips (general and subsidiary boxes) of a person side, and their picker.
+    void edtKolExit() { accountExit(true, true); }
+    void edtMoeinExit() { accountExit(true, false); }
+    void edtkolbedExit() { accountExit(false, true); }
+    void edtmoeinbedExit() { accountExit(false, false); }
+    void BitBtn1Click() { accountPick(true); }
+    void BitBtn2Click() { accountPick(false); }
+    // The detail-2 account of an income payer or an expense receiver.
+    void taf2dara_edtExit() { codeDetailExit(true); }
+    void taf2hazen_edtExit() { codeDetailExit(false); }
+    // The stored transfer descriptions, the classification picker and the save of a new one.
+    QStringList sharhItems{};
+    void SharhUpdate();
+    void BitBtn10Click();
+    void btnSaveSharhClick();
 
     // Empties the editor for a new voucher (the list's clearing routine).
     void clearForNew();
@@ -103,6 +118,9 @@ public:
     QString LastTransferText(bool payer) const;
 
 private:
+    void accountExit(bool payer, bool general);
+    void accountPick(bool payer);
+    void codeDetailExit(bool payer);
     void sideChanged(bool payer);
     void sideExit(bool payer);
     void cashExit(bool payer);

@@ -225,3 +225,38 @@ TEST_F(CashDepositTest, TheWindowByKeys)
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
 }
+
+TEST_F(CashDepositTest, AFailureBeforeTheCommitLeavesEverything)
+{
+    Tfish w;
+    w.FormShow();
+    int n = 0;
+    {
+        MessageAnswers answers({1});
+        n = enter(w, bank3, QStringLiteral("1000"));
+    }
+    ASSERT_GT(n, 0);
+    const QString before = lines(n);
+    const QString bank = text(QStringLiteral("SELECT mog_n::text FROM bank WHERE code = %1").arg(bank3));
+    // The audit of an edit and of a delete fail on the server.
+    run(QStringLiteral("CREATE FUNCTION refuse_event() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'no'; END $$"));
+    run(QStringLiteral("CREATE TRIGGER refuse_60 BEFORE INSERT ON hesab1.event FOR EACH ROW WHEN (NEW.eventcode IN (60, 61)) "
+                       "EXECUTE FUNCTION refuse_event()"));
+    w.BitBtn2Click();
+    w.cod_b = QString::number(bank5);
+    w.mab = QStringLiteral("2000");
+    {
+        MessageAnswers answers({1});
+        w.BitBtn5Click();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{CashDeposits::kFailed}));
+    }
+    EXPECT_TRUE(w.panelShown);
+    w.BitBtn6Click();
+    {
+        MessageAnswers answers({1, 1});
+        w.BitBtn3Click();
+    }
+    EXPECT_EQ(lines(n), before);
+    EXPECT_EQ(text(QStringLiteral("SELECT codbank || ' ' || mab::text FROM fishn WHERE code = %1").arg(n)), QStringLiteral("%1 1000.0000").arg(bank3));
+    EXPECT_EQ(text(QStringLiteral("SELECT mog_n::text FROM bank WHERE code = %1").arg(bank3)), bank);
+}

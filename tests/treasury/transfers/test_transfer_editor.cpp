@@ -14,6 +14,7 @@
 #include "treasury/transfers/haval.h"
 #include "treasury/transfers/havaleGet_frm.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         TransferTest::SetUp();
-        onlyFlags({40, 44, 401, 402, 403, 404});
+        onlyFlags({40, 44, 401, 402, 403, 404, 1476, 1477});
         session().FiscalStartDate = QStringLiteral("1403/01/01");
         session().FiscalEndDate = QStringLiteral("1403/12/30");
         setSetting(407, QStringLiteral("1"));
@@ -304,6 +305,39 @@ TEST_F(TransferEditorTest, DeleteAndResaveFromTheList)
     EXPECT_EQ(list.currentCode(), b);
 }
 
+TEST_F(TransferEditorTest, TheEditorsWindow)
+{
+    ThavaleGet_frm e;
+    ThavaleGet_frmForm view(e);
+    view.show();
+    e.clearForNew();
+    e.ComboBox1 = 1;
+    e.ComboBox1Change();
+    e.codp = QString::number(bank3);
+    e.codpExit();
+    e.Daryaft_CMB = 2;
+    e.Daryaft_CMBChange();
+    e.mab = QStringLiteral("2,500,000");
+    e.mabChange();
+    view.refresh();
+    QApplication::processEvents();
+    // A bank payer: its code and fee shown, no cash box of its own, no currency.
+    EXPECT_TRUE(view.named(QStringLiteral("codp"))->isVisible());
+    EXPECT_TRUE(view.named(QStringLiteral("Karmozd"))->isVisible());
+    EXPECT_FALSE(view.named(QStringLiteral("Coffer_edt"))->isVisible());
+    EXPECT_FALSE(view.named(QStringLiteral("CheckBox2"))->isEnabled());
+    EXPECT_FALSE(view.named(QStringLiteral("codd"))->isVisible());
+    EXPECT_EQ(e.name_Par_lbl, QStringLiteral("ملت مرکزی ش حساب 1003"));
+    EXPECT_FALSE(e.Label1.isEmpty());
+    // The payer's balance before and with this voucher, its nature beside it.
+    EXPECT_EQ(e.man_pay_lbl + QLatin1Char(' ') + e.mah_pay_lbl, QStringLiteral("0 بی حساب"));
+    EXPECT_EQ(e.man_pay_with_current_lbl + QLatin1Char(' ') + e.mah_pay_with_current_lbl, QStringLiteral("2,500,000 (بستانکار)"));
+    EXPECT_TRUE(view.named(QStringLiteral("edit_date1"))->isEnabled());
+    EXPECT_LE(view.width(), 1366);
+    EXPECT_LE(view.height(), 768);
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/transfer_editor.png"));
+}
+
 TEST_F(TransferEditorTest, TheWindowsByKeys)
 {
     save({.date1 = QStringLiteral("1403/05/02"), .payer = person(12), .receiver = cash(kBox2), .amount = Money::fromWhole(4500)});
@@ -325,7 +359,6 @@ TEST_F(TransferEditorTest, TheWindowsByKeys)
         e.mab = QStringLiteral("7000");
         editor.refresh();
         EXPECT_FALSE(editor.named(QStringLiteral("btnPicScan"))->isEnabled());
-        editor.grab().save(QStringLiteral(KD_ARTIFACTS "/transfer_editor.png"));
         e.BitBtn4Click();
         return e.accepted;
     });
@@ -334,4 +367,54 @@ TEST_F(TransferEditorTest, TheWindowsByKeys)
     EXPECT_EQ(record(2), QStringLiteral("15 20 0 0 7000.0000 null null null"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(TransferEditorTest, SideKindsShowTheirBoxes)
+{
+    struct Case {
+        const char *name;
+        int kind;
+        QString setting407;
+        QList<int> flags;
+        QStringList shown, hidden, disabled;
+    };
+    const QList<int> all{40, 44, 401, 402, 403, 404};
+    const Case cases[] = {
+        {"a cash box by number", 2, "1", all, {"Coffer_edt", "Coffer_btn"}, {"codp", "BitBtn7", "pnlKarmozd"}, {}},
+        {"the single cash box", 2, "0", all, {}, {"codp", "Coffer_edt"}, {}},
+        {"a bank pays a fee", 1, "1", all, {"codp", "pnlKarmozd"}, {"Coffer_edt"}, {"CheckBox2"}},
+        {"an income without its right", 3, "1", {401, 402, 403, 404}, {"codp"}, {"pnlKarmozd"}, {"codp", "BitBtn7", "CheckBox2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        onlyFlags(c.flags);
+        setSetting(407, c.setting407);
+        ThavaleGet_frm e;
+        e.clearForNew();
+        e.ComboBox1 = c.kind;
+        e.ComboBox1Change();
+        for (const QString &n : c.shown)
+            EXPECT_TRUE(e.shown(n)) << n.toStdString();
+        for (const QString &n : c.hidden)
+            EXPECT_FALSE(e.shown(n)) << n.toStdString();
+        for (const QString &n : c.disabled)
+            EXPECT_FALSE(e.enabled(n)) << n.toStdString();
+        if (c.kind == 2 && c.setting407 == QLatin1String("0"))
+            EXPECT_EQ(e.CofferTaf2, 0);
+    }
+    // A typed subsidiary account the person cannot take gives way to his own, said only where the strip shows.
+    setSetting(385, QStringLiteral("1"));
+    const int other = add(Moe{.coko = 1, .como = 7002, .sharh = "ديگر"});
+    ASSERT_GT(other, 0);
+    ThavaleGet_frm e;
+    e.clearForNew();
+    e.codp = QStringLiteral("12");
+    e.codpExit();
+    ASSERT_EQ(e.idmoein, kMoe);
+    e.idmoein = other, e.edtMoein = QStringLiteral("7002");
+    MessageAnswers answers({1});
+    e.codpExit();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{
+                                   QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد")}));
+    EXPECT_EQ(e.idmoein, kMoe);
 }
