@@ -48,7 +48,7 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
                                   QStringLiteral("مبلغ حواله "), QStringLiteral("توضيحات")})
             .index(&C::ComboBox1).change(&C::filter).in(QStringLiteral("Panel2")),
         edit("Edit1", &C::Edit1).caption(QStringLiteral("جستجو")).change(&C::filter).flags(bound::Highlight).beside(search),
-        check("CheckBox1", QStringLiteral("&محدوديت"), &C::CheckBox1).click(&C::filter).beside(search),
+        check("CheckBox1", QStringLiteral("محدوديت"), &C::CheckBox1).click(&C::filter).beside(search),
         combo("ComboBox2").items({QStringLiteral("تاريخ"), QStringLiteral("مبلغ"), QStringLiteral("شماره"), QStringLiteral("پرداخت کننده"),
                                   QStringLiteral("دريافت کننده")})
             .index(&C::ComboBox2).change(&C::filter).beside(search),
