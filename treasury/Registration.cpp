@@ -9,6 +9,10 @@
 #include "reports/frmSelectPrint.h"
 #include "treasury/banks/TFrm_ListSandoghForm.h"
 #include "treasury/banks/TFrm_SabtSandoghForm.h"
+#include "treasury/banks/TfishForm.h"
+#include "treasury/banks/TkarmfForm.h"
+#include "treasury/transfers/ThavalForm.h"
+#include "treasury/transfers/ThavaleGet_frmForm.h"
 #include "treasury/banks/bank_.h"
 #include "treasury/received/cheques_old/Tchek_saForm.h"
 #include "treasury/received/darlist/TdarForm.h"
@@ -90,6 +94,21 @@ void registerTreasury()
     registerChequeBooks();
     // "دريافت  F4": the receipt vouchers list, the editor's home.
     FormRegistry::registerDocument<Tdar, TdarForm>(QStringLiteral("Tdar"), QStringLiteral("dar"), dar);
+    // "کارمزد بانک": the bank fee documents.
+    FormRegistry::registerDocument<Tkarmf, TkarmfForm>(QStringLiteral("Tkarmf"), QStringLiteral("karmf"), karmf);
+    // "فيش هاي نقدی  F12": the cash deposits.
+    FormRegistry::registerDocument<Tfish, TfishForm>(QStringLiteral("Tfish"), QStringLiteral("fish"), fish);
+    // "حواله حسابداری": the transfer vouchers; a hall contract names itself in "contract".
+    FormRegistry::registerDocument<Thaval, ThavalForm>(QStringLiteral("Thaval"), QStringLiteral("haval"), haval,
+                                                       [](Thaval &list, const FormRegistry::Setup &s) {
+                                                           if (s.contains(QStringLiteral("contract")))
+                                                               list.show_test = 1, list.Num_Contract = s.value(QStringLiteral("contract"));
+                                                       });
+    // The editor as the invoices open it for their currency receipt (show_test 1) and payment (2):
+    // "numfact", "date", "person" (the customer or supplier), and "voucher" when one is stored.
+    FormRegistry::registerDocument<ThavaleGet_frm, ThavaleGet_frmForm>(
+        QStringLiteral("ThavaleGet_frm"), QStringLiteral("havaleGet_frm"), havaleGet_frm,
+        [](ThavaleGet_frm &e, const FormRegistry::Setup &s) { e.openFromInvoice(s); });
     // The old-model cheque registration and the received transfer editor.
     // The account statement's drill-down names the document in "statement".
     FormRegistry::registerDocument<Tchek_sa, Tchek_saForm>(QStringLiteral("Tchek_sa"), QStringLiteral("chek_sa"), chek_sa,

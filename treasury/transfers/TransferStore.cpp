@@ -1,0 +1,296 @@
+#include "treasury/transfers/TransferStore.h"
+
+#include "core/db/Balances.h"
+#include "core/db/CurrencyPostings.h"
+#include "core/db/Identity.h"
+#include "core/db/LookupServices.h"
+#include "core/db/Postings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
+#include "core/db/dataAudit.h"
+#include "core/values/AmountText.h"
+#include "core/values/NumberText.h"
+#include "core/values/Tell.h"
+#include "treasury/banks/BankFees.h"
+
+#include <QSqlQuery>
+#include <cstdlib>
+
+namespace TransferStore {
+
+namespace {
+
+const SideKind kKinds[] = {
+    {"m", "m", [](int c) { return c; }, [](int c) { return c; }, true, true},
+    {"d", "d", [](int c) { return -c; }, [](int c) { return c; }, false, false},
+    {"s", "s", [](int) { return kCashMarker; }, [](int) { return kCashMarker; }, true, true},
+    {"e", "h", [](int c) { return c; }, [](int c) { return c; }, false, false},
+};
+
+QString described(const QString &head, const QString &sharh)
+{
+    return sharh.trimmed().isEmpty() ? head : head + QStringLiteral(" - ") + sharh;
+}
+
+struct Stored {
+    bool exists = false;
+    int codp = 0, codd = 0;
+    Money amount{};
+    QString numsanad{};
+};
+
+Stored lockStored(QSqlDatabase &db, int number)
+{
+    Stored s;
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(codp, 0), COALESCE(codd, 0), mab, numsanad FROM havale WHERE code = ? FOR UPDATE"),
+                     {number})
+        && q.next()) {
+        s.exists = true;
+        s.codp = q.value(0).toInt();
+        s.codd = q.value(1).toInt();
+        s.amount = SqlValues::moneyOrZero(q.value(2));
+        s.numsanad = q.value(3).toInt() ? q.value(3).toString() : QString();
+    }
+    return s;
+}
+
+QString balanceQuestion(int kind)
+{
+    return kind == Bank ? QStringLiteral("موجودی بانک منفی می شود. آیا تمایل به ادامه دارید؟")
+                        : QStringLiteral("موجودی صندوق منفی می شود. آیا تمایل به ادامه دارید؟");
+}
+
+// The payer's balance with this voucher's own former amount given back.
+Money available(QSqlDatabase &db, const Side &payer, Money former)
+{
+    if (payer.kind == Bank)
+        return SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT mog_n FROM bank WHERE code = ?"), {payer.code})) + former;
+    return Balances::cashRemainder(db, payer.detail) + former;
+}
+
+}
+
+const SideKind &sideKind(int kind) { return kKinds[std::clamp(kind, 0, 3)]; }
+
+QString nameText(QSqlDatabase db, const Side &side, bool payer)
+{
+    QSqlQuery q(db);
+    switch (side.kind) {
+    case Person:
+        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(fname, ''), COALESCE(name, ''), COALESCE(secondcode, 0) FROM name_mo WHERE code = ?"),
+                         {side.code})
+            && q.next())
+            return q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed()
+                + (q.value(2).toLongLong() ? QStringLiteral("-") + q.value(2).toString() : QString());
+        return {};
+    case Bank:
+        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(name, ''), COALESCE(shobe, ''), COALESCE(num_h, '') FROM bank WHERE code = ?"),
+                         {side.code})
+            && q.next())
+            return q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed() + QStringLiteral(" ش حساب ")
+                + q.value(2).toString().trimmed();
+        return {};
+    case CashBox:
+        return QStringLiteral(" صندوق ")
+            + SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sharh, '') FROM sandogh WHERE COALESCE(tafcode, 0) = ? ORDER BY code LIMIT 1"),
+                             {side.detail})
+                  .toString()
+                  .trimmed();
+    default:
+        return payer ? QStringLiteral("درآمد") : QStringLiteral("هزينه");
+    }
+}
+
+SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
+{
+    SaveResult out;
+    Postings::Scope work(db);
+    if (work.readOnly())
+        return out;
+    QString error;
+    const auto failed = [&]() {
+        out.error = error.isEmpty() ? kFailed : error;
+        work.rollback();
+        return out;
+    };
+    const auto refused = [&](const QString &text, int kind) {
+        out.refused = Refusal{text, kind};
+        work.rollback();
+        return out;
+    };
+    const Money amount = t.amount.roundHalfUp(0);
+    if (t.receiver.kind == Person && t.credit) {
+        // His row locked: what other workstations post to him waits, so the credit is spent once.
+        if (!SqlRun::exec(db, QStringLiteral("SELECT 1 FROM name_mo WHERE code = ? FOR UPDATE"), {t.receiver.code}, &error))
+            return failed();
+        for (const bool whole : {false, true}) {
+            CreditCheck::Request r = *t.credit;
+            r.cash = whole ? Money() : amount, r.total = whole ? amount : Money();
+            const CreditCheck::Decision credit = CreditCheck::check(db, r);
+            if (!credit.allowed)
+                return refused(credit.message, mtError);
+        }
+    }
+    Stored before;
+    if (t.number) {
+        before = lockStored(db, *t.number);
+        if (!before.exists)
+            return refused(QStringLiteral("حواله اي ثبت نشده است"), mtError);
+        if (const auto n = numtext::parseInteger(before.numsanad); n && *n != 0)
+            return refused(TLookupServices::voucherText(kCaption, before.numsanad, QStringLiteral("اصلاح")), mtWarning);
+    }
+    if (t.warnBalances && (t.payer.kind == Bank || t.payer.kind == CashBox) && amount > available(db, t.payer, before.amount)
+        && !(ask && ask(balanceQuestion(t.payer.kind)))) {
+        out.declined = true;
+        work.rollback();
+        return out;
+    }
+    const SideKind &pk = sideKind(t.payer.kind), &rk = sideKind(t.receiver.kind);
+    const int codp = pk.stored(t.payer.code), codd = rk.stored(t.receiver.code);
+    const int taf2p = t.payer.kind == Bank ? 0 : t.payer.detail, taf2d = t.receiver.kind == Bank ? 0 : t.receiver.detail;
+    QVariantList values{t.date1, codp, codd, taf2p, taf2d, t.sharh, SqlValues::bind(amount), t.payer.kind == Person ? t.payer.moein : 0,
+                        t.receiver.kind == Person ? t.receiver.moein : 0};
+    const bool invoice = t.showTest == 1 || t.showTest == 2;
+    const QString contract = t.contract.trimmed();
+    QString columns = QStringLiteral("date1, codp, codd, taf2p, taf2d, sharh, mab, codemh, codemhbed");
+    if (!contract.isEmpty())
+        columns += QStringLiteral(", numcontract"), values << contract.toInt();
+    if (invoice)
+        columns += QStringLiteral(", va, n_sanad"), values << (t.showTest == 1 ? QStringLiteral("f") : QStringLiteral("k")) << t.invoice;
+    int code = 0;
+    QSqlQuery q(db);
+    if (t.number) {
+        code = *t.number;
+        QStringList set;
+        for (const QString &c : columns.split(QStringLiteral(", ")))
+            set << c + QStringLiteral(" = ?");
+        values << code;
+        if (!SqlRun::exec(q, QStringLiteral("UPDATE havale SET %1, dolar = NULL, arztorial = NULL, codearz = NULL WHERE code = ?")
+                                 .arg(set.join(QStringLiteral(", "))), values, &error))
+            return failed();
+    } else {
+        columns += QStringLiteral(", usercode");
+        values << t.userCode;
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        if (!SqlRun::exec(q, QStringLiteral("INSERT INTO havale (%1) VALUES (%2) RETURNING code").arg(columns, marks.join(QStringLiteral(", "))),
+                          values, &error)
+            || !q.next())
+            return failed();
+        code = q.value(0).toInt();
+    }
+    out.number = code;
+
+    // The other-income row of an income payer, kept in place across edits.
+    int income = 0;
+    if (t.payer.kind == Account) {
+        const int former = SqlRun::scalar(db, QStringLiteral("SELECT cod_n FROM kol WHERE va = '8' AND noa = 'e' AND n_sanad = ? "
+                                                            "ORDER BY num_kol DESC LIMIT 1"),
+                                          {code})
+                               .toInt();
+        const QVariantList dara{t.date1, QStringLiteral("حواله حسابداري(") + QString::number(code) + QLatin1Char(')'), t.payer.code,
+                                SqlValues::bind(amount), code, t.payer.detail};
+        if (former) {
+            if (!SqlRun::exec(q, QStringLiteral("UPDATE dara SET date1 = ?, sharh = ?, hasel = ?, mab = ?::numeric, n_sanad = ?, taf2dara = ?, "
+                                                "type = 'h', va = -1 WHERE code = ? RETURNING code"),
+                              QVariantList(dara) << former, &error))
+                return failed();
+            income = q.next() ? q.value(0).toInt() : 0;
+        }
+        if (!income) {
+            if (!SqlRun::exec(q, QStringLiteral("INSERT INTO dara (date1, sharh, hasel, mab, n_sanad, taf2dara, type, va) "
+                                                "VALUES (?, ?, ?, ?::numeric, ?, ?, 'h', -1) RETURNING code"),
+                              dara, &error)
+                || !q.next())
+                return failed();
+            income = q.value(0).toInt();
+        }
+    } else if (t.number && !SqlRun::exec(db, QStringLiteral("DELETE FROM dara WHERE type = 'h' AND n_sanad = ?"), {code}, &error)) {
+        // A new voucher has no income row nor fee of its own yet.
+        return failed();
+    }
+
+    const QString head = QStringLiteral("حواله(") + QString::number(code) + QLatin1Char(')');
+    const QString payerText = described(head + QStringLiteral(" به ") + nameText(db, t.receiver, false), t.sharh);
+    const QString receiverText = described(head + QStringLiteral(" از ") + nameText(db, t.payer, true), t.sharh);
+    const QString whole = amount.toString();
+    const bool currency = t.currency && pk.currency && rk.currency;
+    QList<Postings::KolRow> lines;
+    if (t.payer.kind == Account) {
+        lines << Postings::KolRow{.noa = QStringLiteral("e"), .codkol = t.payer.code, .bes = amount,
+                                  .sharh = QStringLiteral("حواله حسابداري(درآمد") + QString::number(income) + QStringLiteral(") "),
+                                  .date1 = t.date1, .cod_n = income, .mah = QStringLiteral("~"), .nulls = Postings::TafcodeNull};
+    } else {
+        lines << TCurrencyPostings::lines(db, QString::number(pk.codkol(t.payer.code)), QString::fromLatin1(pk.payerNoa),
+                                          QString::number(std::abs(codd)), t.date1, payerText, QStringLiteral("0"), whole,
+                                          QString::number(pk.lineDetail ? t.payer.detail : 0), currency, TCurrencyPostings::Variant::General,
+                                          0, &error);
+    }
+    lines << TCurrencyPostings::lines(db, QString::number(rk.codkol(t.receiver.code)), QString::fromLatin1(rk.receiverNoa),
+                                      QString::number(std::abs(codp)), t.date1, receiverText, whole, QStringLiteral("0"),
+                                      QString::number(rk.lineDetail ? t.receiver.detail : 0), currency,
+                                      TCurrencyPostings::Variant::General, 0, &error);
+    if (!error.isEmpty())
+        return failed();
+    const Postings::Outcome written = work.kol({.va = QStringLiteral("8"), .n_sanad = code}, lines);
+    if (written.result == Postings::Result::Frozen)
+        return refused(TLookupServices::voucherText(kCaption, QString::number(written.voucher), QStringLiteral("اصلاح")), mtWarning);
+    if (!written.ok()) {
+        error = written.error;
+        return failed();
+    }
+    const bool fee = t.payer.kind == Bank && t.fee > Money();
+    if (!(fee ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error, !t.number)
+              : !t.number || BankFees::removeTransferFee(work, code, &error)))
+        return failed();
+    if ((t.showTest == 0 || t.showTest == 3) && !TdataAudit::DaysEventOn(db, t.number ? 15 : 14, code, QString(), &error))
+        return failed();
+    if (!work.commit(&error) && !work.committed())
+        return failed();
+    return out;
+}
+
+SaveResult remove(QSqlDatabase db, int number)
+{
+    SaveResult out;
+    {
+        Postings::Scope work(db);
+        if (work.readOnly())
+            return out;
+        QString error;
+        const Stored s = lockStored(db, number);
+        if (!s.exists) {
+            out.refused = Refusal{QStringLiteral("حواله اي ثبت نشده است"), mtError};
+            return out;
+        }
+        if (!s.numsanad.isEmpty()) {
+            out.refused = Refusal{TLookupServices::voucherText(kCaption, s.numsanad, QStringLiteral("حذف")), mtWarning};
+            return out;
+        }
+        const int income = SqlRun::scalar(db, QStringLiteral("SELECT cod_n FROM kol WHERE va = '8' AND noa = 'e' AND n_sanad = ? "
+                                                            "ORDER BY num_kol DESC LIMIT 1"),
+                                          {number})
+                               .toInt();
+        // Only this voucher's own lines: kind "e" is the other-income document's, whatever its number.
+        const Postings::Outcome gone = work.kol({.va = QStringLiteral("8"), .n_sanad = number}, {});
+        if (!gone.ok() || (income && !SqlRun::exec(db, QStringLiteral("DELETE FROM dara WHERE code = ? AND type = 'h'"), {income}, &error))
+            || !BankFees::removeTransferFee(work, number, &error)
+            || !SqlRun::exec(db, QStringLiteral("DELETE FROM havale WHERE code = ?"), {number}, &error)
+            || !TdataAudit::DaysEventOn(db, 16, number, QString(), &error)) {
+            out.error = !gone.ok() ? gone.error : error.isEmpty() ? kFailed : error;
+            work.rollback();
+            return out;
+        }
+        if (!work.commit(&error) && !work.committed()) {
+            out.error = error.isEmpty() ? kFailed : error;
+            return out;
+        }
+    }
+    out.number = number;
+    Identity::moveBackToMaximum(db, QStringLiteral("havale"), QStringLiteral("code"));
+    return out;
+}
+
+}
