@@ -6,6 +6,7 @@
 #include "core/values/NumberText.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
+#include "core/ui/WaitingForms.h"
 #include "goods/TvahedForm.h"
 
 #include <QCheckBox>
@@ -237,7 +238,27 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         ++place;
         connect(b, &QCheckBox::toggled, this, [this] { if (!refreshing_) gather(); });
     }
-    connect(chser, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chserClick(); });
+    // Unticking a saved serial item is refused while its serials are used or in stock.
+    connect(chser, &QCheckBox::toggled, this, [this](bool on) {
+        if (refreshing_)
+            return;
+        if (!on && !c.chserMouseDown()) {
+            const QSignalBlocker block(chser);
+            chser->setChecked(true);
+            c.chser = true;
+            return;
+        }
+        c.chserClick();
+        refreshIdentifiers();
+    });
+    btnserial = new QPushButton(QStringLiteral("سريال"));
+    btnserial->setObjectName(QStringLiteral("btnserial"));
+    btnserial->setAutoDefault(false);
+    boxes->addWidget(btnserial, place / 2, place % 2);
+    connect(btnserial, &QPushButton::clicked, this, [this] {
+        gather();
+        c.btnserialClick();
+    });
     connect(chIsMotorKala, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chIsMotorKalaClick(); });
     connect(ch_isShenasekala, &QCheckBox::toggled, this, [this](bool on) {
         if (refreshing_)
@@ -625,6 +646,8 @@ void TnkalaForm::refreshIdentifiers()
     ch_isShenasekala->setChecked(c.ch_isShenasekala);
     ch_isShenasekala->setEnabled(c.ch_isShenasekalaEnabled);
     chser->setEnabled(c.chserEnabled);
+    btnserial->setEnabled(c.chser);
+    WaitingForms::hold(btnserial, QStringLiteral("Tserialkh"));
     PageControl1->setTabVisible(2, c.shenasePageShown);
     // One box per identifier kind, five to a row from the right.
     QStringList names;
