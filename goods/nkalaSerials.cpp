@@ -110,3 +110,51 @@ bool Tnkala::writeOpeningSerials(QSqlDatabase db, int settled, const QString &st
         return false;
     return true;
 }
+
+namespace {
+// A form of another part opened by name: its result, or -1 (after the hint) when it is not registered.
+int openedOrTold(const QString &className, const FormRegistry::Setup &setup, const FormRegistry::Reader &read = {})
+{
+    const int result = FormRegistry::openModal(className, setup, read);
+    if (result < 0)
+        FarsiShowMessage(WaitingForms::hint(), mtInformation);
+    return result;
+}
+}
+
+void Tnkala::rang_btnClick()
+{
+    QString id, name;
+    const int result = openedOrTold(kColourForm, {{QStringLiteral("test_show"), QStringLiteral("1")}}, [&](QObject &colours) {
+        id = colours.property("sql1id").toString();
+        name = colours.property("sql1name").toString();
+    });
+    if (result == 10) {
+        rang_edt = id;
+        rang_cap = name;
+    }
+    emit changed();
+}
+
+void Tnkala::goodsReportPick(bool similar)
+{
+    openedOrTold(kGoodsReportForm, {{QStringLiteral("Show_Test"), similar ? QStringLiteral("1") : QStringLiteral("2")}},
+                 [this, similar](QObject &report) {
+                     const QVariant chosen = report.property("chosenCode");
+                     if (!chosen.isValid())
+                         return;
+                     (similar ? Kala_EDT : amper_edt) = chosen.toString();
+                     similar ? Kala_EDTExit() : amper_edtExit();
+                 });
+    emit changed();
+}
+
+bool Tnkala::btnbarcodeClick()
+{
+    QSqlDatabase db = mainConnection();
+    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM barcodketab WHERE codkala = ? LIMIT 1"), {ShownGoodsCode}).isValid()) {
+        FarsiShowMessage(QStringLiteral("بارکدی برای این کالا ثبت نشده است"), mtError);
+        return false;
+    }
+    return openedOrTold(kLabelForm, {{QStringLiteral("showtest"), QString::number(ShownGoodsCode)}}) >= 0;
+}

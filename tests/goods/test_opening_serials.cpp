@@ -2,6 +2,7 @@
 // the refusals of unticking a serial item, the serial button's checks, and the save writing the
 // opening-serial document.
 #include "GoodsFixture.h"
+#include "core/ui/WaitingForms.h"
 #include "goods/nkala.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,30 @@ TEST_F(OpeningSerials, TheSerialButtonChecksThenTheSaveWritesTheDocument)
     MessageAnswers answers({1});
     EXPECT_FALSE(e.btnserialClick());
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"تعداد موجودي از تعداد سريالهاي ثبت شده کمتر است"}));
+}
+
+// The side panels' choosers: the barcode's person and the owner come from the persons picker;
+// the colours, the goods report and the label print wait for their forms (disabled with the hint).
+TEST_F(OpeningSerials, TheRecordsChoosersPickOrWaitForTheirForms)
+{
+    Tnkala f;
+    f.FormCreate();
+    f.Edit4 = "3";
+    f.codk = "3";
+    f.isedit = 1;
+    f.FormShow();
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(f.btnbarcodeClick());
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{"بارکدی برای این کالا ثبت نشده است"}));
+    }
+    sql("INSERT INTO barcodketab (barcod, codkala) VALUES ('6261', 3)");
+    for (const auto &act : {std::function<void()>([&] { EXPECT_FALSE(f.btnbarcodeClick()); }),
+                            std::function<void()>([&] { f.rang_btnClick(); }),
+                            std::function<void()>([&] { f.goodsReportPick(true); })}) {
+        MessageAnswers answers({1});
+        act();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{WaitingForms::hint()}));
+    }
+    EXPECT_EQ(f.rang_edt, "");
 }
