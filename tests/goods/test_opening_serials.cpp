@@ -102,11 +102,7 @@ TEST_F(OpeningSerials, UntickingIsRefusedWhileSerialsAreUsedOrInStock)
         sql("DELETE FROM serial_detail");
         sql("INSERT INTO serial_detail (ser, status, va_detail, fact_detail, codk) SELECT v.*, 3 FROM (VALUES " + c.rows + ") v");
         Tnkala f;
-        f.FormCreate();
-        f.Edit4 = "3";
-        f.codk = "3";
-        f.isedit = 1;
-        f.FormShow();
+        openRecord(f, 3);
         f.chser = true;
         MessageAnswers answers(c.message.isEmpty() ? QList<int>{} : QList<int>{1});
         EXPECT_EQ(f.chserMouseDown(), c.message.isEmpty());
@@ -157,11 +153,7 @@ TEST_F(OpeningSerials, TheSerialButtonChecksThenTheSaveWritesTheDocument)
               "T1:1:a:10 T2:1:a:10");
     // Three serials loaded against an opening of 2, none removed: refused.
     Tnkala e;
-    e.FormCreate();
-    e.Edit4 = "10";
-    e.codk = "10";
-    e.isedit = 1;
-    e.FormShow();
+    openRecord(e, 10);
     EXPECT_EQ(value("SELECT count(*) FROM tmp_tmpkalaserial WHERE code IS NOT NULL").toInt(), 2);
     sql("INSERT INTO tmp_tmpkalaserial (ser, anbarcode) VALUES ('T3', 1)");
     e.gridRow = 0;
@@ -176,11 +168,7 @@ TEST_F(OpeningSerials, TheSerialButtonChecksThenTheSaveWritesTheDocument)
 TEST_F(OpeningSerials, TheRecordsChoosersPickOrWaitForTheirForms)
 {
     Tnkala f;
-    f.FormCreate();
-    f.Edit4 = "3";
-    f.codk = "3";
-    f.isedit = 1;
-    f.FormShow();
+    openRecord(f, 3);
     {
         MessageAnswers answers({1});
         EXPECT_FALSE(f.btnbarcodeClick());

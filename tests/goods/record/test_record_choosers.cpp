@@ -33,11 +33,7 @@ TEST_F(RecordChoosers, ThePersonChoosersAndTheWaitingButtons)
         return PickedRow{.chosen = true, .code = "5", .name = "رضايي علي"};
     });
     Tnkala f;
-    f.FormCreate();
-    f.Edit4 = "3";
-    f.codk = "3";
-    f.isedit = 1;
-    f.FormShow();
+    openRecord(f, 3);
     TnkalaForm view(f);
     view.show();
     activate(view);
