@@ -4,6 +4,7 @@
 // are never touched.
 #include "GoodsFixture.h"
 #include "core/db/Globals.h"
+#include "core/db/StockServices.h"
 #include "goods/Form3.h"
 #include "goods/TForm3Form.h"
 #include "support/WidgetInput.h"
@@ -337,4 +338,23 @@ TEST_F(ListBulk, TheWindowRunsThePriceChangeByKeys)
     EXPECT_EQ(view.Edit1->text(), "");
     QTest::keyClick(view.NumberRound, Qt::Key_Escape);
     EXPECT_FALSE(view.Panel4->isVisible());
+}
+
+// The edit-all tab's level price in the database is the goods record's: the purchase price taken
+// whole, halves to even, snapped when the level rounds.
+TEST_F(ListBulk, TheLevelPriceOfTheStatementIsTheRecordsLevelPrice)
+{
+    const struct {
+        const char *purchase, *percent;
+        int round;
+    } cases[] = {{"1000", "10", 0}, {"12345", "10", 0}, {"12345", "10", 1}, {"12345.9", "7.5", 0}, {"2500", "1", 0},
+                 {"999", "0.5", 0}, {"1001", "0.05", 0}, {"17499", "0", 1}, {"7500", "0", 1}, {"0", "25", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.purchase) + " " + c.percent + " " + std::to_string(c.round));
+        const Money purchase = *Money::parse(QString::fromLatin1(c.purchase));
+        const Money record = TStockServices::Getgeylevels(c.round, purchase.whole(), *Money::parse(QString::fromLatin1(c.percent)));
+        const QString statement = value("SELECT goods_level_price(CAST(? AS numeric), CAST(? AS numeric), ?)::text",
+                                        {c.purchase, c.percent, c.round == 1}).toString();
+        EXPECT_EQ(Money::parse(statement), record) << statement.toStdString();
+    }
 }

@@ -10,6 +10,7 @@
 #include "reports/PreparedReport.h"
 #include "reports/Report.h"
 #include "reports/ReportPainter.h"
+#include "support/FormStandIns.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -140,4 +141,32 @@ TEST_F(ListPrints, TheOtherPrintsMenuOffersTheFourLayouts)
         EXPECT_FALSE(b->isEnabled());
         EXPECT_FALSE(b->toolTip().isEmpty());
     }
+}
+
+// The gallery and the goods reports of other parts open by name with the shown codes or the
+// current item; returning from the purchases report the list stands on that item again.
+TEST_F(ListPrints, TheGalleryAndTheReportsOpenWithTheirItems)
+{
+    FormStandIns standIns({QStringLiteral("TCreatePic_FRM"), QStringLiteral("Tg_khk"), QStringLiteral("Tg_fo"), QStringLiteral("TKardex")});
+    TForm3 f;
+    show(f);
+    f.group = 2;
+    f.dsqrygkalaDataChange();
+    f.Button4Click();
+    f.findcode(6);
+    f.SpeedButton1Click();
+    f.SpeedButton2Click();
+    f.SpeedButton3Click();
+    ASSERT_EQ(standIns.classesOpened(), (QStringList{"TCreatePic_FRM", "Tg_khk", "Tg_fo", "TKardex"}));
+    const auto &calls = standIns.calls();
+    EXPECT_EQ(calls[0].setup.value("codes"), "5,6,7");
+    EXPECT_EQ(calls[0].setup.value("PicField"), "pic");
+    EXPECT_EQ(calls[1].setup.value("codekala"), "6");
+    EXPECT_EQ(calls[2].setup.value("codeKalaInput"), "6");
+    EXPECT_EQ(calls[3].setup.value("show_test"), "202");
+    EXPECT_EQ(f.GoodsPickMode, 1234);
+    EXPECT_TRUE(f.listEnabled);
+    f.findcode(5);
+    f.FormActivate();
+    EXPECT_EQ(f.field("code").toInt(), 6);
 }
