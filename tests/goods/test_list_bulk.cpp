@@ -307,6 +307,14 @@ TEST_F(ListBulk, TheWindowRunsThePriceChangeByKeys)
     f.setserachqry();
     QTest::keyClick(view.DBGrid3, Qt::Key_F7);
     ASSERT_TRUE(view.Panel4->isVisible());
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-bulk-price.png"));
+    EXPECT_LE(view.Panel4->width(), 1366);
+    EXPECT_LE(view.Panel4->height(), 768);
+    for (int tab : {1, 2}) {
+        view.tab_1->setCurrentIndex(tab);
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/goods-bulk-tab%1.png").arg(tab));
+    }
+    view.tab_1->setCurrentIndex(0);
     EXPECT_FALSE(view.DBGrid3->isEnabled());
     // Increase is checked; percent is the edit shown; replacement shows the old and new prices.
     EXPECT_TRUE(view.RadioButton7->isChecked());

@@ -10,6 +10,9 @@
 #include "goods/TForm3Form.h"
 
 #include <QSqlQuery>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -211,4 +214,47 @@ TEST_F(ListDelete, F5OnTheListWindowDeletes)
     session().FiscalYearReadOnly = true;
     QTest::keyClick(view.DBGrid3, Qt::Key_F5);
     EXPECT_EQ(value("SELECT count(*) FROM kala").toInt(), 2);
+}
+
+// The other workstation's invoice save is still open when the delete starts (its line written,
+// the item's row updated): the delete waits on the item's row and then sees the document.
+TEST_F(ListDelete, TheDeleteWaitsForAnInvoiceSaveInProgress)
+{
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    const int me = value("SELECT pg_backend_pid()").toInt();
+    std::promise<void> written;
+    std::atomic<bool> waited{false};
+    std::thread other([&] {
+        {
+            QSqlDatabase b = db_.connect(QStringLiteral("goods-delete-waiting"));
+            QSqlQuery q(b);
+            q.exec(QStringLiteral("SET search_path TO %1").arg(path));
+            q.exec("BEGIN");
+            q.exec("INSERT INTO kardex_an (va, codekala, codanbar, megs, numfk, codename) VALUES ('s', 3, 1, 2, 32, 4)");
+            q.exec("UPDATE kala SET mogod = 3 WHERE code = 3");
+            written.set_value();
+            // Commits once the delete waits on the item's row.
+            for (int i = 0; i < 6000 && !waited; ++i) {
+                q.exec(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'").arg(me));
+                waited = q.next();
+                if (!waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            q.exec("COMMIT");
+            q.finish();
+            b.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("goods-delete-waiting"));
+    });
+    TForm3 f;
+    show(f, 3);
+    TForm3::beforeDeleteWrite = [&] { written.get_future().wait(); };
+    MessageAnswers answers({1, 1});
+    f.del_1Click();
+    other.join();
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{
+                                   kQuestion, "چون اين كالا داراي سند خريد و فروش است نمي توانيد آن را حذف كنيد"}));
+    EXPECT_EQ(value("SELECT count(*) FROM kala WHERE code = 3").toInt(), 1);
+    EXPECT_EQ(value("SELECT count(*) FROM kardex_an WHERE codekala = 3").toInt(), 2);
 }
