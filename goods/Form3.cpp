@@ -505,6 +505,11 @@ void TForm3::BitBtn7Click()
         FarsiShowMessage(QStringLiteral("کاربر گرامي براي استفاده از اين امکان عنوان جستجو را تغيير دهيد"), mtInformation);
         return;
     }
+    // Every opening starts from a clean panel.
+    priceTab = PriceChange::Tab{};
+    details = BulkEdit::Details{};
+    editAll = BulkEdit::EditAll{};
+    editAll.byPurchasePrice = goodsListSettingOn(603);
     bulkPanelShown = true;
     emit changed();
 }

@@ -4,16 +4,21 @@
 #pragma once
 
 #include "core/db/WorkingTable.h"
+#include "goods/BulkEdit.h"
 #include "goods/GoodsPick.h"
 #include "goods/GoodsRows.h"
 #include "goods/GoodsSearch.h"
+#include "goods/PriceChange.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 class Tnkala;
+namespace report { class Report; }
 
 class TForm3 : public QObject {
     Q_OBJECT
@@ -103,6 +108,41 @@ public:
     void BitBtn6Click();
     void BitBtn7Click();
     void BitBtn9Click();
+    // The bulk panel's tabs (F7): the price change, the details and the edit of all shown goods.
+    // Each works on exactly the codes the list shows; each ends by closing the panel unless it
+    // refused (then the panel stays with what was typed).
+    PriceChange::Tab priceTab;
+    BulkEdit::Details details;
+    BulkEdit::EditAll editAll;
+    QList<int> shownCodes() const;
+    void BitBtn8Click();          // "تغيير قيمت F2"
+    bool Edit1Exit();             // false (after the message, the percent cleared) above 100
+    void change_btnClick();       // "تغيير اطلاعات"
+    bool vizitor_edtExit();
+    void btn_udpate_allClick();   // "ثبت تغییرات"
+    // Prints, pictures and reports of the list. The pop-up menu the view opens under the button
+    // that asked for it ("create_report", "Print_PPM", "Popup_Excel"); empty when none.
+    QString droppedMenu;
+    void Button1Click();          // "گزارش ساز"
+    void BitBtn18Click();         // "ساير چاپ ها"
+    void BitBtn52Click();         // "خروجي اکسل"
+    // One of the four layouts (Etelatekala_FRX, frx_chap1, frx_chap2, frx_list_ghaymat) with the
+    // shown rows, its picture and preview fields wired; null for another name.
+    report::Report *prepareLayout(const QString &component);
+    // Previewed (va 0) or printed through the print choice of its report type.
+    void layoutThroughChoice(const QString &component, quint8 va);
+    // The shown goods three to a row in tmp_tempkala; false after the message.
+    bool TempKala();
+    void Button4Click();          // the picture gallery of the shown goods
+    void SpeedButton1Click();     // "خريد کالا با اشخاص"
+    void SpeedButton2Click();     // " فروش کالا با اشخاص"
+    void SpeedButton3Click();     // "کارتکس کالا"
+    QString selectedGroupName() const;
+    // "حـذف F5": the current item with its opening stock, postings, barcodes and details, when no
+    // document keeps it.
+    void del_1Click();
+    // Test seam: runs after the delete's checks, before its transaction (another workstation's work).
+    static inline std::function<void()> beforeDeleteWrite;
 
     // The picture panel (F8): the current item's picture, at the place kept in settings 5 and 6;
     // with "نمايش خودکار" (setting 7) it follows the current row in the register.
@@ -143,6 +183,8 @@ private:
     WorkingTable gkalacode{QStringLiteral("Gkalacode")};
     void loadRowPicture(bool checkHost);
     QString lastPictureHost_;
+    QHash<QString, std::shared_ptr<report::Report>> prints_;
+    bool currentOrTold();
     bool lastPictureHostAnswered_ = true;
 };
 

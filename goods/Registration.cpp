@@ -3,6 +3,7 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
+#include "goods/GoodsPrints.h"
 #include "goods/TForm3Form.h"
 #include "goods/TGkala_FRMForm.h"
 #include "goods/TnkalaForm.h"
@@ -14,6 +15,7 @@
 
 void registerGoods()
 {
+    goodsprints::registerDesigns();
     // The ribbon's goods action: the register (caller 1), moving to no remembered item.
     FormRegistry::registerDocument<TForm3, TForm3Form>(
         QStringLiteral("TForm3"), QStringLiteral("Form3"), Form3, [](TForm3 &list, const FormRegistry::Setup &s) {

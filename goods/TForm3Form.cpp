@@ -5,6 +5,8 @@
 #include "core/db/Permissions.h"
 #include "core/db/Settings.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/WaitingForms.h"
+#include "goods/GoodsPrints.h"
 #include "goods/TnkalaForm.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
@@ -74,20 +77,63 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     DBGrid3->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DBGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
     middle->addWidget(DBGrid3, 4);
-    middle->addWidget(dbgrid1, 1);
+    auto *treeSide = new QVBoxLayout;
+    Button4 = new QPushButton(QStringLiteral("عکس"));
+    Button4->setObjectName(QStringLiteral("Button4"));
+    treeSide->addWidget(Button4);
+    treeSide->addWidget(dbgrid1, 1);
+    middle->addLayout(treeSide, 1);
     top->addLayout(middle);
     auto *bar = new QHBoxLayout;
     new_1 = new QPushButton(QStringLiteral("جديد F2"));
     BitBtn6 = new QPushButton(QStringLiteral("بازبينيF3"));
     BitBtn1 = new QPushButton(QStringLiteral("اصلاح  F4"));
+    del_1 = new QPushButton(QStringLiteral("حـذف F5"));
+    del_1->setObjectName(QStringLiteral("del_1"));
     BitBtn7 = new QPushButton(QStringLiteral("تغيير في F7"));
     BitBtn3 = new QPushButton(QStringLiteral("انتخابEnter"));
     BitBtn11 = new QPushButton(QStringLiteral("عکس  F8"));
     BitBtn11->setObjectName(QStringLiteral("BitBtn11"));
     BtnUpdate = new QPushButton(QStringLiteral("بروزرسانی موجودی"));
     BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
-    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, BitBtn7, BitBtn3, BitBtn11, BtnUpdate})
+    for (QPushButton *b : {new_1, BitBtn6, BitBtn1, del_1, BitBtn7, BitBtn3, BitBtn11, BtnUpdate})
         bar->addWidget(b);
+    auto *reportsBar = new QHBoxLayout;
+    const auto named = [](QPushButton *&b, const char *name, const QString &caption) {
+        b = new QPushButton(caption);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+    };
+    named(Button1, "Button1", QStringLiteral("گزارش ساز"));
+    named(BitBtn18, "BitBtn18", QStringLiteral("ساير چاپ ها"));
+    named(BitBtn52, "BitBtn52", QStringLiteral("خروجي اکسل"));
+    named(SpeedButton1, "SpeedButton1", QStringLiteral("خريد کالا با اشخاص"));
+    named(SpeedButton2, "SpeedButton2", QStringLiteral(" فروش کالا با اشخاص"));
+    named(SpeedButton3, "SpeedButton3", QStringLiteral("کارتکس کالا"));
+    for (QPushButton *b : {Button1, BitBtn18, BitBtn52, SpeedButton1, SpeedButton2, SpeedButton3})
+        reportsBar->addWidget(b);
+    reportsBar->addStretch();
+    top->addLayout(reportsBar);
+    // The report maker's and the Excel menus' entries are not built yet.
+    for (QPushButton *b : {Button1, BitBtn52}) {
+        b->setEnabled(false);
+        b->setToolTip(WaitingForms::hint());
+    }
+    Print_PPM = new QMenu(this);
+    Print_PPM->setObjectName(QStringLiteral("Print_PPM"));
+    for (const goodsprints::Layout &l : goodsprints::layouts()) {
+        QAction *a = Print_PPM->addAction(l.title);
+        a->setObjectName(l.component);
+        const QString component = l.component;
+        connect(a, &QAction::triggered, this, [this, component] { c.layoutThroughChoice(component, 0); });
+    }
+    connect(Button4, &QPushButton::clicked, this, [this] { c.Button4Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { c.Button1Click(); });
+    connect(BitBtn18, &QPushButton::clicked, this, [this] { c.BitBtn18Click(); });
+    connect(BitBtn52, &QPushButton::clicked, this, [this] { c.BitBtn52Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { c.SpeedButton1Click(); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { c.SpeedButton2Click(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { c.SpeedButton3Click(); });
     connect(BtnUpdate, &QPushButton::clicked, this, [this] { c.BtnUpdateClick(); });
     Panel5 = new QFrame(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -186,9 +232,15 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     });
     connect(new_1, &QPushButton::clicked, this, [this] { c.new_1Click(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { c.BitBtn1Click(); });
+    connect(del_1, &QPushButton::clicked, this, [this] { c.del_1Click(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { c.BitBtn6Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { c.BitBtn7Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { c.BitBtn3Click(); });
+    buildBulkPanel();
+    listParts_ = {listbox, nserach, dbgrid1, DBGrid3, new_1, BitBtn6, BitBtn1, del_1, BitBtn7, BitBtn3, BitBtn11, BtnUpdate, BitBtn18};
+    for (QCheckBox *b : {Kalamojooddar_CHX, ch_active_kala_filter, ch_just_motor_filter, ch_just_kalaSite_filter,
+                         ch_just_kalaShenase_filter, chxGroupFilter})
+        listParts_ << b;
     connect(&c, &TForm3::changed, this, &TForm3Form::refresh);
     connect(&c, &TForm3::closeRequested, this, [this](int result) { done(result); });
     connect(&c, &TForm3::recordOpened, this, [](Tnkala *record) {
@@ -197,7 +249,7 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
     });
     connect(&c, &QObject::destroyed, this, &QObject::deleteLater);
     // The base form's keys, bound to the list's own handling.
-    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
+    for (int key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12, Qt::Key_Escape})
         bindKey(key, [this, key] {
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
             keyPressEvent(&press);
@@ -253,12 +305,31 @@ void TForm3Form::refresh()
     chxGroupFilter->setChecked(c.chxGroupFilter);
     new_1->setEnabled(c.newEnabled);
     BitBtn1->setEnabled(c.editEnabled);
+    del_1->setEnabled(c.deleteEnabled);
     BitBtn6->setEnabled(c.reviewEnabled);
     BitBtn7->setEnabled(c.bulkEnabled);
     BitBtn3->setEnabled(c.chooseEnabled);
     scale_pnl->setVisible(c.scalePanelShown);
     scale_edt->setVisible(c.scaleNumberShown);
     setEnabled(c.listEnabled);
+    refreshBulk();
+    // The reports and the gallery belong to forms registered elsewhere.
+    WaitingForms::hold(Button4, QStringLiteral("TCreatePic_FRM"));
+    WaitingForms::hold(SpeedButton1, QStringLiteral("Tg_khk"));
+    WaitingForms::hold(SpeedButton2, QStringLiteral("Tg_fo"));
+    WaitingForms::hold(SpeedButton3, QStringLiteral("TKardex"));
+    if (c.droppedMenu == QLatin1String("Print_PPM")) {
+        c.droppedMenu.clear();
+        // Just below the button's right edge.
+        Print_PPM->popup(BitBtn18->mapToGlobal(QPoint(BitBtn18->width(), BitBtn18->height())));
+    }
+    c.droppedMenu.clear();
+    for (QWidget *w : listParts_)
+        if (w != BitBtn7 && w != new_1 && w != BitBtn1 && w != BitBtn6 && w != del_1 && w != BitBtn3)
+            w->setEnabled(!c.bulkPanelShown);
+    if (c.bulkPanelShown)
+        for (QPushButton *b : {new_1, BitBtn6, BitBtn1, del_1, BitBtn7, BitBtn3})
+            b->setEnabled(false);
     for (int i = 0; i < int(std::size(kGoodsGridColumns)) && i < c.columnsShown.size(); ++i) {
         const int col = c.rows.column(QString::fromLatin1(kGoodsGridColumns[i].first));
         if (col >= 0)
@@ -305,6 +376,20 @@ void TForm3Form::refresh()
 
 bool TForm3Form::eventFilter(QObject *watched, QEvent *event)
 {
+    // The price edits take digits, Backspace and one "."; leaving a percent above 100 is refused.
+    if (auto *e = qobject_cast<QLineEdit *>(watched); e && (e == Edit1 || e == Edit2 || e == Cost1_EDT || e == Cost2_EDT)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const QString text = key->text();
+            const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+            if (!text.isEmpty() && text.at(0).isPrint() && !PriceChange::acceptsKey(e->text(), text.at(0), editing))
+                return true;
+        }
+        if (e == Edit1 && event->type() == QEvent::FocusOut && !c.Edit1Exit())
+            QMetaObject::invokeMethod(Edit1, [this] { Edit1->setFocus(); }, Qt::QueuedConnection);
+    }
+    if (watched == vizitor_edt && event->type() == QEvent::FocusOut && !c.vizitor_edtExit())
+        QMetaObject::invokeMethod(vizitor_edt, [this] { vizitor_edt->setFocus(); }, Qt::QueuedConnection);
     if (watched == Panel5) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
@@ -379,12 +464,38 @@ void TForm3Form::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
-    case Qt::Key_F2: c.new_1Click(); return;
-    case Qt::Key_F3: c.BitBtn6Click(); return;
-    case Qt::Key_F4: c.BitBtn1Click(); return;
-    case Qt::Key_F7: c.BitBtn7Click(); return;
-    case Qt::Key_F8: c.BitBtn11Click(); return;
-    case Qt::Key_F10: c.stockRecountF10(); return;
+    case Qt::Key_F2:
+        if (c.bulkPanelShown) {
+            if (tab_1->currentIndex() == 0)
+                c.BitBtn8Click();
+            return;
+        }
+        c.new_1Click();
+        return;
+    case Qt::Key_F3:
+        if (!c.bulkPanelShown)
+            c.BitBtn6Click();
+        return;
+    case Qt::Key_F4:
+        if (!c.bulkPanelShown)
+            c.BitBtn1Click();
+        return;
+    case Qt::Key_F5:
+        if (!c.bulkPanelShown)
+            c.del_1Click();
+        return;
+    case Qt::Key_F7:
+        if (!c.bulkPanelShown)
+            c.BitBtn7Click();
+        return;
+    case Qt::Key_F8:
+        if (!c.bulkPanelShown)
+            c.BitBtn11Click();
+        return;
+    case Qt::Key_F10:
+        if (!c.bulkPanelShown)
+            c.stockRecountF10();
+        return;
     case Qt::Key_F11: nserach->setFocus(); return;
     case Qt::Key_F12: listbox->setFocus(); return;
     default: break;

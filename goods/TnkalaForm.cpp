@@ -6,6 +6,7 @@
 #include "core/values/NumberText.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
+#include "core/ui/WaitingForms.h"
 #include "goods/TvahedForm.h"
 
 #include <QCheckBox>
@@ -174,6 +175,19 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
                 namedLabels.insert(e, {l, field});
                 formOf(s)->addRow(QString(), l);
             }
+        // The side panels' choosers beside their edits.
+        for (const auto &[edit, button, caption] : {std::tuple{"bar_edt", &bar_btn, "انتخاب صاحب بار"},
+                                                    std::tuple{"rang_edt", &rang_btn, "انتخاب رنگ"},
+                                                    std::tuple{"Kala_EDT", &Kala_BTN, "انتخاب کالاي مشابه"},
+                                                    std::tuple{"amper_edt", &amper_btn, "انتخاب کالاي داغي"}})
+            if (e->objectName() == QLatin1String(edit)) {
+                *button = new QPushButton(QStringLiteral("..."));
+                (*button)->setObjectName(QString::fromLatin1(edit).replace(QStringLiteral("_edt"), QStringLiteral("_btn"))
+                                             .replace(QStringLiteral("_EDT"), QStringLiteral("_BTN")));
+                (*button)->setToolTip(QString::fromUtf8(caption));
+                (*button)->setAutoDefault(false);
+                formOf(s)->addRow(QString(), *button);
+            }
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (refreshing_)
                 return;
@@ -202,8 +216,8 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     // The consignment stock is a whole number.
     edits[QStringLiteral("E_Mojudi_Amani")]->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edits[QStringLiteral("E_Mojudi_Amani")]));
-    // The consignment owner from the persons picker ("+" in its edit).
-    bindWidgetKey(edits[QStringLiteral("bar_edt")], Qt::Key_Plus, [this] {
+    // The consignment owner from the persons picker ("+" in its edit, or its button).
+    const auto pickOwner = [this] {
         PickRequest request;
         request.kind = PickKind::Person;
         request.callerCode = 11111;
@@ -216,7 +230,23 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         c.bar_edtExit();
         refresh();
         edits[QStringLiteral("bar_edt")]->setFocus();
+    };
+    bindWidgetKey(edits[QStringLiteral("bar_edt")], Qt::Key_Plus, pickOwner);
+    connect(bar_btn, &QPushButton::clicked, this, pickOwner);
+    // Colour, similar and scrap goods come from their lists, once those forms are registered.
+    connect(rang_btn, &QPushButton::clicked, this, [this] {
+        gather();
+        c.rang_btnClick();
+        refresh();
+        edits[QStringLiteral("rang_edt")]->setFocus();
     });
+    for (auto [button, similar] : {std::pair{Kala_BTN, true}, std::pair{amper_btn, false}})
+        connect(button, &QPushButton::clicked, this, [this, similar] {
+            gather();
+            c.goodsReportPick(similar);
+            refresh();
+            edits[similar ? QStringLiteral("Kala_EDT") : QStringLiteral("amper_edt")]->setFocus();
+        });
     edits[QStringLiteral("name")]->setMaxLength(150);
     connect(edits[QStringLiteral("name")], &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t.contains(QLatin1Char('\'')))
@@ -237,7 +267,27 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
         ++place;
         connect(b, &QCheckBox::toggled, this, [this] { if (!refreshing_) gather(); });
     }
-    connect(chser, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chserClick(); });
+    // Unticking a saved serial item is refused while its serials are used or in stock.
+    connect(chser, &QCheckBox::toggled, this, [this](bool on) {
+        if (refreshing_)
+            return;
+        if (!on && !c.chserMouseDown()) {
+            const QSignalBlocker block(chser);
+            chser->setChecked(true);
+            c.chser = true;
+            return;
+        }
+        c.chserClick();
+        refreshIdentifiers();
+    });
+    btnserial = new QPushButton(QStringLiteral("سريال"));
+    btnserial->setObjectName(QStringLiteral("btnserial"));
+    btnserial->setAutoDefault(false);
+    boxes->addWidget(btnserial, place / 2, place % 2);
+    connect(btnserial, &QPushButton::clicked, this, [this] {
+        gather();
+        c.btnserialClick();
+    });
     connect(chIsMotorKala, &QCheckBox::toggled, this, [this] { if (!refreshing_) c.chIsMotorKalaClick(); });
     connect(ch_isShenasekala, &QCheckBox::toggled, this, [this](bool on) {
         if (refreshing_)
@@ -322,10 +372,41 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     barcodeRow->addWidget(barCod, 2);
     barcodeRow->addWidget(new QLabel(QStringLiteral("کد شخص")));
     barcodeRow->addWidget(BarcodeCode, 1);
+    l_n = new QPushButton(QStringLiteral("..."));
+    l_n->setObjectName(QStringLiteral("l_n"));
+    l_n->setToolTip(QStringLiteral("انتخاب شخص خريدار از ليست اشخاص"));
+    l_n->setAutoDefault(false);
+    barcodeRow->addWidget(l_n);
     barcodeRow->addWidget(n_dar, 2);
     barcodeRow->addWidget(Sp_Save);
     barcodeRow->addWidget(Sp_Del);
     gridsColumn->addLayout(barcodeRow);
+    // The person of a barcode from the persons picker: its button or "+" (caller 887), or "k"
+    // typed in the code, which starts the search with it.
+    const auto pickBarcodePerson = [this](const QString &typed) {
+        PickRequest request;
+        request.kind = PickKind::Person;
+        request.callerCode = typed.isEmpty() ? 887 : 0;
+        request.search = typed;
+        request.parent = this;
+        BarcodeCode->setFocus();
+        const PickedRow picked = Pickers::choose(request);
+        if (!picked.chosen)
+            return;
+        gather();
+        c.BarcodeCode = picked.code;
+        c.BarcodeCodeExit();
+        refreshBarcodes();
+        Sp_Save->setFocus();
+    };
+    connect(l_n, &QPushButton::clicked, this, [pickBarcodePerson] { pickBarcodePerson(QString()); });
+    bindWidgetKey(BarcodeCode, Qt::Key_Plus, [pickBarcodePerson] { pickBarcodePerson(QString()); });
+    bindWidgetKey(BarcodeCode, Qt::Key_K, [pickBarcodePerson] { pickBarcodePerson(QStringLiteral("k")); });
+    btnbarcode = new QPushButton(QStringLiteral("ثبت در چاپ بارکد"));
+    btnbarcode->setObjectName(QStringLiteral("btnbarcode"));
+    btnbarcode->setAutoDefault(false);
+    gridsColumn->addWidget(btnbarcode);
+    connect(btnbarcode, &QPushButton::clicked, this, [this] { c.btnbarcodeClick(); });
     DBG_BArCod = new QTableWidget(0, 2);
     DBG_BArCod->setObjectName(QStringLiteral("DBG_BArCod"));
     DBG_BArCod->setHorizontalHeaderLabels({QStringLiteral("بارکد"), QStringLiteral("کد شخص")});
@@ -625,6 +706,15 @@ void TnkalaForm::refreshIdentifiers()
     ch_isShenasekala->setChecked(c.ch_isShenasekala);
     ch_isShenasekala->setEnabled(c.ch_isShenasekalaEnabled);
     chser->setEnabled(c.chserEnabled);
+    btnserial->setEnabled(c.chser);
+    WaitingForms::hold(btnserial, QStringLiteral("Tserialkh"));
+    btnbarcode->setVisible(c.btnbarcodeShown);
+    for (QPushButton *b : {rang_btn, Kala_BTN, amper_btn, btnbarcode})
+        b->setEnabled(true);
+    WaitingForms::hold(rang_btn, Tnkala::kColourForm);
+    WaitingForms::hold(Kala_BTN, Tnkala::kGoodsReportForm);
+    WaitingForms::hold(amper_btn, Tnkala::kGoodsReportForm);
+    WaitingForms::hold(btnbarcode, Tnkala::kLabelForm);
     PageControl1->setTabVisible(2, c.shenasePageShown);
     // One box per identifier kind, five to a row from the right.
     QStringList names;

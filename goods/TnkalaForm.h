@@ -25,6 +25,9 @@ public:
     Tnkala &c;
     QTabWidget *PageControl1 = nullptr;
     QComboBox *DbedtGkala = nullptr;
+    QPushButton *bar_btn = nullptr, *rang_btn = nullptr, *Kala_BTN = nullptr, *amper_btn = nullptr;
+    QPushButton *l_n = nullptr, *btnbarcode = nullptr;
+    QPushButton *btnserial = nullptr;     // the opening serials of the current opening row
     QPushButton *Gkala_btn = nullptr;      // the goods-group tree, also "+" in the group list
     QLabel *codk = nullptr, *Label1 = nullptr, *mogf = nullptr, *mogn = nullptr;
     QCheckBox *chActiveKala = nullptr, *chser = nullptr, *chIsMotorKala = nullptr, *Maliat_CHX = nullptr;

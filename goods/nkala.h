@@ -183,6 +183,24 @@ public:
     bool ch_isShenasekalaClick(bool checked);
     void identifierBoxClick(int box, bool checked);
     void chserClick();
+    // Before "كالا سريال دار" is unticked on a saved item: false (after the message, the box stays
+    // ticked) while its serials are on sales invoices or its opening serials are in stock.
+    bool chserMouseDown();
+    // The lists of other parts the side panels choose from: the colours (result 10 gives its id
+    // and name), the opening-stock goods report as a picker (similar goods 1, scrap goods 2) and
+    // the label print. Each tells when its form is not registered.
+    inline static const QString kColourForm = QStringLiteral("TRang_Frm");
+    inline static const QString kGoodsReportForm = QStringLiteral("TKalaRep_FRM");
+    inline static const QString kLabelForm = QStringLiteral("TfrmBarcodePrint");
+    void rang_btnClick();
+    void goodsReportPick(bool similar);
+    bool btnbarcodeClick();
+    // "سريال": the serial dialog over the current opening row; false after a refusal.
+    bool btnserialClick();
+    // The warehouses of the serials in the work table, one per serial.
+    void loadSerialWarehouses();
+    // The save's opening-serial document: new, brought up to date, and the removed serials.
+    bool writeOpeningSerials(QSqlDatabase db, int code, const QString &start);
     void chIsMotorKalaClick();
     // The identifier rows of the current opening row's warehouse.
     QList<int> identifierRowsShown() const;

@@ -4,6 +4,7 @@
 #include "support/Builders.h"
 #include "core/db/Permissions.h"
 #include "core/db/Settings.h"
+#include "goods/nkala.h"
 
 
 namespace kdtest {
@@ -40,6 +41,15 @@ void GoodsTest::goods(const GoodsSpec &s)
     ASSERT_TRUE(add(Goods{.code = s.code, .name = s.name, .gcod = s.gcod,
                           .more = {{"ekh", s.ekh}, {"v1", s.v1}, {"v2", s.v2}, {"v3", s.v3}, {"active", s.active},
                                    {"ismotor", s.ismotor}, {"mogod", 0}, {"mogod_f", 0}}}));
+}
+
+void GoodsTest::openRecord(Tnkala &f, int code)
+{
+    f.FormCreate();
+    f.Edit4 = QString::number(code);
+    f.codk = QString::number(code);
+    f.isedit = 1;
+    f.FormShow();
 }
 
 }

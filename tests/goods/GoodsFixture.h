@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class Tnkala;
+
 namespace kdtest {
 
 struct GoodsSpec {
@@ -24,6 +26,8 @@ protected:
     void SetUp() override;
 
     void goods(const GoodsSpec &row);
+    // A saved item's record as the goods list opens it for edit (shown).
+    void openRecord(Tnkala &f, int code);
 };
 
 }

@@ -425,3 +425,4 @@ TEST_F(Views, OpeningStockRowsShowTheWarehouseAsTyped)
     EXPECT_EQ(value("SELECT string_agg(megv || '@' || codanbar, ' ' ORDER BY codanbar) FROM kardex_an WHERE va = 'v'").toString(), "5@1 3@2");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+

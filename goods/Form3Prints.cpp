@@ -1,0 +1,182 @@
+// The goods list's prints (the four layouts over the shown rows), the three-per-row print table,
+// the picture gallery, the menu buttons and the goods reports of other parts of the program.
+#include "goods/Form3.h"
+#include "core/FmainReports.h"
+#include "core/db/Connections.h"
+#include "core/db/Settings.h"
+#include "core/db/SqlRun.h"
+#include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/FormRegistry.h"
+#include "core/values/Clock.h"
+#include "core/values/SolarCalendar.h"
+#include "goods/GoodsPrints.h"
+#include "reports/FormPrintMarks.h"
+#include "reports/Report.h"
+#include "reports/frmSelectPrint.h"
+
+bool TForm3::currentOrTold()
+{
+    if (current >= 0 && sql1.rowCount() > 0)
+        return true;
+    FarsiShowMessage(kNoGoods, mtError);
+    return false;
+}
+
+void TForm3::Button1Click()
+{
+    if (currentOrTold())
+        droppedMenu = QStringLiteral("create_report");
+    emit changed();
+}
+
+void TForm3::BitBtn18Click()
+{
+    if (currentOrTold())
+        droppedMenu = QStringLiteral("Print_PPM");
+    emit changed();
+}
+
+void TForm3::BitBtn52Click()
+{
+    if (currentOrTold())
+        droppedMenu = QStringLiteral("Popup_Excel");
+    emit changed();
+}
+
+QString TForm3::selectedGroupName() const
+{
+    if (group <= 0)
+        return QStringLiteral("كليه كالاها");
+    QSqlDatabase db = mainConnection();
+    return SqlRun::scalar(db, QStringLiteral("SELECT name FROM gkala WHERE code = ?"), {group}).toString();
+}
+
+report::Report *TForm3::prepareLayout(const QString &component)
+{
+    const goodsprints::Layout *layout = goodsprints::layout(component);
+    if (!layout)
+        return nullptr;
+    std::shared_ptr<report::Report> &r = prints_[component];
+    if (!r)
+        r = std::make_shared<report::Report>();
+    r->setTemplate(goodsprints::design(component));
+    // The shown rows in the grid's order, the price list's rows alternating their colour.
+    const QStringList columns = goodsprints::datasetColumns();
+    QVector<QVector<QVariant>> data;
+    data.reserve(sql1.rowCount());
+    for (int row = 0; row < sql1.rowCount(); ++row) {
+        const int source = sql1.mapToSource(sql1.index(row, 0)).row();
+        QVector<QVariant> line;
+        for (const QString &c : columns)
+            line << (c == QLatin1String("rowfill") ? QVariant(row % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF"))
+                                                  : rows.value(source, c));
+        data << line;
+    }
+    // The price list shows the goods of real groups only, grouped.
+    if (component == QLatin1String("frx_list_ghaymat")) {
+        const int gcod = int(columns.indexOf(QStringLiteral("gcod")));
+        QVector<QVector<QVariant>> grouped;
+        for (const QVector<QVariant> &line : data)
+            if (line[gcod].toInt() > 0)
+                grouped << line;
+        std::stable_sort(grouped.begin(), grouped.end(),
+                         [gcod](const QVector<QVariant> &a, const QVector<QVariant> &b) { return a[gcod].toInt() < b[gcod].toInt(); });
+        const int fill = int(columns.indexOf(QStringLiteral("rowfill")));
+        for (int i = 0; i < grouped.size(); ++i)
+            grouped[i][fill] = i % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF");
+        data = grouped;
+    }
+    r->setDatasetRows(goodsprints::kDataset, columns, data, goodsprints::aliases());
+    const QString picture = field(QStringLiteral("pic")).toString();
+    r->beforePage = [picture](report::Report &rep, int page) {
+        if (page == 1)
+            goodsprints::fillPicture(rep, TSettings::LoadSettings(605), picture);
+    };
+    const bool groupShown = component != QLatin1String("frx_list_ghaymat");
+    const QString groupName = selectedGroupName();
+    r->beforePreview = [groupShown, groupName](report::Report &rep) {
+        const report::CompanyLines company = report::companyLines();
+        goodsprints::fillPreview(rep, {.date = solar::today(), .time = Clock::time().toString(QStringLiteral("HH:mm:ss")),
+                                       .company = company.name, .address = company.address, .phone = company.phone,
+                                       .group = groupName, .groupShown = groupShown});
+    };
+    return r.get();
+}
+
+void TForm3::layoutThroughChoice(const QString &component, quint8 va)
+{
+    report::Report *r = prepareLayout(component);
+    if (!r)
+        return;
+    const goodsprints::Layout *layout = goodsprints::layout(component);
+    if (TFmainReports::show_report(va, layout->templateName, r, layout->type, goodsprints::kFolder, layout->title))
+        return;
+    if (!frmSelectPrint)
+        new TfrmSelectPrint(nullptr);
+    frmSelectPrint->PrintFrx = r;
+    if (va)
+        frmSelectPrint->ActivePrint(layout->type);
+    else
+        frmSelectPrint->Activepreview(layout->type);
+}
+
+bool TForm3::TempKala()
+{
+    QList<std::tuple<int, QString, QString>> goods;
+    for (int row = 0; row < sql1.rowCount(); ++row) {
+        const int source = sql1.mapToSource(sql1.index(row, 0)).row();
+        goods.append({rows.value(source, QStringLiteral("code")).toInt(), rows.value(source, QStringLiteral("name")).toString(),
+                      rows.value(source, QStringLiteral("ekh")).toString()});
+    }
+    QString error;
+    if (goodsprints::fillTempKala(mainConnection(), goods, &error))
+        return true;
+    FarsiShowMessage(error, mtError);
+    return false;
+}
+
+void TForm3::Button4Click()
+{
+    // The grid reads the pictures of the codes it is handed, in the list's order.
+    QStringList codes;
+    for (int c : shownCodes())
+        codes << QString::number(c);
+    FormRegistry::openModal(QStringLiteral("TCreatePic_FRM"), {{QStringLiteral("table"), QStringLiteral("kala")},
+                                                              {QStringLiteral("codes"), codes.join(QLatin1Char(','))},
+                                                              {QStringLiteral("PicField"), QStringLiteral("pic")},
+                                                              {QStringLiteral("TitleField"), QStringLiteral("name")},
+                                                              {QStringLiteral("TitleField2"), QStringLiteral("gey")}});
+}
+
+void TForm3::SpeedButton1Click()
+{
+    if (!currentOrTold())
+        return;
+    CodeKala = field(QStringLiteral("code")).toInt();
+    listEnabled = false;
+    emit changed();
+    FormRegistry::openModal(QStringLiteral("Tg_khk"), {{QStringLiteral("show_test"), QStringLiteral("1")},
+                                                      {QStringLiteral("codekala"), QString::number(CodeKala)}});
+    // Its close gives the list back, which returns to the goods item it was opened for.
+    listEnabled = true;
+    GoodsPickMode = 1234;
+    FormActivate();
+}
+
+void TForm3::SpeedButton2Click()
+{
+    if (!currentOrTold())
+        return;
+    CodeKala = field(QStringLiteral("code")).toInt();
+    FormRegistry::openModal(QStringLiteral("Tg_fo"), {{QStringLiteral("show_test"), QStringLiteral("1")},
+                                                     {QStringLiteral("codeKalaInput"), QString::number(CodeKala)}});
+}
+
+void TForm3::SpeedButton3Click()
+{
+    if (!currentOrTold())
+        return;
+    CodeKala = field(QStringLiteral("code")).toInt();
+    FormRegistry::openModal(QStringLiteral("TKardex"), {{QStringLiteral("show_test"), QStringLiteral("202")},
+                                                       {QStringLiteral("CodeKala"), QString::number(CodeKala)}});
+}
