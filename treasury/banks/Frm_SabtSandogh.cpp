@@ -3,6 +3,7 @@
 #include "core/db/Globals.h"
 #include "core/db/LookupServices.h"
 #include "core/db/WorkingTable.h"
+#include "core/values/Tell.h"
 
 QPointer<TFrm_SabtSandogh> Frm_SabtSandogh;
 
