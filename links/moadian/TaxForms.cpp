@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QSqlRecord>
 #include <QTabBar>
@@ -77,7 +78,7 @@ Tfrm_moadianAddAllFactorsForm::Tfrm_moadianAddAllFactorsForm(Tfrm_moadianAddAllF
         button("btnRemove", QStringLiteral("حذف از لیست"), &C::removeClick).bar(),
         button("btnShowErrors", QStringLiteral("نمایش خطا"), &C::showErrorsClick).bar(),
         button("btnCheck", QStringLiteral("به روزرسانی"), &C::checkClick).bar(),
-        panel(F).flags(bound::Plain),
+        panel(F).flags(bound::Plain).at(0, 0, 1, 4),
         combo("FilterKind", &C::FilterKind).items(&C::FilterItems).in(F).at(0, 0).change(&C::filterChanged),
         edit("FromDate", &C::FromDate, 10).caption(QStringLiteral("از تاریخ:")).in(F).at(0, 1).exit(&C::dateExit).flags(bound::LeaveExit),
         edit("ToDate", &C::ToDate, 10).caption(QStringLiteral("تا تاریخ:")).in(F).at(0, 3).exit(&C::dateExit).flags(bound::LeaveExit),
@@ -85,47 +86,50 @@ Tfrm_moadianAddAllFactorsForm::Tfrm_moadianAddAllFactorsForm(Tfrm_moadianAddAllF
         edit("ToNumber", &C::ToNumber, 10).caption(QStringLiteral("تا شماره:")).flags(bound::Digits).in(F).at(0, 7),
         edit("PersonCode", &C::PersonCode, 10).caption(QStringLiteral("کد شخص:")).flags(bound::Digits).in(F).at(0, 9).exit(&C::personExit),
         label("PersonName", &C::PersonName).in(F).at(0, 11),
-        check("SelectAll", QStringLiteral("انتخاب همه"), &C::SelectAll).click(&C::selectAllClick),
-        widget("list", list).tall(3),
-        widget("goodsGrid", goodsGrid).tall(2),
-        panel(S, QStringLiteral("مشخصات فروشنده")),
+        check("SelectAll", QStringLiteral("انتخاب همه"), &C::SelectAll).click(&C::selectAllClick).at(1, 0),
+        widget("list", list).at(2, 0, 1, 4).tall(3),
+        widget("goodsGrid", goodsGrid).at(3, 0, 1, 4).tall(2),
+        panel(S, QStringLiteral("مشخصات فروشنده")).at(4, 0, 1, 2),
         edit("Sbc", &C::Sbc, 10).caption(QStringLiteral("کد شعبه فروشنده:")).flags(bound::Digits).in(S).at(0, 0).change(changed("Sbc")),
+        edit("Tins", &C::Tins, 14).caption(QStringLiteral("شماره اقتصادی فروشنده:")).flags(bound::Digits).in(S).at(0, 2).change(changed("Tins")),
         edit("Billid", &C::Billid, 19).caption(QStringLiteral("شماره اشتراک/ شناسه بهره بردار قبض:")).flags(bound::Digits).in(S).at(1, 0)
             .change(changed("Billid")),
-        edit("Crn", &C::Crn, 12).caption(QStringLiteral("شناسه یکتای ثبت قرارداد فروشنده:")).flags(bound::Digits).in(S).at(2, 0)
+        edit("Crn", &C::Crn, 12).caption(QStringLiteral("شناسه یکتای ثبت قرارداد فروشنده:")).flags(bound::Digits).in(S).at(1, 2)
             .change(changed("Crn")),
-        edit("Tins", &C::Tins, 14).caption(QStringLiteral("شماره اقتصادی فروشنده:")).flags(bound::Digits).in(S).at(3, 0).change(changed("Tins")),
-        button("btnSellerForAll", QStringLiteral(" ثبت مشخصات برای تمامی سطرها"), &C::sellerForAllClick).in(S).at(4, 0, 1, 2),
-        panel(B, QStringLiteral("اطلاعات خریدار")),
+        button("btnSellerForAll", QStringLiteral(" ثبت مشخصات برای تمامی سطرها"), &C::sellerForAllClick).in(S).at(2, 0, 1, 4),
+        panel(B, QStringLiteral("اطلاعات خریدار")).at(4, 2, 1, 2),
         edit("Tinb", &C::Tinb, 14).caption(QStringLiteral("شماره اقتصادی خریدار:")).flags(bound::Digits).in(B).at(0, 0).change(changed("Tinb")),
-        combo("Tob", &C::Tob).items(&C::TobItems).caption(QStringLiteral("نوع شخص خریدار:")).in(B).at(1, 0).change(changed("Tob")),
-        edit("Bpc", &C::Bpc, 10).caption(QStringLiteral("کد پستی خریدار:")).flags(bound::Digits).in(B).at(2, 0).change(changed("Bpc")),
-        edit("Bbc", &C::Bbc, 10).caption(QStringLiteral("کد شعبه خریدار:")).flags(bound::Digits).in(B).at(3, 0).change(changed("Bbc")),
-        edit("Bid", &C::Bid, 12).caption(QStringLiteral("شماره/شناسه ملی / شناسه مشترک مدنی / کد فراگیر خریدار:")).in(B).at(4, 0)
+        combo("Tob", &C::Tob).items(&C::TobItems).caption(QStringLiteral("نوع شخص خریدار:")).in(B).at(0, 2).change(changed("Tob")),
+        edit("Bpc", &C::Bpc, 10).caption(QStringLiteral("کد پستی خریدار:")).flags(bound::Digits).in(B).at(1, 0).change(changed("Bpc")),
+        edit("Bbc", &C::Bbc, 10).caption(QStringLiteral("کد شعبه خریدار:")).flags(bound::Digits).in(B).at(1, 2).change(changed("Bbc")),
+        edit("Bid", &C::Bid, 12).caption(QStringLiteral("شماره/شناسه ملی / شناسه مشترک مدنی / کد فراگیر خریدار:")).in(B).at(2, 0)
             .change(changed("Bid")),
-        edit("Bpn", &C::Bpn, 12).caption(QStringLiteral("شماره گذرنامه خریدار:")).flags(bound::Digits).in(B).at(5, 0).change(changed("Bpn")),
-        panel(I, QStringLiteral("اطلاعات صورتحساب")),
+        edit("Bpn", &C::Bpn, 12).caption(QStringLiteral("شماره گذرنامه خریدار:")).flags(bound::Digits).in(B).at(2, 2).change(changed("Bpn")),
+        panel(I, QStringLiteral("اطلاعات صورتحساب")).at(5, 0),
         combo("Inp", &C::Inp).items(&C::InpItems).caption(QStringLiteral("الگوی صورت حساب:")).in(I).at(0, 0).change(changed("Inp")),
         combo("Ins", &C::Ins).items(&C::InsItems).caption(QStringLiteral("موضوع صورت حساب:")).in(I).at(1, 0),
-        combo("Inty", &C::Inty).items(&C::IntyItems).caption(QStringLiteral("نوع صورت حساب:")).in(I).at(2, 0).change(changed("Inty")),
-        button("btnInvoiceForAll", QStringLiteral(" ثبت مشخصات برای تمامی سطرها"), &C::invoiceForAllClick).in(I).at(3, 0, 1, 2),
-        panel(D, QStringLiteral("اطلاعات جزئی صورتحساب")),
+        combo("Inty", &C::Inty).items(&C::IntyItems).caption(QStringLiteral("نوع صورت حساب:")).in(I).at(0, 2).change(changed("Inty")),
+        button("btnInvoiceForAll", QStringLiteral(" ثبت مشخصات برای تمامی سطرها"), &C::invoiceForAllClick).in(I).at(1, 2, 1, 2),
+        panel(D, QStringLiteral("اطلاعات جزئی صورتحساب")).at(5, 1, 1, 3),
         label("IssueDate", &C::IssueDate).caption(QStringLiteral("تاریخ و زمان صدور:")).in(D).at(0, 0),
         label("IssueTime", &C::IssueTime).in(D).at(0, 2),
-        label("CreateDate", &C::CreateDate).caption(QStringLiteral("تاریخ و زمان ایجاد:")).in(D).at(1, 0),
-        label("CreateTime", &C::CreateTime).in(D).at(1, 2),
-        edit("Irtaxid", &C::Irtaxid, 22).caption(QStringLiteral("شماره منحصر به فرد مالیاتی صورت حساب مرجع:")).in(D).at(2, 0, 1, 3)
+        label("CreateDate", &C::CreateDate).caption(QStringLiteral("تاریخ و زمان ایجاد:")).in(D).at(0, 3),
+        label("CreateTime", &C::CreateTime).in(D).at(0, 5),
+        edit("Irtaxid", &C::Irtaxid, 22).caption(QStringLiteral("شماره منحصر به فرد مالیاتی صورت حساب مرجع:")).in(D).at(1, 0, 1, 3)
             .change(changed("Irtaxid")),
-        label("Setm", &C::Setm).caption(QStringLiteral("روش تسوبه:")).in(D).at(3, 0),
-        label("Cap", &C::Cap).caption(QStringLiteral("مبلع پرداخت نقدی:")).in(D).at(4, 0),
-        label("Insp", &C::Insp).caption(QStringLiteral("مبلع پرداخت نسیه:")).in(D).at(5, 0),
-        label("Tvop", &C::Tvop).caption(QStringLiteral("سهم ارزش افزوده از پرداخت:")).in(D).at(6, 0),
-        edit("SumDaryafti", &C::SumDaryafti, 18).caption(QStringLiteral("مجموع دریافتی:")).flags(bound::Digits).in(D).at(7, 0)
+        label("Setm", &C::Setm).caption(QStringLiteral("روش تسوبه:")).in(D).at(1, 3),
+        label("Cap", &C::Cap).caption(QStringLiteral("مبلع پرداخت نقدی:")).in(D).at(2, 0),
+        label("Insp", &C::Insp).caption(QStringLiteral("مبلع پرداخت نسیه:")).in(D).at(2, 3),
+        label("Tvop", &C::Tvop).caption(QStringLiteral("سهم ارزش افزوده از پرداخت:")).in(D).at(3, 0),
+        edit("SumDaryafti", &C::SumDaryafti, 18).caption(QStringLiteral("مجموع دریافتی:")).flags(bound::Digits).in(D).at(3, 3)
             .change(&C::receivedChanged),
-        button("btnCopyTotal", QStringLiteral("..."), &C::copyTotalClick).in(D).at(7, 2),
+        button("btnCopyTotal", QStringLiteral("..."), &C::copyTotalClick).in(D).at(3, 5),
     });
     for (int hidden : {0, 12, 13})
         list->setColumnHidden(hidden, true);
+    // The four groups side by side in two rows fit a 1366x768 screen with narrow margins.
+    for (QGridLayout *l : findChildren<QGridLayout *>())
+        l->setHorizontalSpacing(3);
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
             act([this, r = at.row()] { controller.setCurrentRow(r); });
@@ -140,7 +144,7 @@ Tfrm_moadianAddAllFactorsForm::Tfrm_moadianAddAllFactorsForm(Tfrm_moadianAddAllF
     };
     onShow_ = [this] { refresh(); };
     refresh();
-    resize(1340, 740);
+    resize(1340, 720);
 }
 
 Tfrm_showErrorsMoadianForm::Tfrm_showErrorsMoadianForm(Tfrm_showErrorsMoadian &c, QWidget *parent) : TBoundForm(c, parent)

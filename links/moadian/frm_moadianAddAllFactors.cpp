@@ -72,7 +72,7 @@ QString digitsOnly(QString s)
 
 int patternCode(const QString &text)
 {
-    return text == QLatin1String("فروش ارزی") ? 2 : text == QLatin1String("پیمانکاری") ? 4 : 1;
+    return text == QStringLiteral("فروش ارزی") ? 2 : text == QStringLiteral("پیمانکاری") ? 4 : 1;
 }
 
 }

@@ -197,9 +197,9 @@ void Tfrm_moadian_settings::saveClick()
     const QString address = onDatabaseComputer ? ServerIp.trimmed() + QLatin1Char(':') + ServerPort.trimmed() : ServerIp.trimmed();
     QString error;
     if (!SqlRun::exec(db,
-                      QStringLiteral("UPDATE tax_information SET private_key = CASE WHEN ? = '' THEN private_key ELSE ? END, key_id = ?, "
+                      QStringLiteral("UPDATE tax_information SET private_key = CASE WHEN ? THEN private_key ELSE ? END, key_id = ?, "
                                      "server_address = ?, client_id = ?, type_key = ?, memory_id = ?, apiaddress = ?"),
-                      {sealed, sealed, Key_id.trimmed(), address, Client_Id.trimmed(), softKey ? QStringLiteral("softKey") : QStringLiteral("tokenKey"),
+                      {sealed.isEmpty(), sealed, Key_id.trimmed(), address, Client_Id.trimmed(), softKey ? QStringLiteral("softKey") : QStringLiteral("tokenKey"),
                        memory_Id.trimmed(), ApiAddress.trimmed()},
                       &error)) {
         tell(error, 1);
@@ -220,7 +220,7 @@ void Tfrm_moadian_settings::saveClick()
         return;
     }
     QList<Notice> told = test.notices;
-    if (!told.isEmpty() && told.first().text == QLatin1String("خطا در اتصال به سرویس مودیان کاور دوسم"))
+    if (!told.isEmpty() && told.first().text == QStringLiteral("خطا در اتصال به سرویس مودیان کاور دوسم"))
         told.first().text = QStringLiteral("خطا در اتصال به سرویس");
     for (const Notice &n : told)
         tell(n.text, int(n.kind));

@@ -206,7 +206,7 @@ void Tfrm_samane_moadian_list::cancelClick()
     }
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (selected.contains(idAt(r)) && statusAt(r) == 1 && column(r, Subject) != QLatin1String("ابطالی"))
+        if (selected.contains(idAt(r)) && statusAt(r) == 1 && column(r, Subject) != QStringLiteral("ابطالی"))
             ids << idAt(r);
     if (ids.isEmpty()) {
         tell(QStringLiteral("ابطال شده و درحال پردازش را نمیتوان انتخاب کرد"), 0);
