@@ -84,18 +84,19 @@ bool empty(QSqlDatabase db, QString *error)
            && run(db, QStringLiteral("DELETE FROM tmp_tax_body"), {}, error);
 }
 
-// The header's sums of its goods rows (steps 8, 12 and 14).
-bool totals(QSqlDatabase db, bool withBill, QString *error)
+// The header's sums of its goods rows and its total (steps 12 and 14).
+bool totals(QSqlDatabase db, int headerId, QString *error)
 {
+    const QString one = headerId > 0 ? QStringLiteral(" AND h.id = %1").arg(headerId) : QString();
     return run(db,
                QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tadis = s.adis, tdis = s.dis, tprdis = s.prdis, tvam = s.vam, "
-                              "  todam = s.odam%1 "
+                              "  todam = s.odam, tbill = s.tsstam "
                               "FROM (SELECT h2.id, COALESCE(sum(b.adis), 0) AS adis, COALESCE(sum(b.dis), 0) AS dis, "
                               "        COALESCE(sum(b.prdis), 0) AS prdis, COALESCE(sum(b.vam), 0) AS vam, "
                               "        COALESCE(sum(b.odam), 0) AS odam, COALESCE(sum(b.tsstam), 0) AS tsstam "
                               "      FROM tmp_tax_invoiceheader h2 LEFT JOIN tmp_tax_body b ON b.header_id = h2.id GROUP BY h2.id) s "
                               "WHERE s.id = h.id")
-                   .arg(withBill ? QStringLiteral(", tbill = s.tsstam") : QString()),
+                   + one,
                {}, error);
 }
 
@@ -120,86 +121,81 @@ bool collectAll(QSqlDatabase db, QString *error)
 
 bool compute(QSqlDatabase db, QString *error)
 {
-    const QStringList steps = {
-        // 1: the seller's economic number from the registry's row of this company.
-        QStringLiteral("UPDATE tmp_tax_invoiceheader SET tins = (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema())"),
-        // 2: received on the invoice: cash into the box, cheques, bank transfers.
-        QStringLiteral("UPDATE tmp_tax_invoiceheader h SET sumdaryafti = "
-                       "  COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = h.id_factor), 0) "
-                       "+ COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = h.id_factor), 0) "
-                       "+ COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = h.id_factor), 0)")
-            .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
-            .arg(PartyPostings::code::SalesCash)
-            .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice)),
-        // 3, 4: the buyer's ids; an economic number makes a legal person and its id.
-        QStringLiteral("UPDATE tmp_tax_invoiceheader h SET bid = CASE WHEN p.tinb <> '' THEN p.tinb ELSE p.bid END, bpc = p.bpc, "
-                       "  tinb = p.tinb, tob = CASE WHEN p.tinb <> '' THEN 2 ELSE 1 END "
+    // 1 to 4 in one pass over the list: the seller's economic number from the registry's row of
+    // this company; what was received on the invoice (cash into the box, cheques, transfers);
+    // the buyer's ids, an economic number making a legal person and its id.
+    const QString header =
+        QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tins = (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema()), "
+                       "  sumdaryafti = COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = h.id_factor), 0) "
+                       "    + COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = h.id_factor), 0) "
+                       "    + COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = h.id_factor), 0), "
+                       "  bid = CASE WHEN p.tinb <> '' THEN p.tinb ELSE p.bid END, bpc = p.bpc, tinb = p.tinb, "
+                       "  tob = CASE WHEN p.tinb <> '' THEN 2 ELSE 1 END "
                        "FROM (SELECT h2.id, COALESCE(btrim(n.codemelli), '') AS bid, COALESCE(btrim(n.codeposti), '') AS bpc, "
                        "        COALESCE(btrim(n.shenasemeli), '') AS tinb "
-                       "      FROM tmp_tax_invoiceheader h2 LEFT JOIN name_mo n ON n.code = h2.codename) p WHERE p.id = h.id"),
-        // 5, 6: a goods row per goods or income line, the additions' tax apart from the others.
-        QStringLiteral(
-            "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam) "
-            "SELECT h.id, x.sstid, x.sstt, x.mu, d.meg, d.gey, d.dolar, a.sign, "
-            "  CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric END, "
-            "  p.prdis, p.dis, p.prdis - p.dis, t.vra, t.vam, getcommentezafatnotmaliat(d.numfact, d.radif), t.odr, t.odam "
-            "FROM tmp_tax_invoiceheader h JOIN facto d ON d.numfact = h.id_factor AND d.codekala <> 0 "
-            "CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis) g "
-            "CROSS JOIN LATERAL (SELECT g.prdis, floor(COALESCE(d.tol, 0)::numeric / 100 * g.prdis + COALESCE(d.arz, 0)::numeric) AS dis) p "
-            "LEFT JOIN definearz a ON a.id = d.codearz "
-            "LEFT JOIN LATERAL (SELECT k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, "
-            "    (SELECT CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(v.mu_moadain)::integer END FROM vahed v WHERE v.code = k.v1) AS mu "
-            "  FROM kala k WHERE d.codekala > 0 AND k.code = d.codekala "
-            "  UNION ALL "
-            "  SELECT l.sstid_moadain, l.sstt_moadain, CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
-            "  FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
-            "  LIMIT 1) x ON true "
-            "CROSS JOIN LATERAL (SELECT COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
-            "    COALESCE(sum(e.cost) FILTER (WHERE e.typ = 'ماليات'), 0) AS vam, "
-            "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
-            "    COALESCE(sum(e.cost) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odam "
-            "  FROM facto_ezafatsatri e WHERE e.id_factor = d.numfact AND e.id_radif = d.radif) t "
-            "ORDER BY h.id, d.radif"),
-        // 7: what is left of the invoice discount after the lines' own.
-        QStringLiteral("UPDATE tmp_tax_invoiceheader h SET takh = h.takh - COALESCE((SELECT sum(dis) FROM tmp_tax_body b "
-                       "WHERE b.header_id = h.id), 0) WHERE h.takh > 0"),
-    };
-    for (const QString &s : steps)
-        if (!run(db, s, {}, error))
-            return false;
-    // 8 to 14: the invoice discount spread by share of the after-discount amount (a row of an
-    // invoice whose goods total zero after discount takes none), the tax at its rates, totals.
-    return totals(db, false, error)
-           && run(db,
-                  QStringLiteral("UPDATE tmp_tax_body b SET dis = b.dis + CASE WHEN h.tadis = 0 THEN 0 "
-                                 "  ELSE floor(COALESCE(h.takh, 0) * b.adis / h.tadis) END "
-                                 "FROM tmp_tax_invoiceheader h WHERE b.header_id = h.id"),
-                  {}, error)
-           && run(db,
-                  QStringLiteral("UPDATE tmp_tax_body b SET adis = b.prdis - b.dis, vam = floor((b.prdis - b.dis) * b.vra / 100), "
-                                 "  odam = floor((b.prdis - b.dis) * b.odr / 100) "
-                                 "WHERE b.header_id IN (SELECT id FROM tmp_tax_invoiceheader)"),
-                  {}, error)
-           && totals(db, false, error)
-           && run(db,
-                  QStringLiteral("UPDATE tmp_tax_body SET tsstam = adis + vam + odam WHERE header_id IN (SELECT id FROM tmp_tax_invoiceheader)"),
-                  {}, error)
-           && totals(db, true, error) && settle(db, 0, error);
+                       "      FROM tmp_tax_invoiceheader h2 LEFT JOIN name_mo n ON n.code = h2.codename) p WHERE p.id = h.id")
+            .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
+            .arg(PartyPostings::code::SalesCash)
+            .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice));
+    // 5 to 13 in one statement, each step a level of it: a goods row per goods or income line
+    // with its additions' tax apart from the others (5, 6); the invoice discount left after the
+    // lines' own (7, written to the header); the spread by share of the after-discount amounts
+    // before it, none where they total zero (8, 9); the amounts after it, the tax and levies at
+    // their rates and the row total (10, 11, 13).
+    const QString rows = QStringLiteral(
+        "WITH extra AS (SELECT e.id_factor, e.id_radif, "
+        "    COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
+        "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
+        // What GetCommentEzafatNotMaliat gives for the line, for every line at once.
+        "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ' ORDER BY e.ctid) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
+        "  FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT id_factor FROM tmp_tax_invoiceheader) GROUP BY e.id_factor, e.id_radif), "
+        "lines AS (SELECT h.id AS header_id, h.takh, d.numfact, d.radif, x.sstid, x.sstt, x.mu, d.meg, d.gey, d.dolar, a.sign, "
+        "    CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric END AS exr, "
+        "    COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, COALESCE(t.odt, '') AS odt, floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis, d.tol, d.arz "
+        "  FROM tmp_tax_invoiceheader h JOIN facto d ON d.numfact = h.id_factor AND d.codekala <> 0 "
+        "  LEFT JOIN definearz a ON a.id = d.codearz "
+        "  LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif "
+        "  LEFT JOIN LATERAL (SELECT k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, "
+        "      (SELECT CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(v.mu_moadain)::integer END FROM vahed v WHERE v.code = k.v1) AS mu "
+        "    FROM kala k WHERE d.codekala > 0 AND k.code = d.codekala "
+        "    UNION ALL "
+        "    SELECT l.sstid_moadain, l.sstt_moadain, CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
+        "    FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
+        "    LIMIT 1) x ON true), "
+        "own AS (SELECT l.*, floor(COALESCE(l.tol, 0)::numeric / 100 * l.prdis + COALESCE(l.arz, 0)::numeric) AS dis0 FROM lines l), "
+        "shares AS (SELECT o.*, o.prdis - o.dis0 AS adis0, sum(o.prdis - o.dis0) OVER w AS tadis0, "
+        "    CASE WHEN o.takh > 0 THEN o.takh - sum(o.dis0) OVER w ELSE o.takh END AS takhleft "
+        "  FROM own o WINDOW w AS (PARTITION BY o.header_id)), "
+        "left_over AS (UPDATE tmp_tax_invoiceheader h SET takh = s.takhleft "
+        "  FROM (SELECT DISTINCT header_id, takhleft FROM shares) s WHERE s.header_id = h.id AND h.takh > 0), "
+        "spread AS (SELECT s.*, s.dis0 + CASE WHEN s.tadis0 = 0 THEN 0 ELSE floor(COALESCE(s.takhleft, 0) * s.adis0 / s.tadis0) END AS dis "
+        "  FROM shares s), "
+        "amounts AS (SELECT s.*, s.prdis - s.dis AS adis, floor((s.prdis - s.dis) * s.vra / 100) AS vam, "
+        "    floor((s.prdis - s.dis) * s.odr / 100) AS odam FROM spread s) "
+        "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, tsstam) "
+        "SELECT header_id, sstid, sstt, mu, meg, gey, dolar, sign, exr, prdis, dis, adis, vra, vam, odt, odr, odam, adis + vam + odam "
+        "FROM amounts ORDER BY header_id, radif");
+    // 12, 14 and 15 to 18 for every row; a share whose divisor is zero is 0.
+    return run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader"), {}, error) && run(db, header, {}, error) && run(db, rows, {}, error)
+           && run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader, tmp_tax_body"), {}, error)
+           && settle(db, 0, error);
 }
 
 bool settle(QSqlDatabase db, int headerId, QString *error)
 {
     const QString one = headerId > 0 ? QStringLiteral(" AND h.id = %1").arg(headerId) : QString();
     const QString oneBody = headerId > 0 ? QStringLiteral(" AND b.header_id = %1").arg(headerId) : QString();
-    // 15 to 18; a zero total or a zero after-discount sum gives no cash part and no shares.
-    return run(db,
-               QStringLiteral("UPDATE tmp_tax_invoiceheader h SET "
-                              "  cap = CASE WHEN COALESCE(h.tbill, 0) = 0 THEN 0 ELSE floor(COALESCE(h.sumdaryafti, 0) * h.tadis / h.tbill) END "
-                              "WHERE true") + one,
-               {}, error)
+    // The header's sums of its goods rows and its total, then 15 to 18: the cash part, the credit
+    // part, the rows' shares, the tax share and the settlement. A zero total or a zero
+    // after-discount sum gives no cash part and no shares.
+    return totals(db, headerId, error)
            && run(db,
-                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET insp = h.tbill - h.tvam - h.todam - h.cap WHERE true") + one, {},
-                  error)
+                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET cap = c.cap, insp = h.tbill - h.tvam - h.todam - c.cap "
+                                 "FROM (SELECT id, CASE WHEN COALESCE(tbill, 0) = 0 THEN 0 "
+                                 "        ELSE floor(COALESCE(sumdaryafti, 0) * tadis / tbill) END AS cap FROM tmp_tax_invoiceheader) c "
+                                 "WHERE c.id = h.id")
+                      + one,
+                  {}, error)
            && run(db,
                   QStringLiteral("UPDATE tmp_tax_body b SET "
                                  "  cop = CASE WHEN h.tadis = 0 THEN 0 ELSE floor(b.tsstam * h.cap / h.tadis) END, "
@@ -208,10 +204,11 @@ bool settle(QSqlDatabase db, int headerId, QString *error)
                       + oneBody,
                   {}, error)
            && run(db,
-                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET "
-                                 "  tvop = COALESCE((SELECT sum(vop) FROM tmp_tax_body b WHERE b.header_id = h.id), 0), "
+                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tvop = COALESCE(s.vop, 0), "
                                  "  setm = CASE WHEN h.tbill = COALESCE(h.sumdaryafti, 0) THEN 1 "
-                                 "              WHEN COALESCE(h.sumdaryafti, 0) = 0 THEN 2 ELSE 3 END WHERE true")
+                                 "              WHEN COALESCE(h.sumdaryafti, 0) = 0 THEN 2 ELSE 3 END "
+                                 "FROM tmp_tax_invoiceheader h2 LEFT JOIN (SELECT header_id, sum(vop) AS vop FROM tmp_tax_body "
+                                 "  GROUP BY header_id) s ON s.header_id = h2.id WHERE h2.id = h.id")
                       + one,
                   {}, error);
 }

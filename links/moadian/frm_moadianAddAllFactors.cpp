@@ -1,4 +1,5 @@
 #include "links/moadian/frm_moadianAddAllFactors.h"
+#include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Clock.h"
 #include "core/values/Money.h"
@@ -365,6 +366,8 @@ bool Tfrm_moadianAddAllFactors::refused(const TaxSending::Refusal &r)
 
 void Tfrm_moadianAddAllFactors::sendClick()
 {
+    if (session().FiscalYearReadOnly)   // a read-only year sends, removes and saves nothing, silently
+        return;
     if (rows.rowCount() == 0)
         return;
     if (refused(TaxSending::checkBeforeSend(connection(), is_sendForCancel_withDiffrentIrtaxId)))
@@ -384,6 +387,8 @@ void Tfrm_moadianAddAllFactors::sendClick()
 
 void Tfrm_moadianAddAllFactors::checkClick()
 {
+    if (session().FiscalYearReadOnly)
+        return;
     if (refused(TaxSending::checkBeforeCheck(connection())))
         return;
     const QList<int> ids = TaxSending::processingEntries(connection());
@@ -393,6 +398,8 @@ void Tfrm_moadianAddAllFactors::checkClick()
 
 void Tfrm_moadianAddAllFactors::removeClick()
 {
+    if (session().FiscalYearReadOnly)
+        return;
     if (selected.isEmpty()) {
         tell(QStringLiteral("ردیفی انتخاب نشده است"), 1);
         return;

@@ -1,6 +1,7 @@
 #include "links/moadian/frm_moadian_settings.h"
 #include "core/db/Globals.h"
 #include "core/db/IniDetails.h"
+#include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Wait.h"
 #include "links/moadian/TaxSending.h"
@@ -170,6 +171,8 @@ bool Tfrm_moadian_settings::bringServiceUp(bool addressChanged)
 
 void Tfrm_moadian_settings::saveClick()
 {
+    if (session().FiscalYearReadOnly)   // a read-only year sends, removes and saves nothing, silently
+        return;
     QSqlDatabase db = connection();
     const bool stored = !scalarOn(db, QStringLiteral("SELECT COALESCE(private_key, '') FROM tax_information LIMIT 1")).toString().isEmpty();
     const auto refuse = [this](const char *text, const char *field) {

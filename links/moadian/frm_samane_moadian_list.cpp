@@ -1,5 +1,6 @@
 #include "links/moadian/frm_samane_moadian_list.h"
 #include "core/db/Permissions.h"
+#include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/values/Clock.h"
@@ -198,6 +199,8 @@ void Tfrm_samane_moadian_list::collectClick()
 
 void Tfrm_samane_moadian_list::cancelClick()
 {
+    if (session().FiscalYearReadOnly)
+        return;
     if (rows.rowCount() == 0)
         return;
     if (selected.isEmpty()) {
@@ -217,6 +220,8 @@ void Tfrm_samane_moadian_list::cancelClick()
 
 void Tfrm_samane_moadian_list::cancelWithReferenceClick()
 {
+    if (session().FiscalYearReadOnly)
+        return;
     if (rows.rowCount() == 0)
         return;
     if (selected.isEmpty()) {
@@ -237,6 +242,8 @@ void Tfrm_samane_moadian_list::cancelWithReferenceClick()
 
 void Tfrm_samane_moadian_list::pendingClick()
 {
+    if (session().FiscalYearReadOnly)
+        return;
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r)
         if (statusAt(r) == 3 && !rows.record(r).value(Status).isNull())
@@ -250,6 +257,8 @@ void Tfrm_samane_moadian_list::pendingClick()
 
 void Tfrm_samane_moadian_list::removeProblemsClick()
 {
+    if (session().FiscalYearReadOnly)   // a read-only year sends, removes and saves nothing, silently
+        return;
     if (rows.rowCount() == 0)
         return;
     if (selected.isEmpty()) {

@@ -89,6 +89,8 @@ TEST_F(TaxCollectionTest, AmountsOfRowsAndHeaders)
         SCOPED_TRACE(c.name);
         ++n;
         EXPECT_EQ(body(n, QString::fromLatin1(c.bodyColumns)), QString::fromUtf8(c.expectedBody));
+        // The routine that names a line's other additions gives what the row holds.
+        EXPECT_EQ(text("SELECT getcommentezafatnotmaliat(?, 1)", {n}), body(n, QStringLiteral("b.odt")).section(QStringLiteral(" | "), 0, 0));
         EXPECT_EQ(text(QStringLiteral("SELECT concat_ws(' ', %1) FROM tmp_tax_invoiceheader WHERE id_factor = ?").arg(QString::fromLatin1(c.headerColumns)),
                        {n}),
                   QString::fromUtf8(c.expectedHeader));
