@@ -90,7 +90,7 @@ void Tfrm_samane_moadian_list::readList()
                   "  inno AS \"شماره صورت حساب\", taxid AS \"شناسه یکتای صورت حساب\", "
                   "  CASE inty WHEN 1 THEN 'نوع اول' WHEN 2 THEN 'نوع دوم' ELSE '' END AS \"نوع صورت حساب\", "
                   "  CASE inp WHEN 1 THEN 'الگو اول (فروش)' ELSE COALESCE(inp::text, '') END AS \"الگو صورت حساب\", "
-                  "  uid, referencenumber AS \"رسید یکتای صورت حساب\", status "
+                  "  uid AS \"شناسه ارسال (uid)\", referencenumber AS \"رسید یکتای صورت حساب\", status "
                   "FROM tax_invoiceheader WHERE ")
               + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sendedtime DESC NULLS LAST, id DESC"));
     for (const QVariant &b : binds)
