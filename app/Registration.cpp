@@ -7,6 +7,7 @@
 #include "companies/Registration.h"
 #include "core/Registration.h"
 #include "goods/Registration.h"
+#include "links/Registration.h"
 #include "messaging/Registration.h"
 #include "parties/Registration.h"
 #include "production/Registration.h"
@@ -50,4 +51,5 @@ void registerSubsystems()
     registerSales();
     registerPurchases();
     registerProduction();
+    registerLinks();
 }

@@ -512,7 +512,7 @@ constexpr ActionFlag kTradeActions[] = {
 constexpr const char *kAlwaysHidden[] = {
     "codhaye_hesabdari_otumat", "analiz_hesabha", "ashkhas_hamrahan", "g_rak", "g_taghvim",
     "g_otaghha_barasas_mah", "contract_project", "project_DailyWork", "project_statement",
-    "samane_modian", "connectToTavrik365", "Checkque_dar_avaDoreh_act", "Checkque_dar_Terydoreh",
+    "connectToTavrik365", "Checkque_dar_avaDoreh_act", "Checkque_dar_Terydoreh",
     "Checkque_Par_checkbook_list", "Checkque_Pardakhti_avalDoreh_act", "checkque_Pardakhti_TeyDorh_list_act",
 };
 
