@@ -20,11 +20,6 @@ namespace {
 const QString kKeyFile = QStringLiteral("privateKey.pem");
 const QString kCertificateFile = QStringLiteral("certificate.cer");
 
-QVariant scalarOn(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
-{
-    return SqlRun::scalar(db, sql, binds);
-}
-
 Services::Unit senderUnit(const QString &base)
 {
     const QString folder = SenderFiles::folder(base);
@@ -57,7 +52,7 @@ Tfrm_moadian_settings::Tfrm_moadian_settings(QObject *parent) : TDocumentControl
 void Tfrm_moadian_settings::FormShow()
 {
     QSqlDatabase db = connection();
-    if (scalarOn(db, QStringLiteral("SELECT count(*) FROM tax_information")).toInt() == 0)
+    if (SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tax_information")).toInt() == 0)
         SqlRun::exec(db, QStringLiteral("INSERT INTO tax_information (private_key, client_id, memory_id) VALUES ('', '', '')"));
     QList<QSqlRecord> found;
     SqlRun::records(db, QStringLiteral("SELECT COALESCE(client_id, ''), COALESCE(memory_id, ''), COALESCE(key_id, ''), "
@@ -174,7 +169,7 @@ void Tfrm_moadian_settings::saveClick()
     if (session().FiscalYearReadOnly)   // a read-only year sends, removes and saves nothing, silently
         return;
     QSqlDatabase db = connection();
-    const bool stored = !scalarOn(db, QStringLiteral("SELECT COALESCE(private_key, '') FROM tax_information LIMIT 1")).toString().isEmpty();
+    const bool stored = !SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(private_key, '') FROM tax_information LIMIT 1")).toString().isEmpty();
     const auto refuse = [this](const char *text, const char *field) {
         focused = QString::fromLatin1(field);
         tell(QString::fromUtf8(text), 1);
@@ -216,7 +211,7 @@ void Tfrm_moadian_settings::saveClick()
             return;
     }
     const ServiceOutcome test =
-        TaxSending::requestAt(address, scalarOn(db, QStringLiteral("SELECT current_schema()::text")).toString(), QStringLiteral("test"), {});
+        TaxSending::requestAt(address, SqlRun::scalar(db, QStringLiteral("SELECT current_schema()::text")).toString(), QStringLiteral("test"), {});
     if (test.ok) {
         tell(QStringLiteral("ثبت با موفقیت انجام شد"), 2);
         accepted = closed = true;

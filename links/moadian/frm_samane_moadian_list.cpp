@@ -15,7 +15,11 @@
 
 namespace {
 
-enum Column { Id, Invoice, Buyer, Date, Sent, StateText, Subject, Serial, TaxId, Type, Pattern, Uid, Receipt, Status };
+// The queue grid's columns.
+enum QueueColumn {
+    QueueId, QueueInvoice, QueueBuyer, QueueDate, QueueSent, QueueStateText, QueueSubject,
+    QueueSerial, QueueTaxId, QueueType, QueuePattern, QueueUid, QueueReceipt, QueueStatus
+};
 
 QString joined(const QList<int> &ids)
 {
@@ -31,12 +35,12 @@ Tfrm_samane_moadian_list::Tfrm_samane_moadian_list(QObject *parent) : TDocumentC
 
 int Tfrm_samane_moadian_list::idAt(int r) const
 {
-    return rows.record(r).value(Id).toInt();
+    return rows.record(r).value(QueueId).toInt();
 }
 
 int Tfrm_samane_moadian_list::statusAt(int r) const
 {
-    return rows.record(r).value(Status).toInt();
+    return rows.record(r).value(QueueStatus).toInt();
 }
 
 QString Tfrm_samane_moadian_list::column(int r, int c) const
@@ -209,7 +213,7 @@ void Tfrm_samane_moadian_list::cancelClick()
     }
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (selected.contains(idAt(r)) && statusAt(r) == 1 && column(r, Subject) != QStringLiteral("ابطالی"))
+        if (selected.contains(idAt(r)) && statusAt(r) == 1 && column(r, QueueSubject) != QStringLiteral("ابطالی"))
             ids << idAt(r);
     if (ids.isEmpty()) {
         tell(QStringLiteral("ابطال شده و درحال پردازش را نمیتوان انتخاب کرد"), 0);
@@ -246,7 +250,7 @@ void Tfrm_samane_moadian_list::pendingClick()
         return;
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (statusAt(r) == 3 && !rows.record(r).value(Status).isNull())
+        if (statusAt(r) == 3 && !rows.record(r).value(QueueStatus).isNull())
             ids << idAt(r);
     if (ids.isEmpty()) {
         tell(QStringLiteral("مورد درحال پردازش یافت نشد"), 0);
@@ -268,10 +272,10 @@ void Tfrm_samane_moadian_list::removeProblemsClick()
     const QDateTime now = Clock::currentDateTime();
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        if (!selected.contains(idAt(r)) || rows.record(r).value(Status).isNull())
+        if (!selected.contains(idAt(r)) || rows.record(r).value(QueueStatus).isNull())
             continue;
         const int s = statusAt(r);
-        if (s == 2 || ((s == 0 || s == 3) && TaxQueueAge::olderThanADay(column(r, Sent), now)))
+        if (s == 2 || ((s == 0 || s == 3) && TaxQueueAge::olderThanADay(column(r, QueueSent), now)))
             ids << idAt(r);
     }
     if (ids.isEmpty()) {
@@ -322,7 +326,7 @@ void Tfrm_samane_moadian_list::selectOldClick()
     const QDateTime now = Clock::currentDateTime();
     selected.clear();
     for (int r = 0; r < rows.rowCount(); ++r)
-        if (!rows.record(r).value(Status).isNull() && statusAt(r) == 3 && TaxQueueAge::olderThanADay(column(r, Sent), now))
+        if (!rows.record(r).value(QueueStatus).isNull() && statusAt(r) == 3 && TaxQueueAge::olderThanADay(column(r, QueueSent), now))
             selected << idAt(r);
 }
 
