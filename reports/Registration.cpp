@@ -2,6 +2,7 @@
 #include "core/Fmain.h"
 #include "core/FmainReports.h"
 #include "core/ui/FormRegistry.h"
+#include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
 #include "reports/ReportEntry.h"
 #include "reports/TemplateDesigner.h"
@@ -20,4 +21,6 @@ void registerReports()
     FormRegistry::registerView<TfrmRepDetail, TfrmRepDetailForm>(QStringLiteral("TfrmRepDetail"));
     FormRegistry::registerView<TReportParams_frm, TReportParamsForm>(QStringLiteral("TReportParams_frm"));
     FormRegistry::registerView<TfrmDesignReport, TfrmDesignReportForm>(QStringLiteral("TfrmDesignReport"));
+    FormRegistry::registerView<TfrmGridMasterFields, TfrmGridMasterFieldsForm>(QStringLiteral("TfrmGridMasterFields"));
+    FormRegistry::registerView<Tfrm_AddJoin, Tfrm_AddJoinForm>(QStringLiteral("Tfrm_AddJoin"));
 }

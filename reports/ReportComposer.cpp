@@ -103,7 +103,8 @@ Design readDesign(QSqlDatabase db)
         while (q.next())
             d.chosen << q.value(0).toString();
     if (q.exec(QStringLiteral("SELECT id, coalesce(tblfieldorder, 0), coalesce(selected, 0), tablename, alias, sorttype, sortorder, "
-                              "groupby, certria, or1, or2, or3, or4, tablenameen, tblfielden FROM tmp_fieldstables ORDER BY id")))
+                              "groupby, certria, or1, or2, or3, or4, tablenameen, tblfielden, tblfield, coalesce(repeated, 0) "
+                              "FROM tmp_fieldstables ORDER BY id")))
         while (q.next()) {
             FieldRow r;
             r.id = q.value(0).toInt();
@@ -119,6 +120,8 @@ Design readDesign(QSqlDatabase db)
                 r.conditions << q.value(i).toString();
             r.tableEn = q.value(13).toString();
             r.fieldEn = q.value(14).toString();
+            r.field = q.value(15).toString();
+            r.repeated = q.value(16).toInt() == 1;
             d.fields << r;
         }
     if (q.exec(QStringLiteral("SELECT jointype, tablename1en, tablename2en, coalesce(field1en, ''), coalesce(field2en, '') "

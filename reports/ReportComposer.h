@@ -18,6 +18,8 @@ struct FieldRow {
     int order = 0;                 // tblFieldOrder
     bool selected = false;
     QString table;                 // the table's caption
+    QString field;                 // the field's caption (tblField)
+    bool repeated = false;         // a copy the user made of a dictionary row
     QString alias;
     QString sortType;              // "صعودي", "نزولي", "هيچکدام" or empty
     std::optional<int> sortOrder;

@@ -1,7 +1,15 @@
 #include "reports/UserReportForms.h"
 #include "core/FmainReports.h"
+#include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
+#include "reports/ReportComposer.h"
 #include "reports/UserReports.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,8 +149,8 @@ TfrmRepDetailForm::TfrmRepDetailForm(TfrmRepDetail &c, QWidget *parent) : QDialo
     form->addWidget(text, 1, 1);
     btnFilepen = new QPushButton(QStringLiteral("..."), this);
     btnFilepen->setObjectName(QStringLiteral("btnFilepen"));
-    btnFilepen->setEnabled(false);
-    btnFilepen->setToolTip(QStringLiteral("طراحي گزارش از جدولها هنوز آماده نيست"));
+    btnFilepen->setAutoDefault(false);
+    connect(btnFilepen, &QPushButton::clicked, this, [this] { act(&TfrmRepDetail::openDesigner); });
     form->addWidget(btnFilepen, 1, 2, Qt::AlignTop);
     form->addWidget(new QLabel(QStringLiteral("جهت اضافه شدن پارامتر به متن گزارش از کليد Insert استفاده نماييد."), this), 2, 1);
     auto *bar = new QHBoxLayout;
@@ -197,9 +205,12 @@ bool TfrmRepDetailForm::eventFilter(QObject *watched, QEvent *event)
             act(&TfrmRepDetail::insertParam);
             return true;
         }
-        // "+" is the designer's key; it is never typed into the text.
-        if (key->key() == Qt::Key_Plus)
+        // "+" is the designer's key (the pad's opens it); it is never typed into the text.
+        if (key->key() == Qt::Key_Plus) {
+            if (key->modifiers() & Qt::KeypadModifier)
+                act(&TfrmRepDetail::openDesigner);
             return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -337,9 +348,11 @@ TfrmDesignReportForm::TfrmDesignReportForm(TfrmDesignReport &c, QWidget *parent)
         to[n]->setObjectName(QStringLiteral("to%1").arg(n + 1));
         rgrid->addWidget(ticks[n], n, 0);
         rgrid->addWidget(columnsOf[n], n, 1);
-        rgrid->addWidget(new QLabel(QStringLiteral("از"), restrictionPanel), n, 2);
+        fromLabel[n] = new QLabel(QStringLiteral("از"), restrictionPanel);
+        toLabel[n] = new QLabel(QStringLiteral("تا"), restrictionPanel);
+        rgrid->addWidget(fromLabel[n], n, 2);
         rgrid->addWidget(from[n], n, 3);
-        rgrid->addWidget(new QLabel(QStringLiteral("تا"), restrictionPanel), n, 4);
+        rgrid->addWidget(toLabel[n], n, 4);
         rgrid->addWidget(to[n], n, 5);
         connect(ticks[n], &QCheckBox::clicked, this, [this, n](bool on) {
             takeRestrictions();
@@ -478,7 +491,8 @@ void TfrmDesignReportForm::refresh()
         }
         columnsOf[n]->setCurrentIndex(r.column);
         ticks[n]->setChecked(r.ticked);
-        for (QWidget *w : {static_cast<QWidget *>(columnsOf[n]), static_cast<QWidget *>(from[n]), static_cast<QWidget *>(to[n])})
+        for (QWidget *w : {static_cast<QWidget *>(columnsOf[n]), static_cast<QWidget *>(from[n]), static_cast<QWidget *>(to[n]),
+                           static_cast<QWidget *>(fromLabel[n]), static_cast<QWidget *>(toLabel[n])})
             w->setVisible(r.ticked);
         from[n]->setInputMask(r.dates() ? QStringLiteral("0000/00/00") : QString());
         to[n]->setInputMask(r.dates() ? QStringLiteral("0000/00/00") : QString());
@@ -503,4 +517,349 @@ void TfrmDesignReportForm::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape: act(&TfrmDesignReport::exitClick); return;
     default: QDialog::keyPressEvent(event);
     }
+}
+
+// The report designer.
+
+TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWidget *parent) : QDialog(parent), c_(c)
+{
+    setObjectName(QStringLiteral("frmGridMasterFields"));
+    setWindowTitle(QStringLiteral("گزارش پيشرفته"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto *bar = new QHBoxLayout;
+    auto *clear = barButton(this, bar, QStringLiteral("btnClearAll"), QStringLiteral("حذف همه  Ctrl+F6"));
+    auto *run = barButton(this, bar, QStringLiteral("btnRefresh"), QStringLiteral("اجرا  F5"));
+    auto *create = barButton(this, bar, QStringLiteral("btnCreate"), QStringLiteral("ايجاد دستورات گزارش  F8"));
+    btnSave = barButton(this, bar, QStringLiteral("btnSave"), QStringLiteral("ذخيره"));
+    btnSave->setToolTip(QStringLiteral("ذخيره گزارش(Ctrl+S)"));
+    bar->addStretch();
+    auto *exit = barButton(this, bar, QStringLiteral("btnExit"), QStringLiteral("Esc خروج"));
+    auto list = [this](const QString &name, const QStringList &titles) {
+        auto *t = new QTableWidget(0, int(titles.size()), this);
+        t->setObjectName(name);
+        t->setHorizontalHeaderLabels(titles);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        t->verticalHeader()->hide();
+        return t;
+    };
+    offered = list(QStringLiteral("offered"), {QStringLiteral("نام جدول")});
+    chosen = list(QStringLiteral("chosen"), {QStringLiteral("نام جدول")});
+    joins = list(QStringLiteral("joins"), {QStringLiteral("جدول اصلي"), QStringLiteral("فيلد اصلي"), QStringLiteral("جدول ثانوي"),
+                                           QStringLiteral("فيلد ثانوي"), QStringLiteral("الحاق")});
+    auto *moves = new QVBoxLayout;
+    auto *moveBar = new QHBoxLayout;
+    auto *add = barButton(this, moveBar, QStringLiteral("btnInsert"), QStringLiteral("F2 >"));
+    auto *remove = barButton(this, moveBar, QStringLiteral("btnRemove"), QStringLiteral("F3 <"));
+    moves->addStretch();
+    moves->addLayout(moveBar);
+    moves->addStretch();
+    auto *joinBar = new QHBoxLayout;
+    auto *addJoin = barButton(this, joinBar, QStringLiteral("btnAddJoin"), QStringLiteral("الحاق جديد F4"));
+    auto *removeJoin = barButton(this, joinBar, QStringLiteral("btnRemoveJoin"), QStringLiteral("حذف الحاق F6"));
+    auto *joinBox = new QVBoxLayout;
+    joinBox->addWidget(joins);
+    joinBox->addLayout(joinBar);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(offered, 2);
+    lists->addLayout(moves);
+    lists->addWidget(chosen, 2);
+    lists->addLayout(joinBox, 4);
+
+    fields = new QTableWidget(0, 13, this);
+    fields->setObjectName(QStringLiteral("fields"));
+    fields->setHorizontalHeaderLabels({QStringLiteral("نمايش"), QStringLiteral("ترتيب"), QStringLiteral("فيلد"), QStringLiteral("جدول"),
+                                       QStringLiteral("نام مجازي"), QStringLiteral("نوع"), QStringLiteral("اولويت"), QStringLiteral("گروه بندي"),
+                                       QStringLiteral("شرط"), QStringLiteral("يا"), QStringLiteral("يا"), QStringLiteral("يا"), QStringLiteral("يا")});
+    fields->verticalHeader()->hide();
+    fields->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    connect(fields, &QTableWidget::cellChanged, this, &TfrmGridMasterFieldsForm::fieldEdited);
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    tabs->addTab(QStringLiteral("انتخاب نشده"));
+    tabs->addTab(QStringLiteral("انتخاب شده"));
+    tabs->addTab(QStringLiteral("کليه"));
+    tabs->setCurrentIndex(1);
+    connect(tabs, &QTabBar::currentChanged, this, [this] { refresh(); });
+
+    text = new QPlainTextEdit(this);
+    text->setObjectName(QStringLiteral("text"));
+    text->setLayoutDirection(Qt::LeftToRight);
+    result = list(QStringLiteral("result"), {});
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(text, 1);
+    bottom->addWidget(result, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(lists, 2);
+    layout->addWidget(fields, 3);
+    layout->addWidget(tabs);
+    layout->addLayout(bottom, 2);
+    using G = TfrmGridMasterFields;
+    const std::pair<QPushButton *, void (G::*)()> steps[] = {
+        {clear, &G::clearAllClick}, {run, &G::Refresh_BTNClick}, {create, &G::Create_BTNClick}, {btnSave, &G::saveToFile},
+        {exit, &G::exitClick}, {add, &G::Insert_BTNClick}, {remove, &G::removeTableClick}, {addJoin, &G::addJoinClick},
+        {removeJoin, &G::removeJoinClick}};
+    for (const auto &[button, step] : steps)
+        connect(button, &QPushButton::clicked, this, [this, step = step] { act(step); });
+    resize(1280, 720);
+    refresh();
+}
+
+void TfrmGridMasterFieldsForm::takeInput()
+{
+    c_.offeredRow = std::max(0, offered->currentRow());
+    c_.chosenRow = std::max(0, chosen->currentRow());
+    c_.joinRow = std::max(0, joins->currentRow());
+    const int at = fields->currentRow();
+    if (at >= 0 && at < shownRows_.size())
+        c_.fieldRow = shownRows_[at];
+    c_.text = text->toPlainText();
+}
+
+void TfrmGridMasterFieldsForm::act(void (TfrmGridMasterFields::*step)())
+{
+    takeInput();
+    (c_.*step)();
+    refresh();
+    if (c_.closed)
+        accept();
+}
+
+void TfrmGridMasterFieldsForm::refresh()
+{
+    filling_ = true;
+    auto fill = [](QTableWidget *t, const QList<QStringList> &rows, int current) {
+        t->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r)
+            for (int col = 0; col < rows[r].size() && col < t->columnCount(); ++col)
+                t->setItem(r, col, fixedItem(rows[r][col]));
+        if (current >= 0 && current < rows.size())
+            t->setCurrentCell(current, 0);
+    };
+    QList<QStringList> rows;
+    for (const auto &t : c_.offered)
+        rows << QStringList{t.caption};
+    fill(offered, rows, c_.offeredRow);
+    rows.clear();
+    for (const auto &t : c_.chosen)
+        rows << QStringList{t.caption};
+    fill(chosen, rows, c_.chosenRow);
+    rows.clear();
+    for (const auto &j : c_.joins)
+        rows << QStringList{j.table1, j.field1, j.table2, j.field2, j.type};
+    fill(joins, rows, c_.joinRow);
+
+    shownRows_.clear();
+    for (int i = 0; i < c_.fields.size(); ++i) {
+        const bool shown = c_.fields[i].selected;
+        if (tabs->currentIndex() == 2 || (tabs->currentIndex() == 1) == shown)
+            shownRows_ << i;
+    }
+    fields->setRowCount(int(shownRows_.size()));
+    for (int r = 0; r < shownRows_.size(); ++r) {
+        const report::composer::FieldRow &f = c_.fields[shownRows_[r]];
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+        tick->setCheckState(f.selected ? Qt::Checked : Qt::Unchecked);
+        fields->setItem(r, 0, tick);
+        fields->setItem(r, 1, new QTableWidgetItem(QString::number(f.order)));
+        fields->setItem(r, 2, fixedItem(f.field));
+        fields->setItem(r, 3, fixedItem(f.table));
+        fields->setItem(r, 4, new QTableWidgetItem(f.alias));
+        auto *sort = new QComboBox(fields);
+        sort->addItems({QString(), QStringLiteral("صعودي"), QStringLiteral("نزولي"), QStringLiteral("هيچکدام")});
+        sort->setCurrentText(f.sortType);
+        const int index = shownRows_[r];
+        connect(sort, &QComboBox::activated, this, [this, sort, index] {
+            c_.fieldRow = index;
+            c_.setSortType(sort->currentText());
+            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        fields->setCellWidget(r, 5, sort);
+        fields->setItem(r, 6, new QTableWidgetItem(f.sortOrder ? QString::number(*f.sortOrder) : QString()));
+        auto *group = new QComboBox(fields);
+        group->addItems({QString(), QStringLiteral("گروه بندي"), QStringLiteral("مجموع"), QStringLiteral("ميانگين"), QStringLiteral("حداقل"),
+                         QStringLiteral("حداکثر"), QStringLiteral("تعداد")});
+        group->setCurrentText(f.groupBy);
+        connect(group, &QComboBox::activated, this, [this, group, index] {
+            c_.fieldRow = index;
+            c_.setText(QStringLiteral("groupby"), group->currentText());
+        });
+        fields->setCellWidget(r, 7, group);
+        for (int k = 0; k < 5; ++k)
+            fields->setItem(r, 8 + k, new QTableWidgetItem(f.conditions.value(k)));
+        if (shownRows_[r] == c_.fieldRow)
+            fields->setCurrentCell(r, 0);
+    }
+    if (text->toPlainText() != c_.text)
+        text->setPlainText(c_.text);
+    result->setColumnCount(int(c_.resultColumns.size()));
+    result->setHorizontalHeaderLabels(c_.resultColumns);
+    result->setRowCount(int(c_.resultRows.size()));
+    for (int r = 0; r < c_.resultRows.size(); ++r)
+        for (int col = 0; col < c_.resultColumns.size(); ++col)
+            result->setItem(r, col, fixedItem(c_.resultRows[r].value(col).toString()));
+    btnSave->setVisible(c_.FormMode == TfrmGridMasterFields::bofSpecial);
+    btnSave->setEnabled(c_.changed);
+    filling_ = false;
+}
+
+void TfrmGridMasterFieldsForm::fieldEdited(int row, int column)
+{
+    if (filling_ || row < 0 || row >= shownRows_.size())
+        return;
+    c_.fieldRow = shownRows_[row];
+    const QString value = fields->item(row, column) ? fields->item(row, column)->text() : QString();
+    static const char *texts[] = {nullptr, nullptr, nullptr, nullptr, "alias", nullptr, nullptr, nullptr,
+                                  "certria", "or1", "or2", "or3", "or4"};
+    if (column == 0)
+        c_.setShown(fields->item(row, 0)->checkState() == Qt::Checked);
+    else if (column == 1)
+        c_.setOrder(value);
+    else if (column == 6)
+        c_.setPriority(value);
+    else if (column < 13 && texts[column])
+        c_.setText(QString::fromLatin1(texts[column]), value);
+    // A refused value goes back to the one in force.
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+void TfrmGridMasterFieldsForm::keyPressEvent(QKeyEvent *event)
+{
+    using G = TfrmGridMasterFields;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_F2: act(&G::Insert_BTNClick); return;
+    case Qt::Key_F3: act(&G::removeTableClick); return;
+    case Qt::Key_F4: act(&G::addJoinClick); return;
+    case Qt::Key_F5: act(&G::Refresh_BTNClick); return;
+    case Qt::Key_F6: act(ctrl ? &G::clearAllClick : &G::removeJoinClick); return;
+    case Qt::Key_F8: act(&G::Create_BTNClick); return;
+    case Qt::Key_F10: act(&G::copyRowClick); return;
+    case Qt::Key_F11: act(&G::deleteRowClick); return;
+    case Qt::Key_S:
+        if (ctrl) {
+            act(&G::saveToFile);
+            return;
+        }
+        break;
+    case Qt::Key_Escape: act(&G::exitClick); return;
+    default: break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmGridMasterFieldsForm::reject() { act(&TfrmGridMasterFields::exitClick); }
+
+// The join editor.
+
+Tfrm_AddJoinForm::Tfrm_AddJoinForm(Tfrm_AddJoin &c, QWidget *parent) : QDialog(parent), c_(c)
+{
+    setObjectName(QStringLiteral("frm_AddJoin"));
+    setWindowTitle(QStringLiteral("ثبت الحاق"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto side = [this](const QString &title, QComboBox *&combo, QListWidget *&list) {
+        auto *box = new QGroupBox(title, this);
+        auto *l = new QVBoxLayout(box);
+        combo = new QComboBox(box);
+        list = new QListWidget(box);
+        l->addWidget(combo);
+        l->addWidget(list);
+        return box;
+    };
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(side(QStringLiteral("جدول اصلي"), master, masterFields));
+    sides->addWidget(side(QStringLiteral("جدول ثانوي"), child, childFields));
+    master->setObjectName(QStringLiteral("master"));
+    child->setObjectName(QStringLiteral("child"));
+    auto *typeBox = new QGroupBox(QStringLiteral("نوع الحاق"), this);
+    auto *typeLayout = new QVBoxLayout(typeBox);
+    types = new QButtonGroup(this);
+    const QStringList &all = report::composer::joinTypes();
+    for (int i = 0; i < all.size(); ++i) {
+        auto *radio = new QRadioButton(all[i], typeBox);
+        radio->setLayoutDirection(Qt::LeftToRight);
+        types->addButton(radio, i);
+        typeLayout->addWidget(radio);
+    }
+    sides->addWidget(typeBox);
+    auto *bar = new QHBoxLayout;
+    auto *ok = barButton(this, bar, QStringLiteral("btnConfirm"), QStringLiteral("تأييد F2"));
+    auto *cancel = barButton(this, bar, QStringLiteral("btnExit"), QStringLiteral("خروج Esc"));
+    bar->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(sides);
+    layout->addLayout(bar);
+    connect(master, &QComboBox::activated, this, [this](int i) {
+        c_.masterChange(i);
+        refresh();
+    });
+    connect(child, &QComboBox::activated, this, [this](int i) {
+        c_.childChange(i);
+        refresh();
+    });
+    connect(masterFields, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!filling_) {
+            c_.tickMaster(masterFields->row(item));
+            refresh();
+        }
+    });
+    connect(childFields, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (!filling_) {
+            c_.tickChild(childFields->row(item));
+            refresh();
+        }
+    });
+    connect(ok, &QPushButton::clicked, this, &Tfrm_AddJoinForm::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(720, 380);
+    refresh();
+}
+
+void Tfrm_AddJoinForm::refresh()
+{
+    filling_ = true;
+    for (QComboBox *combo : {master, child}) {
+        combo->clear();
+        combo->addItems(c_.tables);
+    }
+    master->setCurrentIndex(c_.master);
+    child->setCurrentIndex(c_.child);
+    auto fill = [](QListWidget *list, const QList<Tfrm_AddJoin::FieldItem> &items, int ticked) {
+        list->clear();
+        for (int i = 0; i < items.size(); ++i) {
+            auto *item = new QListWidgetItem(items[i].caption, list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(i == ticked ? Qt::Checked : Qt::Unchecked);
+        }
+    };
+    fill(masterFields, c_.masterFields, c_.master_id);
+    fill(childFields, c_.childFields, c_.child_id);
+    const int type = int(report::composer::joinTypes().indexOf(c_.joinType));
+    if (types->button(type))
+        types->button(type)->setChecked(true);
+    filling_ = false;
+}
+
+void Tfrm_AddJoinForm::confirm()
+{
+    if (types->checkedId() >= 0)
+        c_.joinType = report::composer::joinTypes().value(types->checkedId());
+    c_.confirmClick();
+    refresh();
+    if (c_.closed)
+        c_.accepted ? accept() : reject();
+}
+
+void Tfrm_AddJoinForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -13,7 +13,12 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTableWidget;
+class QListWidget;
+class QTabBar;
+class QButtonGroup;
 class TfrmDesignReport;
+class TfrmGridMasterFields;
+class Tfrm_AddJoin;
 class TfrmRepDetail;
 class TfrmReport;
 class TReportParams_frm;
@@ -82,6 +87,7 @@ public:
     QCheckBox *ticks[4]{};
     QComboBox *columnsOf[4]{};
     QLineEdit *from[4]{}, *to[4]{};
+    QLabel *fromLabel[4]{}, *toLabel[4]{};
     QPushButton *btnPreview = nullptr, *btnPrint = nullptr, *btnDesign = nullptr, *btnShow = nullptr, *btnExcel = nullptr,
                 *btnExit = nullptr;
 
@@ -93,5 +99,46 @@ private:
     void act(void (TfrmDesignReport::*step)());
     TfrmDesignReport &c_;
     QStandardItemModel *model_ = nullptr;
+    bool filling_ = false;
+};
+
+class TfrmGridMasterFieldsForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWidget *parent = nullptr);
+    void refresh();
+    QTableWidget *offered = nullptr, *chosen = nullptr, *joins = nullptr, *fields = nullptr, *result = nullptr;
+    QTabBar *tabs = nullptr;
+    QPlainTextEdit *text = nullptr;
+    QPushButton *btnSave = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+
+private:
+    void act(void (TfrmGridMasterFields::*step)());
+    void takeInput();
+    void fieldEdited(int row, int column);
+    TfrmGridMasterFields &c_;
+    QList<int> shownRows_;   // the field grid's rows: indices into the controller's fields
+    bool filling_ = false;
+};
+
+class Tfrm_AddJoinForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_AddJoinForm(Tfrm_AddJoin &c, QWidget *parent = nullptr);
+    void refresh();
+    QComboBox *master = nullptr, *child = nullptr;
+    QListWidget *masterFields = nullptr, *childFields = nullptr;
+    QButtonGroup *types = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void confirm();
+    Tfrm_AddJoin &c_;
     bool filling_ = false;
 };

@@ -1,7 +1,17 @@
 #include "reports/UserReports.h"
 #include "core/db/Permissions.h"
 #include "core/values/Tell.h"
+#include "core/ui/ModalHook.h"
+#include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
+#include "reports/FieldOrder.h"
+#include "reports/ReportReader.h"
+#include "reports/UntArray.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QSqlQuery>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -100,6 +110,19 @@ void TfrmRepDetail::insertParam()
     const int at = std::clamp(caret, 0, int(RepText_mem.size()));
     RepText_mem.insert(at, mark);
     caret = at + int(mark.size());
+    focused = QStringLiteral("RepText_mem");
+}
+
+void TfrmRepDetail::openDesigner()
+{
+    TfrmGridMasterFields designer;
+    designer.FormMode = TfrmGridMasterFields::bofSpecial;
+    designer.RepID = RepID > 0 ? QString::number(RepID) : QString();
+    designer.FormShow();
+    openSub(QStringLiteral("TfrmGridMasterFields"), designer);
+    if (designer.accepted && !designer.text.trimmed().isEmpty())
+        RepText_mem = designer.text;
+    designerUsed = true;
     focused = QStringLiteral("RepText_mem");
 }
 
@@ -205,4 +228,418 @@ void TfrmReport::showClick()
     runner.title = rows[row].title;
     runner.DesignReport_New(runner.queryText, Status);
     openSub(QStringLiteral("TfrmDesignReport"), runner);
+}
+
+namespace fo = report::fieldorder;
+namespace rc = report::composer;
+
+TfrmGridMasterFields::TfrmGridMasterFields(QObject *parent) : TDocumentController(parent) {}
+
+void TfrmGridMasterFields::reread()
+{
+    QSqlDatabase db = connection();
+    offered.clear();
+    chosen.clear();
+    joins.clear();
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT id, tablename FROM tmp_tables ORDER BY tablename")))
+        while (q.next())
+            offered.append({q.value(0).toInt(), q.value(1).toString()});
+    if (q.exec(QStringLiteral("SELECT id, tablename FROM tmp_selectedtables ORDER BY id")))
+        while (q.next())
+            chosen.append({q.value(0).toInt(), q.value(1).toString()});
+    if (q.exec(QStringLiteral("SELECT id, tablename1, coalesce(field1, ''), tablename2, coalesce(field2, ''), jointype FROM tmp_joinstables ORDER BY id")))
+        while (q.next())
+            joins.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                          q.value(5).toString()});
+    const rc::Design d = rc::readDesign(db);
+    fields.clear();
+    for (const rc::FieldRow &r : d.fields)
+        if (d.chosen.contains(r.table))
+            fields << r;
+    offeredRow = std::clamp(offeredRow, 0, std::max(0, int(offered.size()) - 1));
+    chosenRow = std::clamp(chosenRow, 0, std::max(0, int(chosen.size()) - 1));
+    joinRow = std::clamp(joinRow, 0, std::max(0, int(joins.size()) - 1));
+    fieldRow = std::clamp(fieldRow, 0, std::max(0, int(fields.size()) - 1));
+}
+
+bool TfrmGridMasterFields::store(const rc::FieldRow &r)
+{
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("UPDATE tmp_fieldstables SET selected = ?, tblfieldorder = ?, alias = ?, sorttype = ?, sortorder = ?, groupby = ?, "
+                             "certria = ?, or1 = ?, or2 = ?, or3 = ?, or4 = ? WHERE id = ?"));
+    q.addBindValue(r.selected ? 1 : 0);
+    q.addBindValue(r.order);
+    q.addBindValue(r.alias);
+    q.addBindValue(r.sortType.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(r.sortType));
+    q.addBindValue(r.sortOrder ? QVariant(*r.sortOrder) : QVariant(QMetaType(QMetaType::Int)));
+    q.addBindValue(r.groupBy);
+    for (int i = 0; i < 5; ++i)
+        q.addBindValue(r.conditions.value(i));
+    q.addBindValue(r.id);
+    return q.exec();
+}
+
+void TfrmGridMasterFields::storeAll()
+{
+    for (const rc::FieldRow &r : fields)
+        store(r);
+    changed = true;
+}
+
+void TfrmGridMasterFields::resetDesign()
+{
+    QSqlDatabase db = connection();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("INSERT INTO tmp_tables (id, tablename) SELECT s.id, s.tablename FROM tmp_selectedtables s "
+                          "WHERE NOT EXISTS (SELECT 1 FROM tmp_tables t WHERE t.tablename = s.tablename OR t.id = s.id)"));
+    for (const char *table : {"tmp_joinstables", "tmp_selectedtables", "tmp_fieldstables"})
+        q.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    shownCount = sortCount = 0;
+    text.clear();
+    resultColumns.clear();
+    resultRows.clear();
+    reread();
+}
+
+void TfrmGridMasterFields::FormShow()
+{
+    BuildReportTablesList();
+    // The chosen tables of the last showing go back to the offered list before the tables go.
+    QSqlQuery(connection()).exec(QStringLiteral(
+        "INSERT INTO tmp_tables (id, tablename) SELECT s.id, s.tablename FROM tmp_selectedtables s "
+        "WHERE NOT EXISTS (SELECT 1 FROM tmp_tables t WHERE t.tablename = s.tablename OR t.id = s.id)"));
+    report::dictionary::createDesignTables(connection());
+    resetDesign();
+    if (FormMode == bofSpecial && !RepID.trimmed().isEmpty()) {
+        AppendState = true;
+        report::userreports::loadDesign(connection(), RepID.toLongLong());
+        reread();
+        for (const rc::FieldRow &r : fields) {
+            if (r.selected)
+                shownCount = std::max(shownCount, r.order);
+            if (r.selected && r.sortOrder)
+                sortCount = std::max(sortCount, *r.sortOrder);
+        }
+        AppendState = false;
+        if (!chosen.isEmpty())
+            Create_BTNClick();
+    }
+    changed = false;
+    focused = QStringLiteral("offered");
+}
+
+void TfrmGridMasterFields::Insert_BTNClick()
+{
+    if (offered.isEmpty()) {
+        tell(QStringLiteral("جدولي براي انتخاب وجود ندارد ."), mtError);
+        return;
+    }
+    const Table t = offered[offeredRow];
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("INSERT INTO tmp_selectedtables (id, tablename) VALUES (?, ?)"));
+    q.addBindValue(t.id);
+    q.addBindValue(t.caption);
+    if (!q.exec())
+        return;
+    // The new table's fields follow the shown ones.
+    QSqlQuery base(connection());
+    base.exec(QStringLiteral("SELECT coalesce(max(id), 0) FROM tmp_fieldstables"));
+    const int firstNew = base.next() ? base.value(0).toInt() : 0;
+    QSqlQuery(connection()).exec(QStringLiteral("UPDATE tmp_fieldstables SET tblfieldorder = 0 WHERE coalesce(selected, 0) = 0"));
+    AddReportTableFields(t.id);
+    QSqlQuery renumber(connection());
+    renumber.prepare(QStringLiteral("UPDATE tmp_fieldstables f SET tblfieldorder = ? + n.k FROM "
+                                    "(SELECT id, row_number() OVER (ORDER BY id) AS k FROM tmp_fieldstables WHERE id > ?) n WHERE f.id = n.id"));
+    renumber.addBindValue(shownCount);
+    renumber.addBindValue(firstNew);
+    renumber.exec();
+    QSqlQuery added(connection());
+    added.prepare(QStringLiteral("SELECT count(*) FROM tmp_fieldstables WHERE id > ?"));
+    added.addBindValue(firstNew);
+    if (added.exec() && added.next())
+        shownCount += added.value(0).toInt();
+    QSqlQuery gone(connection());
+    gone.prepare(QStringLiteral("DELETE FROM tmp_tables WHERE id = ?"));
+    gone.addBindValue(t.id);
+    gone.exec();
+    reread();
+    changed = true;
+}
+
+void TfrmGridMasterFields::removeTableClick()
+{
+    if (chosen.isEmpty())
+        return;
+    if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف جدول هستيد ؟"), mtConfirmation, 2, 1) != 1)
+        return;
+    const Table t = chosen[chosenRow];
+    for (const Join &j : joins)
+        if (j.table1 == t.caption || j.table2 == t.caption) {
+            tell(QStringLiteral("کاربر گرامي ابتدا الحاق ثبت شده براي جدول ") + t.caption + QStringLiteral(" را حذف نماييد."), mtWarning);
+            focused = QStringLiteral("joins");
+            return;
+        }
+    // Each shown field of the table leaves its place to the ones after it.
+    QList<rc::FieldRow> all = rc::readDesign(connection()).fields;
+    for (int i = 0; i < all.size(); ++i) {
+        if (all[i].table != t.caption || !all[i].selected)
+            continue;
+        const int gone = all[i].order;
+        for (rc::FieldRow &r : all)
+            if (r.selected && r.order > gone)
+                --r.order;
+        all[i].selected = false;
+        all[i].order = 0;
+        --shownCount;
+    }
+    for (const rc::FieldRow &r : all)
+        if (r.table != t.caption)
+            store(r);
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("DELETE FROM tmp_fieldstables WHERE tablename = ?"));
+    q.addBindValue(t.caption);
+    q.exec();
+    q.prepare(QStringLiteral("INSERT INTO tmp_tables (id, tablename) VALUES (?, ?) ON CONFLICT (id) DO NOTHING"));
+    q.addBindValue(t.id);
+    q.addBindValue(t.caption);
+    q.exec();
+    q.prepare(QStringLiteral("DELETE FROM tmp_selectedtables WHERE id = ?"));
+    q.addBindValue(t.id);
+    q.exec();
+    reread();
+    changed = true;
+}
+
+void TfrmGridMasterFields::addJoinClick()
+{
+    if (chosen.size() < 2) {
+        tell(QStringLiteral("کاربر گرامي لطفا از ليست جداول اصلي ، حداقل 2 جدول را انتخاب کنيد ."), mtWarning);
+        return;
+    }
+    Tfrm_AddJoin join;
+    join.FormShow();
+    openSub(QStringLiteral("Tfrm_AddJoin"), join);
+    if (join.accepted) {
+        reread();
+        changed = true;
+    }
+}
+
+void TfrmGridMasterFields::removeJoinClick()
+{
+    if (joins.isEmpty())
+        return;
+    if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف الحاق هستيد ؟"), mtConfirmation, 2, 1) == 2)
+        return;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("DELETE FROM tmp_joinstables WHERE id = ?"));
+    q.addBindValue(joins[joinRow].id);
+    q.exec();
+    reread();
+    changed = true;
+}
+
+void TfrmGridMasterFields::Refresh_BTNClick()
+{
+    if (text.trimmed().isEmpty()) {
+        tell(QStringLiteral("کاربر گرامي لطفا دستورات مورد نظر را براي اجرا تايپ نماييد .\rيا بر روي دکمه ساخت دستورات (F8) کليک نماييد ."),
+             mtInformation);
+        focused = QStringLiteral("text");
+        return;
+    }
+    const report::reader::Result r = report::reader::run(text);
+    if (!r.ok) {
+        int kind = mtError;
+        const QString message = r.sqlState.isEmpty() ? r.message : rc::runFailureMessage(r.sqlState, &kind);
+        tell(message, kind);
+        if (kind == mtWarning)
+            focused = QStringLiteral("joins");
+        return;
+    }
+    resultColumns = r.columns;
+    resultRows = r.rows;
+}
+
+void TfrmGridMasterFields::Create_BTNClick()
+{
+    reread();
+    const rc::Composed c = rc::compose(rc::readDesign(connection()), connection());
+    if (!c.ok()) {
+        tell(c.message, c.kind);
+        return;
+    }
+    text = c.text;
+    resultColumns.clear();
+    resultRows.clear();
+    Refresh_BTNClick();
+}
+
+void TfrmGridMasterFields::clearAllClick()
+{
+    if (chosen.isEmpty() && fields.isEmpty())
+        return;
+    if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف همه هستيد ؟"), mtConfirmation, 2, 1) == 2)
+        return;
+    resetDesign();
+}
+
+void TfrmGridMasterFields::copyRowClick()
+{
+    if (fields.isEmpty())
+        return;
+    const rc::FieldRow &from = fields[fieldRow];
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("INSERT INTO tmp_fieldstables (id, repeated, selected, tblfieldorder, alias, tblfield, tablename, tablenameen, tblfielden) "
+                             "SELECT coalesce(max(id), 0) + 1, 1, 1, ? + 1, ?, ?, ?, ?, ? FROM tmp_fieldstables"));
+    q.addBindValue(shownCount);
+    q.addBindValue(from.field);
+    q.addBindValue(from.field);
+    q.addBindValue(from.table);
+    q.addBindValue(from.tableEn);
+    q.addBindValue(from.fieldEn);
+    if (!q.exec())
+        return;
+    ++shownCount;
+    reread();
+    fieldRow = int(fields.size()) - 1;
+    changed = true;
+}
+
+void TfrmGridMasterFields::deleteRowClick()
+{
+    if (fields.isEmpty())
+        return;
+    if (!fields[fieldRow].repeated) {
+        tell(QStringLiteral("کاربر گرامي امکان حذف سطر وجود ندارد .\rدر صورتي که تمايلي به نمايش فيلد نداريد\rتيک نمايش را برداريد ."), mtWarning);
+        return;
+    }
+    if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف سطر هستيد ؟"), mtConfirmation, 2, 1) != 1)
+        return;
+    // Its priority is given back, and its place to the last shown field.
+    fields[fieldRow].sortType.clear();
+    fo::sortChanged(fields, fieldRow, fields[fieldRow].sortOrder, sortCount);
+    rc::FieldRow gone = fields[fieldRow];
+    if (gone.selected) {
+        gone.selected = false;
+        fields[fieldRow] = gone;
+        gone.order = fields[fieldRow].order;
+        fo::displayChanged(fields, fieldRow, gone.order, shownCount);
+    }
+    storeAll();
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("DELETE FROM tmp_fieldstables WHERE id = ?"));
+    q.addBindValue(gone.id);
+    q.exec();
+    reread();
+}
+
+void TfrmGridMasterFields::setShown(bool shown)
+{
+    if (fields.isEmpty())
+        return;
+    const int previous = fields[fieldRow].order;
+    fields[fieldRow].selected = shown;
+    fo::displayChanged(fields, fieldRow, previous, shownCount);
+    fo::sortChanged(fields, fieldRow, std::nullopt, sortCount);
+    storeAll();
+}
+
+bool TfrmGridMasterFields::setOrder(const QString &typed)
+{
+    if (fields.isEmpty() || AppendState || !fo::acceptable(typed, int(fields.size())))
+        return false;
+    const int previous = fields[fieldRow].order;
+    const int wanted = typed.trimmed().toInt();
+    if (wanted == 0 && fields[fieldRow].selected) {
+        // Behind the last one, its number left free for the field that held the last.
+        fields[fieldRow].selected = false;
+        fo::displayChanged(fields, fieldRow, previous, shownCount);
+        fields[fieldRow].selected = true;
+        fo::displayChanged(fields, fieldRow, 0, shownCount);
+    } else {
+        fields[fieldRow].order = std::min(wanted, shownCount);
+        fo::displayChanged(fields, fieldRow, previous, shownCount);
+    }
+    storeAll();
+    return true;
+}
+
+void TfrmGridMasterFields::setSortType(const QString &type)
+{
+    if (fields.isEmpty() || AppendState)
+        return;
+    fields[fieldRow].sortType = type == QStringLiteral("هيچکدام") ? QString() : type;
+    fo::sortChanged(fields, fieldRow, fields[fieldRow].sortOrder, sortCount);
+    storeAll();
+}
+
+bool TfrmGridMasterFields::setPriority(const QString &typed)
+{
+    if (fields.isEmpty() || AppendState || !fo::acceptable(typed, sortCount))
+        return false;
+    const std::optional<int> previous = fields[fieldRow].sortOrder;
+    fields[fieldRow].sortOrder = typed.trimmed().toInt();
+    fo::sortChanged(fields, fieldRow, previous, sortCount);
+    storeAll();
+    return true;
+}
+
+void TfrmGridMasterFields::setText(const QString &column, const QString &value)
+{
+    if (fields.isEmpty())
+        return;
+    rc::FieldRow &r = fields[fieldRow];
+    static const QStringList roles{QStringLiteral("گروه بندي"), QStringLiteral("مجموع"), QStringLiteral("ميانگين"),
+                                   QStringLiteral("حداقل"), QStringLiteral("حداکثر"), QStringLiteral("تعداد")};
+    while (r.conditions.size() < 5)
+        r.conditions << QString();
+    if (column == QLatin1String("alias"))
+        r.alias = value;
+    else if (column == QLatin1String("groupby"))
+        r.groupBy = roles.contains(value) ? value : QString();
+    else if (column == QLatin1String("certria"))
+        r.conditions[0] = value;
+    else if (column.startsWith(QLatin1String("or")) && column.mid(2).toInt() >= 1 && column.mid(2).toInt() <= 4)
+        r.conditions[column.mid(2).toInt()] = value;
+    else
+        return;
+    store(r);
+    changed = true;
+}
+
+void TfrmGridMasterFields::saveToFile()
+{
+    if (text.isEmpty()) {
+        tell(QStringLiteral("کاربر گرامي لطفا بر روي دکمه ساخت دستورات (F8) کليک نماييد ."), mtInformation);
+        return;
+    }
+    QFileDialog dialog;
+    dialog.setObjectName(QStringLiteral("SqlFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("*.sql"));
+    dialog.selectFile(QStringLiteral("Untitle"));
+    if (runModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        QFile f(dialog.selectedFiles().first() + QStringLiteral(".sql"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream out(&f);
+            out.setEncoding(QStringConverter::Utf8);
+            out << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) << '\n';
+        } else {
+            tell(QStringLiteral("کاربر گرامي فايل \"%1\" ذخيره نشد").arg(f.fileName()), mtError);
+        }
+    }
+    changed = false;
+}
+
+void TfrmGridMasterFields::exitClick()
+{
+    if (FormMode == bofSpecial && changed &&
+        ask(QStringLiteral("کاربر گرامي آيا مايل به ذخيره گزارش هستيد ؟"), mtConfirmation, 2, 1) != 2) {
+        Create_BTNClick();
+        saveToFile();
+    }
+    accepted = true;
+    closed = true;
 }

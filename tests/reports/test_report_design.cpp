@@ -1,13 +1,26 @@
-// The designer's plain rules: the join editor over the working tables, and the upkeep of display
-// order and sort priority when one field row changes.
+// The report designer on the connection's working tables: the join editor, the upkeep of display
+// order and sort priority, tables chosen and removed, copies of field rows, the composed text and
+// its run, the text saved to a file, and the window driven by keys.
+#include "ReportFixture.h"
 #include "core/db/Connections.h"
+#include "core/ui/ModalHook.h"
 #include "reports/AddJoin.h"
 #include "reports/FieldOrder.h"
 #include "reports/UntArray.h"
+#include "reports/UserReportForms.h"
+#include "reports/UserReports.h"
 #include "support/MessageAnswers.h"
 #include "support/TestDatabase.h"
+#include "support/WidgetInput.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -166,4 +179,175 @@ TEST(FieldOrder, DisplayOrderAndSortPriorityStayWithoutGaps)
     EXPECT_EQ(rows[0].sortOrder, 2);   // the holder of the last number took the freed one
     for (const auto &[typed, ok] : {std::pair{"0", true}, {"2", true}, {"3", false}, {"-1", false}, {"x", false}})
         EXPECT_EQ(fieldorder::acceptable(typed, 2), ok) << typed;
+}
+
+TEST_F(Design, TheDesignerChoosesTablesKeepsOrdersJoinsAndComposes)
+{
+    TfrmGridMasterFields g;
+    g.FormMode = TfrmGridMasterFields::bofSpecial;
+    g.FormShow();
+    // The tables of the fixture's design went back to the offered list.
+    EXPECT_TRUE(g.chosen.isEmpty());
+    EXPECT_TRUE(g.fields.isEmpty());
+    auto offer = [&g](const char *name) {
+        const QString caption = dictionary::entryOf(QString::fromLatin1(name))->caption;
+        for (int i = 0; i < g.offered.size(); ++i)
+            if (g.offered[i].caption == caption)
+                g.offeredRow = i;
+        g.Insert_BTNClick();
+    };
+    auto orders = [&g](const QString &table) {
+        QList<int> out;
+        for (const composer::FieldRow &r : g.fields)
+            if (r.table == table)
+                out << r.order;
+        return out;
+    };
+    const QString sa = dictionary::entryOf("sa")->caption, ko = dictionary::entryOf("ko")->caption, mo = dictionary::entryOf("mo")->caption;
+    offer("sa");
+    offer("ko");
+    EXPECT_EQ(orders(sa), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(orders(ko), (QList<int>{8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(g.shownCount, 13);
+    for (const TfrmGridMasterFields::Table &t : g.offered)
+        EXPECT_NE(t.caption, sa);
+    // Hiding the field of order 2 gives 2 to the field that had the last.
+    g.fieldRow = 1;
+    g.setShown(false);
+    EXPECT_EQ(orders(sa), (QList<int>{1, 0, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(orders(ko), (QList<int>{8, 9, 10, 11, 12, 2}));
+    EXPECT_FALSE(g.setOrder("99"));   // out of range: put back
+    // Removing sa leaves ko's shown fields 1 to 6 in their former sequence.
+    g.chosenRow = 0;
+    for (int i = 0; i < g.chosen.size(); ++i)
+        if (g.chosen[i].caption == sa)
+            g.chosenRow = i;
+    {
+        MessageAnswers yes({1});
+        g.removeTableClick();
+    }
+    EXPECT_EQ(orders(ko), (QList<int>{2, 3, 4, 5, 6, 1}));
+    EXPECT_EQ(g.shownCount, 6);
+    EXPECT_EQ(g.chosen.size(), 1);
+
+    // Copies: a dictionary row stays, a copy goes.
+    g.fieldRow = 0;
+    g.copyRowClick();
+    EXPECT_EQ(g.fields.size(), 7);
+    EXPECT_TRUE(g.fields.last().repeated);
+    EXPECT_EQ(g.fields.last().order, 7);
+    {
+        MessageAnswers refused({1});
+        g.fieldRow = 0;
+        g.deleteRowClick();
+        EXPECT_EQ(refused.texts().size(), 1);
+    }
+    {
+        MessageAnswers yes({1});
+        g.fieldRow = 6;
+        g.deleteRowClick();
+    }
+    EXPECT_EQ(g.fields.size(), 6);
+    EXPECT_EQ(g.shownCount, 6);
+
+    // A join needs two tables; a table named in a join stays until the join goes.
+    {
+        MessageAnswers warned({1});
+        g.addJoinClick();
+    }
+    offer("mo");
+    g.answerSubs([](const QString &name, QObject &sub) {
+        EXPECT_EQ(name, "Tfrm_AddJoin");
+        auto &j = static_cast<Tfrm_AddJoin &>(sub);
+        j.joinType = "cross join";
+        j.confirmClick();
+        return j.accepted;
+    });
+    g.addJoinClick();
+    ASSERT_EQ(g.joins.size(), 1);
+    g.chosenRow = 0;
+    {
+        MessageAnswers refused({1, 1});
+        g.removeTableClick();
+        ASSERT_EQ(refused.texts().size(), 2);
+        EXPECT_TRUE(refused.texts()[1].contains("ابتدا الحاق")) << refused.texts()[1].toStdString();
+    }
+    EXPECT_EQ(g.chosen.size(), 2);
+
+    // Compose and run: the text with both tables, the run's rows through the reader.
+    g.Create_BTNClick();
+    EXPECT_TRUE(g.text.startsWith("SELECT ")) << g.text.toStdString();
+    EXPECT_TRUE(g.text.contains("cross join")) << g.text.toStdString();
+    EXPECT_FALSE(g.resultColumns.isEmpty());
+
+    // The text to a file: ".sql" appended to the chosen name.
+    QTemporaryDir dir;
+    setModalHook([&](QDialog &d) {
+        dynamic_cast<QFileDialog &>(d).selectFile(dir.filePath("report.sql"));
+        return int(QDialog::Accepted);
+    });
+    g.saveToFile();
+    clearModalHook();
+    QFile f(dir.filePath("report.sql.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).startsWith("SELECT "));
+    EXPECT_FALSE(g.changed);
+
+    // The definition dialog takes the designer's text and stores its design.
+    TfrmRepDetail d;
+    d.RepTitle_EDT = "از طراح";
+    d.RepText_mem = "SELECT 1";
+    d.answerSubs([](const QString &, QObject &sub) {
+        auto &designer = static_cast<TfrmGridMasterFields &>(sub);
+        designer.offeredRow = 0;
+        designer.Insert_BTNClick();
+        designer.Create_BTNClick();
+        designer.exitClick();
+        return true;
+    });
+    {
+        MessageAnswers save({2});   // "save the report?" "no"
+        d.openDesigner();
+    }
+    EXPECT_TRUE(d.designerUsed);
+    EXPECT_TRUE(d.RepText_mem.startsWith("SELECT ")) << d.RepText_mem.toStdString();
+    d.Save_BTNClick();
+    ASSERT_TRUE(d.accepted);
+    EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM hesab1.tblfieldstables WHERE repid = %1").arg(d.RepID)).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM hesab1.tblselectedtables WHERE repid = %1").arg(d.RepID)).toInt(), 1);
+}
+
+TEST_F(Design, TheDesignerWindowByKeys)
+{
+    TfrmGridMasterFields g;
+    g.FormMode = TfrmGridMasterFields::bofSpecial;
+    g.FormShow();
+    TfrmGridMasterFieldsForm view(g);
+    view.show();
+    activate(view);
+    const QString sa = dictionary::entryOf("sa")->caption;
+    for (int r = 0; r < view.offered->rowCount(); ++r)
+        if (view.offered->item(r, 0)->text() == sa)
+            view.offered->setCurrentCell(r, 0);
+    view.offered->setFocus();
+    press(Qt::Key_F2);
+    ASSERT_EQ(view.chosen->rowCount(), 1);
+    EXPECT_EQ(view.chosen->item(0, 0)->text(), sa);
+    EXPECT_EQ(view.fields->rowCount(), 7);
+    // An alias typed into the grid, then compose and run.
+    view.fields->item(0, 4)->setText("شماره سند");
+    EXPECT_EQ(g.fields[0].alias, "شماره سند");
+    press(Qt::Key_F8);
+    EXPECT_TRUE(view.text->toPlainText().contains("AS \"شماره سند\"")) << view.text->toPlainText().toStdString();
+    EXPECT_EQ(view.result->columnCount(), 7);
+    EXPECT_TRUE(view.btnSave->isEnabled());
+    view.resize(1280, 720);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the grid's replaced editors
+    view.grab().save(artifact("report_designer.png"));
+    {
+        MessageAnswers keep({2});   // "save the report?" "no"
+        press(Qt::Key_Escape);
+    }
+    EXPECT_TRUE(g.accepted);
+    EXPECT_FALSE(view.isVisible());
 }

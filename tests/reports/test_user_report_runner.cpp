@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -362,6 +366,15 @@ TEST_F(RunnerTest, TypeHundredPrintsPerDefinitionAndTheGridGoesToAWorkbook)
     const QString strings = QString::fromUtf8(zipEntry(dir.filePath(QStringLiteral("report.xlsx")), "xl/sharedStrings.xml"));
     for (const char *t : {"شماره", "شرح", "اجاره انبار"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;
+    // A restriction ticked in the window: its row shows and the grid keeps the range.
+    EXPECT_FALSE(view.from[0]->isVisible());
+    view.ticks[0]->click();
+    EXPECT_TRUE(view.from[0]->isVisible());
+    view.from[0]->setText("7002");
+    view.to[0]->setText("7003");
+    emit view.to[0]->editingFinished();
+    EXPECT_EQ(view.grid->model()->rowCount(), 2);
+    EXPECT_EQ(view.footer->item(0, 0)->text(), "2");
     view.resize(1200, 600);
     view.grab().save(artifact("user_report_runner.png"));
 }
