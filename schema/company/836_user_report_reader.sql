@@ -6,22 +6,29 @@ DO $$
 DECLARE
     t text;
 BEGIN
+    -- Roles belong to the whole server: another company's build may make it at the same moment.
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kavordusem_report_reader') THEN
         BEGIN
             CREATE ROLE kavordusem_report_reader LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOINHERIT NOREPLICATION;
-        EXCEPTION WHEN insufficient_privilege OR duplicate_object THEN
+        EXCEPTION WHEN insufficient_privilege OR duplicate_object OR unique_violation THEN
             NULL;
         END;
     END IF;
     IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kavordusem_report_reader') THEN
         RETURN;
     END IF;
-    BEGIN
-        ALTER ROLE kavordusem_report_reader SET default_transaction_read_only = on;
-        ALTER ROLE kavordusem_report_reader SET statement_timeout = '30s';
-    EXCEPTION WHEN insufficient_privilege THEN
-        NULL;
-    END;
+    -- The role's defaults; each run sets both again for its own transaction, so a build that may
+    -- not change them, or meets another build changing them, goes on without.
+    IF NOT EXISTS (SELECT 1 FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole
+                    WHERE r.rolname = 'kavordusem_report_reader' AND s.setdatabase = 0
+                      AND 'default_transaction_read_only=on' = ANY (s.setconfig) AND 'statement_timeout=30s' = ANY (s.setconfig)) THEN
+        BEGIN
+            ALTER ROLE kavordusem_report_reader SET default_transaction_read_only = on;
+            ALTER ROLE kavordusem_report_reader SET statement_timeout = '30s';
+        EXCEPTION WHEN OTHERS THEN
+            NULL;
+        END;
+    END IF;
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO kavordusem_report_reader', current_schema());
     FOR t IN
         SELECT c.relname FROM pg_class c
