@@ -4,12 +4,17 @@
 // same form is the template manager of the type (preview, print, mark active).
 #pragma once
 
+#include "reports/TemplateManager.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 
+class QCheckBox;
+class QLineEdit;
 class QTableWidget;
 class QPushButton;
+class QWidget;
 namespace report { class Report; }
 
 class TfrmSelectPrint : public QDialog {
@@ -17,7 +22,7 @@ class TfrmSelectPrint : public QDialog {
 public:
     explicit TfrmSelectPrint(QWidget *parent = nullptr);
     // Runs the manager modally over `report` for `type`, as the global instance while it runs.
-    static void runOver(QWidget *parent, report::Report &report, int type);
+    static void runOver(QWidget *parent, report::Report &report, int type, qint64 status2 = 0);
     ~TfrmSelectPrint() override;
 
     // The print request.
@@ -43,19 +48,31 @@ public:
     void CreateDefaultReports(int Status);
     static QString FindReport(int Status);
 
-    // The manager: the type's rows (seeded from the catalogue when it has none).
+    // The manager: the type's rows (seeded from the catalogue when it has none), its steps in
+    // `manager`; the window shows them.
+    report::TemplateManager manager;
     void FormShow();
     QTableWidget *Grid = nullptr;
-    QPushButton *btnPreview = nullptr;
-    QPushButton *btnPrint = nullptr;
-    QPushButton *btnActive = nullptr;
+    QPushButton *btnNew = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnPreview = nullptr, *btnPrint = nullptr,
+                *btnDesign = nullptr, *btnUpdate = nullptr, *btnExit = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QCheckBox *chkActive = nullptr;
+    QWidget *pnlEntry = nullptr;
+    QLineEdit *edtTitle = nullptr, *edtPath = nullptr;
+    QPushButton *btnBrowse = nullptr, *btnSave = nullptr, *btnCancel = nullptr;
     void previewClick();
     void printClick();
+    // Ticks "فعال" for the current row (the only active one of the type).
     void activeClick();
+    // One step of the manager with the request and the boxes taken in first, then shown.
+    void act(const std::function<void(report::TemplateManager &)> &step);
+    void refresh();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Loads the chosen template of the type into PrintFrx; false when the type has no row at all
@@ -63,9 +80,9 @@ private:
     bool choose(int type);
     // Loads row id's template into PrintFrx (recreated from its copy when the file is missing).
     void loadRow(int id, const QString &filePath);
-    int currentRowIndex() const;
-    int currentId() const;
     void release();
+    void takeRequest();
+    bool refreshing_ = false;
 };
 
 // The global instance: empty while no such form exists.

@@ -9,6 +9,7 @@
 #include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
+#include "reports/DesignReport.h"
 #include "reports/FormPrintMarks.h"
 #include "reports/ListReport.h"
 #include "reports/Report.h"
@@ -167,22 +168,18 @@ bool Tsood::design()
 
 void Tsood::ShowQueryInDesigner(const profitloss::Query &query, const QString &caption)
 {
-    report::ListReport list;
-    list.title = QString(10, QLatin1Char(' ')) + caption;
-    list.columns = {{QStringLiteral("کد_خودرو"), QStringLiteral("codekhodro"), {}, 25, report::HAlign::Center},
-                    {QStringLiteral("تاریخ_خرید"), QStringLiteral("datekharid"), {}, 30, report::HAlign::Center},
-                    {QStringLiteral("مبلغ_خرید"), QStringLiteral("mablagh"), {}, 0, report::HAlign::Left, QStringLiteral("#,##0"),
-                     report::ListColumn::Sum},
-                    {QStringLiteral("درصد_نمایشگاه"), QStringLiteral("darsad"), {}, 30, report::HAlign::Center},
-                    {QStringLiteral("سهم_نمایشگاه"), QStringLiteral("sahm"), {}, 0, report::HAlign::Left, QStringLiteral("#,##0"),
-                     report::ListColumn::Sum}};
-    if (!list.setRowsFromSql(query.sql, query.values, connection())) {
-        tell(QStringLiteral("ليست خودروهاي اول دوره خوانده نشد"), mtError);
-        return;
-    }
-    report::Report r;
-    list.buildInto(r);
-    r.showPreview();
+    // The user-report runner, embedded: only the rows of this statement, its export and exit.
+    TfrmDesignReport runner;
+    runner.queryID = 0;
+    runner.fromLoad = true;
+    runner.queryText = query.sql;
+    runner.embeddedValues = query.values;
+    runner.Status = 0;
+    runner.caption = QString(10, QLatin1Char(' ')) + caption;
+    runner.title = caption;
+    runner.DesignReport_New(runner.queryText, 0);
+    if (runner.hasResult)
+        openSub(QStringLiteral("TfrmDesignReport"), runner);
 }
 
 void Tsood::SpeedButton1Click()

@@ -1,10 +1,13 @@
 #include "ReportFixture.h"
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
+#include "support/TestDatabase.h"
 #include "core/db/Globals.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace kdtest {
@@ -104,6 +107,26 @@ ModalAnswers::ModalAnswers(std::function<int(QDialog &)> answer)
 }
 
 ModalAnswers::~ModalAnswers() { installUnexpectedModalGuard(); }
+
+std::thread anotherWorkstation(const QString &database, std::function<void(QSqlDatabase &)> work)
+{
+    return std::thread([database, work = std::move(work)] {
+        static std::atomic<int> serial = 0;
+        const QString name = QStringLiteral("workstation%1").arg(++serial);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            c.setHostName(server().host);
+            c.setPort(server().port);
+            c.setUserName(server().user);
+            c.setDatabaseName(database);
+            c.open();
+            QSqlQuery(c).exec(QStringLiteral("SET search_path TO hesab1, public"));
+            work(c);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+}
 
 QString artifact(const QString &name)
 {

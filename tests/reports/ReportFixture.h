@@ -7,7 +7,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QSqlDatabase>
 #include <functional>
+#include <thread>
 
 namespace kdtest {
 
@@ -35,6 +37,10 @@ public:
     ~ModalAnswers();
     QStringList shown;
 };
+
+// Another workstation: `work` runs in a thread of its own on its own connection to `database`
+// (search path hesab1); join the thread to wait for it.
+std::thread anotherWorkstation(const QString &database, std::function<void(QSqlDatabase &)> work);
 
 // Path under the build's artifacts folder (kept after the run for a look).
 QString artifact(const QString &name);

@@ -383,19 +383,8 @@ TEST_F(PrintChoice, TwoConnectionsRegisterATypeOnce)
     designed.setTemplate(design("طرح"));
     std::atomic<bool> done = false;
     store::Registration result;
-    std::thread mine([&] {
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase("QPSQL", "registering");
-            c.setHostName(server().host);
-            c.setPort(server().port);
-            c.setUserName(server().user);
-            c.setDatabaseName(db.name());
-            c.open();
-            QSqlQuery(c).exec("SET search_path TO hesab1, public");
-            result = store::registerDesign(c, designed, 78, "Anvae Bime", "Anvae Bime", "انواع بيمه", true);
-            c.close();
-        }
-        QSqlDatabase::removeDatabase("registering");
+    std::thread mine = anotherWorkstation(db.name(), [&](QSqlDatabase &c) {
+        result = store::registerDesign(c, designed, 78, "Anvae Bime", "Anvae Bime", "انواع بيمه", true);
         done = true;
     });
     while (db.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted").toInt() < 1)

@@ -1,0 +1,230 @@
+#include "reports/UntArray.h"
+#include "core/db/Connections.h"
+#include "core/db/WorkingTable.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <memory>
+
+TArrTables *ReportTables = nullptr;
+
+const TTable *TArrTables::byId(int id) const
+{
+    for (const TTable &t : x)
+        if (t.Id == id)
+            return &t;
+    return nullptr;
+}
+
+namespace report::dictionary {
+
+namespace {
+
+QList<QStringList> readTsv(const QString &resource)
+{
+    QList<QStringList> rows;
+    QFile f(resource);
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        rows << line.split(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+const QHash<QString, QList<FieldEntry>> &fieldDictionary()
+{
+    static const QHash<QString, QList<FieldEntry>> fields = [] {
+        QHash<QString, QList<FieldEntry>> h;
+        for (const QStringList &r : readTsv(QStringLiteral(":/reports/dictionary/fields.tsv")))
+            if (r.size() >= 3)
+                h[r[0].toLower()].append({r[1], r[2]});
+        return h;
+    }();
+    return fields;
+}
+
+// The tables the builder never offers.
+const QStringList kNeverOffered{QStringLiteral("definevent"), QStringLiteral("fo"), QStringLiteral("setting"),
+                                QStringLiteral("userk")};
+
+WorkingTable &tablesWork()
+{
+    static WorkingTable t(QStringLiteral("Tables"));
+    return t;
+}
+
+}
+
+const QList<TableEntry> &tables()
+{
+    static const QList<TableEntry> entries = [] {
+        QList<TableEntry> list;
+        for (const QStringList &r : readTsv(QStringLiteral(":/reports/dictionary/tables.tsv")))
+            if (r.size() >= 2)
+                list.append({int(list.size()), r[0], r[1]});
+        return list;
+    }();
+    return entries;
+}
+
+QList<FieldEntry> fieldsOf(const QString &table)
+{
+    return fieldDictionary().value(table.toLower());
+}
+
+std::optional<TableEntry> entryOf(const QString &catalogueName)
+{
+    for (const TableEntry &e : tables()) {
+        // "am" is matched only as written; the rest whatever the case.
+        const bool match = e.name == QLatin1String("am") ? catalogueName == e.name
+                                                         : catalogueName.compare(e.name, Qt::CaseInsensitive) == 0;
+        if (match)
+            return e;
+    }
+    return std::nullopt;
+}
+
+QStringList catalogue(QSqlDatabase db)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT c.relname FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace "
+                             "AND c.relkind IN ('r', 'v', 'p', 'm') AND NOT (c.relname = ANY (?)) ORDER BY c.relname"));
+    q.addBindValue(QStringLiteral("{%1}").arg(kNeverOffered.join(QLatin1Char(','))));
+    if (!q.exec())
+        return {};
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QStringList columnsOf(QSqlDatabase db, const QString &table)
+{
+    QStringList columns;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relname = ? "
+                             "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
+    q.addBindValue(catalogueName(table));
+    if (!q.exec())
+        return {};
+    while (q.next())
+        columns << q.value(0).toString();
+    return columns;
+}
+
+QString catalogueName(const QString &englishName)
+{
+    QString n = englishName.trimmed();
+    if (n.size() >= 2 && n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))
+        n = n.mid(1, n.size() - 2);
+    return n.toLower();
+}
+
+QString tablesTable() { return QStringLiteral("tmp_tables"); }
+QString fieldsTable() { return QStringLiteral("tmp_fieldstables"); }
+
+bool createDesignTables(QSqlDatabase db)
+{
+    static WorkingTable fields(QStringLiteral("FieldsTables")), chosen(QStringLiteral("SelectedTables")),
+        joins(QStringLiteral("JoinsTables"));
+    Q_UNUSED(db);
+    return fields.create(QStringLiteral(
+               "id integer PRIMARY KEY, repeated smallint, tblfieldorder integer, selected smallint, tablename varchar(200), "
+               "tblfield varchar(200), alias varchar(200), sorttype varchar(10), sortorder integer, groupby varchar(50), "
+               "certria varchar(200), or1 varchar(200), or2 varchar(200), or3 varchar(200), or4 varchar(200), "
+               "tablenameen varchar(200), tblfielden varchar(200)")) &&
+           chosen.create(QStringLiteral("id integer PRIMARY KEY, tablename varchar(200)")) &&
+           joins.create(QStringLiteral(
+               "id integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, tablename1 varchar(200), tablename2 varchar(200), "
+               "field1 varchar(200), field2 varchar(200), jointype varchar(200), tablename1en varchar(200), "
+               "tablename2en varchar(200), field1en varchar(200), field2en varchar(200)"));
+}
+
+}
+
+bool BuildReportTablesList(QString *error)
+{
+    using namespace report::dictionary;
+    WorkingTable &work = tablesWork();
+    // Once per run; again when the main connection was opened anew (another company).
+    if (ReportTables && work.exists())
+        return true;
+    delete ReportTables;
+    ReportTables = nullptr;
+    QSqlDatabase db = mainConnection();
+    if (!work.create(QStringLiteral("id integer PRIMARY KEY, tablename varchar(200)"))) {
+        if (error)
+            *error = work.lastError();
+        return false;
+    }
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT 1 FROM pg_class LIMIT 1"))) {
+        if (error)
+            *error = probe.lastError().text();
+        return false;
+    }
+    const QStringList names = catalogue(db);
+    auto list = std::make_unique<TArrTables>();
+    for (const QString &name : names) {
+        const auto entry = entryOf(name);
+        if (!entry)
+            continue;
+        const QString english = name == QLatin1String("order") ? QStringLiteral("\"order\"") : name;
+        list->x.append({entry->id, english, entry->caption});
+    }
+    // The list in the dictionary's order, so its ids ascend.
+    std::sort(list->x.begin(), list->x.end(), [](const TTable &a, const TTable &b) { return a.Id < b.Id; });
+    for (const TTable &t : list->x)
+        if (!work.insert(QStringLiteral("SELECT ?::integer, ?::varchar"), {t.Id, t.PersianName})) {
+            if (error)
+                *error = work.lastError();
+            return false;
+        }
+    if (!names.isEmpty())
+        ReportTables = list.release();
+    return true;
+}
+
+bool AddReportTableFields(int index)
+{
+    if (!ReportTables)
+        return false;
+    const TTable *t = ReportTables->byId(index);
+    if (!t)
+        return false;
+    for (const report::dictionary::FieldEntry &f : report::dictionary::fieldsOf(t->EnglishName))
+        if (!AddReportField(f.column, f.caption, index))
+            return false;
+    return true;
+}
+
+bool AddReportField(const QString &field, const QString &caption, int index)
+{
+    using namespace report::dictionary;
+    const TTable *t = ReportTables ? ReportTables->byId(index) : nullptr;
+    if (!t)
+        return false;
+    QSqlDatabase db = mainConnection();
+    if (!columnsOf(db, t->EnglishName).contains(field.toLower()))
+        return true;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO tmp_fieldstables (id, repeated, selected, tblfieldorder, alias, tablename, tblfield, tablenameen, tblfielden) "
+        "SELECT coalesce(max(id), 0) + 1, 0, 1, coalesce(max(tblfieldorder), 0) + 1, ?, ?, ?, ?, ? FROM tmp_fieldstables"));
+    q.addBindValue(caption);
+    q.addBindValue(t->PersianName);
+    q.addBindValue(caption);
+    q.addBindValue(t->EnglishName);
+    q.addBindValue(field);
+    return q.exec();
+}
