@@ -24,11 +24,12 @@ void AccountTreeModel::clear()
     endResetModel();
 }
 
-void AccountTreeModel::beginLoad()
+void AccountTreeModel::beginLoad(size_t expected)
 {
     beginResetModel();
     nodes_.resize(1);
     nodes_[0].children.clear();
+    nodes_.reserve(expected + 1);
     count_ = 0;
 }
 
@@ -52,6 +53,22 @@ AccountTreeModel::Node AccountTreeModel::append(Node parent, const QString &text
     return make(parent, text, key);
 }
 
+AccountTreeModel::Node AccountTreeModel::append(Node parent, int number, const QString &name, int key)
+{
+    const Node n = make(parent, name, key);
+    nodes_[size_t(n)].number = number;
+    nodes_[size_t(n)].numbered = true;
+    return n;
+}
+
+QString AccountTreeModel::text(Node node) const
+{
+    if (!valid(node))
+        return {};
+    const Item &i = nodes_[size_t(node)];
+    return i.numbered ? QString::number(i.number) + QLatin1Char('_') + i.text : i.text;
+}
+
 void AccountTreeModel::endLoad()
 {
     endResetModel();
@@ -73,6 +90,7 @@ void AccountTreeModel::setText(Node node, const QString &text)
     if (!valid(node))
         return;
     nodes_[size_t(node)].text = text;
+    nodes_[size_t(node)].numbered = false;
     const QModelIndex i = indexOf(node);
     emit dataChanged(i, i);
 }
@@ -173,7 +191,7 @@ QVariant AccountTreeModel::data(const QModelIndex &index, int role) const
     const Item &i = nodes_[size_t(n)];
     switch (role) {
     case Qt::DisplayRole:
-        return i.text;
+        return text(n);
     case Qt::DecorationRole:
         return i.level >= 0 && i.level < 3 ? QVariant(icons_[i.level]) : QVariant();
     case KeyRole:

@@ -23,8 +23,11 @@ public:
     // Removes every node.
     void clear();
     // Bulk loading between begin and end: the views see one reset.
-    void beginLoad();
+    // `expected` nodes are made room for.
+    void beginLoad(size_t expected = 0);
     Node append(Node parent, const QString &text, int key);
+    // A node whose text is its number, "_" and its name (made when it is read).
+    Node append(Node parent, int number, const QString &name, int key);
     void endLoad();
 
     // One node at a time, the views told.
@@ -35,7 +38,11 @@ public:
 
     int key(Node node) const { return valid(node) ? nodes_[size_t(node)].key : 0; }
     int level(Node node) const { return valid(node) ? nodes_[size_t(node)].level : -1; }
-    QString text(Node node) const { return valid(node) ? nodes_[size_t(node)].text : QString(); }
+    QString text(Node node) const;
+    // A node made of a number and a name: the two apart.
+    bool numbered(Node node) const { return valid(node) && nodes_[size_t(node)].numbered; }
+    int number(Node node) const { return valid(node) ? nodes_[size_t(node)].number : 0; }
+    const QString &name(Node node) const { return nodes_[size_t(valid(node) ? node : 0)].text; }
     Node parentOf(Node node) const { return valid(node) ? nodes_[size_t(node)].parent : 0; }
     const std::vector<Node> &children(Node node) const;
     // Every node in pre-order: a node, its children in order, then its next sibling.
@@ -53,7 +60,9 @@ public:
 
 private:
     struct Item {
-        QString text;
+        QString text;   // the name alone when numbered
+        int number = 0;
+        bool numbered = false;
         int key = 0;
         int level = -1;
         Node parent = 0;

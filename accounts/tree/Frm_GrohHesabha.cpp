@@ -28,12 +28,16 @@ using TreeNodeId = AccountTreeModel::Node;
 struct TreeLevelRow {
     int parent = 0;
     int key = 0;
-    QString text;
+    int number = 0;
+    bool numbered = false;
+    QString name;   // the whole text when not numbered
+    QString text() const { return numbered ? QString::number(number) + QLatin1Char('_') + name : name; }
 };
 using TreeLevel = std::vector<TreeLevelRow>;
 
 // The rows of one statement whose columns are the parent's key, the key, then the number and
-// the name (the text "number_name"), or the name alone.
+// the name (the text "number_name"), or the name alone; by parent, then key. They are sorted
+// here: the server would sort the names with them, on disk for a large chart.
 TreeLevel readTreeLevel(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
 {
     TreeLevel rows;
@@ -43,68 +47,114 @@ TreeLevel readTreeLevel(QSqlDatabase db, const QString &sql, const QVariantList 
         return rows;
     const bool numbered = q.record().count() > 3;
     while (q.next()) {
-        TreeLevelRow r{.parent = q.value(0).toInt(), .key = q.value(1).toInt(), .text = {}};
-        r.text = numbered ? QString::number(q.value(2).toInt()) + QLatin1Char('_') + q.value(3).toString()
-                          : q.value(2).toString();
+        TreeLevelRow r{.parent = q.value(0).toInt(), .key = q.value(1).toInt(), .number = 0, .numbered = numbered, .name = {}};
+        if (numbered) {
+            r.number = q.value(2).toInt();
+            r.name = q.value(3).toString();
+        } else {
+            r.name = q.value(2).toString();
+        }
         rows.push_back(std::move(r));
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const TreeLevelRow &a, const TreeLevelRow &b) {
+        return a.parent != b.parent ? a.parent < b.parent : a.key < b.key;
+    });
     return rows;
 }
 
 // Builds the nodes of three levels; a row whose parent was not loaded has no node. A parent key
-// may stand for several nodes (a detail group linked twice): each gets the children.
+// may stand for several nodes (a detail group linked twice): each gets the children. The nodes of
+// a key are its first one and a chain through `sameKey`.
 void buildTree(AccountTreeModel &tree, const TreeLevel (&levels)[3], QStringList *rootTexts)
 {
-    tree.beginLoad();
-    QHash<int, std::vector<TreeNodeId>> parents;
+    tree.beginLoad(levels[0].size() + levels[1].size() + levels[2].size());
+    QHash<int, TreeNodeId> parents;
+    std::vector<TreeNodeId> sameKey(1, 0);   // by node: the next node of the same key
     for (int l = 0; l < 3; ++l) {
-        QHash<int, std::vector<TreeNodeId>> made;
+        QHash<int, TreeNodeId> made;
+        made.reserve(qsizetype(levels[l].size()));
+        const auto add = [&](TreeNodeId parent, const TreeLevelRow &r) {
+            const TreeNodeId n = r.numbered ? tree.append(parent, r.number, r.name, r.key) : tree.append(parent, r.name, r.key);
+            if (size_t(n) >= sameKey.size())
+                sameKey.resize(size_t(n) + 1, 0);
+            auto slot = made.find(r.key);
+            if (slot == made.end()) {
+                made.insert(r.key, n);
+            } else {
+                sameKey[size_t(n)] = sameKey[size_t(*slot)];
+                sameKey[size_t(*slot)] = n;
+            }
+        };
         for (const TreeLevelRow &r : levels[l]) {
             if (l == 0) {
-                made[r.key].push_back(tree.append(0, r.text, r.key));
+                add(0, r);
                 if (rootTexts)
-                    rootTexts->append(r.text);
+                    rootTexts->append(r.text());
                 continue;
             }
-            const auto p = parents.constFind(r.parent);
-            if (p == parents.constEnd())
-                continue;
-            for (TreeNodeId parent : *p)
-                made[r.key].push_back(tree.append(parent, r.text, r.key));
+            for (TreeNodeId parent = parents.value(r.parent, 0); parent; parent = sameKey[size_t(parent)])
+                add(parent, r);
         }
         parents = std::move(made);
     }
     tree.endLoad();
 }
 
-// Gives the standing nodes the keys of the rows read again: each node takes the key of a row of
-// its own text under the same parent (a number is unique there); a node no row matches keeps its
-// key. Nodes added in place thus get theirs whatever their rows' order.
+// Gives the standing nodes the keys of the rows read again. A node takes the key of the row in
+// its place under its parent when that row has its text, else of a row of its text under the same
+// parent (a number is unique there); a node no row matches keeps its key. Nodes added in place
+// thus get theirs whatever their rows' order.
 void rekeyTree(AccountTreeModel &tree, const TreeLevel (&levels)[3])
 {
     std::vector<TreeNodeId> current = tree.children(0);
     for (int l = 0; l < 3 && !current.empty(); ++l) {
-        QHash<int, QHash<QString, std::vector<int>>> keysUnder;
-        for (const TreeLevelRow &r : levels[l])
-            keysUnder[l == 0 ? 0 : r.parent][r.text].push_back(r.key);
-        for (auto &byText : keysUnder)
-            for (auto &keys : byText)
-                std::reverse(keys.begin(), keys.end());
+        const TreeLevel &rows = levels[l];
+        // The rows come by parent: each parent's run of rows.
+        QHash<int, std::pair<size_t, size_t>> runs;
+        for (size_t i = 0; i < rows.size();) {
+            size_t j = i;
+            const int parent = l == 0 ? 0 : rows[i].parent;
+            while (j < rows.size() && (l == 0 || rows[j].parent == parent))
+                ++j;
+            runs.insert(parent, {i, j});
+            i = j;
+        }
         std::vector<TreeNodeId> next;
+        next.reserve(rows.size());
+        QHash<TreeNodeId, bool> done;
         for (TreeNodeId n : current) {
             const TreeNodeId parent = tree.parentOf(n);
-            std::vector<int> &keys = keysUnder[parent == 0 ? 0 : tree.key(parent)][tree.text(n)];
-            if (!keys.empty()) {
-                tree.setKey(n, keys.back());
-                keys.pop_back();
+            if (done.contains(parent))
+                continue;
+            done.insert(parent, true);
+            const auto run = runs.value(parent == 0 ? 0 : tree.key(parent), {0, 0});
+            const std::vector<TreeNodeId> &siblings = tree.children(parent);
+            std::vector<bool> taken(run.second - run.first, false);
+            for (size_t place = 0; place < siblings.size(); ++place) {
+                const TreeNodeId c = siblings[place];
+                // Numbers and names compared apart; a text set in place against the row's whole text.
+                const bool numbered = tree.numbered(c);
+                const QString text = numbered ? QString() : tree.text(c);
+                const auto same = [&](const TreeLevelRow &r) {
+                    return numbered ? r.numbered && r.number == tree.number(c) && r.name == tree.name(c) : r.text() == text;
+                };
+                size_t found = run.second;
+                if (run.first + place < run.second && !taken[place] && same(rows[run.first + place]))
+                    found = run.first + place;
+                for (size_t i = run.first; found == run.second && i < run.second; ++i)
+                    if (!taken[i - run.first] && same(rows[i]))
+                        found = i;
+                if (found != run.second) {
+                    taken[found - run.first] = true;
+                    tree.setKey(c, rows[found].key);
+                }
+                for (TreeNodeId g : tree.children(c))
+                    next.push_back(g);
             }
-            for (TreeNodeId c : tree.children(n))
-                next.push_back(c);
         }
         current = std::move(next);
     }
 }
-
 
 const char *const kTreeCommandCaptions[] = {
     "ايجاد گروه حسابهاي جديد", "ويرايش گروه حسابهاي کل", "حذف گروه حسابهاي کل", "اضافه كردن حسابهاي كل   ",
@@ -136,9 +186,9 @@ void TFrm_GrohHesabha::loadAccounts(bool keysOnly)
 {
     const QSqlDatabase db = connection();
     const TreeLevel levels[3] = {
-        readTreeLevel(db, QStringLiteral("SELECT 0, id_ghesab, code_ghesab, nam_ghesab FROM g_hesab ORDER BY id_ghesab")),
-        readTreeLevel(db, QStringLiteral("SELECT gko, code, cod, name FROM ko ORDER BY gko, code")),
-        readTreeLevel(db, QStringLiteral("SELECT coko, code, como, sharh FROM moe ORDER BY coko, code")),
+        readTreeLevel(db, QStringLiteral("SELECT 0, id_ghesab, code_ghesab, nam_ghesab FROM g_hesab")),
+        readTreeLevel(db, QStringLiteral("SELECT gko, code, cod, name FROM ko")),
+        readTreeLevel(db, QStringLiteral("SELECT coko, code, como, sharh FROM moe")),
     };
     if (keysOnly) {
         rekeyTree(TreeView1, levels);
@@ -155,23 +205,22 @@ void TFrm_GrohHesabha::loadDetails(bool keysOnly, bool linked)
     const int moe = linked ? selectedKey(TreeView1, selectedHesab, 2) : 0;
     TreeLevel levels[3];
     if (!linked) {
-        levels[0] = readTreeLevel(db, QStringLiteral("SELECT 0, id_gtaf, nam_gtaf FROM g_taf ORDER BY id_gtaf"));
-        levels[1] = readTreeLevel(db, QStringLiteral("SELECT codgtaf, code, cota, sharh FROM taf ORDER BY codgtaf, code"));
-        levels[2] = readTreeLevel(db, QStringLiteral("SELECT codtaf, codetaf2, cotaf2, sharh FROM taf2 ORDER BY codtaf, codetaf2"));
+        levels[0] = readTreeLevel(db, QStringLiteral("SELECT 0, id_gtaf, nam_gtaf FROM g_taf"));
+        levels[1] = readTreeLevel(db, QStringLiteral("SELECT codgtaf, code, cota, sharh FROM taf"));
+        levels[2] = readTreeLevel(db, QStringLiteral("SELECT codtaf, codetaf2, cotaf2, sharh FROM taf2"));
     } else if (moe) {
         // One root per link row.
         levels[0] = readTreeLevel(db,
                               QStringLiteral("SELECT 0, g.id_gtaf, g.nam_gtaf FROM rtion_gtaf_moe r JOIN g_taf g ON g.id_gtaf = r.id_gtaf "
-                                             "WHERE r.id_moin = ? ORDER BY g.id_gtaf, r.id_in"),
+                                             "WHERE r.id_moin = ? ORDER BY r.id_in"),
                               {moe});
         levels[1] = readTreeLevel(db,
                               QStringLiteral("SELECT t.codgtaf, t.code, t.cota, t.sharh FROM taf t WHERE t.codgtaf IN "
-                                             "(SELECT r.id_gtaf FROM rtion_gtaf_moe r WHERE r.id_moin = ?) ORDER BY t.codgtaf, t.code"),
+                                             "(SELECT r.id_gtaf FROM rtion_gtaf_moe r WHERE r.id_moin = ?)"),
                               {moe});
         levels[2] = readTreeLevel(db,
                               QStringLiteral("SELECT s.codtaf, s.codetaf2, s.cotaf2, s.sharh FROM taf2 s JOIN taf t ON t.code = s.codtaf "
-                                             "WHERE t.codgtaf IN (SELECT r.id_gtaf FROM rtion_gtaf_moe r WHERE r.id_moin = ?) "
-                                             "ORDER BY s.codtaf, s.codetaf2"),
+                                             "WHERE t.codgtaf IN (SELECT r.id_gtaf FROM rtion_gtaf_moe r WHERE r.id_moin = ?)"),
                               {moe});
     }
     if (keysOnly) {
@@ -910,7 +959,7 @@ QTreeView *makeAccountTreeView(const QString &name, AccountTreeModel *model, QWi
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setUniformRowHeights(true);
-    tree->setMinimumWidth(320);
+    tree->setMinimumWidth(220);
     return tree;
 }
 

@@ -181,6 +181,7 @@ TTafForm::TTafForm(TTaf &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F11, [this] { named(QStringLiteral("kind"))->setFocus(); });
     bindEnter(DBGrid1, step(&TTaf::DBGrid1DblClick));
     bindEnter(named(QStringLiteral("edit11")), [this] { DBGrid1->setFocus(); });
+    bindEnter(named(QStringLiteral("kind")), [this] { named(QStringLiteral("edit11"))->setFocus(); });
     bindWidgetKey(named(QStringLiteral("edit11")), Qt::Key_Down, [this] { DBGrid1->setFocus(); });
     bindWidgetKey(named(QStringLiteral("edit11")), Qt::Key_Up, [this] { named(QStringLiteral("kind"))->setFocus(); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { act(&TTaf::DBGrid1DblClick); });

@@ -150,12 +150,19 @@ TEST_F(SecondLevelPicker, TheWindowByKeysAnswersThePickerProtocol)
         activate(*view);
         EXPECT_EQ(focused()->objectName(), "edit11");
         EXPECT_EQ(view->layoutDirection(), Qt::RightToLeft);
+        // Letters do not go into the number search.
         typeLetters(focused(), QStringLiteral("پروژه"));
-        EXPECT_EQ(view->DBGrid1->rowCount(), 2);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(focused())->text(), "");
+        // F11 to the kind, the name search, back with Enter, a name typed.
+        press(Qt::Key_F11);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        EXPECT_EQ(focused()->objectName(), "edit11");
+        typeLetters(focused(), QStringLiteral("آزاد"));
+        EXPECT_EQ(view->DBGrid1->rowCount(), 1);
         grab(*view, "second_level_picker");
         press(Qt::Key_Return);
         EXPECT_EQ(focused(), view->DBGrid1);
-        press(Qt::Key_Down);
         press(Qt::Key_Return);
         return view->result();
     });
