@@ -8,6 +8,9 @@
 #include "core/db/Connections.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -57,9 +60,24 @@ int main(int argc, char **argv)
     TFrm_GrohHesabha tree;
     plain();
     tree.FormShow();
-    const double plainMs = bench::medianMs(runs, plain);
-    const double treeMs = bench::medianMs(runs, [&] { tree.FormShow(); });
-    const double keysMs = bench::medianMs(runs, [&] { tree.QueryToTreeView_GTaf_array(); });
+    // Interleaved, so that the machine's load weighs on the three alike.
+    std::vector<double> plains, trees, keys;
+    const auto ms = [](const std::function<void()> &work) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int r = 0; r < runs; ++r) {
+        plains.push_back(ms(plain));
+        trees.push_back(ms([&] { tree.FormShow(); }));
+        keys.push_back(ms([&] { tree.QueryToTreeView_GTaf_array(); }));
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double plainMs = median(plains), treeMs = median(trees), keysMs = median(keys);
     std::printf("nodes: %d in the account tree, %d in the detail tree\n", tree.TreeView1.nodeCount(), tree.TreeViewGTaf.nodeCount());
     std::printf("plain SELECT per table:   %.3f ms (median of %d)\n", plainMs, runs);
     std::printf("both trees loaded:        %.3f ms  ratio %.2f (goal <= 2)\n", treeMs, treeMs / plainMs);

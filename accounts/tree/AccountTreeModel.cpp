@@ -69,6 +69,12 @@ QString AccountTreeModel::text(Node node) const
     return i.numbered ? QString::number(i.number) + QLatin1Char('_') + i.text : i.text;
 }
 
+void AccountTreeModel::reserveChildren(Node parent, size_t n)
+{
+    if (parent == 0 || valid(parent))
+        nodes_[size_t(parent)].children.reserve(nodes_[size_t(parent)].children.size() + n);
+}
+
 void AccountTreeModel::endLoad()
 {
     endResetModel();

@@ -28,6 +28,8 @@ public:
     Node append(Node parent, const QString &text, int key);
     // A node whose text is its number, "_" and its name (made when it is read).
     Node append(Node parent, int number, const QString &name, int key);
+    // Room for `n` more children of `parent` (a loader knows how many come).
+    void reserveChildren(Node parent, size_t n);
     void endLoad();
 
     // One node at a time, the views told.

@@ -46,6 +46,8 @@ TreeLevel readTreeLevel(QSqlDatabase db, const QString &sql, const QVariantList 
     if (!SqlRun::exec(q, sql, binds))
         return rows;
     const bool numbered = q.record().count() > 3;
+    if (q.size() > 0)
+        rows.reserve(size_t(q.size()));
     while (q.next()) {
         TreeLevelRow r{.parent = q.value(0).toInt(), .key = q.value(1).toInt(), .number = 0, .numbered = numbered, .name = {}};
         if (numbered) {
@@ -85,14 +87,25 @@ void buildTree(AccountTreeModel &tree, const TreeLevel (&levels)[3], QStringList
                 sameKey[size_t(*slot)] = n;
             }
         };
-        for (const TreeLevelRow &r : levels[l]) {
+        const TreeLevel &rows = levels[l];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const TreeLevelRow &r = rows[i];
             if (l == 0) {
                 add(0, r);
                 if (rootTexts)
                     rootTexts->append(r.text());
                 continue;
             }
-            for (TreeNodeId parent = parents.value(r.parent, 0); parent; parent = sameKey[size_t(parent)])
+            const TreeNodeId first = parents.value(r.parent, 0);
+            // The rows come by parent: its children are made room for at its first row.
+            if (first && (i == 0 || rows[i - 1].parent != r.parent)) {
+                size_t run = i;
+                while (run < rows.size() && rows[run].parent == r.parent)
+                    ++run;
+                for (TreeNodeId parent = first; parent; parent = sameKey[size_t(parent)])
+                    tree.reserveChildren(parent, run - i);
+            }
+            for (TreeNodeId parent = first; parent; parent = sameKey[size_t(parent)])
                 add(parent, r);
         }
         parents = std::move(made);
