@@ -620,7 +620,7 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     bindMoves(Ttar::Detail, detailOr(Ttar::SecondLevel), detailOr(Ttar::SecondLevel), go(Ttar::Subsidiary), Ttar::Detail);
     bindMoves(Ttar::SecondLevel, [this] { controller.taeedClick(); }, [] {}, go(Ttar::Detail), Ttar::SecondLevel);
     bindEnter(printChoice, go(Ttar::Groups));
-    for (Ttar::List l : {Ttar::General, Ttar::Subsidiary})
+    for (Ttar::List l : {Ttar::General, Ttar::Subsidiary, Ttar::Detail, Ttar::SecondLevel})
         bindCommands(l);
     connect(&controller, &Ttar::generalEditorOpened, this,
             [this](TFrm_SabtHesabhayKol *editor, bool modal) { showEditor(new TFrm_SabtHesabhayKolForm(*editor, this), modal); });
@@ -690,7 +690,10 @@ void TtarForm::bindCommands(Ttar::List list)
     using Command = void (Ttar::*)();
     const Command general[] = {&Ttar::SpeedButton1Click, &Ttar::SpeedButton2Click, &Ttar::SpeedButton3Click};
     const Command subsidiary[] = {&Ttar::SpeedButton4Click, &Ttar::SpeedButton5Click, &Ttar::SpeedButton6Click};
-    const Command *commands = list == Ttar::General ? general : subsidiary;
+    const Command detail[] = {&Ttar::SpeedButton7Click, &Ttar::SpeedButton8Click, &Ttar::SpeedButton9Click};
+    const Command second[] = {&Ttar::SpeedButton10Click, &Ttar::SpeedButton11Click, &Ttar::SpeedButton12Click};
+    const Command *commands = list == Ttar::General ? general : list == Ttar::Subsidiary ? subsidiary
+                              : list == Ttar::Detail ? detail : second;
     ListView &v = lists[list];
     QPushButton *buttons[] = {v.btnNew, v.btnEdit, v.btnDelete};
     const int keys[] = {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};

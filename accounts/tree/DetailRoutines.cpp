@@ -1,5 +1,10 @@
 #include "accounts/tree/DetailRoutines.h"
+#include "accounts/chart/ChartOfAccounts.h"
 #include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
+#include "core/db/dataAudit.h"
+
+#include <functional>
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -64,6 +69,42 @@ int Add_TO_TempTable_Relation(QSqlDatabase db, int idMoin, int idGtaf)
 int Sabt_TempTable_RtionToMaintable(QSqlDatabase db, int idMoin)
 {
     return singleRoutine(db, QStringLiteral("SELECT sabt_temptable_rtiontomaintable(?)"), {idMoin});
+}
+
+namespace {
+
+ServiceOutcome removeLockedDetailRow(QSqlDatabase db, const QString &lockRow, int key, const std::function<ServiceOutcome()> &guards,
+                           const std::function<int()> &remove, int event)
+{
+    Transaction t(db);
+    QSqlQuery q(db);
+    if (!t.began() || !SqlRun::exec(q, lockRow, {key}) || !q.next())
+        return ServiceOutcome::failed(kNothingToRemove);
+    const QString name = q.value(0).toString();
+    const ServiceOutcome allowed = guards();
+    if (!allowed)
+        return allowed;
+    if (const std::function<void()> seam = beforeWrite)
+        seam();
+    if (remove() != 0 || !TdataAudit::DaysEventOn(db, event, key, name) || !t.commit())
+        return ServiceOutcome::failed(QStringLiteral("حذف با موفقيت انجام نشد"));
+    return {};
+}
+
+}
+
+ServiceOutcome removeDetailAccount(QSqlDatabase db, int taf)
+{
+    return removeLockedDetailRow(db, QStringLiteral("SELECT sharh FROM taf WHERE code = ? FOR UPDATE"), taf,
+                        [&] { return canRemoveDetail(db, taf); },
+                        [&] { return Update_Taf(db, 0, taf, 0, {}, 0, 0, Remove).result; }, kDetailEvents.removed);
+}
+
+ServiceOutcome removeSecondLevelAccount(QSqlDatabase db, int taf2)
+{
+    return removeLockedDetailRow(db, QStringLiteral("SELECT sharh FROM taf2 WHERE codetaf2 = ? FOR UPDATE"), taf2,
+                        [&] { return canRemoveSecondLevel(db, taf2); },
+                        [&] { return Update_Taf2(db, 0, taf2, 0, {}, 0, Remove).result; }, kSecondLevelEvents.removed);
 }
 
 }

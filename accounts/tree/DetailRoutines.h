@@ -3,6 +3,8 @@
 // inside the caller's transaction when there is one; values enter as bound parameters.
 #pragma once
 
+#include "core/values/ServiceOutcome.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -34,5 +36,11 @@ RoutineResult Update_Taf2(QSqlDatabase db, int kodEdit, int codetaf2, int cotaf2
 // subsidiary account in place of its stored ones. 0, -10 or -15.
 int Add_TO_TempTable_Relation(QSqlDatabase db, int idMoin, int idGtaf);
 int Sabt_TempTable_RtionToMaintable(QSqlDatabase db, int idMoin);
+
+// Removals of a detail and a second-level account, each one unit of work: the row locked, every
+// guard of the chart tested on it (chart::canRemoveDetail, chart::canRemoveSecondLevel), the
+// routine's removal and the audit row with the name. "حذف با موفقيت انجام نشد" when the routine fails.
+ServiceOutcome removeDetailAccount(QSqlDatabase db, int taf);
+ServiceOutcome removeSecondLevelAccount(QSqlDatabase db, int taf2);
 
 }

@@ -833,9 +833,7 @@ void TFrm_GrohHesabha::removeDetail()
     if (ask(treeRemovalQuestion(TreeViewGTaf.text(selectedTaf)), mtWarning, 2, 1) != 1)
         return;
     // Every guard again on the locked row, in the transaction that removes it.
-    removeLockedDetail(QStringLiteral("SELECT sharh FROM taf WHERE code = ? FOR UPDATE"), key,
-                       [&] { return chart::canRemoveDetail(db, key); },
-                       [&] { return chart::Update_Taf(db, 0, key, 0, {}, 0, 0, chart::Remove).result; }, chart::kDetailEvents.removed);
+    removedFromTree(chart::removeDetailAccount(connection(), key));
 }
 
 // Second-level accounts: the editor under the selected detail account.
@@ -883,37 +881,15 @@ void TFrm_GrohHesabha::removeSecondLevel()
     }
     if (ask(treeRemovalQuestion(TreeViewGTaf.text(selectedTaf)), mtWarning, 2, 1) != 1)
         return;
-    QSqlDatabase db = connection();
     // The cash boxes' accounts, turnover and use in documents, tested on the locked row.
-    removeLockedDetail(QStringLiteral("SELECT sharh FROM taf2 WHERE codetaf2 = ? FOR UPDATE"), key,
-                       [&] { return chart::canRemoveSecondLevel(db, key); },
-                       [&] { return chart::Update_Taf2(db, 0, key, 0, {}, 0, chart::Remove).result; }, chart::kSecondLevelEvents.removed);
+    removedFromTree(chart::removeSecondLevelAccount(connection(), key));
 }
 
-// One removal of the detail tree: the row locked by `lockRow` (its name read), `guards` tested on
-// it, the routine's removal and the audit row with the name, committed together; then the node goes.
-void TFrm_GrohHesabha::removeLockedDetail(const QString &lockRow, int key, const std::function<ServiceOutcome()> &guards,
-                                          const std::function<int()> &remove, int event)
+// After a removal of the detail tree: its refusal, or the node gone and the keys read again.
+void TFrm_GrohHesabha::removedFromTree(const ServiceOutcome &removed)
 {
-    QSqlDatabase db = connection();
-    Transaction t(db);
-    QSqlQuery q(db);
-    if (!t.began() || !SqlRun::exec(q, lockRow, {key}) || !q.next()) {
-        tell(chart::kNothingToRemove, mtError);
-        return;
-    }
-    const QString name = q.value(0).toString();
-    const ServiceOutcome allowed = guards();
-    if (!allowed) {
-        t.rollback();
-        tellAll(allowed);
-        return;
-    }
-    if (const std::function<void()> seam = chart::beforeWrite)
-        seam();
-    if (remove() != 0 || !TdataAudit::DaysEventOn(db, event, key, name) || !t.commit()) {
-        t.rollback();
-        tell(QStringLiteral("حذف با موفقيت انجام نشد"), mtError);
+    if (!removed) {
+        tellAll(removed);
         return;
     }
     TreeViewGTaf.remove(selectedTaf);

@@ -115,8 +115,7 @@ private:
     void removeDetail();
     void editSecondLevel(bool isNew);
     void removeSecondLevel();
-    void removeLockedDetail(const QString &lockRow, int key, const std::function<ServiceOutcome()> &guards,
-                            const std::function<int()> &remove, int event);
+    void removedFromTree(const ServiceOutcome &removed);
     // The return protocol of an editor: 1 a child of the selected node, 2 its new text.
     void applyReturn(AccountTreeModel &tree, Node selected, int kodEdit, const QString &strEdit, int key, bool asRoot = false);
     // The owner of the selected detail node: its group and the owner kind (va) of the row, its group's.

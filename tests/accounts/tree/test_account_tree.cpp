@@ -1,7 +1,7 @@
 // The account tree: its two trees loaded from the chart (each node holding its key), the display
 // modes of the detail tree, the commands enabled by the selected level, the group, general and
 // subsidiary commands with their editors and removals, and the window offscreen by keys.
-#include "accounts/chart/EditorsFixture.h"
+#include "TreeFixture.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/Frm_AddGrohHesabha.h"
 #include "accounts/chart/Frm_SabtHesabhayKol.h"
@@ -25,16 +25,8 @@ namespace {
 
 using Tree = TFrm_GrohHesabha;
 
-class AccountTree : public EditorsTest {
+class AccountTree : public TreeTest {
 protected:
-    void SetUp() override
-    {
-        EditorsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        registerAccountTree();
-        sql("DELETE FROM g_taf WHERE id_gtaf > 20");
-    }
     // The tree as lines in pre-order: indent by level, text, "#" key.
     static QStringList lines(const AccountTreeModel &m)
     {
@@ -42,13 +34,6 @@ protected:
         for (AccountTreeModel::Node n : m.preOrder())
             out << QString(m.level(n) * 2, QLatin1Char(' ')) + m.text(n) + QStringLiteral(" #") + QString::number(m.key(n));
         return out;
-    }
-    static AccountTreeModel::Node find(const AccountTreeModel &m, const QString &text)
-    {
-        for (AccountTreeModel::Node n : m.preOrder())
-            if (m.text(n) == text)
-                return n;
-        return 0;
     }
     static QString k(int key) { return QStringLiteral(" #") + QString::number(key); }
     static QStringList shown(std::initializer_list<const char *> messages)

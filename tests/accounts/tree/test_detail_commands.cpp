@@ -2,7 +2,7 @@
 // editors (answered unseen) and removed under their guards, owned rows refused with their owner's
 // message, and the editors' own refusals.
 #include "accounts/chart/ChartOfAccounts.h"
-#include "accounts/chart/EditorsFixture.h"
+#include "TreeFixture.h"
 #include "accounts/tree/DetailEditors.h"
 #include "accounts/tree/Frm_GrohHesabha.h"
 #include "accounts/tree/Registration.h"
@@ -14,23 +14,8 @@ namespace {
 
 using Tree = TFrm_GrohHesabha;
 
-class DetailCommands : public EditorsTest {
+class DetailCommands : public TreeTest {
 protected:
-    void SetUp() override
-    {
-        EditorsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        registerAccountTree();
-        sql("DELETE FROM g_taf WHERE id_gtaf > 20");
-    }
-    static AccountTreeModel::Node find(const AccountTreeModel &m, const QString &text)
-    {
-        for (AccountTreeModel::Node n : m.preOrder())
-            if (m.text(n) == text)
-                return n;
-        return 0;
-    }
     static QString shown(const QString &m) { return MessageAnswers::asShown(m); }
 };
 

@@ -1,6 +1,6 @@
 // The routines of the detail levels: detail groups, detail and second-level accounts, the staged
 // links of detail groups, and the chart lookups; with a second workstation where two saves meet.
-#include "accounts/chart/EditorsFixture.h"
+#include "TreeFixture.h"
 #include "accounts/tree/DetailRoutines.h"
 #include "support/Builders.h"
 
@@ -14,15 +14,8 @@ using namespace kdtest;
 
 namespace {
 
-class DetailRoutines : public EditorsTest {
+class DetailRoutines : public TreeTest {
 protected:
-    void SetUp() override
-    {
-        EditorsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        sql("DELETE FROM g_taf WHERE id_gtaf > 20");
-    }
     // The rows of a statement, a line each, columns joined by "|".
     QStringList rows(const QString &statement, const QVariantList &values = {})
     {

@@ -1,6 +1,6 @@
 // The second-level account picker: the lists its requests give, the search by number and by name
 // (a quote found as itself), the pick's modal result and targets, and its window by keys.
-#include "accounts/chart/EditorsFixture.h"
+#include "TreeFixture.h"
 #include "accounts/tree/Registration.h"
 #include "accounts/tree/Taf.h"
 #include "core/db/Globals.h"
@@ -18,11 +18,11 @@ using namespace kdtest;
 
 namespace {
 
-class SecondLevelPicker : public EditorsTest {
+class SecondLevelPicker : public TreeTest {
 protected:
     void SetUp() override
     {
-        EditorsTest::SetUp();
+        TreeTest::SetUp();
         if (HasFatalFailure())
             return;
         sql("DELETE FROM name_mo WHERE code = 900");
@@ -139,7 +139,6 @@ TEST_F(SecondLevelPicker, APickReturnsTenOrGoesIntoTheCallersTarget)
 
 TEST_F(SecondLevelPicker, TheWindowByKeysAnswersThePickerProtocol)
 {
-    registerAccountTree();
     // The window as a caller meets it: typed into, Enter, Enter.
     setModalHook([&](QDialog &dialog) {
         auto *view = qobject_cast<TTafForm *>(&dialog);
