@@ -1,4 +1,5 @@
 #include "accounts/chart/tar.h"
+#include "reports/ListReport.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/FocusWatch.h"
 #include "accounts/chart/Frm_SabtHesabhayKol.h"
@@ -475,12 +476,34 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     // The select buttons take no focus: the list that had it decides the level.
     taeed->setFocusPolicy(Qt::NoFocus);
     BitBtn12->setFocusPolicy(Qt::NoFocus);
-    // Turnover, print and preview open with their own windows.
-    for (QWidget *w : {static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnTurnover),
-                       static_cast<QWidget *>(btnPreview), static_cast<QWidget *>(printChoice)}) {
-        w->setEnabled(false);
-        w->setToolTip(kNotYet);
-    }
+    // The turnover opens with its own window.
+    btnTurnover->setEnabled(false);
+    btnTurnover->setToolTip(kNotYet);
+    // The banded chart reports (items 4 to 7) are not in this build.
+    const auto followChoice = [this] {
+        const bool built = Ttar::codeListBuilt(printChoice->currentIndex());
+        for (QPushButton *b : {btnPrint, btnPreview}) {
+            b->setEnabled(built);
+            b->setToolTip(built ? QString() : kNotYet);
+        }
+    };
+    connect(printChoice, &QComboBox::currentIndexChanged, this, followChoice);
+    followChoice();
+    const auto printList = [this](bool preview) {
+        report::ListReport list;
+        if (!controller.codeList(printChoice->currentIndex(), list))
+            return;
+        report::Report r;
+        list.buildInto(r);
+        if (preview)
+            r.showPreview(this);
+        else
+            r.print(true, QString(), this);
+    };
+    connect(btnPreview, &QPushButton::clicked, this, [printList] { printList(true); });
+    connect(btnPrint, &QPushButton::clicked, this, [printList] { printList(false); });
+    bindKey(Qt::Key_F6, [this] { if (btnPreview->isEnabled()) btnPreview->click(); });
+    bindKey(Qt::Key_F7, [this] { if (btnPrint->isEnabled()) btnPrint->click(); });
 
     auto *row = new QHBoxLayout;
     for (int l = 0; l < Ttar::kLists; ++l) {

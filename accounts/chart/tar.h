@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <array>
 
+namespace report { class ListReport; }
 class QComboBox;
 class QFrame;
 class TFrm_SabtHesabhayKol;
@@ -102,6 +103,11 @@ public:
     void SpeedButton10Click();
     void SpeedButton11Click();
     void SpeedButton12Click();
+    // The code lists of the print choice: 0 general, 1 subsidiary, 2 detail and 3 second-level
+    // accounts, each the list as shown. False (nothing to print) for an empty list and for the
+    // banded reports of items 4 to 7, which this build does not have.
+    static bool codeListBuilt(int item) { return item >= 0 && item <= 3; }
+    bool codeList(int item, report::ListReport &out) const;
     // Whether a list has its commands (the group list has none).
     static bool hasCommands(List list) { return list != Groups; }
 

@@ -157,3 +157,53 @@ TEST_F(ChartDetailCommands, RemovalsRefuseInTheirOrder)
 }
 
 }
+
+#include "reports/ListReport.h"
+#include "reports/Report.h"
+#include "support/PdfText.h"
+
+namespace {
+
+TEST_F(ChartDetailCommands, CodeListsPrintTheListsAsShown)
+{
+    general(31, 12, "بانک");
+    Ttar t;
+    open(t);
+    struct Case {
+        int item;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {0, {"حسابهاي كل", "11", "صندوق", "12", "بانک"}, {}},
+        {1, {"حسابهاي معين", "صندوق", "اصلي"}, {"بانک"}},
+        {2, {"کدينگ تفصيلي 1", "ساده", "با دوم"}, {"فاز"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item);
+        report::ListReport list;
+        ASSERT_TRUE(t.codeList(c.item, list));
+        report::Report r;
+        list.buildInto(r);
+        const QString text = printedText(r, QStringLiteral(KD_ARTIFACTS "/chart_code_list_%1.pdf").arg(c.item));
+        for (const QString &p : c.present)
+            EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
+        for (const QString &a : c.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString();
+    }
+    // A name search narrows what is printed; an empty list and the banded reports print nothing.
+    t.setSearchKind(Ttar::General, Ttar::ByName);
+    t.setSearchText(Ttar::General, QStringLiteral("بان"));
+    report::ListReport narrowed;
+    ASSERT_TRUE(t.codeList(0, narrowed));
+    report::Report r;
+    narrowed.buildInto(r);
+    const QString text = printedText(r, QStringLiteral(KD_ARTIFACTS "/chart_code_list_search.pdf"));
+    EXPECT_TRUE(text.contains("بانک"));
+    EXPECT_FALSE(text.contains("صندوق"));
+    report::ListReport none;
+    EXPECT_FALSE(t.codeList(4, none));
+    t.setSearchText(Ttar::General, QStringLiteral("نيست"));
+    EXPECT_FALSE(t.codeList(0, none));
+}
+
+}
