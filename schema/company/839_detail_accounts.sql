@@ -7,27 +7,34 @@
 -- row's key. They run inside the caller's transaction and never commit; each write is a
 -- subtransaction, so a failure undoes only itself.
 
--- Numbers repeat neither within a detail group nor under one detail account (second-level accounts
--- standing free count as under 0). A second workstation's insert of the same number waits for the
--- first and then fails on the key, whatever its own test saw.
-SELECT add_unique_columns('taf', 'taf_codgtaf_cota_key', ARRAY['codgtaf', 'cota']);
-
-DO $$
+-- Numbers of the accounts these routines write (no owner kind) repeat neither within a detail
+-- group nor under one detail account (second-level accounts standing free count as under 0). A
+-- second workstation's insert of the same number waits for the first and then fails on the key,
+-- whatever its own test saw. Accounts an owner writes (persons, banks, cash boxes, ...) keep the
+-- numbers their modules give them. Stored rows that repeat leave the table without its key; the
+-- first repeat is recorded in schema_misfit.
+CREATE OR REPLACE FUNCTION add_plain_number_key(p_table text, p_name text, p_parent text, p_number text)
+RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     offending text;
 BEGIN
-    IF to_regclass('taf2_codtaf_cotaf2_key') IS NOT NULL THEN
+    IF to_regclass(p_table) IS NULL OR to_regclass(p_name) IS NOT NULL THEN
         RETURN;
     END IF;
-    SELECT concat_ws('/', coalesce(codtaf, 0), cotaf2) INTO offending
-      FROM taf2 WHERE cotaf2 IS NOT NULL GROUP BY coalesce(codtaf, 0), cotaf2 HAVING count(*) > 1 LIMIT 1;
+    EXECUTE format('SELECT concat_ws(''/'', coalesce(%2$I, 0), %3$I) FROM %1$I WHERE %3$I IS NOT NULL AND coalesce(va, 0) = 0 '
+                   'GROUP BY coalesce(%2$I, 0), %3$I HAVING count(*) > 1 LIMIT 1', p_table, p_parent, p_number)
+        INTO offending;
     IF offending IS NOT NULL THEN
-        PERFORM schema_misfit_note('taf2', 'codtaf,cotaf2', 'unique taf2_codtaf_cotaf2_key', offending);
+        PERFORM schema_misfit_note(p_table, p_parent || ',' || p_number, 'unique ' || p_name, offending);
         RETURN;
     END IF;
-    CREATE UNIQUE INDEX taf2_codtaf_cotaf2_key ON taf2 ((coalesce(codtaf, 0)), cotaf2);
+    EXECUTE format('CREATE UNIQUE INDEX %1$I ON %2$I ((coalesce(%3$I, 0)), %4$I) WHERE coalesce(va, 0) = 0',
+                   p_name, p_table, p_parent, p_number);
 END
 $$;
+
+SELECT add_plain_number_key('taf', 'taf_codgtaf_cota_key', 'codgtaf', 'cota');
+SELECT add_plain_number_key('taf2', 'taf2_codtaf_cotaf2_key', 'codtaf', 'cotaf2');
 
 -- Group names are tested, not keyed: a renamed group may take a name another group has. New
 -- groups' name tests follow one another under this company's lock, held to the caller's commit.
