@@ -467,7 +467,7 @@ namespace {
 // One removal: the row of `key` locked, `guards` tested on it, the row deleted and `event` written
 // with the value of `eventColumn`. The table and column names are this unit's own.
 ServiceOutcome removeRow(QSqlDatabase db, const QString &table, int key, const QString &eventColumn, int event,
-                         const std::function<ServiceOutcome()> &guards)
+                         const std::function<ServiceOutcome()> &guards, const QString &alsoRemove = {})
 {
     Transaction t(db);
     QVariant number;
@@ -478,7 +478,8 @@ ServiceOutcome removeRow(QSqlDatabase db, const QString &table, int key, const Q
     if (!checked)
         return checked;
     reachWrite();
-    if (!run(db, QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(table), {key}).isActive() ||
+    if ((!alsoRemove.isEmpty() && !run(db, alsoRemove, {key}).isActive()) ||
+        !run(db, QStringLiteral("DELETE FROM %1 WHERE code = ?").arg(table), {key}).isActive() ||
         !audit(db, event, number.toInt()) || !t.commit())
         return ServiceOutcome::failed(kOperationFailed);
     return {};
@@ -495,7 +496,8 @@ ServiceOutcome removeGeneral(QSqlDatabase db, int ko)
 ServiceOutcome removeSubsidiary(QSqlDatabase db, int moe)
 {
     return removeRow(db, QStringLiteral("moe"), moe, QStringLiteral("code"), kSubsidiaryEvents.removed,
-                     [&] { return canRemoveSubsidiary(db, moe); });
+                     [&] { return canRemoveSubsidiary(db, moe); },
+                     QStringLiteral("DELETE FROM rtion_gtaf_moe WHERE id_moin = ?"));
 }
 
 }

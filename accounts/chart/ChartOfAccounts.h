@@ -130,6 +130,7 @@ ServiceOutcome saveGeneral(QSqlDatabase db, const GeneralAccount &account, bool 
 ServiceOutcome saveSubsidiary(QSqlDatabase db, int code, int coko, int como, const QString &sharh, bool isNew,
                               int previousKo, int previousComo, int *savedKey = nullptr);
 // Removals with every guard tested again on the locked row; events 95 (the number) and 98 (the key).
+// A subsidiary account takes its links to detail groups with it.
 ServiceOutcome removeGeneral(QSqlDatabase db, int ko);
 ServiceOutcome removeSubsidiary(QSqlDatabase db, int moe);
 

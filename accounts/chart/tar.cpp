@@ -1,4 +1,5 @@
 #include "accounts/chart/tar.h"
+#include "reports/ListReport.h"
 #include "accounts/chart/ChartOfAccounts.h"
 #include "accounts/chart/FocusWatch.h"
 #include "accounts/chart/Frm_SabtHesabhayKol.h"
@@ -475,12 +476,34 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     // The select buttons take no focus: the list that had it decides the level.
     taeed->setFocusPolicy(Qt::NoFocus);
     BitBtn12->setFocusPolicy(Qt::NoFocus);
-    // Turnover, print and preview open with their own windows.
-    for (QWidget *w : {static_cast<QWidget *>(btnPrint), static_cast<QWidget *>(btnTurnover),
-                       static_cast<QWidget *>(btnPreview), static_cast<QWidget *>(printChoice)}) {
-        w->setEnabled(false);
-        w->setToolTip(kNotYet);
-    }
+    // The turnover opens with its own window.
+    btnTurnover->setEnabled(false);
+    btnTurnover->setToolTip(kNotYet);
+    // The banded chart reports (items 4 to 7) are not in this build.
+    const auto followChoice = [this] {
+        const bool built = Ttar::codeListBuilt(printChoice->currentIndex());
+        for (QPushButton *b : {btnPrint, btnPreview}) {
+            b->setEnabled(built);
+            b->setToolTip(built ? QString() : kNotYet);
+        }
+    };
+    connect(printChoice, &QComboBox::currentIndexChanged, this, followChoice);
+    followChoice();
+    const auto printList = [this](bool preview) {
+        report::ListReport list;
+        if (!controller.codeList(printChoice->currentIndex(), list))
+            return;
+        report::Report r;
+        list.buildInto(r);
+        if (preview)
+            r.showPreview(this);
+        else
+            r.print(true, QString(), this);
+    };
+    connect(btnPreview, &QPushButton::clicked, this, [printList] { printList(true); });
+    connect(btnPrint, &QPushButton::clicked, this, [printList] { printList(false); });
+    bindKey(Qt::Key_F6, [this] { if (btnPreview->isEnabled()) btnPreview->click(); });
+    bindKey(Qt::Key_F7, [this] { if (btnPrint->isEnabled()) btnPrint->click(); });
 
     auto *row = new QHBoxLayout;
     for (int l = 0; l < Ttar::kLists; ++l) {
@@ -620,7 +643,7 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     bindMoves(Ttar::Detail, detailOr(Ttar::SecondLevel), detailOr(Ttar::SecondLevel), go(Ttar::Subsidiary), Ttar::Detail);
     bindMoves(Ttar::SecondLevel, [this] { controller.taeedClick(); }, [] {}, go(Ttar::Detail), Ttar::SecondLevel);
     bindEnter(printChoice, go(Ttar::Groups));
-    for (Ttar::List l : {Ttar::General, Ttar::Subsidiary})
+    for (Ttar::List l : {Ttar::General, Ttar::Subsidiary, Ttar::Detail, Ttar::SecondLevel})
         bindCommands(l);
     connect(&controller, &Ttar::generalEditorOpened, this,
             [this](TFrm_SabtHesabhayKol *editor, bool modal) { showEditor(new TFrm_SabtHesabhayKolForm(*editor, this), modal); });
@@ -690,7 +713,10 @@ void TtarForm::bindCommands(Ttar::List list)
     using Command = void (Ttar::*)();
     const Command general[] = {&Ttar::SpeedButton1Click, &Ttar::SpeedButton2Click, &Ttar::SpeedButton3Click};
     const Command subsidiary[] = {&Ttar::SpeedButton4Click, &Ttar::SpeedButton5Click, &Ttar::SpeedButton6Click};
-    const Command *commands = list == Ttar::General ? general : subsidiary;
+    const Command detail[] = {&Ttar::SpeedButton7Click, &Ttar::SpeedButton8Click, &Ttar::SpeedButton9Click};
+    const Command second[] = {&Ttar::SpeedButton10Click, &Ttar::SpeedButton11Click, &Ttar::SpeedButton12Click};
+    const Command *commands = list == Ttar::General ? general : list == Ttar::Subsidiary ? subsidiary
+                              : list == Ttar::Detail ? detail : second;
     ListView &v = lists[list];
     QPushButton *buttons[] = {v.btnNew, v.btnEdit, v.btnDelete};
     const int keys[] = {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5};

@@ -19,6 +19,7 @@
 #include <QVariantMap>
 #include <array>
 
+namespace report { class ListReport; }
 class QComboBox;
 class QFrame;
 class TFrm_SabtHesabhayKol;
@@ -94,8 +95,21 @@ public:
     void SpeedButton4Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
-    // Whether a list has its commands (the detail lists' editors are not built).
-    static bool hasCommands(List list) { return list == General || list == Subsidiary; }
+    // The same on the detail and second-level lists; their editors are shown modally and the
+    // list is read again after a save.
+    void SpeedButton7Click();
+    void SpeedButton8Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton12Click();
+    // The code lists of the print choice: 0 general, 1 subsidiary, 2 detail and 3 second-level
+    // accounts, each the list as shown. False (nothing to print) for an empty list and for the
+    // banded reports of items 4 to 7, which this build does not have.
+    static bool codeListBuilt(int item) { return item >= 0 && item <= 3; }
+    bool codeList(int item, report::ListReport &out) const;
+    // Whether a list has its commands (the group list has none).
+    static bool hasCommands(List list) { return list != Groups; }
 
 signals:
     void generalEditorOpened(TFrm_SabtHesabhayKol *editor, bool modal);
@@ -120,6 +134,8 @@ private:
     void reopen(List list);
     void watch(TFrm_SabtHesabhayKol *editor);
     void watch(TFrm_SabtMoein *editor);
+    // The detail groups a new or changed detail account may take here.
+    QList<std::pair<int, QString>> detailGroupsHere() const;
     void tellAll(const ServiceOutcome &outcome) const;
     // Rebuilds the lists from `list` down.
     void follow(List list);

@@ -317,8 +317,8 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
     view.show();
     EXPECT_FALSE(view.taeed->isVisible());
     EXPECT_TRUE(view.lists[Ttar::Subsidiary].btnNew->isEnabled());
-    EXPECT_FALSE(view.lists[Ttar::Detail].btnNew->isEnabled());
-    EXPECT_FALSE(view.lists[Ttar::Detail].btnNew->toolTip().isEmpty());
+    EXPECT_TRUE(view.lists[Ttar::Detail].btnNew->isEnabled());
+    EXPECT_TRUE(view.lists[Ttar::SecondLevel].btnDelete->isEnabled());
     EXPECT_FALSE(view.btnTurnover->isEnabled());
     view.lists[Ttar::General].grid->setFocus();
     EXPECT_EQ(view.windowTitle(), "       تعريف كدهاي حسابداري");

@@ -423,12 +423,17 @@ TEST_F(LineMeasures, CarrierDetailPickedWithPlus)
     bool choose = true;
     setModalHook([&](QDialog &d) {
         auto *picker = qobject_cast<TPickerStandIn *>(&d);
-        if (!picker)
+        // The second-level account picker where the program registers it.
+        auto *taf = d.objectName() == QLatin1String("Taf") ? d.findChild<QAbstractItemView *>(QStringLiteral("DBGrid1")) : nullptr;
+        if (!picker && !taf)
             return int(QDialog::Rejected);
-        listed = picker->grid->model()->rowCount();
+        QAbstractItemView *grid = picker ? static_cast<QAbstractItemView *>(picker->grid) : taf;
+        if (taf)
+            d.show();
+        listed = grid->model()->rowCount();
         if (listed > 1)
-            picker->grid->setCurrentIndex(picker->grid->model()->index(1, 0));
-        QTest::keyClick(picker->grid, choose ? Qt::Key_Return : Qt::Key_Escape);
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+        QTest::keyClick(grid, choose ? Qt::Key_Return : Qt::Key_Escape);
         return d.result();
     });
     Tlist_kala &e = editor();

@@ -598,12 +598,19 @@ TEST_F(PaidChequeEditorTest, PostingPanelAndTheLinkCheck)
     EXPECT_EQ(d.edt_Moeen_status_check, "7003");
     d.Ch_isInformal = false;
     d.Ch_isInformalClick();
-    // No link between the subsidiary and the person's group: refused; the links editor is not
-    // registered yet, so nothing opens.
+    // No link between the subsidiary and the person's group: refused, and the links editor opens
+    // (closed unsaved here).
     {
+        QStringList opened;
+        setModalHook([&](QDialog &dialog) {
+            opened << dialog.objectName();
+            return int(QDialog::Rejected);
+        });
         MessageAnswers answers({1});
         d.btn_saveClick();
+        clearModalHook();
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("ارتباط بین معین و گروه شخص وجود ندارد.")});
+        EXPECT_EQ(opened, QStringList{"Frm_Rtion_Gtaf_Moe"});
     }
     EXPECT_EQ(cheques(), 0);
     // By hand: rows of another module's tables, only the columns the case reads.

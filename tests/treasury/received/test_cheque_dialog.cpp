@@ -11,6 +11,7 @@
 #include "treasury/received/cheques/frm_sabtCheckDaryafti.h"
 #include "treasury/received/cheques/frm_sabtCheckDaryaftiForm.h"
 
+#include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 
 #include <QApplication>
@@ -227,6 +228,12 @@ TEST_F(ChequeDialogTest, APayerNotLinkedToTheStatusAccount)
         {"no default coding", false, {"ارتباط بین معین و گروه شخص وجود ندارد.", "ابتدا کدینگ پیش فرض را انتخاب کنید"}},
         {"a default coding", true, {"ارتباط بین معین و گروه شخص وجود ندارد."}},
     };
+    // With a default coding the links editor opens for the status account; closed unsaved here.
+    QStringList opened;
+    setModalHook([&](QDialog &d) {
+        opened << d.objectName();
+        return int(QDialog::Rejected);
+    });
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         run("DELETE FROM coding_bazagani WHERE type = 38");
@@ -244,6 +251,8 @@ TEST_F(ChequeDialogTest, APayerNotLinkedToTheStatusAccount)
         EXPECT_EQ(answers.texts(), shown);
         EXPECT_EQ(d.ModalResult, 0);
     }
+    clearModalHook();
+    EXPECT_EQ(opened, QStringList{"Frm_Rtion_Gtaf_Moe"});
     EXPECT_EQ(count("SELECT count(*) FROM checkque_daryafti"), 0);
 }
 
