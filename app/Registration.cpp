@@ -3,6 +3,7 @@
 #include "accounts/chart/Registration.h"
 #include "accounts/financial/Registration.h"
 #include "accounts/statements/Registration.h"
+#include "accounts/turnover/Registration.h"
 #include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
@@ -41,6 +42,7 @@ void registerSubsystems()
     registerGoods();
     registerChart();
     registerAccountStatements();
+    registerTurnover();
     registerVouchers();
     registerFinancial();
     registerAutoVouchers();

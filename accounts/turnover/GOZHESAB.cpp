@@ -1,0 +1,416 @@
+#include "accounts/turnover/GOZHESAB.h"
+#include "accounts/turnover/FrmCodeHesabdariFilter.h"
+#include "core/db/DateChecks.h"
+#include "core/db/Permissions.h"
+#include "core/db/SqlRun.h"
+#include "core/values/Clock.h"
+#include "core/values/Dates.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace turnover;
+
+QPointer<TGOZHESAB> GOZHESAB;
+
+namespace {
+
+const Level kTurnoverLevels[] = {General, Subsidiary, Detail, SecondDetail};
+
+
+}
+
+TGOZHESAB::TGOZHESAB(QObject *parent) : TDocumentController(parent) {}
+
+TGOZHESAB::~TGOZHESAB()
+{
+    formClose();
+}
+
+QString TGOZHESAB::restrictionTable(Level level)
+{
+    static const QString names[] = {QStringLiteral("ko"), QStringLiteral("moe"), QStringLiteral("taf"), QStringLiteral("taf2")};
+    return names[level];
+}
+
+bool TGOZHESAB::restricted(Level level) const
+{
+    if (!chFilterKol || !existingTable(restrictionTable(level)))
+        return false;
+    QSqlQuery q(connection());
+    return SqlRun::exec(q, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_%1 WHERE has = 1)").arg(restrictionTable(level))) && q.next() &&
+           q.value(0).toBool();
+}
+
+void TGOZHESAB::FormShow()
+{
+    inLoadForm = true;
+    caption = isTarazAmayeshi ? QStringLiteral("       تراز آزمایشی حسابداری") : QStringLiteral("       گزارش گردش حساب کدهاي حسابداري");
+    if (isTarazAmayeshi) {
+        buildGroups();
+        openGroups();
+    }
+    date1 = date2 = TDates::datetoshams(false, Clock::today());
+    page = General;
+    createWorkingTables();
+    for (const Level l : kTurnoverLevels)
+        BuildLevelQuery(l, false);
+    if (Permissions::allowed(1479)) {
+        cmb_Certain = 2;
+        certainEnabled = false;
+    }
+    inLoadForm = false;
+    RefreshTurnover();
+}
+
+bool TGOZHESAB::createWorkingTables()
+{
+    bool ok = true;
+    for (const QString &name : workingTableNames())
+        ok = workingTable(name, workingTableColumns()) && ok;
+    return ok;
+}
+
+void TGOZHESAB::buildGroups()
+{
+    WorkingTable *t = workingTable(QStringLiteral("g_hesab"), QStringLiteral("id_ghesab integer NOT NULL, code_ghesab integer NOT NULL, "
+                                                                             "nam_ghesab varchar(100), va_ghesab integer, type smallint, has smallint"));
+    if (t)
+        t->insert(QStringLiteral("SELECT id_ghesab, COALESCE(code_ghesab, 0), nam_ghesab, va_ghesab, type, 1 FROM g_hesab"));
+}
+
+void TGOZHESAB::openGroups()
+{
+    QSqlQuery q(connection());
+    SqlRun::exec(q, QStringLiteral("SELECT CASE WHEN has = 1 THEN '✓' ELSE '' END AS has, nam_ghesab, id_ghesab "
+                                   "FROM tmp_g_hesab ORDER BY id_ghesab"));
+    Ghesab_qry.setQuery(std::move(q));
+}
+
+LineFilter TGOZHESAB::lineFilter() const
+{
+    LineFilter f;
+    f.state = cmb_Certain;
+    f.origin = cmb_automat;
+    f.beforeClosing = isTarazAmayeshi && chFilterExceprEkhtetamieh;
+    f.dateLimit = rb1;
+    f.fromDate = date1;
+    f.toDate = date2;
+    f.numberLimit = rb2;
+    f.fromNumber = Edit2.toInt();
+    f.toNumber = Edit3.toInt();
+    f.restrictGeneral = restricted(General);
+    f.restrictSubsidiary = restricted(Subsidiary);
+    f.restrictDetail = restricted(Detail);
+    f.restrictSecond = restricted(SecondDetail);
+    return f;
+}
+
+void TGOZHESAB::RefreshTurnover()
+{
+    if (inLoadForm)
+        return;
+    if (rb1) {
+        if (!TDateChecks::test_date(date1, 1, true)) {
+            focused = QStringLiteral("date1");
+            return;
+        }
+        if (!TDateChecks::test_date(date2, 1, true)) {
+            focused = QStringLiteral("date2");
+            return;
+        }
+    }
+    if (rb2) {
+        if (Edit2.trimmed().isEmpty()) {
+            focused = QStringLiteral("Edit2");
+            return;
+        }
+        if (Edit3.trimmed().isEmpty()) {
+            focused = QStringLiteral("Edit3");
+            return;
+        }
+    }
+    QString error;
+    if (!fillWorkingTables(connection(), lineFilter(), &error)) {
+        tell(QStringLiteral("کاربر گرامي محاسبه گردش حسابها انجام نشد: ") + error, 2);
+        return;
+    }
+    refreshLevel(Level(page));
+}
+
+LevelOptions TGOZHESAB::options(Level level) const
+{
+    LevelOptions o;
+    o.tab = tab[level];
+    o.withTurnover = tab[level] == 8;
+    o.search = search[level];
+    o.trialBalance = isTarazAmayeshi;
+    o.restricted = !isTarazAmayeshi && restricted(level);
+    o.showAll = chShowAll;
+    const QVariant general = rowCount(General) > 0 ? current(General, QStringLiteral("code")) : QVariant();
+    o.general = general.isNull() ? -100 : general.toInt();
+    o.linkSubsidiary = chLinkMoeen;
+    o.aggregateDetail = chTajmiTaf;
+    const QVariant subsidiary = rowCount(Subsidiary) > 0 ? current(Subsidiary, QStringLiteral("code")) : QVariant();
+    o.subsidiary = subsidiary.isNull() ? -100 : subsidiary.toInt();
+    o.linkDetail = chLinkTaf;
+    o.aggregateSecond = chTajmiTaf2;
+    const QVariant detail = rowCount(Detail) > 0 ? current(Detail, QStringLiteral("code")) : QVariant();
+    o.detail = detail.isNull() ? -100 : detail.toInt();
+    const QVariant detailSubsidiary = rowCount(Detail) > 0 ? current(Detail, QStringLiteral("srl_m")) : QVariant();
+    o.detailSubsidiary = detailSubsidiary.isNull() ? -100 : detailSubsidiary.toInt();
+    return o;
+}
+
+void TGOZHESAB::BuildLevelQuery(Level level, bool withTurnover)
+{
+    LevelOptions o = options(level);
+    o.withTurnover = withTurnover;
+    queries_[level] = turnover::levelQuery(level, o);
+}
+
+void TGOZHESAB::refreshLevel(Level level)
+{
+    const int previous = row[level];
+    BuildLevelQuery(level, tab[level] == 8);
+    QSqlQuery q(connection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!SqlRun::exec(q, queries_[level].sql, queries_[level].values)) {
+        tell(QStringLiteral("کاربر گرامي گزارش اين سطح باز نشد: ") + q.lastError().text(), 2);
+        return;
+    }
+    levels[level].setQuery(std::move(q));
+    while (levels[level].canFetchMore())
+        levels[level].fetchMore();
+    reposition(level, previous);
+    if (refreshView)
+        refreshView();
+}
+
+int TGOZHESAB::findRow(Level level, const QString &column, int code) const
+{
+    for (int r = 0; r < rowCount(level); ++r)
+        if (value(level, r, column).toInt() == code)
+            return r;
+    return -1;
+}
+
+void TGOZHESAB::reposition(Level level, int previous)
+{
+    const int n = rowCount(level);
+    if (level == SecondDetail) {
+        row[level] = n > 0 ? 0 : -1;
+        return;
+    }
+    row[level] = previous >= 0 && previous < n ? previous : (n > 0 ? 0 : -1);
+    // An upper page follows the account the page below names, where the link leaves it free.
+    int target = -1;
+    if (level == General && !chShowAll && rowCount(Subsidiary) > 0 && current(Subsidiary, QStringLiteral("coko")).toInt() > 0)
+        target = findRow(General, QStringLiteral("code"), current(Subsidiary, QStringLiteral("coko")).toInt());
+    else if (level == Subsidiary && !chLinkMoeen && rowCount(Detail) > 0 && current(Detail, QStringLiteral("srl_m")).toInt() > 0)
+        target = findRow(Subsidiary, QStringLiteral("code"), current(Detail, QStringLiteral("srl_m")).toInt());
+    else if (level == Detail && !chLinkTaf && rowCount(SecondDetail) > 0 && current(SecondDetail, QStringLiteral("codtaf")).toInt() > 0)
+        target = findRow(Detail, QStringLiteral("code"), current(SecondDetail, QStringLiteral("codtaf")).toInt());
+    if (target >= 0)
+        row[level] = target;
+}
+
+QVariant TGOZHESAB::value(Level level, int r, const QString &column) const
+{
+    if (r < 0 || r >= levels[level].rowCount())
+        return {};
+    const QSqlRecord rec = levels[level].record(r);
+    const int i = rec.indexOf(column.toLower());
+    return i < 0 ? QVariant() : rec.value(i);
+}
+
+QList<ShownGroup> TGOZHESAB::shownGroups(Level level) const
+{
+    return turnover::shownGroups(level, isTarazAmayeshi, rd_showColumn_tarazAmayeshi);
+}
+
+void TGOZHESAB::cmb_CertainChange() { RefreshTurnover(); }
+void TGOZHESAB::cmb_automatChange() { RefreshTurnover(); }
+void TGOZHESAB::chFilterExceprEkhtetamiehClick() { RefreshTurnover(); }
+
+void TGOZHESAB::rb1Click()
+{
+    if (!rb1)
+        RefreshTurnover();
+}
+
+bool TGOZHESAB::date1Exit()
+{
+    if (!rb1)
+        return true;
+    if (TDateChecks::test_date(date1, 1, true))
+        return true;
+    focused = QStringLiteral("date1");
+    return false;
+}
+
+bool TGOZHESAB::date2Exit()
+{
+    if (!rb1)
+        return true;
+    if (!TDateChecks::test_date(date2, 1, true)) {
+        focused = QStringLiteral("date2");
+        return false;
+    }
+    RefreshTurnover();
+    return true;
+}
+
+void TGOZHESAB::rb2Click()
+{
+    if (!rb2)
+        RefreshTurnover();
+}
+
+void TGOZHESAB::Edit3Exit() { RefreshTurnover(); }
+
+void TGOZHESAB::createRestrictionTables()
+{
+    struct Made {
+        const char *name;
+        const char *columns;
+        const char *select;
+    };
+    static const Made made[] = {
+        {"ko", "code integer NOT NULL, codeshow integer NOT NULL, name varchar(100), has smallint",
+         "SELECT code, COALESCE(cod, 0), name, 0 FROM ko"},
+        {"moe", "code integer NOT NULL, codeshow integer NOT NULL, codekol integer NOT NULL, name varchar(100), has smallint",
+         "SELECT code, COALESCE(como, 0), COALESCE(coko, 0), sharh, 0 FROM moe"},
+        {"taf", "code integer NOT NULL, codeshow integer NOT NULL, codemoe integer NOT NULL, name varchar(200), has smallint",
+         "SELECT t.code, COALESCE(t.cota, 0), COALESCE(r.id_moin, 0), t.sharh, 0 FROM taf t "
+         "LEFT JOIN g_taf g ON g.id_gtaf = t.codgtaf LEFT JOIN rtion_gtaf_moe r ON r.id_gtaf = g.id_gtaf"},
+        {"taf2", "code integer NOT NULL, codeshow integer NOT NULL, codetaf integer NOT NULL, name varchar(100), has smallint",
+         "SELECT codetaf2, COALESCE(cotaf2, 0), COALESCE(codtaf, 0), sharh, 0 FROM taf2"},
+    };
+    for (const Made &m : made) {
+        const QString name = QString::fromLatin1(m.name);
+        if (existingTable(name))
+            continue;
+        if (WorkingTable *t = workingTable(name, QString::fromLatin1(m.columns)))
+            t->insert(QString::fromLatin1(m.select));
+    }
+}
+
+void TGOZHESAB::dropRestrictionTables()
+{
+    for (const Level l : kTurnoverLevels)
+        if (WorkingTable *t = existingTable(restrictionTable(l)))
+            t->drop();
+}
+
+void TGOZHESAB::chFilterKolClick()
+{
+    if (chFilterKol) {
+        createRestrictionTables();
+        return;
+    }
+    dropRestrictionTables();
+    for (const Level l : kTurnoverLevels)
+        BuildLevelQuery(l, false);
+    RefreshTurnover();
+}
+
+void TGOZHESAB::btnKolCodeClick()
+{
+    if (!chFilterKol)
+        return;
+    createRestrictionTables();
+    TFrmCodeHesabdariFilter filter;
+    openSub(QStringLiteral("TFrmCodeHesabdariFilter"), filter);
+    if (filter.accepted)
+        RefreshTurnover();
+}
+
+void TGOZHESAB::pageChanged()
+{
+    for (const Level l : {Subsidiary, Detail, SecondDetail})
+        refreshLevel(l);
+    focused = QStringLiteral("grid%1").arg(page);
+}
+
+void TGOZHESAB::tabChanged(Level level) { refreshLevel(level); }
+void TGOZHESAB::searchChanged(Level level) { refreshLevel(level); }
+void TGOZHESAB::chShowAllClick() { refreshLevel(Subsidiary); }
+void TGOZHESAB::chLinkMoeenClick() { refreshLevel(Detail); }
+void TGOZHESAB::chTajmiTafClick() { refreshLevel(Detail); }
+void TGOZHESAB::chLinkTafClick() { refreshLevel(SecondDetail); }
+
+void TGOZHESAB::rd_showColumn_tarazAmayeshiClick()
+{
+    // The figures stay; only the columns shown change.
+    if (refreshView)
+        refreshView();
+}
+
+void TGOZHESAB::drillDown(Level level)
+{
+    switch (level) {
+    case General:
+        page = Subsidiary;
+        chShowAll = false;
+        for (const Level l : {Subsidiary, Detail, SecondDetail})
+            refreshLevel(l);
+        break;
+    case Subsidiary:
+        page = Detail;
+        chLinkMoeen = true;
+        refreshLevel(Detail);
+        refreshLevel(SecondDetail);
+        break;
+    case Detail:
+        page = SecondDetail;
+        chLinkTaf = true;
+        refreshLevel(SecondDetail);
+        break;
+    case SecondDetail:
+        return;
+    }
+    focused = QStringLiteral("grid%1").arg(page);
+    if (refreshView)
+        refreshView();
+}
+
+void TGOZHESAB::nextPage(int direction)
+{
+    // Right arrow on the last page and Left arrow on the general page change nothing.
+    if (direction < 0 && page == General)
+        return;
+    const int to = page + direction;
+    if (to < General || to > SecondDetail)
+        return;
+    page = to;
+    pageChanged();
+}
+
+void TGOZHESAB::tickGroup(int groupIndex)
+{
+    if (groupIndex < 0 || groupIndex >= Ghesab_qry.rowCount())
+        return;
+    const int id = Ghesab_qry.record(groupIndex).value(QStringLiteral("id_ghesab")).toInt();
+    QSqlQuery q(connection());
+    SqlRun::exec(q, QStringLiteral("UPDATE tmp_g_hesab SET has = 1 - COALESCE(has, 0) WHERE id_ghesab = ?"), {id});
+    openGroups();
+    groupRow = groupIndex < Ghesab_qry.rowCount() ? groupIndex : Ghesab_qry.rowCount() - 1;
+    RefreshTurnover();
+}
+
+void TGOZHESAB::ch_AllGHesabClick()
+{
+    QSqlQuery q(connection());
+    SqlRun::exec(q, QStringLiteral("UPDATE tmp_g_hesab SET has = ?"), {ch_AllGHesab ? 1 : 0});
+    openGroups();
+    RefreshTurnover();
+}
+
+void TGOZHESAB::formClose()
+{
+    dropRestrictionTables();
+    if (WorkingTable *t = existingTable(QStringLiteral("g_hesab")))
+        t->drop();
+}

@@ -1,0 +1,391 @@
+#include "accounts/turnover/TurnoverQueries.h"
+#include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace turnover {
+
+namespace {
+
+QString intersect(const QString &a, const QString &b)
+{
+    QString out;
+    for (const QChar c : a)
+        if (b.contains(c))
+            out += c;
+    return out;
+}
+
+}
+
+KindSets kindSets(int state, int origin, bool beforeClosing)
+{
+    // Each choice names the letters it keeps; a set is what both keep.
+    static const QString regularByState[] = {QStringLiteral("abch"), QStringLiteral("ch"), QStringLiteral("ab")};
+    static const QString regularByOrigin[] = {QStringLiteral("abch"), QStringLiteral("ac"), QStringLiteral("bh")};
+    static const QString openingByState[] = {QStringLiteral("gief"), QStringLiteral("gi"), QStringLiteral("ef")};
+    static const QString openingByOrigin[] = {QStringLiteral("gief"), QStringLiteral("ge"), QStringLiteral("if")};
+    static const QString closingByState[] = {QStringLiteral("sp"), QStringLiteral("p"), QStringLiteral("s")};
+    state = qBound(0, state, 2);
+    origin = qBound(0, origin, 2);
+    KindSets sets;
+    sets.regular = intersect(regularByState[state], regularByOrigin[origin]);
+    if (origin != 2 && !beforeClosing)
+        sets.regular += closingByState[state];
+    sets.opening = intersect(openingByState[state], openingByOrigin[origin]);
+    return sets;
+}
+
+QString storedLetters(const QString &letters)
+{
+    QStringList out;
+    for (const QChar c : letters) {
+        out << QString(c);
+        if (c == QLatin1Char('b'))
+            out << QStringLiteral("B");
+    }
+    return QLatin1Char('{') + out.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+const QStringList &workingTableNames()
+{
+    static const QStringList names = {QStringLiteral("moteydoreh"), QStringLiteral("moavaldoreh"),
+                                      QStringLiteral("mobeforedoreh"), QStringLiteral("moteydorehall")};
+    return names;
+}
+
+QString workingTableColumns()
+{
+    return QStringLiteral("codk integer, codm integer, cod integer, taf2 integer, bed numeric, bes numeric");
+}
+
+namespace {
+
+struct Condition {
+    QStringList parts;
+    QVariantList values;
+    void add(const QString &part, const QVariantList &v = {})
+    {
+        parts << part;
+        values << v;
+    }
+    QString where() const { return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND ")); }
+};
+
+// The account condition over mo: the chosen accounts of each restriction table that holds one.
+Condition accountCondition(const LineFilter &f)
+{
+    Condition a;
+    if (f.restrictGeneral)
+        a.add(QStringLiteral("m.codk IN (SELECT code FROM tmp_ko WHERE has = 1)"));
+    if (f.restrictSubsidiary)
+        a.add(QStringLiteral("m.codm IN (SELECT code FROM tmp_moe WHERE has = 1)"));
+    if (f.restrictDetail)
+        a.add(QStringLiteral("m.cod IN (SELECT code FROM tmp_taf WHERE has = 1)"));
+    if (f.restrictSecond)
+        a.add(QStringLiteral("m.taf2 IN (SELECT code FROM tmp_taf2 WHERE has = 1)"));
+    return a;
+}
+
+Condition periodCondition(const LineFilter &f)
+{
+    Condition p;
+    if (f.dateLimit) {
+        p.add(QStringLiteral("m.date1 >= ?"), {f.fromDate});
+        p.add(QStringLiteral("m.date1 <= ?"), {f.toDate});
+    }
+    if (f.numberLimit) {
+        p.add(QStringLiteral("m.num >= ?"), {f.fromNumber});
+        p.add(QStringLiteral("m.num <= ?"), {f.toNumber});
+    }
+    const Condition a = accountCondition(f);
+    p.parts << a.parts;
+    p.values << a.values;
+    return p;
+}
+
+// The lines of `kinds` meeting `lineCondition`, summed per account key; the condition narrows mo
+// before the join to the headers.
+QString fillStatement(const QString &table, const QString &lineCondition)
+{
+    return QStringLiteral("INSERT INTO %1 (codk, codm, cod, taf2, bed, bes) "
+                          "SELECT m.codk, m.codm, m.cod, m.taf2, sum(m.bed), sum(m.bes) "
+                          "FROM (SELECT m.num, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %2) m "
+                          "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) "
+                          "GROUP BY m.codk, m.codm, m.cod, m.taf2")
+        .arg(table, lineCondition);
+}
+
+
+}
+
+bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
+{
+    const KindSets kinds = kindSets(f.state, f.origin, f.beforeClosing);
+    const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening),
+                  both = storedLetters(kinds.regular + kinds.opening);
+    const Condition period = periodCondition(f), account = accountCondition(f);
+    // Before the period: dated before it or numbered below it, whichever limit is on.
+    Condition before;
+    if (f.dateLimit || f.numberLimit) {
+        QStringList sides;
+        QVariantList values;
+        if (f.dateLimit)
+            sides << QStringLiteral("m.date1 < ?"), values << f.fromDate;
+        if (f.numberLimit)
+            sides << QStringLiteral("m.num < ?"), values << f.fromNumber;
+        before.add(QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
+        before.parts << account.parts;
+        before.values << account.values;
+    } else {
+        before.add(QStringLiteral("FALSE"));
+    }
+
+    Transaction work(db);
+    if (!work.began()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    for (const QString &name : workingTableNames())
+        if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(name), {}, error))
+            return false;
+    struct Fill {
+        const char *table;
+        const Condition &condition;
+        QString kinds;
+    };
+    const Fill fills[] = {
+        {"tmp_moteydoreh", period, regular},
+        {"tmp_moavaldoreh", account, opening},
+        {"tmp_mobeforedoreh", before, regular},
+        {"tmp_moteydorehall", period, both},
+    };
+    for (const Fill &fill : fills) {
+        QVariantList values = fill.condition.values;
+        values << fill.kinds;
+        if (!SqlRun::exec(db, fillStatement(QString::fromLatin1(fill.table), fill.condition.where()), values, error))
+            return false;
+    }
+    if (!work.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+PairNames pairNames(Level level)
+{
+    if (level == General)
+        return {QStringLiteral("man_f"), QStringLiteral("man_fbes"), QStringLiteral("calcmanbed"),
+                QStringLiteral("calcmanbes"), QStringLiteral("mande_bed"), QStringLiteral("mande_bes")};
+    return {QStringLiteral("man_bedaval"), QStringLiteral("man_besaval"), QStringLiteral("sumbed_avalmande"),
+            QStringLiteral("sumbes_avalmande"), QStringLiteral("calcmanbed"), QStringLiteral("calcmanbes")};
+}
+
+QStringList tabCaptions(Level level)
+{
+    const bool sub = level == Subsidiary;
+    return {QStringLiteral("كليه حسابها"), QStringLiteral("بدهكار"), QStringLiteral("بستانكار"), QStringLiteral("بي حساب"),
+            QStringLiteral("بدون گردش"), QStringLiteral("بدون گردش بدهكار"), QStringLiteral("بدون گردش بستانكار"),
+            sub ? QStringLiteral("بامانده") : QStringLiteral("با مانده"),
+            sub ? QStringLiteral("باگردش") : QStringLiteral("با گردش")};
+}
+
+namespace {
+
+// The counted lines of the four working tables as one set, each line's amounts in its own slots.
+QString unitedLines(const QString &lineCondition = QStringLiteral("TRUE"))
+{
+    return QStringLiteral(
+               "SELECT codk, codm, cod, taf2, bed AS p_bed, bes AS p_bes, 0 AS a_bed, 0 AS a_bes, 0 AS b_bed, 0 AS b_bes, 0 AS l_bed, 0 AS l_bes FROM tmp_moteydoreh WHERE %1 "
+               "UNION ALL SELECT codk, codm, cod, taf2, 0, 0, bed, bes, 0, 0, 0, 0 FROM tmp_moavaldoreh WHERE %1 "
+               "UNION ALL SELECT codk, codm, cod, taf2, 0, 0, 0, 0, bed, bes, 0, 0 FROM tmp_mobeforedoreh WHERE %1 "
+               "UNION ALL SELECT codk, codm, cod, taf2, 0, 0, 0, 0, 0, 0, bed, bes FROM tmp_moteydorehall WHERE %1")
+        .arg(lineCondition);
+}
+
+QString sums()
+{
+    return QStringLiteral("sum(p_bed) AS bed, sum(p_bes) AS bes, sum(a_bed) AS sum_bedaval, sum(a_bes) AS sum_besaval, "
+                          "sum(b_bed) AS sum_bedbefore, sum(b_bes) AS sum_besbefore, sum(l_bed) AS sum_bedalldoreh, "
+                          "sum(l_bes) AS sum_besalldoreh");
+}
+
+QString coalescedSums(const QString &alias)
+{
+    QStringList out;
+    for (const char *c : {"bed", "bes", "sum_bedaval", "sum_besaval", "sum_bedbefore", "sum_besbefore", "sum_bedalldoreh",
+                          "sum_besalldoreh"})
+        out << QStringLiteral("COALESCE(%1.%2, 0) AS %2").arg(alias, QString::fromLatin1(c));
+    return out.join(QStringLiteral(", "));
+}
+
+// The computed figures over the eight sums of a row.
+QString figures(Level level)
+{
+    const PairNames n = pairNames(level);
+    const QString b = QStringLiteral("(bed - bes + sum_bedaval - sum_besaval + sum_bedbefore - sum_besbefore)");
+    const QString openDebit = QStringLiteral("GREATEST(sum_bedaval - sum_besaval, 0)");
+    const QString openCredit = QStringLiteral("GREATEST(sum_besaval - sum_bedaval, 0)");
+    QStringList f;
+    f << QStringLiteral("CASE WHEN %1 > 0 THEN 'بدهکار' WHEN %1 < 0 THEN 'بستانکار' ELSE 'بي حساب' END AS calcmah").arg(b)
+      << QStringLiteral("abs(%1) AS calcbag").arg(b)
+      << QStringLiteral("%1 AS %2").arg(openDebit, n.openingDebit) << QStringLiteral("%1 AS %2").arg(openCredit, n.openingCredit)
+      << QStringLiteral("%1 + bed + sum_bedbefore AS %2").arg(openDebit, n.openingTurnoverDebit)
+      << QStringLiteral("%1 + bes + sum_besbefore AS %2").arg(openCredit, n.openingTurnoverCredit)
+      << QStringLiteral("GREATEST(%1, 0) AS %2").arg(b, n.closingDebit)
+      << QStringLiteral("GREATEST(-%1, 0) AS %2").arg(b, n.closingCredit)
+      << QStringLiteral("sum_bedaval + sum_bedbefore + bed AS sum_gardesh_bed")
+      << QStringLiteral("sum_besaval + sum_besbefore + bes AS sum_gardesh_bes")
+      << QStringLiteral("sum_bedaval + sum_bedbefore AS gardesh_before_withaval_bed")
+      << QStringLiteral("sum_besaval + sum_besbefore AS gardesh_before_withaval_bes")
+      << QStringLiteral("GREATEST(sum_bedalldoreh - sum_besalldoreh, 0) AS maneh_bedalldoreh")
+      << QStringLiteral("GREATEST(sum_besalldoreh - sum_bedalldoreh, 0) AS maneh_besalldoreh")
+      << (level == Detail ? QStringLiteral("%1 AS bag").arg(b) : QStringLiteral("bed - bes AS bag"));
+    return f.join(QStringLiteral(", "));
+}
+
+QString tabFilter(Level level, int tab)
+{
+    switch (tab) {
+    case 1: return QStringLiteral("r.calcmah LIKE '%بدهکار%'");
+    case 2: return QStringLiteral("r.calcmah LIKE '%بستانکار%'");
+    case 3: return QStringLiteral("r.calcbag = 0");
+    case 4:
+        return level == General ? QStringLiteral("r.bed = 0 AND r.bes = 0 AND r.sum_bedaval = 0 AND r.sum_besaval = 0")
+                                : QStringLiteral("r.bed = 0 AND r.bes = 0");
+    case 5: return QStringLiteral("r.bed = 0");
+    case 6: return QStringLiteral("r.bes = 0");
+    case 7: return QStringLiteral("r.calcbag <> 0");
+    default: return QStringLiteral("TRUE");
+    }
+}
+
+const char *const kTickedGenerals = "(SELECT code FROM ko WHERE gko IN (SELECT id_ghesab FROM tmp_g_hesab WHERE has = 1))";
+
+}
+
+LevelQuery levelQuery(Level level, const LevelOptions &o)
+{
+    LevelQuery q;
+    QString keyed;        // the sums joined to the level's accounts: key columns and the eight sums
+    QString accounts;     // the account list condition
+    QString rowKept = QStringLiteral("TRUE");
+    QString order;
+    QString searchText;
+    QStringList links;
+    const QString ticked = QString::fromLatin1(kTickedGenerals);
+    const QString search = (level == Subsidiary || level == SecondDetail) ? o.search.trimmed() : o.search;
+    const bool searching = !o.search.trimmed().isEmpty();
+
+    switch (level) {
+    case General:
+        keyed = QStringLiteral("SELECT k.code AS codk, k.cod, k.code, k.name, %1 FROM ko k "
+                               "LEFT JOIN (SELECT codk, %2 FROM (%3) l WHERE codk > 0 GROUP BY codk) s ON s.codk = k.code")
+                    .arg(coalescedSums(QStringLiteral("s")), sums(), unitedLines());
+        accounts = o.trialBalance ? QStringLiteral("k.gko IN (SELECT id_ghesab FROM tmp_g_hesab WHERE has = 1)")
+                   : o.restricted ? QStringLiteral("k.code IN (SELECT code FROM tmp_ko WHERE has = 1)")
+                                  : QStringLiteral("TRUE");
+        searchText = QStringLiteral("COALESCE(k.cod::text, '') || COALESCE(k.name, '')");
+        order = QStringLiteral("cod");
+        break;
+    case Subsidiary: {
+        // One row per general code the account's lines carry; without "نمايش کليه" only the lines
+        // of the general page's account count.
+        const QString lines = o.showAll ? unitedLines() : unitedLines(QStringLiteral("codk = ?"));
+        if (!o.showAll)
+            for (int i = 0; i < 4; ++i)
+                q.values << o.general;
+        keyed = QStringLiteral("SELECT s.codm, COALESCE(s.codk, 0) AS codk, m.como, m.code, m.coko, m.sharh AS name, %1, %2 FROM moe m "
+                               "LEFT JOIN (SELECT codm, codk, %3 FROM (%4) l GROUP BY codm, codk) s ON s.codm = m.code "
+                               "LEFT JOIN ko k ON k.code = m.coko")
+                    .arg(o.showAll ? QStringLiteral("COALESCE(k.name, '') AS namekol, COALESCE(k.cod, 0) AS codekol")
+                                   : QStringLiteral("''::text AS namekol, 0 AS codekol"),
+                         coalescedSums(QStringLiteral("s")), sums(), lines);
+        accounts = o.trialBalance ? QStringLiteral("m.coko IN %1").arg(ticked)
+                   : o.restricted ? QStringLiteral("m.code IN (SELECT code FROM tmp_moe WHERE has = 1)")
+                                  : QStringLiteral("TRUE");
+        rowKept = QStringLiteral("m.como > 0");
+        searchText = QStringLiteral("COALESCE(m.como::text, '') || COALESCE(m.sharh, '')");
+        order = QStringLiteral("como");
+        if (!o.showAll)
+            links << QStringLiteral("r.coko = %1").arg(o.general);
+        break;
+    }
+    case Detail: {
+        const bool oneRow = !o.linkSubsidiary && o.aggregateDetail;
+        const bool upper = !oneRow;
+        keyed = QStringLiteral("SELECT COALESCE(s.codk, 0) AS codk, COALESCE(s.codm, 0) AS codm, t.code, t.cota, t.sharh, "
+                               "COALESCE(mm.code, 0) AS srl_m, COALESCE(mm.como, 0) AS c_m, %1, %2 FROM taf t "
+                               "LEFT JOIN (SELECT %3, %4 FROM (%5) l GROUP BY 1, 2, 3) s ON s.cod = t.code "
+                               "LEFT JOIN moe mm ON mm.code = s.codm LEFT JOIN ko kk ON kk.code = s.codk")
+                    .arg(upper ? QStringLiteral("COALESCE(kk.name, '') || '-' || COALESCE(mm.sharh, '') AS namekolmoeen, "
+                                                "COALESCE(kk.cod, 0)::text || '-' || COALESCE(mm.como, 0)::text AS codekolmoeen")
+                               : QStringLiteral("''::text AS namekolmoeen, ''::text AS codekolmoeen"),
+                         coalescedSums(QStringLiteral("s")),
+                         oneRow ? QStringLiteral("0 AS codm, 0 AS codk, cod") : QStringLiteral("codm, codk, cod"), sums(),
+                         unitedLines());
+        accounts = o.trialBalance ? QStringLiteral("(EXISTS (SELECT 1 FROM mo WHERE mo.cod = t.code AND mo.codk IN %1) "
+                                                   "OR t.codgtaf IN (SELECT r.id_gtaf FROM rtion_gtaf_moe r JOIN moe ON moe.code = r.id_moin "
+                                                   "WHERE moe.coko IN %1))")
+                                        .arg(ticked)
+                   : o.restricted ? QStringLiteral("t.code IN (SELECT code FROM tmp_taf WHERE has = 1)")
+                                  : QStringLiteral("(t.codgtaf > 0 OR EXISTS (SELECT 1 FROM mo WHERE mo.cod = t.code))");
+        searchText = QStringLiteral("COALESCE(t.cota::text, '') || COALESCE(t.sharh, '')");
+        order = QStringLiteral("cota");
+        if (o.linkSubsidiary)
+            links << QStringLiteral("r.srl_m = %1").arg(o.subsidiary);
+        break;
+    }
+    case SecondDetail: {
+        const bool oneRow = o.aggregateSecond && !o.linkDetail;
+        keyed = QStringLiteral(
+                    "SELECT COALESCE(s.cod, 0) AS codtaf, COALESCE(s.cod, 0) AS cod, COALESCE(s.codm, 0) AS codm, "
+                    "COALESCE(s.codk, 0) AS codk, t2.cotaf2, t2.codetaf2, t2.sharh AS name, "
+                    "COALESCE(kk.name, '') AS namekol, COALESCE(mm.sharh, '') AS namemoeen, COALESCE(tt.sharh, '') AS nametaf, "
+                    "COALESCE(kk.cod, 0) AS codekol, COALESCE(mm.como, 0) AS codemoeen, COALESCE(tt.cota, 0) AS codetaf, %1, %2 "
+                    "FROM taf2 t2 "
+                    "LEFT JOIN (SELECT %3, %4 FROM (%5) l GROUP BY 1, 2, 3, 4) s ON s.taf2 = t2.codetaf2 "
+                    "LEFT JOIN ko kk ON kk.code = s.codk LEFT JOIN moe mm ON mm.code = s.codm LEFT JOIN taf tt ON tt.code = s.cod")
+                    .arg(oneRow ? QStringLiteral("''::text AS namekolmoeentaf, ''::text AS codekolmoeentaf")
+                                : QStringLiteral("COALESCE(kk.name, '') || '-' || COALESCE(mm.sharh, '') || '-' || COALESCE(tt.sharh, '') AS namekolmoeentaf, "
+                                                 "COALESCE(kk.cod, 0)::text || '-' || COALESCE(mm.como, 0)::text || '-' || COALESCE(tt.cota, 0)::text AS codekolmoeentaf"),
+                         coalescedSums(QStringLiteral("s")),
+                         oneRow ? QStringLiteral("0 AS cod, 0 AS codm, 0 AS codk, COALESCE(taf2, 0) AS taf2")
+                                : QStringLiteral("cod, codm, codk, COALESCE(taf2, 0) AS taf2"),
+                         sums(), unitedLines());
+        accounts = o.trialBalance ? QStringLiteral("EXISTS (SELECT 1 FROM mo WHERE mo.taf2 = t2.codetaf2 AND mo.codk IN %1)").arg(ticked)
+                   : o.restricted ? QStringLiteral("t2.codetaf2 IN (SELECT code FROM tmp_taf2 WHERE has = 1)")
+                                  : QStringLiteral("TRUE");
+        rowKept = QStringLiteral("t2.cotaf2 > 0");
+        searchText = QStringLiteral("COALESCE(t2.cotaf2::text, '') || COALESCE(t2.sharh, '')");
+        order = QStringLiteral("cotaf2");
+        if (o.linkDetail) {
+            links << QStringLiteral("r.codtaf = %1").arg(o.detail);
+            if (o.linkSubsidiary)
+                links << QStringLiteral("r.codm = %1").arg(o.detailSubsidiary);
+        }
+        break;
+    }
+    }
+
+    QString where = accounts + QStringLiteral(" AND ") + rowKept;
+    if (searching) {
+        where += QStringLiteral(" AND %1 ILIKE ('%' || ? || '%')").arg(searchText);
+        q.values << search;
+    }
+    QString kept = QStringLiteral("TRUE");
+    if (o.withTurnover)
+        kept = QStringLiteral("(f.bed <> 0 OR f.bes <> 0 OR f.sum_bedaval <> 0 OR f.sum_besaval <> 0)");
+    links.prepend(tabFilter(level, o.tab));
+    q.sql = QStringLiteral("SELECT row_number() OVER (ORDER BY r.%1, r.codk) AS calcradif, r.* FROM ("
+                           "SELECT f.*, %2 FROM (%3 WHERE %4) f WHERE %5) r WHERE %6 ORDER BY r.%1, r.codk")
+                .arg(order, figures(level), keyed, where, kept, links.join(QStringLiteral(" AND ")));
+    return q;
+}
+
+}
