@@ -131,6 +131,10 @@ void TGOZHESAB::RefreshTurnover()
             return;
         }
     }
+    if (treeShown) {
+        BuildTree();
+        return;
+    }
     QString error;
     if (!fillWorkingTables(connection(), lineFilter(), &error)) {
         tell(QStringLiteral("کاربر گرامي محاسبه گردش حسابها انجام نشد: ") + error, 2);
@@ -228,6 +232,57 @@ QVariant TGOZHESAB::value(Level level, int r, const QString &column) const
 QList<ShownGroup> TGOZHESAB::shownGroups(Level level) const
 {
     return turnover::shownGroups(level, isTarazAmayeshi, rd_showColumn_tarazAmayeshi);
+}
+
+void TGOZHESAB::BuildTree()
+{
+    if (!existingTable(QStringLiteral("treetempmo")) && !workingTable(QStringLiteral("treetempmo"), treeLinesColumns()))
+        return;
+    QString error;
+    if (!fillTreeLines(connection(), lineFilter(), &error)) {
+        tell(QStringLiteral("کاربر گرامي محاسبه گردش حسابها انجام نشد: ") + error, 2);
+        return;
+    }
+    QSqlQuery q(connection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!SqlRun::exec(q, treeQuery().sql, {}, &error)) {
+        tell(QStringLiteral("کاربر گرامي محاسبه گردش حسابها انجام نشد: ") + error, 2);
+        return;
+    }
+    treeRows.setQuery(std::move(q));
+    while (treeRows.canFetchMore())
+        treeRows.fetchMore();
+    if (refreshView)
+        refreshView();
+}
+
+void TGOZHESAB::treeClick()
+{
+    if (!isTarazAmayeshi)
+        return;
+    if (!treeShown)
+        chTreeMoeen = chTreeTaf = chTreeTaf2 = false;
+    RefreshTurnover();
+}
+
+void TGOZHESAB::treeDepthClick(int check)
+{
+    // Each check is offered while the one before it is ticked, and unticked when that one changes.
+    if (check <= 1)
+        chTreeTaf = false;
+    if (check <= 2)
+        chTreeTaf2 = false;
+    if (refreshView)
+        refreshView();
+}
+
+int TGOZHESAB::treeDepth() const
+{
+    if (!chTreeMoeen)
+        return 1;
+    if (!chTreeTaf)
+        return 2;
+    return chTreeTaf2 ? 4 : 3;
 }
 
 void TGOZHESAB::cmb_CertainChange() { RefreshTurnover(); }

@@ -53,6 +53,17 @@ public:
     QSqlQueryModel Ghesab_qry;
     int groupRow = 0;
 
+    // The tree ("نمایش درختی"): its nodes as last built, flat in the order they are numbered, and
+    // the expansion checks " معین", "تفصیلی", "تفصیلی 2".
+    bool treeShown = false;
+    QSqlQueryModel treeRows;
+    bool chTreeMoeen = false, chTreeTaf = false, chTreeTaf2 = false;
+    void treeClick();
+    void BuildTree();
+    void treeDepthClick(int check);
+    // The deepest level shown expanded: 1 general nodes only, 2 to 4 down to that level.
+    int treeDepth() const;
+
     QString caption;
     // The four level results as last opened, and each page's current row (-1 none).
     std::array<QSqlQueryModel, 4> levels;

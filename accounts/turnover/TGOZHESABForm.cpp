@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QStandardItemModel>
 #include <QTabBar>
+#include <QTreeView>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -62,6 +64,20 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
     setWindowTitle(QStringLiteral("گردش کدهای حسابداری"));
     resize(1300, 700);
     pages_ = new QTabWidget;
+    GardeshTreeView = new QTreeView;
+    GardeshTreeView->setLayoutDirection(Qt::RightToLeft);
+    GardeshTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GardeshTreeView->setSortingEnabled(false);
+    GardeshTreeView->installEventFilter(this);
+    treeModel_ = new QStandardItemModel(this);
+    GardeshTreeView->setModel(treeModel_);
+    // The pages and the tree take the same place, one at a time.
+    auto *figures = new QWidget;
+    auto *figuresBox = new QVBoxLayout(figures);
+    figuresBox->setContentsMargins(0, 0, 0, 0);
+    figuresBox->addWidget(pages_, 1);
+    figuresBox->addWidget(GardeshTreeView, 1);
+    addNamed(QStringLiteral("GardeshTreeView"), GardeshTreeView);
     for (const Level l : kPageLevels)
         pages_->addTab(makePage(l), QString::fromUtf8(kPageCaptions[l]));
     const QString filters = QStringLiteral("Filters");
@@ -86,16 +102,20 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
             .index(&C::cmb_automat).change(&C::cmb_automatChange).beside(QStringLiteral("cmb_Certain")),
         combo("rd_showColumn_tarazAmayeshi").items(columnSetCaptions()).index(&C::rd_showColumn_tarazAmayeshi)
             .change(&C::rd_showColumn_tarazAmayeshiClick).beside(QStringLiteral("cmb_Certain")),
+        check("chTree", QStringLiteral("نمایش درختی"), &C::treeShown).click(&C::treeClick).beside(QStringLiteral("cmb_Certain")),
+        text("treeLevelsLabel", QStringLiteral("نمایش حساب ها تا سطح")).beside(QStringLiteral("cmb_Certain")),
+        check("chTreeMoeen", QStringLiteral(" معین"), &C::chTreeMoeen).click([](C &w) { w.treeDepthClick(1); }).beside(QStringLiteral("cmb_Certain")),
+        check("chTreeTaf", QStringLiteral("تفصیلی"), &C::chTreeTaf).click([](C &w) { w.treeDepthClick(2); }).beside(QStringLiteral("cmb_Certain")),
+        check("chTreeTaf2", QStringLiteral("تفصیلی 2"), &C::chTreeTaf2).click([](C &w) { w.treeDepthClick(3); }).beside(QStringLiteral("cmb_Certain")),
         check("chShowGroupPanel", QStringLiteral("نمایش پنل گروه حساب"), &C::showGroupPanel).beside(QStringLiteral("cmb_Certain")),
-        widget("pages", pages_).tall(1).wide(1),
+        widget("pages", figures).tall(1).wide(1),
         widget("pnl_filter_group_hesab", makeGroups()).at(2, 1),
         button("BitBtn1", QStringLiteral("خروج Esc"), &C::exitClick).key(Qt::Key_Escape).bar(),
         button("preview", QStringLiteral("پيش نمايش F6"), [](C &) {}).bar(),
         button("print", QStringLiteral("چاپ F7"), [](C &) {}).bar(),
         button("statement", QStringLiteral("نمايش گردش حساب"), [](C &) {}).bar(),
-        button("tree", QStringLiteral("نمایش درختی"), [](C &) {}).bar(),
         button("excel", QStringLiteral("خروجي اکسل"), [this](C &w) {
-            if (w.rowCount(Level(w.page)) > 0)
+            if (!w.treeShown && w.rowCount(Level(w.page)) > 0)
                 TFmainReports::ExportExcel(grids_[w.page]);
         }).bar(),
     });
@@ -128,11 +148,87 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
             selectListRow(grids_[l], controller.row[l]);
         }
         showGroups();
+        showTree();
     };
+}
+
+void TGOZHESABForm::showTree()
+{
+    const bool on = controller.isTarazAmayeshi && controller.treeShown;
+    GardeshTreeView->setVisible(on);
+    pages_->setVisible(!on);
+    named(QStringLiteral("treeLevelsLabel"))->setVisible(on);
+    named(QStringLiteral("chTreeMoeen"))->setVisible(on);
+    named(QStringLiteral("chTreeTaf"))->setVisible(on && controller.chTreeMoeen);
+    named(QStringLiteral("chTreeTaf2"))->setVisible(on && controller.chTreeMoeen && controller.chTreeTaf);
+    named(QStringLiteral("chTree"))->setVisible(controller.isTarazAmayeshi);
+    // The tree's workbook is not written yet: the button waits while the tree is shown.
+    named(QStringLiteral("excel"))->setEnabled(!on);
+    named(QStringLiteral("excel"))->setToolTip(on ? WaitingForms::hint() : QString());
+    if (!on)
+        return;
+    const QList<ShownGroup> groups = controller.shownGroups(Subsidiary);
+    QStringList titles{QStringLiteral("شرح")};
+    QStringList columns{QStringLiteral("sharhhesab")};
+    for (const ShownGroup &g : groups) {
+        titles << g.debitTitle << g.creditTitle;
+        columns << g.debit << g.credit;
+    }
+    treeModel_->clear();
+    treeModel_->setHorizontalHeaderLabels(titles);
+    // Nodes come a level at a time; each finds its parent by the codes above its level.
+    QHash<QString, QStandardItem *> byKey;
+    static const QColor shades[] = {QColor(), QColor(0xD9, 0xE0, 0xFF), QColor(0xD9, 0xF1, 0xFF), QColor(0xE2, 0xF5, 0xE8)};
+    const QSqlQueryModel &rows = controller.treeRows;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const QSqlRecord rec = rows.record(r);
+        const int type = rec.value(QStringLiteral("typehesab")).toInt();
+        const QStringList codes = {rec.value(QStringLiteral("codekol")).toString(), rec.value(QStringLiteral("codemoeem")).toString(),
+                                   rec.value(QStringLiteral("codetaf")).toString(), rec.value(QStringLiteral("codetaf2")).toString()};
+        QList<QStandardItem *> cells;
+        for (const QString &column : columns) {
+            QString text = rec.value(column).toString();
+            if (column != QLatin1String("sharhhesab"))
+                text = TAmounts::Seprate_float(SqlValues::moneyOrZero(rec.value(column)).toString());
+            auto *item = new QStandardItem(text);
+            item->setData(type, Qt::UserRole);
+            if (type > 1)
+                item->setBackground(shades[type - 1]);
+            else
+                item->setBackground(GardeshTreeView->palette().color(QPalette::Inactive, QPalette::Window));
+            cells << item;
+        }
+        QStandardItem *parent = type == 1 ? treeModel_->invisibleRootItem() : byKey.value(codes.mid(0, type - 1).join(QLatin1Char('.')));
+        if (!parent)
+            parent = treeModel_->invisibleRootItem();
+        parent->appendRow(cells);
+        byKey.insert(codes.mid(0, type).join(QLatin1Char('.')), cells.first());
+    }
+    // Expanded down to the deepest ticked check.
+    const int depth = controller.treeDepth();
+    std::function<void(const QModelIndex &, int)> expand = [&](const QModelIndex &parent, int level) {
+        for (int r = 0; r < treeModel_->rowCount(parent); ++r) {
+            const QModelIndex i = treeModel_->index(r, 0, parent);
+            GardeshTreeView->setExpanded(i, level < depth);
+            expand(i, level + 1);
+        }
+    };
+    expand(QModelIndex(), 1);
+    GardeshTreeView->header()->setSectionResizeMode(
+        fitToWidth(true, controller.rd_showColumn_tarazAmayeshi) ? QHeaderView::Stretch : QHeaderView::Interactive);
+    GardeshTreeView->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    GardeshTreeView->header()->resizeSection(0, 280);
 }
 
 bool TGOZHESABForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == GardeshTreeView && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
+        // Space opens or closes a node that has children.
+        const QModelIndex i = GardeshTreeView->currentIndex().siblingAtColumn(0);
+        if (i.isValid() && treeModel_->hasChildren(i))
+            GardeshTreeView->setExpanded(i, !GardeshTreeView->isExpanded(i));
+        return true;
+    }
     for (const Level l : kPageLevels)
         if (watched == grids_[l] && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
@@ -274,12 +370,11 @@ void TGOZHESABForm::showGroups()
     named(QStringLiteral("chFilterKol"))->setVisible(!trial);
     named(QStringLiteral("btnKolCode"))->setVisible(!trial && controller.chFilterKol);
     named(QStringLiteral("statement"))->setVisible(!trial);
-    named(QStringLiteral("tree"))->setVisible(trial);
-    // Parts of the window that wait for their forms: the account code filter, the statement, the
-    // prints and the tree.
+    // Parts of the window that wait for their forms: the account code filter, the statement and
+    // the prints.
     WaitingForms::hold(named(QStringLiteral("btnKolCode")), QStringLiteral("TFrmCodeHesabdariFilter"));
     WaitingForms::hold(named(QStringLiteral("statement")), QStringLiteral("Tgozareshtaf"));
-    for (const char *n : {"preview", "print", "tree"}) {
+    for (const char *n : {"preview", "print"}) {
         named(QString::fromLatin1(n))->setEnabled(false);
         named(QString::fromLatin1(n))->setToolTip(WaitingForms::hint());
     }

@@ -13,6 +13,8 @@ class QTabBar;
 class QTableView;
 class QLineEdit;
 class QTableWidget;
+class QTreeView;
+class QStandardItemModel;
 
 class TGOZHESABForm : public TBoundForm<TGOZHESAB> {
     Q_OBJECT
@@ -21,6 +23,8 @@ public:
 
     QTabWidget *pages() const { return pages_; }
     QTableView *grid(turnover::Level level) const { return grids_[level]; }
+    QTreeView *tree() const { return GardeshTreeView; }
+    QStandardItemModel *treeModel() const { return treeModel_; }
     // The footer's texts under a level grid's visible columns (the count under "رديف").
     QString footer(turnover::Level level, const QString &column) const;
 
@@ -40,4 +44,8 @@ private:
     std::array<QLineEdit *, 4> searches_{};
     std::array<QTableWidget *, 4> footers_{};
     QTableView *groups_ = nullptr;
+    void showTree();
+    QTreeView *GardeshTreeView = nullptr;
+    QStandardItemModel *treeModel_ = nullptr;
+    int treeBuilt_ = -1;   // the row count the model was last built from
 };

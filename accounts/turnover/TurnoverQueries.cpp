@@ -388,4 +388,98 @@ LevelQuery levelQuery(Level level, const LevelOptions &o)
     return q;
 }
 
+KindSets treeKindSets(int state, int origin, bool beforeClosing)
+{
+    KindSets sets = kindSets(state, origin, beforeClosing);
+    static const QString closingByState[] = {QStringLiteral("sp"), QStringLiteral("p"), QStringLiteral("s")};
+    if (origin == 2 && !beforeClosing)
+        sets.regular += closingByState[qBound(0, state, 2)];
+    return sets;
 }
+
+QString treeLinesColumns()
+{
+    return QStringLiteral("kind integer, codk integer, codm integer, cod integer, taf2 integer, bed numeric, bes numeric");
+}
+
+bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
+{
+    const KindSets kinds = treeKindSets(f.state, f.origin, f.beforeClosing);
+    const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening);
+    // The header's date and number, not the line's.
+    Condition period;
+    if (f.dateLimit) {
+        period.add(QStringLiteral("l.date1 >= ?"), {f.fromDate});
+        period.add(QStringLiteral("l.date1 <= ?"), {f.toDate});
+    }
+    if (f.numberLimit) {
+        period.add(QStringLiteral("l.num >= ?"), {f.fromNumber});
+        period.add(QStringLiteral("l.num <= ?"), {f.toNumber});
+    }
+    Condition before;
+    QStringList sides;
+    if (f.dateLimit)
+        sides << QStringLiteral("l.date1 < ?"), before.values << f.fromDate;
+    if (f.numberLimit)
+        sides << QStringLiteral("l.num < ?"), before.values << f.fromNumber;
+    before.parts << (sides.isEmpty() ? QStringLiteral("FALSE") : QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    const QString part = QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM l WHERE va = ANY(?::text[]) AND %2 "
+                                        "GROUP BY codk, codm, cod, taf2");
+    const QString sql =
+        QStringLiteral("INSERT INTO tmp_treetempmo (kind, codk, codm, cod, taf2, bed, bes) "
+                       "WITH l AS (SELECT m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes, s.va, s.code AS num, s.date1 "
+                       "FROM mo m JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) AND m.codk IN %1) ")
+            .arg(QString::fromLatin1(kTickedGenerals))
+        + part.arg(QStringLiteral("0"), period.where()) + QStringLiteral(" UNION ALL ")
+        + part.arg(QStringLiteral("1"), QStringLiteral("TRUE")) + QStringLiteral(" UNION ALL ")
+        + part.arg(QStringLiteral("2"), before.where()) + QStringLiteral(" UNION ALL ")
+        + part.arg(QStringLiteral("3"), period.where());
+    QVariantList values{storedLetters(kinds.regular + kinds.opening), regular};
+    values << period.values << opening << regular << before.values << storedLetters(kinds.regular + kinds.opening) << period.values;
+    Transaction work(db);
+    if (!work.began()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) || !SqlRun::exec(db, sql, values, error))
+        return false;
+    if (!work.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+LevelQuery treeQuery()
+{
+    // The lines in the working tables' eight slots, then a node per level's key.
+    const QString slotted = QStringLiteral(
+        "SELECT COALESCE(codk, 0) AS codk, COALESCE(codm, 0) AS codm, COALESCE(cod, 0) AS cod, COALESCE(taf2, 0) AS taf2, "
+        "CASE kind WHEN 0 THEN bed ELSE 0 END AS p_bed, CASE kind WHEN 0 THEN bes ELSE 0 END AS p_bes, "
+        "CASE kind WHEN 1 THEN bed ELSE 0 END AS a_bed, CASE kind WHEN 1 THEN bes ELSE 0 END AS a_bes, "
+        "CASE kind WHEN 2 THEN bed ELSE 0 END AS b_bed, CASE kind WHEN 2 THEN bes ELSE 0 END AS b_bes, "
+        "CASE kind WHEN 3 THEN bed ELSE 0 END AS l_bed, CASE kind WHEN 3 THEN bes ELSE 0 END AS l_bes FROM tmp_treetempmo");
+    const QString nodes = QStringLiteral(
+                              "SELECT 1 AS typehesab, codk, 0 AS codm, 0 AS cod, 0 AS taf2, %1 FROM t GROUP BY codk "
+                              "UNION ALL SELECT 2, codk, codm, 0, 0, %1 FROM t GROUP BY codk, codm "
+                              "UNION ALL SELECT 3, codk, codm, cod, 0, %1 FROM t WHERE cod > 0 GROUP BY codk, codm, cod "
+                              "UNION ALL SELECT 4, codk, codm, cod, taf2, %1 FROM t WHERE cod > 0 AND taf2 > 0 GROUP BY codk, codm, cod, taf2")
+                              .arg(sums());
+    LevelQuery q;
+    q.sql = QStringLiteral(
+                "WITH t AS (%1), n AS (%2) "
+                "SELECT n.typehesab, n.codk AS codekol, n.codm AS codemoeem, n.cod AS codetaf, n.taf2 AS codetaf2, "
+                "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0) AS codehesab, "
+                "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0)::text || ' - ' || "
+                "COALESCE(CASE n.typehesab WHEN 1 THEN k.name WHEN 2 THEN m.sharh WHEN 3 THEN d.sharh ELSE d2.sharh END, '') AS sharhhesab, "
+                "n.bed, n.bes, n.sum_bedaval, n.sum_besaval, n.sum_bedbefore, n.sum_besbefore, n.sum_bedalldoreh, n.sum_besalldoreh, %3 "
+                "FROM n LEFT JOIN ko k ON k.code = n.codk LEFT JOIN moe m ON m.code = n.codm LEFT JOIN taf d ON d.code = n.cod "
+                "LEFT JOIN taf2 d2 ON d2.codetaf2 = n.taf2 ORDER BY n.typehesab, codehesab, n.codk, n.codm, n.cod, n.taf2")
+                .arg(slotted, nodes, figures(Subsidiary));
+    return q;
+}
+
+}
+

@@ -79,6 +79,16 @@ struct LevelQuery {
 // The statement of a level: one row per account (per key), its figures, calcradif from 1.
 LevelQuery levelQuery(Level level, const LevelOptions &options);
 
+// The trial balance's tree: its lines (tmp_treetempmo, summed per account key and kind: 0 period,
+// 1 opening, 2 before, 3 all-period) selected by the voucher header's date and number and by the
+// ticked account groups; the closing vouchers count whatever the origin. Then one statement gives
+// every node: typehesab 1 to 4 with its codes, codehesab, sharhhesab and the figures under the
+// subsidiary level's names, general nodes first, each level in number order.
+KindSets treeKindSets(int state, int origin, bool beforeClosing);
+QString treeLinesColumns();
+bool fillTreeLines(QSqlDatabase db, const LineFilter &filter, QString *error = nullptr);
+LevelQuery treeQuery();
+
 // The level-specific names of the three paired figures.
 struct PairNames {
     QString openingDebit, openingCredit;         // man_f / man_bedaval

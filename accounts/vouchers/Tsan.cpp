@@ -14,6 +14,9 @@
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Settings.h"
+#include "core/ui/WaitingForms.h"
+#include "core/ui/FormRegistry.h"
 #include "core/values/AmountText.h"
 #include "core/values/SolarCalendar.h"
 
@@ -479,6 +482,43 @@ bool Tsan::MoratabSazi()
         return false;
     // The procedure itself refuses while another copy is connected.
     return told(renumberVouchers(mainConnection()));
+}
+
+bool Tsan::picturesClick()
+{
+    if (!Permissions::allowed(206))
+        return false;
+    if (header.number <= 0) {
+        sanFail(QStringLiteral("      سند ثبت نشده است"));
+        return false;
+    }
+    FormRegistry::openModal(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("302")},
+                                                              {QStringLiteral("number"), QString::number(header.number)},
+                                                              {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
+                                                              {QStringLiteral("buttons"), savingEnabled ? QStringLiteral("1") : QStringLiteral("0")}});
+    return true;
+}
+
+QString Tsan::excelForm()
+{
+    return TSettings::LoadSettings(701) ? QStringLiteral("TF_Select_Excel") : QStringLiteral("Tfrm_input_sanadHesabdari_excel_preview");
+}
+
+bool Tsan::excelImportClick()
+{
+    const QString form = excelForm();
+    if (!FormRegistry::isRegistered(form)) {
+        FarsiShowMessage(WaitingForms::hint(), mtInformation);
+        return false;
+    }
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_temp.tmp_tempsanad)")) && q.next() && q.value(0).toBool() &&
+        FarsiMessageDlg(QStringLiteral("آيا اطلاعات موجود حذف شوند؟"), mtConfirmation, 2, 1) == 1)
+        q.exec(QStringLiteral("TRUNCATE pg_temp.tmp_tempsanad RESTART IDENTITY"));
+    // Both forms append to tmp_tempsanad on this connection; the chooser takes the process group.
+    FormRegistry::openModal(form, {{QStringLiteral("group"), QStringLiteral("1")}});
+    change = true;
+    return true;
 }
 
 }

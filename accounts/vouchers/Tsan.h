@@ -76,6 +76,12 @@ public:
     bool BitBtn3Click(int number, const QList<int> &ticked = {}, int tab = 0);
     bool toOpening(int number, int tab);
     bool fromOpening(int number);
+    // "بایگانی اسناد" (flag 206): the saved voucher's pictures, changeable while saving is.
+    bool picturesClick();
+    // "ورودي اکسل": lines appended from a workbook by the chooser (setting 701) or the preview;
+    // the lines held are emptied first when the user says so. A notice while neither is built.
+    static QString excelForm();
+    bool excelImportClick();
     // "مرتب سازي" (flag 305): every voucher renumbered by date then number.
     bool MoratabSazi();
     // Releases the documents a list of vouchers holds and deletes them, unseen (the automatic voucher).

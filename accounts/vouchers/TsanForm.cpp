@@ -11,6 +11,7 @@
 #include "core/ui/AmountColumns.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/WaitingForms.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -205,7 +206,19 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     auto *exportLines = new QPushButton(QStringLiteral("خروجي اکسل"));
     auto *turnover = new QPushButton(QStringLiteral("نمايش گردش حسابها F9"));
     turnover->setEnabled(false);
-    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, turnover}) {
+    turnover->setToolTip(WaitingForms::hint());
+    auto *pictures = new QPushButton(QStringLiteral("بایگانی اسناد"));
+    pictures->setObjectName(QStringLiteral("pictures"));
+    pictures->setVisible(Permissions::allowed(1302));
+    pictures->setEnabled(Permissions::allowed(206));
+    auto *importLines = new QPushButton(QStringLiteral("ورودي اکسل"));
+    importLines->setObjectName(QStringLiteral("importLines"));
+    connect(pictures, &QPushButton::clicked, this, [this] { c_.picturesClick(); });
+    connect(importLines, &QPushButton::clicked, this, [this] {
+        if (c_.excelImportClick())
+            lines_->reload(0);
+    });
+    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, importLines, pictures, turnover}) {
         b->setFocusPolicy(Qt::NoFocus);
         lineButtons->addWidget(b);
     }

@@ -5,6 +5,9 @@
 #include "core/ui/ModalHook.h"
 #include "support/MessageAnswers.h"
 #include "support/QtPrinters.h"
+#include "core/db/SqlValues.h"
+
+#include <QSqlRecord>
 
 using namespace kdtest;
 using namespace turnover;
@@ -110,8 +113,9 @@ TEST_F(TurnoverTest, TheAccountantsCheckInEveryColumnSet)
                     EXPECT_EQ(str(total(*w, level, g.debit)), str(total(*w, level, g.credit)))
                         << "set " << item << " level " << level << " " << g.debit.toStdString() << " dates " << dateLimit;
                     // Nothing lies before the period without the limit.
-                    if (dateLimit || g.group != FigureGroup::Before || item != 4)
+                    if (dateLimit || g.group != FigureGroup::Before || item != 4) {
                         EXPECT_FALSE(total(*w, level, g.debit).isZero()) << item << g.debit.toStdString();
+                    }
                 }
         }
     }
@@ -417,4 +421,90 @@ TEST_F(TurnoverTest, TheRestrictionCountsOnlyTheChosenAccounts)
     w->chFilterKolClick();
     EXPECT_FALSE(value("SELECT to_regclass('pg_temp.tmp_ko') IS NOT NULL").toBool());
     EXPECT_EQ(w->rowCount(General), 3);
+}
+
+namespace {
+
+// The tree's nodes of a level as (codes, record index).
+QList<int> nodesOf(const TGOZHESAB &w, int type)
+{
+    QList<int> out;
+    for (int r = 0; r < w.treeRows.rowCount(); ++r)
+        if (w.treeRows.record(r).value(QStringLiteral("typehesab")).toInt() == type)
+            out << r;
+    return out;
+}
+
+Money treeMoney(const TGOZHESAB &w, int r, const QString &column)
+{
+    return SqlValues::moneyOrZero(w.treeRows.record(r).value(column));
+}
+
+}
+
+TEST_F(TurnoverTest, TheTreeBalancesAndItsNodesMatchTheLines)
+{
+    fixture();
+    for (const bool dateLimit : {false, true}) {
+        auto w = open(true);
+        w->rb1 = dateLimit;
+        w->date1 = QString::fromLatin1(kFrom);
+        w->date2 = QString::fromLatin1(kTo);
+        w->treeShown = true;
+        w->treeClick();
+        const QList<int> generals = nodesOf(*w, 1);
+        ASSERT_EQ(generals.size(), 3);
+        for (int item = 0; item < 5; ++item) {
+            w->rd_showColumn_tarazAmayeshi = item;
+            for (const ShownGroup &g : w->shownGroups(Subsidiary)) {
+                Money debit, credit;
+                for (const int r : generals)
+                    debit += treeMoney(*w, r, g.debit), credit += treeMoney(*w, r, g.credit);
+                EXPECT_EQ(str(debit), str(credit)) << "set " << item << " " << g.debit.toStdString() << " dates " << dateLimit;
+            }
+        }
+        for (const int r : generals) {
+            const int code = w->treeRows.record(r).value(QStringLiteral("codekol")).toInt();
+            const Sums e = expected(QStringLiteral("codk"), code, dateLimit);
+            const std::pair<const char *, Money> figures[] = {
+                {"bed", e.bed}, {"bes", e.bes}, {"sum_bedaval", e.aval_bed}, {"sum_besaval", e.aval_bes},
+                {"sum_bedbefore", e.before_bed}, {"sum_besbefore", e.before_bes}, {"sum_bedalldoreh", e.all_bed},
+                {"sum_besalldoreh", e.all_bes}, {"calcbag", e.closing().abs()}};
+            for (const auto &[column, want] : figures)
+                EXPECT_EQ(str(treeMoney(*w, r, QString::fromLatin1(column))), str(want)) << code << " " << column << " dates " << dateLimit;
+        }
+        // A line without a detail account counts down to its subsidiary only; the nodes of a
+        // level come in number order after the level above.
+        for (const int r : nodesOf(*w, 3))
+            EXPECT_GT(w->treeRows.record(r).value(QStringLiteral("codetaf")).toInt(), 0);
+        EXPECT_EQ(nodesOf(*w, 4).size(), 1);
+        EXPECT_LT(nodesOf(*w, 1).last(), nodesOf(*w, 2).first());
+    }
+}
+
+TEST_F(TurnoverTest, TheTreeCountsFinalClosingVouchersOfEveryOrigin)
+{
+    fixture();
+    auto w = open(true);
+    w->tab = {0, 0, 0, 0};
+    w->cmb_automat = 2;
+    w->RefreshTurnover();
+    const Money pageCredit = money(*w, General, rowOf(*w, General, QStringLiteral("code"), k1), QStringLiteral("bes"));
+    w->treeShown = true;
+    w->treeClick();
+    Money treeCredit;
+    for (const int r : nodesOf(*w, 1))
+        if (w->treeRows.record(r).value(QStringLiteral("codekol")).toInt() == k1)
+            treeCredit = treeMoney(*w, r, QStringLiteral("bes"));
+    // The automatic final voucher's 70 on both; the final closing voucher's 13 on the tree only.
+    EXPECT_EQ(str(pageCredit), "70");
+    EXPECT_EQ(str(treeCredit), "83");
+    // An invalid date stops the build: the tree keeps what it showed.
+    const int nodes = w->treeRows.rowCount();
+    w->rb1 = true;
+    w->date1 = QStringLiteral("1402/14/01");
+    MessageAnswers answers({1});
+    w->RefreshTurnover();
+    EXPECT_EQ(w->focused, QStringLiteral("date1"));
+    EXPECT_EQ(w->treeRows.rowCount(), nodes);
 }

@@ -6,6 +6,7 @@
 #include "support/WidgetInput.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -58,6 +59,25 @@ TEST_F(TurnoverTest, TheWindowShowsEachModeAndMovesByKeys)
         EXPECT_LE(view.height(), 768);
         EXPECT_LE(view.width(), 1366);
         view.grab().save(QStringLiteral(KD_ARTIFACTS "/trial_balance_ten_columns.png"));
+        // The tree in place of the pages, expanded to the subsidiary nodes.
+        view.act([&] {
+            w.treeShown = true;
+            w.treeClick();
+        });
+        EXPECT_TRUE(view.tree()->isVisible());
+        EXPECT_FALSE(view.pages()->isVisible());
+        ASSERT_EQ(view.treeModel()->rowCount(), 3);
+        EXPECT_FALSE(view.tree()->isExpanded(view.treeModel()->index(0, 0)));
+        EXPECT_FALSE(view.named(QStringLiteral("chTreeTaf"))->isVisible());
+        view.act([&] {
+            w.chTreeMoeen = true;
+            w.treeDepthClick(1);
+        });
+        EXPECT_TRUE(view.tree()->isExpanded(view.treeModel()->index(0, 0)));
+        EXPECT_TRUE(view.named(QStringLiteral("chTreeTaf"))->isVisible());
+        EXPECT_EQ(view.treeModel()->columnCount(), 11);
+        QCoreApplication::processEvents();   // the layout takes the pages' place for the tree
+        view.grab().save(QStringLiteral(KD_ARTIFACTS "/trial_balance_tree.png"));
     }
     TGOZHESAB w;
     TGOZHESABForm view(w);

@@ -9,7 +9,17 @@
 #include "core/db/Session.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
+#include "core/ExcelWorkbook.h"
+#include "core/GridWorkbook.h"
+#include "core/ui/FormRegistry.h"
+#include "support/FormStandIns.h"
 #include "support/SettingsAndFlags.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -293,4 +303,92 @@ TEST_F(VoucherOperations, RenumberingIsRefusedWhileAnotherCopyIsConnected)
                                             MessageAnswers::asShown("تعداد کاربران بیش از 1 نفر است. ")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT date1 FROM sa WHERE code = %1").arg(first)).toString(), "1402/05/01");
     EXPECT_EQ(events(199, 0), 0);
+}
+
+TEST_F(VoucherOperations, ThePictureArchiveOpensForASavedVoucherOnly)
+{
+    setFlag(206, true);
+    FormStandIns standIns({QStringLiteral("TScan_List_FRM")});
+    Tsan w;
+    ASSERT_TRUE(w.newVoucher());
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(w.picturesClick());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("      سند ثبت نشده است")});
+    }
+    EXPECT_TRUE(w.leave());
+    const int n = voucherIn("a");
+    for (const bool editing : {false, true}) {
+        standIns.clear();
+        ASSERT_TRUE(editing ? w.edit(n) : w.review(n));
+        EXPECT_TRUE(w.picturesClick());
+        ASSERT_EQ(standIns.calls().size(), 1);
+        const FormRegistry::Setup &s = standIns.calls().first().setup;
+        EXPECT_EQ(s.value("kind"), "302");
+        EXPECT_EQ(s.value("number"), QString::number(n));
+        EXPECT_EQ(s.value("caption"), "بایگانی اسناد");
+        // A voucher opened for review has a read-only archive.
+        EXPECT_EQ(s.value("buttons"), editing ? "1" : "0");
+        ASSERT_TRUE(w.leave());
+    }
+}
+
+// The workbook forms are not built: a small form stands in that appends the fixture's rows to
+// the lines through the program's Excel reader.
+TEST_F(VoucherOperations, TheExcelImportEmptiesTheLinesWhenAskedAndAppends)
+{
+    setSetting(701, "0");
+    const QString path = QDir::temp().filePath(QStringLiteral("voucher_lines_%1.xlsx").arg(QCoreApplication::applicationPid()));
+    {
+        QStandardItemModel m(2, 3);
+        const QStringList cells = {"سطر اول", "1200", "0", "سطر دوم", "0", "1200"};
+        for (int i = 0; i < cells.size(); ++i)
+            m.setItem(i / 3, i % 3, new QStandardItem(cells[i]));
+        m.setHorizontalHeaderLabels({"شرح", "بدهکار", "بستانکار"});
+        QTableView grid;
+        grid.setModel(&m);
+        ASSERT_TRUE(GridWorkbook::write(grid, path).ok);
+    }
+    Tsan w;
+    ASSERT_TRUE(w.newVoucher());
+    {
+        // Not built yet: a notice, and the lines stay.
+        MessageAnswers answers({1});
+        EXPECT_FALSE(w.excelImportClick());
+    }
+    FormRegistry::Entry e;
+    e.className = Tsan::excelForm();
+    e.instanceName = e.className.mid(1);
+    e.create = [] { return new QWidget; };
+    e.current = [] { return static_cast<QWidget *>(nullptr); };
+    e.store = [](QWidget *) {};
+    e.prepare = [path](QWidget &, const FormRegistry::Setup &) {
+        const auto book = Excel::Workbook::open(path);
+        ASSERT_TRUE(book.has_value());
+        const QList<QStringList> rows = book->rows(0);
+        QSqlQuery q(mainConnection());
+        for (int r = 1; r < rows.size(); ++r) {
+            q.prepare("INSERT INTO pg_temp.tmp_tempsanad (sharh, bed, bes, codradif) VALUES (?, ?, ?, ?)");
+            for (const QVariant &v : QVariantList{rows[r][0], rows[r][1], rows[r][2], r})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+    };
+    FormRegistry::add(e);
+    const auto lines = [&] { return scalar("SELECT string_agg(code || ':' || sharh, ',' ORDER BY code) FROM pg_temp.tmp_tempsanad").toString(); };
+    struct Case {
+        int answer;          // 1 empties the lines held first
+        const char *after;
+    };
+    for (const Case c : {Case{2, "1:سطر اول,2:سطر دوم,3:سطر اول,4:سطر دوم"}, Case{1, "1:سطر اول,2:سطر دوم"}}) {
+        exec("TRUNCATE pg_temp.tmp_tempsanad RESTART IDENTITY");
+        MessageAnswers answers({c.answer});
+        EXPECT_TRUE(w.excelImportClick());   // nothing held: no question
+        EXPECT_TRUE(answers.texts().isEmpty());
+        EXPECT_TRUE(w.excelImportClick());
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("آيا اطلاعات موجود حذف شوند؟")});
+        EXPECT_EQ(lines(), QString::fromUtf8(c.after)) << c.answer;
+    }
+    FormRegistry::remove(e.className);
+    QFile::remove(path);
 }
