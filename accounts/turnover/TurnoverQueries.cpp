@@ -89,17 +89,39 @@ Condition accountCondition(const LineFilter &f)
     return a;
 }
 
-Condition periodCondition(const LineFilter &f)
+// The date and number limits over the columns of `alias` (mo's own, or the headers' in the tree).
+Condition limits(const LineFilter &f, const QString &alias)
 {
     Condition p;
     if (f.dateLimit) {
-        p.add(QStringLiteral("m.date1 >= ?"), {f.fromDate});
-        p.add(QStringLiteral("m.date1 <= ?"), {f.toDate});
+        p.add(QStringLiteral("%1.date1 >= ?").arg(alias), {f.fromDate});
+        p.add(QStringLiteral("%1.date1 <= ?").arg(alias), {f.toDate});
     }
     if (f.numberLimit) {
-        p.add(QStringLiteral("m.num >= ?"), {f.fromNumber});
-        p.add(QStringLiteral("m.num <= ?"), {f.toNumber});
+        p.add(QStringLiteral("%1.num >= ?").arg(alias), {f.fromNumber});
+        p.add(QStringLiteral("%1.num <= ?").arg(alias), {f.toNumber});
     }
+    return p;
+}
+
+// Before the period: dated before it or numbered below it, whichever limit is on; nothing when
+// neither is.
+Condition beforeLimits(const LineFilter &f, const QString &alias)
+{
+    Condition before;
+    QStringList sides;
+    QVariantList values;
+    if (f.dateLimit)
+        sides << QStringLiteral("%1.date1 < ?").arg(alias), values << f.fromDate;
+    if (f.numberLimit)
+        sides << QStringLiteral("%1.num < ?").arg(alias), values << f.fromNumber;
+    before.add(sides.isEmpty() ? QStringLiteral("FALSE") : QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
+    return before;
+}
+
+Condition periodCondition(const LineFilter &f)
+{
+    Condition p = limits(f, QStringLiteral("m"));
     const Condition a = accountCondition(f);
     p.parts << a.parts;
     p.values << a.values;
@@ -127,20 +149,10 @@ bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
     const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening),
                   both = storedLetters(kinds.regular + kinds.opening);
     const Condition period = periodCondition(f), account = accountCondition(f);
-    // Before the period: dated before it or numbered below it, whichever limit is on.
-    Condition before;
+    Condition before = beforeLimits(f, QStringLiteral("m"));
     if (f.dateLimit || f.numberLimit) {
-        QStringList sides;
-        QVariantList values;
-        if (f.dateLimit)
-            sides << QStringLiteral("m.date1 < ?"), values << f.fromDate;
-        if (f.numberLimit)
-            sides << QStringLiteral("m.num < ?"), values << f.fromNumber;
-        before.add(QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
         before.parts << account.parts;
         before.values << account.values;
-    } else {
-        before.add(QStringLiteral("FALSE"));
     }
 
     Transaction work(db);
@@ -407,22 +419,7 @@ bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
     const KindSets kinds = treeKindSets(f.state, f.origin, f.beforeClosing);
     const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening);
     // The header's date and number, not the line's.
-    Condition period;
-    if (f.dateLimit) {
-        period.add(QStringLiteral("l.date1 >= ?"), {f.fromDate});
-        period.add(QStringLiteral("l.date1 <= ?"), {f.toDate});
-    }
-    if (f.numberLimit) {
-        period.add(QStringLiteral("l.num >= ?"), {f.fromNumber});
-        period.add(QStringLiteral("l.num <= ?"), {f.toNumber});
-    }
-    Condition before;
-    QStringList sides;
-    if (f.dateLimit)
-        sides << QStringLiteral("l.date1 < ?"), before.values << f.fromDate;
-    if (f.numberLimit)
-        sides << QStringLiteral("l.num < ?"), before.values << f.fromNumber;
-    before.parts << (sides.isEmpty() ? QStringLiteral("FALSE") : QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    const Condition period = limits(f, QStringLiteral("l")), before = beforeLimits(f, QStringLiteral("l"));
     const QString part = QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM l WHERE va = ANY(?::text[]) AND %2 "
                                         "GROUP BY codk, codm, cod, taf2");
     const QString sql =

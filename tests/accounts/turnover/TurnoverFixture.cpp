@@ -98,6 +98,16 @@ TurnoverTest::Sums TurnoverTest::expected(const QString &key, int code, bool dat
     return out;
 }
 
+void TurnoverTest::expectFigures(const Sums &e, const std::function<Money(const QString &)> &read, const std::string &context)
+{
+    const std::pair<const char *, Money> figures[] = {
+        {"bed", e.bed}, {"bes", e.bes}, {"sum_bedaval", e.aval_bed}, {"sum_besaval", e.aval_bes},
+        {"sum_bedbefore", e.before_bed}, {"sum_besbefore", e.before_bes}, {"sum_bedalldoreh", e.all_bed},
+        {"sum_besalldoreh", e.all_bes}, {"calcbag", e.closing().abs()}};
+    for (const auto &[column, want] : figures)
+        EXPECT_EQ(read(QString::fromLatin1(column)).toString().toStdString(), want.toString().toStdString()) << context << " " << column;
+}
+
 std::unique_ptr<TGOZHESAB> TurnoverTest::open(bool trialBalance)
 {
     auto w = std::make_unique<TGOZHESAB>();

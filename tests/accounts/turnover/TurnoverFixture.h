@@ -9,6 +9,8 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
+#include <string>
 
 namespace kdtest {
 
@@ -30,6 +32,9 @@ protected:
         Money closing() const { return bed - bes + aval_bed - aval_bes + before_bed - before_bes; }
     };
     Sums expected(const QString &key, int code, bool dateLimit, bool beforeClosing = false);
+    // Each of a row's eight sums and its closing balance against the reading; `read` gives a
+    // column's amount.
+    static void expectFigures(const Sums &e, const std::function<Money(const QString &)> &read, const std::string &context);
 
     // A window prepared (shown unseen) as the turnover or the trial balance.
     std::unique_ptr<TGOZHESAB> open(bool trialBalance);

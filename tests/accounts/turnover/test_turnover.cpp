@@ -74,14 +74,9 @@ TEST_F(TurnoverTest, FiguresEqualAnIndependentReadingOfTheLines)
                 const Sums e = expected(QString::fromLatin1(a.key), a.code, dateLimit, beforeClosing);
                 const int r = rowOf(*w, a.level, QString::fromLatin1(a.codeColumn), a.code);
                 ASSERT_GE(r, 0) << a.level << a.code;
-                const std::pair<const char *, Money> figures[] = {
-                    {"bed", e.bed}, {"bes", e.bes}, {"sum_bedaval", e.aval_bed}, {"sum_besaval", e.aval_bes},
-                    {"sum_bedbefore", e.before_bed}, {"sum_besbefore", e.before_bes}, {"sum_bedalldoreh", e.all_bed},
-                    {"sum_besalldoreh", e.all_bes}, {"calcbag", e.closing().abs()}};
-                for (const auto &[column, want] : figures)
-                    EXPECT_EQ(str(money(*w, a.level, r, QString::fromLatin1(column))), str(want))
-                        << "level " << a.level << " account " << a.code << " " << column << " dates " << dateLimit << " closing "
-                        << beforeClosing;
+                expectFigures(e, [&](const QString &column) { return money(*w, a.level, r, column); },
+                              "level " + std::to_string(a.level) + " account " + std::to_string(a.code) + " dates " +
+                                  std::to_string(dateLimit) + " closing " + std::to_string(beforeClosing));
                 const QString nature = e.closing().isZero() ? QStringLiteral("بي حساب")
                                        : e.closing().isNegative() ? QStringLiteral("بستانکار")
                                                                   : QStringLiteral("بدهکار");
@@ -466,12 +461,8 @@ TEST_F(TurnoverTest, TheTreeBalancesAndItsNodesMatchTheLines)
         for (const int r : generals) {
             const int code = w->treeRows.record(r).value(QStringLiteral("codekol")).toInt();
             const Sums e = expected(QStringLiteral("codk"), code, dateLimit);
-            const std::pair<const char *, Money> figures[] = {
-                {"bed", e.bed}, {"bes", e.bes}, {"sum_bedaval", e.aval_bed}, {"sum_besaval", e.aval_bes},
-                {"sum_bedbefore", e.before_bed}, {"sum_besbefore", e.before_bes}, {"sum_bedalldoreh", e.all_bed},
-                {"sum_besalldoreh", e.all_bes}, {"calcbag", e.closing().abs()}};
-            for (const auto &[column, want] : figures)
-                EXPECT_EQ(str(treeMoney(*w, r, QString::fromLatin1(column))), str(want)) << code << " " << column << " dates " << dateLimit;
+            expectFigures(e, [&](const QString &column) { return treeMoney(*w, r, column); },
+                          "tree node " + std::to_string(code) + " dates " + std::to_string(dateLimit));
         }
         // A line without a detail account counts down to its subsidiary only; the nodes of a
         // level come in number order after the level above.
