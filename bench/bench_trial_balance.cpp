@@ -1,7 +1,8 @@
 // The account turnover and trial balance over 10,000,000 voucher lines (mo) under 200,000
 // vouchers (sa) of every kind, 500 general accounts and 5,000 detail accounts: the refresh of the
-// four working tables with the date limit, then the general and the detail level, against a plain
-// GROUP BY codk (and one by cod) over the same lines joined to sa by kind, in the same run.
+// four working tables with the date limit, then the general and the detail level, and apart the
+// tree (its lines and every node), each against a plain GROUP BY codk (and one by cod) over the
+// same lines joined to sa by kind, in the same run.
 // Goal: at most 1.5 times the plain GROUP BYs.
 //   bench_trial_balance [runs] [lines]
 #include "BenchCompany.h"
@@ -39,6 +40,9 @@ int main(int argc, char **argv)
     for (const QString &name : turnover::workingTableNames())
         if (!bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_%1 (%2)").arg(name, turnover::workingTableColumns())))
             return 1;
+    if (!bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_treetempmo (%1)").arg(turnover::treeLinesColumns()))
+        || !bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_g_hesab AS SELECT 1 AS id_ghesab, 1 AS has")))
+        return 1;
     QSqlQuery q(db);
     const auto drain = [&](const QString &sql, const QVariantList &values = {}) {
         q.prepare(sql);
@@ -77,10 +81,22 @@ int main(int argc, char **argv)
         }
         levelsMs = t.nsecsElapsed() / 1e6;
     });
+    double treeFillMs = 0;
+    const double tree = bench::medianMs(runs, [&] {
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        if (!turnover::fillTreeLines(db, filter, &error))
+            std::fprintf(stderr, "tree: %s\n", qPrintable(error));
+        treeFillMs = t.nsecsElapsed() / 1e6;
+        drain(turnover::treeQuery().sql);
+    });
     std::printf("voucher lines: %lld under 200000 vouchers\n", lines);
     std::printf("plain GROUP BY codk + cod: %.1f ms (median of %d)\n", plain, runs);
     std::printf("refresh + general + detail: %.1f ms (median of %d; last run: refresh %.1f, levels %.1f)\n", timed, runs, refreshMs,
                 levelsMs);
     std::printf("ratio: %.2f (goal 1.5)\n", timed / plain);
+    std::printf("tree (lines and nodes): %.1f ms (median of %d; last run: lines %.1f)\n", tree, runs, treeFillMs);
+    std::printf("tree ratio: %.2f (goal 1.5)\n", tree / plain);
     return 0;
 }

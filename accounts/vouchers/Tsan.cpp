@@ -440,7 +440,7 @@ bool Tsan::BitBtn3Click(int number, const QList<int> &ticked, int tab)
 
 bool Tsan::nullsan(const QList<int> &numbers)
 {
-    return told(deleteVouchers(mainConnection(), numbers));
+    return told(deleteVouchers(mainConnection(), numbers, Permissions::allowed(306)));
 }
 
 bool Tsan::toOpening(int number, int tab)

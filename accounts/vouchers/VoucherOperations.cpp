@@ -182,7 +182,7 @@ QStringList releasedLinks(QSqlDatabase db)
     return out;
 }
 
-Operation deleteVouchers(QSqlDatabase db, const QList<int> &numbers)
+Operation deleteVouchers(QSqlDatabase db, const QList<int> &numbers, bool finalAllowed)
 {
     if (numbers.isEmpty())
         return refused(kNoVoucher, mtError);
@@ -194,13 +194,23 @@ Operation deleteVouchers(QSqlDatabase db, const QList<int> &numbers)
         if (!work.began())
             return refused(db.lastError().text(), mtError);
         QSqlQuery q(db);
-        if (!SqlRun::exec(q, QStringLiteral("SELECT code FROM sa WHERE code = ANY(?::int[]) ORDER BY code FOR UPDATE"), {set}))
+        if (!SqlRun::exec(q, QStringLiteral("SELECT code, va FROM sa WHERE code = ANY(?::int[]) ORDER BY code FOR UPDATE"), {set}))
             return failed(q);
         QList<int> locked;
-        while (q.next())
+        bool final = false, open = false;
+        while (q.next()) {
             locked << q.value(0).toInt();
+            const QString va = q.value(1).toString();
+            final = final || (va.size() == 1 && QStringLiteral("cghi").contains(va));
+            open = open || !(va.size() == 1 && QStringLiteral("spd").contains(va));
+        }
         if (locked.size() != numbers.size())
             return refused(kNoVoucher, mtError);
+        // The guards again on the locked headers: another workstation may have changed them.
+        if (final && !finalAllowed)
+            return refused(QStringLiteral("شما مجاز به حذف اسناد قطعي نيستيد"), mtError);
+        if (open && closingVoucherExists(db))
+            return refused(QStringLiteral("به دلیل وجود اسناد اختتامیه امکان انجام این عملیات وجود ندارد."), mtWarning);
         for (const Release &r : steps) {
             const QString &sql = r.sql;
             const int uses = int(sql.count(QStringLiteral("?::int[]")));   // each names the set

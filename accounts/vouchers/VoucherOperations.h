@@ -31,7 +31,9 @@ Operation convertOpening(QSqlDatabase db, int number, bool toOpening);
 // Deletes vouchers: releases the documents they hold (tables a database lacks are skipped, any
 // other failure undoes the whole delete), their income rows, their "S" ledger rows and their
 // lines, marks them 'd' and writes event 117 for each; then recomputes the persons' balances.
-Operation deleteVouchers(QSqlDatabase db, const QList<int> &numbers);
+// Without `finalAllowed` (flag 306) a voucher found final once its header is locked is refused,
+// and so is any but a closing or deleted one while a closing voucher exists.
+Operation deleteVouchers(QSqlDatabase db, const QList<int> &numbers, bool finalAllowed = true);
 // Removes deleted vouchers' headers for good and moves the number counter back to the largest
 // remaining number.
 Operation purgeVouchers(QSqlDatabase db, const QList<int> &numbers);

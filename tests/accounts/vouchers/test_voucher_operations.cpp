@@ -392,3 +392,25 @@ TEST_F(VoucherOperations, TheExcelImportEmptiesTheLinesWhenAskedAndAppends)
     FormRegistry::remove(e.className);
     QFile::remove(path);
 }
+
+TEST_F(VoucherOperations, ADeleteRefusesAVoucherAnotherWorkstationMadeFinalMeanwhile)
+{
+    setFlag(306, false);
+    const int n = voucherIn("a");
+    QSqlDatabase other = db_.connect(QStringLiteral("secondWorkstation"));
+    ASSERT_TRUE(other.isOpen());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("SET search_path TO %1, public").arg(scalar("SELECT current_schema()").toString())));
+    Tsan w;
+    MessageAnswers answers({1, 1});
+    // While the user reads "delete it?", the other workstation makes the voucher final.
+    answers.whileAsked([&](const FarsiMessageHook::Request &r) {
+        if (r.text.contains(QStringLiteral("حذف شود"))) {
+            ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("UPDATE sa SET va = 'c' WHERE code = %1").arg(n)));
+        }
+    });
+    EXPECT_FALSE(w.BitBtn3Click(n));
+    EXPECT_EQ(answers.texts().last(), MessageAnswers::asShown("شما مجاز به حذف اسناد قطعي نيستيد"));
+    EXPECT_EQ(state(n), "c");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM mo WHERE num = %1").arg(n)).toInt(), 2);
+    EXPECT_EQ(events(117, n), 0);
+}
