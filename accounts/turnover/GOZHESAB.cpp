@@ -5,6 +5,10 @@
 #include "core/db/SqlRun.h"
 #include "core/values/Clock.h"
 #include "core/values/Dates.h"
+#include "accounts/financial/ChoicePrint.h"
+#include "reports/DefaultCatalogue.h"
+#include "reports/FormPrintMarks.h"
+#include "reports/Report.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +29,8 @@ TGOZHESAB::TGOZHESAB(QObject *parent) : TDocumentController(parent) {}
 
 TGOZHESAB::~TGOZHESAB()
 {
+    // The report goes first: it may hold rows of the working tables.
+    frxReport1.reset();
     formClose();
 }
 
@@ -69,6 +75,7 @@ bool TGOZHESAB::createWorkingTables()
     bool ok = true;
     for (const QString &name : workingTableNames())
         ok = workingTable(name, workingTableColumns()) && ok;
+    ok = workingTable(countedLinesTable(), treeLinesColumns()) && ok;
     return ok;
 }
 
@@ -468,4 +475,187 @@ void TGOZHESAB::formClose()
     dropRestrictionTables();
     if (WorkingTable *t = existingTable(QStringLiteral("g_hesab")))
         t->drop();
+}
+
+// Printing.
+
+namespace {
+
+const char *const kPageDatasets[] = {"kol_db", "moein_db", "tafzili_db", "tafzili2_db"};
+const char *const kPageLayouts[] = {"kol", "moein", "tafzili", "tafzili2"};
+const char *const kPageTitles[] = {"کل", "معين", "تفصيلي", "تفصيلي2"};
+const int kTrialTypes[] = {300, 299, 298, 297, 309};
+const char *const kTrialLayouts[] = {"2ColTarazAzmayshi", "4ColTarazAzmayshi", "6ColTarazAzmayshi", "8ColTarazAzmayshi", "10ColTarazAzmayshi"};
+const QString kTrialDataset = QStringLiteral("Rep_kolMoeenTafTaf2");
+const QString kPrintFolder = QStringLiteral("(54)gozareshGardeshHesab");
+
+// A result column of a level under its printed name.
+QString printedName(Level level, const QString &column)
+{
+    const PairNames n = pairNames(level);
+    const QList<std::pair<QString, QString>> names = {
+        {n.openingDebit, "mandeh_avaldoreh_bed"}, {n.openingCredit, "mandeh_avaldoreh_bes"},
+        {n.openingTurnoverDebit, "gardesh_doreh_bed_withaval"}, {n.openingTurnoverCredit, "gardesh_doreh_bes_withaval"},
+        {n.closingDebit, "mandeh_bed"}, {n.closingCredit, "mandeh_bes"},
+        {"bed", "gardesh_doreh_bed"}, {"bes", "gardesh_doreh_bes"},
+        {"maneh_bedalldoreh", "mandeh_bedalldoreh"}, {"maneh_besalldoreh", "mandeh_besalldoreh"},
+        {"calcbag", "mandeh_hesb"}, {"calcmah", "mahiyat"}};
+    for (const auto &[from, to] : names)
+        if (from == column)
+            return to;
+    return column;   // sum_gardesh_*, sum_*before, gardesh_before_withaval_*, sum_*alldoreh
+}
+
+const QStringList &printColumns()
+{
+    static const QStringList columns = {"mandeh_avaldoreh_bed", "mandeh_avaldoreh_bes", "gardesh_doreh_bed", "gardesh_doreh_bes",
+                                        "gardesh_doreh_bed_withaval", "gardesh_doreh_bes_withaval", "sum_gardesh_bed", "sum_gardesh_bes",
+                                        "mandeh_hesb", "sum_bedbefore", "sum_besbefore", "gardesh_before_withaval_bed",
+                                        "gardesh_before_withaval_bes", "sum_bedalldoreh", "sum_besalldoreh", "mandeh_bedalldoreh",
+                                        "mandeh_besalldoreh", "mandeh_bed", "mandeh_bes"};
+    return columns;
+}
+
+// A layout of the page's or the column set's columns: number, name, the shown pairs.
+report::Template printTemplate(const QString &name, const QString &dataset, const QList<ShownGroup> &groups, Level level, bool nature)
+{
+    using report::HAlign;
+    constexpr double width = 277;
+    report::Template t;
+    t.name = name;
+    t.page.landscape = true;
+    QList<report::FieldAlias> aliases{{"codehesab", "CodeHesab"}, {"sharhhesab", "sharhHesab"}, {"mahiyat", "mahiyat"}};
+    for (const QString &c : printColumns())
+        aliases.append({c, c});
+    t.datasets = {{dataset, aliases}};
+    const auto text = [](const QString &n, double x, double y, double w, double h, const QString &content, double size = 9,
+                         bool bold = false, HAlign align = HAlign::Right) { return report::textItem(n, x, y, w, h, content, size, bold, align); };
+    t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 22,
+                              {text("memo21", 80, 0, 117, 7, {}, 11, true, HAlign::Center),
+                               text("Title", 80, 7, 117, 7, {}, 12, true, HAlign::Center),
+                               text("Dates", 80, 14, 117, 6, {}, 9, false, HAlign::Center),
+                               text("Description", 200, 14, 77, 6, {}),
+                               text("PageNumber", 0, 0, 60, 6, QStringLiteral("صفحه [Page#] از [TotalPages#]"), 8, false, HAlign::Left)});
+    QList<report::PrintColumn> columns{{QStringLiteral("رديف"), QString(), 10, HAlign::Center, false},
+                                       {QStringLiteral("كد حساب"), QStringLiteral("CodeHesab"), 18, HAlign::Center, false},
+                                       {QStringLiteral("شرح حساب"), QStringLiteral("sharhHesab"), 0, HAlign::Right, false}};
+    // The amounts share what the number columns and a name of 60 mm leave, at most 24 mm each.
+    const int amounts = int(2 * groups.size()) + (nature ? 2 : 0);
+    const double amountWidth = std::min(24.0, (width - 28 - 60) / std::max(1, amounts));
+    for (const ShownGroup &g : groups) {
+        columns.append({g.debitTitle, printedName(level, g.debit), amountWidth, HAlign::Left, true});
+        columns.append({g.creditTitle, printedName(level, g.credit), amountWidth, HAlign::Left, true});
+    }
+    if (nature) {
+        columns.append({QStringLiteral("ماهيت"), QStringLiteral("mahiyat"), amountWidth, HAlign::Center, false});
+        columns.append({QStringLiteral("مانده حساب"), QStringLiteral("mandeh_hesb"), amountWidth, HAlign::Left, true});
+    }
+    report::addColumnBands(t, dataset, columns, width);
+    // Each amount's sum under its column: the columns are laid from the right edge, the name
+    // taking what the others leave.
+    QList<report::Item> sums;
+    double fixed = 0;
+    for (const report::PrintColumn &c : columns)
+        fixed += c.width;
+    double right = 10 + 18 + (width - fixed);
+    sums << text("SumLabel", width - right, 1, right, 6, QStringLiteral("جمع"), 9, true, HAlign::Center);
+    for (const report::PrintColumn &c : columns.mid(3)) {
+        right += c.width;
+        if (!c.amount)
+            continue;
+        report::Item sum = text(QStringLiteral("Sum_") + c.alias, width - right, 1, c.width, 6,
+                                QStringLiteral("[sum(%1.%2, MasterData1)]").arg(dataset, c.alias), 8, true, HAlign::Left);
+        sum.format = QStringLiteral("#,##0");
+        sums << sum;
+    }
+    t.bands << report::bandOf(report::BandKind::Summary, QStringLiteral("ReportSummary1"), 8, sums);
+    return t;
+}
+
+}
+
+int TGOZHESAB::printType() const
+{
+    return isTarazAmayeshi ? kTrialTypes[qBound(0, rd_showColumn_tarazAmayeshi, 4)] : 88 + page;
+}
+
+bool TGOZHESAB::FillPrintReport()
+{
+    WorkingTable *t = workingTable(QStringLiteral("printreport"),
+                                   QStringLiteral("codehesab integer, sharhhesab varchar(500), mahiyat varchar(50), ") +
+                                       printColumns().join(QStringLiteral(" numeric, ")) + QStringLiteral(" numeric"));
+    if (!t)
+        return false;
+    const Level level = Level(page);
+    static const char *const codes[] = {"cod", "como", "cota", "cotaf2"};
+    static const char *const names[] = {"name", "name", "sharh", "name"};
+    // The level's figures under their printed names, in the page's rows and order.
+    QStringList select;
+    for (const QString &c : printColumns()) {
+        QString from = c;
+        for (const QString &candidate : {pairNames(level).openingDebit, pairNames(level).openingCredit, pairNames(level).openingTurnoverDebit,
+                                          pairNames(level).openingTurnoverCredit, pairNames(level).closingDebit, pairNames(level).closingCredit,
+                                          QStringLiteral("bed"), QStringLiteral("bes"), QStringLiteral("maneh_bedalldoreh"),
+                                          QStringLiteral("maneh_besalldoreh"), QStringLiteral("calcbag")})
+            if (printedName(level, candidate) == c)
+                from = candidate;
+        select << QStringLiteral("r.") + from;
+    }
+    BuildLevelQuery(level, tab[level] == 8);
+    const LevelQuery &q = queries_[level];
+    return t->insert(QStringLiteral("SELECT r.%1, r.%2, r.calcmah, %3 FROM (%4) r ORDER BY r.calcradif")
+                         .arg(QString::fromLatin1(codes[level]), QString::fromLatin1(names[level]), select.join(QStringLiteral(", ")), q.sql),
+                     q.values);
+}
+
+report::Report &TGOZHESAB::printReport()
+{
+    if (!frxReport1)
+        frxReport1 = std::make_unique<report::Report>();
+    const Level level = Level(page);
+    const int type = printType();
+    const QString dataset = isTarazAmayeshi ? kTrialDataset : QString::fromLatin1(kPageDatasets[level]);
+    const QString name = isTarazAmayeshi ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi]) : QString::fromLatin1(kPageLayouts[level]);
+    frxReport1->setTemplate(printTemplate(name, dataset, shownGroups(level), level, natureShown(isTarazAmayeshi)));
+    frxReport1->setDatasetFromSql(dataset, QStringLiteral("SELECT * FROM tmp_printreport"));
+    const QString title = caption.trimmed() + (isTarazAmayeshi ? QString() : QStringLiteral(" - ") + QString::fromUtf8(kPageTitles[level]));
+    const QString dates = rb1 ? QStringLiteral("از تاريخ %1 تا تاريخ %2").arg(date1, date2)
+                          : rb2 ? QStringLiteral("از سند %1 تا سند %2").arg(Edit2, Edit3)
+                                : QString();
+    const QString description = this->description[level];
+    frxReport1->beforePage = [title, dates, description, type](report::Report &r, int) {
+        r.setText(QStringLiteral("memo21"), report::companyLines().name);
+        r.setText(QStringLiteral("Title"), title);
+        r.setText(QStringLiteral("Dates"), dates);
+        r.setText(QStringLiteral("Description"), description);
+    };
+    return *frxReport1;
+}
+
+bool TGOZHESAB::printed(bool printing)
+{
+    if (treeShown || !FillPrintReport())
+        return false;
+    const Level level = Level(page);
+    const QString name = isTarazAmayeshi ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi]) : QString::fromLatin1(kPageLayouts[level]);
+    const QString title = isTarazAmayeshi ? QStringLiteral("ترازآزامایش %1 ستونی").arg(2 * (rd_showColumn_tarazAmayeshi + 1))
+                                          : QString::fromUtf8(kPageTitles[level]);
+    financial::printThroughChoice(printReport(), printing, name, printType(), kPrintFolder, title);
+    return true;
+}
+
+bool TGOZHESAB::print() { return printed(true); }
+bool TGOZHESAB::preview() { return printed(false); }
+
+void TGOZHESAB::registerDesigns()
+{
+    for (int l = General; l <= SecondDetail; ++l)
+        report::catalogue::registerBuiltInDesign(QStringLiteral("TGOZHESAB.%1_frx").arg(QString::fromLatin1(kPageLayouts[l])), [l] {
+            return printTemplate(QString::fromLatin1(kPageLayouts[l]), QString::fromLatin1(kPageDatasets[l]), turnover::shownGroups(Level(l), false, 0),
+                                 Level(l), true);
+        });
+    for (int i = 0; i < 5; ++i)
+        report::catalogue::registerBuiltInDesign(QStringLiteral("TGOZHESAB.%1_frx").arg(QString::fromLatin1(kTrialLayouts[i])), [i] {
+            return printTemplate(QString::fromLatin1(kTrialLayouts[i]), kTrialDataset, turnover::shownGroups(General, true, i), General, false);
+        });
 }

@@ -11,10 +11,15 @@
 #include "core/ui/DocumentController.h"
 
 #include <QPointer>
+#include <memory>
 #include <QSqlQueryModel>
 #include <QString>
 #include <array>
 #include <functional>
+
+namespace report {
+class Report;
+}
 
 class TGOZHESAB : public TDocumentController {
     Q_OBJECT
@@ -119,6 +124,16 @@ public:
     void formClose();
     void exitClick() { closed = true; }
 
+    // Printing what is shown: the page on display (types 88 to 91), or as the trial balance the
+    // column set (300, 299, 298, 297, 309). Both read tmp_printreport, filled from the page's
+    // statement (FillPrintReport). The tree prints are not built.
+    int printType() const;
+    bool FillPrintReport();
+    report::Report &printReport();
+    bool print();
+    bool preview();
+    static void registerDesigns();
+
     // The restriction table of a level ("ko", "moe", "taf", "taf2") and whether it holds a chosen row.
     static QString restrictionTable(turnover::Level level);
     bool restricted(turnover::Level level) const;
@@ -135,6 +150,8 @@ private:
     void reposition(turnover::Level level, int previous);
     int findRow(turnover::Level level, const QString &column, int code) const;
     std::array<turnover::LevelQuery, 4> queries_{};
+    std::unique_ptr<report::Report> frxReport1;
+    bool printed(bool printing);
 };
 
 extern QPointer<TGOZHESAB> GOZHESAB;

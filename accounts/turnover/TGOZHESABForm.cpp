@@ -111,8 +111,8 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
         widget("pages", figures).tall(1).wide(1),
         widget("pnl_filter_group_hesab", makeGroups()).at(2, 1),
         button("BitBtn1", QStringLiteral("خروج Esc"), &C::exitClick).key(Qt::Key_Escape).bar(),
-        button("preview", QStringLiteral("پيش نمايش F6"), [](C &) {}).bar(),
-        button("print", QStringLiteral("چاپ F7"), [](C &) {}).bar(),
+        button("preview", QStringLiteral("پيش نمايش F6"), [](C &w) { w.preview(); }).key(Qt::Key_F6).bar(),
+        button("print", QStringLiteral("چاپ F7"), [](C &w) { w.print(); }).key(Qt::Key_F7).bar(),
         button("statement", QStringLiteral("نمايش گردش حساب"), [](C &) {}).bar(),
         button("excel", QStringLiteral("خروجي اکسل"), [this](C &w) {
             if (!w.treeShown && w.rowCount(Level(w.page)) > 0)
@@ -370,13 +370,13 @@ void TGOZHESABForm::showGroups()
     named(QStringLiteral("chFilterKol"))->setVisible(!trial);
     named(QStringLiteral("btnKolCode"))->setVisible(!trial && controller.chFilterKol);
     named(QStringLiteral("statement"))->setVisible(!trial);
-    // Parts of the window that wait for their forms: the account code filter, the statement and
-    // the prints.
+    // Parts of the window that wait for their forms: the account code filter, the statement, and
+    // the tree's prints.
     WaitingForms::hold(named(QStringLiteral("btnKolCode")), QStringLiteral("TFrmCodeHesabdariFilter"));
     WaitingForms::hold(named(QStringLiteral("statement")), QStringLiteral("Tgozareshtaf"));
     for (const char *n : {"preview", "print"}) {
-        named(QString::fromLatin1(n))->setEnabled(false);
-        named(QString::fromLatin1(n))->setToolTip(WaitingForms::hint());
+        named(QString::fromLatin1(n))->setEnabled(!controller.treeShown);
+        named(QString::fromLatin1(n))->setToolTip(controller.treeShown ? WaitingForms::hint() : QString());
     }
     named(QStringLiteral("cmb_Certain"))->setEnabled(controller.certainEnabled);
     const auto showWithCaption = [this](const char *n, bool on) {

@@ -9,6 +9,8 @@ namespace turnover {
 
 namespace {
 
+const char *const kTickedGenerals = "(SELECT code FROM ko WHERE gko IN (SELECT id_ghesab FROM tmp_g_hesab WHERE has = 1))";
+
 QString intersect(const QString &a, const QString &b)
 {
     QString out;
@@ -56,6 +58,8 @@ const QStringList &workingTableNames()
     return names;
 }
 
+QString countedLinesTable() { return QStringLiteral("mosums"); }
+
 QString workingTableColumns()
 {
     return QStringLiteral("codk integer, codm integer, cod integer, taf2 integer, bed numeric, bes numeric");
@@ -89,98 +93,104 @@ Condition accountCondition(const LineFilter &f)
     return a;
 }
 
-// The date and number limits over the columns of `alias` (mo's own, or the headers' in the tree).
-Condition limits(const LineFilter &f, const QString &alias)
+// The date and number limits over the given columns (the line's own, or the header's in the tree).
+Condition limits(const LineFilter &f, const QString &date, const QString &number)
 {
     Condition p;
     if (f.dateLimit) {
-        p.add(QStringLiteral("%1.date1 >= ?").arg(alias), {f.fromDate});
-        p.add(QStringLiteral("%1.date1 <= ?").arg(alias), {f.toDate});
+        p.add(date + QStringLiteral(" >= ?"), {f.fromDate});
+        p.add(date + QStringLiteral(" <= ?"), {f.toDate});
     }
     if (f.numberLimit) {
-        p.add(QStringLiteral("%1.num >= ?").arg(alias), {f.fromNumber});
-        p.add(QStringLiteral("%1.num <= ?").arg(alias), {f.toNumber});
+        p.add(number + QStringLiteral(" >= ?"), {f.fromNumber});
+        p.add(number + QStringLiteral(" <= ?"), {f.toNumber});
     }
     return p;
 }
 
 // Before the period: dated before it or numbered below it, whichever limit is on; nothing when
 // neither is.
-Condition beforeLimits(const LineFilter &f, const QString &alias)
+Condition beforeLimits(const LineFilter &f, const QString &date, const QString &number)
 {
     Condition before;
     QStringList sides;
     QVariantList values;
     if (f.dateLimit)
-        sides << QStringLiteral("%1.date1 < ?").arg(alias), values << f.fromDate;
+        sides << date + QStringLiteral(" < ?"), values << f.fromDate;
     if (f.numberLimit)
-        sides << QStringLiteral("%1.num < ?").arg(alias), values << f.fromNumber;
+        sides << number + QStringLiteral(" < ?"), values << f.fromNumber;
     before.add(sides.isEmpty() ? QStringLiteral("FALSE") : QLatin1Char('(') + sides.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
     return before;
 }
 
+// The counted lines in one pass over mo: each account key's debit and credit in the four kinds
+// (0 period, 1 opening, 2 before, 3 all-period), a row per kind that has lines, into `table`.
+// `lineCondition` narrows mo before the join to the headers.
+bool countLines(QSqlDatabase db, const QString &table, const LineFilter &f, const KindSets &kinds, const QString &date,
+                const QString &number, const Condition &lineCondition, QString *error)
+{
+    const Condition period = limits(f, date, number), before = beforeLimits(f, date, number);
+    const QString sums = QStringLiteral("sum(m.bed) FILTER (WHERE s.va = ANY(?::text[]) AND %1), sum(m.bes) FILTER (WHERE s.va = ANY(?::text[]) AND %1)");
+    QVariantList values;
+    QStringList slotSums;
+    const std::pair<QString, const Condition *> kindsOf[] = {{kinds.regular, &period}, {kinds.opening, nullptr},
+                                                             {kinds.regular, &before}, {kinds.regular + kinds.opening, &period}};
+    for (const auto &[letters, condition] : kindsOf) {
+        slotSums << sums.arg(condition ? condition->where() : QStringLiteral("TRUE"));
+        for (int side = 0; side < 2; ++side) {
+            values << storedLetters(letters);
+            if (condition)
+                values << condition->values;
+        }
+    }
+    values << lineCondition.values << storedLetters(kinds.regular + kinds.opening);
+    const QString sql = QStringLiteral(
+                            "INSERT INTO %1 (kind, codk, codm, cod, taf2, bed, bes) "
+                            "SELECT v.kind, x.codk, x.codm, x.cod, x.taf2, v.bed, v.bes FROM ("
+                            "SELECT m.codk, m.codm, m.cod, m.taf2, %2 "
+                            "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %3) m "
+                            "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) GROUP BY m.codk, m.codm, m.cod, m.taf2"
+                            ") AS x (codk, codm, cod, taf2, p_bed, p_bes, a_bed, a_bes, b_bed, b_bes, l_bed, l_bes) "
+                            "CROSS JOIN LATERAL (VALUES (0, x.p_bed, x.p_bes), (1, x.a_bed, x.a_bes), (2, x.b_bed, x.b_bes), "
+                            "(3, x.l_bed, x.l_bes)) AS v (kind, bed, bes) WHERE v.bed IS NOT NULL OR v.bes IS NOT NULL")
+                            .arg(table, slotSums.join(QStringLiteral(", ")), lineCondition.where());
+    return SqlRun::exec(db, sql, values, error);
+}
+
 Condition periodCondition(const LineFilter &f)
 {
-    Condition p = limits(f, QStringLiteral("m"));
+    Condition p = limits(f, QStringLiteral("m.date1"), QStringLiteral("m.num"));
     const Condition a = accountCondition(f);
     p.parts << a.parts;
     p.values << a.values;
     return p;
 }
 
-// The lines of `kinds` meeting `lineCondition`, summed per account key; the condition narrows mo
-// before the join to the headers.
-QString fillStatement(const QString &table, const QString &lineCondition)
-{
-    return QStringLiteral("INSERT INTO %1 (codk, codm, cod, taf2, bed, bes) "
-                          "SELECT m.codk, m.codm, m.cod, m.taf2, sum(m.bed), sum(m.bes) "
-                          "FROM (SELECT m.num, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %2) m "
-                          "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) "
-                          "GROUP BY m.codk, m.codm, m.cod, m.taf2")
-        .arg(table, lineCondition);
-}
 
 
 }
 
 bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
 {
-    const KindSets kinds = kindSets(f.state, f.origin, f.beforeClosing);
-    const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening),
-                  both = storedLetters(kinds.regular + kinds.opening);
-    const Condition period = periodCondition(f), account = accountCondition(f);
-    Condition before = beforeLimits(f, QStringLiteral("m"));
-    if (f.dateLimit || f.numberLimit) {
-        before.parts << account.parts;
-        before.values << account.values;
-    }
-
     Transaction work(db);
     if (!work.began()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
-    for (const QString &name : workingTableNames())
+    for (const QString &name : workingTableNames() + QStringList{countedLinesTable()})
         if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(name), {}, error))
             return false;
-    struct Fill {
-        const char *table;
-        const Condition &condition;
-        QString kinds;
-    };
-    const Fill fills[] = {
-        {"tmp_moteydoreh", period, regular},
-        {"tmp_moavaldoreh", account, opening},
-        {"tmp_mobeforedoreh", before, regular},
-        {"tmp_moteydorehall", period, both},
-    };
-    for (const Fill &fill : fills) {
-        QVariantList values = fill.condition.values;
-        values << fill.kinds;
-        if (!SqlRun::exec(db, fillStatement(QString::fromLatin1(fill.table), fill.condition.where()), values, error))
+    if (!countLines(db, QStringLiteral("tmp_") + countedLinesTable(), f, kindSets(f.state, f.origin, f.beforeClosing),
+                    QStringLiteral("m.date1"), QStringLiteral("m.num"), accountCondition(f), error))
+        return false;
+    for (int kind = 0; kind < 4; ++kind)
+        if (!SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_%1 (codk, codm, cod, taf2, bed, bes) "
+                                             "SELECT codk, codm, cod, taf2, bed, bes FROM tmp_%2 WHERE kind = %3")
+                                  .arg(workingTableNames()[kind], countedLinesTable())
+                                  .arg(kind),
+                          {}, error))
             return false;
-    }
     if (!work.commit()) {
         if (error)
             *error = db.lastError().text();
@@ -277,7 +287,6 @@ QString tabFilter(Level level, int tab)
     }
 }
 
-const char *const kTickedGenerals = "(SELECT code FROM ko WHERE gko IN (SELECT id_ghesab FROM tmp_g_hesab WHERE has = 1))";
 
 }
 
@@ -416,30 +425,18 @@ QString treeLinesColumns()
 
 bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
 {
-    const KindSets kinds = treeKindSets(f.state, f.origin, f.beforeClosing);
-    const QString regular = storedLetters(kinds.regular), opening = storedLetters(kinds.opening);
-    // The header's date and number, not the line's.
-    const Condition period = limits(f, QStringLiteral("l")), before = beforeLimits(f, QStringLiteral("l"));
-    const QString part = QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM l WHERE va = ANY(?::text[]) AND %2 "
-                                        "GROUP BY codk, codm, cod, taf2");
-    const QString sql =
-        QStringLiteral("INSERT INTO tmp_treetempmo (kind, codk, codm, cod, taf2, bed, bes) "
-                       "WITH l AS (SELECT m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes, s.va, s.code AS num, s.date1 "
-                       "FROM mo m JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) AND m.codk IN %1) ")
-            .arg(QString::fromLatin1(kTickedGenerals))
-        + part.arg(QStringLiteral("0"), period.where()) + QStringLiteral(" UNION ALL ")
-        + part.arg(QStringLiteral("1"), QStringLiteral("TRUE")) + QStringLiteral(" UNION ALL ")
-        + part.arg(QStringLiteral("2"), before.where()) + QStringLiteral(" UNION ALL ")
-        + part.arg(QStringLiteral("3"), period.where());
-    QVariantList values{storedLetters(kinds.regular + kinds.opening), regular};
-    values << period.values << opening << regular << before.values << storedLetters(kinds.regular + kinds.opening) << period.values;
     Transaction work(db);
     if (!work.began()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
-    if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) || !SqlRun::exec(db, sql, values, error))
+    // The header's date and number, not the line's; the lines of the ticked groups' accounts.
+    Condition ticked;
+    ticked.add(QStringLiteral("m.codk IN %1").arg(QString::fromLatin1(kTickedGenerals)));
+    if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) ||
+        !countLines(db, QStringLiteral("tmp_treetempmo"), f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"),
+                    QStringLiteral("s.code"), ticked, error))
         return false;
     if (!work.commit()) {
         if (error)

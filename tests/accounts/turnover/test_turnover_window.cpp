@@ -45,7 +45,7 @@ TEST_F(TurnoverTest, TheWindowShowsEachModeAndMovesByKeys)
         EXPECT_EQ(view.windowTitle(), QStringLiteral("تراز آزمایشی حسابداری"));
         EXPECT_TRUE(view.named(QStringLiteral("pnl_filter_group_hesab"))->isVisible());
         EXPECT_FALSE(view.named(QStringLiteral("statement"))->isVisible());
-        EXPECT_FALSE(view.named(QStringLiteral("print"))->isEnabled());
+        EXPECT_TRUE(view.named(QStringLiteral("print"))->isEnabled());
         // Two columns: the period's closing pair alone.
         EXPECT_EQ(shownTitles(view.grid(General)),
                   (QStringList{"رديف", "كد حساب", "شرح حساب", "تا انتهای دوره بدهکار", "تا انتهای دوره بستانکار"}));
@@ -65,6 +65,7 @@ TEST_F(TurnoverTest, TheWindowShowsEachModeAndMovesByKeys)
             w.treeClick();
         });
         EXPECT_TRUE(view.tree()->isVisible());
+        EXPECT_FALSE(view.named(QStringLiteral("print"))->isEnabled());
         EXPECT_FALSE(view.pages()->isVisible());
         ASSERT_EQ(view.treeModel()->rowCount(), 3);
         EXPECT_FALSE(view.tree()->isExpanded(view.treeModel()->index(0, 0)));
