@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         if (!bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_%1 (%2)").arg(name, turnover::workingTableColumns())))
             return 1;
     if (!bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_treetempmo (%1)").arg(turnover::treeLinesColumns()))
-        || !bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_%1 (%2)").arg(turnover::countedLinesTable(), turnover::treeLinesColumns()))
+        || !bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_%1 (%2)").arg(turnover::countedLinesTable(), turnover::countedLinesColumns()))
         || !bench::run(db, QStringLiteral("CREATE TEMP TABLE tmp_g_hesab AS SELECT 1 AS id_ghesab, 1 AS has")))
         return 1;
     QSqlQuery q(db);

@@ -75,7 +75,7 @@ bool TGOZHESAB::createWorkingTables()
     bool ok = true;
     for (const QString &name : workingTableNames())
         ok = workingTable(name, workingTableColumns()) && ok;
-    ok = workingTable(countedLinesTable(), treeLinesColumns()) && ok;
+    ok = workingTable(countedLinesTable(), countedLinesColumns()) && ok;
     return ok;
 }
 

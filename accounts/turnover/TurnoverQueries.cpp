@@ -60,6 +60,12 @@ const QStringList &workingTableNames()
 
 QString countedLinesTable() { return QStringLiteral("mosums"); }
 
+QString countedLinesColumns()
+{
+    return QStringLiteral("codk integer, codm integer, cod integer, taf2 integer, regular boolean, inperiod boolean, before boolean, "
+                          "bed numeric, bes numeric");
+}
+
 QString workingTableColumns()
 {
     return QStringLiteral("codk integer, codm integer, cod integer, taf2 integer, bed numeric, bes numeric");
@@ -123,39 +129,26 @@ Condition beforeLimits(const LineFilter &f, const QString &date, const QString &
     return before;
 }
 
-// The counted lines in one pass over mo: each account key's debit and credit in the four kinds
-// (0 period, 1 opening, 2 before, 3 all-period), a row per kind that has lines, into `table`.
+// The counted lines in one pass over mo, into tmp_mosums: per account key whether the kind is
+// regular or opening, whether the line falls in the period and before it, and the sums.
 // `lineCondition` narrows mo before the join to the headers.
-bool countLines(QSqlDatabase db, const QString &table, const LineFilter &f, const KindSets &kinds, const QString &date,
-                const QString &number, const Condition &lineCondition, QString *error)
+bool countLines(QSqlDatabase db, const LineFilter &f, const KindSets &kinds, const QString &date, const QString &number,
+                const Condition &lineCondition, QString *error)
 {
     const Condition period = limits(f, date, number), before = beforeLimits(f, date, number);
-    const QString sums = QStringLiteral("sum(m.bed) FILTER (WHERE s.va = ANY(?::text[]) AND %1), sum(m.bes) FILTER (WHERE s.va = ANY(?::text[]) AND %1)");
-    QVariantList values;
-    QStringList slotSums;
-    const std::pair<QString, const Condition *> kindsOf[] = {{kinds.regular, &period}, {kinds.opening, nullptr},
-                                                             {kinds.regular, &before}, {kinds.regular + kinds.opening, &period}};
-    for (const auto &[letters, condition] : kindsOf) {
-        slotSums << sums.arg(condition ? condition->where() : QStringLiteral("TRUE"));
-        for (int side = 0; side < 2; ++side) {
-            values << storedLetters(letters);
-            if (condition)
-                values << condition->values;
-        }
-    }
-    values << lineCondition.values << storedLetters(kinds.regular + kinds.opening);
+    QVariantList values{storedLetters(kinds.regular)};
+    values << period.values << before.values << lineCondition.values << storedLetters(kinds.regular + kinds.opening);
     const QString sql = QStringLiteral(
-                            "INSERT INTO %1 (kind, codk, codm, cod, taf2, bed, bes) "
-                            "SELECT v.kind, x.codk, x.codm, x.cod, x.taf2, v.bed, v.bes FROM ("
-                            "SELECT m.codk, m.codm, m.cod, m.taf2, %2 "
-                            "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %3) m "
-                            "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) GROUP BY m.codk, m.codm, m.cod, m.taf2"
-                            ") AS x (codk, codm, cod, taf2, p_bed, p_bes, a_bed, a_bes, b_bed, b_bes, l_bed, l_bes) "
-                            "CROSS JOIN LATERAL (VALUES (0, x.p_bed, x.p_bes), (1, x.a_bed, x.a_bes), (2, x.b_bed, x.b_bes), "
-                            "(3, x.l_bed, x.l_bes)) AS v (kind, bed, bes) WHERE v.bed IS NOT NULL OR v.bes IS NOT NULL")
-                            .arg(table, slotSums.join(QStringLiteral(", ")), lineCondition.where());
-    return SqlRun::exec(db, sql, values, error);
+                            "INSERT INTO tmp_%1 (codk, codm, cod, taf2, regular, inperiod, before, bed, bes) "
+                            "SELECT m.codk, m.codm, m.cod, m.taf2, s.va = ANY(?::text[]), %2, %3, sum(m.bed), sum(m.bes) "
+                            "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %4) m "
+                            "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) GROUP BY 1, 2, 3, 4, 5, 6, 7")
+                            .arg(countedLinesTable(), period.where(), before.where(), lineCondition.where());
+    return SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(countedLinesTable()), {}, error) && SqlRun::exec(db, sql, values, error);
 }
+
+// Which counted lines make each kind: 0 period, 1 opening, 2 before, 3 all-period.
+const char *const kKindRows[] = {"regular AND inperiod", "NOT regular", "regular AND before", "inperiod"};
 
 Condition periodCondition(const LineFilter &f)
 {
@@ -178,17 +171,17 @@ bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
             *error = db.lastError().text();
         return false;
     }
-    for (const QString &name : workingTableNames() + QStringList{countedLinesTable()})
+    for (const QString &name : workingTableNames())
         if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(name), {}, error))
             return false;
-    if (!countLines(db, QStringLiteral("tmp_") + countedLinesTable(), f, kindSets(f.state, f.origin, f.beforeClosing),
-                    QStringLiteral("m.date1"), QStringLiteral("m.num"), accountCondition(f), error))
+    if (!countLines(db, f, kindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("m.date1"), QStringLiteral("m.num"),
+                    accountCondition(f), error))
         return false;
     for (int kind = 0; kind < 4; ++kind)
         if (!SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_%1 (codk, codm, cod, taf2, bed, bes) "
-                                             "SELECT codk, codm, cod, taf2, bed, bes FROM tmp_%2 WHERE kind = %3")
-                                  .arg(workingTableNames()[kind], countedLinesTable())
-                                  .arg(kind),
+                                             "SELECT codk, codm, cod, taf2, sum(bed), sum(bes) FROM tmp_%2 WHERE %3 "
+                                             "GROUP BY codk, codm, cod, taf2")
+                                  .arg(workingTableNames()[kind], countedLinesTable(), QString::fromLatin1(kKindRows[kind])),
                           {}, error))
             return false;
     if (!work.commit()) {
@@ -434,9 +427,16 @@ bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
     // The header's date and number, not the line's; the lines of the ticked groups' accounts.
     Condition ticked;
     ticked.add(QStringLiteral("m.codk IN %1").arg(QString::fromLatin1(kTickedGenerals)));
+    QStringList kinds;
+    for (int kind = 0; kind < 4; ++kind)
+        kinds << QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM tmp_%2 WHERE %3 GROUP BY codk, codm, cod, taf2")
+                     .arg(kind)
+                     .arg(countedLinesTable(), QString::fromLatin1(kKindRows[kind]));
     if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) ||
-        !countLines(db, QStringLiteral("tmp_treetempmo"), f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"),
-                    QStringLiteral("s.code"), ticked, error))
+        !countLines(db, f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"), QStringLiteral("s.code"), ticked, error) ||
+        !SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_treetempmo (kind, codk, codm, cod, taf2, bed, bes) ") +
+                              kinds.join(QStringLiteral(" UNION ALL ")),
+                      {}, error))
         return false;
     if (!work.commit()) {
         if (error)

@@ -6,7 +6,7 @@
 // The working tables hold the counted lines summed per account key (general, subsidiary, detail,
 // second-level detail): the levels read only those four codes and the two amounts, so every
 // figure is the same as over the single lines, and a refresh over millions of lines writes a few
-// thousand rows. The lines are read once for all four (tmp_mosums, by kind).
+// thousand rows. The lines are read once for all four (tmp_mosums).
 #pragma once
 
 #include <QSqlDatabase>
@@ -46,8 +46,9 @@ struct LineFilter {
 // The working tables' names and shape.
 const QStringList &workingTableNames();   // moteydoreh, moavaldoreh, mobeforedoreh, moteydorehall
 QString workingTableColumns();
-// The counted lines by kind, from which the four are filled (columns of treeLinesColumns()).
+// The counted lines read once, from which the four (and the tree's lines) are filled.
 QString countedLinesTable();   // mosums
+QString countedLinesColumns();
 
 // Empties and fills the four working tables on `db` (they must exist) for the filter, in one
 // transaction. False with the server's error.
