@@ -107,10 +107,16 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     delete_->setEnabled(Permissions::allowed(205));
     toOpening_->setEnabled(Permissions::allowed(547));
     fromOpening_->setEnabled(Permissions::allowed(548));
-    for (QPushButton *b : {new_, review_, edit_, copy_, final_, delete_, toOpening_, fromOpening_, renumber_, printList_, printOne_})
+    for (QPushButton *b : {new_, review_, edit_, copy_, printList_, printOne_})
         buttons->addWidget(b);
     buttons->addStretch();
     lv->addLayout(buttons);
+    // The operations on saved vouchers, a row of their own so the window stays narrow.
+    auto *operations = new QHBoxLayout;
+    for (QPushButton *b : {final_, delete_, toOpening_, fromOpening_, renumber_})
+        operations->addWidget(b);
+    operations->addStretch();
+    lv->addLayout(operations);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refreshList(); });
     connect(searchKind_, &QComboBox::currentIndexChanged, this, [this] { search_->clear(); refreshList(); });
@@ -218,12 +224,19 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
         if (c_.excelImportClick())
             lines_->reload(0);
     });
-    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, importLines, pictures, turnover}) {
+    for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, turnover}) {
         b->setFocusPolicy(Qt::NoFocus);
         lineButtons->addWidget(b);
     }
     lineButtons->addStretch();
     ev->addLayout(lineButtons);
+    auto *documentButtons = new QHBoxLayout;
+    for (QPushButton *b : {importLines, pictures}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        documentButtons->addWidget(b);
+    }
+    documentButtons->addStretch();
+    ev->addLayout(documentButtons);
     auto sendKey = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(lines_, &press);
