@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 
 namespace turnover {
 
@@ -129,22 +130,52 @@ Condition beforeLimits(const LineFilter &f, const QString &date, const QString &
     return before;
 }
 
-// The counted lines in one pass over mo, into tmp_mosums: per account key whether the kind is
-// regular or opening, whether the line falls in the period and before it, and the sums.
-// `lineCondition` narrows mo before the join to the headers.
-bool countLines(QSqlDatabase db, const LineFilter &f, const KindSets &kinds, const QString &date, const QString &number,
-                const Condition &lineCondition, QString *error)
+// The counted lines in one pass over mo: per account key whether the kind is regular or opening,
+// whether the line falls in the period and before it, and the sums, as array texts of the rows.
+// `lineCondition` narrows mo before the join to the headers. A plain query, so the server reads
+// the lines with its parallel workers (a statement that writes reads them alone).
+struct CountedLines {
+    QList<QStringList> columns;   // nine: codk, codm, cod, taf2, regular, inperiod, before, bed, bes
+};
+std::optional<CountedLines> countLines(QSqlDatabase db, const LineFilter &f, const KindSets &kinds, const QString &date,
+                                       const QString &number, const Condition &lineCondition, QString *error)
 {
     const Condition period = limits(f, date, number), before = beforeLimits(f, date, number);
     QVariantList values{storedLetters(kinds.regular)};
     values << period.values << before.values << lineCondition.values << storedLetters(kinds.regular + kinds.opening);
     const QString sql = QStringLiteral(
-                            "INSERT INTO tmp_%1 (codk, codm, cod, taf2, regular, inperiod, before, bed, bes) "
-                            "SELECT m.codk, m.codm, m.cod, m.taf2, s.va = ANY(?::text[]), %2, %3, sum(m.bed), sum(m.bes) "
-                            "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %4) m "
+                            "SELECT m.codk, m.codm, m.cod, m.taf2, s.va = ANY(?::text[]), %1, %2, sum(m.bed), sum(m.bes) "
+                            "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %3) m "
                             "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) GROUP BY 1, 2, 3, 4, 5, 6, 7")
-                            .arg(countedLinesTable(), period.where(), before.where(), lineCondition.where());
-    return SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(countedLinesTable()), {}, error) && SqlRun::exec(db, sql, values, error);
+                            .arg(period.where(), before.where(), lineCondition.where());
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!SqlRun::exec(q, sql, values, error))
+        return std::nullopt;
+    CountedLines out;
+    out.columns.resize(9);
+    while (q.next())
+        for (int c = 0; c < 9; ++c) {
+            const QVariant v = q.value(c);
+            out.columns[c] << (v.isNull() ? QStringLiteral("NULL") : c >= 4 && c <= 6 ? (v.toBool() ? QStringLiteral("t") : QStringLiteral("f"))
+                                                                                       : v.toString());
+        }
+    return out;
+}
+
+// The counted lines into tmp_mosums, one statement over the arrays.
+bool storeCounted(QSqlDatabase db, const CountedLines &lines, QString *error)
+{
+    QVariantList arrays;
+    for (const QStringList &c : lines.columns)
+        arrays << QLatin1Char('{') + c.join(QLatin1Char(',')) + QLatin1Char('}');
+    return SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(countedLinesTable()), {}, error) &&
+           SqlRun::exec(db,
+                        QStringLiteral("INSERT INTO tmp_%1 (codk, codm, cod, taf2, regular, inperiod, before, bed, bes) "
+                                       "SELECT * FROM unnest(?::int[], ?::int[], ?::int[], ?::int[], ?::boolean[], ?::boolean[], "
+                                       "?::boolean[], ?::numeric[], ?::numeric[])")
+                            .arg(countedLinesTable()),
+                        arrays, error);
 }
 
 // Which counted lines make each kind: 0 period, 1 opening, 2 before, 3 all-period.
@@ -165,6 +196,10 @@ Condition periodCondition(const LineFilter &f)
 
 bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
 {
+    const auto lines = countLines(db, f, kindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("m.date1"), QStringLiteral("m.num"),
+                                  accountCondition(f), error);
+    if (!lines)
+        return false;
     Transaction work(db);
     if (!work.began()) {
         if (error)
@@ -174,8 +209,7 @@ bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
     for (const QString &name : workingTableNames())
         if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_%1").arg(name), {}, error))
             return false;
-    if (!countLines(db, f, kindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("m.date1"), QStringLiteral("m.num"),
-                    accountCondition(f), error))
+    if (!storeCounted(db, *lines, error))
         return false;
     for (int kind = 0; kind < 4; ++kind)
         if (!SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_%1 (codk, codm, cod, taf2, bed, bes) "
@@ -418,22 +452,25 @@ QString treeLinesColumns()
 
 bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
 {
+    // The header's date and number, not the line's; the lines of the ticked groups' accounts.
+    Condition ticked;
+    ticked.add(QStringLiteral("m.codk IN %1").arg(QString::fromLatin1(kTickedGenerals)));
+    const auto lines = countLines(db, f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"),
+                                  QStringLiteral("s.code"), ticked, error);
+    if (!lines)
+        return false;
+    QStringList kinds;
+    for (int kind = 0; kind < 4; ++kind)
+        kinds << QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM tmp_%2 WHERE %3 GROUP BY codk, codm, cod, taf2")
+                     .arg(kind)
+                     .arg(countedLinesTable(), QString::fromLatin1(kKindRows[kind]));
     Transaction work(db);
     if (!work.began()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
-    // The header's date and number, not the line's; the lines of the ticked groups' accounts.
-    Condition ticked;
-    ticked.add(QStringLiteral("m.codk IN %1").arg(QString::fromLatin1(kTickedGenerals)));
-    QStringList kinds;
-    for (int kind = 0; kind < 4; ++kind)
-        kinds << QStringLiteral("SELECT %1, codk, codm, cod, taf2, sum(bed), sum(bes) FROM tmp_%2 WHERE %3 GROUP BY codk, codm, cod, taf2")
-                     .arg(kind)
-                     .arg(countedLinesTable(), QString::fromLatin1(kKindRows[kind]));
-    if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) ||
-        !countLines(db, f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"), QStringLiteral("s.code"), ticked, error) ||
+    if (!SqlRun::exec(db, QStringLiteral("TRUNCATE tmp_treetempmo"), {}, error) || !storeCounted(db, *lines, error) ||
         !SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_treetempmo (kind, codk, codm, cod, taf2, bed, bes) ") +
                               kinds.join(QStringLiteral(" UNION ALL ")),
                       {}, error))
