@@ -4,6 +4,7 @@
 #include "accounts/financial/Registration.h"
 #include "accounts/statements/Registration.h"
 #include "accounts/tree/Registration.h"
+#include "accounts/turnover/Registration.h"
 #include "accounts/vouchers/Registration.h"
 #include "companies/Registration.h"
 #include "core/Registration.h"
@@ -44,6 +45,7 @@ void registerSubsystems()
     registerChart();
     registerAccountTree();
     registerAccountStatements();
+    registerTurnover();
     registerVouchers();
     registerFinancial();
     registerAutoVouchers();

@@ -14,6 +14,9 @@
 #include "core/db/Transaction.h"
 #include "core/db/dataAudit.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/db/Settings.h"
+#include "core/ui/WaitingForms.h"
+#include "core/ui/FormRegistry.h"
 #include "core/values/AmountText.h"
 #include "core/values/SolarCalendar.h"
 
@@ -349,4 +352,174 @@ bool Tsan::step(int direction)
     return open(numbers.at(next), false);
 }
 
+// Operations on saved vouchers.
+
+QString Tsan::finalCaption(QChar state)
+{
+    if (QStringLiteral("aBefs").contains(state))
+        return QStringLiteral("قطعي سند F9");
+    if (QStringLiteral("chgip").contains(state))
+        return QStringLiteral("عدم قطعي سند F9");
+    return {};
 }
+
+namespace {
+
+bool told(const Operation &done)
+{
+    if (!done.done && !done.message.isEmpty())
+        FarsiShowMessage(done.message, done.kind);
+    return done.done;
+}
+
+// The conversion's question, the conversion and its notice.
+bool convertAsked(int number, bool toOpening)
+{
+    if (FarsiMessageDlg(QStringLiteral("کاربر گرامي از تغيير وضعيت سند موردنظر مطمئن مي باشيد؟"), mtConfirmation, 2, 1) != 1)
+        return false;
+    if (!told(convertOpening(mainConnection(), number, toOpening)))
+        return false;
+    FarsiShowMessage(QStringLiteral("کاربر گرامي عمليات موردنظر شما انجام شد"), mtInformation);
+    return true;
+}
+
+}
+
+bool Tsan::finalToggle(int number)
+{
+    if (!Permissions::allowed(633))
+        return false;
+    const QChar s = sanExisting(number);
+    if (s.isNull())
+        return false;
+    if (s == QChar('m')) {
+        sanWarn(QStringLiteral("سند موقت است و امکان قطعي کردن سند وجود ندارد"));
+        return false;
+    }
+    {
+        QSqlQuery q(mainConnection());
+        q.prepare(QStringLiteral("SELECT COALESCE(trunc(sum(COALESCE(bed, 0)) - sum(COALESCE(bes, 0))), 0) = 0 FROM mo WHERE num = ?"));
+        q.addBindValue(number);
+        if (q.exec() && q.next() && !q.value(0).toBool()) {
+            sanWarn(QStringLiteral("!کاربر گرامي اين سند تراز نمي باشد،امکان قطعي کردن سند وجود ندارد"));
+            return false;
+        }
+    }
+    const QString question = sanFinal(s) ? QStringLiteral("از غیر قطعي كردن سند مطمئن هستيد ؟")
+                                         : QStringLiteral("از قطعي كردن سند مطمئن هستيد ؟");
+    if (FarsiMessageDlg(question, mtConfirmation, 2, 1) != 1)
+        return false;
+    return told(toggleFinal(mainConnection(), number));
+}
+
+bool Tsan::BitBtn3Click(int number, const QList<int> &ticked, int tab)
+{
+    if (session().FiscalYearReadOnly || !Permissions::allowed(205))
+        return false;
+    const QChar s = sanExisting(number);
+    if (s.isNull())
+        return false;
+    if (!QStringLiteral("spd").contains(s) && closingVoucherExists(mainConnection())) {
+        sanWarn(kSanClosing);
+        return false;
+    }
+    if (FarsiMessageDlg(QStringLiteral("آيا اين سند حذف شود ؟"), mtConfirmation, 2, 1) != 1)
+        return false;
+    const QList<int> numbers = ticked.isEmpty() ? QList<int>{number} : ticked;
+    bool final = tab == 1;
+    for (const int n : numbers)
+        final = final || QStringLiteral("cghi").contains(sanState(n));
+    if (final && !Permissions::allowed(306)) {
+        sanFail(QStringLiteral("شما مجاز به حذف اسناد قطعي نيستيد"));
+        return false;
+    }
+    if (tab == 4)
+        return told(purgeVouchers(mainConnection(), numbers));
+    return nullsan(numbers);
+}
+
+bool Tsan::nullsan(const QList<int> &numbers)
+{
+    return told(deleteVouchers(mainConnection(), numbers, Permissions::allowed(306)));
+}
+
+bool Tsan::toOpening(int number, int tab)
+{
+    if (!Permissions::allowed(547))
+        return false;
+    const QChar s = number > 0 ? sanState(number) : QChar();
+    if (s.isNull()) {
+        FarsiShowMessage(QStringLiteral("کاربر گرامي رکوردي وجود ندارد"), mtInformation);
+        return false;
+    }
+    if (tab == 3 && QStringLiteral("efg").contains(s)) {
+        sanWarn(QStringLiteral("کاربر گرامي سند مورد نظر اول دوره مي باشد"));
+        return false;
+    }
+    return convertAsked(number, true);
+}
+
+bool Tsan::fromOpening(int number)
+{
+    if (!Permissions::allowed(548))
+        return false;
+    if (number <= 0 || sanState(number).isNull()) {
+        FarsiShowMessage(QStringLiteral("کاربر گرامي رکوردي وجود ندارد"), mtInformation);
+        return false;
+    }
+    return convertAsked(number, false);
+}
+
+bool Tsan::MoratabSazi()
+{
+    if (!Permissions::allowed(305))
+        return false;
+    if (closingVoucherExists(mainConnection())) {
+        sanWarn(kSanClosing);
+        return false;
+    }
+    if (FarsiMessageDlg(QStringLiteral("از مرتب سازي اسناد مطمئن هستيد ؟"), mtConfirmation, 2, 1) != 1)
+        return false;
+    // The procedure itself refuses while another copy is connected.
+    return told(renumberVouchers(mainConnection()));
+}
+
+bool Tsan::picturesClick()
+{
+    if (!Permissions::allowed(206))
+        return false;
+    if (header.number <= 0) {
+        sanFail(QStringLiteral("      سند ثبت نشده است"));
+        return false;
+    }
+    FormRegistry::openModal(QStringLiteral("TScan_List_FRM"), {{QStringLiteral("kind"), QStringLiteral("302")},
+                                                              {QStringLiteral("number"), QString::number(header.number)},
+                                                              {QStringLiteral("caption"), QStringLiteral("بایگانی اسناد")},
+                                                              {QStringLiteral("buttons"), savingEnabled ? QStringLiteral("1") : QStringLiteral("0")}});
+    return true;
+}
+
+QString Tsan::excelForm()
+{
+    return TSettings::LoadSettings(701) ? QStringLiteral("TF_Select_Excel") : QStringLiteral("Tfrm_input_sanadHesabdari_excel_preview");
+}
+
+bool Tsan::excelImportClick()
+{
+    const QString form = excelForm();
+    if (!FormRegistry::isRegistered(form)) {
+        FarsiShowMessage(WaitingForms::hint(), mtInformation);
+        return false;
+    }
+    QSqlQuery q(mainConnection());
+    if (q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_temp.tmp_tempsanad)")) && q.next() && q.value(0).toBool() &&
+        FarsiMessageDlg(QStringLiteral("آيا اطلاعات موجود حذف شوند؟"), mtConfirmation, 2, 1) == 1)
+        q.exec(QStringLiteral("TRUNCATE pg_temp.tmp_tempsanad RESTART IDENTITY"));
+    // Both forms append to tmp_tempsanad on this connection; the chooser takes the process group.
+    FormRegistry::openModal(form, {{QStringLiteral("group"), QStringLiteral("1")}});
+    change = true;
+    return true;
+}
+
+}
+

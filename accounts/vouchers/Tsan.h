@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VoucherLineEntry.h"
+#include "VoucherOperations.h"
 #include "core/db/WorkingTable.h"
 
 #include <QList>
@@ -66,6 +67,25 @@ public:
     bool dateRefused = false;
     // Typing the open voucher's lines.
     VoucherLineEntry entry{};
+
+    // Operations on the list's vouchers (flags 633, 205 and 306, 547, 548). Each asks, writes in
+    // one transaction and tells; true when something changed.
+    static QString finalCaption(QChar state);    // "قطعي سند F9", "عدم قطعي سند F9", or empty
+    bool finalToggle(int number);
+    // Deletes the ticked vouchers (or `number` when none is ticked); on tab 4 purges them.
+    bool BitBtn3Click(int number, const QList<int> &ticked = {}, int tab = 0);
+    bool toOpening(int number, int tab);
+    bool fromOpening(int number);
+    // "بایگانی اسناد" (flag 206): the saved voucher's pictures, changeable while saving is.
+    bool picturesClick();
+    // "ورودي اکسل": lines appended from a workbook by the chooser (setting 701) or the preview;
+    // the lines held are emptied first when the user says so. A notice while neither is built.
+    static QString excelForm();
+    bool excelImportClick();
+    // "مرتب سازي" (flag 305): every voucher renumbered by date then number.
+    bool MoratabSazi();
+    // Releases the documents a list of vouchers holds and deletes them, unseen (the automatic voucher).
+    bool nullsan(const QList<int> &numbers);
 
 signals:
     void opened();

@@ -11,6 +11,7 @@
 #include "core/ui/AmountColumns.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/WaitingForms.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -91,10 +92,31 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     copy_ = new QPushButton(QStringLiteral("کپي سند F10"));
     printList_ = new QPushButton(QStringLiteral("پیش نمایش انتخابی"));
     printOne_ = new QPushButton(QStringLiteral("پیش نمایش تکی"));
+    final_ = new QPushButton(QStringLiteral("قطعي کردن سندF9"));
+    final_->setObjectName(QStringLiteral("final"));
+    delete_ = new QPushButton(QStringLiteral("حذف F5"));
+    delete_->setObjectName(QStringLiteral("delete"));
+    toOpening_ = new QPushButton(QStringLiteral("تبدیل اول دوره"));
+    toOpening_->setObjectName(QStringLiteral("toOpening"));
+    fromOpening_ = new QPushButton(QStringLiteral("برگشت به قبل"));
+    fromOpening_->setObjectName(QStringLiteral("fromOpening"));
+    renumber_ = new QPushButton(QStringLiteral("مرتب سازي"));
+    renumber_->setObjectName(QStringLiteral("renumber"));
+    renumber_->setEnabled(Permissions::allowed(305));
+    final_->setEnabled(Permissions::allowed(633));
+    delete_->setEnabled(Permissions::allowed(205));
+    toOpening_->setEnabled(Permissions::allowed(547));
+    fromOpening_->setEnabled(Permissions::allowed(548));
     for (QPushButton *b : {new_, review_, edit_, copy_, printList_, printOne_})
         buttons->addWidget(b);
     buttons->addStretch();
     lv->addLayout(buttons);
+    // The operations on saved vouchers, a row of their own so the window stays narrow.
+    auto *operations = new QHBoxLayout;
+    for (QPushButton *b : {final_, delete_, toOpening_, fromOpening_, renumber_})
+        operations->addWidget(b);
+    operations->addStretch();
+    lv->addLayout(operations);
 
     connect(tabs_, &QTabBar::currentChanged, this, [this] { refreshList(); });
     connect(searchKind_, &QComboBox::currentIndexChanged, this, [this] { search_->clear(); refreshList(); });
@@ -190,12 +212,31 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     auto *exportLines = new QPushButton(QStringLiteral("خروجي اکسل"));
     auto *turnover = new QPushButton(QStringLiteral("نمايش گردش حسابها F9"));
     turnover->setEnabled(false);
+    turnover->setToolTip(WaitingForms::hint());
+    auto *pictures = new QPushButton(QStringLiteral("بایگانی اسناد"));
+    pictures->setObjectName(QStringLiteral("pictures"));
+    pictures->setVisible(Permissions::allowed(1302));
+    pictures->setEnabled(Permissions::allowed(206));
+    auto *importLines = new QPushButton(QStringLiteral("ورودي اکسل"));
+    importLines->setObjectName(QStringLiteral("importLines"));
+    connect(pictures, &QPushButton::clicked, this, [this] { c_.picturesClick(); });
+    connect(importLines, &QPushButton::clicked, this, [this] {
+        if (c_.excelImportClick())
+            lines_->reload(0);
+    });
     for (QPushButton *b : {insertLine, deleteLine, copyLine, chart, pickSharh, keepSharh, exportLines, turnover}) {
         b->setFocusPolicy(Qt::NoFocus);
         lineButtons->addWidget(b);
     }
     lineButtons->addStretch();
     ev->addLayout(lineButtons);
+    auto *documentButtons = new QHBoxLayout;
+    for (QPushButton *b : {importLines, pictures}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        documentButtons->addWidget(b);
+    }
+    documentButtons->addStretch();
+    ev->addLayout(documentButtons);
     auto sendKey = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QCoreApplication::sendEvent(lines_, &press);
@@ -267,6 +308,28 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
             edit_->click();
     });
     bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
+    bindKey(Qt::Key_F9, [this] { if (pages_->currentIndex() == 0 && final_->isEnabled()) final_->click(); });
+    bindKey(Qt::Key_F5, [this] { if (pages_->currentIndex() == 0 && delete_->isEnabled()) delete_->click(); });
+    const auto operation = [this](const std::function<bool(int)> &run) {
+        const int number = currentNumber();
+        if (run(number))
+            refreshList();
+    };
+    connect(final_, &QPushButton::clicked, this, [this, operation] { operation([this](int n) { return c_.finalToggle(n); }); });
+    connect(delete_, &QPushButton::clicked, this, [this, operation] {
+        operation([this](int n) { return c_.BitBtn3Click(n, listModel_->ticked(), tabs_->currentIndex()); });
+    });
+    connect(toOpening_, &QPushButton::clicked, this, [this, operation] {
+        operation([this](int n) { return c_.toOpening(n, tabs_->currentIndex()); });
+    });
+    connect(fromOpening_, &QPushButton::clicked, this, [this, operation] { operation([this](int n) { return c_.fromOpening(n); }); });
+    connect(renumber_, &QPushButton::clicked, this, [this] {
+        if (c_.MoratabSazi()) {
+            c_.current = 0;   // the list opens on its last row
+            refreshList();
+        }
+    });
+    connect(list_, &QTableView::clicked, this, [this] { showFinalCaption(); });
     connect(lines_, &vouchers::VoucherLinesGrid::escapePressed, cancel, &QPushButton::click);
     bindKey(Qt::Key_F7, [this] { if (pages_->currentIndex() == 0 && printOne_->isEnabled()) printOne_->click(); });
     bindKey(Qt::Key_F11, [this] { if (pages_->currentIndex() == 0) searchKind_->setFocus(); });
@@ -346,6 +409,8 @@ void TsanForm::refreshList()
     for (int i = 0; i < titles.size(); ++i)
         listModel_->setHeaderData(i, Qt::Horizontal, titles.at(i));
     list_->setColumnHidden(5, f.tab != 3);
+    toOpening_->setVisible(f.tab != 4 && f.tab != 5);
+    fromOpening_->setVisible(f.tab == 5);
     list_->setColumnHidden(vouchers::VoucherListModel::kDiffColumn, true);
     Money total;
     for (int row = 0; row < listModel_->rowCount(); ++row)
@@ -359,6 +424,15 @@ void TsanForm::refreshList()
         list_->setCurrentIndex(listModel_->index(listModel_->rowCount() - 1, 0));
         c_.current = listModel_->index(listModel_->rowCount() - 1, 0).data().toInt();
     }
+    showFinalCaption();
+}
+
+void TsanForm::showFinalCaption()
+{
+    // The caption follows the current voucher's state; other states keep it.
+    const QString caption = vouchers::Tsan::finalCaption(vouchers::storedState(mainConnection(), currentNumber()));
+    if (!caption.isEmpty())
+        final_->setText(caption);
 }
 
 void TsanForm::showEditor()

@@ -73,5 +73,7 @@ private:
     QLineEdit *sharh_ = nullptr;
     QLineEdit *barg_ = nullptr;
     QCheckBox *temporary_ = nullptr;
+    void showFinalCaption();
+    QPushButton *final_ = nullptr, *delete_ = nullptr, *toOpening_ = nullptr, *fromOpening_ = nullptr, *renumber_ = nullptr;
     QPushButton *new_ = nullptr, *review_ = nullptr, *edit_ = nullptr, *copy_ = nullptr, *save_ = nullptr;
 };
