@@ -11,6 +11,8 @@
 #include "sales/invoice/entry/PriceLevelChoice.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
+#include "sales/lines/income/TFactDARA_frmForm.h"
+#include "sales/lines/income/factdara.h"
 #include "sales/marketers/InvoiceProfitForm.h"
 #include "sales/marketers/Visitors.h"
 #include "sales/marketers/VisitorsForm.h"
@@ -26,6 +28,7 @@ void registerSalesSubViews()
         view->FormShow();
         return view;
     });
+    FormRegistry::registerView<TFactDARA_frm, TFactDARA_frmForm>(QStringLiteral("TFactDARA_frm"));
     FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
     registerProformaSubViews();
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
@@ -64,6 +67,9 @@ void registerSales()
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
         LineAdditions::editSalesLine(editor, line, net);
+    };
+    TFactDARA_frm::additionsEditor = [](TFactDARA_frm &editor, int line, Money base) {
+        return LineAdditions::editSalesLine(editor, line, base);
     };
     // The buyer's text message after the save or the print.
     Tfactor::Send_smsgIR = [](int kind, qint64 number, const QString &buyer) {
