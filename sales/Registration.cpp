@@ -8,6 +8,7 @@
 #include "sales/fast/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
+#include "sales/invoice/browser/Tser_facForm.h"
 #include "sales/invoice/entry/PriceLevelChoice.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
@@ -29,6 +30,7 @@ void registerSalesSubViews()
         return view;
     });
     FormRegistry::registerView<TFactDARA_frm, TFactDARA_frmForm>(QStringLiteral("TFactDARA_frm"));
+    FormRegistry::registerView<Tser_fac, Tser_facForm>(QStringLiteral("Tser_fac"));
     FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
     registerProformaSubViews();
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
@@ -67,6 +69,16 @@ void registerSales()
     // The goods line editor's additions button opens the sales editor over the line's rows.
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
         LineAdditions::editSalesLine(editor, line, net);
+    };
+    // The browser's re-save run: the invoice loaded in the sales invoice and saved when it may be.
+    Tser_fac::resaveOne = [](qint64 n) {
+        if (!factor)
+            return false;
+        factor->OpenFact(QString::number(n));
+        if (!factor->enabled(QStringLiteral("BitBtn2")))
+            return false;
+        factor->BitBtn2Click();
+        return true;
     };
     TFactDARA_frm::additionsEditor = [](TFactDARA_frm &editor, int line, Money base) {
         return LineAdditions::editSalesLine(editor, line, base);
