@@ -3,7 +3,7 @@
 -- owed, its guarantee posting and its state in the e-invoice queue. With p_kind 2 transfers are
 -- summed per bank and cash per cash box, one row for each. Every filter is a parameter whose
 -- default filters nothing; the statement text never changes. Sums are grouped derived tables
--- over the selected invoices only; goods groups below the chosen one and person groups below the
+-- (one pass over each source, joined to the selected invoices); goods groups below the chosen one and person groups below the
 -- chosen one come from recursive queries that stop on repeats (a parent cycle ends).
 DROP FUNCTION IF EXISTS sp_factrep(integer, integer, integer, text, integer, integer, integer, integer, integer,
                                    varchar, varchar, integer, integer, integer, varchar, varchar, integer, boolean,
@@ -54,7 +54,9 @@ LANGUAGE sql STABLE AS $$
         SELECT g.code FROM gsh g JOIN person_groups r ON g.parent = r.code
     ),
     sel AS (
-        SELECT f.* FROM fact f
+        SELECT f.numfact, f.codename, f.tava, f.date1, f.mabkol, f.takh, f.kalaexit, f.timesabt, f.sharh, f.usercode,
+               f.khtaf2
+        FROM fact f
         LEFT JOIN name_mo b ON b.code = f.codename
         WHERE (COALESCE(p_gkala, 0) = 0 OR EXISTS (SELECT 1 FROM facto o JOIN kala k ON k.code = o.codekala
                                                   WHERE o.numfact = f.numfact AND k.gcod IN (SELECT code FROM goods_groups)))
@@ -84,19 +86,19 @@ LANGUAGE sql STABLE AS $$
                sum(k.bes) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1003) AS avarez,
                sum(k.bed) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1002) AS keraye,
                sum(k.bes) FILTER (WHERE k.noa = 'e' AND k.cod_n = -1005) AS xxx
-        FROM kol k WHERE k.va = 'f' AND k.n_sanad IN (SELECT s.numfact FROM sel s) GROUP BY k.n_sanad
+        FROM kol k WHERE k.va = 'f' GROUP BY k.n_sanad
     ),
     cash AS (
         SELECT k.n_sanad, CASE WHEN p_kind = 2 THEN k.tafcode END AS tafcode, sum(k.bed) AS mab
-        FROM kol k WHERE k.va = 'f' AND k.noa = 's' AND k.n_sanad IN (SELECT s.numfact FROM sel s)
+        FROM kol k WHERE k.va = 'f' AND k.noa = 's'
         GROUP BY k.n_sanad, 2
     ),
     transfers AS (
         SELECT h.n_sanad, CASE WHEN p_kind = 2 THEN h.cod_b END AS cod_b, sum(h.mab) AS mab
-        FROM hav_d h WHERE h.noa = 'f' AND h.n_sanad IN (SELECT s.numfact FROM sel s) GROUP BY h.n_sanad, 2
+        FROM hav_d h WHERE h.noa = 'f' GROUP BY h.n_sanad, 2
     ),
     cheques AS (
-        SELECT c.n_sa, sum(c.mab) AS mab FROM chek c WHERE c.noa_sa = 'f' AND c.n_sa IN (SELECT s.numfact FROM sel s)
+        SELECT c.n_sa, sum(c.mab) AS mab FROM chek c WHERE c.noa_sa = 'f'
         GROUP BY c.n_sa
     ),
     new_cheques AS (
@@ -104,21 +106,40 @@ LANGUAGE sql STABLE AS $$
         FROM checkque_daryafti_resid r
         JOIN checkque_daryafti_action a ON a.idresid = r.idresid
         JOIN checkque_daryafti q ON q.idcheck = a.idcheck
-        WHERE r.typeresid = 16 AND r.idsanadforeignkey IN (SELECT s.numfact FROM sel s)
+        WHERE r.typeresid = 16
         GROUP BY r.idsanadforeignkey
     ),
     cards AS (
         SELECT c.sanadcode, sum(c.bed::numeric) AS mab FROM bank_kardkhan_report c
-        WHERE c.typesanad = 'factor' AND c.sanadcode IN (SELECT s.numfact FROM sel s) GROUP BY c.sanadcode
+        WHERE c.typesanad = 'factor' GROUP BY c.sanadcode
     ),
     bons AS (
         SELECT k.n_sanad, sum(k.bes) AS mab FROM kol k
-        WHERE k.va = 'ب' AND k.noa = 'm' AND k.n_sanad IN (SELECT s.numfact FROM sel s) GROUP BY k.n_sanad
+        WHERE k.va = 'ب' AND k.noa = 'm' GROUP BY k.n_sanad
     ),
     guarantees AS (
         SELECT DISTINCT ON (k.n_sanad) k.n_sanad, k.codkol, k.tafcode, k.bed FROM kol k
-        WHERE k.va = 'f' AND k.cod_n = -123456 AND k.n_sanad IN (SELECT s.numfact FROM sel s)
+        WHERE k.va = 'f' AND k.cod_n = -123456
         ORDER BY k.n_sanad, k.num_kol
+    ),
+    -- The e-invoice state per invoice: a cancellation in processing shows the latest row; else
+    -- the latest main or correcting row not cancelled successfully, unless none or still queued.
+    queue AS (
+        SELECT x.id, x.id_factor, x.status, x.ins,
+               EXISTS (SELECT 1 FROM tax_invoiceheader c WHERE c.id_factor = x.id_factor AND c.ins = 3 AND c.status = 1
+                       AND c.irtaxid = x.taxid) AS cancelled
+        FROM tax_invoiceheader x
+        WHERE x.status IS DISTINCT FROM 2
+    ),
+    states AS (
+        SELECT q.id_factor,
+               CASE WHEN COALESCE((array_agg(q.status ORDER BY q.id DESC) FILTER (WHERE q.ins = 3))[1], -1) = 3
+                         OR max(q.id) FILTER (WHERE q.ins IS DISTINCT FROM 3 AND NOT q.cancelled) IS NULL
+                         OR COALESCE((array_agg(q.status ORDER BY q.id DESC)
+                                      FILTER (WHERE q.ins IS DISTINCT FROM 3 AND NOT q.cancelled))[1], 0) = 0
+                    THEN max(q.id)
+                    ELSE max(q.id) FILTER (WHERE q.ins IS DISTINCT FROM 3 AND NOT q.cancelled) END AS chosen
+        FROM queue q GROUP BY q.id_factor
     ),
     rows AS (
         SELECT s.numfact, s.codename, s.tava, s.date1, s.mabkol, s.takh, s.kalaexit, s.timesabt, s.sharh, s.usercode,
@@ -158,23 +179,8 @@ LANGUAGE sql STABLE AS $$
         LEFT JOIN userk u ON u.codeuser = s.usercode
         LEFT JOIN sandogh sd ON p_kind = 2 AND c.tafcode IS NOT NULL AND sd.tafcode = c.tafcode
         LEFT JOIN bank bk ON p_kind = 2 AND bk.code = t.cod_b
-        -- The e-invoice state: a cancellation in processing shows the latest row; else the latest
-        -- main or correcting row not cancelled successfully, unless none or still queued.
-        LEFT JOIN LATERAL (
-            WITH q AS (SELECT x.id, x.status, x.ins, x.taxid, x.irtaxid, x.tprdis, x.tdis FROM tax_invoiceheader x
-                       WHERE x.id_factor = s.numfact AND x.status IS DISTINCT FROM 2),
-            latest AS (SELECT * FROM q ORDER BY q.id DESC LIMIT 1),
-            cancelled AS (SELECT * FROM q WHERE q.ins = 3 ORDER BY q.id DESC LIMIT 1),
-            main AS (SELECT * FROM q WHERE q.ins IS DISTINCT FROM 3
-                     AND NOT EXISTS (SELECT 1 FROM q c WHERE c.ins = 3 AND c.status = 1 AND c.irtaxid = q.taxid)
-                     ORDER BY q.id DESC LIMIT 1)
-            SELECT m.status, m.ins, m.taxid, m.tprdis, m.tdis FROM main m
-            WHERE COALESCE((SELECT status FROM cancelled), -1) <> 3 AND COALESCE(m.status, 0) <> 0
-            UNION ALL
-            SELECT a.status, a.ins, a.taxid, a.tprdis, a.tdis FROM latest a
-            WHERE COALESCE((SELECT status FROM cancelled), -1) = 3
-               OR NOT EXISTS (SELECT 1 FROM main) OR COALESCE((SELECT status FROM main), 0) = 0
-        ) e ON true
+        LEFT JOIN states st ON st.id_factor = s.numfact
+        LEFT JOIN tax_invoiceheader e ON e.id = st.chosen
     )
     SELECT r.* FROM rows r
     WHERE (p_garanticode IS NULL OR r.garanticode = p_garanticode)
@@ -182,5 +188,7 @@ LANGUAGE sql STABLE AS $$
       AND (p_bank IS NULL OR r.bank_code = p_bank)
       AND (p_sandogh IS NULL OR r.code_sandogh = p_sandogh)
       AND (COALESCE(p_settled, 0) = 0 OR (p_settled = 1 AND r.mabmandeh <= 0) OR (p_settled = 2 AND r.mabmandeh > 0))
-    ORDER BY r.numfact, r.bank_code NULLS FIRST, r.code_sandogh NULLS FIRST
+    -- Kind 1 gives one row per invoice: the banks and cash boxes order nothing then.
+    ORDER BY r.numfact, CASE WHEN p_kind = 2 THEN r.bank_code END NULLS FIRST,
+             CASE WHEN p_kind = 2 THEN r.code_sandogh END NULLS FIRST
 $$;

@@ -131,7 +131,7 @@ QList<QVariantList> InvoicePageModel::read(bool after, const QVariantList &from,
     }
     const QString sql = QStringLiteral("SELECT * FROM (SELECT l.*, %1 AS sortkey FROM (%2) l) l WHERE %3%4 ORDER BY l.sortkey %5, l.numfact %5 LIMIT %6")
               .arg(page_.order, QString::fromLatin1(kBrowserRows), page_.select.isEmpty() ? QStringLiteral("true") : page_.select,
-                   keyset.arg(QStringLiteral("l.sortkey")), forward ? QStringLiteral("ASC") : QStringLiteral("DESC"))
+                   keyset.isEmpty() ? QString() : keyset.arg(QStringLiteral("l.sortkey")), forward ? QStringLiteral("ASC") : QStringLiteral("DESC"))
               .arg(limit);
     QList<QVariantList> out;
     QSqlDatabase db = mainConnection();
