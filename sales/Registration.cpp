@@ -8,6 +8,8 @@
 #include "sales/fast/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
+#include "sales/report/Tgo_factForm.h"
+#include "sales/report/go_fact.h"
 #include "sales/invoice/browser/Tser_facForm.h"
 #include "sales/invoice/entry/PriceLevelChoice.h"
 #include "sales/lines/Tlist_kalaForm.h"
@@ -86,6 +88,13 @@ void registerSales()
     // The buyer's text message after the save or the print.
     Tfactor::Send_smsgIR = [](int kind, qint64 number, const QString &buyer) {
         TSmsSender::sendAndTell(QString(), QString(), kind, number, 0, buyer);
+    };
+    // The sales-invoices report (action 76) opens an invoice in the sales invoice, call mode 3.
+    FormRegistry::registerDocument<Tgo_fact, Tgo_factForm>(QStringLiteral("Tgo_fact"), QStringLiteral("go_fact"), go_fact,
+                                                           [](Tgo_fact &r, const FormRegistry::Setup &) { r.FormShow(); });
+    Tgo_fact::openInvoice = [](qint64 n) {
+        FormRegistry::openModal(QStringLiteral("Tfactor"),
+                                {{QStringLiteral("caller"), QStringLiteral("3")}, {QStringLiteral("Open"), QString::number(n)}});
     };
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(
