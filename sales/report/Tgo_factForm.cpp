@@ -22,20 +22,20 @@ Tgo_factForm::Tgo_factForm(Tgo_fact &report, QWidget *parent) : TBoundForm(repor
     };
     build({
         panel("filters").flags(bound::Plain),
-        box("rad1", "گزارش بر اساس تاري&خ فاكتور", &C::rad1).in(QStringLiteral("filters")).at(0, 0),
+        box("rad1", "گزارش بر اساس تاريخ فاكتور", &C::rad1).in(QStringLiteral("filters")).at(0, 0),
         edit("edit_date1", &C::edit_date1, 10).in(QStringLiteral("filters")).at(0, 1).exit(&C::edit_date1Exit),
         edit("edit_date2", &C::edit_date2, 10).in(QStringLiteral("filters")).at(0, 2).exit(&C::edit_date2Exit),
-        box("rad2", "گزارش بر اساس &شماره فاكتور", &C::rad2).in(QStringLiteral("filters")).at(1, 0),
+        box("rad2", "گزارش بر اساس شماره فاكتور", &C::rad2).in(QStringLiteral("filters")).at(1, 0),
         edit("Edit1", &C::Edit1, 12).in(QStringLiteral("filters")).at(1, 1).flags(bound::Digits).change(&C::findChange),
         edit("Edit2", &C::Edit2, 12).in(QStringLiteral("filters")).at(1, 2).flags(bound::Digits).exit(&C::Edit2Exit),
-        box("rad3", "گزارش بر اساس &ساعت فاکتور", &C::rad3).in(QStringLiteral("filters")).at(2, 0),
+        box("rad3", "گزارش بر اساس ساعت فاکتور", &C::rad3).in(QStringLiteral("filters")).at(2, 0),
         edit("time1", &C::time1, 8).in(QStringLiteral("filters")).at(2, 1).change(&C::findChange),
         edit("time2", &C::time2, 8).in(QStringLiteral("filters")).at(2, 2).change(&C::findChange),
-        box("ch1", "نام شخ&ص", &C::ch1).in(QStringLiteral("filters")).at(0, 3),
+        box("ch1", "نام شخص", &C::ch1).in(QStringLiteral("filters")).at(0, 3),
         edit("cod_n", &C::cod_n, 10).in(QStringLiteral("filters")).at(0, 4).flags(bound::Digits).exit(&C::cod_nExit)
             .picker(PickKind::Person, &C::cod_nExit, QStringLiteral("n_dar")),
         label("n_dar", &C::n_dar).in(QStringLiteral("filters")).at(0, 5),
-        box("ch3", "&گروه اشخاص", &C::ch3).in(QStringLiteral("filters")).at(1, 3),
+        box("ch3", "گروه اشخاص", &C::ch3).in(QStringLiteral("filters")).at(1, 3),
         edit("Edit3", &C::Edit3, 10).in(QStringLiteral("filters")).at(1, 4).flags(bound::Digits).exit(&C::Edit3Exit)
             .picker(PickKind::PersonGroup, &C::Edit3Exit, QStringLiteral("Label1")),
         label("Label1", &C::Label1).in(QStringLiteral("filters")).at(1, 5),
@@ -90,7 +90,7 @@ Tgo_factForm::Tgo_factForm(Tgo_fact &report, QWidget *parent) : TBoundForm(repor
         button("BitBtn3", QStringLiteral("F3 بازبيني فاکتور"), &C::gotofactor).key(Qt::Key_F3).bar(),
         button("BitBtn6", QStringLiteral("F6 پيش نمايش "), &C::printClick).key(Qt::Key_F6).bar(),
         button("BitBtn7", QStringLiteral("F7 چاپ"), &C::printClick).key(Qt::Key_F7).bar(),
-        button("BitBtn8", QStringLiteral("گ&زارش ساز F8"), &C::printClick).key(Qt::Key_F8).bar(),
+        button("BitBtn8", QStringLiteral("گزارش ساز F8"), &C::printClick).key(Qt::Key_F8).bar(),
         button("BitBtn2", QStringLiteral("خروج Esc"), [](C &c) { c.closed = true; }).key(Qt::Key_Escape).bar(),
     });
     connect(grid_, &QTableView::doubleClicked, this, [this] { act(&Tgo_fact::gotofactor); });
