@@ -8,9 +8,14 @@
 #include "sales/fast/Registration.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
+#include "sales/report/Tgo_factForm.h"
+#include "sales/report/go_fact.h"
+#include "sales/invoice/browser/Tser_facForm.h"
 #include "sales/invoice/entry/PriceLevelChoice.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
+#include "sales/lines/income/TFactDARA_frmForm.h"
+#include "sales/lines/income/factdara.h"
 #include "sales/marketers/InvoiceProfitForm.h"
 #include "sales/marketers/Visitors.h"
 #include "sales/marketers/VisitorsForm.h"
@@ -26,6 +31,8 @@ void registerSalesSubViews()
         view->FormShow();
         return view;
     });
+    FormRegistry::registerView<TFactDARA_frm, TFactDARA_frmForm>(QStringLiteral("TFactDARA_frm"));
+    FormRegistry::registerView<Tser_fac, Tser_facForm>(QStringLiteral("Tser_fac"));
     FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
     registerProformaSubViews();
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
@@ -65,9 +72,29 @@ void registerSales()
     Tlist_kala::additionsEditor = [](Tlist_kala &editor, int line, Money net) {
         LineAdditions::editSalesLine(editor, line, net);
     };
+    // The browser's re-save run: the invoice loaded in the sales invoice and saved when it may be.
+    Tser_fac::resaveOne = [](qint64 n) {
+        if (!factor)
+            return false;
+        factor->OpenFact(QString::number(n));
+        if (!factor->enabled(QStringLiteral("BitBtn2")))
+            return false;
+        factor->BitBtn2Click();
+        return true;
+    };
+    TFactDARA_frm::additionsEditor = [](TFactDARA_frm &editor, int line, Money base) {
+        return LineAdditions::editSalesLine(editor, line, base);
+    };
     // The buyer's text message after the save or the print.
     Tfactor::Send_smsgIR = [](int kind, qint64 number, const QString &buyer) {
         TSmsSender::sendAndTell(QString(), QString(), kind, number, 0, buyer);
+    };
+    // The sales-invoices report (action 76) opens an invoice in the sales invoice, call mode 3.
+    FormRegistry::registerDocument<Tgo_fact, Tgo_factForm>(QStringLiteral("Tgo_fact"), QStringLiteral("go_fact"), go_fact,
+                                                           [](Tgo_fact &r, const FormRegistry::Setup &) { r.FormShow(); });
+    Tgo_fact::openInvoice = [](qint64 n) {
+        FormRegistry::openModal(QStringLiteral("Tfactor"),
+                                {{QStringLiteral("caller"), QStringLiteral("3")}, {QStringLiteral("Open"), QString::number(n)}});
     };
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(

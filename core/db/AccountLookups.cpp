@@ -214,6 +214,21 @@ Detail2Match detail2(QSqlDatabase &db, int detail2Id, int displayCode, const QSt
     return findDetail2(db, detail2Id, displayCode, where, binds);
 }
 
+Detail2Match detail2Of(QSqlDatabase &db, int displayCode, Detail2Owner owner, int ownerCode, bool floating)
+{
+    if (owner == Detail2Owner::Person)
+        return detail2(db, 0, displayCode, QString::number(ownerCode), floating);
+    QString where = QStringLiteral("(codtaf IS NULL OR NOT ") + cofferCondition() + QLatin1Char(')');
+    QVariantList binds;
+    if (!floating) {
+        where += owner == Detail2Owner::Income
+                     ? QStringLiteral(" AND codtaf = (SELECT codtaf FROM l_dar WHERE code = ? LIMIT 1)")
+                     : QStringLiteral(" AND codtaf = (SELECT codtaf FROM hazen WHERE code = ? LIMIT 1)");
+        binds << ownerCode;
+    }
+    return findDetail2(db, 0, displayCode, where, binds);
+}
+
 bool personGroupAdmitsMoein(QSqlDatabase &db, int personCode, int moeinId)
 {
     return SqlRun::scalar(db,

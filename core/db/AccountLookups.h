@@ -73,6 +73,9 @@ Detail2Match coffer(QSqlDatabase &db, int detail2Id, int displayCode);
 // Any other detail-2 account by id or by code; unless floating is allowed, only those under the
 // person's detail account.
 Detail2Match detail2(QSqlDatabase &db, int detail2Id, int displayCode, const QString &personCode, bool floating);
+// The same under the detail account of an income (l_dar) or an expense (hazen) code.
+enum class Detail2Owner { Person, Income, Expense };
+Detail2Match detail2Of(QSqlDatabase &db, int displayCode, Detail2Owner owner, int ownerCode, bool floating);
 // The SQL condition of the cash-box detail-2 accounts over taf2's codtaf (no values in it).
 QString cofferCondition();
 

@@ -16,7 +16,16 @@ void TDetail2Pickers::registerDetail2Sources()
         Source{.table = "taf2", .codeColumn = "cotaf2", .nameExpression = "coalesce(sharh, '')", .caption = "تفصيلي 2",
                .filter = [](const PickRequest &r) {
                    QString where = QStringLiteral("(codtaf IS NULL OR NOT ") + AccountLookups::cofferCondition() + QLatin1Char(')');
-                   if (!r.options.value(QStringLiteral("float")).toBool())
+                   // Under an income's or an expense's detail account, or else the person's.
+                   if (r.options.value(QStringLiteral("float")).toBool())
+                       return where;
+                   if (r.options.contains(QStringLiteral("income")))
+                       where += QStringLiteral(" AND codtaf = (SELECT codtaf FROM l_dar WHERE code = %1 LIMIT 1)")
+                                    .arg(r.options.value(QStringLiteral("income")).toInt());
+                   else if (r.options.contains(QStringLiteral("expense")))
+                       where += QStringLiteral(" AND codtaf = (SELECT codtaf FROM hazen WHERE code = %1 LIMIT 1)")
+                                    .arg(r.options.value(QStringLiteral("expense")).toInt());
+                   else
                        where += QStringLiteral(" AND codtaf = (SELECT codetaf FROM name_mo WHERE code = %1 LIMIT 1)")
                                     .arg(r.options.value(QStringLiteral("person")).toInt());
                    return where;

@@ -172,7 +172,10 @@ bool CheckDetail2Code(QString &code, const QString &personCode, int &detail2Id, 
     // A number below 1 finds nothing.
     const Detail2Match m = check.needsRight && !CurrentUser.Taf2Person
                                ? Detail2Match{}
-                               : AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float);
+                           : check.owner == AccountLookups::Detail2Owner::Person
+                               ? AccountLookups::detail2(db, 0, typed, personCode, CurrentUser.Taf2float)
+                               : AccountLookups::detail2Of(db, typed, check.owner, personCode.trimmed().toInt(),
+                                                           CurrentUser.Taf2float);
     if (m.other != 0) {
         detail2Id = m.other;
         name = check.prefix + m.name;

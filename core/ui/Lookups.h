@@ -1,6 +1,7 @@
 // The shared lookups of the document forms: a code field's picker and the name beside it.
 #pragma once
 
+#include "core/db/AccountLookups.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Money.h"
 
@@ -52,6 +53,9 @@ struct Detail2Check {
     // A grid's cell: a code not found keeps its text (the caller empties the row's id), and
     // while the row names no person (its code below 1) it passes without a message.
     bool gridCell = false;
+    // Whose detail account the code must lie under: the person's, or that of the income or
+    // expense code passed as the person code.
+    AccountLookups::Detail2Owner owner = AccountLookups::Detail2Owner::Person;
 };
 // The same over texts, for controllers that hold their boxes as fields: the id and prefix + name,
 // or the message and false (the code emptied unless a grid cell keeps it).

@@ -23,7 +23,7 @@ enum : int {
     GoodsGroup = 102,
     PersonGroup = 103,
     Account = 104,
-    Detail2 = 110,          // taf2 outside the cash boxes; options "person" (code), "float" (Boolean)
+    Detail2 = 110,          // taf2 outside the cash boxes; options "person", "income" or "expense" (code), "float" (Boolean)
     CofferDetail2 = 111,    // taf2 of the cash boxes; option "only" (one detail-2 id, 0 for all)
     Currency = 120,         // DefineArz; code is the id
     CostCentre = 121,       // MarkazHazine; code is the user's number

@@ -310,6 +310,8 @@ void Tfactor::BitBtn3Click()
 {
     if (!formPanelEnabled() || !enabled(QStringLiteral("BitBtn3")) || AskSaveInvoice() == 2)
         return;
+    if (ser_fac)
+        ser_fac->invoiceNumber = numfactor;
     const qint64 chosen = ser_fac ? ser_fac->run() : 0;
     if (chosen > 0)
         openStored(chosen);

@@ -398,9 +398,7 @@ public:
 
     // Line menu (sales/invoice/entry/FactorLineMenu.cpp). The grid's selected lines by ID.
     QList<int> selectedLines;
-    // The income line editor is a form of its own; until it is registered its commands are off.
-    static bool incomeLineEditorReady();
-    static QString incomeLineEditorMissing();
+    // The income line editor TFactDARA_frm on the current line (a new one on the new-line row).
     void N2Click();
     void N3Click();
     void NDelete_Selected_recordsClick();

@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 #include "core/values/Amounts.h"
 #include "goods/PriceLevels.h"
+#include "sales/additions/OneLineAdditions.h"
 #include "sales/lines/list_kala.h"
 
 #include <QSqlQuery>
@@ -84,19 +85,16 @@ Money Tlist_kala::LineNetAmount()
     net = net.roundHalfEven(3);
     setShown(QStringLiteral("lbl_takhfifKolToRow"), false);
     lbl_takhfifKolToRow.clear();
-    const Money d = invoice.finalDiscount;
-    if (d > Money() && net > Money() && !(shown(QStringLiteral("chgarante")) && chgarante)) {
-        Money rest = invoice.gross - invoice.guarantee - invoice.lineDiscounts;
-        if (row_.value(QStringLiteral("id")).toInt() > 0)
-            rest = rest - Money::fromWhole(SqlValues::moneyOrZero(row_.value(QStringLiteral("khales"))).whole());
-        const Money base = net + rest;
-        // Nothing to share over: no share rather than a division by zero.
-        if (base > Money()) {
-            const Money share = wholeQuotient(__int128(net.raw()) * d.raw(), __int128(base.raw()) * Money::kScale);
-            setShown(QStringLiteral("lbl_takhfifKolToRow"), true);
-            lbl_takhfifKolToRow = QStringLiteral("تخفیف سرشکن بر اساس تخفیف نهایی فاکتور: ") + discountGrouped(share);
-            return net - share;
-        }
+    const OneLineAdditions::Based b = OneLineAdditions::afterShare(
+        {.net = net, .finalDiscount = invoice.finalDiscount, .gross = invoice.gross, .guarantee = invoice.guarantee,
+         .lineDiscounts = invoice.lineDiscounts,
+         .storedNet = row_.value(QStringLiteral("id")).toInt() > 0 ? SqlValues::moneyOrZero(row_.value(QStringLiteral("khales")))
+                                                                   : Money(),
+         .guaranteeLine = shown(QStringLiteral("chgarante")) && chgarante});
+    if (b.shared) {
+        setShown(QStringLiteral("lbl_takhfifKolToRow"), true);
+        lbl_takhfifKolToRow = OneLineAdditions::shareLabel(b.share);
+        return b.base;
     }
     return net;
 }
@@ -112,39 +110,8 @@ void Tlist_kala::RecalcLineEzafat()
         DeleteLineEzafat();
         return;
     }
-    const int line = LineRowNumber();
-    QSqlDatabase db = connection();
-    Transaction tx(db);
-    const QVariant n = SqlValues::bind(net);
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_tmpezafat WHERE id_radif = ? LIMIT 1"), {line}).isValid()) {
-        SqlRun::exec(db,
-                     QStringLiteral("UPDATE tmp_tmpezafat SET cost = round(percent * ?::numeric / 100) "
-                                    "WHERE id_radif = ? AND COALESCE(percent, 0) <> 0"),
-                     {n, line});
-    } else {
-        // Person rows then income rows, each percent rows before fixed amounts.
-        const struct {
-            const char *kinds, *type;
-            bool percent;
-        } groups[] = {{"0, -1003", "شخص", true}, {"0, -1003", "شخص", false}, {"1, -1005", "درآمد", true},
-                      {"1, -1005", "درآمد", false}};
-        for (const auto &g : groups)
-            SqlRun::exec(
-                db,
-                QStringLiteral("INSERT INTO tmp_tmpezafat (comment, cost, hesabcode, hesabtype, cotafx, taf2x, garanti, typ, "
-                               "percent, id_radif) SELECT comment, %1, codkol, ?, cotafx, taf2x, 0, typ, %2, ? "
-                               "FROM tmp_tmpdefultezafat WHERE cod_n IN (%3) AND %4 ORDER BY id")
-                    .arg(g.percent ? QStringLiteral("round(bes * ?::numeric / 100)") : QStringLiteral("round(bed)"),
-                         g.percent ? QStringLiteral("bes") : QStringLiteral("NULL"), QString::fromLatin1(g.kinds),
-                         g.percent ? QStringLiteral("COALESCE(bed, 0) = 0 AND COALESCE(bes, 0) <> 0")
-                                   : QStringLiteral("COALESCE(bed, 0) <> 0 AND COALESCE(bes, 0) = 0")),
-                g.percent ? QVariantList{n, QString::fromUtf8(g.type), line} : QVariantList{QString::fromUtf8(g.type), line});
-    }
-    tx.commit();
-    const Money sum = SqlValues::moneyOrZero(
-        SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(cost), 0) FROM tmp_tmpezafat WHERE id_radif = ?"), {line}));
     const int decimals = std::clamp(setting(608).trimmed().toInt(), 0, 4);
-    avarez = discountGrouped(sum.roundHalfEven(decimals));
+    avarez = discountGrouped(OneLineAdditions::compute(connection(), LineRowNumber(), net, decimals));
 }
 
 void Tlist_kala::avarez_btnClick()

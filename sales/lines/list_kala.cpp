@@ -2,6 +2,7 @@
 // additions snapshot, the line's identifiers and the price write-back.
 #include "sales/lines/list_kala.h"
 #include "sales/invoice/FactorTables.h"
+#include "sales/additions/OneLineAdditions.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Globals.h"
 #include "core/db/Permissions.h"
@@ -22,9 +23,6 @@
 QPointer<Tlist_kala> list_kala;
 
 namespace {
-
-const QString kSnapshotColumns = QStringLiteral(
-    "comment, cost, hesabtype, hesabcode, cotafx, garanti, typ, taf2x, garanticode, percent, id_radif");
 
 // What the invoice's emptying of a row clears; the line then writes its own columns over it.
 const char *const kClearedColumns[] = {
@@ -186,13 +184,8 @@ void Tlist_kala::FormShow()
     setEnabled(QStringLiteral("Panel3"), true);
     loadRow();
     if (existingLine()) {
-        if (WorkingTable *t = workingTable(QStringLiteral("SavedTmpEzafat"),
-                                           QStringLiteral("comment varchar(500), cost numeric(19,4), hesabtype varchar(50), "
-                                                          "hesabcode integer, cotafx integer, garanti smallint, typ varchar(50), "
-                                                          "taf2x integer, garanticode integer, percent numeric(19,4), "
-                                                          "id_radif integer")))
-            t->insert(QStringLiteral("SELECT %1 FROM tmp_tmpezafat WHERE id_radif = ? ORDER BY id").arg(kSnapshotColumns),
-                      {LineRowNumber()});
+        if (WorkingTable *t = workingTable(QStringLiteral("SavedTmpEzafat"), OneLineAdditions::snapshotTable()))
+            t->insert(OneLineAdditions::snapshotSelect(), {LineRowNumber()});
     }
     ApplyLayout();
     CLS();
@@ -787,8 +780,7 @@ void Tlist_kala::SaveShenaseKala()
 
 void Tlist_kala::DeleteLineEzafat()
 {
-    QSqlDatabase db = connection();
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat WHERE id_radif = ?"), {LineRowNumber()});
+    OneLineAdditions::clear(connection(), LineRowNumber());
     avarez = QStringLiteral("0");
 }
 
@@ -797,13 +789,8 @@ void Tlist_kala::RestoreLineEzafat()
     WorkingTable *saved = existingTable(QStringLiteral("SavedTmpEzafat"));
     if (!saved || !saved->exists())
         return;
-    QSqlDatabase db = connection();
-    Transaction tx(db);
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpezafat WHERE id_radif = ?"), {LineRowNumber()});
+    OneLineAdditions::restore(connection(), LineRowNumber(), saved->table());
     avarez = QStringLiteral("0");
-    SqlRun::exec(db, QStringLiteral("INSERT INTO tmp_tmpezafat (%1) SELECT %1 FROM %2")
-                         .arg(kSnapshotColumns, saved->table()));
-    tx.commit();
 }
 
 void Tlist_kala::BitBtn1Click()

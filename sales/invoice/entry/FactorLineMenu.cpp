@@ -8,8 +8,8 @@
 #include "core/db/StockLookups.h"
 #include "core/db/StockServices.h"
 #include "core/db/Transaction.h"
-#include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
+#include "sales/lines/income/factdara.h"
 
 #include <QSqlQuery>
 
@@ -141,10 +141,6 @@ bool Tfactor::deleteLines(const QList<int> &ids)
     return true;
 }
 
-bool Tfactor::incomeLineEditorReady() { return FormRegistry::isRegistered(kIncomeLineEditor); }
-
-QString Tfactor::incomeLineEditorMissing() { return QStringLiteral("ويرايش سطرهاي درآمد در اين نسخه ساخته نشده است"); }
-
 void Tfactor::N2Click()
 {
     QSqlDatabase db = connection();
@@ -153,14 +149,30 @@ void Tfactor::N2Click()
         N1Click();
         return;
     }
-    if (!incomeLineEditorReady()) {
-        tell(incomeLineEditorMissing(), 2);
-        return;
-    }
-    const int result = FormRegistry::runRegistered(kIncomeLineEditor,
-                                                   {{QStringLiteral("rowId"), QString::number(line.found ? currentLine : 0)},
-                                                    {QStringLiteral("num_fact"), numfactor.trimmed()}});
-    if (result == 1) {
+    TFactDARA_frm editor;
+    editor.rowId = line.found ? currentLine : 0;
+    editor.num_fact = numfactor.trimmed();
+    IncomeInvoice &i = editor.invoice;
+    i.numfactor = numfactor;
+    i.edit_date = edit_date;
+    i.cod_n = cod_n;
+    i.priceLevel = BuyerPriceLevel;
+    i.newInvoice = va;
+    i.currencyInvoice = CheckBox1;
+    i.additionsTicked = ezafat_ch;
+    i.rowChangeable = lineChangeable(editor.rowId, false);
+    i.gross = amountOf(mabkol);
+    i.guarantee = amountOf(garanti_edt);
+    i.lineDiscounts = amountOf(takhfif);
+    i.finalDiscount = amountOf(TakhfifCost_edt);
+    editor.FormShow();
+    openSub(kIncomeLineEditor, editor);
+    // A view closed by the window's own button counts as a cancel.
+    if (!editor.closed)
+        editor.BitBtn2Click();
+    if (editor.ModalResult == 1) {
+        if (editor.Codearz1 > 0)
+            Codearz1 = QString::number(editor.Codearz1);
         test_save = false;
         const QVariant next = line.found ? SqlRun::scalar(db, QStringLiteral("SELECT min(id) FROM tmp_factordtl WHERE id > ?"),
                                                           {currentLine})

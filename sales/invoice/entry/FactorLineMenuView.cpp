@@ -100,10 +100,6 @@ void TfactorForm::bindLineMenu(QVBoxLayout *stripsColumn, QVBoxLayout *beside)
             FactorDTL_dbg->addAction(action);
         }
         PopupMenu1->addAction(action);
-        if (item.run == &Tfactor::N2Click && !Tfactor::incomeLineEditorReady()) {
-            action->setEnabled(false);
-            action->setToolTip(Tfactor::incomeLineEditorMissing());
-        }
         connect(action, &QAction::triggered, this, [this, take, run = item.run] {
             take();
             (controller.*run)();
@@ -129,10 +125,6 @@ void TfactorForm::bindLineMenu(QVBoxLayout *stripsColumn, QVBoxLayout *beside)
     for (const auto &b : lineButtons) {
         auto *button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
-        if (b.run == &Tfactor::SpeedButton2Click && !Tfactor::incomeLineEditorReady()) {
-            button->setEnabled(false);
-            button->setToolTip(Tfactor::incomeLineEditorMissing());
-        }
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, take, run = b.run] {
             take();

@@ -9,6 +9,7 @@
 #include "sales/invoice/TfactorForm.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
+#include "sales/lines/income/factdara.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -238,41 +239,32 @@ TEST_F(LineEditor, AnIncomeRowGoesToTheIncomeLineEditor)
     // The working table's rows by hand, as its editor leaves them before the step under test.
     sql("INSERT INTO tmp_factordtl (id, iskala, kalacode, kalacomment, meg, gey, mabkol, khales) "
         "VALUES (1, 0, 3, 'خدمات', 1, 100, 100, 100)");
-    // Until the income line editor is built the invoice says so, its commands are off, and the row
-    // stays as it is.
-    f.currentLine = 1;
-    {
-        MessageAnswers answers({1});
-        f.N1Click();
-        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown(Tfactor::incomeLineEditorMissing())});
-    }
+    sql("DELETE FROM l_dar WHERE code = 3");
+    sql("INSERT INTO l_dar (code, sharh) VALUES (3, 'خدمات')");
+    // The income line editor, not the goods line editor, on the income row; its commands are on.
     {
         TfactorForm view(f);
         for (const char *name : {"SpeedButton2", "N2"}) {
             QObject *command = view.findChild<QObject *>(QString::fromLatin1(name));
             ASSERT_TRUE(command) << name;
-            EXPECT_FALSE(command->property("enabled").toBool()) << name;
-            EXPECT_EQ(command->property("toolTip").toString(), Tfactor::incomeLineEditorMissing()) << name;
+            EXPECT_TRUE(command->property("enabled").toBool()) << name;
         }
     }
-    // Registered, it is opened on the income row instead of the goods line editor.
-    FormRegistry::Setup handed;
-    FormRegistry::add({.className = QStringLiteral("TFactDARA_frm"),
-                       .create = [] { return new QDialog; },
-                       .current = [] { return nullptr; },
-                       .store = [](QWidget *) {},
-                       .prepare = [&](QWidget &, const FormRegistry::Setup &setup) { handed = setup; }});
-    QStringList titles;
-    setModalHook([&](QDialog &d) {
-        titles << d.windowTitle();
-        return 0;
+    QStringList opened;
+    int rowId = -1;
+    f.answerSubs([&](const QString &className, QObject &sub) {
+        opened << className;
+        if (auto *income = qobject_cast<TFactDARA_frm *>(&sub)) {
+            rowId = income->rowId;
+            income->BitBtn2Click();
+        }
+        return true;
     });
     f.currentLine = 1;
     f.N1Click();
-    FormRegistry::remove(QStringLiteral("TFactDARA_frm"));
-    EXPECT_EQ(titles.size(), 1);
-    EXPECT_FALSE(titles.contains(QStringLiteral("كالاي فروش")));
-    EXPECT_EQ(handed.value(QStringLiteral("rowId")), "1");
+    f.answerSubs({});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TFactDARA_frm")});
+    EXPECT_EQ(rowId, 1);
     EXPECT_EQ(column(1, "kalacode"), "3");
 }
 
