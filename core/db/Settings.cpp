@@ -1,5 +1,6 @@
 #include "core/db/Settings.h"
 #include "core/db/Connections.h"
+#include "core/db/Transaction.h"
 #include "core/values/Tell.h"
 #include "core/db/Globals.h"
 
@@ -8,6 +9,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVector>
 #include <stdexcept>
 
@@ -53,6 +55,17 @@ void reopenCache()
 {
     g_cache.open = false;
     openCache();
+}
+
+// One element of a text array literal: quoted, its quotes and backslashes escaped; NULL for a null text.
+QString arrayElement(const QString &text)
+{
+    if (text.isNull())
+        return QStringLiteral("NULL");
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 void failIf(QSqlQuery &q, bool ok)
@@ -102,19 +115,37 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
         const QVector<PendingUpdate> batch = std::move(g_pending);
         g_pending.clear();
         QSqlQuery q(db);
-        db.transaction();
+        Transaction work(db);
         try {
-            for (const PendingUpdate &u : batch) {
-                q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
-                q.addBindValue(u.value);
-                q.addBindValue(u.sharh);
-                q.addBindValue(u.status);
-                q.addBindValue(u.code);
-                failIf(q, q.exec());
+            if (!work.began())
+                throw std::runtime_error(db.lastError().text().toStdString());
+            // One statement for the whole batch; a code queued twice keeps its last write.
+            QHash<int, int> last;
+            for (int i = 0; i < batch.size(); ++i)
+                last.insert(batch[i].code, i);
+            QStringList codes, names, shares, statuses;
+            for (int i = 0; i < batch.size(); ++i) {
+                if (last.value(batch[i].code) != i)
+                    continue;
+                codes << QString::number(batch[i].code);
+                names << arrayElement(batch[i].value);
+                shares << arrayElement(batch[i].sharh);
+                statuses << QString::number(batch[i].status);
             }
-            db.commit();
+            const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+            q.prepare(QStringLiteral("UPDATE setting s SET name = v.name, share = v.share, status = v.status "
+                                     "FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[]) AS v(code, name, share, status) "
+                                     "WHERE s.code = v.code"));
+            q.addBindValue(array(codes));
+            q.addBindValue(array(names));
+            q.addBindValue(array(shares));
+            q.addBindValue(array(statuses));
+            failIf(q, q.exec());
+            if (!work.commit())
+                throw std::runtime_error(db.lastError().text().toStdString());
         } catch (...) {
-            db.rollback();
+            work.rollback();
+            g_cache.open = false;
             throw;
         }
         reopenCache();
@@ -122,16 +153,28 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
     }
 
     QSqlQuery q(db);
-    // Re-seed the identity to the largest stored code; its failure does not matter.
-    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
-                          "GREATEST((SELECT max(code) FROM setting), 1))"));
-    db.transaction();
+    Transaction work(db);
+    bool appended = false;
+    QVariant storedStatus;
     try {
-        reopenCache();
-        int maxCode = 0;
-        for (auto it = g_cache.rows.constBegin(); it != g_cache.rows.constEnd(); ++it)
-            maxCode = qMax(maxCode, it.key());
-        if (!g_cache.rows.contains(Code)) {
+        if (!work.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        // Re-seed the identity to the largest stored code; inside a caller's transaction its own
+        // savepoint keeps a failure from aborting the caller's work.
+        {
+            Transaction reseed(db);
+            QSqlQuery r(db);
+            if (r.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
+                                      "GREATEST((SELECT max(code) FROM setting), 1))")))
+                reseed.commit();
+        }
+        q.prepare(QStringLiteral("SELECT COALESCE(max(code), 0), COALESCE(bool_or(code = ?), false) FROM setting"));
+        q.addBindValue(Code);
+        failIf(q, q.exec() && q.next());
+        const int maxCode = q.value(0).toInt();
+        const bool exists = q.value(1).toBool();
+        if (!exists) {
+            appended = true;
             if (Code > maxCode && Code < 1000) {
                 // Missing codes up to the requested one are filled with "0" rows in identity order.
                 q.prepare(QStringLiteral("INSERT INTO setting (name, share) SELECT '0', '' FROM generate_series(1, ?)"));
@@ -149,16 +192,23 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
         q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
         q.addBindValue(Value);
         q.addBindValue(Sharh);
-        q.addBindValue(isNumber && st >= 1 ? QVariant(st) : QVariant(QMetaType::fromType<int>()));
+        storedStatus = isNumber && st >= 1 ? QVariant(st) : QVariant(QMetaType::fromType<int>());
+        q.addBindValue(storedStatus);
         q.addBindValue(Code);
         failIf(q, q.exec());
-        db.commit();
+        if (!work.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
     } catch (...) {
-        db.rollback();
+        work.rollback();
         g_cache.open = false;
         throw;
     }
-    reopenCache();
+    // Inside a caller's transaction (a form saving many) the cache takes the row itself, and the
+    // caller reads the table again when it ends; alone, the table is read again now.
+    if (work.nested() && !appended && g_cache.open)
+        g_cache.rows.insert(Code, {Value, Sharh, storedStatus});
+    else
+        reopenCache();
 }
 
 bool TSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)
@@ -182,6 +232,19 @@ QString TSettings::ReadIniCom(const QString &SectionName, const QString &KeyName
     QSettings s(path, QSettings::IniFormat);
     return s.value(SectionName + QLatin1Char('/') + KeyName).toString();
 }
+
+void TSettings::reopenSettingsCache()
+{
+    g_cache.open = false;
+    try {
+        openCache();
+    } catch (const std::exception &e) {
+        g_cache.rows.clear();
+        Tell::show(QString::fromStdString(e.what()), 2);
+    }
+}
+
+void TSettings::clearSettingsBatch() { g_pending.clear(); }
 
 void TSettings::resetSettingsCache()
 {
