@@ -42,6 +42,7 @@ void openCache()
     if (g_cache.open)
         return;
     QSqlQuery q(mainConnection());
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT code, name, share, status FROM setting")))
         throw std::runtime_error(q.lastError().text().toStdString());
     QHash<int, SettingRow> rows;
@@ -148,7 +149,8 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
             g_cache.open = false;
             throw;
         }
-        reopenCache();
+        // Inside a caller's transaction the table is read again on the next read.
+        work.nested() ? void(g_cache.open = false) : reopenCache();
         return;
     }
 
@@ -209,6 +211,54 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
         g_cache.rows.insert(Code, {Value, Sharh, storedStatus});
     else
         reopenCache();
+}
+
+void TSettings::SaveSettingsNow(const QList<Write> &writes)
+{
+    if (writes.isEmpty())
+        return;
+    QHash<int, int> last;
+    for (int i = 0; i < writes.size(); ++i)
+        last.insert(writes[i].code, i);
+    QStringList codes, names, shares;
+    for (int i = 0; i < writes.size(); ++i) {
+        if (last.value(writes[i].code) != i)
+            continue;
+        codes << QString::number(writes[i].code);
+        names << arrayElement(writes[i].value);
+        shares << arrayElement(writes[i].share);
+    }
+    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    Transaction work(db);
+    try {
+        if (!work.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        // A missing row is appended with its value; an existing one takes the value.
+        q.prepare(QStringLiteral("INSERT INTO setting (code, name, share, status) "
+                                 "SELECT code, name, share, NULL FROM unnest(?::integer[], ?::text[], ?::text[]) AS v(code, name, share) "
+                                 "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = NULL "
+                                 "RETURNING xmax = 0"));
+        q.addBindValue(array(codes));
+        q.addBindValue(array(names));
+        q.addBindValue(array(shares));
+        failIf(q, q.exec());
+        bool appended = false;
+        while (q.next())
+            appended = appended || q.value(0).toBool();
+        // The identity moves past the codes appended by number.
+        if (appended)
+            failIf(q, q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
+                                            "GREATEST((SELECT max(code) FROM setting), 1))")));
+        if (!work.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
+    } catch (...) {
+        work.rollback();
+        g_cache.open = false;
+        throw;
+    }
+    work.nested() ? void(g_cache.open = false) : reopenCache();
 }
 
 bool TSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)

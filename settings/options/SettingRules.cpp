@@ -23,15 +23,25 @@ bool positive(const QString &text) { return numberOf(text) > 0; }
 // "The value sorts after "0" as text".
 bool afterZero(const QString &text) { return text.trimmed() > QLatin1String("0"); }
 
-void put(TSoftWareSetting_FRM &f, const Option &o, const QString &value, const QString &share = QString())
-{
-    const bool immediate = o.mode != SettingsCatalogue::Mode::Batched;
-    TSettings::SaveSettings(o.code, value, share.isNull() ? o.shareText() : share, QString(), !immediate, false);
 }
 
-void put(int code, const QString &value, const QString &share, bool immediate = false)
+struct SettingRules::Writer {
+    static void put(TSoftWareSetting_FRM &f, int code, const QString &value, const QString &share, bool immediate = false)
+    {
+        f.write(code, value, share, immediate);
+    }
+};
+
+namespace {
+
+void put(TSoftWareSetting_FRM &f, const Option &o, const QString &value, const QString &share = QString())
 {
-    TSettings::SaveSettings(code, value, share, QString(), !immediate, false);
+    SettingRules::Writer::put(f, o.code, value, share.isNull() ? o.shareText() : share, o.mode != SettingsCatalogue::Mode::Batched);
+}
+
+void put(TSoftWareSetting_FRM &f, int code, const QString &value, const QString &share)
+{
+    SettingRules::Writer::put(f, code, value, share);
 }
 
 QString shareOf(int code) { return SettingsCatalogue::find(code)->shareText(); }
@@ -93,15 +103,15 @@ bool printOn(const TSoftWareSetting_FRM &f, const char *box) { return f.ticked(u
 void savePrint(TSoftWareSetting_FRM &f, const Print &p)
 {
     if (!printOn(f, p.box)) {
-        put(p.layoutCode, QStringLiteral("0"), shareOf(p.layoutCode));
+        put(f, p.layoutCode, QStringLiteral("0"), shareOf(p.layoutCode));
         return;
     }
     const int id = layoutIdOf(f, f.text(utf8(p.layout)));
     if (id < 0)
         return;
-    put(p.layoutCode, QString::number(id), shareOf(p.layoutCode));
-    put(p.countCode, QString::number(numberOf(f.text(utf8(p.count)))), shareOf(p.countCode));
-    put(p.multiCode, BoolToSettingText(f.ticked(utf8(p.multi))), shareOf(p.multiCode));
+    put(f, p.layoutCode, QString::number(id), shareOf(p.layoutCode));
+    put(f, p.countCode, QString::number(numberOf(f.text(utf8(p.count)))), shareOf(p.countCode));
+    put(f, p.multiCode, BoolToSettingText(f.ticked(utf8(p.multi))), shareOf(p.multiCode));
 }
 
 void loadPrint(TSoftWareSetting_FRM &f, const Print &p, int code, const QString &value)
@@ -140,22 +150,22 @@ void saveThird(TSoftWareSetting_FRM &f, const Third &t)
     const bool on = printOn(f, t.box);
     const int id = on ? layoutIdOf(f, f.text(utf8(t.layout))) : -1;
     auto layoutCodes = [&](const QString &value) {
-        put(t.layoutCode, value, shareOf(t.layoutCode));
+        put(f, t.layoutCode, value, shareOf(t.layoutCode));
         if (t.againCode)
-            put(t.againCode, value, shareOf(t.againCode));
+            put(f, t.againCode, value, shareOf(t.againCode));
     };
     if (!on) {
         if (t.againCode)
-            put(t.againCode, QStringLiteral("0"), shareOf(t.againCode));
+            put(f, t.againCode, QStringLiteral("0"), shareOf(t.againCode));
         else
-            put(t.layoutCode, QStringLiteral("0"), shareOf(t.layoutCode));
+            put(f, t.layoutCode, QStringLiteral("0"), shareOf(t.layoutCode));
         return;
     }
     const bool found = id >= 0;
-    put(t.printerCode, found ? f.text(utf8(t.printer)).trimmed() : QStringLiteral("0"), shareOf(t.printerCode));
+    put(f, t.printerCode, found ? f.text(utf8(t.printer)).trimmed() : QStringLiteral("0"), shareOf(t.printerCode));
     layoutCodes(found ? QString::number(id) : QStringLiteral("0"));
-    put(t.countCode, found ? QString::number(numberOf(f.text(utf8(t.count)))) : QStringLiteral("0"), shareOf(t.countCode));
-    put(t.multiCode, found ? BoolToSettingText(f.ticked(utf8(t.multi))) : QStringLiteral("0"), shareOf(t.multiCode));
+    put(f, t.countCode, found ? QString::number(numberOf(f.text(utf8(t.count)))) : QStringLiteral("0"), shareOf(t.countCode));
+    put(f, t.multiCode, found ? BoolToSettingText(f.ticked(utf8(t.multi))) : QStringLiteral("0"), shareOf(t.multiCode));
 }
 
 void loadThird(TSoftWareSetting_FRM &f, const Third &t, int code, const QString &value)

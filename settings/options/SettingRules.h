@@ -13,4 +13,6 @@ struct SettingRules {
     static void save(TSoftWareSetting_FRM &f, const SettingsCatalogue::Option &o);
     // After every row is loaded: options that follow a box loaded after them.
     static void afterLoad(TSoftWareSetting_FRM &f);
+    // The form's own write (batched, or with the immediate writes of the save).
+    struct Writer;
 };

@@ -254,14 +254,19 @@ void TSoftWareSetting_FRM::loadOption(const Option &o)
         QString shownText = value;
         if (o.has(When::BlankZero) && value.trimmed() == QLatin1String("0"))
             shownText.clear();
-        if (o.has(When::Secret))
+        if (o.has(When::Secret)) {
             shownText = TSmsSettings::unprotectSecret(connection(), value);
+            if (TSmsSettings::isProtected(value))
+                sealed_.insert(name, {shownText, value});
+        }
         texts_.insert(name, shownText);
         break;
     }
     case Form::Report: texts_.insert(name, layoutText(intOf(value, -1))); break;
     case Form::Connection: {
         const QString clearText = on ? OutsideDatabase::clear(connection(), value) : QString();
+        if (clearText != value)
+            sealed_.insert(name, {clearText, value});
         texts_.insert(name, clearText);
         OutsideDatabase::reconnect(name, clearText);   // L2
         break;
@@ -281,12 +286,33 @@ QString TSoftWareSetting_FRM::saveShare(const Option &o) const
 
 void TSoftWareSetting_FRM::write(int code, const QString &value, const QString &share, bool immediate, bool last)
 {
-    TSettings::SaveSettings(code, value, share, QString(), !immediate, last);
+    // Immediate writes run together when the catalogue's pass ends, still before the batch, each
+    // appending its row when missing.
+    if (immediate && saving_)
+        immediate_.append({code, {value, share}});
+    else
+        TSettings::SaveSettings(code, value, share, QString(), !immediate, last);
+}
+
+void TSoftWareSetting_FRM::writeImmediate()
+{
+    QList<TSettings::Write> writes;
+    for (const auto &[code, text] : std::as_const(immediate_))
+        writes.append({code, text.first, text.second});
+    immediate_.clear();
+    TSettings::SaveSettingsNow(writes);
 }
 
 void TSoftWareSetting_FRM::write(const Option &o, const QString &value, const QString &share)
 {
     write(o.code, value, share.isNull() ? saveShare(o) : share, o.mode != Mode::Batched);
+}
+
+QString TSoftWareSetting_FRM::resealed(const QString &control, const QString &clear, const std::function<QString(const QString &)> &seal) const
+{
+    // An unchanged secret keeps its stored protected text; a changed one is protected anew.
+    const auto it = sealed_.constFind(control);
+    return it != sealed_.constEnd() && it->first == clear ? it->second : seal(clear);
 }
 
 void TSoftWareSetting_FRM::saveOption(const Option &o)
@@ -318,7 +344,7 @@ void TSoftWareSetting_FRM::saveOption(const Option &o)
         if (o.has(When::EmptyWhileHidden) && !shown(name))
             value.clear();
         if (o.has(When::Secret) && !value.isEmpty()) {
-            value = TSmsSettings::protectSecret(connection(), value);
+            value = resealed(name, value, [this](const QString &clear) { return TSmsSettings::protectSecret(connection(), clear); });
             if (value.isEmpty())
                 throw std::runtime_error("کليد رمزگذاري نصب خوانده نشد");
         }
@@ -334,7 +360,7 @@ void TSoftWareSetting_FRM::saveOption(const Option &o)
         if (clearText.trimmed().isEmpty())
             return;
         QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false).close() : void();
-        value = OutsideDatabase::protect(connection(), clearText);
+        value = resealed(name, clearText, [this](const QString &clear) { return OutsideDatabase::protect(connection(), clear); });
         if (value.isEmpty())
             throw std::runtime_error("کليد رمزگذاري نصب خوانده نشد");
         break;
@@ -443,6 +469,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     saving_ = true;
     QSqlDatabase db = connection();
     TSettings::clearSettingsBatch();                                 // S1
+    immediate_.clear();
     Transaction work(db);
     QString refusal;
     try {
@@ -454,6 +481,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         if (refusal.isEmpty()) {
             saveConnections();                                       // S4
             saveCatalogue();                                         // S5, S7, S8
+            writeImmediate();
             saveDefaultSets();                                       // S6
             const Option *last = SettingsCatalogue::find(401);       // S11: the last write runs the batch
             TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, true);

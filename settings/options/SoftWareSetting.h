@@ -112,6 +112,14 @@ private:
     void refreshProgramState();
     void loadChequeModel();
 
+    // The immediate writes of this save, run together before the batch.
+    QList<std::pair<int, std::pair<QString, QString>>> immediate_;
+    void writeImmediate();
+
+    // Secrets as loaded: the clear text and the protected text stored for it, by control.
+    QHash<QString, std::pair<QString, QString>> sealed_;
+    QString resealed(const QString &control, const QString &clear, const std::function<QString(const QString &)> &seal) const;
+
     QHash<QString, QString> texts_;
     QHash<QString, bool> ticks_;
     QHash<QString, int> indexes_;
