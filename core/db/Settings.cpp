@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -69,6 +70,53 @@ QString arrayElement(const QString &text)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// The rows of a set of writes as array literals for unnest(), a code given twice keeping its
+// last write.
+struct Arrays {
+    QString codes, names, shares, statuses;
+};
+
+Arrays arraysOf(const QVector<PendingUpdate> &writes)
+{
+    QHash<int, int> last;
+    for (int i = 0; i < writes.size(); ++i)
+        last.insert(writes[i].code, i);
+    QStringList codes, names, shares, statuses;
+    for (int i = 0; i < writes.size(); ++i) {
+        if (last.value(writes[i].code) != i)
+            continue;
+        codes << QString::number(writes[i].code);
+        names << arrayElement(writes[i].value);
+        shares << arrayElement(writes[i].sharh);
+        statuses << QString::number(writes[i].status);
+    }
+    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+    return {array(codes), array(names), array(shares), array(statuses)};
+}
+
+void failIf(QSqlQuery &q, bool ok);
+
+// Runs `work` as one unit on the main connection (a savepoint inside a caller's transaction);
+// the cache is read again now, or on the next read while the caller's transaction goes on.
+void writeUnit(const std::function<void(QSqlQuery &)> &work)
+{
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    Transaction unit(db);
+    try {
+        if (!unit.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        work(q);
+        if (!unit.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
+    } catch (...) {
+        unit.rollback();
+        g_cache.open = false;
+        throw;
+    }
+    unit.nested() ? void(g_cache.open = false) : reopenCache();
+}
+
 void failIf(QSqlQuery &q, bool ok)
 {
     if (!ok)
@@ -115,42 +163,18 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
             return;
         const QVector<PendingUpdate> batch = std::move(g_pending);
         g_pending.clear();
-        QSqlQuery q(db);
-        Transaction work(db);
-        try {
-            if (!work.began())
-                throw std::runtime_error(db.lastError().text().toStdString());
-            // One statement for the whole batch; a code queued twice keeps its last write.
-            QHash<int, int> last;
-            for (int i = 0; i < batch.size(); ++i)
-                last.insert(batch[i].code, i);
-            QStringList codes, names, shares, statuses;
-            for (int i = 0; i < batch.size(); ++i) {
-                if (last.value(batch[i].code) != i)
-                    continue;
-                codes << QString::number(batch[i].code);
-                names << arrayElement(batch[i].value);
-                shares << arrayElement(batch[i].sharh);
-                statuses << QString::number(batch[i].status);
-            }
-            const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+        // One statement for the whole batch.
+        writeUnit([&batch](QSqlQuery &q) {
+            const Arrays rows = arraysOf(batch);
             q.prepare(QStringLiteral("UPDATE setting s SET name = v.name, share = v.share, status = v.status "
                                      "FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[]) AS v(code, name, share, status) "
                                      "WHERE s.code = v.code"));
-            q.addBindValue(array(codes));
-            q.addBindValue(array(names));
-            q.addBindValue(array(shares));
-            q.addBindValue(array(statuses));
+            q.addBindValue(rows.codes);
+            q.addBindValue(rows.names);
+            q.addBindValue(rows.shares);
+            q.addBindValue(rows.statuses);
             failIf(q, q.exec());
-            if (!work.commit())
-                throw std::runtime_error(db.lastError().text().toStdString());
-        } catch (...) {
-            work.rollback();
-            g_cache.open = false;
-            throw;
-        }
-        // Inside a caller's transaction the table is read again on the next read.
-        work.nested() ? void(g_cache.open = false) : reopenCache();
+        });
         return;
     }
 
@@ -217,32 +241,19 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
 {
     if (writes.isEmpty())
         return;
-    QHash<int, int> last;
-    for (int i = 0; i < writes.size(); ++i)
-        last.insert(writes[i].code, i);
-    QStringList codes, names, shares;
-    for (int i = 0; i < writes.size(); ++i) {
-        if (last.value(writes[i].code) != i)
-            continue;
-        codes << QString::number(writes[i].code);
-        names << arrayElement(writes[i].value);
-        shares << arrayElement(writes[i].share);
-    }
-    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
-    QSqlDatabase db = mainConnection();
-    QSqlQuery q(db);
-    Transaction work(db);
-    try {
-        if (!work.began())
-            throw std::runtime_error(db.lastError().text().toStdString());
+    QVector<PendingUpdate> rows;
+    for (const Write &w : writes)
+        rows.append({w.code, w.value, w.share, 0});
+    writeUnit([&rows](QSqlQuery &q) {
+        const Arrays a = arraysOf(rows);
         // A missing row is appended with its value; an existing one takes the value.
         q.prepare(QStringLiteral("INSERT INTO setting (code, name, share, status) "
                                  "SELECT code, name, share, NULL FROM unnest(?::integer[], ?::text[], ?::text[]) AS v(code, name, share) "
                                  "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = NULL "
                                  "RETURNING xmax = 0"));
-        q.addBindValue(array(codes));
-        q.addBindValue(array(names));
-        q.addBindValue(array(shares));
+        q.addBindValue(a.codes);
+        q.addBindValue(a.names);
+        q.addBindValue(a.shares);
         failIf(q, q.exec());
         bool appended = false;
         while (q.next())
@@ -251,14 +262,7 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
         if (appended)
             failIf(q, q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
                                             "GREATEST((SELECT max(code) FROM setting), 1))")));
-        if (!work.commit())
-            throw std::runtime_error(db.lastError().text().toStdString());
-    } catch (...) {
-        work.rollback();
-        g_cache.open = false;
-        throw;
-    }
-    work.nested() ? void(g_cache.open = false) : reopenCache();
+    });
 }
 
 bool TSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)

@@ -530,11 +530,7 @@ void TSoftWareSetting_FRM::close_BTNClick()
 
 bool TSoftWareSetting_FRM::FormKeyDown(int key)
 {
-    if (key == Qt::Key_Escape) {                                     // K1
-        if (shown(QStringLiteral("Panel12")) && !hidden_.contains(QStringLiteral("Panel12")) && ticked(QStringLiteral("#Panel12open"))) {
-            ticks_.insert(QStringLiteral("#Panel12open"), false);
-            return true;
-        }
+    if (key == Qt::Key_Escape) {                                     // K1: the folder panel is not built
         close_BTNClick();
         return true;
     }

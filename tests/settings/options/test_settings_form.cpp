@@ -218,6 +218,10 @@ TEST_F(SettingsForm, RulesBeyondOneRow)
         {"decimals typed", [](auto &f) { f.setText("point_edt", "2"); }, {{563, "2"}}},
         {"decimals empty with currency", [](auto &f) { f.setText("point_edt", ""); f.setTicked("Arz_CHX", true); }, {{563, "3"}}},
         {"decimals empty", [](auto &f) { f.setText("point_edt", ""); f.setTicked("Arz_CHX", false); }, {{563, "0"}}},
+        {"integer edits that are not numbers", [](auto &f) { f.setText("edt_round_factor", "دو"); f.setText("smsBetweenTime", "x");
+                                                             f.setText("C460", "0"); },
+         {{639, "0"}, {635, "5"}, {460, "1"}}},
+        {"membership ceiling with separators", [](auto &f) { f.setText("E85", "1,250,000"); }, {{85, "1250000"}}},
         {"currency unit empty", [](auto &f) { f.setText("arz_edt", ""); }, {{418, "ريال"}}},
         {"currency unit typed", [](auto &f) { f.setText("arz_edt", "دلار"); }, {{418, "دلار"}}},
         {"detail-2 mandatory", [](auto &f) { f.setTicked("ch409", true); f.choose("RadioButton1", "RadioButton2"); }, {{369, "1"}}},
