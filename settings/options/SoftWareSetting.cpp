@@ -16,7 +16,6 @@
 #include <QPrinterInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <cmath>
 #include <stdexcept>
 
 QPointer<TSoftWareSetting_FRM> SoftWareSetting_FRM;
@@ -163,8 +162,10 @@ void TSoftWareSetting_FRM::FormShow()
     QString style;
     TSettings::LoadSettings(609, style);
     texts_.insert(QStringLiteral("CB_Style"), style.trimmed().isEmpty() ? QStringLiteral("Windows") : style);
-    if (q.exec(QStringLiteral("SELECT bedarz, besarz FROM kol LIMIT 1")) && q.next()   // F16
-        && (std::floor(std::abs(q.value(0).toDouble())) >= 1 || std::floor(std::abs(q.value(1).toDouble())) >= 1)) {
+    // F16: the first posted line carries currency amounts.
+    if (q.exec(QStringLiteral("SELECT 1 FROM (SELECT bedarz, besarz FROM kol LIMIT 1) k "
+                              "WHERE abs(trunc(COALESCE(bedarz, 0))) >= 1 OR abs(trunc(COALESCE(besarz, 0))) >= 1"))
+        && q.next()) {
         ticks_.insert(QStringLiteral("Arz_CHX"), true);
         enable(QStringLiteral("Arz_CHX"), false);
     }

@@ -205,3 +205,9 @@ void TSoftWareSetting_FRMForm::FormShow()
         pages_->setTabEnabled(i, controller.enabled(name));
     }
 }
+
+void TSoftWareSetting_FRMForm::done(int result)
+{
+    controller.FormClose();
+    TBoundForm::done(result);
+}

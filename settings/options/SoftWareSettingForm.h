@@ -13,6 +13,7 @@ public:
     explicit TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWidget *parent = nullptr);
     void FormShow() override;
     QTabWidget *pages() const { return pages_; }
+    void done(int result) override;
 
 private:
     QTabWidget *pages_ = nullptr;

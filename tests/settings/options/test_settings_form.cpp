@@ -116,7 +116,7 @@ TEST_F(SettingsForm, CatalogueRoundTrip)
     const QList<const Option *> all = SettingsCatalogue::options();
     ASSERT_GT(all.size(), 380);
     // Rows that start missing: a batched flag, text and integer, and two immediate flags.
-    const QList<int> missingBatched = {73, 461, 639}, missingImmediate = {691, 614};
+    const QList<int> missingBatched = {73, 461, 639}, missingImmediate = {691, 614, 301};
     for (const Option *o : all)
         if (generic(*o))
             store(o->code, storedSample(*o));
