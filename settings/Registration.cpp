@@ -8,6 +8,7 @@
 #include "settings/ScanList.h"
 #include "settings/UserStore.h"
 #include "settings/mash.h"
+#include "settings/options/SoftWareSettingForm.h"
 #include "settings/pas.h"
 #include "settings/user.h"
 
@@ -46,6 +47,12 @@ void registerSettings()
 {
     registerClassificationLists();
     registerScanList();
+    // The settings form of action 120; the main window passes CallForm=3.
+    FormRegistry::registerDocument<TSoftWareSetting_FRM, TSoftWareSetting_FRMForm>(
+        QStringLiteral("TSoftWareSetting_FRM"), QStringLiteral("SoftWareSetting_FRM"), SoftWareSetting_FRM,
+        [](TSoftWareSetting_FRM &form, const FormRegistry::Setup &setup) {
+            form.CallForm(setup.value(QStringLiteral("CallForm")).toInt());
+        });
     FormRegistry::registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
     FormRegistry::registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
     formHooks.showLogin = [] {

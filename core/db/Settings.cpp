@@ -1,5 +1,6 @@
 #include "core/db/Settings.h"
 #include "core/db/Connections.h"
+#include "core/db/Transaction.h"
 #include "core/values/Tell.h"
 #include "core/db/Globals.h"
 
@@ -8,7 +9,9 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -40,6 +43,7 @@ void openCache()
     if (g_cache.open)
         return;
     QSqlQuery q(mainConnection());
+    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT code, name, share, status FROM setting")))
         throw std::runtime_error(q.lastError().text().toStdString());
     QHash<int, SettingRow> rows;
@@ -53,6 +57,64 @@ void reopenCache()
 {
     g_cache.open = false;
     openCache();
+}
+
+// One element of a text array literal: quoted, its quotes and backslashes escaped; NULL for a null text.
+QString arrayElement(const QString &text)
+{
+    if (text.isNull())
+        return QStringLiteral("NULL");
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The rows of a set of writes as array literals for unnest(), a code given twice keeping its
+// last write.
+struct Arrays {
+    QString codes, names, shares, statuses;
+};
+
+Arrays arraysOf(const QVector<PendingUpdate> &writes)
+{
+    QHash<int, int> last;
+    for (int i = 0; i < writes.size(); ++i)
+        last.insert(writes[i].code, i);
+    QStringList codes, names, shares, statuses;
+    for (int i = 0; i < writes.size(); ++i) {
+        if (last.value(writes[i].code) != i)
+            continue;
+        codes << QString::number(writes[i].code);
+        names << arrayElement(writes[i].value);
+        shares << arrayElement(writes[i].sharh);
+        statuses << QString::number(writes[i].status);
+    }
+    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+    return {array(codes), array(names), array(shares), array(statuses)};
+}
+
+void failIf(QSqlQuery &q, bool ok);
+
+// Runs `work` as one unit on the main connection (a savepoint inside a caller's transaction);
+// the cache is read again now, or on the next read while the caller's transaction goes on.
+void writeUnit(const std::function<void(QSqlQuery &)> &work)
+{
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    Transaction unit(db);
+    try {
+        if (!unit.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        work(q);
+        if (!unit.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
+    } catch (...) {
+        unit.rollback();
+        g_cache.open = false;
+        throw;
+    }
+    unit.nested() ? void(g_cache.open = false) : reopenCache();
 }
 
 void failIf(QSqlQuery &q, bool ok)
@@ -101,37 +163,44 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
             return;
         const QVector<PendingUpdate> batch = std::move(g_pending);
         g_pending.clear();
-        QSqlQuery q(db);
-        db.transaction();
-        try {
-            for (const PendingUpdate &u : batch) {
-                q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
-                q.addBindValue(u.value);
-                q.addBindValue(u.sharh);
-                q.addBindValue(u.status);
-                q.addBindValue(u.code);
-                failIf(q, q.exec());
-            }
-            db.commit();
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-        reopenCache();
+        // One statement for the whole batch.
+        writeUnit([&batch](QSqlQuery &q) {
+            const Arrays rows = arraysOf(batch);
+            q.prepare(QStringLiteral("UPDATE setting s SET name = v.name, share = v.share, status = v.status "
+                                     "FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[]) AS v(code, name, share, status) "
+                                     "WHERE s.code = v.code"));
+            q.addBindValue(rows.codes);
+            q.addBindValue(rows.names);
+            q.addBindValue(rows.shares);
+            q.addBindValue(rows.statuses);
+            failIf(q, q.exec());
+        });
         return;
     }
 
     QSqlQuery q(db);
-    // Re-seed the identity to the largest stored code; its failure does not matter.
-    q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
-                          "GREATEST((SELECT max(code) FROM setting), 1))"));
-    db.transaction();
+    Transaction work(db);
+    bool appended = false;
+    QVariant storedStatus;
     try {
-        reopenCache();
-        int maxCode = 0;
-        for (auto it = g_cache.rows.constBegin(); it != g_cache.rows.constEnd(); ++it)
-            maxCode = qMax(maxCode, it.key());
-        if (!g_cache.rows.contains(Code)) {
+        if (!work.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        // Re-seed the identity to the largest stored code; inside a caller's transaction its own
+        // savepoint keeps a failure from aborting the caller's work.
+        {
+            Transaction reseed(db);
+            QSqlQuery r(db);
+            if (r.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
+                                      "GREATEST((SELECT max(code) FROM setting), 1))")))
+                reseed.commit();
+        }
+        q.prepare(QStringLiteral("SELECT COALESCE(max(code), 0), COALESCE(bool_or(code = ?), false) FROM setting"));
+        q.addBindValue(Code);
+        failIf(q, q.exec() && q.next());
+        const int maxCode = q.value(0).toInt();
+        const bool exists = q.value(1).toBool();
+        if (!exists) {
+            appended = true;
             if (Code > maxCode && Code < 1000) {
                 // Missing codes up to the requested one are filled with "0" rows in identity order.
                 q.prepare(QStringLiteral("INSERT INTO setting (name, share) SELECT '0', '' FROM generate_series(1, ?)"));
@@ -149,16 +218,51 @@ void TSettings::SaveSettings(int Code, const QString &Value, const QString &Shar
         q.prepare(QStringLiteral("UPDATE setting SET name = ?, share = ?, status = ? WHERE code = ?"));
         q.addBindValue(Value);
         q.addBindValue(Sharh);
-        q.addBindValue(isNumber && st >= 1 ? QVariant(st) : QVariant(QMetaType::fromType<int>()));
+        storedStatus = isNumber && st >= 1 ? QVariant(st) : QVariant(QMetaType::fromType<int>());
+        q.addBindValue(storedStatus);
         q.addBindValue(Code);
         failIf(q, q.exec());
-        db.commit();
+        if (!work.commit())
+            throw std::runtime_error(db.lastError().text().toStdString());
     } catch (...) {
-        db.rollback();
+        work.rollback();
         g_cache.open = false;
         throw;
     }
-    reopenCache();
+    // Inside a caller's transaction (a form saving many) the cache takes the row itself, and the
+    // caller reads the table again when it ends; alone, the table is read again now.
+    if (work.nested() && !appended && g_cache.open)
+        g_cache.rows.insert(Code, {Value, Sharh, storedStatus});
+    else
+        reopenCache();
+}
+
+void TSettings::SaveSettingsNow(const QList<Write> &writes)
+{
+    if (writes.isEmpty())
+        return;
+    QVector<PendingUpdate> rows;
+    for (const Write &w : writes)
+        rows.append({w.code, w.value, w.share, 0});
+    writeUnit([&rows](QSqlQuery &q) {
+        const Arrays a = arraysOf(rows);
+        // A missing row is appended with its value; an existing one takes the value.
+        q.prepare(QStringLiteral("INSERT INTO setting (code, name, share, status) "
+                                 "SELECT code, name, share, NULL FROM unnest(?::integer[], ?::text[], ?::text[]) AS v(code, name, share) "
+                                 "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = NULL "
+                                 "RETURNING xmax = 0"));
+        q.addBindValue(a.codes);
+        q.addBindValue(a.names);
+        q.addBindValue(a.shares);
+        failIf(q, q.exec());
+        bool appended = false;
+        while (q.next())
+            appended = appended || q.value(0).toBool();
+        // The identity moves past the codes appended by number.
+        if (appended)
+            failIf(q, q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
+                                            "GREATEST((SELECT max(code) FROM setting), 1))")));
+    });
 }
 
 bool TSettings::LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput)
@@ -182,6 +286,19 @@ QString TSettings::ReadIniCom(const QString &SectionName, const QString &KeyName
     QSettings s(path, QSettings::IniFormat);
     return s.value(SectionName + QLatin1Char('/') + KeyName).toString();
 }
+
+void TSettings::reopenSettingsCache()
+{
+    g_cache.open = false;
+    try {
+        openCache();
+    } catch (const std::exception &e) {
+        g_cache.rows.clear();
+        Tell::show(QString::fromStdString(e.what()), 2);
+    }
+}
+
+void TSettings::clearSettingsBatch() { g_pending.clear(); }
 
 void TSettings::resetSettingsCache()
 {

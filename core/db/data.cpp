@@ -567,6 +567,8 @@ void Tdata::enterCarDealerView()
     s.SoftwareType = 9;
 }
 
+void Tdata::chooseChequeModel(bool useNew) { session().UseNewChequeModel = useNew; }
+
 void Tdata::leaveCarDealerView()
 {
     Session &s = session();

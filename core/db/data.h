@@ -71,6 +71,8 @@ public:
     static void chooseCompany(const QString &schema);
     static void enterCarDealerView();
     static void leaveCarDealerView();
+    // The cheque model the settings form saved (setting 692).
+    static void chooseChequeModel(bool useNew);
 
     // The configured default company schema (DefaultDataBase) when it names one, else empty.
     QString set_ado() const { return set_ado(settings_.defaultDatabase); }

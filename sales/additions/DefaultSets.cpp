@@ -226,7 +226,7 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
     if (!work.commit())
         return false;
     if (!ticked.contains(QStringLiteral("sales")))
-        TSettings::resetSettingsCache();   // setting 51 changed
+        TSettings::reopenSettingsCache();   // setting 51 changed; a caller's batch stays queued
     return true;
 }
 

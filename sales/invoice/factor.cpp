@@ -17,6 +17,7 @@
 #include "core/values/Money.h"
 #include "core/values/Clock.h"
 #include "core/db/SettingCodes.h"
+#include "core/db/Settings.h"
 #include "core/db/FlagCodes.h"
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/FactorTables.h"
@@ -111,6 +112,8 @@ void Tfactor::FormCreate()
             return;
         }
     }
+    // What another workstation saved since the settings were last read holds for this invoice.
+    TSettings::reopenSettingsCache();
     takeSettings({kSetting25InvoiceVisitor, kSetting26InvoiceBy, kSetting27InvoiceFreight,
                   kSetting29InvoiceDiscount, kSetting30InvoiceAdditions, kSetting32InvoiceDefaultBuyer,
                   kSetting33InvoiceDefaultStore, kSetting39InvoiceComPort, kSetting41InvoiceFirstFocus,

@@ -1,0 +1,83 @@
+// The settings form's save (SaveFormToSettings) with every option changed, against one
+// UPDATE setting ... FROM (VALUES ...) of the same rows in one committed transaction, same run.
+// Goals: a ratio of at most 2, the save under 0.3 s.
+//   bench_settings_save [runs]
+#include "BenchCompany.h"
+#include "BenchProgram.h"
+#include "core/db/Connections.h"
+#include "core/db/Settings.h"
+#include "settings/options/SettingsCatalogue.h"
+#include "settings/options/SoftWareSetting.h"
+
+#include <QApplication>
+#include <QSet>
+
+using SettingsCatalogue::Form;
+
+namespace {
+
+// Every box turned, every list moved, every text changed, run after run.
+void changeEverything(TSoftWareSetting_FRM &f, int run)
+{
+    for (const SettingsCatalogue::Option *o : SettingsCatalogue::options()) {
+        const QString name = o->name();
+        if (o->isCheck())
+            f.setTicked(name, run % 2 == 0);
+        else if (o->form == Form::Index || o->form == Form::IndexPlus1)
+            f.setIndex(name, run % 2);
+        else if (o->form != Form::Connection && o->form != Form::Report)
+            f.setText(name, QString::number(o->code * 10 + run % 2));
+    }
+}
+
+// The same rows in one statement.
+void plainUpdate(QSqlDatabase &db, int run)
+{
+    QStringList rows;
+    QSet<int> seen;
+    for (const SettingsCatalogue::Option *o : SettingsCatalogue::options())
+        if (!seen.contains(o->code)) {
+            seen.insert(o->code);
+            rows << QStringLiteral("(%1, '%2', '%3', 0)").arg(o->code).arg(o->code * 10 + run % 2).arg(o->shareText().replace('\'', "''"));
+        }
+    bench::run(db, QStringLiteral("BEGIN"));
+    bench::run(db, QStringLiteral("UPDATE setting s SET name = v.name, share = v.share, status = v.status FROM (VALUES ")
+                       + rows.join(QLatin1Char(',')) + QStringLiteral(") AS v(code, name, share, status) WHERE s.code = v.code"));
+    bench::run(db, QStringLiteral("COMMIT"));
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    bench::Program program;
+    if (!program.started)
+        return 2;
+    QSqlDatabase db = mainConnection();
+    // Every code of the catalogue has its row.
+    for (const SettingsCatalogue::Option *o : SettingsCatalogue::options())
+        bench::run(db, QStringLiteral("INSERT INTO setting (code, name, share) VALUES (%1, '0', '') ON CONFLICT (code) DO NOTHING").arg(o->code));
+    TSettings::reopenSettingsCache();
+    TSoftWareSetting_FRM f;
+    f.CallForm(3);
+    f.FormShow();
+    int run = 0;
+    bool failed = false;
+    const double save = bench::medianMs(runs, [&] {
+        changeEverything(f, ++run);
+        f.Error = false;
+        f.SaveFormToSettings();
+        failed = failed || f.Error;
+    });
+    if (failed) {
+        std::fprintf(stderr, "a save failed\n");
+        return 3;
+    }
+    const double plain = bench::medianMs(runs, [&] { plainUpdate(db, ++run); });
+    std::printf("%d options: SaveFormToSettings %.2f ms, one UPDATE ... FROM (VALUES ...) %.2f ms; ratio %.2f (median of %d)\n",
+                int(SettingsCatalogue::options().size()), save, plain, save / plain, runs);
+    return 0;
+}

@@ -1,0 +1,560 @@
+#include "settings/options/SoftWareSetting.h"
+#include "settings/options/SettingRules.h"
+#include "settings/options/SettingsCatalogue.h"
+#include "core/FmainStyles.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/OutsideDatabase.h"
+#include "core/db/Session.h"
+#include "core/db/Settings.h"
+#include "core/db/SmsSettings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
+#include "core/db/data.h"
+#include "core/db/dataAudit.h"
+#include "sales/additions/DefaultSetsSection.h"
+
+#include <QPrinterInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+
+QPointer<TSoftWareSetting_FRM> SoftWareSetting_FRM;
+
+using SettingsCatalogue::Form;
+using SettingsCatalogue::Mode;
+using SettingsCatalogue::Option;
+namespace When = SettingsCatalogue::When;
+
+namespace {
+
+const QString kGeneralPage = QStringLiteral("عمومي");
+
+// The default-additions sets and the boxes that write them.
+const std::pair<const char *, const char *> kDefaultSetBoxes[] = {
+    {"perLine", "ch_avarez_satri"},        {"sales", "EzafatPishfarz_CHX"},
+    {"carSale", "EzafatForosh_khodro"},    {"carPurchase", "Ezafat_kharidKhodro"},
+    {"purchaseAdditions", "DefultEzafatKharid_CHX"}, {"purchaseLevies", "DefultAvarezKharid_CHX"},
+};
+
+// Written where the save's own steps put them, not in the catalogue's pass.
+bool writtenElsewhere(int code) { return code == 592 || code == 593 || code == 684 || code == 687 || code == 401; }
+
+int intOf(const QString &text, int fallback = 0)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+// A failing statement of the save: the transaction is rolled back by the caller.
+void must(bool ok, const QSqlQuery &q)
+{
+    if (!ok)
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+}
+
+TSoftWareSetting_FRM::TSoftWareSetting_FRM(QObject *parent) : TDocumentController(parent)
+{
+    setObjectName(QStringLiteral("SoftWareSetting_FRM"));
+    FormCreate();
+}
+
+TSoftWareSetting_FRM::~TSoftWareSetting_FRM() = default;
+
+void TSoftWareSetting_FRM::CallForm(int c) { caller = c; }
+
+QStringList TSoftWareSetting_FRM::items(const QString &control) const
+{
+    if (lists_.contains(control))
+        return lists_.value(control);
+    if (const Option *o = SettingsCatalogue::byControl(control))
+        return o->itemTexts();
+    return {};
+}
+
+void TSoftWareSetting_FRM::choose(const QString &on, const QString &off)
+{
+    ticks_.insert(on, true);
+    ticks_.insert(off, false);
+}
+
+void TSoftWareSetting_FRM::FormCreate()
+{
+    // C1: the month and day lists of the pro-forma pricing, copied into working tables.
+    QSqlDatabase db = connection();
+    if (WorkingTable *month = workingTable(QStringLiteral("TMPmonth"), QStringLiteral("id integer NOT NULL, currency double precision")))
+        SqlRun::exec(db, QStringLiteral("INSERT INTO %1 (id, currency) SELECT id, currency FROM tbl_month").arg(month->table()), {});
+    if (WorkingTable *day = workingTable(QStringLiteral("TMPday"),
+                                         QStringLiteral("day integer NOT NULL, idmonth integer NOT NULL, perc double precision, "
+                                                        "id integer NOT NULL, starttime char(5), endtime char(5)")))
+        SqlRun::exec(db,
+                     QStringLiteral("INSERT INTO %1 (day, idmonth, perc, id, starttime, endtime) "
+                                    "SELECT COALESCE(day, 0), COALESCE(idmonth, 0), perc, id, starttime, endtime FROM tbl_day")
+                         .arg(day->table()),
+                     {});
+    activePage = kGeneralPage;
+    // Controls hidden as designed; the rules that show them come with their own pieces.
+    for (const char *name : {"chxOldObjectBuy", "C441", "ch_sabt_Resid_az_kharid_auto", "cmb_type_auth", "btn_online_backup", "btnEventDB_log"})
+        hidden_.insert(QString::fromUtf8(name));
+    // Designed selections of the radio pairs.
+    for (const char *name : {"RadioButton2", "ch4080", "Free_RDB", "IsMojudiAnbar_RDB", "KhalesCost_RDB", "PercentTakhfif_RDB",
+                             "RadioButton4", "r1_384", "Rad2", "ch_sendOldTonewChecks"})
+        ticks_.insert(QString::fromUtf8(name), true);
+    for (const char *name : {"Print1Count_EDT", "Print2Count_EDT", "p3_edt", "Print1Count_fast_EDT", "Print2Count_fast_EDT", "p3_fast_edt"})
+        texts_.insert(QString::fromUtf8(name), QStringLiteral("1"));
+    indexes_.insert(QStringLiteral("tedad_cmb"), 0);
+}
+
+void TSoftWareSetting_FRM::ShowPagesByInstallation()
+{
+    // F17: what the installation kind shows; the page rules of the installations come later.
+    const int kind = session().SoftwareType;
+    show(QStringLiteral("ch72"), kind == 14);
+    enable(QStringLiteral("page:آژانس"), kind == 17);
+    show(QStringLiteral("page:وام"), kind == 22);
+    show(QStringLiteral("page:طلا "), kind == 19);
+    enable(QStringLiteral("page:فروش > ساده"), kind != 18);
+    enable(QStringLiteral("page:خريد"), kind != 18);
+    enable(QStringLiteral("page:برگشت"), kind != 18);
+    show(QStringLiteral("TakhfifType_RDB"), kind != 6);
+}
+
+void TSoftWareSetting_FRM::FormShow()
+{
+    beforeLoading = true;                                            // F1
+    // F3: the backup and log-database buttons stay hidden until their actions are built.
+    activePage = kGeneralPage;                                       // F4
+    TSettings::reopenSettingsCache();                                // F5
+    layouts.clear();
+    QSqlQuery q(connection());
+    if (q.exec(QStringLiteral("SELECT id, COALESCE(reptype, '') FROM reportslist WHERE status = 17 ORDER BY id")))
+        while (q.next())
+            layouts.append({q.value(0).toInt(), q.value(1).toString()});
+    QStringList layoutTexts;
+    for (const Layout &l : std::as_const(layouts))
+        layoutTexts << l.reptype;
+    for (const char *name : {"PrintFact_CMB", "Print2Fact_CMB", "p3_cmb", "PrintFact_fast_CMB", "Print2Fact_fast_CMB", "p3_fast_cmb"})
+        lists_.insert(QString::fromUtf8(name), layoutTexts);
+    if (q.exec(QStringLiteral("SELECT 1 FROM taf2 LIMIT 1")) && q.next()) {   // F6
+        ticks_.insert(QStringLiteral("Taf2_CHX"), true);
+        enable(QStringLiteral("Taf2_CHX"), false);
+        notes_.insert(QStringLiteral("Taf2_CHX"), QStringLiteral("(تا زمانيکه جدول تفصيلي 2 پر باشد اين دکمه غير فعال مي باشد)"));
+    }
+    if (!LoadKalaOrderDetailInfo())                                  // F7
+        tell(QStringLiteral("عمليات نمايش اطلاعات جزئي سفارش کالا به مشکل مواجه شد"), 1);
+    defaultSets_ = std::make_unique<TSoftWareSettingDefaultSets>();  // F8
+    defaultSets_->FormShow();
+    LoadDetailFields();
+    LoadOrderDetailFields();
+    QStringList printers = QPrinterInfo::availablePrinterNames();    // F10
+    for (const char *name : {"Printer1Name_EDT", "Printer2Name_EDT", "Printer3Name_EDT", "Printer1Name_fast_EDT",
+                             "Printer2Name_fast_EDT", "Printer3Name_fast_EDT"})
+        lists_.insert(QString::fromUtf8(name), printers);
+    QString styles;                                                  // F11
+    TFmainStyles::getstyle(styles);
+    QStringList styleNames = styles.split(QLatin1Char('@'), Qt::SkipEmptyParts);
+    lists_.insert(QStringLiteral("CB_Style"), styleNames);
+    show(QStringLiteral("sath_gey_site_edt"), true);                 // F12
+    ShowPagesByInstallation();                                       // F13
+    LoadSettingsToForm();
+    QString style;
+    TSettings::LoadSettings(609, style);
+    texts_.insert(QStringLiteral("CB_Style"), style.trimmed().isEmpty() ? QStringLiteral("Windows") : style);
+    // F16: the first posted line carries currency amounts.
+    if (q.exec(QStringLiteral("SELECT 1 FROM (SELECT bedarz, besarz FROM kol LIMIT 1) k "
+                              "WHERE abs(trunc(COALESCE(bedarz, 0))) >= 1 OR abs(trunc(COALESCE(besarz, 0))) >= 1"))
+        && q.next()) {
+        ticks_.insert(QStringLiteral("Arz_CHX"), true);
+        enable(QStringLiteral("Arz_CHX"), false);
+    }
+    const bool vouchers = q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('B', 'f', 'h', 'i') LIMIT 1")) && q.next();   // F19
+    for (const char *name : {"r1_384", "r_384", "l_384"})
+        enable(QString::fromUtf8(name), !vouchers);
+    activePage = kGeneralPage;                                       // F20
+}
+
+void TSoftWareSetting_FRM::LoadSettingsToForm()
+{
+    show(QStringLiteral("btn_reset_Codeing_ashkhas"), true);         // L1
+    show(QStringLiteral("btn_reset_Codeing_Sub_systems"), true);
+    for (const Option *o : SettingsCatalogue::options())
+        loadOption(*o);
+    SettingRules::afterLoad(*this);
+    loadChequeModel();                                               // L4
+    LoadSiteWarehouses();                                            // L5
+    LoadTouchGroups();
+    show(QStringLiteral("ChViewRemain"), false);
+}
+
+void TSoftWareSetting_FRM::loadChequeModel()
+{
+    const bool old = data && data->IsCurrentHesabOldVersionOfCheckque();
+    const bool fresh = !old && data && data->IsCurrentHesabNewVersionOfCheckque();
+    bool useNew = session().UseNewChequeModel;
+    if (old)
+        useNew = false;
+    else if (fresh || stored(692) == QLatin1String("1"))
+        useNew = true;
+    useNew ? choose(QStringLiteral("ch_sendOldTonewChecks"), QStringLiteral("ch_sendOldToOldChecks"))
+           : choose(QStringLiteral("ch_sendOldToOldChecks"), QStringLiteral("ch_sendOldTonewChecks"));
+    enable(QStringLiteral("ch_sendOldTonewChecks"), !old);
+    enable(QStringLiteral("ch_sendOldToOldChecks"), !fresh);
+}
+
+QString TSoftWareSetting_FRM::stored(int code, bool *on) const
+{
+    QString value;
+    const bool isOn = TSettings::LoadSettings(code, value);
+    if (on)
+        *on = isOn;
+    return value;
+}
+
+int TSoftWareSetting_FRM::layoutId(const QString &reptype) const
+{
+    for (const Layout &l : layouts)
+        if (l.reptype == reptype)
+            return l.id;
+    return -1;
+}
+
+QString TSoftWareSetting_FRM::layoutText(int id) const
+{
+    for (const Layout &l : layouts)
+        if (l.id == id)
+            return l.reptype;
+    return {};
+}
+
+void TSoftWareSetting_FRM::loadOption(const Option &o)
+{
+    if (o.has(When::WrittenOnly) || o.code == 545)
+        return;
+    const QString name = o.name();
+    if (o.has(When::LoadWhileShown | When::WhileVisible) && !shown(name))
+        return;
+    bool on = false;
+    const QString value = stored(o.code, &on);
+    if (o.has(When::LoadWhileOn) && !on)
+        return;
+    switch (o.form) {
+    case Form::Flag: ticks_.insert(name, on); break;
+    case Form::FlagExact: ticks_.insert(name, value == QLatin1String("1")); break;
+    case Form::Inverted: ticks_.insert(name, !on); break;
+    case Form::Index: indexes_.insert(name, intOf(value)); break;
+    case Form::IndexPlus1: {
+        const int n = intOf(value);
+        indexes_.insert(name, (n >= 1 ? n : intOf(o.fallbackText(), 1)) - 1);
+        break;
+    }
+    case Form::Integer:
+    case Form::Text:
+    case Form::Code: {
+        QString shownText = value;
+        if (o.has(When::BlankZero) && value.trimmed() == QLatin1String("0"))
+            shownText.clear();
+        if (o.has(When::Secret)) {
+            shownText = TSmsSettings::unprotectSecret(connection(), value);
+            if (TSmsSettings::isProtected(value))
+                sealed_.insert(name, {shownText, value});
+        }
+        texts_.insert(name, shownText);
+        break;
+    }
+    case Form::Report: texts_.insert(name, layoutText(intOf(value, -1))); break;
+    case Form::Connection: {
+        const QString clearText = on ? OutsideDatabase::clear(connection(), value) : QString();
+        if (clearText != value)
+            sealed_.insert(name, {clearText, value});
+        texts_.insert(name, clearText);
+        OutsideDatabase::reconnect(name, clearText);   // L2
+        break;
+    }
+    case Form::Rule: SettingRules::load(*this, o, value, on); break;
+    }
+}
+
+QString TSoftWareSetting_FRM::saveShare(const Option &o) const
+{
+    if (o.shareText() == QLatin1String("@item")) {
+        const QStringList list = o.itemTexts();
+        return list.value(index(o.name()));
+    }
+    return o.shareText();
+}
+
+void TSoftWareSetting_FRM::write(int code, const QString &value, const QString &share, bool immediate, bool last)
+{
+    // Immediate writes run together when the catalogue's pass ends, still before the batch, each
+    // appending its row when missing.
+    if (immediate && saving_)
+        immediate_.append({code, {value, share}});
+    else
+        TSettings::SaveSettings(code, value, share, QString(), !immediate, last);
+}
+
+void TSoftWareSetting_FRM::writeImmediate()
+{
+    QList<TSettings::Write> writes;
+    for (const auto &[code, text] : std::as_const(immediate_))
+        writes.append({code, text.first, text.second});
+    immediate_.clear();
+    TSettings::SaveSettingsNow(writes);
+}
+
+void TSoftWareSetting_FRM::write(const Option &o, const QString &value, const QString &share)
+{
+    write(o.code, value, share.isNull() ? saveShare(o) : share, o.mode != Mode::Batched);
+}
+
+QString TSoftWareSetting_FRM::resealed(const QString &control, const QString &clear, const std::function<QString(const QString &)> &seal) const
+{
+    // An unchanged secret keeps its stored protected text; a changed one is protected anew.
+    const auto it = sealed_.constFind(control);
+    return it != sealed_.constEnd() && it->first == clear ? it->second : seal(clear);
+}
+
+void TSoftWareSetting_FRM::saveOption(const Option &o)
+{
+    const QString name = o.name();
+    if (o.has(When::WhileVisible) && !shown(name))
+        return;
+    QString value;
+    switch (o.form) {
+    case Form::Flag:
+    case Form::FlagExact:
+        value = ticked(name) ? QStringLiteral("1") : (o.has(When::EmptyWhenOff) ? QString() : QStringLiteral("0"));
+        break;
+    case Form::Inverted: value = BoolToSettingText(!ticked(name)); break;
+    case Form::Index: value = QString::number(index(name)); break;
+    case Form::IndexPlus1: value = QString::number(index(name) + 1); break;
+    case Form::Integer: value = QString::number(intOf(text(name))); break;
+    case Form::Text:
+    case Form::Code: {
+        value = text(name);
+        if (o.has(When::Trimmed))
+            value = value.trimmed();
+        if (value.trimmed().isEmpty() && o.has(When::KeepWhenEmpty))
+            return;
+        if (value.trimmed().isEmpty() && o.has(When::ZeroWhenEmpty))
+            value = QStringLiteral("0");
+        if (o.has(When::BlankZero) && (value.trimmed().isEmpty() || value.trimmed() == QLatin1String("0")))
+            value.clear();
+        if (o.has(When::EmptyWhileHidden) && !shown(name))
+            value.clear();
+        if (o.has(When::Secret) && !value.isEmpty()) {
+            value = resealed(name, value, [this](const QString &clear) { return TSmsSettings::protectSecret(connection(), clear); });
+            if (value.isEmpty())
+                throw std::runtime_error("کليد رمزگذاري نصب خوانده نشد");
+        }
+        break;
+    }
+    case Form::Report: {
+        const int id = layoutId(text(name));
+        value = id < 0 ? QStringLiteral("0") : QString::number(id);
+        break;
+    }
+    case Form::Connection: {
+        const QString clearText = text(name);
+        if (clearText.trimmed().isEmpty())
+            return;
+        QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false).close() : void();
+        value = resealed(name, clearText, [this](const QString &clear) { return OutsideDatabase::protect(connection(), clear); });
+        if (value.isEmpty())
+            throw std::runtime_error("کليد رمزگذاري نصب خوانده نشد");
+        break;
+    }
+    case Form::Rule: SettingRules::save(*this, o); return;
+    }
+    const QString parent = o.parentName();
+    if (!parent.isEmpty() && !ticked(parent))
+        value = o.has(When::ParentText) ? QString() : QStringLiteral("0");
+    if (o.has(When::ZeroWhileHidden) && !shown(name))
+        value = QStringLiteral("0");
+    write(o, value);
+}
+
+// S2: the months' day percentages and times, then codes 593 and 592 and the two tables.
+QString TSoftWareSetting_FRM::saveProformaPricing()
+{
+    const Option *database = SettingsCatalogue::find(592), *instance = SettingsCatalogue::find(593);
+    if (ticked(QStringLiteral("ch_CodeDatabase"))) {
+        const QString day = existingTable(QStringLiteral("TMPday"))->table();
+        QSqlQuery q(connection());
+        // Float percentages such as 48.8 + 44.9 + 24.3 add up to 117.99999999999999: the total
+        // is compared rounded to 4 decimals.
+        must(q.exec(QStringLiteral("SELECT 1 FROM %1 GROUP BY idmonth "
+                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0) LIMIT 1").arg(day)), q);
+        if (q.next())
+            return QStringLiteral("در قسمت پيش فاکتور مجموع درصد روزهاي هر ماه بايد 118 درصد باشد");
+        must(q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
+                                   "OR COALESCE(trim(endtime), '') IN ('', ':') LIMIT 1").arg(day)), q);
+        if (q.next())
+            return QStringLiteral("ساعت هاي روز در پيش فاکتور صحيح وارد نشده اند");
+        saveOption(*instance);
+        saveOption(*database);
+        const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
+        must(q.exec(QStringLiteral("UPDATE tbl_month m SET currency = t.currency FROM %1 t WHERE m.id = t.id").arg(month)), q);
+        must(q.exec(QStringLiteral("UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime "
+                                   "FROM %1 t WHERE d.id = t.id").arg(day)), q);
+    } else {
+        saveOption(*instance);
+        saveOption(*database);
+    }
+    return {};
+}
+
+// S4: the log and second-scale connections, written at once; 57 follows in the catalogue's pass.
+void TSoftWareSetting_FRM::saveConnections()
+{
+    for (int code : {684, 687})
+        saveOption(*SettingsCatalogue::find(code));
+}
+
+void TSoftWareSetting_FRM::saveCatalogue()
+{
+    // Codes written twice end with the later write: these two first fall to "0".
+    write(631, QStringLiteral("0"), SettingsCatalogue::find(631)->shareText(), false);
+    write(637, QStringLiteral("0"), SettingsCatalogue::find(637)->shareText(), false);
+    for (const Option *o : SettingsCatalogue::options()) {
+        if (writtenElsewhere(o->code))
+            continue;
+        saveOption(*o);
+        if (o->code == 314)
+            SaveFontSettings();
+        if (o->code == 408) {
+            if (!SaveDetailFields() || !SaveOrderDetailFields())
+                Error = true;
+            else
+                Error = false;
+        }
+        if (o->code == 556)
+            SaveTouchGroups();
+    }
+}
+
+// S6: the ticked default-additions sets, inside the save's transaction.
+QString TSoftWareSetting_FRM::saveDefaultSets()
+{
+    if (!defaultSets_)
+        return {};
+    QStringList sets;
+    for (const auto &[set, box] : kDefaultSetBoxes)
+        if (ticked(QString::fromUtf8(box)))
+            sets << QString::fromUtf8(set);
+    QString error;
+    if (!defaultSets_->save(sets, &error))
+        throw std::runtime_error(error.isEmpty() ? std::string("default additions") : error.toStdString());
+    return {};
+}
+
+// S9: what the program keeps of the saved options.
+void TSoftWareSetting_FRM::refreshProgramState()
+{
+    Tdata::chooseChequeModel(ticked(QStringLiteral("ch_sendOldTonewChecks")));
+    CurrentUser.Taf2float = ticked(QStringLiteral("Taf2_CHX"));
+    CurrentUser.Taf2PersonEjbar = ticked(QStringLiteral("RadioButton1"));
+    CurrentUser.Taf2Person = ticked(QStringLiteral("ch409"));
+    CurrentUser.Taf2coffer = ticked(QStringLiteral("Ch407"));
+    CurrentUser.Taf2cofferEjbar = ticked(QStringLiteral("ch4081"));
+    CurrentUser.KalaExit = ticked(QStringLiteral("KalaExit_chb"));
+    CurrentUser.KalaExitCode = intOf(text(QStringLiteral("KalaExit_edt")));
+}
+
+void TSoftWareSetting_FRM::SaveFormToSettings()
+{
+    if (saving_)
+        return;
+    saving_ = true;
+    QSqlDatabase db = connection();
+    TSettings::clearSettingsBatch();                                 // S1
+    immediate_.clear();
+    Transaction work(db);
+    QString refusal;
+    try {
+        if (!work.began())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        refusal = saveProformaPricing();                             // S2
+        if (refusal.isEmpty() && !SaveSiteWarehouses())              // S3
+            refusal = QStringLiteral("-");
+        if (refusal.isEmpty()) {
+            saveConnections();                                       // S4
+            saveCatalogue();                                         // S5, S7, S8
+            writeImmediate();
+            saveDefaultSets();                                       // S6
+            const Option *last = SettingsCatalogue::find(401);       // S11: the last write runs the batch
+            TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, true);
+            if (!work.commit())
+                throw std::runtime_error(db.lastError().text().toStdString());
+        }
+    } catch (const std::exception &e) {
+        refusal = QStringLiteral("ذخيره تنظيمات انجام نشد: ") + QString::fromUtf8(e.what());
+    }
+    if (!refusal.isEmpty()) {
+        work.rollback();
+        TSettings::clearSettingsBatch();
+        TSettings::reopenSettingsCache();
+        Error = true;
+        if (refusal != QLatin1String("-"))
+            tell(refusal, 2);
+    } else {
+        TSettings::reopenSettingsCache();
+        refreshProgramState();                                       // S9
+    }
+    saving_ = false;
+}
+
+void TSoftWareSetting_FRM::save_BTNClick()
+{
+    if (session().FiscalYearReadOnly)                                // B1
+        return;
+    if (!CheckBeforeSave())                                          // B2
+        return;
+    Error = false;
+    SaveFormToSettings();                                            // B3
+    TdataAudit().DaysEvent(436);                                     // B4
+    if (!Error) {                                                    // B5
+        modalResult = 1;
+        closed = true;
+        accepted = true;
+    }
+}
+
+void TSoftWareSetting_FRM::close_BTNClick()
+{
+    modalResult = 2;
+    closed = true;
+    accepted = false;
+}
+
+bool TSoftWareSetting_FRM::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Escape) {                                     // K1: the folder panel is not built
+        close_BTNClick();
+        return true;
+    }
+    if (key == Qt::Key_F2) {                                         // K2
+        save_BTNClick();
+        return true;
+    }
+    return false;
+}
+
+void TSoftWareSetting_FRM::PageControl1Change(const QString &page)
+{
+    activePage = page;
+    // P1: the scale database opens when its page is shown; an error is ignored.
+    if (page == QLatin1String("ترازو (باسکول)")) {
+        const QString scale = text(QStringLiteral("DibalConnection"));
+        if (!scale.trimmed().isEmpty())
+            OutsideDatabase::open(QStringLiteral("DibalConnection"), scale);
+    }
+}
+
+void TSoftWareSetting_FRM::FormClose()
+{
+    // C2: the default-additions images go with their section.
+    defaultSets_.reset();
+}

@@ -1,0 +1,213 @@
+#include "settings/options/SoftWareSettingForm.h"
+#include "settings/options/SettingsCatalogue.h"
+#include "core/ui/ScreenFit.h"
+
+#include <QLineEdit>
+#include <QHash>
+#include <QSet>
+#include <QTabWidget>
+
+using SettingsCatalogue::Form;
+using SettingsCatalogue::Option;
+
+namespace {
+
+// Options side by side on a page: three columns of caption and control.
+constexpr int kColumns = 3;
+
+// Rule rows shown as two radio buttons, as a box with its code edit, or as a box.
+// A radio pair sits in a group of its own (so that one pair's buttons never clear another's).
+struct Pair { const char *title, *first, *second; };
+const QHash<int, Pair> kRadioPairs = {
+    {33, {"", "انبار پيش فرض", "انبار موجودي دار"}},
+    {49, {"محاسبه قيمت خريد", "مبلغ خالص", "ميانگين"}},
+    {302, {"", "ثبت اختياري", "ثبت اجباري"}},
+    {321, {"جستجو در اشخاص بر اساس", "همسان", "مشابه"}},
+    {323, {" تخفيف سطر به سطر کالا ", "درصد", "مبلغ"}},
+    {369, {"", "اجباري", "اختياري"}},
+    {384, {"روش", "ادواري", "دائمي"}},
+    {408, {"", "اجباري", "اختياري"}},
+    {413, {"محاسبه مبلغ کل", "اعشاري", "گرد شده"}},
+    {415, {"", "اجباري", "اختياري"}},
+    {692, {"", "به صورت روش جدید", "به صورت روش قدیمی"}},
+};
+const QSet<int> kBoxWithCode = {341, 512, 513, 553, 600};
+const QSet<int> kRuleBoxes = {58, 59, 60, 61, 62, 63, 473, 547};
+// Lists the form fills when it shows: print layouts, printers, styles.
+const QSet<int> kFilledLists = {37, 45, 438, 537, 540, 543, 46, 47, 50, 544, 548, 549, 609};
+
+QString pageName(const SettingsCatalogue::Page &p) { return QStringLiteral("page:") + p.titleText(); }
+
+// A code edit of the controller's text `name`, in the cell of `beside`.
+bound::Decl editBeside(TSoftWareSetting_FRM *f, const QString &name, const QString &panel, const QString &beside)
+{
+    bound::Decl e;
+    e.kind = bound::Kind::Edit;
+    e.name = name;
+    e.panel = panel;
+    e.beside = beside;
+    e.read = [f, name] { return f->text(name); };
+    e.write = [f, name](const QString &t) { f->setText(name, t); };
+    return e;
+}
+
+}
+
+TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWidget *parent) : TBoundForm(c, parent)
+{
+    setObjectName(QStringLiteral("SoftWareSetting_FRM"));
+    setWindowTitle(QStringLiteral("تنظيمات نرم افزار"));
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    QList<bound::Decl> decls;
+    bound::Decl tabs;
+    tabs.kind = bound::Kind::Widget;
+    tabs.name = QStringLiteral("PageControl1");
+    tabs.widget = pages_;
+    tabs.rowStretch = 1;
+    decls << tabs;
+    TSoftWareSetting_FRM *f = &controller;
+    for (const SettingsCatalogue::Page *p : SettingsCatalogue::pages()) {
+        bound::Decl page;
+        page.kind = bound::Kind::Panel;
+        page.name = pageName(*p);
+        page.text = p->titleText();
+        page.panel = QStringLiteral("PageControl1");
+        page.flags = bound::Plain;
+        decls << page;
+        QList<bound::Decl> controls, inner;
+        for (std::size_t i = 0; i < p->count; ++i) {
+            const Option &o = p->rows[i];
+            if (o.form == Form::Connection || o.code == 545 || (o.has(SettingsCatalogue::When::WrittenOnly) && o.form != Form::Flag))
+                continue;
+            const QString name = o.name();
+            bound::Decl d;
+            d.name = name;
+            d.panel = page.name;
+            const QString caption = o.captionText().isEmpty() ? o.shareText() : o.captionText();
+            if (o.isCheck() || kRuleBoxes.contains(o.code) || kBoxWithCode.contains(o.code)) {
+                d.kind = bound::Kind::Check;
+                d.text = caption;
+                d.isOn = [f, name] { return f->ticked(name); };
+                d.turn = [f, name](bool on) { f->setTicked(name, on); };
+            } else if (kRadioPairs.contains(o.code)) {
+                // A radio pair: its group, and two buttons in it, each its own tick.
+                const Pair pair = kRadioPairs.value(o.code);
+                const QString second = o.secondName();
+                const QString group = QStringLiteral("group:") + name;
+                bound::Decl g;
+                g.kind = bound::Kind::Panel;
+                g.name = group;
+                g.panel = page.name;
+                g.text = QString::fromUtf8(pair.title);
+                controls << g;
+                bound::Decl a;
+                a.kind = bound::Kind::Radio;
+                a.name = name;
+                a.panel = group;
+                a.row = 0;
+                a.column = 0;
+                a.text = QString::fromUtf8(pair.first);
+                a.isOn = [f, name] { return f->ticked(name); };
+                a.turn = [f, name, second](bool) { f->choose(name, second); };
+                bound::Decl b = a;
+                b.name = second;
+                b.column = 1;
+                b.text = QString::fromUtf8(pair.second);
+                b.isOn = [f, second] { return f->ticked(second); };
+                b.turn = [f, name, second](bool) { f->choose(second, name); };
+                inner << a << b;
+                if (o.code == 33) {
+                    bound::Decl e = editBeside(f, QStringLiteral("AnbarFact_EDT"), group, QString());
+                    e.row = 0;
+                    e.column = 2;
+                    inner << e;
+                }
+                continue;
+            } else if (o.isChoice() || !o.itemTexts().isEmpty() || kFilledLists.contains(o.code)) {
+                d.kind = bound::Kind::Combo;
+                d.caption = caption;
+                if (o.form == Form::Index || o.form == Form::IndexPlus1 || o.code == 475 || o.code == 530) {
+                    d.fixedItems = o.itemTexts();
+                    d.index = [f, name] { return f->index(name); };
+                    d.choose = [f, name](int i) { f->setIndex(name, i); };
+                } else {
+                    d.flags |= bound::Editable;
+                    d.items = [f, name] { return f->items(name); };
+                    d.read = [f, name] { return f->text(name); };
+                    d.write = [f, name](const QString &t) { f->setText(name, t); };
+                }
+            } else {
+                d.kind = bound::Kind::Edit;
+                d.caption = caption;
+                if (o.form == Form::Integer)
+                    d.flags |= bound::Digits;
+                d.read = [f, name] { return f->text(name); };
+                d.write = [f, name](const QString &t) { f->setText(name, t); };
+            }
+            controls << d;
+            // The code edit of a box-with-code option sits beside its box.
+            if (kBoxWithCode.contains(o.code))
+                controls << editBeside(f, o.secondName(), page.name, name);
+        }
+        // Columns filled top to bottom: a radio pair and a box's edit stay together.
+        int placed = 0;
+        const int perColumn = (int(controls.size()) + kColumns - 1) / kColumns;
+        for (bound::Decl &d : controls) {
+            if (!d.beside.isEmpty()) {
+                decls << d;
+                continue;
+            }
+            const int column = placed / std::max(1, perColumn);
+            d.row = placed % std::max(1, perColumn);
+            d.column = column * 2;
+            if (d.caption.isEmpty())
+                d.columnSpan = 2;
+            ++placed;
+            decls << d;
+        }
+        decls << inner;
+    }
+    bound::Decl save;
+    save.kind = bound::Kind::Button;
+    save.name = QStringLiteral("save_BTN");
+    save.text = QStringLiteral("ذخيره  F2");
+    save.panel = QStringLiteral("#bar");
+    save.keys << Qt::Key_F2;
+    save.click = [f] { f->save_BTNClick(); };
+    bound::Decl close = save;
+    close.name = QStringLiteral("close_BTN");
+    close.text = QStringLiteral("خروج  Esc");
+    close.keys = {Qt::Key_Escape};
+    close.click = [f] { f->FormKeyDown(Qt::Key_Escape); };
+    decls << save << close;
+    TBoundView::build(decls);
+
+    pages_->setCurrentIndex(0);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
+        const QString title = pages_->tabText(i);
+        act([this, title] { controller.PageControl1Change(title); });
+    });
+    for (const char *secret : {"edtPasswordDestination", "password_portal"})
+        if (auto *e = qobject_cast<QLineEdit *>(named(QString::fromUtf8(secret))))
+            e->setEchoMode(QLineEdit::Password);
+}
+
+void TSoftWareSetting_FRMForm::FormShow()
+{
+    resize(ScreenFit::room(this).boundedTo(QSize(1340, 700)));
+    controller.FormShow();
+    TBoundView::FormShow();
+    refresh();
+    for (int i = 0; i < pages_->count(); ++i) {
+        const QString name = QStringLiteral("page:") + pages_->tabText(i);
+        pages_->setTabVisible(i, controller.shown(name));
+        pages_->setTabEnabled(i, controller.enabled(name));
+    }
+}
+
+void TSoftWareSetting_FRMForm::done(int result)
+{
+    controller.FormClose();
+    TBoundForm::done(result);
+}
