@@ -10,7 +10,7 @@ namespace {
 
 QString utf8(const char *text) { return QString::fromUtf8(text); }
 
-int numberOf(const QString &text, bool *ok = nullptr)
+int settingNumber(const QString &text, bool *ok = nullptr)
 {
     bool parsed = false;
     const int n = text.trimmed().toInt(&parsed);
@@ -19,7 +19,7 @@ int numberOf(const QString &text, bool *ok = nullptr)
     return parsed ? n : 0;
 }
 
-bool positive(const QString &text) { return numberOf(text) > 0; }
+bool positive(const QString &text) { return settingNumber(text) > 0; }
 // "The value sorts after "0" as text".
 bool afterZero(const QString &text) { return text.trimmed() > QLatin1String("0"); }
 
@@ -110,7 +110,7 @@ void savePrint(TSoftWareSetting_FRM &f, const Print &p)
     if (id < 0)
         return;
     put(f, p.layoutCode, QString::number(id), shareOf(p.layoutCode));
-    put(f, p.countCode, QString::number(numberOf(f.text(utf8(p.count)))), shareOf(p.countCode));
+    put(f, p.countCode, QString::number(settingNumber(f.text(utf8(p.count)))), shareOf(p.countCode));
     put(f, p.multiCode, BoolToSettingText(f.ticked(utf8(p.multi))), shareOf(p.multiCode));
 }
 
@@ -119,7 +119,7 @@ void loadPrint(TSoftWareSetting_FRM &f, const Print &p, int code, const QString 
     if (!f.ticked(utf8(p.box)))
         return;
     if (code == p.layoutCode)
-        f.setText(utf8(p.layout), layoutTextOf(f, numberOf(value)));
+        f.setText(utf8(p.layout), layoutTextOf(f, settingNumber(value)));
     else if (code == p.countCode)
         f.setText(utf8(p.count), value);
     else
@@ -164,7 +164,7 @@ void saveThird(TSoftWareSetting_FRM &f, const Third &t)
     const bool found = id >= 0;
     put(f, t.printerCode, found ? f.text(utf8(t.printer)).trimmed() : QStringLiteral("0"), shareOf(t.printerCode));
     layoutCodes(found ? QString::number(id) : QStringLiteral("0"));
-    put(f, t.countCode, found ? QString::number(numberOf(f.text(utf8(t.count)))) : QStringLiteral("0"), shareOf(t.countCode));
+    put(f, t.countCode, found ? QString::number(settingNumber(f.text(utf8(t.count)))) : QStringLiteral("0"), shareOf(t.countCode));
     put(f, t.multiCode, found ? BoolToSettingText(f.ticked(utf8(t.multi))) : QStringLiteral("0"), shareOf(t.multiCode));
 }
 
@@ -176,7 +176,7 @@ void loadThird(TSoftWareSetting_FRM &f, const Third &t, int code, const QString 
     if (code == t.printerCode)
         f.setText(utf8(t.printer), value.trimmed());
     else if (code == layoutCode)
-        f.setText(utf8(t.layout), layoutTextOf(f, numberOf(value)));
+        f.setText(utf8(t.layout), layoutTextOf(f, settingNumber(value)));
     else if (code == t.countCode)
         f.setText(utf8(t.count), value);
     else if (code == t.multiCode)
@@ -189,7 +189,7 @@ void saveBoxedCode(TSoftWareSetting_FRM &f, const Option &o, bool asInteger)
     const QString edit = f.text(o.secondName()).trimmed();
     QString value = QStringLiteral("0");
     if (f.ticked(o.name()) && !edit.isEmpty())
-        value = asInteger ? QString::number(numberOf(edit)) : edit;
+        value = asInteger ? QString::number(settingNumber(edit)) : edit;
     put(f, o, value);
 }
 
@@ -223,7 +223,7 @@ void SettingRules::load(TSoftWareSetting_FRM &f, const Option &o, const QString 
         if (afterZero(value))
             f.setText(QStringLiteral("AnbarFact_EDT"), value.trimmed());
         break;
-    case 49: loadPair(f, o, numberOf(value) == 0); break;
+    case 49: loadPair(f, o, settingNumber(value) == 0); break;
     case 302: loadPair(f, o, value == QLatin1String("1")); break;
     case 321:
         f.setTicked(name, value == QLatin1String("1"));
@@ -243,11 +243,11 @@ void SettingRules::load(TSoftWareSetting_FRM &f, const Option &o, const QString 
     case 418: case 510: case 460: case 85: f.setText(name, value); break;
     case 420:
         if (on)
-            f.setText(name, numberOf(value) == 0 ? QString() : value);
+            f.setText(name, settingNumber(value) == 0 ? QString() : value);
         break;
     case 446:
         if (f.ticked(QStringLiteral("c444")) && on) {
-            f.C446Taf2p = numberOf(value);
+            f.C446Taf2p = settingNumber(value);
             f.setText(name, value);
             f.show(name, f.ticked(QStringLiteral("ch409")));
         }
@@ -259,7 +259,7 @@ void SettingRules::load(TSoftWareSetting_FRM &f, const Option &o, const QString 
         break;
     case 475:
         if (f.ticked(QStringLiteral("ChBox2")))
-            f.setIndex(name, numberOf(value));
+            f.setIndex(name, settingNumber(value));
         break;
     case 512: case 513: loadBoxedCode(f, o, value, afterZero(value)); break;
     case 530:
@@ -298,7 +298,7 @@ void SettingRules::save(TSoftWareSetting_FRM &f, const Option &o)
     case 547: put(f, o, BoolToSettingText(f.ticked(name))); break;
     case 33: {
         const bool chosen = f.ticked(name);
-        put(f, o, chosen ? QString::number(numberOf(f.text(QStringLiteral("AnbarFact_EDT")))) : QStringLiteral("0"),
+        put(f, o, chosen ? QString::number(settingNumber(f.text(QStringLiteral("AnbarFact_EDT")))) : QStringLiteral("0"),
             chosen ? utf8("کد انبار پيش فرض فاکتور فروش") : utf8("کد انبار پيش فرض موجودي دار فاکتور فروش"));
         break;
     }
@@ -328,10 +328,10 @@ void SettingRules::save(TSoftWareSetting_FRM &f, const Option &o)
     }
     case 418: put(f, o, edit.isEmpty() ? utf8("ريال") : edit); break;
     case 510: put(f, o, edit.isEmpty() ? utf8("توسط") : edit); break;
-    case 460: put(f, o, numberOf(edit) == 0 ? QStringLiteral("1") : edit); break;
+    case 460: put(f, o, settingNumber(edit) == 0 ? QStringLiteral("1") : edit); break;
     case 635: {
         bool ok = false;
-        const int n = numberOf(edit, &ok);
+        const int n = settingNumber(edit, &ok);
         put(f, o, QString::number(ok ? n : 5));
         break;
     }
