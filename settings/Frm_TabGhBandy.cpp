@@ -1,4 +1,5 @@
 #include "settings/Frm_TabGhBandy.h"
+#include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/SearchCondition.h"
@@ -478,18 +479,3 @@ void tabaghebandi(int n, const QString &caption, QString &text, QString &codeTex
     }
 }
 
-void XchangeTabaghebani(const QString &letter, const QString &text, QString &outCode, QString &outText, int code)
-{
-    QSqlQuery q(mainConnection());
-    q.prepare(QStringLiteral("SELECT code, sharh FROM tabaghehbandi WHERE lower(va) = lower(?) "
-                             "AND (sharh = ? OR code = ?) ORDER BY code LIMIT 1"));
-    q.addBindValue(letter);
-    q.addBindValue(text.trimmed());
-    q.addBindValue(code);
-    if (q.exec() && q.next()) {
-        outCode = q.value(0).toString();
-        outText = q.value(1).toString();
-    } else {
-        outCode.clear();
-    }
-}

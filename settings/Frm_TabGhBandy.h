@@ -128,5 +128,3 @@ private:
 // TFmain.tabaghebandi: the picker on list n (tab n - 1). On OK the chosen text and code; otherwise
 // the previous text with code "0", or the code of that list's entry of the previous text.
 void tabaghebandi(int n, const QString &caption, QString &text, QString &codeText, const QString &previous);
-// TFmain.XchangeTabaghebani: the entry of a kind with the trimmed text, or with the code.
-void XchangeTabaghebani(const QString &letter, const QString &text, QString &outCode, QString &outText, int code);

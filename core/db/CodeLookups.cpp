@@ -1,4 +1,5 @@
 #include "core/db/CodeLookups.h"
+#include "core/db/Connections.h"
 #include "core/db/Permissions.h"
 #include "core/db/TextLog.h"
 
@@ -126,4 +127,20 @@ qlonglong proposeCode(QSqlDatabase db, const QString &table, const QString &colu
     return code;
 }
 
+}
+
+void XchangeTabaghebani(const QString &letter, const QString &text, QString &outCode, QString &outText, int code)
+{
+    QSqlQuery q(mainConnection());
+    q.prepare(QStringLiteral("SELECT code, sharh FROM tabaghehbandi WHERE lower(va) = lower(?) "
+                             "AND (sharh = ? OR code = ?) ORDER BY code LIMIT 1"));
+    q.addBindValue(letter);
+    q.addBindValue(text.trimmed());
+    q.addBindValue(code);
+    if (q.exec() && q.next()) {
+        outCode = q.value(0).toString();
+        outText = q.value(1).toString();
+    } else {
+        outCode.clear();
+    }
 }

@@ -42,3 +42,7 @@ qlonglong proposeCode(QSqlDatabase db, const QString &table, const QString &colu
                       bool firstTakesTableNext = false);
 
 }
+
+// TFmain.XchangeTabaghebani: the classification entry of kind `letter` with the trimmed text, or
+// with the code; `outCode` is emptied when there is none.
+void XchangeTabaghebani(const QString &letter, const QString &text, QString &outCode, QString &outText, int code);

@@ -1,5 +1,6 @@
 // The classification lists: the list controller driven with no window, its entry dialog, the
 // picker, the checks of a delete, the move of sales-order statuses, and two workstations.
+#include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/ui/FormRegistry.h"

@@ -1,5 +1,7 @@
 // The sales invoice browser: its pages, conditions, sorting, totals and the choice.
 #include "sales/invoice/browser/ser_fac.h"
+#include "core/db/CodeLookups.h"
+#include "core/values/Tell.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
@@ -10,7 +12,6 @@
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
-#include "settings/Frm_TabGhBandy.h"
 
 #include <QSqlQuery>
 
