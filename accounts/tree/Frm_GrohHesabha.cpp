@@ -609,6 +609,15 @@ void TFrm_GrohHesabha::editGeneral(bool isNew)
     SelectNodeByText(QString::number(editor.Edit1.trimmed().toInt()) + QLatin1Char('_') + editor.Edit2.trimmed());
 }
 
+// A removed general or subsidiary account leaves the tree, which re-reads its keys in place.
+void TFrm_GrohHesabha::removedFromTree()
+{
+    TreeView1.remove(selectedHesab);
+    selectedHesab = 0;
+    QueryToTreeView_array();
+    tell(kTreeRemoved, mtInformation);
+}
+
 void TFrm_GrohHesabha::removeGeneral()
 {
     const int key = selectedKey(TreeView1, selectedHesab, 1);
@@ -630,10 +639,7 @@ void TFrm_GrohHesabha::removeGeneral()
         tellAll(removed);
         return;
     }
-    TreeView1.remove(selectedHesab);
-    selectedHesab = 0;
-    QueryToTreeView_array();
-    tell(kTreeRemoved, mtInformation);
+    removedFromTree();
 }
 
 // Subsidiary accounts: the editor; only a save reads the tree again.
@@ -682,10 +688,7 @@ void TFrm_GrohHesabha::removeSubsidiary()
         tellAll(removed);
         return;
     }
-    TreeView1.remove(selectedHesab);
-    selectedHesab = 0;
-    QueryToTreeView_array();
-    tell(kTreeRemoved, mtInformation);
+    removedFromTree();
 }
 
 // The links of the selected subsidiary account; the links editor reloads the linked groups.

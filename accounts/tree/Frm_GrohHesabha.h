@@ -101,6 +101,7 @@ private:
     void afterChange();
     int selectedKey(const AccountTreeModel &tree, Node node, int level) const;
     void tellAll(const ServiceOutcome &outcome) const;
+    void removedFromTree();
 
     void editGroup(bool isNew);
     void removeGroup();

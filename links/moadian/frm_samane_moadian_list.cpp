@@ -201,16 +201,22 @@ void Tfrm_samane_moadian_list::collectClick()
     openCollection({}, false, false, false);
 }
 
-void Tfrm_samane_moadian_list::cancelClick()
+bool Tfrm_samane_moadian_list::selectionUsable() const
 {
-    if (session().FiscalYearReadOnly)
-        return;
-    if (rows.rowCount() == 0)
-        return;
+    // A read-only year sends, removes and saves nothing, silently.
+    if (session().FiscalYearReadOnly || rows.rowCount() == 0)
+        return false;
     if (selected.isEmpty()) {
         tell(QStringLiteral("ردیفی انتخاب نشده است"), 0);
-        return;
+        return false;
     }
+    return true;
+}
+
+void Tfrm_samane_moadian_list::cancelClick()
+{
+    if (!selectionUsable())
+        return;
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r)
         if (selected.contains(idAt(r)) && statusAt(r) == 1 && column(r, QueueSubject) != QStringLiteral("ابطالی"))
@@ -224,14 +230,8 @@ void Tfrm_samane_moadian_list::cancelClick()
 
 void Tfrm_samane_moadian_list::cancelWithReferenceClick()
 {
-    if (session().FiscalYearReadOnly)
+    if (!selectionUsable())
         return;
-    if (rows.rowCount() == 0)
-        return;
-    if (selected.isEmpty()) {
-        tell(QStringLiteral("ردیفی انتخاب نشده است"), 0);
-        return;
-    }
     if (selected.size() > 1) {
         tell(QStringLiteral("فقط یک ردیف را انتخاب کنید (برای جلوگیری از اشتباه های احتمالی)"), 0);
         return;
@@ -261,14 +261,8 @@ void Tfrm_samane_moadian_list::pendingClick()
 
 void Tfrm_samane_moadian_list::removeProblemsClick()
 {
-    if (session().FiscalYearReadOnly)   // a read-only year sends, removes and saves nothing, silently
+    if (!selectionUsable())
         return;
-    if (rows.rowCount() == 0)
-        return;
-    if (selected.isEmpty()) {
-        tell(QStringLiteral("ردیفی انتخاب نشده است"), 0);
-        return;
-    }
     const QDateTime now = Clock::currentDateTime();
     QList<int> ids;
     for (int r = 0; r < rows.rowCount(); ++r) {

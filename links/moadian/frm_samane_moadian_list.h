@@ -60,6 +60,8 @@ public:
 
 private:
     bool settingsComplete();
+    // Rows are chosen and the year takes changes; says when nothing is chosen.
+    bool selectionUsable() const;
     void openCollection(const QList<int> &ids, bool cancel, bool typed, bool pending);
     int statusAt(int r) const;
     QString column(int r, int c) const;
