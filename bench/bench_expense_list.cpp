@@ -42,6 +42,9 @@ int main(int argc, char **argv)
         && bench::run(db, QStringLiteral("INSERT INTO l_dar (code, sharh, mab, moe) SELECT g, 'درآمد ' || g, 0, 0 FROM generate_series(1, 50) g"))
         && bench::run(db, QStringLiteral("INSERT INTO taf (code, cota, sharh, como, va) VALUES (970, 970, 'صندوقها', 0, 7)"))
         && bench::run(db, QStringLiteral("INSERT INTO taf2 (codetaf2, cotaf2, sharh, codtaf) SELECT g, g, 'صندوق ' || g, 970 FROM generate_series(1, 10) g"))
+        // An autovacuum's analyze of the fresh rows would hold back the VACUUM below, leaving the
+        // pages not all-visible and every probe of the list a heap fetch: an old ledger has none.
+        && bench::run(db, QStringLiteral("ALTER TABLE kol SET (autovacuum_enabled = false)"))
         && bench::run(db, QStringLiteral("SET session_replication_role = replica"))
         && bench::run(db, QStringLiteral(
                               "INSERT INTO kol (num_kol, noa, codkol, va, n_sanad, cod_n, date1, bed, bes, sharh, tafcode, percent) "

@@ -96,6 +96,9 @@ void registerSales()
         FormRegistry::openModal(QStringLiteral("Tfactor"),
                                 {{QStringLiteral("caller"), QStringLiteral("3")}, {QStringLiteral("Open"), QString::number(n)}});
     };
+    Tgo_fact::openFastInvoice = [](qint64 n) {
+        FormRegistry::openModal(QStringLiteral("Tfactor_fast"), {{QStringLiteral("Open"), QString::number(n)}});
+    };
     // The ribbon's sales action sets the caller code before the invoice's first call.
     FormRegistry::registerDocument<Tfactor, TfactorForm>(
         QStringLiteral("Tfactor"), QStringLiteral("factor"), factor, [](Tfactor &f, const FormRegistry::Setup &s) {

@@ -109,9 +109,7 @@ bool Tfactor_fast::enterKey()
                 if (answer == 6 && (!saveAllowed() ? (tell(QStringLiteral("کاربر گرامي امکان اصلاح نداريد"), 1), true) : !save_fact()))
                     return true;
             }
-            if (!gotofac1 || !gotofac1(*this, last.toLongLong()))
-                tell(QStringLiteral("باز کردن فاکتور ثبت شده در فاکتور فروش سريع هنوز ممکن نيست"), 0);
-            else
+            if (openStored(last.toLongLong()))
                 test_save = true;
         }
     } else if (is("Coffer_edt")) {

@@ -146,8 +146,7 @@ void Tfactor_fast::seri_edtExit()
     } else if (candidate == numfactorold.trimmed()) {
         numfactor = candidate;
     } else if (ask(kFastOpenStored, 3, 2, 2) == 1) {
-        if (!gotofac1 || !gotofac1(*this, n))
-            tell(QStringLiteral("باز کردن فاکتور ثبت شده در فاکتور فروش سريع هنوز ممکن نيست"), 0);
+        openStored(n);
     }
     emit changed();
 }
@@ -174,8 +173,7 @@ bool Tfactor_fast::numfactorExit()
     }
     if (OpenWithoutAsking) {
         OpenWithoutAsking = false;
-        if (!gotofac1 || !gotofac1(*this, n))
-            tell(QStringLiteral("باز کردن فاکتور ثبت شده در فاکتور فروش سريع هنوز ممکن نيست"), 0);
+        openStored(n);
         emit changed();
         return true;
     }
@@ -184,8 +182,7 @@ bool Tfactor_fast::numfactorExit()
         return true;
     }
     if (ask(kFastOpenStored, 0, 2, 2) == 1) {
-        if (!gotofac1 || !gotofac1(*this, n))
-            tell(QStringLiteral("باز کردن فاکتور ثبت شده در فاکتور فروش سريع هنوز ممکن نيست"), 0);
+        openStored(n);
     } else {
         // The next number above it that is neither stored nor deleted.
         qint64 next = FactorNumbers::firstFree(db, n, false);

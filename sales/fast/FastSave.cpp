@@ -33,6 +33,7 @@
 #include "core/db/DateChecks.h"
 #include "platform/NetInfo.h"
 #include "treasury/cardpos/CardDispatch.h"
+#include "sales/fast/ser_facfast.h"
 #include "treasury/settlement/par.h"
 
 #include <QSqlError>
@@ -616,7 +617,9 @@ void Tfactor_fast::BitBtn3Click()
     }
     va1 = false;
     test_save = true;
-    if (!openSub(QStringLiteral("Tser_facfast"), *this))
-        tell(QStringLiteral("فهرست فاکتورهاي فروش سريع هنوز ساخته نشده است"), 0);
+    // The browser shows over the invoice, which takes no input until it closes.
+    Tser_facfast browser(*this);
+    browser.FormShow();
+    openSub(QStringLiteral("Tser_facfast"), browser);
     emit changed();
 }

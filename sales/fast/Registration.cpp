@@ -1,6 +1,7 @@
 #include "sales/fast/Registration.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/fast/Tfactor_fastForm.h"
+#include "sales/fast/Tser_facfastForm.h"
 #include "sales/fast/factor_fast.h"
 
 void registerFastInvoice()
@@ -16,4 +17,6 @@ void registerFastInvoice()
             if (s.contains(QStringLiteral("Open")))
                 f.openFactNo = s.value(QStringLiteral("Open"));
         });
+    // Its browser, shown over it by the browse command.
+    FormRegistry::registerView<Tser_facfast, Tser_facfastForm>(QStringLiteral("Tser_facfast"));
 }

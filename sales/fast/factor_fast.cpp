@@ -229,8 +229,7 @@ void Tfactor_fast::FormShow()
     if (!openFactNo.trimmed().isEmpty()) {
         const qint64 n = openFactNo.trimmed().toLongLong();
         openFactNo.clear();
-        if (!gotofac1 || !gotofac1(*this, n))
-            tell(QStringLiteral("باز کردن فاکتور ثبت شده در فاکتور فروش سريع هنوز ممکن نيست"), 0);
+        openStored(n);
     }
     emit changed();
 }

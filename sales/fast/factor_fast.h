@@ -87,9 +87,9 @@ public:
     // False when the number may not be used (not a number, a deleted invoice's).
     bool numfactorExit();
     bool OpenWithoutAsking = false;
-    // The browser's gotofac1 (opening a saved invoice); unset, the invoice is not opened and the
-    // user is told so.
-    static inline std::function<bool(Tfactor_fast &, qint64 number)> gotofac1;
+    // Loads the saved invoice `number` through the browser's gotofac1; false (told) when it is
+    // not stored.
+    bool openStored(qint64 number);
 
     // Buyer and header (sales/fast/FastBuyer.cpp).
     void cod_nExit();
@@ -234,6 +234,8 @@ public:
     bool test_save = true;
     bool change_numfact = false;
     bool va1 = false;
+    // Opened from the browser.
+    bool selected = false;
     bool Calculate = false;
     QString X, temp;
     int index = 0;              // the quick line's price level, 1-based (0: level 1)

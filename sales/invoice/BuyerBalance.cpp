@@ -12,7 +12,9 @@ std::optional<Money> withoutInvoice(QSqlDatabase &db, int buyer, qint64 invoice,
     // Every cheque receipt of type 16 of this invoice is left out, not only the first the server returns.
     using PartyPostings::exactly, PartyPostings::lettersIn;
     namespace va = PartyPostings::va;
-    const QString posting = lettersIn(QStringLiteral("k.va"), {va::SalesInvoice, va::SalesCheque, va::StaffCoupon});
+    // The cash paid back to the buyer (kind پ under the invoice's number) is the invoice's own too.
+    const QString posting =
+        lettersIn(QStringLiteral("k.va"), {va::SalesInvoice, va::SalesCheque, va::StaffCoupon, va::SalesPayment});
     const QString transfer = exactly(QStringLiteral("k.va"), va::SalesBankTransfer);
     const QString receipt = exactly(QStringLiteral("k.va"), va::ReceivedChequeReceipt);
     const QString receipts = QStringLiteral("k.n_sanad > 0 AND k.n_sanad IN (SELECT r.idresid FROM checkque_daryafti_resid r "

@@ -208,8 +208,10 @@ void Tgo_fact::gotofactor()
     }
     const qint64 n = rows.data(rows.index(row, sqlf.record().indexOf(QStringLiteral("numfact")))).toLongLong();
     if (settingOn(484)) {
-        // Loading into the fast invoice is not built yet.
-        tell(WaitingForms::hint(), mtInformation);
+        if (openFastInvoice)
+            openFastInvoice(n);
+        else
+            tell(WaitingForms::hint(), mtInformation);
         return;
     }
     if (openInvoice)

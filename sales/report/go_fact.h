@@ -89,6 +89,8 @@ public:
     void gotofactor();
     // What opening an invoice does: the sales invoice in call mode 3 (the registry's), or none.
     static inline std::function<void(qint64)> openInvoice;
+    // The same in the fast invoice (setting 484); unset, the user is told it is not there.
+    static inline std::function<void(qint64)> openFastInvoice;
     // The print layouts, preview, designer and export are not built: they say so.
     void printClick();
 

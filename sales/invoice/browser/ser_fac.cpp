@@ -80,7 +80,8 @@ const QStringList &InvoicePageModel::fields()
     return f;
 }
 
-int InvoicePageModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+InvoicePageModel::InvoicePageModel() : PagedRows(Tser_fac::kPageSize) {}
+
 int InvoicePageModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields().size()); }
 
 QVariant InvoicePageModel::value(int row, const QString &field) const
@@ -90,9 +91,9 @@ QVariant InvoicePageModel::value(int row, const QString &field) const
     static const QStringList all = {"numfact", "numfact2", "countprn", "kalaexit", "codename", "date1", "fname", "lname",
                                     "tava", "visitor_name", "mabkol", "takh", "par", "miyangin", "numsanad", "nameuser",
                                     "sharh"};
-    if (row < 0 || row >= rows_.size())
+    if (row < 0 || row >= rows().size())
         return {};
-    return rows_.at(row).value(int(all.indexOf(field)));
+    return rows().at(row).value(int(all.indexOf(field)));
 }
 
 QVariant InvoicePageModel::data(const QModelIndex &index, int role) const
@@ -117,9 +118,13 @@ QVariant InvoicePageModel::headerData(int section, Qt::Orientation orientation, 
     return QString::fromUtf8(kBrowserFields[section].title);
 }
 
-bool InvoicePageModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && moreAfter_; }
+QList<QVariantList> InvoicePageModel::read(bool after, const QVariantList *edge, int limit) const
+{
+    // The keyset of a read row: its sort key and number.
+    return readFrom(after, edge ? QVariantList{edge->value(17), edge->value(0)} : QVariantList{}, limit);
+}
 
-QList<QVariantList> InvoicePageModel::read(bool after, const QVariantList &from, int limit) const
+QList<QVariantList> InvoicePageModel::readFrom(bool after, const QVariantList &from, int limit) const
 {
     // Keyset over (sort key, number): the next rows after `from` in the list's order, or the ones
     // before it read backwards.
@@ -153,54 +158,20 @@ QList<QVariantList> InvoicePageModel::read(bool after, const QVariantList &from,
 
 void InvoicePageModel::load(qint64 around)
 {
-    beginResetModel();
-    rows_.clear();
-    moreBefore_ = moreAfter_ = false;
     const int n = Tser_fac::kPageSize;
     if (around > 0 && page_.order == QLatin1String("l.numfact")) {
         // The page ending at the invoice, then the page after it.
-        rows_ = read(false, {around + 1, around + 1}, n);
-        const QList<QVariantList> more = read(true, {around, around}, n);
-        moreBefore_ = rows_.size() == n;
-        moreAfter_ = more.size() == n;
-        rows_ += more;
+        const QList<QVariantList> before = readFrom(false, {around + 1, around + 1}, n);
+        const QList<QVariantList> more = readFrom(true, {around, around}, n);
+        reset(before + more, before.size() == n, more.size() == n);
     } else if (around < 0) {
         // The last page.
-        rows_ = read(false, {}, n);
-        moreBefore_ = rows_.size() == n;
+        const QList<QVariantList> last = readFrom(false, {}, n);
+        reset(last, last.size() == n, false);
     } else {
-        rows_ = read(true, {}, n);
-        moreAfter_ = rows_.size() == n;
+        const QList<QVariantList> first = readFrom(true, {}, n);
+        reset(first, false, first.size() == n);
     }
-    endResetModel();
-}
-
-void InvoicePageModel::fetchMore(const QModelIndex &parent)
-{
-    if (parent.isValid() || !moreAfter_ || rows_.isEmpty())
-        return;
-    const QVariantList &last = rows_.last();
-    const QList<QVariantList> more = read(true, {last.at(17), last.at(0)}, Tser_fac::kPageSize);
-    moreAfter_ = more.size() == Tser_fac::kPageSize;
-    if (more.isEmpty())
-        return;
-    beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
-    rows_ += more;
-    endInsertRows();
-}
-
-void InvoicePageModel::fetchEarlier()
-{
-    if (!moreBefore_ || rows_.isEmpty())
-        return;
-    const QVariantList &first = rows_.first();
-    const QList<QVariantList> more = read(false, {first.at(17), first.at(0)}, Tser_fac::kPageSize);
-    moreBefore_ = more.size() == Tser_fac::kPageSize;
-    if (more.isEmpty())
-        return;
-    beginInsertRows({}, 0, int(more.size() - 1));
-    rows_ = more + rows_;
-    endInsertRows();
 }
 
 // ---- the browser

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "core/ui/PagedRows.h"
 #include "core/values/Money.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,20 +19,19 @@
 class ClockTimer;
 
 // The listed invoices as the grid reads them; more pages are read as it scrolls.
-class InvoicePageModel : public QAbstractTableModel {
+class InvoicePageModel : public PagedRows {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    InvoicePageModel();
     static const QStringList &fields();   // the grid's columns, in order
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
 
     QVariant value(int row, const QString &field) const;
-    bool earlier() const { return moreBefore_; }
+
+protected:
+    QList<QVariantList> read(bool after, const QVariantList *edge, int limit) const override;
 
 private:
     friend class Tser_fac;
@@ -42,12 +41,9 @@ private:
         QString order;           // sort key expression over the row set
         bool descending = false;
     };
-    QList<QVariantList> rows_;
     Page page_;
-    bool moreBefore_ = false, moreAfter_ = false;
-    QList<QVariantList> read(bool after, const QVariantList &from, int limit) const;
+    QList<QVariantList> readFrom(bool after, const QVariantList &from, int limit) const;
     void load(qint64 around);
-    void fetchEarlier();
 };
 
 class Tser_fac : public TDocumentController {

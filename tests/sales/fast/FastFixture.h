@@ -112,6 +112,67 @@ public:
         f.btnsabtClick();
     }
 
+    // The fixture invoice in the form: two goods lines (a line discount on the first), an income
+    // line, a discount, freight with its courier, cash into cash box 1, a marketer, and the
+    // settlement rows of a cheque, a transfer, a coupon and cash paid out.
+    Tfactor_fast &fixtureInvoice(bool paymentPanel = true)
+    {
+        // The payment panel shows for a remainder left owed (read when the form is made).
+        setSetting(597, paymentPanel ? "1" : "0");
+        setFlag(139, true);
+        setSetting(407, "1");
+        CurrentUser.Taf2coffer = true;
+        Tfactor_fast &f = withBuyer();
+        f.openLineEditor(0);
+        f.cod_k = QStringLiteral("1");
+        f.cod_kExit();
+        f.meg = QStringLiteral("2");
+        f.Edttakhfifforosh = QStringLiteral("10");
+        f.taeedClick();
+        quickLine(f, 2, QStringLiteral("1"));
+        // The income line as its editor writes it.
+        FastTables::LineCall income = f.lastLineCall;
+        income.kind = 1, income.idkey = 0, income.meg = 1, income.codekala = -kIncome, income.gey = Money::fromWhole(200);
+        income.codanbar = 0, income.sharh = QStringLiteral("نصب"), income.dartakh = 0, income.mabtakh = 0;
+        EXPECT_GT(f.insertLine(income), 0);
+        f.man_man();
+        f.takhfif = QStringLiteral("100");
+        f.edtkeraye = QStringLiteral("200");
+        f.edtkerayeExit();
+        f.edtcodranande = QString::number(kCourier);
+        f.edtcodranandeExit();
+        f.ch2 = true;
+        f.ch2Click();
+        f.Edit5 = QString::number(kMarketer);
+        f.Edit5Exit();
+        f.Edit6 = QStringLiteral("80");
+        f.dar_n = QStringLiteral("1,000");
+        f.dar_nExit();
+        f.Coffer_edt = QStringLiteral("1");
+        f.Coffer_edtExit();
+        const QString d = QString::fromLatin1(kFastDate);
+        f.settlement()->edit_p = {
+            {d, QStringLiteral("123456"), QStringLiteral("ح-1"), QStringLiteral("ملت"), QStringLiteral("مرکزی"), QStringLiteral("500"),
+             QStringLiteral("ثبت نشده"), {}, {}, {}, {}, {}, {}},
+            {d, QStringLiteral("777"), InvoicePayments::transferKind(), QStringLiteral("ملت"), {}, QStringLiteral("300"),
+             QStringLiteral("ثبت نشده"), {}, QString::number(kBank), {}, {}, {}, {}},
+            {d, QStringLiteral("7001"), InvoicePayments::couponKind(), {}, {}, QStringLiteral("60"), QString::number(kCoupon), {},
+             QString::number(kIssuer), {}, {}, {}, {}},
+            {d, {}, InvoicePayments::cashOutKind(), QStringLiteral("برگشت وجه"), {}, QStringLiteral("40"), {}, {}, {}, {}, {}, {}, {}}};
+        f.settlement()->gam_mab1();
+        return f;
+    }
+    // Saved through the command a person uses: F2, then the payment panel's register.
+    int saveWithCourier(Tfactor_fast &f)
+    {
+        f.BitBtn2Click();
+        EXPECT_TRUE(f.shown(QStringLiteral("pnlpar")));
+        f.rbsandog = false;
+        f.rbpeyk = true;
+        f.sabtClick();
+        EXPECT_FALSE(f.Error);
+        return f.numfactorold.toInt();
+    }
     // One OK for a case that expects a message, none for one that expects none.
     static QList<int> answersFor(const QString &message) { return message.isEmpty() ? QList<int>{} : QList<int>{1}; }
 

@@ -142,7 +142,8 @@ TEST_F(FastWindow, KeysDriveTheInvoice)
     press(Qt::Key_Escape);
     EXPECT_FALSE(named("panel_kala")->isVisible());
     EXPECT_TRUE(view.FactorDTL_dbg->isEnabled());
-    // Printing, deleting, the profit, the browser and the received documents are not there yet.
+    // Printing, deleting, the profit and the received documents are not there yet (nor the browser
+    // in this test, which registers no view).
     for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "BitBtn3", "s_chek"}) {
         EXPECT_FALSE(named(stub)->isEnabled()) << stub;
         EXPECT_EQ(named(stub)->toolTip(), WaitingForms::hint()) << stub;
