@@ -128,7 +128,20 @@ TEST_F(InvoicesReport, OpensTheCurrentInvoice)
     r.row = 1;
     r.gotofactor();
     EXPECT_EQ(opened, 302);
+    // With setting 484 the fast invoice opens it instead.
+    qint64 fast = 0;
+    Tgo_fact::openFastInvoice = [&](qint64 n) { fast = n; };
+    opened = 0;
+    setSetting(484, "1");
+    Tgo_fact s;
+    s.FormShow();
+    s.make_report();
+    s.row = 1;
+    s.gotofactor();
+    EXPECT_EQ(fast, 302);
+    EXPECT_EQ(opened, 0);
     Tgo_fact::openInvoice = {};
+    Tgo_fact::openFastInvoice = {};
 }
 
 TEST_F(InvoicesReport, WindowBuildsByF2)
