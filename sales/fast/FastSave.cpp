@@ -95,7 +95,7 @@ void Tfactor_fast::sabtfactorres()
         setShown(QStringLiteral("pnlpar"), true);
         const QString bank = setting(kSetting553FastDefaultBank).trimmed();
         if (bank > QLatin1String("0")) {
-            rbsandog = rbpeyk = cart_ch = false;
+            rbsandog = rbpeyk = rbmoshtari = cart_ch = false;
             bank_ch = true;
             bank_edt = bank;
             bank_edtExit();
@@ -107,23 +107,111 @@ void Tfactor_fast::sabtfactorres()
     }
     setShown(QStringLiteral("pnlpar"), false);
     rbsandog = true;
-    rbpeyk = false;
+    rbpeyk = rbmoshtari = false;
     sabtClick();
 }
 
 void Tfactor_fast::sabtClick()
 {
+    if (!numfactorExit())
+        return;
     const bool panel = shown(QStringLiteral("pnlpar"));
     if (panel && bank_ch && shown(QStringLiteral("bank_ch")) && !payByBank()) {
         emit changed();
         return;
     }
+    if (panel && (rbsandog || rbmoshtari))
+        cashFromChoice();
     if (panel && cart_ch && enabled(QStringLiteral("cart_ch")) && !payByCard()) {
         emit changed();
         return;
     }
-    if (save_fact())
-        setShown(QStringLiteral("pnlpar"), false);
+    const int buyer = cod_n.trimmed().toInt();
+    if (!save_fact()) {
+        emit changed();
+        return;
+    }
+    setShown(QStringLiteral("pnlpar"), false);
+    focus(QStringLiteral("FactorDTL_dbg"));
+    // The print question only where the invoice can be printed.
+    if (printFast && ask(QStringLiteral("آيا فاكتور چاپ شود ؟"), 3, 2, 2) == 1)
+        printFast(*this, 17, 0);
+    if (ask(QStringLiteral("آيا فاكتور جديد باز شود ؟"), 3, 2, 1) != 2) {
+        BitBtn1Click();
+        va1 = false;
+        if (buyer == 1) {
+            cod_n = QStringLiteral("1");
+            cod_nExit();
+        }
+    }
+    emit changed();
+}
+
+void Tfactor_fast::cashFromChoice()
+{
+    // On the buyer's account nothing comes into the cash box.
+    if (rbmoshtari) {
+        dar_n = QStringLiteral("0");
+        dar_nExit();
+        return;
+    }
+    man_man();
+    const auto byBalance = [this] {
+        dar_n = FastFigures::side(mah_g) == FastFigures::Side::Debtor ? khales : QStringLiteral("0");
+    };
+    if (amount(dar_n).isZero()) {
+        // What this invoice asks of the buyer (its discounts, levies and freight as the totals
+        // count them) less the cheques.
+        const Money asked = FastFigures::totals(figureInputs()).asked - amount(m_chek);
+        dar_n = FastFigures::grouped(asked > Money() ? asked : Money());
+    } else if (settingOn(kSetting534FastF10CashIsNet)) {
+        byBalance();
+    }
+    // A user who may not leave a sale on the buyer's account takes what the balance asks.
+    if (!Permissions::allowed(kFlag1246SalesSaveInAccountCustomer))
+        byBalance();
+    dar_nExit();
+}
+
+void Tfactor_fast::BitBtn17Click() { CardPayAndFinish(true); }
+
+void Tfactor_fast::CardPayAndFinish(bool printLayout5)
+{
+    man_man();
+    const int terminal = setting(kSetting10FastDefaultCardReader).trimmed().toInt();
+    if (terminal > 0) {
+        const std::optional<CardTerminalSettings> t = CardTerminals::load(connection(), terminal);
+        if (!t) {
+            tell(CardTexts::unknownTerminal(), 1);
+            return;
+        }
+        cardTerminal = *t;
+        cart_lbl = t->bankName;
+        if (!takeCardPayment(TAmounts::ada(mand)))
+            return;
+    }
+    if (settingOn(kSetting535FastF10Saves) && !save_fact())
+        return;
+    if (Error)
+        return;
+    if (printFast) {
+        const auto printer = [this](int code, int on, int off) { return settingOn(code) ? on : off; };
+        if (settingOn(547)) {
+            printFast(*this, 1, printer(548, 1, 0));
+            printFast(*this, 3, printer(549, 2, 1));
+            if (printLayout5)
+                printFast(*this, 5, printer(544, 3, 2));
+        } else if (settingOn(536)) {
+            printFast(*this, 1, 1);
+            if (Error)
+                return;
+        }
+    }
+    Error = false;
+    test_save = true;
+    if (settingOn(kSetting539FastF10NewInvoice) && enabled(QStringLiteral("BitBtn1")))
+        BitBtn1Click();
+    startFocus();
     emit changed();
 }
 
@@ -189,15 +277,25 @@ void Tfactor_fast::bank_edtExit()
 
 void Tfactor_fast::paymentChoiceShown()
 {
+    setShown(QStringLiteral("rbmoshtari"), setting(kSetting597InvoicePaymentPanel).trimmed() == QLatin1String("1"));
     for (const char *c : {"bank_edt", "bank_btn", "bank_lbl"})
         setShown(QString::fromLatin1(c), bank_ch);
     for (const char *c : {"cart_edt", "cart_btn", "cart_lbl", "mab_kart_khan_lbl", "edt_mab_kart_khan"})
         setShown(QString::fromLatin1(c), cart_ch);
 }
 
+void Tfactor_fast::chosenPayment(bool &choice)
+{
+    if (choice)
+        for (bool *other : {&rbsandog, &rbmoshtari, &rbpeyk, &bank_ch, &cart_ch})
+            if (other != &choice)
+                *other = false;
+    paymentChoiceShown();
+}
+
 void Tfactor_fast::cart_chClick()
 {
-    paymentChoiceShown();
+    chosenPayment(cart_ch);
     setReadOnly(QStringLiteral("edt_mab_kart_khan"), !Permissions::allowed(kFlag1351SalesChangeAmountSentToCardReader));
     edt_mab_kart_khan = mand;
     edt_mab_kart_khanChange();
@@ -253,19 +351,27 @@ bool Tfactor_fast::payByCard()
         focus(QStringLiteral("edt_mab_kart_khan"));
         return false;
     }
-    const QString cardText = TAmounts::ada(edt_mab_kart_khan);
+    if (!takeCardPayment(TAmounts::ada(edt_mab_kart_khan)))
+        return false;
+    edt_mab_kart_khan = mand;
+    edt_mab_kart_khanChange();
+    return amount(mand) <= Money{};
+}
+
+bool Tfactor_fast::takeCardPayment(const QString &amountText)
+{
     par_->edit_date3 = solar::today();
     par_->cod_b = QString::number(cardTerminal.bankPos);
     // What the row's save would refuse is refused before the terminal takes the money: a
     // payment made and then not recorded would be lost.
     if (!TDateChecks::test_date(par_->edit_date3, 1, true))
         return false;
-    const CardPaymentResult paid = RunCardPayment(*this, cardTerminal, cardText, numfactor.trimmed(), CardCaller::FastInvoice);
+    const CardPaymentResult paid = RunCardPayment(*this, cardTerminal, amountText, numfactor.trimmed(), CardCaller::FastInvoice);
     if (paid.stopped)
         return false;
     // The row of a kind that gives no trace keeps an empty number: the card row is exempt from
     // the transfer's own number check.
-    par_->mab1 = cardText;
+    par_->mab1 = amountText;
     par_->num = paid.trace.trimmed();
     par_->test = true;
     par_->cardRow = true;
@@ -275,9 +381,7 @@ bool Tfactor_fast::payByCard()
         return false;
     par_->gam_mab1();
     man_man();
-    edt_mab_kart_khan = mand;
-    edt_mab_kart_khanChange();
-    return amount(mand) <= Money{};
+    return true;
 }
 
 void Tfactor_fast::exitpnlClick()

@@ -23,6 +23,22 @@ namespace {
 const QString kFastNoPerson = QStringLiteral("شخصي با اين كد وجود ندارد");
 }
 
+FastFigures::Inputs Tfactor_fast::figureInputs() const
+{
+    FastFigures::Inputs in;
+    in.mabkol = amount(mabkol);
+    in.takhfif = amount(takhfif);
+    in.takhfif_dar = amount(takhfif_dar);
+    in.avarez = amount(avarez);
+    in.edtkeraye = amount(edtkeraye);
+    in.chhazenekeraye = chhazenekeraye;
+    in.man = amount(man);
+    in.mah = FastFigures::side(mah);
+    in.m_chek = amount(m_chek);
+    in.dar_n = amount(dar_n);
+    return in;
+}
+
 void Tfactor_fast::man_man()
 {
     QSqlDatabase db = connection();
@@ -35,18 +51,7 @@ void Tfactor_fast::man_man()
     for (QString *box : {&takhfif, &takhfif_dar})
         if (box->trimmed().isEmpty())
             *box = QStringLiteral("0");
-    FastFigures::Inputs in;
-    in.mabkol = amount(mabkol);
-    in.takhfif = amount(takhfif);
-    in.takhfif_dar = amount(takhfif_dar);
-    in.avarez = amount(avarez);
-    in.edtkeraye = amount(edtkeraye);
-    in.chhazenekeraye = chhazenekeraye;
-    in.man = amount(man);
-    in.mah = FastFigures::side(mah);
-    in.m_chek = amount(m_chek);
-    in.dar_n = amount(dar_n);
-    const FastFigures::Outcome out = FastFigures::totals(in);
+    const FastFigures::Outcome out = FastFigures::totals(figureInputs());
     mah_g = FastFigures::text(out.mah_g);
     g_d = grouped(out.g_d);
     manh = FastFigures::text(out.manh);

@@ -79,8 +79,8 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
     DBGridEh5->horizontalHeader()->setStretchLastSection(true);
     // The quick card payment waits for its part of the payment panel.
     auto *quickCard = new QPushButton(QStringLiteral("پا کارتخوان F10"), this);
-    quickCard->setEnabled(false);
-    quickCard->setToolTip(WaitingForms::hint());
+    quickCard->setToolTip(QStringLiteral("پا کارتخوان F10  تنظيمات چاپ"));
+    connect(quickCard, &QPushButton::clicked, this, [this] { act(&Tfactor_fast::BitBtn17Click); });
     const QString H = QStringLiteral("Panel1"), T = QStringLiteral("Panel7"), Q = QStringLiteral("Panel48"),
                   E = QStringLiteral("panel_kala"), P = QStringLiteral("pnlpar"), S = QStringLiteral("SearchKala_PNL"),
                   B = QStringLiteral("Panel101");
@@ -142,9 +142,10 @@ Tfactor_fastForm::Tfactor_fastForm(Tfactor_fast &c, QWidget *parent) : TBoundFor
         // The payment panel of a remainder left owed.
         panel(P, QStringLiteral("نحوه پرداخت")).in(QStringLiteral("Panel54")),
         radio(QStringLiteral("rbsandog"), QStringLiteral("دريافت صندوق"), &F::rbsandog, true).click(&F::rbsandogClick).in(P).at(0, 0),
-        radio(QStringLiteral("rbpeyk"), QStringLiteral("ثبت در حساب پيك "), &F::rbpeyk, true).click(&F::rbpeykClick).in(P).at(0, 1),
-        radio(QStringLiteral("bank_ch"), QStringLiteral("بانک "), &F::bank_ch, true).click(&F::bank_chClick).in(P).at(0, 2),
-        radio(QStringLiteral("cart_ch"), QStringLiteral("کارت خوان"), &F::cart_ch, true).click(&F::cart_chClick).in(P).at(0, 3),
+        radio(QStringLiteral("rbmoshtari"), QStringLiteral("ثبت در حساب مشتري"), &F::rbmoshtari, true).click(&F::rbmoshtariClick).in(P).at(0, 1),
+        radio(QStringLiteral("rbpeyk"), QStringLiteral("ثبت در حساب پيك "), &F::rbpeyk, true).click(&F::rbpeykClick).in(P).at(0, 2),
+        radio(QStringLiteral("bank_ch"), QStringLiteral("بانک "), &F::bank_ch, true).click(&F::bank_chClick).in(P).at(0, 3),
+        radio(QStringLiteral("cart_ch"), QStringLiteral("کارت خوان"), &F::cart_ch, true).click(&F::cart_chClick).in(P).at(0, 4),
         edit(QStringLiteral("bank_edt"), &F::bank_edt, 4).flags(Digits | Highlight).in(P).at(3, 0).exit(&F::bank_edtExit).pick(&F::bank_btnClick),
         dots(QStringLiteral("bank_btn"), &F::bank_btnClick).beside(QStringLiteral("bank_edt")),
         label(QStringLiteral("bank_lbl"), &F::bank_lbl).in(P).at(3, 1, 1, 2),
@@ -415,7 +416,7 @@ void Tfactor_fastForm::refreshRest()
     // What is not built yet: disabled with the waiting hint.
     WaitingForms::hold(named(QStringLiteral("BitBtn3")), QStringLiteral("Tser_facfast"));
     // The documents dialog does not take this invoice as its host yet.
-    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek", "BitBtn17"}) {
+    for (const char *stub : {"BitBtn4", "Button1", "BitBtn9", "s_chek"}) {
         named(QString::fromLatin1(stub))->setEnabled(false);
         named(QString::fromLatin1(stub))->setToolTip(WaitingForms::hint());
     }

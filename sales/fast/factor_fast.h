@@ -7,6 +7,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "sales/fast/FastFigures.h"
 #include "sales/fast/FastTables.h"
 #include "treasury/cardpos/CardTerminal.h"
 
@@ -161,18 +162,25 @@ public:
     // The payment panel's register: a card payment first when "کارت خوان" is chosen (into the
     // settlement rows as a transfer numbered with the trace), then the save once nothing remains.
     void sabtClick();
+    // The quick card payment of the whole remainder on the default terminal (setting 10), then
+    // the save, the prints and a new invoice as the settings say; the F10 buttons print layout 5 too.
+    void CardPayAndFinish(bool printLayout5);
+    void BitBtn17Click();
+    // The fast invoice's print of a layout on a printer (index); unset, nothing is printed and the
+    // print question is not asked.
+    static inline std::function<void(Tfactor_fast &, int layout, int printer)> printFast;
     void exitpnlClick();
     // The payment panel's card reader: this computer's active terminal enables the choice.
     void pnlparEnter();
-    void rbsandogClick() { paymentChoiceShown(); }
-    void rbpeykClick() { paymentChoiceShown(); }
+    void rbsandogClick() { chosenPayment(rbsandog); }
+    void rbpeykClick() { chosenPayment(rbpeyk); }
     void cart_chClick();
     void cart_btnClick();
     void cart_edtExit();
     void edt_mab_kart_khanChange();
     QString edt_mab_kart_khanMouseMove() const;
     // The bank choice (offered with setting 553): a transfer of the remainder numbered with the invoice.
-    void bank_chClick() { paymentChoiceShown(); }
+    void bank_chClick() { chosenPayment(bank_ch); }
     void bank_btnClick();
     void bank_edtExit();
     bool bank_ch = false;
@@ -229,6 +237,9 @@ public:
     QList<SearchedGoods> searched;
     // The payment panel's choice: "دريافت صندوق" (rbsandog), the courier's account (rbpeyk).
     bool rbsandog = true, rbpeyk = false;
+    // "ثبت در حساب مشتري": shown while setting 597 is on; nothing comes into the cash box.
+    bool rbmoshtari = false;
+    void rbmoshtariClick() { chosenPayment(rbmoshtari); }
 
     // State.
     bool test_save = true;
@@ -290,10 +301,19 @@ private:
     };
     bool refuse(const Refusal &r);
     void paymentChoiceShown();
+    // The panel's five choices are one group: the one chosen clears the others.
+    void chosenPayment(bool &choice);
     // The card payment of the panel; true when nothing remains and the invoice is to be saved.
     bool payByCard();
+    // `amountText` through the terminal, recorded as a transfer row of the settlement numbered with
+    // the trace; false when the payment stopped or its row was refused.
+    bool takeCardPayment(const QString &amountText);
+    // The totals' inputs as the boxes stand.
+    FastFigures::Inputs figureInputs() const;
     // The bank transfer of the remainder (setting 553); false when its row was refused.
     bool payByBank();
+    // The cash received as the cash-box or buyer's-account choice of the panel settles it.
+    void cashFromChoice();
     Refusal saveHeld(SaveRun &run);
     Refusal saveDate(SaveRun &run);
     Refusal saveFieldsLeft(SaveRun &run);

@@ -169,6 +169,8 @@ public:
         EXPECT_TRUE(f.shown(QStringLiteral("pnlpar")));
         f.rbsandog = false;
         f.rbpeyk = true;
+        // The saved invoice stays in the form: no new one.
+        MessageAnswers keep({2});
         f.sabtClick();
         EXPECT_FALSE(f.Error);
         return f.numfactorold.toInt();

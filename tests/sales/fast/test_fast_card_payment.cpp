@@ -183,7 +183,10 @@ TEST_F(FastCardPayment, HalfByCardLeavesTheOtherHalfThenTheRestSaves)
     EXPECT_EQ(f.edt_mab_kart_khan, QStringLiteral("1,500"));
     EXPECT_FALSE(f.isStored());
     // The rest by card: nothing remains and the invoice is saved with both transfers.
-    f.sabtClick();
+    {
+        MessageAnswers keep({2});
+        f.sabtClick();
+    }
     EXPECT_EQ(requests.size(), 2);
     EXPECT_FALSE(f.shown(QStringLiteral("pnlpar")));
     EXPECT_FALSE(f.Error);
@@ -197,7 +200,10 @@ TEST_F(FastCardPayment, AKindWithoutAnExchangeRecordsAnEmptyNumber)
     const int mid = terminal(6);
     Tfactor_fast &f = owed();
     chooseCard(f, mid);
-    f.sabtClick();
+    {
+        MessageAnswers keep({2});
+        f.sabtClick();
+    }
     EXPECT_FALSE(f.Error);
     const int n = f.numfactorold.toInt();
     ASSERT_GT(n, 0);
@@ -246,14 +252,12 @@ TEST_F(FastCardPayment, ThePanelByKeys)
     auto *panel = view.findChild<QWidget *>(QStringLiteral("pnlpar"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->isVisible());
-    // The quick card payment waits, disabled with the hint; the bank choice needs setting 553.
+    // The quick card payment is there with its hint; the bank choice needs setting 553.
     EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("bank_ch"))->isVisible());
-    for (const char *waiting : {"BitBtn17"}) {
-        auto *w = view.findChild<QWidget *>(QString::fromLatin1(waiting));
-        ASSERT_NE(w, nullptr) << waiting;
-        EXPECT_FALSE(w->isEnabled()) << waiting;
-        EXPECT_EQ(w->toolTip(), WaitingForms::hint()) << waiting;
-    }
+    auto *quick = view.findChild<QWidget *>(QStringLiteral("BitBtn17"));
+    ASSERT_NE(quick, nullptr);
+    EXPECT_TRUE(quick->isEnabled());
+    EXPECT_EQ(quick->toolTip(), QStringLiteral("پا کارتخوان F10  تنظيمات چاپ"));
     auto *card = view.findChild<QRadioButton *>(QStringLiteral("cart_ch"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->isEnabled());
@@ -270,8 +274,11 @@ TEST_F(FastCardPayment, ThePanelByKeys)
     QTest::keyClick(code, Qt::Key_Tab);
     QApplication::processEvents();
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/fast_invoice_card_panel.png"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-    QApplication::processEvents();
+    {
+        MessageAnswers keep({2});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QApplication::processEvents();
+    }
     EXPECT_EQ(requests.size(), 1);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(f.isStored());
@@ -298,7 +305,10 @@ TEST_F(FastCardPayment, TheBankChoiceTransfersTheRemainder)
     }
     f.bank_edt = QStringLiteral("1");
     f.bank_edtExit();
-    f.sabtClick();
+    {
+        MessageAnswers keep({2});
+        f.sabtClick();
+    }
     EXPECT_FALSE(f.Error);
     const int n = f.numfactorold.toInt();
     ASSERT_GT(n, 0);
@@ -306,6 +316,98 @@ TEST_F(FastCardPayment, TheBankChoiceTransfersTheRemainder)
     EXPECT_EQ(count(QStringLiteral("hav_d WHERE noa = 'f' AND n_sanad = %1 AND cod_b = %2 AND num = '%1' AND mab = 3000").arg(n).arg(kBank)), 1)
         << value("SELECT string_agg(concat_ws('|', noa, n_sanad, cod_b, num, mab), ';') FROM hav_d").toString().toStdString() << " "
         << f.settlement()->edit_p.size();
+}
+
+
+TEST_F(FastCardPayment, CashChoicesOfThePanel)
+{
+    // The invoice asks 3,000 of a buyer with no earlier balance: the cash received as each choice
+    // and right settle it, stored as the cash line of the invoice.
+    struct Case {
+        const char *name;
+        bool onAccount, canLeaveOnAccount, netRule;
+        const char *typed, *cash;
+    } cases[] = {
+        {"cash box, nothing typed: what the invoice asks", false, true, false, "0", "3000"},
+        {"cash box, an amount typed, kept", false, true, false, "1,000", "1000"},
+        {"cash box, setting 534: the net of a debtor", false, true, true, "1,000", "3000"},
+        {"no right to leave it on account: the net", false, false, false, "1,000", "3000"},
+        {"on the buyer's account: no cash", true, true, false, "1,000", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setFlag(1246, c.canLeaveOnAccount);
+        setSetting(534, c.netRule ? "1" : "0");
+        Tfactor_fast &f = owed();
+        EXPECT_TRUE(f.shown(QStringLiteral("rbmoshtari")));
+        f.rbmoshtari = c.onAccount;
+        f.rbmoshtariClick();
+        EXPECT_EQ(f.rbsandog, !c.onAccount);
+        f.dar_n = QString::fromLatin1(c.typed);
+        {
+            MessageAnswers keep({2});
+            f.sabtClick();
+        }
+        const int n = f.numfactorold.toInt();
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(value(QStringLiteral("SELECT COALESCE(string_agg(bed::bigint::text, ','), '') FROM kol "
+                                       "WHERE va = 'f' AND n_sanad = %1 AND noa = 's' AND codkol = -1").arg(n))
+                      .toString(),
+                  QString::fromLatin1(c.cash));
+    }
+}
+
+TEST_F(FastCardPayment, ANewInvoiceAfterTheSaveKeepsTheCashBuyer)
+{
+    setSetting(597, "0");
+    person(1, QStringLiteral("نقدي"));
+    Tfactor_fast &f = withBuyer(1);
+    quickLine(f, 1, QStringLiteral("1"));
+    f.man_man();
+    {
+        MessageAnswers answers({1});
+        f.BitBtn2Click();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("آيا فاكتور جديد باز شود ؟")}));
+    }
+    // The saved one is stored; the form holds a new empty invoice for the same cash buyer.
+    EXPECT_EQ(count("fact WHERE codename = 1"), 1);
+    EXPECT_FALSE(f.isStored());
+    EXPECT_FALSE(f.va1);
+    EXPECT_EQ(f.lineCount(), 0);
+    EXPECT_EQ(f.cod_n, "1");
+}
+
+TEST_F(FastCardPayment, QuickCardPaymentOfTheRemainder)
+{
+    QList<QByteArray> requests;
+    LoopbackPeer peer(*clock_, service(&requests));
+    CardDrivers::fastMellatPort = peer.port();
+    const int mid = terminal(4);
+    setSetting(10, QString::number(mid));
+    setSetting(535, "1");
+    setSetting(547, "1");
+    setSetting(548, "1");
+    setSetting(549, "0");
+    QList<std::pair<int, int>> printed;
+    Tfactor_fast::printFast = [&](Tfactor_fast &, int layout, int printer) { printed.append({layout, printer}); };
+    Tfactor_fast &f = owed();
+    f.BitBtn17Click();
+    Tfactor_fast::printFast = nullptr;
+    EXPECT_EQ(requests.size(), 1);
+    ASSERT_TRUE(f.isStored());
+    EXPECT_EQ(count(QStringLiteral("hav_d WHERE noa = 'f' AND n_sanad = %1 AND num = '901' AND mab = 3000").arg(f.numfactorold.toInt())), 1);
+    // Layouts 1 and 3 on the printers their settings name, and 5 for the F10 buttons.
+    EXPECT_EQ(printed, (QList<std::pair<int, int>>{{1, 1}, {3, 1}, {5, 2}}));
+    EXPECT_TRUE(f.test_save);
+
+    // Without a default terminal nothing is sent, and the invoice is still saved.
+    setSetting(10, "0");
+    setSetting(547, "0");
+    Tfactor_fast &g = owed();
+    g.CardPayAndFinish(false);
+    EXPECT_EQ(requests.size(), 1);
+    EXPECT_TRUE(g.isStored());
+    EXPECT_TRUE(g.settlement()->edit_p.isEmpty());
 }
 
 }

@@ -42,9 +42,10 @@ protected:
     }
     int saved(Tfactor_fast &f)
     {
-        MessageAnswers none;
+        // The saved invoice stays in the form: no new one.
+        MessageAnswers keep({2});
         f.BitBtn2Click();
-        EXPECT_FALSE(f.Error) << none.texts().join('\n').toStdString();
+        EXPECT_FALSE(f.Error) << keep.texts().join('\n').toStdString();
         return f.numfactorold.toInt();
     }
 };

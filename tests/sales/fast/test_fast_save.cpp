@@ -199,7 +199,8 @@ TEST_F(FastSave, FreightToExpensesWithoutTheCourierAccount)
     f.chhazenekeraye = true;
     f.chhazenekerayeClick();
     EXPECT_EQ(f.gabelpardakht, "3,000");
-    MessageAnswers none;
+    // The saved invoice stays in the form: no new one.
+    MessageAnswers keep({2});
     f.BitBtn2Click();
     const int n = f.numfactorold.toInt();
     ASSERT_GT(n, 0);

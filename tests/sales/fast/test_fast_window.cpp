@@ -154,10 +154,11 @@ TEST_F(FastWindow, KeysDriveTheInvoice)
         press(Qt::Key_F6);
         press(Qt::Key_F8);
     }
-    // F2 saves (no question: the payment panel stays closed without setting 597).
+    // F2 saves (the payment panel stays closed without setting 597); the saved invoice stays.
     {
-        MessageAnswers none;
+        MessageAnswers keep({2});
         press(Qt::Key_F2);
+        EXPECT_EQ(keep.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("آيا فاكتور جديد باز شود ؟")}));
     }
     EXPECT_EQ(f.numfactorold, "1");
     EXPECT_EQ(count("facto WHERE numfact = 1"), 3);
@@ -192,9 +193,9 @@ TEST_F(FastWindow, F10SavesAfterItsQuestion)
     press(Qt::Key_Return);
     quickLineByKeys(QStringLiteral("1"), QStringLiteral("1"));
     {
-        MessageAnswers answers({6});
+        MessageAnswers answers({6, 2});
         press(Qt::Key_F10);
-        EXPECT_EQ(answers.seen().size(), 1);
+        EXPECT_EQ(answers.seen().size(), 2);
     }
     EXPECT_EQ(f.numfactorold, "1");
     EXPECT_TRUE(f.test_save);
