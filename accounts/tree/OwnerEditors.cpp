@@ -253,6 +253,7 @@ TFrm_SabtHazienehForm::TFrm_SabtHazienehForm(TFrm_SabtHazieneh &c, QWidget *pare
 {
     setObjectName(QStringLiteral("Frm_SabtHazieneh"));
     setWindowTitle(QStringLiteral("ثبت فهرست هزينه ها"));
+    resize(480, 240);
     build({
         edit(QStringLiteral("edtMoein"), &TFrm_SabtHazieneh::edtMoein, 10).caption(QStringLiteral("سرفصل معين"))
             .flags(bound::ReadOnly | bound::Highlight | bound::UpDown).pick(&TFrm_SabtHazieneh::btnMoeinClick),
@@ -272,6 +273,7 @@ TFrm_SabtDaramadHaForm::TFrm_SabtDaramadHaForm(TFrm_SabtDaramadHa &c, QWidget *p
 {
     setObjectName(QStringLiteral("Frm_SabtDaramadHa"));
     setWindowTitle(QStringLiteral("ثبت و اصلاح درآمدها"));
+    resize(480, 400);
     using C = TFrm_SabtDaramadHa;
     build({
         edit(QStringLiteral("edtMoein"), &C::edtMoein, 10).caption(QStringLiteral("سرفصل معين"))
@@ -297,6 +299,7 @@ TFrm_sabtGKalaForm::TFrm_sabtGKalaForm(TFrm_sabtGKala &c, QWidget *parent) : TBo
 {
     setObjectName(QStringLiteral("Frm_sabtGKala"));
     setWindowTitle(QStringLiteral("ثبت گروه کالاها"));
+    resize(480, 180);
     using C = TFrm_sabtGKala;
     build({
         edit(QStringLiteral("ngkala"), &C::ngkala, 25).caption(QStringLiteral("نام گروه")).flags(bound::Highlight | bound::UpDown),

@@ -412,3 +412,65 @@ TEST_F(OwnerEditors, BankAndPersonEditorsFromTheirGroups)
 }
 
 }
+
+namespace {
+
+// The editors' windows offscreen, by keys: Enter moves on, "+" opens the subsidiary picker, F2
+// saves the goods group, Esc closes without a save.
+TEST_F(OwnerEditors, TheEditorsWindowsByKeys)
+{
+    {
+        TFrm_SabtHazieneh e;
+        e.CodVa = 1;
+        TFrm_SabtHazienehForm view(e);
+        view.show();
+        activate(view);
+        EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
+        EXPECT_EQ(view.windowTitle(), "ثبت فهرست هزينه ها");
+        EXPECT_EQ(focused()->objectName(), "Edit1");
+        typeLetters(focused(), QStringLiteral("آب"));
+        press(Qt::Key_Up);
+        EXPECT_EQ(focused()->objectName(), "edtMoein");
+        press(Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(e.lbMoeinName, "اجاره");
+        grab(view, "expense_editor");
+        press(Qt::Key_Escape);
+        EXPECT_TRUE(e.closed);
+        EXPECT_FALSE(e.accepted);
+        EXPECT_EQ(value("SELECT count(*) FROM hazen WHERE code > 0").toInt(), 0);
+    }
+    {
+        TFrm_SabtDaramadHa e;
+        e.CodVa = 1;
+        TFrm_SabtDaramadHaForm view(e);
+        view.show();
+        activate(view);
+        EXPECT_LE(view.width(), 1366);
+        grab(view, "income_editor");
+        view.reject();
+    }
+    sql("INSERT INTO gkala (code, name, g_kala) SELECT 0, 'كليه كالاها', -1 WHERE NOT EXISTS (SELECT 1 FROM gkala WHERE code = 0)");
+    ASSERT_TRUE(add(GoodsGroup{.code = 8, .name = "ابزار", .g_kala = 0, .moe = moe}));
+    TFrm_sabtGKala e;
+    e.CodeKala = 8;
+    e.ngkala = QStringLiteral("ابزار");
+    TFrm_sabtGKalaForm view(e);
+    view.show();
+    activate(view);
+    EXPECT_EQ(focused()->objectName(), "ngkala");
+    press(Qt::Key_End);
+    typeLetters(focused(), QStringLiteral(" دستي"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused()->objectName(), "sharh");
+    grab(view, "goods_group_editor");
+    {
+        MessageAnswers answers;
+        press(Qt::Key_F2);
+    }
+    EXPECT_TRUE(e.closed);
+    EXPECT_EQ(e.KodEdit, 1) << "the group had no account: one is made, numbered by its code";
+    EXPECT_EQ(e.StrEdit, "8_ابزار دستي");
+    EXPECT_EQ(value("SELECT name FROM gkala WHERE code = 8").toString(), "ابزار دستي");
+}
+
+}
