@@ -96,4 +96,5 @@ void registerChart()
     Pickers::registerPicker(PickKind::Account, pickAccount);
     Pickers::registerPicker(PickKind::Currency, pickCurrency);
     Pickers::registerPicker(PickKind::CostCentre, pickCostCentre);
+    Ttar::registerChartReports();
 }

@@ -6,7 +6,9 @@
 #include "accounts/chart/Frm_SabtMoein.h"
 #include "core/ui/ModalHook.h"
 #include "core/Fmain.h"
+#include "core/db/Permissions.h"
 #include "core/db/SearchCondition.h"
+#include "core/ui/FormRegistry.h"
 #include "core/ui/FarsiMessageDialog.h"
 
 #include <QComboBox>
@@ -476,29 +478,26 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     // The select buttons take no focus: the list that had it decides the level.
     taeed->setFocusPolicy(Qt::NoFocus);
     BitBtn12->setFocusPolicy(Qt::NoFocus);
-    // The turnover opens with its own window.
-    btnTurnover->setEnabled(false);
-    btnTurnover->setToolTip(kNotYet);
-    // The banded chart reports (items 4 to 7) are not in this build.
-    const auto followChoice = [this] {
-        const bool built = Ttar::codeListBuilt(printChoice->currentIndex());
-        for (QPushButton *b : {btnPrint, btnPreview}) {
-            b->setEnabled(built);
-            b->setToolTip(built ? QString() : kNotYet);
-        }
-    };
-    connect(printChoice, &QComboBox::currentIndexChanged, this, followChoice);
-    followChoice();
+    // The turnover window, modally, for the holders of flag 180.
+    btnTurnover->setObjectName(QStringLiteral("btnTurnover"));
+    btnTurnover->setEnabled(Permissions::allowed(180));
+    connect(btnTurnover, &QPushButton::clicked, this, [] { FormRegistry::openModal(QStringLiteral("TGOZHESAB"), {}); });
     const auto printList = [this](bool preview) {
-        report::ListReport list;
-        if (!controller.codeList(printChoice->currentIndex(), list))
-            return;
+        const int item = printChoice->currentIndex();
         report::Report r;
-        list.buildInto(r);
+        if (Ttar::codeListBuilt(item)) {
+            report::ListReport list;
+            if (!controller.codeList(item, list))
+                return;
+            list.buildInto(r);
+        } else if (!controller.chartReport(item, !preview, r)) {
+            return;
+        }
+        // The whole chart prints without the print dialog; items 5 to 7 print what preview shows.
         if (preview)
             r.showPreview(this);
         else
-            r.print(true, QString(), this);
+            r.print(item != 4, QString(), this);
     };
     connect(btnPreview, &QPushButton::clicked, this, [printList] { printList(true); });
     connect(btnPrint, &QPushButton::clicked, this, [printList] { printList(false); });

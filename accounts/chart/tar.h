@@ -19,7 +19,7 @@
 #include <QVariantMap>
 #include <array>
 
-namespace report { class ListReport; }
+namespace report { class ListReport; class Report; }
 class QComboBox;
 class QFrame;
 class TFrm_SabtHesabhayKol;
@@ -105,9 +105,16 @@ public:
     void SpeedButton12Click();
     // The code lists of the print choice: 0 general, 1 subsidiary, 2 detail and 3 second-level
     // accounts, each the list as shown. False (nothing to print) for an empty list and for the
-    // banded reports of items 4 to 7, which this build does not have.
+    // banded reports of items 4 to 7.
     static bool codeListBuilt(int item) { return item >= 0 && item <= 3; }
     bool codeList(int item, report::ListReport &out) const;
+    // The banded reports of items 4 to 7 over the general list as shown: 4 every level, 5 general
+    // and subsidiary accounts, 6 down to the detail accounts, 7 every level; `printed` item 4 is
+    // the printed chart. False (nothing to print) when the general list is empty.
+    static bool chartReportBuilt(int item) { return item >= 4 && item <= 7; }
+    bool chartReport(int item, bool printed, report::Report &out) const;
+    // Their built-in designs in the report catalogue.
+    static void registerChartReports();
     // Whether a list has its commands (the group list has none).
     static bool hasCommands(List list) { return list != Groups; }
 

@@ -325,14 +325,8 @@ void TFrm_GrohHesabha::Menupop01()
     const int hesab = selectedHesab ? TreeView1.level(selectedHesab) : -1;
     const int taf = selectedTaf ? TreeViewGTaf.level(selectedTaf) : -1;
     const int group = taf == 0 ? TreeViewGTaf.key(selectedTaf) : 0;
-    // Accounts of the goods groups, banks, expense and income items and persons are kept by the
-    // editors of their records.
-    const Owner &o = selectedOwner_;
-    const bool ownersGroup = (o.group >= 2 && o.group <= 5) || o.groupVa == 1;
-    const bool goodsAccount = taf == 1 && o.group == 2;
-    built_[NewDetail] = !(taf == 0 && ownersGroup);
-    built_[EditDetail] = !(taf == 1 && ownersGroup);
-    built_[NewSecondLevel] = !goodsAccount;
+    // The goods form a second-level account of a goods group would open is not part of the tree.
+    built_[NewSecondLevel] = !(taf == 1 && selectedOwner_.group == 2);
     const bool levels[CommandCount] = {
         true, hesab == 0, hesab == 0, hesab == 0, hesab == 1, hesab == 1, hesab == 1, hesab == 2, hesab == 2, hesab == 2,
         true, taf == 0 && group > 20, taf == 0 && group > 20, taf == 0, taf == 1, taf == 1, taf == 1, taf == 2, taf == 2,
@@ -784,7 +778,7 @@ void TFrm_GrohHesabha::removeDetailGroup()
 void TFrm_GrohHesabha::editDetail(bool isNew)
 {
     const int key = selectedKey(TreeViewGTaf, selectedTaf, isNew ? 0 : 1);
-    if (!key)
+    if (!key || openOwnerEditor(isNew))
         return;
     if (!isNew && selectedOwner_.va != 0) {
         tell(ShowTafOwnerMessage(selectedOwner_.va), mtError);

@@ -75,9 +75,8 @@ public:
     bool commandEnabled(Command c) const;
     // Whether this build has the command; a command without is shown disabled with a hint.
     static bool commandBuilt(Command c);
-    // Whether the command, for the selected node, waits for an editor this build lacks (adding
-    // or changing the accounts of goods groups, banks, expense and income items and persons,
-    // second-level accounts of goods groups).
+    // Whether the command, for the selected node, waits for a form the tree does not open (a
+    // second-level account under a goods group's account, which would be a goods item).
     bool commandWaits(Command c) const;
     // Runs a command when enabled; nothing (and no message) in a read-only year.
     void run(Command c);
@@ -117,6 +116,19 @@ private:
     void editSecondLevel(bool isNew);
     void removeSecondLevel();
     void removedFromTree(const ServiceOutcome &removed);
+    // The owners of detail accounts: each opens its record's editor and applies its return.
+    void AddBank();
+    void EditBank();
+    void AddHazeneh();
+    void EditHazeneh();
+    void AddDaramadha();
+    void EditDaramadHa();
+    void EditGKala();
+    void AddFromShakhsForm();
+    void EditForMshakhs();
+    // The dispatch of "add" and "change" by the selected node's group and owner; false when the
+    // account is a plain one (its own editor).
+    bool openOwnerEditor(bool isNew);
     // The return protocol of an editor: 1 a child of the selected node, 2 its new text.
     void applyReturn(AccountTreeModel &tree, Node selected, int kodEdit, const QString &strEdit, int key, bool asRoot = false);
     // The owner of the selected detail node: its group and the owner kind (va) of the row, its group's.

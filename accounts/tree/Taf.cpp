@@ -38,7 +38,15 @@ void TTaf::open()
         break;
     case Request::Persons:
         sql += QStringLiteral(" WHERE (codtaf IS NULL OR NOT ") + coffer + QLatin1Char(')');
-        if (!sql1.taf2float) {
+        if (sql1.taf2float)
+            break;
+        if (sql1.income) {
+            sql += QStringLiteral(" AND codtaf = (SELECT codtaf FROM l_dar WHERE code = ? LIMIT 1)");
+            binds << *sql1.income;
+        } else if (sql1.expense) {
+            sql += QStringLiteral(" AND codtaf = (SELECT codtaf FROM hazen WHERE code = ? LIMIT 1)");
+            binds << *sql1.expense;
+        } else {
             sql += QStringLiteral(" AND codtaf = (SELECT codetaf FROM name_mo WHERE code = ? LIMIT 1)");
             binds << sql1.person;
         }
@@ -225,6 +233,9 @@ PickedRow pickSecondLevel(const PickRequest &r, TTaf::Request::Scope scope)
     TTaf window;
     window.sql1.scope = scope;
     window.sql1.person = r.options.value(QStringLiteral("person")).toInt();
+    for (auto [name, slot] : {std::pair{"income", &window.sql1.income}, std::pair{"expense", &window.sql1.expense}})
+        if (r.options.contains(QLatin1String(name)))
+            *slot = r.options.value(QLatin1String(name)).toInt();
     window.sql1.taf2float = r.options.value(QStringLiteral("float")).toBool();
     window.sql1.only = r.options.value(QStringLiteral("only")).toInt();
     window.show_test = quint8(r.options.value(QStringLiteral("show_test")).toInt());

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QTableWidget;
 
@@ -25,11 +26,12 @@ public:
     explicit TTaf(QObject *parent = nullptr);
 
     // What the list holds (`sql1`): every second-level account, those outside the cash boxes
-    // (under the person's detail account unless the user's float), or the cash boxes' (one of
-    // them when `only` is set).
+    // (under the detail account of the person, or of the income or expense item when one is
+    // named, unless the user's float), or the cash boxes' (one of them when `only` is set).
     struct Request {
         enum Scope { All, Persons, Coffers } scope = All;
         int person = 0;
+        std::optional<int> income{}, expense{};
         bool taf2float = false;
         int only = 0;
     };

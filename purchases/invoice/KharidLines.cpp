@@ -248,7 +248,8 @@ void Tkharid_f::taf2hazen_btnClick()
     }
     if (cod_h.trimmed().isEmpty() && !CurrentUser.Taf2float)
         return;
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Detail2, .search = {}, .options = {{"float", CurrentUser.Taf2float}}});
+    const PickedRow picked = Pickers::choose(
+        {.kind = PickKind::Detail2, .search = {}, .options = {{"expense", cod_h.trimmed().toInt()}, {"float", CurrentUser.Taf2float}}});
     if (!picked.chosen)
         return;
     taf2hazen_edt = picked.code;

@@ -77,7 +77,7 @@ void pickPersonDetail2(const QString &person, QString &edit, int &id, QString &n
     edit = shownCode;
 }
 
-std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal)
+std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal, const QString &owner)
 {
     if (!CurrentUser.Taf2Person) {
         *refusal = TAccountServices::detail2Refusal();
@@ -86,7 +86,8 @@ std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal)
     if (code.trimmed().isEmpty() && !CurrentUser.Taf2float)
         return std::nullopt;
     const PickedRow picked =
-        Pickers::choose({.kind = PickKind::Detail2, .search = {}, .options = {{QStringLiteral("float"), CurrentUser.Taf2float}}});
+        Pickers::choose({.kind = PickKind::Detail2, .search = {},
+                         .options = {{owner, code.trimmed().toInt()}, {QStringLiteral("float"), CurrentUser.Taf2float}}});
     if (!picked.chosen)
         return std::nullopt;
     return picked.code;

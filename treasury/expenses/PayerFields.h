@@ -30,7 +30,8 @@ void pickPersonDetail2(const QString &person, QString &edit, int &id, QString &n
 // The detail-2 picker of an expense or income code's own account (any account while the user's
 // detail-2 accounts float): the chosen display code; none when nothing was chosen, no code is
 // typed, or the user may not use detail-2 accounts (then `refusal` holds the text to tell).
-std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal);
+// `owner` is "income" or "expense", the kind of the code.
+std::optional<QString> pickCodeDetail2(const QString &code, QString *refusal, const QString &owner);
 // The expense or income code list `list` (of `className`, set up as caller 2) opened over the
 // caller: its choice goes into `code` and `name`, then `picked` runs (the code's own check).
 void pickCode(TDocumentController &caller, const QString &className, QObject &list, QString &code, QString &name,

@@ -467,7 +467,7 @@ void Tdara1::cod_hPick()
 void Tdara1::taf2dara_edtPick()
 {
     QString refusal;
-    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal);
+    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal, QStringLiteral("income"));
     if (!refusal.isEmpty())
         tell(refusal, mtWarning);
     if (!picked)

@@ -712,7 +712,7 @@ void Thazen::Taf2_edtPick()
 void Thazen::taf2hazen_edtPick()
 {
     QString refusal;
-    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal);
+    const std::optional<QString> picked = PayerFields::pickCodeDetail2(cod_h, &refusal, QStringLiteral("expense"));
     if (!refusal.isEmpty())
         tell(refusal, mtWarning);
     if (!picked)

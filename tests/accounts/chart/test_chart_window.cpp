@@ -309,6 +309,13 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
         ASSERT_TRUE(row);
         EXPECT_TRUE(TFmainActions::targetAvailable(*row));
     }
+    allow(180, false);
+    {
+        Ttar t;
+        TtarForm view(t);
+        EXPECT_FALSE(view.btnTurnover->isEnabled()) << "the turnover takes flag 180";
+    }
+    allow(180);
     Ttar t;
     t.TarCallerMode = 1;
     t.taeedEnabled = false;
@@ -319,7 +326,7 @@ TEST_F(ChartWindow, TheMainWindowsEntryAndTheView)
     EXPECT_TRUE(view.lists[Ttar::Subsidiary].btnNew->isEnabled());
     EXPECT_TRUE(view.lists[Ttar::Detail].btnNew->isEnabled());
     EXPECT_TRUE(view.lists[Ttar::SecondLevel].btnDelete->isEnabled());
-    EXPECT_FALSE(view.btnTurnover->isEnabled());
+    EXPECT_TRUE(view.btnTurnover->isEnabled());
     view.lists[Ttar::General].grid->setFocus();
     EXPECT_EQ(view.windowTitle(), "       تعريف كدهاي حسابداري");
     grab(view, "chart-window");

@@ -176,11 +176,12 @@ TEST_F(AccountTree, CommandsFollowTheSelectedLevel)
         {"آزاد", true, {Tree::EditDetailGroup, Tree::RemoveDetailGroup, Tree::NewDetail}},
         {"3_الف", true, {Tree::EditDetail, Tree::RemoveDetail, Tree::NewSecondLevel}},
         {"2_ب", true, {Tree::EditSecondLevel, Tree::RemoveSecondLevel}},
-        // The accounts of persons and of the records' groups are their records' editors' own.
-        {"اشخاص", true, {Tree::EditDetailGroup, Tree::RemoveDetailGroup}},
-        {"7_علي", true, {Tree::RemoveDetail, Tree::NewSecondLevel}},
-        {"کالاها", true, {}},
-        {"4_لوازم", true, {Tree::RemoveDetail}},
+        // The accounts of persons and of the records' groups go to their records' editors; a
+        // goods group's account takes no second-level account here.
+        {"اشخاص", true, {Tree::EditDetailGroup, Tree::RemoveDetailGroup, Tree::NewDetail}},
+        {"7_علي", true, {Tree::EditDetail, Tree::RemoveDetail, Tree::NewSecondLevel}},
+        {"کالاها", true, {Tree::NewDetail}},
+        {"4_لوازم", true, {Tree::EditDetail, Tree::RemoveDetail}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.node);

@@ -164,6 +164,15 @@ TEST_F(ChartDetailCommands, RemovalsRefuseInTheirOrder)
 
 namespace {
 
+// What a printed report holds and leaves out.
+void expectTexts(const QString &text, const QStringList &present, const QStringList &absent)
+{
+    for (const QString &p : present)
+        EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
+    for (const QString &a : absent)
+        EXPECT_FALSE(text.contains(a)) << a.toStdString();
+}
+
 TEST_F(ChartDetailCommands, CodeListsPrintTheListsAsShown)
 {
     general(31, 12, "بانک");
@@ -185,10 +194,7 @@ TEST_F(ChartDetailCommands, CodeListsPrintTheListsAsShown)
         report::Report r;
         list.buildInto(r);
         const QString text = printedText(r, QStringLiteral(KD_ARTIFACTS "/chart_code_list_%1.pdf").arg(c.item));
-        for (const QString &p : c.present)
-            EXPECT_TRUE(text.contains(p)) << p.toStdString() << "\n" << text.toStdString();
-        for (const QString &a : c.absent)
-            EXPECT_FALSE(text.contains(a)) << a.toStdString();
+        expectTexts(text, c.present, c.absent);
     }
     // A name search narrows what is printed; an empty list and the banded reports print nothing.
     t.setSearchKind(Ttar::General, Ttar::ByName);
@@ -204,6 +210,44 @@ TEST_F(ChartDetailCommands, CodeListsPrintTheListsAsShown)
     EXPECT_FALSE(t.codeList(4, none));
     t.setSearchText(Ttar::General, QStringLiteral("نيست"));
     EXPECT_FALSE(t.codeList(0, none));
+    report::Report nothing;
+    EXPECT_FALSE(t.chartReport(4, false, nothing)) << "no general account shown";
+}
+
+// The banded reports: each general account with the levels under it, as the lists follow.
+TEST_F(ChartDetailCommands, ChartReportsNestTheLevelsUnderEachGeneralAccount)
+{
+    general(31, 12, "بانک");
+    Ttar t;
+    open(t);
+    struct Case {
+        int item;
+        bool printed;
+        QStringList present, absent;
+    };
+    const Case cases[] = {
+        {4, false, {"کل", "صندوق", "معين", "اصلي", "شرح حسابهاي تفصيلي 1", "ساده", "با دوم", "شرح حسابهاي تفصيلي 2", "فاز", "صفحه :", "بانک"}, {}},
+        {5, false, {"کد نامه حساب هاي معين", "حساب :", "صندوق", "کد معين", "عنوان", "اصلي"}, {"ساده", "فاز"}},
+        {6, false, {"صندوق", "اصلي", "ساده"}, {"فاز", "شرح حسابهاي تفصيلي 2"}},
+        {7, false, {"اصلي", "با دوم", "فاز"}, {}},
+        {4, true, {"تاريخ :", "شرح حسابهاي کل", "30", "شرح حسابهاي معين", "تفصيلي", "فاز", "تلفن :", "آدرس :"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.item * 10 + c.printed);
+        report::Report r;
+        ASSERT_TRUE(t.chartReport(c.item, c.printed, r));
+        const QString text =
+            printedText(r, QStringLiteral(KD_ARTIFACTS "/chart_report_%1%2.pdf").arg(c.item).arg(c.printed ? "_printed" : ""));
+        expectTexts(text, c.present, c.absent);
+    }
+    // The general list as shown: a search leaves the others out.
+    t.setSearchKind(Ttar::General, Ttar::ByName);
+    t.setSearchText(Ttar::General, QStringLiteral("بان"));
+    report::Report r;
+    ASSERT_TRUE(t.chartReport(7, false, r));
+    const QString text = printedText(r, QStringLiteral(KD_ARTIFACTS "/chart_report_search.pdf"));
+    EXPECT_TRUE(text.contains("بانک"));
+    EXPECT_FALSE(text.contains("اصلي"));
 }
 
 }

@@ -68,6 +68,42 @@ TEST_F(SecondLevelPicker, RequestsListTheirOwnAccounts)
     }
 }
 
+// The income and expense lines ask for their item's own accounts through the same picker.
+TEST_F(SecondLevelPicker, IncomeAndExpenseItemsListTheirOwnAccounts)
+{
+    const int expense = add(kdtest::Taf{.cota = 31, .sharh = "حمل", .como = 0, .codgtaf = 4, .va = 3});
+    sql("INSERT INTO hazen (code, sharh, codtaf) VALUES (31, 'حمل', ?)", {expense});
+    add(Taf2{.cotaf2 = 5, .sharh = "حمل شهري", .codtaf = expense});
+    const int income = add(kdtest::Taf{.cota = 41, .sharh = "نصب", .como = 0, .codgtaf = 5, .va = 4});
+    sql("INSERT INTO l_dar (code, sharh, codtaf) VALUES (41, 'نصب', ?)", {income});
+    add(Taf2{.cotaf2 = 6, .sharh = "نصب در محل", .codtaf = income});
+    struct Case {
+        const char *what;
+        QVariantMap options;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"an expense item's", {{"expense", 31}}, {"5"}},
+        {"an income item's", {{"income", 41}}, {"6"}},
+        {"an income item's, free to the user", {{"income", 41}, {"float", true}}, {"12", "7", "5", "6"}},
+        {"an item without an account", {{"expense", 99}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList seen;
+        setModalHook([&](QDialog &dialog) {
+            dialog.show();
+            if (::Taf)
+                seen = numbers(*::Taf);
+            dialog.hide();
+            return 0;
+        });
+        Pickers::choose({.kind = PickKind::Detail2, .options = c.options});
+        setModalHook({});
+        EXPECT_EQ(seen, c.numbers);
+    }
+}
+
 TEST_F(SecondLevelPicker, SearchByNumberAndByNameAQuoteFoundAsItself)
 {
     TTaf t;

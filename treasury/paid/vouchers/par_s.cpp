@@ -395,7 +395,9 @@ void Tpar_s::etaf2PickClick()
         etaf2 = code;
     } else {
         const PickedRow picked = Pickers::choose(
-            {.kind = PickKind::Detail2, .search = etaf2, .options = {{QStringLiteral("float"), settingOn(kSetting333FloatingDetail2)}}});
+            {.kind = PickKind::Detail2, .search = etaf2,
+             .options = {{QStringLiteral("expense"), cod_n.trimmed().toInt()},
+                         {QStringLiteral("float"), settingOn(kSetting333FloatingDetail2)}}});
         if (picked.chosen)
             etaf2 = picked.code;
     }

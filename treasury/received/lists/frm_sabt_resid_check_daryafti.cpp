@@ -587,7 +587,10 @@ void Tfrm_sabt_resid_check_daryafti::btn_select_Taf2Click()
         edt_taf2Exit();
         return;
     }
-    const PickedRow picked = Pickers::choose({.kind = PickKind::Detail2, .search = edt_taf2});
+    // The expense's own second-level accounts, as the typed number is tested.
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Detail2, .search = edt_taf2,
+                                              .options = {{QStringLiteral("expense"), int(codeValue())},
+                                                          {QStringLiteral("float"), CurrentUser.Taf2float}}});
     if (picked.chosen) {
         edt_taf2 = picked.code;
         edt_taf2Exit();
