@@ -13,6 +13,7 @@
 #include "sales/proforma/TpishfaForm.h"
 #include "stock/Registration.h"
 #include "stock/dispatch/AnbarReceiptForushGet_FRM.h"
+#include "stock/receipts/AnbarReceiptGet_FRM.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/vouchers/dar_s.h"
 #include "support/WidgetInput.h"
@@ -382,4 +383,96 @@ TEST_F(ProformaConversion, TheChosenRowsConvertedByKeysInTheWindow)
     EXPECT_EQ(value("SELECT factid FROM l_pishf WHERE codlp = ?", {b}).toInt(), 0);
     // The converted ones left the first tab.
     EXPECT_EQ(list->rowCount(), 1);
+}
+
+TEST_F(ProformaConversion, TwoWorkstationsConvertingOnePurchaseProformaSaveOneInvoice)
+{
+    registerPurchases();
+    const int a = proforma(1, 10, {{.kalacode = 7, .meg1 = 1, .gey = "800"}});
+    setFlag(kFlag733ProformasConvertFastToInvoice, false);
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_purchase_workstation"));
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
+    }
+    Tpishfa &f = form(1);
+    bool shown = false;
+    f.answerSubs([&](const QString &className, QObject &sub) {
+        if (className != QLatin1String("Tkharid_f"))
+            return false;
+        shown = true;
+        auto &invoice = static_cast<Tkharid_f &>(sub);
+        EXPECT_EQ(invoice.show_test, 4);
+        EXPECT_EQ(invoice.Codelist, QStringLiteral("(%1)").arg(a));
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(QStringLiteral("UPDATE l_pishf SET factid = 777 WHERE codlp = %1 AND COALESCE(factid, 0) = 0").arg(a)));
+        invoice.BitBtn2Click();
+        return true;
+    });
+    MessageAnswers answers({6, 1});
+    f.BitBtn3Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(answers.texts().value(1), MessageAnswers::asShown(ProformaMarks::kTaken)) << answers.texts().join('\n').toStdString();
+    EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 0);
+    EXPECT_EQ(value("SELECT count(*) FROM kharid_f").toInt(), 0);
+    EXPECT_EQ(value("SELECT factid FROM l_pishf WHERE codlp = ?", {a}).toInt(), 777);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("second_purchase_workstation"));
+}
+
+TEST_F(ProformaConversion, AReceiptNoteTakesWhatIsLeftOnce)
+{
+    registerStock();
+    setFlag(kFlag1548ProformasConvertToReceiptStore, true);
+    const int a = proforma(1, 10, {{.kalacode = 8, .meg1 = 4, .gey = "400"}});
+    Tpishfa &f = form(1);
+    EXPECT_TRUE(f.shown(QStringLiteral("btnConvertTohavale")));
+    EXPECT_EQ(f.caption(QStringLiteral("btnConvertTohavale")), QStringLiteral("تبدیل به رسید"));
+    f.answerSubs([&](const QString &className, QObject &sub) {
+        EXPECT_EQ(className, QStringLiteral("TAnbarReceiptGet_FRM"));
+        auto &note = static_cast<TAnbarReceiptGet_FRM &>(sub);
+        note.F2();
+        return note.accepted;
+    });
+    {
+        MessageAnswers answers({1});
+        f.btnConvertTohavaleClick();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("رسید با موفقیت ثبت شد.")}));
+    }
+    EXPECT_EQ(value("SELECT sum(meg1) FROM anbarreceiptdetail WHERE pishkhid = ?", {a}).toDouble(), 4);
+    f.FactID_Tab = int(f.FactID_TabItems.size()) - 1;
+    f.SetListFilter();
+    ASSERT_TRUE(f.currentRow());
+    MessageAnswers answers({1});
+    f.btnConvertTohavaleClick();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("برای این پیش فاکتور رسید ثبت شده است ")}));
+}
+
+TEST_F(ProformaConversion, TheVisitorOfTheProformaAndWhatWasPaidToHim)
+{
+    const int a = proforma(0, 10, {{.kalacode = 7, .meg1 = 1, .gey = "1000"}});
+    // The visitor and a payment to him made from the pro-forma, by hand: only these columns count.
+    sql("UPDATE l_pishf SET visitor = 12, vtaf2 = 0, mabvisit = 100 WHERE codlp = ?", {a});
+    sql("INSERT INTO par (code, va, n_sanad, cod_name, mab) VALUES (55, 'p', ?, 12, 40)", {a});
+    const QString name = value("SELECT COALESCE(name, '') || COALESCE(fname, '') FROM name_mo WHERE code = 12").toString();
+    setFlag(kFlag733ProformasConvertFastToInvoice, false);
+    Tpishfa &f = form(0);
+    bool shown = false;
+    f.answerSubs([&](const QString &, QObject &sub) {
+        auto &invoice = static_cast<Tfactor &>(sub);
+        shown = true;
+        EXPECT_TRUE(invoice.ch2);
+        EXPECT_EQ(invoice.Edit5, QStringLiteral("12"));
+        EXPECT_EQ(invoice.Edit6, QStringLiteral("60"));
+        EXPECT_EQ(invoice.sharh, QStringLiteral("مبلغ 40 در سند پرداخت 55 به ویزیتور ") + name + QStringLiteral(" پرداخت شد  "));
+        EXPECT_EQ(invoice.FactorCallerCode, 4);
+        return false;   // closed without saving
+    });
+    MessageAnswers answers({6});
+    f.BitBtn3Click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(value("SELECT count(*) FROM fact").toInt(), 0);
+    EXPECT_EQ(value("SELECT factid FROM l_pishf WHERE codlp = ?", {a}).toInt(), 0);
 }
