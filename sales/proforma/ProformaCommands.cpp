@@ -12,7 +12,6 @@
 #include "sales/invoice/factor.h"
 #include "sales/marketers/Visitors.h"
 #include "sales/proforma/ProformaCodes.h"
-#include "sales/proforma/ProformaMarks.h"
 #include "sales/proforma/ProformaStore.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/vouchers/dar_s.h"
@@ -98,7 +97,6 @@ void Tpishfa::BitBtn3Click()
 
 qint64 Tpishfa::salesInvoice(const ProformaConversion::Person &p)
 {
-    QSqlDatabase db = connection();
     // The invoice frees the global visitors form when its window closes: it gets one of its own,
     // and the pro-forma takes its own back afterwards.
     Vizitors_FRM = new TVizitors_FRM(nullptr);
@@ -239,7 +237,7 @@ void Tpishfa::btnConvertTohavaleClick()
             return;
         }
         if (dispatchNote && dispatchNote(*this, code))
-            tell(QStringLiteral("حواله با موفقیت ثبت شد."), 2);
+            tell(QStringLiteral("حواله با موفقیت ثبت شد."), 3);
     } else {
         if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM pishf p WHERE p.codlp_ = ? AND p.codekala > 0 "
                                                "AND COALESCE(p.meg, 0) - COALESCE((SELECT sum(d.meg1) FROM anbarreceiptdetail d "
@@ -250,7 +248,7 @@ void Tpishfa::btnConvertTohavaleClick()
             return;
         }
         if (receiptNote && receiptNote(*this, code))
-            tell(QStringLiteral("رسید با موفقیت ثبت شد."), 2);
+            tell(QStringLiteral("رسید با موفقیت ثبت شد."), 3);
     }
     loadList(code);
 }
