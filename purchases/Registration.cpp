@@ -1,6 +1,7 @@
 #include "purchases/Registration.h"
 #include "core/ui/FirstForm.h"
 #include "core/ui/FormRegistry.h"
+#include "purchases/invoice/KharidFromProforma.h"
 #include "purchases/invoice/PurchaseSideForms.h"
 #include "purchases/invoice/Tkharid_fForm.h"
 #include "purchases/invoice/kharid_f.h"
@@ -8,6 +9,7 @@
 #include "purchases/lines/list_kalak.h"
 #include "purchases/opening/Topen_khForm.h"
 #include "purchases/opening/open_kh.h"
+#include "sales/proforma/pishfa.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -48,6 +50,8 @@ void registerPurchases()
             if (s.contains(QStringLiteral("Open")))
                 f.OpenFactNo = s.value(QStringLiteral("Open"));
         });
+    // The pro-forma's F8 on its purchase tab: one purchase invoice per supplier.
+    Tpishfa::purchaseInvoice = &KharidFromProforma::convert;
     FormRegistry::registerView<Tlist_kalak, Tlist_kalakForm>(QStringLiteral("Tlist_kalak"));
     FormRegistry::registerView<Topen_kh, Topen_khForm>(QStringLiteral("Topen_kh"));
     FormRegistry::registerView<TfrmBarcodePrint, TfrmBarcodePrintForm>(QStringLiteral("TfrmBarcodePrint"));

@@ -9,6 +9,7 @@
 #include "stock/documents/TransferRegistration.h"
 #include "stock/receipts/TAnbarReceiptGet_FRMForm.h"
 #include "stock/warehouses/Tanbar_Form.h"
+#include "sales/proforma/pishfa.h"
 
 namespace {
 
@@ -62,6 +63,20 @@ void registerStock()
     FormRegistry::registerView<TAnbarReceiptGet_FRM, TAnbarReceiptGet_FRMForm>(QStringLiteral("TAnbarReceiptGet_FRM"));
     // The dispatch note editor, likewise.
     FormRegistry::registerView<TAnbarReceiptForushGet_FRM, TAnbarReceiptForushGet_FRMForm>(QStringLiteral("TAnbarReceiptForushGet_FRM"));
+    // A pro-forma's remaining goods into a new dispatch note (sale) or receipt note (purchase),
+    // shown modally over the pro-forma; true when the note was saved.
+    Tpishfa::dispatchNote = [](Tpishfa &asker, int proforma) {
+        TAnbarReceiptForushGet_FRM note;
+        note.Open_pishfactor(proforma);
+        asker.openSub(QStringLiteral("TAnbarReceiptForushGet_FRM"), note);
+        return note.accepted;
+    };
+    Tpishfa::receiptNote = [](Tpishfa &asker, int proforma) {
+        TAnbarReceiptGet_FRM note;
+        note.Open_pishfactor(proforma);
+        asker.openSub(QStringLiteral("TAnbarReceiptGet_FRM"), note);
+        return note.accepted;
+    };
     // Transfer notes, and the goods-identifier dialog of every warehouse document.
     registerTransferNotes();
 }

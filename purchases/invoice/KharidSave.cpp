@@ -16,6 +16,7 @@
 #include "core/db/StockLookups.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
+#include "sales/proforma/ProformaMarks.h"
 #include "core/db/dataAudit.h"
 #include "core/values/Clock.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -297,6 +298,21 @@ bool Tkharid_f::save_kharid()
         return undo(written);
     if (show_test != 40 && !writePayments(db, scope, saved ? saved : n, n, &written))
         return undo(written);
+    // Made from pro-formas: they take the number in this transaction, only those still
+    // unconverted; one converted by another workstation meanwhile refuses the save.
+    if (show_test == 4) {
+        switch (ProformaMarks::markConverted(db, ProformaMarks::codes(Codelist), cod_n.trimmed().toInt(), 1, n, &written)) {
+        case ProformaMarks::Outcome::Failed:
+            return undo(written);
+        case ProformaMarks::Outcome::Taken:
+            scope.rollback();
+            work.rollback();
+            restoreCheques();
+            return stopSave(ProformaMarks::kTaken, 1);
+        case ProformaMarks::Outcome::Marked:
+            break;
+        }
+    }
     if (!TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
                                  saved && saved != n ? QStringLiteral("تغییر کد به ") + QString::number(n) : QString())
         || (saved && saved != n
@@ -368,9 +384,6 @@ void Tkharid_f::committed(qint64 saved, qint64 n)
     if (Send_smsgIR && setting(kSetting580PurchaseTextMessage).trimmed() == QLatin1String("1")
         && (setting(kSetting581AskTextMessage).trimmed() != QLatin1String("1") || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 3) == 1))
         Send_smsgIR(15, n, cod_n.trimmed());
-    if (show_test == 4 && !Codelist.trimmed().isEmpty())
-        SqlRun::exec(db, QStringLiteral("UPDATE l_pishf SET factid = ? WHERE codnlp = ? AND codlp = ANY(string_to_array(?, ',')::integer[])"),
-                     {n, cod_n.trimmed().toInt(), QString(Codelist).remove(QLatin1Char(' '))});
     if (show_test == 43)
         SqlRun::exec(db, QStringLiteral("UPDATE baskolv2master SET statustabdil = 1, codefactor = ? WHERE id = ?"), {n, IdBaskol2master});
     if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE ser = 1 LIMIT 1")).isValid()) {

@@ -4,6 +4,7 @@
 
 namespace proforma {
 
+inline constexpr int kSetting87NoRepeatedPurchaseGoods = 87; // عدم ثبت کالا تکراري در خريد
 inline constexpr int kSetting308Currency = 308;          // نمايش واحد ارزي
 inline constexpr int kSetting315Diameter = 315;          // نمايش قطر در فاکتورها
 inline constexpr int kSetting33SaleWarehouse = 33;       // کد انبار پيش فرض فاکتور فروش
@@ -13,6 +14,8 @@ inline constexpr int kSetting495DefaultWarehouse = 495;  // انبار پيش ف
 inline constexpr int kSetting515SimilarBarcodes = 515;   // بارکدهای مشابه
 inline constexpr int kSetting563Decimals = 563;          // تعداد ارقام اعشار
 inline constexpr int kSetting591SecondDatabase = 591;    // کپی پیش فاکتور در پایگاه دوم
+inline constexpr int kSetting597PaymentPanel = 597;      // نمايش نحوه پرداخت در فروش
+inline constexpr int kSetting407CashBoxDetail2 = 407;    // ثبت تفصيلي2 صندوق
 inline constexpr int kSetting613Visitors = 613;          // ویزیتور
 inline constexpr int kSetting629VisitorKind = 629;       // 0 تکي، نامحدود
 inline constexpr int kSetting674PurchaseLineLevies = 674;
@@ -37,11 +40,13 @@ inline constexpr int kFlag982NegativeStock = 982;
 inline constexpr int kFlag983CheckStock = 983;
 inline constexpr int kFlag1245ShowGoodsCode = 1245;
 inline constexpr int kFlag1296DeleteRemote = 1296;       // a pro-forma written remotely may be deleted
+inline constexpr int kFlag1288Payment = 1288;            // the payment button shown
 inline constexpr int kFlag1431Copy = 1431;
 inline constexpr int kFlag1436NoRepeatedLine = 1436;
 inline constexpr int kFlag1553EditStoredLines = 1553;    // inverted: allowed while not set
 
-// Audit codes: new, edited, deleted; sale then purchase.
+// Audit codes: new, edited, deleted; sale then purchase. A conversion's invoice of a person.
+inline constexpr int kEventConvertedSale = 65, kEventConvertedPurchase = 329;
 inline constexpr int kEventSaleNew = 62, kEventSaleEdited = 63, kEventSaleDeleted = 64;
 inline constexpr int kEventPurchaseNew = 326, kEventPurchaseEdited = 327, kEventPurchaseDeleted = 328;
 

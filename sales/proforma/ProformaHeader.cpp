@@ -196,9 +196,9 @@ void Tpishfa::Vtaf2_edtExit()
 
 void Tpishfa::btnVizitorsClick()
 {
-    visitors_->MabKol = grid(Label7);
-    visitors_->FormShow();
-    openSub(QStringLiteral("TVizitors_FRM"), *visitors_);
+    visitorsForm().MabKol = grid(Label7);
+    visitorsForm().FormShow();
+    openSub(QStringLiteral("TVizitors_FRM"), visitorsForm());
     test_save = false;
 }
 

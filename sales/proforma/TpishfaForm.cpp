@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QResizeEvent>
@@ -103,6 +104,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         g->horizontalHeader()->setStretchLastSection(true);
     }
     DBGrid1->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List_DBG->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const int lineWidths[kLineColumnCount] = {40, 220, 55, 55, 55, 60, 55, 70, 55, 60, 90, 100, 110, 110, 90};
     for (int col = 0; col < kLineColumnCount; ++col)
@@ -136,9 +138,9 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         button("BitBtn7", QStringLiteral("F4 اصلاح"), &C::BitBtn7Click).in("listBar").at(0, 2),
         button("BitBtn10", QStringLiteral("F5 حذف"), &C::BitBtn10Click).in("listBar").at(0, 3),
         button("BitBtn1", QStringLiteral("پيش نمايش F6"), [](C &) {}).in("listBar").at(0, 4),
-        button("BitBtn3", QStringLiteral("F8 تبديل به فاكتور فروش"), [](C &) {}).in("listBar").at(0, 5),
-        button("btnConvertTohavale", QStringLiteral("تبدیل به حواله انبار"), [](C &) {}).in("listBar").at(0, 6),
-        button("btnCopypishfactor", QStringLiteral("کپی پیش فاکتور "), [](C &) {}).in("listBar").at(0, 7),
+        button("BitBtn3", QStringLiteral("F8 تبديل به فاكتور فروش"), &C::BitBtn3Click).in("listBar").at(0, 5),
+        button("btnConvertTohavale", QStringLiteral("تبدیل به حواله انبار"), &C::btnConvertTohavaleClick).in("listBar").at(0, 6),
+        button("btnCopypishfactor", QStringLiteral("کپی پیش فاکتور "), &C::btnCopypishfactorClick).in("listBar").at(0, 7),
         button("BitBtn12", QStringLiteral("Esc خروج"), &C::BitBtn12Click).in("listBar").at(0, 8),
 
         // The entry view: header, visitors, lines, totals.
@@ -234,11 +236,12 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         // The entry view's commands.
         panel("entryBar").at(4, 0).flags(bound::Plain),
         button("BitBtn2", QStringLiteral("F2 ثبت"), &C::BitBtn2Click).in("entryBar").at(0, 0),
-        button("daryaft_btn", QStringLiteral("دريافت F3"), [](C &) {}).in("entryBar").at(0, 1),
-        button("pardakht_btn", QStringLiteral("پرداخت F4"), [](C &) {}).in("entryBar").at(0, 2),
+        button("daryaft_btn", QStringLiteral("دريافت F3"), &C::daryaft_btnClick).in("entryBar").at(0, 1),
+        button("pardakht_btn", QStringLiteral("پرداخت F4"), &C::pardakht_btnClick).in("entryBar").at(0, 2),
         button("BitBtn5", QStringLiteral("Esc انصراف"), &C::BitBtn5Click).in("entryBar").at(0, 3),
     });
-    for (const int key : {int(Qt::Key_F2), int(Qt::Key_F3), int(Qt::Key_F4), int(Qt::Key_F5), int(Qt::Key_F9), int(Qt::Key_Escape)})
+    for (const int key : {int(Qt::Key_F2), int(Qt::Key_F3), int(Qt::Key_F4), int(Qt::Key_F5), int(Qt::Key_F8), int(Qt::Key_F9),
+                          int(Qt::Key_Escape)})
         bindKey(key, [this, key] { act([this, key] { controller.FormKeyDown(key); }); });
     bindWidgetKey(named(QStringLiteral("Barcode")), Qt::Key_Return, [this] { act(&C::AddBarcodeLine); });
     // Backspace and Delete in the date field end it as Enter does.
@@ -265,6 +268,15 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         }
     });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { act(&C::SpeedButton2Click); });
+    // The rows F8 converts under flag 530: those the user selected (Ctrl or Shift with a click).
+    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (filling_)
+            return;
+        controller.selectedCodes.clear();
+        for (const QModelIndex &i : DBGrid1->selectionModel()->selectedRows())
+            if (i.row() < controller.rows.size())
+                controller.selectedCodes << controller.rows[i.row()].Codlp;
+    });
     connect(List_DBG, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!filling_)
             controller.currentLine = lineIds_.value(row);
@@ -310,9 +322,8 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
         refreshList();
         refreshListLines();
         refreshLines();
-        // Receipts, payments, conversion, copies and prints of pro-formas come with their own part.
-        for (const char *name : {"daryaft_btn", "pardakht_btn", "BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"})
-            waiting(named(QString::fromLatin1(name)));
+        // Prints of pro-formas come with their own part.
+        waiting(named(QStringLiteral("BitBtn1")));
         placeLinePanels();
     };
 }
@@ -378,6 +389,11 @@ void TpishfaForm::refreshList()
     if (controller.current >= 0)
         DBGrid1->setCurrentCell(controller.current, 0);
     filling_ = false;
+    // The selection is the grid's again after the list was read.
+    controller.selectedCodes.clear();
+    for (const QModelIndex &i : DBGrid1->selectionModel()->selectedRows())
+        if (i.row() < controller.rows.size())
+            controller.selectedCodes << controller.rows[i.row()].Codlp;
 }
 
 void TpishfaForm::refreshLines()

@@ -31,10 +31,10 @@ Tpishfa::Tpishfa(QObject *parent) : TDocumentController(parent)
     takeSettings({proforma::kSetting308Currency, proforma::kSetting315Diameter, proforma::kSetting33SaleWarehouse, proforma::kSetting341PurchaseWarehouse,
                   proforma::kSetting413FourDecimals, proforma::kSetting495DefaultWarehouse, proforma::kSetting515SimilarBarcodes, proforma::kSetting563Decimals,
                   proforma::kSetting591SecondDatabase, proforma::kSetting613Visitors, proforma::kSetting629VisitorKind, proforma::kSetting674PurchaseLineLevies,
-                  proforma::kSetting675PurchaseLineLeviesAuto, proforma::kSetting676SaleLineAdditions, proforma::kSetting677SaleLineAdditionsAuto});
+                  proforma::kSetting675PurchaseLineLeviesAuto, proforma::kSetting676SaleLineAdditions, proforma::kSetting677SaleLineAdditionsAuto,
+                  proforma::kSetting87NoRepeatedPurchaseGoods, proforma::kSetting597PaymentPanel, proforma::kSetting407CashBoxDetail2});
     resetPISHlist();
-    visitors_ = new TVizitors_FRM(this);
-    Vizitors_FRM = visitors_;
+    visitorsForm();
     list_pishf_ = new Tlist_pishf(*this, this);
     CreateAvarezKharid_satri_barg_kharid();
     CreateDefultAvarez_satri_barg_kharid();
@@ -42,6 +42,14 @@ Tpishfa::Tpishfa(QObject *parent) : TDocumentController(parent)
 }
 
 Tpishfa::~Tpishfa() = default;
+
+TVizitors_FRM &Tpishfa::visitorsForm()
+{
+    if (!visitors_)
+        visitors_ = new TVizitors_FRM(this);
+    Vizitors_FRM = visitors_;
+    return *visitors_;
+}
 
 void Tpishfa::resetPISHlist() { workingTable(QStringLiteral("PISHlist"), ProformaStore::linesColumns()); }
 
@@ -111,7 +119,7 @@ void Tpishfa::applyKind()
     Label8 = isSale() ? QStringLiteral("پيش فاکتور فروش") : QStringLiteral("پيش فاکتور خريد");
     captions_[QStringLiteral("BitBtn3")] = isSale() ? QStringLiteral("F8 تبديل به فاكتور فروش") : QStringLiteral("F8 تبديل به فاكتور خريد");
     setShown(QStringLiteral("daryaft_btn"), isSale());
-    setShown(QStringLiteral("pardakht_btn"), !isSale());
+    setShown(QStringLiteral("pardakht_btn"), !isSale() && Permissions::allowed(proforma::kFlag1288Payment));
     // The visitors: a sale with setting 613; one in the header, or any number by setting 629.
     setShown(QStringLiteral("visitor_pnl"), isSale() && settingOn(proforma::kSetting613Visitors));
     const bool several = settingOn(proforma::kSetting629VisitorKind) || !isSale();
@@ -383,7 +391,7 @@ void Tpishfa::showList()
 void Tpishfa::clearkha()
 {
     setShown(QStringLiteral("daryaft_btn"), isSale());
-    setShown(QStringLiteral("pardakht_btn"), !isSale());
+    setShown(QStringLiteral("pardakht_btn"), !isSale() && Permissions::allowed(proforma::kFlag1288Payment));
     Label8 = isSale() ? QStringLiteral("پيش فاکتور فروش") : QStringLiteral("پيش فاکتور خريد");
     for (QString *t : {&sharh, &cod_n, &n_dar, &edittel, &editadress, &Label3})
         t->clear();
@@ -445,7 +453,7 @@ void Tpishfa::prepareVisitors(bool load)
         Vizitor_EDT = QString::number(row->visitor);
     } else if ((row && row->visitor < 0) || several) {
         // A new pro-forma starts with an empty list: no stored document has number -1.
-        visitors_->CreateTmpVisitors(row ? row->Codlp : -1, QStringLiteral("pf"), edit_date);
+        visitorsForm().CreateTmpVisitors(row ? row->Codlp : -1, QStringLiteral("pf"), edit_date);
         setShown(QStringLiteral("Vizitor_CHX"), false);
         setShown(QStringLiteral("btnVizitors"), true);
     } else {
@@ -709,10 +717,18 @@ void Tpishfa::FormKeyDown(int key)
     case Qt::Key_F3:
         if (listShown)
             SpeedButton2Click();
+        else if (openedLineKind_.isEmpty() && isSale())
+            daryaft_btnClick();
         break;
     case Qt::Key_F4:
         if (listShown)
             BitBtn7Click();
+        else if (openedLineKind_.isEmpty() && !isSale())
+            pardakht_btnClick();
+        break;
+    case Qt::Key_F8:
+        if (listShown)
+            BitBtn3Click();
         break;
     case Qt::Key_F5:
         if (listShown)

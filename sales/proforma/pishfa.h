@@ -8,6 +8,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "sales/proforma/ProformaConversion.h"
 
 #include <QHash>
 #include <QList>
@@ -17,6 +18,7 @@
 #include <functional>
 
 class TVizitors_FRM;
+class Tfactor;
 class Tlist_pishf;
 
 class Tpishfa : public TDocumentController {
@@ -103,6 +105,28 @@ public:
     void clearkha();
     void gotokh();
     void resetPISHlist();
+
+    // ---- Conversion, copy, receipt and payment -------------------------------------------------
+    // The list's rows the user selected (codes); F8 converts only these under flag 530.
+    QList<int> selectedCodes{};
+    int codlp = 0;                   // the list's current pro-forma when F8 started
+    QString Codelist{};              // "(5,6)": the pro-formas F8 converts
+    // F8: the listed pro-formas into one invoice per person.
+    void BitBtn3Click();
+    // The current pro-forma into a dispatch note (sale) or a receipt note (purchase).
+    void btnConvertTohavaleClick();
+    // The current pro-forma loaded as a new, unsaved one.
+    void btnCopypishfactorClick();
+    // The receipt voucher of the entry view's sale pro-forma, and the payment voucher of a purchase one.
+    void daryaft_btnClick();
+    void pardakht_btnClick();
+    // The sales invoice of one person, driven unseen (caller 4): its number, 0 when none was saved.
+    qint64 salesInvoice(const ProformaConversion::Person &person);
+    qint64 fillSalesInvoice(Tfactor &invoice, const ProformaConversion::Person &person);
+    // The purchase invoice of one supplier (show_test 4), given by the purchases; the note editors
+    // of a pro-forma (shown modally; true when saved), given by the warehouse documents.
+    static std::function<qint64(Tpishfa &, const ProformaConversion::Person &)> purchaseInvoice;
+    static std::function<bool(Tpishfa &, int proforma)> dispatchNote, receiptNote;
 
     // ---- Header and visitors -------------------------------------------------------------------
     QString Label8{}, Label2 = kUnsaved, Label29{}, Label9 = QStringLiteral("0");
@@ -267,7 +291,9 @@ private:
     bool lineExists(int id) const;
     Money grid(const QString &text) const;
 
-    TVizitors_FRM *visitors_ = nullptr;
+    // The visitors form the pro-forma owns; a shown invoice frees the global one when it closes.
+    QPointer<TVizitors_FRM> visitors_;
+    TVizitors_FRM &visitorsForm();
     Tlist_pishf *list_pishf_ = nullptr;
     int lastIncomeCode_ = 0;         // the income code looked up last (a changed price stays)
     QString openedLineKind_{};       // "income" or "expense" while a panel is open

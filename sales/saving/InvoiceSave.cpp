@@ -29,6 +29,7 @@
 #include "sales/invoice/FactorNumbers.h"
 #include "sales/invoice/Companions.h"
 #include "sales/invoice/factor.h"
+#include "sales/proforma/ProformaMarks.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
 #include "goods/serials/SerialRegister.h"
@@ -45,8 +46,6 @@ const QString kNotSaved = QStringLiteral("ثبت نشده");
 const QString kSaveFailed = QStringLiteral("خطا در اجرای ثبت فاکتور. ");
 const QString kNoPrePurchase =
     QStringLiteral("تبديل فاکتور فروش به پيش خريد شرکت ديگر هنوز ممکن نيست؛ علامت «تبدیل به پیش خرید» را برداريد.");
-const QString kProformaTaken =
-    QStringLiteral("پيش فاکتور اين فاکتور در اين فاصله توسط کاربر ديگري به فاکتور تبديل شده است؛ فاکتور ذخيره نشد.");
 const QString kNoWeighbridge =
     QStringLiteral("وزن باسکول اين فاکتور در دسترس نيست؛ ذخيره فاکتور باسکول هنوز ممکن نيست.");
 
@@ -744,26 +743,21 @@ Tfactor::Refusal Tfactor::saveProformaMarks(SaveRun &run)
 {
     if (FactorCallerCode != 4 || Codelist.trimmed().isEmpty())
         return Refusal::goOn();
-    QList<int> codes;
-    for (const QString &part : QString(Codelist).remove(QLatin1Char('(')).remove(QLatin1Char(')')).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (const int code = part.trimmed().toInt(); code > 0 && !codes.contains(code))
-            codes << code;
+    const QList<int> codes = ProformaMarks::codes(Codelist);
     if (codes.isEmpty())
         return Refusal::goOn();
-    QString list;
-    for (int c : codes)
-        list += (list.isEmpty() ? QString() : QStringLiteral(",")) + QString::number(c);
-    const QString array = QLatin1Char('{') + list + QLatin1Char('}');
+    const QString array = ProformaMarks::arrayText(codes);
     QString error;
     QSqlQuery w(run.db);
     if (!flag(kFlag1430ProformasConvertToTransferStore)) {
-        if (!SqlRun::exec(w,
-                          QStringLiteral("UPDATE l_pishf SET factid = ? WHERE codlp = ANY (?::integer[]) AND codnlp = ? AND va = 0 "
-                                         "AND COALESCE(factid, 0) = 0"),
-                          {run.n, array, run.buyer}, &error))
+        switch (ProformaMarks::markConverted(run.db, codes, run.buyer, 0, run.n, &error)) {
+        case ProformaMarks::Outcome::Failed:
             return SaveRun::failed(error);
-        if (w.numRowsAffected() < codes.size())
-            return Refusal::stop(kProformaTaken, 1, true);
+        case ProformaMarks::Outcome::Taken:
+            return Refusal::stop(ProformaMarks::kTaken, 1, true);
+        case ProformaMarks::Outcome::Marked:
+            break;
+        }
         return Refusal::goOn();
     }
     if (!SqlRun::exec(w, QStringLiteral("UPDATE pishf SET code_factor = code_factor || '[' || ? || ']' WHERE codlp_ = ANY (?::integer[])"),

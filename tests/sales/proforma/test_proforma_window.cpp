@@ -63,11 +63,9 @@ TEST_F(ProformaTest, ANewSaleProformaByKeys)
     EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(view.named("Panel8")->isVisible());
     EXPECT_FALSE(view.named("Panel1")->isVisible());
-    // What comes with the conversion, the receipts and the prints waits, saying so.
-    for (const char *name : {"BitBtn3", "btnConvertTohavale", "btnCopypishfactor", "BitBtn1"}) {
-        EXPECT_FALSE(view.named(QString::fromLatin1(name))->isEnabled()) << name;
-        EXPECT_EQ(view.named(QString::fromLatin1(name))->toolTip(), WaitingForms::hint()) << name;
-    }
+    // The prints wait, saying so.
+    EXPECT_FALSE(view.named(QStringLiteral("BitBtn1"))->isEnabled());
+    EXPECT_EQ(view.named(QStringLiteral("BitBtn1"))->toolTip(), WaitingForms::hint());
     expectFitsTheScreen(view);
 
     // F2: a new pro-forma; the person by code, Enter to the next field.
