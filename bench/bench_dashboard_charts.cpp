@@ -21,9 +21,9 @@ int main(int argc, char **argv)
         bench::run(db, QStringLiteral("INSERT INTO name_mo (code, fname, name) SELECT g, 'آقای', 'شخص ' || g FROM generate_series(1, 2000) g"))
         && bench::run(db, QStringLiteral("INSERT INTO kala (code, name) SELECT g, 'کالای ' || g FROM generate_series(1, 5000) g"))
         && bench::run(db, QStringLiteral("INSERT INTO fact (numfact, codename, mabkol) "
-                                         "SELECT g, 1 + (g * 7919) % 2000, (g % 997) * 1000.5 FROM generate_series(1, 100000) g"))
+                                         "SELECT g, 1 + (g::bigint * 7919) % 2000, (g % 997) * 1000.5 FROM generate_series(1, 100000) g"))
         && bench::run(db, QStringLiteral("INSERT INTO facto (numfact, codekala, mab) "
-                                         "SELECT 1 + g / 10, 1 + (g * 104729) % 5000, (g % 1009) * 250.25 FROM generate_series(1, 1000000) g"))
+                                         "SELECT 1 + g / 10, 1 + (g::bigint * 104729) % 5000, (g % 1009) * 250.25 FROM generate_series(1, 1000000) g"))
         && bench::run(db, QStringLiteral("VACUUM ANALYZE fact"))
         && bench::run(db, QStringLiteral("VACUUM ANALYZE facto"));
     if (!filled)
