@@ -56,4 +56,5 @@ void registerSubsystems()
     registerPurchases();
     registerProduction();
     registerLinks();
+    registerCommandTargets();
 }

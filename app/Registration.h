@@ -3,5 +3,7 @@
 #pragma once
 
 void registerSubsystems();
+// What the outside commands of the main window do with the subsystems' forms.
+void registerCommandTargets();
 // The main window's action handlers of every subsystem (registerSubsystems calls it; the tests too).
 void registerActionHandlers();

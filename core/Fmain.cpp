@@ -35,6 +35,7 @@
 #include "core/ui/name_fosh.h"
 #include "platform/NetInfo.h"
 #include "platform/ProcessExit.h"
+#include "platform/CommandSocket.h"
 #include "core/ui/frmWaiting.h"
 
 #include <QAction>
@@ -102,6 +103,8 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
         if (Fmain)
             Fmain->name_frosh();
     };
+    if (!ConnectToserverToGetOpions)
+        ConnectToserverToGetOpions = &TFmain::askServerForOptions;
     buildWindow();
     FormCreate();
 }
@@ -134,6 +137,10 @@ void TFmain::buildWindow()
     ltime = namedLabel(central, "ltime");
     header->addWidget(n_fo);
     header->addWidget(lsal);
+    Label3 = namedLabel(central, "Label3");
+    senf = namedLabel(central, "senf");
+    header->addWidget(Label3);
+    header->addWidget(senf);
     header->addStretch();
     // What a login fills in, right to left after the company's name.
     const std::pair<QLabel **, const char *> shownAtLogin[] = {
@@ -345,6 +352,7 @@ void TFmain::applyInstallationCode()
 {
     QSettings install(BaseDir + QStringLiteral("data1/Installation.ini"), QSettings::IniFormat);
     const int code = install.value(QStringLiteral("Installation/Code"), 0).toInt();
+    installationCode = code;
     Tdata::applyInstallationCode(code);
     session().SoftwareCode = install.value(QStringLiteral("Installation/SoftwareCode")).toString().trimmed();
     try {
@@ -467,6 +475,11 @@ void TFmain::FormShow()
     MainConnectionString = mainConnection().connectionName();
     keepOnlineBackupRow();
     tmrClickSite->start();
+    if (!commandSocket) {
+        commandSocket = new TCommandSocket(commandSocketName, [this](const QString &text) { return WMCopyData(text); }, this);
+        if (!commandSocket->start())
+            writeTextLog(QStringLiteral("CommandSocket"), commandSocket->errorText());
+    }
 }
 
 // The settings table keeps at least 400 rows; the empty ones take identity codes.
@@ -635,6 +648,20 @@ void TFmain::FormActivate()
     if (firstShow_ && TSettings::LoadSettings(664))
         showMaximized();
     firstShow_ = false;
+    if (Side && Side->rightPanel->isVisible() && CurrentUserCode > 0)
+        Show_Mojudi();
+}
+
+void TFmain::Show_Mojudi()
+{
+    if (Side)
+        Side->Show_Mojudi();
+}
+
+void TFmain::setting_chart1()
+{
+    if (Side && Side->rightPanel->isVisible())
+        Side->setting_chart1();
 }
 
 void TFmain::tmrClickSiteTimer()

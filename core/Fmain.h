@@ -8,8 +8,11 @@
 #include "core/values/Clock.h"
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <functional>
@@ -18,6 +21,7 @@ class QLabel;
 class QSqlQueryModel;
 class QTabWidget;
 class QToolButton;
+class TCommandSocket;
 class TDesktopEditor;
 class TDesktopPages;
 class TSidePanels;
@@ -133,9 +137,55 @@ public:
     // TFmain.ConnectToserverToGetOpions: the LAN set-up asks the server machine for the settings
     // (request kind 1); true when it got them.
     static inline std::function<bool(int kind)> ConnectToserverToGetOpions;
+    // Its own answer: the request broadcast to lanRequestTargets (tests name loopback peers),
+    // only a reply from the configured LockServer taken within 10 s.
+    static bool askServerForOptions(int kind);
+    static inline QList<QHostAddress> lanRequestTargets = {QHostAddress(QHostAddress::Broadcast)};
     // A payment voucher saved for an insurance policy clears the policy's fee-payment marks
     // (pardakht_bime) while this is on.
     static inline bool ClearInsuranceFeePayment = false;
+
+    // TFmain.FillMizekar: after every login, the ribbon pages, the work-desk rows of the settings
+    // table (100 to 222 and 271 to 300) and the actions hidden by installation mode and trade line.
+    void FillMizekar();
+    // The desk entries ("name|share") the template writes from code 100, in order.
+    static QStringList deskEntries(int mode, int softwareType, bool page22Shown, bool page22Exists);
+    // Rows 271 to 300 and 100 to 222 rewritten in one transaction; false (error set) when it failed.
+    static bool writeDeskRows(const QStringList &entries, QString *error = nullptr);
+    // The installation code of data1/Installation.ini (0 when none).
+    int installationCode = 0;
+
+    // TFmain.WMCopyData: one command of another program on this desktop ("Fact@123"); 1 when
+    // handled, 0 for the purchase command, an unknown text, a failed look-up, before a login and
+    // while the screen lock shows.
+    int WMCopyData(const QString &text);
+    // A form of this class is open (its global holds a window) and visible, minimised or not.
+    static bool formOpenAndVisible(const QString &className);
+    // What the commands do with another subsystem's form, by class; that subsystem fills them.
+    struct CommandTarget {
+        // A form the command made, before it shows: the person loaded (cod_n, its exit).
+        std::function<void(QObject &form, const QString &person)> prepareNew{};
+        // The open form: a new document for the person.
+        std::function<void(QObject &form, const QString &person)> newOnOpen{};
+        // A form the command made, before it shows: the number it opens on (OpenFactNo).
+        std::function<void(QObject &form, const QString &number)> openNumber{};
+        // The open form: moved to the document of that number.
+        std::function<void(QObject &form, const QString &number)> goToNumber{};
+        // The person form: true when it holds what the user typed; made ready for a new person
+        // with one phone row; closed after "ذخيره / جديد  F3".
+        std::function<bool(QObject &form)> holdsEntries{};
+        std::function<void(QObject &form, const QString &kind, const QString &phone)> clearForNew{};
+        std::function<bool(QObject &form)> savedNew{};
+    };
+    static void registerCommandTarget(const QString &className, CommandTarget target);
+    static const CommandTarget *commandTarget(const QString &className);
+    // The local socket other programs send their commands to (started when the window shows).
+    TCommandSocket *commandSocket = nullptr;
+    static inline QString commandSocketName = QStringLiteral("kavordusem-commands");
+
+    // The dashboard of the right side bar.
+    void Show_Mojudi();
+    void setting_chart1();
 
     // Forms that settings forms may ask to re-create (the goods list, the persons list).
     static void registerStaticForm(const QString &name, std::function<void()> recreate);
@@ -162,6 +212,9 @@ public:
     QLabel *TestLabel = nullptr;
     QLabel *lbl_kavorClientOrServer = nullptr;
     QLabel *lbl_ipkavor = nullptr;
+    // The installation's title and the product line's name (set by FillMizekar).
+    QLabel *Label3 = nullptr;
+    QLabel *senf = nullptr;
     // What the login shows: the user's name and title, today's dates, the user's picture or the
     // company's logo.
     QLabel *n_user = nullptr;
@@ -203,6 +256,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    int customerCommand(const QString &phone);
+    bool ribbonPageHasButtons(int position) const;
     void buildWindow();
     bool checkDataFolder();
     void readWorkstationFlags();

@@ -14,6 +14,7 @@
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/name_fosh.h"
+#include "core/ui/client_connect_to_server_frm.h"
 #include "core/values/SolarCalendar.h"
 
 #include <QApplication>
@@ -176,6 +177,10 @@ void registerCoreActions()
 void registerCore()
 {
     FormRegistry::registerForm<Tname_fosh>(QStringLiteral("Tname_fosh"), QStringLiteral("name_fosh"), name_fosh);
+    // Action 239, on the server machine: answers the workstations' LAN set-up while it is open.
+    FormRegistry::registerForm<Tclient_connect_to_server_frm>(QStringLiteral("Tclient_connect_to_server_frm"),
+                                                              QStringLiteral("client_connect_to_server_frm"),
+                                                              client_connect_to_server_frm);
     registerPickerSources();
     // After a login: the user's soft locks left behind by a run that ended without releasing them.
     TFmain::fiscalEndHooks.deleteSoftLocks = [] { SoftLocks::releaseLeftBehind(mainConnection(), CurrentUserCode); };

@@ -1,4 +1,5 @@
 #include "parties/TgnaForm.h"
+#include "platform/PhysicalKeys.h"
 #include "core/ui/CodeTree.h"
 
 #include <QComboBox>
@@ -159,7 +160,7 @@ bool TgnaForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
         auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-        if (mods == Qt::AltModifier && key->key() == Qt::Key_L) {
+        if (mods == Qt::AltModifier && PhysicalKeys::latinKey(key) == Qt::Key_L) {
             gather();
             c.unlockAccount();
             return true;

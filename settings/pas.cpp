@@ -204,6 +204,8 @@ bool Tpas::AfterCheckPass(int userCode)
         // The ribbon's set_enable and the desktop run here.
         if (TFmain::onLoginRestart)
             TFmain::onLoginRestart();
+        Fmain->FillMizekar();
+        Fmain->setting_chart1();
         Fmain->setfodate();
         const std::optional<UserStore::UserFields> row = UserStore::fields(userCode);
         Fmain->showLoginPicture(row ? row->picture : QString());

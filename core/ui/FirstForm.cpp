@@ -1,4 +1,5 @@
 #include "core/ui/FirstForm.h"
+#include "platform/PhysicalKeys.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/Lookups.h"
@@ -100,7 +101,7 @@ void TFirstForm::bindPicker(QLineEdit *code, int kind, QWidget *name, std::funct
 
 bool TFirstForm::handleKey(QWidget *target, QKeyEvent *event)
 {
-    if (CtrlSOpensLayoutSettings && event->key() == Qt::Key_S
+    if (CtrlSOpensLayoutSettings && PhysicalKeys::latinKey(event) == Qt::Key_S
         && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
         ShowFormLayoutSettings(this);
         return true;

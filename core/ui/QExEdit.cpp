@@ -1,4 +1,5 @@
 #include "core/ui/QExEdit.h"
+#include "platform/PhysicalKeys.h"
 #include "core/values/AmountText.h"
 #include "core/values/ConvertError.h"
 #include "core/values/NumberText.h"
@@ -77,7 +78,7 @@ void TExEdit::keyPressEvent(QKeyEvent *event)
     }
 
     QChar c = editkeys::typedChar(event);
-    if (c.isNull() || (FilterKind == fkNumber && event->key() == Qt::Key_V && (event->modifiers() & Qt::ControlModifier))) {
+    if (c.isNull() || (FilterKind == fkNumber && PhysicalKeys::latinKey(event) == Qt::Key_V && (event->modifiers() & Qt::ControlModifier))) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QDir>
+#include <optional>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -158,7 +159,13 @@ TEST(Startup, ConnectionFaultsOpenTheOptionsForm)
             }
             return 0;
         });
+        // A workstation first offers to ask its server machine; "سرور هستم" leads to the form.
+        std::optional<kdtest::MessageAnswers> asked;
+        if (*c.lock)
+            asked.emplace(QList<int>{2});
         EXPECT_FALSE(startKavorDusem());
+        if (asked)
+            EXPECT_EQ(asked->texts(), QStringList{"آیا کلاینت هستید؟"});
         EXPECT_EQ(memo, QString::fromUtf8(c.line)) << c.line;
         EXPECT_EQ(startEnabled, c.startEnabled) << c.line;
         EXPECT_EQ(inst.exitCode(), 0);

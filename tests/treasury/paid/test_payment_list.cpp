@@ -300,6 +300,30 @@ TEST_F(PaymentListTest, CtrlROnTheThirdOfTenResavesThatToTheEndKeepingLinks)
     EXPECT_EQ(view.DBGrid1->model()->index(0, 0).data().toInt(), made.last());
 }
 
+TEST_F(PaymentListTest, CtrlRUnderAPersianLayoutActsByTheKeysPlace)
+{
+    QList<int> made;
+    for (int i = 0; i < 3; ++i)
+        made << savedPaymentVoucher("100", QStringLiteral("f"), 80 + i);
+    const int before = events(9);
+    Tpard list;
+    TpardForm view(list);
+    view.FormShow();
+    ASSERT_EQ(list.rowCount(), 3);
+    list.setCurrentRow(1);
+    view.DBGrid1->setFocus();
+    // The key of R types "ق" under the Persian layout; its scan code names the place. Ctrl with the
+    // key of A ("ش") resaves nothing.
+    auto press = [&](quint32 scanCode, char16_t letter) {
+        QKeyEvent down(QEvent::KeyPress, int(letter), Qt::ControlModifier, scanCode, 0, 0, QString());
+        QApplication::sendEvent(view.DBGrid1, &down);
+    };
+    press(38, u'ش');
+    EXPECT_EQ(events(9), before);
+    press(27, u'ق');
+    EXPECT_EQ(events(9) - before, 2);
+}
+
 TEST_F(PaymentListTest, TheGridGoesToAWorkbookAndTheSavedVoucherIsLocated)
 {
     add({.code = 7, .babat = QStringLiteral("اجاره دفتر")});

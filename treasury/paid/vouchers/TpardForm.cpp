@@ -1,4 +1,5 @@
 #include "treasury/paid/vouchers/TpardForm.h"
+#include "platform/PhysicalKeys.h"
 
 #include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
@@ -258,7 +259,7 @@ bool TpardForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !busy()) {
         auto *key = static_cast<QKeyEvent *>(event);
         // Ctrl+R on the grid re-saves from its current row.
-        if (watched == DBGrid1 && (key->modifiers() & Qt::ControlModifier) && key->key() == Qt::Key_R) {
+        if (watched == DBGrid1 && (key->modifiers() & Qt::ControlModifier) && PhysicalKeys::latinKey(key) == Qt::Key_R) {
             act(&Tpard::ResaveAll);
             return true;
         }
