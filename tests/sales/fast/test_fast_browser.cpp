@@ -87,8 +87,9 @@ TEST_F(FastBrowser, ALoadedInvoiceSavedAgainWritesWhatItWrote)
     f.man_mah();
     f.man_man();
     const QString shownBefore = f.gabelpardakht;
+    const QString mabkol = f.mabkol, takhfif = f.takhfif, takhfif_dar = f.takhfif_dar;
 
-    // A new form, as after the program started again.
+    // A new form, as after the program started again (the one before is freed).
     Tfactor_fast &g = shownFast();
     ASSERT_TRUE(g.openStored(n));
     EXPECT_TRUE(g.va1);
@@ -99,9 +100,9 @@ TEST_F(FastBrowser, ALoadedInvoiceSavedAgainWritesWhatItWrote)
     EXPECT_TRUE(g.n_dar.contains(QStringLiteral("رضايي")));
     EXPECT_EQ(g.edit_date, QString::fromLatin1(kFastDate));
     EXPECT_EQ(g.lineCount(), 3);
-    EXPECT_EQ(g.mabkol, f.mabkol);
-    EXPECT_EQ(g.takhfif, f.takhfif);
-    EXPECT_EQ(g.takhfif_dar, f.takhfif_dar);
+    EXPECT_EQ(g.mabkol, mabkol);
+    EXPECT_EQ(g.takhfif, takhfif);
+    EXPECT_EQ(g.takhfif_dar, takhfif_dar);
     EXPECT_EQ(g.edtkeraye, "200");
     EXPECT_EQ(g.edtcodranande, QString::number(kCourier));
     EXPECT_EQ(g.dar_n, "1,000");
