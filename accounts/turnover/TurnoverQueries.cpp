@@ -74,17 +74,6 @@ QString workingTableColumns()
 
 namespace {
 
-struct Condition {
-    QStringList parts;
-    QVariantList values;
-    void add(const QString &part, const QVariantList &v = {})
-    {
-        parts << part;
-        values << v;
-    }
-    QString where() const { return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND ")); }
-};
-
 // The account condition over mo: the chosen accounts of each restriction table that holds one.
 Condition accountCondition(const LineFilter &f)
 {
@@ -181,14 +170,6 @@ bool storeCounted(QSqlDatabase db, const CountedLines &lines, QString *error)
 // Which counted lines make each kind: 0 period, 1 opening, 2 before, 3 all-period.
 const char *const kKindRows[] = {"regular AND inperiod", "NOT regular", "regular AND before", "inperiod"};
 
-Condition periodCondition(const LineFilter &f)
-{
-    Condition p = limits(f, QStringLiteral("m.date1"), QStringLiteral("m.num"));
-    const Condition a = accountCondition(f);
-    p.parts << a.parts;
-    p.values << a.values;
-    return p;
-}
 
 
 
@@ -505,6 +486,7 @@ LevelQuery treeQuery()
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0) AS codehesab, "
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0)::text || ' - ' || "
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.name WHEN 2 THEN m.sharh WHEN 3 THEN d.sharh ELSE d2.sharh END, '') AS sharhhesab, "
+                "COALESCE(CASE n.typehesab WHEN 1 THEN k.name WHEN 2 THEN m.sharh WHEN 3 THEN d.sharh ELSE d2.sharh END, '') AS namehesab, "
                 "n.bed, n.bes, n.sum_bedaval, n.sum_besaval, n.sum_bedbefore, n.sum_besbefore, n.sum_bedalldoreh, n.sum_besalldoreh, %3 "
                 "FROM n LEFT JOIN ko k ON k.code = n.codk LEFT JOIN moe m ON m.code = n.codm LEFT JOIN taf d ON d.code = n.cod "
                 "LEFT JOIN taf2 d2 ON d2.codetaf2 = n.taf2 ORDER BY n.typehesab, codehesab, n.codk, n.codm, n.cod, n.taf2")
