@@ -412,14 +412,14 @@ void TsanForm::FormShow()
     printList_->setEnabled(Permissions::allowed(206));
     printOne_->setEnabled(Permissions::allowed(206));
     refreshList();
-    // A caller that reviewed a voucher before showing (the account statement) sees it in the
-    // editor, on the line it named.
-    if (c_.editorOpen) {
+    // A caller that reviewed a voucher to show one of its lines (the account statement:
+    // showstatus 100) sees it in the editor, on that line.
+    if (c_.editorOpen && c_.property("showstatus").toInt() == 100) {
         showEditor();
         QSqlQuery q(mainConnection());
         q.prepare(QStringLiteral("SELECT code FROM pg_temp.tmp_tempsanad WHERE codradif = ?"));
         q.addBindValue(c_.property("Codedetsan").toInt());
-        if (c_.property("showstatus").toInt() == 100 && q.exec() && q.next()) {
+        if (q.exec() && q.next()) {
             lines_->reload(c_.entry.rowOf(q.value(0).toInt()));
             lines_->setFocus();
         }

@@ -391,6 +391,17 @@ TEST_F(StatementTest2, TheVoucherOfALineAndTheEditorsTurnover)
         });
         g.showVoucherClick();
         EXPECT_TRUE(opened);
+        // The voucher window so prepared opens on its editor, on that line.
+        vouchers::Tsan reviewed;
+        ASSERT_TRUE(reviewed.review(number));
+        reviewed.setProperty("Codedetsan", line);
+        reviewed.setProperty("showstatus", 100);
+        TsanForm shown(reviewed);
+        shown.show();
+        activate(shown);
+        ASSERT_TRUE(shown.lines()->isVisible());
+        const int at = shown.lines()->currentIndex().row();
+        EXPECT_EQ(int(reviewed.entry.stored(shown.lines()->linesModel()->lineCode(at)).codradif), line);
         // Without flag 625 the button is off and does nothing.
         allow(625, false);
         opened = false;
@@ -405,7 +416,10 @@ TEST_F(StatementTest2, TheVoucherOfALineAndTheEditorsTurnover)
     TsanForm editor(san);
     editor.show();
     activate(editor);
-    ASSERT_TRUE(san.review(vouchers.value(QStringLiteral("manualFinal"))));
+    // The voucher as the statement opens it, in review on its editor.
+    const int number = vouchers.value(QStringLiteral("manualFinal"));
+    ASSERT_TRUE(san.review(number));
+    san.setProperty("showstatus", 100);
     editor.FormShow();
     auto *lines = editor.lines();
     ASSERT_GT(lines->model()->rowCount(), 0);
