@@ -5,7 +5,9 @@
 #include "accounts/statements/TgardeForm.h"
 #include "accounts/statements/garde.h"
 #include "accounts/statements/PersonStatement.h"
+#include "accounts/statements/TgozareshtafForm.h"
 #include "accounts/statements/TkolForm.h"
+#include "accounts/statements/gozareshtaf.h"
 #include "accounts/statements/kol.h"
 #include "core/ActionHandlers.h"
 #include "core/FmainActions.h"
@@ -69,5 +71,14 @@ void registerAccountStatements()
     FormRegistry::Entry entry = *FormRegistry::byClass(QStringLiteral("Tkol"));
     entry.declines = [](QObject &c) { return static_cast<Tkol &>(c).closed; };
     FormRegistry::add(entry);
+    // The account statement: the turnover window and the voucher editor name the account; an
+    // account without rows is told so and no window opens.
+    Tgozareshtaf::registerDesigns();
+    FormRegistry::registerDocument<Tgozareshtaf, TgozareshtafForm>(
+        QStringLiteral("Tgozareshtaf"), QStringLiteral("gozareshtaf"), gozareshtaf,
+        [](Tgozareshtaf &g, const FormRegistry::Setup &s) { g.prepare(s); });
+    FormRegistry::Entry statement = *FormRegistry::byClass(QStringLiteral("Tgozareshtaf"));
+    statement.declines = [](QObject &c) { return !static_cast<Tgozareshtaf &>(c).found; };
+    FormRegistry::add(statement);
     FormRegistry::registerDocument<Tgarde, TgardeForm>(QStringLiteral("Tgarde"), QStringLiteral("garde"), garde);
 }

@@ -1,4 +1,8 @@
 #include "accounts/turnover/ColumnSets.h"
+#include "core/db/SqlValues.h"
+
+#include <QSqlQueryModel>
+#include <QSqlRecord>
 
 namespace turnover {
 
@@ -50,6 +54,36 @@ QList<ShownGroup> shownGroups(Level level, bool trialBalance, int item)
                 group(FigureGroup::Before, before, QStringLiteral("sum_bedbefore"), QStringLiteral("sum_besbefore")), periodPair,
                 total(false, n.openingTurnoverDebit, n.openingTurnoverCredit), closing};
     }
+}
+
+void NumberSort::keep(const QString &column, const QList<QVariant> &values)
+{
+    const auto *m = qobject_cast<const QSqlQueryModel *>(sourceModel());
+    keptColumn_ = m ? m->record().indexOf(column) : -1;
+    kept_ = values;
+    invalidateFilter();
+}
+
+bool NumberSort::filterAcceptsRow(int row, const QModelIndex &parent) const
+{
+    if (kept_.isEmpty() || keptColumn_ < 0)
+        return true;
+    const QVariant v = sourceModel()->index(row, keptColumn_, parent).data();
+    for (const QVariant &k : kept_)
+        if (k.toString() == v.toString())
+            return true;
+    return false;
+}
+
+bool NumberSort::lessThan(const QModelIndex &l, const QModelIndex &r) const
+{
+    const QVariant a = sourceModel()->data(l), b = sourceModel()->data(r);
+    if (a.isNull() != b.isNull())
+        return a.isNull();
+    const std::optional<Money> x = SqlValues::money(a), y = SqlValues::money(b);
+    if (x && y)
+        return *x < *y;
+    return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
 }
 
 }

@@ -6,8 +6,10 @@
 #include "accounts/turnover/TurnoverQueries.h"
 
 #include <QList>
+#include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace turnover {
 
@@ -30,5 +32,22 @@ QList<ShownGroup> shownGroups(Level level, bool trialBalance, int item);
 inline bool natureShown(bool trialBalance) { return !trialBalance; }
 // Whether the grids fit their columns to the window (items 0 to 2 of the trial balance).
 inline bool fitToWidth(bool trialBalance, int item) { return !trialBalance || item <= 2; }
+
+// How a figures grid sorts on a title click: amounts and numbers as exact numbers, empty cells
+// first, the rest as text. keep() leaves only the rows whose column holds one of the values (a
+// selection print); an empty list keeps every row.
+class NumberSort : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void keep(const QString &column, const QList<QVariant> &values);
+
+protected:
+    bool lessThan(const QModelIndex &l, const QModelIndex &r) const override;
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override;
+
+private:
+    int keptColumn_ = -1;
+    QList<QVariant> kept_;
+};
 
 }

@@ -31,6 +31,7 @@ TGOZHESAB::~TGOZHESAB()
 {
     // The report goes first: it may hold rows of the working tables.
     frxReport1.reset();
+    treeFrx_.reset();
     formClose();
 }
 
@@ -470,6 +471,74 @@ void TGOZHESAB::ch_AllGHesabClick()
     RefreshTurnover();
 }
 
+std::optional<QMap<QString, QString>> TGOZHESAB::statementRequest()
+{
+    if (isTarazAmayeshi || treeShown)
+        return std::nullopt;
+    const Level level = Level(page);
+    const auto number = [this](Level l, const QString &column) { return current(l, column).toInt(); };
+    const auto part = [this](Level l, const char *code, const char *name) {
+        return QStringLiteral("%1:%2").arg(current(l, QString::fromLatin1(code)).toString(), current(l, QString::fromLatin1(name)).toString());
+    };
+    constexpr int any = -100;
+    int kol = any, moen = any, taf = any, taf2 = any;
+    QStringList heading;
+    const bool hasRow = rowCount(level) > 0 && row[level] >= 0;
+    const char *const missing[] = {"حساب كل مشخص نشده است", "حساب معين مشخص نشده است", "حساب تفصيلي مشخص نشده است",
+                                   "حساب تفصيلي مشخص نشده است"};
+    const QString key = level == SecondDetail ? QStringLiteral("codetaf2") : QStringLiteral("code");
+    if (!hasRow || number(level, key) == 0) {
+        tell(QString::fromUtf8(missing[level]), 2);
+        return std::nullopt;
+    }
+    switch (level) {
+    case General:
+        kol = number(General, QStringLiteral("codk"));
+        heading << part(General, "cod", "name");
+        break;
+    case Subsidiary:
+        if (!chShowAll && rowCount(General) > 0) {
+            kol = number(General, QStringLiteral("codk"));
+            heading << part(General, "cod", "name");
+        }
+        moen = number(Subsidiary, QStringLiteral("code"));
+        heading << part(Subsidiary, "como", "name");
+        break;
+    case Detail:
+        if (chLinkMoeen) {
+            kol = rowCount(General) > 0 ? number(General, QStringLiteral("codk")) : any;
+            moen = rowCount(Subsidiary) > 0 ? number(Subsidiary, QStringLiteral("code")) : any;
+            if (rowCount(Subsidiary) > 0)
+                heading << part(Subsidiary, "como", "name");
+        } else if (!chTajmiTaf) {
+            kol = number(Detail, QStringLiteral("codk"));
+            moen = number(Detail, QStringLiteral("codm"));
+            if (!chShowAll)
+                heading << part(Detail, "codekolmoeen", "namekolmoeen");
+        }
+        taf = number(Detail, QStringLiteral("code"));
+        heading << part(Detail, "cota", "sharh");
+        break;
+    case SecondDetail:
+        if (chLinkTaf || !chTajmiTaf2) {
+            kol = number(SecondDetail, QStringLiteral("codk"));
+            moen = number(SecondDetail, QStringLiteral("codm"));
+            taf = number(SecondDetail, QStringLiteral("cod"));
+            heading << part(SecondDetail, "codekolmoeentaf", "namekolmoeentaf");
+        }
+        taf2 = number(SecondDetail, QStringLiteral("codetaf2"));
+        heading << part(SecondDetail, "cotaf2", "name");
+        break;
+    }
+    return QMap<QString, QString>{{QStringLiteral("kol"), QString::number(kol)},
+                                  {QStringLiteral("moen"), QString::number(moen)},
+                                  {QStringLiteral("taf"), QString::number(taf)},
+                                  {QStringLiteral("taf2"), QString::number(taf2)},
+                                  {QStringLiteral("cmb_Certain"), QString::number(cmb_Certain)},
+                                  {QStringLiteral("cmb_automat"), QString::number(cmb_automat)},
+                                  {QStringLiteral("title"), QStringLiteral("صورتحساب :  كد  ") + heading.join(QStringLiteral(" / "))}};
+}
+
 void TGOZHESAB::formClose()
 {
     dropRestrictionTables();
@@ -632,20 +701,61 @@ report::Report &TGOZHESAB::printReport()
     return *frxReport1;
 }
 
-bool TGOZHESAB::printed(bool printing)
+bool TGOZHESAB::printed(bool printing, const QList<int> *selection)
 {
-    if (treeShown || !FillPrintReport())
+    if (treeShown) {
+        if (treeRows.rowCount() == 0)
+            return false;
+        const int item = qBound(0, rd_showColumn_tarazAmayeshi, 4);
+        const int columns = 2 * (item + 1);
+        financial::printThroughChoice(treeReport(), printing, treeReport().templ().name, treePrintType(), kPrintFolder,
+                                      QStringLiteral("ترازآزامایش %1 ستونی درختی").arg(columns));
+        return true;
+    }
+    if (!FillPrintReport())
         return false;
     const Level level = Level(page);
     const QString name = isTarazAmayeshi ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi]) : QString::fromLatin1(kPageLayouts[level]);
     const QString title = isTarazAmayeshi ? QStringLiteral("ترازآزامایش %1 ستونی").arg(2 * (rd_showColumn_tarazAmayeshi + 1))
                                           : QString::fromUtf8(kPageTitles[level]);
-    financial::printThroughChoice(printReport(), printing, name, printType(), kPrintFolder, title);
+    report::Report &r = printReport();
+    if (selection && !selection->isEmpty()) {
+        // Only the chosen accounts, by the number the page shows.
+        static const char *const codes[] = {"cod", "como", "cota", "cotaf2"};
+        QStringList numbers;
+        for (const int row : *selection)
+            numbers << QString::number(value(level, row, QString::fromLatin1(codes[level])).toInt());
+        const QString dataset = isTarazAmayeshi ? kTrialDataset : QString::fromLatin1(kPageDatasets[level]);
+        r.setDatasetFromSql(dataset, QStringLiteral("SELECT * FROM tmp_printreport WHERE codehesab = ANY(?::int[])"),
+                            {QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}')});
+    }
+    financial::printThroughChoice(r, printing, name, printType(), kPrintFolder, title);
     return true;
 }
 
 bool TGOZHESAB::print() { return printed(true); }
 bool TGOZHESAB::preview() { return printed(false); }
+
+bool TGOZHESAB::selectionPrint(const QList<int> &rows)
+{
+    if (isTarazAmayeshi || treeShown || rowCount(Level(page)) == 0)
+        return false;
+    return printed(false, &rows);
+}
+
+bool TGOZHESAB::prepareDesign()
+{
+    if (treeShown) {
+        if (treeRows.rowCount() == 0)
+            return false;
+        treeReport();
+        return true;
+    }
+    if (!FillPrintReport())
+        return false;
+    printReport();
+    return true;
+}
 
 void TGOZHESAB::registerDesigns()
 {

@@ -10,7 +10,9 @@
 #include "accounts/turnover/TurnoverQueries.h"
 #include "core/ui/DocumentController.h"
 
+#include <QMap>
 #include <QPointer>
+#include <optional>
 #include <memory>
 #include <QSqlQueryModel>
 #include <QString>
@@ -122,6 +124,10 @@ public:
     void tickGroup(int groupIndex);
     void ch_AllGHesabClick();
     void formClose();
+    // "نمايش گردش حساب": the account statement's request for the current row of the page on
+    // display (the registry's set-up of Tgozareshtaf); nothing, after the message, when the row
+    // names no account.
+    std::optional<QMap<QString, QString>> statementRequest();
     void exitClick() { closed = true; }
 
     // Printing what is shown: the page on display (types 88 to 91), or as the trial balance the
@@ -132,7 +138,16 @@ public:
     report::Report &printReport();
     bool print();
     bool preview();
+    // "چاپ انتخابي" (turnover only): a preview of the rows chosen on the page (level rows); none
+    // chosen, every row.
+    bool selectionPrint(const QList<int> &rows);
+    // "گزارش ساز F8": the print sets filled for the print choice; false when there is nothing.
+    bool prepareDesign();
+    // The tree's prints (301 to 304, 308): the general nodes, each with its subsidiary nodes.
+    int treePrintType() const;
+    report::Report &treeReport();
     static void registerDesigns();
+    static void registerTreeDesigns();
 
     // The restriction table of a level ("ko", "moe", "taf", "taf2") and whether it holds a chosen row.
     static QString restrictionTable(turnover::Level level);
@@ -151,7 +166,8 @@ private:
     int findRow(turnover::Level level, const QString &column, int code) const;
     std::array<turnover::LevelQuery, 4> queries_{};
     std::unique_ptr<report::Report> frxReport1;
-    bool printed(bool printing);
+    bool printed(bool printing, const QList<int> *selection = nullptr);
+    std::unique_ptr<report::Report> treeFrx_;
 };
 
 extern QPointer<TGOZHESAB> GOZHESAB;

@@ -7,6 +7,7 @@
 void registerTurnover()
 {
     TGOZHESAB::registerDesigns();
+    TGOZHESAB::registerTreeDesigns();
     FormRegistry::registerDocument<TGOZHESAB, TGOZHESABForm>(
         QStringLiteral("TGOZHESAB"), QStringLiteral("GOZHESAB"), GOZHESAB, [](TGOZHESAB &w, const FormRegistry::Setup &s) {
             w.isTarazAmayeshi = s.value(QStringLiteral("isTarazAmayeshi")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;

@@ -3,7 +3,12 @@
 #include "core/FmainReports.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/AmountColumns.h"
+#include "core/ui/FormRegistry.h"
+#include "core/db/CurrentUser.h"
+#include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
+#include "reports/frmSelectPrint.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
 
@@ -113,9 +118,19 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
         button("BitBtn1", QStringLiteral("خروج Esc"), &C::exitClick).key(Qt::Key_Escape).bar(),
         button("preview", QStringLiteral("پيش نمايش F6"), [](C &w) { w.preview(); }).key(Qt::Key_F6).bar(),
         button("print", QStringLiteral("چاپ F7"), [](C &w) { w.print(); }).key(Qt::Key_F7).bar(),
-        button("statement", QStringLiteral("نمايش گردش حساب"), [](C &) {}).bar(),
+        button("statement", QStringLiteral("نمايش گردش حساب"), [](C &w) {
+            if (const auto request = w.statementRequest())
+                FormRegistry::openModal(QStringLiteral("Tgozareshtaf"), *request);
+        }).bar(),
+        button("design", QStringLiteral("گزارش ساز F8"), [this](C &w) {
+            if (w.prepareDesign())
+                TfrmSelectPrint::runOver(this, w.treeShown ? w.treeReport() : w.printReport(), w.treeShown ? w.treePrintType() : w.printType());
+        }).key(Qt::Key_F8).bar(),
+        button("selectionPrint", QStringLiteral("چاپ انتخابي"), [this](C &w) { w.selectionPrint(chosenRows(Level(w.page))); }).bar(),
         button("excel", QStringLiteral("خروجي اکسل"), [this](C &w) {
-            if (!w.treeShown && w.rowCount(Level(w.page)) > 0)
+            if (w.treeShown)
+                exportTree();
+            else if (w.rowCount(Level(w.page)) > 0)
                 TFmainReports::ExportExcel(grids_[w.page]);
         }).bar(),
     });
@@ -136,6 +151,12 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
     onShow_ = [this] {
         controller.FormShow();
         setWindowTitle(controller.caption.trimmed());
+        if (!layoutApplied_) {
+            layoutApplied_ = true;
+            SaveRestoreGridLayout(this, CurrentUserCode);
+            if (FormLayouts::mainWindowMaximized())
+                showMaximized();
+        }
     };
     afterRefresh_ << [this] {
         if (pages_->currentIndex() != controller.page)
@@ -145,7 +166,7 @@ TGOZHESABForm::TGOZHESABForm(TGOZHESAB &c, QWidget *parent) : TBoundForm(c, pare
             showFooter(l);
             if (tabs_[l]->currentIndex() != controller.tab[l])
                 tabs_[l]->setCurrentIndex(controller.tab[l]);
-            selectListRow(grids_[l], controller.row[l]);
+            selectListRow(grids_[l], shownRow(l, controller.row[l]));
         }
         showGroups();
         showTree();
@@ -162,9 +183,6 @@ void TGOZHESABForm::showTree()
     named(QStringLiteral("chTreeTaf"))->setVisible(on && controller.chTreeMoeen);
     named(QStringLiteral("chTreeTaf2"))->setVisible(on && controller.chTreeMoeen && controller.chTreeTaf);
     named(QStringLiteral("chTree"))->setVisible(controller.isTarazAmayeshi);
-    // The tree's workbook is not written yet: the button waits while the tree is shown.
-    named(QStringLiteral("excel"))->setEnabled(!on);
-    named(QStringLiteral("excel"))->setToolTip(on ? WaitingForms::hint() : QString());
     if (!on)
         return;
     const QList<ShownGroup> groups = controller.shownGroups(Subsidiary);
@@ -191,6 +209,9 @@ void TGOZHESABForm::showTree()
             if (column != QLatin1String("sharhhesab"))
                 text = TAmounts::Seprate_float(SqlValues::moneyOrZero(rec.value(column)).toString());
             auto *item = new QStandardItem(text);
+            // The workbook takes the amount itself.
+            if (column != QLatin1String("sharhhesab"))
+                item->setData(SqlValues::moneyOrZero(rec.value(column)).toString(), Qt::UserRole + 1);
             item->setData(type, Qt::UserRole);
             if (type > 1)
                 item->setBackground(shades[type - 1]);
@@ -312,17 +333,24 @@ QWidget *TGOZHESABForm::makePage(Level level)
         });
     });
     box->addWidget(tabs_[level]);
-    grids_[level] = makeListGrid(page, &controller.levels[level]);
+    sorts_[level] = new NumberSort(this);
+    sorts_[level]->setSourceModel(&controller.levels[level]);
+    grids_[level] = makeListGrid(page, sorts_[level]);
+    grids_[level]->horizontalHeader()->setSectionsClickable(true);
+    connect(grids_[level]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, level](int column) {
+        SortGridByColumn(*grids_[level], column, gridSorts_[level]);
+    });
     grids_[level]->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grids_[level]->installEventFilter(this);
     addNamed(QStringLiteral("grid%1").arg(level), grids_[level]);
     connect(grids_[level], &QTableView::doubleClicked, this, [this, level](const QModelIndex &i) {
         act([this, level, i] {
-            controller.row[level] = i.row();
+            controller.row[level] = sorts_[level]->mapToSource(i).row();
             controller.drillDown(level);
         });
     });
-    connect(grids_[level], &QTableView::clicked, this, [this, level](const QModelIndex &i) { controller.row[level] = i.row(); });
+    connect(grids_[level], &QTableView::clicked, this,
+            [this, level](const QModelIndex &i) { controller.row[level] = sorts_[level]->mapToSource(i).row(); });
     box->addWidget(grids_[level], 1);
     footers_[level] = new QTableWidget(1, 0);
     footers_[level]->horizontalHeader()->hide();
@@ -370,14 +398,9 @@ void TGOZHESABForm::showGroups()
     named(QStringLiteral("chFilterKol"))->setVisible(!trial);
     named(QStringLiteral("btnKolCode"))->setVisible(!trial && controller.chFilterKol);
     named(QStringLiteral("statement"))->setVisible(!trial);
-    // Parts of the window that wait for their forms: the account code filter, the statement, and
-    // the tree's prints.
+    // The account code filter waits for its form.
     WaitingForms::hold(named(QStringLiteral("btnKolCode")), QStringLiteral("TFrmCodeHesabdariFilter"));
-    WaitingForms::hold(named(QStringLiteral("statement")), QStringLiteral("Tgozareshtaf"));
-    for (const char *n : {"preview", "print"}) {
-        named(QString::fromLatin1(n))->setEnabled(!controller.treeShown);
-        named(QString::fromLatin1(n))->setToolTip(controller.treeShown ? WaitingForms::hint() : QString());
-    }
+    named(QStringLiteral("selectionPrint"))->setVisible(!trial);
     named(QStringLiteral("cmb_Certain"))->setEnabled(controller.certainEnabled);
     const auto showWithCaption = [this](const char *n, bool on) {
         named(QString::fromLatin1(n))->setVisible(on);
@@ -490,4 +513,51 @@ QString TGOZHESABForm::footer(Level level, const QString &column) const
         }
     }
     return any ? TAmounts::Seprate_float(sum.toString()) : QString();
+}
+
+int TGOZHESABForm::shownRow(Level level, int row) const
+{
+    if (row < 0 || row >= controller.rowCount(level))
+        return -1;
+    return sorts_[level]->mapFromSource(controller.levels[level].index(row, 0)).row();
+}
+
+QList<int> TGOZHESABForm::chosenRows(Level level) const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : grids_[level]->selectionModel()->selectedRows())
+        rows << sorts_[level]->mapToSource(i).row();
+    return rows;
+}
+
+void TGOZHESABForm::exportTree()
+{
+    // The tree as a list in its own order, each node's description indented by its level, the
+    // amounts as numbers.
+    auto *flat = new QStandardItemModel(this);
+    QStringList titles;
+    for (int c = 0; c < treeModel_->columnCount(); ++c)
+        titles << treeModel_->headerData(c, Qt::Horizontal).toString();
+    flat->setHorizontalHeaderLabels(titles);
+    std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent, int depth) {
+        for (int r = 0; r < treeModel_->rowCount(parent); ++r) {
+            QList<QStandardItem *> cells;
+            for (int c = 0; c < treeModel_->columnCount(); ++c) {
+                const QModelIndex i = treeModel_->index(r, c, parent);
+                const QVariant amount = i.data(Qt::UserRole + 1);
+                cells << new QStandardItem(c == 0 ? QString(4 * depth, QLatin1Char(' ')) + i.data().toString()
+                                                  : amount.isValid() ? amount.toString() : i.data().toString());
+            }
+            flat->appendRow(cells);
+            walk(treeModel_->index(r, 0, parent), depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    QTableView list(this);
+    list.setObjectName(QStringLiteral("GardeshTreeList"));
+    list.setModel(flat);
+    list.setLayoutDirection(Qt::RightToLeft);
+    list.hide();
+    TFmainReports::ExportExcel(&list);
+    delete flat;
 }

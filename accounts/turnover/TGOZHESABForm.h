@@ -5,6 +5,7 @@
 
 #include "accounts/turnover/GOZHESAB.h"
 #include "core/ui/BoundForm.h"
+#include "core/ui/GridSort.h"
 
 #include <array>
 
@@ -27,6 +28,12 @@ public:
     QStandardItemModel *treeModel() const { return treeModel_; }
     // The footer's texts under a level grid's visible columns (the count under "رديف").
     QString footer(turnover::Level level, const QString &column) const;
+    // The grid row a level's row shows on (the grid may be sorted), and the chosen rows as rows of
+    // the level.
+    int shownRow(turnover::Level level, int row) const;
+    QList<int> chosenRows(turnover::Level level) const;
+    // "خروجي اکسل" with the tree shown: the tree in its order to a workbook.
+    void exportTree();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +47,9 @@ private:
     void showFooter(turnover::Level level);
     QTabWidget *pages_ = nullptr;
     std::array<QTableView *, 4> grids_{};
+    std::array<turnover::NumberSort *, 4> sorts_{};
+    std::array<TGridSort, 4> gridSorts_{TGridSort(), TGridSort(), TGridSort(), TGridSort()};
+    bool layoutApplied_ = false;
     std::array<QTabBar *, 4> tabs_{};
     std::array<QLineEdit *, 4> searches_{};
     std::array<QTableWidget *, 4> footers_{};

@@ -74,29 +74,25 @@ QString workingTableColumns()
 
 namespace {
 
-struct Condition {
-    QStringList parts;
-    QVariantList values;
-    void add(const QString &part, const QVariantList &v = {})
-    {
-        parts << part;
-        values << v;
-    }
-    QString where() const { return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND ")); }
-};
+// The codes a query over the working tables names, as an array literal for a bound value: the
+// lines' statement then reads no working table, which the server's parallel workers cannot see.
+QString codesOf(QSqlDatabase db, const QString &select)
+{
+    return SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(array_agg(code), '{}')::text FROM (%1) c").arg(select)).toString();
+}
 
 // The account condition over mo: the chosen accounts of each restriction table that holds one.
-Condition accountCondition(const LineFilter &f)
+Condition accountCondition(QSqlDatabase db, const LineFilter &f)
 {
     Condition a;
-    if (f.restrictGeneral)
-        a.add(QStringLiteral("m.codk IN (SELECT code FROM tmp_ko WHERE has = 1)"));
-    if (f.restrictSubsidiary)
-        a.add(QStringLiteral("m.codm IN (SELECT code FROM tmp_moe WHERE has = 1)"));
-    if (f.restrictDetail)
-        a.add(QStringLiteral("m.cod IN (SELECT code FROM tmp_taf WHERE has = 1)"));
-    if (f.restrictSecond)
-        a.add(QStringLiteral("m.taf2 IN (SELECT code FROM tmp_taf2 WHERE has = 1)"));
+    const std::pair<bool, const char *> levels[] = {
+        {f.restrictGeneral, "codk ko"}, {f.restrictSubsidiary, "codm moe"}, {f.restrictDetail, "cod taf"}, {f.restrictSecond, "taf2 taf2"}};
+    for (const auto &[on, names] : levels) {
+        if (!on)
+            continue;
+        const QStringList n = QString::fromLatin1(names).split(QLatin1Char(' '));
+        a.add(QStringLiteral("m.%1 = ANY(?::int[])").arg(n[0]), {codesOf(db, QStringLiteral("SELECT code FROM tmp_%1 WHERE has = 1").arg(n[1]))});
+    }
     return a;
 }
 
@@ -181,14 +177,6 @@ bool storeCounted(QSqlDatabase db, const CountedLines &lines, QString *error)
 // Which counted lines make each kind: 0 period, 1 opening, 2 before, 3 all-period.
 const char *const kKindRows[] = {"regular AND inperiod", "NOT regular", "regular AND before", "inperiod"};
 
-Condition periodCondition(const LineFilter &f)
-{
-    Condition p = limits(f, QStringLiteral("m.date1"), QStringLiteral("m.num"));
-    const Condition a = accountCondition(f);
-    p.parts << a.parts;
-    p.values << a.values;
-    return p;
-}
 
 
 
@@ -197,7 +185,7 @@ Condition periodCondition(const LineFilter &f)
 bool fillWorkingTables(QSqlDatabase db, const LineFilter &f, QString *error)
 {
     const auto lines = countLines(db, f, kindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("m.date1"), QStringLiteral("m.num"),
-                                  accountCondition(f), error);
+                                  accountCondition(db, f), error);
     if (!lines)
         return false;
     Transaction work(db);
@@ -454,7 +442,7 @@ bool fillTreeLines(QSqlDatabase db, const LineFilter &f, QString *error)
 {
     // The header's date and number, not the line's; the lines of the ticked groups' accounts.
     Condition ticked;
-    ticked.add(QStringLiteral("m.codk IN %1").arg(QString::fromLatin1(kTickedGenerals)));
+    ticked.add(QStringLiteral("m.codk = ANY(?::int[])"), {codesOf(db, QStringLiteral("SELECT code FROM ko WHERE gko IN (SELECT id_ghesab FROM tmp_g_hesab WHERE has = 1)"))});
     const auto lines = countLines(db, f, treeKindSets(f.state, f.origin, f.beforeClosing), QStringLiteral("s.date1"),
                                   QStringLiteral("s.code"), ticked, error);
     if (!lines)
@@ -505,6 +493,7 @@ LevelQuery treeQuery()
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0) AS codehesab, "
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.cod WHEN 2 THEN m.como WHEN 3 THEN d.cota ELSE d2.cotaf2 END, 0)::text || ' - ' || "
                 "COALESCE(CASE n.typehesab WHEN 1 THEN k.name WHEN 2 THEN m.sharh WHEN 3 THEN d.sharh ELSE d2.sharh END, '') AS sharhhesab, "
+                "COALESCE(CASE n.typehesab WHEN 1 THEN k.name WHEN 2 THEN m.sharh WHEN 3 THEN d.sharh ELSE d2.sharh END, '') AS namehesab, "
                 "n.bed, n.bes, n.sum_bedaval, n.sum_besaval, n.sum_bedbefore, n.sum_besbefore, n.sum_bedalldoreh, n.sum_besalldoreh, %3 "
                 "FROM n LEFT JOIN ko k ON k.code = n.codk LEFT JOIN moe m ON m.code = n.codm LEFT JOIN taf d ON d.code = n.cod "
                 "LEFT JOIN taf2 d2 ON d2.codetaf2 = n.taf2 ORDER BY n.typehesab, codehesab, n.codk, n.codm, n.cod, n.taf2")

@@ -30,6 +30,18 @@ KindSets kindSets(int state, int origin, bool beforeClosing);
 // kind is stored as "B".
 QString storedLetters(const QString &letters);
 
+// Conditions joined by AND with their bound values, in order.
+struct Condition {
+    QStringList parts;
+    QVariantList values;
+    void add(const QString &part, const QVariantList &v = {})
+    {
+        parts << part;
+        values << v;
+    }
+    QString where() const { return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND ")); }
+};
+
 // What the refresh counts.
 struct LineFilter {
     int state = 0;

@@ -11,7 +11,7 @@
 #include "core/ui/AmountColumns.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
-#include "core/ui/WaitingForms.h"
+#include "core/ui/FormRegistry.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -34,6 +34,42 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// "نمايش گردش حسابها F9": the account statement of the lines grid's current line.
+void showTurnover(vouchers::VoucherLinesGrid *lines_, vouchers::Tsan &c_)
+{
+    // The current line's accounts, as deep as its column: the general column the general account
+    // alone, the subsidiary column down to it, and so on; another column every level it names.
+    const QModelIndex at = lines_->currentIndex();
+    if (!at.isValid() || lines_->model()->rowCount() == 0)
+        return;
+    const bool inEdit = c_.entry.editing() && at.row() == c_.entry.editRow();
+    const vouchers::LineBuffer line = inEdit ? c_.entry.line() : c_.entry.stored(lines_->linesModel()->lineCode(at.row()));
+    if (line.ids[0] <= 0)
+        return;
+    const int column = at.column();
+    int depth = 4;
+    if (column >= vouchers::ColGeneral && column <= vouchers::ColDetail2)
+        depth = column - vouchers::ColGeneral + 1;
+    if (depth == 2 && line.ids[1] <= 0)
+        return;
+    static const char *const keys[] = {"kol", "moen", "taf", "taf2"};
+    FormRegistry::Setup setup{{QStringLiteral("show_test"), QStringLiteral("1")}};
+    QString codes, names;
+    for (int level = 0; level < depth; ++level) {
+        if (line.ids[level] <= 0)
+            continue;
+        setup.insert(QString::fromLatin1(keys[level]), QString::number(line.ids[level]));
+        codes += (level == 0 ? QString() : QStringLiteral(",")) + line.codes[level] + (level == 1 ? QStringLiteral(" ") : QString());
+        names += (level == 0 ? QString() : QStringLiteral(",")) + line.names[level];
+    }
+    setup.insert(QStringLiteral("title"), QStringLiteral("صورتحساب :  كد  ") + codes + QLatin1Char(' ') + names);
+    FormRegistry::openModal(QStringLiteral("Tgozareshtaf"), setup);
+}
+
+}
 
 TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(parent), c_(controller)
 {
@@ -211,8 +247,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     auto *keepSharh = new QPushButton(QStringLiteral("ثبت شرح "));
     auto *exportLines = new QPushButton(QStringLiteral("خروجي اکسل"));
     auto *turnover = new QPushButton(QStringLiteral("نمايش گردش حسابها F9"));
-    turnover->setEnabled(false);
-    turnover->setToolTip(WaitingForms::hint());
+    turnover->setObjectName(QStringLiteral("turnover"));
     auto *pictures = new QPushButton(QStringLiteral("بایگانی اسناد"));
     pictures->setObjectName(QStringLiteral("pictures"));
     pictures->setVisible(Permissions::allowed(1302));
@@ -251,6 +286,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
             lines_->reload();
     });
     connect(keepSharh, &QPushButton::clicked, this, [this] { c_.entry.addDescription(); });
+    connect(turnover, &QPushButton::clicked, this, [this] { showTurnover(lines_, c_); });
     connect(exportLines, &QPushButton::clicked, this, [this] {
         const QString name = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file1"),
                                                           QStringLiteral("Excel (*.xlsx)"));
@@ -308,7 +344,12 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
             edit_->click();
     });
     bindKey(Qt::Key_F10, [this] { if (pages_->currentIndex() == 0 && copy_->isEnabled()) copy_->click(); });
-    bindKey(Qt::Key_F9, [this] { if (pages_->currentIndex() == 0 && final_->isEnabled()) final_->click(); });
+    bindKey(Qt::Key_F9, [this] {
+        if (pages_->currentIndex() == 0 && final_->isEnabled())
+            final_->click();
+        else if (pages_->currentIndex() == 1 && lines_->focused())
+            showTurnover(lines_, c_);
+    });
     bindKey(Qt::Key_F5, [this] { if (pages_->currentIndex() == 0 && delete_->isEnabled()) delete_->click(); });
     const auto operation = [this](const std::function<bool(int)> &run) {
         const int number = currentNumber();
@@ -371,7 +412,20 @@ void TsanForm::FormShow()
     printList_->setEnabled(Permissions::allowed(206));
     printOne_->setEnabled(Permissions::allowed(206));
     refreshList();
-    showList();
+    // A caller that reviewed a voucher to show one of its lines (the account statement:
+    // showstatus 100) sees it in the editor, on that line.
+    if (c_.editorOpen && c_.property("showstatus").toInt() == 100) {
+        showEditor();
+        QSqlQuery q(mainConnection());
+        q.prepare(QStringLiteral("SELECT code FROM pg_temp.tmp_tempsanad WHERE codradif = ?"));
+        q.addBindValue(c_.property("Codedetsan").toInt());
+        if (q.exec() && q.next()) {
+            lines_->reload(c_.entry.rowOf(q.value(0).toInt()));
+            lines_->setFocus();
+        }
+    } else {
+        showList();
+    }
     // The first showing puts on the user's layout of the window and its grids.
     if (!layoutApplied_) {
         layoutApplied_ = true;

@@ -65,7 +65,7 @@ TEST_F(TurnoverTest, TheWindowShowsEachModeAndMovesByKeys)
             w.treeClick();
         });
         EXPECT_TRUE(view.tree()->isVisible());
-        EXPECT_FALSE(view.named(QStringLiteral("print"))->isEnabled());
+        EXPECT_TRUE(view.named(QStringLiteral("print"))->isEnabled());   // the tree prints too
         EXPECT_FALSE(view.pages()->isVisible());
         ASSERT_EQ(view.treeModel()->rowCount(), 3);
         EXPECT_FALSE(view.tree()->isExpanded(view.treeModel()->index(0, 0)));
