@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QHash>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 using SettingsCatalogue::Form;
@@ -184,6 +185,14 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
     TBoundView::build(decls);
 
     pages_->setCurrentIndex(0);
+    // A refused save brings the page of its field forward before the field takes the focus.
+    afterRefresh_ << [this] {
+        for (int i = 0; i < pages_->count(); ++i)
+            if (pages_->tabText(i) == controller.activePage && pages_->currentIndex() != i) {
+                const QSignalBlocker quiet(pages_);
+                pages_->setCurrentIndex(i);
+            }
+    };
     connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
         const QString title = pages_->tabText(i);
         act([this, title] { controller.PageControl1Change(title); });

@@ -1,0 +1,167 @@
+// The settings form's detail-field lists: rows kept within their limits, the row checks, and each
+// list saved through the form's save and read back from `setting`.
+#include "core/db/Connections.h"
+#include "core/db/Settings.h"
+#include "settings/options/SettingLists.h"
+#include "settings/options/SoftWareSetting.h"
+#include "support/CompanyFixture.h"
+#include "support/MessageAnswers.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace kdtest;
+using SettingLists::DetailField;
+using SettingLists::Details;
+
+namespace {
+
+class SettingListsTest : public CompanyTest {
+protected:
+    void SetUp() override
+    {
+        CompanyTest::SetUp();
+        sql("UPDATE setting SET name = '', share = '', status = 0 WHERE code BETWEEN 374 AND 378 OR code BETWEEN 386 AND 393");
+        TSettings::reopenSettingsCache();
+    }
+    void sql(const QString &statement)
+    {
+        QSqlQuery q(mainConnection());
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString() << " | " << statement.toStdString();
+    }
+    // code: name|share|status
+    QString stored(int code)
+    {
+        return db_.scalar(QStringLiteral("SELECT COALESCE(name, '') || '|' || COALESCE(share, '') || '|' || COALESCE(status::text, '') "
+                                         "FROM hesab1.setting WHERE code = %1").arg(code)).toString();
+    }
+    void prepare(TSoftWareSetting_FRM &f)
+    {
+        f.FormShow();
+        // Options unrelated to the lists that would stop the save.
+        for (const char *box : {"Arz_CHX", "ChBox2", "PrintFact_CHX", "Print2Fact_CHX", "PrintFact_fast_CHX", "Print2Fact_fast_CHX",
+                                "EzafatPishfarz_CHX", "DefultEzafatKharid_CHX", "DefultAvarezKharid_CHX", "C419", "DetailInfo_chb",
+                                "c444", "ch_tamir", "ch_send_all_stock_kala_to_site"})
+            f.setTicked(QString::fromUtf8(box), false);
+        f.setTicked(QStringLiteral("C480_chb"), true);
+    }
+};
+
+}
+
+TEST_F(SettingListsTest, EachListKeepsToItsLimitAndChecksItsRows)
+{
+    struct Case {
+        Details list;
+        int limit;
+    };
+    for (const Case &c : {Case{Details::General, 5}, Case{Details::Order, 8}}) {
+        TSoftWareSetting_FRM f;
+        prepare(f);
+        for (int i = 1; i <= c.limit; ++i)
+            ASSERT_TRUE(SettingLists::appendDetailField(f, c.list, {0, QStringLiteral("فيلد %1").arg(i), QStringLiteral("عدد"), true}));
+        EXPECT_FALSE(SettingLists::appendDetailField(f, c.list, {0, QStringLiteral("اضافه"), QStringLiteral("عدد"), true}))
+            << "row " << c.limit + 1 << " is refused";
+        EXPECT_EQ(SettingLists::detailFields(f, c.list).size(), c.limit);
+        EXPECT_EQ(SettingLists::NextDetailFieldId(f, c.list), c.limit + 1);
+    }
+    TSoftWareSetting_FRM f;
+    prepare(f);
+    struct Refused {
+        DetailField row;
+        QString message;
+    };
+    const QList<Refused> refused{{{1, QStringLiteral("  "), QStringLiteral("عدد"), true}, QStringLiteral("نام فيلد را وارد نکرد ه ايد")},
+                                 {{1, QStringLiteral("رنگ"), QString(), true}, QStringLiteral("نوع فيلد راوارد نکرد ه ايد")}};
+    for (const Refused &r : refused) {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(SettingLists::postDetailField(f, Details::General, r.row));
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{r.message}));
+        EXPECT_EQ(f.focused, QStringLiteral("DBGridEh4"));
+    }
+    EXPECT_TRUE(SettingLists::detailFields(f, Details::General).isEmpty());
+}
+
+TEST_F(SettingListsTest, ListsAreSavedThroughTheFormAndReadBack)
+{
+    {
+        TSoftWareSetting_FRM f;
+        prepare(f);
+        f.setTicked(QStringLiteral("Detailedinfo_CHX"), true);
+        f.setTicked(QStringLiteral("Detailedinfo_CH"), true);
+        ASSERT_TRUE(SettingLists::appendDetailField(f, Details::General, {0, QStringLiteral("رنگ"), QStringLiteral("رشته"), true}));
+        ASSERT_TRUE(SettingLists::appendDetailField(f, Details::General, {0, QStringLiteral("وزن"), QStringLiteral("اعشار"), false}));
+        ASSERT_TRUE(SettingLists::appendDetailField(f, Details::Order, {0, QStringLiteral("قيمت"), QStringLiteral("پول"), true}));
+        MessageAnswers answers;
+        f.save_BTNClick();
+        ASSERT_TRUE(f.closed) << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(stored(374), QStringLiteral("رنگ|nvarchar|1"));
+    EXPECT_EQ(stored(375), QStringLiteral("وزن|float|0"));
+    for (int code : {376, 377, 378, 387, 393})
+        EXPECT_EQ(stored(code), QStringLiteral("||0")) << "a position with no row is written empty: " << code;
+    EXPECT_EQ(stored(386), QStringLiteral("قيمت|money|1"));
+
+    // Shown again: the rows with their labels; the general list's switch follows its shown rows.
+    TSoftWareSetting_FRM again;
+    prepare(again);
+    const QList<DetailField> rows = SettingLists::detailFields(again, Details::General);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).type, QStringLiteral("اعشار"));
+    EXPECT_EQ(rows.at(1).id, 2);
+
+    // Switched off: five empty positions.
+    again.setTicked(QStringLiteral("Detailedinfo_CHX"), false);
+    MessageAnswers answers;
+    again.save_BTNClick();
+    ASSERT_TRUE(again.closed);
+    for (int code = 374; code <= 378; ++code)
+        EXPECT_EQ(stored(code), QStringLiteral("||0")) << code;
+}
+
+TEST_F(SettingListsTest, AListSwitchedOnWithEveryFieldHiddenRefusesTheWholeSave)
+{
+    TSoftWareSetting_FRM f;
+    prepare(f);
+    f.setTicked(QStringLiteral("Detailedinfo_CH"), true);
+    ASSERT_TRUE(SettingLists::appendDetailField(f, Details::Order, {0, QStringLiteral("قيمت"), QStringLiteral("پول"), false}));
+    const QString before = db_.scalar("SELECT md5(string_agg(code || name || COALESCE(share, ''), ',' ORDER BY code)) FROM hesab1.setting").toString();
+    f.setText(QStringLiteral("Print1Count_EDT"), QStringLiteral("3"));
+    MessageAnswers answers({1});
+    f.save_BTNClick();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{
+                                   QStringLiteral("کاربر گرامي ، در صورت انتخاب اطلاعات جزئي ، حداقل يک فيلد بايد نمايش يابد")}));
+    EXPECT_FALSE(f.closed);
+    EXPECT_EQ(f.focused, QStringLiteral("DBGridEh7"));
+    EXPECT_EQ(db_.scalar("SELECT md5(string_agg(code || name || COALESCE(share, ''), ',' ORDER BY code)) FROM hesab1.setting").toString(),
+              before);
+}
+
+TEST_F(SettingListsTest, FontsCloseUpFromTheFirstCodeAndTouchGroupsAreStoredAsMarked)
+{
+    sql("DELETE FROM setting WHERE code BETWEEN 221 AND 270");
+    sql("INSERT INTO setting (code, name, share) VALUES (221, 'فونت فاکتور', 'Tahoma;9'), (222, '', ''), "
+        "(223, 'فونت ليست', 'Vazir;10')");
+    sql("DELETE FROM tbl_lamsi_group_show");
+    sql("INSERT INTO gkala (code, name) VALUES (501, 'نوشيدني'), (502, 'غذا'), (503, 'دسر')");
+    sql("INSERT INTO tbl_lamsi_group_show (idgroup) VALUES (502)");
+    TSettings::reopenSettingsCache();
+    {
+        TSoftWareSetting_FRM f;
+        prepare(f);
+        bool had502 = false;
+        for (const SettingLists::Warehouse &g : SettingLists::touchGroups(f))
+            if (g.code == 502)
+                had502 = g.has;
+        EXPECT_TRUE(had502);
+        ASSERT_TRUE(SettingLists::markTouchGroup(f, 501, true));
+        ASSERT_TRUE(SettingLists::markTouchGroup(f, 502, false));
+        MessageAnswers answers;
+        f.save_BTNClick();
+        ASSERT_TRUE(f.closed) << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(db_.scalar("SELECT share FROM hesab1.setting WHERE code = 221").toString(), "Tahoma;9");
+    EXPECT_EQ(db_.scalar("SELECT share FROM hesab1.setting WHERE code = 222").toString(), "Vazir;10");
+    EXPECT_TRUE(db_.scalar("SELECT share IS NULL FROM hesab1.setting WHERE code = 223").toBool());
+    EXPECT_EQ(db_.scalar("SELECT string_agg(idgroup::text, ',' ORDER BY idgroup) FROM hesab1.tbl_lamsi_group_show").toString(), "501");
+}
