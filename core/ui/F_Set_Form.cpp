@@ -43,10 +43,10 @@ QSpinBox *layoutSpin(QWidget *parent, const QString &name, int low, int high)
 template <typename T> T *layoutControl(const QWidget *page, const QString &name) { return page->findChild<T *>(name); }
 
 // The runner's parameter grid and the pages after it are not saved.
-const QString kReportParams = QStringLiteral("ReportParams_dbg");
+const QString kLayoutReportParams = QStringLiteral("ReportParams_dbg");
 
 // A column line's key: the column's name, or its running number on the page for the report runner.
-QString lineKey(const QString &column, int number)
+QString layoutLineKey(const QString &column, int number)
 {
     return DesignReportActive ? QString::number(number) : column;
 }
@@ -264,7 +264,7 @@ void TF_Set_Form::buildPage(const FormLayouts::Grid &g)
     int row = 1;
     const int count = int(g.columns.size());
     for (const FormLayouts::Column &col : g.columns) {
-        const QString line = box + QLatin1Char('_') + lineKey(col.name, row);
+        const QString line = box + QLatin1Char('_') + layoutLineKey(col.name, row);
         auto *shown = new QCheckBox(inner);
         shown->setObjectName(QStringLiteral("CB_V_") + line);
         shown->setChecked(col.visible);
@@ -368,7 +368,7 @@ FormLayouts::Layout TF_Set_Form::shownLayout() const
     for (int i = 0; i < pages->count(); ++i) {
         const QWidget *page = pages->widget(i);
         const QString name = page->objectName().mid(5);   // after "Page_"
-        if (DesignReportActive && name == kReportParams)
+        if (DesignReportActive && name == kLayoutReportParams)
             break;
         FormLayouts::Grid g;
         g.name = name;
@@ -397,7 +397,7 @@ FormLayouts::Layout TF_Set_Form::shownLayout() const
                 continue;
             int number = 0;
             for (const FormLayouts::Column &d : designed.columns) {
-                const QString line = box + QLatin1Char('_') + lineKey(d.name, ++number);
+                const QString line = box + QLatin1Char('_') + layoutLineKey(d.name, ++number);
                 FormLayouts::Column c = d;
                 if (auto *e = layoutControl<QCheckBox>(page, QStringLiteral("CB_V_") + line))
                     c.visible = DesignReportActive || e->isChecked();

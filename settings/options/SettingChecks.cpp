@@ -49,11 +49,13 @@ int setRows(const TSoftWareSetting_FRM &f, const char *set)
     const TEzafat_FRM *editor = sets ? sets->editor(QString::fromUtf8(set)) : nullptr;
     return editor ? editor->rowCount() : 0;
 }
-// The goods-order detail information as stored: the positions with a type.
-int typedInformation(TSoftWareSetting_FRM &f)
+// The goods-order detail information rows with a type.
+int typedInformation(const TSoftWareSetting_FRM &f)
 {
-    return count(f, QStringLiteral("SELECT count(*) FROM setting WHERE code BETWEEN 429 AND 433 "
-                                   "AND left(COALESCE(share, ''), 1) IN ('0', '1')"));
+    int n = 0;
+    for (const SettingLists::OrderInformation &r : SettingLists::orderInformation(f))
+        n += r.type.isEmpty() ? 0 : 1;
+    return n;
 }
 
 const QList<Step> &steps()
@@ -173,9 +175,18 @@ const QList<Step> &steps()
                               QStringLiteral("KalaOrder_dbg"));
             return std::nullopt;
         },
-        // 12. The price-change table's rows are checked by its own editor, which is not built:
-        // its switch stays hidden (FormCreate), so nothing is checked here.
-        [](TSoftWareSetting_FRM &) -> std::optional<Refusal> { return std::nullopt; },
+        // 12. The price-change table switched on: not empty, and its rows pass their checks again.
+        [](TSoftWareSetting_FRM &f) -> std::optional<Refusal> {
+            f.sw = false;
+            if (!on(f, "C441"))
+                return std::nullopt;
+            if (SettingLists::priceChanges(f).isEmpty())
+                return refuse(QStringLiteral("کاربر گرامي! لطفا کد کالا را مشخص بفرماييد"), mtWarning, kOrders,
+                              QStringLiteral("Takhfif_dbg"));
+            if (!SettingLists::recheckPriceChanges(f))
+                return Refusal{};   // its message is shown
+            return std::nullopt;
+        },
         // 13. The debtor for the buyer and its mandatory detail-2 account.
         [](TSoftWareSetting_FRM &f) -> std::optional<Refusal> {
             if (!on(f, "c444"))

@@ -128,6 +128,10 @@ void TSoftWareSetting_FRM::ShowPagesByInstallation()
 bool TSoftWareSetting_FRM::CheckBeforeSave() { return SettingChecks::run(*this); }
 bool TSoftWareSetting_FRM::LoadDetailFields() { return SettingLists::loadDetailFields(*this, SettingLists::Details::General); }
 bool TSoftWareSetting_FRM::LoadOrderDetailFields() { return SettingLists::loadDetailFields(*this, SettingLists::Details::Order); }
+bool TSoftWareSetting_FRM::LoadKalaOrderDetailInfo()
+{
+    return !shown(QStringLiteral("page:سفارش کالا")) || SettingLists::loadOrderInformation(*this);
+}
 bool TSoftWareSetting_FRM::SaveDetailFields() { return SettingLists::saveDetailFields(*this, SettingLists::Details::General); }
 bool TSoftWareSetting_FRM::SaveOrderDetailFields() { return SettingLists::saveDetailFields(*this, SettingLists::Details::Order); }
 bool TSoftWareSetting_FRM::LoadTouchGroups() { return SettingLists::loadTouchGroups(*this); }
@@ -201,6 +205,8 @@ void TSoftWareSetting_FRM::LoadSettingsToForm()
     loadChequeModel();                                               // L4
     LoadSiteWarehouses();                                            // L5
     LoadTouchGroups();
+    SettingLists::loadPriceChanges(*this);                           // L6
+    SettingLists::loadOrderCosts(*this);
     show(QStringLiteral("ChViewRemain"), false);
 }
 
@@ -441,7 +447,8 @@ void TSoftWareSetting_FRM::saveCatalogue()
         if (o->code == 314)
             SaveFontSettings();
         if (o->code == 408) {
-            if (!SaveDetailFields() || !SaveOrderDetailFields())
+            if (!SaveDetailFields() || !SaveOrderDetailFields() || !SettingLists::saveOrderInformation(*this)
+                || !SettingLists::savePriceChanges(*this) || !SettingLists::saveOrderCosts(*this))
                 Error = true;
             else
                 Error = false;

@@ -60,6 +60,8 @@ public:
     bool Error = false;
     bool beforeLoading = false;
     int C446Taf2p = 0;
+    // The last price-change row failed its checks.
+    bool sw = false;
     int caller = 0;
     QString activePage;
     QString focused;
@@ -85,7 +87,7 @@ public:
     // The detail-field lists (SettingLists).
     bool LoadDetailFields();
     bool LoadOrderDetailFields();
-    bool LoadKalaOrderDetailInfo() { return true; }
+    bool LoadKalaOrderDetailInfo();
     bool SaveDetailFields();
     bool SaveOrderDetailFields();
     bool LoadSiteWarehouses();

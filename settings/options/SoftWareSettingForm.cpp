@@ -1,4 +1,5 @@
 #include "settings/options/SoftWareSettingForm.h"
+#include "settings/options/SettingActions.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "core/ui/ScreenFit.h"
 
@@ -150,6 +151,18 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             // The code edit of a box-with-code option sits beside its box.
             if (kBoxWithCode.contains(o.code))
                 controls << editBeside(f, o.secondName(), page.name, name);
+        }
+        // The page's action buttons (SettingActions), after its options.
+        for (const SettingActions::Button &b : SettingActions::buttons()) {
+            if (p->titleText() != QString::fromUtf8(b.page))
+                continue;
+            bound::Decl d;
+            d.kind = bound::Kind::Button;
+            d.name = QString::fromUtf8(b.name);
+            d.text = QString::fromUtf8(b.caption);
+            d.panel = page.name;
+            d.click = [f, run = b.run] { run(*f); };
+            controls << d;
         }
         // Columns filled top to bottom: a radio pair and a box's edit stay together.
         int placed = 0;

@@ -9,8 +9,8 @@
 #include <QImageWriter>
 
 namespace {
-const QString kNothingToSave = QStringLiteral("عکسي براي ثبت وجود ندارد");
-constexpr int kNamesTab = 60;
+const QString kScanNothingToSave = QStringLiteral("عکسي براي ثبت وجود ندارد");
+constexpr int kScanNamesTab = 60;
 }
 
 TScan_Get_FRM::TScan_Get_FRM(QObject *parent) : TDocumentController(parent)
@@ -70,7 +70,7 @@ bool TScan_Get_FRM::savePicture(const QString &path)
 void TScan_Get_FRM::namePick()
 {
     PickRequest r{.kind = PickKind::Classification, .search = sanadName};
-    r.options[QStringLiteral("tab")] = kNamesTab;
+    r.options[QStringLiteral("tab")] = kScanNamesTab;
     r.options[QStringLiteral("caption")] = QStringLiteral("نام سند اسکن");
     const PickedRow p = Pickers::choose(r);
     FormShow();
@@ -109,7 +109,7 @@ void TScan_Get_FRM::Save()
                             .date = date, .typeSanad = ScanStore::nameCode(connection(), sanadName)};
     if (index == 1) {
         if (Path.isEmpty()) {
-            tell(kNothingToSave, mtError);
+            tell(kScanNothingToSave, mtError);
             return;
         }
         QString error;
@@ -119,7 +119,7 @@ void TScan_Get_FRM::Save()
         }
     } else {
         if (clear == 100) {
-            tell(kNothingToSave, mtError);
+            tell(kScanNothingToSave, mtError);
             return;
         }
         if (Path.isEmpty())

@@ -24,10 +24,10 @@ std::function<bool(const QString &)> TScan_List_FRM::openOutside = [](const QStr
 };
 
 namespace {
-const QStringList kTitles{QStringLiteral("کد"),     QStringLiteral("نوع سند"), QStringLiteral("شماره سند"),
+const QStringList kScanTitles{QStringLiteral("کد"),     QStringLiteral("نوع سند"), QStringLiteral("شماره سند"),
                           QStringLiteral("توضيحات"), QStringLiteral("مسير فايل"), QStringLiteral("کد نام سند"),
                           QStringLiteral("تاريخ")};
-const QStringList kRecordButtons{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"),
+const QStringList kScanRecordButtons{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"),
                                  QStringLiteral("Scan_BTN")};
 }
 
@@ -47,7 +47,7 @@ void TScan_List_FRM::open(int documentKind, int record, const QString &title, bo
 
 bool TScan_List_FRM::enabled(const QString &control) const
 {
-    return buttons || !kRecordButtons.contains(control);
+    return buttons || !kScanRecordButtons.contains(control);
 }
 
 QVariant TScan_List_FRM::field(const QString &column) const
@@ -65,8 +65,8 @@ void TScan_List_FRM::reload(int id, int keepRow)
     QSqlQuery q(connection());
     SqlRun::exec(q, QStringLiteral("SELECT * FROM scan_browse(?, ?)"), {ScanStatus, ScanOrderID});
     rows.setQuery(std::move(q));
-    for (int i = 0; i < kTitles.size(); ++i)
-        rows.setHeaderData(i, Qt::Horizontal, kTitles.at(i));
+    for (int i = 0; i < kScanTitles.size(); ++i)
+        rows.setHeaderData(i, Qt::Horizontal, kScanTitles.at(i));
     const int n = rows.rowCount();
     row = n == 0 ? -1 : keepRow < 0 ? n - 1 : std::min(keepRow, n - 1);
     for (int r = 0; id != 0 && r < n; ++r)

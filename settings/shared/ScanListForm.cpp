@@ -11,13 +11,26 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
+// Paths read left to right inside the right-to-left grid, so their slashes stay in place.
+class ScanPathDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->direction = Qt::LeftToRight;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute;
+    }
+};
+
 // A picture drawn into its label: stretched to the label, or at its own size.
-void paint(QLabel *label, const QImage &image, const QSize &room, bool stretched)
+void paintScanPicture(QLabel *label, const QImage &image, const QSize &room, bool stretched)
 {
     if (image.isNull()) {
         label->setPixmap({});
@@ -37,6 +50,7 @@ TScan_List_FRMForm::TScan_List_FRMForm(TScan_List_FRM &c, QWidget *parent) : TBo
     resize(760, 460);
     grid = makeListGrid(this, &c.rows);
     grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setItemDelegateForColumn(4, new ScanPathDelegate(grid));
     build({
         widget("grid", grid).tall(1),
         button("BitBtn1", QStringLiteral("F2 جديد"), &C::newClick).key(Qt::Key_F2).bar(),
@@ -111,7 +125,7 @@ TScan_Get_FRMForm::TScan_Get_FRMForm(TScan_Get_FRM &c, QWidget *parent) : TBound
 void TScan_Get_FRMForm::showPicture()
 {
     area->setWidgetResizable(controller.stretched);
-    paint(Image1, controller.picture, area->viewport()->size(), controller.stretched);
+    paintScanPicture(Image1, controller.picture, area->viewport()->size(), controller.stretched);
     if (!controller.stretched)
         Image1->adjustSize();
 }
@@ -160,7 +174,7 @@ Tshow_pic_big_frm::Tshow_pic_big_frm(ScanPicture &picture, QWidget *parent) : TF
 void Tshow_pic_big_frm::resizeEvent(QResizeEvent *event)
 {
     TFirstForm::resizeEvent(event);
-    paint(Image1, image_, Image1->size(), true);
+    paintScanPicture(Image1, image_, Image1->size(), true);
 }
 
 TScanSourceChoiceForm::TScanSourceChoiceForm(ScanSourceChoice &choice, QWidget *parent) : TFirstForm(parent)

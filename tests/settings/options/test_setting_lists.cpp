@@ -2,6 +2,7 @@
 // list saved through the form's save and read back from `setting`.
 #include "core/db/Connections.h"
 #include "core/db/Settings.h"
+#include "core/values/Money.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SoftWareSetting.h"
 #include "support/CompanyFixture.h"
@@ -164,4 +165,144 @@ TEST_F(SettingListsTest, FontsCloseUpFromTheFirstCodeAndTouchGroupsAreStoredAsMa
     EXPECT_EQ(db_.scalar("SELECT share FROM hesab1.setting WHERE code = 222").toString(), "Vazir;10");
     EXPECT_TRUE(db_.scalar("SELECT share IS NULL FROM hesab1.setting WHERE code = 223").toBool());
     EXPECT_EQ(db_.scalar("SELECT string_agg(idgroup::text, ',' ORDER BY idgroup) FROM hesab1.tbl_lamsi_group_show").toString(), "501");
+}
+
+TEST_F(SettingListsTest, OrderInformationRowsAreCheckedKeptToFiveAndSavedByType)
+{
+    sql("INSERT INTO tabaghehbandi (code, va, sharh) VALUES (7101, '1', 'ثبت سفارش'), (7102, '1', 'تحويل')");
+    sql("INSERT INTO setting (code, name, share, status) SELECT g, '', '', 0 FROM generate_series(429, 433) g "
+        "ON CONFLICT (code) DO UPDATE SET name = '', share = '', status = 0");
+    TSettings::reopenSettingsCache();
+    TSoftWareSetting_FRM f;
+    prepare(f);
+    using Row = SettingLists::OrderInformation;
+    // The five stored positions are the list's rows, posted again by their ids.
+    const QList<Row> loaded = SettingLists::orderInformation(f);
+    ASSERT_EQ(loaded.size(), 5);
+    const int at = loaded.at(1).id;
+    struct Refused {
+        Row row;
+        QString message;
+    };
+    const QList<Refused> refused{
+        {Row{.id = at, .type = QStringLiteral("عددي"), .step = 7101}, QStringLiteral("کاربر گرامي! نام فيلد را وارد نکرده ايد")},
+        {Row{.id = at, .name = QStringLiteral("رنگ"), .step = 7101}, QStringLiteral("کاربر گرامي! نوع فيلد راوارد نکرده ايد")},
+        {Row{.id = at, .name = QStringLiteral("رنگ"), .type = QStringLiteral("متني")}, QStringLiteral("کاربر گرامي! برگه راانتخاب بفرماييد")},
+        {Row{.id = at, .name = QStringLiteral("رنگ"), .type = QStringLiteral("متني"), .step = 9999},
+         QStringLiteral("کاربر گرامي! کد وارد شده صحيح نمي باشد")},
+    };
+    for (const Refused &r : refused) {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(SettingLists::postOrderInformation(f, r.row)) << r.message.toStdString();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{r.message}));
+    }
+    Row first = loaded.at(0);
+    first.name = QStringLiteral("رنگ"), first.type = QStringLiteral("متني"), first.mandatory = true, first.step = 7101;
+    ASSERT_TRUE(SettingLists::postOrderInformation(f, first));
+    Row third = loaded.at(2);
+    third.name = QStringLiteral("وزن"), third.type = QStringLiteral("عددي"), third.goodsText = true, third.step = 7102;
+    ASSERT_TRUE(SettingLists::postOrderInformation(f, third));
+    EXPECT_FALSE(SettingLists::postOrderInformation(f, Row{.name = QStringLiteral("ششم"), .type = QStringLiteral("متني"), .step = 7101}))
+        << "a sixth row is refused";
+    f.setTicked(QStringLiteral("DetailInfo_chb"), true);
+    MessageAnswers answers;
+    f.save_BTNClick();
+    ASSERT_TRUE(f.closed) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(stored(429), QStringLiteral("رنگ|01000|7101"));
+    EXPECT_EQ(stored(430), QStringLiteral("وزن|10001|7102"));
+    EXPECT_EQ(stored(431), QStringLiteral("||0"));
+}
+
+TEST_F(SettingListsTest, PriceChangeRowsAreCheckedAgainstTheirGoodsOtherRows)
+{
+    sql("INSERT INTO kala (code, name) VALUES (8101, 'چاي'), (8102, 'قند')");
+    sql("DELETE FROM detailtbl WHERE va IN (5, 6)");
+    TSoftWareSetting_FRM f;
+    prepare(f);
+    f.setTicked(QStringLiteral("C448"), true);
+    SettingLists::loadPriceChanges(f);
+    using Row = SettingLists::PriceChange;
+    ASSERT_TRUE(SettingLists::postPriceChange(f, Row{.goods = 8101, .fromDay = 1, .toDay = 10, .level = "1"}));
+    struct Case {
+        Row row;
+        QString refusal;   // empty: accepted
+    };
+    const QList<Case> cases{
+        {Row{.goods = 0, .fromDay = 1, .toDay = 2, .level = "2"}, QStringLiteral("کاربر گرامي! لطفا کد کالا را مشخص بفرماييد")},
+        {Row{.goods = 8999, .fromDay = 1, .toDay = 2, .level = "2"}, QStringLiteral("کاربر گرامي! کالايي با کد 8999 موجود نمي باشد")},
+        {Row{.goods = 8101, .fromDay = 0, .toDay = 2, .level = "2"}, QStringLiteral("کاربر گرامي! لطفا روز شروع را مشخص بفرماييد")},
+        {Row{.goods = 8101, .fromDay = 12, .toDay = 0, .level = "2"}, QStringLiteral("کاربر گرامي! لطفا روز پايان را مشخص بفرماييد")},
+        {Row{.goods = 8101, .fromDay = 15, .toDay = 12, .level = "2"}, QStringLiteral("کاربر گرامي! روز پاياني بايد از روز شروع بزرگتر باشد")},
+        {Row{.goods = 8101, .fromDay = 12, .toDay = 14, .level = ""}, QStringLiteral("کاربر گرامي! لطفا سطح قيمت تخفيف را مشخص بفرماييد")},
+        {Row{.goods = 8101, .fromDay = 12, .toDay = 14, .level = "1"}, QStringLiteral("کاربر گرامي! امکان ثبت سطح قيمت تکراري نمي باشد")},
+        {Row{.goods = 8101, .fromDay = 5, .toDay = 20, .level = "2"}, QStringLiteral("کاربر گرامي! روز شروع معتبر نمي باشد")},
+        {Row{.goods = 8102, .fromDay = 5, .toDay = 5, .level = "1"}, {}},        // one day, another goods
+        {Row{.goods = 8101, .fromDay = 11, .toDay = 20, .level = "2"}, {}},      // 1-10 and 11-20
+        {Row{.goods = 8101, .fromDay = 21, .toDay = 25, .level = "3"}, {}},
+    };
+    for (const Case &c : cases) {
+        MessageAnswers answers(c.refusal.isEmpty() ? QList<int>{} : QList<int>{1});
+        EXPECT_EQ(SettingLists::postPriceChange(f, c.row), c.refusal.isEmpty()) << c.refusal.toStdString();
+        EXPECT_EQ(answers.texts(), c.refusal.isEmpty() ? QStringList{} : MessageAnswers::asShown(QStringList{c.refusal}));
+        EXPECT_EQ(f.sw, !c.refusal.isEmpty());
+    }
+    // A range that ends inside another row's range.
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(SettingLists::postPriceChange(f, Row{.goods = 8102, .fromDay = 1, .toDay = 5, .level = "2"}));
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("کاربر گرامي! روز پايان معتبر نمي باشد")}));
+    }
+    ASSERT_EQ(SettingLists::priceChanges(f).size(), 4);
+    f.setTicked(QStringLiteral("C441"), true);
+    {
+        MessageAnswers answers;
+        f.save_BTNClick();
+        ASSERT_TRUE(f.closed) << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(db_.scalar("SELECT string_agg(idmaster || ':' || darfn || '-' || darfm || '@' || tabaghehbandiid, ',' ORDER BY id) "
+                         "FROM hesab1.detailtbl WHERE va = 5").toString(),
+              "8101:1-10@1,8102:5-5@1,8101:11-20@2,8101:21-25@3");
+
+    // Received documents switched off: the table goes.
+    TSoftWareSetting_FRM again;
+    prepare(again);
+    EXPECT_EQ(SettingLists::priceChanges(again).size(), again.ticked(QStringLiteral("C448")) ? 4 : 0);
+    again.setTicked(QStringLiteral("C448"), false);
+    MessageAnswers answers;
+    again.save_BTNClick();
+    ASSERT_TRUE(again.closed);
+    EXPECT_EQ(db_.scalar("SELECT count(*) FROM hesab1.detailtbl WHERE va = 5").toInt(), 0);
+}
+
+TEST_F(SettingListsTest, OrderCostsAreCheckedAndAPersonNoOneHasIsDropped)
+{
+    sql("DELETE FROM detailtbl WHERE va IN (5, 6)");
+    sql("INSERT INTO hazen (code, sharh) VALUES (8201, 'حمل')");
+    sql("INSERT INTO tabaghehbandi (code, va, sharh) VALUES (8202, '1', 'تحويل')");
+    TSoftWareSetting_FRM f;
+    prepare(f);
+    using Row = SettingLists::OrderCost;
+    const QList<std::pair<Row, QString>> refused{
+        {Row{.expense = 0, .step = 8202}, QStringLiteral("کاربر گرامي! کد هزينه را انتخاب نماييد")},
+        {Row{.expense = 8201, .step = 0}, QStringLiteral("کاربر گرامي! برگه را انتخاب نماييد")},
+        {Row{.expense = 8999, .step = 8202}, QStringLiteral("کاربر گرامي! کد هزينه صحيح نمي باشد")},
+        {Row{.expense = 8201, .step = 8999}, QStringLiteral("کاربر گرامي! برگه صحيح نمي باشد")},
+    };
+    for (const auto &[row, message] : refused) {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(SettingLists::postOrderCost(f, row));
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{message}));
+    }
+    ASSERT_TRUE(SettingLists::postOrderCost(f, Row{.expense = 8201, .step = 8202, .person = 987654, .amount = "12500.75", .mandatory = true}));
+    MessageAnswers answers;
+    f.save_BTNClick();
+    ASSERT_TRUE(f.closed) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(db_.scalar("SELECT idmaster || ':' || tabaghehbandiid || ':' || darfn || ':' || darfm || ':' || comment "
+                         "FROM hesab1.detailtbl WHERE va = 6").toString(),
+              "8201:8202:0:12500.75:1");
+    TSoftWareSetting_FRM again;
+    prepare(again);
+    ASSERT_EQ(SettingLists::orderCosts(again).size(), 1);
+    EXPECT_EQ(SettingLists::orderCosts(again).at(0).amount, Money::parse(u"12500.75")->toString());
+    EXPECT_TRUE(SettingLists::orderCosts(again).at(0).mandatory);
 }

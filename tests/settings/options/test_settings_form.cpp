@@ -89,8 +89,8 @@ protected:
     }
     int events436() { return value("SELECT count(*) FROM event WHERE eventcode = 436").toInt(); }
     // What the checks before saving look for, given to a form whose options are all turned on: a
-    // currency, print layouts, barcode set, detail fields and information, the debtor's detail-2
-    // account and a marked site warehouse. Its default-addition boxes stay off (no sets here).
+    // currency, print layouts, barcode set, detail fields and information, a price-change row, the
+    // debtor's detail-2 account and a marked site warehouse. Its default-addition boxes stay off (no sets here).
     void passChecks(TSoftWareSetting_FRM &f)
     {
         sql("INSERT INTO definearz (namearz) VALUES ('دلار')");
@@ -103,7 +103,10 @@ protected:
         f.setText(QStringLiteral("C420"), QStringLiteral("4190"));
         for (auto list : {SettingLists::Details::General, SettingLists::Details::Order})
             SettingLists::appendDetailField(f, list, {0, QStringLiteral("رنگ"), QStringLiteral("رشته"), true});
-        sql("UPDATE setting SET name = 'وزن', share = '01000', status = 1 WHERE code = 429");
+        sql("INSERT INTO tabaghehbandi (code, va, sharh) VALUES (4291, '1', 'تحويل') ON CONFLICT DO NOTHING");
+        SettingLists::postOrderInformation(f, {.name = QStringLiteral("وزن"), .type = QStringLiteral("عددي"), .step = 4291});
+        sql("INSERT INTO kala (code, name) VALUES (4411, 'چاي') ON CONFLICT DO NOTHING");
+        SettingLists::postPriceChange(f, {.goods = 4411, .fromDay = 1, .toDay = 2, .level = QStringLiteral("1")});
         f.C446Taf2p = 1;
         f.setText(QStringLiteral("cod_k"), QStringLiteral("1"));
         const int site = f.text(QStringLiteral("edt_anbar_prishfarz_portal")).toInt();
