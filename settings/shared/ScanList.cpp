@@ -43,6 +43,8 @@ void TScan_List_FRM::open(int documentKind, int record, const QString &title, bo
     number = ScanOrderID = record;
     caption = title;
     buttons = buttonsEnabled;
+    if (refreshView)
+        refreshView();
 }
 
 bool TScan_List_FRM::enabled(const QString &control) const
