@@ -6,11 +6,15 @@
 #include "core/db/Globals.h"
 #include "settings/options/SettingActions.h"
 #include "settings/options/SoftWareSetting.h"
+#include "settings/options/SoftWareSettingForm.h"
 #include "support/Builders.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -171,4 +175,26 @@ TEST_F(SettingActionsTest, TheScaleToolsStartFromTheProgramsFolder)
     MessageAnswers answers({1});
     EXPECT_FALSE(SettingActions::startScaleTool(f, QStringLiteral("Serial2Net_Missing")));
     BaseDir = saved;
+}
+
+TEST_F(SettingActionsTest, TheAccountingPageCarriesTheRecodingButtons)
+{
+    TSoftWareSetting_FRM form;
+    TSoftWareSetting_FRMForm view(form);
+    view.show();
+    QApplication::processEvents();
+    for (int i = 0; i < view.pages()->count(); ++i)
+        if (view.pages()->tabText(i) == QStringLiteral("حسابداري"))
+            view.pages()->setCurrentIndex(i);
+    QApplication::processEvents();
+    auto *button = qobject_cast<QPushButton *>(view.named(QStringLiteral("btn_reset_Codeing_ashkhas")));
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_accounting_page.png")));
+    // "No" to the question: nothing changes.
+    const QString before = text("SELECT count(*) FROM hesab1.taf");
+    MessageAnswers answers({2});
+    button->click();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{kGoOn}));
+    EXPECT_EQ(text("SELECT count(*) FROM hesab1.taf"), before);
 }
