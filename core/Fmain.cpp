@@ -16,6 +16,7 @@
 #include "core/Shortcuts.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Permissions.h"
+#include "core/ui/F_Set_Form.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/options_frm.h"
 #include "core/db/Globals.h"
@@ -99,6 +100,10 @@ TFmain::TFmain(QWidget *parent) : QMainWindow(parent)
     Fmain = this;
     setObjectName(QStringLiteral("Fmain"));
     Tname_fosh::mainCompanyLabel = [] { return Fmain ? Fmain->n_fo->text() : QString(); };
+    TF_Set_Form::recreateStaticForms = [](QWidget *target) {
+        if (Fmain)
+            Fmain->Recreate_Static_Forms(target);
+    };
     Tname_fosh::applyToMainWindow = [] {
         if (Fmain)
             Fmain->name_frosh();

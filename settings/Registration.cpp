@@ -5,7 +5,7 @@
 #include "core/ui/Pickers.h"
 #include "core/ui/frm_lock.h"
 #include "settings/Frm_TabGhBandy.h"
-#include "settings/ScanList.h"
+#include "settings/shared/ScanList.h"
 #include "settings/UserStore.h"
 #include "settings/mash.h"
 #include "settings/options/SoftWareSettingForm.h"

@@ -13,7 +13,7 @@ packages=(cmake ninja-build ccache pkgconf g++ libgtest-dev qt6-base-dev qt6-bas
   qt6-charts-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-l10n-tools libxlsxwriter-dev libzip-dev
   postgresql-15 postgresql-contrib libpq-dev libsodium-dev fonts-noto-core fonts-farsiweb xvfb
   xauth poppler-utils socat libzint-dev libfreexl-dev zbar-tools breeze-icon-theme
-  openbox xdotool x11-utils x11-xserver-utils imagemagick)
+  openbox xdotool x11-utils x11-xserver-utils imagemagick libsane-dev libjpeg-turbo-progs)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,12 +7,14 @@
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,45 @@ QSpinBox *layoutSpin(QWidget *parent, const QString &name, int low, int high)
 
 template <typename T> T *layoutControl(const QWidget *page, const QString &name) { return page->findChild<T *>(name); }
 
+// The runner's parameter grid and the pages after it are not saved.
+const QString kLayoutReportParams = QStringLiteral("ReportParams_dbg");
+
+// A column line's key: the column's name, or its running number on the page for the report runner.
+QString layoutLineKey(const QString &column, int number)
+{
+    return DesignReportActive ? QString::number(number) : column;
+}
+
+}
+
+int DesignReportActive = 0;
+std::function<void(QWidget *)> TF_Set_Form::recreateStaticForms;
+
+TF_Set_Form::~TF_Set_Form()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TF_Set_Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isAncestorOf(static_cast<QWidget *>(watched))) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+            focusNextChild();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            focusPreviousChild();
+            return true;
+        }
+    }
+    return TFirstForm::eventFilter(watched, event);
+}
+
+void TF_Set_Form::recreateTarget()
+{
+    if (recreateStaticForms && target_)
+        recreateStaticForms(target_);
 }
 
 TF_Set_Form::TF_Set_Form(QWidget *parent) : TFirstForm(parent)
@@ -108,6 +149,7 @@ TF_Set_Form::TF_Set_Form(QWidget *parent) : TFirstForm(parent)
     connect(reset_btn, &QPushButton::clicked, this, &TF_Set_Form::resetClick);
     connect(exit_btn, &QPushButton::clicked, this, &QDialog::reject);
     bindKey(Qt::Key_F2, [this] { saveClick(); });
+    qApp->installEventFilter(this);
     resize(900, 560);
 }
 
@@ -222,7 +264,7 @@ void TF_Set_Form::buildPage(const FormLayouts::Grid &g)
     int row = 1;
     const int count = int(g.columns.size());
     for (const FormLayouts::Column &col : g.columns) {
-        const QString line = box + QLatin1Char('_') + col.name;
+        const QString line = box + QLatin1Char('_') + layoutLineKey(col.name, row);
         auto *shown = new QCheckBox(inner);
         shown->setObjectName(QStringLiteral("CB_V_") + line);
         shown->setChecked(col.visible);
@@ -326,6 +368,8 @@ FormLayouts::Layout TF_Set_Form::shownLayout() const
     for (int i = 0; i < pages->count(); ++i) {
         const QWidget *page = pages->widget(i);
         const QString name = page->objectName().mid(5);   // after "Page_"
+        if (DesignReportActive && name == kLayoutReportParams)
+            break;
         FormLayouts::Grid g;
         g.name = name;
         g.sortable = page->property("sortable").toBool();
@@ -351,11 +395,12 @@ FormLayouts::Layout TF_Set_Form::shownLayout() const
         for (const FormLayouts::Grid &designed : design_.grids) {
             if (designed.name != name)
                 continue;
+            int number = 0;
             for (const FormLayouts::Column &d : designed.columns) {
-                const QString line = box + QLatin1Char('_') + d.name;
+                const QString line = box + QLatin1Char('_') + layoutLineKey(d.name, ++number);
                 FormLayouts::Column c = d;
                 if (auto *e = layoutControl<QCheckBox>(page, QStringLiteral("CB_V_") + line))
-                    c.visible = e->isChecked();
+                    c.visible = DesignReportActive || e->isChecked();
                 if (auto *e = layoutControl<QLineEdit>(page, QStringLiteral("E_title_main_") + line))
                     c.designedTitle = e->text();
                 if (auto *e = layoutControl<QLineEdit>(page, QStringLiteral("E_title_") + line))
@@ -398,6 +443,7 @@ void TF_Set_Form::saveClick()
     FarsiShowMessage(QStringLiteral("تنظیمات نجام شد. لطفا فرم \"") + targetCaption()
                          + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
                      mtInformation);
+    recreateTarget();
     accept();
 }
 
@@ -411,6 +457,7 @@ void TF_Set_Form::saveAllClick()
     FarsiShowMessage(QStringLiteral("تنظیمات نجام شد. لطفا فرم \"") + targetCaption()
                          + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
                      mtInformation);
+    recreateTarget();
     accept();
 }
 
@@ -432,6 +479,7 @@ void TF_Set_Form::resetClick()
                          + QStringLiteral("\" را بسته و دوباره وارد فرم شوید."),
                      mtInformation);
     accept();
+    recreateTarget();
 }
 
 // Declared in FormLayouts.h, for the base form, which this dialog itself derives from.

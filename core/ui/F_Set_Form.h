@@ -7,6 +7,7 @@
 #include "core/ui/FormLayouts.h"
 
 #include <QPointer>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -16,10 +17,19 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 
+// The main window's report-runner flag: 1 while the user-report runner has the dialog open for
+// itself (its column lines are then keyed by their running number).
+extern int DesignReportActive;
+
 class TF_Set_Form : public TFirstForm {
     Q_OBJECT
 public:
     explicit TF_Set_Form(QWidget *parent = nullptr);
+    ~TF_Set_Form() override;
+
+    // The main window's Recreate_Static_Forms: a long-lived list whose layout changed is made
+    // anew. Run after a save and after a reset.
+    static std::function<void(QWidget *target)> recreateStaticForms;
 
     // Makes sure the form's design is stored and fills the dialog with the user's layout, else
     // the design.
@@ -39,7 +49,12 @@ public:
     QRadioButton *sizeChoices[3] = {};
     QTabWidget *pages = nullptr;
 
+protected:
+    // Enter, Up and Down move between the controls before the controls see them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void recreateTarget();
     void buildPage(const FormLayouts::Grid &grid);
     void orderStepped(QWidget *page, QSpinBox *spin, int oldValue);
     void sortChanged(QWidget *page, const QString &line, int choice);

@@ -1,4 +1,7 @@
 #include "settings/options/SoftWareSetting.h"
+#include "settings/options/SettingChecks.h"
+#include "settings/options/SettingLists.h"
+#include "settings/options/SettingPages.h"
 #include "settings/options/SettingRules.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "core/FmainStyles.h"
@@ -119,7 +122,23 @@ void TSoftWareSetting_FRM::ShowPagesByInstallation()
     enable(QStringLiteral("page:خريد"), kind != 18);
     enable(QStringLiteral("page:برگشت"), kind != 18);
     show(QStringLiteral("TakhfifType_RDB"), kind != 6);
+    SettingPages::apply(*this, SettingPages::current());
 }
+
+bool TSoftWareSetting_FRM::CheckBeforeSave() { return SettingChecks::run(*this); }
+bool TSoftWareSetting_FRM::LoadDetailFields() { return SettingLists::loadDetailFields(*this, SettingLists::Details::General); }
+bool TSoftWareSetting_FRM::LoadOrderDetailFields() { return SettingLists::loadDetailFields(*this, SettingLists::Details::Order); }
+bool TSoftWareSetting_FRM::LoadKalaOrderDetailInfo()
+{
+    return !shown(QStringLiteral("page:سفارش کالا")) || SettingLists::loadOrderInformation(*this);
+}
+bool TSoftWareSetting_FRM::SaveDetailFields() { return SettingLists::saveDetailFields(*this, SettingLists::Details::General); }
+bool TSoftWareSetting_FRM::SaveOrderDetailFields() { return SettingLists::saveDetailFields(*this, SettingLists::Details::Order); }
+bool TSoftWareSetting_FRM::LoadTouchGroups() { return SettingLists::loadTouchGroups(*this); }
+bool TSoftWareSetting_FRM::SaveTouchGroups() { return SettingLists::saveTouchGroups(*this); }
+bool TSoftWareSetting_FRM::SaveFontSettings() { return SettingLists::SaveFontSettings(*this); }
+bool TSoftWareSetting_FRM::LoadSiteWarehouses() { return SettingLists::loadSiteWarehouses(*this); }
+bool TSoftWareSetting_FRM::SaveSiteWarehouses() { return SettingLists::saveSiteWarehouses(*this); }
 
 void TSoftWareSetting_FRM::FormShow()
 {
@@ -148,6 +167,7 @@ void TSoftWareSetting_FRM::FormShow()
     defaultSets_->FormShow();
     LoadDetailFields();
     LoadOrderDetailFields();
+    SettingLists::loadFonts(*this);
     QStringList printers = QPrinterInfo::availablePrinterNames();    // F10
     for (const char *name : {"Printer1Name_EDT", "Printer2Name_EDT", "Printer3Name_EDT", "Printer1Name_fast_EDT",
                              "Printer2Name_fast_EDT", "Printer3Name_fast_EDT"})
@@ -185,6 +205,8 @@ void TSoftWareSetting_FRM::LoadSettingsToForm()
     loadChequeModel();                                               // L4
     LoadSiteWarehouses();                                            // L5
     LoadTouchGroups();
+    SettingLists::loadPriceChanges(*this);                           // L6
+    SettingLists::loadOrderCosts(*this);
     show(QStringLiteral("ChViewRemain"), false);
 }
 
@@ -425,7 +447,8 @@ void TSoftWareSetting_FRM::saveCatalogue()
         if (o->code == 314)
             SaveFontSettings();
         if (o->code == 408) {
-            if (!SaveDetailFields() || !SaveOrderDetailFields())
+            if (!SaveDetailFields() || !SaveOrderDetailFields() || !SettingLists::saveOrderInformation(*this)
+                || !SettingLists::savePriceChanges(*this) || !SettingLists::saveOrderCosts(*this))
                 Error = true;
             else
                 Error = false;
@@ -476,12 +499,18 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     try {
         if (!work.began())
             throw std::runtime_error(db.lastError().text().toStdString());
+        QString chequeError;
+        if (!SettingChecks::dropBlankCheques(*this, db, &chequeError))
+            throw std::runtime_error(chequeError.toStdString());
         refusal = saveProformaPricing();                             // S2
         if (refusal.isEmpty() && !SaveSiteWarehouses())              // S3
             refusal = QStringLiteral("-");
         if (refusal.isEmpty()) {
             saveConnections();                                       // S4
             saveCatalogue();                                         // S5, S7, S8
+            // A refused detail list (its message shown) leaves every setting as it was.
+            if (Error)
+                throw std::invalid_argument("-");
             writeImmediate();
             saveDefaultSets();                                       // S6
             const Option *last = SettingsCatalogue::find(401);       // S11: the last write runs the batch
@@ -489,6 +518,8 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
             if (!work.commit())
                 throw std::runtime_error(db.lastError().text().toStdString());
         }
+    } catch (const std::invalid_argument &) {
+        refusal = QStringLiteral("-");
     } catch (const std::exception &e) {
         refusal = QStringLiteral("ذخيره تنظيمات انجام نشد: ") + QString::fromUtf8(e.what());
     }

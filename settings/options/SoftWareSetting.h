@@ -60,6 +60,8 @@ public:
     bool Error = false;
     bool beforeLoading = false;
     int C446Taf2p = 0;
+    // The last price-change row failed its checks.
+    bool sw = false;
     int caller = 0;
     QString activePage;
     QString focused;
@@ -77,18 +79,22 @@ public:
     TSoftWareSettingDefaultSets *defaultSets() const { return defaultSets_.get(); }
 
     // Stand-ins of the steps their own pieces finish: each does nothing (or passes).
-    bool CheckBeforeSave() { return true; }
+    // The checks before the save (SettingChecks); false when nothing is to be saved.
+    bool CheckBeforeSave();
+    // Step 1 of the checks agreed to remove the blank cheques; the save removes them.
+    bool dropBlankCheques = false;
     void ShowPagesByInstallation();
-    bool LoadDetailFields() { return true; }
-    bool LoadOrderDetailFields() { return true; }
-    bool LoadKalaOrderDetailInfo() { return true; }
-    bool SaveDetailFields() { return true; }
-    bool SaveOrderDetailFields() { return true; }
-    bool LoadSiteWarehouses() { return true; }
-    bool SaveSiteWarehouses() { return true; }
-    bool LoadTouchGroups() { return true; }
-    bool SaveTouchGroups() { return true; }
-    bool SaveFontSettings() { return true; }
+    // The detail-field lists (SettingLists).
+    bool LoadDetailFields();
+    bool LoadOrderDetailFields();
+    bool LoadKalaOrderDetailInfo();
+    bool SaveDetailFields();
+    bool SaveOrderDetailFields();
+    bool LoadSiteWarehouses();
+    bool SaveSiteWarehouses();
+    bool LoadTouchGroups();
+    bool SaveTouchGroups();
+    bool SaveFontSettings();
 
     // The catalogue's value forms, one option at a time (the rules beside them in
     // SoftWareSettingRules.cpp); public so that a test can walk the catalogue.

@@ -1,10 +1,12 @@
 #include "settings/options/SoftWareSettingForm.h"
+#include "settings/options/SettingActions.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "core/ui/ScreenFit.h"
 
 #include <QLineEdit>
 #include <QHash>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 using SettingsCatalogue::Form;
@@ -150,6 +152,18 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             if (kBoxWithCode.contains(o.code))
                 controls << editBeside(f, o.secondName(), page.name, name);
         }
+        // The page's action buttons (SettingActions), after its options.
+        for (const SettingActions::Button &b : SettingActions::buttons()) {
+            if (p->titleText() != QString::fromUtf8(b.page))
+                continue;
+            bound::Decl d;
+            d.kind = bound::Kind::Button;
+            d.name = QString::fromUtf8(b.name);
+            d.text = QString::fromUtf8(b.caption);
+            d.panel = page.name;
+            d.click = [f, run = b.run] { run(*f); };
+            controls << d;
+        }
         // Columns filled top to bottom: a radio pair and a box's edit stay together.
         int placed = 0;
         const int perColumn = (int(controls.size()) + kColumns - 1) / kColumns;
@@ -184,6 +198,14 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
     TBoundView::build(decls);
 
     pages_->setCurrentIndex(0);
+    // A refused save brings the page of its field forward before the field takes the focus.
+    afterRefresh_ << [this] {
+        for (int i = 0; i < pages_->count(); ++i)
+            if (pages_->tabText(i) == controller.activePage && pages_->currentIndex() != i) {
+                const QSignalBlocker quiet(pages_);
+                pages_->setCurrentIndex(i);
+            }
+    };
     connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
         const QString title = pages_->tabText(i);
         act([this, title] { controller.PageControl1Change(title); });

@@ -1,5 +1,6 @@
 // Per-user form and grid layouts: the design captured once under user 0, the layout dialog opened
 // by Ctrl+S saving a user's layout, the layout put on the form's next showing, and the reset.
+#include "core/Fmain.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/SqlRun.h"
@@ -11,6 +12,7 @@
 #include "support/MessageAnswers.h"
 #include "support/SettingsAndFlags.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -183,4 +185,79 @@ TEST_F(FormLayoutTest, SortPrioritiesStayASequenceAndFlag1355BindsTheDialogToThe
         EXPECT_EQ(line<QLineEdit>(d, "E_SortOrder_", "name")->text(), "3");
     });
     setFlag(1355, false);
+}
+
+TEST_F(FormLayoutTest, ALongLivedListIsRecreatedAfterASaveAndAReset)
+{
+    int recreated = 0;
+    TFmain::registerStaticForm(QStringLiteral("list_name"), [&] { ++recreated; });
+    LayoutProbe probe(QStringLiteral("list_name"));
+    probe.show();
+    openSettings(probe, [&](TF_Set_Form &d) {
+        MessageAnswers answers({1});
+        d.saveClick();
+    });
+    EXPECT_EQ(recreated, 1);
+    openSettings(probe, [&](TF_Set_Form &d) {
+        MessageAnswers answers({1, 1});
+        d.resetClick();
+    });
+    EXPECT_EQ(recreated, 2);
+    // A form of its own is not recreated.
+    LayoutProbe other;
+    other.show();
+    openSettings(other, [&](TF_Set_Form &d) {
+        MessageAnswers answers({1});
+        d.saveClick();
+    });
+    EXPECT_EQ(recreated, 2);
+}
+
+TEST_F(FormLayoutTest, TheReportRunnerKeysLinesByNumberSavesThemShownAndStopsAtItsParameters)
+{
+    LayoutProbe probe(QStringLiteral("frmDesignReport"));
+    auto *params = new QTableView(&probe);
+    params->setObjectName(QStringLiteral("ReportParams_dbg"));
+    params->setModel(&probe.model);
+    probe.show();
+    DesignReportActive = 1;
+    openSettings(probe, [&](TF_Set_Form &d) {
+        ASSERT_EQ(d.pages->count(), 2);
+        // Lines are keyed 1, 2, 3 on the page.
+        ASSERT_TRUE(d.findChild<QCheckBox *>(QStringLiteral("CB_V_SB_grid_1")));
+        ASSERT_FALSE(d.findChild<QCheckBox *>(QStringLiteral("CB_V_SB_grid_code")));
+        d.findChild<QCheckBox *>(QStringLiteral("CB_V_SB_grid_1"))->setChecked(false);
+        d.findChild<QLineEdit *>(QStringLiteral("E_title_SB_grid_2"))->setText(QStringLiteral("عنوان گزارش"));
+        MessageAnswers answers({1});
+        d.saveClick();
+    });
+    DesignReportActive = 0;
+    QSqlDatabase db = mainConnection();
+    const auto saved = FormLayouts::stored(db, QStringLiteral("frmDesignReport"), CurrentUserCode);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->grids.size(), 1) << "the parameters' page is not saved";
+    EXPECT_EQ(saved->grids.at(0).name, QStringLiteral("grid"));
+    ASSERT_EQ(saved->grids.at(0).columns.size(), 3);
+    EXPECT_TRUE(saved->grids.at(0).columns.at(0).visible);
+    EXPECT_EQ(saved->grids.at(0).columns.at(1).title, QStringLiteral("عنوان گزارش"));
+}
+
+TEST_F(FormLayoutTest, EnterUpAndDownMoveBetweenTheDialogsControls)
+{
+    LayoutProbe probe;
+    probe.show();
+    openSettings(probe, [&](TF_Set_Form &d) {
+        QApplication::setActiveWindow(&d);
+        auto *width = line<QSpinBox>(d, "E_width_", "code");
+        width->setFocus();
+        const int before = width->value();
+        QTest::keyClick(width, Qt::Key_Down);
+        EXPECT_EQ(width->value(), before) << "Down moves on, it does not step the number";
+        EXPECT_NE(QApplication::focusWidget(), width);
+        QWidget *next = QApplication::focusWidget();
+        QTest::keyClick(next, Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), width);
+        QTest::keyClick(width, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    });
 }

@@ -16,6 +16,7 @@
 #include "sales/print/FactorRasmi.h"
 #include "sales/print/Tprint_factoForm.h"
 #include "sales/print/print_facto.h"
+#include "settings/shared/ScanListForm.h"
 #include "support/PdfText.h"
 
 #include <QDir>
@@ -590,18 +591,21 @@ TEST_F(InvoicePrint, ArchiveButtonOpensTheScannedDocumentsList)
     ASSERT_TRUE(archive);
     EXPECT_FALSE(archive->isHidden());
     EXPECT_EQ(archive->text(), QStringLiteral("بایگانی اسناد"));
-    QString title, fields;
+    QString title;
+    int kind = 0, record = 0;
+    bool buttons = false;
     setModalHook([&](QDialog &d) {
         title = d.windowTitle();
-        if (auto *shown = d.findChild<QLabel *>(QStringLiteral("fields")))
-            fields = shown->text();
+        if (auto *list = qobject_cast<TScan_List_FRMForm *>(&d))
+            kind = list->controller.ScanStatus, record = list->controller.ScanOrderID, buttons = list->controller.buttons;
         return int(QDialog::Rejected);
     });
     archive->click();
     clearModalHook();
     EXPECT_EQ(title, QStringLiteral("بایگانی اسناد"));
-    EXPECT_TRUE(fields.contains(QStringLiteral("نوع سند : 300"))) << fields.toStdString();
-    EXPECT_TRUE(fields.contains(QStringLiteral("شماره : %1").arg(kInvoice))) << fields.toStdString();
+    EXPECT_EQ(kind, 300);
+    EXPECT_EQ(record, kInvoice);
+    EXPECT_EQ(buttons, f.enabled(QStringLiteral("BitBtn2")));
     // Without the flag the button is not shown.
     setFlag(1300, false);
     f.applyShowRules();
