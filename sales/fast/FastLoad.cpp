@@ -6,6 +6,7 @@
 #include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/Transaction.h"
 #include "core/values/Tell.h"
 #include "sales/fast/FastFigures.h"
 #include "sales/fast/factor_fast.h"
@@ -42,11 +43,24 @@ bool Tser_facfast::gotofac1(qint64 number)
                                      "FROM fact f LEFT JOIN name_mo n ON n.code = f.codename WHERE f.numfact = ?"),
                       {number})
         || !h.next()) {
-        tell(QStringLiteral("فاکتوري با اين شماره ثبت نشده است"), 1);
+        tell(QStringLiteral("فاکتوري با اين شماره وجود ندارد"), 1);
         return false;
     }
+    // Everything is read from one snapshot, and nothing stored can change while it is read.
+    Transaction read(db);
+    if (!read.nested())
+        SqlRun::exec(db, QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     f.clearfac();
     f.va1 = true;
+    // A failure part way leaves an empty form, not one that would save over the stored invoice.
+    const auto failed = [&](const QString &error) {
+        read.rollback();
+        f.clearfac();
+        f.va1 = false;
+        tell(QStringLiteral("خواندن فاکتور انجام نشد") + QLatin1Char('\n') + error, 1);
+        emit f.changed();
+        return false;
+    };
 
     f.numfactor = f.numfactorold = QString::number(number);
     const QString digits = QString::number(number);
@@ -78,10 +92,12 @@ bool Tser_facfast::gotofac1(qint64 number)
     // The invoice's ledger lines, by their markers.
     QSqlQuery k(db);
     k.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    SqlRun::exec(k,
-                 QStringLiteral("SELECT cod_n, codkol, noa, bed, bes, tafcode, sharh FROM kol "
-                                "WHERE va = 'f' AND n_sanad = ? ORDER BY num_kol"),
-                 {number});
+    QString error;
+    if (!SqlRun::exec(k,
+                      QStringLiteral("SELECT cod_n, codkol, noa, bed, bes, tafcode, sharh FROM kol "
+                                     "WHERE va = 'f' AND n_sanad = ? ORDER BY num_kol"),
+                      {number}, &error))
+        return failed(error);
     bool freight = false, freightToExpenses = false, cash = false, marketer = false;
     Money freightAmount, cashAmount, marketerShare;
     int driver = 0, cashBox = 0, marketerCode = 0;
@@ -129,7 +145,7 @@ bool Tser_facfast::gotofac1(qint64 number)
 
     // Lines in row order: goods as sold, income lines under their income code with the line's own
     // description (what the save wrote of the line), so that a second save writes the same rows.
-    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_fast_fact_dtl"))
+    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_fast_fact_dtl"), {}, &error)
         || !SqlRun::exec(db,
                          QStringLiteral(
                              "INSERT INTO tmp_fast_fact_dtl (radif, n_anbar, n_kala, meg, n_vahed, gey, mab, codekala, sharh, codanbar, "
@@ -144,10 +160,8 @@ bool Tser_facfast::gotofac1(qint64 number)
                              "o.gey, d.mab, -d.hasel, d.sharh, 0, o.zarf, o.darvizitor, o.num_fish, o.num_scale, o.tol, o.arz, 0 "
                              "FROM facto o JOIN dara d ON d.code = -o.codekala LEFT JOIN l_dar l ON l.code = d.hasel "
                              "WHERE o.numfact = ? AND o.codekala < 0 ORDER BY 1"),
-                         {number, number})) {
-        tell(QStringLiteral("خواندن سطرهاي فاکتور انجام نشد"), 1);
-        return false;
-    }
+                         {number, number}, &error))
+        return failed(error);
 
     // The rows' discounts, and the invoice's own discount as what remains of the stored one.
     const Money rowsDiscount = SqlValues::moneyOrZero(SqlRun::scalar(
@@ -183,17 +197,21 @@ bool Tser_facfast::gotofac1(qint64 number)
     }
 
     // Additions: to incomes first, then to persons.
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_fast_tmpezafat"));
+    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_fast_tmpezafat"), {}, &error))
+        return failed(error);
     for (const QList<Addition> *list : {&incomes, &persons})
         for (const Addition &a : *list)
-            SqlRun::exec(db,
-                         QStringLiteral("INSERT INTO tmp_fast_tmpezafat (comment, cost, hesabtype, hesabcode, taf2x) "
-                                        "VALUES (?, ?::numeric, ?, ?, ?)"),
-                         {a.comment, SqlValues::bind(a.cost), a.type, a.code, a.taf2 > 0 ? QVariant(a.taf2) : QVariant()});
+            if (!SqlRun::exec(db,
+                              QStringLiteral("INSERT INTO tmp_fast_tmpezafat (comment, cost, hesabtype, hesabcode, taf2x) "
+                                             "VALUES (?, ?::numeric, ?, ?, ?)"),
+                              {a.comment, SqlValues::bind(a.cost), a.type, a.code, a.taf2 > 0 ? QVariant(a.taf2) : QVariant()},
+                              &error))
+                return failed(error);
     f.HeldInvoiceNo = 0;
 
     f.get_last_factor_mab();
     f.open_chek();
+    read.commit();
     f.man_man();
     f.test_save = true;
     emit f.changed();

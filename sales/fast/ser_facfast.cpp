@@ -183,6 +183,13 @@ Tser_facfast::~Tser_facfast()
         }
 }
 
+void Tser_facfast::waitForWorkers()
+{
+    for (const QPointer<MyThread_ForFooter> &w : std::as_const(workers_))
+        if (w)
+            w->wait();
+}
+
 FastBrowserTotals Tser_facfast::totals(QSqlDatabase db, const FastBrowserCondition &c)
 {
     FastBrowserTotals t;

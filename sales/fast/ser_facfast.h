@@ -121,6 +121,8 @@ public:
     void gotofac();
     void BitBtn3Click();   // "خروج"
     void FormClose();
+    // Waits until every computation started has ended (its result still comes queued).
+    void waitForWorkers();
     // Loads the saved invoice `number` into the fast invoice; false (told) when it is not stored.
     bool gotofac1(qint64 number);
 

@@ -165,9 +165,30 @@ TEST_F(FastBrowser, LoadingRulesOnHandMadeInvoices)
     f.openStored(11);
     MessageAnswers told({1});
     EXPECT_FALSE(f.openStored(99));
-    EXPECT_TRUE(told.texts().join(' ').contains(QStringLiteral("ثبت نشده")));
+    EXPECT_TRUE(told.texts().join(' ').contains(QStringLiteral("وجود ندارد")));
     EXPECT_EQ(f.numfactor, "11");
     EXPECT_EQ(f.lineCount(), 2);
+}
+
+TEST_F(FastBrowser, AFailureWhileLoadingLeavesAnEmptyFormThatCannotSaveOverTheInvoice)
+{
+    handInvoice(11, "0", {{0, 0}, {0, 0}});
+    const QString before = invoiceRows(11);
+    Tfactor_fast &f = shownFast();
+    // The lines cannot be read into the form's table.
+    sql("ALTER TABLE tmp_fast_fact_dtl DROP COLUMN zarf");
+    {
+        MessageAnswers told({1});
+        EXPECT_FALSE(f.openStored(11));
+        ASSERT_EQ(told.texts().size(), 1);
+        EXPECT_TRUE(told.texts().first().contains(QStringLiteral("خواندن فاکتور انجام نشد")));
+    }
+    EXPECT_FALSE(f.va1);
+    EXPECT_FALSE(f.isStored());
+    EXPECT_TRUE(f.cod_n.isEmpty());
+    EXPECT_EQ(f.lineCount(), 0);
+    EXPECT_FALSE(value("SELECT pg_current_xact_id_if_assigned() IS NOT NULL").toBool());
+    EXPECT_EQ(invoiceRows(11), before);
 }
 
 TEST_F(FastBrowser, ConditionsAndTheWorkersTotals)
@@ -225,6 +246,25 @@ TEST_F(FastBrowser, ConditionsAndTheWorkersTotals)
     QApplication::processEvents();
     EXPECT_EQ(b.footCount, "2");
     EXPECT_EQ(b.footMabkol, "2,000");
+
+    // A browser closed while its worker runs drops the result; a worker reads on its own
+    // connection while the main one holds a transaction open.
+    {
+        Tser_facfast gone(f);
+        gone.FormShow();
+        QSignalSpy shown(&gone, &Tser_facfast::totalsShown);
+        gone.BitBtn3Click();
+        gone.waitForWorkers();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown.count(), 0);
+        EXPECT_EQ(gone.footCount, "0");
+    }
+    sql("BEGIN");
+    sql("LOCK TABLE fact IN ROW EXCLUSIVE MODE");
+    b.applyConditions();
+    ASSERT_TRUE(waitForTotals(b));
+    sql("ROLLBACK");
+    EXPECT_EQ(b.footCount, "2");
 
     // Without flag 716 the amount footers are not shown; a current number not listed makes the
     // last row current.
