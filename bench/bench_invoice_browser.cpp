@@ -8,6 +8,8 @@
 #include "core/db/Connections.h"
 #include "sales/invoice/browser/ser_fac.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -63,7 +65,10 @@ int main(int argc, char **argv)
     const double browser = bench::medianMs(runs, [&] {
         Tser_fac b;
         b.FormShow();
+        // The totals on their worker, its own connection opened and closed with it.
         b.runTotals();
+        b.waitForTotals();
+        QCoreApplication::processEvents();
     });
     const double browserPlain = bench::medianMs(runs, [&] {
         SqlRun::scalar(db, QStringLiteral("SELECT count(f.numfact), sum(f.par), sum(f.mabkol), sum(f.takh) FROM fact f "

@@ -8,17 +8,13 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/db/TextLog.h"
-#include "core/db/WorkerConnection.h"
 #include "sales/fast/FastFigures.h"
 #include "sales/fast/factor_fast.h"
 
-#include <QAtomicInt>
 #include <QSqlQuery>
 #include <algorithm>
 
 namespace {
-
-QAtomicInt g_footerRuns;
 
 const char kFastRows[] =
     "SELECT f.numfact, f.date1, n.name, f.tava, COALESCE(f.mabkol, 0), COALESCE(f.takh, 0), COALESCE(f.par, 0), "
@@ -146,68 +142,48 @@ int FastInvoiceRows::load(QSqlDatabase db, const FastBrowserCondition &c, qint64
     return int(rows.size()) - 1;
 }
 
-// ---- the totals worker
-
-MyThread_ForFooter::MyThread_ForFooter(const QString &schema, FastBrowserCondition condition, int generation)
-    : schema_(schema), condition_(std::move(condition)), generation_(generation)
-{
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
-}
-
-void MyThread_ForFooter::run()
-{
-    FastBrowserTotals t;
-    {
-        WorkerConnection c(QStringLiteral("MyThread_ForFooter_%1").arg(g_footerRuns.fetchAndAddRelaxed(1)), schema_);
-        if (c.isOpen())
-            t = Tser_facfast::totals(c.db(), condition_);
-    }
-    emit ended(generation_, t);
-}
-
 // ---- the browser
 
 Tser_facfast::Tser_facfast(Tfactor_fast &invoice, QObject *parent) : TDocumentController(parent), invoice_(invoice)
 {
-    qRegisterMetaType<FastBrowserTotals>();
+    connect(&footers_, &FooterWorkers::arrived, this, &Tser_facfast::totalsArrived);
     takeSettings({kSetting473InvoiceSeries, kSetting474DefaultInvoiceSeries, kSetting476InvoiceSeriesShown});
 }
 
-Tser_facfast::~Tser_facfast()
+Tser_facfast::~Tser_facfast() = default;
+
+void Tser_facfast::waitForWorkers() { footers_.waitForAll(); }
+
+QString Tser_facfast::totalsStatement(const FastBrowserCondition &c)
 {
-    // A computation still running ends before its browser goes; its result is dropped.
-    for (const QPointer<MyThread_ForFooter> &w : std::as_const(workers_))
-        if (w) {
-            w->disconnect(this);
-            w->wait();
-        }
+    return QStringLiteral("SELECT count(*), COALESCE(sum(f.par), 0), COALESCE(sum(f.mabkol), 0), COALESCE(sum(f.takh), 0) "
+                          "FROM fact f JOIN name_mo n ON n.code = f.codename WHERE ")
+           + c.where;
 }
 
-void Tser_facfast::waitForWorkers()
+FastBrowserTotals Tser_facfast::totalsOf(bool ok, const QVariantList &row)
 {
-    for (const QPointer<MyThread_ForFooter> &w : std::as_const(workers_))
-        if (w)
-            w->wait();
+    FastBrowserTotals t;
+    if (!ok || row.size() < 4)
+        return t;
+    t.ok = true;
+    t.Cunter = row.at(0).toLongLong();
+    t.SumPar = SqlValues::moneyOrZero(row.at(1));
+    t.SumMabKol = SqlValues::moneyOrZero(row.at(2));
+    t.Sumtakh = SqlValues::moneyOrZero(row.at(3));
+    return t;
 }
 
 FastBrowserTotals Tser_facfast::totals(QSqlDatabase db, const FastBrowserCondition &c)
 {
-    FastBrowserTotals t;
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT count(*), COALESCE(sum(f.par), 0), COALESCE(sum(f.mabkol), 0), COALESCE(sum(f.takh), 0) "
-                                     "FROM fact f JOIN name_mo n ON n.code = f.codename WHERE ")
-                          + c.where,
-                      c.values)
-        || !q.next())
-        return t;
-    t.ok = true;
-    t.Cunter = q.value(0).toLongLong();
-    t.SumPar = SqlValues::moneyOrZero(q.value(1));
-    t.SumMabKol = SqlValues::moneyOrZero(q.value(2));
-    t.Sumtakh = SqlValues::moneyOrZero(q.value(3));
-    return t;
+    QVariantList row;
+    const bool ok = SqlRun::exec(q, totalsStatement(c), c.values) && q.next();
+    if (ok)
+        for (int i = 0; i < 4; ++i)
+            row << q.value(i);
+    return totalsOf(ok, row);
 }
 
 void Tser_facfast::FormShow()
@@ -281,18 +257,15 @@ void Tser_facfast::startTotals()
 {
     footCount = footMabkol = footTakh = footPar = QStringLiteral("0");
     computing = true;
-    auto *w = new MyThread_ForFooter(session().DbName, StringFilter_01, ++generation_);
-    connect(w, &MyThread_ForFooter::ended, this, &Tser_facfast::totalsArrived, Qt::QueuedConnection);
-    workers_.removeAll(nullptr);
-    workers_ << w;
-    w->start();
+    footers_.start(session().DbName, totalsStatement(StringFilter_01), StringFilter_01.values);
 }
 
-void Tser_facfast::totalsArrived(int generation, const FastBrowserTotals &t)
+void Tser_facfast::totalsArrived(bool ok, const QVariantList &row)
 {
-    // Only the newest computation is shown.
-    if (generation != generation_ || closed)
+    // Only the newest computation comes; none after the browser closed.
+    if (closed)
         return;
+    const FastBrowserTotals t = totalsOf(ok, row);
     computing = false;
     if (!t.ok) {
         footCount = footMabkol = footTakh = footPar = QString();
@@ -335,5 +308,6 @@ void Tser_facfast::BitBtn3Click() { FormClose(); }
 void Tser_facfast::FormClose()
 {
     closed = true;
+    footers_.drop();
     computing = false;
 }

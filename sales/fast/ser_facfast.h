@@ -4,17 +4,16 @@
 // connection. gotofac1 loads a saved invoice into the fast invoice. It works with no window.
 #pragma once
 
+#include "core/db/FooterWorkers.h"
 #include "core/ui/DocumentController.h"
 #include "core/ui/PagedRows.h"
 #include "core/values/Money.h"
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QVariantList>
 #include <functional>
 
@@ -32,7 +31,6 @@ struct FastBrowserTotals {
     qint64 Cunter = 0;
     Money SumPar, SumMabKol, Sumtakh;
 };
-Q_DECLARE_METATYPE(FastBrowserTotals)
 
 // The listed invoices as the grid reads them, a page at a time by number as it scrolls.
 class FastInvoiceRows : public PagedRows {
@@ -59,24 +57,6 @@ private:
     FastBrowserCondition condition_;
 };
 
-// The worker of one totals computation; it frees itself when done.
-class MyThread_ForFooter : public QThread {
-    Q_OBJECT
-public:
-    MyThread_ForFooter(const QString &schema, FastBrowserCondition condition, int generation);
-
-signals:
-    void ended(int generation, FastBrowserTotals totals);
-
-protected:
-    void run() override;
-
-private:
-    QString schema_;
-    FastBrowserCondition condition_;
-    int generation_ = 0;
-};
-
 class Tser_facfast : public TDocumentController {
     Q_OBJECT
 public:
@@ -84,7 +64,10 @@ public:
     ~Tser_facfast() override;
 
     static inline const int kPageSize = 100;
-    // The totals of the invoices `c` selects, in one statement (the worker's, on its connection).
+    // The totals of the invoices `c` selects: one statement, which the worker runs on its own
+    // connection, and its row read.
+    static QString totalsStatement(const FastBrowserCondition &c);
+    static FastBrowserTotals totalsOf(bool ok, const QVariantList &row);
     static FastBrowserTotals totals(QSqlDatabase db, const FastBrowserCondition &c);
 
     // Boxes.
@@ -133,9 +116,8 @@ signals:
 private:
     FastBrowserCondition condition() const;
     void startTotals();
-    void totalsArrived(int generation, const FastBrowserTotals &t);
+    void totalsArrived(bool ok, const QVariantList &row);
     Tfactor_fast &invoice_;
     QHash<QString, bool> shown_;
-    int generation_ = 0;
-    QList<QPointer<MyThread_ForFooter>> workers_;
+    FooterWorkers footers_;
 };

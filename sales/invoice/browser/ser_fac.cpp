@@ -9,6 +9,7 @@
 #include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
+#include "core/db/Session.h"
 #include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
@@ -179,6 +180,7 @@ void InvoicePageModel::load(qint64 around)
 Tser_fac::Tser_fac(QObject *parent) : TDocumentController(parent)
 {
     takeSettings({kSetting308Currency, kSetting473InvoiceSeries});
+    connect(&footers_, &FooterWorkers::arrived, this, &Tser_fac::totalsArrived);
     timer_ = new ClockTimer(this);
     timer_->setInterval(1000);
     connect(timer_, &ClockTimer::timeout, this, &Tser_fac::Timer1Timer);
@@ -383,16 +385,27 @@ void Tser_fac::runTotals()
                              "FROM fact f JOIN name_mo b ON b.code = f.codename LEFT JOIN taf2 t ON t.codetaf2 = f.khtaf2 "
                              "WHERE %1) l WHERE %2")
                   .arg(inner.isEmpty() ? QStringLiteral("true") : inner, outer.isEmpty() ? QStringLiteral("true") : outer);
-    QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, sql, StringFilter_01.values + StringFilter_02.values) || !q.next()) {
-        footCount = footMabkol = footTakh = footPar = QString();
+    // On a worker of its own: the list goes on taking keys while the server counts.
+    computing = true;
+    footers_.start(session().DbName, sql, StringFilter_01.values + StringFilter_02.values);
+}
+
+void Tser_fac::totalsArrived(bool ok, const QVariantList &row)
+{
+    if (closed)
         return;
+    computing = false;
+    if (!ok || row.size() < 4) {
+        footCount = footMabkol = footTakh = footPar = QString();
+    } else {
+        footCount = row.at(0).toString();
+        footPar = browserGrouped(row.at(1));
+        footMabkol = browserGrouped(row.at(2));
+        footTakh = browserGrouped(row.at(3));
     }
-    footCount = q.value(0).toString();
-    footPar = browserGrouped(q.value(1));
-    footMabkol = browserGrouped(q.value(2));
-    footTakh = browserGrouped(q.value(3));
+    if (refreshView)
+        refreshView();
+    emit totalsShown();
 }
 
 bool Tser_fac::sernChange(const QString &typed)
@@ -510,6 +523,7 @@ void Tser_fac::gotofac()
     numfact = chosen ? rows.value(row, QStringLiteral("numfact")).toLongLong() : 0;
     accepted = chosen;
     closed = true;
+    footers_.drop();
 }
 
 void Tser_fac::BitBtn2Click() { gotofac(); }
@@ -519,6 +533,7 @@ void Tser_fac::BitBtn3Click()
     numfact = 0;
     accepted = false;
     closed = true;
+    footers_.drop();
 }
 
 void Tser_fac::Button1Click()

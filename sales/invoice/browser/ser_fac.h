@@ -5,6 +5,7 @@
 // with no window; the invoice and the dispatch note read the chosen number.
 #pragma once
 
+#include "core/db/FooterWorkers.h"
 #include "core/ui/DocumentController.h"
 #include "core/ui/PagedRows.h"
 #include "core/values/Money.h"
@@ -86,6 +87,11 @@ public:
         QVariantList values;
     };
     Condition StringFilter_01, StringFilter_02;
+    // A totals computation is running; its footers come with totalsShown.
+    bool computing = false;
+    std::function<void()> refreshView{};
+    // Waits until every totals computation started has ended (its footers still come queued).
+    void waitForTotals() { footers_.waitForAll(); }
     bool showfilter = false;
     int counter = 0;
 
@@ -122,10 +128,16 @@ public:
     // save is allowed): false when the invoice may not be changed.
     static inline std::function<bool(qint64)> resaveOne;
 
+signals:
+    // The footers of the newest computation were set (or emptied after a failure).
+    void totalsShown();
+
 private:
     Condition searchCondition(bool overRows) const;
     void applyConditions();
+    void totalsArrived(bool ok, const QVariantList &row);
     QHash<QString, bool> shown_, enabled_;
+    FooterWorkers footers_;
     ClockTimer *timer_ = nullptr;
     QString sernAccepted_;
 };

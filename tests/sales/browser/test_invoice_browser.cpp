@@ -7,6 +7,7 @@
 #include "support/WidgetInput.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -56,7 +57,11 @@ protected:
     {
         b.Timer1Timer();
         EXPECT_EQ(b.footCount, "0");   // nothing before the second tick
+        QSignalSpy shown(&b, &Tser_fac::totalsShown);
         b.Timer1Timer();
+        EXPECT_TRUE(b.computing);
+        EXPECT_EQ(b.footCount, "0");   // counted on the worker, not here
+        EXPECT_TRUE(shown.wait(10000));
         return QStringList{b.footCount, b.footMabkol, b.footTakh, b.footPar}.join('/');
     }
 };
