@@ -1,6 +1,8 @@
 #include "settings/options/SoftWareSettingForm.h"
 #include "settings/options/SettingsCatalogue.h"
+#include "core/ui/KeyFilter.h"
 #include "core/ui/ScreenFit.h"
+#include "settings/options/CodeFields.h"
 
 #include <QLineEdit>
 #include <QHash>
@@ -37,6 +39,22 @@ const QSet<int> kRuleBoxes = {58, 59, 60, 61, 62, 63, 473, 547};
 const QSet<int> kFilledLists = {37, 45, 438, 537, 540, 543, 46, 47, 50, 544, 548, 549, 609};
 
 QString pageName(const SettingsCatalogue::Page &p) { return QStringLiteral("page:") + p.titleText(); }
+
+// The name a code field's check shows beside its edit.
+bound::Decl codeNameBeside(TSoftWareSetting_FRM *f, const QString &edit, const QString &panel)
+{
+    bound::Decl l;
+    const CodeFields::Field *field = CodeFields::find(edit);
+    if (!field || !*field->caption || edit == QLatin1String("C446Taf2_edt"))
+        return l;
+    const QString caption = QString::fromLatin1(field->caption);
+    l.kind = bound::Kind::Label;
+    l.name = caption;
+    l.panel = panel;
+    l.beside = edit;
+    l.read = [f, caption] { return f->text(caption); };
+    return l;
+}
 
 // A code edit of the controller's text `name`, in the cell of `beside`.
 bound::Decl editBeside(TSoftWareSetting_FRM *f, const QString &name, const QString &panel, const QString &beside)
@@ -121,7 +139,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                     bound::Decl e = editBeside(f, QStringLiteral("AnbarFact_EDT"), group, QString());
                     e.row = 0;
                     e.column = 2;
-                    inner << e;
+                    inner << e << codeNameBeside(f, e.name, group);
                 }
                 continue;
             } else if (o.isChoice() || !o.itemTexts().isEmpty() || kFilledLists.contains(o.code)) {
@@ -149,6 +167,9 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             // The code edit of a box-with-code option sits beside its box.
             if (kBoxWithCode.contains(o.code))
                 controls << editBeside(f, o.secondName(), page.name, name);
+            for (const QString &edit : {name, o.secondName()})
+                if (bound::Decl l = codeNameBeside(f, edit, page.name); !l.name.isEmpty())
+                    controls << l;
         }
         // Columns filled top to bottom: a radio pair and a box's edit stay together.
         int placed = 0;
@@ -188,6 +209,22 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
         const QString title = pages_->tabText(i);
         act([this, title] { controller.PageControl1Change(title); });
     });
+    // Code fields: their limits, their check on leaving, their picker keys.
+    for (const CodeFields::Field &field : CodeFields::all()) {
+        auto *e = qobject_cast<QLineEdit *>(named(QString::fromLatin1(field.edit)));
+        if (!e)
+            continue;
+        if (field.maxLength > 0)
+            e->setMaxLength(field.maxLength);
+        const CodeFields::Field *cf = &field;
+        connect(e, &QLineEdit::editingFinished, this, [this, cf] { act([this, cf] { CodeFields::exit(controller, *cf); }); });
+        e->installEventFilter(new KeyFilter(e, [this, cf](QKeyEvent *k) {
+            if (!CodeFields::opensPicker(*cf, k->key(), k->modifiers()))
+                return false;
+            act([this, cf] { CodeFields::pick(controller, *cf); });
+            return true;
+        }));
+    }
     for (const char *secret : {"edtPasswordDestination", "password_portal"})
         if (auto *e = qobject_cast<QLineEdit *>(named(QString::fromUtf8(secret))))
             e->setEchoMode(QLineEdit::Password);
