@@ -200,15 +200,19 @@ std::optional<SaveResult> refusal(const UserEdit &e, int self, int *cashBoxId)
 std::optional<SaveResult> limitRefusal(const UserEdit &e, int step, int *cashBoxId)
 {
     const UserDefaults *d = e.userDefaults ? &*e.userDefaults : nullptr;
-    if (step == 3 && d && flagOn(e.flags, 724) && d->customer.trimmed().isEmpty())
+    // A default (or the goods-group limit) ticked in this edit asks for its code (or a group); a
+    // stored tick without one (the seeded first user's) is kept as it was.
+    const QByteArray stored = e.isNew ? QByteArray() : flagText(e.code).toLatin1();
+    const auto ticked = [&](int flag) { return flagOn(e.flags, flag) && !flagOn(stored, flag); };
+    if (step == 3 && d && ticked(724) && d->customer.trimmed().isEmpty())
         return refuse(QStringLiteral("خريدار پيش فرض را وارد نماييد"), NoticeKind::Information, Field::Customer);
-    if (step == 7 && e.limits && e.limits->on[int(LimitKind::GoodsGroups)]) {
+    if (step == 7 && e.limits && e.limits->on[int(LimitKind::GoodsGroups)] && ticked(1299)) {
         const QList<LimitItem> &groups = e.limits->items[int(LimitKind::GoodsGroups)];
         if (std::none_of(groups.begin(), groups.end(), [](const LimitItem &i) { return i.has; }))
             return refuse(QStringLiteral("کاربرگرامی،شما باید حداقل به یک گروه کالا دسترسی داشته باشید"), NoticeKind::Warning,
                           Field::GoodsGroups);
     }
-    if (step == 8 && d && flagOn(e.flags, 549)) {
+    if (step == 8 && d && flagOn(e.flags, 549) && (ticked(549) || !blankOrZero(d->cashBox))) {
         if (blankOrZero(d->cashBox))
             return refuse(QStringLiteral("کاربر گرامي لطفا صندوق پيش فرض را وارد نماييد"), NoticeKind::Warning, Field::CashBox);
         QSqlDatabase db = mainConnection();
@@ -216,7 +220,7 @@ std::optional<SaveResult> limitRefusal(const UserEdit &e, int step, int *cashBox
         if (*cashBoxId == 0)
             return refuse(QStringLiteral("کد صندوق وارد شده وجود ندارد"), NoticeKind::Error, Field::CashBox);
     }
-    if (step == 17 && d && flagOn(e.flags, 721) && blankOrZero(d->store))
+    if (step == 17 && d && ticked(721) && blankOrZero(d->store))
         return refuse(QStringLiteral("کاربر گرامي لطفا کد انبار فاکتور فروش را وارد نماييد "), NoticeKind::Warning, Field::Store);
     return std::nullopt;
 }

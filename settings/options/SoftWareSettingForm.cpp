@@ -40,22 +40,6 @@ const QSet<int> kFilledLists = {37, 45, 438, 537, 540, 543, 46, 47, 50, 544, 548
 
 QString pageName(const SettingsCatalogue::Page &p) { return QStringLiteral("page:") + p.titleText(); }
 
-// The name a code field's check shows beside its edit.
-bound::Decl codeNameBeside(TSoftWareSetting_FRM *f, const QString &edit, const QString &panel)
-{
-    bound::Decl l;
-    const CodeFields::Field *field = CodeFields::find(edit);
-    if (!field || !*field->caption || edit == QLatin1String("C446Taf2_edt"))
-        return l;
-    const QString caption = QString::fromLatin1(field->caption);
-    l.kind = bound::Kind::Label;
-    l.name = caption;
-    l.panel = panel;
-    l.beside = edit;
-    l.read = [f, caption] { return f->text(caption); };
-    return l;
-}
-
 // A code edit of the controller's text `name`, in the cell of `beside`.
 bound::Decl editBeside(TSoftWareSetting_FRM *f, const QString &name, const QString &panel, const QString &beside)
 {
@@ -67,6 +51,37 @@ bound::Decl editBeside(TSoftWareSetting_FRM *f, const QString &name, const QStri
     e.read = [f, name] { return f->text(name); };
     e.write = [f, name](const QString &t) { f->setText(name, t); };
     return e;
+}
+
+// A code field's picker button and the name its check shows, beside its edit.
+QList<bound::Decl> codeFieldBeside(TSoftWareSetting_FRM *f, const QString &edit, const QString &panel)
+{
+    const CodeFields::Field *field = CodeFields::find(edit);
+    if (!field)
+        return {};
+    QList<bound::Decl> out;
+    if (field->pick != CodeFields::Pick::None && field->pick != CodeFields::Pick::Detail2) {
+        bound::Decl b;
+        b.kind = bound::Kind::Button;
+        b.name = QStringLiteral("btn_") + edit;
+        b.text = QStringLiteral("...");
+        b.flags = bound::NoFocus;
+        b.panel = panel;
+        b.beside = edit;
+        b.click = [f, field] { CodeFields::pick(*f, *field); };
+        out << b;
+    }
+    if (*field->caption && edit != QLatin1String("C446Taf2_edt")) {
+        const QString caption = QString::fromLatin1(field->caption);
+        bound::Decl l;
+        l.kind = bound::Kind::Label;
+        l.name = caption;
+        l.panel = panel;
+        l.beside = edit;
+        l.read = [f, caption] { return f->text(caption); };
+        out << l;
+    }
+    return out;
 }
 
 }
@@ -139,7 +154,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                     bound::Decl e = editBeside(f, QStringLiteral("AnbarFact_EDT"), group, QString());
                     e.row = 0;
                     e.column = 2;
-                    inner << e << codeNameBeside(f, e.name, group);
+                    inner << e << codeFieldBeside(f, e.name, group);
                 }
                 continue;
             } else if (o.isChoice() || !o.itemTexts().isEmpty() || kFilledLists.contains(o.code)) {
@@ -168,8 +183,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             if (kBoxWithCode.contains(o.code))
                 controls << editBeside(f, o.secondName(), page.name, name);
             for (const QString &edit : {name, o.secondName()})
-                if (bound::Decl l = codeNameBeside(f, edit, page.name); !l.name.isEmpty())
-                    controls << l;
+                controls << codeFieldBeside(f, edit, page.name);
         }
         // Columns filled top to bottom: a radio pair and a box's edit stay together.
         int placed = 0;

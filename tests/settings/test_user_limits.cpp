@@ -259,7 +259,18 @@ TEST(UserLimits, RefusalsAndAFailureInsideTheSaveWriteNothing)
         EXPECT_EQ(s.value(QString("SELECT semat || vauser FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString(), userRow);
     }
 
+    // A stored tick without its code (as the seeded first user has) is kept: the save goes through.
+    s.db.exec(QString("UPDATE hesab1.userk SET vauser = overlay(overlay(vauser placing '1' from 724 for 1) placing '1' "
+                      "from 721 for 1) WHERE codeuser = %1").arg(u));
+    s.select(u);
+    s.form->btnEdit->click();
+    EXPECT_TRUE(s.form->specialFlags[724]->isChecked());
+    EXPECT_TRUE(s.form->save());
+    EXPECT_EQ(s.value(QString("SELECT substr(vauser, 721, 4) FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString().left(1), "1");
+
     // A failure after the user row is written leaves the row and the limits as they were.
+    const QString savedLimits = s.rows(QString(" hesab1.permission WHERE usercode = %1").arg(u));
+    const QString savedRow = s.value(QString("SELECT semat || vauser FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString();
     UserStore::afterUserRow = [] { return false; };
     s.select(u);
     s.form->btnEdit->click();
@@ -268,8 +279,8 @@ TEST(UserLimits, RefusalsAndAFailureInsideTheSaveWriteNothing)
     EXPECT_FALSE(s.form->save());
     UserStore::afterUserRow = nullptr;
     s.form->backToListForTests();
-    EXPECT_EQ(s.rows(QString(" hesab1.permission WHERE usercode = %1").arg(u)), before);
-    EXPECT_EQ(s.value(QString("SELECT semat || vauser FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString(), userRow);
+    EXPECT_EQ(s.rows(QString(" hesab1.permission WHERE usercode = %1").arg(u)), savedLimits);
+    EXPECT_EQ(s.value(QString("SELECT semat || vauser FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString(), savedRow);
 }
 
 TEST(UserLimits, DefaultFieldsCheckTheirCodesAndAreSaved)

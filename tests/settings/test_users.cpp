@@ -33,24 +33,13 @@ using namespace kdtest;
 namespace {
 const QString kLastAdmin = "کاربر گرامي ، حداقل يک کاربر فعال بايد به بخش کاربران دسترسي داشته باشد";
 
-// The default buyer, cash box and sales warehouse (724, 549, 721) ask for their codes at a save,
-// and the goods-group limit (1299) for one group: the users here have none (nor the warehouse's
-// two choices, 722 and 723, which are stored only with it).
-QString withoutDefaults(QString f)
-{
-    for (const int flag : {549, 721, 722, 723, 724, 1299})
-        f[flag - 1] = '0';
-    return f;
-}
-QString allFlags() { return withoutDefaults(QString(2000, '1')); }
-
 // An administrator: the first thousand flags and the password change (1356).
 QString adminFlags()
 {
     QString f(2000, '0');
     f.replace(0, 1000, QString(1000, '1'));
     f[1356 - 1] = '1';
-    return withoutDefaults(f);
+    return f;
 }
 
 // A message as the box shows it may carry an inserted line break.
@@ -225,7 +214,7 @@ TEST(Users, TheLastAdministratorIsProtected)
 // A save writes back every flag the form does not show as it was stored; flag 639 has its choice.
 TEST(Users, AnUnchangedSaveKeepsEveryStoredFlag)
 {
-    UsersRun s({{"نرگس", "n-pw", allFlags()}});
+    UsersRun s({{"نرگس", "n-pw", QString(2000, '1')}});
     Tuser &f = *s.form;
     const QString query = QString("SELECT vauser FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
     s.select(s.codes[1]);
@@ -233,14 +222,14 @@ TEST(Users, AnUnchangedSaveKeepsEveryStoredFlag)
     ASSERT_TRUE(f.editing());
     EXPECT_TRUE(f.rbSerialSimilar->isChecked());
     f.btnSave->click();
-    EXPECT_EQ(s.value(query).toString(), allFlags());
+    EXPECT_EQ(s.value(query).toString(), QString(2000, '1'));
 
     // "همسان" stores 0 at 639 and nothing else changes.
     s.select(s.codes[1]);
     f.btnEdit->click();
     f.rbSerialExact->click();
     f.btnSave->click();
-    QString expected = allFlags();
+    QString expected(2000, '1');
     expected[639 - 1] = '0';
     EXPECT_EQ(s.value(query).toString(), expected);
     s.select(s.codes[1]);
@@ -300,7 +289,7 @@ TEST(Users, OpeningListsEveryoneAndThePictureAndStyleAreKept)
 // caller's rollback takes the save back too.
 TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
 {
-    UsersRun s({{"نرگس", "n-pw", allFlags()}});
+    UsersRun s({{"نرگس", "n-pw", QString(2000, '1')}});
     Tuser &f = *s.form;
     const QString title = QString("SELECT semat FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
     const QString pass = QString("SELECT pass FROM hesab1.userk WHERE codeuser = %1").arg(s.codes[1]);
@@ -327,7 +316,7 @@ TEST(Users, ASaveInsideACallersWorkNeverCommitsIt)
 // commands under it; a new user gets the password rows back.
 TEST(Users, EditingShowsTheRightsListWithItsCommands)
 {
-    UsersRun s({{"رضا", "r-pass", allFlags()}});
+    UsersRun s({{"رضا", "r-pass", QString(2000, '1')}});
     Tuser &f = *s.form;
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QTabWidget>
 #include <QTest>
@@ -295,6 +296,17 @@ TEST_F(CodeFieldsTest, TheWindowChecksOnLeavingAndOpensPickersByKeys)
     auto *name = qobject_cast<QLabel *>(view.named("L425"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), "مرکزی");
+    // The button beside the edit opens the same picker.
+    auto *button = qobject_cast<QPushButton *>(view.named("btn_c427"));
+    ASSERT_TRUE(button);
+    Pickers::registerPicker(PickKind::Warehouse, [&](const PickRequest &) {
+        ++asked;
+        return PickedRow{true, "91", "", {}};
+    });
+    button->click();
+    Pickers::removePicker(PickKind::Warehouse);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(view.named("c427"))->text(), "91");
     QApplication::processEvents();
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_order_code_fields.png"));
 }
