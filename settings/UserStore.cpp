@@ -77,6 +77,12 @@ bool writeLimits(QSqlDatabase &db, int user, const UserLimits &l)
             return false;
         if (!l.on[k])
             continue;
+        // Person groups and companies all ticked are open: no rows, so that groups and companies
+        // made later are open too, as for a user who never had rows of them.
+        const bool open = (kind == LimitKind::PersonGroups || kind == LimitKind::Companies)
+                          && std::all_of(l.items[k].begin(), l.items[k].end(), [](const LimitItem &i) { return i.has; });
+        if (open)
+            continue;
         for (const LimitItem &item : l.items[k])
             if (!SqlRun::exec(db,
                               QStringLiteral("INSERT INTO %1 (usercode, operationtype, operationcode, status) VALUES (?, ?, ?, ?)")
@@ -507,10 +513,15 @@ QList<LimitItem> limitItems(LimitKind kind, int userCode)
 {
     const QString permission = limitTable(kind);
     // The user's status of an item of one kind; kind 200's for a warehouse kind he has no rows of.
+    // Person groups and companies without any row of the user are open to him (their readers' rule),
+    // so they list ticked: a save keeps what he may use.
+    const bool noRowsOpen = kind == LimitKind::PersonGroups || kind == LimitKind::Companies;
     const QString has = QStringLiteral(
         "COALESCE((SELECT p.status FROM %1 p WHERE p.usercode = ? AND p.operationcode = m.code AND p.operationtype = "
         "CASE WHEN k.kind > 200 AND NOT EXISTS (SELECT 1 FROM %1 x WHERE x.usercode = ? AND x.operationtype = k.kind) "
-        "THEN 200 ELSE k.kind END ORDER BY p.id LIMIT 1), 0) = 1").arg(permission);
+        "THEN 200 ELSE k.kind END ORDER BY p.id LIMIT 1), "
+        "CASE WHEN %2 AND ? <> 0 AND NOT EXISTS (SELECT 1 FROM %1 y WHERE y.usercode = ? AND y.operationtype = k.kind) "
+        "THEN 1 ELSE 0 END) = 1").arg(permission, noRowsOpen ? QStringLiteral("true") : QStringLiteral("false"));
     QString master;
     switch (kind) {
     case LimitKind::PersonGroups:
@@ -539,7 +550,7 @@ QList<LimitItem> limitItems(LimitKind kind, int userCode)
                       QStringLiteral("SELECT k.kind, m.code, left(COALESCE(m.name, ''), 50), %1 FROM (%2) m(code, name) "
                                      "CROSS JOIN (%3) k ORDER BY k.kind, m.code")
                           .arg(has, master, kinds),
-                      {userCode, userCode}))
+                      {userCode, userCode, userCode, userCode}))
         return items;
     while (q.next())
         items << LimitItem{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toBool()};

@@ -69,7 +69,8 @@ struct UserLimits {
     QList<int> orderSteps;   // the sales-order steps ticked; written while flag 545 is on
 };
 // The list of a kind with the user's ticks (user 0: none ticked). Warehouses come once per kind
-// 200 to 209; a kind the user has no rows of takes the ticks of kind 200.
+// 200 to 209; a kind the user has no rows of takes the ticks of kind 200. Person groups and companies
+// with no row of the user at all are open to him, and list ticked.
 QList<LimitItem> limitItems(LimitKind kind, int userCode);
 // The permission operationtype of a kind (warehouses: 200, the first of theirs).
 int limitType(LimitKind kind);

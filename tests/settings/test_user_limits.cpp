@@ -216,6 +216,16 @@ TEST(UserLimits, AUserWithDefaultRowsOnlyIsLimitedOnEveryKind)
                               "AND operationcode = 91 AND status = 1").arg(u)).toInt(),
               9);
 
+    // Person groups with no row of the user are all open to him: they list ticked, and a save keeps
+    // them open with no rows (groups made later open too).
+    s.db.exec(QString("UPDATE hesab1.userk SET vauser = overlay(vauser placing '1' from 314 for 1) WHERE codeuser = %1").arg(u));
+    s.select(u);
+    s.form->btnEdit->click();
+    EXPECT_EQ(s.ticked(LimitKind::PersonGroups, "عمده"), Qt::Checked);
+    EXPECT_EQ(s.ticked(LimitKind::PersonGroups, "خرده"), Qt::Checked);
+    s.form->btnSave->click();
+    EXPECT_EQ(s.rows(QString(" hesab1.permission WHERE usercode = %1 AND operationtype = 1").arg(u)), "");
+
     // A first tick of the warehouse limit lists every warehouse unticked: nothing allowed.
     const int v = s.newUser("نرگس", [](Tuser &t) { t.specialFlags[1297]->click(); });
     EXPECT_EQ(s.rows(QString(" hesab1.permission WHERE usercode = %1 AND operationcode > 90").arg(v)), kAllWarehousesOff);
