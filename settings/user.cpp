@@ -1,7 +1,12 @@
 #include "settings/user.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/AccountLookups.h"
+#include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/KeyFilter.h"
+#include "core/ui/Lookups.h"
+#include "core/ui/Pickers.h"
 #include "core/Fmain.h"
 #include "core/db/Globals.h"
 #include "core/ui/ModalHook.h"
@@ -27,8 +32,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -381,9 +389,29 @@ void Tuser::buildEdit()
     key(Qt::Key_F11, [this] { if (pages->currentIndex() == 1 && editTabs->currentIndex() == 0) edtSearch->setFocus(); });
 }
 
-void Tuser::buildSpecial(QWidget *page)
+void Tuser::buildSpecial(QWidget *special)
 {
-    auto *g = new QGridLayout(page);
+    // Scrolled, so that its many rows never shorten the rights list of the first page.
+    auto *scroll = new QScrollArea(special);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    special->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    specialTabs = new QTabWidget;
+    specialTabs->setObjectName(QStringLiteral("specialTabs"));
+    scroll->setWidget(specialTabs);
+    auto *outer = new QVBoxLayout(special);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto *page = new QWidget(specialTabs);
+    auto *second = new QWidget(specialTabs);
+    auto *limitsPage = new QWidget(specialTabs);
+    specialTabs->addTab(page, QStringLiteral("تنظیمات 1"));
+    specialTabs->addTab(second, QStringLiteral("تنظیمات 2"));
+    specialTabs->addTab(limitsPage, QStringLiteral("سطوح دسترسی"));
+    auto *pageColumn = new QVBoxLayout(page);
+    auto *g = new QGridLayout;
+    pageColumn->addLayout(g);
     int i = 0;
     for (const SpecialFlag &s : kSpecialFlags) {
         auto *c = new QCheckBox(QString::fromUtf8(s.caption), page);
@@ -417,11 +445,486 @@ void Tuser::buildSpecial(QWidget *page)
             if (on)
                 specialRadios[r.pairedWith]->setChecked(false);
         });
-    // "کلید F10" ticks or unticks all of its steps.
+    // The page keeps the rows of its boxes in view, as it did before it scrolled.
+    scroll->setMinimumHeight(g->minimumSize().height() + specialTabs->tabBar()->sizeHint().height() + 12);
+    buildDefaults(page, second);
+    buildLimits(limitsPage);
+    // "کلید F10" ticks or unticks all of its steps; the copies become "1" where empty, or "0".
     connect(specialFlags[1266], &QCheckBox::clicked, this, [this](bool on) {
         for (int f : kF10Steps)
             specialFlags[f]->setChecked(on);
+        chkF10Bank->setChecked(on);
+        for (QLineEdit *copies : edtCopies)
+            if (!on)
+                copies->setText(QStringLiteral("0"));
+            else if (copies->text().isEmpty())
+                copies->setText(QStringLiteral("1"));
     });
+    // Ticking the warehouse restriction selects "default and changeable"; the cash box likewise.
+    connect(specialFlags[721], &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            specialRadios[722]->setChecked(true);
+    });
+    connect(specialFlags[549], &QCheckBox::clicked, this, [this](bool on) {
+        if (on) {
+            specialRadios[521]->setChecked(true);
+        } else {
+            lblCashBox->clear();
+            edtCashBox->clear();
+            CofferTaf2 = 0;
+        }
+    });
+    // Unticking the step limits clears their ticks.
+    connect(specialFlags[545], &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            for (int i = 0; i < lstOrderSteps->count(); ++i)
+                lstOrderSteps->item(i)->setCheckState(Qt::Unchecked);
+    });
+    connect(specialFlags[955], &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            for (int i = 0; i < lstPurchaseSteps->count(); ++i)
+                lstPurchaseSteps->item(i)->setCheckState(Qt::Unchecked);
+    });
+    for (const int flag : {721, 724, 549, 182, 999, 545, 955, 314, 1297, 1298, 1299, 1340, 1268, 1269, 1270})
+        connect(specialFlags[flag], &QCheckBox::toggled, this, &Tuser::specialVisibility);
+    connect(chkF10Bank, &QCheckBox::toggled, this, &Tuser::specialVisibility);
+    specialVisibility();
+}
+
+namespace {
+
+constexpr int kLimitFlags[UserStore::kLimitKinds] = {314, 1297, 1298, 1299, 1340};
+
+QLabel *nameLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(160);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+
+}
+
+void Tuser::pickInto(int kind, QLineEdit *code, QLabel *name)
+{
+    if (kind == PickKind::Warehouse || kind == PickKind::Person) {
+        PickCodeWithLabel(kind, code, name, QString());
+    } else {
+        const PickedRow row = Pickers::choose({.kind = kind, .callerCode = PickCaller::Lists, .parent = this});
+        if (row.chosen)
+            Pickers::write(row, code, name);
+    }
+    code->setFocus();
+    if (kind == PickKind::Warehouse)
+        checkWarehouseField(code, name);
+    else if (kind == PickKind::Person)
+        checkCustomerField();
+    else if (kind == PickKind::InvoiceSeries)
+        checkSeriField();
+    else
+        checkCashBoxField();
+}
+
+void Tuser::buildDefaults(QWidget *first, QWidget *second)
+{
+    // A code field with its name label and picker button; "+" of the keypad opens the picker too.
+    const auto codeRow = [this](QWidget *page, QFormLayout *form, const QString &caption, QLineEdit *&edit, QLabel *&label,
+                                const char *name, int maxLength, int kind) {
+        edit = field(page, name, maxLength);
+        edit->setMaximumWidth(110);
+        label = nameLabel(page, (QByteArray("lbl") + (name + 3)).constData());
+        auto *pick = button(page, QStringLiteral("..."), (QByteArray("btn") + (name + 3)).constData());
+        pick->setMaximumWidth(30);
+        auto *row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(pick);
+        row->addWidget(label, 1);
+        form->addRow(caption, row);
+        QLineEdit *e = edit;
+        QLabel *l = label;
+        connect(pick, &QPushButton::clicked, this, [this, kind, e, l] { pickInto(kind, e, l); });
+        e->installEventFilter(new KeyFilter(e, [this, kind, e, l](QKeyEvent *k) {
+            if (k->key() != Qt::Key_Plus || !(k->modifiers() & Qt::KeypadModifier))
+                return false;
+            pickInto(kind, e, l);
+            return true;
+        }));
+    };
+    auto *firstForm = new QFormLayout;
+    codeRow(first, firstForm, QStringLiteral("انبار فاکتور فروش"), edtStore, lblStore, "edtStore", 4, PickKind::Warehouse);
+    codeRow(first, firstForm, QStringLiteral("از انبار"), edtStoreHavAz, lblStoreHavAz, "edtStoreHavAz", 4, PickKind::Warehouse);
+    codeRow(first, firstForm, QStringLiteral("به انبار"), edtStoreHavBe, lblStoreHavBe, "edtStoreHavBe", 4, PickKind::Warehouse);
+    codeRow(first, firstForm, QStringLiteral("صندوق"), edtCashBox, lblCashBox, "edtCashBox", 4, PickKind::CofferDetail2);
+    static_cast<QVBoxLayout *>(first->layout())->addLayout(firstForm);
+    static_cast<QVBoxLayout *>(first->layout())->addStretch();
+    for (QLineEdit *e : {edtStore, edtStoreHavAz, edtStoreHavBe}) {
+        QLabel *l = e == edtStore ? lblStore : e == edtStoreHavAz ? lblStoreHavAz : lblStoreHavBe;
+        connect(e, &QLineEdit::editingFinished, this, [this, e, l] { checkWarehouseField(e, l); });
+    }
+    connect(edtCashBox, &QLineEdit::editingFinished, this, [this] { checkCashBoxField(); });
+
+    auto *secondForm = new QFormLayout(second);
+    codeRow(second, secondForm, QStringLiteral("کد"), edtCustomer, lblCustomer, "edtCustomer", 20, PickKind::Person);
+    codeRow(second, secondForm, QStringLiteral("سري فاکتور پيش فرض"), edtSeri, lblSeri, "edtSeri", 9, PickKind::InvoiceSeries);
+    connect(edtCustomer, &QLineEdit::editingFinished, this, [this] { checkCustomerField(); });
+    connect(edtSeri, &QLineEdit::editingFinished, this, [this] { checkSeriField(); });
+    chkF10Bank = new QCheckBox(QStringLiteral("بانک "), second);
+    chkF10Bank->setObjectName(QStringLiteral("chkF10Bank"));
+    edtF10Bank = field(second, "edtF10Bank", 4);
+    edtF10Bank->setMaximumWidth(110);
+    auto *bankRow = new QHBoxLayout;
+    bankRow->addWidget(chkF10Bank);
+    bankRow->addWidget(edtF10Bank);
+    bankRow->addStretch();
+    secondForm->addRow(bankRow);
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    for (int n = 0; n < 3; ++n) {
+        cmbPrintLayout[n] = new QComboBox(second);
+        cmbPrintLayout[n]->setObjectName(QStringLiteral("cmbPrintLayout%1").arg(n + 1));
+        cmbPrinter[n] = new QComboBox(second);
+        cmbPrinter[n]->setObjectName(QStringLiteral("cmbPrinter%1").arg(n + 1));
+        cmbPrinter[n]->addItems(printers);
+        edtCopies[n] = field(second, QStringLiteral("edtCopies%1").arg(n + 1).toLatin1().constData(), 3);
+        edtCopies[n]->setText(QStringLiteral("1"));
+        edtCopies[n]->setMaximumWidth(50);
+        auto *row = new QHBoxLayout;
+        row->addWidget(cmbPrintLayout[n], 1);
+        row->addWidget(new QLabel(QStringLiteral("تعداد"), second));
+        row->addWidget(edtCopies[n]);
+        row->addWidget(cmbPrinter[n], 1);
+        secondForm->addRow(QStringLiteral("چاپ %1").arg(n + 1), row);
+    }
+    cmbFocus = new QComboBox(second);
+    cmbFocus->setObjectName(QStringLiteral("cmbFocus"));
+    cmbFocus->addItems({QStringLiteral("کد خريدار"), QStringLiteral("تاريخ"), QStringLiteral("بارکد"), QStringLiteral("توسط"),
+                        QStringLiteral("کد کالا")});
+    secondForm->addRow(QStringLiteral("فوکس"), cmbFocus);
+    edtDays = field(second, "edtDays", 4);
+    edtDays->setText(QStringLiteral("0"));
+    edtDays->setMaximumWidth(60);
+    secondForm->addRow(QStringLiteral("تعداد روز"), edtDays);
+    FillInvoicePrintTemplates();
+}
+
+void Tuser::buildLimits(QWidget *page)
+{
+    auto *grids = new QGridLayout(page);
+    const QString captions[UserStore::kLimitKinds] = {QStringLiteral("گروه اشخاص"), QStringLiteral("انبارها"),
+                                                      QStringLiteral("بانک ها"), QStringLiteral("گروه کالا"),
+                                                      QStringLiteral("شرکت ها")};
+    for (int k = 0; k < UserStore::kLimitKinds; ++k) {
+        const bool companies = k == int(UserStore::LimitKind::Companies);
+        auto *grid = new QTableWidget(0, companies ? 3 : 2, page);
+        grid->setObjectName(QStringLiteral("grdLimit%1").arg(k));
+        grid->setHorizontalHeaderLabels(companies ? QStringList{QStringLiteral("نمایش"), QStringLiteral("کد شرکت"),
+                                                                 QStringLiteral("عنوان")}
+                                                  : QStringList{QStringLiteral("نمايش"), QStringLiteral("عنوان")});
+        grid->setToolTip(captions[k]);
+        grid->verticalHeader()->hide();
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setColumnWidth(0, 50);
+        limitGrids[k] = grid;
+        auto *box = new QVBoxLayout;
+        box->addWidget(new QLabel(captions[k], page));
+        if (k == int(UserStore::LimitKind::Warehouses)) {
+            cmbWarehouseKind = new QComboBox(page);
+            cmbWarehouseKind->setObjectName(QStringLiteral("cmbWarehouseKind"));
+            cmbWarehouseKind->addItems({QStringLiteral("پیش فرض (سایر فرم ها)"), QStringLiteral("فاکتور فروش"),
+                                        QStringLiteral("فاکتور خرید"), QStringLiteral("حواله انتقالی انبار"),
+                                        QStringLiteral("پیش فاکتور خرید"), QStringLiteral("پیش فاکتور فروش"),
+                                        QStringLiteral("برگشت از فروش "), QStringLiteral("برگشت از خرید"),
+                                        QStringLiteral("حواله انبار"), QStringLiteral("رسید انبار")});
+            box->addWidget(cmbWarehouseKind);
+            connect(cmbWarehouseKind, &QComboBox::currentIndexChanged, this,
+                    [this] { showLimitRows(UserStore::LimitKind::Warehouses); });
+        }
+        box->addWidget(grid, 1);
+        grids->addLayout(box, k / 3, k % 3);
+        connect(grid, &QTableWidget::itemChanged, this, [this, k](QTableWidgetItem *item) {
+            const int at = item->data(Qt::UserRole).toInt();
+            if (item->column() == 0 && at >= 0 && at < limitItems_[k].size())
+                limitItems_[k][at].has = item->checkState() == Qt::Checked;
+        });
+        // Space ticks the current row.
+        grid->installEventFilter(new KeyFilter(grid, [grid](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Space || grid->currentRow() < 0)
+                return false;
+            QTableWidgetItem *tick = grid->item(grid->currentRow(), 0);
+            tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return true;
+        }));
+    }
+    lstOrderSteps = new QListWidget(page);
+    lstOrderSteps->setObjectName(QStringLiteral("lstOrderSteps"));
+    lstPurchaseSteps = new QListWidget(page);
+    lstPurchaseSteps->setObjectName(QStringLiteral("lstPurchaseSteps"));
+    auto *steps = new QVBoxLayout;
+    steps->addWidget(new QLabel(QStringLiteral("برگه های سفارش فروش / خرید"), page));
+    steps->addWidget(lstOrderSteps, 1);
+    steps->addWidget(lstPurchaseSteps, 1);
+    grids->addLayout(steps, 1, 2);
+}
+
+void Tuser::specialVisibility()
+{
+    const auto on = [this](int flag) { return specialFlags[flag]->isChecked(); };
+    for (QWidget *w : {static_cast<QWidget *>(specialRadios[722]), static_cast<QWidget *>(specialRadios[723])})
+        w->setVisible(on(721));
+    // A code field's row: caption, field, picker button and name label.
+    const auto showField = [this](QLineEdit *edit, bool shown) {
+        for (QFormLayout *form : findChildren<QFormLayout *>())
+            for (int r = 0; r < form->rowCount(); ++r)
+                if (QLayoutItem *item = form->itemAt(r, QFormLayout::FieldRole);
+                    item && item->layout() && item->layout()->indexOf(edit) >= 0)
+                    form->setRowVisible(r, shown);
+    };
+    showField(edtStore, on(721));
+    showField(edtCustomer, on(724));
+    showField(edtCashBox, on(549));
+    for (const int flag : {521, 522})
+        specialRadios[flag]->setVisible(on(549));
+    edtF10Bank->setVisible(chkF10Bank->isChecked());
+    edtDays->setVisible(on(182));
+    cmbFocus->setVisible(on(999));
+    for (int n = 0; n < 3; ++n)
+        for (QWidget *w : {static_cast<QWidget *>(cmbPrintLayout[n]), static_cast<QWidget *>(edtCopies[n]),
+                           static_cast<QWidget *>(cmbPrinter[n])})
+            w->setEnabled(on(1268 + n));
+    for (int k = 0; k < UserStore::kLimitKinds; ++k)
+        limitGrids[k]->setVisible(on(kLimitFlags[k]));
+    cmbWarehouseKind->setVisible(on(1297));
+    lstOrderSteps->setVisible(on(545));
+    lstPurchaseSteps->setVisible(on(955));
+}
+
+void Tuser::loadLimits(UserStore::LimitKind kind, int userCode)
+{
+    limitItems_[int(kind)] = UserStore::limitItems(kind, userCode);
+    if (kind == UserStore::LimitKind::Warehouses) {
+        const QSignalBlocker quiet(cmbWarehouseKind);
+        cmbWarehouseKind->setCurrentIndex(0);
+    }
+    showLimitRows(kind);
+}
+
+void Tuser::showLimitRows(UserStore::LimitKind kind)
+{
+    QTableWidget *grid = limitGrids[int(kind)];
+    const QSignalBlocker quiet(grid);
+    grid->setRowCount(0);
+    const int shownKind = kind == UserStore::LimitKind::Warehouses ? 200 + cmbWarehouseKind->currentIndex()
+                                                                   : UserStore::limitType(kind);
+    const QList<UserStore::LimitItem> &items = limitItems_[int(kind)];
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].kind != shownKind)
+            continue;
+        const int row = grid->rowCount();
+        grid->insertRow(row);
+        auto *tick = new QTableWidgetItem;
+        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        tick->setCheckState(items[i].has ? Qt::Checked : Qt::Unchecked);
+        tick->setData(Qt::UserRole, i);
+        grid->setItem(row, 0, tick);
+        int column = 1;
+        if (kind == UserStore::LimitKind::Companies)
+            grid->setItem(row, column++, new QTableWidgetItem(QString::number(items[i].code)));
+        grid->setItem(row, column, new QTableWidgetItem(items[i].name));
+    }
+}
+
+void Tuser::LoadPersonGroupLimits(int userCode) { loadLimits(UserStore::LimitKind::PersonGroups, userCode); }
+void Tuser::LoadWarehouseLimits(int userCode) { loadLimits(UserStore::LimitKind::Warehouses, userCode); }
+void Tuser::LoadBankLimits(int userCode) { loadLimits(UserStore::LimitKind::Banks, userCode); }
+void Tuser::LoadGoodsGroupLimits(int userCode) { loadLimits(UserStore::LimitKind::GoodsGroups, userCode); }
+void Tuser::LoadCompanyLimits(int userCode) { loadLimits(UserStore::LimitKind::Companies, userCode); }
+
+UserStore::UserLimits Tuser::limits() const
+{
+    UserStore::UserLimits l;
+    for (int k = 0; k < UserStore::kLimitKinds; ++k) {
+        l.on[k] = specialFlags[kLimitFlags[k]]->isChecked();
+        l.items[k] = limitItems_[k];
+    }
+    for (int i = 0; i < lstOrderSteps->count(); ++i)
+        if (lstOrderSteps->item(i)->checkState() == Qt::Checked)
+            l.orderSteps << lstOrderSteps->item(i)->data(Qt::UserRole).toInt();
+    return l;
+}
+
+UserStore::UserDefaults Tuser::userDefaults() const
+{
+    UserStore::UserDefaults d;
+    d.store = specialFlags[721]->isChecked() ? edtStore->text() : QString();
+    d.storeHavAz = edtStoreHavAz->text();
+    d.storeHavBe = edtStoreHavBe->text();
+    d.customer = specialFlags[724]->isChecked() ? edtCustomer->text() : QString();
+    d.seri = edtSeri->text();
+    d.cashBox = edtCashBox->text();
+    d.f10BankOn = chkF10Bank->isChecked();
+    d.f10Bank = edtF10Bank->text();
+    for (int n = 0; n < 3; ++n) {
+        d.prints[n].on = specialFlags[1268 + n]->isChecked();
+        d.prints[n].layout = cmbPrintLayout[n]->currentText();
+        d.prints[n].copies = edtCopies[n]->text().trimmed().toInt();
+        d.prints[n].printer = cmbPrinter[n]->currentText();
+    }
+    d.focuse = cmbFocus->currentIndex();
+    d.days = edtDays->text().trimmed().toInt();
+    return d;
+}
+
+void Tuser::FillInvoicePrintTemplates()
+{
+    const QStringList layouts = UserStore::invoicePrintTemplates();
+    for (QComboBox *c : cmbPrintLayout) {
+        c->clear();
+        c->addItems(layouts);
+    }
+}
+
+namespace {
+
+// A default code field on leaving: a text that is no number, or 0, empties the field and its label;
+// otherwise the row's name shows, or the message is told and both are emptied.
+bool checkNamedCode(QLineEdit *code, QLabel *name, const QString &sql, const QString &message)
+{
+    bool number = false;
+    const int value = code->text().trimmed().toInt(&number);
+    if (!number || value == 0) {
+        code->clear();
+        name->clear();
+        return true;
+    }
+    QSqlDatabase db = mainConnection();
+    const QVariant found = SqlRun::scalar(db, sql, {value});
+    if (!found.isValid()) {
+        code->clear();
+        name->clear();
+        FarsiShowMessage(message, mtError);
+        return false;
+    }
+    name->setText(found.toString());
+    return true;
+}
+
+}
+
+bool Tuser::checkWarehouseField(QLineEdit *code, QLabel *name)
+{
+    return checkNamedCode(code, name, QStringLiteral("SELECT COALESCE(name, '') FROM anbar WHERE code = ?"),
+                          QStringLiteral("انباري با اين كد وجود ندارد"));
+}
+
+void Tuser::checkCustomerField()
+{
+    const QString text = edtCustomer->text().trimmed();
+    lblCustomer->clear();
+    if (text.isEmpty() || text == QLatin1String("0"))
+        return;
+    QSqlDatabase db = mainConnection();
+    const QVariant found = SqlRun::scalar(
+        db, QStringLiteral("SELECT COALESCE(name, '') || ' ' || COALESCE(fname, '') FROM name_mo WHERE code::text = ?"), {text});
+    if (found.isValid())
+        lblCustomer->setText(found.toString());
+    else if (text.toLongLong() > 0)
+        edtCustomer->clear();   // silently, as the buyer's own lookup does
+}
+
+bool Tuser::checkSeriField()
+{
+    if (checkNamedCode(edtSeri, lblSeri, QStringLiteral("SELECT COALESCE(name, '') FROM tbl_master WHERE kind = 2 AND id = ?"),
+                       QStringLiteral("سري فاکتوري با اين شماره وجود ندارد")))
+        return true;
+    edtSeri->setFocus();
+    return false;
+}
+
+bool Tuser::checkCashBoxField()
+{
+    if (!specialFlags[549]->isChecked() || edtCashBox->text().trimmed().isEmpty())
+        return true;
+    QSqlDatabase db = mainConnection();
+    const Detail2Match m = AccountLookups::coffer(db, 0, edtCashBox->text().trimmed().toInt());
+    if (m.other == 0) {
+        editTabs->setCurrentIndex(1);
+        specialTabs->setCurrentIndex(0);
+        lblCashBox->clear();
+        CofferTaf2 = 0;
+        edtCashBox->clear();
+        FarsiShowMessage(QStringLiteral("کد صندوق وارد شده وجود ندارد"), mtError);
+        edtCashBox->setFocus();
+        return false;
+    }
+    CofferTaf2 = m.other;
+    lblCashBox->setText(m.name);
+    return true;
+}
+
+// The limit lists, the steps and the defaults of a user (0: a new one).
+void Tuser::loadUserSpecials(int userCode)
+{
+    LoadPersonGroupLimits(userCode);
+    LoadWarehouseLimits(userCode);
+    LoadBankLimits(userCode);
+    LoadGoodsGroupLimits(userCode);
+    LoadCompanyLimits(userCode);
+    const QList<int> mine = userCode ? UserStore::userOrderSteps(userCode) : QList<int>{};
+    lstOrderSteps->clear();
+    lstPurchaseSteps->clear();
+    for (const auto &[code, name] : UserStore::orderSteps()) {
+        auto *item = new QListWidgetItem(name, lstOrderSteps);
+        item->setData(Qt::UserRole, code);
+        item->setCheckState(mine.contains(code) ? Qt::Checked : Qt::Unchecked);
+    }
+    QSqlDatabase db = mainConnection();
+    QSqlQuery q(db);
+    if (SqlRun::exec(q, QStringLiteral("SELECT code, sharh FROM tabaghehbandi WHERE va = '0' ORDER BY code"), {}))
+        while (q.next())
+            (new QListWidgetItem(q.value(1).toString(), lstPurchaseSteps))->setCheckState(Qt::Unchecked);
+    if (!userCode) {
+        for (const int flag : kLimitFlags)
+            specialFlags[flag]->setChecked(false);
+        return;
+    }
+    const std::optional<UserStore::UserDefaults> d = UserStore::defaults(userCode);
+    if (!d)
+        return;
+    edtStore->setText(d->store);
+    edtStoreHavAz->setText(d->storeHavAz);
+    edtStoreHavBe->setText(d->storeHavBe);
+    for (QLineEdit *e : {edtStore, edtStoreHavAz, edtStoreHavBe}) {
+        QLabel *l = e == edtStore ? lblStore : e == edtStoreHavAz ? lblStoreHavAz : lblStoreHavBe;
+        QSqlDatabase c = mainConnection();
+        l->setText(e->text().isEmpty() ? QString()
+                                       : SqlRun::scalar(c, QStringLiteral("SELECT name FROM anbar WHERE code = ?"),
+                                                        {e->text().toInt()}).toString());
+    }
+    edtCustomer->setText(d->customer);
+    checkCustomerField();
+    edtSeri->setText(d->seri);
+    lblSeri->setText(d->seri.isEmpty() ? QString()
+                                       : SqlRun::scalar(db, QStringLiteral("SELECT name FROM tbl_master WHERE kind = 2 AND id = ?"),
+                                                        {d->seri.toInt()}).toString());
+    edtCashBox->setText(d->cashBox);
+    CofferTaf2 = 0;
+    lblCashBox->clear();
+    if (!d->cashBox.isEmpty()) {
+        const Detail2Match m = AccountLookups::coffer(db, 0, d->cashBox.toInt());
+        CofferTaf2 = m.other;
+        lblCashBox->setText(m.name);
+    }
+    chkF10Bank->setChecked(d->f10BankOn);
+    edtF10Bank->setText(d->f10Bank);
+    for (int n = 0; n < 3; ++n)
+        if (d->prints[n].on) {
+            cmbPrintLayout[n]->setCurrentIndex(cmbPrintLayout[n]->findText(d->prints[n].layout));
+            cmbPrinter[n]->setCurrentIndex(cmbPrinter[n]->findText(d->prints[n].printer));
+            edtCopies[n]->setText(QString::number(d->prints[n].copies));
+        }
+    cmbFocus->setCurrentIndex(std::clamp(d->focuse, 0, cmbFocus->count() - 1));
+    edtDays->setText(QString::number(d->days));
 }
 
 void Tuser::FormShow()
@@ -529,6 +1032,7 @@ void Tuser::newUser()
         e->clear();
     chkInactive->setChecked(false);
     CreateTempTable(0);
+    loadUserSpecials(0);
     cmbDefaults->setCurrentIndex(0);
     edtName->setFocus();
 }
@@ -567,6 +1071,7 @@ void Tuser::editUser()
     lblCaption->setText(QString::number(CodeUser));
     CreateTempTable(CodeUser);
     loadSpecials(Permissions::normalised(f->flags));
+    loadUserSpecials(CodeUser);
 }
 
 void Tuser::viewUser()
@@ -794,12 +1299,25 @@ bool Tuser::save()
     e.menuStyle = cmbMenuStyle->currentText();
     e.flags = flags;
     e.defaultSets = sets_;
+    e.limits = limits();
+    e.userDefaults = userDefaults();
     const UserStore::SaveResult result = UserStore::save(e);
     if (!result.ok) {
-        const QMap<UserStore::Field, QLineEdit *> fields = {{UserStore::Field::Name, edtName},
-                                                           {UserStore::Field::Password, edtPass},
-                                                           {UserStore::Field::Repeat, edtRepeat},
-                                                           {UserStore::Field::Ip, edtIp}};
+        const QMap<UserStore::Field, QLineEdit *> fields = {
+            {UserStore::Field::Name, edtName},         {UserStore::Field::Password, edtPass},
+            {UserStore::Field::Repeat, edtRepeat},     {UserStore::Field::Ip, edtIp},
+            {UserStore::Field::Customer, edtCustomer}, {UserStore::Field::CashBox, edtCashBox},
+            {UserStore::Field::Store, edtStore}};
+        // The special fields' own sub-pages: the buyer on the second, the cash box and the warehouse on the first.
+        if (result.focus == UserStore::Field::Customer || result.focus == UserStore::Field::CashBox
+            || result.focus == UserStore::Field::Store || result.focus == UserStore::Field::GoodsGroups) {
+            editTabs->setCurrentIndex(1);
+            specialTabs->setCurrentIndex(result.focus == UserStore::Field::Customer      ? 1
+                                         : result.focus == UserStore::Field::GoodsGroups ? 2
+                                                                                         : 0);
+        }
+        if (result.focus == UserStore::Field::CashBox)
+            edtCashBox->clear();
         if (QLineEdit *field = fields.value(result.focus))
             field->setFocus();
         if (!result.refusal.text.isEmpty())

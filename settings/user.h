@@ -3,6 +3,7 @@
 #pragma once
 
 #include "settings/PermissionModel.h"
+#include "settings/UserStore.h"
 
 #include <QDialog>
 #include <QMap>
@@ -12,6 +13,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
@@ -102,6 +104,36 @@ public:
     // empties the picture and leaves the path as it was.
     void setPicture(const QString &file);
     void clearPicture();
+    // "تنظیمات خاص": its sub-pages, each user's limit lists and his defaults.
+    QTabWidget *specialTabs = nullptr;
+    QTableWidget *limitGrids[UserStore::kLimitKinds] = {};
+    QComboBox *cmbWarehouseKind = nullptr;       // which document kind's warehouses the grid shows
+    QListWidget *lstOrderSteps = nullptr;        // flag 545
+    QListWidget *lstPurchaseSteps = nullptr;     // flag 955: shown, never stored
+    QLineEdit *edtStore = nullptr, *edtStoreHavAz = nullptr, *edtStoreHavBe = nullptr, *edtCustomer = nullptr,
+              *edtSeri = nullptr, *edtCashBox = nullptr, *edtF10Bank = nullptr, *edtDays = nullptr;
+    QLabel *lblStore = nullptr, *lblStoreHavAz = nullptr, *lblStoreHavBe = nullptr, *lblCustomer = nullptr,
+           *lblSeri = nullptr, *lblCashBox = nullptr;
+    QCheckBox *chkF10Bank = nullptr;
+    QComboBox *cmbFocus = nullptr;
+    QComboBox *cmbPrintLayout[3] = {}, *cmbPrinter[3] = {};
+    QLineEdit *edtCopies[3] = {};
+    int CofferTaf2 = 0;                          // the default cash box's detail-2 id
+    // The limit lists of a user (0: a new user, nothing ticked).
+    void LoadPersonGroupLimits(int userCode);
+    void LoadWarehouseLimits(int userCode);
+    void LoadBankLimits(int userCode);
+    void LoadGoodsGroupLimits(int userCode);
+    void LoadCompanyLimits(int userCode);
+    // The lists and ticks as the save writes them.
+    UserStore::UserLimits limits() const;
+    UserStore::UserDefaults userDefaults() const;
+    void FillInvoicePrintTemplates();
+    // The checks of the default code fields on leaving them; false when the text was refused.
+    bool checkWarehouseField(QLineEdit *code, QLabel *name);
+    void checkCustomerField();
+    bool checkSeriField();
+    bool checkCashBoxField();
     QRadioButton *rbSerialExact = nullptr;    // flag 639 "0"
     QRadioButton *rbSerialSimilar = nullptr;  // flag 639 "1"
 
@@ -122,6 +154,13 @@ private:
     void showEditPanel(bool isNew);
     void backToList();
     void loadSpecials(const QByteArray &flags);
+    void buildLimits(QWidget *page);
+    void buildDefaults(QWidget *first, QWidget *second);
+    void loadLimits(UserStore::LimitKind kind, int userCode);
+    void showLimitRows(UserStore::LimitKind kind);
+    void loadUserSpecials(int userCode);
+    void specialVisibility();
+    void pickInto(int kind, QLineEdit *code, QLabel *name);
     void storeSpecials(QByteArray &flags) const;
     int listedOperation(int row) const;
     QString askPassword(const QString &title, const QString &label);
@@ -131,6 +170,7 @@ private:
     QList<PermissionOperation> ops_;
     QList<DefaultSet> sets_;
     QList<int> listed_;      // indexes into ops_ of the rows shown
+    QList<UserStore::LimitItem> limitItems_[UserStore::kLimitKinds];
     int selectedGroup_ = PermissionModel::kRootGroup;
     bool viewing_ = false;
     bool ready_ = false;

@@ -5,11 +5,13 @@
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ModalHook.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QMultiMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -76,24 +78,27 @@ QList<QVariantMap> layoutRows(QSqlDatabase &db, const QString &sql, const QVaria
 int layoutInt(const QVariantMap &row, const char *name) { return row.value(QLatin1String(name)).toInt(); }
 QString layoutText(const QVariantMap &row, const char *name) { return row.value(QLatin1String(name)).toString().trimmed(); }
 
-// The next key of a layout table, taken under the transaction's lock.
-int layoutNextKey(QSqlDatabase &db, const char *table, const char *column, QString *error)
-{
-    const QVariant v = SqlRun::scalar(
-        db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(QLatin1String(column), QLatin1String(table)), {},
-        error);
-    return v.isValid() ? v.toInt() : 0;
-}
+// A user's form rows of a key, exactly: the browse routine matches a LIKE pattern, so the key's
+// own wildcards are escaped.
+const QString kLayoutFormRows = QStringLiteral("SELECT id_form FROM tbl_form_get_id(?, ?)");
 
-const QString kLayoutFormRows = QStringLiteral("SELECT id_form FROM tbl_form_user WHERE id_user = ? AND trim(n_form) = trim(?)");
+QString layoutExactPattern(QString key)
+{
+    key.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    key.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    key.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return key;
+}
 
 bool removeLayoutRows(QSqlDatabase &db, const QString &key, int user, QString *error)
 {
-    for (const char *table : {"tbl_grid_col_user", "tbl_grid_user", "tbl_form_user"})
-        if (!SqlRun::exec(db,
-                          QStringLiteral("DELETE FROM %1 WHERE id_form IN (%2)").arg(QLatin1String(table), kLayoutFormRows),
-                          {user, key}, error))
-            return false;
+    QList<int> forms;
+    for (const QVariantMap &row : layoutRows(db, kLayoutFormRows, {key, user}))
+        forms << layoutInt(row, "id_form");
+    for (const int form : forms)
+        for (const char *routine : {"tbl_grid_col_user_delete", "tbl_grid_user_delete", "tbl_form_user_delete"})
+            if (!SqlRun::exec(db, QStringLiteral("SELECT %1(?)").arg(QLatin1String(routine)), {form}, error))
+                return false;
     return true;
 }
 
@@ -102,46 +107,45 @@ bool lockLayouts(QSqlDatabase &db, QString *error)
     return SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('tbl_form_user'))"), {}, error);
 }
 
+// The key an insert routine gives back; 0 when it failed.
+int layoutInsert(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)
+{
+    const QVariant v = SqlRun::scalar(db, sql, binds, error);
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+int insertLayoutGrid(QSqlDatabase &db, int user, int form, const FormLayouts::Grid &g, QString *error)
+{
+    return layoutInsert(db, QStringLiteral("SELECT tbl_grid_user_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {user, form, g.name, g.dataFont, g.dataSize, int(g.dataBold), g.titleFont, g.titleSize,
+                         int(g.titleBold), int(g.sortable), g.hint.left(50), int(g.last)},
+                        error);
+}
+
+bool insertLayoutColumns(QSqlDatabase &db, int user, int form, int grid, const QList<FormLayouts::Column> &columns,
+                         QString *error)
+{
+    // A second column of one name in a grid is stored with "_" in front (the routine's rule).
+    for (const FormLayouts::Column &c : columns)
+        if (layoutInsert(db, QStringLiteral("SELECT tbl_grid_col_user_insert(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {user, form, grid, c.name.left(50), c.title.left(50), c.designedTitle.left(50), int(c.visible),
+                          c.align, c.sortType, c.sortOrder, c.separator, c.width, c.order, int(c.calc)},
+                         error)
+            == 0)
+            return false;
+    return true;
+}
+
 bool insertLayout(QSqlDatabase &db, const QString &key, int user, const FormLayouts::Layout &l, QString *error)
 {
-    const int form = layoutNextKey(db, "tbl_form_user", "id_form", error);
-    if (form == 0
-        || !SqlRun::exec(db,
-                         QStringLiteral("INSERT INTO tbl_form_user (id_user, id_form, n_form, left_position, top_position, "
-                                        "status, width, height, s_width, s_height) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {user, form, key, l.left, l.top, l.status, l.width, l.height, l.sWidth, l.sHeight}, error))
+    const int form = layoutInsert(db, QStringLiteral("SELECT tbl_form_user_insert(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  {user, key, l.left, l.top, l.status, l.width, l.height, l.sWidth, l.sHeight}, error);
+    if (form == 0)
         return false;
     for (const FormLayouts::Grid &g : l.grids) {
-        const int grid = layoutNextKey(db, "tbl_grid_user", "id_grid", error);
-        if (grid == 0
-            || !SqlRun::exec(db,
-                             QStringLiteral("INSERT INTO tbl_grid_user (id_user, id_grid, id_form, n_grid, n_font_data, "
-                                            "s_font_data, is_bold_data, n_font_title, s_font_title, is_bold_title, is_eh, "
-                                            "hint_grid, first_last) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {user, grid, form, g.name, g.dataFont, g.dataSize, int(g.dataBold), g.titleFont, g.titleSize,
-                              int(g.titleBold), int(g.sortable), g.hint.left(50), int(g.last)},
-                             error))
+        const int grid = insertLayoutGrid(db, user, form, g, error);
+        if (grid == 0 || !insertLayoutColumns(db, user, form, grid, g.columns, error))
             return false;
-        QStringList names;
-        for (const FormLayouts::Column &c : g.columns) {
-            const int col = layoutNextKey(db, "tbl_grid_col_user", "id_col", error);
-            // A second column of one name in a grid is stored with "_" in front.
-            QString name = c.name;
-            while (names.contains(name))
-                name.prepend(QLatin1Char('_'));
-            names << name;
-            if (col == 0
-                || !SqlRun::exec(db,
-                                 QStringLiteral("INSERT INTO tbl_grid_col_user (id_user, id_form, id_col, id_grid, n_col, "
-                                                "title_col_d, title_col, visible, align, sort_type, sort_order, seperator, "
-                                                "col_width, col_order, is_calc) "
-                                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                 {user, form, col, grid, name.left(50), c.designedTitle.left(50), c.title.left(50),
-                                  int(c.visible), c.align, c.sortType, c.sortOrder, c.separator, c.width, c.order,
-                                  int(c.calc)},
-                                 error))
-                return false;
-        }
     }
     return true;
 }
@@ -185,9 +189,12 @@ Layout current(const QWidget *form, bool includeHidden)
         g.titleFont = title.family();
         g.titleSize = title.pointSize();
         g.titleBold = layoutFontBold(title);
-        g.sortable = view->isSortingEnabled();
+        g.sortable = view->isSortingEnabled() || dynamic_cast<const TSortKeysProxy *>(view->model());
         const QHeaderView *header = view->horizontalHeader();
         const QAbstractItemModel *model = view->model();
+        QList<TSortKey> keys = sortKeysOf(*view);
+        if (keys.isEmpty() && header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0)
+            keys << TSortKey{header->sortIndicatorSection(), header->sortIndicatorOrder()};
         for (int c = 0; c < model->columnCount(); ++c) {
             Column col;
             col.name = layoutColumnField(model, c);
@@ -197,10 +204,12 @@ Layout current(const QWidget *form, bool includeHidden)
             col.order = header->visualIndex(c) + 1;
             // Only amount columns carry a column delegate of their own.
             col.separator = view->itemDelegateForColumn(c) ? 1 : 0;
-            if (g.sortable && header->isSortIndicatorShown() && header->sortIndicatorSection() == c) {
-                col.sortType = header->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1;
-                col.sortOrder = 1;
-            }
+            if (g.sortable)
+                for (qsizetype k = 0; k < keys.size(); ++k)
+                    if (keys[k].column == c) {
+                        col.sortType = keys[k].order == Qt::AscendingOrder ? 0 : 1;
+                        col.sortOrder = int(k) + 1;
+                    }
             g.columns << col;
         }
         std::sort(g.columns.begin(), g.columns.end(), [](const Column &a, const Column &b) { return a.order < b.order; });
@@ -213,9 +222,7 @@ std::optional<Layout> stored(QSqlDatabase db, const QString &key, int user)
 {
     const QList<QVariantMap> forms = layoutRows(
         db,
-        QStringLiteral("SELECT id_form, left_position, top_position, status, width, height, s_width, s_height "
-                       "FROM tbl_form_user WHERE id_user = ? AND trim(n_form) = trim(?) ORDER BY id_form"),
-        {user, key});
+        QStringLiteral("SELECT * FROM tbl_form_user_browse(?, ?)"), {layoutExactPattern(key), user});
     if (forms.isEmpty())
         return std::nullopt;
     const QVariantMap &f = forms.first();
@@ -228,7 +235,7 @@ std::optional<Layout> stored(QSqlDatabase db, const QString &key, int user)
     l.sWidth = layoutInt(f, "s_width");
     l.sHeight = layoutInt(f, "s_height");
     for (const QVariantMap &gr : layoutRows(db,
-                                            QStringLiteral("SELECT * FROM tbl_grid_user WHERE id_form = ? ORDER BY id_grid"),
+                                            QStringLiteral("SELECT * FROM tbl_grid_user_browse(?)"),
                                             {f.value(QStringLiteral("id_form"))})) {
         Grid g;
         g.name = layoutText(gr, "n_grid");
@@ -242,7 +249,7 @@ std::optional<Layout> stored(QSqlDatabase db, const QString &key, int user)
         g.sortable = layoutInt(gr, "is_eh") == 1;
         g.last = layoutInt(gr, "first_last") == 1;
         for (const QVariantMap &cr :
-             layoutRows(db, QStringLiteral("SELECT * FROM tbl_grid_col_user WHERE id_grid = ? ORDER BY col_order, id_col"),
+             layoutRows(db, QStringLiteral("SELECT * FROM tbl_grid_col_user_browse(?)"),
                         {gr.value(QStringLiteral("id_grid"))})) {
             Column c;
             c.name = layoutText(cr, "n_col");
@@ -343,8 +350,7 @@ void apply(QWidget *form, const Layout &l, bool mainMaximized)
             header->setFont(title);
         }
         int place = 0;
-        const Column *firstSort = nullptr;
-        int firstSortColumn = -1;
+        QMultiMap<int, TSortKey> sortKeys;   // by sort index
         for (const Column &c : g.columns) {
             const int column = layoutColumnOf(view, c.name);
             if (column < 0)
@@ -362,14 +368,12 @@ void apply(QWidget *form, const Layout &l, bool mainMaximized)
                 showAmountColumns(view, {column});
             else if (c.separator == 2)
                 view->setItemDelegateForColumn(column, nullptr);
-            if (g.sortable && c.sortOrder > 0 && c.sortType != 2 && (!firstSort || c.sortOrder < firstSort->sortOrder)) {
-                firstSort = &c;
-                firstSortColumn = column;
-            }
+            if (g.sortable && c.sortOrder > 0 && c.sortType != 2)
+                sortKeys.insert(c.sortOrder, TSortKey{column, c.sortType == 0 ? Qt::AscendingOrder : Qt::DescendingOrder});
         }
-        // Qt's grids sort by one column: the first sort key.
-        if (firstSort && view->isSortingEnabled())
-            view->sortByColumn(firstSortColumn, firstSort->sortType == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // The sort rebuilt from its keys in the order of their sort indexes.
+        if (!sortKeys.isEmpty() && (view->isSortingEnabled() || dynamic_cast<TSortKeysProxy *>(model)))
+            setSortKeys(*view, QList<TSortKey>(sortKeys.cbegin(), sortKeys.cend()));
         if (const int rows = model->rowCount(); rows > 0)
             view->setCurrentIndex(model->index(g.last ? rows - 1 : 0, view->currentIndex().column() < 0
                                                                           ? header->logicalIndex(0)
@@ -390,7 +394,7 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden)
         QString error;
         // Checked again under the lock: two workstations meeting the form keep one design.
         if (t.began() && lockLayouts(db, &error)
-            && SqlRun::scalar(db, kLayoutFormRows, {0, key}).isValid() == false
+            && SqlRun::scalar(db, kLayoutFormRows, {key, 0}).isValid() == false
             && insertLayout(db, key, 0, FormLayouts::current(form, includeHidden), &error))
             t.commit();
         if (!error.isEmpty())
@@ -402,6 +406,24 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden)
         const QWidget *main = layoutMainWindow();
         FormLayouts::apply(form, *layout, main && main->isMaximized());
     }
+}
+
+bool Add_col(QWidget *f_Setting, int ID_User, int id_form, int id_grid, int kind_grid, const QString &grid_name,
+             QString *error)
+{
+    QSqlDatabase db = mainConnection();
+    for (FormLayouts::Grid &g : FormLayouts::current(f_Setting, true).grids) {
+        if (g.name != grid_name)
+            continue;
+        if (kind_grid == 0)
+            for (FormLayouts::Column &c : g.columns) {
+                c.sortType = 2;
+                c.sortOrder = 0;
+                c.calc = false;
+            }
+        return insertLayoutColumns(db, ID_User, id_form, id_grid, g.columns, error);
+    }
+    return true;
 }
 
 QHash<QString, bool> RestoreLayoutShownColumns(QWidget *form, const QString &grid)

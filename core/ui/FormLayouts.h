@@ -11,9 +11,7 @@
 #include <optional>
 
 class QTableView;
-
 class QWidget;
-class QTableView;
 
 namespace FormLayouts {
 
@@ -81,5 +79,10 @@ void SaveRestoreGridLayout(QWidget *form, int user, bool includeHidden = false);
 // (true) or hides, by field; empty without a layout. A form whose own refresh sets the columns
 // keeps these over its design.
 QHash<QString, bool> RestoreLayoutShownColumns(QWidget *form, const QString &grid);
+// Writes one column row for each column of the grid named `grid_name` on `f_Setting`, in place
+// order, under the given user, form row and grid row; `kind_grid` 0 a grid whose columns do not
+// sort (no sort marks kept). False with *error when a row could not be written.
+bool Add_col(QWidget *f_Setting, int ID_User, int id_form, int id_grid, int kind_grid, const QString &grid_name,
+             QString *error = nullptr);
 // Opens the layout dialog for the form and the logged-in user, modally.
 void ShowFormLayoutSettings(QWidget *form);

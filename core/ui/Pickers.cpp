@@ -27,11 +27,14 @@ struct HeldTarget {
     bool owned = false;
 };
 
-QHash<int, HeldTarget> &targets()
+// Keyed by kind and caller code; the targets of a caller code alone have kind 0.
+QHash<qint64, HeldTarget> &targets()
 {
-    static QHash<int, HeldTarget> map;
+    static QHash<qint64, HeldTarget> map;
     return map;
 }
+
+qint64 targetKey(int kind, int callerCode) { return (qint64(kind) << 32) | quint32(callerCode); }
 
 }
 
@@ -60,24 +63,29 @@ PickedRow choose(const PickRequest &request)
     return dialog.current();
 }
 
-void registerTarget(int callerCode, Target target, QObject *owner)
+void registerTarget(int kind, int callerCode, Target target, QObject *owner)
 {
-    targets().insert(callerCode, {std::move(target), owner, owner != nullptr});
+    const qint64 key = targetKey(kind, callerCode);
+    targets().insert(key, {std::move(target), owner, owner != nullptr});
     if (owner)
-        QObject::connect(owner, &QObject::destroyed, [callerCode, owner] {
-            auto it = targets().find(callerCode);
+        QObject::connect(owner, &QObject::destroyed, [key, owner] {
+            auto it = targets().find(key);
             if (it != targets().end() && it->owner.isNull())
                 targets().erase(it);
         });
 }
 
-void removeTarget(int callerCode) { targets().remove(callerCode); }
+void removeTarget(int kind, int callerCode) { targets().remove(targetKey(kind, callerCode)); }
 
-bool hasTarget(int callerCode)
+bool hasTarget(int kind, int callerCode)
 {
-    auto it = targets().constFind(callerCode);
+    auto it = targets().constFind(targetKey(kind, callerCode));
     return it != targets().constEnd() && !(it->owned && it->owner.isNull());
 }
+
+void registerTarget(int callerCode, Target target, QObject *owner) { registerTarget(0, callerCode, std::move(target), owner); }
+void removeTarget(int callerCode) { removeTarget(0, callerCode); }
+bool hasTarget(int callerCode) { return hasTarget(0, callerCode); }
 
 void write(const PickedRow &row, QLineEdit *code, QWidget *name)
 {
@@ -87,12 +95,14 @@ void write(const PickedRow &row, QLineEdit *code, QWidget *name)
         name->setProperty("text", row.name);
 }
 
-bool deliver(int callerCode, const PickedRow &row)
+bool deliver(int callerCode, const PickedRow &row) { return deliver(0, callerCode, row); }
+
+bool deliver(int kind, int callerCode, const PickedRow &row)
 {
-    if (!row.chosen || !hasTarget(callerCode))
+    if (!row.chosen || !hasTarget(kind, callerCode))
         return false;
     // A copy: the exit handler may register or remove targets.
-    const Target target = targets().value(callerCode).target;
+    const Target target = targets().value(targetKey(kind, callerCode)).target;
     write(row, target.code, target.name);
     if (target.onRow)
         target.onRow(row);

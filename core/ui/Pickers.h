@@ -15,6 +15,15 @@
 #include <QWidget>
 #include <functional>
 
+// Kinds of the settings form's code fields whose owners have no picker yet: the units (vahed) and
+// the barcode format sets (tbl_master kind 1; code is the id).
+namespace PickKind {
+enum : int {
+    Unit = 125,
+    BarcodeSet = 126,
+};
+}
+
 namespace Pickers {
 
 // A subsystem's picker for a kind; replaces the stand-in (and any earlier picker of the kind).
@@ -45,6 +54,12 @@ bool hasTarget(int callerCode);
 // Writes a chosen row into the caller's target: code, name, its row reader, then its exit handler. False when the
 // row was not chosen or the caller has no target.
 bool deliver(int callerCode, const PickedRow &row);
+// The same for a list whose caller code means one target for each kind (an income list and an
+// expense list opened under one caller code); apart from the targets above.
+void registerTarget(int kind, int callerCode, Target target, QObject *owner);
+void removeTarget(int kind, int callerCode);
+bool hasTarget(int kind, int callerCode);
+bool deliver(int kind, int callerCode, const PickedRow &row);
 
 // Writes a row into a code edit and an optional name widget.
 void write(const PickedRow &row, QLineEdit *code, QWidget *name);

@@ -1,4 +1,5 @@
 #include "settings/options/SoftWareSetting.h"
+#include "settings/options/CodeFields.h"
 #include "settings/options/SettingChecks.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SettingPages.h"
@@ -85,6 +86,7 @@ void TSoftWareSetting_FRM::choose(const QString &on, const QString &off)
 
 void TSoftWareSetting_FRM::FormCreate()
 {
+    CodeFields::registerSources();
     // C1: the month and day lists of the pro-forma pricing, copied into working tables.
     QSqlDatabase db = connection();
     if (WorkingTable *month = workingTable(QStringLiteral("TMPmonth"), QStringLiteral("id integer NOT NULL, currency double precision")))
@@ -202,6 +204,7 @@ void TSoftWareSetting_FRM::LoadSettingsToForm()
     for (const Option *o : SettingsCatalogue::options())
         loadOption(*o);
     SettingRules::afterLoad(*this);
+    CodeFields::afterLoad(*this);
     loadChequeModel();                                               // L4
     LoadSiteWarehouses();                                            // L5
     LoadTouchGroups();

@@ -1,7 +1,9 @@
 #include "settings/options/SoftWareSettingForm.h"
 #include "settings/options/SettingActions.h"
 #include "settings/options/SettingsCatalogue.h"
+#include "core/ui/KeyFilter.h"
 #include "core/ui/ScreenFit.h"
+#include "settings/options/CodeFields.h"
 
 #include <QLineEdit>
 #include <QHash>
@@ -51,6 +53,37 @@ bound::Decl editBeside(TSoftWareSetting_FRM *f, const QString &name, const QStri
     e.read = [f, name] { return f->text(name); };
     e.write = [f, name](const QString &t) { f->setText(name, t); };
     return e;
+}
+
+// A code field's picker button and the name its check shows, beside its edit.
+QList<bound::Decl> codeFieldBeside(TSoftWareSetting_FRM *f, const QString &edit, const QString &panel)
+{
+    const CodeFields::Field *field = CodeFields::find(edit);
+    if (!field)
+        return {};
+    QList<bound::Decl> out;
+    if (field->pick != CodeFields::Pick::None && field->pick != CodeFields::Pick::Detail2) {
+        bound::Decl b;
+        b.kind = bound::Kind::Button;
+        b.name = QStringLiteral("btn_") + edit;
+        b.text = QStringLiteral("...");
+        b.flags = bound::NoFocus;
+        b.panel = panel;
+        b.beside = edit;
+        b.click = [f, field] { CodeFields::pick(*f, *field); };
+        out << b;
+    }
+    if (*field->caption && edit != QLatin1String("C446Taf2_edt")) {
+        const QString caption = QString::fromLatin1(field->caption);
+        bound::Decl l;
+        l.kind = bound::Kind::Label;
+        l.name = caption;
+        l.panel = panel;
+        l.beside = edit;
+        l.read = [f, caption] { return f->text(caption); };
+        out << l;
+    }
+    return out;
 }
 
 }
@@ -123,7 +156,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                     bound::Decl e = editBeside(f, QStringLiteral("AnbarFact_EDT"), group, QString());
                     e.row = 0;
                     e.column = 2;
-                    inner << e;
+                    inner << e << codeFieldBeside(f, e.name, group);
                 }
                 continue;
             } else if (o.isChoice() || !o.itemTexts().isEmpty() || kFilledLists.contains(o.code)) {
@@ -151,6 +184,8 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             // The code edit of a box-with-code option sits beside its box.
             if (kBoxWithCode.contains(o.code))
                 controls << editBeside(f, o.secondName(), page.name, name);
+            for (const QString &edit : {name, o.secondName()})
+                controls << codeFieldBeside(f, edit, page.name);
         }
         // The page's action buttons (SettingActions), after its options.
         for (const SettingActions::Button &b : SettingActions::buttons()) {
@@ -210,6 +245,22 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
         const QString title = pages_->tabText(i);
         act([this, title] { controller.PageControl1Change(title); });
     });
+    // Code fields: their limits, their check on leaving, their picker keys.
+    for (const CodeFields::Field &field : CodeFields::all()) {
+        auto *e = qobject_cast<QLineEdit *>(named(QString::fromLatin1(field.edit)));
+        if (!e)
+            continue;
+        if (field.maxLength > 0)
+            e->setMaxLength(field.maxLength);
+        const CodeFields::Field *cf = &field;
+        connect(e, &QLineEdit::editingFinished, this, [this, cf] { act([this, cf] { CodeFields::exit(controller, *cf); }); });
+        e->installEventFilter(new KeyFilter(e, [this, cf](QKeyEvent *k) {
+            if (!CodeFields::opensPicker(*cf, k->key(), k->modifiers()))
+                return false;
+            act([this, cf] { CodeFields::pick(controller, *cf); });
+            return true;
+        }));
+    }
     for (const char *secret : {"edtPasswordDestination", "password_portal"})
         if (auto *e = qobject_cast<QLineEdit *>(named(QString::fromUtf8(secret))))
             e->setEchoMode(QLineEdit::Password);

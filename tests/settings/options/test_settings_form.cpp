@@ -8,6 +8,7 @@
 #include "core/db/TextLog.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
+#include "settings/options/CodeFields.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "settings/options/SoftWareSetting.h"
@@ -146,15 +147,17 @@ TEST_F(SettingsForm, CatalogueRoundTrip)
     ASSERT_GT(all.size(), 380);
     // Rows that start missing: a batched flag, text and integer, and two immediate flags.
     const QList<int> missingBatched = {73, 461, 639}, missingImmediate = {691, 614, 301};
+    // The samples would name no records: the code fields are stored empty here (their checks have
+    // tests of their own).
     for (const Option *o : all)
         if (generic(*o))
-            store(o->code, storedSample(*o));
+            store(o->code, CodeFields::find(o->name()) ? QString() : storedSample(*o));
     for (int code : missingBatched + missingImmediate)
         drop(code);
 
     auto f = opened();
     for (const Option *o : all) {
-        if (!generic(*o) || !f->shown(o->name()) || o->has(When::LoadWhileShown))
+        if (!generic(*o) || !f->shown(o->name()) || o->has(When::LoadWhileShown) || CodeFields::find(o->name()))
             continue;
         const QString name = o->name();
         const bool missing = missingBatched.contains(o->code) || missingImmediate.contains(o->code);
@@ -326,6 +329,7 @@ TEST_F(SettingsForm, RulesLoad)
         QList<std::pair<int, QString>> rows;
         std::function<void(const TSoftWareSetting_FRM &)> check;
     };
+    sql("INSERT INTO anbar (code, name) OVERRIDING SYSTEM VALUE SELECT 5, 'پنجم' WHERE NOT EXISTS (SELECT 1 FROM anbar WHERE code = 5)");
     const QList<Case> cases = {
         {{{369, "1"}}, [](auto &f) { EXPECT_TRUE(f.ticked("RadioButton1")); EXPECT_FALSE(f.ticked("RadioButton2")); }},
         {{{369, "0"}}, [](auto &f) { EXPECT_TRUE(f.ticked("RadioButton2")); }},
