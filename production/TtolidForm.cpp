@@ -2,6 +2,7 @@
 
 #include "core/ui/ListGrid.h"
 #include "core/ui/WaitingForms.h"
+#include "production/EditorGrids.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,27 +11,12 @@
 #include <QTableWidget>
 
 namespace {
+using productiongrids::cell;
+using productiongrids::editorGrid;
 // Editable columns of the editor's grids, by the controller's names.
 const QStringList kMaterialColumns{{}, QStringLiteral("goods"), {}, QStringLiteral("meg"), {}, QStringLiteral("meg2"), {},
                                    QStringLiteral("warehouse"), {}};
 const QStringList kPersonColumns{{}, QStringLiteral("person"), {}, QStringLiteral("price"), QStringLiteral("sharh")};
-
-QTableWidget *editorGrid(QWidget *parent, const QStringList &titles)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setHorizontalHeaderLabels(titles);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QTableWidgetItem *cell(const QString &text, bool editable)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 QString quantity(double v) { return v == 0 ? QString() : QString::number(v, 'g', 12); }
 }
