@@ -4,6 +4,7 @@
 #include "core/ui/Pickers.h"
 #include "core/ui/ModalHook.h"
 #include "production/RunPrints.h"
+#include "production/TtabdelkalaForm.h"
 #include "production/TtoliForm.h"
 #include "production/TtolidForm.h"
 
@@ -38,4 +39,6 @@ void registerProduction()
     });
     // "توليد کالا": the runs.
     FormRegistry::registerDocument<Ttoli, TtoliForm>(QStringLiteral("Ttoli"), QStringLiteral("toli"), toli);
+    // "تبديل کالا به کالا": the conversions.
+    FormRegistry::registerDocument<Ttabdelkala, TtabdelkalaForm>(QStringLiteral("Ttabdelkala"), QStringLiteral("tabdelkala"), tabdelkala);
 }
