@@ -1,6 +1,8 @@
 #include "production/RunPrints.h"
 
+#include "core/FmainReports.h"
 #include "reports/DefaultCatalogue.h"
+#include "reports/frmSelectPrint.h"
 
 namespace runprints {
 
@@ -46,7 +48,7 @@ report::ListReport layout(int type, bool second)
         l.columns << ListColumn{QStringLiteral("قيمت"), QStringLiteral("gey"), {}, 24, HAlign::Left, kAmount}
                   << ListColumn{QStringLiteral("مبلغ"), QStringLiteral("mab"), {}, 28, HAlign::Left, kAmount, ListColumn::Sum}
                   << ListColumn{QStringLiteral("موجود بعد از توليد"), QStringLiteral("mog_pos"), {}, 26, HAlign::Center}
-                  << ListColumn{QStringLiteral("انبار"), QStringLiteral("anbar"), {}, 26};
+                  << ListColumn{QStringLiteral("انبار / شرح"), QStringLiteral("anbar"), {}, 30};
         break;
     case kList:
     case kSecond:
@@ -85,7 +87,7 @@ report::ListReport layout(int type, bool second)
                      {QStringLiteral("مقدار"), QStringLiteral("meg"), {}, 18, HAlign::Center},
                      {QStringLiteral("واحد"), QStringLiteral("vahed"), {}, 16, HAlign::Center},
                      {QStringLiteral("مبلغ جزء"), QStringLiteral("price"), {}, 24, HAlign::Left, kAmount},
-                     {QStringLiteral("انبار"), QStringLiteral("anbar"), {}, 26}};
+                     {QStringLiteral("انبار / شرح"), QStringLiteral("anbar"), {}, 30}};
         break;
     }
     return l;
@@ -98,8 +100,8 @@ QString name(int type)
     case kList: return QStringLiteral("List Tolid");
     case kSecond: return QStringLiteral("Chap2");
     case kDocument: return QStringLiteral("Sanad Tolid");
-    case kFormulaList: return QStringLiteral("List Formul Tolid");
-    case kFormula: return QStringLiteral("Formul Tolid");
+    case kFormulaList: return QStringLiteral("List Formul Tolid Kala 91.09.14");
+    case kFormula: return QStringLiteral("Formul Tolid Kala 91.09.14");
     }
     return {};
 }
@@ -111,7 +113,7 @@ QString title(int type)
     case kList: return QStringLiteral("توليد ليست");
     case kSecond: return QStringLiteral("چاپ 2 توليد");
     case kDocument: return QStringLiteral("سند توليد");
-    case kFormulaList: return QStringLiteral("ليست فرمولهاي توليد");
+    case kFormulaList: return QStringLiteral("ليست فرمول توليد");
     case kFormula: return QStringLiteral("فرمول توليد");
     }
     return {};
@@ -126,7 +128,7 @@ void registerDesigns()
 {
     for (int type : {kMaterials, kList, kSecond, kDocument, kFormulaList, kFormula}) {
         const QString source = (type == kFormulaList || type == kFormula ? QStringLiteral("Ttolid.") : QStringLiteral("Ttoli."))
-            + QString(name(type)).remove(QLatin1Char(' '));
+            + QString(name(type)).remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
         report::catalogue::addDesign(type, {name(type), title(type), source});
         report::catalogue::registerBuiltInDesign(source, [type] {
             report::Template t = layout(type, false).buildTemplate();
@@ -134,6 +136,19 @@ void registerDesigns()
             return t;
         });
     }
+}
+
+void throughChoice(report::Report &r, int type, const QString &name, const QString &title, const QString &folder, bool print)
+{
+    if (TFmainReports::show_report(print ? 1 : 0, name, &r, type, folder, title))
+        return;
+    if (!frmSelectPrint)
+        new TfrmSelectPrint(nullptr);
+    frmSelectPrint->PrintFrx = &r;
+    if (print)
+        frmSelectPrint->ActivePrint(type);
+    else
+        frmSelectPrint->Activepreview(type);
 }
 
 }

@@ -22,4 +22,9 @@ QString folder(int type);
 
 void registerDesigns();
 
+// The first use of a type registers the window's design and prints (print) or previews it; later
+// uses go through the print choice.
+void throughChoice(report::Report &r, int type, const QString &name, const QString &title, const QString &folder, bool print);
+inline void throughChoice(report::Report &r, int type, bool print) { throughChoice(r, type, name(type), title(type), folder(type), print); }
+
 }

@@ -1,6 +1,5 @@
 #include "production/tabdelkala.h"
 
-#include "core/FmainReports.h"
 #include "core/db/DateChecks.h"
 #include "core/db/Permissions.h"
 #include "core/db/Session.h"
@@ -12,6 +11,7 @@
 #include "production/ConversionStore.h"
 #include "reports/ListReport.h"
 #include "reports/Report.h"
+#include "production/RunPrints.h"
 #include "reports/frmSelectPrint.h"
 
 #include <QSqlQuery>
@@ -22,6 +22,7 @@ QPointer<Ttabdelkala> tabdelkala;
 namespace {
 const QString kNoDocument = QStringLiteral("سندي ثبت نشده است");
 constexpr int kListType = 115, kDocumentType = 118;
+const QString kFolder = QStringLiteral("(58)Tabdil Kala");
 
 int conversionCode(const QString &text) { return numtext::parseInt32(text.trimmed()).value_or(0); }
 std::optional<double> conversionQuantity(const QString &text)
@@ -424,20 +425,6 @@ bool Ttabdelkala::prepareReport(int type)
     return true;
 }
 
-namespace {
-void conversionThroughChoice(report::Report &r, int type, bool preview)
-{
-    const QString name = type == kListType ? QStringLiteral("List Tabdil Kala 91.09.16") : QStringLiteral("Tabdil Kala 91.09.16");
-    const QString title = type == kListType ? QStringLiteral("ليست تبديل کالا") : QStringLiteral(" تبديل کالا");
-    if (TFmainReports::show_report(preview ? 0 : 1, name, &r, type, QStringLiteral("(58)Tabdil Kala"), title))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = &r;
-    preview ? frmSelectPrint->Activepreview(type) : frmSelectPrint->ActivePrint(type);
-}
-}
-
 bool Ttabdelkala::nothingToPrint() const
 {
     if (editing)
@@ -452,13 +439,13 @@ bool Ttabdelkala::nothingToPrint() const
 void Ttabdelkala::printList(bool preview)
 {
     if (!nothingToPrint() && prepareReport(kListType))
-        conversionThroughChoice(*report_, kListType, preview);
+        runprints::throughChoice(*report_, kListType, QStringLiteral("List Tabdil Kala 91.09.16"), QStringLiteral("ليست تبديل کالا"), kFolder, !preview);
 }
 
 void Ttabdelkala::printDocument(bool preview)
 {
     if (!nothingToPrint() && prepareReport(kDocumentType))
-        conversionThroughChoice(*report_, kDocumentType, preview);
+        runprints::throughChoice(*report_, kDocumentType, QStringLiteral("Tabdil Kala 91.09.16"), QStringLiteral(" تبديل کالا"), kFolder, !preview);
 }
 
 void Ttabdelkala::designer(int type)

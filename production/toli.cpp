@@ -1,6 +1,5 @@
 #include "production/toli.h"
 
-#include "core/FmainReports.h"
 #include "core/db/DateChecks.h"
 #include "core/db/LookupServices.h"
 #include "core/db/Permissions.h"
@@ -886,23 +885,6 @@ bool Ttoli::prepareReport(int type, bool shortageOnly)
     return true;
 }
 
-namespace {
-// The first use of a type registers the window's design and prints or previews it; later ones go
-// through the print choice.
-void throughChoice(report::Report &r, int type, bool print)
-{
-    if (TFmainReports::show_report(print ? 1 : 0, runprints::name(type), &r, type, runprints::folder(type), runprints::title(type)))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = &r;
-    if (print)
-        frmSelectPrint->ActivePrint(type);
-    else
-        frmSelectPrint->Activepreview(type);
-}
-}
-
 void Ttoli::printMaterials()
 {
     if (materials.isEmpty() && wages.isEmpty()) {
@@ -910,7 +892,7 @@ void Ttoli::printMaterials()
         return;
     }
     if (prepareReport(runprints::kMaterials))
-        throughChoice(*report_, runprints::kMaterials, false);
+        runprints::throughChoice(*report_, runprints::kMaterials, false);
 }
 
 void Ttoli::printShortage()
@@ -920,7 +902,7 @@ void Ttoli::printShortage()
         return;
     }
     if (prepareReport(runprints::kMaterials, true))
-        throughChoice(*report_, runprints::kMaterials, true);
+        runprints::throughChoice(*report_, runprints::kMaterials, true);
 }
 
 void Ttoli::printList()
@@ -930,7 +912,7 @@ void Ttoli::printList()
         return;
     }
     if (prepareReport(runprints::kList))
-        throughChoice(*report_, runprints::kList, true);
+        runprints::throughChoice(*report_, runprints::kList, true);
 }
 
 void Ttoli::printSecond()
@@ -940,7 +922,7 @@ void Ttoli::printSecond()
         return;
     }
     if (prepareReport(runprints::kSecond))
-        throughChoice(*report_, runprints::kSecond, true);
+        runprints::throughChoice(*report_, runprints::kSecond, true);
 }
 
 void Ttoli::printDocument()
@@ -950,7 +932,7 @@ void Ttoli::printDocument()
         return;
     }
     if (prepareReport(runprints::kDocument))
-        throughChoice(*report_, runprints::kDocument, true);
+        runprints::throughChoice(*report_, runprints::kDocument, true);
 }
 
 void Ttoli::designerClick()
