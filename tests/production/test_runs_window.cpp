@@ -9,11 +9,14 @@
 #include "production/TtoliForm.h"
 #include "production/toli.h"
 #include "reports/Report.h"
+#include "support/HeldWork.h"
 #include "support/MessageAnswers.h"
 #include "support/PdfText.h"
 #include "support/WidgetInput.h"
 
 #include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -210,6 +213,38 @@ TEST_F(RunsWindow, RunsOfAnInvoiceOrAVoucherAreKept)
         EXPECT_TRUE(answers.texts().last().contains(QStringLiteral("داراي سريال")));
     }
     EXPECT_EQ(count("tole"), 3);
+}
+
+// The run is open for edit when another workstation's voucher takes it: the save waits for that
+// workstation's row lock, sees the voucher and writes nothing.
+TEST_F(RunsWindow, AVoucherTakingTheRunWhileItIsEditedStopsTheSave)
+{
+    Ttoli t;
+    fill(t, QStringLiteral("3"));
+    const int code = stored(t);
+    t.editClick();
+    ASSERT_TRUE(t.saveEnabled);
+    t.quantity = QStringLiteral("5");
+    t.computeClick();
+    HeldWork other(db_, [code](QSqlDatabase &db, QString *error) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE tole SET numsanad = 20 WHERE code = ?"));
+        q.addBindValue(code);
+        if (!q.exec())
+            *error = q.lastError().text();
+        return error->isEmpty();
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    {
+        MessageAnswers answers({1});
+        t.saveClick();
+        other.finish();
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("20")));
+    }
+    EXPECT_TRUE(t.editing);
+    EXPECT_EQ(text(QStringLiteral("tedad::text FROM tole WHERE code = %1").arg(code)), "3");
+    EXPECT_EQ(lines(code), "k:10:7500.0000:0.0000 k:1:0.0000:6000.0000 m:5:0.0000:1500.0000");
 }
 
 TEST_F(RunsWindow, TheListFilters)
