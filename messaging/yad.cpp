@@ -94,7 +94,6 @@ QSet<QString> presentColumns(QSqlDatabase db)
 Tyad::Tyad(QObject *parent) : TDocumentController(parent)
 {
     yad = this;
-    takeSettings({501, 551, 632, 633, 634});
     edit_date3 = solar::today();
 }
 
@@ -339,6 +338,8 @@ void Tyad::TabControl1Change()
 
 void Tyad::FormShow()
 {
+    // The settings as they stand at each show: the form lives from start-up on.
+    takeSettings({501, 551, 632, 633, 634});
     tabs = {QStringLiteral("F2 چك هاي دريافتي"), QStringLiteral("F3 چك هاي پرداختي"), QStringLiteral("F4 اقساط دريافتي"),
             QStringLiteral("F5 اقساط پرداختي"),  QStringLiteral("F6 تولد اشخاص"),     QStringLiteral("F7 پيگيريها"), kSmsTab};
     const bool insurance = session().SoftwareType == 52;
