@@ -19,6 +19,9 @@ struct FormHooks {
     // The reminders form (messaging), created when missing, set to a solar day and returned
     // unshown; null when there is none.
     std::function<QWidget *(const QString &solarDate)> remindersAt;
+    // After a login of a user with the reminder book's flag: the reminders form shown without
+    // waiting when anything falls due, nothing otherwise.
+    std::function<void()> remindersAfterLogin;
     // The desk calculator (settings) shown, created when missing; an amount goes into its display.
     std::function<void(const std::optional<QString> &amount)> showCalculator;
     // The command "sabt_paygere" (messaging): the follow-up editor for a person, shown without

@@ -12,10 +12,32 @@
 #include "messaging/followup/TfrmListPeygiriForm.h"
 #include "messaging/sms/SendSms_FRMForm.h"
 #include "messaging/sms/SmsServiceSettingsForm.h"
-#include "messaging/yad.h"
+#include "core/Fmain.h"
+#include "messaging/yadForm.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QLineEdit>
+
+namespace {
+
+// The reminders' window over the long-lived controller (made when missing); closed, it frees
+// itself and the controller, which start-up or the next request makes again.
+TyadForm *remindersView()
+{
+    if (!yad)
+        new Tyad;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *shown = qobject_cast<TyadForm *>(w); shown && &shown->controller == yad.data())
+            return shown;
+    auto *view = new TyadForm(*yad);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    yad->setParent(view);
+    return view;
+}
+
+}
 
 void registerMessaging()
 {
@@ -78,7 +100,34 @@ void registerMessaging()
     formHooks.remindersAt = [](const QString &solarDate) -> QWidget * {
         if (!yad)
             new Tyad;
-        yad->edit_date3->setText(solarDate);
-        return yad;
+        yad->edit_date3 = solarDate;
+        if (!yad->tabs.isEmpty())
+            yad->TabControl1Change();
+        TyadForm *view = remindersView();
+        view->refresh();
+        return view;
     };
+    formHooks.remindersAfterLogin = [] {
+        if (!yad)
+            new Tyad;
+        if (!yad->prepareAfterLogin())
+            return;
+        TyadForm *view = remindersView();
+        view->refresh();
+        view->show();
+    };
+    // "دفتر يادآوری": the window without waiting over the disabled main window.
+    registerActionHandler(QStringLiteral("daftar_yadavari"), [](TFmainActions &, const ActionRow &) {
+        TyadForm *view = remindersView();
+        if (Fmain) {
+            Fmain->setEnabled(false);
+            QObject::connect(view, &QObject::destroyed, Fmain, [] {
+                if (Fmain)
+                    Fmain->setEnabled(true);
+            });
+        }
+        view->show();
+        view->raise();
+        return true;
+    });
 }

@@ -1,36 +1,24 @@
 #include "production/TtolidForm.h"
 
 #include "core/ui/ListGrid.h"
-#include "core/ui/WaitingForms.h"
+#include "core/FmainReports.h"
+#include "production/RunPrints.h"
+#include "production/EditorGrids.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTableView>
 #include <QTableWidget>
 
 namespace {
+using productiongrids::cell;
+using productiongrids::editorGrid;
 // Editable columns of the editor's grids, by the controller's names.
 const QStringList kMaterialColumns{{}, QStringLiteral("goods"), {}, QStringLiteral("meg"), {}, QStringLiteral("meg2"), {},
                                    QStringLiteral("warehouse"), {}};
 const QStringList kPersonColumns{{}, QStringLiteral("person"), {}, QStringLiteral("price"), QStringLiteral("sharh")};
-
-QTableWidget *editorGrid(QWidget *parent, const QStringList &titles)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setHorizontalHeaderLabels(titles);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
-
-QTableWidgetItem *cell(const QString &text, bool editable)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 QString quantity(double v) { return v == 0 ? QString() : QString::number(v, 'g', 12); }
 }
@@ -76,11 +64,14 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
         button("btnNew", QStringLiteral("جــديـد  F2"), &C::newClick).bar(),
         button("btnEdit", QStringLiteral("اصـــلاح   F4"), &C::editClick).bar(),
         button("btnDelete", QStringLiteral("حذف  F5"), &C::deleteClick).bar(),
-        button("btnPreview", QStringLiteral(" پيش نمايش F6"), [](C &) {}).bar(),
-        button("btnPrint", QStringLiteral(" چاپ F7"), [](C &) {}).bar(),
-        button("btnDesigner", QStringLiteral("گزارش ساز"), [](C &) {}).bar(),
+        button("btnPreview", QStringLiteral(" پيش نمايش F6"), &C::previewClick).bar(),
+        button("btnPrint", QStringLiteral(" چاپ F7"), &C::printClick).bar(),
+        button("btnDesigner", QStringLiteral("گزارش ساز"), &C::designerClick).bar(),
         button("btnCopy", QStringLiteral("کپي فرمول F10"), &C::copyClick).bar(),
-        button("btnExcel", QStringLiteral("خروجي اکسل"), [](C &) {}).bar(),
+        button("btnExcel", QStringLiteral("خروجي اکسل"), [this](C &formulas) {
+            if (formulas.excel_btnClick())
+                TFmainReports::ExportExcel(linesGrid);
+        }).bar(),
         button("btnSelect", QStringLiteral("انتخابEnter"), &C::selectClick).bar(),
         button("btnExit", QStringLiteral("خروج  Esc"), &C::cancelClick).bar(),
     });
@@ -88,6 +79,18 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F4, whenEnabled("btnEdit", &C::editClick));
     bindKey(Qt::Key_F5, whenEnabled("btnDelete", &C::deleteClick));
     bindKey(Qt::Key_F10, whenEnabled("btnCopy", &C::copyClick));
+    bindKey(Qt::Key_F6, whenEnabled("btnPreview", &C::previewClick));
+    bindKey(Qt::Key_F7, whenEnabled("btnPrint", &C::printClick));
+    // The prints' menus: the list or the current formula.
+    for (const auto &[menuName, step] :
+         {std::pair<QString, std::function<void(Ttolid &, int)>>{QStringLiteral("previewMenu"), [](Ttolid &t, int type) { t.printFormula(type, true); }},
+          std::pair<QString, std::function<void(Ttolid &, int)>>{QStringLiteral("printMenu"), [](Ttolid &t, int type) { t.printFormula(type, false); }},
+          std::pair<QString, std::function<void(Ttolid &, int)>>{QStringLiteral("designerMenu"), [](Ttolid &t, int type) { t.formulaDesigner(type); }}}) {
+        auto *menu = new QMenu(this);
+        for (const auto &[caption, type] : {std::pair{"ليست ", runprints::kFormulaList}, std::pair{"فرمول توليد", runprints::kFormula}})
+            menu->addAction(QString::fromUtf8(caption), this, [this, run = step, t = type] { act([this, run, t] { run(controller, t); }); });
+        menus_.insert(menuName, menu);
+    }
     bindKey(Qt::Key_Escape, [this] { act(&C::cancelClick); });
     connect(grid, &QTableView::doubleClicked, this, [this] { act(&C::selectClick); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
@@ -110,8 +113,10 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
         grid->setColumnHidden(6, true);   // whether the product is serial-tracked
         selectListRow(grid, controller.row);
         fillEditorGrids();
-        for (const char *waiting : {"btnPreview", "btnPrint", "btnDesigner", "btnExcel"})
-            named(QString::fromLatin1(waiting))->setToolTip(WaitingForms::hint());
+        if (QMenu *menu = menus_.value(controller.droppedMenu)) {
+            controller.droppedMenu.clear();
+            menu->popup(mapToGlobal(rect().center()));
+        }
         if (controller.focused == QLatin1String("materialsGrid") && controller.focusedRow >= 0)
             materialsGrid->setCurrentCell(controller.focusedRow, 1);
         if (controller.focused == QLatin1String("personsGrid") && controller.focusedRow >= 0)

@@ -5,6 +5,9 @@
 #include "core/ui/BoundForm.h"
 #include "production/tolid.h"
 
+#include <QHash>
+
+class QMenu;
 class QTableView;
 class QTableWidget;
 
@@ -21,5 +24,6 @@ private:
     std::function<void()> whenEnabled(const char *button, void (Ttolid::*step)());
     QTableView *grid = nullptr, *linesGrid = nullptr, *personsGrid = nullptr;
     QTableWidget *materialsGrid = nullptr, *peopleGrid = nullptr;
+    QHash<QString, QMenu *> menus_;
     bool filling_ = false;
 };

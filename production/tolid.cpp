@@ -6,6 +6,9 @@
 #include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
 #include "production/FormulaStore.h"
+#include "production/RunPrints.h"
+#include "reports/Report.h"
+#include "reports/frmSelectPrint.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -46,6 +49,8 @@ Ttolid::Ttolid(QObject *parent) : TDocumentController(parent)
 {
     tolid = this;
 }
+
+Ttolid::~Ttolid() = default;
 
 void Ttolid::FormShow()
 {
@@ -422,9 +427,84 @@ bool Ttolid::enabled(const QString &control) const
         return tolid_show != 1 && !editing;
     if (control == QLatin1String("productCode") || control == QLatin1String("productPick"))
         return editing && !productLocked_;
-    // The prints, the report designer and the workbook wait for the report forms.
-    if (control == QLatin1String("btnPreview") || control == QLatin1String("btnPrint") || control == QLatin1String("btnDesigner")
-        || control == QLatin1String("btnExcel"))
-        return false;
+    if (control == QLatin1String("btnPreview") || control == QLatin1String("btnPrint"))
+        return !editing;
     return true;
 }
+
+// ---- Prints ----
+
+bool Ttolid::noFormula() const
+{
+    if (rowCount() > 0 && row >= 0)
+        return false;
+    tell(QStringLiteral("کاربر گرامي! فرمول توليدي ثبت نشده است"), 1);
+    return true;
+}
+
+void Ttolid::previewClick()
+{
+    if (!editing && !noFormula())
+        droppedMenu = QStringLiteral("previewMenu");
+}
+
+void Ttolid::printClick()
+{
+    if (!editing && !noFormula())
+        droppedMenu = QStringLiteral("printMenu");
+}
+
+void Ttolid::designerClick()
+{
+    if (!noFormula())
+        droppedMenu = QStringLiteral("designerMenu");
+}
+
+bool Ttolid::prepareReport(int type)
+{
+    QVector<QVector<QVariant>> data;
+    report::ListReport list = runprints::layout(type, session().SoftwareType == 1);
+    if (type == runprints::kFormulaList) {
+        for (int r = 0; r < rowCount(); ++r)
+            data.append({rows.data(rows.index(r, 0)), rows.data(rows.index(r, 1)), rows.data(rows.index(r, 2)), rows.data(rows.index(r, 3)),
+                         rows.data(rows.index(r, 4))});
+        if (GoodsLimit && !GoodsCode.trimmed().isEmpty())
+            list.title += QStringLiteral("  (") + lookup(connection(), kGoodsLookup, GoodsCode.trimmed().toInt()).value(0).toString()
+                + QLatin1Char(')');
+    } else if (type == runprints::kFormula) {
+        list.title += QStringLiteral("  ") + QString::number(rows.data(rows.index(row, 0)).toInt()) + QStringLiteral(" - ")
+            + rows.data(rows.index(row, 2)).toString();
+        for (int r = 0; r < lines.rowCount(); ++r)
+            data.append({QStringLiteral("مواد"), lines.data(lines.index(r, 0)), lines.data(lines.index(r, 1)), lines.data(lines.index(r, 2)),
+                         lines.data(lines.index(r, 3)), QVariant(), lines.data(lines.index(r, 7))});
+        for (int r = 0; r < persons.rowCount(); ++r)
+            data.append({QStringLiteral("دستمزد"), persons.data(persons.index(r, 0)), persons.data(persons.index(r, 1)), QVariant(), QVariant(),
+                         SqlValues::moneyOrZero(persons.data(persons.index(r, 2))).toString(), persons.data(persons.index(r, 3))});
+    } else {
+        return false;
+    }
+    list.setRows(runprints::fields(type), data);
+    if (!report_)
+        report_ = std::make_unique<report::Report>();
+    list.buildInto(*report_);
+    report_->templ().name = runprints::name(type);
+    return true;
+}
+
+void Ttolid::printFormula(int type, bool preview)
+{
+    if (noFormula() || !prepareReport(type))
+        return;
+    runprints::throughChoice(*report_, type, !preview);
+}
+
+void Ttolid::formulaDesigner(int type)
+{
+    if (noFormula() || !prepareReport(type))
+        return;
+    TPrintTemplates templates;
+    templates.type = type, templates.shown = report_.get();
+    openSub(QStringLiteral("TfrmSelectPrint"), templates);
+}
+
+bool Ttolid::excel_btnClick() const { return !editing && lines.rowCount() > 0; }

@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QSqlQueryModel>
 #include <functional>
+#include <memory>
+
+namespace report { class Report; }
 
 class Ttolid : public TDocumentController {
     Q_OBJECT
 public:
     explicit Ttolid(QObject *parent = nullptr);
+    ~Ttolid() override;
 
     // 1: opened from the main window; 12: a formula picker.
     int tolid_show = 1;
@@ -80,6 +84,19 @@ public:
     void addPerson();
     void removePerson(int index);
 
+    // Prints: the formula list (116) and the current formula (117), previewed, printed or handed
+    // to the print choice; the buttons name the menu the view drops.
+    void previewClick();
+    void printClick();
+    void designerClick();
+    void printFormula(int type, bool preview);
+    void formulaDesigner(int type);
+    bool prepareReport(int type);
+    report::Report *lastReport() const { return report_.get(); }
+    QString droppedMenu{};
+    // Whether the lines grid has anything to export (the view writes the workbook).
+    bool excel_btnClick() const;
+
     bool shown(const QString &control) const;
     bool enabled(const QString &control) const;
     QString focused{};
@@ -92,6 +109,8 @@ private:
     void openEditor(bool fresh, bool copy);
     bool moveTo(int formula);
     bool productLocked_ = false;
+    bool noFormula() const;
+    std::unique_ptr<report::Report> report_;
 };
 
 extern QPointer<Ttolid> tolid;

@@ -5,6 +5,8 @@
 #include "settings/UserStore.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/Fmain.h"
+#include "core/FormHooks.h"
+#include "core/db/Permissions.h"
 #include "core/db/data.h"
 #include "core/ui/frm_lock.h"
 #include "platform/ProcessExit.h"
@@ -200,7 +202,6 @@ bool Tpas::AfterCheckPass(int userCode)
     if (Fmain) {
         Fmain->showTodayDates();
         Fmain->setEnabled(true);
-        // The reminders of flag 182 come with their form (a hook of the follow-ups subsystem).
         // The ribbon's set_enable and the desktop run here.
         if (TFmain::onLoginRestart)
             TFmain::onLoginRestart();
@@ -215,6 +216,8 @@ bool Tpas::AfterCheckPass(int userCode)
         ::data->DaysEvent(159, 0);
     loggedIn_ = true;
     FormClose();
+    if (Permissions::allowed(182) && formHooks.remindersAfterLogin)
+        formHooks.remindersAfterLogin();
     done(QDialog::Accepted);
     return true;
 }

@@ -30,6 +30,7 @@ enum : int {
     InvoiceSeries = 122,    // tbl_master kind 2; code is the id, row "number" the prefix digits
     CardTerminal = 123,     // postb; code is mid (active terminals only)
     CardReaderAccount = 124,// bank_kardkhan; code is its code, row "name" and "shobe"
+    ProductionFormula = 125,// tol; the formulas window as a picker, row "product" (codk)
 };
 }
 

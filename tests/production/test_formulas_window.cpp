@@ -3,6 +3,9 @@
 // offscreen.
 #include "ProductionFixture.h"
 #include "production/FormulaStore.h"
+#include "production/RunPrints.h"
+#include "reports/Report.h"
+#include "support/PdfText.h"
 #include "production/TtolidForm.h"
 #include "production/tolid.h"
 #include "support/MessageAnswers.h"
@@ -168,7 +171,7 @@ TEST_F(FormulasWindow, TheViewByKeys)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.layoutDirection(), Qt::RightToLeft);
     EXPECT_FALSE(view.named(QStringLiteral("Editor"))->isVisible());
-    EXPECT_FALSE(view.named(QStringLiteral("btnPrint"))->isEnabled());
+    EXPECT_TRUE(view.named(QStringLiteral("btnPrint"))->isEnabled());
     QTest::keyClick(&view, Qt::Key_F2);
     EXPECT_TRUE(t.editing);
     EXPECT_TRUE(view.named(QStringLiteral("Editor"))->isVisible());
@@ -194,4 +197,31 @@ TEST_F(FormulasWindow, TheViewByKeys)
         EXPECT_EQ(answers.texts().size(), 1);
     }
     EXPECT_EQ(count("tol"), 1);
+}
+
+TEST_F(FormulasWindow, ReportsReadBack)
+{
+    formula(7, 1, {{2, 1, 1}}, {});
+    Ttolid t;
+    t.FormShow();
+    ASSERT_TRUE(t.prepareReport(runprints::kFormulaList));
+    const QString list = printedText(*t.lastReport(), QStringLiteral(KD_ARTIFACTS "/production_formula_list.pdf"));
+    EXPECT_TRUE(list.contains(QStringLiteral("ليست فرمول توليد")));
+    EXPECT_TRUE(list.contains(QStringLiteral("محصول")));
+    EXPECT_TRUE(list.contains(QStringLiteral("ماده الف")));
+    t.setCurrentRow(0);
+    ASSERT_TRUE(t.prepareReport(runprints::kFormula));
+    const QString one = printedText(*t.lastReport(), QStringLiteral(KD_ARTIFACTS "/production_formula.pdf"));
+    EXPECT_TRUE(one.contains(QStringLiteral("ماده الف")));
+    EXPECT_TRUE(one.contains(QStringLiteral("علي کارگر")));
+    EXPECT_TRUE(one.contains(QStringLiteral("500")));
+    // The buttons name their menus; with no formula they tell so.
+    t.previewClick();
+    EXPECT_EQ(t.droppedMenu, "previewMenu");
+    sql("DELETE FROM tol");
+    t.search();
+    MessageAnswers answers({1});
+    t.printClick();
+    ASSERT_EQ(answers.texts().size(), 1);
+    EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("فرمول توليدي ثبت نشده است")));
 }

@@ -195,10 +195,14 @@ TEST_F(KeysTest, SidePanelButtonsAndTheCalendarDoubleClick)
     CurrentUserFlags[181] = '1';
     emit side->SolarMonthCalendar1->activated(QDate(2026, 3, 21));
     ASSERT_TRUE(yad);
-    EXPECT_TRUE(yad->isVisible());
-    EXPECT_EQ(yad->edit_date3->text(), "1405/01/01");
+    QWidget *reminders = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("yad") && w->isVisible())
+            reminders = w;
+    ASSERT_TRUE(reminders);
+    EXPECT_EQ(yad->edit_date3, "1405/01/01");
     EXPECT_FALSE(Fmain->isEnabled());
-    yad->close();
+    reminders->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(yad, nullptr);
     EXPECT_TRUE(Fmain->isEnabled());

@@ -1,0 +1,28 @@
+// The production runs' view: a thin window over Ttoli. The list with its filters, the editor with
+// its material and wage grids, and the row panel are one table; the grids' wage cells reach the
+// controller as typed.
+#pragma once
+
+#include "core/ui/BoundForm.h"
+#include "production/toli.h"
+
+class QMenu;
+class QTableView;
+class QTableWidget;
+
+class TtoliForm : public TBoundForm<Ttoli> {
+    Q_OBJECT
+public:
+    explicit TtoliForm(Ttoli &controller, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fillEditorGrids();
+    void whenEnabled(int key, const char *button, void (Ttoli::*step)());
+    QTableView *grid = nullptr;
+    QTableWidget *materialsGrid = nullptr, *wagesGrid = nullptr;
+    QMenu *designerMenu = nullptr;
+    bool filling_ = false;
+};
