@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <type_traits>
@@ -117,6 +118,57 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         edit(QStringLiteral("takhsabet"), &F::takhsabet).flags(Digits).in(QStringLiteral("bookDiscount")).at(0, 5).wide(1),
         widget(QStringLiteral("lines"), lines).in(QStringLiteral("Form_pnl")).tall(1),
         widget(QStringLiteral("strips"), strips).in(QStringLiteral("Form_pnl")),
+        // The quick-entry strip: a goods line typed by hand, added by "ثبت".
+        panel(QStringLiteral("P_List_Kala"), QStringLiteral("ثبت سريع")).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("cod_k"), &F::cod_k, 10).flags(Digits).caption(QStringLiteral("كد كالا")).tip(QStringLiteral("كليد + نمايش ليست کالا"))
+            .in(QStringLiteral("P_List_Kala")).at(0, 0).exit(&F::cod_kExit).pick(&F::l_kClick),
+        button(QStringLiteral("l_k"), QStringLiteral("..."), &F::l_kClick).flags(NoFocus).beside(QStringLiteral("cod_k")),
+        label(QStringLiteral("n_k"), &F::n_k).in(QStringLiteral("P_List_Kala")).at(0, 2).wide(1),
+        label(QStringLiteral("vahed_lbl"), &F::vahed_lbl).beside(QStringLiteral("n_k")),
+        label(QStringLiteral("LBLMOGODI"), &F::LBLMOGODI).caption(QStringLiteral("موجودي")).in(QStringLiteral("P_List_Kala")).at(0, 3),
+        label(QStringLiteral("PriceLevel_lbl"), &F::PriceLevel_lbl).in(QStringLiteral("P_List_Kala")).at(0, 4),
+        combo(QStringLiteral("gey_"), &F::gey_).flags(Editable | Highlight).items(&F::gey_Items).in(QStringLiteral("P_List_Kala")).at(0, 5)
+            .exit(&F::gey_Exit),
+        edit(QStringLiteral("meg"), &F::meg, 12).caption(QStringLiteral("مقدار")).in(QStringLiteral("P_List_Kala")).at(0, 6).exit(&F::megExit),
+        edit(QStringLiteral("edtcodanbar"), &F::edtcodanbar, 6).flags(Digits).caption(QStringLiteral("انبار")).in(QStringLiteral("P_List_Kala"))
+            .at(0, 8).exit(&F::edtcodanbarExit).pick(&F::anClick),
+        button(QStringLiteral("an"), QStringLiteral("..."), &F::anClick).flags(NoFocus).tip(QStringLiteral("انبارهاي تعريف شده"))
+            .beside(QStringLiteral("edtcodanbar")),
+        label(QStringLiteral("nameanbar"), &F::nameanbar).beside(QStringLiteral("edtcodanbar")),
+        edit(QStringLiteral("Edttakhfifforosh"), &F::Edttakhfifforosh, 6).caption(QStringLiteral("% تخفيف")).in(QStringLiteral("P_List_Kala"))
+            .at(0, 10).exit(&F::EdttakhfifforoshExit),
+        button(QStringLiteral("BitBtn6"), QStringLiteral("ثبت"), &F::BitBtn6Click).in(QStringLiteral("P_List_Kala")).at(0, 12),
+        // The freight's payee (shown while a freight is owed) and the truck strip of the weighbridge.
+        panel(QStringLiteral("freight")).flags(Plain).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("edtcodranande"), &F::edtcodranande, 10).flags(Digits).caption(QStringLiteral("راننده"), QStringLiteral("pnlRanandeh"))
+            .tip(QStringLiteral("كليد + نمايش ليست اشخاص")).in(QStringLiteral("freight")).at(0, 0).exit(&F::edtcodranandeExit).pick(&F::spranandehClick),
+        button(QStringLiteral("spranandeh"), QStringLiteral("..."), &F::spranandehClick).flags(NoFocus).beside(QStringLiteral("edtcodranande")),
+        label(QStringLiteral("lblnameranandeh"), &F::lblnameranandeh).in(QStringLiteral("freight")).at(0, 2),
+        edit(QStringLiteral("Taf2D_edt"), &F::Taf2D_edt, 10).flags(Digits).caption(QStringLiteral("تفصيلي")).in(QStringLiteral("freight")).at(0, 3),
+        check(QStringLiteral("chhazenekeraye"), QStringLiteral("هزينه"), &F::chhazenekeraye).in(QStringLiteral("freight")).at(0, 5)
+            .click(&F::chhazenekerayeClick),
+        check(QStringLiteral("CheckBox1"), QStringLiteral("ارزي"), &F::CheckBox1).in(QStringLiteral("freight")).at(0, 6).click(&F::CheckBox1Click),
+        edit(QStringLiteral("MablaghDolar_EDT"), &F::MablaghDolar_EDT, 20).caption(QStringLiteral("مبلغ ارزي فاکتور"), QStringLiteral("MablaghDolar_lbl"))
+            .in(QStringLiteral("freight")).at(0, 7).exit(&F::MablaghDolar_EDTExit),
+        button(QStringLiteral("daryaftArz_btn"), QStringLiteral("دريافت ارزي Ctrl+F12"), &F::daryaftArz_btnClick).in(QStringLiteral("freight")).at(0, 9),
+        button(QStringLiteral("SpeedButton4"), QStringLiteral("جستجوي اقلام فاکتور Ctrl+F"), &F::SpeedButton4Click).in(QStringLiteral("freight")).at(0, 10),
+        panel(QStringLiteral("BetonCar_pnl"), QStringLiteral("باسکول")).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("edtdriver"), &F::edtdriver, 10).flags(Digits).caption(QStringLiteral("راننده")).tip(QStringLiteral("كليد + نمايش ليست اشخاص"))
+            .in(QStringLiteral("BetonCar_pnl")).at(0, 0).exit(&F::edtdriverExit).pick(&F::spDriverClick),
+        button(QStringLiteral("spDriver"), QStringLiteral("..."), &F::spDriverClick).flags(NoFocus).beside(QStringLiteral("edtdriver")),
+        label(QStringLiteral("lbdName"), &F::lbdName).beside(QStringLiteral("edtdriver")),
+        edit(QStringLiteral("edtCarNo"), &F::edtCarNo, 20).caption(QStringLiteral("شماره ماشين")).in(QStringLiteral("BetonCar_pnl")).at(0, 2)
+            .exit(&F::edtCarNoExit),
+        edit(QStringLiteral("vaznmashinbabar"), &F::vaznmashinbabar, 12).caption(QStringLiteral("وزن ماشين با بار")).in(QStringLiteral("BetonCar_pnl"))
+            .at(0, 4).exit(&F::vaznmashinbabarExit),
+        edit(QStringLiteral("vaznmashinbedonbar"), &F::vaznmashinbedonbar, 12).caption(QStringLiteral("بدون بار")).in(QStringLiteral("BetonCar_pnl"))
+            .at(0, 6).exit(&F::vaznmashinbabarExit),
+        edit(QStringLiteral("vaznkh_edi"), &F::vaznkh_edi, 12).caption(QStringLiteral("وزن خالص")).in(QStringLiteral("BetonCar_pnl")).at(1, 0)
+            .exit(&F::vaznkh_ediExit),
+        edit(QStringLiteral("zarib"), &F::zarib, 10).caption(QStringLiteral("*")).in(QStringLiteral("BetonCar_pnl")).at(1, 2).exit(&F::zaribExit),
+        edit(QStringLiteral("edtHazRanande"), &F::edtHazRanande, 14).flags(Digits).caption(QStringLiteral("هزينه حمل")).in(QStringLiteral("BetonCar_pnl"))
+            .at(1, 4).exit(&F::edtHazRanandeExit),
+        label(QStringLiteral("LMDLEDLabel1"), &F::LMDLEDLabel1).caption(QStringLiteral("نمايشگر وزن")).in(QStringLiteral("BetonCar_pnl")).at(1, 6),
         panel(QStringLiteral("totals")).in(QStringLiteral("Form_pnl")),
         label(QStringLiteral("tedad"), &F::tedad).caption(QStringLiteral("تعداد")).in(QStringLiteral("totals")).at(0, 0),
         label(QStringLiteral("mabkol"), &F::mabkol).caption(QStringLiteral("جمع کل")).in(QStringLiteral("totals")).at(0, 2),
@@ -165,6 +217,13 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         widget(QStringLiteral("pnlpar"), new TpnlparForm(controller, this)),
         widget(QStringLiteral("pnl_round_factor"), roundPanel = new RoundPanel(controller, this)),
         widget(QStringLiteral("ChangeValue_PNL"), changeValuePanel = new ChangeValuePanel(controller, this)),
+        // The goods search over the invoice (F9 in the barcode box); made floating by bindQuickEntry.
+        panel(QStringLiteral("SearchKala_PNL"), QStringLiteral("جستجوي کالا")),
+        edit(QStringLiteral("SearchKala_EDT"), &F::SearchKala_EDT, 100).caption(QStringLiteral("F12 جستجو بر اساس نام کالا"))
+            .in(QStringLiteral("SearchKala_PNL")).at(0, 0, 1, 3).change(&F::SearchKala_EDTChange).on(Qt::Key_Return, &F::SearchKala_EDTEnter),
+        widget(QStringLiteral("DBGridEh1"), DBGridEh1 = new QTableWidget(this)).in(QStringLiteral("SearchKala_PNL")).at(1, 0, 1, 4).tall(1),
+        button(QStringLiteral("Select_BTN"), QStringLiteral("Enter انتخاب"), &F::Select_BTNClick).in(QStringLiteral("SearchKala_PNL")).at(2, 2),
+        button(QStringLiteral("Esc_BTN"), QStringLiteral("Esc خروج"), &F::Esc_BTNClick).in(QStringLiteral("SearchKala_PNL")).at(2, 3),
     });
     const auto find = [this](auto *&slot, const char *name) {
         slot = static_cast<std::remove_reference_t<decltype(slot)>>(named(QString::fromLatin1(name)));
@@ -198,6 +257,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
     addNamed(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
     addNamed(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
     bindLineMenu(stripsColumn, beside);
+    bindQuickEntry();
     afterTake_ << [this] { gatherStrips(); };
     afterRefresh_ << [this] { refreshRest(); };
 
@@ -223,7 +283,9 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         act([this, panelOpen, panelKey] {
             if (panelKey(Qt::Key_Escape))
                 return;
-            if (panelOpen())
+            if (controller.shown(QStringLiteral("SearchKala_PNL")))
+                controller.Esc_BTNClick();
+            else if (panelOpen())
                 controller.exitpnlClick();
             else
                 controller.BitBtn5Click();
@@ -357,6 +419,14 @@ void TfactorForm::refreshRest()
 
 bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+F12 anywhere in the invoice: the currency receipt.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F12 && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+            act(&Tfactor::daryaftArz_btnClick);
+            return true;
+        }
+    }
     if (watched == FactorDTL_dbg && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (gridKey(key->key(), key->modifiers()))

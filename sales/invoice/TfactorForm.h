@@ -54,6 +54,8 @@ public:
     QLabel *lbMoeinName = nullptr, *lbl_des_coding = nullptr;
     class QListWidget *DBGridEh3 = nullptr;
     class QMenu *PopupMenu1 = nullptr;
+    // The goods search's result grid (sales/invoice/entry/QuickEntryView.cpp).
+    class QTableWidget *DBGridEh1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -68,6 +70,9 @@ private:
     QList<QPair<QWidget *, QWidget *>> captionPairs_;
     // The line buttons and serial list go `beside` the grid, the strips into `strips`.
     void bindLineMenu(class QVBoxLayout *strips, QVBoxLayout *beside);
+    // The search panel floating over the invoice, its grid and keys; the strip's price list.
+    void bindQuickEntry();
+    void refreshQuickEntry();
     void gatherStrips();
     void refreshStrips();
     // What the table does not bind: read-only boxes, colours, the lines grid and the panels.

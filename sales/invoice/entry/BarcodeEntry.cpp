@@ -161,6 +161,19 @@ void Tfactor::sabtbarcode()
     barcodeWritten(run);
 }
 
+std::optional<int> Tfactor::scanWarehouse(int code, Money quantity)
+{
+    BarcodeRun run;
+    run.db = connection();
+    run.code = code;
+    run.readQty = quantity;
+    if (const Refusal r = barcodeWarehouse(run); r.stops) {
+        refuse(r);
+        return std::nullopt;
+    }
+    return run.warehouse;
+}
+
 // The buyer first.
 Tfactor::Refusal Tfactor::barcodeBuyer(BarcodeRun &)
 {

@@ -16,6 +16,7 @@
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
 #include "core/values/Dates.h"
+#include "core/values/Tell.h"
 #include "goods/PriceLevels.h"
 #include "sales/invoice/FactorTables.h"
 
