@@ -8,6 +8,7 @@
 #include "core/values/Clock.h"
 #include "core/ui/Pickers.h"
 #include "sales/invoice/factor.h"
+#include "sales/invoice/trade/tabaghe_tolid.h"
 
 #include <QSqlQuery>
 #include <QTime>
@@ -261,4 +262,27 @@ void Tfactor::clearFreight()
     lbdName.clear();
     edtCarNo = edtHazRanande = vaznmashinbabar = vaznmashinbedonbar = QStringLiteral("0");
     vaznmashinbabarExit();
+}
+
+void Tfactor::tabaghe_Click(int which)
+{
+    // The factory boxes of the waybill and the box the focus goes to after each.
+    const struct {
+        QString *box;
+        const char *next;
+    } targets[] = {{&edtfNoeSiman, "edtafzodani"}, {&edtfafzodani, "edtVazneriz"}, {&edtfVazneriz, "edtvaznedorosht"},
+                   {&edtfvaznedorosht, "edtPageNo"}};
+    if (which < 1 || which > 4)
+        return;
+    Ttabaghe_tolid list;
+    list.BitBtn4Enabled = true;
+    tabaghe_tolid = &list;
+    openSub(QStringLiteral("Ttabaghe_tolid"), list);
+    tabaghe_tolid = nullptr;
+    QString &box = *targets[which - 1].box;
+    if (list.accepted)
+        box = list.chosenTitle;
+    if (!box.trimmed().isEmpty())
+        focus(QString::fromLatin1(targets[which - 1].next));
+    test_save = false;
 }

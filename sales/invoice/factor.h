@@ -257,7 +257,8 @@ public:
     // Save button, payment panel and the money fields (sales/saving/PaymentPanel.cpp).
     void BitBtn2Click();
     void OpenPaymentPanel();
-    void pnlparEnter() {}
+    // The card choice enabled when this computer has an active terminal (sales/saving/CardPayment.cpp).
+    void pnlparEnter();
     void sabtClick();
     void exitpnlClick();
     void rbsandogClick();
@@ -556,7 +557,17 @@ public:
     int rgnoesefaresh = 0, rgSharayet = 0, rgRade = 0;
     bool Pompazh_hazine_ch = false;
     QString noww = QStringLiteral("0"), pre = QStringLiteral("0"), summ = QStringLiteral("0"), remain = QStringLiteral("0");
+    // The factory pickers of the waybill's four producer boxes (tabaghe_1 ... tabaghe_4).
     void tabaghe_Click(int which);
+    void tabaghe_1Click() { tabaghe_Click(1); }
+    void tabaghe_2Click() { tabaghe_Click(2); }
+    void tabaghe_3Click() { tabaghe_Click(3); }
+    void tabaghe_4Click() { tabaghe_Click(4); }
+    void betonChange() { test_save = false; }
+    QStringList rgnoesefareshItems{QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج")};
+    QStringList rgSharayetItems{QStringLiteral("ملايم"), QStringLiteral("متوسط"), QStringLiteral("شديد")};
+    QStringList rgRadeItems{QStringLiteral("c50"), QStringLiteral("c45"), QStringLiteral("c40"), QStringLiteral("c35"),
+                            QStringLiteral("c30"), QStringLiteral("c25"), QStringLiteral("c20"), QStringLiteral("هيچکدام")};
 
     // Card terminal of the payment panel (sales/saving/CardPayment.cpp): the terminal loaded from
     // cart_edt, the receipt number of the last exchange.

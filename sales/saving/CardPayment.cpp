@@ -7,9 +7,26 @@
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
 #include "core/values/Dates.h"
+#include "platform/NetInfo.h"
 #include "sales/invoice/factor.h"
 #include "treasury/cardpos/CardDispatch.h"
 #include "treasury/settlement/par.h"
+
+void Tfactor::pnlparEnter()
+{
+    QSqlDatabase db = connection();
+    // A failure here leaves the choice off: the panel never reports it.
+    const bool found = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM postb WHERE act = 1 AND lower(namesystem) = ? LIMIT 1"),
+                                      {NetInfo::localComputerName().toLower()})
+                           .isValid();
+    setEnabled(QStringLiteral("cart_ch"), found);
+    if (!found && cart_ch) {
+        cart_ch = false;
+        rbsandog = true;
+    }
+    if (found && cart_ch)
+        cart_chClick();
+}
 
 void Tfactor::cart_chClick()
 {

@@ -13,7 +13,7 @@
 #include "sales/invoice/factor.h"
 #include "sales/invoice/entry/PriceLevelColumns.h"
 #include "sales/invoice/entry/BarcodeFormat.h"
-#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/invoice/entry/Frm_show_prices_kala.h"
 #include "sales/invoice/entry/ScaleTickets.h"
 #include "goods/SelectScale_unt.h"
 

@@ -18,8 +18,9 @@ void TfactorForm::bindQuickEntry()
 {
     // The search panel leaves the window's layout and floats 170 pixels from the top.
     QWidget *search = named(QStringLiteral("SearchKala_PNL"));
-    if (QLayout *l = search->parentWidget() ? search->parentWidget()->layout() : nullptr)
+    for (QLayout *l : findChildren<QLayout *>())
         l->removeWidget(search);
+    search->setParent(this);
     search->setAutoFillBackground(true);
     search->raise();
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -61,6 +62,12 @@ void TfactorForm::bindQuickEntry()
             price->lineEdit()->setText(text.chopped(1));
     });
     connect(price->lineEdit(), &QLineEdit::editingFinished, this, [this] { act(&Tfactor::gey_Change); });
+    // The strips' number boxes keep a number's width, so each strip is one row of the window.
+    for (const char *box : {"cod_k", "meg", "edtcodanbar", "Edttakhfifforosh", "edtcodranande", "Taf2D_edt", "MablaghDolar_EDT",
+                            "edtdriver", "edtCarNo", "vaznmashinbabar", "vaznmashinbedonbar", "vaznkh_edi", "zarib", "edtHazRanande",
+                            "gey_"})
+        if (QWidget *w = named(QString::fromLatin1(box)))
+            w->setMaximumWidth(qstrcmp(box, "gey_") == 0 || qstrcmp(box, "edtCarNo") == 0 ? 130 : 90);
     afterRefresh_ << [this] { refreshQuickEntry(); };
 }
 
