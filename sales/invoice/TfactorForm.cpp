@@ -563,6 +563,17 @@ bool TfactorForm::gridKey(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
+void TfactorForm::changeEvent(QEvent *event)
+{
+    TFirstForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || closing_)
+        return;
+    if (isActiveWindow())
+        act(&Tfactor::FormActivate);
+    else
+        controller.FormDeactivate();
+}
+
 void TfactorForm::closeEvent(QCloseEvent *event)
 {
     if (!closing_) {

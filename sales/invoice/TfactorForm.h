@@ -59,6 +59,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Activation opens the serial scale and display ports, deactivation closes them.
+    void changeEvent(QEvent *event) override;
     // A letter typed in the lines grid opens the goods line editor with it.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // "+", Enter, Down and Up in the lines grid; true when the key was taken.

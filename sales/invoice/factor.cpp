@@ -26,6 +26,7 @@
 #include "sales/marketers/Visitors.h"
 
 #include <QDate>
+#include <QSerialPort>
 #include <QSqlQuery>
 
 QString SelectedScaleCode;

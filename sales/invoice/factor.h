@@ -21,6 +21,7 @@
 #include <QVariantMap>
 
 class Tpar;
+class QSerialPort;
 class TparHost;
 namespace Postings {
 class Scope;
@@ -581,6 +582,23 @@ public:
     // when it stopped (nothing recorded).
     bool payByCard();
 
+    // The serial scale and the customer display while the invoice is the active window
+    // (sales/invoice/entry/FactorDevices.cpp): ComPort reads the scale, ComPort_out writes the
+    // display; the one-second timer Timer1 reopens an open scale port.
+    void FormActivate();
+    void FormDeactivate();
+    void ComPortRxChar();
+    void ComPortError();
+    void ComPortAfterClose();
+    void gabelpardakhtChange();
+    void Timer1Timer();
+    // The display's text for the payable shown, when the display is on and its port open.
+    void sendCustomerDisplay();
+    QSerialPort *ComPort() const { return comPort_.get(); }
+    QSerialPort *ComPort_out() const { return comPortOut_.get(); }
+    // The folder of the settings files (data1 of the installation unless a test names another).
+    QString devicesFolder;
+
     // Currency (sales/invoice/trade/FactorCurrency.cpp).
     QString MablaghDolar_EDT = QStringLiteral("0"), Label20;
     // The currencies (definearz) and the current one; the rate handed to the line editors.
@@ -706,6 +724,10 @@ private:
     void loadVisitorPercent();
 
     bool created_ = false;
+    std::unique_ptr<QSerialPort> comPort_, comPortOut_;
+    std::unique_ptr<class ClockTimer> timer1_;
+    QString rxBuffer_, lastWeight_;
+    bool portError_ = false, is_first1 = true;
     QHash<QString, bool> shown_, enabled_, readOnly_;
     QHash<QString, QString> captions_;
 };

@@ -8,6 +8,7 @@
 #include "core/db/DateChecks.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/Permissions.h"
+#include "core/db/Session.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"

@@ -27,6 +27,7 @@ protected:
         session().SoftwareType = 7;
         setSetting(442, "1");
         setSetting(371, "1");
+        SelectedScaleCode = QStringLiteral("1");   // a serial scale of type 0: the truck strip shows
         setSetting(27, "1");
         setSetting(33, "1");
         person(5, QStringLiteral("رضايي"));
@@ -38,6 +39,7 @@ protected:
     void TearDown() override
     {
         view_.reset();
+        SelectedScaleCode.clear();
         session().SoftwareType = 0;
         InvoiceTest::TearDown();
     }
