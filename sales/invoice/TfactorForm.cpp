@@ -435,6 +435,11 @@ void TfactorForm::refreshRest()
                                             QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode"),
                                             QStringLiteral("mab_total")};
         const bool taxColumn = name == QLatin1String("maliatcost") || name == QLatin1String("maliatcosta");
+        // The currency price and amount show while the invoice is in a currency.
+        if (name == QLatin1String("arzmeg") || name == QLatin1String("mabarz")) {
+            FactorDTL_dbg->setColumnHidden(col, !c.CheckBox1);
+            continue;
+        }
         // The user's saved layout shows or hides a column; else the design. The tax columns only with additions.
         FactorDTL_dbg->setColumnHidden(col, taxColumn ? !c.settingOn(30)
                                                       : layoutShown_.contains(name) ? !layoutShown_.value(name)
@@ -470,7 +475,8 @@ void TfactorForm::refreshRest()
         {QStringLiteral("gey"), QStringLiteral("قيمت")},         {QStringLiteral("takhdar"), QStringLiteral("درصد تخفيف")},
         {QStringLiteral("mabkol"), QStringLiteral("مبلغ کل")},   {QStringLiteral("khales"), QStringLiteral("خالص")},
         {QStringLiteral("anbarcode"), QStringLiteral("انبار")},  {QStringLiteral("maliatcost"), QStringLiteral("ماليات")},
-        {QStringLiteral("maliatcosta"), QStringLiteral("عوارض")}, {QStringLiteral("mab_total"), QStringLiteral("مبلغ نهایی")}};
+        {QStringLiteral("maliatcosta"), QStringLiteral("عوارض")}, {QStringLiteral("mab_total"), QStringLiteral("مبلغ نهایی")},
+        {QStringLiteral("arzmeg"), QStringLiteral("قيمت ارزي")}, {QStringLiteral("mabarz"), QStringLiteral("مبلغ ارزي")}};
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
         const QString name = FactorDTL_qry->record().fieldName(col);
         if (titles.contains(name))

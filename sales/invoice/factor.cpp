@@ -144,6 +144,9 @@ void Tfactor::FormCreate()
     for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1", "pnl_round_factor", "ChangeValue_PNL"})
         setShown(QString::fromLatin1(panel), false);
     setShown(QStringLiteral("SearchKala_PNL"), false);
+    for (const char *currency : {"MablaghDolar_EDT", "daryaftArz_btn"})
+        setShown(QString::fromLatin1(currency), setting(kSetting308Currency).trimmed() > QLatin1String("0")
+                                                    && !settingOn(kSetting641NoCurrencyInSalesInvoice));
     // The quick strip in the concrete trade with setting 442; the truck strip with the weighbridge.
     setShown(QStringLiteral("P_List_Kala"), session().SoftwareType == 7 && settingOn(442));
     setShown(QStringLiteral("BetonCar_pnl"), settingOn(kSetting371Scale));
