@@ -7,3 +7,14 @@ CREATE UNIQUE INDEX IF NOT EXISTS tb_karkhane_id_key ON tb_karkhane (id);
 -- One title once, compared without its surrounding blanks: two workstations cannot both add it.
 -- (Titles stored twice before this index stop its creation; the save's own locked test still holds.)
 CREATE UNIQUE INDEX IF NOT EXISTS tb_karkhane_title_key ON tb_karkhane ((trim(title)));
+-- The user reports' reader reads it as every table of the data dictionary (its grant of the
+-- dictionary's tables ran before the table was made).
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'kavordusem_report_reader') THEN
+        EXECUTE format('GRANT SELECT ON %I.tb_karkhane TO kavordusem_report_reader', current_schema());
+    END IF;
+EXCEPTION WHEN insufficient_privilege THEN
+    NULL;
+END
+$$;
