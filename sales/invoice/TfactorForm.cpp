@@ -275,7 +275,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         label(QStringLiteral("lbl_moadian_desc"), &F::lbl_moadian_desc).in(QStringLiteral("buttons")).at(0, 8).wide(1),
         label(QStringLiteral("Label3"), &F::Label3).in(QStringLiteral("buttons")).at(0, 9),
         check(QStringLiteral("CheckBox1"), QStringLiteral("ارزي"), &F::CheckBox1).in(QStringLiteral("buttons")).at(0, 10).click(&F::CheckBox1Click),
-        edit(QStringLiteral("MablaghDolar_EDT"), &F::MablaghDolar_EDT, 20).caption(QStringLiteral("مبلغ ارزي فاکتور"), QStringLiteral("MablaghDolar_lbl"))
+        edit(QStringLiteral("MablaghDolar_EDT"), &F::MablaghDolar_EDT, 20).tip(QStringLiteral("مبلغ ارزي فاکتور"))
             .in(QStringLiteral("buttons")).at(0, 11).exit(&F::MablaghDolar_EDTExit),
         button(QStringLiteral("daryaftArz_btn"), QStringLiteral("دريافت ارزي Ctrl+F12"), &F::daryaftArz_btnClick).in(QStringLiteral("buttons")).at(0, 13),
         button(QStringLiteral("SpeedButton4"), QStringLiteral("جستجوي اقلام فاکتور Ctrl+F"), &F::SpeedButton4Click).in(QStringLiteral("buttons")).at(0, 14),

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -66,8 +67,13 @@ void TfactorForm::bindQuickEntry()
     for (const char *box : {"cod_k", "meg", "edtcodanbar", "Edttakhfifforosh", "edtcodranande", "Taf2D_edt", "MablaghDolar_EDT",
                             "edtdriver", "edtCarNo", "vaznmashinbabar", "vaznmashinbedonbar", "vaznkh_edi", "zarib", "edtHazRanande",
                             "gey_"})
-        if (QWidget *w = named(QString::fromLatin1(box)))
+        if (QWidget *w = named(QString::fromLatin1(box))) {
             w->setMaximumWidth(qstrcmp(box, "gey_") == 0 || qstrcmp(box, "edtCarNo") == 0 ? 130 : 90);
+            // Beside its caption, not at the far end of a wider cell.
+            for (QLayout *cell : findChildren<QLayout *>())
+                if (cell->indexOf(w) >= 0)
+                    cell->setAlignment(w, Qt::AlignLeading | Qt::AlignVCenter);
+        }
     afterRefresh_ << [this] { refreshQuickEntry(); };
 }
 
