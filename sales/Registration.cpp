@@ -11,7 +11,8 @@
 #include "sales/report/Tgo_factForm.h"
 #include "sales/report/go_fact.h"
 #include "sales/invoice/browser/Tser_facForm.h"
-#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/invoice/entry/Frm_show_prices_kala.h"
+#include "sales/invoice/trade/tabaghe_tolid.h"
 #include "sales/lines/Tlist_kalaForm.h"
 #include "sales/lines/list_kala.h"
 #include "sales/lines/income/TFactDARA_frmForm.h"
@@ -36,8 +37,9 @@ void registerSalesSubViews()
     FormRegistry::registerView<TVizitors_FRM, TVizitorsForm>(QStringLiteral("TVizitors_FRM"));
     registerProformaSubViews();
     FormRegistry::registerView<Tsoodfactor, TsoodfactorForm>(QStringLiteral("Tsoodfactor"));
-    FormRegistry::addView(QStringLiteral("TFrm_show_prices_kala"),
-                          [](QObject &c) { return PriceLevelChoice::view(static_cast<PriceLevelChoice::Choice &>(c)); });
+    FormRegistry::registerView<TFrm_show_prices_kala, TFrm_show_prices_kalaForm>(QStringLiteral("TFrm_show_prices_kala"));
+    FormRegistry::registerView<Ttabaghe_tolid, Ttabaghe_tolidForm>(QStringLiteral("Ttabaghe_tolid"));
+    FormRegistry::registerView<Ttabaghe_tolid_get, Ttabaghe_tolid_getForm>(QStringLiteral("Ttabaghe_tolid_get"));
     registerAdditionsViews();
 }
 

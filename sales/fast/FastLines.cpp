@@ -206,18 +206,8 @@ void Tfactor_fast::SearchKala()
 
 void Tfactor_fast::SearchKala_EDTChange()
 {
-    searched.clear();
-    const SearchCondition filter = EliminateSlash(QStringLiteral("k.name"), SearchKala_EDT);
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    SqlRun::exec(q,
-                 QStringLiteral("SELECT k.code, k.name, COALESCE(k.gey, 0), v.name, COALESCE(k.mogod, 0) FROM kala k "
-                                "LEFT JOIN vahed v ON v.code = k.v1 WHERE k.code > 0 %1 ORDER BY k.name LIMIT 500")
-                     .arg(filter.isEmpty() ? QString() : QStringLiteral("AND ") + filter.sql),
-                 filter.values);
-    while (q.next())
-        searched << SearchedGoods{.code = q.value(0).toInt(), .name = q.value(1).toString(), .unit = q.value(3).toString(),
-                                  .gey = SqlValues::moneyOrZero(q.value(2)), .stock = q.value(4).toDouble()};
+    searched = GoodsSearch::find(db, SearchKala_EDT);
     emit changed();
 }
 

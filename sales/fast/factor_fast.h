@@ -8,6 +8,7 @@
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 #include "sales/fast/FastFigures.h"
+#include "sales/lines/GoodsSearch.h"
 #include "sales/fast/FastTables.h"
 #include "treasury/cardpos/CardTerminal.h"
 
@@ -228,12 +229,7 @@ public:
     int editorLine = 0;         // the grid line the editor rewrites
     // The goods search panel.
     QString SearchKala_EDT;
-    struct SearchedGoods {
-        int code = 0;
-        QString name, unit;
-        Money gey;
-        double stock = 0;
-    };
+    using SearchedGoods = GoodsSearch::Found;
     QList<SearchedGoods> searched;
     // The payment panel's choice: "دريافت صندوق" (rbsandog), the courier's account (rbpeyk).
     bool rbsandog = true, rbpeyk = false;

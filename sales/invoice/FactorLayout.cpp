@@ -67,6 +67,9 @@ const LayoutRule kShowRules[] = {
     {"Ketab_pnl", LayoutRule::Shown, [](const Tfactor &) { return session().SoftwareType == 6; }},
     {"CheckBox1", LayoutRule::Shown, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
     {"daryaftArz_btn", LayoutRule::Enabled, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
+    // The currency total and receipt go with the currency box.
+    {"daryaftArz_btn", LayoutRule::Shown, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
+    {"MablaghDolar_EDT", LayoutRule::Shown, [](const Tfactor &f) { return settingAbove0(f, 308) && !f.settingOn(641); }},
     {"numfactor", LayoutRule::Editable, [](const Tfactor &) { return userFlag(456); }},
     {"seri_edt", LayoutRule::Editable, [](const Tfactor &) { return userFlag(456); }},
     {"numfac2_edt", LayoutRule::Shown, [](const Tfactor &) { return userFlag(642); }},
@@ -130,6 +133,8 @@ void Tfactor::applyShowRules()
     ezafat_ch = shown(QStringLiteral("ezafat_ch")) && (settingIs1(*this, 479) || settingIs1(*this, 52));
     // The currency box is ticked exactly when it is shown.
     CheckBox1 = shown(QStringLiteral("CheckBox1"));
+    setShown(QStringLiteral("ArzMeg"), CheckBox1);
+    setShown(QStringLiteral("MABarz"), CheckBox1);
     for (const char *c : {"Edit5", "Label1", "Visitors_BTN", "L_DARSAD", "Edit6", "ch2", "l_n1", "Taf2_edt"})
         setEnabled(QString::fromLatin1(c), true);
     setShown(QStringLiteral("lblmiyangin"), true);

@@ -152,7 +152,10 @@ void Tfactor::man_man()
         BuyerBalanceSide = 0;
     }
     gabelpardakhtreal = net;
+    const QString payableBefore = gabelpardakht;
     gabelpardakht = grouped(net);
+    if (gabelpardakht != payableBefore)
+        sendCustomerDisplay();
     const Money h = round(net - received);
     if (!h.isZero()) {
         This_edt = grouped(h.abs());

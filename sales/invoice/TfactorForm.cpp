@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <type_traits>
@@ -87,7 +88,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
     // and credit carry their captions in their texts. The totals: five places to a row.
     build({
         panel(QStringLiteral("Form_pnl")).flags(Plain).tall(1),
-        panel(QStringLiteral("header")).in(QStringLiteral("Form_pnl")),
+        panel(QStringLiteral("header")).flags(Plain).in(QStringLiteral("Form_pnl")),
         edit(QStringLiteral("numfactor"), &F::numfactor).caption(QStringLiteral("شماره فاکتور")).in(QStringLiteral("header")).at(0, 0).wide(1).exit(&F::numfactorExit),
         edit(QStringLiteral("Shseri_edt"), &F::Shseri_edt).caption(QStringLiteral("سري")).in(QStringLiteral("header")).at(0, 2).wide(1).exit(&F::Shseri_edtExit),
         edit(QStringLiteral("seri_edt"), &F::seri_edt).caption(QStringLiteral("شمارنده")).in(QStringLiteral("header")).at(0, 4).wide(1).change(&F::seri_edtChange).exit(&F::seri_edtExit),
@@ -107,6 +108,12 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         check(QStringLiteral("CH1"), QStringLiteral("مانده بدون احتساب این فاکتور"), &F::CH1).beside(QStringLiteral("man")).click(&F::CH1Click),
         label(QStringLiteral("ManCHECK_lbl"), &F::ManCHECK_lbl).caption(QStringLiteral("چک")).in(QStringLiteral("header")).at(2, 8),
         label(QStringLiteral("etebar"), &F::etebar).in(QStringLiteral("header")).at(2, 10, 1, 2),
+        // The concrete trade: the project's address and the waybill's box, in the header's first row.
+        panel(QStringLiteral("BetonP_pnl")).flags(Plain).in(QStringLiteral("header")).at(0, 12),
+        edit(QStringLiteral("AdresProje_EDT"), &F::AdresProje_EDT, 100).caption(QStringLiteral("آدرس پروژه")).in(QStringLiteral("BetonP_pnl"))
+            .at(0, 0).wide(1).change(&F::betonChange),
+        check(QStringLiteral("ch_beton"), QStringLiteral("نمايش بارنامه بتن"), &F::ch_beton).in(QStringLiteral("BetonP_pnl")).at(0, 2)
+            .click(&F::ch_betonClick),
         // The book trade's discount kind for new lines (shown in that trade only).
         panel(QStringLiteral("bookDiscount")).flags(Plain).in(QStringLiteral("Form_pnl")),
         text(QStringLiteral("bookDiscountCaption"), QStringLiteral("درصد تخفيف")).in(QStringLiteral("bookDiscount")).at(0, 0),
@@ -117,7 +124,106 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         edit(QStringLiteral("takhsabet"), &F::takhsabet).flags(Digits).in(QStringLiteral("bookDiscount")).at(0, 5).wide(1),
         widget(QStringLiteral("lines"), lines).in(QStringLiteral("Form_pnl")).tall(1),
         widget(QStringLiteral("strips"), strips).in(QStringLiteral("Form_pnl")),
-        panel(QStringLiteral("totals")).in(QStringLiteral("Form_pnl")),
+        // The quick-entry strip: a goods line typed by hand, added by "ثبت".
+        panel(QStringLiteral("P_List_Kala")).flags(Plain).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("cod_k"), &F::cod_k, 10).flags(Digits).caption(QStringLiteral("كد كالا")).tip(QStringLiteral("كليد + نمايش ليست کالا"))
+            .in(QStringLiteral("P_List_Kala")).at(0, 0).exit(&F::cod_kExit).pick(&F::l_kClick),
+        button(QStringLiteral("l_k"), QStringLiteral("..."), &F::l_kClick).flags(NoFocus).beside(QStringLiteral("cod_k")),
+        label(QStringLiteral("n_k"), &F::n_k).in(QStringLiteral("P_List_Kala")).at(0, 2).wide(1),
+        label(QStringLiteral("vahed_lbl"), &F::vahed_lbl).beside(QStringLiteral("n_k")),
+        label(QStringLiteral("LBLMOGODI"), &F::LBLMOGODI).caption(QStringLiteral("موجودي")).in(QStringLiteral("P_List_Kala")).at(0, 3),
+        label(QStringLiteral("PriceLevel_lbl"), &F::PriceLevel_lbl).in(QStringLiteral("P_List_Kala")).at(0, 4),
+        combo(QStringLiteral("gey_"), &F::gey_).flags(Editable | Highlight).items(&F::gey_Items).in(QStringLiteral("P_List_Kala")).at(0, 5)
+            .exit(&F::gey_Exit),
+        edit(QStringLiteral("meg"), &F::meg, 12).caption(QStringLiteral("مقدار")).in(QStringLiteral("P_List_Kala")).at(0, 6).exit(&F::megExit),
+        edit(QStringLiteral("edtcodanbar"), &F::edtcodanbar, 6).flags(Digits).caption(QStringLiteral("انبار")).in(QStringLiteral("P_List_Kala"))
+            .at(0, 8).exit(&F::edtcodanbarExit).pick(&F::anClick),
+        button(QStringLiteral("an"), QStringLiteral("..."), &F::anClick).flags(NoFocus).tip(QStringLiteral("انبارهاي تعريف شده"))
+            .beside(QStringLiteral("edtcodanbar")),
+        label(QStringLiteral("nameanbar"), &F::nameanbar).beside(QStringLiteral("edtcodanbar")),
+        edit(QStringLiteral("Edttakhfifforosh"), &F::Edttakhfifforosh, 6).caption(QStringLiteral("% تخفيف")).in(QStringLiteral("P_List_Kala"))
+            .at(0, 10).exit(&F::EdttakhfifforoshExit),
+        button(QStringLiteral("BitBtn6"), QStringLiteral("ثبت"), &F::BitBtn6Click).in(QStringLiteral("P_List_Kala")).at(0, 12),
+        // The truck strip of the weighbridge.
+        panel(QStringLiteral("BetonCar_pnl")).flags(Plain).in(QStringLiteral("Form_pnl")),
+        edit(QStringLiteral("edtdriver"), &F::edtdriver, 10).flags(Digits).caption(QStringLiteral("راننده")).tip(QStringLiteral("كليد + نمايش ليست اشخاص"))
+            .in(QStringLiteral("BetonCar_pnl")).at(0, 0).exit(&F::edtdriverExit).pick(&F::spDriverClick),
+        button(QStringLiteral("spDriver"), QStringLiteral("..."), &F::spDriverClick).flags(NoFocus).beside(QStringLiteral("edtdriver")),
+        label(QStringLiteral("lbdName"), &F::lbdName).beside(QStringLiteral("edtdriver")),
+        edit(QStringLiteral("edtCarNo"), &F::edtCarNo, 20).caption(QStringLiteral("شماره ماشين")).in(QStringLiteral("BetonCar_pnl")).at(0, 2)
+            .exit(&F::edtCarNoExit),
+        edit(QStringLiteral("vaznmashinbabar"), &F::vaznmashinbabar, 12).caption(QStringLiteral("وزن ماشين با بار")).in(QStringLiteral("BetonCar_pnl"))
+            .at(0, 4).exit(&F::vaznmashinbabarExit),
+        edit(QStringLiteral("vaznmashinbedonbar"), &F::vaznmashinbedonbar, 12).caption(QStringLiteral("بدون بار")).in(QStringLiteral("BetonCar_pnl"))
+            .at(0, 6).exit(&F::vaznmashinbabarExit),
+        edit(QStringLiteral("vaznkh_edi"), &F::vaznkh_edi, 12).caption(QStringLiteral("وزن خالص")).in(QStringLiteral("BetonCar_pnl")).at(0, 8)
+            .exit(&F::vaznkh_ediExit),
+        edit(QStringLiteral("zarib"), &F::zarib, 10).caption(QStringLiteral("*")).in(QStringLiteral("BetonCar_pnl")).at(0, 10).exit(&F::zaribExit),
+        edit(QStringLiteral("edtHazRanande"), &F::edtHazRanande, 14).flags(Digits).caption(QStringLiteral("هزينه حمل")).in(QStringLiteral("BetonCar_pnl"))
+            .at(0, 12).exit(&F::edtHazRanandeExit),
+        label(QStringLiteral("LMDLEDLabel1"), &F::LMDLEDLabel1).caption(QStringLiteral("نمايشگر وزن")).in(QStringLiteral("BetonCar_pnl")).at(0, 14),
+        // The concrete waybill, shown by its box in the header.
+        panel(QStringLiteral("Beton_pnl"), QStringLiteral("بارنامه بتن")).in(QStringLiteral("Form_pnl")),
+        combo(QStringLiteral("rgnoesefaresh")).items(&F::rgnoesefareshItems).index(&F::rgnoesefaresh).caption(QStringLiteral("نوع سفارش "))
+            .in(QStringLiteral("Beton_pnl")).at(0, 0).change(&F::betonChange),
+        combo(QStringLiteral("rgSharayet")).items(&F::rgSharayetItems).index(&F::rgSharayet).caption(QStringLiteral("شرايط محيطي محل مصرف"))
+            .in(QStringLiteral("Beton_pnl")).at(0, 2),
+        combo(QStringLiteral("rgRade")).items(&F::rgRadeItems).index(&F::rgRade).caption(QStringLiteral("رده مقاومتي بتن")).in(QStringLiteral("Beton_pnl"))
+            .at(0, 4),
+        edit(QStringLiteral("edtslamp"), &F::edtslamp, 8).flags(Digits).caption(QStringLiteral("اسلامپ بتن (ميلي متر)")).in(QStringLiteral("Beton_pnl"))
+            .at(0, 6).change(&F::betonChange),
+        edit(QStringLiteral("edtVazn"), &F::edtVazn, 10).caption(QStringLiteral("وزن مخصوص (kG/M3)")).in(QStringLiteral("Beton_pnl")).at(0, 8)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtsen"), &F::edtsen, 6).flags(Digits).caption(QStringLiteral("سن بتن")).in(QStringLiteral("Beton_pnl")).at(0, 10)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtsimanVazn"), &F::edtsimanVazn, 10).caption(QStringLiteral("وزن سيمان در يك متر مكعب (kg)")).in(QStringLiteral("Beton_pnl"))
+            .at(1, 0).change(&F::betonChange),
+        edit(QStringLiteral("edtnoesiman"), &F::edtnoesiman, 50).caption(QStringLiteral("نوع سيمان")).in(QStringLiteral("Beton_pnl")).at(1, 2)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtfNoeSiman"), &F::edtfNoeSiman, 50).caption(QStringLiteral("توليدي كارخانه")).in(QStringLiteral("Beton_pnl")).at(1, 4)
+            .change(&F::betonChange).pick(&F::tabaghe_1Click),
+        button(QStringLiteral("tabaghe_1"), QStringLiteral("..."), &F::tabaghe_1Click).flags(NoFocus).tip(QStringLiteral("انتخاب کارخانه"))
+            .beside(QStringLiteral("edtfNoeSiman")),
+        edit(QStringLiteral("edtafzodani"), &F::edtafzodani, 10).caption(QStringLiteral("نوع مواد افزودني  (kg)")).in(QStringLiteral("Beton_pnl"))
+            .at(1, 6).change(&F::betonChange),
+        edit(QStringLiteral("edtfafzodani"), &F::edtfafzodani, 50).caption(QStringLiteral("توليدي كارخانه")).in(QStringLiteral("Beton_pnl")).at(1, 8)
+            .change(&F::betonChange).pick(&F::tabaghe_2Click),
+        button(QStringLiteral("tabaghe_2"), QStringLiteral("..."), &F::tabaghe_2Click).flags(NoFocus).tip(QStringLiteral("انتخاب کارخانه"))
+            .beside(QStringLiteral("edtfafzodani")),
+        edit(QStringLiteral("edtPageNo"), &F::edtPageNo, 20).caption(QStringLiteral("شماره برگه")).in(QStringLiteral("Beton_pnl")).at(1, 10)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtVazneriz"), &F::edtVazneriz, 10).caption(QStringLiteral("وزن سنگدانه ريز")).in(QStringLiteral("Beton_pnl")).at(2, 0)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtfVazneriz"), &F::edtfVazneriz, 50).caption(QStringLiteral("توليدي كارخانه")).in(QStringLiteral("Beton_pnl")).at(2, 2)
+            .change(&F::betonChange).pick(&F::tabaghe_3Click),
+        button(QStringLiteral("tabaghe_3"), QStringLiteral("..."), &F::tabaghe_3Click).flags(NoFocus).tip(QStringLiteral("انتخاب کارخانه"))
+            .beside(QStringLiteral("edtfVazneriz")),
+        edit(QStringLiteral("edtvaznedorosht"), &F::edtvaznedorosht, 10).caption(QStringLiteral("وزن سنگدانه درشت")).in(QStringLiteral("Beton_pnl"))
+            .at(2, 4).change(&F::betonChange),
+        edit(QStringLiteral("edtfvaznedorosht"), &F::edtfvaznedorosht, 50).caption(QStringLiteral("توليدي كارخانه")).in(QStringLiteral("Beton_pnl"))
+            .at(2, 6).change(&F::betonChange).pick(&F::tabaghe_4Click),
+        button(QStringLiteral("tabaghe_4"), QStringLiteral("..."), &F::tabaghe_4Click).flags(NoFocus).tip(QStringLiteral("انتخاب کارخانه"))
+            .beside(QStringLiteral("edtfvaznedorosht")),
+        edit(QStringLiteral("ExitTimeMixer_EDT"), &F::ExitTimeMixer_EDT, 5).caption(QStringLiteral("ساعت بارگيري ميکسر")).in(QStringLiteral("Beton_pnl"))
+            .at(2, 8).change(&F::betonChange),
+        edit(QStringLiteral("time1"), &F::time1, 5).caption(QStringLiteral("ساعت خروج")).in(QStringLiteral("Beton_pnl")).at(2, 10).change(&F::betonChange),
+        edit(QStringLiteral("AbeMasrafi_EDT"), &F::AbeMasrafi_EDT, 20).caption(QStringLiteral("مقدار آب مصرفي")).in(QStringLiteral("Beton_pnl"))
+            .at(3, 0).change(&F::betonChange),
+        edit(QStringLiteral("NoePopaj_EDT"), &F::NoePopaj_EDT, 30).caption(QStringLiteral("نوع پمپاژ")).in(QStringLiteral("Beton_pnl")).at(3, 2)
+            .change(&F::betonChange),
+        edit(QStringLiteral("edtpompaz"), &F::edtpompaz, 10).flags(Digits).caption(QStringLiteral("پمپاژ")).tip(QStringLiteral("كليد + نمايش ليست اشخاص"))
+            .in(QStringLiteral("Beton_pnl")).at(3, 4).exit(&F::edtpompazExit).change(&F::betonChange).pick(&F::sppompazClick),
+        button(QStringLiteral("sppompaz"), QStringLiteral("..."), &F::sppompazClick).flags(NoFocus).beside(QStringLiteral("edtpompaz")),
+        label(QStringLiteral("lbpompaz"), &F::lbpompaz).beside(QStringLiteral("edtpompaz")),
+        edit(QStringLiteral("edtHazPom"), &F::edtHazPom, 14).caption(QStringLiteral("هزينه پمپاژ")).in(QStringLiteral("Beton_pnl")).at(3, 6)
+            .change(&F::betonChange),
+        check(QStringLiteral("Pompazh_hazine_ch"), QStringLiteral("هزينه"), &F::Pompazh_hazine_ch).beside(QStringLiteral("edtHazPom"))
+            .click(&F::chhazenekerayeClick),
+        label(QStringLiteral("pre"), &F::pre).caption(QStringLiteral("تحويل تا اين لحظه :")).in(QStringLiteral("Beton_pnl")).at(3, 8),
+        label(QStringLiteral("noww"), &F::noww).caption(QStringLiteral("تحويل اين لحظه :")).in(QStringLiteral("Beton_pnl")).at(3, 10),
+        label(QStringLiteral("summ"), &F::summ).caption(QStringLiteral("مجموع تحويل :")).in(QStringLiteral("Beton_pnl")).at(4, 8),
+        label(QStringLiteral("remain"), &F::remain).caption(QStringLiteral("مقدار باقيمانده :")).in(QStringLiteral("Beton_pnl")).at(4, 10),
+        panel(QStringLiteral("totals")).flags(Plain).in(QStringLiteral("Form_pnl")),
         label(QStringLiteral("tedad"), &F::tedad).caption(QStringLiteral("تعداد")).in(QStringLiteral("totals")).at(0, 0),
         label(QStringLiteral("mabkol"), &F::mabkol).caption(QStringLiteral("جمع کل")).in(QStringLiteral("totals")).at(0, 2),
         label(QStringLiteral("takhfif"), &F::takhfif).caption(QStringLiteral("تخفيف")).in(QStringLiteral("totals")).at(0, 4),
@@ -128,7 +234,15 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         check(QStringLiteral("ezafat_ch"), QString(), &F::ezafat_ch).beside(QStringLiteral("avarez")).tip(QStringLiteral("ثبت اتومات اضافات بدون  نمايش پيغام"))
             .click(&F::ezafat_chClick),
         button(QStringLiteral("avarez_btn"), QStringLiteral("..."), &F::avarez_btnClick).beside(QStringLiteral("avarez")),
-        edit(QStringLiteral("edtkeraye"), &F::edtkeraye).caption(QStringLiteral("کرايه حمل")).in(QStringLiteral("totals")).at(1, 0).exit(&F::man_man),
+        edit(QStringLiteral("edtkeraye"), &F::edtkeraye).caption(QStringLiteral("کرايه حمل")).in(QStringLiteral("totals")).at(1, 0).exit(&F::edtkerayeExit),
+        // The freight's payee beside it, shown while a freight is owed.
+        edit(QStringLiteral("edtcodranande"), &F::edtcodranande, 10).flags(Digits).caption(QStringLiteral("راننده"), QStringLiteral("pnlRanandeh"))
+            .tip(QStringLiteral("كليد + نمايش ليست اشخاص")).beside(QStringLiteral("edtkeraye")).exit(&F::edtcodranandeExit).pick(&F::spranandehClick),
+        button(QStringLiteral("spranandeh"), QStringLiteral("..."), &F::spranandehClick).flags(NoFocus).beside(QStringLiteral("edtkeraye")),
+        label(QStringLiteral("lblnameranandeh"), &F::lblnameranandeh).beside(QStringLiteral("edtkeraye")),
+        edit(QStringLiteral("Taf2D_edt"), &F::Taf2D_edt, 10).flags(Digits).beside(QStringLiteral("edtkeraye")).tip(QStringLiteral("کد تفصيلي راننده")),
+        check(QStringLiteral("chhazenekeraye"), QStringLiteral("هزينه"), &F::chhazenekeraye).beside(QStringLiteral("edtkeraye"))
+            .click(&F::chhazenekerayeClick),
         label(QStringLiteral("gabelpardakht"), &F::gabelpardakht).caption(QStringLiteral("قابل پرداخت")).in(QStringLiteral("totals")).at(1, 2),
         edit(QStringLiteral("dar_n"), &F::dar_n).caption(QStringLiteral("دریافت نقدی")).in(QStringLiteral("totals")).at(1, 4).exit(&F::man_man),
         label(QStringLiteral("g_d"), &F::g_d).caption(QStringLiteral("دريافتي")).in(QStringLiteral("totals")).at(1, 6),
@@ -160,11 +274,23 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         button(QStringLiteral("Visitors_BTN"), QStringLiteral("ويزيتورها"), &F::Visitors_BTNClick).in(QStringLiteral("buttons")).at(0, 7),
         label(QStringLiteral("lbl_moadian_desc"), &F::lbl_moadian_desc).in(QStringLiteral("buttons")).at(0, 8).wide(1),
         label(QStringLiteral("Label3"), &F::Label3).in(QStringLiteral("buttons")).at(0, 9),
+        check(QStringLiteral("CheckBox1"), QStringLiteral("ارزي"), &F::CheckBox1).in(QStringLiteral("buttons")).at(0, 10).click(&F::CheckBox1Click),
+        edit(QStringLiteral("MablaghDolar_EDT"), &F::MablaghDolar_EDT, 20).tip(QStringLiteral("مبلغ ارزي فاکتور"))
+            .in(QStringLiteral("buttons")).at(0, 11).exit(&F::MablaghDolar_EDTExit),
+        button(QStringLiteral("daryaftArz_btn"), QStringLiteral("دريافت ارزي Ctrl+F12"), &F::daryaftArz_btnClick).in(QStringLiteral("buttons")).at(0, 13),
+        button(QStringLiteral("SpeedButton4"), QStringLiteral("جستجوي اقلام فاکتور Ctrl+F"), &F::SpeedButton4Click).in(QStringLiteral("buttons")).at(0, 14),
         // The payment panel over the main panel, the rounding and quick quantity panels; F2 and
         // Esc act on the one shown.
         widget(QStringLiteral("pnlpar"), new TpnlparForm(controller, this)),
         widget(QStringLiteral("pnl_round_factor"), roundPanel = new RoundPanel(controller, this)),
         widget(QStringLiteral("ChangeValue_PNL"), changeValuePanel = new ChangeValuePanel(controller, this)),
+        // The goods search over the invoice (F9 in the barcode box); made floating by bindQuickEntry.
+        panel(QStringLiteral("SearchKala_PNL"), QStringLiteral("جستجوي کالا")),
+        edit(QStringLiteral("SearchKala_EDT"), &F::SearchKala_EDT, 100).caption(QStringLiteral("F12 جستجو بر اساس نام کالا"))
+            .in(QStringLiteral("SearchKala_PNL")).at(0, 0, 1, 3).change(&F::SearchKala_EDTChange).on(Qt::Key_Return, &F::SearchKala_EDTEnter),
+        widget(QStringLiteral("DBGridEh1"), DBGridEh1 = new QTableWidget(this)).in(QStringLiteral("SearchKala_PNL")).at(1, 0, 1, 4).tall(1),
+        button(QStringLiteral("Select_BTN"), QStringLiteral("Enter انتخاب"), &F::Select_BTNClick).in(QStringLiteral("SearchKala_PNL")).at(2, 2),
+        button(QStringLiteral("Esc_BTN"), QStringLiteral("Esc خروج"), &F::Esc_BTNClick).in(QStringLiteral("SearchKala_PNL")).at(2, 3),
     });
     const auto find = [this](auto *&slot, const char *name) {
         slot = static_cast<std::remove_reference_t<decltype(slot)>>(named(QString::fromLatin1(name)));
@@ -198,6 +324,7 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
     addNamed(QStringLiteral("edt_mab_round"), roundPanel->edt_mab_round);
     addNamed(QStringLiteral("Value_EDT"), changeValuePanel->Value_EDT);
     bindLineMenu(stripsColumn, beside);
+    bindQuickEntry();
     afterTake_ << [this] { gatherStrips(); };
     afterRefresh_ << [this] { refreshRest(); };
 
@@ -223,7 +350,9 @@ TfactorForm::TfactorForm(Tfactor &c, QWidget *parent) : TBoundForm(c, parent)
         act([this, panelOpen, panelKey] {
             if (panelKey(Qt::Key_Escape))
                 return;
-            if (panelOpen())
+            if (controller.shown(QStringLiteral("SearchKala_PNL")))
+                controller.Esc_BTNClick();
+            else if (panelOpen())
                 controller.exitpnlClick();
             else
                 controller.BitBtn5Click();
@@ -306,6 +435,11 @@ void TfactorForm::refreshRest()
                                             QStringLiteral("mabkol"), QStringLiteral("khales"), QStringLiteral("anbarcode"),
                                             QStringLiteral("mab_total")};
         const bool taxColumn = name == QLatin1String("maliatcost") || name == QLatin1String("maliatcosta");
+        // The currency price and amount show while the invoice is in a currency.
+        if (name == QLatin1String("arzmeg") || name == QLatin1String("mabarz")) {
+            FactorDTL_dbg->setColumnHidden(col, !c.CheckBox1);
+            continue;
+        }
         // The user's saved layout shows or hides a column; else the design. The tax columns only with additions.
         FactorDTL_dbg->setColumnHidden(col, taxColumn ? !c.settingOn(30)
                                                       : layoutShown_.contains(name) ? !layoutShown_.value(name)
@@ -341,7 +475,8 @@ void TfactorForm::refreshRest()
         {QStringLiteral("gey"), QStringLiteral("قيمت")},         {QStringLiteral("takhdar"), QStringLiteral("درصد تخفيف")},
         {QStringLiteral("mabkol"), QStringLiteral("مبلغ کل")},   {QStringLiteral("khales"), QStringLiteral("خالص")},
         {QStringLiteral("anbarcode"), QStringLiteral("انبار")},  {QStringLiteral("maliatcost"), QStringLiteral("ماليات")},
-        {QStringLiteral("maliatcosta"), QStringLiteral("عوارض")}, {QStringLiteral("mab_total"), QStringLiteral("مبلغ نهایی")}};
+        {QStringLiteral("maliatcosta"), QStringLiteral("عوارض")}, {QStringLiteral("mab_total"), QStringLiteral("مبلغ نهایی")},
+        {QStringLiteral("arzmeg"), QStringLiteral("قيمت ارزي")}, {QStringLiteral("mabarz"), QStringLiteral("مبلغ ارزي")}};
     for (int col = 0; col < FactorDTL_qry->columnCount(); ++col) {
         const QString name = FactorDTL_qry->record().fieldName(col);
         if (titles.contains(name))
@@ -357,6 +492,14 @@ void TfactorForm::refreshRest()
 
 bool TfactorForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // Ctrl+F12 anywhere in the invoice: the currency receipt.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F12 && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier) {
+            act(&Tfactor::daryaftArz_btnClick);
+            return true;
+        }
+    }
     if (watched == FactorDTL_dbg && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (gridKey(key->key(), key->modifiers()))
@@ -424,6 +567,17 @@ bool TfactorForm::gridKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     return false;
+}
+
+void TfactorForm::changeEvent(QEvent *event)
+{
+    TFirstForm::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || closing_)
+        return;
+    if (isActiveWindow())
+        act(&Tfactor::FormActivate);
+    else
+        controller.FormDeactivate();
 }
 
 void TfactorForm::closeEvent(QCloseEvent *event)

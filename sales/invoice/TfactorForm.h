@@ -54,9 +54,13 @@ public:
     QLabel *lbMoeinName = nullptr, *lbl_des_coding = nullptr;
     class QListWidget *DBGridEh3 = nullptr;
     class QMenu *PopupMenu1 = nullptr;
+    // The goods search's result grid (sales/invoice/entry/QuickEntryView.cpp).
+    class QTableWidget *DBGridEh1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Activation opens the serial scale and display ports, deactivation closes them.
+    void changeEvent(QEvent *event) override;
     // A letter typed in the lines grid opens the goods line editor with it.
     bool eventFilter(QObject *watched, QEvent *event) override;
     // "+", Enter, Down and Up in the lines grid; true when the key was taken.
@@ -68,6 +72,9 @@ private:
     QList<QPair<QWidget *, QWidget *>> captionPairs_;
     // The line buttons and serial list go `beside` the grid, the strips into `strips`.
     void bindLineMenu(class QVBoxLayout *strips, QVBoxLayout *beside);
+    // The search panel floating over the invoice, its grid and keys; the strip's price list.
+    void bindQuickEntry();
+    void refreshQuickEntry();
     void gatherStrips();
     void refreshStrips();
     // What the table does not bind: read-only boxes, colours, the lines grid and the panels.

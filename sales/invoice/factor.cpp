@@ -26,6 +26,7 @@
 #include "sales/marketers/Visitors.h"
 
 #include <QDate>
+#include <QSerialPort>
 #include <QSqlQuery>
 
 QString SelectedScaleCode;
@@ -142,6 +143,17 @@ void Tfactor::FormCreate()
     // Pop-up panels start closed.
     for (const char *panel : {"pnlpar", "pnlgaranti", "BaskolV2Panel", "CheckBox1", "pnl_round_factor", "ChangeValue_PNL"})
         setShown(QString::fromLatin1(panel), false);
+    setShown(QStringLiteral("SearchKala_PNL"), false);
+    for (const char *currency : {"MablaghDolar_EDT", "daryaftArz_btn"})
+        setShown(QString::fromLatin1(currency), setting(kSetting308Currency).trimmed() > QLatin1String("0")
+                                                    && !settingOn(kSetting641NoCurrencyInSalesInvoice));
+    // The quick strip in the concrete trade with setting 442; the truck strip with the weighbridge.
+    setShown(QStringLiteral("P_List_Kala"), session().SoftwareType == 7 && settingOn(442));
+    setShown(QStringLiteral("BetonCar_pnl"), settingOn(kSetting371Scale));
+    ch_beton = session().SoftwareType == 7 && settingOn(kSetting443ConcreteWaybill);
+    setShown(QStringLiteral("Beton_pnl"), ch_beton);
+    clearFreight();
+    loadCurrencies();
     va_change = true;
     showproc();
     audit(1, QStringLiteral("ورود به فاکتور"));
@@ -243,7 +255,7 @@ void Tfactor::clearfac()
         ezafgaranti_edt = QStringLiteral("0");
     setShown(QStringLiteral("ch_Exit_from_havale"), session().SoftwareType == 0 && settingOn(kSetting699StockExitWays));
     setShown(QStringLiteral("EDTPAZIRESH"), session().SoftwareType == 9 || (session().SoftwareType == 0 && setting(kSetting512RepairsDefaultGoods) > QLatin1String("0")));
-    edtkeraye = QStringLiteral("0");
+    clearFreight();
     Edit6.clear();
     Label1.clear();
     adres2.clear();

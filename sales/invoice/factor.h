@@ -7,6 +7,8 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
+#include "sales/lines/GoodsSearch.h"
+#include "treasury/cardpos/CardTerminal.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
 #include <QHash>
@@ -15,8 +17,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QVariantMap>
 
 class Tpar;
+class QSerialPort;
 class TparHost;
 namespace Postings {
 class Scope;
@@ -253,7 +258,8 @@ public:
     // Save button, payment panel and the money fields (sales/saving/PaymentPanel.cpp).
     void BitBtn2Click();
     void OpenPaymentPanel();
-    void pnlparEnter() {}
+    // The card choice enabled when this computer has an active terminal (sales/saving/CardPayment.cpp).
+    void pnlparEnter();
     void sabtClick();
     void exitpnlClick();
     void rbsandogClick();
@@ -453,6 +459,165 @@ public:
     // The buyer's own subsidiary account in the account strip, or the chosen one checked.
     void BuyerSubsidiary(int buyerCode);
 
+    // Goods search panel SearchKala_PNL (sales/invoice/entry/QuickEntry.cpp): F9 in the barcode
+    // box opens it; the found goods (Kala_QUR) and the current one (searchRow).
+    QString SearchKala_EDT;
+    QList<GoodsSearch::Found> Kala_QUR;
+    int searchRow = 0;
+    void ShowGoodsSearch();
+    void SearchKala_EDTChange();
+    // Enter in the search box: the one goods listed is chosen; with more, nothing.
+    void SearchKala_EDTEnter();
+    void Select_BTNClick();
+    void Esc_BTNClick();
+    // F12 while the panel is open: back into the search box.
+    void SearchKala_F12() { focus(QStringLiteral("SearchKala_EDT")); }
+    // "جستجوي اقلام فاکتور Ctrl+F": the first line whose description or goods code holds the
+    // asked text becomes the current line.
+    void SpeedButton4Click();
+
+    // Quick-entry strip P_List_Kala (sales/invoice/entry/QuickEntry.cpp).
+    QString cod_k, n_k, vahed_lbl, LBLMOGODI, gey_, meg, edtcodanbar, nameanbar;
+    QString PriceLevel_lbl = QStringLiteral("قيمت سطح 1");
+    QStringList gey_Items;
+    int gey_Index = 0;
+    bool megTakesDecimals = true;   // meg takes a real number (the goods' unit is not whole)
+    // The goods row the strip loaded (the line editor's goods query), empty when none.
+    QVariantMap stripGoods;
+    void cod_kExit();
+    // The goods and warehouse pickers of the strip, and the payee, driver and pump operator ones.
+    void l_kClick();
+    void anClick();
+    void spranandehClick();
+    void spDriverClick();
+    void sppompazClick();
+    static bool cod_kKeyPress(QChar key) { return key.isDigit() || key == QChar(8); }
+    void CheckQuantityDecimals();
+    void gey_Change();
+    void gey_Exit();
+    // With flag 256: digits, Backspace and one "." (the text before the key); else nothing.
+    static bool gey_KeyPress(QChar key, const QString &before, bool mayType);
+    void gey_Choose(int index);
+    void megExit();
+    void edtcodanbarExit();
+    void takhsabetExit();
+    void zaribExit();
+    void tavasot_edtExit();
+    void tavasot_edtPick();
+    // The keyboard layout the barcode box asks for on enter (flag 1262: English) and on exit.
+    void BarcodeEnter();
+    void BarcodeExit();
+    void BitBtn6Click();
+    // A goods line appended after the last (tmp_FactorDTL); its id, 0 when it was not written.
+    struct NewGoodsLine {
+        int code = 0;
+        QString description, comment;
+        int warehouse = 1;
+        double meg = 1, percent = 0;
+        Money gey, mabkol, customer, khales;
+        int arzCode = 0;
+        double arzGey = 0;
+        Money arzMeg;
+        std::optional<double> full_w, empty_w;
+        Money takhmab;
+        std::optional<int> numFish, numScale;
+    };
+    // The networked scale's ticket (type 3): its items asked of the scale and written as lines.
+    void readNetworkTicket(const QString &barcode);
+    // The warehouse the scan rules give the goods for a quantity; nullopt when they stop.
+    std::optional<int> scanWarehouse(int code, Money quantity);
+    int appendGoodsLine(const NewGoodsLine &line);
+    // The line's description: the short name (flag 265) and the goods code (flag 444) with the name.
+    static QString goodsDescription(int code, const QString &name, const QString &shortName);
+
+    // Truck strip BetonCar_pnl and the concrete waybill (sales/invoice/FactorFreight.cpp).
+    QString Taf2D_edt, edtdriver, lbdName, edtCarNo, vaznmashinbabar = QStringLiteral("0"),
+        vaznmashinbedonbar = QStringLiteral("0"), vaznkh_edi = QStringLiteral("0"), zarib = QStringLiteral("0"),
+        edtHazRanande = QStringLiteral("0"), LMDLEDLabel1 = QStringLiteral("00000");
+    QString Dsh, Dtaf;
+    int lblnameranandehWidth = 300;
+    void chhazenekerayeClick();
+    void edtdriverExit();
+    void edtCarNoExit();
+    void vaznmashinbabarExit();
+    void vaznkh_ediExit();
+    static bool edtHazRanandeKeyPress(QChar key) { return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8); }
+    void edtHazRanandeExit();
+    void edtpompazExit();
+    void ch_betonClick();
+    void orderset();
+    // Clearing for a new invoice: freight 0, no payee, no driver, the weights 0.
+    void clearFreight();
+    // The payee's boxes shown while a freight is owed.
+    void showFreightPayee();
+    bool ch_beton = false;
+    QString AdresProje_EDT, edtslamp, edtVazn, edtsen, edtsimanVazn, edtnoesiman, edtfNoeSiman, edtafzodani,
+        edtfafzodani, edtVazneriz, edtfVazneriz, edtvaznedorosht, edtfvaznedorosht, edtPageNo, ExitTimeMixer_EDT, time1,
+        AbeMasrafi_EDT = QStringLiteral("0"), NoePopaj_EDT, edtpompaz, lbpompaz, edtHazPom = QStringLiteral("0"),
+        vaznmakh = QStringLiteral("1");
+    int rgnoesefaresh = 0, rgSharayet = 0, rgRade = 0;
+    bool Pompazh_hazine_ch = false;
+    QString noww = QStringLiteral("0"), pre = QStringLiteral("0"), summ = QStringLiteral("0"), remain = QStringLiteral("0");
+    // The factory pickers of the waybill's four producer boxes (tabaghe_1 ... tabaghe_4).
+    void tabaghe_Click(int which);
+    void tabaghe_1Click() { tabaghe_Click(1); }
+    void tabaghe_2Click() { tabaghe_Click(2); }
+    void tabaghe_3Click() { tabaghe_Click(3); }
+    void tabaghe_4Click() { tabaghe_Click(4); }
+    void betonChange() { test_save = false; }
+    QStringList rgnoesefareshItems{QStringLiteral("الف"), QStringLiteral("ب"), QStringLiteral("ج")};
+    QStringList rgSharayetItems{QStringLiteral("ملايم"), QStringLiteral("متوسط"), QStringLiteral("شديد")};
+    QStringList rgRadeItems{QStringLiteral("c50"), QStringLiteral("c45"), QStringLiteral("c40"), QStringLiteral("c35"),
+                            QStringLiteral("c30"), QStringLiteral("c25"), QStringLiteral("c20"), QStringLiteral("هيچکدام")};
+
+    // Card terminal of the payment panel (sales/saving/CardPayment.cpp): the terminal loaded from
+    // cart_edt, the receipt number of the last exchange.
+    CardTerminalSettings cardTerminal;
+    QString codep;
+    void cart_chClick();
+    void cart_btnClick();
+    void cart_edtExit();
+    void edt_mab_kart_khanChange();
+    // The card branch of the confirm: the exchange and its row in the settlement dialog; false
+    // when it stopped (nothing recorded).
+    bool payByCard();
+
+    // The serial scale and the customer display while the invoice is the active window
+    // (sales/invoice/entry/FactorDevices.cpp): ComPort reads the scale, ComPort_out writes the
+    // display; the one-second timer Timer1 reopens an open scale port.
+    void FormActivate();
+    void FormDeactivate();
+    void ComPortRxChar();
+    void ComPortError();
+    void ComPortAfterClose();
+    void gabelpardakhtChange();
+    void Timer1Timer();
+    // The display's text for the payable shown, when the display is on and its port open.
+    void sendCustomerDisplay();
+    QSerialPort *ComPort() const { return comPort_.get(); }
+    QSerialPort *ComPort_out() const { return comPortOut_.get(); }
+    // The folder of the settings files (data1 of the installation unless a test names another).
+    QString devicesFolder;
+
+    // Currency (sales/invoice/trade/FactorCurrency.cpp).
+    QString MablaghDolar_EDT = QStringLiteral("0"), Label20;
+    // The currencies (definearz) and the current one; the rate handed to the line editors.
+    struct Currency {
+        int id = 0;
+        QString name, rate, sign;
+    };
+    QList<Currency> ArzList_qry;
+    int arzRow = 0;
+    QString ArzToRial;
+    void loadCurrencies();
+    void CheckBox1Click();
+    void ArzList_dscDataChange();
+    void MablaghDolar_EDTExit();
+    void daryaftArz_btnClick();
+    // The saved invoice's currency transfer in the transfer editor: its stored one, else a new
+    // one from the buyer into a cash box.
+    void openCurrencyReceipt();
+
 signals:
     void changed();          // the header or the lines changed: the view refreshes
     void finished(int result);
@@ -559,6 +724,10 @@ private:
     void loadVisitorPercent();
 
     bool created_ = false;
+    std::unique_ptr<QSerialPort> comPort_, comPortOut_;
+    std::unique_ptr<class ClockTimer> timer1_;
+    QString rxBuffer_, lastWeight_;
+    bool portError_ = false, is_first1 = true;
     QHash<QString, bool> shown_, enabled_, readOnly_;
     QHash<QString, QString> captions_;
 };

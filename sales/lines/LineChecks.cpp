@@ -39,20 +39,7 @@ Money Tlist_kala::purchasePrice(QSqlDatabase &db) const
 {
     bool ok = false;
     const int rule = setting(49).trimmed().toInt(&ok);
-    const int kind = ok ? rule : 0;
-    if (kind == 0)
-        return SqlValues::moneyOrZero(tblkala.value(QStringLiteral("geyk")));
-    if (kind != 1)
-        return Money();
-    // The cost price up to the invoice date; a failure leaves the caller's work untouched and gives 0.
-    Transaction tx(db);
-    QSqlQuery q(db);
-    Money cost;
-    if (SqlRun::exec(q, QStringLiteral("SELECT gey FROM updatekardex(?, ?, '4') LIMIT 1"), {goodsCode(), invoice.edit_date})
-        && q.next())
-        cost = SqlValues::moneyOrZero(q.value(0));
-    tx.rollback();
-    return cost;
+    return purchasePriceOf(db, tblkala, ok ? rule : 0, invoice.edit_date);
 }
 
 bool Tlist_kala::stockCheck(QSqlDatabase &db, Money quantity)

@@ -186,14 +186,10 @@ void Tlist_kala::DefaultWarehouse()
         edtcodanbar = QString::number(fixed);
     } else {
         QSqlDatabase db = connection();
-        const QVariant most = SqlRun::scalar(
-            db,
-            QStringLiteral("SELECT codanbar FROM kardex_an WHERE codekala = ? AND codanbar IS NOT NULL GROUP BY codanbar "
-                           "ORDER BY abs(COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0)) DESC, codanbar LIMIT 1"),
-            {goodsCode()});
-        if (!most.isValid())
+        const int most = mostStockedWarehouse(db, goodsCode());
+        if (most == 0)
             return;
-        edtcodanbar = QString::number(most.toInt());
+        edtcodanbar = QString::number(most);
     }
     edtcodanbarExit();
 }

@@ -389,6 +389,68 @@ void Tlist_kala::FillForm()
     }
 }
 
+QVariantMap Tlist_kala::goodsRow(QSqlDatabase &db, int code)
+{
+    QSqlQuery q(db);
+    SqlRun::exec(q,
+                 QStringLiteral(
+                     "SELECT k.code, COALESCE(k.gcod, 0) AS gcod, COALESCE(k.v1, 0) AS v1, COALESCE(k.name, '') AS name, "
+                     "COALESCE(k.ekh, '') AS ekh, COALESCE(k.tozihat, '') AS tozihat, COALESCE(k.gey, 0) AS gey, "
+                     "COALESCE(k.geycf, 0) AS geycf, COALESCE(k.gey3, 0) AS gey3, COALESCE(k.gey4, 0) AS gey4, "
+                     "COALESCE(k.gey5, 0) AS gey5, COALESCE(k.geyk, 0) AS geyk, COALESCE(k.geyck, 0) AS geyck, "
+                     "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
+                     "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
+                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.asswsunit, 0) AS asswsunit, "
+                     "COALESCE(k.tol, 0) AS tol, COALESCE(k.arz, 0) AS arz, COALESCE(k.darkh, 0) AS darkh, "
+                     "COALESCE(k.vazn, 0) AS vazn, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
+                     "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
+                     "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
+                     "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
+                     "COALESCE((SELECT t.code FROM tol t WHERE t.codk = k.code ORDER BY t.code LIMIT 1), 0) AS tolidx, "
+                     "COALESCE(v.name, '') AS unitname FROM kala k LEFT JOIN vahed v ON v.code = k.v1 WHERE k.code = ?"),
+                 {code});
+    QVariantMap row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            row.insert(q.record().fieldName(i), q.value(i));
+    return row;
+}
+
+Money Tlist_kala::stockIn(QSqlDatabase &db, int goods, int warehouse)
+{
+    return SqlValues::moneyOrZero(SqlRun::scalar(
+        db,
+        QStringLiteral("SELECT round((COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0))::numeric, 4) FROM kardex_an "
+                       "WHERE codekala = ? AND codanbar = ?"),
+        {goods, warehouse}));
+}
+
+int Tlist_kala::mostStockedWarehouse(QSqlDatabase &db, int goods)
+{
+    return SqlRun::scalar(db,
+                          QStringLiteral("SELECT codanbar FROM kardex_an WHERE codekala = ? AND codanbar IS NOT NULL GROUP BY codanbar "
+                                         "ORDER BY abs(COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0)) DESC, codanbar LIMIT 1"),
+                          {goods})
+        .toInt();
+}
+
+Money Tlist_kala::purchasePriceOf(QSqlDatabase &db, const QVariantMap &row, int rule, const QString &date)
+{
+    if (rule == 0)
+        return SqlValues::moneyOrZero(row.value(QStringLiteral("geyk")));
+    if (rule != 1)
+        return Money();
+    // The cost price up to the date; a failure leaves the caller's work untouched and gives 0.
+    Transaction tx(db);
+    QSqlQuery q(db);
+    Money cost;
+    if (SqlRun::exec(q, QStringLiteral("SELECT gey FROM updatekardex(?, ?, '4') LIMIT 1"), {row.value(QStringLiteral("code")), date})
+        && q.next())
+        cost = SqlValues::moneyOrZero(q.value(0));
+    tx.rollback();
+    return cost;
+}
+
 // ---- input handlers the editor runs itself
 
 void Tlist_kala::cod_kExit()
@@ -439,32 +501,13 @@ void Tlist_kala::sabt()
         return;
     }
     QSqlDatabase db = connection();
-    QSqlQuery q(db);
-    SqlRun::exec(q,
-                 QStringLiteral(
-                     "SELECT k.code, COALESCE(k.gcod, 0) AS gcod, COALESCE(k.v1, 0) AS v1, COALESCE(k.name, '') AS name, "
-                     "COALESCE(k.ekh, '') AS ekh, COALESCE(k.tozihat, '') AS tozihat, COALESCE(k.gey, 0) AS gey, "
-                     "COALESCE(k.geycf, 0) AS geycf, COALESCE(k.gey3, 0) AS gey3, COALESCE(k.gey4, 0) AS gey4, "
-                     "COALESCE(k.gey5, 0) AS gey5, COALESCE(k.geyk, 0) AS geyk, COALESCE(k.geyck, 0) AS geyck, "
-                     "COALESCE(k.mogod, 0) AS mogod, COALESCE(k.ser, 0) AS ser, COALESCE(k.dartakh, 0) AS dartakh, "
-                     "COALESCE(k.darvizit, 0) AS darvizit, COALESCE(k.modattas, 0) AS modattas, "
-                     "COALESCE(k.joz, 0) AS joz, COALESCE(k.thirdunit, 0) AS thirdunit, COALESCE(k.asswsunit, 0) AS asswsunit, "
-                     "COALESCE(k.tol, 0) AS tol, COALESCE(k.arz, 0) AS arz, COALESCE(k.darkh, 0) AS darkh, "
-                     "COALESCE(k.vazn, 0) AS vazn, COALESCE(k.isoldobject, 0) AS isoldobject, COALESCE(k.maliat, 0) AS maliat, "
-                     "COALESCE(k.darfn, 0) AS darfn, COALESCE(k.darfm, 0) AS darfm, COALESCE(k.darsad1, 0) AS darsad1, "
-                     "COALESCE(k.darsad2, 0) AS darsad2, COALESCE(k.darsad3, 0) AS darsad3, "
-                     "COALESCE(k.darsad4, 0) AS darsad4, COALESCE(k.darsad5, 0) AS darsad5, "
-                     "COALESCE((SELECT t.code FROM tol t WHERE t.codk = k.code ORDER BY t.code LIMIT 1), 0) AS tolidx, "
-                     "COALESCE(v.name, '') AS unitname FROM kala k LEFT JOIN vahed v ON v.code = k.v1 WHERE k.code = ?"),
-                 {code});
-    if (!q.next()) {
+    tblkala = goodsRow(db, code);
+    if (tblkala.isEmpty()) {
         tell(QStringLiteral("كالايي با اين كد وجود ندارد"), 1);
         cod_k.clear();
         focus(QStringLiteral("cod_k"));
         return;
     }
-    for (int i = 0; i < q.record().count(); ++i)
-        tblkala.insert(q.record().fieldName(i), q.value(i));
     if (!TStockServices::CheckActiveKala(code, true)) {
         tblkala.clear();
         cod_k.clear();
@@ -555,12 +598,7 @@ void Tlist_kala::edtcodanbarExit()
     }
     nameanbar = name.toString();
     if (goodsCode() > 0)
-        LBLMOGODI = SqlValues::moneyOrZero(
-                        SqlRun::scalar(db,
-                                       QStringLiteral("SELECT round((COALESCE(sum(megv), 0) - COALESCE(sum(megs), 0))::numeric, "
-                                                      "4) FROM kardex_an WHERE codekala = ? AND codanbar = ?"),
-                                       {goodsCode(), w}))
-                        .toString();
+        LBLMOGODI = stockIn(db, goodsCode(), w).toString();
     ShowRealStock(w);
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+class QSqlDatabase;
 #include <functional>
 #include <optional>
 
@@ -118,6 +120,15 @@ public:
 
     // The goods query tblkala: the loaded goods item, nulls as 0 or empty text.
     QVariantMap tblkala;
+    // The goods query for one code (with its first unit's name as unitname); empty when none.
+    static QVariantMap goodsRow(QSqlDatabase &db, int code);
+    // The goods item's stock in a warehouse (stock-in less stock-out of its card rows).
+    static Money stockIn(QSqlDatabase &db, int goods, int warehouse);
+    // The warehouse that holds the most of the goods item, by the absolute value; 0 when none.
+    static int mostStockedWarehouse(QSqlDatabase &db, int goods);
+    // The purchase price a sale is compared with (setting 49 as `rule`: 0 the goods row's geyk,
+    // 1 the average cost up to `date`, else 0).
+    static Money purchasePriceOf(QSqlDatabase &db, const QVariantMap &row, int rule, const QString &date);
 
     // Controls by name; the view follows them.
     bool shown(const QString &control) const { return shown_.value(control, false); }

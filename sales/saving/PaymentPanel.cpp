@@ -117,8 +117,15 @@ void Tfactor::OpenPaymentPanel()
         bank_edtExit();
     }
     setShown(QStringLiteral("pnlpar"), true);
-    // The card choice stays off until the card terminals are in.
-    setEnabled(QStringLiteral("cart_ch"), false);
+    // The card choice is offered when this computer has an active terminal; with flag 1231 it
+    // is the panel's first choice.
+    pnlparEnter();
+    if (enabled(QStringLiteral("cart_ch")) && permitted(1231)) {
+        rbsandog = bank_ch = rbmoshtari = false;
+        cart_ch = true;
+        focus(QStringLiteral("cart_ch"));
+        cart_chClick();
+    }
     if (rbsandog)
         focus(QStringLiteral("rbsandog"));
     else if (rbmoshtari && enabled(QStringLiteral("rbmoshtari")))
@@ -192,7 +199,15 @@ void Tfactor::sabtClick()
         if (rbmoshtari && enabled(QStringLiteral("rbmoshtari")) && !received())
             return;
     } else {
-        return;   // card terminals come with their own work
+        // The card: one payment a confirm; the panel stays open while something is still owed.
+        if (!payByCard()) {
+            emit changed();
+            return;
+        }
+        if (amountOf(This_edt) > Money()) {
+            emit changed();
+            return;
+        }
     }
     if (!save_fact())
         return;

@@ -48,6 +48,8 @@ TpnlparForm::TpnlparForm(Tfactor &c, QWidget *parent) : QWidget(parent), control
     cart_lbl = label("cart_lbl");
     cofer_btn = button("cofer_btn", QStringLiteral("..."));
     bank_btn = button("bank_btn", QStringLiteral("..."));
+    auto *cart_btn = button("cart_btn", QStringLiteral("..."));
+    cart_edt->setToolTip(QStringLiteral("كليد + نمايش ليست کارت خوان ها"));
     sabt = button("sabt", QStringLiteral("ثبت F2"));
     exitpnl = button("exitpnl", QStringLiteral("انصراف Esc"));
     grid->addWidget(rbsandog, 1, 0);
@@ -60,11 +62,15 @@ TpnlparForm::TpnlparForm(Tfactor &c, QWidget *parent) : QWidget(parent), control
     grid->addWidget(bank_lbl, 2, 3);
     grid->addWidget(cart_ch, 3, 0);
     grid->addWidget(cart_edt, 3, 1);
-    grid->addWidget(edt_mab_kart_khan, 3, 2);
+    grid->addWidget(cart_btn, 3, 2);
     grid->addWidget(cart_lbl, 3, 3);
-    grid->addWidget(rbmoshtari, 4, 0, 1, 2);
-    grid->addWidget(sabt, 5, 0, 1, 2);
-    grid->addWidget(exitpnl, 5, 2, 1, 2);
+    auto *amountCaption = label("mab_kart_khan_lbl");
+    amountCaption->setText(QStringLiteral("مبلغ کارت خوان"));
+    grid->addWidget(amountCaption, 4, 2);
+    grid->addWidget(edt_mab_kart_khan, 4, 3);
+    grid->addWidget(rbmoshtari, 5, 0, 1, 2);
+    grid->addWidget(sabt, 6, 0, 1, 2);
+    grid->addWidget(exitpnl, 6, 2, 1, 2);
 
     const auto choice = [this](void (Tfactor::*handler)()) {
         return [this, handler] {
@@ -76,6 +82,10 @@ TpnlparForm::TpnlparForm(Tfactor &c, QWidget *parent) : QWidget(parent), control
     connect(rbsandog, &QRadioButton::clicked, this, choice(&Tfactor::rbsandogClick));
     connect(bank_ch, &QRadioButton::clicked, this, choice(&Tfactor::bank_chClick));
     connect(rbmoshtari, &QRadioButton::clicked, this, choice(&Tfactor::rbmoshtariClick));
+    connect(cart_ch, &QRadioButton::clicked, this, choice(&Tfactor::cart_chClick));
+    connect(cart_edt, &QLineEdit::editingFinished, this, choice(&Tfactor::cart_edtExit));
+    connect(cart_btn, &QPushButton::clicked, this, choice(&Tfactor::cart_btnClick));
+    connect(edt_mab_kart_khan, &QLineEdit::editingFinished, this, choice(&Tfactor::edt_mab_kart_khanChange));
     connect(edt_Coffer, &QLineEdit::editingFinished, this, choice(&Tfactor::edt_CofferExit));
     connect(bank_edt, &QLineEdit::editingFinished, this, choice(&Tfactor::bank_edtExit));
     connect(cofer_btn, &QPushButton::clicked, this, choice(&Tfactor::cofer_btnClick));
@@ -121,4 +131,5 @@ void TpnlparForm::refresh()
         w->setEnabled(c.enabled(w->objectName()));
     }
     rbmoshtari->setEnabled(c.enabled(QStringLiteral("rbmoshtari")));
+    edt_mab_kart_khan->setReadOnly(c.readOnly(QStringLiteral("edt_mab_kart_khan")));
 }

@@ -3,7 +3,7 @@
 // buyer 5; a refused scan leaves no line.
 #include "InvoiceFixture.h"
 #include "core/ui/ModalHook.h"
-#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/invoice/entry/Frm_show_prices_kala.h"
 
 #include <QComboBox>
 #include <functional>
@@ -153,8 +153,10 @@ TEST_F(InvoiceBarcode, TableOfScans)
          [](InvoiceBarcode &) {
              setFlag(1373);
              setModalHook([](QDialog &d) {
-                 auto &viewer = dynamic_cast<TFrm_show_prices_kala &>(d);
-                 viewer.levels->setCurrentIndex(viewer.levels->findData(2));
+                 // The second row listed is level 2; Enter takes it.
+                 auto &viewer = dynamic_cast<TFrm_show_prices_kalaForm &>(d);
+                 viewer.grid->setCurrentIndex(viewer.model->index(1, 1));
+                 viewer.controller.choose(viewer.grid->currentIndex().row());
                  return int(QDialog::Accepted);
              });
          },

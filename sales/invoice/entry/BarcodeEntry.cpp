@@ -13,7 +13,7 @@
 #include "sales/invoice/factor.h"
 #include "sales/invoice/entry/PriceLevelColumns.h"
 #include "sales/invoice/entry/BarcodeFormat.h"
-#include "sales/invoice/entry/PriceLevelChoice.h"
+#include "sales/invoice/entry/Frm_show_prices_kala.h"
 #include "sales/invoice/entry/ScaleTickets.h"
 #include "goods/SelectScale_unt.h"
 
@@ -159,6 +159,19 @@ void Tfactor::sabtbarcode()
             return;
         }
     barcodeWritten(run);
+}
+
+std::optional<int> Tfactor::scanWarehouse(int code, Money quantity)
+{
+    BarcodeRun run;
+    run.db = connection();
+    run.code = code;
+    run.readQty = quantity;
+    if (const Refusal r = barcodeWarehouse(run); r.stops) {
+        refuse(r);
+        return std::nullopt;
+    }
+    return run.warehouse;
 }
 
 // The buyer first.

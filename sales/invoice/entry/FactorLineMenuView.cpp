@@ -259,6 +259,14 @@ void TfactorForm::bindLineMenu(QVBoxLayout *stripsColumn, QVBoxLayout *beside)
         gather();
         controller.sharhExit();
     });
+    connect(tavasot_edt->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        gather();
+        controller.tavasot_edtExit();
+    });
+    // Ctrl+"=" or the keypad's "+" in the via box: its classification picker.
+    bindWidgetKey(tavasot_edt->lineEdit(), Qt::Key_Plus, [this] {
+        act(&Tfactor::tavasot_edtPick);
+    });
     connect(cmdCoding, &QComboBox::activated, this, [this](int index) {
         controller.cmdCodingIndex = index;
         controller.cmdCodingChange();

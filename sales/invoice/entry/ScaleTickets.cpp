@@ -7,9 +7,11 @@
 namespace ScaleTickets {
 
 namespace {
+// The system's own readers: the networked scale.
 QHash<int, Reader> &readers()
 {
-    static QHash<int, Reader> r;
+    static QHash<int, Reader> r{
+        {3, [](Tfactor &invoice, const QString &text, const TTSelectedSavle &) { invoice.readNetworkTicket(text); }}};
     return r;
 }
 }

@@ -6,6 +6,7 @@
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/Pickers.h"
 #include "core/values/Amounts.h"
 #include "core/values/Dates.h"
 #include "sales/invoice/factor.h"
@@ -35,21 +36,39 @@ void Tfactor::FillSharhList() { sharhItems = classificationTexts(connection(), k
 
 void Tfactor::FillTavasotList() { tavasotItems = classificationTexts(connection(), kViaKind, 100); }
 
-void Tfactor::sharhExit()
+// A typed text of a classification kind kept for next time when the user says so; compared as
+// text, not as a pattern: "%" and "_" match only themselves.
+static void keepClassification(Tfactor &f, const QString &kind, const QString &typed)
 {
-    const QString text = sharh.trimmed();
+    const QString text = typed.trimmed();
     if (text.isEmpty())
         return;
-    QSqlDatabase db = connection();
-    // Compared as text, not as a pattern: "%" and "_" in a description match only themselves.
+    QSqlDatabase db = f.connection();
     const bool known = SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tabaghehbandi WHERE va = ? AND trim(sharh) = ?"),
-                                      {kDescriptionKind, text})
+                                      {kind, text})
                            .toInt()
                        > 0;
     if (known)
         return;
-    if (ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), 3, 2, 1) == 1)
-        SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, ?)"), {text, kDescriptionKind});
+    if (f.ask(QStringLiteral(" اين اطلاعات در بانک وجود ندارد آيا اضافه شود؟ "), 3, 2, 1) == 1)
+        SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, ?)"), {text, kind});
+}
+
+void Tfactor::sharhExit() { keepClassification(*this, kDescriptionKind, sharh); }
+
+void Tfactor::tavasot_edtExit() { keepClassification(*this, kViaKind, tavasot_edt); }
+
+void Tfactor::tavasot_edtPick()
+{
+    focus(QStringLiteral("tavasot_edt"));
+    PickRequest r{.kind = PickKind::Classification, .search = tavasot_edt};
+    r.options[QStringLiteral("tab")] = 64;
+    r.options[QStringLiteral("caption")] = QStringLiteral("طبقه بندي توسط");
+    const PickedRow p = Pickers::choose(r);
+    // The list may have grown in the picker: its first 100 names again.
+    FillTavasotList();
+    if (p.chosen)
+        tavasot_edt = p.name.isEmpty() ? p.code : p.name;
 }
 
 void Tfactor::g_dChange()
