@@ -299,6 +299,9 @@ void Tuser::buildEdit()
     opsList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     opsList->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     opsList->installEventFilter(this);
+    // Five rights in view at the least, whatever the other pages ask of the window.
+    opsList->setMinimumHeight(opsList->horizontalHeader()->sizeHint().height()
+                              + 5 * opsList->verticalHeader()->defaultSectionSize() + 2 * opsList->frameWidth());
     btnActivateAll = button(general, QStringLiteral("فعال کردن همه F9"), "btnActivateAll");
     btnDeactivateAll = button(general, QStringLiteral("غیرفعال کردن همه F8"), "btnDeactivateAll");
     cmbDefaults = new QComboBox(general);

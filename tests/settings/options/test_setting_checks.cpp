@@ -130,11 +130,11 @@ TEST_F(SettingChecksTest, EachRefusedStepShowsItsMessagePageAndFieldAndWritesNot
 
 TEST_F(SettingChecksTest, CheckedFormsThatPassSave)
 {
-    sql("INSERT INTO anbar (code, name) VALUES (901, 'انبار سايت')");
+    sql("INSERT INTO anbar (code, name) VALUES (901, 'انبار سايت'), (77, 'انبار فروشگاه')");
     const QList<Case> cases{
         // The car page hidden: its empty additions do not count.
         {"car additions with the page hidden", [](auto &, auto &f) { tick(f, "Ezafat_kharidKhodro"); }, {}, {}, {}},
-        // The site stock off: its warehouse fields are not looked at.
+        // The site stock off: its warehouse (a warehouse, not one of the site's) is not looked at.
         {"site stock off", [](auto &, auto &f) { put(f, "edt_anbar_prishfarz_portal", "77"); }, {}, {}, {}},
         {"empty print counts", [](auto &, auto &f) { put(f, "Print1Count_EDT", ""); put(f, "Print2Count_EDT", "0"); }, {}, {}, {}},
         {"site stock with its default marked",
