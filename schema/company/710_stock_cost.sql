@@ -73,6 +73,19 @@ BEGIN
 END
 $$;
 
+-- Empties one of the walk's working tables. A small one is emptied by DELETE: TRUNCATE gives a temp
+-- table new files on every call, which costs more than the walk of an invoice's few goods. Once the
+-- table has grown past a few pages its dead rows would slow every read, and TRUNCATE takes them.
+CREATE OR REPLACE FUNCTION stock_walk_empty(p_table regclass) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    IF pg_relation_size(p_table) > 16 * 8192 THEN
+        EXECUTE format('TRUNCATE %s', p_table);
+    ELSE
+        EXECUTE format('DELETE FROM %s', p_table);
+    END IF;
+END
+$$;
+
 -- Whether the recount's walk, coming to the rows of a goods item after the row `from` (NULL: from
 -- the card's start) up to the row `to` (itself too when p_to_inclusive), meets one priced at the
 -- average while there is no average or too little stock: the walk then waits for the next receipt
@@ -106,7 +119,7 @@ CREATE OR REPLACE FUNCTION stock_walk_starts(p_goods integer[], p_end varchar)
 RETURNS void LANGUAGE plpgsql SET jit = off AS $$
 BEGIN
     PERFORM stock_walk_tables();
-    TRUNCATE tmp_stock_walk_start;
+    PERFORM stock_walk_empty('pg_temp.tmp_stock_walk_start');
     INSERT INTO tmp_stock_walk_start (codekala, date1, class, num, megb, geyb, mabb)
     WITH last_rows AS MATERIALIZED (
         SELECT g.code, q.date1 AS q_date, q.class AS q_class, q.num AS q_num, q.megb AS q_megb, q.geyb AS q_geyb,
@@ -150,17 +163,25 @@ BEGIN
         -- whole card, now and in the walk that wrote the stored columns (its rows are kept in
         -- kardex_walk_rows; a receipt deleted since is still there), the walk from q gives what
         -- the whole walk gives, p_end or not.
+        -- The receipts after q are looked for first: they are one probe, the waiting rows a read of
+        -- the card since the last receipt (the whole card where nothing was ever received).
         CROSS JOIN LATERAL (
-            SELECT stock_walk_waits(g.code, r.date1, r.class, r.num, q.date1, q.class, q.num, true)
-                   AND (EXISTS (
+            SELECT CASE WHEN EXISTS (
                             SELECT 1 FROM kardex_an k
                             WHERE k.codekala = g.code AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-                              AND (k.date1 IS NULL
-                                   OR (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) > (q.date1, q.class, q.num)))
+                              AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) > (q.date1, q.class, q.num))
+                        OR EXISTS (
+                            SELECT 1 FROM kardex_an k
+                            WHERE k.codekala = g.code AND k.date1 IS NULL AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0)
                         OR EXISTS (
                             SELECT 1 FROM kardex_walk_rows k
                             WHERE k.codekala = g.code AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
-                              AND (k.date1 IS NULL OR (k.date1, k.class, k.num) > (q.date1, q.class, q.num)))) AS waits) w
+                              AND (k.date1, k.class, k.num) > (q.date1, q.class, q.num))
+                        OR EXISTS (
+                            SELECT 1 FROM kardex_walk_rows k
+                            WHERE k.codekala = g.code AND k.date1 IS NULL AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0)
+                        THEN stock_walk_waits(g.code, r.date1, r.class, r.num, q.date1, q.class, q.num, true)
+                        ELSE false END AS waits) w
     ), starts AS MATERIALIZED (
         SELECT l.code,
                CASE WHEN l.waits THEN l.r_date ELSE l.q_date END AS date1,
@@ -269,7 +290,7 @@ BEGIN
     PERFORM stock_walk_tables();
     -- A start is a position in the recount's order.
     IF NOT p_start OR p_rules <> 'u' THEN
-        TRUNCATE tmp_stock_walk_start;
+        PERFORM stock_walk_empty('pg_temp.tmp_stock_walk_start');
     ELSIF p_goods IS NOT NULL THEN
         IF writes THEN
             PERFORM stock_walk_starts(p_goods, NULL);
@@ -294,9 +315,9 @@ BEGIN
             PERFORM set_config('kd.running_write', 'on', true);
         END IF;
     END IF;
-    -- Emptied by TRUNCATE: the table is refilled on every call, and deleted rows would stay in it
-    -- and its key for the rest of the session.
-    TRUNCATE tmp_stock_walk;
+    -- Refilled on every call: emptied by TRUNCATE once grown, so deleted rows do not stay in it and
+    -- its key for the rest of the session.
+    PERFORM stock_walk_empty('pg_temp.tmp_stock_walk');
     -- Goods with a start: their rows after it in walk order (kardex_an_walk_order), then the undated.
     -- Planned for each call's own goods and start: a plan kept for any goods reads the whole card.
     EXECUTE $load$
@@ -449,7 +470,11 @@ BEGIN
                 a_megs, a_geys, a_mabs, a_megb, a_geyb, a_mabb, a_class) WITH ORDINALITY
          AS u(num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs, geys, mabs,
               megb, geyb, mabb, class, keyfield);
-    ANALYZE tmp_stock_walk;
+    -- The readers join a long walk's rows: planned on its statistics. A short one's estimate from its
+    -- few pages serves, and ANALYZE would cost more than the walk.
+    IF n > 2000 THEN
+        ANALYZE tmp_stock_walk;
+    END IF;
     IF writes THEN
         INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
                                       geys, mabs, megb, geyb, mabb, class)
