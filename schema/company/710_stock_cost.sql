@@ -115,8 +115,10 @@ $$;
 -- are out of date (kardex_running_stale, or empty columns) and not after p_end, when nothing waits
 -- there for a later receipt (stock_walk_waits) or no receipt comes after it; else the last receipt
 -- up to it, after which nothing waits. No start when a return after it names a document the walk would look for before it.
+-- Its one plan serves every list of goods (a probe per item and index), and planning it costs more
+-- than running it: the plan is kept from the first call, not made again for each of a session's first saves.
 CREATE OR REPLACE FUNCTION stock_walk_starts(p_goods integer[], p_end varchar)
-RETURNS void LANGUAGE plpgsql SET jit = off AS $$
+RETURNS void LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     PERFORM stock_walk_tables();
     PERFORM stock_walk_empty('pg_temp.tmp_stock_walk_start');
