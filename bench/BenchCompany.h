@@ -43,6 +43,13 @@ inline bool run(QSqlDatabase &db, const QString &sql)
     return false;
 }
 
+// After a reference's plain inserts into the stock card, untimed: the running columns of their goods
+// as a writer's recount leaves them, so the next timed save walks its own rows only.
+inline bool recountReference(QSqlDatabase &db, const QString &goodsColumn)
+{
+    return run(db, QStringLiteral("SELECT kardex_write_running(ARRAY(SELECT DISTINCT %1 FROM raw_lines))").arg(goodsColumn));
+}
+
 // The median of `runs` timings of `work`, in milliseconds.
 inline double medianMs(int runs, const std::function<void()> &work)
 {

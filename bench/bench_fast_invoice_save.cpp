@@ -129,6 +129,7 @@ int main(int argc, char **argv)
                 exec(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
                 exec(db, QStringLiteral("COMMIT"));
                 raw[lines].push_back(timer.nsecsElapsed() / 1e6);
+                bench::recountReference(db, QStringLiteral("codekala"));
             }
         }
         // One quick line over 500: the code, the quantity, the register.

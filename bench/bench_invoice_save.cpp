@@ -135,14 +135,13 @@ void printProfile(QSqlDatabase db, double elapsed)
             exec(db, QStringLiteral("INSERT INTO kol (codkol, mah, noa, va, n_sanad, cod_n, date1, bed, bes, sharh) VALUES "
                                     "(5, '~', 'm', 'f', %1, 5, '1403/02/01', 1, 0, 'x'), (-1, '~', 's', 'f', %1, 5, "
                                     "'1403/02/01', 500, 0, 'x'), (5, '~', 'm', 'f', %1, 5, '1403/02/01', 0, 500, 'x')").arg(n));
-            // With running columns, as every writer's card rows have after its recount: the next
-            // save walks its own rows, not the reference's as well.
             exec(db, QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megs, codanbar, "
                                     "megb, geyb, mabb) "
                                     "SELECT 's', %1, 5, kalacode, '1403/02/01', 'x', meg, anbarcode, 0, 0, 0 FROM raw_lines").arg(n));
             exec(db, QStringLiteral("INSERT INTO event (eventcode, numsanad, date1) VALUES (21, %1, '1403/02/01')").arg(n));
             exec(db, QStringLiteral("COMMIT"));
             raws.push_back(timer.nsecsElapsed() / 1e6);
+            bench::recountReference(db, QStringLiteral("kalacode"));
         }
         std::sort(saves.begin(), saves.end());
         std::sort(raws.begin(), raws.end());

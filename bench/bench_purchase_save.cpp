@@ -118,6 +118,7 @@ int main(int argc, char **argv)
                                 .arg(n));
             bench::exec(db, QStringLiteral("COMMIT"));
             raws.push_back(timer.nsecsElapsed() / 1e6);
+            bench::recountReference(db, QStringLiteral("kalacode"));
         }
         const double a = median(saves), b = median(raws);
         std::printf("lines %d: save_kharid %.2f ms, raw inserts %.2f ms, ratio %.2f (medians of %d)\n", size, a, b, a / b, runs);
