@@ -6,6 +6,7 @@
 #include "BenchProgram.h"
 #include "core/db/Connections.h"
 #include "core/db/Settings.h"
+#include "settings/options/SettingLists.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "settings/options/SoftWareSetting.h"
 
@@ -28,6 +29,10 @@ void changeEverything(TSoftWareSetting_FRM &f, int run)
         else if (o->form != Form::Connection && o->form != Form::Report)
             f.setText(name, QString::number(o->code * 10 + run % 2));
     }
+    // Boxes whose lists go with them stay on: turned off, the save empties their list, and turned
+    // on again over an empty list it is refused.
+    for (const char *box : {"Detailedinfo_CHX", "Detailedinfo_CH", "ch_send_all_stock_kala_to_site"})
+        f.setTicked(QString::fromLatin1(box), true);
 }
 
 // The same rows in one statement.
@@ -61,9 +66,23 @@ int main(int argc, char **argv)
     for (const SettingsCatalogue::Option *o : SettingsCatalogue::options())
         bench::run(db, QStringLiteral("INSERT INTO setting (code, name, share) VALUES (%1, '0', '') ON CONFLICT (code) DO NOTHING").arg(o->code));
     TSettings::reopenSettingsCache();
+    bench::run(db, QStringLiteral("INSERT INTO anbar (code, name) VALUES (1, 'انبار') ON CONFLICT DO NOTHING"));
     TSoftWareSetting_FRM f;
     f.CallForm(3);
     f.FormShow();
+    // The store's stock is sent: to a marked warehouse.
+    const QList<SettingLists::Warehouse> site = SettingLists::siteWarehouses(f);
+    if (site.isEmpty() || !SettingLists::markSiteWarehouse(f, site.first().code, true)) {
+        std::fprintf(stderr, "no warehouse to send the stock of\n");
+        return 3;
+    }
+    // The detail fields are on: each list shows its first.
+    for (const SettingLists::Details list : {SettingLists::Details::General, SettingLists::Details::Order})
+        if ((SettingLists::detailFields(f, list).isEmpty() && !SettingLists::loadDetailFields(f, list))
+            || !SettingLists::postDetailField(f, list, {1, QStringLiteral("رنگ"), QStringLiteral("رشته"), true})) {
+            std::fprintf(stderr, "no detail field to show\n");
+            return 3;
+        }
     int run = 0;
     bool failed = false;
     const double save = bench::medianMs(runs, [&] {
