@@ -283,6 +283,10 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             return true;
         }));
     }
+    // Enter moves on in the option boxes (whatever the form's own Enter does elsewhere).
+    for (const QString &name : SettingRules::enterMovesOn())
+        if (QWidget *w = named(name))
+            bindWidgetKey(w, Qt::Key_Return, [this] { focusNextChild(); });
     // The print slots' copies: an empty or zero count becomes 1 on leaving.
     for (const QString &copies : SettingRules::copiesEdits())
         if (auto *e = qobject_cast<QLineEdit *>(named(copies)))

@@ -417,6 +417,14 @@ TEST_F(SettingRulesTest, TheWindowFollowsTheRulesAndTheKeys)
     press(Qt::Key_Return);
     EXPECT_NE(focused(), barcode);
 
+    // The default additions' button goes with its box.
+    auto *additions = qobject_cast<QCheckBox *>(view.named("EzafatPishfarz_CHX"));
+    ASSERT_TRUE(additions);
+    ASSERT_TRUE(view.named("DefultEzafat_BTN"));
+    for (int i = 0; i < 2; ++i) {
+        toggle(additions);
+        EXPECT_EQ(view.named("DefultEzafat_BTN")->isHidden(), !additions->isChecked());
+    }
     // The default warehouse's group goes with its box.
     auto *warehouse = qobject_cast<QCheckBox *>(view.named("IsDefaultAnbar_CHX"));
     ASSERT_TRUE(warehouse);
