@@ -1,4 +1,5 @@
 #include "parties/list_name.h"
+#include "core/ui/GridSort.h"
 #include "core/db/Settings.h"
 #include "core/ui/Captions.h"
 #include "core/ui/FormLayouts.h"
@@ -23,6 +24,7 @@
 #include "parties/PersonPickOutcomes.h"
 #include "parties/PersonsModel.h"
 
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,8 +245,8 @@ Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), rol
         if (BitBtn5->isEnabled())
             enterlist();
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        sql1->sort(column);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort = std::make_shared<TGridSort>()](int column) {
+        SortGridByColumn(*DBGrid1, column, *sort);
         selectPersonRow(0);
     });
     connect(BitBtn5, &QPushButton::clicked, this, &Tlist_name::enterlist);

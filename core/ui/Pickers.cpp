@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QVariant>
 
+// The settings form's own kinds must not take a kind another picker registers under.
+static_assert(int(PickKind::Unit) != int(PickKind::ProductionFormula) && int(PickKind::BarcodeSet) != int(PickKind::ProductionFormula)
+              && int(PickKind::Unit) != int(PickKind::BarcodeSet));
+
 namespace Pickers {
 
 namespace {
@@ -61,6 +65,36 @@ PickedRow choose(const PickRequest &request)
     if (runModal(dialog) != QDialog::Accepted)
         return {};
     return dialog.current();
+}
+
+namespace {
+QHash<int, Opener> &openers()
+{
+    static QHash<int, Opener> map;
+    return map;
+}
+}
+
+void registerOpener(int kind, Opener opener) { openers().insert(kind, std::move(opener)); }
+void removeOpener(int kind) { openers().remove(kind); }
+bool hasOpener(int kind) { return openers().contains(kind); }
+
+bool open(const PickRequest &request)
+{
+    if (auto it = openers().constFind(request.kind); it != openers().constEnd())
+        return it.value()(request);
+    const Source *s = source(request.kind);
+    if (!s)
+        return false;
+    // The stand-in beside the caller: it goes when it closes; a chosen row goes to the target.
+    auto *list = new TPickerStandIn(*s, request, request.parent);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->setModal(false);
+    QObject::connect(list, &QDialog::accepted, list, [list, kind = request.kind, caller = request.callerCode] {
+        deliver(kind, caller, list->current());
+    });
+    list->show();
+    return true;
 }
 
 void registerTarget(int kind, int callerCode, Target target, QObject *owner)

@@ -16,10 +16,11 @@
 #include <functional>
 
 // Kinds of the settings form's code fields whose owners have no picker yet: the units (vahed) and
-// the barcode format sets (tbl_master kind 1; code is the id).
+// the barcode format sets (tbl_master kind 1; code is the id). Apart from every kind of
+// core/ui/PickRequest.h (125 is the production formulas').
 namespace PickKind {
 enum : int {
-    Unit = 125,
+    Unit = 127,
     BarcodeSet = 126,
 };
 }
@@ -60,6 +61,19 @@ void registerTarget(int kind, int callerCode, Target target, QObject *owner);
 void removeTarget(int kind, int callerCode);
 bool hasTarget(int kind, int callerCode);
 bool deliver(int kind, int callerCode, const PickedRow &row);
+
+// A list beside its caller: opened without waiting, the caller's window stays usable, and each
+// row chosen in it is written into the caller's target of the request's kind and caller code
+// (deliver(kind, callerCode, row)). A subsystem registers the opener of its own list by kind;
+// until it has, the stand-in list of the kind opens beside the caller. An opener answers whether
+// its list opened.
+using Opener = std::function<bool(const PickRequest &)>;
+void registerOpener(int kind, Opener opener);
+void removeOpener(int kind);
+bool hasOpener(int kind);
+// Opens the kind's list beside the caller; false when the kind has neither an opener nor a
+// stand-in list.
+bool open(const PickRequest &request);
 
 // Writes a row into a code edit and an optional name widget.
 void write(const PickedRow &row, QLineEdit *code, QWidget *name);

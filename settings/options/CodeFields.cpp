@@ -478,15 +478,18 @@ bool pick(TSoftWareSetting_FRM &f, const Field &field)
     if (field.pick == P::Detail2)
         request.options = {{QStringLiteral("person"), f.text(QStringLiteral("C445_edt"))}};
     if (field.pick == P::Incomes || field.pick == P::Expenses) {
-        // The list beside the form writes back under its kind and mode for as long as the form lives.
+        // The list opens beside the form, which stays usable; each row chosen in it is written
+        // back under its kind and mode for as long as the form lives.
         request.callerCode = field.mode;
         Pickers::registerTarget(kind, field.mode,
                                 {.onRow = [&f, edit, caption](const PickedRow &row) {
                                      f.setText(edit, row.code);
                                      f.setText(caption, row.name);
+                                     if (f.refreshView)
+                                         f.refreshView();
                                  }},
                                 &f);
-        return Pickers::deliver(kind, field.mode, Pickers::choose(request));
+        return Pickers::open(request);
     }
     const PickedRow row = Pickers::choose(request);
     f.focused = edit;

@@ -53,7 +53,8 @@ const Field *find(const QString &edit);
 bool exit(TSoftWareSetting_FRM &f, const Field &field, bool byUser = true);
 // Every field's check after the load has set the texts.
 void afterLoad(TSoftWareSetting_FRM &f);
-// Opens the field's picker; true when a chosen row was written.
+// Opens the field's picker; true when a chosen row was written. The incomes and expenses lists
+// of a mode open beside the form instead: true when the list opened, the row written when chosen.
 bool pick(TSoftWareSetting_FRM &f, const Field &field);
 // Whether a key in the field's edit opens its picker (Ctrl with "=", or the keypad's "+").
 bool opensPicker(const Field &field, int key, Qt::KeyboardModifiers modifiers);

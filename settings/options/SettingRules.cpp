@@ -3,6 +3,14 @@
 #include "settings/options/SoftWareSetting.h"
 #include "core/db/Session.h"
 #include "core/db/Settings.h"
+#include "core/db/SqlRun.h"
+#include "core/db/WorkingTable.h"
+#include "core/values/Tell.h"
+#include "sales/additions/DefaultSetsSection.h"
+#include "settings/options/CodeFields.h"
+
+#include <QPrinterInfo>
+#include <QSqlQuery>
 
 using SettingsCatalogue::Option;
 
@@ -412,4 +420,501 @@ void SettingRules::afterLoad(TSoftWareSetting_FRM &f)
         f.setText(QStringLiteral("C445_edt"), QString());
         f.setText(QStringLiteral("C446Taf2_edt"), QString());
     }
+    run(f, QStringLiteral("taf2Click"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The option rules. Each rule is its handler: the controls whose change runs it, then steps in
+// order: the controls it shows or enables exactly while its condition holds, the boxes it ticks
+// or clears and the edits it empties when its condition holds, a radio that takes the opposite
+// of another, the rules it runs afterwards, and the handlers' own work before and after.
+// Panels are named with the controls they hold, because the window lays the options out flat.
+
+namespace option_rules {
+
+using RuleForm = TSoftWareSetting_FRM;
+
+enum class RuleDo { Show, Enable, Tick, Untick, Empty, Opposite, Same };
+
+// Every `on` control ticked and every `off` control clear; `item` >= 0: the first `on` control
+// (a list) has that item chosen instead of being ticked; `negated` turns the whole condition.
+struct RuleCond {
+    const char *on[3] = {};
+    const char *off[2] = {};
+    int item = -1;
+    bool negated = false;
+};
+
+struct RulePart {
+    RuleDo what = RuleDo::Show;
+    RuleCond when = {};
+    const char *names[13] = {};
+};
+
+struct OptionRule {
+    const char *handler = nullptr;
+    const char *controls[4] = {};
+    RulePart parts[6] = {};
+    const char *then[2] = {};
+    void (*first)(RuleForm &) = nullptr;
+    void (*last)(RuleForm &) = nullptr;
+};
+
+QString ruleText(const char *s) { return QString::fromUtf8(s); }
+
+bool ruleHolds(const RuleForm &f, const RuleCond &c)
+{
+    bool ok = true;
+    for (int i = 0; i < 3 && c.on[i]; ++i)
+        ok = ok && (i == 0 && c.item >= 0 ? f.index(ruleText(c.on[0])) == c.item : f.ticked(ruleText(c.on[i])));
+    for (int i = 0; i < 2 && c.off[i]; ++i)
+        ok = ok && !f.ticked(ruleText(c.off[i]));
+    return c.negated ? !ok : ok;
+}
+
+template <std::size_t N>
+QStringList ruleNames(const char *const (&names)[N])
+{
+    QStringList out;
+    for (const char *n : names)
+        if (n)
+            out << ruleText(n);
+    return out;
+}
+
+void ruleExit(RuleForm &f, const char *edit)
+{
+    if (const CodeFields::Field *field = CodeFields::find(ruleText(edit)))
+        CodeFields::exit(f, *field, true);
+}
+
+void emptyWhenHidden(RuleForm &f, std::initializer_list<std::pair<const char *, const char *>> edits)
+{
+    for (const auto &[edit, caption] : edits)
+        if (!f.shown(ruleText(edit))) {
+            f.setText(ruleText(edit), QString());
+            if (caption)
+                f.setText(ruleText(caption), QString());
+        }
+}
+
+// A slot's printer list shows the system's default printer (nothing when it is not listed).
+void defaultPrinter(RuleForm &f, const char *printer)
+{
+    const QStringList printers = f.items(ruleText(printer));
+    f.setText(ruleText(printer), printers.value(printers.indexOf(QPrinterInfo::defaultPrinterName())));
+}
+
+// The second-number rules of the vouchers: while the box is clear or the panel hidden, the first
+// choice is selected; while the box is clear or the check hidden, the check is cleared.
+void secondNumber(RuleForm &f, const char *box, const char *panel, const char *choice, const char *other, const char *check)
+{
+    if (!f.ticked(ruleText(box)) || !f.shown(ruleText(panel)))
+        f.choose(ruleText(choice), ruleText(other));
+    if (check && (!f.ticked(ruleText(box)) || !f.shown(ruleText(check))))
+        f.setTicked(ruleText(check), false);
+}
+
+// Setting 420 as stored, straight from the table (the cache may be older).
+void storedBarcodeSet(RuleForm &f)
+{
+    QSqlQuery q(f.connection());
+    if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(name, '') FROM setting WHERE code = 420")) && q.next()) {
+        f.setText(QStringLiteral("C420"), q.value(0).toString());
+        ruleExit(f, "C420");
+    }
+    emptyWhenHidden(f, {{"C420", "C420_lbl"}});
+}
+
+void oldGoodsGuard(RuleForm &f)
+{
+    if (f.ticked(QStringLiteral("chxOldObjectSell")))
+        return;
+    QSqlDatabase db = f.connection();
+    const QVariant any = SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM oldobject LIMIT 1"));
+    if (!any.isValid())
+        return;
+    f.tell(ruleText("کاربر گرامي ، در کالاهاي داغي اطلاعات ثبت شده است . ابتدا اطلاعات بخش کالاهاي داغي را حذف کنيد "), mtWarning);
+    f.setTicked(QStringLiteral("chxOldObjectSell"), true);
+}
+
+// The order information rows keep their numbers; their fields go while the grid is hidden.
+void orderInformationCleared(RuleForm &f)
+{
+    if (f.shown(QStringLiteral("KalaOrder_dbg")))
+        return;
+    QSqlDatabase db = f.connection();
+    if (const WorkingTable *t = f.existingTable(QStringLiteral("KalaOrder_DetailInfo")))
+        SqlRun::exec(db,
+                     QStringLiteral("UPDATE %1 SET name_ = NULL, typ = NULL, ejbar = NULL, formshow = NULL, statusshow = NULL, "
+                                    "fact = NULL, kala = NULL").arg(t->table()),
+                     {});
+}
+
+void priceChangesCleared(RuleForm &f)
+{
+    if (f.ticked(QStringLiteral("C441")))
+        return;
+    // A failure here leaves the rows; the save writes the table only while C441 is ticked.
+    QSqlDatabase db = f.connection();
+    if (const WorkingTable *t = f.existingTable(QStringLiteral("TakhfifList")))
+        SqlRun::exec(db, QStringLiteral("DELETE FROM %1").arg(t->table()), {});
+}
+
+const OptionRule kRules[] = {
+    // Sales, simple.
+    {"IsDefaultAnbar_RDBClick", {"IsDefaultAnbar_RDB", "IsMojudiAnbar_RDB"},
+     {{RuleDo::Show, {{"IsDefaultAnbar_RDB", "IsDefaultAnbar_CHX"}}, {"Label7", "AnbarFact_BTN", "AnbarFact_EDT", "AnbrFact_LBL"}}}, {}},
+    {"IsDefaultAnbar_CHXClick", {"IsDefaultAnbar_CHX"},
+     {{RuleDo::Show, {{"IsDefaultAnbar_CHX"}}, {"IsDefaultAnbar_RDB", "IsMojudiAnbar_RDB"}},
+      {RuleDo::Empty, {{}, {"IsDefaultAnbar_CHX"}}, {"AnbarFact_EDT"}}},
+     {"IsDefaultAnbar_RDBClick"}, nullptr,
+     [](RuleForm &f) {
+         if (!f.ticked(QStringLiteral("IsDefaultAnbar_CHX")))
+             ruleExit(f, "AnbarFact_EDT");
+     }},
+    {"VisitorFact_CHXClick", {"VisitorFact_CHX"}, {{RuleDo::Enable, {{"VisitorFact_CHX"}}, {"Vizitor_RDB", "ch_date_vizitor"}}}, {}},
+    {"Vizitor_RDBClick", {"Vizitor_RDB", "visitor_rdb_bargf", "visitor_rdb_pishf"},
+     {{RuleDo::Enable, {{"Vizitor_RDB"}, {}, 0}, {"KalaVizitor_CHX"}}}, {}},
+    {"DefultEzafat_CHXClick", {"DefultEzafat_CHX", "CalEzafatSatri_RAD"},
+     {{RuleDo::Show, {{"DefultEzafat_CHX", "EzafatPishfarz_CHX"}, {"CalEzafatSatri_RAD"}}, {"AutoEzafat_CHX"}},
+      {RuleDo::Show, {{"EzafatPishfarz_CHX", "CalEzafatSatri_RAD"}, {"DefultEzafat_CHX"}}, {"CalEzafatSatri_ch"}}}, {}},
+    {"EzafatPishfarz_CHXClick", {"EzafatPishfarz_CHX", "chxVisitorPercent"},
+     {{RuleDo::Show, {{"EzafatPishfarz_CHX"}}, {"CalEzafatSatri_RAD", "DefultEzafat_CHX", "DefultEzafat_BTN"}}}, {"DefultEzafat_CHXClick"}},
+    {"KalaExit_chbClick", {"KalaExit_chb"},
+     {{RuleDo::Show, {{"KalaExit_chb"}}, {"KalaExit_lbl", "KalaExit_edt", "KalaExit_btn"}},
+      {RuleDo::Empty, {{}, {"KalaExit_chb"}}, {"KalaExit_edt", "KalaExit_lbl"}}}, {}},
+    {"C419Click", {"C419"},
+     {{RuleDo::Show, {{"C419"}}, {"C420_btn", "C420", "C420_lbl", "C423", "tedad_lbl", "tedad_cmb"}},
+      {RuleDo::Untick, {}, {"C423"}}}, {}, nullptr, storedBarcodeSet},
+    {"ChBox2Click", {"ChBox2"},
+     {{RuleDo::Show, {{"ChBox2"}}, {"lbltedad", "cmbtedad", "chveiw", "lbldef", "btndef", "edtdef1", "lblname1"}},
+      {RuleDo::Untick, {{}, {"ChBox2"}}, {"chveiw"}},
+      {RuleDo::Empty, {{}, {"ChBox2"}}, {"edtdef1", "lblname1"}}}, {}},
+    {"CheckBox1Click", {"CheckBox1"}, {{RuleDo::Show, {{"CheckBox1"}}, {"com_out_btn"}}}, {}},
+    {"c75Click", {"c75"}, {{RuleDo::Tick, {{"c75"}}, {"kala_tajmi_ch"}}}, {}},
+    {"bank1_chClick", {"bank1_ch"},
+     {{RuleDo::Show, {{"bank1_ch"}}, {"bank1_btn", "bank1_edt", "bank1_lbl"}},
+      {RuleDo::Empty, {{}, {"bank1_ch"}}, {"bank1_edt", "bank1_lbl"}}}, {}},
+    {"numfact2_chClick", {"numfact2_ch"}, {{RuleDo::Show, {{"numfact2_ch"}}, {"Panel11", "numfact2_ch_rd1", "numfact2_ch_rd2"}}}, {}},
+    {"ser_chClick", {"ser_ch"}, {{RuleDo::Tick, {{"ser_ch"}}, {"ch_norepeat"}}}, {}},
+    // The print slots: a slot's controls follow its box; slot 1 ruleHolds slot 2's box, slot 2 slot 3's.
+    {"Print2Fact_CHXClick", {"Print2Fact_CHX"},
+     {{RuleDo::Enable, {{"Print2Fact_CHX"}}, {"Print2Fact_CMB", "Printer2Name_EDT", "Print2Count_EDT", "fact_multi2", "Label23", "Label37", "p3_chb"}},
+      {RuleDo::Untick, {{}, {"Print2Fact_CHX"}}, {"p3_chb"}}},
+     {}, nullptr, [](RuleForm &f) { defaultPrinter(f, "Printer2Name_EDT"); }},
+    {"p3_chbClick", {"p3_chb"},
+     {{RuleDo::Enable, {{"p3_chb"}}, {"p3_cmb", "Printer3Name_EDT", "p3_edt", "fact_multi3", "p3p_lbl", "p3_lbl"}}},
+     {}, nullptr, [](RuleForm &f) { defaultPrinter(f, "Printer3Name_EDT"); }},
+    {"PrintFact_CHXClick", {"PrintFact_CHX"},
+     {{RuleDo::Enable, {{"PrintFact_CHX"}}, {"PrintFact_CMB", "Printer1Name_EDT", "Print1Count_EDT", "fact_multi1", "Label22", "Label36", "Print2Fact_CHX"}},
+      {RuleDo::Untick, {{}, {"PrintFact_CHX"}}, {"Print2Fact_CHX"}}},
+     {"Print2Fact_CHXClick", "p3_chbClick"}, [](RuleForm &f) { defaultPrinter(f, "Printer1Name_EDT"); }},
+    {"Print2Fact_fast_CHXClick", {"Print2Fact_fast_CHX"},
+     {{RuleDo::Enable, {{"Print2Fact_fast_CHX"}},
+       {"Print2Fact_fast_CMB", "Printer2Name_fast_EDT", "Print2Count_fast_EDT", "fact_fast_multi2", "Label20", "Label60", "p3_fast_chb"}},
+      {RuleDo::Untick, {{}, {"Print2Fact_fast_CHX"}}, {"p3_fast_chb"}}},
+     {}, nullptr, [](RuleForm &f) { defaultPrinter(f, "Printer2Name_fast_EDT"); }},
+    {"p3_fast_chbClick", {"p3_fast_chb"},
+     {{RuleDo::Enable, {{"p3_fast_chb"}}, {"p3_fast_cmb", "Printer3Name_fast_EDT", "p3_fast_edt", "fact_fast_multi3", "Label25", "Label61"}}},
+     {}, nullptr, [](RuleForm &f) { defaultPrinter(f, "Printer3Name_fast_EDT"); }},
+    {"PrintFact_fast_CHXClick", {"PrintFact_fast_CHX"},
+     {{RuleDo::Enable, {{"PrintFact_fast_CHX"}},
+       {"PrintFact_fast_CMB", "Printer1Name_fast_EDT", "Print1Count_fast_EDT", "fact_fast_multi1", "Label13", "Label28", "Print2Fact_fast_CHX"}},
+      {RuleDo::Untick, {{}, {"PrintFact_fast_CHX"}}, {"Print2Fact_fast_CHX"}}},
+     {}, nullptr, [](RuleForm &f) { defaultPrinter(f, "Printer1Name_fast_EDT"); }},
+    // Sales, fast.
+    {"ch_fastClick", {"ch_fast", "ch_menu", "ch_select", "fast_menu_ch"},
+     {{RuleDo::Show, {{"ch_fast"}}, {"tavasot_edt", "tavasot_lbl"}}, {RuleDo::Show, {{"ch_menu"}}, {"Db_grid_Group_kala_lamsi"}}}, {}},
+    {"bank_chClick", {"bank_ch"},
+     {{RuleDo::Show, {{"bank_ch"}}, {"bank_btn", "bank_edt", "bank_lbl"}}, {RuleDo::Empty, {{}, {"bank_ch"}}, {"bank_edt", "bank_lbl"}}}, {}},
+    {"Ch_temp_FactorClick", {"Ch_temp_Factor"}, {{RuleDo::Show, {{"Ch_temp_Factor"}}, {"RG_Kind_Temp"}}}, {}},
+    // Purchases.
+    {"Anbar_Kh_CHXClick", {"Anbar_Kh_CHX"}, {{RuleDo::Show, {{"Anbar_Kh_CHX"}}, {"BitBtn3", "Label53", "EDTAnbarKH_EDT"}}}, {}},
+    {"DefultEzafatKharid_CHXClick", {"DefultEzafatKharid_CHX", "AutoEzafatKharid_CHX"},
+     {{RuleDo::Show, {{"DefultEzafatKharid_CHX"}}, {"DefultEzafatKharid_BTN", "AutoEzafatKharid_CHX"}}}, {}},
+    {"DefultAvarezKharid_CHXClick", {"DefultAvarezKharid_CHX", "AutoAvarezKharid_CHX"},
+     {{RuleDo::Show, {{"DefultAvarezKharid_CHX"}}, {"DefultAvarezKharid_BTN", "AutoAvarezKharid_CHX"}}}, {}},
+    {"ch_avarez_satriClick", {"ch_avarez_satri"}, {{RuleDo::Show, {{"ch_avarez_satri"}}, {"ch_avarez_satri_auto", "btn_avarez_satri"}}}, {}},
+    // Returns and pro-forma.
+    {"ch_ezafat_satri_barg_foroshClick", {"ch_ezafat_satri_barg_forosh"},
+     {{RuleDo::Show, {{"ch_ezafat_satri_barg_forosh"}}, {"ch_ezafat_satri_auto_barg_forosh"}}}, {}},
+    {"ch_avarez_satri_barg_kharidClick", {"ch_avarez_satri_barg_kharid"},
+     {{RuleDo::Show, {{"ch_avarez_satri_barg_kharid"}}, {"ch_avarez_satri_auto_barg_kharid"}}}, {}},
+    {"visitor_pish_chClick", {"visitor_pish_ch"}, {{RuleDo::Enable, {{"visitor_pish_ch"}}, {"visitor_rdb_pishf"}}}, {}},
+    {"ch_ezafat_satri_pishf_foroshClick", {"ch_ezafat_satri_pishf_forosh"},
+     {{RuleDo::Show, {{"ch_ezafat_satri_pishf_forosh"}}, {"ch_ezafat_satri_auto_pishf_forosh"}}}, {}},
+    {"ch_avarez_satri_pishf_kharidClick", {"ch_avarez_satri_pishf_kharid"},
+     {{RuleDo::Show, {{"ch_avarez_satri_pishf_kharid"}}, {"ch_avarez_satri_auto_pishf_kharid"}}}, {}},
+    {"ch_CodeDatabaseClick", {"ch_CodeDatabase"},
+     {{RuleDo::Show, {{"ch_CodeDatabase"}}, {"month_panel", "day_panel"}},
+      {RuleDo::Enable, {{"ch_CodeDatabase"}}, {"CodeDatabase_edt", "instance_edt"}}}, {}},
+    // General.
+    {"Order_CHXClick", {"Order_CHX", "ch_vahediV2"},
+     {{RuleDo::Show, {{"Order_CHX"}}, {"Free_RDB", "Mandatory_RDB"}},
+      {RuleDo::Untick, {{}, {"Order_CHX"}}, {"Mandatory_RDB"}},
+      {RuleDo::Opposite, {}, {"Free_RDB", "Mandatory_RDB"}}}, {}},
+    {"Ch407Click", {"Ch407"},
+     {{RuleDo::Show, {{"Ch407"}}, {"ch408", "ch4081", "ch4080"}},
+      {RuleDo::Untick, {{}, {"Ch407"}}, {"ch4081", "ch4080"}},
+      {RuleDo::Opposite, {}, {"ch4080", "ch4081"}}}, {}},
+    {"ch409Click", {"ch409", "C414_chb"},
+     {{RuleDo::Untick, {{}, {"ch409"}}, {"RadioButton1"}},
+      {RuleDo::Show, {{"ch409"}}, {"Panel4", "RadioButton1", "RadioButton2"}},
+      {RuleDo::Opposite, {}, {"RadioButton2", "RadioButton1"}}}, {}},
+    // Run by the load after the options and by the save before it writes.
+    {"taf2Click", {},
+     {{RuleDo::Show, {{"ch409"}}, {"Panel4", "RadioButton1", "RadioButton2"}},
+      {RuleDo::Show, {{"ch409", "c444"}}, {"C446Taf2_edt"}}}, {}},
+    {"Detailedinfo_CHXClick", {"Detailedinfo_CHX"}, {{RuleDo::Show, {{"Detailedinfo_CHX"}}, {"DBGridEh4"}}}, {}},
+    {"chxOldObjectSellClick", {"chxOldObjectSell"}, {}, {}, nullptr, oldGoodsGuard},
+    // Treasury.
+    {"Rad1Click", {"Rad1", "Rad2"}, {{RuleDo::Show, {{"Rad2"}}, {"SaghfEmtiaz_CHX"}}}, {}},
+    {"NamayeshMarkazH_CHXClick", {"NamayeshMarkazH_CHX"},
+     {{RuleDo::Show, {{"NamayeshMarkazH_CHX"}}, {"Rad1", "Rad2"}},
+      {RuleDo::Show, {{"NamayeshMarkazH_CHX", "Rad2"}}, {"SaghfEmtiaz_CHX"}},
+      {RuleDo::Tick, {{"NamayeshMarkazH_CHX", "Rad2"}}, {"SaghfEmtiaz_CHX"}},
+      {RuleDo::Untick, {{"NamayeshMarkazH_CHX", "Rad2"}, {}, -1, true}, {"SaghfEmtiaz_CHX"}}}, {}},
+    {"C466Click", {"C466"}, {{RuleDo::Show, {{"C466"}}, {"Pnl467", "C467", "C467_0"}}}, {},
+     [](RuleForm &f) { secondNumber(f, "C466", "Pnl467", "C467", "C467_0", nullptr); }},
+    {"C464Click", {"C464"}, {{RuleDo::Show, {{"C464"}}, {"Pnl465", "C465", "C465_0", "C466"}}}, {},
+     [](RuleForm &f) { secondNumber(f, "C464", "Pnl465", "C465", "C465_0", "C466"); }},
+    {"C470Click", {"C470"}, {{RuleDo::Show, {{"C470"}}, {"Pnl471", "C471", "C471_0"}}}, {},
+     [](RuleForm &f) { secondNumber(f, "C470", "Pnl471", "C471", "C471_0", nullptr); }},
+    {"C468Click", {"C468"}, {{RuleDo::Show, {{"C468"}}, {"PnlC469", "C469", "C469_0", "C470"}}}, {},
+     [](RuleForm &f) { secondNumber(f, "C468", "PnlC469", "C469", "C469_0", "C470"); }},
+    {"fact_dar_chClick", {"fact_dar_ch"}, {{RuleDo::Show, {{"fact_dar_ch"}}, {"fact_dar_pnl"}}}, {}},
+    {"ch_factClick", {"ch_fact"},
+     {{RuleDo::Show, {{"ch_fact"}}, {"fact_panel", "fact_GB", "fact_dar_ch", "fact_dar_print_ch", "new_f12_ch", "dar_f12_ch", "print_f12_ch"}},
+      {RuleDo::Untick, {{}, {"ch_fact"}}, {"fact_dar_ch", "fact_dar_print_ch", "new_f12_ch", "dar_f12_ch", "print_f12_ch"}}}, {}},
+    // Goods orders.
+    {"DetailInfo_chbClick", {"DetailInfo_chb"}, {{RuleDo::Show, {{"DetailInfo_chb"}}, {"KalaOrder_dbg"}}}, {}, nullptr, orderInformationCleared},
+    {"C441Click", {"C441"}, {{RuleDo::Show, {{"C441"}}, {"Takhfif_dbg"}}}, {}, nullptr, priceChangesCleared},
+    {"c444Click", {"c444"},
+     {{RuleDo::Show, {{"c444"}}, {"C445_lbl", "C445_edt", "C445_btn"}}, {RuleDo::Show, {{"ch409", "c444"}}, {"C446Taf2_edt"}}}, {}, nullptr,
+     [](RuleForm &f) { emptyWhenHidden(f, {{"C445_edt", nullptr}, {"C446Taf2_edt", nullptr}}); }},
+    {"C448Click", {"C448", "C463"},
+     {{RuleDo::Show, {{"C448"}}, {"C441", "Panel2", "C447", "C447_0"}},
+      {RuleDo::Untick, {{}, {"C448"}}, {"C441", "C447", "C463"}},
+      {RuleDo::Tick, {{}, {"C448"}}, {"C447_0"}}}, {}},
+    {"Detailedinfo_CHClick", {"Detailedinfo_CH"}, {{RuleDo::Show, {{"Detailedinfo_CH"}}, {"DBGridEh7"}}}, {}},
+    {"c399Click", {"c399"},
+     {{RuleDo::Show, {{"c399"}},
+       {"lb425", "lb426", "lb427", "L425", "L426", "L427", "anbar1_btn", "anbar2_btn", "anbar3_btn", "c425", "c426", "c427"}}}, {}},
+    // Currency.
+    {"Arz_CHX_Factor_foroshClick", {"Arz_CHX_Factor_forosh"},
+     {{RuleDo::Show, {{"Arz_CHX_Factor_forosh", "Arz_CHX"}}, {"ch_roundPriceArzi"}}}, {}},
+    {"Arz_CHXClick", {"Arz_CHX"},
+     {{RuleDo::Show, {{"Arz_CHX"}},
+       {"C462", "group_arzi", "GardeArz_ch", "Arz_CHX_Factor_forosh", "Arz_CHX_Factor_kharid", "Arz_CHX_Bargasht_az_forosh",
+        "Arz_CHX_Bargasht_az_Kharid", "Arz_CHX_Daryaft", "Arz_CHX_Pardakht", "Arz_CHX_Havale_Hesabdari"}},
+      {RuleDo::Untick, {{}, {"Arz_CHX"}}, {"GardeArz_ch", "C462"}}},
+     {"Arz_CHX_Factor_foroshClick"}},
+    // Repairs.
+    {"ch_tamir_kalaClick", {"ch_tamir_kala"},
+     {{RuleDo::Show, {{"ch_tamir_kala"}}, {"btn_tamir_kala", "edt_tamir_kala", "lbl_tamir_kala"}}}, {}, nullptr,
+     [](RuleForm &f) { ruleExit(f, "edt_tamir_kala"); }},
+    {"ch_tamirClick", {"ch_tamir", "multi_tex_ch"},
+     {{RuleDo::Show, {{"ch_tamir"}}, {"ch_tamir_kala", "btn_tamir_kala", "edt_tamir_kala", "lbl_tamir_kala", "kala_label", "l_k", "cod_k", "n_k"}},
+      {RuleDo::Same, {}, {"ch_tamir_kala", "ch_tamir"}},
+      {RuleDo::Empty, {{}, {"ch_tamir"}}, {"cod_k", "edt_tamir_kala"}}},
+     {"ch_tamir_kalaClick"}, nullptr, [](RuleForm &f) { ruleExit(f, "cod_k"); }},
+    // Projects.
+    {"hazine_chClick", {"hazine_ch"},
+     {{RuleDo::Show, {{"hazine_ch"}}, {"hazine_rd1", "hazine_rd2"}}, {RuleDo::Untick, {{}, {"hazine_ch"}}, {"hazine_rd1", "hazine_rd2"}}}, {}},
+};
+
+const OptionRule *ruleNamed(const QString &handler)
+{
+    for (const OptionRule &r : kRules)
+        if (handler == QLatin1String(r.handler))
+            return &r;
+    return nullptr;
+}
+
+// A rule that changes a box runs that box's rules; a loop of rules stops here.
+int ruleDepth = 0;
+constexpr int kMaxRuleDepth = 24;
+
+void applyRule(RuleForm &f, const OptionRule &r)
+{
+    if (ruleDepth >= kMaxRuleDepth)
+        return;
+    ++ruleDepth;
+    if (r.first)
+        r.first(f);
+    for (const RulePart &p : r.parts) {
+        const QStringList names = ruleNames(p.names);
+        if (names.isEmpty())
+            continue;
+        const bool yes = ruleHolds(f, p.when);
+        switch (p.what) {
+        case RuleDo::Show:
+            for (const QString &n : names)
+                f.show(n, yes);
+            break;
+        case RuleDo::Enable:
+            for (const QString &n : names)
+                f.enable(n, yes);
+            break;
+        case RuleDo::Tick:
+        case RuleDo::Untick:
+            if (yes)
+                for (const QString &n : names)
+                    f.setTicked(n, p.what == RuleDo::Tick);
+            break;
+        case RuleDo::Empty:
+            if (yes)
+                for (const QString &n : names)
+                    f.setText(n, QString());
+            break;
+        case RuleDo::Opposite: f.setTicked(names.value(0), !f.ticked(names.value(1))); break;
+        case RuleDo::Same: f.setTicked(names.value(0), f.ticked(names.value(1))); break;
+        }
+    }
+    for (const char *then : r.then)
+        if (then)
+            if (const OptionRule *next = ruleNamed(ruleText(then)))
+                applyRule(f, *next);
+    if (r.last)
+        r.last(f);
+    --ruleDepth;
+}
+
+struct CaptionLabel {
+    const char *label, *box;
+    bool toggles;
+};
+const CaptionLabel kLabels[] = {
+    {"Label14", "NaghdiFact_CHX", true}, {"Label5", "SaveFact_CHX", true}, {"Label15", "CheckBox1", true},
+    {"Label3", "IsDefaultAnbar_CHX", true}, {"Label32", "Project_CHX", true}, {"Label55", "Anbar_Kh_CHX", false},
+};
+
+const char *const kEnterMovesOn[] = {
+    "KalaTax_CHX", "Ghotr_CHX", "C480_chb", "CodeEkhtesari", "C414_chb", "Locate_RDB", "Filter_RDB", "Order_CHX", "ch409",
+    "ch_vahediV2", "CheckBox1", "AutoEzafat_CHX", "EzafatPishfarz_CHX", "CalEzafatSatri_ch", "IsDefaultAnbar_CHX",
+    "chxVisitorPercent", "Focus_CMB", "NaghdiFact_CHX", "SaveFact_CHX", "PrintFact_CHX", "NewFact_CHX", "PrintFact_CMB",
+    "Print2Fact_CHX", "Print2Fact_CMB", "p3_chb", "p3_cmb", "c73_ch", "c74", "c75", "c342", "ch_cant", "VisitorFact_CHX",
+    "KerayeFact_CHX", "TavasotFact_CHX", "IsAnbarFact_CHX", "TakhFact_CHX", "AvarezFact_CHX", "Barname_CHX", "Car_CHX",
+    "MoveTocalculator_CHX", "KalaVizitor_CHX", "FactKalaPlace_CHX", "SharhKala_CHX", "Project_CHX", "numfact2_ch",
+    "ch_date_vizitor", "ch72", "vazn_ch", "mohit_ch", "NaghdiFact_fast_CHX", "SaveFact_fast_CHX", "PrintFact_fast_CHX",
+    "NewFact_fast_CHX", "PrintFact_fast_CMB", "Print2Fact_fast_CHX", "Print2Fact_fast_CMB", "p3_fast_chb", "p3_fast_cmb",
+    "focus_fast_cmb", "KharidKalaPlace_CHX", "SharhKalaKharid_CHX", "keraye_ch", "DefultEzafatKharid_CHX",
+    "AutoEzafatKharid_CHX", "AutoAvarezKharid_CHX", "NamayeshMarkazH_CHX", "SaghfEmtiaz_CHX", "C464", "C466", "dar_f12_ch",
+    "print_f12_ch", "new_f12_ch", "C470", "C468", "c399", "hazine_ch",
+    "Taf2_CHX", "chbSaveSanadInKol", "ChViewRemain", "c385", "ch_input_Sanad_withFormul",
+    "Ch407", "C419", "C423", "C442", "ch_pey", "C443", "C463", "C448", "C441", "DetailInfo_chb", "c444", "bank_ch",
+};
+const char *const kUpDownRadios[] = {"KhalesCost_RDB", "Avrage_RDB", "PercentTakhfif_RDB", "CostTakhfif_RDB", "RadioButton3", "RadioButton4"};
+
+// CopiesEdit edits: an empty or "0" count is 1; the third slots' count must be a whole number not 0.
+struct CopiesEdit {
+    const char *edit;
+    bool third;
+};
+const CopiesEdit kCopies[] = {
+    {"Print1Count_EDT", false}, {"Print1Count_fast_EDT", false}, {"Print2Count_EDT", false},
+    {"Print2Count_fast_EDT", false}, {"p3_edt", true}, {"p3_fast_edt", true},
+};
+
+}
+
+void SettingRules::changed(TSoftWareSetting_FRM &f, const QString &control)
+{
+    using namespace option_rules;
+    for (const OptionRule &r : kRules)
+        for (const char *c : r.controls)
+            if (c && control == QLatin1String(c)) {
+                applyRule(f, r);
+                break;
+            }
+}
+
+bool SettingRules::run(TSoftWareSetting_FRM &f, const QString &handler)
+{
+    using namespace option_rules;
+    const OptionRule *r = ruleNamed(handler);
+    if (r)
+        applyRule(f, *r);
+    return r != nullptr;
+}
+
+namespace option_rules {
+// One text column of a table.
+template <class Row, std::size_t N>
+QStringList column(const Row (&rows)[N], const char *Row::*field)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out << ruleText(r.*field);
+    return out;
+}
+}
+
+QStringList SettingRules::handlers() { return option_rules::column(option_rules::kRules, &option_rules::OptionRule::handler); }
+
+void SettingRules::designed(TSoftWareSetting_FRM &f)
+{
+    using namespace option_rules;
+    for (const OptionRule &r : kRules)
+        for (const RulePart &p : r.parts)
+            if (p.what == RuleDo::Show || p.what == RuleDo::Enable)
+                for (const QString &n : ruleNames(p.names))
+                    p.what == RuleDo::Show ? f.show(n, ruleHolds(f, p.when)) : f.enable(n, ruleHolds(f, p.when));
+}
+
+bool SettingRules::labelClick(TSoftWareSetting_FRM &f, const QString &label)
+{
+    using namespace option_rules;
+    for (const CaptionLabel &l : kLabels) {
+        if (label != QLatin1String(l.label))
+            continue;
+        if (l.toggles)
+            f.setTicked(ruleText(l.box), !f.ticked(ruleText(l.box)));
+        else
+            changed(f, ruleText(l.box));
+        return true;
+    }
+    return false;
+}
+
+bool SettingRules::leave(TSoftWareSetting_FRM &f, const QString &edit)
+{
+    using namespace option_rules;
+    for (const CopiesEdit &c : kCopies) {
+        if (edit != QLatin1String(c.edit))
+            continue;
+        const QString text = f.text(edit).trimmed();
+        bool whole = false;
+        const int n = text.toInt(&whole);
+        if (c.third ? (!whole || n == 0) : (text.isEmpty() || text == QLatin1String("0")))
+            f.setText(edit, QStringLiteral("1"));
+        return true;
+    }
+    return false;
+}
+
+QStringList SettingRules::copiesEdits() { return option_rules::column(option_rules::kCopies, &option_rules::CopiesEdit::edit); }
+
+QStringList SettingRules::enterMovesOn() { return option_rules::ruleNames(option_rules::kEnterMovesOn); }
+QStringList SettingRules::upDownRadios() { return option_rules::ruleNames(option_rules::kUpDownRadios); }
+
+QList<std::pair<QString, QString>> SettingRules::typedPatterns()
+{
+    // The currency's name takes no digits; the decimals only digits.
+    return {{QStringLiteral("arz_edt"), QStringLiteral("[^0-9]{0,15}")}, {QStringLiteral("point_edt"), QStringLiteral("[0-9]*")}};
+}
+
+QList<SettingRules::AdditionsButton> SettingRules::additionsButtons()
+{
+    return {
+        {"DefultEzafat_BTN", "DefultEzafat_CHX", "اضافات پيش فرض فاکتور فروش",
+         [](TSoftWareSetting_FRM &f) { return f.defaultSets() ? f.defaultSets()->DefultEzafat_BTNClick() : 0; }},
+        {"DefultEzafatKharid_BTN", "DefultEzafatKharid_CHX", "اضافات پيش فرض فاکتور خريد",
+         [](TSoftWareSetting_FRM &f) { return f.defaultSets() ? f.defaultSets()->DefultEzafatKharid_BTNClick() : 0; }},
+        {"DefultAvarezKharid_BTN", "DefultAvarezKharid_CHX", "عوارض پيش فرض فاکتور خريد",
+         [](TSoftWareSetting_FRM &f) { return f.defaultSets() ? f.defaultSets()->DefultAvarezKharid_BTNClick() : 0; }},
+        {"btn_avarez_satri", "ch_avarez_satri", "عوارض سطری پيش فرض",
+         [](TSoftWareSetting_FRM &f) { return f.defaultSets() ? f.defaultSets()->btn_avarez_satriClick() : 0; }},
+    };
 }

@@ -80,8 +80,24 @@ QStringList TSoftWareSetting_FRM::items(const QString &control) const
 
 void TSoftWareSetting_FRM::choose(const QString &on, const QString &off)
 {
-    ticks_.insert(on, true);
-    ticks_.insert(off, false);
+    setTicked(off, false);
+    setTicked(on, true);
+}
+
+void TSoftWareSetting_FRM::setTicked(const QString &control, bool on)
+{
+    const bool was = ticks_.value(control);
+    ticks_.insert(control, on);
+    if (was != on)
+        SettingRules::changed(*this, control);
+}
+
+void TSoftWareSetting_FRM::setIndex(const QString &control, int i)
+{
+    const int was = indexes_.value(control);
+    indexes_.insert(control, i);
+    if (was != i)
+        SettingRules::changed(*this, control);
 }
 
 void TSoftWareSetting_FRM::FormCreate()
@@ -101,7 +117,7 @@ void TSoftWareSetting_FRM::FormCreate()
                      {});
     activePage = kGeneralPage;
     // Controls hidden as designed; the rules that show them come with their own pieces.
-    for (const char *name : {"chxOldObjectBuy", "C441", "ch_sabt_Resid_az_kharid_auto", "cmb_type_auth", "btn_online_backup", "btnEventDB_log"})
+    for (const char *name : {"chxOldObjectBuy", "ch_sabt_Resid_az_kharid_auto", "cmb_type_auth", "btn_online_backup", "btnEventDB_log"})
         hidden_.insert(QString::fromUtf8(name));
     // Designed selections of the radio pairs.
     for (const char *name : {"RadioButton2", "ch4080", "Free_RDB", "IsMojudiAnbar_RDB", "KhalesCost_RDB", "PercentTakhfif_RDB",
@@ -110,6 +126,7 @@ void TSoftWareSetting_FRM::FormCreate()
     for (const char *name : {"Print1Count_EDT", "Print2Count_EDT", "p3_edt", "Print1Count_fast_EDT", "Print2Count_fast_EDT", "p3_fast_edt"})
         texts_.insert(QString::fromUtf8(name), QStringLiteral("1"));
     indexes_.insert(QStringLiteral("tedad_cmb"), 0);
+    SettingRules::designed(*this);
 }
 
 void TSoftWareSetting_FRM::ShowPagesByInstallation()
@@ -188,7 +205,7 @@ void TSoftWareSetting_FRM::FormShow()
     if (q.exec(QStringLiteral("SELECT 1 FROM (SELECT bedarz, besarz FROM kol LIMIT 1) k "
                               "WHERE abs(trunc(COALESCE(bedarz, 0))) >= 1 OR abs(trunc(COALESCE(besarz, 0))) >= 1"))
         && q.next()) {
-        ticks_.insert(QStringLiteral("Arz_CHX"), true);
+        setTicked(QStringLiteral("Arz_CHX"), true);
         enable(QStringLiteral("Arz_CHX"), false);
     }
     const bool vouchers = q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('B', 'f', 'h', 'i') LIMIT 1")) && q.next();   // F19
@@ -265,13 +282,13 @@ void TSoftWareSetting_FRM::loadOption(const Option &o)
     if (o.has(When::LoadWhileOn) && !on)
         return;
     switch (o.form) {
-    case Form::Flag: ticks_.insert(name, on); break;
-    case Form::FlagExact: ticks_.insert(name, value == QLatin1String("1")); break;
-    case Form::Inverted: ticks_.insert(name, !on); break;
-    case Form::Index: indexes_.insert(name, intOf(value)); break;
+    case Form::Flag: setTicked(name, on); break;
+    case Form::FlagExact: setTicked(name, value == QLatin1String("1")); break;
+    case Form::Inverted: setTicked(name, !on); break;
+    case Form::Index: setIndex(name, intOf(value)); break;
     case Form::IndexPlus1: {
         const int n = intOf(value);
-        indexes_.insert(name, (n >= 1 ? n : intOf(o.fallbackText(), 1)) - 1);
+        setIndex(name, (n >= 1 ? n : intOf(o.fallbackText(), 1)) - 1);
         break;
     }
     case Form::Integer:
@@ -494,6 +511,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     if (saving_)
         return;
     saving_ = true;
+    SettingRules::run(*this, QStringLiteral("taf2Click"));
     QSqlDatabase db = connection();
     TSettings::clearSettingsBatch();                                 // S1
     immediate_.clear();

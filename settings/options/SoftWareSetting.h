@@ -42,8 +42,9 @@ public:
     bool ticked(const QString &control) const { return ticks_.value(control); }
     int index(const QString &control) const { return indexes_.value(control); }
     void setText(const QString &control, const QString &value) { texts_.insert(control, value); }
-    void setTicked(const QString &control, bool on) { ticks_.insert(control, on); }
-    void setIndex(const QString &control, int i) { indexes_.insert(control, i); }
+    // A changed tick or item runs the option rules that follow the control (SettingRules).
+    void setTicked(const QString &control, bool on);
+    void setIndex(const QString &control, int i);
     // Ticks one radio of a pair and clears the other.
     void choose(const QString &on, const QString &off);
     // The items of a list the form fills (printers, styles, print layouts) and of fixed lists.

@@ -4,8 +4,10 @@
 #include "core/ui/KeyFilter.h"
 #include "core/ui/ScreenFit.h"
 #include "settings/options/CodeFields.h"
+#include "settings/options/SettingRules.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QHash>
 #include <QSet>
 #include <QSignalBlocker>
@@ -113,7 +115,8 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
         QList<bound::Decl> controls, inner;
         for (std::size_t i = 0; i < p->count; ++i) {
             const Option &o = p->rows[i];
-            if (o.form == Form::Connection || o.code == 545 || (o.has(SettingsCatalogue::When::WrittenOnly) && o.form != Form::Flag))
+            if (o.form == Form::Connection || o.code == 545
+                || (o.has(SettingsCatalogue::When::WrittenOnly) && o.form != Form::Flag && !kRuleBoxes.contains(o.code)))
                 continue;
             const QString name = o.name();
             bound::Decl d;
@@ -125,6 +128,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                 d.text = caption;
                 d.isOn = [f, name] { return f->ticked(name); };
                 d.turn = [f, name](bool on) { f->setTicked(name, on); };
+                d.click = [] {};   // the tick's rules ran in turn; the step shows what they changed
             } else if (kRadioPairs.contains(o.code)) {
                 // A radio pair: its group, and two buttons in it, each its own tick.
                 const Pair pair = kRadioPairs.value(o.code);
@@ -145,12 +149,16 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                 a.text = QString::fromUtf8(pair.first);
                 a.isOn = [f, name] { return f->ticked(name); };
                 a.turn = [f, name, second](bool) { f->choose(name, second); };
+                a.click = [] {};
+                if (SettingRules::upDownRadios().contains(name))
+                    a.flags |= bound::UpDown;
                 bound::Decl b = a;
                 b.name = second;
                 b.column = 1;
                 b.text = QString::fromUtf8(pair.second);
                 b.isOn = [f, second] { return f->ticked(second); };
                 b.turn = [f, name, second](bool) { f->choose(second, name); };
+                b.flags = SettingRules::upDownRadios().contains(second) ? bound::UpDown : 0u;
                 inner << a << b;
                 if (o.code == 33) {
                     bound::Decl e = editBeside(f, QStringLiteral("AnbarFact_EDT"), group, QString());
@@ -186,6 +194,20 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                 controls << editBeside(f, o.secondName(), page.name, name);
             for (const QString &edit : {name, o.secondName()})
                 controls << codeFieldBeside(f, edit, page.name);
+            // The default-additions buttons sit beside their boxes.
+            for (const SettingRules::AdditionsButton &ab : SettingRules::additionsButtons())
+                if (name == QLatin1String(ab.beside)) {
+                    bound::Decl b;
+                    b.kind = bound::Kind::Button;
+                    b.name = QString::fromLatin1(ab.button);
+                    b.text = QStringLiteral("...");
+                    b.tip = QString::fromUtf8(ab.tip);
+                    b.flags = bound::NoFocus;
+                    b.panel = page.name;
+                    b.beside = name;
+                    b.click = [f, open = ab.open] { open(*f); };
+                    controls << b;
+                }
         }
         // The page's action buttons (SettingActions), after its options.
         for (const SettingActions::Button &b : SettingActions::buttons()) {
@@ -261,6 +283,17 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             return true;
         }));
     }
+    // Enter moves on in the option boxes (whatever the form's own Enter does elsewhere).
+    for (const QString &name : SettingRules::enterMovesOn())
+        if (QWidget *w = named(name))
+            bindWidgetKey(w, Qt::Key_Return, [this] { focusNextChild(); });
+    // The print slots' copies: an empty or zero count becomes 1 on leaving.
+    for (const QString &copies : SettingRules::copiesEdits())
+        if (auto *e = qobject_cast<QLineEdit *>(named(copies)))
+            connect(e, &QLineEdit::editingFinished, this, [this, copies] { act([this, copies] { SettingRules::leave(controller, copies); }); });
+    for (const auto &[edit, pattern] : SettingRules::typedPatterns())
+        if (auto *e = qobject_cast<QLineEdit *>(named(edit)))
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     for (const char *secret : {"edtPasswordDestination", "password_portal"})
         if (auto *e = qobject_cast<QLineEdit *>(named(QString::fromUtf8(secret))))
             e->setEchoMode(QLineEdit::Password);
@@ -283,4 +316,14 @@ void TSoftWareSetting_FRMForm::done(int result)
 {
     controller.FormClose();
     TBoundForm::done(result);
+}
+
+bool TSoftWareSetting_FRMForm::controlShown(const QString &name) const
+{
+    // A radio pair's group goes with its first button; a code field's button with its edit.
+    if (name.startsWith(QLatin1String("group:")))
+        return controller.shown(name) && controller.shown(name.mid(6));
+    if (name.startsWith(QLatin1String("btn_")) && CodeFields::find(name.mid(4)))
+        return controller.shown(name) && controller.shown(name.mid(4));
+    return controller.shown(name);
 }

@@ -15,6 +15,9 @@ public:
     QTabWidget *pages() const { return pages_; }
     void done(int result) override;
 
+protected:
+    bool controlShown(const QString &name) const override;
+
 private:
     QTabWidget *pages_ = nullptr;
 };

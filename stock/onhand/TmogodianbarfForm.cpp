@@ -3,12 +3,14 @@
 #include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <memory>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
@@ -88,7 +90,7 @@ TmogodianbarfForm::TmogodianbarfForm(Tmogodianbarf &c, QWidget *parent) : TBound
     for (const Column &col : columns())
         titles << QString::fromUtf8(col.title).replace(QLatin1Char('|'), QLatin1Char('\n'));
     DBGrid3->setHorizontalHeaderLabels(titles);
-    DBGrid3->setSortingEnabled(true);
+    connect(DBGrid3->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort = std::make_shared<TGridSort>()](int c) { SortGridByColumn(*DBGrid3, c, *sort); });
     footer = new QTableWidget(1, int(columns().size()), this);
     footer->horizontalHeader()->hide();
     footer->verticalHeader()->hide();
@@ -254,7 +256,7 @@ void TmogodianbarfForm::refreshGrid()
             text = onhand::quantityText(sums[col]);
         footer->setItem(0, col, new QTableWidgetItem(text));
     }
-    DBGrid3->setSortingEnabled(true);
+    setSortKeys(*DBGrid3, sortKeysOf(*DBGrid3));   // the refilled rows in the order the titles chose
 }
 
 void TmogodianbarfForm::resizeEvent(QResizeEvent *event)

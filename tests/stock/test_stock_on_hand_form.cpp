@@ -9,6 +9,7 @@
 #include "reports/frmSelectPrint.h"
 #include "stock/onhand/OnHandPrint.h"
 #include "stock/onhand/TmogodianbarfForm.h"
+#include "core/ui/GridSort.h"
 #include "support/AccountsFixture.h"
 #include "support/Builders.h"
 #include "support/PdfText.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
@@ -293,4 +295,44 @@ TEST_F(StockOnHandList, CountSheetIsLandscapeWithEmptyCountColumns)
     EXPECT_EQ(named(p, QStringLiteral("Signature1")).value(0), QStringLiteral("نام و امضا شمارشگر :"));
     EXPECT_FALSE(named(p, QStringLiteral("KavorCaption")).isEmpty());
     report::renderPage(p, 0, 100).save(QStringLiteral(KD_ARTIFACTS "/stock_count_sheet.png"));
+}
+
+// Title clicks go through the shared sort: a plain click orders by one column, a Ctrl-click adds
+// or turns a key after it.
+TEST_F(StockOnHandList, TitleClicksSortByOneColumnOrSeveral)
+{
+    Tmogodianbarf c;
+    TmogodianbarfForm view(c);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTableWidget *grid = view.grid();
+    QHeaderView *header = grid->horizontalHeader();
+    const int code = 0, issued = 3;
+    ASSERT_FALSE(grid->isColumnHidden(code));
+    ASSERT_FALSE(grid->isColumnHidden(issued));
+    const auto click = [&](int column, Qt::KeyboardModifiers mods) {
+        grid->scrollTo(grid->model()->index(0, column));
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, mods, at);
+    };
+    const auto codes = [&] {
+        QList<int> out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->item(r, code)->text().toInt();
+        return out;
+    };
+    ASSERT_EQ(codes(), (QList<int>{1, 2, 3, 4, 5}));
+    // Only goods 1 went out: issued ascending puts it last, descending first.
+    click(issued, Qt::NoModifier);
+    EXPECT_EQ(codes(), (QList<int>{2, 3, 4, 5, 1}));
+    click(issued, Qt::NoModifier);
+    EXPECT_EQ(codes(), (QList<int>{1, 2, 3, 4, 5}));
+    // Ctrl adds the code, descending, after the issued quantity.
+    click(code, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (QList<int>{1, 5, 4, 3, 2}));
+    EXPECT_EQ(sortKeysOf(*grid), (QList<TSortKey>{{issued, Qt::DescendingOrder}, {code, Qt::DescendingOrder}}));
+    // Ctrl on the code again turns it ascending in its place.
+    click(code, Qt::ControlModifier);
+    EXPECT_EQ(codes(), (QList<int>{1, 2, 3, 4, 5}));
 }

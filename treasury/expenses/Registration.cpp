@@ -9,6 +9,9 @@
 #include "treasury/expenses/ThazenForm.h"
 #include "treasury/expenses/Tlevel_daramad_list_define_frmForm.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace {
 
 // The shared lookups' pickers: the list in generic modal use (11111, result 10), the typed key
@@ -37,6 +40,35 @@ PickedRow row(int code, const QString &name)
             .row = {{QStringLiteral("code"), code}, {QStringLiteral("sharh"), name}}};
 }
 
+// The list beside its caller under the request's caller code: the row chosen goes to the caller's
+// target of `kind`; the list goes when it closes.
+template <class Controller, class View>
+bool openBeside(const QString &className, const PickRequest &r, std::function<void(Controller &)> setUp,
+                std::function<PickedRow(Controller &)> chosen)
+{
+    const FormRegistry::Entry *entry = FormRegistry::byClass(className);
+    if (!entry)
+        return false;
+    auto *view = qobject_cast<View *>(FormRegistry::createView(*entry, false));
+    if (!view)
+        return false;
+    Controller *c = &view->c;
+    setUp(*c);
+    QObject::connect(c, &Controller::finished, view, [c, chosen, kind = r.kind, caller = r.callerCode](int result) {
+        if (result == 1)
+            Pickers::deliver(kind, caller, chosen(*c));
+    });
+    QObject::connect(view, &QDialog::finished, view, [entry, view] {
+        QMetaObject::invokeMethod(qApp, [entry, guarded = QPointer<QWidget>(view)] {
+            if (guarded)
+                FormRegistry::release(*entry, guarded);
+        }, Qt::QueuedConnection);
+    });
+    view->setModal(false);
+    view->show();
+    return true;
+}
+
 }
 
 void registerTreasuryExpenses()
@@ -63,6 +95,16 @@ void registerTreasuryExpenses()
             QStringLiteral("Tlist_ha"), [](Tlist_ha &c) { c.ExpensePickerMode = 11111; },
             [](Tlist_ha &c) { return row(c.hazeCode(), c.hazeSharh()); });
         return picked;
+    });
+    Pickers::registerOpener(PickKind::Expense, [](const PickRequest &r) {
+        return openBeside<Tlist_ha, Tlist_haForm>(
+            QStringLiteral("Tlist_ha"), r, [&r](Tlist_ha &c) { c.ExpensePickerMode = r.callerCode; },
+            [](Tlist_ha &c) { return row(c.hazeCode(), c.hazeSharh()); });
+    });
+    Pickers::registerOpener(PickKind::Income, [](const PickRequest &r) {
+        return openBeside<Tlist_da, Tlist_daForm>(
+            QStringLiteral("Tlist_da"), r, [&r](Tlist_da &c) { c.show_test = r.callerCode; },
+            [](Tlist_da &c) { return row(c.l_darCode(), c.l_darSharh()); });
     });
     Pickers::registerPicker(PickKind::Income, [](const PickRequest &r) {
         return pickFromList<Tlist_da, Tlist_daForm>(

@@ -9,6 +9,10 @@
 #include "settings/options/SoftWareSettingForm.h"
 #include "support/CompanyFixture.h"
 #include "support/MessageAnswers.h"
+#include "core/ui/PickerStandIn.h"
+#include "treasury/expenses/Registration.h"
+#include "treasury/expenses/Tlist_daForm.h"
+#include "treasury/expenses/Tlist_haForm.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -123,6 +127,8 @@ TEST_F(CodeFieldsTest, EveryFieldWithAKnownAnUnknownAZeroAndAnEmptyCode)
     for (const CodeFields::Field &field : CodeFields::all()) {
         const QString edit = QString::fromLatin1(field.edit), caption = QString::fromLatin1(field.caption);
         SCOPED_TRACE(edit.toStdString());
+        // Each field as its box shows it (a hidden classification field never tells).
+        f->show(edit, true);
         const CheckCase &c = caseOf(field.check);
         const char *known = field.check == 11 ? classificationCodes.value(edit) : c.known;
         if (known) {
@@ -209,13 +215,19 @@ TEST_F(CodeFieldsTest, PickersAndTheListsBesideTheFormWriteBack)
     Pickers::removePicker(PickKind::Warehouse);
 
     // The income and expense lists of mode 7 are both open beside the form; each writes its own field.
-    Pickers::registerPicker(PickKind::Income, [](const PickRequest &r) {
-        EXPECT_EQ(r.callerCode, 7);
-        return PickedRow{};
-    });
-    Pickers::registerPicker(PickKind::Expense, [](const PickRequest &) { return PickedRow{}; });
-    CodeFields::pick(*f, *find("ExEdit2"));
-    CodeFields::pick(*f, *find("cod_h"));
+    QList<PickRequest> opened;
+    for (int kind : {int(PickKind::Income), int(PickKind::Expense)})
+        Pickers::registerOpener(kind, [&opened](const PickRequest &r) {
+            opened << r;
+            return true;
+        });
+    EXPECT_TRUE(CodeFields::pick(*f, *find("ExEdit2")));
+    EXPECT_TRUE(CodeFields::pick(*f, *find("cod_h")));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].kind, PickKind::Income);
+    EXPECT_EQ(opened[0].callerCode, 7);
+    EXPECT_EQ(opened[1].kind, PickKind::Expense);
+    EXPECT_EQ(opened[1].callerCode, 7);
     EXPECT_TRUE(Pickers::hasTarget(PickKind::Income, 7));
     EXPECT_TRUE(Pickers::hasTarget(PickKind::Expense, 7));
     EXPECT_TRUE(Pickers::deliver(PickKind::Expense, 7, {true, "51", "هزینه حمل", {}}));
@@ -226,8 +238,8 @@ TEST_F(CodeFieldsTest, PickersAndTheListsBesideTheFormWriteBack)
     EXPECT_EQ(f->text("h_dar"), "هزینه حمل");
     // A target of the caller code alone is apart from both.
     EXPECT_FALSE(Pickers::hasTarget(7));
-    Pickers::removePicker(PickKind::Income);
-    Pickers::removePicker(PickKind::Expense);
+    Pickers::removeOpener(PickKind::Income);
+    Pickers::removeOpener(PickKind::Expense);
     // The form gone, its lists write nowhere.
     f.reset();
     EXPECT_FALSE(Pickers::hasTarget(PickKind::Income, 7));
@@ -260,6 +272,68 @@ TEST_F(CodeFieldsTest, TheLoadRunsEveryCheck)
     EXPECT_EQ(f->text("C420"), "8888");
 }
 
+// The incomes and expenses lists of a mode open beside the settings form without waiting: both
+// at once, neither modal, each chosen row written into its own field; without a list of its own a
+// kind opens the stand-in list the same way.
+TEST_F(CodeFieldsTest, TheIncomeAndExpenseListsOpenBesideTheForm)
+{
+    using CodeFields::find;
+    registerTreasuryExpenses();
+    TSoftWareSetting_FRMForm view(*f);
+    view.show();
+    ASSERT_TRUE(CodeFields::pick(*f, *find("ExEdit2")));
+    ASSERT_TRUE(CodeFields::pick(*f, *find("cod_h")));
+    QApplication::processEvents();
+    Tlist_daForm *incomes = nullptr;
+    Tlist_haForm *expenses = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *l = qobject_cast<Tlist_daForm *>(w); l && l->isVisible())
+            incomes = l;
+        if (auto *l = qobject_cast<Tlist_haForm *>(w); l && l->isVisible())
+            expenses = l;
+    }
+    ASSERT_TRUE(incomes && expenses);
+    EXPECT_FALSE(incomes->isModal());
+    EXPECT_FALSE(expenses->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(incomes->c.show_test, 7);
+    EXPECT_EQ(expenses->c.ExpensePickerMode, 7);
+    // The form goes on while both lists are open.
+    f->setText("ExEdit1", "61");
+    EXPECT_TRUE(CodeFields::exit(*f, *find("ExEdit1")));
+    expenses->c.selectCode(51);
+    EXPECT_TRUE(expenses->c.BitBtn4Click());
+    EXPECT_EQ(f->text("cod_h"), "51");
+    EXPECT_EQ(f->text("h_dar"), "هزینه حمل");
+    EXPECT_EQ(f->text("ExEdit2"), "");
+    incomes->c.selectCode(61);
+    EXPECT_TRUE(incomes->c.BitBtn4Click());
+    EXPECT_EQ(f->text("ExEdit2"), "61");
+    EXPECT_EQ(f->text("Label21"), "درآمد پذیرش");
+    EXPECT_EQ(qobject_cast<QLineEdit *>(view.named("ExEdit2"))->text(), "61");
+    QApplication::processEvents();
+
+    // No list of its own: the stand-in opens beside the form and Enter in it writes back.
+    Pickers::removeOpener(PickKind::Income);
+    if (!Pickers::source(PickKind::Income))
+        Pickers::registerSource(PickKind::Income, {.table = "l_dar", .nameExpression = "sharh", .caption = "درآمدها"});
+    f->setText("ExEdit1", "");
+    f->setText("Label16", "");
+    ASSERT_TRUE(CodeFields::pick(*f, *find("ExEdit1")));
+    QApplication::processEvents();
+    TPickerStandIn *standIn = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *s = qobject_cast<TPickerStandIn *>(w); s && s->isVisible())
+            standIn = s;
+    ASSERT_TRUE(standIn);
+    EXPECT_FALSE(standIn->isModal());
+    standIn->search->setText("61");
+    standIn->grid->setFocus();
+    QTest::keyClick(standIn->grid, Qt::Key_Return);
+    EXPECT_EQ(f->text("ExEdit1"), "61");
+    EXPECT_EQ(f->text("Label16"), "درآمد پذیرش");
+}
+
 // The window: an unknown warehouse typed and left with Enter is told and emptied; Ctrl+= opens the
 // field's picker, whose choice shows its name beside the edit.
 TEST_F(CodeFieldsTest, TheWindowChecksOnLeavingAndOpensPickersByKeys)
@@ -267,6 +341,9 @@ TEST_F(CodeFieldsTest, TheWindowChecksOnLeavingAndOpensPickersByKeys)
     TSoftWareSetting_FRMForm view(*f);
     view.resize(1340, 700);
     view.show();
+    // The order page's warehouses show while their box is ticked.
+    f->setTicked("c399", true);
+    view.refresh();
     QApplication::processEvents();
     auto *pages = view.pages();
     for (int i = 0; i < pages->count(); ++i)

@@ -292,7 +292,8 @@ TEST_F(SettingsForm, RulesBeyondOneRow)
         {"first print not found", [](auto &f) { f.setTicked("PrintFact_CHX", true); f.setText("PrintFact_CMB", "گمشده"); },
          {{37, "old"}, {319, "old"}, {58, "old"}}},
         {"first print clear", [](auto &f) { f.setTicked("PrintFact_CHX", false); }, {{37, "0"}, {319, "old"}}},
-        {"third print not found", [](auto &f) { f.setTicked("p3_chb", true); f.setText("p3_cmb", "گمشده"); },
+        {"third print not found", [](auto &f) { f.setTicked("PrintFact_CHX", true); f.setTicked("Print2Fact_CHX", true);
+                                               f.setTicked("p3_chb", true); f.setText("p3_cmb", "گمشده"); },
          {{50, "0"}, {438, "0"}, {439, "0"}, {60, "0"}}},
         {"fast third print both codes", [](auto &f) { f.setTicked("p3_fast_chb", true); f.setText("p3_fast_cmb", "فاکتور A4");
                                                       f.setText("p3_fast_edt", "3"); },

@@ -5,6 +5,7 @@
 #include "core/db/SqlValues.h"
 #include "core/ui/EditKeys.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/SpinArrows.h"
 #include "core/ui/WaitingForms.h"
 #include "treasury/received/cheques_old/Tchek_dForm.h"
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <memory>
 
 Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -38,10 +40,10 @@ Tpar_sForm::Tpar_sForm(Tpar_s &c, QWidget *parent) : TBoundForm(c, parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lines = new QSqlQueryModel(this);
-    linesSorted = new QSortFilterProxyModel(this);
+    linesSorted = new TSortKeysProxy(this);
     linesSorted->setSourceModel(lines);
     grid->setModel(linesSorted);
-    grid->setSortingEnabled(true);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort = std::make_shared<TGridSort>()](int c) { SortGridByColumn(*grid, c, *sort); });
     grid->sortByColumn(-1, Qt::AscendingOrder);
     linesFooter = new QLabel(this);
     QWidget *spin = makeSpinArrows(this, QStringLiteral("SpinButton1"), step(&C::SpinButton1UpClick), step(&C::SpinButton1DownClick));
