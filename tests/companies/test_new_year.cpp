@@ -798,3 +798,94 @@ TEST_F(NewYearTest, OpenProjectsCarryTheirCostsOnThePersonTheEditorAsks)
 }
 
 }
+
+namespace {
+
+// Staff loans, the dealership's cars and the work calendar in the whole new-year save: the valid
+// loans with an open instalment or none (a paid-out one opening on its first payment), the open
+// instalments of those loans numbered anew; the cars in stock raised by their add-on costs with
+// their shareholders and pictures, a sold car left; the new year's calendar from its true
+// weekday, unless the old year's calendar already has that year.
+TEST_F(NewYearTest, StaffLoansCarsAndTheWorkCalendarOfTheNewYear)
+{
+    const int type = session().SoftwareType;
+    session().SoftwareType = 15;
+    exec("INSERT INTO salary_vamstaff (code, code_person, sharh, isvalid, mablagh, avaldorepardakhat) OVERRIDING SYSTEM VALUE VALUES "
+         "(1, 701, 'باز پرداخت نشده', true, 100, 0), (2, 701, 'بي قسط', true, 200, 0), (3, 701, 'پرداخت شده باز', true, 300, 0), "
+         "(4, 701, 'پرداخت شده بي قسط', true, 400, 0), (5, 701, 'تسويه', true, 500, 0), (6, 701, 'رد شده', false, 600, 0)");
+    exec("INSERT INTO salary_installments (code_vam, date_due, idfish, iddaryaft, mablagh) VALUES "
+         "(1, '1404/02/01', 0, NULL, 10), (1, '1403/10/01', 7, 0, 11), (3, '1404/03/01', NULL, 0, 30), (3, '1403/11/01', 0, 9, 31), "
+         "(5, '1403/12/01', 8, 0, 50), (6, '1404/01/15', 0, 0, 60)");
+    exec("INSERT INTO par (va, n_sanad, date1) VALUES ('q', 3, '1403/02/01'), ('q', 3, '1403/03/01'), ('q', 4, '1403/02/05'), "
+         "('p', 1, '1403/02/01')");
+    exec("INSERT INTO bongkah_car (codekhodro, va, mablagh, chksabtkharid, isavaldoreh) OVERRIDING SYSTEM VALUE VALUES "
+         "(11, '0', 1000, 1, 0), (12, '1', 900, 1, 0), (13, '0', NULL, 1, 0)");
+    exec("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) VALUES "
+         "(701, 'm', '%', 11, -2003, '1403/05/01', 'هزينه', 0, 200), (701, 'm', '%', 12, -2003, '1403/05/01', 'هزينه', 0, 50)");
+    exec("INSERT INTO sahamdaran_bongah (code_name, code_khodro, percent, sharh) VALUES (701, 11, 40, 'شريک'), (701, 12, 30, 'فروخته')");
+    exec("INSERT INTO orderpic (status, orderid, image, comment) VALUES (15, 11, 'c:\\a.jpg', 'جلو'), (15, 12, 'c:\\b.jpg', 'فروخته')");
+    exec("SELECT h_calendar_save(4, 1403)");
+    ASSERT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), 366);
+    Tforosh1 c;
+    startNewYear(c);
+    {
+        MessageAnswers answers({kYesAnswer, kNoAnswer});
+        ASSERT_TRUE(c.saveEditor()) << answers.texts().join(QLatin1Char('|')).toStdString();
+    }
+    session().SoftwareType = type;
+    const QString paidOut3 = rows("SELECT min(code) FROM hesab1.par WHERE va = 'q' AND n_sanad = 3");
+    const QString paidOut4 = rows("SELECT min(code) FROM hesab1.par WHERE va = 'q' AND n_sanad = 4");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, mablagh::int, avaldorepardakhat), ' ' ORDER BY code) FROM hesab2.salary_vamstaff"),
+              "1:100:0 2:200:0 3:300:" + paidOut3 + " 4:400:" + paidOut4);
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code_vam, date_due, mablagh::int), ' ' ORDER BY code_vam) FROM hesab2.salary_installments"),
+              "1:1404/02/01:10 3:1404/03/01:30");
+    // A new loan of the new year takes the next code.
+    EXPECT_EQ(scalar("INSERT INTO hesab2.salary_vamstaff (code_person) VALUES (701) RETURNING code").toInt(), 5);
+
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', codekhodro, mablagh::int, chksabtkharid, isavaldoreh), ' ' ORDER BY codekhodro) "
+                   "FROM hesab2.bongkah_car"),
+              "11:1200:0:1 13:0:0:1");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code_khodro, percent, sharh), ' ') FROM hesab2.sahamdaran_bongah"), "11:40:شريک");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', orderid, comment), ' ') FROM hesab2.orderpic"), "11:جلو");
+
+    // 1 Farvardin 1404 is a Friday; 1404 has 365 days.
+    EXPECT_EQ(rows("SELECT string_agg(sal, ' ' ORDER BY sal) FROM hesab2.tb_sal"), "1403 1404");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal = 1404").toInt(), 365);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal <> 1404").toInt(), 0);
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', mah, ruz, n, btrim(name), noe, coalesce(noe2::text, '-'), coalesce(monasebat, '')), ' ' "
+                   "ORDER BY mah, ruz) FROM hesab2.tb_taghvim WHERE (mah, ruz) IN ((1, 1), (1, 2), (1, 8), (1, 13), (3, 15), (7, 30), "
+                   "(12, 29))"),
+              "1:1:6:جمعه:1:1:نوروز 1:2:0:شنبه:1:1:نوروز 1:8:6:جمعه:1:1: 1:13:4:چهارشنبه:1:3:روز طبيعت "
+              "3:15:5:پنجشنبه:1:2:سالروز قيام 15 خرداد 7:30:4:چهارشنبه:0:0: 12:29:6:جمعه:1:3:سالروز ملي شدن صنعت نفت");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE n = 6 AND (noe <> 1 OR (noe2 <> 1 AND coalesce(monasebat, '') = ''))").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE n <> 6 AND noe = 1 AND coalesce(monasebat, '') = ''").toInt(), 0);
+
+    // A calendar that already has the year is carried as it is.
+    QSqlDatabase db = mainConnection();
+    exec("UPDATE hesab2.tb_taghvim SET monasebat = 'تعطيل شرکت', noe = 1 WHERE mah = 2 AND ruz = 2");
+    QString error;
+    ASSERT_TRUE(SqlRun::exec(db, QStringLiteral("SELECT year_open_calendar('hesab2', 1404)"), {}, &error)) << error.toStdString();
+    EXPECT_EQ(rows("SELECT monasebat FROM hesab2.tb_taghvim WHERE mah = 2 AND ruz = 2"), "تعطيل شرکت");
+    EXPECT_EQ(rows("SELECT current_setting('search_path')"), "hesab1, public");
+}
+
+// The weekday of 1 Farvardin and the length of a year follow the program's own calendar: 1403
+// began on a Wednesday and has 366 days, 1408 is leap and 1407 is not.
+TEST_F(NewYearTest, TheWorkCalendarFollowsTheSolarCalendarOfTheProgram)
+{
+    struct Case { int year; int weekday; int days; };
+    for (const Case &k : {Case{1403, 4, 366}, Case{1404, 6, 365}, Case{1407, 2, 365}, Case{1408, 3, 366}}) {
+        SCOPED_TRACE(k.year);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT solar_new_year_weekday(%1)").arg(k.year)).toInt(), k.weekday);
+        exec(QStringLiteral("SELECT h_calendar_save(solar_new_year_weekday(%1), %1)").arg(k.year));
+        EXPECT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), k.days);
+        EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(ruz || '/' || n, ' ' ORDER BY ruz) FROM tb_taghvim WHERE mah = 12 AND ruz >= 29")),
+                  QStringLiteral("29/%1").arg((k.weekday + k.days - 1 - (k.days == 366 ? 1 : 0)) % 7)
+                      + (k.days == 366 ? QStringLiteral(" 30/%1").arg((k.weekday + 365) % 7) : QString()));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM tb_sal").toInt(), 4);
+    QSqlDatabase db = mainConnection();
+    EXPECT_FALSE(SqlRun::exec(db, QStringLiteral("SELECT h_calendar_save(7, 1404)")));
+}
+
+}
