@@ -562,6 +562,10 @@ TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
     QTest::mouseClick(view.btnYearHelp, Qt::LeftButton);
     EXPECT_EQ(help.data(), Salemali_Help_frm.data());
     const QImage first = help->picture->pixmap().toImage();
+    // The pictures are the screens of the steps.
+    for (int i = 1; i <= TSalemali_Help_frm::kPictures; ++i)
+        EXPECT_FALSE(QPixmap(QStringLiteral(":/resources/companies/new_year_help/%1.png").arg(i, 2, 10, QLatin1Char('0'))).isNull()) << i;
+    EXPECT_EQ(first, QImage(QStringLiteral(":/resources/companies/new_year_help/01.png")).convertToFormat(first.format()));
     QTest::mouseClick(help->findChild<QPushButton *>("btnNext"), Qt::LeftButton);
     EXPECT_EQ(help->current(), 1);
     QTest::qWait(500);
@@ -886,6 +890,99 @@ TEST_F(NewYearTest, TheWorkCalendarFollowsTheSolarCalendarOfTheProgram)
     EXPECT_EQ(scalar("SELECT count(*) FROM tb_sal").toInt(), 4);
     QSqlDatabase db = mainConnection();
     EXPECT_FALSE(SqlRun::exec(db, QStringLiteral("SELECT h_calendar_save(7, 1404)")));
+}
+
+}
+
+#include "core/ui/FarsiMessageDialog.h"
+
+#include <QPainter>
+
+namespace {
+
+// The help window's twelve pictures are the screens of these steps, made here from the real
+// windows (saved as new_year_help_NN.png, kept under resources/companies/new_year_help): the
+// register, F6 and its question, the editor empty and filled, the advanced panel clear and
+// chosen, the stock question, the run under way, its two messages, the new year in the register
+// and the refresh window.
+TEST_F(NewYearTest, TheHelpPicturesAreTheScreensOfTheSteps)
+{
+    exec("INSERT INTO anbar (code, name) OVERRIDING SYSTEM VALUE VALUES (1, 'مرکزي'), (2, 'فروشگاه')");
+    exec("INSERT INTO kala (code, name) VALUES (801, 'پيچ')");
+    exec("INSERT INTO kardex_an (va, numfk, codekala, codanbar, date1, megv, megs) VALUES "
+         "('v', 1, 801, 1, '1403/02/01', 10, 0), ('s', 2, 801, 2, '1403/03/01', 0, 4)");
+    int saved = 0;
+    const auto save = [&saved](QWidget &w) {
+        QImage card(720, 420, QImage::Format_RGB32);
+        card.fill(QColor(0xF4, 0xF6, 0xFA));
+        const QImage screen = w.grab().toImage().scaled(card.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter(&card).drawImage((card.width() - screen.width()) / 2, (card.height() - screen.height()) / 2, screen);
+        EXPECT_TRUE(card.save(QStringLiteral(KD_ARTIFACTS "/new_year_help_%1.png").arg(++saved, 2, 10, QLatin1Char('0'))));
+    };
+    // A question as its box shows it.
+    const auto asked = [&save](const FarsiMessageHook::Request &r) {
+        TfrmFarsiMessageDlg box;
+        box.prepare(r.text, r.kind, r.buttonSet, r.defButton);
+        box.show();
+        save(box);
+    };
+    Tforosh1 c;
+    Tforosh1Form view(c);
+    view.resize(1360, 700);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.grid->setCurrentCell(0, 0);
+    save(view);
+    {
+        MessageAnswers answers({kYesAnswer});
+        answers.whileAsked(asked);
+        QTest::keyClick(view.grid, Qt::Key_F6);
+    }
+    save(view);
+    c.editor.sharh = QStringLiteral("سال 1404");
+    c.editor.sal = QStringLiteral("1404");
+    c.editor.startdate = kStart;
+    c.editor.enddate = QStringLiteral("1404/12/29");
+    emit c.editorChanged();
+    save(view);
+    QTest::keyClick(view.field(Tforosh1::Field::Name), Qt::Key_F12);
+    save(view);
+    for (Box b : {Box::Persons, Box::Goods, Box::Banks, Box::CashBoxes}) {
+        view.box(b)->setFocus();
+        QTest::keyClick(view.box(b), Qt::Key_Space);
+    }
+    save(view);
+    QTest::keyClick(view.box(Box::Banks), Qt::Key_F2);
+    ASSERT_FALSE(c.advancedOpen());
+    // The save: the negative stock question, the run under way, its two messages.
+    QObject::connect(&c, &Tforosh1::progress, &view, [&](int value) {
+        if (value == 300000)
+            save(view);
+    });
+    {
+        MessageAnswers answers({kYesAnswer, kYesAnswer, kNoAnswer});
+        answers.whileAsked(asked);
+        QTest::keyClick(view.field(Tforosh1::Field::Name), Qt::Key_F2);
+        EXPECT_EQ(answers.remaining(), 0);
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab1.fo WHERE code = 2").toInt(), 1);
+    // The register opened again on the new year, and its refresh.
+    Tforosh1 again;
+    Tforosh1Form after(again);
+    after.resize(1360, 700);
+    after.show();
+    after.grid->setCurrentCell(1, 0);
+    save(after);
+    setModalHook([&](QDialog &d) {
+        d.show();
+        save(d);
+        return 0;
+    });
+    QTest::keyClick(after.grid, Qt::Key_F8);
+    clearModalHook();
+    EXPECT_EQ(saved, TSalemali_Help_frm::kPictures);
 }
 
 }
