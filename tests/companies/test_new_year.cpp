@@ -482,14 +482,20 @@ TEST_F(RefreshTest, CashBoxesTakeTheirBalancesAndTheCurrencyOpeningsToday)
 
 namespace {
 
+// The register window shown at the size of the screen's work area and made active.
+bool shownActive(Tforosh1Form &view)
+{
+    view.resize(1360, 700);
+    view.show();
+    view.activateWindow();
+    return QTest::qWaitForWindowActive(&view);
+}
+
 TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
 {
     Tforosh1 c;
     Tforosh1Form view(c);
-    view.resize(1360, 700);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(shownActive(view));
     ASSERT_TRUE(view.btnNewYear->isEnabled());
     {
         MessageAnswers answers({kYesAnswer});
@@ -928,10 +934,7 @@ TEST_F(NewYearTest, TheHelpPicturesAreTheScreensOfTheSteps)
     };
     Tforosh1 c;
     Tforosh1Form view(c);
-    view.resize(1360, 700);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(shownActive(view));
     view.grid->setCurrentCell(0, 0);
     save(view);
     {
