@@ -5,6 +5,7 @@
 #include "treasury/paid/checkbooks/ChequeBook.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <initializer_list>
@@ -332,13 +333,15 @@ class Steps {
 public:
     Steps(QSqlDatabase db, const Context &c, const Choices &choices, QString *error) : db_(db), c_(c), choices_(choices), error_(error) {}
 
-    bool tables(int step)
+    // The step's tables; `filters` replaces the filter of the tables it names.
+    bool tables(int step, const QHash<QString, QString> &filters = {})
     {
         for (const CopiedTable &t : tableList()) {
             if (t.step != step || (t.box != B::Count && !choices_.carries(t.box)))
                 continue;
             QString error;
-            if (!InsertTBL(db_, c_, QString::fromLatin1(t.table), QString::fromUtf8(t.filter), t.keep, QString::fromUtf8(t.values),
+            const QString table = QString::fromLatin1(t.table);
+            if (!InsertTBL(db_, c_, table, filters.value(table, QString::fromUtf8(t.filter)), t.keep, QString::fromUtf8(t.values),
                            QString::fromLatin1(t.columns), t.append, &error))
                 return failed(QString::fromLatin1(t.table), error);
         }
@@ -422,7 +425,7 @@ bool run(QSqlDatabase db, const Context &c, const Choices &choices, const std::f
     ok = ok && (!carries(B::Banks) || s.routine("year_open_banks", {c.start, balance(B::Banks)}))
          && s.statement("bank", QStringLiteral("SELECT year_cash_row_balance(?)"), {c.source})
          && (!carries(B::CashBoxes) || s.routine("year_open_cash", {c.start, balance(B::CashBoxes)}))
-         && s.tables(7) && s.routine("year_open_orders", {c.start}) && s.tables(8)
+         && s.tables(7) && s.routine("year_open_staff_loans") && s.routine("year_open_orders", {c.start}) && s.tables(8)
          && (!carries(B::Consignment) || s.routine("year_open_consignment", {c.start})) && s.tables(10);
     if (ok)
         mark();
@@ -473,7 +476,18 @@ bool run(QSqlDatabase db, const Context &c, const Choices &choices, const std::f
                 || s.statement("setting", QStringLiteral("UPDATE %1 SET name = '14000101' WHERE code = 54")
                                               .arg(SchemaName::table(c.target, QStringLiteral("setting"))),
                                {}));
-    ok = ok && s.tables(16) && s.tables(17) && s.tables(18) && s.tables(19) && s.tables(20)
+    // The new year's work calendar, unless the old year's calendar brought its year. The dealership's
+    // cars come before the pictures, which then keep those of the carried cars only.
+    const int year = c.start.left(4).toInt();
+    const bool cars = c.softwareType == 15;
+    ok = ok && s.tables(16) && s.tables(17)
+         && s.statement("tb_taghvim", QStringLiteral("SELECT year_open_calendar(?, ?)"), {c.target, year}) && s.tables(18)
+         && (!cars || s.routine("year_open_cars"))
+         && s.tables(19, cars ? QHash<QString, QString>{{QStringLiteral("orderpic"),
+                                                         QStringLiteral("WHERE o.orderid IN (SELECT c.codekhodro FROM %1 c)")
+                                                             .arg(SchemaName::table(c.target, QStringLiteral("bongkah_car")))}}
+                              : QHash<QString, QString>{})
+         && s.tables(20)
          && (c.projectPerson <= 0 || s.routine("year_open_projects", {c.start, c.projectPerson}))
          && (c.tradeInPerson <= 0 || s.routine("year_open_trade_in", {c.tradeInPerson})) && s.tables(22);
     if (ok)

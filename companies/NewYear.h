@@ -65,6 +65,8 @@ struct Context {
     bool oldChequeMethod = false;
     int tradeInPerson = 0;
     int projectPerson = 0;
+    // The trade of the installation: 15 carries the dealership's cars.
+    int softwareType = 0;
 };
 
 // Whether both names are company schemas; else false with the names in `error`.

@@ -100,8 +100,12 @@ void TSalemali_Help_frm::showPicture(int index)
 
 QPixmap TSalemali_Help_frm::pictureOf(int index) const
 {
-    // Placeholders until the screens of the steps are drawn: the step's number on a plain card.
-    QPixmap p(kPictureSize);
+    // The screens of the steps (made by the new-year tests from the real windows).
+    QPixmap p(QStringLiteral(":/resources/companies/new_year_help/%1.png").arg(index + 1, 2, 10, QLatin1Char('0')));
+    if (!p.isNull())
+        return p.size() == kPictureSize ? p : p.scaled(kPictureSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Without its picture, the step's number on a plain card.
+    p = QPixmap(kPictureSize);
     p.fill(QColor(0xF4, 0xF6, 0xFA));
     QPainter painter(&p);
     painter.setPen(QColor(0x44, 0x55, 0x77));

@@ -145,6 +145,7 @@ bool Tforosh1::saveNewYear()
     context.oldChequeMethod = oldChequeMethod && oldChequeMethodAllowed();
     context.tradeInPerson = tradeInShown() ? tradeInPerson : 0;
     context.projectPerson = projectShown() ? projectPerson : 0;
+    context.softwareType = session().SoftwareType;
     const NewYear::Choices chosen = choices;
     emit progress(0);
     const ServiceOutcome saved = CompanyDatabases::create(

@@ -67,7 +67,7 @@ bool TForm3::requery()
     if (loadFailed_)
         return false;
     QString error;
-    const GoodsRows::Params p{server.gkala, server.speed, session().SoftwareType, 0, Kalamojooddar_CHX ? 1 : 0};
+    const GoodsRows::Params p{server.gkala, server.speed, session().SoftwareType, kindExcel, Kalamojooddar_CHX ? 1 : 0};
     if (!rows.load(mainConnection(), p, &error)) {
         writeTextLog(QStringLiteral("Form3"), error);
         FarsiShowMessage(error, mtError);
@@ -167,6 +167,7 @@ void TForm3::FormShow()
     deleteEnabled = Permissions::allowed(8);
     groupsEnabled = Permissions::allowed(157);
     bulkEnabled = Permissions::allowed(520);
+    excelShown = Permissions::allowed(1335);
     // Step 9: the columns, on the first show.
     if (GoodsListFirstShow) {
         const int type = session().SoftwareType;

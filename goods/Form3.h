@@ -64,6 +64,7 @@ public:
     // Buttons by permission flag.
     bool newEnabled = false, editEnabled = false, reviewEnabled = false, deleteEnabled = false;
     bool groupsEnabled = false, bulkEnabled = false, chooseEnabled = false;
+    bool excelShown = false;   // "خروجي اکسل"
     bool bulkPanelShown = false;
     // The scale panel: shown with an active scale (not of type 3), its number box when the scale
     // asks for a number.
@@ -131,8 +132,25 @@ public:
     report::Report *prepareLayout(const QString &component);
     // Previewed (va 0) or printed through the print choice of its report type.
     void layoutThroughChoice(const QString &component, quint8 va);
-    // The shown goods three to a row in tmp_tempkala; false after the message.
+    // The shown goods three to a row in tmp_tempkala, which the prints read back (dataset
+    // KalaPrint4level); false after the message.
     bool TempKala();
+    // The menus' entries. "چاپ 1" (refused on an empty list), "چاپ 2" and "لیست قیمت" preview
+    // through the print choice; in the car agency (software type 9) the print data is made first.
+    inline static const QString kNothingToPrint = QStringLiteral("موردی برای چاپ وجود ندارد");
+    void N11Click();
+    void N21Click();
+    void NPrintListGhaymatClick();
+    // The report maker's entries (N3 goods information, the price list, "چاپ 1", "چاپ 2"): the
+    // layout prepared for the template manager of its type; null when the print data failed.
+    report::Report *designReport(const QString &component);
+    // After the manager: the list's sort order cleared.
+    void afterDesign();
+    // Excel: the list as the export takes it (with barcodes: reopened with each item's first
+    // barcode in barcod), then back as it was on the goods item current before.
+    int kindExcel = 0;
+    int excelBegin(bool withBarcodes);
+    void excelEnd(int code, bool withBarcodes);
     void Button4Click();          // the picture gallery of the shown goods
     void SpeedButton1Click();     // "خريد کالا با اشخاص"
     void SpeedButton2Click();     // " فروش کالا با اشخاص"

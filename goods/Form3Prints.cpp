@@ -3,6 +3,7 @@
 #include "goods/Form3.h"
 #include "core/FmainReports.h"
 #include "core/db/Connections.h"
+#include "core/db/Session.h"
 #include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -105,7 +106,7 @@ report::Report *TForm3::prepareLayout(const QString &component)
 
 void TForm3::layoutThroughChoice(const QString &component, quint8 va)
 {
-    report::Report *r = prepareLayout(component);
+    report::Report *r = session().SoftwareType == 9 ? designReport(component) : prepareLayout(component);
     if (!r)
         return;
     const goodsprints::Layout *layout = goodsprints::layout(component);
@@ -133,6 +134,62 @@ bool TForm3::TempKala()
         return true;
     FarsiShowMessage(error, mtError);
     return false;
+}
+
+report::Report *TForm3::designReport(const QString &component)
+{
+    if (session().SoftwareType == 9 && !TempKala())
+        return nullptr;
+    report::Report *r = prepareLayout(component);
+    // The prints read the three-per-row rows back as they were stored.
+    if (r && session().SoftwareType == 9)
+        r->setDatasetFromSql(goodsprints::kFourLevelDataset, goodsprints::fourLevelSql());
+    return r;
+}
+
+void TForm3::afterDesign()
+{
+    sql1.sort(-1);
+    emit changed();
+}
+
+void TForm3::N11Click()
+{
+    if (sql1.rowCount() == 0 || field(QStringLiteral("code")).isNull()) {
+        FarsiShowMessage(kNothingToPrint, mtError);
+        return;
+    }
+    layoutThroughChoice(QStringLiteral("frx_chap1"), 0);
+}
+
+void TForm3::N21Click()
+{
+    layoutThroughChoice(QStringLiteral("frx_chap2"), 0);
+}
+
+void TForm3::NPrintListGhaymatClick()
+{
+    layoutThroughChoice(QStringLiteral("frx_list_ghaymat"), 0);
+}
+
+int TForm3::excelBegin(bool withBarcodes)
+{
+    const int code = field(QStringLiteral("code")).toInt();
+    if (withBarcodes) {
+        kindExcel = 1;
+        requery();
+        emit changed();
+    }
+    return code;
+}
+
+void TForm3::excelEnd(int code, bool withBarcodes)
+{
+    kindExcel = 0;
+    if (withBarcodes)
+        requery();
+    findcode(code);
+    emit changed();
 }
 
 void TForm3::Button4Click()

@@ -179,9 +179,9 @@ const QList<Layout> &layouts()
 {
     static const QList<Layout> list{
         {QStringLiteral("Etelatekala_FRX"), 3, QStringLiteral("Etelatekala"), QStringLiteral("اطلاعات کالا")},
-        {QStringLiteral("frx_chap1"), 258, QStringLiteral("Etelatekala Sath"), QStringLiteral("اطلاعات کالا با سطوح قيمت")},
-        {QStringLiteral("frx_chap2"), 259, QStringLiteral("List Gheymat"), QStringLiteral("لیست قیمت")},
-        {QStringLiteral("frx_list_ghaymat"), 260, QStringLiteral("List Gheymat Goruhi"), QStringLiteral("ليست قيمت گروهي")},
+        {QStringLiteral("frx_chap1"), 259, QStringLiteral("Etelatekala Sath"), QStringLiteral("اطلاعات کالا با سطوح قيمت")},
+        {QStringLiteral("frx_chap2"), 260, QStringLiteral("List Gheymat"), QStringLiteral("لیست قیمت")},
+        {QStringLiteral("frx_list_ghaymat"), 258, QStringLiteral("List Gheymat Goruhi"), QStringLiteral("ليست قيمت گروهي")},
     };
     return list;
 }
@@ -273,17 +273,25 @@ bool fillTempKala(QSqlDatabase db, const QList<std::tuple<int, QString, QString>
         || !SqlRun::exec(db,
                          QStringLiteral("CREATE TEMP TABLE tmp_tempkala (code1 integer NOT NULL, name1 varchar(200), ekh1 varchar(100), "
                                         "code2 integer NOT NULL, name2 varchar(200), ekh2 varchar(100), code3 integer NOT NULL, "
-                                        "name3 varchar(200), ekh3 varchar(100))"),
+                                        "name3 varchar(200), ekh3 varchar(100), rowno integer GENERATED ALWAYS AS IDENTITY)"),
                          {}, error))
         return false;
     for (const QVector<QVariant> &row : threePerRow(goods)) {
         QVariantList binds;
         for (const QVariant &v : row)
             binds << v;
-        if (!SqlRun::exec(db, QStringLiteral("INSERT INTO pg_temp.tmp_tempkala VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"), binds, error))
+        if (!SqlRun::exec(db,
+                          QStringLiteral("INSERT INTO pg_temp.tmp_tempkala (code1, name1, ekh1, code2, name2, ekh2, code3, name3, ekh3) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          binds, error))
             return false;
     }
     return true;
+}
+
+QString fourLevelSql()
+{
+    return QStringLiteral("SELECT code1, name1, ekh1, code2, name2, ekh2, code3, name3, ekh3 FROM pg_temp.tmp_tempkala ORDER BY rowno");
 }
 
 }

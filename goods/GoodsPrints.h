@@ -18,13 +18,15 @@ namespace goodsprints {
 
 inline const QString kDataset = QStringLiteral("Etelatekala_DB");
 inline const QString kFolder = QStringLiteral("(3)kala");
+// The three-per-row print data as read back from tmp_tempkala.
+inline const QString kFourLevelDataset = QStringLiteral("KalaPrint4level");
 
 struct Layout {
     QString component;   // the design's name on the list
     int type;
     QString templateName, title;
 };
-// Etelatekala_FRX (type 3), frx_chap1 (258), frx_chap2 (259), frx_list_ghaymat (260).
+// Etelatekala_FRX (type 3), frx_list_ghaymat (258), frx_chap1 (259), frx_chap2 (260).
 const QList<Layout> &layouts();
 const Layout *layout(const QString &component);
 report::Template design(const QString &component);
@@ -50,5 +52,8 @@ void registerDesigns();
 QVector<QVector<QVariant>> threePerRow(const QList<std::tuple<int, QString, QString>> &goods);
 // tmp_tempkala made anew and filled with the rows above; false with the server's text.
 bool fillTempKala(QSqlDatabase db, const QList<std::tuple<int, QString, QString>> &goods, QString *error);
+// KalaPrint4level: the statement that reads tmp_tempkala's rows back as stored, in the order
+// they were written.
+QString fourLevelSql();
 
 }

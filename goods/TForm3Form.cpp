@@ -8,6 +8,8 @@
 #include "core/ui/WaitingForms.h"
 #include "goods/GoodsPrints.h"
 #include "goods/TnkalaForm.h"
+#include "core/FmainReports.h"
+#include "reports/frmSelectPrint.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -114,19 +116,34 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
         reportsBar->addWidget(b);
     reportsBar->addStretch();
     top->addLayout(reportsBar);
-    // The report maker's and the Excel menus' entries are not built yet.
-    for (QPushButton *b : {Button1, BitBtn52}) {
-        b->setEnabled(false);
-        b->setToolTip(WaitingForms::hint());
-    }
     Print_PPM = new QMenu(this);
     Print_PPM->setObjectName(QStringLiteral("Print_PPM"));
-    for (const goodsprints::Layout &l : goodsprints::layouts()) {
-        QAction *a = Print_PPM->addAction(l.title);
-        a->setObjectName(l.component);
-        const QString component = l.component;
-        connect(a, &QAction::triggered, this, [this, component] { c.layoutThroughChoice(component, 0); });
-    }
+    const auto entry = [this](QMenu *menu, const char *name, const QString &caption, std::function<void()> run) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    entry(Print_PPM, "N11", QStringLiteral("چاپ 1"), [this] { c.N11Click(); });
+    entry(Print_PPM, "N21", QStringLiteral("چاپ 2"), [this] { c.N21Click(); });
+    entry(Print_PPM, "NPrintListGhaymat", QStringLiteral("لیست قیمت"), [this] { c.NPrintListGhaymatClick(); });
+    // The report maker: the template manager of each layout's type over the shown rows.
+    create_report = new QMenu(this);
+    create_report->setObjectName(QStringLiteral("create_report"));
+    const auto design = [this](const QString &component) {
+        report::Report *r = c.designReport(component);
+        if (!r)
+            return;
+        TfrmSelectPrint::runOver(this, *r, goodsprints::layout(component)->type);
+        c.afterDesign();
+    };
+    entry(create_report, "N3", QStringLiteral("اطلاعات کالا"), [design] { design(QStringLiteral("Etelatekala_FRX")); });
+    entry(create_report, "NCreate_List_ghaymat", QStringLiteral("لیست قیمت"), [design] { design(QStringLiteral("frx_list_ghaymat")); });
+    entry(create_report, "NCreate_report_chap_1", QStringLiteral("چاپ 1"), [design] { design(QStringLiteral("frx_chap1")); });
+    entry(create_report, "NCreate_report_chap_2", QStringLiteral("چاپ 2"), [design] { design(QStringLiteral("frx_chap2")); });
+    Popup_Excel = new QMenu(this);
+    Popup_Excel->setObjectName(QStringLiteral("Popup_Excel"));
+    entry(Popup_Excel, "N1", QStringLiteral("خروجي Excel بدون بارکد"), [this] { exportExcel(false); });
+    entry(Popup_Excel, "N2", QStringLiteral("خروجي Excel به همراه بارکد"), [this] { exportExcel(true); });
     connect(Button4, &QPushButton::clicked, this, [this] { c.Button4Click(); });
     connect(Button1, &QPushButton::clicked, this, [this] { c.Button1Click(); });
     connect(BitBtn18, &QPushButton::clicked, this, [this] { c.BitBtn18Click(); });
@@ -318,11 +335,14 @@ void TForm3Form::refresh()
     WaitingForms::hold(SpeedButton1, QStringLiteral("Tg_khk"));
     WaitingForms::hold(SpeedButton2, QStringLiteral("Tg_fo"));
     WaitingForms::hold(SpeedButton3, QStringLiteral("TKardex"));
-    if (c.droppedMenu == QLatin1String("Print_PPM")) {
-        c.droppedMenu.clear();
-        // Just below the button's right edge.
-        Print_PPM->popup(BitBtn18->mapToGlobal(QPoint(BitBtn18->width(), BitBtn18->height())));
-    }
+    BitBtn52->setVisible(c.excelShown);
+    // Each menu just below its button's right edge.
+    const std::pair<QMenu *, QPushButton *> menus[] = {{Print_PPM, BitBtn18}, {create_report, Button1}, {Popup_Excel, BitBtn52}};
+    for (const auto &[menu, button] : menus)
+        if (c.droppedMenu == menu->objectName()) {
+            c.droppedMenu.clear();
+            menu->popup(button->mapToGlobal(QPoint(button->width(), button->height())));
+        }
     c.droppedMenu.clear();
     for (QWidget *w : listParts_)
         if (w != BitBtn7 && w != new_1 && w != BitBtn1 && w != BitBtn6 && w != del_1 && w != BitBtn3)
@@ -540,4 +560,17 @@ void TForm3Form::restoreLayout()
         }
     }
     refresh();
+}
+
+void TForm3Form::exportExcel(bool withBarcodes)
+{
+    const int code = c.excelBegin(withBarcodes);
+    if (const int col = c.rows.column(QStringLiteral("barcod")); withBarcodes && col >= 0) {
+        DBGrid3->setColumnHidden(col, false);
+        DBGrid3->setColumnWidth(col, 100);
+    }
+    DBGrid3->setFocus();
+    TFmainReports::ExportExcel(DBGrid3);
+    // Its refresh hides the barcode column again.
+    c.excelEnd(code, withBarcodes);
 }

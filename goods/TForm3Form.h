@@ -60,7 +60,9 @@ public:
     // Prints, gallery and reports.
     QPushButton *Button4 = nullptr, *Button1 = nullptr, *BitBtn18 = nullptr, *BitBtn52 = nullptr;
     QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
-    QMenu *Print_PPM = nullptr;
+    QMenu *Print_PPM = nullptr, *create_report = nullptr, *Popup_Excel = nullptr;
+    // The Excel export of the grid as the list shows it (with barcodes: each item's first barcode).
+    void exportExcel(bool withBarcodes);
     // The result a modal caller reads: 1, 10, 2 (cancel).
     int modalResult = 2;
 

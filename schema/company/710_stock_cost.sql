@@ -235,11 +235,15 @@ $$;
 
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char);
 DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char, boolean);
+DROP FUNCTION IF EXISTS stock_cost_walk(integer[], varchar, integer, char, boolean, boolean);
 -- p_writes (with p_start; so when it is not given): the caller writes the computed rows back as
 -- the goods items' running columns (kardex_write_running). The starts are then found here, the
 -- computed rows are kept (kardex_walk_rows) and the items' out-of-date marks go with the write.
+-- p_last_only (not with a write): tmp_stock_walk gets each goods item's last walked row only,
+-- for the readers of the state after the card.
 CREATE OR REPLACE FUNCTION stock_cost_walk(p_goods integer[], p_end varchar, p_warehouse integer, p_rules char,
-                                           p_start boolean DEFAULT false, p_writes boolean DEFAULT NULL)
+                                           p_start boolean DEFAULT false, p_writes boolean DEFAULT NULL,
+                                           p_last_only boolean DEFAULT false)
 -- Without JIT: the planner cannot tell how short a walk from a start is, and compiling the load
 -- for the rows it fears costs far more than reading the few there are.
 -- The rows are read once, in walk order, into arrays; the walk runs over them in memory and the
@@ -288,6 +292,26 @@ DECLARE
     a_geyb numeric[];
     a_mabb numeric[];
     a_class integer[];
+    -- The last row of each goods item (p_last_only): its place and its columns.
+    lasts integer[] := '{}';
+    l_num integer[] := '{}';
+    l_va varchar[] := '{}';
+    l_codename integer[] := '{}';
+    l_numfk integer[] := '{}';
+    l_goods integer[] := '{}';
+    l_date varchar[] := '{}';
+    l_sharh varchar[] := '{}';
+    l_wh integer[] := '{}';
+    l_megv double precision[] := '{}';
+    l_geyv numeric[] := '{}';
+    l_mabv numeric[] := '{}';
+    l_megs double precision[] := '{}';
+    l_geys numeric[] := '{}';
+    l_mabs numeric[] := '{}';
+    l_megb double precision[] := '{}';
+    l_geyb numeric[] := '{}';
+    l_mabb numeric[] := '{}';
+    l_class integer[] := '{}';
 BEGIN
     PERFORM stock_walk_tables();
     -- A start is a position in the recount's order.
@@ -358,6 +382,10 @@ BEGIN
     -- as the walk over a table of the rows read it.
     WHILE i <= n LOOP
         IF goods IS DISTINCT FROM a_goods[i] THEN
+            -- The walk never comes back to an item it has left: its last row is final.
+            IF goods IS NOT NULL AND p_last_only THEN
+                lasts := lasts || (i - 1);
+            END IF;
             goods := a_goods[i];
             opening := NULL;
             remembered := NULL;
@@ -464,6 +492,40 @@ BEGIN
         i := i + 1;
     END LOOP;
 
+    IF p_last_only AND NOT writes THEN
+        lasts := lasts || n;
+        -- Read one element at a time: a statement handed the whole arrays would copy them.
+        FOREACH j IN ARRAY lasts LOOP
+            l_num := l_num || a_num[j];
+            l_va := l_va || a_va[j];
+            l_codename := l_codename || a_codename[j];
+            l_numfk := l_numfk || a_numfk[j];
+            l_goods := l_goods || a_goods[j];
+            l_date := l_date || a_date[j];
+            l_sharh := l_sharh || a_sharh[j];
+            l_wh := l_wh || a_wh[j];
+            l_megv := l_megv || a_megv[j];
+            l_geyv := l_geyv || a_geyv[j];
+            l_mabv := l_mabv || a_mabv[j];
+            l_megs := l_megs || a_megs[j];
+            l_geys := l_geys || a_geys[j];
+            l_mabs := l_mabs || a_mabs[j];
+            l_megb := l_megb || a_megb[j];
+            l_geyb := l_geyb || a_geyb[j];
+            l_mabb := l_mabb || a_mabb[j];
+            l_class := l_class || a_class[j];
+        END LOOP;
+        INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
+                                    megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb, class)
+        SELECT u.keyfield, u.num, u.va, u.codename, u.numfk, u.codekala, u.date1, u.sharh, u.codanbar,
+               u.megv, u.geyv, u.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb, u.mabb, u.class
+        FROM unnest(lasts, l_num, l_va, l_codename, l_numfk, l_goods, l_date, l_sharh, l_wh, l_megv, l_geyv, l_mabv,
+                    l_megs, l_geys, l_mabs, l_megb, l_geyb, l_mabb, l_class)
+             AS u(keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs, geys, mabs,
+                  megb, geyb, mabb, class);
+        ANALYZE tmp_stock_walk;
+        RETURN;
+    END IF;
     INSERT INTO tmp_stock_walk (keyfield, num, va, codename, numfk, codekala, date1, sharh, codanbar,
                                 megv, geyv, mabv, megs, geys, mabs, megb, geyb, mabb, class)
     SELECT u.keyfield, u.num, u.va, u.codename, u.numfk, u.codekala, u.date1, u.sharh, u.codanbar,
@@ -506,7 +568,7 @@ LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 BEGIN
     PERFORM stock_walk_starts(p_goods, p_end);
-    PERFORM stock_cost_walk(p_goods, p_end, NULL, 'u', true, false);
+    PERFORM stock_cost_walk(p_goods, p_end, NULL, 'u', true, false, true);
     RETURN QUERY
     SELECT g.x,
            CASE WHEN l.codekala IS NOT NULL THEN l.megb ELSE s.megb END,

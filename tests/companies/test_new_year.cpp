@@ -482,14 +482,20 @@ TEST_F(RefreshTest, CashBoxesTakeTheirBalancesAndTheCurrencyOpeningsToday)
 
 namespace {
 
+// The register window shown at the size of the screen's work area and made active.
+bool shownActive(Tforosh1Form &view)
+{
+    view.resize(1360, 700);
+    view.show();
+    view.activateWindow();
+    return QTest::qWaitForWindowActive(&view);
+}
+
 TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
 {
     Tforosh1 c;
     Tforosh1Form view(c);
-    view.resize(1360, 700);
-    view.show();
-    view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(shownActive(view));
     ASSERT_TRUE(view.btnNewYear->isEnabled());
     {
         MessageAnswers answers({kYesAnswer});
@@ -562,6 +568,10 @@ TEST_F(NewYearTest, TheNewYearEditorAndItsAdvancedPanelByKeys)
     QTest::mouseClick(view.btnYearHelp, Qt::LeftButton);
     EXPECT_EQ(help.data(), Salemali_Help_frm.data());
     const QImage first = help->picture->pixmap().toImage();
+    // The pictures are the screens of the steps.
+    for (int i = 1; i <= TSalemali_Help_frm::kPictures; ++i)
+        EXPECT_FALSE(QPixmap(QStringLiteral(":/resources/companies/new_year_help/%1.png").arg(i, 2, 10, QLatin1Char('0'))).isNull()) << i;
+    EXPECT_EQ(first, QImage(QStringLiteral(":/resources/companies/new_year_help/01.png")).convertToFormat(first.format()));
     QTest::mouseClick(help->findChild<QPushButton *>("btnNext"), Qt::LeftButton);
     EXPECT_EQ(help->current(), 1);
     QTest::qWait(500);
@@ -795,6 +805,187 @@ TEST_F(NewYearTest, OpenProjectsCarryTheirCostsOnThePersonTheEditorAsks)
                    "|| ')ساختمان انتقال مانده از سال قبل به سال جديد')::text), ' ' ORDER BY k.cod_n, k.codkol DESC) "
                    "FROM hesab2.kol k JOIN hesab2.hazineproject h ON h.num_sanad = k.n_sanad WHERE k.va = 'ه'"),
               "706:m:4:0:150:true 31:ه:4:150:0:false 706:m:6:0:20:true 31:ه:6:20:0:false");
+}
+
+}
+
+namespace {
+
+// Staff loans, the dealership's cars and the work calendar in the whole new-year save: the valid
+// loans with an open instalment or none (a paid-out one opening on its first payment), the open
+// instalments of those loans numbered anew; the cars in stock raised by their add-on costs with
+// their shareholders and pictures, a sold car left; the new year's calendar from its true
+// weekday, unless the old year's calendar already has that year.
+TEST_F(NewYearTest, StaffLoansCarsAndTheWorkCalendarOfTheNewYear)
+{
+    const int type = session().SoftwareType;
+    session().SoftwareType = 15;
+    exec("INSERT INTO salary_vamstaff (code, code_person, sharh, isvalid, mablagh, avaldorepardakhat) OVERRIDING SYSTEM VALUE VALUES "
+         "(1, 701, 'باز پرداخت نشده', true, 100, 0), (2, 701, 'بي قسط', true, 200, 0), (3, 701, 'پرداخت شده باز', true, 300, 0), "
+         "(4, 701, 'پرداخت شده بي قسط', true, 400, 0), (5, 701, 'تسويه', true, 500, 0), (6, 701, 'رد شده', false, 600, 0)");
+    exec("INSERT INTO salary_installments (code_vam, date_due, idfish, iddaryaft, mablagh) VALUES "
+         "(1, '1404/02/01', 0, NULL, 10), (1, '1403/10/01', 7, 0, 11), (3, '1404/03/01', NULL, 0, 30), (3, '1403/11/01', 0, 9, 31), "
+         "(5, '1403/12/01', 8, 0, 50), (6, '1404/01/15', 0, 0, 60)");
+    exec("INSERT INTO par (va, n_sanad, date1) VALUES ('q', 3, '1403/02/01'), ('q', 3, '1403/03/01'), ('q', 4, '1403/02/05'), "
+         "('p', 1, '1403/02/01')");
+    exec("INSERT INTO bongkah_car (codekhodro, va, mablagh, chksabtkharid, isavaldoreh) OVERRIDING SYSTEM VALUE VALUES "
+         "(11, '0', 1000, 1, 0), (12, '1', 900, 1, 0), (13, '0', NULL, 1, 0)");
+    exec("INSERT INTO kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes) VALUES "
+         "(701, 'm', '%', 11, -2003, '1403/05/01', 'هزينه', 0, 200), (701, 'm', '%', 12, -2003, '1403/05/01', 'هزينه', 0, 50)");
+    exec("INSERT INTO sahamdaran_bongah (code_name, code_khodro, percent, sharh) VALUES (701, 11, 40, 'شريک'), (701, 12, 30, 'فروخته')");
+    exec("INSERT INTO orderpic (status, orderid, image, comment) VALUES (15, 11, 'c:\\a.jpg', 'جلو'), (15, 12, 'c:\\b.jpg', 'فروخته')");
+    exec("SELECT h_calendar_save(4, 1403)");
+    ASSERT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), 366);
+    Tforosh1 c;
+    startNewYear(c);
+    {
+        MessageAnswers answers({kYesAnswer, kNoAnswer});
+        ASSERT_TRUE(c.saveEditor()) << answers.texts().join(QLatin1Char('|')).toStdString();
+    }
+    session().SoftwareType = type;
+    const QString paidOut3 = rows("SELECT min(code) FROM hesab1.par WHERE va = 'q' AND n_sanad = 3");
+    const QString paidOut4 = rows("SELECT min(code) FROM hesab1.par WHERE va = 'q' AND n_sanad = 4");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, mablagh::int, avaldorepardakhat), ' ' ORDER BY code) FROM hesab2.salary_vamstaff"),
+              "1:100:0 2:200:0 3:300:" + paidOut3 + " 4:400:" + paidOut4);
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code_vam, date_due, mablagh::int), ' ' ORDER BY code_vam) FROM hesab2.salary_installments"),
+              "1:1404/02/01:10 3:1404/03/01:30");
+    // A new loan of the new year takes the next code.
+    EXPECT_EQ(scalar("INSERT INTO hesab2.salary_vamstaff (code_person) VALUES (701) RETURNING code").toInt(), 5);
+
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', codekhodro, mablagh::int, chksabtkharid, isavaldoreh), ' ' ORDER BY codekhodro) "
+                   "FROM hesab2.bongkah_car"),
+              "11:1200:0:1 13:0:0:1");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code_khodro, percent, sharh), ' ') FROM hesab2.sahamdaran_bongah"), "11:40:شريک");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', orderid, comment), ' ') FROM hesab2.orderpic"), "11:جلو");
+
+    // 1 Farvardin 1404 is a Friday; 1404 has 365 days.
+    EXPECT_EQ(rows("SELECT string_agg(sal, ' ' ORDER BY sal) FROM hesab2.tb_sal"), "1403 1404");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal = 1404").toInt(), 365);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal <> 1404").toInt(), 0);
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', mah, ruz, n, btrim(name), noe, coalesce(noe2::text, '-'), coalesce(monasebat, '')), ' ' "
+                   "ORDER BY mah, ruz) FROM hesab2.tb_taghvim WHERE (mah, ruz) IN ((1, 1), (1, 2), (1, 8), (1, 13), (3, 15), (7, 30), "
+                   "(12, 29))"),
+              "1:1:6:جمعه:1:1:نوروز 1:2:0:شنبه:1:1:نوروز 1:8:6:جمعه:1:1: 1:13:4:چهارشنبه:1:3:روز طبيعت "
+              "3:15:5:پنجشنبه:1:2:سالروز قيام 15 خرداد 7:30:4:چهارشنبه:0:0: 12:29:6:جمعه:1:3:سالروز ملي شدن صنعت نفت");
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE n = 6 AND (noe <> 1 OR (noe2 <> 1 AND coalesce(monasebat, '') = ''))").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE n <> 6 AND noe = 1 AND coalesce(monasebat, '') = ''").toInt(), 0);
+
+    // A calendar that already has the year is carried as it is.
+    QSqlDatabase db = mainConnection();
+    exec("UPDATE hesab2.tb_taghvim SET monasebat = 'تعطيل شرکت', noe = 1 WHERE mah = 2 AND ruz = 2");
+    QString error;
+    ASSERT_TRUE(SqlRun::exec(db, QStringLiteral("SELECT year_open_calendar('hesab2', 1404)"), {}, &error)) << error.toStdString();
+    EXPECT_EQ(rows("SELECT monasebat FROM hesab2.tb_taghvim WHERE mah = 2 AND ruz = 2"), "تعطيل شرکت");
+    EXPECT_EQ(rows("SELECT current_setting('search_path')"), "hesab1, public");
+}
+
+// The weekday of 1 Farvardin and the length of a year follow the program's own calendar: 1403
+// began on a Wednesday and has 366 days, 1408 is leap and 1407 is not.
+TEST_F(NewYearTest, TheWorkCalendarFollowsTheSolarCalendarOfTheProgram)
+{
+    struct Case { int year; int weekday; int days; };
+    for (const Case &k : {Case{1403, 4, 366}, Case{1404, 6, 365}, Case{1407, 2, 365}, Case{1408, 3, 366}}) {
+        SCOPED_TRACE(k.year);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT solar_new_year_weekday(%1)").arg(k.year)).toInt(), k.weekday);
+        exec(QStringLiteral("SELECT h_calendar_save(solar_new_year_weekday(%1), %1)").arg(k.year));
+        EXPECT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), k.days);
+        EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(ruz || '/' || n, ' ' ORDER BY ruz) FROM tb_taghvim WHERE mah = 12 AND ruz >= 29")),
+                  QStringLiteral("29/%1").arg((k.weekday + k.days - 1 - (k.days == 366 ? 1 : 0)) % 7)
+                      + (k.days == 366 ? QStringLiteral(" 30/%1").arg((k.weekday + 365) % 7) : QString()));
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM tb_sal").toInt(), 4);
+    QSqlDatabase db = mainConnection();
+    EXPECT_FALSE(SqlRun::exec(db, QStringLiteral("SELECT h_calendar_save(7, 1404)")));
+}
+
+}
+
+#include "core/ui/FarsiMessageDialog.h"
+
+#include <QPainter>
+
+namespace {
+
+// The help window's twelve pictures are the screens of these steps, made here from the real
+// windows (saved as new_year_help_NN.png, kept under resources/companies/new_year_help): the
+// register, F6 and its question, the editor empty and filled, the advanced panel clear and
+// chosen, the stock question, the run under way, its two messages, the new year in the register
+// and the refresh window.
+TEST_F(NewYearTest, TheHelpPicturesAreTheScreensOfTheSteps)
+{
+    exec("INSERT INTO anbar (code, name) OVERRIDING SYSTEM VALUE VALUES (1, 'مرکزي'), (2, 'فروشگاه')");
+    exec("INSERT INTO kala (code, name) VALUES (801, 'پيچ')");
+    exec("INSERT INTO kardex_an (va, numfk, codekala, codanbar, date1, megv, megs) VALUES "
+         "('v', 1, 801, 1, '1403/02/01', 10, 0), ('s', 2, 801, 2, '1403/03/01', 0, 4)");
+    int saved = 0;
+    const auto save = [&saved](QWidget &w) {
+        QImage card(720, 420, QImage::Format_RGB32);
+        card.fill(QColor(0xF4, 0xF6, 0xFA));
+        const QImage screen = w.grab().toImage().scaled(card.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPainter(&card).drawImage((card.width() - screen.width()) / 2, (card.height() - screen.height()) / 2, screen);
+        EXPECT_TRUE(card.save(QStringLiteral(KD_ARTIFACTS "/new_year_help_%1.png").arg(++saved, 2, 10, QLatin1Char('0'))));
+    };
+    // A question as its box shows it.
+    const auto asked = [&save](const FarsiMessageHook::Request &r) {
+        TfrmFarsiMessageDlg box;
+        box.prepare(r.text, r.kind, r.buttonSet, r.defButton);
+        box.show();
+        save(box);
+    };
+    Tforosh1 c;
+    Tforosh1Form view(c);
+    ASSERT_TRUE(shownActive(view));
+    view.grid->setCurrentCell(0, 0);
+    save(view);
+    {
+        MessageAnswers answers({kYesAnswer});
+        answers.whileAsked(asked);
+        QTest::keyClick(view.grid, Qt::Key_F6);
+    }
+    save(view);
+    c.editor.sharh = QStringLiteral("سال 1404");
+    c.editor.sal = QStringLiteral("1404");
+    c.editor.startdate = kStart;
+    c.editor.enddate = QStringLiteral("1404/12/29");
+    emit c.editorChanged();
+    save(view);
+    QTest::keyClick(view.field(Tforosh1::Field::Name), Qt::Key_F12);
+    save(view);
+    for (Box b : {Box::Persons, Box::Goods, Box::Banks, Box::CashBoxes}) {
+        view.box(b)->setFocus();
+        QTest::keyClick(view.box(b), Qt::Key_Space);
+    }
+    save(view);
+    QTest::keyClick(view.box(Box::Banks), Qt::Key_F2);
+    ASSERT_FALSE(c.advancedOpen());
+    // The save: the negative stock question, the run under way, its two messages.
+    QObject::connect(&c, &Tforosh1::progress, &view, [&](int value) {
+        if (value == 300000)
+            save(view);
+    });
+    {
+        MessageAnswers answers({kYesAnswer, kYesAnswer, kNoAnswer});
+        answers.whileAsked(asked);
+        QTest::keyClick(view.field(Tforosh1::Field::Name), Qt::Key_F2);
+        EXPECT_EQ(answers.remaining(), 0);
+    }
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab1.fo WHERE code = 2").toInt(), 1);
+    // The register opened again on the new year, and its refresh.
+    Tforosh1 again;
+    Tforosh1Form after(again);
+    after.resize(1360, 700);
+    after.show();
+    after.grid->setCurrentCell(1, 0);
+    save(after);
+    setModalHook([&](QDialog &d) {
+        d.show();
+        save(d);
+        return 0;
+    });
+    QTest::keyClick(after.grid, Qt::Key_F8);
+    clearModalHook();
+    EXPECT_EQ(saved, TSalemali_Help_frm::kPictures);
 }
 
 }

@@ -12,8 +12,15 @@
 #include "reports/ReportPainter.h"
 #include "support/FormStandIns.h"
 #include "support/PdfText.h"
+#include "support/MessageAnswers.h"
+#include "core/ExcelWorkbook.h"
+#include "core/db/Session.h"
+#include "core/ui/ModalHook.h"
+#include "reports/frmSelectPrint.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
@@ -120,26 +127,140 @@ TEST_F(ListPrints, Setting605PutsTheCurrentItemsPictureIntoThePrint)
     }
 }
 
-TEST_F(ListPrints, TheOtherPrintsMenuOffersTheFourLayouts)
+// The three menus by their buttons: "ساير چاپ ها" previews "چاپ 1", "چاپ 2" and the price list
+// through the print choice, "گزارش ساز" opens the template manager of each layout's type over
+// the shown rows and clears the list's sort, "خروجي اکسل" shows by flag 1335. "چاپ 1" on an
+// empty list is refused; "چاپ 2" previews it.
+TEST_F(ListPrints, TheMenusPreviewDesignAndExportTheShownGoods)
 {
+    allow(1335, true);
     TForm3 f;
-    f.GoodsPickMode = 1;
+    show(f);
     TForm3Form view(f);
     view.show();
+    const auto captions = [](QMenu *m) {
+        QStringList t;
+        for (QAction *a : m->actions())
+            t << a->objectName() + QLatin1Char(':') + a->text();
+        return t;
+    };
     view.BitBtn18->click();
     ASSERT_TRUE(view.Print_PPM->isVisible());
-    QStringList titles;
-    for (QAction *a : view.Print_PPM->actions())
-        titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"اطلاعات کالا", "اطلاعات کالا با سطوح قيمت", "لیست قیمت", "ليست قيمت گروهي"}));
+    EXPECT_EQ(captions(view.Print_PPM), (QStringList{"N11:چاپ 1", "N21:چاپ 2", "NPrintListGhaymat:لیست قیمت"}));
     view.Print_PPM->grab().save(QStringLiteral(KD_ARTIFACTS "/goods_print_menu.png"));
     view.Print_PPM->hide();
-    // The report maker's and the Excel menus wait for their entries.
-    for (const char *name : {"Button1", "BitBtn52"}) {
-        auto *b = view.findChild<QPushButton *>(QLatin1String(name));
-        ASSERT_TRUE(b);
-        EXPECT_FALSE(b->isEnabled());
-        EXPECT_FALSE(b->toolTip().isEmpty());
+    view.Button1->click();
+    ASSERT_TRUE(view.create_report->isVisible());
+    EXPECT_EQ(captions(view.create_report), (QStringList{"N3:اطلاعات کالا", "NCreate_List_ghaymat:لیست قیمت",
+                                                         "NCreate_report_chap_1:چاپ 1", "NCreate_report_chap_2:چاپ 2"}));
+    view.create_report->hide();
+    ASSERT_TRUE(view.BitBtn52->isVisible());
+    view.BitBtn52->click();
+    ASSERT_TRUE(view.Popup_Excel->isVisible());
+    EXPECT_EQ(captions(view.Popup_Excel), (QStringList{"N1:خروجي Excel بدون بارکد", "N2:خروجي Excel به همراه بارکد"}));
+    view.Popup_Excel->hide();
+
+    // Each window the entries open, by its class and the report type it was given.
+    QStringList opened;
+    setModalHook([&](QDialog &d) {
+        if (auto *choice = qobject_cast<TfrmSelectPrint *>(&d))
+            opened << QStringLiteral("manager %1 rows %2").arg(choice->Status).arg(choice->PrintFrx->dataset(goodsprints::kDataset)->rowCount());
+        else
+            opened << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    f.sql1.sort(0, Qt::DescendingOrder);
+    for (QAction *a : view.create_report->actions())
+        a->trigger();
+    EXPECT_EQ(opened, (QStringList{"manager 3 rows 7", "manager 258 rows 7", "manager 259 rows 7", "manager 260 rows 7"}));
+    EXPECT_EQ(f.sql1.sortColumn(), -1);
+    opened.clear();
+    for (QAction *a : view.Print_PPM->actions())
+        a->trigger();
+    EXPECT_EQ(opened, (QStringList{"report::TfrmReportPreview", "report::TfrmReportPreview", "report::TfrmReportPreview"}));
+
+    opened.clear();
+    f.listbox = QStringLiteral("هيچ کالايي");
+    f.setserachqry();
+    ASSERT_EQ(f.sql1.rowCount(), 0);
+    {
+        MessageAnswers answers({1});
+        view.Print_PPM->actions()[0]->trigger();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("موردی برای چاپ وجود ندارد")});
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    view.Print_PPM->actions()[1]->trigger();
+    EXPECT_EQ(opened, QStringList{"report::TfrmReportPreview"});
+    clearModalHook();
+
+    allow(1335, false);
+    f.FormShow();
+    EXPECT_FALSE(view.BitBtn52->isVisible());
+}
+
+// In the car agency the prints carry the three-per-row data as the working table holds it.
+TEST_F(ListPrints, TheCarAgencyPrintsReadTheThreePerRowTableBack)
+{
+    const int type = session().SoftwareType;
+    session().SoftwareType = 9;
+    TForm3 f;
+    show(f);
+    report::Report *r = f.designReport(QStringLiteral("frx_chap1"));
+    session().SoftwareType = type;
+    ASSERT_TRUE(r);
+    const report::Dataset *d = r->dataset(goodsprints::kFourLevelDataset);
+    ASSERT_TRUE(d);
+    QStringList printed;
+    for (const QVector<QVariant> &row : d->rows) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells << v.toString();
+        printed << cells.join(QLatin1Char('/'));
+    }
+    EXPECT_EQ(printed.join(QLatin1Char(' ')),
+              value("SELECT string_agg(concat_ws('/', code1, name1, ekh1, code2, name2, ekh2, code3, name3, ekh3), ' ' ORDER BY rowno) "
+                    "FROM tmp_tempkala").toString());
+    EXPECT_EQ(printed.value(2), "7/عدس/k7/7/عدس/k7/7/عدس/k7");
+}
+
+// The Excel export writes the grid as shown and leaves the list on the goods item current before;
+// with barcodes each item's first barcode comes along and its column goes again afterwards.
+TEST_F(ListPrints, TheExcelExportsWithAndWithoutBarcodes)
+{
+    allow(1335, true);
+    sql("INSERT INTO barcodketab (barcod, codkala) VALUES ('6260000000031', 3), ('6260000000032', 3)");
+    TForm3 f;
+    show(f);
+    TForm3Form view(f);
+    view.show();
+    for (const bool barcodes : {false, true}) {
+        SCOPED_TRACE(barcodes);
+        f.findcode(3);
+        emit f.changed();
+        const QString path = QStringLiteral(KD_ARTIFACTS "/goods_list_%1.xlsx").arg(barcodes ? "barcodes" : "plain");
+        QFile::remove(path);
+        setModalHook([&](QDialog &d) {
+            dynamic_cast<QFileDialog &>(d).selectFile(path);
+            return int(QDialog::Accepted);
+        });
+        view.Popup_Excel->actions()[barcodes ? 1 : 0]->trigger();
+        clearModalHook();
+        const auto book = Excel::Workbook::open(path);
+        ASSERT_TRUE(book);
+        const QList<QStringList> rows = book->rows(0);
+        ASSERT_EQ(rows.size(), 8);
+        const QString sheet = [&] {
+            QStringList all;
+            for (const QStringList &r : rows)
+                all << r.join(QLatin1Char('|'));
+            return all.join(QLatin1Char('\n'));
+        }();
+        EXPECT_TRUE(sheet.contains("نمک"));
+        EXPECT_EQ(sheet.contains("6260000000031"), barcodes);
+        EXPECT_FALSE(sheet.contains("6260000000032"));
+        EXPECT_EQ(f.field("code").toInt(), 3);
+        EXPECT_EQ(f.kindExcel, 0);
+        EXPECT_TRUE(view.DBGrid3->isColumnHidden(f.rows.column("barcod")));
     }
 }
 
