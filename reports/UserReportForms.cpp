@@ -1,5 +1,6 @@
 #include "reports/UserReportForms.h"
 #include "core/FmainReports.h"
+#include "core/ui/GridDisplay.h"
 #include "core/ui/GridSort.h"
 #include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
@@ -62,6 +63,14 @@ std::optional<TSortKey> sortOf(const TGridSort &s)
     if (!s.order())
         return std::nullopt;
     return TSortKey{s.column(), *s.order()};
+}
+
+// A footer counting its grid's rows under the first column.
+void showCount(QTableWidget *footer, int rows)
+{
+    if (!footer->item(0, 0))
+        footer->setItem(0, 0, new QTableWidgetItem);
+    footer->item(0, 0)->setText(QString::number(rows));
 }
 
 void markSort(QTableWidget *t, std::optional<TSortKey> sort)
@@ -616,13 +625,23 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     auto *joinBox = new QVBoxLayout;
     joinBox->addWidget(joins);
     joinBox->addLayout(joinBar);
+    // The footers scroll with their grids.
+    for (QTableWidget *t : {offered, chosen, joins}) {
+        footers_[t] = GridDisplay::footerFor(t, this);
+        footers_[t]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    joinBox->insertWidget(1, footers_[joins]);
     auto *offeredBox = new QVBoxLayout;
     offeredBox->addWidget(offeredFilter);
     offeredBox->addWidget(offered);
+    offeredBox->addWidget(footers_[offered]);
+    auto *chosenBox = new QVBoxLayout;
+    chosenBox->addWidget(chosen);
+    chosenBox->addWidget(footers_[chosen]);
     auto *lists = new QHBoxLayout;
     lists->addLayout(offeredBox, 2);
     lists->addLayout(moves);
-    lists->addWidget(chosen, 2);
+    lists->addLayout(chosenBox, 2);
     lists->addLayout(joinBox, 4);
 
     fields = new QTableWidget(0, 13, this);
@@ -659,8 +678,11 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addLayout(lists, 2);
+    layout->addLayout(lists, 3);
+    footers_[fields] = GridDisplay::footerFor(fields, this);
+    footers_[fields]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(fields, 3);
+    layout->addWidget(footers_[fields]);
     layout->addWidget(tabs);
     layout->addLayout(bottom, 2);
     using G = TfrmGridMasterFields;
@@ -746,6 +768,7 @@ void TfrmGridMasterFieldsForm::refresh()
                 t->setItem(r, col, fixedItem(rows[order[r]].value(col)));
         if (const int at = int(order.indexOf(current)); at >= 0)
             t->setCurrentCell(at, 0);
+        showCount(footers_.value(t), int(order.size()));
     };
     QList<QStringList> rows;
     for (const auto &t : c_.offered)
@@ -786,6 +809,7 @@ void TfrmGridMasterFieldsForm::refresh()
         for (int r : arrangedRows(int(onTab.size()), int(kFieldColumns.size()), cell, {}, sort))
             shownRows_ << onTab[r];
         markSort(fields, sort);
+        showCount(footers_.value(fields), int(shownRows_.size()));
     }
     fields->setRowCount(int(shownRows_.size()));
     for (int r = 0; r < shownRows_.size(); ++r) {

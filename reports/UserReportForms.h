@@ -133,6 +133,7 @@ private:
     static int modelRow(const QList<int> &rows, QTableWidget *grid);
     TfrmGridMasterFields &c_;
     QHash<QTableWidget *, TGridSort> sorts_;
+    QHash<QTableWidget *, QTableWidget *> footers_;   // each list's and the field grid's row count
     QString offeredFilterText_, resultFilterText_;
     QList<int> offeredRows_, chosenRows_, joinRows_;   // each list's shown rows: indices into the controller's
     QList<int> shownRows_;   // the field grid's rows: indices into the controller's fields

@@ -399,6 +399,12 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     press(Qt::Key_Return);
     for (const QString &shown : column(view.offered, 0))
         EXPECT_TRUE(shown.contains(sa)) << shown.toStdString();
+    // Each list's footer counts the rows it shows.
+    auto counted = [&view](const char *grid) {
+        auto *footer = view.findChild<QTableWidget *>(QString::fromLatin1(grid) + "_footer");
+        return footer && footer->item(0, 0) ? footer->item(0, 0)->text() : QString();
+    };
+    EXPECT_EQ(counted("offered"), QString::number(view.offered->rowCount()));
     ASSERT_GE(view.offered->rowCount(), 1);
     view.offered->setCurrentCell(int(column(view.offered, 0).indexOf(sa)), 0);
     view.offered->setFocus();
@@ -409,6 +415,10 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     view.offeredFilter->setFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(view.offered->rowCount(), asCame.size() - 1);
+    EXPECT_EQ(counted("offered"), QString::number(asCame.size() - 1));
+    EXPECT_EQ(counted("chosen"), "1");
+    EXPECT_EQ(counted("joins"), "0");
+    EXPECT_EQ(counted("fields"), QString::number(view.fields->rowCount()));
 
     // The field grid by its field captions, kept as its sort through a re-read.
     const QStringList fieldsAsCame = column(view.fields, 2);
