@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <cstring>
 #include <libpq-fe.h>
 #include <memory>
@@ -152,23 +153,34 @@ QString renewPassword(QSqlDatabase main, bool replace)
         return {};
     const QString alter = QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(kRole, QString::fromLatin1(literal));
     PQfreemem(literal);
-    // The role's password and its kept form change together; a workstation that kept one first
-    // wins and the others take its.
+    // The role's password and its kept form change together. The workstations of this database
+    // take their turns, and one that finds a password kept meanwhile takes it.
     Transaction work(main);
     QSqlQuery q(main);
-    if (!work.began() || !q.exec(alter))
+    if (!work.began() || !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kavordusem report reader password'))")))
         return {};
-    q.prepare(replace ? QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES (?, ?) "
-                                       "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value")
-                      : QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES (?, ?) ON CONFLICT (name) DO NOTHING"));
+    if (!replace) {
+        const QString kept = storedPassword(main);
+        if (!kept.isEmpty())
+            return kept;
+    }
+    // The role is the whole server's: another database's build or run may be changing it at the
+    // same moment ("tuple concurrently updated"), so a refused change is tried again.
+    bool altered = false;
+    for (int attempt = 0; attempt < 5 && !altered; ++attempt) {
+        Transaction step(main);
+        altered = step.began() && q.exec(alter) && step.commit();
+        if (!altered)
+            QThread::msleep(20 * (attempt + 1));
+    }
+    if (!altered)
+        return {};
+    q.prepare(QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES (?, ?) "
+                             "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value"));
     q.addBindValue(kPasswordSetting);
     q.addBindValue(stored);
     if (!q.exec())
         return {};
-    if (q.numRowsAffected() == 0) {
-        work.rollback();
-        return storedPassword(main);
-    }
     return work.commit() ? QString::fromLatin1(secret) : QString();
 }
 
