@@ -496,6 +496,9 @@ void Tyad::printClick()
 
 bool Tyad::shown(const QString &control) const
 {
+    // A grid's footer comes and goes with its grid.
+    if (control.endsWith(QLatin1String("_footer")))
+        return shown(control.chopped(7));
     const QString caption = tabCaption();
     if (control == QLatin1String("SMS_DBG"))
         return caption == kSmsTab;

@@ -6,8 +6,28 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
+
+namespace {
+// A one-row footer under a list grid whose columns it follows in their shown order.
+QTableWidget *listFooter(QTableView *grid, QWidget *parent)
+{
+    auto *f = new QTableWidget(1, 0, parent);
+    f->horizontalHeader()->hide();
+    f->verticalHeader()->hide();
+    f->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    f->setFocusPolicy(Qt::NoFocus);
+    f->setSelectionMode(QAbstractItemView::NoSelection);
+    f->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    f->setFixedHeight(f->verticalHeader()->defaultSectionSize() + 4);
+    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, f->horizontalScrollBar(), &QScrollBar::setValue);
+    return f;
+}
+}
 
 TyadForm::TyadForm(Tyad &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -19,12 +39,18 @@ TyadForm::TyadForm(Tyad &c, QWidget *parent) : TBoundForm(c, parent)
     DBGridEh1 = makeListGrid(this, &c.qryunion);
     DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     SMS_DBG = makeListGrid(this, &c.qry_SendSmsZ);
+    gridFooter_ = listFooter(DBGridEh1, this);
+    smsFooter_ = listFooter(SMS_DBG, this);
+    for (auto [grid, footer] : {std::pair{DBGridEh1, gridFooter_}, std::pair{SMS_DBG, smsFooter_}})
+        connect(grid->horizontalHeader(), &QHeaderView::sectionResized, footer, [this, g = grid, f = footer] { followColumns(g, f); });
     build({
         edit("edit_date3", &C::edit_date3, 10).caption(QStringLiteral("تاريخ يادآوري")).flags(bound::Highlight | bound::KeepEnter)
             .exit(&C::dateExit).at(0, 0),
         widget("TabControl1", TabControl1).at(1, 0, 1, 4),
         widget("DBGridEh1", DBGridEh1).at(2, 0, 1, 4).tall(1),
-        widget("SMS_DBG", SMS_DBG).at(3, 0, 1, 4).tall(1),
+        widget("DBGridEh1_footer", gridFooter_).at(3, 0, 1, 4),
+        widget("SMS_DBG", SMS_DBG).at(4, 0, 1, 4).tall(1),
+        widget("SMS_DBG_footer", smsFooter_).at(5, 0, 1, 4),
         button("BitBtn1", QStringLiteral("چـــاپ     "), &C::printClick).bar(),
         button("btn_delete_logs_auto_backup", QStringLiteral("حذف وضعیت ها"), &C::deleteBackupLogsClick).bar(),
         button("SMS_BTN", QStringLiteral("ارسال پيامک"), [](C &) {}).bar(),
@@ -51,6 +77,8 @@ TyadForm::TyadForm(Tyad &c, QWidget *parent) : TBoundForm(c, parent)
     afterRefresh_ << [this] {
         fillTabs();
         arrangeColumns();
+        followColumns(DBGridEh1, gridFooter_);
+        followColumns(SMS_DBG, smsFooter_);
         selectListRow(DBGridEh1, controller.row);
     };
     onShow_ = [this] {
@@ -92,6 +120,21 @@ void TyadForm::arrangeColumns()
         header->moveSection(header->visualIndex(logical), visual);
     }
     DBGridEh1->setColumnHidden(6, !shortage);
+}
+
+// The footer's cells stand in the grid's shown order and widths; the first counts the rows.
+void TyadForm::followColumns(QTableView *grid, QTableWidget *footer)
+{
+    const QHeaderView *header = grid->horizontalHeader();
+    footer->setColumnCount(header->count());
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        footer->setColumnHidden(visual, header->isSectionHidden(logical));
+        footer->setColumnWidth(visual, header->sectionSize(logical));
+        if (!footer->item(0, visual))
+            footer->setItem(0, visual, new QTableWidgetItem);
+        footer->item(0, visual)->setText(visual == 0 && grid->model() ? QString::number(grid->model()->rowCount()) : QString());
+    }
 }
 
 bool TyadForm::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "production/TtoliForm.h"
 
+#include "core/ui/FormLayouts.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 using productiongrids::cell;
@@ -30,6 +32,8 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
     setWindowTitle(QStringLiteral("توليد کالا"));
     grid = makeListGrid(this, &c.rows);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Each re-read of the list puts the designed widths back; the product's name takes the rest.
+    connect(&c.rows, &QAbstractItemModel::modelReset, this, [this] { sizeListColumns(); });
     const bool second = c.shown(QStringLiteral("quantity2"));
     QStringList materialTitles{QStringLiteral("رديف"), QStringLiteral("نام کالا"), QStringLiteral("مقدار")};
     if (second)
@@ -37,9 +41,26 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
     materialTitles << QStringLiteral("قيمت") << QStringLiteral("مبلغ") << QStringLiteral("کد کالا") << QStringLiteral("موجودي انبار")
                    << QStringLiteral("موجود بعد از توليد") << QStringLiteral("نام اختصاري") << QStringLiteral("کد انبار");
     materialsGrid = editorGrid(this, materialTitles);
-    materialsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    materialsGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    materialColumns_ = QStringList{{}, {}, QStringLiteral("quantity")};
+    if (second)
+        materialColumns_ << QStringLiteral("quantity2");
+    materialColumns_ << QString() << QString() << QStringLiteral("goods") << QString() << QString() << QString()
+                     << QStringLiteral("warehouse");
     wagesGrid = editorGrid(this, {QStringLiteral("رديف"), QStringLiteral("کد شخص"), QStringLiteral("نام شخص"), QStringLiteral("مبلغ کل"),
                                   QStringLiteral("شرح")});
+    {
+        QList<int> widths{40, 200, 80};
+        if (second)
+            widths << 80;
+        widths << 100 << 120 << 70 << 90 << 110 << 110;
+        for (QTableWidget *g : {materialsGrid, wagesGrid})
+            g->horizontalHeader()->setMinimumSectionSize(40);
+        for (int col = 0; col < widths.size(); ++col)
+            materialsGrid->setColumnWidth(col, widths.at(col));
+        for (const auto &[col, width] : {std::pair{0, 40}, std::pair{1, 70}, std::pair{2, 220}, std::pair{3, 120}})
+            wagesGrid->setColumnWidth(col, width);
+    }
     designerMenu = new QMenu(this);
     for (const auto &[caption, type] : {std::pair{"چاپ سند", runprints::kDocument}, std::pair{"چاپ لیست", runprints::kList},
                                         std::pair{"چاپ 2", runprints::kSecond}})
@@ -141,6 +162,15 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
         if (!filling_)
             controller.focusedRow = r;
     });
+    // A typed cell reaches the controller once its editor has closed, the grid being filled anew.
+    connect(materialsGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
+        if (filling_ || materialColumns_.value(col).isEmpty())
+            return;
+        QMetaObject::invokeMethod(this, [this, r, col, typed = materialsGrid->item(r, col)->text()] {
+            act([this, r, col, typed] { controller.setMaterial(r, materialColumns_.at(col), typed); });
+        }, Qt::QueuedConnection);
+    });
+    materialsGrid->installEventFilter(this);
     connect(wagesGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
         if (!filling_ && !kWageColumns.value(col).isEmpty())
             act([this, r, col] { controller.setWage(r, kWageColumns.at(col), wagesGrid->item(r, col)->text()); });
@@ -160,12 +190,24 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
         if (!controller.enabled(QStringLiteral("btnSerial")))
             named(QStringLiteral("btnSerial"))->setToolTip(WaitingForms::hint());
         if (controller.focused == QLatin1String("materialsGrid") && controller.focusedRow >= 0)
-            materialsGrid->setCurrentCell(controller.focusedRow, 1);
+            materialsGrid->setCurrentCell(controller.focusedRow, std::max(1, materialsGrid->currentColumn()));
         if (controller.focused == QLatin1String("wagesGrid") && controller.focusedRow >= 0)
             wagesGrid->setCurrentCell(controller.focusedRow, 1);
     };
     refresh();
+    sizeListColumns();
     resize(1340, 700);
+}
+
+void TtoliForm::sizeListColumns()
+{
+    static const int widths[Ttoli::cSharh] = {55, 80, 65, 200, 110, 80, 130, 100, 70, 120, 60, 80};
+    QHeaderView *header = grid->horizontalHeader();
+    header->setMinimumSectionSize(40);
+    for (int col = 0; col < Ttoli::cSharh && col < header->count(); ++col) {
+        header->resizeSection(col, widths[col]);
+        header->setSectionResizeMode(col, col == Ttoli::cName ? QHeaderView::Stretch : QHeaderView::Interactive);
+    }
 }
 
 void TtoliForm::whenEnabled(int key, const char *button, void (Ttoli::*step)())
@@ -176,8 +218,29 @@ void TtoliForm::whenEnabled(int key, const char *button, void (Ttoli::*step)())
     });
 }
 
+void TtoliForm::showEvent(QShowEvent *event)
+{
+    TBoundForm::showEvent(event);
+    if (sized_)
+        return;
+    sized_ = true;
+    if (FormLayouts::mainWindowMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 bool TtoliForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // "+" or a letter in a material row's goods cell opens the goods picker from that letter.
+    if (event->type() == QEvent::KeyPress && watched == materialsGrid && !materialsGrid->isPersistentEditorOpen(materialsGrid->currentIndex())
+        && materialColumns_.value(materialsGrid->currentColumn()) == QLatin1String("goods")) {
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed == QLatin1String("+") || (typed.size() == 1 && typed.at(0).isLetter())) {
+            act([this, r = materialsGrid->currentRow(), search = typed == QLatin1String("+") ? QString() : typed] {
+                controller.pickMaterialGoods(r, search);
+            });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched == wagesGrid && !wagesGrid->isPersistentEditorOpen(wagesGrid->currentIndex())) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
@@ -207,8 +270,10 @@ void TtoliForm::fillEditorGrids()
               << QString::number(controller.chMaterialsWarehouse && controller.materialsWarehouse.toInt() > 0
                                      ? controller.materialsWarehouse.toInt()
                                      : m.row.warehouse);
-        for (int col = 0; col < cells.size(); ++col)
-            materialsGrid->setItem(r, col, cell(cells.at(col), false));
+        for (int col = 0; col < cells.size(); ++col) {
+            const QString &column = materialColumns_.value(col);
+            materialsGrid->setItem(r, col, cell(cells.at(col), !column.isEmpty() && controller.materialTypable(column)));
+        }
     }
     wagesGrid->setRowCount(int(controller.wages.size()));
     for (int r = 0; r < controller.wages.size(); ++r) {

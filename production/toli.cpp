@@ -775,18 +775,76 @@ void Ttoli::rowSaveClick()
     m.row.quantity = toliNumber(rowQuantity);
     m.row.quantity2 = toliNumber(rowQuantity2);
     m.row.warehouse = toliCode(rowWarehouse);
+    if (!storeMaterial(panelIndex, m))
+        return;
+    rowPanel = false;
+    focused = QStringLiteral("materialsGrid");
+}
+
+bool Ttoli::storeMaterial(int index, Material m)
+{
     QString error;
     if (!RunStorage::recost(connection(), m.row, date, va ? 0 : codeLabel.toInt(), &error)) {
         tell(QStringLiteral("خطا در محاسبه قيمت. ") + error, 1);
-        return;
+        return false;
     }
     m.name = toliGoodsName(connection(), m.row.goods);
     m.shortName = toliText(connection(), QStringLiteral("SELECT ekh FROM kala WHERE code = ?"), {m.row.goods});
-    materials[panelIndex] = m;
-    rowPanel = false;
+    materials[index] = m;
     testsave = false;
     showUnitCost();
+    return true;
+}
+
+bool Ttoli::materialTypable(const QString &column) const
+{
+    if (!editing || !saveEnabled || rowPanel)
+        return false;
+    if (column == QLatin1String("quantity") || column == QLatin1String("goods"))
+        return true;
+    if (column == QLatin1String("quantity2"))
+        return shown(QStringLiteral("quantity2"));
+    // One warehouse for all rows overrides the rows' own.
+    if (column == QLatin1String("warehouse"))
+        return !(chMaterialsWarehouse && toliCode(materialsWarehouse) > 0);
+    return false;
+}
+
+void Ttoli::setMaterial(int index, const QString &column, const QString &text)
+{
+    if (index < 0 || index >= materials.size() || !materialTypable(column))
+        return;
+    Material m = materials.at(index);
     focused = QStringLiteral("materialsGrid");
+    focusedRow = index;
+    if (column == QLatin1String("goods")) {
+        const int goods = toliCode(text);
+        if (goods <= 0 || toliGoodsName(connection(), goods).isEmpty()) {
+            tell(QStringLiteral("كالايي با اين كد وجود ندارد"), 1);
+            return;
+        }
+        m.row.goods = goods;
+    } else if (column == QLatin1String("warehouse")) {
+        const int w = toliCode(text);
+        QString name;
+        if (w <= 0 || !CheckWarehouseCodeName(w, name, 200))
+            return;
+        m.row.warehouse = w;
+    } else if (column == QLatin1String("quantity")) {
+        m.row.quantity = toliNumber(text);
+    } else {
+        m.row.quantity2 = toliNumber(text);
+    }
+    storeMaterial(index, m);
+}
+
+void Ttoli::pickMaterialGoods(int index, const QString &search)
+{
+    if (index < 0 || index >= materials.size() || !materialTypable(QStringLiteral("goods")))
+        return;
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Goods, .search = search, .callerCode = 11111});
+    if (picked.chosen)
+        setMaterial(index, QStringLiteral("goods"), picked.code);
 }
 
 void Ttoli::rowCancelClick()

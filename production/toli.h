@@ -96,6 +96,14 @@ public:
     void removeWage(int index);
     void setWage(int index, const QString &column, const QString &text);
 
+    // A material row's cell typed in the grid ("quantity", "quantity2", "goods", "warehouse"),
+    // recosted as the row panel stores it; a goods code that names nothing is told, a warehouse
+    // the user may not use is refused by its check, and the row stays as it was.
+    bool materialTypable(const QString &column) const;
+    void setMaterial(int index, const QString &column, const QString &text);
+    // "+" or a letter in a row's goods cell: the goods picker, searching from the letter.
+    void pickMaterialGoods(int index, const QString &search);
+
     // The row panel over one material row.
     bool rowPanel = false;
     int panelIndex = -1;
@@ -140,6 +148,7 @@ private:
     bool openSerials(bool saving);
     bool serialsComplete(int code, double quantity);
     RunStorage::Run editorRun() const;
+    bool storeMaterial(int index, Material m);
     bool serial_ = false;
     bool formulaLocked_ = false;
     double joz_ = 0;

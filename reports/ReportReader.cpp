@@ -1,5 +1,7 @@
 #include "reports/ReportReader.h"
 #include "core/db/Connections.h"
+#include "core/db/SmsSettings.h"
+#include "core/db/Transaction.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,14 +9,18 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <cstring>
 #include <libpq-fe.h>
 #include <memory>
+#include <sodium.h>
 
 namespace report::reader {
 
 namespace {
 
 const QString kFailed = QStringLiteral("کاربر گرامي! اجراي گزارش با خطا مواجه شد");
+const QString kPasswordSetting = QStringLiteral("report_reader_password");
 const QString kNoReader = QStringLiteral("کاربر گرامي! کاربر گزارشها در پايگاه داده ساخته نشده است، گزارش اجرا نمي شود");
 
 PGconn *handleOf(const QSqlDatabase &db)
@@ -110,6 +116,76 @@ bool simple(PGconn *conn, const char *sql, const QVariantList &params = {})
     return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
 }
 
+QString storedPassword(QSqlDatabase main)
+{
+    QSqlQuery q(main);
+    q.prepare(QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = ?"));
+    q.addBindValue(kPasswordSetting);
+    if (!q.exec() || !q.next())
+        return {};
+    bool ok = false;
+    const QString clear = TSmsSettings::unprotectSecret(main, q.value(0).toString(), &ok);
+    return ok ? clear : QString();
+}
+
+}
+
+QString renewPassword(QSqlDatabase main, bool replace)
+{
+    PGconn *conn = handleOf(main);
+    if (!conn || sodium_init() < 0)
+        return {};
+    QByteArray raw(32, 0);
+    randombytes_buf(raw.data(), size_t(raw.size()));
+    const QByteArray secret = raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    sodium_memzero(raw.data(), size_t(raw.size()));
+    const QString stored = TSmsSettings::protectSecret(main, QString::fromLatin1(secret));
+    // The server is sent only the verifier, made here: the clear secret is in no statement, so in
+    // no server log.
+    char *verifier = PQencryptPasswordConn(conn, secret.constData(), kRole.toUtf8().constData(), "scram-sha-256");
+    if (!verifier || stored.isEmpty()) {
+        PQfreemem(verifier);
+        return {};
+    }
+    char *literal = PQescapeLiteral(conn, verifier, strlen(verifier));
+    PQfreemem(verifier);
+    if (!literal)
+        return {};
+    const QString alter = QStringLiteral("ALTER ROLE %1 PASSWORD %2").arg(kRole, QString::fromLatin1(literal));
+    PQfreemem(literal);
+    // The role's password and its kept form change together. The workstations of this database
+    // take their turns, and one that finds a password kept meanwhile takes it.
+    Transaction work(main);
+    QSqlQuery q(main);
+    if (!work.began() || !q.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kavordusem report reader password'))")))
+        return {};
+    if (!replace) {
+        const QString kept = storedPassword(main);
+        if (!kept.isEmpty())
+            return kept;
+    }
+    // The role is the whole server's: another database's build or run may be changing it at the
+    // same moment ("tuple concurrently updated"), so a refused change is tried again.
+    bool altered = false;
+    for (int attempt = 0; attempt < 5 && !altered; ++attempt) {
+        Transaction step(main);
+        altered = step.began() && q.exec(alter) && step.commit();
+        if (!altered)
+            QThread::msleep(20 * (attempt + 1));
+    }
+    if (!altered)
+        return {};
+    q.prepare(QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES (?, ?) "
+                             "ON CONFLICT (name) DO UPDATE SET value = EXCLUDED.value"));
+    q.addBindValue(kPasswordSetting);
+    q.addBindValue(stored);
+    if (!q.exec())
+        return {};
+    return work.commit() ? QString::fromLatin1(secret) : QString();
+}
+
+namespace {
+
 QString mainSchema()
 {
     QSqlQuery q(mainConnection());
@@ -145,13 +221,20 @@ QSqlDatabase connection(QString *why)
     }
     QSqlDatabase db = QSqlDatabase::cloneDatabase(main, kConnection);
     db.setUserName(kRole);
-    // The role logs in without a password: the server's local rule for it must allow that.
-    db.setPassword(QString());
+    // The role's password is made on first use and kept protected; where the main login may not
+    // set it, the server's rule for the role must let it in without one.
+    const QString kept = storedPassword(main);
+    db.setPassword(kept.isEmpty() ? renewPassword(main, false) : kept);
     db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavordusem-report"));
     if (!db.open()) {
-        if (why)
-            *why = db.lastError().text();
-        return QSqlDatabase();
+        // A kept password the role no longer has (set anew from elsewhere): one fresh try.
+        const QString fresh = kept.isEmpty() ? QString() : renewPassword(main, true);
+        db.setPassword(fresh);
+        if (fresh.isEmpty() || !db.open()) {
+            if (why)
+                *why = db.lastError().text();
+            return QSqlDatabase();
+        }
     }
     return db;
 }

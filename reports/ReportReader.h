@@ -28,10 +28,15 @@ struct Result {
     QString message;       // the Persian message when not ok
 };
 
-// The reader's connection, opened on first use from the main connection's server and database;
-// an invalid one (and the reason) when the role cannot log in.
+// The reader's connection, opened on first use from the main connection's server and database,
+// with the role's password kept protected in hesab1.installation_setting 'report_reader_password'
+// (made on first use); an invalid one (and the reason) when the role cannot log in.
 QSqlDatabase connection(QString *why = nullptr);
 void closeConnection();
+// Gives the role a fresh random password (sent to the server only as its verifier) and keeps it
+// protected, in one transaction; `replace` overwrites a kept one, else a kept one wins and is
+// returned. Empty when the main login may not set it or the key cannot be read.
+QString renewPassword(QSqlDatabase main, bool replace);
 
 // The user's statement with its values bound to $1, $2...
 Result run(const QString &sql, const QVariantList &params = {}, int timeoutSeconds = kTimeoutSeconds);

@@ -1,5 +1,7 @@
 #include "reports/UserReportForms.h"
 #include "core/FmainReports.h"
+#include "core/ui/GridDisplay.h"
+#include "core/ui/GridSort.h"
 #include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
 #include "reports/ReportComposer.h"
@@ -26,8 +28,63 @@
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
+
+// The rows (0 to n-1) that hold `filter` in some cell, in the sort's order (none: as they came):
+// numbers by value, texts as the locale orders them, equal rows as they came.
+QList<int> arrangedRows(int n, int columns, const std::function<QString(int, int)> &cell, const QString &filter,
+                        std::optional<TSortKey> sort)
+{
+    QList<int> rows;
+    const QString wanted = filter.trimmed();
+    for (int r = 0; r < n; ++r) {
+        bool keep = wanted.isEmpty();
+        for (int c = 0; c < columns && !keep; ++c)
+            keep = cell(r, c).contains(wanted, Qt::CaseInsensitive);
+        if (keep)
+            rows << r;
+    }
+    if (!sort || sort->column < 0 || sort->column >= columns)
+        return rows;
+    sortShown(rows, sort->order, [&](int a, int b) {
+        const QString x = cell(a, sort->column), y = cell(b, sort->column);
+        bool xn = false, yn = false;
+        const double xv = x.toDouble(&xn), yv = y.toDouble(&yn);
+        return xn && yn ? xv < yv : QString::localeAwareCompare(x, y) < 0;
+    });
+    return rows;
+}
+
+std::optional<TSortKey> sortOf(const TGridSort &s)
+{
+    if (!s.order())
+        return std::nullopt;
+    return TSortKey{s.column(), *s.order()};
+}
+
+// A footer counting its grid's rows under the first column.
+void showCount(QTableWidget *footer, int rows)
+{
+    if (!footer->item(0, 0))
+        footer->setItem(0, 0, new QTableWidgetItem);
+    footer->item(0, 0)->setText(QString::number(rows));
+}
+
+void markSort(QTableWidget *t, std::optional<TSortKey> sort)
+{
+    t->horizontalHeader()->setSortIndicatorShown(sort.has_value());
+    if (sort)
+        t->horizontalHeader()->setSortIndicator(sort->column, sort->order);
+}
+
+// The field grid's columns by the working table's names, for FieldsSort_Str.
+const QStringList kFieldColumns{QStringLiteral("selected"), QStringLiteral("tblFieldOrder"), QStringLiteral("tblField"),
+                                QStringLiteral("TableName"), QStringLiteral("Alias"), QStringLiteral("SortType"),
+                                QStringLiteral("SortOrder"), QStringLiteral("GroupBy"), QStringLiteral("Certria"),
+                                QStringLiteral("OR1"), QStringLiteral("OR2"), QStringLiteral("OR3"), QStringLiteral("OR4")};
 
 QPushButton *barButton(QWidget *owner, QHBoxLayout *bar, const QString &name, const QString &caption)
 {
@@ -546,6 +603,12 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
         return t;
     };
     offered = list(QStringLiteral("offered"), {QStringLiteral("نام جدول")});
+    offeredFilter = new QLineEdit(this);
+    offeredFilter->setObjectName(QStringLiteral("offeredFilter"));
+    offeredFilter->setPlaceholderText(QStringLiteral("جستجو"));
+    resultFilter = new QLineEdit(this);
+    resultFilter->setObjectName(QStringLiteral("resultFilter"));
+    resultFilter->setPlaceholderText(QStringLiteral("جستجو"));
     chosen = list(QStringLiteral("chosen"), {QStringLiteral("نام جدول")});
     joins = list(QStringLiteral("joins"), {QStringLiteral("جدول اصلي"), QStringLiteral("فيلد اصلي"), QStringLiteral("جدول ثانوي"),
                                            QStringLiteral("فيلد ثانوي"), QStringLiteral("الحاق")});
@@ -562,10 +625,23 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     auto *joinBox = new QVBoxLayout;
     joinBox->addWidget(joins);
     joinBox->addLayout(joinBar);
+    // The footers scroll with their grids.
+    for (QTableWidget *t : {offered, chosen, joins}) {
+        footers_[t] = GridDisplay::footerFor(t, this);
+        footers_[t]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    joinBox->insertWidget(1, footers_[joins]);
+    auto *offeredBox = new QVBoxLayout;
+    offeredBox->addWidget(offeredFilter);
+    offeredBox->addWidget(offered);
+    offeredBox->addWidget(footers_[offered]);
+    auto *chosenBox = new QVBoxLayout;
+    chosenBox->addWidget(chosen);
+    chosenBox->addWidget(footers_[chosen]);
     auto *lists = new QHBoxLayout;
-    lists->addWidget(offered, 2);
+    lists->addLayout(offeredBox, 2);
     lists->addLayout(moves);
-    lists->addWidget(chosen, 2);
+    lists->addLayout(chosenBox, 2);
     lists->addLayout(joinBox, 4);
 
     fields = new QTableWidget(0, 13, this);
@@ -588,14 +664,25 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     text->setObjectName(QStringLiteral("text"));
     text->setLayoutDirection(Qt::LeftToRight);
     result = list(QStringLiteral("result"), {});
+    auto *resultBox = new QVBoxLayout;
+    resultBox->addWidget(resultFilter);
+    resultBox->addWidget(result);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(text, 1);
-    bottom->addWidget(result, 1);
+    bottom->addLayout(resultBox, 1);
+    // A title click sorts any of the five grids; the field grid's sort is the controller's.
+    for (QTableWidget *t : {offered, chosen, joins, fields, result}) {
+        t->horizontalHeader()->setSectionsClickable(true);
+        connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, t](int column) { titleClick(t, column); });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
-    layout->addLayout(lists, 2);
+    layout->addLayout(lists, 3);
+    footers_[fields] = GridDisplay::footerFor(fields, this);
+    footers_[fields]->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(fields, 3);
+    layout->addWidget(footers_[fields]);
     layout->addWidget(tabs);
     layout->addLayout(bottom, 2);
     using G = TfrmGridMasterFields;
@@ -609,11 +696,47 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     refresh();
 }
 
+void TfrmGridMasterFieldsForm::titleClick(QTableWidget *grid, int column)
+{
+    takeInput();
+    auto it = sorts_.find(grid);
+    if (it == sorts_.end())
+        it = sorts_.insert(grid, TGridSort(TGridSort::Steps::DescendingAscendingNone));
+    TGridSort &sort = it.value();
+    const std::optional<Qt::SortOrder> order = sort.click(column);
+    if (grid == fields)
+        c_.FieldsSort_Str = order ? kFieldColumns.value(column) + (*order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+                                  : QString();
+    refresh();
+}
+
+std::optional<TSortKey> TfrmGridMasterFieldsForm::sortOfGrid(QTableWidget *grid) const
+{
+    if (grid != fields) {
+        const auto it = sorts_.constFind(grid);
+        return it == sorts_.constEnd() ? std::nullopt : sortOf(it.value());
+    }
+    // The field grid's sort is the controller's, kept through its re-reads.
+    const int at = int(kFieldColumns.indexOf(c_.FieldsSort_Str.section(QLatin1Char(' '), 0, 0)));
+    if (at < 0)
+        return std::nullopt;
+    return TSortKey{at, c_.FieldsSort_Str.endsWith(QLatin1String(" ASC")) ? Qt::AscendingOrder : Qt::DescendingOrder};
+}
+
+int TfrmGridMasterFieldsForm::modelRow(const QList<int> &rows, QTableWidget *grid)
+{
+    // Without a current row the first shown one; none shown, none.
+    const int at = grid->currentRow();
+    if (rows.isEmpty())
+        return -1;
+    return rows.at(at >= 0 && at < rows.size() ? at : 0);
+}
+
 void TfrmGridMasterFieldsForm::takeInput()
 {
-    c_.offeredRow = std::max(0, offered->currentRow());
-    c_.chosenRow = std::max(0, chosen->currentRow());
-    c_.joinRow = std::max(0, joins->currentRow());
+    c_.offeredRow = modelRow(offeredRows_, offered);
+    c_.chosenRow = modelRow(chosenRows_, chosen);
+    c_.joinRow = modelRow(joinRows_, joins);
     const int at = fields->currentRow();
     if (at >= 0 && at < shownRows_.size())
         c_.fieldRow = shownRows_[at];
@@ -632,32 +755,61 @@ void TfrmGridMasterFieldsForm::act(void (TfrmGridMasterFields::*step)())
 void TfrmGridMasterFieldsForm::refresh()
 {
     filling_ = true;
-    auto fill = [](QTableWidget *t, const QList<QStringList> &rows, int current) {
-        t->setRowCount(int(rows.size()));
-        for (int r = 0; r < rows.size(); ++r)
-            for (int col = 0; col < rows[r].size() && col < t->columnCount(); ++col)
-                t->setItem(r, col, fixedItem(rows[r][col]));
-        if (current >= 0 && current < rows.size())
-            t->setCurrentCell(current, 0);
+    // Each list shows its rows filtered and sorted; `order` keeps which row of the controller
+    // each shown row is.
+    auto fill = [this](QTableWidget *t, const QList<QStringList> &rows, int current, QList<int> &order, const QString &filter) {
+        const std::optional<TSortKey> sort = sortOfGrid(t);
+        const int columns = t->columnCount();
+        order = arrangedRows(int(rows.size()), columns, [&rows](int r, int c) { return rows[r].value(c); }, filter, sort);
+        markSort(t, sort);
+        t->setRowCount(int(order.size()));
+        for (int r = 0; r < order.size(); ++r)
+            for (int col = 0; col < columns; ++col)
+                t->setItem(r, col, fixedItem(rows[order[r]].value(col)));
+        if (const int at = int(order.indexOf(current)); at >= 0)
+            t->setCurrentCell(at, 0);
+        showCount(footers_.value(t), int(order.size()));
     };
     QList<QStringList> rows;
     for (const auto &t : c_.offered)
         rows << QStringList{t.caption};
-    fill(offered, rows, c_.offeredRow);
+    fill(offered, rows, c_.offeredRow, offeredRows_, offeredFilterText_);
     rows.clear();
     for (const auto &t : c_.chosen)
         rows << QStringList{t.caption};
-    fill(chosen, rows, c_.chosenRow);
+    fill(chosen, rows, c_.chosenRow, chosenRows_, {});
     rows.clear();
     for (const auto &j : c_.joins)
         rows << QStringList{j.table1, j.field1, j.table2, j.field2, j.type};
-    fill(joins, rows, c_.joinRow);
+    fill(joins, rows, c_.joinRow, joinRows_, {});
 
-    shownRows_.clear();
+    QList<int> onTab;
     for (int i = 0; i < c_.fields.size(); ++i) {
         const bool shown = c_.fields[i].selected;
         if (tabs->currentIndex() == 2 || (tabs->currentIndex() == 1) == shown)
-            shownRows_ << i;
+            onTab << i;
+    }
+    {
+        auto cell = [this, &onTab](int r, int c) {
+            const report::composer::FieldRow &f = c_.fields[onTab[r]];
+            switch (c) {
+            case 0: return f.selected ? QStringLiteral("1") : QStringLiteral("0");
+            case 1: return QString::number(f.order);
+            case 2: return f.field;
+            case 3: return f.table;
+            case 4: return f.alias;
+            case 5: return f.sortType;
+            case 6: return f.sortOrder ? QString::number(*f.sortOrder) : QString();
+            case 7: return f.groupBy;
+            default: return f.conditions.value(c - 8);
+            }
+        };
+        const std::optional<TSortKey> sort = sortOfGrid(fields);
+        shownRows_.clear();
+        for (int r : arrangedRows(int(onTab.size()), int(kFieldColumns.size()), cell, {}, sort))
+            shownRows_ << onTab[r];
+        markSort(fields, sort);
+        showCount(footers_.value(fields), int(shownRows_.size()));
     }
     fields->setRowCount(int(shownRows_.size()));
     for (int r = 0; r < shownRows_.size(); ++r) {
@@ -699,10 +851,17 @@ void TfrmGridMasterFieldsForm::refresh()
         text->setPlainText(c_.text);
     result->setColumnCount(int(c_.resultColumns.size()));
     result->setHorizontalHeaderLabels(c_.resultColumns);
-    result->setRowCount(int(c_.resultRows.size()));
-    for (int r = 0; r < c_.resultRows.size(); ++r)
-        for (int col = 0; col < c_.resultColumns.size(); ++col)
-            result->setItem(r, col, fixedItem(c_.resultRows[r].value(col).toString()));
+    {
+        const std::optional<TSortKey> sort = sortOfGrid(result);
+        const QList<int> order = arrangedRows(
+            int(c_.resultRows.size()), int(c_.resultColumns.size()), [this](int r, int c) { return c_.resultRows[r].value(c).toString(); },
+            resultFilterText_, sort);
+        markSort(result, sort);
+        result->setRowCount(int(order.size()));
+        for (int r = 0; r < order.size(); ++r)
+            for (int col = 0; col < c_.resultColumns.size(); ++col)
+                result->setItem(r, col, fixedItem(c_.resultRows[order[r]].value(col).toString()));
+    }
     btnSave->setVisible(c_.FormMode == TfrmGridMasterFields::bofSpecial);
     btnSave->setEnabled(c_.changed);
     filling_ = false;
@@ -748,6 +907,17 @@ void TfrmGridMasterFieldsForm::keyPressEvent(QKeyEvent *event)
         }
         break;
     case Qt::Key_Escape: act(&G::exitClick); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter in a filter row applies it.
+        if (focusWidget() == offeredFilter || focusWidget() == resultFilter) {
+            takeInput();
+            offeredFilterText_ = offeredFilter->text();
+            resultFilterText_ = resultFilter->text();
+            refresh();
+            return;
+        }
+        break;
     default: break;
     }
     QDialog::keyPressEvent(event);

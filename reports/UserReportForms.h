@@ -2,6 +2,12 @@
 // runner, each a thin view over its controller (reports/UserReports.h, reports/DesignReport.h).
 #pragma once
 
+#include "core/ui/GridSort.h"
+
+#include <QHash>
+#include <QList>
+#include <optional>
+
 #include <QDialog>
 
 class QCheckBox;
@@ -108,6 +114,7 @@ public:
     explicit TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWidget *parent = nullptr);
     void refresh();
     QTableWidget *offered = nullptr, *chosen = nullptr, *joins = nullptr, *fields = nullptr, *result = nullptr;
+    QLineEdit *offeredFilter = nullptr, *resultFilter = nullptr;   // filter rows, applied by Enter
     QTabBar *tabs = nullptr;
     QPlainTextEdit *text = nullptr;
     QPushButton *btnSave = nullptr;
@@ -120,7 +127,15 @@ private:
     void act(void (TfrmGridMasterFields::*step)());
     void takeInput();
     void fieldEdited(int row, int column);
+    // A title click: descending, ascending, unsorted; the field grid's in FieldsSort_Str.
+    void titleClick(QTableWidget *grid, int column);
+    std::optional<TSortKey> sortOfGrid(QTableWidget *grid) const;
+    static int modelRow(const QList<int> &rows, QTableWidget *grid);
     TfrmGridMasterFields &c_;
+    QHash<QTableWidget *, TGridSort> sorts_;
+    QHash<QTableWidget *, QTableWidget *> footers_;   // each list's and the field grid's row count
+    QString offeredFilterText_, resultFilterText_;
+    QList<int> offeredRows_, chosenRows_, joinRows_;   // each list's shown rows: indices into the controller's
     QList<int> shownRows_;   // the field grid's rows: indices into the controller's fields
     bool filling_ = false;
 };

@@ -331,7 +331,7 @@ void TfrmGridMasterFields::FormShow()
 
 void TfrmGridMasterFields::Insert_BTNClick()
 {
-    if (offered.isEmpty()) {
+    if (offeredRow < 0 || offeredRow >= offered.size()) {
         tell(QStringLiteral("جدولي براي انتخاب وجود ندارد ."), mtError);
         return;
     }
@@ -369,7 +369,7 @@ void TfrmGridMasterFields::Insert_BTNClick()
 
 void TfrmGridMasterFields::removeTableClick()
 {
-    if (chosen.isEmpty())
+    if (chosenRow < 0 || chosenRow >= chosen.size())
         return;
     if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف جدول هستيد ؟"), mtConfirmation, 2, 1) != 1)
         return;
@@ -428,7 +428,7 @@ void TfrmGridMasterFields::addJoinClick()
 
 void TfrmGridMasterFields::removeJoinClick()
 {
-    if (joins.isEmpty())
+    if (joinRow < 0 || joinRow >= joins.size())
         return;
     if (ask(QStringLiteral("کاربر گرامي آيا مايل به حذف الحاق هستيد ؟"), mtConfirmation, 2, 1) == 2)
         return;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -194,15 +195,30 @@ TEST_F(Reminders, TheFormAndItsPrint)
     EXPECT_FALSE(view.named(QStringLiteral("SMS_BTN"))->isVisible());
     ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/messaging_reminders.png")));
     // F6 selects the birthdays' tab; F8 the timed messages, which hide the list.
+    // Each grid's footer counts its rows under its first shown column, and comes with its grid.
+    auto *footer = qobject_cast<QTableWidget *>(view.named(QStringLiteral("DBGridEh1_footer")));
+    auto *smsFooter = qobject_cast<QTableWidget *>(view.named(QStringLiteral("SMS_DBG_footer")));
+    ASSERT_TRUE(footer && smsFooter);
+    auto counted = [](QTableWidget *f) { return f->columnCount() > 0 && f->item(0, 0) ? f->item(0, 0)->text() : QString(); };
+    EXPECT_EQ(counted(footer), QString::number(y.qryunion.rowCount()));
     QTest::keyClick(&view, Qt::Key_F6);
     EXPECT_EQ(y.tab, 4);
     EXPECT_EQ(y.qryunion.rowCount(), 1);
+    EXPECT_EQ(counted(footer), "1");
     QTest::keyClick(&view, Qt::Key_F8);
     EXPECT_FALSE(view.named(QStringLiteral("DBGridEh1"))->isVisible());
+    EXPECT_FALSE(footer->isVisible());
     EXPECT_TRUE(view.named(QStringLiteral("SMS_DBG"))->isVisible());
+    EXPECT_TRUE(smsFooter->isVisible());
+    EXPECT_EQ(counted(smsFooter), QString::number(y.qry_SendSmsZ.rowCount()));
     QTest::keyClick(&view, Qt::Key_F10);   // the all-kinds tab
     EXPECT_EQ(y.tab, 8);
     EXPECT_TRUE(view.named(QStringLiteral("DBGridEh1"))->isVisible());
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_FALSE(smsFooter->isVisible());
+    EXPECT_EQ(counted(footer), QString::number(y.qryunion.rowCount()));
+    EXPECT_GT(y.qryunion.rowCount(), 1);
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/messaging_reminders_footer.png")));
     ASSERT_TRUE(y.prepareReport());
     const QString printed = printedText(*y.lastReport(), QStringLiteral(KD_ARTIFACTS "/messaging_reminders.pdf"));
     EXPECT_TRUE(printed.contains(QStringLiteral("گزارش يادآوري")));

@@ -394,3 +394,114 @@ TEST_F(RunsWindow, TheViewByKeys)
     EXPECT_TRUE(t.closed);
     Pickers::removePicker(PickKind::ProductionFormula);
 }
+
+// The material rows are typed in the grid: a quantity recosts its row, a goods code that names
+// nothing is told and the row stays, "+" or a letter in the goods cell opens the goods picker
+// from that letter; a stored run in review takes nothing.
+TEST_F(RunsWindow, MaterialRowsAreTypedInTheGrid)
+{
+    Ttoli t;
+    TtoliForm view(t);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    activate(view);
+    fill(t, QStringLiteral("3"));
+    view.refresh();
+    QTest::keyClick(&view, Qt::Key_F9);
+    ASSERT_EQ(t.materials.size(), 1);
+    EXPECT_EQ(t.materials[0].row.amount.toString(), "6000");
+    auto *grid = qobject_cast<QTableWidget *>(view.named(QStringLiteral("materialsGrid")));
+    ASSERT_TRUE(grid);
+    auto column = [grid](const QString &title) {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text() == title)
+                return c;
+        return -1;
+    };
+    const int quantity = column(QStringLiteral("مقدار")), goods = column(QStringLiteral("کد کالا"));
+    ASSERT_GE(quantity, 0);
+    ASSERT_GE(goods, 0);
+    auto typeInto = [&](int col, const QString &typed) {
+        grid->setFocus();
+        grid->setCurrentCell(0, col);
+        QTest::keyClicks(grid, typed);
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    typeInto(quantity, QStringLiteral("9"));
+    EXPECT_EQ(t.materials[0].row.quantity, 9);
+    EXPECT_EQ(t.materials[0].row.amount.toString(), "9000");
+    EXPECT_EQ(grid->item(0, quantity)->text(), "9");
+    EXPECT_FALSE(t.testsave);
+    {
+        MessageAnswers answers({1});
+        typeInto(goods, QStringLiteral("99"));
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("كالايي با اين كد وجود ندارد")));
+    }
+    EXPECT_EQ(t.materials[0].row.goods, 1);
+    EXPECT_EQ(grid->item(0, goods)->text(), "1");
+    QString searched, picking = QStringLiteral("2");
+    Pickers::registerPicker(PickKind::Goods, [&searched, &picking](const PickRequest &r) {
+        searched = r.search;
+        return PickedRow{.chosen = true, .code = picking};
+    });
+    grid->setFocus();
+    grid->setCurrentCell(0, goods);
+    typeLetters(grid, QStringLiteral("م"));
+    QApplication::processEvents();
+    EXPECT_EQ(searched, QStringLiteral("م"));
+    EXPECT_EQ(t.materials[0].row.goods, 2);
+    EXPECT_EQ(t.materials[0].name, QStringLiteral("ماده ب"));
+    // Material B was never bought: it costs nothing.
+    EXPECT_TRUE(t.materials[0].row.amount.isZero());
+    // The current cell stays on the goods code: "+" there brings material A back.
+    picking = QStringLiteral("1");
+    QTest::keyClick(grid, Qt::Key_Plus);
+    QApplication::processEvents();
+    EXPECT_EQ(searched, QString());
+    EXPECT_EQ(t.materials[0].row.goods, 1);
+    EXPECT_EQ(t.materials[0].row.amount.toString(), "9000");
+    Pickers::removePicker(PickKind::Goods);
+    // Saved and reviewed, the grid takes no typing.
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_FALSE(t.editing);
+    QTest::keyClick(&view, Qt::Key_F3);
+    ASSERT_TRUE(t.editing);
+    ASSERT_EQ(t.materials.size(), 1);
+    EXPECT_FALSE(grid->item(0, quantity)->flags() & Qt::ItemIsEditable);
+    t.setMaterial(0, QStringLiteral("quantity"), QStringLiteral("50"));
+    EXPECT_EQ(t.materials[0].row.quantity, 9);
+    QTest::keyClick(&view, Qt::Key_Escape);
+}
+
+// The list's columns keep their widths through a re-read, and the window opens maximised with a
+// maximised main window.
+TEST_F(RunsWindow, ListColumnsAndMaximising)
+{
+    Ttoli t;
+    fill(t, QStringLiteral("3"));
+    stored(t);
+    TtoliForm view(t);
+    auto *list = qobject_cast<QTableView *>(view.named(QStringLiteral("grid")));
+    ASSERT_TRUE(list);
+    const int codeWidth = list->columnWidth(Ttoli::cCode);
+    EXPECT_EQ(codeWidth, 55);
+    EXPECT_EQ(list->columnWidth(Ttoli::cDate), 80);
+    EXPECT_GT(list->columnWidth(Ttoli::cName), 150);
+    list->setColumnWidth(Ttoli::cCode, 300);
+    t.ApplyRunFilter();
+    EXPECT_EQ(list->columnWidth(Ttoli::cCode), codeWidth);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_FALSE(view.isMaximized());
+    QWidget main;
+    main.setObjectName(QStringLiteral("Fmain"));
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    Ttoli second;
+    TtoliForm maximised(second);
+    maximised.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&maximised));
+    EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
+}

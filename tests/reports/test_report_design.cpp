@@ -16,11 +16,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -45,6 +49,16 @@ protected:
             ASSERT_TRUE(q.exec());
             ASSERT_TRUE(AddReportTableFields(e->id));
         }
+    }
+    // The designer in its definition mode, shown and active.
+    static std::unique_ptr<TfrmGridMasterFieldsForm> shownDesigner(TfrmGridMasterFields &g)
+    {
+        g.FormMode = TfrmGridMasterFields::bofSpecial;
+        g.FormShow();
+        auto view = std::make_unique<TfrmGridMasterFieldsForm>(g);
+        view->show();
+        activate(*view);
+        return view;
     }
     QString joins() const
     {
@@ -320,11 +334,8 @@ TEST_F(Design, TheDesignerChoosesTablesKeepsOrdersJoinsAndComposes)
 TEST_F(Design, TheDesignerWindowByKeys)
 {
     TfrmGridMasterFields g;
-    g.FormMode = TfrmGridMasterFields::bofSpecial;
-    g.FormShow();
-    TfrmGridMasterFieldsForm view(g);
-    view.show();
-    activate(view);
+    auto shown = shownDesigner(g);
+    TfrmGridMasterFieldsForm &view = *shown;
     const QString sa = dictionary::entryOf("sa")->caption;
     for (int r = 0; r < view.offered->rowCount(); ++r)
         if (view.offered->item(r, 0)->text() == sa)
@@ -350,4 +361,105 @@ TEST_F(Design, TheDesignerWindowByKeys)
     }
     EXPECT_TRUE(g.accepted);
     EXPECT_FALSE(view.isVisible());
+}
+
+// A title click sorts each grid descending, ascending, then as it came; the field grid keeps its
+// sort through a re-read and its edits reach the row shown; the filter rows of the offered list
+// and of the result take their text on Enter, and a choice from a filtered list is the row shown.
+TEST_F(Design, TheDesignersGridsSortAndFilter)
+{
+    QSqlQuery(main_).exec("INSERT INTO hesab1.sa (code, num, sharh) VALUES (9301, 9301, 'الف'), (9302, 9302, 'ب'), (9303, 9303, 'پ')");
+    TfrmGridMasterFields g;
+    auto shown = shownDesigner(g);
+    TfrmGridMasterFieldsForm &view = *shown;
+    auto column = [](QTableWidget *t, int c) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << t->item(r, c)->text();
+        return out;
+    };
+    auto titleClick = [](QTableWidget *t, int c) { emit t->horizontalHeader()->sectionClicked(c); };
+    const QStringList asCame = column(view.offered, 0);
+    ASSERT_GT(asCame.size(), 3);
+    QStringList descending = asCame;
+    std::sort(descending.begin(), descending.end(), [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) > 0; });
+    QStringList ascending(descending.rbegin(), descending.rend());
+    titleClick(view.offered, 0);
+    EXPECT_EQ(column(view.offered, 0), descending);
+    titleClick(view.offered, 0);
+    EXPECT_EQ(column(view.offered, 0), ascending);
+    titleClick(view.offered, 0);
+    EXPECT_EQ(column(view.offered, 0), asCame);
+
+    // Filtered to the vouchers' table, F2 takes it.
+    const QString sa = dictionary::entryOf("sa")->caption;
+    view.offeredFilter->setFocus();
+    typeLetters(view.offeredFilter, sa);
+    EXPECT_EQ(view.offered->rowCount(), asCame.size()) << "applied only by Enter";
+    press(Qt::Key_Return);
+    for (const QString &shown : column(view.offered, 0))
+        EXPECT_TRUE(shown.contains(sa)) << shown.toStdString();
+    // Each list's footer counts the rows it shows.
+    auto counted = [&view](const char *grid) {
+        auto *footer = view.findChild<QTableWidget *>(QString::fromLatin1(grid) + "_footer");
+        return footer && footer->item(0, 0) ? footer->item(0, 0)->text() : QString();
+    };
+    EXPECT_EQ(counted("offered"), QString::number(view.offered->rowCount()));
+    ASSERT_GE(view.offered->rowCount(), 1);
+    view.offered->setCurrentCell(int(column(view.offered, 0).indexOf(sa)), 0);
+    view.offered->setFocus();
+    press(Qt::Key_F2);
+    ASSERT_EQ(view.chosen->rowCount(), 1);
+    EXPECT_EQ(view.chosen->item(0, 0)->text(), sa);
+    view.offeredFilter->clear();
+    view.offeredFilter->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(view.offered->rowCount(), asCame.size() - 1);
+    EXPECT_EQ(counted("offered"), QString::number(asCame.size() - 1));
+    EXPECT_EQ(counted("chosen"), "1");
+    EXPECT_EQ(counted("joins"), "0");
+    EXPECT_EQ(counted("fields"), QString::number(view.fields->rowCount()));
+
+    // The field grid by its field captions, kept as its sort through a re-read.
+    const QStringList fieldsAsCame = column(view.fields, 2);
+    titleClick(view.fields, 2);
+    EXPECT_EQ(g.FieldsSort_Str, "tblField DESC");
+    QStringList fieldsDescending = fieldsAsCame;
+    std::stable_sort(fieldsDescending.begin(), fieldsDescending.end(),
+                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) > 0; });
+    EXPECT_EQ(column(view.fields, 2), fieldsDescending);
+    // An alias typed on the first row shown lands on that field.
+    const QString first = view.fields->item(0, 2)->text();
+    view.fields->item(0, 4)->setText("عنوان");
+    QCoreApplication::processEvents();
+    for (const auto &f : g.fields)
+        if (f.alias == "عنوان")
+            EXPECT_EQ(f.field, first);
+    view.fields->setFocus();
+    press(Qt::Key_F8);
+    EXPECT_EQ(column(view.fields, 2), fieldsDescending);
+    titleClick(view.fields, 2);
+    EXPECT_EQ(g.FieldsSort_Str, "tblField ASC");
+    titleClick(view.fields, 2);
+    EXPECT_TRUE(g.FieldsSort_Str.isEmpty());
+    EXPECT_EQ(column(view.fields, 2), fieldsAsCame);
+
+    // The result: sorted by its first column, then filtered to one voucher.
+    ASSERT_GE(view.result->rowCount(), 3);
+    titleClick(view.result, 0);
+    const QStringList codes = column(view.result, 0);
+    for (int r = 1; r < codes.size(); ++r)
+        EXPECT_GE(codes[r - 1].toDouble(), codes[r].toDouble());
+    view.resultFilter->setFocus();
+    typeLetters(view.resultFilter, "9302");
+    press(Qt::Key_Return);
+    ASSERT_EQ(view.result->rowCount(), 1);
+    EXPECT_EQ(view.result->item(0, 0)->text(), "9302");
+    view.resize(1280, 720);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view.grab().save(artifact("report_designer_sorted.png"));
+    {
+        MessageAnswers keep({2});
+        press(Qt::Key_Escape);
+    }
 }

@@ -3,6 +3,7 @@
 // dictionary's tables only.
 #include "ReportFixture.h"
 #include "core/db/Connections.h"
+#include "core/db/SmsSettings.h"
 #include "reports/ReportComposer.h"
 #include "reports/ReportReader.h"
 #include "reports/UntArray.h"
@@ -116,6 +117,18 @@ TEST_F(UserReports, TheDictionaryMatchesAFreshSchema)
         for (const dictionary::FieldEntry &f : dictionary::fieldsOf(t.EnglishName))
             EXPECT_TRUE(dictionary::columnsOf(main_, t.EnglishName).contains(f.column.toLower()))
                 << t.EnglishName.toStdString() << "." << f.column.toStdString();
+    // And every offered table but the voucher print offers its columns, each under a caption.
+    for (const TTable &t : ReportTables->x) {
+        const QList<dictionary::FieldEntry> fields = dictionary::fieldsOf(t.EnglishName);
+        if (dictionary::catalogueName(t.EnglishName) != QLatin1String("p_sanad"))
+            EXPECT_FALSE(fields.isEmpty()) << t.EnglishName.toStdString();
+        QSet<QString> columns;
+        for (const dictionary::FieldEntry &f : fields) {
+            EXPECT_FALSE(f.caption.trimmed().isEmpty()) << t.EnglishName.toStdString() << "." << f.column.toStdString();
+            EXPECT_FALSE(columns.contains(f.column.toLower())) << t.EnglishName.toStdString() << "." << f.column.toStdString();
+            columns.insert(f.column.toLower());
+        }
+    }
 
     // The reader may read exactly the offered tables of the schema.
     QSqlQuery grants(main_);
@@ -278,6 +291,7 @@ TEST_F(UserReports, TheReaderRunsOneReadingStatementWithinItsLimits)
         {"a write inside a query", "WITH d AS (DELETE FROM sa RETURNING code) SELECT * FROM d", {}, false},
         {"a table outside the dictionary", "SELECT * FROM userk", {}, false},
         {"another table outside it", "SELECT * FROM setting", {}, false},
+        {"the kept secrets", "SELECT value FROM hesab1.installation_setting", {}, false},
         {"taking another role", "SET ROLE postgres", {}, false},
         {"two statements", "SELECT 1; DELETE FROM sa", {}, false},
         {"a commit between", "SELECT 1; COMMIT; SET default_transaction_read_only = off", {}, false},
@@ -308,6 +322,40 @@ TEST_F(UserReports, TheReaderRunsOneReadingStatementWithinItsLimits)
     EXPECT_FALSE(db.scalar("SELECT rolsuper OR rolcreaterole OR rolcreatedb FROM pg_roles WHERE rolname = 'kavordusem_report_reader'").toBool());
     // The connection is still usable after a refusal.
     EXPECT_TRUE(reader::run("SELECT 1 AS one").ok);
+}
+
+// The reader's login takes a password made on first use: random, kept only in its protected
+// form, sent to the server only as its verifier; a second workstation's attempt takes the kept one.
+TEST_F(UserReports, TheReaderLogsInWithAGeneratedPasswordKeptProtected)
+{
+    reader::closeConnection();
+    db.exec("DELETE FROM hesab1.installation_setting WHERE name = 'report_reader_password'");
+    ASSERT_TRUE(reader::run("SELECT 1 AS one").ok);
+    const QString stored = db.scalar("SELECT value FROM hesab1.installation_setting WHERE name = 'report_reader_password'").toString();
+    ASSERT_TRUE(TSmsSettings::isProtected(stored)) << "kept in clear";
+    bool opened = false;
+    const QString clear = TSmsSettings::unprotectSecret(main_, stored, &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_GE(clear.size(), 40);
+    EXPECT_FALSE(stored.contains(clear));
+    EXPECT_EQ(reader::connection().password(), clear);
+    EXPECT_TRUE(db.scalar("SELECT rolpassword LIKE 'SCRAM-SHA-256$%' FROM pg_authid WHERE rolname = 'kavordusem_report_reader'").toBool());
+    // Opened again, the reader takes the kept password; another workstation's try keeps it too.
+    reader::closeConnection();
+    ASSERT_TRUE(reader::run("SELECT 1 AS one").ok);
+    EXPECT_EQ(reader::connection().password(), clear);
+    QString theirs;
+    anotherWorkstation(db.name(), [&theirs](QSqlDatabase &other) { theirs = reader::renewPassword(other, false); }).join();
+    EXPECT_EQ(theirs, clear);
+    EXPECT_EQ(db.scalar("SELECT value FROM hesab1.installation_setting WHERE name = 'report_reader_password'").toString(), stored);
+    // Replaced, it is a new secret, kept protected again.
+    const QString fresh = reader::renewPassword(main_, true);
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_NE(fresh, clear);
+    EXPECT_EQ(TSmsSettings::unprotectSecret(main_, db.scalar("SELECT value FROM hesab1.installation_setting WHERE name = 'report_reader_password'")
+                                                       .toString()),
+              fresh);
+    reader::closeConnection();
 }
 
 TEST_F(UserReports, PlaceholdersBecomeBoundValues)
