@@ -7,11 +7,22 @@
 namespace ScaleTickets {
 
 namespace {
-// The system's own readers: the networked scale.
+// The system's own readers: the networked scale and the scale databases.
 QHash<int, Reader> &readers()
 {
+    // The scales read through their own databases: type 5 always by setting 57, the others by
+    // the chosen scale's connection.
+    const auto database = [](int type) {
+        return [type](Tfactor &invoice, const QString &text, const TTSelectedSavle &scale) {
+            invoice.readScaleDatabaseTicket(type, text, type == 5 ? invoice.setting(57) : scale.ConnectionStrScale);
+        };
+    };
     static QHash<int, Reader> r{
-        {3, [](Tfactor &invoice, const QString &text, const TTSelectedSavle &) { invoice.readNetworkTicket(text); }}};
+        {3, [](Tfactor &invoice, const QString &text, const TTSelectedSavle &) { invoice.readNetworkTicket(text); }},
+        {5, database(5)},
+        {8, database(8)},
+        {9, database(9)},
+        {10, database(10)}};
     return r;
 }
 }
