@@ -137,7 +137,7 @@ void Tfactor::readScaleDatabaseTicket(int type, const QString &barcode, const QS
             appendGoodsLine(l);
         }
         // The ticket is the invoice's once its lines are written.
-        DibalTicketList += QString::number(receipt) + QLatin1Char(',') + QString::number(scaleNo) + QLatin1Char('@');
+        DibalTicketList += T.mid(11, 4) + QLatin1Char(',') + T.mid(15, 3) + QLatin1Char('@');
         test_save = false;
         done(false);
         return;

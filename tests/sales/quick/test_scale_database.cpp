@@ -120,9 +120,9 @@ TEST_F(ScaleDatabaseTickets, TypeFiveTickets)
     const QList<Case> cases = {
         {"two free items", {}, "('R', 42, 3, 1.25, 8000, 1, 0, NULL, '03/01/01'), ('R', 42, 3, 2, 500, 2, 0, 0, '03/01/01'), "
                                "('R', 42, 4, 9, 1, 3, 0, 0, '03/01/01'), ('S', 42, 3, 9, 1, 3, 0, 0, '03/01/01')",
-         kTicket5, {}, {}, "1:1.250:8000:10000:42/3 2:2.000:500:1000:42/3", "42,3@"},
+         kTicket5, {}, {}, "1:1.250:8000:10000:42/3 2:2.000:500:1000:42/3", "0042,003@"},
         {"prefix and suffix", {{64, "1"}, {65, "A"}, {66, "Z"}}, "('R', 42, 3, 1, 700, 1, 0, 0, '03/01/01')",
-         "A" + kTicket5 + "Z", {}, {}, "1:1.000:700:700:42/3", "42,3@"},
+         "A" + kTicket5 + "Z", {}, {}, "1:1.000:700:700:42/3", "0042,003@"},
         {"19 characters without the prefix", {{64, "1"}, {65, "A"}, {66, "Z"}}, "('R', 42, 3, 1, 700, 1, 0, 0, '03/01/01')",
          "0" + kTicket5, {}, {}, "", ""},
         {"nothing left to invoice", {}, "('R', 42, 3, 1, 700, 1, 0, 77, '03/01/01')", kTicket5, {1},
@@ -131,13 +131,13 @@ TEST_F(ScaleDatabaseTickets, TypeFiveTickets)
          kTicket5, {2}, {QStringLiteral("اين فيش داراي اقلام فاکتور نشده اي مي باشد آيا مايل به ثبت مي باشيد؟")}, "", ""},
         {"partly invoiced, taken", {}, "('R', 42, 3, 1, 700, 1, 0, 77, '03/01/01'), ('R', 42, 3, 2, 50, 2, 0, 0, '03/01/01')",
          kTicket5, {1}, {QStringLiteral("اين فيش داراي اقلام فاکتور نشده اي مي باشد آيا مايل به ثبت مي باشيد؟")},
-         "2:2.000:50:100:42/3", "42,3@"},
-        {"from the archive", {{67, "1"}}, "|('R', 42, 3, 3, 10, 1, 0, 0, '03/01/01')", kTicket5, {}, {}, "1:3.000:10:30:42/3", "42,3@"},
+         "2:2.000:50:100:42/3", "0042,003@"},
+        {"from the archive", {{67, "1"}}, "|('R', 42, 3, 3, 10, 1, 0, 0, '03/01/01')", kTicket5, {}, {}, "1:3.000:10:30:42/3", "0042,003@"},
         {"not from the archive without its setting", {}, "|('R', 42, 3, 3, 10, 1, 0, 0, '03/01/01')", kTicket5, {1},
          {QStringLiteral("مجاز به ثبت اين فاکتور نمي باشيد")}, "", ""},
-        {"only today's", {{56, "1"}}, nullptr, kTicket5, {}, {}, "2:1.000:20:20:42/3", "42,3@"},
+        {"only today's", {{56, "1"}}, nullptr, kTicket5, {}, {}, "2:1.000:20:20:42/3", "0042,003@"},
         {"the goods' own prices", {{71, "1"}}, "('R', 42, 3, 2, 999, 1, 0, 0, '03/01/01'), ('R', 42, 3, 2, 999, 3, 0, 0, '03/01/01')",
-         kTicket5, {}, {}, "1:2.000:1500:3000:42/3 3:2.000:0:0:42/3", "42,3@"},
+         kTicket5, {}, {}, "1:2.000:1500:3000:42/3 3:2.000:0:0:42/3", "0042,003@"},
         {"no connection set", {{57, ""}}, "('R', 42, 3, 1, 700, 1, 0, 0, '03/01/01')", kTicket5, {1},
          {QStringLiteral("تنظيمات اتصال به ديتابيس ترازوي ديبال انجام نشده است")}, "", ""},
     };
@@ -183,7 +183,7 @@ TEST_F(ScaleDatabaseTickets, TypeFiveTicketScannedTwice)
     scanned(kTicket5, &f);
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("فيش تکراري مي باشد")}));
     EXPECT_EQ(lines(), "1:1.000:700:700:42/3");
-    EXPECT_EQ(f.DibalTicketList, "42,3@");
+    EXPECT_EQ(f.DibalTicketList, "0042,003@");
     // A new invoice forgets the tickets.
     f.test_save = true;
     f.BitBtn1Click();

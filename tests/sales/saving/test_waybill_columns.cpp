@@ -3,6 +3,11 @@
 // freight they make is stored.
 #include "SavedInvoiceFixture.h"
 #include "core/db/Session.h"
+#include "sales/invoice/TfactorForm.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include "support/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,21 @@ TEST_F(WaybillColumns, ConcreteInvoiceKeepsItsTruckAndWaybill)
     Tfactor &again = opened(n);
     EXPECT_EQ(boxes(again), typed);
     EXPECT_TRUE(none.texts().isEmpty()) << none.texts().join('\n').toStdString();
+    {
+        // As the cashier sees it: the truck strip and the waybill filled back, right to left.
+        TfactorForm form(again);
+        form.show();
+        activate(form);
+        form.resize(1366, 730);
+        again.setShown(QStringLiteral("BetonCar_pnl"), true);
+        again.setShown(QStringLiteral("Beton_pnl"), true);
+        form.refresh();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qobject_cast<QLineEdit *>(form.named(QStringLiteral("edtCarNo")))->text(), "12ب345");
+        EXPECT_EQ(qobject_cast<QLineEdit *>(form.named(QStringLiteral("edtfNoeSiman")))->text(), "سیمان تهران");
+        EXPECT_EQ(form.layoutDirection(), Qt::RightToLeft);
+        ASSERT_TRUE(form.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_waybill_reopened.png")));
+    }
     // Changed and saved again: the new values replace the old in the same row.
     again.edtCarNo = QStringLiteral("99د111");
     again.rgRade = 0;
