@@ -5,6 +5,7 @@
 #include "reports/frmMailReport.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/PlaceShortcuts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -85,6 +86,7 @@ TfrmReportPreview::TfrmReportPreview(Report &report, QWidget *parent) : QDialog(
     toolBar = new QToolBar(this);
     actPrint = toolBar->addAction(QStringLiteral("چاپ"));
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PlaceShortcuts::follow(actPrint, this);
     auto *exportButton = new QToolButton(toolBar);
     exportButton->setText(QStringLiteral("ذخيره به صورت"));
     exportButton->setPopupMode(QToolButton::InstantPopup);

@@ -7,7 +7,6 @@
 #include "core/db/CurrentUser.h"
 #include "core/db/FlagCodes.h"
 #include "core/db/LookupServices.h"
-#include "core/db/OutsideDatabase.h"
 #include "core/db/Permissions.h"
 #include "core/db/Postings.h"
 #include "core/db/Session.h"
@@ -25,6 +24,7 @@
 #include "sales/fast/FastPosting.h"
 #include "sales/fast/factor_fast.h"
 #include "sales/invoice/Companions.h"
+#include "sales/invoice/entry/ScaleDatabase.h"
 #include "sales/invoice/factor.h"
 #include "sales/saving/InvoicePayments.h"
 #include "sales/saving/InvoicePosting.h"
@@ -671,39 +671,15 @@ void Tfactor_fast::saveShown(SaveRun &run)
         if (!askFirst || ask(QStringLiteral("آيا پيامک ارسال شود ؟"), 0, 2, 1) == 1)
             Tfactor::Send_smsgIR(9, run.n, cod_n.trimmed());
     }
-    // Scale tickets of the scale vendor's database: released from the number, then marked again
-    // with it for the goods of the invoice; an unreachable database is passed over.
+    // Scale tickets: the items the stored invoice's lines took carry its number, no other
+    // invoice's; an unreachable database is passed over.
     const QString scaleText = setting(kSetting57ScaleConnection);
     if (setting(kSetting371Scale).trimmed() == QLatin1String("1") && !scaleText.trimmed().isEmpty()) {
-        QSqlDatabase scale = OutsideDatabase::open(QStringLiteral("DibalConnection"), scaleText);
-        if (scale.isOpen()) {
-            QSqlDatabase db = connection();
-            QSqlQuery q(scale);
-            q.prepare(QStringLiteral("UPDATE sales SET vat = 0 WHERE vat = ?"));
-            q.addBindValue(run.n);
-            q.exec();
-            QStringList goods;
-            QSqlQuery codes(db);
-            SqlRun::exec(codes, QStringLiteral("SELECT DISTINCT codekala FROM facto WHERE numfact = ? AND codekala > 0"), {run.n});
-            while (codes.next())
-                goods << QString::number(codes.value(0).toInt());
-            QSqlQuery tickets(db);
-            SqlRun::exec(tickets, QStringLiteral("SELECT DISTINCT num_fish, num_scale FROM tmp_fast_fact_dtl WHERE num_fish > 0"));
-            const bool today = setting(kSetting56ReceiptByToday).trimmed() == QLatin1String("1");
-            while (tickets.next() && !goods.isEmpty()) {
-                QSqlQuery mark(scale);
-                mark.prepare(QStringLiteral("UPDATE sales SET vat = ? WHERE type = 'R' AND receipt = ? AND scaleno = ? "
-                                            "AND itemcode IN (%1)%2")
-                                 .arg(goods.join(QLatin1Char(',')),
-                                      today ? QStringLiteral(" AND '13' || CAST(date AS varchar(10)) = ?") : QString()));
-                mark.addBindValue(run.n);
-                mark.addBindValue(tickets.value(0));
-                mark.addBindValue(tickets.value(1));
-                if (today)
-                    mark.addBindValue(solar::today());
-                mark.exec();
-            }
-        }
+        QSqlDatabase scale = ScaleDatabase::open(scaleText);
+        if (scale.isOpen())
+            ScaleDatabase::markTaken(scale, run.n, ScaleDatabase::takenBy(connection(), run.n),
+                                     setting(kSetting56ReceiptByToday).trimmed() == QLatin1String("1") ? solar::today() : QString(),
+                                     nullptr);
     }
     get_last_factor_mab();
     setEnabled(QStringLiteral("BitBtn2"), Permissions::allowed(kFlag17SalesKeep) && Permissions::allowed(kFlag392SalesEdit));

@@ -10,7 +10,6 @@
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
-#include "core/db/OutsideDatabase.h"
 #include "core/db/dataAudit.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/ModalHook.h"
@@ -366,30 +365,4 @@ void Tfactor::deleteShown(DeleteRun &run)
     numfactor = shownNumber;
     releaseScaleTickets(run.n);
     emit changed();
-}
-
-void Tfactor::releaseScaleTickets(qint64 number)
-{
-    if (setting(371).trimmed() != QLatin1String("1"))
-        return;
-    if (SelectedScaleCode.isEmpty()) {
-        const QString chosen = setting(380).trimmed();
-        if (chosen.isEmpty()) {
-            tell(QStringLiteral("ترازویی تعریف نشده است"), 1);
-            return;
-        }
-        SelectedScaleCode = QString::number(chosen.toInt() + 1);
-    }
-    str_scale = QString::number(SelectedScaleCode.toInt() - 1);
-    const QString connectionText = setting(57);
-    if (str_scale != QLatin1String("5") || connectionText.trimmed().isEmpty())
-        return;
-    // A scale database that cannot be reached is passed over without a word, as the reader does.
-    QSqlDatabase scale = OutsideDatabase::open(QStringLiteral("DibalConnection"), connectionText);
-    if (!scale.isOpen())
-        return;
-    QSqlQuery q(scale);
-    q.prepare(QStringLiteral("UPDATE sales SET vat = 0 WHERE vat = ?"));
-    q.addBindValue(number);
-    q.exec();
 }

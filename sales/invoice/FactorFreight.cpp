@@ -4,6 +4,7 @@
 #include "core/db/Globals.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
+#include "core/db/SqlValues.h"
 #include "core/values/Amounts.h"
 #include "core/values/Clock.h"
 #include "core/ui/Pickers.h"
@@ -12,6 +13,7 @@
 
 #include <QSqlQuery>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -285,4 +287,96 @@ void Tfactor::tabaghe_Click(int which)
     if (!box.trimmed().isEmpty())
         focus(QString::fromLatin1(targets[which - 1].next));
     test_save = false;
+}
+
+namespace {
+
+// A box's text for a column of its kind: NULL for an empty box.
+QVariant wholeOrNull(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = TAmounts::ada2(text).trimmed().toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::LongLong));
+}
+QVariant realOrNull(const QString &text)
+{
+    bool ok = false;
+    const double v = TAmounts::ada2(text).trimmed().toDouble(&ok);
+    return ok ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
+}
+QVariant amountOrNull(const QString &text)
+{
+    const std::optional<Money> v = Money::parse(TAmounts::ada2(text).trimmed());
+    return v ? SqlValues::bind(*v) : QVariant(QMetaType(QMetaType::QString));
+}
+// A stored number as its box shows it: empty for NULL, and for 0 where `zeroEmpty`.
+QString boxText(const QVariant &v, bool zeroEmpty = false)
+{
+    if (v.isNull())
+        return {};
+    const QString text = v.typeId() == QMetaType::Double ? plain(v.toDouble()) : v.toString().trimmed();
+    if (zeroEmpty && Money::parse(text).value_or(Money()).isZero())
+        return {};
+    return v.typeId() == QMetaType::QString && text.contains(QLatin1Char('.')) ? Money::parse(text).value_or(Money()).toString() : text;
+}
+
+}
+
+bool Tfactor::storeWaybill(QSqlDatabase &db, qint64 n, QString *error)
+{
+    const QVariant noText{QMetaType(QMetaType::QString)};
+    const auto text = [&](const QString &t) { return t.trimmed().isEmpty() ? noText : QVariant(t.trimmed()); };
+    return SqlRun::exec(
+        db,
+        QStringLiteral("UPDATE fact SET rannande = ?, carno = ?, vaznbar = ?, vaznbedonbar = ?, hazeranande = ?::numeric, "
+                       "noesefaresh = ?, sharayetmohiti = ?, rademogh = ?, slamp = ?, vazn = ?, sennebtn = ?, simanvazn = ?, "
+                       "noesiman = ?, fnoesiman = ?, noeafzodani = ?, fnoeafzodani = ?, vaznesangriz = ?, fvaznesangriz = ?, "
+                       "vaznesangbig = ?, fvaznesangbig = ?, pageno = ?, contractcode = ?, timekhoroj = ?, exittimemixer = ?, "
+                       "abemasrafi = ?, noepopaj = ?, adresproje = ?, pompaz = ?, hazepompaz = ?::numeric WHERE numfact = ?"),
+        {wholeOrNull(edtdriver), text(edtCarNo), realOrNull(vaznmashinbabar), realOrNull(vaznmashinbedonbar), amountOrNull(edtHazRanande),
+         rgnoesefaresh + 1, rgSharayet + 1, rgRade + 1, wholeOrNull(edtslamp), realOrNull(edtVazn), wholeOrNull(edtsen),
+         realOrNull(edtsimanVazn), text(edtnoesiman), text(edtfNoeSiman), realOrNull(edtafzodani), text(edtfafzodani),
+         realOrNull(edtVazneriz), text(edtfVazneriz), realOrNull(edtvaznedorosht), text(edtfvaznedorosht), text(edtPageNo),
+         wholeOrNull(vaznmakh), text(time1), text(ExitTimeMixer_EDT), realOrNull(AbeMasrafi_EDT), text(NoePopaj_EDT),
+         text(AdresProje_EDT), wholeOrNull(edtpompaz), amountOrNull(edtHazPom), n},
+        error);
+}
+
+void Tfactor::openWaybill(const QSqlQuery &h)
+{
+    const auto v = [&h](const char *column) { return h.value(QString::fromLatin1(column)); };
+    edtdriver = boxText(v("rannande"));
+    edtdriverExit();
+    const QString carNo = boxText(v("carno"));
+    edtCarNo = carNo == QLatin1String("0") ? QString() : carNo;
+    vaznmashinbabar = boxText(v("vaznbar"), true);
+    vaznmashinbedonbar = boxText(v("vaznbedonbar"), true);
+    edtHazRanande = boxText(v("hazeranande"), true);
+    const auto item = [&](const char *column, int count) { return std::clamp(v(column).toInt() - 1, 0, count - 1); };
+    rgnoesefaresh = item("noesefaresh", int(rgnoesefareshItems.size()));
+    rgSharayet = item("sharayetmohiti", int(rgSharayetItems.size()));
+    rgRade = item("rademogh", int(rgRadeItems.size()));
+    edtslamp = boxText(v("slamp"));
+    edtVazn = boxText(v("vazn"));
+    edtsen = boxText(v("sennebtn"));
+    edtsimanVazn = boxText(v("simanvazn"));
+    edtnoesiman = boxText(v("noesiman"));
+    edtfNoeSiman = boxText(v("fnoesiman"));
+    edtafzodani = boxText(v("noeafzodani"));
+    edtfafzodani = boxText(v("fnoeafzodani"));
+    edtVazneriz = boxText(v("vaznesangriz"));
+    edtfVazneriz = boxText(v("fvaznesangriz"));
+    edtvaznedorosht = boxText(v("vaznesangbig"));
+    edtfvaznedorosht = boxText(v("fvaznesangbig"));
+    edtPageNo = boxText(v("pageno"));
+    vaznmakh = boxText(v("contractcode"));
+    time1 = boxText(v("timekhoroj"));
+    ExitTimeMixer_EDT = boxText(v("exittimemixer"));
+    AbeMasrafi_EDT = boxText(v("abemasrafi"));
+    NoePopaj_EDT = boxText(v("noepopaj"));
+    AdresProje_EDT = boxText(v("adresproje"));
+    edtpompaz = boxText(v("pompaz"));
+    edtpompazExit();
+    edtHazPom = boxText(v("hazepompaz"));
+    vaznmashinbabarExit();
 }

@@ -270,6 +270,8 @@ Tfactor::Refusal Tfactor::openHeaderFields(OpenRun &run)
                            || (session().SoftwareType == 0 && setting(512) > QLatin1String("0"));
     setShown(QStringLiteral("EDTPAZIRESH"), reception);
     setShown(QStringLiteral("EDTPAZIRESH_lbl"), reception);
+    if (session().SoftwareType == 7)
+        openWaybill(h);
     return Refusal::goOn();
 }
 
@@ -409,6 +411,8 @@ Tfactor::Refusal Tfactor::openTotals(OpenRun &run)
     const QVariant additions = SqlRun::scalar(db, QStringLiteral("SELECT sum(cost) FROM tmp_tmpezafat"));
     avarez = additions.isNull() ? QStringLiteral("0")
                                 : grouped(Money::parse(additions.toString()).value_or(Money()).roundHalfAwayFromZero(InvoiceAmountDecimals));
+    if (session().SoftwareType == 7)
+        orderset();
     setShown(QStringLiteral("btn_round_factor_base_ezafat"), settingOn(639));
 
     // 22, 24: serials, discount and gross; the stored invoice discount less what the lines give.

@@ -301,6 +301,7 @@ void Tfactor::clearfac()
 void Tfactor::BitBtn1Click()
 {
     lblmiyangin.clear();
+    DibalTicketList.clear();
     if (!formPanelEnabled() || !enabled(QStringLiteral("BitBtn1")) || AskSaveInvoice() == 2)
         return;
     edit = false;

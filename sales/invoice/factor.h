@@ -23,6 +23,7 @@
 class Tpar;
 class QSerialPort;
 class TparHost;
+class QSqlQuery;
 namespace Postings {
 class Scope;
 }
@@ -524,6 +525,14 @@ public:
     };
     // The networked scale's ticket (type 3): its items asked of the scale and written as lines.
     void readNetworkTicket(const QString &barcode);
+    // A ticket of the scales that keep their sales in a database (types 5, 8, 9, 10): its items
+    // written as lines (sales/invoice/entry/ScaleDatabaseTickets.cpp).
+    void readScaleDatabaseTicket(int scaleType, const QString &barcode, const QString &connectionText);
+    // The type-5 tickets read into this invoice since the last new invoice, each as receipt, ",",
+    // scale number, "@": a ticket is added once its lines are written.
+    QString DibalTicketList;
+    // After a save: the type-5 items the stored invoice's lines took marked with its number.
+    void markScaleTickets(qint64 number);
     // The warehouse the scan rules give the goods for a quantity; nullopt when they stop.
     std::optional<int> scanWarehouse(int code, Money quantity);
     int appendGoodsLine(const NewGoodsLine &line);
@@ -544,6 +553,10 @@ public:
     static bool edtHazRanandeKeyPress(QChar key) { return (key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QChar(8); }
     void edtHazRanandeExit();
     void edtpompazExit();
+    // Concrete trade: the truck strip and the waybill stored with the invoice in the save's
+    // transaction, and filled back when a stored invoice opens (its `fact` row).
+    bool storeWaybill(QSqlDatabase &db, qint64 n, QString *error);
+    void openWaybill(const QSqlQuery &h);
     void ch_betonClick();
     void orderset();
     // Clearing for a new invoice: freight 0, no payee, no driver, the weights 0.

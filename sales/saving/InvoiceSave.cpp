@@ -720,6 +720,8 @@ Tfactor::Refusal Tfactor::saveDataSteps(SaveRun &run)
                                      "SELECT ?::text, 0, t.meg, 0, 'A', 1, ?::bigint, 0, ?::bigint FROM t WHERE t.meg > 0"),
                       {n, edit_date, run.buyer, n}, &error))
         return SaveRun::failed(error);
+    if (session().SoftwareType == 7 && !storeWaybill(db, n, &error))
+        return SaveRun::failed(error);
     const bool coding = flag(kFlag1317CommercialCodingInvoiceSale);
     if (!SqlRun::exec(w,
                       QStringLiteral("UPDATE fact SET codemoein = CASE WHEN ? THEN ? ELSE setcodingnew(2, 1) END, "
@@ -802,6 +804,8 @@ void Tfactor::saveShown(SaveRun &run)
         Shseri_edt = QString::number(n / (FactorNumbers::kCounterLimit + 1));
         seri_edt = QString::number(n % (FactorNumbers::kCounterLimit + 1));
     }
+    // The scale database is outside the company's, so its items follow the commit.
+    markScaleTickets(n);
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     BookDiscountKind(2);

@@ -6,9 +6,13 @@
 #include "reports/frmMailReport.h"
 #include "reports/frmReportPreview.h"
 #include "support/MessageAnswers.h"
+#include "support/WidgetInput.h"
 #include "support/ZipEntries.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,6 +259,42 @@ TEST(ReportPreview, PrintsToAFilePrinterThroughThePrinterDialog)
     EXPECT_TRUE(info.contains(QRegularExpression(QString("Pages:\\s+%1\\b").arg(r.prepared().pageCount())))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595\\.\\d* x 841\\.\\d*|Page size:\\s+595 x 842"))) << info.toStdString();
     EXPECT_TRUE(pdfText(pdf).contains(QRegularExpression("صفحه\\s*2\\s*از")));
+}
+
+// Ctrl+P prints by the key's place: under a Persian layout the key of P types "ح" (scan code
+// 33) on whichever part of the window has the focus; the key of O ("خ", 32) prints nothing; a
+// Latin layout's Ctrl+P prints once, through the ordinary shortcut.
+TEST(ReportPreview, CtrlPPrintsByTheKeysPlace)
+{
+    Report r;
+    longList(r);
+    TfrmReportPreview preview(r);
+    preview.resize(1000, 800);
+    preview.show();
+    activate(preview);
+    struct Case {
+        const char *name;
+        int key;
+        quint32 scanCode;
+        bool latin;
+        int dialogs;
+    } cases[] = {
+        {"Persian layout", 0x062D, 33, false, 1},
+        {"another key's place", 0x062E, 32, false, 0},
+        {"Latin layout", Qt::Key_P, 33, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalAnswers modal([](QDialog &) { return int(QDialog::Rejected); });
+        preview.zoomBox->setFocus();
+        if (c.latin) {
+            QTest::keyClick(preview.zoomBox, Qt::Key(c.key), Qt::ControlModifier);
+        } else {
+            QKeyEvent down(QEvent::KeyPress, c.key, Qt::ControlModifier, c.scanCode, 0, 0, QString(QChar(c.key)));
+            QApplication::sendEvent(preview.zoomBox, &down);
+        }
+        EXPECT_EQ(modal.shown.size(), c.dialogs);
+    }
 }
 
 TEST(ReportPreview, UnknownPrinterTellsAndPrintsNothing)

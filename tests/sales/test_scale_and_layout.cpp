@@ -82,12 +82,13 @@ TEST_F(InvoiceScale, TicketScalesReadEveryText)
     Tfactor &f = invoice();
     f.cod_n = QStringLiteral("5");
     {
-        // A type without a reader stops with a message; a goods barcode never reaches the lookup.
-        MessageAnswers answers({1});
+        // The scale's reader takes every text: a goods barcode that is no ticket of it never
+        // reaches the goods lookup, and nothing is asked.
+        MessageAnswers answers;
         f.Barcode = QStringLiteral("111");
         f.BarcodeKeyEnter();
-        ASSERT_EQ(answers.texts().size(), 1);
-        EXPECT_TRUE(answers.texts().first().contains(ScaleTickets::noReaderText().left(10)));
+        EXPECT_TRUE(answers.texts().isEmpty()) << answers.texts().join('\n').toStdString();
+        EXPECT_EQ(value("SELECT count(*) FROM tmp_factordtl").toInt(), 0);
     }
     QString seen;
     ScaleTickets::registerReader(5, [&](Tfactor &, const QString &text, const TTSelectedSavle &) { seen = text; });

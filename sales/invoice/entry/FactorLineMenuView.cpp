@@ -2,6 +2,7 @@
 // several lines selectable at once), its serial box and list, and the header strips of
 // description, via and accounts. Each control hands its event to the controller.
 #include "core/ui/FormRegistry.h"
+#include "core/ui/PlaceShortcuts.h"
 #include "core/ui/WaitingForms.h"
 #include "sales/invoice/TfactorForm.h"
 #include "sales/invoice/factor.h"
@@ -98,6 +99,7 @@ void TfactorForm::bindLineMenu(QVBoxLayout *stripsColumn, QVBoxLayout *beside)
             action->setShortcut(item.key);
             action->setShortcutContext(Qt::WidgetShortcut);
             FactorDTL_dbg->addAction(action);
+            PlaceShortcuts::follow(action, FactorDTL_dbg);
         }
         PopupMenu1->addAction(action);
         connect(action, &QAction::triggered, this, [this, take, run = item.run] {

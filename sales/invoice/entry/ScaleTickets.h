@@ -12,6 +12,8 @@ namespace ScaleTickets {
 
 using Reader = std::function<void(Tfactor &invoice, const QString &text, const TTSelectedSavle &scale)>;
 
+// A reader put in front of the system's own reader of the type; unregistering it brings the
+// system's own back.
 void registerReader(int scaleType, Reader reader);
 void unregisterReader(int scaleType);
 // Runs the reader of the type, or tells that this scale's tickets cannot be read.

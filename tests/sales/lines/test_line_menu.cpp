@@ -5,8 +5,13 @@
 #include "support/Builders.h"
 #include "core/ui/ModalHook.h"
 #include "sales/invoice/TfactorForm.h"
+#include "support/WidgetInput.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDialog>
@@ -203,4 +208,60 @@ TEST_F(LineMenu, GridDoubleClickAndMenuInTheView)
     del->trigger();
     EXPECT_EQ(lines(), "1:10");
     ASSERT_TRUE(form.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_line_menu.png")));
+}
+
+// Ctrl+C and Ctrl+V on the lines grid act by the keys' place: under a Persian layout the keys of
+// C and V type "ز" and "ر" (scan codes 54 and 55); the key of B ("ذ", 56) does nothing, and a
+// Latin layout's keys act once, through the ordinary shortcut.
+TEST_F(LineMenu, CopyAndPasteKeysByTheirPlaceOnTheGrid)
+{
+    Tfactor &f = withLines(2);
+    TfactorForm form(f);
+    form.resize(1100, 820);
+    form.FormShow();
+    form.show();
+    activate(form);
+    form.FactorDTL_dbg->setFocus();
+    const int idColumn = form.FactorDTL_qry->record().indexOf(QLatin1String("id"));
+    struct Case {
+        const char *name;
+        int key;
+        quint32 scanCode;
+        bool latin;
+        const char *lines;   // after copying line 2 and pasting
+    } cases[] = {
+        {"Persian layout", 0x0632, 54, false, "1:10 2:20 3:20"},
+        {"Latin layout", Qt::Key_C, 54, true, "1:10 2:20 3:20"},
+        {"another key's place", 0x0630, 56, false, "1:10 2:20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM tmp_factordtl WHERE id > 2");
+        QSqlQuery(mainConnection()).exec(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_factordtl_saved"));
+        form.refresh();
+        // Line 2 made the grid's current row, which selects it.
+        const QAbstractItemModel *shown = form.FactorDTL_dbg->model();
+        int row = 0;
+        while (row < shown->rowCount() && shown->index(row, idColumn).data().toInt() != 2)
+            ++row;
+        ASSERT_LT(row, shown->rowCount());
+        form.FactorDTL_dbg->selectionModel()->setCurrentIndex(shown->index(row, idColumn),
+                                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(f.currentLine, 2);
+        MessageAnswers answers;
+        const auto send = [&](int key, quint32 scanCode) {
+            if (c.latin) {
+                QTest::keyClick(form.FactorDTL_dbg, Qt::Key(key), Qt::ControlModifier);
+                return;
+            }
+            QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier, scanCode, 0, 0, QString(QChar(key)));
+            QApplication::sendEvent(form.FactorDTL_dbg, &down);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier, scanCode, 0, 0, QString(QChar(key)));
+            QApplication::sendEvent(form.FactorDTL_dbg, &up);
+        };
+        send(c.key, c.scanCode);
+        // V is the next place along: "ر" under the Persian layout.
+        send(c.latin ? int(Qt::Key_V) : (c.scanCode == 54 ? 0x0631 : 0x0630), c.scanCode == 54 ? 55 : 56);
+        EXPECT_EQ(lines(), c.lines);
+    }
 }

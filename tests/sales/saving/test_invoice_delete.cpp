@@ -302,7 +302,12 @@ TEST_F(InvoiceDelete, ScaleTicketsAreFreedAfterTheCommit)
         setSetting(57, connectionText);
         SelectedScaleCode.clear();
         int n = 0;
-        savedAndOpened(n);
+        {
+            // The save's own scale step tells the same when no scale is defined.
+            MessageAnswers saving(QList<int>(c.told.size(), 1));
+            savedAndOpened(n);
+            EXPECT_EQ(saving.texts(), c.told);
+        }
         sql("DELETE FROM public.sales");
         // By hand: rows of another module's tables, only the columns the case reads.
         sql("INSERT INTO public.sales (receipt, vat) VALUES (1, ?), (2, ?), (3, 0)", {n, n + 1});
