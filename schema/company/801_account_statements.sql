@@ -482,11 +482,9 @@ END $$;
 CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-    everyone integer[];
     codes integer[];
     moved integer[];
 BEGIN
-    SELECT array_agg(n.code) INTO everyone FROM name_mo n WHERE n.code > 0;
     IF to_regclass('pg_temp.person_balances_read') IS NULL THEN
         CREATE TEMP TABLE person_balances_read (
             code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
@@ -497,7 +495,7 @@ BEGIN
     -- two tables, stale statistics of name_mo once planned it as a loop over both, seconds long.
     INSERT INTO pg_temp.person_balances_read
     SELECT b.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
-      FROM person_balances(everyone) b
+      FROM person_balances(NULL) b
       CROSS JOIN LATERAL (SELECT m.xmin, m.sumbed, m.sumbes, m.man_n, m.mah_n, m.datebedehe, m.mabbedehe
                             FROM name_mo m WHERE m.code = b.code OFFSET 0) n
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
@@ -508,13 +506,13 @@ BEGIN
     IF codes IS NULL THEN
         RETURN;
     END IF;
-    PERFORM 1 FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n;
+    -- a row locked after a saver's commit is its newest version: its xmin tells that it moved
+    SELECT array_agg(l.code) FILTER (WHERE NOT (l.xmin = r.seen)) INTO moved
+      FROM (SELECT n.code, n.xmin FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n) l
+      JOIN pg_temp.person_balances_read r ON r.code = l.code;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
         DELETE FROM pg_temp.stored_balance_pending p WHERE p.kind = 'm' AND p.code = ANY (codes);
     END IF;
-    SELECT array_agg(n.code) INTO moved
-      FROM name_mo n JOIN pg_temp.person_balances_read r ON r.code = n.code
-     WHERE NOT (n.xmin = r.seen);
     IF moved IS NOT NULL THEN
         UPDATE pg_temp.person_balances_read r
            SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
