@@ -196,6 +196,11 @@ QHash<int, QList<Design>> &listed()
         const QStringList ledgerTitles{"کل", "معين", "تفصيلي", "تفصيلي2"};
         for (int i = 0; i < 4; ++i)
             m.insert(88 + i, named({ledger[i]}, {ledgerTitles[i]}, {QStringLiteral("TGOZHESAB.") + ledger[i] + QStringLiteral("_frx")}));
+        // The same pages with the account restriction on.
+        const QStringList restricted{"kolMahdood", "moeinMahdood", "tafziliMahdood", "tafzili2Mahdood"};
+        for (int i = 0; i < 4; ++i)
+            m.insert(287 + i, named({restricted[i]}, {ledgerTitles[i] + QStringLiteral(" - محدودیت حساب")},
+                                    {QStringLiteral("TGOZHESAB.") + restricted[i] + QStringLiteral("_frx")}));
         m.insert(100, named({"Gozaresh_saz"}, {"گزارش ساز"}, {"TfrmDesignReport.frxReport1"}));
         m.insert(240, named({"baskolReport"}, {"چاپ رسید باسکول"}, {"TfrmBaskolV2_list.baskolReport"}));
         // Trial balances: 8, 6, 4 and 2 columns, the same as trees, then the ten-column tree and list.

@@ -12,5 +12,10 @@ namespace financial {
 
 void printThroughChoice(report::Report &report, bool printing, const QString &name, int type, const QString &folder,
                         const QString &title);
+// A print of `type` through the choice alone (on first use the choice makes the type's catalogue
+// designs), after the window's own design `own` is registered as `registeredType`'s template
+// when that type has none yet.
+void printRegisteringOwn(report::Report &report, bool printing, int type, const report::Report &own, const QString &name,
+                         int registeredType, const QString &folder, const QString &title);
 
 }

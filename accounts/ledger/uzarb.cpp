@@ -292,7 +292,7 @@ bool Tfrmrepzarb::load(QSqlDatabase db, QList<Row> &out, QString *error)
         r.bed = SqlValues::moneyOrZero(q.value(8));
         r.bes = SqlValues::moneyOrZero(q.value(9));
         r.mab = (r.bed + r.bes).toString();
-        out.append(r);
+        out.append(std::move(r));
     }
     return true;
 }

@@ -63,8 +63,7 @@ TgozareshtafForm::TgozareshtafForm(Tgozareshtaf &c, QWidget *parent) : TBoundFor
             })
             .beside(QStringLiteral("cmb_Certain")),
         edit("edit_date1", &C::edit_date1).caption(QStringLiteral("از ")).flags(bound::Highlight).beside(QStringLiteral("cmb_Certain")),
-        edit("edit_date2", &C::edit_date2).caption(QStringLiteral("تا ")).flags(bound::Highlight | bound::KeepEnter)
-            .on(Qt::Key_Return, &C::reportClick).beside(QStringLiteral("cmb_Certain")),
+        edit("edit_date2", &C::edit_date2).caption(QStringLiteral("تا ")).flags(bound::Highlight).beside(QStringLiteral("cmb_Certain")),
         check("ch_filter_endToMeen", QStringLiteral(" ثیت شده تا معین"), &C::ch_filter_endToMeen).click(&C::reportClick)
             .beside(QStringLiteral("cmb_Certain")),
         button("report", QStringLiteral("تهيه گزارش"), &C::reportClick).beside(QStringLiteral("cmb_Certain")),
@@ -94,6 +93,13 @@ TgozareshtafForm::TgozareshtafForm(Tgozareshtaf &c, QWidget *parent) : TBoundFor
                 TFmainReports::ExportExcel(DBGridEh1);
         }).bar(),
     });
+    // Enter goes on as Tab: from the to-date edit once the report is made again, and out of the
+    // grid (its rows are read, not edited).
+    bindWidgetKey(named(QStringLiteral("edit_date2")), Qt::Key_Return, [this] {
+        act([this] { controller.reportClick(); });
+        focusNextChild();
+    });
+    bindWidgetKey(DBGridEh1, Qt::Key_Return, [this] { focusNextPrevChild(true); });
     for (const char *n : {"cmb_Certain", "cmb_automat"})
         named(QString::fromLatin1(n))->setMaximumWidth(120);
     for (const char *n : {"edit_date1", "edit_date2"}) {

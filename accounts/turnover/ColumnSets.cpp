@@ -56,6 +56,14 @@ QList<ShownGroup> shownGroups(Level level, bool trialBalance, int item)
     }
 }
 
+QList<ShownGroup> restrictedPrintGroups(Level level)
+{
+    const PairNames n = pairNames(level);
+    return {group(FigureGroup::Opening, QStringLiteral("مانده اول دوره"), n.openingDebit, n.openingCredit),
+            group(FigureGroup::Period, QStringLiteral("طی دوره"), QStringLiteral("bed"), QStringLiteral("bes")),
+            total(false, n.openingTurnoverDebit, n.openingTurnoverCredit)};
+}
+
 void NumberSort::keep(const QString &column, const QList<QVariant> &values)
 {
     const auto *m = qobject_cast<const QSqlQueryModel *>(sourceModel());

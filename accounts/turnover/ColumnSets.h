@@ -28,6 +28,9 @@ const QStringList &columnSetCaptions();
 // The groups a level shows, in display order: the turnover layout (`trialBalance` false) or the
 // trial balance's column set `item`.
 QList<ShownGroup> shownGroups(Level level, bool trialBalance, int item);
+// The turnover's groups printed with the account restriction on: the opening balance in place of
+// the turnover up to the start, the period, and the opening balance plus the period's turnover.
+QList<ShownGroup> restrictedPrintGroups(Level level);
 // Whether the nature and balance columns show (the turnover layout only).
 inline bool natureShown(bool trialBalance) { return !trialBalance; }
 // Whether the grids fit their columns to the window (items 0 to 2 of the trial balance).

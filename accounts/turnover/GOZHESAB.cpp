@@ -553,6 +553,11 @@ namespace {
 const char *const kPageDatasets[] = {"kol_db", "moein_db", "tafzili_db", "tafzili2_db"};
 const char *const kPageLayouts[] = {"kol", "moein", "tafzili", "tafzili2"};
 const char *const kPageTitles[] = {"کل", "معين", "تفصيلي", "تفصيلي2"};
+// The layouts of 287 to 290: the page with the account restriction on.
+const char *const kRestrictedLayouts[] = {"kolMahdood", "moeinMahdood", "tafziliMahdood", "tafzili2Mahdood"};
+// The heading of the chosen upper-level accounts: item names and captions, general first.
+const char *const kChosenItems[] = {"nameKol", "nameMoeen", "nameTaf"};
+const char *const kChosenCaptions[] = {"سرفصل کل :", "سرفصل معین :", "سرفصل تفصیلی :"};
 const int kTrialTypes[] = {300, 299, 298, 297, 309};
 const char *const kTrialLayouts[] = {"2ColTarazAzmayshi", "4ColTarazAzmayshi", "6ColTarazAzmayshi", "8ColTarazAzmayshi", "10ColTarazAzmayshi"};
 const QString kTrialDataset = QStringLiteral("Rep_kolMoeenTafTaf2");
@@ -585,8 +590,10 @@ const QStringList &printColumns()
     return columns;
 }
 
-// A layout of the page's or the column set's columns: number, name, the shown pairs.
-report::Template printTemplate(const QString &name, const QString &dataset, const QList<ShownGroup> &groups, Level level, bool nature)
+// A layout of the page's or the column set's columns: number, name, the shown pairs; `heads`
+// upper levels' chosen accounts under the title (the restriction layouts).
+report::Template printTemplate(const QString &name, const QString &dataset, const QList<ShownGroup> &groups, Level level, bool nature,
+                               int heads = 0)
 {
     using report::HAlign;
     constexpr double width = 277;
@@ -599,12 +606,17 @@ report::Template printTemplate(const QString &name, const QString &dataset, cons
     t.datasets = {{dataset, aliases}};
     const auto text = [](const QString &n, double x, double y, double w, double h, const QString &content, double size = 9,
                          bool bold = false, HAlign align = HAlign::Right) { return report::textItem(n, x, y, w, h, content, size, bold, align); };
-    t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 22,
-                              {text("memo21", 80, 0, 117, 7, {}, 11, true, HAlign::Center),
+    QList<report::Item> header{text("memo21", 80, 0, 117, 7, {}, 11, true, HAlign::Center),
                                text("Title", 80, 7, 117, 7, {}, 12, true, HAlign::Center),
                                text("Dates", 80, 14, 117, 6, {}, 9, false, HAlign::Center),
                                text("Description", 200, 14, 77, 6, {}),
-                               text("PageNumber", 0, 0, 60, 6, QStringLiteral("صفحه [Page#] از [TotalPages#]"), 8, false, HAlign::Left)});
+                               text("PageNumber", 0, 0, 60, 6, QStringLiteral("صفحه [Page#] از [TotalPages#]"), 8, false, HAlign::Left)};
+    for (int i = 0; i < heads; ++i) {
+        header << text(QStringLiteral("Caption_") + QString::fromLatin1(kChosenItems[i]), 250, 22 + 6.0 * i, 27, 6,
+                       QString::fromUtf8(kChosenCaptions[i]), 9, true);
+        header << text(QString::fromLatin1(kChosenItems[i]), 0, 22 + 6.0 * i, 248, 6, {}, 9);
+    }
+    t.bands << report::bandOf(report::BandKind::PageHeader, QStringLiteral("PageHeader1"), 22 + 6.0 * heads, header);
     QList<report::PrintColumn> columns{{QStringLiteral("رديف"), QString(), 10, HAlign::Center, false},
                                        {QStringLiteral("كد حساب"), QStringLiteral("CodeHesab"), 18, HAlign::Center, false},
                                        {QStringLiteral("شرح حساب"), QStringLiteral("sharhHesab"), 0, HAlign::Right, false}};
@@ -645,7 +657,22 @@ report::Template printTemplate(const QString &name, const QString &dataset, cons
 
 int TGOZHESAB::printType() const
 {
-    return isTarazAmayeshi ? kTrialTypes[qBound(0, rd_showColumn_tarazAmayeshi, 4)] : 88 + page;
+    if (isTarazAmayeshi)
+        return kTrialTypes[qBound(0, rd_showColumn_tarazAmayeshi, 4)];
+    return (restrictedPrint() ? 287 : 88) + page;
+}
+
+QString TGOZHESAB::chosenAccounts(Level level) const
+{
+    if (!existingTable(restrictionTable(level)))
+        return {};
+    QSqlQuery q(connection());
+    if (!SqlRun::exec(q, QStringLiteral("SELECT string_agg(COALESCE(codeshow::text, '0') || ' ' || COALESCE(name, 'N/A') || ', ', '' "
+                                        "ORDER BY codeshow) FROM tmp_%1 WHERE has = 1")
+                             .arg(restrictionTable(level)))
+        || !q.next())
+        return {};
+    return q.value(0).toString();
 }
 
 bool TGOZHESAB::FillPrintReport()
@@ -677,26 +704,37 @@ bool TGOZHESAB::FillPrintReport()
                      q.values);
 }
 
-report::Report &TGOZHESAB::printReport()
+report::Report &TGOZHESAB::printReport() { return pageReport(restrictedPrint()); }
+
+report::Report &TGOZHESAB::pageReport(bool restrictedLayout)
 {
     if (!frxReport1)
         frxReport1 = std::make_unique<report::Report>();
     const Level level = Level(page);
-    const int type = printType();
     const QString dataset = isTarazAmayeshi ? kTrialDataset : QString::fromLatin1(kPageDatasets[level]);
-    const QString name = isTarazAmayeshi ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi]) : QString::fromLatin1(kPageLayouts[level]);
-    frxReport1->setTemplate(printTemplate(name, dataset, shownGroups(level), level, natureShown(isTarazAmayeshi)));
+    const QString name = isTarazAmayeshi      ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi])
+                         : restrictedLayout ? QString::fromLatin1(kRestrictedLayouts[level])
+                                            : QString::fromLatin1(kPageLayouts[level]);
+    frxReport1->setTemplate(restrictedLayout
+                                ? printTemplate(name, dataset, turnover::restrictedPrintGroups(level), level, true, int(level))
+                                : printTemplate(name, dataset, shownGroups(level), level, natureShown(isTarazAmayeshi)));
     frxReport1->setDatasetFromSql(dataset, QStringLiteral("SELECT * FROM tmp_printreport"));
     const QString title = caption.trimmed() + (isTarazAmayeshi ? QString() : QStringLiteral(" - ") + QString::fromUtf8(kPageTitles[level]));
     const QString dates = rb1 ? QStringLiteral("از تاريخ %1 تا تاريخ %2").arg(date1, date2)
                           : rb2 ? QStringLiteral("از سند %1 تا سند %2").arg(Edit2, Edit3)
                                 : QString();
     const QString description = this->description[level];
-    frxReport1->beforePage = [title, dates, description, type](report::Report &r, int) {
+    QStringList chosen;
+    if (restrictedLayout)
+        for (int l = General; l < level; ++l)
+            chosen << chosenAccounts(Level(l));
+    frxReport1->beforePage = [title, dates, description, chosen](report::Report &r, int) {
         r.setText(QStringLiteral("memo21"), report::companyLines().name);
         r.setText(QStringLiteral("Title"), title);
         r.setText(QStringLiteral("Dates"), dates);
         r.setText(QStringLiteral("Description"), description);
+        for (int i = 0; i < chosen.size(); ++i)
+            r.setText(QString::fromLatin1(kChosenItems[i]), chosen[i]);
     };
     return *frxReport1;
 }
@@ -718,7 +756,17 @@ bool TGOZHESAB::printed(bool printing, const QList<int> *selection)
     const QString name = isTarazAmayeshi ? QString::fromLatin1(kTrialLayouts[rd_showColumn_tarazAmayeshi]) : QString::fromLatin1(kPageLayouts[level]);
     const QString title = isTarazAmayeshi ? QStringLiteral("ترازآزامایش %1 ستونی").arg(2 * (rd_showColumn_tarazAmayeshi + 1))
                                           : QString::fromUtf8(kPageTitles[level]);
-    report::Report &r = printReport();
+    // The selection print keeps the page's own layout, restriction or not.
+    const bool restrictedLayout = restrictedPrint() && !selection;
+    report::Report &r = pageReport(restrictedLayout);
+    if (restrictedLayout) {
+        // The first use registers the page's own layout (88 to 91); the print itself goes through
+        // the restriction type, whose design the default catalogue gives.
+        report::Report own;
+        own.setTemplate(printTemplate(name, QString::fromLatin1(kPageDatasets[level]), shownGroups(level), level, true));
+        financial::printRegisteringOwn(r, printing, printType(), own, name, 88 + page, kPrintFolder, title);
+        return true;
+    }
     if (selection && !selection->isEmpty()) {
         // Only the chosen accounts, by the number the page shows.
         static const char *const codes[] = {"cod", "como", "cota", "cotaf2"};
@@ -729,7 +777,7 @@ bool TGOZHESAB::printed(bool printing, const QList<int> *selection)
         r.setDatasetFromSql(dataset, QStringLiteral("SELECT * FROM tmp_printreport WHERE codehesab = ANY(?::int[])"),
                             {QLatin1Char('{') + numbers.join(QLatin1Char(',')) + QLatin1Char('}')});
     }
-    financial::printThroughChoice(r, printing, name, printType(), kPrintFolder, title);
+    financial::printThroughChoice(r, printing, name, isTarazAmayeshi ? printType() : 88 + page, kPrintFolder, title);
     return true;
 }
 
@@ -763,6 +811,11 @@ void TGOZHESAB::registerDesigns()
         report::catalogue::registerBuiltInDesign(QStringLiteral("TGOZHESAB.%1_frx").arg(QString::fromLatin1(kPageLayouts[l])), [l] {
             return printTemplate(QString::fromLatin1(kPageLayouts[l]), QString::fromLatin1(kPageDatasets[l]), turnover::shownGroups(Level(l), false, 0),
                                  Level(l), true);
+        });
+    for (int l = General; l <= SecondDetail; ++l)
+        report::catalogue::registerBuiltInDesign(QStringLiteral("TGOZHESAB.%1_frx").arg(QString::fromLatin1(kRestrictedLayouts[l])), [l] {
+            return printTemplate(QString::fromLatin1(kRestrictedLayouts[l]), QString::fromLatin1(kPageDatasets[l]),
+                                 turnover::restrictedPrintGroups(Level(l)), Level(l), true, l);
         });
     for (int i = 0; i < 5; ++i)
         report::catalogue::registerBuiltInDesign(QStringLiteral("TGOZHESAB.%1_frx").arg(QString::fromLatin1(kTrialLayouts[i])), [i] {

@@ -130,12 +130,16 @@ public:
     std::optional<QMap<QString, QString>> statementRequest();
     void exitClick() { closed = true; }
 
-    // Printing what is shown: the page on display (types 88 to 91), or as the trial balance the
-    // column set (300, 299, 298, 297, 309). Both read tmp_printreport, filled from the page's
-    // statement (FillPrintReport). The tree prints are not built.
+    // Printing what is shown: the page on display (types 88 to 91; 287 to 290 with the account
+    // restriction on, whose layouts show the opening balance and head the page with the chosen
+    // upper-level accounts), or as the trial balance the column set (300, 299, 298, 297, 309).
+    // All read tmp_printreport, filled from the page's statement (FillPrintReport).
     int printType() const;
     bool FillPrintReport();
     report::Report &printReport();
+    // The chosen rows of a level's restriction table as the heading names them ("number name, "
+    // each); empty without the table.
+    QString chosenAccounts(turnover::Level level) const;
     bool print();
     bool preview();
     // "چاپ انتخابي" (turnover only): a preview of the rows chosen on the page (level rows); none
@@ -167,6 +171,9 @@ private:
     std::array<turnover::LevelQuery, 4> queries_{};
     std::unique_ptr<report::Report> frxReport1;
     bool printed(bool printing, const QList<int> *selection = nullptr);
+    // The page printed with its restriction layout (turnover mode, "محدویت حساب" on).
+    bool restrictedPrint() const { return !isTarazAmayeshi && chFilterKol; }
+    report::Report &pageReport(bool restrictedLayout);
     std::unique_ptr<report::Report> treeFrx_;
 };
 

@@ -129,7 +129,9 @@ Condition beforeLimits(const LineFilter &f, const QString &date, const QString &
 // The counted lines in one pass over mo: per account key whether the kind is regular or opening,
 // whether the line falls in the period and before it, and the sums, as array texts of the rows.
 // `lineCondition` narrows mo before the join to the headers. A plain query, so the server reads
-// the lines with its parallel workers (a statement that writes reads them alone).
+// the lines with its parallel workers (a statement that writes reads them alone). The letters are
+// compared as sa.va's own type: through a text cast the planner has no figures for the kinds and
+// takes the join for a twentieth of its rows, then sorts the lines instead of hashing the groups.
 struct CountedLines {
     QList<QStringList> columns;   // nine: codk, codm, cod, taf2, regular, inperiod, before, bed, bes
 };
@@ -140,9 +142,9 @@ std::optional<CountedLines> countLines(QSqlDatabase db, const LineFilter &f, con
     QVariantList values{storedLetters(kinds.regular)};
     values << period.values << before.values << lineCondition.values << storedLetters(kinds.regular + kinds.opening);
     const QString sql = QStringLiteral(
-                            "SELECT m.codk, m.codm, m.cod, m.taf2, s.va = ANY(?::text[]), %1, %2, sum(m.bed), sum(m.bes) "
+                            "SELECT m.codk, m.codm, m.cod, m.taf2, s.va = ANY(?::bpchar[]), %1, %2, sum(m.bed), sum(m.bes) "
                             "FROM (SELECT m.num, m.date1, m.codk, m.codm, m.cod, m.taf2, m.bed, m.bes FROM mo m WHERE %3) m "
-                            "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::text[]) GROUP BY 1, 2, 3, 4, 5, 6, 7")
+                            "JOIN sa s ON s.code = m.num WHERE s.va = ANY(?::bpchar[]) GROUP BY 1, 2, 3, 4, 5, 6, 7")
                             .arg(period.where(), before.where(), lineCondition.where());
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);

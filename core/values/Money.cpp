@@ -1,6 +1,7 @@
 #include "core/values/Money.h"
 #include "core/values/NumberText.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -24,7 +25,16 @@ Money Money::fromWhole(qint64 whole)
 
 std::optional<Money> Money::parse(QStringView text)
 {
-    const QString t = numtext::normalize(text).trimmed();
+    // A text of Latin digits and signs (as the server sends amounts) is read as it stands; any
+    // other is normalised and trimmed first.
+    const bool latin = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+               c == QLatin1Char('+') || c == QLatin1Char(',');
+    });
+    QString normalized;
+    if (!latin)
+        normalized = numtext::normalize(text).trimmed();
+    const QStringView t = latin ? text : QStringView(normalized);
     qsizetype i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
@@ -79,14 +89,28 @@ std::optional<Money> Money::parse(QStringView text)
 
 QString Money::toString() const
 {
-    QString out = toString(4);
-    if (out.contains(QLatin1Char('.'))) {
-        while (out.endsWith(QLatin1Char('0')))
-            out.chop(1);
-        if (out.endsWith(QLatin1Char('.')))
-            out.chop(1);
+    // The digits written once, from the right: the fraction without its trailing zeros.
+    const quint64 magnitude = value_ < 0 ? quint64(0) - quint64(value_) : quint64(value_);
+    char16_t buffer[32];
+    int at = 32;
+    quint64 fraction = magnitude % kScale;
+    int places = 4;
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
     }
-    return out;
+    for (int d = 0; d < places; ++d, fraction /= 10)
+        buffer[--at] = char16_t(u'0' + fraction % 10);
+    if (places > 0)
+        buffer[--at] = u'.';
+    quint64 whole = magnitude / kScale;
+    do {
+        buffer[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (value_ < 0)
+        buffer[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(buffer + at), 32 - at);
 }
 
 QString Money::toString(int decimals) const

@@ -5,7 +5,8 @@
 -- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. A person without
 -- rows gets 0, 0, 0, "بي حساب", no date and 0. The sums and the last debit each read the rows
 -- through kol_person_balance alone; the last debit is read backwards along the index and stops at
--- the first row that qualifies.
+-- the first row that qualifies. Null codes: every person (code above 0), the sums read in one pass
+-- over the persons' rows instead of testing each row's code against every code.
 CREATE OR REPLACE FUNCTION person_balances(codes integer[])
 RETURNS TABLE (code integer, sumbed numeric, sumbes numeric, man_n numeric, mah_n character varying,
                datebedehe character varying, mabbedehe numeric)
@@ -18,7 +19,7 @@ LANGUAGE sql STABLE AS $$
       FROM name_mo n
       LEFT JOIN (SELECT k.codkol, sum(k.bed) AS bed, sum(k.bes) AS bes
                    FROM kol k
-                  WHERE k.noa = 'm' AND k.codkol = ANY (codes)
+                  WHERE k.noa = 'm' AND (codes IS NULL OR k.codkol = ANY (codes))
                     AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
                   GROUP BY k.codkol) s ON s.codkol = n.code
       LEFT JOIN LATERAL (
@@ -28,7 +29,7 @@ LANGUAGE sql STABLE AS $$
                AND k.va IS DISTINCT FROM 'غ'
              ORDER BY k.date1 DESC, k.num_kol DESC
              LIMIT 1) d ON true
-     WHERE n.code = ANY (codes)
+     WHERE CASE WHEN codes IS NULL THEN n.code > 0 ELSE n.code = ANY (codes) END
 $$;
 
 -- One person's balance columns (person_balances). The person's row is locked first, so the sums

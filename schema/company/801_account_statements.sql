@@ -243,14 +243,13 @@ BEGIN
            AND k.date1 < v_start;
     END IF;
     RETURN QUERY
-    WITH own AS MATERIALIZED (
-        SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, k.bed, k.bes, k.sharh
-          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
-    ),
-    lines AS (
+    -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
+    -- pumping (-33333) lines are read here once, not looked up per invoice.
+    WITH lines AS MATERIALIZED (
         SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
                COALESCE(k.sharh, '') || CASE WHEN v_driver THEN COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '') ELSE '' END AS sharh,
-               CASE WHEN k.va IN ('f', 'F') AND COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 'sale'
+               CASE WHEN k.cod_n IN (-12345, -33333) THEN 'freight'
+                    WHEN k.va IN ('f', 'F') AND COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 'sale'
                     WHEN k.va IN ('r', 'R') AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'purchase'
                     WHEN k.va = 'Z' AND k.cod_n IS DISTINCT FROM -1006 THEN 'sale_return'
                     WHEN k.va = '^' AND k.cod_n IS DISTINCT FROM -1003 THEN 'purchase_return'
@@ -258,15 +257,16 @@ BEGIN
                     WHEN k.va = 'غ' AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'object_in'
                     WHEN k.va = 'غ' AND COALESCE(k.bes, 0) = 0 AND k.cod_n > 0 THEN 'object_out'
                     ELSE 'plain' END AS kind
-          FROM own k
-         WHERE k.cod_n IS NULL OR k.cod_n NOT IN (-12345, -33333)
+          FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
     ),
-    -- A sales invoice's freight (part 4) and pumping (5): the account's own lines of it, read with
-    -- the account's lines once rather than looked up per invoice.
+    -- The lines that expand into a document's rows: the branches below each read only these.
+    docs AS MATERIALIZED (
+        SELECT * FROM lines l WHERE l.kind NOT IN ('plain', 'expense', 'freight')
+    ),
     freight AS (
-        SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(COALESCE(k.bed, 0)) AS bed
-          FROM own k
-         WHERE v_codkol <> -1111 AND k.va IN ('f', 'F') AND k.cod_n IN (-12345, -33333) AND COALESCE(k.bes, 0) = 0
+        SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(k.bed) AS bed
+          FROM lines k
+         WHERE v_codkol <> -1111 AND k.kind = 'freight' AND k.va IN ('f', 'F') AND k.bes = 0
          GROUP BY 1, 2
     ),
     -- The account's charge lines (kind exactly "M") by invoice and charge, in one read.
@@ -300,7 +300,7 @@ BEGIN
                CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr ELSE 0 END AS ghotr,
                CASE WHEN v_stone AND f.codekala > 0 THEN f.tedad ELSE 0 END AS tedad,
                COALESCE(f.carid, '') AS carid, COALESCE(f.barnameid, '') AS barnameid, '' AS st_in, '' AS st_out
-          FROM lines l
+          FROM docs l
           JOIN facto f ON f.numfact = l.n_sanad AND f.codekala <> 0
           LEFT JOIN kala g ON f.codekala > 0 AND g.code = f.codekala
           LEFT JOIN vahed u ON u.code = g.v1
@@ -311,13 +311,13 @@ BEGIN
         -- the invoice's discount
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, ' تخفيف فاکتور  فروش شماره  ' || l.n_sanad,
                NULL, NULL, 0, h.takh, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN fact h ON h.numfact = l.n_sanad
+          FROM docs l JOIN fact h ON h.numfact = l.n_sanad
          WHERE l.kind = 'sale' AND COALESCE(h.takh, 0) <> 0
         UNION ALL
         -- its additions and levies, the buyer's or everyone's
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
+          FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
          WHERE l.kind = 'sale'
            AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
                      ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
@@ -326,14 +326,14 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, c.part, 0, 0,
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
                NULL, NULL, c.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN freight c ON c.n_sanad = l.n_sanad
+          FROM docs l JOIN freight c ON c.n_sanad = l.n_sanad
          WHERE l.kind = 'sale'
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
                CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
                NULL, NULL, 0, c.bes, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN charges c ON c.n_sanad = l.n_sanad
+          FROM docs l JOIN charges c ON c.n_sanad = l.n_sanad
          WHERE l.kind = 'sale'
            AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
                             WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
@@ -355,7 +355,7 @@ BEGIN
                CASE WHEN v_stone AND p.codekala > 0 THEN g.ghotr ELSE 0 END,
                CASE WHEN v_stone THEN p.tedad ELSE 0 END,
                COALESCE(p.n_ma::text, ''), COALESCE(p.n_ba::text, ''), '', ''
-          FROM lines l
+          FROM docs l
           JOIN kharid_f p ON p.numkh = l.n_sanad AND p.codekala <> 0
           LEFT JOIN kala g ON p.codekala > 0 AND g.code = p.codekala
           LEFT JOIN vahed u ON u.code = g.v1
@@ -369,7 +369,7 @@ BEGIN
         -- the purchase's discount and its additions of kind "k"
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
                NULL, NULL, c.bes, 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l
+          FROM docs l
           CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
                                WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
                               HAVING sum(COALESCE(a.bes, 0)) <> 0) c
@@ -377,7 +377,7 @@ BEGIN
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, a.bed, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
+          FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
          WHERE l.kind = 'purchase'
         UNION ALL
         -- sales return: its goods, the person's debit postings, its discount, its additions
@@ -388,7 +388,7 @@ BEGIN
                CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
                CASE WHEN v_stone THEN g.ghotr ELSE 0 END, CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END,
                '', '', '', ''
-          FROM lines l
+          FROM docs l
           JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
           JOIN bargf b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
@@ -397,18 +397,18 @@ BEGIN
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, a.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
+          FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
                                  AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
          WHERE l.kind = 'sale_return'
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
                NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
+          FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
          WHERE l.kind = 'sale_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, COALESCE(a.bed, 0), NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
+          FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
          WHERE l.kind = 'sale_return'
@@ -421,7 +421,7 @@ BEGIN
                CASE WHEN v_stone THEN b.tol ELSE 0 END, CASE WHEN v_stone THEN b.arz::double precision ELSE 0 END,
                CASE WHEN v_stone THEN COALESCE(b.ghotr, g.ghotr) ELSE 0 END,
                CASE WHEN v_stone THEN b.tedad::double precision ELSE 0 END, '', '', '', ''
-          FROM lines l
+          FROM docs l
           JOIN bargkh b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
@@ -429,12 +429,12 @@ BEGIN
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
                NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN l_bargkh h ON h.codbr = l.n_sanad
+          FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
          WHERE l.kind = 'purchase_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
-          FROM lines l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
+          FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
          WHERE l.kind = 'purchase_return'
@@ -443,7 +443,7 @@ BEGIN
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
                CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
                0, 0, 0, CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
-          FROM lines l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 'object_in' THEN 2 ELSE 3 END
+          FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 'object_in' THEN 2 ELSE 3 END
          WHERE l.kind IN ('object_in', 'object_out')
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
@@ -482,11 +482,9 @@ END $$;
 CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-    everyone integer[];
     codes integer[];
     moved integer[];
 BEGIN
-    SELECT array_agg(n.code) INTO everyone FROM name_mo n WHERE n.code > 0;
     IF to_regclass('pg_temp.person_balances_read') IS NULL THEN
         CREATE TEMP TABLE person_balances_read (
             code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
@@ -497,7 +495,7 @@ BEGIN
     -- two tables, stale statistics of name_mo once planned it as a loop over both, seconds long.
     INSERT INTO pg_temp.person_balances_read
     SELECT b.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
-      FROM person_balances(everyone) b
+      FROM person_balances(NULL) b
       CROSS JOIN LATERAL (SELECT m.xmin, m.sumbed, m.sumbes, m.man_n, m.mah_n, m.datebedehe, m.mabbedehe
                             FROM name_mo m WHERE m.code = b.code OFFSET 0) n
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
@@ -508,13 +506,13 @@ BEGIN
     IF codes IS NULL THEN
         RETURN;
     END IF;
-    PERFORM 1 FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n;
+    -- a row locked after a saver's commit is its newest version: its xmin tells that it moved
+    SELECT array_agg(l.code) FILTER (WHERE NOT (l.xmin = r.seen)) INTO moved
+      FROM (SELECT n.code, n.xmin FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n) l
+      JOIN pg_temp.person_balances_read r ON r.code = l.code;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
         DELETE FROM pg_temp.stored_balance_pending p WHERE p.kind = 'm' AND p.code = ANY (codes);
     END IF;
-    SELECT array_agg(n.code) INTO moved
-      FROM name_mo n JOIN pg_temp.person_balances_read r ON r.code = n.code
-     WHERE NOT (n.xmin = r.seen);
     IF moved IS NOT NULL THEN
         UPDATE pg_temp.person_balances_read r
            SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,

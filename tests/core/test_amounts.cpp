@@ -56,6 +56,9 @@ TEST(Money, FormatAndGroupingRoundTrips)
     }
     EXPECT_EQ(Money::fromRaw(12345678900).toString(), "1234567.89");
     EXPECT_EQ(Money::fromRaw(-1).toString(), "-0.0001");
+    for (const auto &[raw, text] : {std::pair<qint64, const char *>{0, "0"}, {5000, "0.5"}, {-5000, "-0.5"}, {10000, "1"},
+                                    {-10000, "-1"}, {9990000, "999"}, {10010, "1.001"}, {100000000, "10000"}})
+        EXPECT_EQ(Money::fromRaw(raw).toString(), QString::fromLatin1(text)) << raw;
     EXPECT_EQ(Money::max().toString(), "922337203685477.5807");
     EXPECT_EQ(Money::min().toString(), "-922337203685477.5808");
     EXPECT_EQ(Money::fromRaw(12345).toString(2), "1.23");

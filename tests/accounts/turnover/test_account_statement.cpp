@@ -537,6 +537,23 @@ TEST_F(StatementTest2, TheViewSortsAndShowsItsFooter)
     // The running balance does not sort.
     emit grid->horizontalHeader()->sectionClicked(g.QRYMOHASEBE.record().indexOf(QStringLiteral("calcbag")));
     EXPECT_EQ(bedColumn(), original);
+    // Enter goes on as Tab: in the to-date edit once the report is made again, and out of the grid.
+    g.tarikh_ch = true;
+    g.edit_date1 = QStringLiteral("1402/01/01");
+    g.edit_date2 = QStringLiteral("1402/12/29");
+    g.refreshView();
+    QWidget *to = view.named(QStringLiteral("edit_date2"));
+    ASSERT_TRUE(to->isVisible());
+    to->setFocus();
+    g.edit1 = QStringLiteral("-");
+    press(Qt::Key_Return);
+    EXPECT_NE(g.edit1, QStringLiteral("-"));
+    EXPECT_NE(focused(), to);
+    grid->setFocus();
+    ASSERT_EQ(focused(), grid);
+    press(Qt::Key_Return);
+    EXPECT_NE(focused(), grid);
+    EXPECT_FALSE(g.closed);
     // Esc closes.
     press(Qt::Key_Escape);
     EXPECT_TRUE(g.closed);

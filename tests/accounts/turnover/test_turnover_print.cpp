@@ -13,19 +13,31 @@
 using namespace kdtest;
 using namespace turnover;
 
+namespace {
+
+// Every print goes to the PDF file `pdf` names at the time, counted in `prints`.
+void printInto(const QString &pdf, int *prints = nullptr)
+{
+    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
+    report::store::printThrough = [&pdf, prints](report::Report &r, const QString &) {
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        if (prints)
+            ++*prints;
+        return r.printTo(p, false);
+    };
+}
+
+}
+
 TEST_F(TurnoverTest, PrintsReadBackFromTheirPdfs)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     fixture();
-    QDir().mkpath(QStringLiteral(KD_ARTIFACTS));
     QString pdf;
-    report::store::printThrough = [&](report::Report &r, const QString &) {
-        QPrinter p(QPrinter::HighResolution);
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(pdf);
-        return r.printTo(p, false);
-    };
+    printInto(pdf);
     struct Case {
         bool trial;
         int item, type;
@@ -53,4 +65,54 @@ TEST_F(TurnoverTest, PrintsReadBackFromTheirPdfs)
     }
     report::store::printThrough = nullptr;
     delete frmSelectPrint.data();
+}
+
+// With the account restriction on, each page prints its restriction layout (287 to 290): the
+// opening balance in place of the turnover up to the start, the chosen upper-level accounts at
+// the head; the first use registers the page's own layout (88 to 91) and prints nothing of it.
+TEST_F(TurnoverTest, RestrictedPagesPrintTheirRestrictionLayouts)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    fixture();
+    QString pdf;
+    int printedRows = 0;
+    printInto(pdf, &printedRows);
+    auto w = open(false);
+    w->chFilterKol = true;
+    w->chFilterKolClick();
+    sql("UPDATE tmp_ko SET has = CASE WHEN code = ? THEN 1 ELSE 0 END", {k1});
+    sql("UPDATE tmp_moe SET has = CASE WHEN code = ? THEN 1 ELSE 0 END", {m1});
+    w->RefreshTurnover();
+    struct Case {
+        turnover::Level page;
+        int type, registered;
+        QStringList seen, unseen;
+    };
+    // The general account: 1,000 and 3 of opening debit less 400 of opening credit.
+    const Case cases[] = {
+        {General, 287, 88, {QStringLiteral("مانده اول دوره"), QStringLiteral("صندوق"), QStringLiteral("603")},
+         {QStringLiteral("تا ابتدای دوره"), QStringLiteral("سرفصل کل")}},
+        {Subsidiary, 288, 89, {QStringLiteral("مانده اول دوره"), QStringLiteral("سرفصل کل :"), QStringLiteral("صندوق,"),
+                               QStringLiteral("صندوق ريالي"), QStringLiteral("603")},
+         {QStringLiteral("تا ابتدای دوره"), QStringLiteral("سرفصل معین")}},
+    };
+    for (const Case &c : cases) {
+        w->page = c.page;
+        EXPECT_EQ(w->printType(), c.type);
+        pdf = QStringLiteral(KD_ARTIFACTS "/turnover_restricted_%1.pdf").arg(c.type);
+        QFile::remove(pdf);
+        printedRows = 0;
+        ASSERT_TRUE(w->print()) << c.type;
+        EXPECT_EQ(printedRows, 1) << c.type;
+        EXPECT_GT(value("SELECT count(*) FROM reportslist WHERE status = ?", {c.registered}).toInt(), 0) << c.type;
+        EXPECT_GT(value("SELECT count(*) FROM reportslist WHERE status = ?", {c.type}).toInt(), 0) << c.type;
+        const QString text = pdfText(pdf);
+        for (const QString &seen : c.seen)
+            EXPECT_TRUE(text.contains(seen)) << c.type << " " << seen.toStdString() << "\n" << text.toStdString();
+        for (const QString &unseen : c.unseen)
+            EXPECT_FALSE(text.contains(unseen)) << c.type << " " << unseen.toStdString() << "\n" << text.toStdString();
+    }
+    delete frmSelectPrint.data();
+    report::store::printThrough = nullptr;
 }
