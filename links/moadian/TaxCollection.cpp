@@ -84,21 +84,6 @@ bool empty(QSqlDatabase db, QString *error)
            && run(db, QStringLiteral("DELETE FROM tmp_tax_body"), {}, error);
 }
 
-// The header's sums of its goods rows and its total (steps 12 and 14).
-bool totals(QSqlDatabase db, int headerId, QString *error)
-{
-    const QString one = headerId > 0 ? QStringLiteral(" AND h.id = %1").arg(headerId) : QString();
-    return run(db,
-               QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tadis = s.adis, tdis = s.dis, tprdis = s.prdis, tvam = s.vam, "
-                              "  todam = s.odam, tbill = s.tsstam "
-                              "FROM (SELECT h2.id, COALESCE(sum(b.adis), 0) AS adis, COALESCE(sum(b.dis), 0) AS dis, "
-                              "        COALESCE(sum(b.prdis), 0) AS prdis, COALESCE(sum(b.vam), 0) AS vam, "
-                              "        COALESCE(sum(b.odam), 0) AS odam, COALESCE(sum(b.tsstam), 0) AS tsstam "
-                              "      FROM tmp_tax_invoiceheader h2 LEFT JOIN tmp_tax_body b ON b.header_id = h2.id GROUP BY h2.id) s "
-                              "WHERE s.id = h.id")
-                   + one,
-               {}, error);
-}
 
 }
 
@@ -163,9 +148,12 @@ bool compute(QSqlDatabase db, QString *error)
         "    FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
         "    LIMIT 1) x ON true), "
         "own AS (SELECT l.*, floor(COALESCE(l.tol, 0)::numeric / 100 * l.prdis + COALESCE(l.arz, 0)::numeric) AS dis0 FROM lines l), "
-        "shares AS (SELECT o.*, o.prdis - o.dis0 AS adis0, sum(o.prdis - o.dis0) OVER w AS tadis0, "
-        "    CASE WHEN o.takh > 0 THEN o.takh - sum(o.dis0) OVER w ELSE o.takh END AS takhleft "
-        "  FROM own o WINDOW w AS (PARTITION BY o.header_id)), "
+        // Each invoice's after-own-discount total and own discounts by one grouping joined back
+        // (a window over the wide rows sorted them all).
+        "per_invoice AS (SELECT o.header_id, sum(o.prdis - o.dis0) AS tadis0, sum(o.dis0) AS dis0 FROM own o GROUP BY o.header_id), "
+        "shares AS (SELECT o.*, o.prdis - o.dis0 AS adis0, p.tadis0, "
+        "    CASE WHEN o.takh > 0 THEN o.takh - p.dis0 ELSE o.takh END AS takhleft "
+        "  FROM own o JOIN per_invoice p ON p.header_id = o.header_id), "
         "left_over AS (UPDATE tmp_tax_invoiceheader h SET takh = s.takhleft "
         "  FROM (SELECT DISTINCT header_id, takhleft FROM shares) s WHERE s.header_id = h.id AND h.takh > 0), "
         "spread AS (SELECT s.*, s.dis0 + CASE WHEN s.tadis0 = 0 THEN 0 ELSE floor(COALESCE(s.takhleft, 0) * s.adis0 / s.tadis0) END AS dis "
@@ -185,30 +173,34 @@ bool settle(QSqlDatabase db, int headerId, QString *error)
 {
     const QString one = headerId > 0 ? QStringLiteral(" AND h.id = %1").arg(headerId) : QString();
     const QString oneBody = headerId > 0 ? QStringLiteral(" AND b.header_id = %1").arg(headerId) : QString();
-    // The header's sums of its goods rows and its total, then 15 to 18: the cash part, the credit
-    // part, the rows' shares, the tax share and the settlement. A zero total or a zero
-    // after-discount sum gives no cash part and no shares.
-    return totals(db, headerId, error)
+    // Steps 12 and 14 with 15 and 16 in one pass over the list: the header's sums of its goods
+    // rows and its total, the cash part and the credit part (a zero total gives no cash part).
+    // Then 17 and 18 in one statement: the rows' shares (none where the after-discount sum is
+    // zero) and, from what they became, the tax share and the settlement.
+    return run(db,
+               QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tadis = s.adis, tdis = s.dis, tprdis = s.prdis, tvam = s.vam, "
+                              "  todam = s.odam, tbill = s.tsstam, cap = s.cap, insp = s.tsstam - s.vam - s.odam - s.cap "
+                              "FROM (SELECT t.*, CASE WHEN t.tsstam = 0 THEN 0 ELSE floor(COALESCE(t.sumdaryafti, 0) * t.adis / t.tsstam) END AS cap "
+                              "      FROM (SELECT h2.id, h2.sumdaryafti, COALESCE(sum(b.adis), 0) AS adis, COALESCE(sum(b.dis), 0) AS dis, "
+                              "              COALESCE(sum(b.prdis), 0) AS prdis, COALESCE(sum(b.vam), 0) AS vam, "
+                              "              COALESCE(sum(b.odam), 0) AS odam, COALESCE(sum(b.tsstam), 0) AS tsstam "
+                              "            FROM tmp_tax_invoiceheader h2 LEFT JOIN tmp_tax_body b ON b.header_id = h2.id "
+                              "            GROUP BY h2.id, h2.sumdaryafti) t) s "
+                              "WHERE s.id = h.id")
+                   + one,
+               {}, error)
            && run(db,
-                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET cap = c.cap, insp = h.tbill - h.tvam - h.todam - c.cap "
-                                 "FROM (SELECT id, CASE WHEN COALESCE(tbill, 0) = 0 THEN 0 "
-                                 "        ELSE floor(COALESCE(sumdaryafti, 0) * tadis / tbill) END AS cap FROM tmp_tax_invoiceheader) c "
-                                 "WHERE c.id = h.id")
-                      + one,
-                  {}, error)
-           && run(db,
-                  QStringLiteral("UPDATE tmp_tax_body b SET "
+                  QStringLiteral("WITH shared AS (UPDATE tmp_tax_body b SET "
                                  "  cop = CASE WHEN h.tadis = 0 THEN 0 ELSE floor(b.tsstam * h.cap / h.tadis) END, "
                                  "  vop = CASE WHEN h.tadis = 0 THEN 0 ELSE floor((b.vam + b.odam) * h.cap / h.tadis) END "
                                  "FROM tmp_tax_invoiceheader h WHERE b.header_id = h.id")
-                      + oneBody,
-                  {}, error)
-           && run(db,
-                  QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tvop = COALESCE(s.vop, 0), "
-                                 "  setm = CASE WHEN h.tbill = COALESCE(h.sumdaryafti, 0) THEN 1 "
-                                 "              WHEN COALESCE(h.sumdaryafti, 0) = 0 THEN 2 ELSE 3 END "
-                                 "FROM tmp_tax_invoiceheader h2 LEFT JOIN (SELECT header_id, sum(vop) AS vop FROM tmp_tax_body "
-                                 "  GROUP BY header_id) s ON s.header_id = h2.id WHERE h2.id = h.id")
+                      + oneBody
+                      + QStringLiteral(" RETURNING b.header_id, b.vop) "
+                                       "UPDATE tmp_tax_invoiceheader h SET tvop = COALESCE(s.vop, 0), "
+                                       "  setm = CASE WHEN h.tbill = COALESCE(h.sumdaryafti, 0) THEN 1 "
+                                       "              WHEN COALESCE(h.sumdaryafti, 0) = 0 THEN 2 ELSE 3 END "
+                                       "FROM tmp_tax_invoiceheader h2 LEFT JOIN (SELECT header_id, sum(vop) AS vop FROM shared "
+                                       "  GROUP BY header_id) s ON s.header_id = h2.id WHERE h2.id = h.id")
                       + one,
                   {}, error);
 }

@@ -108,20 +108,21 @@ Saved save(QSqlDatabase db, const Header &h)
     }
     if (h.visitor == -1000 && !VisitorShares::save(db, kVisitorsLetter, number, h.date, &error))
         return failed(error);
-    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM pishf_ezafatsatri WHERE id_pishf = ?"), {number}, &error)
-        || !SqlRun::exec(db,
-                         QStringLiteral("INSERT INTO pishf_ezafatsatri (id_pishf, id_radif, comment, cost, percent, hesabcode, "
-                                        "tafcode, taf2, type) SELECT ?, id_radif, comment, cost, percent, hesabcode, tafcode, "
-                                        "taf2, COALESCE(type, '') FROM ")
-                             + ProformaStore::kLineAdditions + QStringLiteral(" ORDER BY id"),
-                         {number}, &error)
-        || !SqlRun::exec(db, QStringLiteral("DELETE FROM pishf WHERE codlp_ = ?"), {number}, &error)
-        || !SqlRun::exec(db,
-                         QStringLiteral("INSERT INTO pishf (codlp_, countkala, codekala, meg, gey, sharh, takh, tol, arz, codeanbar, "
-                                        "codearz, arzy, radif) SELECT ?, meg2, kalacode, meg1, gey, COALESCE(comment, ''), "
-                                        "takhfif_dar, tol, arz, anbarcode, COALESCE(codearz, 0), COALESCE(arzy, 0), id FROM ")
-                             + ProformaStore::kLines + QStringLiteral(" ORDER BY id"),
-                         {number}, &error))
+    // The stored lines and additions replaced in one statement: its parts share one snapshot, so
+    // the deletes see only the rows stored before it.
+    if (!SqlRun::exec(db,
+                      QStringLiteral("WITH gone_additions AS (DELETE FROM pishf_ezafatsatri WHERE id_pishf = ?), "
+                                     "gone_lines AS (DELETE FROM pishf WHERE codlp_ = ?), "
+                                     "additions AS (INSERT INTO pishf_ezafatsatri (id_pishf, id_radif, comment, cost, percent, hesabcode, "
+                                     "  tafcode, taf2, type) SELECT ?, id_radif, comment, cost, percent, hesabcode, tafcode, "
+                                     "  taf2, COALESCE(type, '') FROM ")
+                          + ProformaStore::kLineAdditions
+                          + QStringLiteral(" ORDER BY id) "
+                                           "INSERT INTO pishf (codlp_, countkala, codekala, meg, gey, sharh, takh, tol, arz, codeanbar, "
+                                           "codearz, arzy, radif) SELECT ?, meg2, kalacode, meg1, gey, COALESCE(comment, ''), "
+                                           "takhfif_dar, tol, arz, anbarcode, COALESCE(codearz, 0), COALESCE(arzy, 0), id FROM ")
+                          + ProformaStore::kLines + QStringLiteral(" ORDER BY id"),
+                      {number, number, number, number}, &error))
         return failed(error);
     // The copy into a second database never stops the save: its own savepoint.
     if (secondDatabaseCopy && TSettings::LoadSettings(proforma::kSetting591SecondDatabase)) {

@@ -145,19 +145,23 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
                                                          + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b")),
                          baseValues);
     }
-    SqlRun::exec(db, QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
-                         + QStringLiteral(" SET cost = GREATEST(round(cost, %1), 0) WHERE cost IS DISTINCT FROM GREATEST(round(cost, %1), 0)")
-                               .arg(decimals));
-    const Money total =
-        SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT round(COALESCE(sum(cost), 0), %1) FROM ").arg(decimals) + ProformaStore::kLineAdditions));
+    // In one statement: every row's cost rounded to the setting's decimals and never below 0; each
+    // taxable line carries the sum of its rows, every other line 0; the rows' total read back.
+    const Money total = SqlValues::moneyOrZero(SqlRun::scalar(
+        db,
+        QStringLiteral("WITH u AS (UPDATE %1 SET cost = GREATEST(round(cost, %2), 0) WHERE cost IS DISTINCT FROM GREATEST(round(cost, %2), 0) "
+                       "  RETURNING id, cost), "
+                       "c AS (SELECT e.id_radif, COALESCE(u.cost, e.cost) AS cost FROM %1 e LEFT JOIN u ON u.id = e.id), "
+                       "s AS (SELECT id_radif, sum(cost) AS c FROM c GROUP BY id_radif), t AS (SELECT unnest(?::int[]) AS id), "
+                       "v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM %3 l "
+                       "  LEFT JOIN t ON t.id = l.id LEFT JOIN s ON s.id_radif = l.id), "
+                       "w AS (UPDATE %3 l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c) "
+                       "SELECT round(COALESCE(sum(cost), 0), %2) FROM c")
+            .arg(ProformaStore::kLineAdditions)
+            .arg(decimals)
+            .arg(ProformaStore::kLines),
+        {idArray}));
     edt_avarez_satri = Tpishfa::grouped(total);
-    // Each taxable line carries the sum of its rows, every other line 0.
-    SqlRun::exec(db, QStringLiteral("WITH s AS (SELECT id_radif, sum(cost) AS c FROM ") + ProformaStore::kLineAdditions
-                         + QStringLiteral(" GROUP BY id_radif), t AS (SELECT unnest(?::int[]) AS id), "
-                                          "v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM ") + ProformaStore::kLines
-                         + QStringLiteral(" l LEFT JOIN t ON t.id = l.id LEFT JOIN s ON s.id_radif = l.id) UPDATE ") + ProformaStore::kLines
-                         + QStringLiteral(" l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c"),
-                     {idArray});
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);
     bool show = offered;

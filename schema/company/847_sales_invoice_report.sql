@@ -81,46 +81,59 @@ LANGUAGE sql STABLE AS $$
           AND (p_usercode IS NULL OR f.usercode = p_usercode)
           AND (p_vizitor IS NULL OR f.vizitor = p_vizitor)
     ),
+    -- The invoice's postings in one pass: additions, freight, the rest, and the cash received.
     ledger AS (
         SELECT k.n_sanad,
                sum(k.bes) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1003) AS avarez,
                sum(k.bed) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1002) AS keraye,
-               sum(k.bes) FILTER (WHERE k.noa = 'e' AND k.cod_n = -1005) AS xxx
+               sum(k.bed) FILTER (WHERE k.noa = 's') AS cash,
+               -- Additions, freight and the rest (noa e) together, for what is owed.
+               sum(CASE WHEN k.noa = 'm' AND k.cod_n = -1003 THEN k.bes WHEN k.noa = 'm' AND k.cod_n = -1002 THEN k.bed
+                        WHEN k.noa = 'e' AND k.cod_n = -1005 THEN k.bes END) AS charges
         FROM kol k WHERE k.va = 'f' GROUP BY k.n_sanad
     ),
-    cash AS (
-        SELECT k.n_sanad, CASE WHEN p_kind = 2 THEN k.tafcode END AS tafcode, sum(k.bed) AS mab
-        FROM kol k WHERE k.va = 'f' AND k.noa = 's'
-        GROUP BY k.n_sanad, 2
+    -- What was received by transfer, and for kind 2 each invoice's rows: every cash box's cash
+    -- with every bank's transfers. Only one branch is ever filled (the other is planned away).
+    splits AS (
+        SELECT h.n_sanad AS n, NULL::numeric AS cash, sum(h.mab) AS transfers, NULL::integer AS code_sandogh,
+               NULL::varchar AS sharh_sandogh, NULL::integer AS bank_code, NULL::varchar AS bank_name,
+               NULL::varchar AS bank_branch
+        FROM hav_d h WHERE p_kind IS DISTINCT FROM 2 AND h.noa = 'f' GROUP BY h.n_sanad
+        UNION ALL
+        SELECT COALESCE(c.n_sanad, t.n_sanad), c.mab, t.mab, sd.cod, sd.sharh, bk.code, bk.name, bk.shobe
+        FROM (SELECT k.n_sanad, k.tafcode, sum(k.bed) AS mab FROM kol k
+              WHERE p_kind = 2 AND k.va = 'f' AND k.noa = 's' GROUP BY k.n_sanad, k.tafcode) c
+        FULL JOIN (SELECT h.n_sanad, h.cod_b, sum(h.mab) AS mab FROM hav_d h
+                   WHERE p_kind = 2 AND h.noa = 'f' GROUP BY h.n_sanad, h.cod_b) t ON t.n_sanad = c.n_sanad
+        LEFT JOIN sandogh sd ON c.tafcode IS NOT NULL AND sd.tafcode = c.tafcode
+        LEFT JOIN bank bk ON bk.code = t.cod_b
+        WHERE p_kind = 2
     ),
-    transfers AS (
-        SELECT h.n_sanad, CASE WHEN p_kind = 2 THEN h.cod_b END AS cod_b, sum(h.mab) AS mab
-        FROM hav_d h WHERE h.noa = 'f' GROUP BY h.n_sanad, 2
-    ),
-    cheques AS (
-        SELECT c.n_sa, sum(c.mab) AS mab FROM chek c WHERE c.noa_sa = 'f'
-        GROUP BY c.n_sa
-    ),
-    new_cheques AS (
-        SELECT r.idsanadforeignkey AS n, sum(q.mabcheck::numeric) AS mab
-        FROM checkque_daryafti_resid r
-        JOIN checkque_daryafti_action a ON a.idresid = r.idresid
-        JOIN checkque_daryafti q ON q.idcheck = a.idcheck
-        WHERE r.typeresid = 16
-        GROUP BY r.idsanadforeignkey
-    ),
-    cards AS (
-        SELECT c.sanadcode, sum(c.bed::numeric) AS mab FROM bank_kardkhan_report c
-        WHERE c.typesanad = 'factor' GROUP BY c.sanadcode
+    -- Cheques of both models and card-reader receipts, summed in one grouping.
+    receipts AS (
+        SELECT x.n, sum(x.mab) FILTER (WHERE NOT x.card) AS cheques, sum(x.mab) FILTER (WHERE x.card) AS cards,
+               sum(x.mab) AS total
+        FROM (SELECT c.n_sa AS n, false AS card, c.mab FROM chek c WHERE c.noa_sa = 'f'
+              UNION ALL
+              SELECT r.idsanadforeignkey, false, q.mabcheck::numeric
+              FROM checkque_daryafti_resid r
+              JOIN checkque_daryafti_action a ON a.idresid = r.idresid
+              JOIN checkque_daryafti q ON q.idcheck = a.idcheck
+              WHERE r.typeresid = 16
+              UNION ALL
+              SELECT c.sanadcode, true, c.bed::numeric FROM bank_kardkhan_report c WHERE c.typesanad = 'factor') x
+        GROUP BY x.n
     ),
     bons AS (
         SELECT k.n_sanad, sum(k.bes) AS mab FROM kol k
         WHERE k.va = 'ب' AND k.noa = 'm' GROUP BY k.n_sanad
     ),
     guarantees AS (
-        SELECT DISTINCT ON (k.n_sanad) k.n_sanad, k.codkol, k.tafcode, k.bed FROM kol k
-        WHERE k.va = 'f' AND k.cod_n = -123456
-        ORDER BY k.n_sanad, k.num_kol
+        SELECT g.*, gp.fname, gp.name
+        FROM (SELECT DISTINCT ON (k.n_sanad) k.n_sanad, k.codkol, k.tafcode, k.bed FROM kol k
+              WHERE k.va = 'f' AND k.cod_n = -123456
+              ORDER BY k.n_sanad, k.num_kol) g
+        LEFT JOIN name_mo gp ON gp.code = g.codkol
     ),
     -- The e-invoice state per invoice: a cancellation in processing shows the latest row; else
     -- the latest main or correcting row not cancelled successfully, unless none or still queued.
@@ -146,20 +159,18 @@ LANGUAGE sql STABLE AS $$
                COALESCE(b.fname, '') || ' ' || COALESCE(b.name, '') AS name,
                COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) + COALESCE(l.avarez, 0) AS aa,
                COALESCE(s.khtaf2, 0) AS khtaf2, COALESCE(l.avarez, 0) AS avarez,
-               COALESCE(cd.mab, 0) AS mabbankcartkhan,
-               COALESCE(ch.mab, 0) + COALESCE(nc.mab, 0) AS mabchek,
-               COALESCE(t.mab, 0) AS mabhav, COALESCE(c.mab, 0) AS mabsandogh,
-               COALESCE(ch.mab, 0) + COALESCE(cd.mab, 0) + COALESCE(nc.mab, 0) + COALESCE(t.mab, 0) + COALESCE(c.mab, 0)
+               COALESCE(rc.cards, 0) AS mabbankcartkhan, COALESCE(rc.cheques, 0) AS mabchek,
+               COALESCE(t.transfers, 0) AS mabhav, COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0) AS mabsandogh,
+               COALESCE(rc.total, 0) + COALESCE(t.transfers, 0) + COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0)
                    AS mabdaryafti,
-               COALESCE(l.xxx, 0) + COALESCE(l.keraye, 0) + COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0)
-                   + COALESCE(l.avarez, 0) - COALESCE(ch.mab, 0) - COALESCE(cd.mab, 0) - COALESCE(nc.mab, 0)
-                   - COALESCE(t.mab, 0) - COALESCE(c.mab, 0) AS mabmandeh,
+               COALESCE(l.charges, 0) + COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) - COALESCE(rc.total, 0)
+                   - COALESCE(t.transfers, 0) - COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0) AS mabmandeh,
                COALESCE(bo.mab, 0) AS mabbon, COALESCE(l.keraye, 0) AS keraye,
                u.nameuser AS username, g.codkol AS garanticode, g.tafcode AS tafgaranti,
-               CASE WHEN g.codkol IS NOT NULL THEN COALESCE(gp.fname, '') || ' ' || COALESCE(gp.name, '') END AS namegaranti,
+               CASE WHEN g.codkol IS NOT NULL THEN COALESCE(g.fname, '') || ' ' || COALESCE(g.name, '') END AS namegaranti,
                g.bed AS mab_garanti,
-               sd.cod AS code_sandogh, COALESCE(sd.sharh, '') AS sharhs, bk.code AS bank_code,
-               CASE WHEN bk.code IS NOT NULL THEN COALESCE(bk.name, '') || ' - ' || COALESCE(bk.shobe, '') ELSE '' END
+               t.code_sandogh, COALESCE(t.sharh_sandogh, '') AS sharhs, t.bank_code,
+               CASE WHEN t.bank_code IS NOT NULL THEN COALESCE(t.bank_name, '') || ' - ' || COALESCE(t.bank_branch, '') ELSE '' END
                    AS bank_name,
                b.man_n, b.mah_n,
                COALESCE(e.status, 0) AS status_moadian, COALESCE(e.ins, 0) AS ins_moadian,
@@ -168,17 +179,11 @@ LANGUAGE sql STABLE AS $$
         FROM sel s
         LEFT JOIN name_mo b ON b.code = s.codename
         LEFT JOIN ledger l ON l.n_sanad = s.numfact
-        LEFT JOIN cash c ON c.n_sanad = s.numfact
-        LEFT JOIN transfers t ON t.n_sanad = s.numfact
-        LEFT JOIN cheques ch ON ch.n_sa = s.numfact
-        LEFT JOIN new_cheques nc ON nc.n = s.numfact
-        LEFT JOIN cards cd ON cd.sanadcode = s.numfact
+        LEFT JOIN splits t ON t.n = s.numfact
+        LEFT JOIN receipts rc ON rc.n = s.numfact
         LEFT JOIN bons bo ON bo.n_sanad = s.numfact
         LEFT JOIN guarantees g ON g.n_sanad = s.numfact
-        LEFT JOIN name_mo gp ON gp.code = g.codkol
         LEFT JOIN userk u ON u.codeuser = s.usercode
-        LEFT JOIN sandogh sd ON p_kind = 2 AND c.tafcode IS NOT NULL AND sd.tafcode = c.tafcode
-        LEFT JOIN bank bk ON p_kind = 2 AND bk.code = t.cod_b
         LEFT JOIN states st ON st.id_factor = s.numfact
         LEFT JOIN tax_invoiceheader e ON e.id = st.chosen
     )
