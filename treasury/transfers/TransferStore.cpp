@@ -93,21 +93,26 @@ bool addToBalances(Postings::Scope &work, const QList<Postings::KolRow> &lines, 
     for (auto it = banks.cbegin(); it != banks.cend(); ++it)
         codes << QString::number(it.key()), deltas << it.value().toString();
     QSqlQuery q(work.connection());
+    // A row that is missing is left alone by the recompute too; one never computed (NULL) is not.
     if (!SqlRun::exec(q,
-                      QStringLiteral("WITH b AS (UPDATE bank k SET mog_n = k.mog_n + d.delta FROM unnest(?::int[], ?::numeric[]) AS d(code, delta) "
-                                     "WHERE k.code = d.code AND k.mog_n IS NOT NULL RETURNING k.code), "
+                      QStringLiteral("WITH d AS (SELECT * FROM unnest(?::int[], ?::numeric[]) AS d(code, delta)), "
+                                     "b AS (UPDATE bank k SET mog_n = k.mog_n + d.delta FROM d WHERE k.code = d.code AND k.mog_n IS NOT NULL "
+                                     "RETURNING k.code), "
                                      "h AS (UPDATE hazen z SET mab = z.mab + ?::numeric FROM (SELECT count(*) FROM b) AS banks_first "
                                      "WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NOT NULL RETURNING z.code) "
-                                     "SELECT (SELECT count(*) FROM b), (SELECT count(*) FROM h)"),
-                      {Postings::arrayLiteral(codes), Postings::arrayLiteral(deltas), SqlValues::bind(fee), expense, BankFees::kFeeExpense},
+                                     "SELECT (SELECT count(*) FROM bank k JOIN d ON d.code = k.code WHERE k.mog_n IS NULL), "
+                                     "(SELECT count(*) FROM hazen z WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NULL), "
+                                     "(SELECT count(*) FROM h)"),
+                      {Postings::arrayLiteral(codes), Postings::arrayLiteral(deltas), SqlValues::bind(fee), expense, BankFees::kFeeExpense,
+                       expense, BankFees::kFeeExpense},
                       error)
         || !q.next())
         return false;
-    if (q.value(0).toInt() == banks.size()) {
+    if (q.value(0).toInt() == 0) {
         work.settled(QStringLiteral("d"));
         work.settled(QStringLiteral("s"));
     }
-    if (expense && q.value(1).toInt() == 2)
+    if (expense && q.value(1).toInt() == 0)
         work.settled(QStringLiteral("h"));
     return true;
 }
