@@ -43,6 +43,8 @@
 #include "treasury/received/vouchers/Tdar_sForm.h"
 #include "treasury/received/vouchers/dar_s.h"
 #include "treasury/paid/vouchers/ParPrint.h"
+#include "treasury/transfers/TransferPrints.h"
+#include "treasury/banks/FeePrints.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/paid/vouchers/TpardForm.h"
@@ -134,6 +136,9 @@ void registerTreasury()
     FormRegistry::registerDocument<Tpard, TpardForm>(QStringLiteral("Tpard"), QStringLiteral("pard"), pard);
     // Its prints: the voucher (type 12) and the list (type 7).
     parprint::registerDesigns();
+    // The transfer vouchers' (107, 108) and the bank fees' (142).
+    transferprints::registerDesigns();
+    feeprints::registerDesigns();
     FormRegistry::registerDocument<Tpar_s, Tpar_sForm>(QStringLiteral("Tpar_s"), QStringLiteral("par_s"), par_s);
     // The old-model cheque issue form.
     FormRegistry::registerDocument<Tcheks_s, Tcheks_sForm>(QStringLiteral("Tcheks_s"), QStringLiteral("cheks_s"), cheks_s,

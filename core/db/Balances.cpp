@@ -77,16 +77,20 @@ bool income(QSqlDatabase &db, int incomeCode, QString *error)
                         {incomeCode, incomeCode, incomeCode}, error);
 }
 
+// The rows stay locked until the sum is written: a writer that adds its own rows to a stored
+// balance inside its transaction (Postings::Scope::settled) waits for the sum, or the sum for it.
 bool expenses(QSqlDatabase &db, QString *error)
 {
     // Credits of expense rows are not subtracted; row 0 holds the total of every expense.
-    return lockRows(db, QStringLiteral("hazen"), QStringLiteral("true"), {}, error)
+    Transaction t(db);
+    const bool ok = lockRows(db, QStringLiteral("hazen"), QStringLiteral("true"), {}, error)
         && SqlRun::exec(db,
                         QStringLiteral("UPDATE hazen h SET mab = round(COALESCE(CASE WHEN h.code = 0 "
                                        "THEN (SELECT sum(k.bed) FROM kol k WHERE %1) "
                                        "ELSE (SELECT sum(k.bed) FROM kol k WHERE %1 AND k.codkol = h.code) END, 0))")
                             .arg(kindIs(PartyPostings::noa::Expense)),
                         {}, error);
+    return ok && t.commit();
 }
 
 bool singleCashBox(QSqlDatabase &db, QString *error)
@@ -118,12 +122,15 @@ Money detail2CashRemainder(QSqlDatabase &db, const QVariant &detail2Id)
 
 bool banks(QSqlDatabase &db, QString *error)
 {
-    return lockRows(db, QStringLiteral("bank"), QStringLiteral("code <> 0"), {}, error)
+    // Locked until the sum is written, as the expenses' (above).
+    Transaction t(db);
+    const bool ok = lockRows(db, QStringLiteral("bank"), QStringLiteral("code <> 0"), {}, error)
         && SqlRun::exec(db,
                         QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
                                        "FROM kol k WHERE k.codkol = b.code AND %1) WHERE b.code <> 0")
                             .arg(bankRows()),
                         {}, error);
+    return ok && t.commit();
 }
 
 Money bankRemainder(QSqlDatabase &db, int bankCode)

@@ -207,6 +207,16 @@ void Scope::touch(const QString &noa, int codkol)
         cash_ = true;
 }
 
+void Scope::settled(const QString &noa)
+{
+    if (noa == QLatin1String("h"))
+        expenses_ = false;
+    else if (noa == QLatin1String("d"))
+        banks_ = false;
+    else if (noa == QLatin1String("s"))
+        cash_ = false;
+}
+
 }
 
 namespace Postings {

@@ -126,6 +126,10 @@ public:
     Outcome insertStock(const StockKey &key, const QStringList &goods, const QString &select, const QVariantList &values);
     // Marks an owner's balance for recomputing, for writers that post kol rows themselves.
     void touch(const QString &noa, int codkol);
+    // The writer added its rows to the stored balances of this kind ("h", "d", "s") itself,
+    // inside the transaction: they are not recomputed after the commit. Only for a document all
+    // of whose rows are new, so that the stored balances moved by exactly what it wrote.
+    void settled(const QString &noa);
 
     // Commits (or releases the savepoint), then recomputes each touched owner's balance once.
     // False when the commit or a balance failed (the error says which); a read-only year is true.

@@ -57,7 +57,19 @@ bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const Q
     // One reading of the server's clock gives the Gregorian date, the solar date and the time.
     if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next())
         return failed();
-    const QDateTime now = q.value(0).toDateTime();
+    return DaysEventAt(db, q.value(0).toDateTime(), eventCode, number, description, error);
+}
+
+bool TdataAudit::DaysEventAt(QSqlDatabase db, const QDateTime &now, int eventCode, int number, const QString &description,
+                             QString *error)
+{
+    QSqlQuery q(db);
+    const auto failed = [&q, error] {
+        writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    };
     if (!SqlRun::exec(q, QStringLiteral(
             "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
             "VALUES (COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), "

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QDateTime>
 #include <QString>
 
 class TdataAudit {
@@ -14,6 +15,9 @@ public:
     // server text also in *error when asked.
     static bool DaysEventOn(QSqlDatabase db, int eventCode, int number = 0, const QString &description = QString(),
                             QString *error = nullptr);
+    // The same at a reading of the server's clock the caller made already (localtimestamp(0)).
+    static bool DaysEventAt(QSqlDatabase db, const QDateTime &now, int eventCode, int number = 0,
+                            const QString &description = QString(), QString *error = nullptr);
     // One invoice-trail row when setting 683 is on: a text-log line always, then a row in
     // `factorevent` of the log database of setting 684 when it can be reached. Never fails.
     void FactorEvent(int eventCode, int invoiceNumber, const QString &description = QString());

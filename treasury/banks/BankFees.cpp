@@ -221,7 +221,8 @@ bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QStri
         || !q.next())
         return false;
     const int code = q.value(0).toInt();
-    const Postings::Outcome lines = work.kol(
+    // The fee's number is fresh from the identity: no stored lines to read first.
+    const Postings::Outcome lines = work.addKol(
         {.va = QStringLiteral("j"), .n_sanad = code, .cod_n = transfer, .marks = true},
         {{.noa = QStringLiteral("h"), .codkol = kFeeExpense, .bed = fee, .sharh = lineTextTransfer(code, " طبق سند حواله حسابداری", transfer),
           .date1 = date1, .mah = QStringLiteral("~"), .bag = transfer, .nulls = Postings::TafcodeNull},

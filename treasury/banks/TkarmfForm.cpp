@@ -2,17 +2,11 @@
 
 #include "core/ui/AmountColumns.h"
 #include "core/ui/ListGrid.h"
-#include "core/ui/WaitingForms.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTableView>
-
-namespace karmf_view {
-const QString kFeePrints = QStringLiteral("karmozd_frx");
-}
-using namespace karmf_view;
 
 TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -37,8 +31,8 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
         button("SpeedButton1", QStringLiteral("F3 بازبيني"), &C::SpeedButton1Click).beside(tools),
         button("BitBtn2", QStringLiteral("F4 اصلاح"), &C::BitBtn2Click).beside(tools),
         button("BitBtn3", QStringLiteral("F5 حذف"), &C::BitBtn3Click).beside(tools),
-        button("BitBtn4", QStringLiteral("F6 پيش نمايش"), [](C &) {}).beside(tools),
-        button("BitBtn8", QStringLiteral("گزارش ساز F8"), [](C &) {}).beside(tools),
+        button("BitBtn4", QStringLiteral("F6 پيش نمايش"), &C::BitBtn4Click).beside(tools),
+        button("BitBtn8", QStringLiteral("گزارش ساز F8"), &C::BitBtn8Click).beside(tools),
         button("BitBtn7", QStringLiteral("Esc خروج"), &C::closeClick).beside(tools),
 
         panel("Panel2").flags(bound::Plain).at(1, 0, 1, 2),
@@ -84,6 +78,8 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F3, whenEnabled("SpeedButton1", &C::SpeedButton1Click));
     bindKey(Qt::Key_F4, whenEnabled("BitBtn2", &C::BitBtn2Click));
     bindKey(Qt::Key_F5, whenEnabled("BitBtn3", &C::BitBtn3Click));
+    bindKey(Qt::Key_F6, whenEnabled("BitBtn4", &C::BitBtn4Click));
+    bindKey(Qt::Key_F8, whenEnabled("BitBtn8", &C::BitBtn8Click));
     bindKey(Qt::Key_Escape, [this] { act(controller.panelShown ? &C::BitBtn6Click : &C::closeClick); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
@@ -99,8 +95,6 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
         for (int col = 6; col < controller.rows.columnCount(); ++col)
             DBGrid1->setColumnHidden(col, true);
         DBGrid2->setColumnHidden(2, true);
-        WaitingForms::hold(named(QStringLiteral("BitBtn4")), kFeePrints);
-        WaitingForms::hold(named(QStringLiteral("BitBtn8")), kFeePrints);
         selectListRow(DBGrid1, controller.row);
         selectListRow(DBGrid2, controller.bankRow);
     };

@@ -11,6 +11,9 @@
 #include "core/values/AmountText.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
+#include "reports/Report.h"
+#include "treasury/banks/FeePrints.h"
+#include "treasury/common/TreasuryPrints.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -37,6 +40,8 @@ Tkarmf::Tkarmf(QObject *parent) : TDocumentController(parent)
 {
     takeSettings({308});
 }
+
+Tkarmf::~Tkarmf() = default;
 
 bool Tkarmf::shown(const QString &name) const
 {
@@ -69,9 +74,6 @@ bool Tkarmf::enabled(const QString &name) const
         return saveEnabled;
     if (name == QLatin1String("DBGrid2"))
         return !CheckBox1;
-    // The prints wait for the fee list's template.
-    if (name == QLatin1String("BitBtn4") || name == QLatin1String("BitBtn8"))
-        return false;
     return true;
 }
 
@@ -373,4 +375,46 @@ void Tkarmf::BitBtn3Click()
         tell(BankFees::kFailed, mtError);
     reload();
     setRow(at);
+}
+
+bool Tkarmf::preparePrint()
+{
+    if (rows.rowCount() == 0) {
+        tell(QStringLiteral("سندي ثبت نشده است"), mtError);
+        return false;
+    }
+    if (!karmozd_frx)
+        karmozd_frx = std::make_unique<report::Report>();
+    report::Report &r = *karmozd_frx;
+    r.setTemplate(feeprints::listTemplate());
+    QVector<QVector<QVariant>> shown;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        shown.append({rows.index(i, FeeColCode).data(), rows.index(i, FeeColBank).data(), rows.index(i, FeeColBranch).data(),
+                      rows.index(i, FeeColDate).data(), rows.index(i, FeeColAmount).data(), rows.index(i, FeeColSharh).data()});
+    feeprints::setRows(r, shown);
+    feeprints::Ranges g;
+    g.dates = CheckBox2, g.fromDate = edit_date2, g.toDate = edit_date3;
+    g.numbers = CheckBox3 && Edit2.trimmed().toInt() != 0, g.fromNumber = Edit1.trimmed(), g.toNumber = Edit2.trimmed();
+    const treasuryprints::Stamp stamp = treasuryprints::stampNow();
+    r.beforePage = [stamp, g](report::Report &rep, int page) {
+        if (page != 1)
+            return;
+        treasuryprints::fillStamp(rep, stamp);
+        feeprints::fillRanges(rep, g);
+    };
+    return true;
+}
+
+void Tkarmf::BitBtn4Click()
+{
+    if (panelShown || !preparePrint())
+        return;
+    treasuryprints::showThroughChoice(*karmozd_frx, 0, feeprints::kListType, feeprints::kName, feeprints::kFolder, feeprints::kTitle);
+}
+
+void Tkarmf::BitBtn8Click()
+{
+    if (panelShown || !preparePrint())
+        return;
+    treasuryprints::openTemplates(*this, *karmozd_frx, feeprints::kListType);
 }

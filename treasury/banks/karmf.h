@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QSqlQueryModel>
 #include <QStringList>
+#include <memory>
+
+namespace report { class Report; }
 
 class Tkarmf : public TDocumentController {
     Q_OBJECT
 public:
     explicit Tkarmf(QObject *parent = nullptr);
+    ~Tkarmf() override;
 
     // ---- the lists
     QSqlQueryModel rows;    // code, bank name, branch, date, amount, numsanad, sharh, va, n_sanad, codbank
@@ -61,9 +65,13 @@ public:
     void BitBtn2Click();      // F4 edit
     void BitBtn3Click();      // F5 delete
     void closeClick() { closed = true; }
+    void BitBtn4Click();      // F6 preview of the list as filtered
+    void BitBtn8Click();      // F8 the print choice of the list
+    std::unique_ptr<report::Report> karmozd_frx;
 
 private:
     bool rangeFails();
+    bool preparePrint();
     void reload(int keep = 0);
     bool load(bool review);
     void closePanel();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "reports/ReportTemplate.h"
+#include "treasury/common/TreasuryPrints.h"
 
 #include <QList>
 #include <QString>
@@ -46,12 +47,10 @@ report::Template expenseListTemplate();
 report::Template incomeListTemplate();
 report::Template incomeVoucherTemplate();
 
-// The memos both windows fill: the company's name, phone and address, the time and today.
-struct Stamp {
-    QString company, phone, address, time, today;
-};
-Stamp stampNow();
-void fillStamp(report::Report &r, const Stamp &s);
+// The memos both windows fill.
+using treasuryprints::Stamp;
+using treasuryprints::stampNow;
+using treasuryprints::fillStamp;
 // The expense list's date range; hidden with its captions when the limit is off.
 void fillExpenseRange(report::Report &r, bool limited, const QString &from, const QString &to);
 // The income list's range by its kind: 0 dates, 1 numbers, 2 amounts; hidden when not limited.

@@ -1,6 +1,5 @@
 #include "treasury/expenses/daraf.h"
 
-#include "core/FmainReports.h"
 #include "core/db/AccountServices.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
@@ -19,7 +18,6 @@
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
 #include "reports/Report.h"
-#include "reports/frmSelectPrint.h"
 #include "treasury/expenses/CodeDetail2.h"
 #include "treasury/expenses/EntryPrints.h"
 #include "treasury/expenses/PayerFields.h"
@@ -652,16 +650,9 @@ void Tdara1::prepareList()
 
 namespace {
 
-// The first preview of a type registers the window's own design and shows it; later ones go
-// through the type's chosen template.
 void previewThroughChoice(report::Report &r, const QString &name, int type)
 {
-    if (TFmainReports::show_report(0, name, &r, type, entryprints::kIncomeFolder, entryprints::kIncomeTitle))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = &r;
-    frmSelectPrint->Activepreview(type);
+    treasuryprints::showThroughChoice(r, 0, type, name, entryprints::kIncomeFolder, entryprints::kIncomeTitle);
 }
 
 }
@@ -694,12 +685,7 @@ void Tdara1::BitBtn8Click()
         droppedMenu = QStringLiteral("Reporter");
 }
 
-void Tdara1::openTemplates(report::Report &r, int type)
-{
-    TPrintTemplates templates;
-    templates.type = type, templates.shown = &r;
-    openSub(QStringLiteral("TfrmSelectPrint"), templates);
-}
+void Tdara1::openTemplates(report::Report &r, int type) { treasuryprints::openTemplates(*this, r, type); }
 
 void Tdara1::templatesVoucher()
 {

@@ -3,13 +3,11 @@
 // statement of the chosen code (F10).
 #include "treasury/expenses/hazeneh.h"
 
-#include "core/FmainReports.h"
 #include "core/db/DateChecks.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Tell.h"
 #include "reports/Report.h"
-#include "reports/frmSelectPrint.h"
 #include "treasury/expenses/EntryPrints.h"
 
 namespace hazeneh_reports {
@@ -84,23 +82,10 @@ void Thazen::prepareList()
 
 void Thazen::showThroughChoice(report::Report &r, int type, const QString &name)
 {
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    // The first preview of the type registers the window's own design and shows it.
-    if (TFmainReports::show_report(0, name, &r, type, entryprints::kExpenseFolder, entryprints::kExpenseTitle))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = &r;
-    frmSelectPrint->Activepreview(type);
+    treasuryprints::showThroughChoice(r, 0, type, name, entryprints::kExpenseFolder, entryprints::kExpenseTitle);
 }
 
-void Thazen::openTemplates(report::Report &r, int type)
-{
-    TPrintTemplates templates;
-    templates.type = type, templates.shown = &r;
-    openSub(QStringLiteral("TfrmSelectPrint"), templates);
-}
+void Thazen::openTemplates(report::Report &r, int type) { treasuryprints::openTemplates(*this, r, type); }
 
 void Thazen::previewOne()
 {

@@ -3,17 +3,12 @@
 #include "core/FmainReports.h"
 #include "core/ui/AmountColumns.h"
 #include "core/ui/ListGrid.h"
-#include "core/ui/WaitingForms.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QShortcut>
 #include <QTableView>
-
-namespace haval_view {
-const QString kTransferPrints = QStringLiteral("havaletak_frx");
-}
-using namespace haval_view;
 
 ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
 {
@@ -34,9 +29,9 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
         button("SpeedButton1", QStringLiteral("F3 بازبيني"), &C::SpeedButton1Click).beside(tools),
         button("BitBtn2", QStringLiteral("F4 اصلاح"), &C::BitBtn2Click).beside(tools),
         button("BitBtn3", QStringLiteral("F5 حذف"), &C::BitBtn3Click).beside(tools),
-        button("BitBtn4", QStringLiteral("F6 پيش نمايش"), [](C &) {}).beside(tools),
-        button("BitBtn5", QStringLiteral("F7 چاپ"), [](C &) {}).beside(tools),
-        button("BitBtn8", QStringLiteral("گزارش سازF8"), [](C &) {}).beside(tools),
+        button("BitBtn4", QStringLiteral("F6 پيش نمايش"), &C::BitBtn4Click).beside(tools),
+        button("BitBtn5", QStringLiteral("F7 چاپ"), &C::BitBtn5Click).beside(tools),
+        button("BitBtn8", QStringLiteral("گزارش سازF8"), &C::BitBtn8Click).beside(tools),
         button("excel_btn", QStringLiteral("خروجی اکسل"), [this](C &w) {
             if (w.excelClick())
                 TFmainReports::ExitExcel(DBGrid1, this);
@@ -71,6 +66,23 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F3, whenEnabled("SpeedButton1", &C::SpeedButton1Click));
     bindKey(Qt::Key_F4, whenEnabled("BitBtn2", &C::BitBtn2Click));
     bindKey(Qt::Key_F5, whenEnabled("BitBtn3", &C::BitBtn3Click));
+    bindKey(Qt::Key_F6, whenEnabled("BitBtn4", &C::BitBtn4Click));
+    bindKey(Qt::Key_F7, whenEnabled("BitBtn5", &C::BitBtn5Click));
+    bindKey(Qt::Key_F8, whenEnabled("BitBtn8", &C::BitBtn8Click));
+    const struct {
+        const char *menu;
+        QList<std::pair<QString, void (C::*)()>> entries;
+    } menus[] = {
+        {"print_pp", {{QStringLiteral("چاپ حواله حسابداري"), &C::printVoucher}, {QStringLiteral("چاپ ليست حواله"), &C::printList}}},
+        {"preview_pp", {{QStringLiteral("پيش نمايش حواله حسابداري"), &C::previewVoucher}, {QStringLiteral("پيش نمايش ليست"), &C::previewList}}},
+        {"Reporter", {{QStringLiteral("گزارش ساز حواله حسابداري"), &C::templatesVoucher}, {QStringLiteral("گزارش ساز ليست حواله"), &C::templatesList}}},
+    };
+    for (const auto &m : menus) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(m.menu));
+        for (const auto &[caption, step] : m.entries)
+            connect(menu->addAction(caption), &QAction::triggered, this, [this, step] { act(step); });
+    }
     bindKey(Qt::Key_F11, [this] { named(QStringLiteral("ComboBox1"))->setFocus(); });
     bindKey(Qt::Key_F12, [this] { named(QStringLiteral("Edit1"))->setFocus(); });
     bindKey(Qt::Key_Escape, [this] { act(&C::closeClick); });
@@ -87,8 +99,16 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
         for (int col = Thaval::ColSharh; col < Thaval::ColCount; ++col)
             DBGrid1->setColumnHidden(col, true);
         DBGrid1->setColumnHidden(Thaval::ColArz, !(controller.settingOn(308) && !controller.settingOn(647)));
-        for (const char *b : {"BitBtn4", "BitBtn5", "BitBtn8"})
-            WaitingForms::hold(named(QString::fromLatin1(b)), kTransferPrints);
+        if (const QString name = std::exchange(controller.droppedMenu, QString()); !name.isEmpty()) {
+            const struct {
+                const char *menu, *button;
+            } drops[] = {{"preview_pp", "BitBtn4"}, {"print_pp", "BitBtn5"}, {"Reporter", "BitBtn8"}};
+            for (const auto &d : drops)
+                if (name == QLatin1String(d.menu)) {
+                    QWidget *b = named(QString::fromLatin1(d.button));
+                    findChild<QMenu *>(name)->popup(b->mapToGlobal(QPoint(0, b->height())));
+                }
+        }
         selectListRow(DBGrid1, controller.row);
     };
     onShow_ = [this] { controller.FormShow(); };

@@ -40,9 +40,11 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
             .exit(&C::Coffer_edtExit).plus(&C::Coffer_btnClick).beside(QStringLiteral("ComboBox1")),
         dots("Coffer_btn", &C::Coffer_btnClick).beside(QStringLiteral("ComboBox1")),
         label("name_Par_lbl", &C::name_Par_lbl).in(par),
-        box("eptaf2", &C::eptaf2, 10).caption(QStringLiteral("تفصیلی2")).flags(bound::Digits | bound::Highlight).exit(&C::eptaf2Exit).in(par),
+        box("eptaf2", &C::eptaf2, 10).caption(QStringLiteral("تفصیلی2")).flags(bound::Digits | bound::Highlight).exit(&C::eptaf2Exit)
+            .plus(&C::eptaf2Pick).in(par),
         box("taf2dara_edt", &C::taf2dara_edt, 4).caption(QStringLiteral("تفصیلی2")).flags(bound::Digits | bound::Highlight | bound::KeepEnter)
-            .exit(&C::taf2dara_edtExit).in(par),
+            .exit(&C::taf2dara_edtExit).plus(&C::taf2Par_btnClick).in(par),
+        dots("taf2Par_btn", &C::taf2Par_btnClick).beside(QStringLiteral("taf2dara_edt")),
         label("taf2daralbl_lbl", &C::taf2daralbl_lbl).beside(QStringLiteral("taf2dara_edt")),
         box("edtKol", &C::edtKol, 9).caption(QStringLiteral("کل")).flags(bound::Digits | bound::Highlight).exit(&C::edtKolExit)
             .plus(&C::BitBtn1Click).in(par),
@@ -65,9 +67,11 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
             .exit(&C::Coffer_edt1Exit).plus(&C::Coffer_btn1Click).beside(QStringLiteral("Daryaft_CMB")),
         dots("Coffer_btn1", &C::Coffer_btn1Click).beside(QStringLiteral("Daryaft_CMB")),
         label("name_Dar_lbl", &C::name_Dar_lbl).in(dar),
-        box("edtaf2", &C::edtaf2, 10).caption(QStringLiteral("تفصیلی 2")).flags(bound::Digits | bound::Highlight).exit(&C::edtaf2Exit).in(dar),
+        box("edtaf2", &C::edtaf2, 10).caption(QStringLiteral("تفصیلی 2")).flags(bound::Digits | bound::Highlight).exit(&C::edtaf2Exit)
+            .plus(&C::edtaf2Pick).in(dar),
         box("taf2hazen_edt", &C::taf2hazen_edt, 4).caption(QStringLiteral("تفصیلی 2")).flags(bound::Digits | bound::Highlight | bound::KeepEnter)
-            .exit(&C::taf2hazen_edtExit).in(dar),
+            .exit(&C::taf2hazen_edtExit).plus(&C::taf2hazen_btnClick).in(dar),
+        dots("taf2hazen_btn", &C::taf2hazen_btnClick).beside(QStringLiteral("taf2hazen_edt")),
         label("taf2hazenlbl_lbl", &C::taf2hazenlbl_lbl).beside(QStringLiteral("taf2hazen_edt")),
         box("edtkolbed", &C::edtkolbed, 9).caption(QStringLiteral("کل")).flags(bound::Digits | bound::Highlight).exit(&C::edtkolbedExit)
             .plus(&C::BitBtn2Click).in(dar),
@@ -84,6 +88,11 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         box("mab", &C::mab, 20).caption(QStringLiteral("مبلغ")).change(&C::mabChange).exit(&C::mabExit),
         check("CheckBox2", QStringLiteral("ارزي"), &C::CheckBox2).click(&C::CheckBox2Click).beside(QStringLiteral("mab")),
         label("Label1", &C::Label1),
+        panel("Panel2").flags(bound::Plain),
+        combo("cmb_az").items(&C::convertItems).index(&C::cmb_az).exit(&C::cmb_azExit).caption(QStringLiteral("تبديل از:"))
+            .in(QStringLiteral("Panel2")),
+        combo("cmb_b").items(&C::convertItems).index(&C::cmb_b).exit(&C::cmb_bExit).caption(QStringLiteral("تبديل به:"))
+            .beside(QStringLiteral("cmb_az")),
         widget("ArzList_dbg", ArzList_dbg).span(2),
         box("Karmozd", &C::Karmozd, 18).caption(QStringLiteral("کارمزد")).change(&C::KarmozdChange),
         combo("sharh", &C::sharh).flags(bound::Editable).items(&C::sharhItems).pick(&C::BitBtn10Click).length(500)
@@ -106,10 +115,16 @@ ThavaleGet_frmForm::ThavaleGet_frmForm(ThavaleGet_frm &c, QWidget *parent) : TBo
         if (filling_ || (col != 2 && col != 3))
             return;
         const QString text = ArzList_dbg->item(r, col)->text();
-        act([this, r, col, text] { col == 2 ? controller.setArzCount(r, text) : controller.setArzPrice(r, text); });
+        const int at = ArzList_dbg->item(r, 0)->data(Qt::UserRole).toInt();
+        act([this, at, col, text] { col == 2 ? controller.setArzCount(at, text) : controller.setArzPrice(at, text); });
     });
     afterRefresh_ << [this] {
         fillGrid();
+        // A letter typed into a side's code searches that side's list; a bank's code takes digits only.
+        bindPicker(static_cast<QLineEdit *>(named(QStringLiteral("codp"))), controller.codeSearchKind(true), nullptr,
+                   [this] { act(&ThavaleGet_frm::codpExit); });
+        bindPicker(static_cast<QLineEdit *>(named(QStringLiteral("codd"))), controller.codeSearchKind(false), nullptr,
+                   [this] { act(&ThavaleGet_frm::coddExit); });
         WaitingForms::hold(named(QStringLiteral("btnPicScan")), QStringLiteral("TScan_List_FRM"));
         // The hall contract list is not built: its button waits, the number is typed.
         WaitingForms::hold(named(QStringLiteral("Num_Contract_btn")), QStringLiteral("TContractMajlesList_FRM"));
@@ -121,9 +136,13 @@ void ThavaleGet_frmForm::fillGrid()
 {
     filling_ = true;
     const auto &rows = controller.arz;
-    ArzList_dbg->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const auto &a = rows.at(r);
+    QList<int> shown;
+    for (int r = 0; r < rows.size(); ++r)
+        if (controller.arzRowShown(r))
+            shown << r;
+    ArzList_dbg->setRowCount(int(shown.size()));
+    for (int r = 0; r < shown.size(); ++r) {
+        const auto &a = rows.at(shown[r]);
         const Money sum = Money::parse(a.count).value_or(Money())
                               .mulDiv(Money::parse(a.price).value_or(Money()), Money::fromWhole(1), Money::Rounding::HalfEven)
                               .value_or(Money());
@@ -132,6 +151,8 @@ void ThavaleGet_frmForm::fillGrid()
             auto *item = new QTableWidgetItem(cells.at(col));
             if (col != 2 && col != 3)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (col == 0)
+                item->setData(Qt::UserRole, shown[r]);
             ArzList_dbg->setItem(r, col, item);
         }
     }

@@ -13,6 +13,7 @@
 #include "core/values/Tell.h"
 #include "treasury/banks/BankFees.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <cstdlib>
 
@@ -69,37 +70,88 @@ Money available(QSqlDatabase &db, const Side &payer, Money former)
     return Balances::cashRemainder(db, payer.detail) + former;
 }
 
+// A new voucher moves the stored balances its rows change, inside its transaction, in place of
+// their whole recompute after the commit (which reads every row of the kind): the banks and the
+// default cash box (bank row 0) by their rows' debit less credit, the fee's expense and the
+// expenses' total (row 0) by a whole fee. What does not apply exactly (a balance never computed,
+// a fee with a fraction, which the expenses store rounded) is left to the recompute.
+bool addToBalances(Postings::Scope &work, const QList<Postings::KolRow> &lines, int feeBank, Money fee, QString *error)
+{
+    QMap<int, Money> banks;
+    for (const Postings::KolRow &l : lines) {
+        if (l.noa == QLatin1String("d"))
+            banks[l.codkol] += l.bed - l.bes;
+        else if (l.noa == QLatin1String("s") && l.tafcode == 0)
+            banks[0] += l.bed - l.bes;
+    }
+    if (fee > Money())
+        banks[feeBank] -= fee;
+    const bool expense = fee > Money() && fee == fee.roundHalfUp(0);
+    if (banks.isEmpty() && !expense)
+        return true;
+    QStringList codes, deltas;
+    for (auto it = banks.cbegin(); it != banks.cend(); ++it)
+        codes << QString::number(it.key()), deltas << it.value().toString();
+    QSqlQuery q(work.connection());
+    // A row that is missing is left alone by the recompute too; one never computed (NULL) is not.
+    if (!SqlRun::exec(q,
+                      QStringLiteral("WITH d AS (SELECT * FROM unnest(?::int[], ?::numeric[]) AS d(code, delta)), "
+                                     "b AS (UPDATE bank k SET mog_n = k.mog_n + d.delta FROM d WHERE k.code = d.code AND k.mog_n IS NOT NULL "
+                                     "RETURNING k.code), "
+                                     "h AS (UPDATE hazen z SET mab = z.mab + ?::numeric FROM (SELECT count(*) FROM b) AS banks_first "
+                                     "WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NOT NULL RETURNING z.code) "
+                                     "SELECT (SELECT count(*) FROM bank k JOIN d ON d.code = k.code WHERE k.mog_n IS NULL), "
+                                     "(SELECT count(*) FROM hazen z WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NULL), "
+                                     "(SELECT count(*) FROM h)"),
+                      {Postings::arrayLiteral(codes), Postings::arrayLiteral(deltas), SqlValues::bind(fee), expense, BankFees::kFeeExpense,
+                       expense, BankFees::kFeeExpense},
+                      error)
+        || !q.next())
+        return false;
+    if (q.value(0).toInt() == 0) {
+        work.settled(QStringLiteral("d"));
+        work.settled(QStringLiteral("s"));
+    }
+    if (expense && q.value(1).toInt() == 0)
+        work.settled(QStringLiteral("h"));
+    return true;
+}
+
 }
 
 const SideKind &sideKind(int kind) { return kKinds[std::clamp(kind, 0, 3)]; }
 
-QString nameText(QSqlDatabase db, const Side &side, bool payer)
+namespace {
+
+// The side's name text as an SQL expression over its bound values, never NULL: the record's
+// write returns both sides' texts with it, and nameText reads it alone.
+std::pair<QString, QVariantList> nameExpression(const Side &side, bool payer)
 {
-    QSqlQuery q(db);
     switch (side.kind) {
     case Person:
-        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(fname, ''), COALESCE(name, ''), COALESCE(secondcode, 0) FROM name_mo WHERE code = ?"),
-                         {side.code})
-            && q.next())
-            return q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed()
-                + (q.value(2).toLongLong() ? QStringLiteral("-") + q.value(2).toString() : QString());
-        return {};
+        return {QStringLiteral("COALESCE((SELECT trim(COALESCE(fname, '')) || ' ' || trim(COALESCE(name, '')) "
+                               "|| CASE WHEN COALESCE(secondcode, 0) <> 0 THEN '-' || secondcode::text ELSE '' END "
+                               "FROM name_mo WHERE code = ?::int), '')"),
+                {side.code}};
     case Bank:
-        if (SqlRun::exec(q, QStringLiteral("SELECT COALESCE(name, ''), COALESCE(shobe, ''), COALESCE(num_h, '') FROM bank WHERE code = ?"),
-                         {side.code})
-            && q.next())
-            return q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed() + QStringLiteral(" ش حساب ")
-                + q.value(2).toString().trimmed();
-        return {};
+        return {QStringLiteral("COALESCE((SELECT trim(COALESCE(name, '')) || ' ' || trim(COALESCE(shobe, '')) || ' ش حساب ' "
+                               "|| trim(COALESCE(num_h, '')) FROM bank WHERE code = ?::int), '')"),
+                {side.code}};
     case CashBox:
-        return QStringLiteral(" صندوق ")
-            + SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sharh, '') FROM sandogh WHERE COALESCE(tafcode, 0) = ? ORDER BY code LIMIT 1"),
-                             {side.detail})
-                  .toString()
-                  .trimmed();
+        return {QStringLiteral("' صندوق ' || COALESCE((SELECT trim(COALESCE(sharh, '')) FROM sandogh WHERE COALESCE(tafcode, 0) = ?::int "
+                               "ORDER BY code LIMIT 1), '')"),
+                {side.detail}};
     default:
-        return payer ? QStringLiteral("درآمد") : QStringLiteral("هزينه");
+        return {QStringLiteral("?::text"), {payer ? QStringLiteral("درآمد") : QStringLiteral("هزينه")}};
     }
+}
+
+}
+
+QString nameText(QSqlDatabase db, const Side &side, bool payer)
+{
+    const auto [sql, values] = nameExpression(side, payer);
+    return SqlRun::scalar(db, QStringLiteral("SELECT ") + sql, values).toString();
 }
 
 SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
@@ -160,6 +212,12 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
         columns += QStringLiteral(", va, n_sanad"), values << (t.showTest == 1 ? QStringLiteral("f") : QStringLiteral("k")) << t.invoice;
     int code = 0;
     QSqlQuery q(db);
+    // The record's write returns the two sides' name texts for the lines' descriptions and the
+    // server's clock for the audit row.
+    const auto [receiverName, receiverValues] = nameExpression(t.receiver, false);
+    const auto [payerName, payerValues] = nameExpression(t.payer, true);
+    const QString returning = QStringLiteral(" RETURNING code, ") + receiverName + QStringLiteral(", ") + payerName
+        + QStringLiteral(", localtimestamp(0)");
     if (t.number) {
         code = *t.number;
         QStringList set;
@@ -167,7 +225,10 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
             set << c + QStringLiteral(" = ?");
         values << code;
         if (!SqlRun::exec(q, QStringLiteral("UPDATE havale SET %1, dolar = NULL, arztorial = NULL, codearz = NULL WHERE code = ?")
-                                 .arg(set.join(QStringLiteral(", "))), values, &error))
+                                     .arg(set.join(QStringLiteral(", ")))
+                                 + returning,
+                          values + receiverValues + payerValues, &error)
+            || !q.next())
             return failed();
     } else {
         columns += QStringLiteral(", usercode");
@@ -175,13 +236,15 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
         QStringList marks;
         for (int i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
-        if (!SqlRun::exec(q, QStringLiteral("INSERT INTO havale (%1) VALUES (%2) RETURNING code").arg(columns, marks.join(QStringLiteral(", "))),
-                          values, &error)
+        if (!SqlRun::exec(q, QStringLiteral("INSERT INTO havale (%1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", "))) + returning,
+                          values + receiverValues + payerValues, &error)
             || !q.next())
             return failed();
         code = q.value(0).toInt();
     }
     out.number = code;
+    const QString receiverNameText = q.value(1).toString(), payerNameText = q.value(2).toString();
+    const QDateTime now = q.value(3).toDateTime();
 
     // The other-income row of an income payer, kept in place across edits.
     int income = 0;
@@ -213,8 +276,8 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
     }
 
     const QString head = QStringLiteral("حواله(") + QString::number(code) + QLatin1Char(')');
-    const QString payerText = described(head + QStringLiteral(" به ") + nameText(db, t.receiver, false), t.sharh);
-    const QString receiverText = described(head + QStringLiteral(" از ") + nameText(db, t.payer, true), t.sharh);
+    const QString payerText = described(head + QStringLiteral(" به ") + receiverNameText, t.sharh);
+    const QString receiverText = described(head + QStringLiteral(" از ") + payerNameText, t.sharh);
     const QString whole = amount.toString();
     const bool currency = t.currency && pk.currency && rk.currency;
     QList<Postings::KolRow> lines;
@@ -234,7 +297,9 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
                                       TCurrencyPostings::Variant::General, 0, &error);
     if (!error.isEmpty())
         return failed();
-    const Postings::Outcome written = work.kol({.va = QStringLiteral("8"), .n_sanad = code}, lines);
+    // A new voucher's number is fresh from the identity: it has no stored lines to read and reuse.
+    const Postings::KolKey key{.va = QStringLiteral("8"), .n_sanad = code};
+    const Postings::Outcome written = t.number ? work.kol(key, lines) : work.addKol(key, lines);
     if (written.result == Postings::Result::Frozen)
         return refused(TLookupServices::voucherText(kCaption, QString::number(written.voucher), QStringLiteral("اصلاح")), mtWarning);
     if (!written.ok()) {
@@ -245,7 +310,9 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
     if (!(fee ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error, !t.number)
               : !t.number || BankFees::removeTransferFee(work, code, &error)))
         return failed();
-    if ((t.showTest == 0 || t.showTest == 3) && !TdataAudit::DaysEventOn(db, t.number ? 15 : 14, code, QString(), &error))
+    if (!t.number && !addToBalances(work, lines, t.payer.code, fee ? t.fee : Money(), &error))
+        return failed();
+    if ((t.showTest == 0 || t.showTest == 3) && !TdataAudit::DaysEventAt(db, now, t.number ? 15 : 14, code, QString(), &error))
         return failed();
     if (!work.commit(&error) && !work.committed())
         return failed();

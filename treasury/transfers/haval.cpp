@@ -10,6 +10,7 @@
 #include "core/values/AmountText.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Tell.h"
+#include "reports/Report.h"
 #include "treasury/transfers/havaleGet_frm.h"
 
 #include <QSqlQuery>
@@ -51,7 +52,7 @@ using namespace haval_detail;
 
 Thaval::Thaval(QObject *parent) : TDocumentController(parent)
 {
-    takeSettings({308, 647});
+    takeSettings({308, 647, 418});
 }
 
 Thaval::~Thaval() = default;
@@ -81,9 +82,6 @@ bool Thaval::enabled(const QString &name) const
         return canEdit_;
     if (name == QLatin1String("BitBtn3"))
         return canDelete_;
-    // The prints wait for their templates.
-    if (name == QLatin1String("BitBtn4") || name == QLatin1String("BitBtn5") || name == QLatin1String("BitBtn8"))
-        return false;
     return true;
 }
 

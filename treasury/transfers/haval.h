@@ -9,8 +9,10 @@
 
 #include <QPointer>
 #include <QSqlQueryModel>
+#include <memory>
 
 class ThavaleGet_frm;
+namespace report { class Report; }
 
 class Thaval : public TDocumentController {
     Q_OBJECT
@@ -50,6 +52,19 @@ public:
     void resaveClick();        // Ctrl+R
     bool openHavalehDirect();
     bool excelClick() const { return rows.rowCount() > 0; }
+
+    // ---- the prints: F6 the preview menu, F7 the print menu, F8 the templates menu
+    QString droppedMenu{};   // the menu the view drops under its button
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn8Click();
+    void printVoucher();     // "چاپ حواله حسابداري"
+    void printList();        // "چاپ ليست حواله"
+    void previewVoucher();   // "پيش نمايش حواله حسابداري"
+    void previewList();      // "پيش نمايش ليست"
+    void templatesVoucher(); // "گزارش ساز حواله حسابداري"
+    void templatesList();    // "گزارش ساز ليست حواله"
+    std::unique_ptr<report::Report> havaletak_frx, HavaleHesabdar_FRX;
     void closeClick() { closed = true; }
     bool changed = false;
 
@@ -63,6 +78,11 @@ public:
 
 private:
     ThavaleGet_frm *makeEditor();
+    bool listEmpty();
+    bool prepareVoucher();
+    void prepareList();
+    void voucherOut(quint8 va);
+    void listOut(quint8 va);
     bool edit(bool review);
     bool canNew_ = false, canReview_ = false, canEdit_ = false, canDelete_ = false;
 };

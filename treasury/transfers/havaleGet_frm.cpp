@@ -84,6 +84,12 @@ bool ThavaleGet_frm::shown(const QString &name) const
         return shown(QStringLiteral("pnl_hesabdari"));
     if (receiverAccount.contains(name))
         return shown(QStringLiteral("pnl_hesabdaribed"));
+    if (name == QLatin1String("taf2Par_btn"))
+        return shown(QStringLiteral("Taf2par_pnl"));
+    if (name == QLatin1String("taf2hazen_btn"))
+        return shown(QStringLiteral("Taf2dar_pnl"));
+    if (name == QLatin1String("Panel2") || name == QLatin1String("cmb_az") || name == QLatin1String("cmb_b"))
+        return conversionShown();
     if (name == QLatin1String("taf2daralbl_lbl"))
         return shown(QStringLiteral("taf2dara_edt"));
     if (name == QLatin1String("taf2hazenlbl_lbl"))
@@ -544,6 +550,10 @@ void ThavaleGet_frm::CheckBox2Click()
     if (!shown(QStringLiteral("CheckBox2")))
         CheckBox2 = false;
     DefArz = CheckBox2;
+    if (conversionShown())
+        fillConversion();
+    else
+        conversionFiltered_ = false;
 }
 
 bool ThavaleGet_frm::currencyAllowed() const
@@ -555,6 +565,66 @@ bool ThavaleGet_frm::currencyAllowed() const
 void ThavaleGet_frm::ComboBox1Exit()
 {
     CheckBox2 = currencyAllowed() && shown(QStringLiteral("CheckBox2")) && DefArz;
+    if (show_test == 1 || show_test == 2 || !conversionShown()) {
+        conversionFiltered_ = false;
+        return;
+    }
+    fillConversion();
+}
+
+bool ThavaleGet_frm::conversionShown() const
+{
+    return show_test != 1 && show_test != 2 && setting(308).trimmed() > QLatin1String("0") && !settingOn(kSetting647)
+           && ComboBox1 == TransferStore::CashBox && Daryaft_CMB == TransferStore::CashBox && setting(407).trimmed() > QLatin1String("0")
+           && CheckBox2;
+}
+
+void ThavaleGet_frm::fillConversion()
+{
+    const QString unit = setting(418).trimmed();
+    convertItems = {unit.isEmpty() || unit == QLatin1String("0") ? QStringLiteral("ريال") : unit};
+    QList<int> ids;
+    for (const ArzRow &r : arz)
+        convertItems << r.name, ids << r.idArz;
+    if (ids.isEmpty()) {
+        tell(QStringLiteral("کاربر گرامي هيچ ارزي تعريف نشده است"), mtError);
+        cmb_az = cmb_b = 0;
+        return;
+    }
+    if (ISNew) {
+        cmb_az = 0, cmb_b = 1;
+    } else {
+        cmb_az = int(ids.indexOf(loadedAz)) + 1;
+        cmb_b = int(ids.indexOf(loadedB)) + 1;
+    }
+    const auto idAt = [this](int at) { return at <= 0 || at > arz.size() ? QString() : QString::number(arz[at - 1].idArz); };
+    nameaz = idAt(cmb_az), nameb = idAt(cmb_b);
+    conversionFiltered_ = true;
+}
+
+void ThavaleGet_frm::conversionExit(bool from)
+{
+    const int chosen = from ? cmb_az : cmb_b;
+    if (chosen < 0 || chosen >= convertItems.size()) {
+        tell(QStringLiteral("کاربر گرامي واحد ارزي تعريف نشده است"), mtError);
+        return;
+    }
+    if (cmb_az == cmb_b) {
+        tell(QStringLiteral("کاربر گرامي واحدهاي ارزي نبايد يکسان باشند"), mtError);
+        focused = from ? QStringLiteral("cmb_b") : QStringLiteral("cmb_az");
+    }
+    (from ? nameaz : nameb) = chosen == 0 || chosen > arz.size() ? QString() : QString::number(arz[chosen - 1].idArz);
+    conversionFiltered_ = true;
+}
+
+bool ThavaleGet_frm::arzRowShown(int r) const
+{
+    if (r < 0 || r >= arz.size())
+        return false;
+    if (!conversionFiltered_ || !conversionShown() || (nameaz.isEmpty() && nameb.isEmpty()))
+        return true;
+    const QString id = QString::number(arz[r].idArz);
+    return id == nameaz || id == nameb;
 }
 
 void ThavaleGet_frm::setArzCount(int r, const QString &text)
@@ -634,9 +704,17 @@ bool ThavaleGet_frm::loadStored(int voucher)
     const int codpStored = h.value(3).toInt(), coddStored = h.value(4).toInt();
     // The sides from the voucher's own lines: the cash box from its line's detail code, whatever its text.
     QList<QSqlRecord> lines;
-    SqlRun::records(db, QStringLiteral("SELECT noa, codkol, bed, bes, COALESCE(tafcode, 0) FROM kol WHERE va = '8' AND n_sanad = ? "
-                                       "ORDER BY num_kol"),
+    SqlRun::records(db, QStringLiteral("SELECT noa, codkol, bed, bes, COALESCE(tafcode, 0), COALESCE(codearz, 0) FROM kol WHERE va = '8' "
+                                       "AND n_sanad = ? ORDER BY num_kol"),
                     {voucher}, &lines);
+    // The conversion panel opens on the currencies of the first payer and receiver cash lines.
+    loadedAz = loadedB = 0;
+    for (const QSqlRecord &l : lines)
+        if (l.value(0).toString().trimmed() == QLatin1String("s")) {
+            int &at = SqlValues::moneyOrZero(l.value(2)).isZero() ? loadedAz : loadedB;
+            if (!at)
+                at = l.value(5).toInt();
+        }
     const auto sideOf = [&](bool payer) {
         const QString accountNoa = payer ? QStringLiteral("e") : QStringLiteral("h");
         for (const QSqlRecord &l : lines)
@@ -908,4 +986,45 @@ void ThavaleGet_frm::btnSaveSharhClick()
     QSqlDatabase db = connection();
     if (SqlRun::exec(db, QStringLiteral("INSERT INTO tabaghehbandi (sharh, va) VALUES (?, '-')"), {text}))
         sharhItems << text;
+}
+
+void ThavaleGet_frm::detail2Pick(bool payer)
+{
+    const int kind = payer ? ComboBox1 : Daryaft_CMB;
+    if (kind != TransferStore::Person && kind != TransferStore::Account)
+        return;
+    if (!CurrentUser.Taf2Person) {
+        tell(TAccountServices::detail2Refusal(), mtWarning);
+        return;
+    }
+    const QString code = (payer ? codp : codd).trimmed();
+    if (code.isEmpty())
+        return;
+    if (kind == TransferStore::Person) {
+        QString &edit = payer ? eptaf2 : edtaf2;
+        QString name;
+        PayerFields::pickPersonDetail2(code, edit, payer ? objTaf2p : objTaf2d, name);
+        personDetailExit(payer);
+        focused = payer ? QStringLiteral("eptaf2") : QStringLiteral("edtaf2");
+        return;
+    }
+    QString refusal;
+    const std::optional<QString> picked = PayerFields::pickCodeDetail2(code, &refusal, payer ? QStringLiteral("income") : QStringLiteral("expense"));
+    if (!refusal.isEmpty())
+        tell(refusal, mtWarning);
+    if (!picked)
+        return;
+    (payer ? taf2dara_edt : taf2hazen_edt) = *picked;
+    codeDetailExit(payer);
+    focused = payer ? QStringLiteral("taf2dara_edt") : QStringLiteral("taf2hazen_edt");
+}
+
+int ThavaleGet_frm::codeSearchKind(bool payer) const
+{
+    const int kind = payer ? ComboBox1 : Daryaft_CMB;
+    if (kind == TransferStore::Person)
+        return PickKind::Person;
+    if (kind == TransferStore::Account && enabled(payer ? QStringLiteral("codp") : QStringLiteral("codd")))
+        return payer ? PickKind::Income : PickKind::Expense;
+    return -1;
 }

@@ -64,6 +64,18 @@ public:
     bool currencyAllowed() const;
     void ComboBox1Exit();
     void Daryaft_CMBExit() { ComboBox1Exit(); }
+    // The conversion panel between two cash boxes: "تبديل از" and "تبديل به" over the base
+    // currency's name and then every currency; the chosen currencies' ids (empty for the base
+    // currency) narrow the grid to their rows. The save reads every row all the same.
+    QStringList convertItems{};
+    int cmb_az = 0, cmb_b = 0;
+    QString nameaz{}, nameb{};
+    int loadedAz = 0, loadedB = 0;   // the currencies of a stored voucher's payer and receiver cash lines
+    bool conversionShown() const;
+    void cmb_azExit() { conversionExit(true); }
+    void cmb_bExit() { conversionExit(false); }
+    // Whether the grid shows currency row `r`.
+    bool arzRowShown(int r) const;
 
     QString focused{};
     bool closed = false, accepted = false;
@@ -79,6 +91,15 @@ public:
     void Coffer_edt1Exit();
     void eptaf2Exit();
     void edtaf2Exit();
+    // The detail-2 pickers: "+" on a person's detail-2 box, the panels' buttons (and "+") for
+    // the person, income or expense of the side.
+    void eptaf2Pick() { detail2Pick(true); }
+    void edtaf2Pick() { detail2Pick(false); }
+    void taf2Par_btnClick() { detail2Pick(true); }
+    void taf2hazen_btnClick() { detail2Pick(false); }
+    // The picker a letter typed into a side's code box searches with: persons, incomes or
+    // expenses; -1 (the letter dropped) for a bank or a cash box.
+    int codeSearchKind(bool payer) const;
     void mabChange();
     void mabExit();
     void KarmozdChange();
@@ -121,6 +142,10 @@ private:
     void accountExit(bool payer, bool general);
     void accountPick(bool payer);
     void codeDetailExit(bool payer);
+    void detail2Pick(bool payer);
+    void conversionExit(bool from);
+    void fillConversion();
+    bool conversionFiltered_ = false;
     void sideChanged(bool payer);
     void sideExit(bool payer);
     void cashExit(bool payer);

@@ -8,10 +8,16 @@
 #include "core/db/Connections.h"
 #include "core/db/Session.h"
 #include "core/values/SolarCalendar.h"
+#include "core/ui/ModalHook.h"
+#include "reports/PreparedReport.h"
+#include "reports/Report.h"
+#include "reports/ReportPainter.h"
 #include "support/MessageAnswers.h"
+#include "support/PdfText.h"
 #include "support/WidgetInput.h"
 #include "treasury/banks/TkarmfForm.h"
 
+#include <QImage>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QSqlError>
@@ -277,6 +283,53 @@ TEST_F(BankFeesTest, FilterByBankDateAndNumber)
     EXPECT_EQ(w.focused, QStringLiteral("edit_date2"));
 }
 
+TEST_F(BankFeesTest, TheListPrintsAsFilteredWithItsRanges)
+{
+    run(QStringLiteral("INSERT INTO karmoz (code, codbank, date1, mab, sharh) VALUES (1, %1, '1403/01/05', 150000, 'ماهانه'), "
+                       "(2, %2, '1403/01/08', 20000, 'پيامک'), (3, %1, '1403/02/01', 1250, 'دسته چک')")
+            .arg(bank3)
+            .arg(bank5));
+    Tkarmf w;
+    w.FormShow();
+    setModalHook([](QDialog &) { return 0; });
+    struct Case {
+        const char *name;
+        std::function<void()> filter;
+        QStringList expected, absent;
+    };
+    const Case cases[] = {
+        {"every fee", [] {}, {"برگه هاي کارمزد بانک", "ماهانه", "پيامک", "دسته چک", "171,250", "مرکزی"}, {"از تاريخ :", "ازشماره :"}},
+        {"dates and numbers",
+         [&] {
+             w.CheckBox2 = true, w.edit_date2 = QStringLiteral("1403/01/01"), w.edit_date3 = QStringLiteral("1403/01/31");
+             w.CheckBox3 = true, w.Edit1 = QStringLiteral("2"), w.Edit2 = QStringLiteral("3");
+             w.find();
+         },
+         {"از تاريخ :", "1403/01/31", "ازشماره :", "تا شماره :", "پيامک", "20,000"}, {"ماهانه", "دسته چک"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.filter();
+        w.BitBtn4Click();
+        ASSERT_NE(w.karmozd_frx, nullptr);
+        const QString file = QStringLiteral(KD_ARTIFACTS "/bank_fees_142_%1").arg(++n);
+        const QString text = printedText(*w.karmozd_frx, file + QStringLiteral(".pdf"));
+        report::renderPage(w.karmozd_frx->prepared(), 0, 110).save(file + QStringLiteral(".png"));
+        for (const QString &e : c.expected)
+            EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+        for (const QString &a : c.absent)
+            EXPECT_FALSE(text.contains(a)) << a.toStdString() << "\n" << text.toStdString();
+    }
+    clearModalHook();
+    // Nothing listed: nothing to print.
+    w.CheckBox3 = true, w.Edit1 = QStringLiteral("50"), w.Edit2 = QStringLiteral("60");
+    w.find();
+    MessageAnswers answers({1});
+    w.BitBtn4Click();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("سندي ثبت نشده است")}));
+}
+
 TEST_F(BankFeesTest, AFailureBeforeTheCommitLeavesEverything)
 {
     Tkarmf w;
@@ -336,7 +389,7 @@ TEST_F(BankFeesTest, TheWindowByKeys)
     EXPECT_FALSE(w.panelShown);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM karmoz WHERE mab = 25000 AND codbank = %1").arg(bank3)), 1);
     EXPECT_EQ(view.DBGrid1->model()->rowCount(), 1);
-    EXPECT_FALSE(view.named(QStringLiteral("BitBtn4"))->isEnabled());
+    EXPECT_TRUE(view.named(QStringLiteral("BitBtn4"))->isEnabled());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/bank_fees.png"));
     press(Qt::Key_Escape);
     EXPECT_FALSE(view.isVisible());

@@ -2,9 +2,11 @@
 // loaded back, the input checks as a table, the currency rows, the list's search, limit and
 // restriction, the delete, the re-save, and the editor and list windows by keys.
 #include "TransferFixture.h"
+#include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/Session.h"
+#include "core/ui/Pickers.h"
 #include "core/values/SolarCalendar.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
@@ -15,6 +17,7 @@
 #include "treasury/transfers/havaleGet_frm.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -346,7 +349,7 @@ TEST_F(TransferEditorTest, TheWindowsByKeys)
     view.show();
     activate(view);
     ASSERT_EQ(view.DBGrid1->model()->rowCount(), 1);
-    EXPECT_FALSE(view.named(QStringLiteral("BitBtn5"))->isEnabled());
+    EXPECT_TRUE(view.named(QStringLiteral("BitBtn5"))->isEnabled());
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/transfer_list.png"));
     // F2 opens the editor over the list; its window shows the sides and is saved by its button.
     list.answerSubs([&](const QString &, QObject &sub) {
@@ -417,4 +420,153 @@ TEST_F(TransferEditorTest, SideKindsShowTheirBoxes)
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{
                                    QStringLiteral("کاربر گرامي اطلاعات حساب نادرست است . کد حساب کل و معين با اطلاعات صحيح جايگزين شد")}));
     EXPECT_EQ(e.idmoein, kMoe);
+}
+
+TEST_F(TransferEditorTest, TheConversionPanelNarrowsTheCurrencyRowsBetweenTwoCashBoxes)
+{
+    setSetting(308, QStringLiteral("1"));
+    ThavaleGet_frm e;
+    e.clearForNew();
+    ASSERT_EQ(e.arz.size(), 2);
+    for (const bool payer : {true, false}) {
+        (payer ? e.ComboBox1 : e.Daryaft_CMB) = TransferStore::CashBox;
+        payer ? e.ComboBox1Change() : e.Daryaft_CMBChange();
+    }
+    e.CheckBox2 = true;
+    e.CheckBox2Click();
+    ASSERT_TRUE(e.shown(QStringLiteral("Panel2")));
+    EXPECT_EQ(e.convertItems, (QStringList{QStringLiteral("ريال"), e.arz[0].name, e.arz[1].name}));
+    // A new voucher converts from the base currency into the first one: the grid shows that row.
+    EXPECT_EQ(std::pair(e.cmb_az, e.cmb_b), std::pair(0, 1));
+    EXPECT_EQ(e.nameaz, QString());
+    EXPECT_EQ(e.nameb, QString::number(e.arz[0].idArz));
+    EXPECT_TRUE(e.arzRowShown(0));
+    EXPECT_FALSE(e.arzRowShown(1));
+    {
+        MessageAnswers answers({1});
+        e.cmb_az = 1;
+        e.cmb_azExit();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("کاربر گرامي واحدهاي ارزي نبايد يکسان باشند")}));
+        EXPECT_EQ(e.focused, QStringLiteral("cmb_b"));
+    }
+    e.cmb_b = 2;
+    e.cmb_bExit();
+    EXPECT_TRUE(e.arzRowShown(0));
+    EXPECT_TRUE(e.arzRowShown(1));
+    // The filter only narrows what shows: the counts of every row are saved.
+    e.setArzPrice(0, e.arz[0].price);
+    e.setArzCount(0, QStringLiteral("2"));
+    e.setArzCount(1, QStringLiteral("3"));
+    e.edit_date1 = QStringLiteral("1403/05/02");
+    e.Coffer_edt = QStringLiteral("2");
+    e.Coffer_edtExit();
+    e.Coffer_edt1 = QStringLiteral("3");
+    e.Coffer_edt1Exit();
+    e.BitBtn4Click();
+    ASSERT_TRUE(e.accepted);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE va = '8' AND n_sanad = %1 AND codearz IS NOT NULL").arg(e.code)), 4);
+    // Reopened: the panel takes the currencies of the voucher's cash lines.
+    ThavaleGet_frm again;
+    ASSERT_TRUE(again.loadStored(e.code));
+    again.FormShow();
+    ASSERT_TRUE(again.shown(QStringLiteral("Panel2")));
+    EXPECT_EQ(std::pair(again.cmb_az, again.cmb_b), std::pair(1, 1));
+    // A person side has no panel.
+    again.Daryaft_CMB = TransferStore::Person;
+    again.Daryaft_CMBChange();
+    EXPECT_FALSE(again.shown(QStringLiteral("Panel2")));
+    EXPECT_TRUE(again.arzRowShown(1));
+}
+
+TEST_F(TransferEditorTest, DetailTwoPickersOfEachSide)
+{
+    const bool taf2Person = CurrentUser.Taf2Person, taf2Float = CurrentUser.Taf2float;
+    ASSERT_TRUE(add(Taf{.code = 91, .cota = 91, .sharh = QStringLiteral("پروژه ها"), .como = 0, .va = 1}));
+    ASSERT_TRUE(add(Taf2{.codetaf2 = 401, .cotaf2 = 7, .sharh = QStringLiteral("پروژه شمال"), .codtaf = 91}));
+    ThavaleGet_frm e;
+    e.clearForNew();
+    e.Daryaft_CMB = TransferStore::Account;
+    e.Daryaft_CMBChange();
+    e.codd = QString::number(kExpense);
+    // Without detail-2 accounts in use the button says so and opens nothing.
+    CurrentUser.Taf2Person = false;
+    int opened = 0;
+    Pickers::registerPicker(PickKind::Detail2, [&](const PickRequest &r) {
+        ++opened;
+        EXPECT_TRUE(r.options.value(QStringLiteral("float")).toBool());
+        return PickedRow{.chosen = true, .code = QStringLiteral("7"), .name = QStringLiteral("پروژه شمال")};
+    });
+    {
+        MessageAnswers answers({1});
+        e.taf2hazen_btnClick();
+        EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{TAccountServices::detail2Refusal()}));
+    }
+    EXPECT_EQ(opened, 0);
+    // In use and floating: the chosen account goes through the box's own check.
+    CurrentUser.Taf2Person = true, CurrentUser.Taf2float = true;
+    e.taf2hazen_btnClick();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(e.taf2hazen_edt, QStringLiteral("7"));
+    EXPECT_EQ(e.cotaf2hazn, 401);
+    EXPECT_EQ(e.taf2hazenlbl_lbl, QStringLiteral("پروژه شمال"));
+    EXPECT_EQ(e.focused, QStringLiteral("taf2hazen_edt"));
+    // No code on the side: nothing opens.
+    e.codd.clear();
+    e.taf2hazen_btnClick();
+    EXPECT_EQ(opened, 1);
+    Pickers::removePicker(PickKind::Detail2);
+    CurrentUser.Taf2Person = taf2Person, CurrentUser.Taf2float = taf2Float;
+}
+
+TEST_F(TransferEditorTest, ALetterTypedIntoACodeSearchesTheSidesList)
+{
+    ThavaleGet_frm e;
+    ThavaleGet_frmForm view(e);
+    e.clearForNew();
+    e.edit_date1 = QStringLiteral("1403/05/02");
+    view.refresh();
+    view.show();
+    activate(view);
+    QString searched;
+    int kind = -1;
+    const auto answer = [&](int k, const char *code) {
+        Pickers::registerPicker(k, [&, k, code](const PickRequest &r) {
+            searched = r.search, kind = k;
+            return PickedRow{.chosen = true, .code = QString::fromLatin1(code), .name = {}};
+        });
+    };
+    answer(PickKind::Person, "15");
+    answer(PickKind::Expense, "4");
+    answer(PickKind::Bank, "3");
+    // Leaving the date moves on to the payer's kind; the code box is the next one.
+    QApplication::processEvents();
+    static_cast<QWidget *>(view.named(QStringLiteral("codp")))->setFocus();
+    QApplication::processEvents();
+    static_cast<QWidget *>(view.named(QStringLiteral("codp")))->setFocus();
+    ASSERT_EQ(focused(), view.named(QStringLiteral("codp")));
+    typeLetters(focused(), QStringLiteral("ن"));
+    EXPECT_EQ(kind, int(PickKind::Person));
+    EXPECT_EQ(searched, QStringLiteral("ن"));
+    EXPECT_EQ(e.codp, QStringLiteral("15"));
+    EXPECT_EQ(e.name_Par_lbl, QStringLiteral("نام شخص15"));
+    // The receiver as an expense searches the expenses.
+    e.Daryaft_CMB = TransferStore::Account;
+    e.Daryaft_CMBChange();
+    view.refresh();
+    static_cast<QWidget *>(view.named(QStringLiteral("codd")))->setFocus();
+    typeLetters(focused(), QStringLiteral("ح"));
+    EXPECT_EQ(kind, int(PickKind::Expense));
+    EXPECT_EQ(e.codd, QStringLiteral("4"));
+    EXPECT_EQ(e.name_Dar_lbl, QStringLiteral("حمل"));
+    // A bank's code takes digits only: a letter is dropped and searches nothing.
+    e.ComboBox1 = TransferStore::Bank;
+    e.ComboBox1Change();
+    view.refresh();
+    kind = -1;
+    static_cast<QWidget *>(view.named(QStringLiteral("codp")))->setFocus();
+    typeLetters(focused(), QStringLiteral("م"));
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(static_cast<QLineEdit *>(view.named(QStringLiteral("codp")))->text(), QString());
+    for (int k : {PickKind::Person, PickKind::Expense, PickKind::Bank})
+        Pickers::removePicker(k);
 }

@@ -4,6 +4,7 @@
 // a failure that leaves every table, and two workstations saving at once.
 #include "TransferFixture.h"
 #include "../OtherWorkstation.h"
+#include "core/db/Balances.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
 #include "treasury/transfers/TransferStore.h"
@@ -280,4 +281,30 @@ TEST_F(TransferSaveTest, TwoWorkstationsSavingAtOnceGetTwoNumbers)
     EXPECT_GT(theirs, 0);
     EXPECT_NE(mine.number, theirs);
     EXPECT_EQ(count(QStringLiteral("SELECT count(DISTINCT n_sanad) FROM kol WHERE va = '8'")), 2);
+}
+
+TEST_F(TransferSaveTest, NewVouchersMoveTheStoredBalancesAsTheirRecomputeWould)
+{
+    run(QStringLiteral("INSERT INTO hazen (code, sharh, mab) VALUES (-3, 'کارمزد بانک', 0), (0, 'کليه هزينه ها', 0) ON CONFLICT DO NOTHING"));
+    run(QStringLiteral("INSERT INTO bank (code, name, mog_f, closeaccount) VALUES (0, 'صندوق', 0, 0) ON CONFLICT DO NOTHING"));
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(Balances::banks(db) && Balances::singleCashBox(db) && Balances::expenses(db));
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT string_agg(code || ':' || mog_n::text, ' ' ORDER BY code) FROM bank) || ' | ' || "
+        "(SELECT string_agg(code || ':' || mab::text, ' ' ORDER BY code) FROM hazen WHERE code IN (-3, 0))");
+    const Transfer saved[] = {
+        {.date1 = kDate, .payer = person(12), .receiver = cash({}), .amount = Money::fromWhole(700)},
+        {.date1 = kDate, .payer = bank(bank3), .receiver = bank(bank5), .amount = Money::fromWhole(90000), .fee = Money::fromWhole(15000)},
+        {.date1 = kDate, .payer = cash({}), .receiver = bank(bank3), .amount = Money::fromWhole(300)},
+        {.date1 = kDate, .payer = cash(kBox2), .receiver = person(15), .amount = Money::fromWhole(40)},
+        // A fee with a fraction: the expenses are recomputed whole, as the store rounds them.
+        {.date1 = kDate, .payer = bank(bank5), .receiver = person(20), .amount = Money::fromWhole(1000), .fee = *Money::parse(u"12.5")},
+    };
+    for (const Transfer &t : saved) {
+        ASSERT_TRUE(save(t).ok());
+        const QString moved = text(stored);
+        ASSERT_TRUE(Balances::banks(db) && Balances::singleCashBox(db) && Balances::expenses(db));
+        EXPECT_EQ(moved, text(stored)) << t.amount.toString().toStdString();
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT mab::text FROM hazen WHERE code = -3")), QStringLiteral("15013.0000"));
 }

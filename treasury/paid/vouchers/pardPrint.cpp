@@ -4,13 +4,12 @@
 
 #include "core/values/Amounts.h"
 #include "core/values/Dates.h"
-#include "core/FmainReports.h"
 #include "core/db/SqlValues.h"
 #include "core/db/WorkingTable.h"
 #include "core/values/SolarCalendar.h"
 #include "core/values/Clock.h"
 #include "reports/Report.h"
-#include "reports/frmSelectPrint.h"
+#include "treasury/common/TreasuryPrints.h"
 #include "treasury/paid/vouchers/ParPrint.h"
 
 #include <QSqlRecord>
@@ -161,25 +160,10 @@ void Tpard::Pardakht_FRXPreview(report::Report &r) { parprint::addPreviewCaption
 
 void Tpard::showThroughChoice(report::Report &r, quint8 va, int type, const QString &name, const QString &title)
 {
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    if (TFmainReports::show_report(va, name, &r, type, parprint::kFolder, title))
-        return;
-    if (!frmSelectPrint)
-        new TfrmSelectPrint(nullptr);
-    frmSelectPrint->PrintFrx = &r;
-    if (va)
-        frmSelectPrint->ActivePrint(type);
-    else
-        frmSelectPrint->Activepreview(type);
+    treasuryprints::showThroughChoice(r, va, type, name, parprint::kFolder, title);
 }
 
-void Tpard::openTemplates(report::Report &r, int type)
-{
-    TPrintTemplates templates;
-    templates.type = type, templates.shown = &r;
-    openSub(QStringLiteral("TfrmSelectPrint"), templates);
-}
+void Tpard::openTemplates(report::Report &r, int type) { treasuryprints::openTemplates(*this, r, type); }
 
 void Tpard::N1Click()
 {
