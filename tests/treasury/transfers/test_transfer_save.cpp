@@ -7,6 +7,7 @@
 #include "core/db/Balances.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
+#include "support/HeldWork.h"
 #include "treasury/transfers/TransferStore.h"
 
 #include <QSqlQuery>
@@ -307,4 +308,31 @@ TEST_F(TransferSaveTest, NewVouchersMoveTheStoredBalancesAsTheirRecomputeWould)
         EXPECT_EQ(moved, text(stored)) << t.amount.toString().toStdString();
     }
     EXPECT_EQ(text(QStringLiteral("SELECT mab::text FROM hazen WHERE code = -3")), QStringLiteral("15013.0000"));
+}
+
+// Another workstation's new voucher adds its rows to the bank's stored balance inside its
+// transaction while this one recomputes the banks: the recompute waits for it and counts its rows,
+// so the stored balance still equals the sum after both.
+TEST_F(TransferSaveTest, ABankRecomputeWaitingOnAnotherWorkstationsVoucherCountsIt)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(Balances::banks(db));
+    const int payer = bank3;
+    HeldWork other(db_, [payer](QSqlDatabase &theirs, QString *error) {
+        const TransferStore::SaveResult r = TransferStore::save(
+            theirs, {.date1 = kDate, .payer = {.kind = TransferStore::Bank, .code = payer}, .receiver = {.kind = TransferStore::Person, .code = 12},
+                     .amount = Money::fromWhole(4321), .warnBalances = false},
+            [](const QString &) { return true; });
+        if (!r.ok() && error)
+            *error = r.error;
+        return r.ok();
+    });
+    ASSERT_TRUE(other.ready()) << other.error().toStdString();
+    ASSERT_TRUE(Balances::banks(db));
+    other.finish();
+    const QString stored = QStringLiteral("SELECT string_agg(code || ':' || mog_n::text, ' ' ORDER BY code) FROM bank");
+    const QString afterBoth = text(stored);
+    ASSERT_TRUE(Balances::banks(db));
+    EXPECT_EQ(afterBoth, text(stored));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM kol WHERE va = '8' AND codkol = %1").arg(bank3)), 1);
 }
