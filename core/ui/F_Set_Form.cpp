@@ -52,9 +52,11 @@ public:
         const int left = scroll_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
         const int right = left + scroll_->viewport()->width();
         for (int c = 0; c < labels_.size(); ++c) {
-            const QRect cell = lines_->cellRect(0, c);
-            if (!cell.isValid())
+            // The column's place as drawn (mirrored right to left), from the width keeper of row 0.
+            QLayoutItem *item = lines_->itemAtPosition(0, c);
+            if (!item || !item->widget())
                 continue;
+            const QRect cell = item->widget()->geometry();
             const int x = origin.x() + cell.x();
             const int from = std::max(x, left), to = std::min(x + cell.width(), right);
             labels_[c]->setVisible(to > from);

@@ -69,7 +69,6 @@ QFrame *folderPanel(TSoftWareSetting_FRMForm &view)
     choose->setObjectName(QStringLiteral("FolderChoose_BTN"));
     auto *leave = new QPushButton(QStringLiteral("خروج Esc "), panel);
     leave->setObjectName(QStringLiteral("FolderClose_BTN"));
-    leave->setShortcut(Qt::Key_Escape);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(choose);
     buttons->addWidget(leave);
@@ -82,7 +81,12 @@ QFrame *folderPanel(TSoftWareSetting_FRMForm &view)
         const QString path = model->filePath(folders->currentIndex());
         view.act([&form, path] { SettingActions::chooseFolder(form, path); });
     });
-    QObject::connect(leave, &QPushButton::clicked, &view, [&view, &form] { view.act([&form] { SettingActions::closeFolderPanel(form); }); });
+    const auto close = [&view, &form] { view.act([&form] { SettingActions::closeFolderPanel(form); }); };
+    QObject::connect(leave, &QPushButton::clicked, &view, close);
+    // Esc in the panel closes the panel, not the form.
+    for (QWidget *w : {static_cast<QWidget *>(drives), static_cast<QWidget *>(folders), static_cast<QWidget *>(choose),
+                       static_cast<QWidget *>(leave)})
+        view.bindWidgetKey(w, Qt::Key_Escape, close);
     panel->hide();
     return panel;
 }
@@ -155,12 +159,16 @@ void attach(TSoftWareSetting_FRMForm &view)
         }
         // The folder panel over the page, in the middle of the window.
         const bool open = form.ticked(QStringLiteral("FolderPanel"));
+        const bool opening = open && !panel->isVisible();
         if (open) {
             const QSize size(420, 360);
             panel->setGeometry(QRect(QPoint((view.width() - size.width()) / 2, (view.height() - size.height()) / 2), size));
             panel->raise();
         }
         panel->setVisible(open);
+        if (opening)
+            if (auto *folders = panel->findChild<QWidget *>(QStringLiteral("FolderList")))
+                folders->setFocus();
         if (grid) {
             const TSoftWareSettingIdentifiers &list = SettingActions::identifiers(form);
             const QSignalBlocker quiet(grid);

@@ -49,6 +49,8 @@ bool makeLogDatabase(TSoftWareSetting_FRM &form);
 bool scaleDatabase(TSoftWareSetting_FRM &form);
 bool secondScaleDatabase(TSoftWareSetting_FRM &form);
 
+// The backup and log-database buttons are shown only on the database server's own computer.
+void showServerButtons(TSoftWareSetting_FRM &form);
 // "تنظیمات پشتیبان گیری آنلاین و اتوماتیک": the backup settings form; after its OK the settings
 // form closes unsaved with result 6 (the main window then connects again and logs in anew).
 bool onlineBackup(TSoftWareSetting_FRM &form);

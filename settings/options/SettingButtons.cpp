@@ -3,6 +3,7 @@
 // reset, the backup folder panel and the message templates.
 #include "settings/options/SettingActions.h"
 
+#include "core/db/IniDetails.h"
 #include "core/db/OutsideDatabase.h"
 #include "core/db/SchemaHooks.h"
 #include "core/db/Settings.h"
@@ -88,6 +89,13 @@ bool makeLogDatabase(TSoftWareSetting_FRM &form)
 
 bool scaleDatabase(TSoftWareSetting_FRM &form) { return editConnection(form, QStringLiteral("DibalConnection")); }
 bool secondScaleDatabase(TSoftWareSetting_FRM &form) { return editConnection(form, QStringLiteral("SecondScale_connection")); }
+
+void showServerButtons(TSoftWareSetting_FRM &form)
+{
+    const bool here = IniDetails::rolesFor(IniDetails::load()).isServerDb;
+    for (const char *name : {"btn_online_backup", "btnEventDB_log"})
+        form.show(QString::fromLatin1(name), here);
+}
 
 bool onlineBackup(TSoftWareSetting_FRM &form)
 {

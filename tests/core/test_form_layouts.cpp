@@ -272,7 +272,7 @@ TEST_F(FormLayoutTest, TheHeadingsStandAboveTheLinesAndFollowTheirColumns)
     SaveRestoreGridLayout(&probe, CurrentUserCode);
     openSettings(probe, [&](TF_Set_Form &d) {
         // Narrower than the lines: they scroll sideways under the headings.
-        d.resize(560, 420);
+        d.resize(560, 600);
         QApplication::processEvents();
         auto *scroll = d.findChild<QScrollArea *>(QStringLiteral("SB_grid"));
         auto *strip = d.findChild<QWidget *>(QStringLiteral("SB_grid_headings"));
@@ -293,13 +293,26 @@ TEST_F(FormLayoutTest, TheHeadingsStandAboveTheLinesAndFollowTheirColumns)
                 QApplication::processEvents();
                 QApplication::processEvents();
             }
-            auto *title = line<QLineEdit>(d, "E_title_", "name");
-            auto *width = line<QSpinBox>(d, "E_width_", "name");
+            auto *title = line<QLineEdit>(d, "E_title_", "code");
+            auto *width = line<QSpinBox>(d, "E_width_", "code");
             const QRect view(scroll->viewport()->mapTo(&d, QPoint(0, 0)), scroll->viewport()->size());
+            int checked = 0;
             for (const auto &[cell, heading] : {std::pair<QWidget *, QString>{title, QStringLiteral("عنوان نمايشي")},
                                                 std::pair<QWidget *, QString>{width, QStringLiteral("عرض ستون")}})
-                if (view.contains(cell->mapTo(&d, cell->rect().center())))
+                if (view.contains(cell->mapTo(&d, cell->rect().center()))) {
                     EXPECT_EQ(headingOver(cell), heading) << "scrolled " << step;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 0) << "scrolled " << step;
+            // No two headings overlap.
+            QList<QLabel *> shown;
+            for (QLabel *l : strip->findChildren<QLabel *>())
+                if (l->isVisible())
+                    shown << l;
+            for (int i = 0; i < shown.size(); ++i)
+                for (int j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->text().toStdString() << " / " << shown[j]->text().toStdString() << " scrolled " << step;
         }
         EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the window";
         d.grab().save(QStringLiteral(KD_ARTIFACTS "/form_layout_headings.png"));

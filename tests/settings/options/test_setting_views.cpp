@@ -18,7 +18,9 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFileSystemModel>
 #include <QTest>
+#include <QTreeView>
 
 using namespace kdtest;
 using SettingLists::Details;
@@ -151,4 +153,46 @@ TEST_F(SettingViewsTest, ADetailFieldTypedIntoItsGridIsPostedWhenTheCursorLeaves
     press(Qt::Key_Delete);
     QApplication::processEvents();
     EXPECT_TRUE(SettingLists::detailFields(form, Details::General).isEmpty());
+}
+
+TEST_F(SettingViewsTest, TheFolderPanelOpensOverThePageAndGivesItsFolderOrNothing)
+{
+    TSoftWareSetting_FRM form;
+    TSoftWareSetting_FRMForm view(form);
+    view.show();
+    activate(view);
+    showPage(view, QStringLiteral("عمومي"));
+    form.setText(QStringLiteral("masir_edt"), QStringLiteral("/old"));
+    view.refresh();
+    auto *panel = view.findChild<QWidget *>(QStringLiteral("FolderPanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    const auto open = [&] {
+        button(view, "btn_masir")->setFocus();
+        press(Qt::Key_Space);
+        QApplication::processEvents();
+    };
+    open();
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->objectName(), "FolderList");
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_folder_panel.png")));
+    // Esc closes the panel, not the form.
+    press(Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(focused()->objectName(), "masir_edt");
+    EXPECT_EQ(form.text(QStringLiteral("masir_edt")), "/old");
+    // A folder chosen in the list goes into the path.
+    open();
+    auto *folders = view.findChild<QTreeView *>(QStringLiteral("FolderList"));
+    auto *model = qobject_cast<QFileSystemModel *>(folders->model());
+    ASSERT_TRUE(model);
+    folders->setCurrentIndex(model->index(QStringLiteral("/tmp")));
+    view.findChild<QPushButton *>(QStringLiteral("FolderChoose_BTN"))->setFocus();
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(form.text(QStringLiteral("masir_edt")), "/tmp");
+    EXPECT_FALSE(panel->isVisible());
 }
