@@ -1,5 +1,6 @@
 #include "settings/options/SettingListViews.h"
 
+#include "core/ui/GridDisplay.h"
 #include "core/ui/KeyFilter.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SettingTables.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <memory>
@@ -132,7 +134,7 @@ QList<List> makeLists()
                         SettingTables::chooseMonth(f, all[row].id);
                 }};
     all << List{"DBGridEh6", "پيش فاکتور", "روزها",
-                {{"رديف", Column::ReadOnly}, {"درصد"}, {"از ساعت", Column::Time}, {"تا ساعت", Column::Time}},
+                {{"رديف", Column::ReadOnly}, {"درصد", Column::Summed}, {"از ساعت", Column::Time}, {"تا ساعت", Column::Time}},
                 [](F &f) {
                     QList<QStringList> out;
                     for (const SettingTables::DayBand &d : SettingTables::days(f))
@@ -307,6 +309,9 @@ QList<bound::Decl> grids(TSoftWareSetting_FRM &, const QString &title, const QSt
         grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         grid->setItemDelegate(new CellEditors(l, grid));
         grid->setMinimumHeight(150);
+        bool summed = false;
+        for (const Column &c : l.columns)
+            summed = summed || c.kind == Column::Summed;
         bound::Decl g;
         g.kind = bound::Kind::Widget;
         g.name = grid->objectName();
@@ -317,6 +322,17 @@ QList<bound::Decl> grids(TSoftWareSetting_FRM &, const QString &title, const QSt
         g.column = 0;
         g.columnSpan = 5;
         out << g;
+        // The totals of the summed columns, under the grid.
+        if (summed) {
+            bound::Decl t = g;
+            t.widget = GridDisplay::footerFor(grid, parent);
+            t.name = t.widget->objectName();
+            t.caption.clear();
+            t.row = row++;
+            t.column = 1;
+            t.columnSpan = 5;
+            out << t;
+        }
     }
     return out;
 }
@@ -387,6 +403,14 @@ void attach(TSoftWareSetting_FRMForm &view)
                 fill(g, *s->list, r, s->drafts.value(r, rows.value(r)));
             if (current >= 0 && current < g->rowCount())
                 g->setCurrentCell(current, std::max(0, column));
+            if (auto *footer = g->parentWidget()->findChild<QTableWidget *>(g->objectName() + QStringLiteral("_footer")))
+                for (int c = 0; c < s->list->columns.size(); ++c)
+                    if (s->list->columns[c].kind == Column::Summed) {
+                        double total = 0;
+                        for (int r = 0; r < int(rows.size()); ++r)
+                            total += s->drafts.value(r, rows[r]).value(c).trimmed().toDouble();
+                        footer->setItem(0, c, new QTableWidgetItem(QString::number(total, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")))));
+                    }
         });
     }
     // A row being typed is posted when the focus leaves its grid (the save button, another page).

@@ -15,10 +15,10 @@ class TSoftWareSetting_FRMForm;
 namespace SettingListViews {
 
 struct Column {
-    enum Kind { Text, Check, Choice, ReadOnly, Time };
+    enum Kind { Text, Check, Choice, ReadOnly, Time, Summed };
     const char *title;
     Kind kind = Text;
-    QStringList choices{};
+    QStringList choices{};   // a Choice column's items; a Summed column is a Text column totalled in the footer
 };
 
 struct List {

@@ -5,6 +5,7 @@
 #include "core/db/Settings.h"
 #include "core/ui/WaitingForms.h"
 #include "settings/options/SettingLists.h"
+#include "settings/options/SettingTables.h"
 #include "settings/options/SoftWareSetting.h"
 #include "settings/options/SoftWareSettingForm.h"
 #include "support/CompanyFixture.h"
@@ -195,4 +196,38 @@ TEST_F(SettingViewsTest, TheFolderPanelOpensOverThePageAndGivesItsFolderOrNothin
     QApplication::processEvents();
     EXPECT_EQ(form.text(QStringLiteral("masir_edt")), "/tmp");
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(SettingViewsTest, TheDayGridTotalsItsPercentagesAndTheShopTestFocusesAMissingBox)
+{
+    TSoftWareSetting_FRM form;
+    TSoftWareSetting_FRMForm view(form);
+    view.show();
+    activate(view);
+    showPage(view, QStringLiteral("پيش فاکتور"));
+    auto *days = qobject_cast<QTableWidget *>(view.named(QStringLiteral("DBGridEh6")));
+    auto *footer = view.findChild<QTableWidget *>(QStringLiteral("DBGridEh6_footer"));
+    ASSERT_TRUE(days && footer);
+    ASSERT_GT(days->rowCount(), 0);
+    double total = 0;
+    for (int r = 0; r < days->rowCount(); ++r)
+        total += days->item(r, 1)->text().toDouble();
+    ASSERT_TRUE(footer->item(0, 1));
+    EXPECT_DOUBLE_EQ(footer->item(0, 1)->text().toDouble(), total);
+    EXPECT_EQ(days->rowCount(), int(SettingTables::days(form).size())) << "no new row in the day grid";
+    days->scrollTo(days->model()->index(0, 0));
+    days->parentWidget()->setFocus();
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_proforma_days.png")));
+
+    // "تست ارتباط" with no address: told, and the address box takes the focus.
+    showPage(view, QStringLiteral("ارتباط با سایت"));
+    form.setText(QStringLiteral("url_site_protal"), QString());
+    view.refresh();
+    button(view, "btn_test_site")->setFocus();
+    MessageAnswers answers({1});
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("آدرس سایت را وار کنید")}));
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->objectName(), "url_site_protal");
 }
