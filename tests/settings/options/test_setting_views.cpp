@@ -22,6 +22,7 @@
 #include <QFileSystemModel>
 #include <QTest>
 #include <QTreeView>
+#include <memory>
 
 using namespace kdtest;
 using SettingLists::Details;
@@ -47,6 +48,23 @@ protected:
             if (view.pages()->tabText(i) == title)
                 view.pages()->setCurrentIndex(i);
         QApplication::processEvents();
+    }
+    // The form's window shown and active on `page`.
+    struct Window {
+        TSoftWareSetting_FRM form;
+        TSoftWareSetting_FRMForm view{form};
+    };
+    static std::unique_ptr<Window> openOn(const QString &page)
+    {
+        auto w = std::make_unique<Window>();
+        w->view.show();
+        activate(w->view);
+        showPage(w->view, page);
+        return w;
+    }
+    static QTableWidget *grid(TSoftWareSetting_FRMForm &view, const char *name)
+    {
+        return qobject_cast<QTableWidget *>(view.named(QString::fromLatin1(name)));
     }
     QPushButton *button(TSoftWareSetting_FRMForm &view, const char *name)
     {
@@ -106,12 +124,10 @@ TEST_F(SettingViewsTest, TheIdentifierPageListsTheDefinitions)
 
 TEST_F(SettingViewsTest, ADetailFieldTypedIntoItsGridIsPostedWhenTheCursorLeavesTheRow)
 {
-    TSoftWareSetting_FRM form;
-    TSoftWareSetting_FRMForm view(form);
-    view.show();
-    activate(view);
-    showPage(view, QStringLiteral("عمومي"));
-    auto *grid = qobject_cast<QTableWidget *>(view.named(QStringLiteral("DBGridEh4")));
+    const auto w = openOn(QStringLiteral("عمومي"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QTableWidget *grid = SettingViewsTest::grid(view, "DBGridEh4");
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->rowCount(), 1) << "an empty list shows its new row";
     grid->setFocus();
@@ -158,11 +174,9 @@ TEST_F(SettingViewsTest, ADetailFieldTypedIntoItsGridIsPostedWhenTheCursorLeaves
 
 TEST_F(SettingViewsTest, TheFolderPanelOpensOverThePageAndGivesItsFolderOrNothing)
 {
-    TSoftWareSetting_FRM form;
-    TSoftWareSetting_FRMForm view(form);
-    view.show();
-    activate(view);
-    showPage(view, QStringLiteral("عمومي"));
+    const auto w = openOn(QStringLiteral("عمومي"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
     form.setText(QStringLiteral("masir_edt"), QStringLiteral("/old"));
     view.refresh();
     auto *panel = view.findChild<QWidget *>(QStringLiteral("FolderPanel"));
@@ -200,12 +214,10 @@ TEST_F(SettingViewsTest, TheFolderPanelOpensOverThePageAndGivesItsFolderOrNothin
 
 TEST_F(SettingViewsTest, TheDayGridTotalsItsPercentagesAndTheShopTestFocusesAMissingBox)
 {
-    TSoftWareSetting_FRM form;
-    TSoftWareSetting_FRMForm view(form);
-    view.show();
-    activate(view);
-    showPage(view, QStringLiteral("پيش فاکتور"));
-    auto *days = qobject_cast<QTableWidget *>(view.named(QStringLiteral("DBGridEh6")));
+    const auto w = openOn(QStringLiteral("پيش فاکتور"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QTableWidget *days = grid(view, "DBGridEh6");
     auto *footer = view.findChild<QTableWidget *>(QStringLiteral("DBGridEh6_footer"));
     ASSERT_TRUE(days && footer);
     ASSERT_GT(days->rowCount(), 0);
