@@ -11,6 +11,8 @@
 #include "goods/Registration.h"
 #include "links/Registration.h"
 #include "messaging/Registration.h"
+#include "messaging/sms/HttpCall.h"
+#include "messaging/sms/SendSms_FRM.h"
 #include "parties/Registration.h"
 #include "production/Registration.h"
 #include "reports/Registration.h"
@@ -18,6 +20,9 @@
 #include "sales/Registration.h"
 #include "schema/Registration.h"
 #include "settings/Registration.h"
+#include "settings/options/SettingActions.h"
+#include "settings/options/SoftWareSetting.h"
+#include "settings/shared/ShopClients.h"
 #include "stock/Registration.h"
 #include "treasury/Registration.h"
 #include "treasury/expenses/Registration.h"
@@ -29,6 +34,19 @@ void registerActionHandlers()
     registerStatementActions();
     registerTreasuryActions();
     registerSalesActions();
+}
+
+void registerSettingLinks()
+{
+    ShopClients::transport = [](const ShopClients::Exchange &e) {
+        const HttpAnswer a = HttpCall::run({e.method, e.url, e.headers, e.body, e.basicUser, e.basicPassword}, e.timeoutMs);
+        return ShopClients::Answer{a.answered, a.status, a.body, a.error};
+    };
+    SettingActions::openTemplates = [](TSoftWareSetting_FRM &form, int tab) {
+        TSendSms_FRM templates;
+        templates.show_test = tab;
+        return form.openSub(QStringLiteral("TSendSms_FRM"), templates);
+    };
 }
 
 void registerSubsystems()
@@ -56,5 +74,6 @@ void registerSubsystems()
     registerPurchases();
     registerProduction();
     registerLinks();
+    registerSettingLinks();
     registerCommandTargets();
 }

@@ -7,3 +7,6 @@ void registerSubsystems();
 void registerCommandTargets();
 // The main window's action handlers of every subsystem (registerSubsystems calls it; the tests too).
 void registerActionHandlers();
+// The settings form's links to subsystems that include it: the shops' HTTP exchange and the
+// message-templates form (registerSubsystems calls it; the tests too).
+void registerSettingLinks();

@@ -1,5 +1,6 @@
 #include "settings/Registration.h"
 #include "core/FormHooks.h"
+#include "core/Fmain.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
@@ -8,7 +9,9 @@
 #include "settings/shared/ScanList.h"
 #include "settings/UserStore.h"
 #include "settings/mash.h"
+#include "settings/options/SettingActions.h"
 #include "settings/options/SoftWareSettingForm.h"
+#include "settings/shared/OutsideConnectionForm.h"
 #include "settings/pas.h"
 #include "settings/user.h"
 
@@ -53,6 +56,9 @@ void registerSettings()
         [](TSoftWareSetting_FRM &form, const FormRegistry::Setup &setup) {
             form.CallForm(setup.value(QStringLiteral("CallForm")).toInt());
         });
+    // The settings form's connection dialog of an outside database, and its schema reset.
+    FormRegistry::registerView<TOutsideConnection_FRM, TOutsideConnection_FRMForm>(QStringLiteral("TOutsideConnection_FRM"));
+    SettingActions::restartProgram = [] { TFmain::RestartThisApp(); };
     FormRegistry::registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
     FormRegistry::registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);
     formHooks.showLogin = [] {

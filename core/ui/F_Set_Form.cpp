@@ -29,6 +29,58 @@
 
 namespace {
 
+// The headings of a page's lines, standing above its scroll area: each heading follows the x and
+// width of its column in the lines' grid (row 0 of that grid keeps the headings' widths without
+// height), also while the lines scroll sideways.
+class HeadingStrip : public QWidget {
+public:
+    HeadingStrip(QWidget *parent, QScrollArea *scroll, QWidget *inner, QGridLayout *lines, const QStringList &titles)
+        : QWidget(parent), scroll_(scroll), inner_(inner), lines_(lines)
+    {
+        for (const QString &t : titles) {
+            auto *l = new QLabel(t, this);
+            l->setAlignment(Qt::AlignCenter);
+            labels_ << l;
+        }
+        setMinimumHeight(labels_.isEmpty() ? 0 : labels_.first()->sizeHint().height() + 4);
+        inner->installEventFilter(this);
+        scroll->viewport()->installEventFilter(this);
+    }
+    void place()
+    {
+        const QPoint origin = inner_->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+        const int left = scroll_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+        const int right = left + scroll_->viewport()->width();
+        for (int c = 0; c < labels_.size(); ++c) {
+            // The column's place as drawn (mirrored right to left), from the width keeper of row 0.
+            QLayoutItem *item = lines_->itemAtPosition(0, c);
+            if (!item || !item->widget())
+                continue;
+            const QRect cell = item->widget()->geometry();
+            const int x = origin.x() + cell.x();
+            const int from = std::max(x, left), to = std::min(x + cell.width(), right);
+            labels_[c]->setVisible(to > from);
+            labels_[c]->setGeometry(from, 2, std::max(0, to - from), height() - 4);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show)
+            QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        return false;
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void showEvent(QShowEvent *) override { place(); }
+
+private:
+    QScrollArea *scroll_;
+    QWidget *inner_;
+    QGridLayout *lines_;
+    QList<QLabel *> labels_;
+};
+
 const QStringList kLayoutAligns{QStringLiteral("راست چين"), QStringLiteral("چپ چين"), QStringLiteral("وسط چين")};
 const QStringList kLayoutSorts{QStringLiteral("صعودي"), QStringLiteral("نزولي"), QStringLiteral("نا مرتب")};
 
@@ -259,8 +311,14 @@ void TF_Set_Form::buildPage(const FormLayouts::Grid &g)
     auto *lines = new QGridLayout(inner);
     const char *heads[] = {"نمايش", "عنوان اصلي", "عنوان نمايشي", "ترتيب ستون", "عرض ستون",
                            "ترازبندي", "مرتب سازي", "اولويت مرتب سازي", "جدا کننده"};
-    for (int c = 0; c < 9; ++c)
-        lines->addWidget(new QLabel(QString::fromUtf8(heads[c]), inner), 0, c);
+    QStringList titles;
+    for (int c = 0; c < 9; ++c) {
+        titles << QString::fromUtf8(heads[c]);
+        // Row 0 keeps the heading's width for its column; the heading itself stands above.
+        auto *room = new QLabel(titles.last(), inner);
+        room->setFixedHeight(0);
+        lines->addWidget(room, 0, c);
+    }
     int row = 1;
     const int count = int(g.columns.size());
     for (const FormLayouts::Column &col : g.columns) {
@@ -311,6 +369,9 @@ void TF_Set_Form::buildPage(const FormLayouts::Grid &g)
     }
     lines->setRowStretch(row, 1);
     scroll->setWidget(inner);
+    auto *headings = new HeadingStrip(page, scroll, inner, lines, titles);
+    headings->setObjectName(box + QStringLiteral("_headings"));
+    v->addWidget(headings);
     v->addWidget(scroll, 1);
     pages->addTab(page, g.hint.isEmpty() ? g.name : g.hint);
 }

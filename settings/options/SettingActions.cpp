@@ -7,6 +7,7 @@
 #include "core/db/Transaction.h"
 #include "core/values/Tell.h"
 #include "settings/options/SoftWareSetting.h"
+#include "sales/additions/DefaultSetsSection.h"
 
 #include <QDir>
 #include <QProcess>
@@ -172,13 +173,34 @@ bool deleteIdentifier(TSoftWareSetting_FRM &form, int id)
 
 std::span<const Button> buttons()
 {
+    using F = TSoftWareSetting_FRM;
     static const Button all[] = {
+        {"عمومي", "btnEventDB_log", "ساخت دیتابیس لاگ", makeLogDatabase},
+        {"عمومي", "btn_online_backup", "تنظیمات پشتیبان گیری آنلاین و اتوماتیک", onlineBackup, "Tfrm_backup_auto"},
+        {"عمومي", "btn_LevelNames", "تغییر نام سطوح نرم افزار", levelNames, "TfrmLevelNames"},
+        {"عمومي", "btn_masir", "...", openFolderPanel, nullptr, nullptr, "masir_edt"},
+        {"عمومي", "btn_SetSettingDB", "", resetSchemaVersion},
         {"حسابداري", "btn_reset_Codeing_ashkhas", "چیدمان مجدد ارتباطات اشخاص", recodePersonsAccounts},
         {"حسابداري", "btn_reset_Codeing_Sub_systems", "چیدمان مجدد ارتباطات زیر سیستم های اشخاص", recodePersonsInDocuments},
+        {"ترازو (باسکول)", "BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي ديبال", scaleDatabase},
+        {"ترازو (باسکول)", "btnConnectToSecondScale", "تنظيمات اتصال به ديتابيس ترازوي دوم", secondScaleDatabase},
         {"ترازو (باسکول)", "btn_Serial2Net_CONFIG", "اتصال به دستگاه",
-         [](TSoftWareSetting_FRM &f) { return startScaleTool(f, QStringLiteral("Serial2Net_CONFIG")); }},
+         [](F &f) { return startScaleTool(f, QStringLiteral("Serial2Net_CONFIG")); }},
         {"ترازو (باسکول)", "btn_Serial2Net_Discover", "نمايش آي پي",
-         [](TSoftWareSetting_FRM &f) { return startScaleTool(f, QStringLiteral("Serial2Net_Discover")); }},
+         [](F &f) { return startScaleTool(f, QStringLiteral("Serial2Net_Discover")); }},
+        {"پيامک", "btn_sms_moshtarak", "متن پيامک", [](F &f) { return smsTemplates(f, 5); }, "TSendSms_FRM", "emdad_moshtarak",
+         "emdad_moshtarak"},
+        {"پيامک", "btn_sms_emdadgar", "متن پيامک", [](F &f) { return smsTemplates(f, 6); }, "TSendSms_FRM", "emdad_emdadgar",
+         "emdad_emdadgar"},
+        {"پيامک", "btn_sms_amani", "متن پيامک", [](F &f) { return smsTemplates(f, 7); }, "TSendSms_FRM", "ch_amani_sms", "ch_amani_sms"},
+        {"ارتباط با سایت", "btn_test_site", "تست ارتباط", testShopConnection},
+        {"خريدوفروش خودرو", "BitBtn1", "اضافات پيش فرض خريد خودرو",
+         [](F &f) { return f.defaultSets() && f.defaultSets()->BitBtn1Click() > 0; }},
+        {"خريدوفروش خودرو", "BitBtn2", "اضافات پيش فرض فروش خودرو",
+         [](F &f) { return f.defaultSets() && f.defaultSets()->BitBtn2Click() > 0; }},
+        {"شناسه کالا", "btnNewShenase", "شناسه جدید", newIdentifier},
+        {"شناسه کالا", "btnEditShenase", "ویرایش شناسه", editIdentifier},
+        {"شناسه کالا", "btnDeleteShenase", "حذف شناسه", deleteCurrentIdentifier},
     };
     return all;
 }

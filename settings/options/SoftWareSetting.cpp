@@ -1,5 +1,6 @@
 #include "settings/options/SoftWareSetting.h"
 #include "settings/options/CodeFields.h"
+#include "settings/options/SettingActions.h"
 #include "settings/options/SettingChecks.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SettingPages.h"
@@ -162,7 +163,7 @@ bool TSoftWareSetting_FRM::SaveSiteWarehouses() { return SettingLists::saveSiteW
 void TSoftWareSetting_FRM::FormShow()
 {
     beforeLoading = true;                                            // F1
-    // F3: the backup and log-database buttons stay hidden until their actions are built.
+    SettingActions::showServerButtons(*this);                        // F3
     activePage = kGeneralPage;                                       // F4
     TSettings::reopenSettingsCache();                                // F5
     layouts.clear();

@@ -1,5 +1,6 @@
 #include "settings/options/SoftWareSettingForm.h"
-#include "settings/options/SettingActions.h"
+#include "settings/options/SettingActionViews.h"
+#include "settings/options/SettingListViews.h"
 #include "settings/options/SettingsCatalogue.h"
 #include "core/ui/KeyFilter.h"
 #include "core/ui/ScreenFit.h"
@@ -210,17 +211,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                 }
         }
         // The page's action buttons (SettingActions), after its options.
-        for (const SettingActions::Button &b : SettingActions::buttons()) {
-            if (p->titleText() != QString::fromUtf8(b.page))
-                continue;
-            bound::Decl d;
-            d.kind = bound::Kind::Button;
-            d.name = QString::fromUtf8(b.name);
-            d.text = QString::fromUtf8(b.caption);
-            d.panel = page.name;
-            d.click = [f, run = b.run] { run(*f); };
-            controls << d;
-        }
+        controls << SettingActionViews::buttons(*f, p->titleText(), page.name);
         // Columns filled top to bottom: a radio pair and a box's edit stay together.
         int placed = 0;
         const int perColumn = (int(controls.size()) + kColumns - 1) / kColumns;
@@ -238,7 +229,9 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             decls << d;
         }
         decls << inner;
+        decls << SettingListViews::grids(*f, p->titleText(), page.name, this);
     }
+    decls << SettingActionViews::extraPages(*f, this);
     bound::Decl save;
     save.kind = bound::Kind::Button;
     save.name = QStringLiteral("save_BTN");
@@ -294,6 +287,8 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
     for (const auto &[edit, pattern] : SettingRules::typedPatterns())
         if (auto *e = qobject_cast<QLineEdit *>(named(edit)))
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    SettingActionViews::attach(*this);
+    SettingListViews::attach(*this);
     for (const char *secret : {"edtPasswordDestination", "password_portal"})
         if (auto *e = qobject_cast<QLineEdit *>(named(QString::fromUtf8(secret))))
             e->setEchoMode(QLineEdit::Password);

@@ -14,6 +14,8 @@ public:
     void FormShow() override;
     QTabWidget *pages() const { return pages_; }
     void done(int result) override;
+    // A step of the view run after each refresh (the action buttons' states).
+    void onRefresh(std::function<void()> step) { afterRefresh_ << std::move(step); }
 
 protected:
     bool controlShown(const QString &name) const override;

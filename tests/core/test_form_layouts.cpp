@@ -16,7 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -259,5 +262,59 @@ TEST_F(FormLayoutTest, EnterUpAndDownMoveBetweenTheDialogsControls)
         EXPECT_EQ(QApplication::focusWidget(), width);
         QTest::keyClick(width, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), next);
+    });
+}
+
+TEST_F(FormLayoutTest, TheHeadingsStandAboveTheLinesAndFollowTheirColumns)
+{
+    LayoutProbe probe;
+    probe.show();
+    SaveRestoreGridLayout(&probe, CurrentUserCode);
+    openSettings(probe, [&](TF_Set_Form &d) {
+        // Narrower than the lines: they scroll sideways under the headings.
+        d.resize(560, 600);
+        QApplication::processEvents();
+        auto *scroll = d.findChild<QScrollArea *>(QStringLiteral("SB_grid"));
+        auto *strip = d.findChild<QWidget *>(QStringLiteral("SB_grid_headings"));
+        ASSERT_TRUE(scroll && strip);
+        EXPECT_FALSE(scroll->isAncestorOf(strip)) << "the headings do not scroll with the lines";
+        EXPECT_LT(strip->mapTo(&d, QPoint(0, 0)).y(), scroll->mapTo(&d, QPoint(0, 0)).y());
+        const auto headingOver = [&](QWidget *cell) {
+            // The heading whose span holds the cell's middle.
+            const int x = cell->mapTo(&d, cell->rect().center()).x();
+            for (QLabel *l : strip->findChildren<QLabel *>())
+                if (l->isVisible() && l->mapTo(&d, QPoint(0, 0)).x() <= x && x <= l->mapTo(&d, QPoint(l->width(), 0)).x())
+                    return l->text();
+            return QString();
+        };
+        for (int step : {0, 1}) {
+            if (step == 1) {
+                scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+                QApplication::processEvents();
+                QApplication::processEvents();
+            }
+            auto *title = line<QLineEdit>(d, "E_title_", "code");
+            auto *width = line<QSpinBox>(d, "E_width_", "code");
+            const QRect view(scroll->viewport()->mapTo(&d, QPoint(0, 0)), scroll->viewport()->size());
+            int checked = 0;
+            for (const auto &[cell, heading] : {std::pair<QWidget *, QString>{title, QStringLiteral("عنوان نمايشي")},
+                                                std::pair<QWidget *, QString>{width, QStringLiteral("عرض ستون")}})
+                if (view.contains(cell->mapTo(&d, cell->rect().center()))) {
+                    EXPECT_EQ(headingOver(cell), heading) << "scrolled " << step;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 0) << "scrolled " << step;
+            // No two headings overlap.
+            QList<QLabel *> shown;
+            for (QLabel *l : strip->findChildren<QLabel *>())
+                if (l->isVisible())
+                    shown << l;
+            for (int i = 0; i < shown.size(); ++i)
+                for (int j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->text().toStdString() << " / " << shown[j]->text().toStdString() << " scrolled " << step;
+        }
+        EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the window";
+        d.grab().save(QStringLiteral(KD_ARTIFACTS "/form_layout_headings.png"));
     });
 }
