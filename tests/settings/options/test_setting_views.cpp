@@ -129,6 +129,14 @@ TEST_F(SettingViewsTest, ADetailFieldTypedIntoItsGridIsPostedWhenTheCursorLeaves
     TSoftWareSetting_FRMForm &view = w->view;
     QTableWidget *grid = SettingViewsTest::grid(view, "DBGridEh4");
     ASSERT_TRUE(grid);
+    EXPECT_FALSE(grid->isVisible()) << "the list's box is off while it has no field shown";
+    // Its box ticked by the keys shows the grid.
+    QWidget *box = view.named(QStringLiteral("Detailedinfo_CHX"));
+    ASSERT_TRUE(box);
+    box->setFocus();
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
     ASSERT_EQ(grid->rowCount(), 1) << "an empty list shows its new row";
     grid->setFocus();
     grid->setCurrentCell(0, 0);
