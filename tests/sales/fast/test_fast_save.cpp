@@ -7,6 +7,7 @@
 #include "sales/fast/FastPosting.h"
 #include "sales/fast/FastTables.h"
 #include "sales/invoice/FactorTables.h"
+#include "support/OtherWorkstation.h"
 
 #include <QElapsedTimer>
 
@@ -364,12 +365,10 @@ TEST_F(FastSave, RefusalsWriteNothing)
 TEST_F(FastSave, TwoWorkstationsOneProposedNumber)
 {
     // The second workstation: its own connection and working tables.
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_fast_station"));
-    ASSERT_TRUE(other.open());
+    OtherWorkstation station;
+    QSqlDatabase other = station.db();
     {
         QSqlQuery q(other);
-        const QString path = value("SELECT current_setting('search_path')").toString();
-        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + path)) << q.lastError().text().toStdString();
         const QPair<const char *, QString> tables[] = {{"tmp_fast_fact_dtl", FastTables::factDtl()}, {"tmp_tmpchek", FastTables::tmpChek()},
                                                        {"tmp_tmphav_d", FastTables::tmpHavD()},      {"tmp_tmpkol_naghdi", FastTables::tmpKolNaghdi()},
                                                        {"tmp_fast_delkey", FastTables::delKey()},   {"tmp_fast_tmpezafat", FactorTables::ezafat()}};
@@ -454,7 +453,4 @@ TEST_F(FastSave, TwoWorkstationsOneProposedNumber)
     EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'ب' AND n_sanad = %1").arg(next)), 2);
     EXPECT_EQ(count(QStringLiteral("kol WHERE va = 'ب' AND n_sanad = %1").arg(next + 1)), 2);
     EXPECT_EQ(value("SELECT count(*) - count(DISTINCT numfact) FROM fact").toInt(), 0);
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("second_fast_station"));
 }

@@ -16,6 +16,7 @@
 #include "stock/receipts/AnbarReceiptGet_FRM.h"
 #include "treasury/paid/vouchers/par_s.h"
 #include "treasury/received/vouchers/dar_s.h"
+#include "support/OtherWorkstation.h"
 #include "support/WidgetInput.h"
 
 #include <QTableWidget>
@@ -189,12 +190,7 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOneSaveOneInvoice)
     const int a = proforma(0, 10, {{.kalacode = 7, .meg1 = 1, .gey = "1000"}});
     // Shown, not saved fast: the second workstation's conversion lands while this invoice is open.
     setFlag(kFlag733ProformasConvertFastToInvoice, false);
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_workstation"));
-    ASSERT_TRUE(other.open());
-    {
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
-    }
+    OtherWorkstation other;
     Tpishfa &f = form(0);
     bool shown = false;
     f.answerSubs([&](const QString &className, QObject &sub) {
@@ -202,7 +198,7 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOneSaveOneInvoice)
             return false;
         shown = true;
         auto &invoice = static_cast<Tfactor &>(sub);
-        QSqlQuery q(other);
+        QSqlQuery q(other.db());
         EXPECT_TRUE(q.exec(QStringLiteral("UPDATE l_pishf SET factid = 777 WHERE codlp = %1 AND COALESCE(factid, 0) = 0").arg(a)));
         EXPECT_EQ(q.numRowsAffected(), 1);
         invoice.idmoein = invoice.idmoein ? invoice.idmoein : 1;
@@ -215,9 +211,6 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOneSaveOneInvoice)
     EXPECT_EQ(answers.texts().value(1), MessageAnswers::asShown(ProformaMarks::kTaken)) << answers.texts().join('\n').toStdString();
     EXPECT_EQ(value("SELECT count(*) FROM fact").toInt(), 0);
     EXPECT_EQ(value("SELECT factid FROM l_pishf WHERE codlp = ?", {a}).toInt(), 777);
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("second_workstation"));
 }
 
 TEST_F(ProformaConversion, PurchaseProformasBecomePurchaseInvoices)
@@ -390,12 +383,7 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOnePurchaseProformaSaveOneIn
     registerPurchases();
     const int a = proforma(1, 10, {{.kalacode = 7, .meg1 = 1, .gey = "800"}});
     setFlag(kFlag733ProformasConvertFastToInvoice, false);
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_purchase_workstation"));
-    ASSERT_TRUE(other.open());
-    {
-        QSqlQuery q(other);
-        ASSERT_TRUE(q.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
-    }
+    OtherWorkstation other;
     Tpishfa &f = form(1);
     bool shown = false;
     f.answerSubs([&](const QString &className, QObject &sub) {
@@ -405,7 +393,7 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOnePurchaseProformaSaveOneIn
         auto &invoice = static_cast<Tkharid_f &>(sub);
         EXPECT_EQ(invoice.show_test, 4);
         EXPECT_EQ(invoice.Codelist, QStringLiteral("(%1)").arg(a));
-        QSqlQuery q(other);
+        QSqlQuery q(other.db());
         EXPECT_TRUE(q.exec(QStringLiteral("UPDATE l_pishf SET factid = 777 WHERE codlp = %1 AND COALESCE(factid, 0) = 0").arg(a)));
         invoice.BitBtn2Click();
         return true;
@@ -417,9 +405,6 @@ TEST_F(ProformaConversion, TwoWorkstationsConvertingOnePurchaseProformaSaveOneIn
     EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 0);
     EXPECT_EQ(value("SELECT count(*) FROM kharid_f").toInt(), 0);
     EXPECT_EQ(value("SELECT factid FROM l_pishf WHERE codlp = ?", {a}).toInt(), 777);
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("second_purchase_workstation"));
 }
 
 TEST_F(ProformaConversion, AReceiptNoteTakesWhatIsLeftOnce)

@@ -4,6 +4,7 @@
 #include "../InvoiceFixture.h"
 #include "core/db/Globals.h"
 #include "sales/invoice/trade/tabaghe_tolid.h"
+#include "support/OtherWorkstation.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -172,11 +173,9 @@ TEST_F(Factories, TheInvoicesFactoryBoxTakesTheChosenTitle)
 TEST_F(Factories, ASecondWorkstationCannotAddTheSameTitle)
 {
     MessageAnswers answers;
-    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second_factories_station"));
-    ASSERT_TRUE(other.open());
+    OtherWorkstation station;
+    QSqlDatabase other = station.db();
     {
-        QSqlQuery path(other);
-        ASSERT_TRUE(path.exec(QStringLiteral("SET search_path TO ") + value("SELECT current_setting('search_path')").toString()));
         // The second workstation adds the title first; this one's save is then refused.
         QSqlQuery add(other);
         ASSERT_TRUE(add.exec(QStringLiteral("INSERT INTO tb_karkhane (title) VALUES ('سيمان نو')")));
@@ -189,8 +188,5 @@ TEST_F(Factories, ASecondWorkstationCannotAddTheSameTitle)
         QSqlQuery again(other);
         EXPECT_FALSE(again.exec(QStringLiteral("INSERT INTO tb_karkhane (title) VALUES (' سيمان نو')")));
     }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("second_factories_station"));
     EXPECT_EQ(value("SELECT count(*) FROM tb_karkhane WHERE trim(title) = 'سيمان نو'").toInt(), 1);
 }

@@ -3,7 +3,7 @@
 // permissions, the filter and its range check, a failure that leaves everything, a second
 // workstation acting during the delete question, and the window by keys.
 #include "TreasuryFixture.h"
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/Session.h"

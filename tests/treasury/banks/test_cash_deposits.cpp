@@ -3,7 +3,7 @@
 // debit, lines of kind "I" left alone, the voucher lock, a second workstation's deposit taken
 // while the duplicate question is read, and the window by keys.
 #include "TreasuryFixture.h"
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "core/db/AccountServices.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"

@@ -2,7 +2,7 @@
 // while a colleague moves one of its cheques, the issued cheques' class operations under their
 // row locks, a receipt saved again in place, a changed cheque on a voucher, and a voucher an
 // accounting voucher took in.
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "../received/ReceivedChequeFixture.h"
 #include "SavedPaymentVoucher.h"
 

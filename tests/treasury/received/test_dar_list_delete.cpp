@@ -1,6 +1,6 @@
 // The receipt-voucher list's statement, range check and edit refusals, and the delete of a voucher
 // with everything it posted, on vouchers written straight into the tables.
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/CurrentUser.h"

@@ -1,6 +1,6 @@
 // Old-model received cheques: the registration form unseen, its rows in chek and kol, the list's
 // edit refusals, and two workstations registering one number.
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "ReceivedChequeFixture.h"
 
 #include "core/db/Globals.h"

@@ -3,7 +3,7 @@
 // persons an edit touches, re-saving, a delete that leaves another document of the same number,
 // a failure that leaves every table, and two workstations saving at once.
 #include "TransferFixture.h"
-#include "../OtherWorkstation.h"
+#include "support/OtherWorkstation.h"
 #include "core/db/Balances.h"
 #include "core/db/Connections.h"
 #include "support/Builders.h"
