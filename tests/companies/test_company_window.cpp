@@ -147,7 +147,7 @@ TEST_F(CompaniesTest, TheEndedYearsWarningOpensTheEditorOnTheEndDate)
 {
     exec("UPDATE hesab1.fo SET startdate = '1400/01/01', enddate = '1400/12/29', show_message_end_time = 0 WHERE code = 1");
     Fmain->setfodate();
-    ManualClock clock(QDateTime::currentDateTime());
+    ManualClock clock(Clock::currentDateTime());
     Clock::install(&clock);
     int opened = 0;
     setModalHook([&](QDialog &d) {

@@ -1,5 +1,6 @@
 // Solar calendar: the 33-year arithmetic, conversions, checks, date words and the fiscal warning.
 #include "core/Fmain.h"
+#include "core/values/Clock.h"
 #include "core/values/ConvertError.h"
 #include "core/db/DateChecks.h"
 #include "core/values/DataCalendar.h"
@@ -226,7 +227,11 @@ TEST(SolarCalendar, WeekdayOfTheServerDate)
     const QDate serverDay = tdb.scalar("SELECT current_date").toDate();
     const char *names[] = {"دوشنبه", "سه شنبه", "چهارشنبه", "پنج شنبه", "جمعه", "شنبه", "يکشنبه"};
     EXPECT_EQ(TDateChecks::DayOfWeak(db), names[serverDay.dayOfWeek() - 1]);
-    EXPECT_EQ(TDateChecks::DayOfWeak(QSqlDatabase()), names[QDate::currentDate().dayOfWeek() - 1]);
+    // With no connection, the program's own clock: 2026-12-20 is a Sunday.
+    ManualClock clock(QDateTime(QDate(2026, 12, 20), QTime(23, 59)));
+    Clock::install(&clock);
+    EXPECT_EQ(TDateChecks::DayOfWeak(QSqlDatabase()), QString("يکشنبه"));
+    Clock::install(nullptr);
 }
 
 // The fiscal-year warning after login, over a real register of companies.

@@ -3,6 +3,7 @@
 #include "support/Builders.h"
 
 #include "core/db/CurrentUser.h"
+#include "core/values/Clock.h"
 #include "core/values/SolarCalendar.h"
 #include "support/MessageAnswers.h"
 
@@ -34,7 +35,7 @@ class AfterLoginTest : public CompanyTest {};
 TEST_F(AfterLoginTest, DatesUserLabelsAndTheCompanyQuery)
 {
     EXPECT_EQ(Fmain->date_n->text(), solar::today());
-    EXPECT_EQ(Fmain->Lbl_Date_En->text(), QDate::currentDate().toString("yyyy/MM/dd"));
+    EXPECT_EQ(Fmain->Lbl_Date_En->text(), Clock::today().toString("yyyy/MM/dd"));
     EXPECT_EQ(Fmain->n_user->text(), "کاربر 1");
     EXPECT_EQ(Fmain->s_user->text().trimmed(), "کاربر");
     ASSERT_EQ(Fmain->qryfo->rowCount(), 1);
