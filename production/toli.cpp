@@ -1027,6 +1027,9 @@ bool Ttoli::shown(const QString &control) const
         return editing;
     if (control == QLatin1String("RowPanel"))
         return rowPanel;
+    // The list's filters rest while a run is edited; their room goes to its rows on a small screen.
+    if (control == QLatin1String("Filters"))
+        return !editing;
     if (control == QLatin1String("quantity2"))
         return session().SoftwareType == 1 || session().SoftwareType == 2;
     if (control == QLatin1String("btnSerial"))
