@@ -258,6 +258,12 @@ bool TtoliForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && watched == wagesGrid && !wagesGrid->isPersistentEditorOpen(wagesGrid->currentIndex())) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        // A letter in a row's person code opens the persons picker from that letter.
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() == 1 && typed.at(0).isLetter() && kWageColumns.value(wagesGrid->currentColumn()) == QLatin1String("person")) {
+            act([this, r = wagesGrid->currentRow(), typed] { controller.pickWagePerson(r, typed); });
+            return true;
+        }
         if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
             act(&Ttoli::addWage);
             return true;

@@ -510,10 +510,29 @@ TEST_F(RunsWindow, WageRowsAreTypedInTheGrid)
     // The unit cost follows: 6,000 of materials and 700 of wages over 3.
     EXPECT_TRUE(t.unitCostText.startsWith(QStringLiteral("2,233.33"))) << t.unitCostText.toStdString();
     int picked = 0;
-    Pickers::registerPicker(PickKind::Person, [&picked](const PickRequest &) {
+    QString searched;
+    Pickers::registerPicker(PickKind::Person, [&picked, &searched](const PickRequest &r) {
         ++picked;
+        searched = r.search;
         return PickedRow{.chosen = true, .code = QStringLiteral("5")};
     });
+    // A person code that names nothing is told; a letter there searches the persons from it.
+    {
+        MessageAnswers answers({1});
+        typeInto(1, QStringLiteral("77"));
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("شخصي با اين کد وجود ندارد")));
+    }
+    EXPECT_EQ(t.wages[0].person, 5);
+    EXPECT_EQ(wages->item(0, 1)->text(), "5");
+    wages->setFocus();
+    wages->setCurrentCell(0, 1);
+    typeLetters(wages, QStringLiteral("ع"));
+    QApplication::processEvents();
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(searched, QStringLiteral("ع"));
+    EXPECT_EQ(t.wages.size(), 1);
+    picked = 0;
     // The view's handler of a double-click on a cell (offscreen views do not take QTest's
     // double-clicks on their cells).
     auto doubleClick = [wages](int col) {
