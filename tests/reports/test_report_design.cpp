@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <gtest/gtest.h>
@@ -493,6 +494,13 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     view.text->setFocus();
     ASSERT_EQ(view.result->rowCount(), 1);
     EXPECT_EQ(view.result->item(0, 0)->text(), "9302");
+    // A click on the form applies a box still being typed in.
+    codeBox->setFocus();
+    typeLetters(codeBox, "x");
+    EXPECT_EQ(view.result->rowCount(), 1);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(view.result->rowCount(), 0);
+    typeInto(codeBox, "9302");
     // A run again keeps the filter over the same columns; emptied, every row is back.
     press(Qt::Key_F5);
     ASSERT_EQ(view.result->rowCount(), 1);
