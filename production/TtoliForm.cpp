@@ -7,6 +7,7 @@
 #include "production/EditorGrids.h"
 #include "production/RunPrints.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -163,23 +164,30 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
             controller.focusedRow = r;
     });
     // A typed cell reaches the controller once its editor has closed, the grid being filled anew.
-    connect(materialsGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
-        if (filling_ || materialColumns_.value(col).isEmpty())
-            return;
-        QMetaObject::invokeMethod(this, [this, r, col, typed = materialsGrid->item(r, col)->text()] {
+    productiongrids::onTyped(materialsGrid, this, filling_, [this](int r, int col, const QString &typed) {
+        if (!materialColumns_.value(col).isEmpty())
             act([this, r, col, typed] { controller.setMaterial(r, materialColumns_.at(col), typed); });
-        }, Qt::QueuedConnection);
     });
     materialsGrid->installEventFilter(this);
-    connect(wagesGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
-        if (!filling_ && !kWageColumns.value(col).isEmpty())
-            act([this, r, col] { controller.setWage(r, kWageColumns.at(col), wagesGrid->item(r, col)->text()); });
+    productiongrids::onTyped(wagesGrid, this, filling_, [this](int r, int col, const QString &typed) {
+        if (!kWageColumns.value(col).isEmpty())
+            act([this, r, col, typed] { controller.setWage(r, kWageColumns.at(col), typed); });
     });
-    connect(wagesGrid, &QTableWidget::doubleClicked, this, [this] { act(&C::addWage); });
+    // A double-click on the amount or the description edits it; elsewhere it adds a person.
+    wagesGrid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(wagesGrid, &QTableWidget::cellDoubleClicked, this, [this](int r, int col) {
+        QTableWidgetItem *item = wagesGrid->item(r, col);
+        if (item && (item->flags() & Qt::ItemIsEditable) && col >= 3)
+            wagesGrid->editItem(item);
+        else
+            act(&C::addWage);
+    });
     wagesGrid->installEventFilter(this);
     afterRefresh_ << [this] {
         for (int col = Ttoli::cSharh; col < Ttoli::cColumns; ++col)
             grid->setColumnHidden(col, true);
+        // While a run is edited the list, disabled, leaves the height to the material and wage rows.
+        grid->setMaximumHeight(controller.editing ? 150 : QWIDGETSIZE_MAX);
         selectListRow(grid, controller.row);
         fillEditorGrids();
         // The list's buttons rest while the editor is open; the menu of the designers drops here.
@@ -201,7 +209,7 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
 
 void TtoliForm::sizeListColumns()
 {
-    static const int widths[Ttoli::cSharh] = {55, 80, 65, 200, 110, 80, 130, 100, 70, 120, 60, 80};
+    static const int widths[Ttoli::cSharh] = {55, 80, 65, 200, 110, 105, 130, 100, 70, 120, 60, 80};
     QHeaderView *header = grid->horizontalHeader();
     header->setMinimumSectionSize(40);
     for (int col = 0; col < Ttoli::cSharh && col < header->count(); ++col) {
@@ -220,11 +228,18 @@ void TtoliForm::whenEnabled(int key, const char *button, void (Ttoli::*step)())
 
 void TtoliForm::showEvent(QShowEvent *event)
 {
-    TBoundForm::showEvent(event);
-    if (sized_)
-        return;
+    // The first showing takes the main window's size (the fitting then keeps it on the screen),
+    // or its maximised state.
+    const bool first = !sized_;
     sized_ = true;
-    if (FormLayouts::mainWindowMaximized())
+    if (first && !FormLayouts::mainWindowMaximized())
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Fmain") && w->isVisible()) {
+                resize(w->size());
+                break;
+            }
+    TBoundForm::showEvent(event);
+    if (first && FormLayouts::mainWindowMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -243,6 +258,12 @@ bool TtoliForm::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress && watched == wagesGrid && !wagesGrid->isPersistentEditorOpen(wagesGrid->currentIndex())) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        // A letter in a row's person code opens the persons picker from that letter.
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() == 1 && typed.at(0).isLetter() && kWageColumns.value(wagesGrid->currentColumn()) == QLatin1String("person")) {
+            act([this, r = wagesGrid->currentRow(), typed] { controller.pickWagePerson(r, typed); });
+            return true;
+        }
         if (key == Qt::Key_Insert || key == Qt::Key_Plus) {
             act(&Ttoli::addWage);
             return true;

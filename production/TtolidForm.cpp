@@ -98,15 +98,25 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
             act([this, r = at.row()] { controller.setCurrentRow(r); });
     });
     // A typed cell goes to the controller, which looks the names up again.
-    connect(materialsGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
-        if (!filling_ && !kMaterialColumns.value(col).isEmpty())
-            act([this, r, col] { controller.setMaterial(r, kMaterialColumns.at(col), materialsGrid->item(r, col)->text()); });
+    productiongrids::onTyped(materialsGrid, this, filling_, [this](int r, int col, const QString &typed) {
+        if (!kMaterialColumns.value(col).isEmpty())
+            act([this, r, col, typed] { controller.setMaterial(r, kMaterialColumns.at(col), typed); });
     });
-    connect(peopleGrid, &QTableWidget::cellChanged, this, [this](int r, int col) {
-        if (!filling_ && !kPersonColumns.value(col).isEmpty())
-            act([this, r, col] { controller.setPerson(r, kPersonColumns.at(col), peopleGrid->item(r, col)->text()); });
+    productiongrids::onTyped(peopleGrid, this, filling_, [this](int r, int col, const QString &typed) {
+        if (!kPersonColumns.value(col).isEmpty())
+            act([this, r, col, typed] { controller.setPerson(r, kPersonColumns.at(col), typed); });
     });
-    // Insert adds a row, Delete asks and removes the current one.
+    materialsGrid->setItemDelegate(new productiongrids::NumberCells(materialsGrid, {1, 7}, {3, 5}));
+    peopleGrid->setItemDelegate(new productiongrids::NumberCells(peopleGrid, {1}, {3}));
+    // A double-click on a code opens its picker; on another typed cell, its editor.
+    for (QTableWidget *g : {materialsGrid, peopleGrid}) {
+        g->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        connect(g, &QTableWidget::cellDoubleClicked, this, [this, g](int r, int col) {
+            if (!openPicker(g, r, col, {}) && g->item(r, col) && (g->item(r, col)->flags() & Qt::ItemIsEditable))
+                g->editItem(g->item(r, col));
+        });
+    }
+    // Insert adds a row, Delete asks and removes the current one, "+" or a letter opens a picker.
     for (QTableWidget *g : {materialsGrid, peopleGrid})
         g->installEventFilter(this);
     afterRefresh_ << [this] {
@@ -117,30 +127,90 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
             controller.droppedMenu.clear();
             menu->popup(mapToGlobal(rect().center()));
         }
-        if (controller.focused == QLatin1String("materialsGrid") && controller.focusedRow >= 0)
-            materialsGrid->setCurrentCell(controller.focusedRow, 1);
-        if (controller.focused == QLatin1String("personsGrid") && controller.focusedRow >= 0)
-            peopleGrid->setCurrentCell(controller.focusedRow, 1);
+        // The two-unit editions' second quantities.
+        for (int col : {5, 6})
+            materialsGrid->setColumnHidden(col, !controller.secondUnits());
+        for (int col : {4, 5})
+            linesGrid->setColumnHidden(col, !controller.secondUnits());
+        // The row the controller names, at the column it was typed in, else its code.
+        for (QTableWidget *g : {materialsGrid, peopleGrid})
+            if (controller.focused == (g == materialsGrid ? QLatin1String("materialsGrid") : QLatin1String("personsGrid"))
+                && controller.focusedRow >= 0 && controller.focusedRow < g->rowCount())
+                g->setCurrentCell(controller.focusedRow, g->currentColumn() > 0 ? g->currentColumn() : 1);
     };
     onShow_ = [this] { controller.FormShow(); };
     refresh();
     resize(1200, 700);
 }
 
+bool TtolidForm::openPicker(QTableWidget *g, int r, int col, const QString &search)
+{
+    const QString column = (g == materialsGrid ? kMaterialColumns : kPersonColumns).value(col);
+    if (column == QLatin1String("goods"))
+        act([this, r, search] { controller.pickMaterialGoods(r, search); });
+    else if (column == QLatin1String("warehouse"))
+        act([this, r] { controller.pickMaterialWarehouse(r); });
+    else if (column == QLatin1String("person"))
+        act([this, r, search] { controller.pickPerson(r, search); });
+    else
+        return false;
+    return true;
+}
+
 bool TtolidForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && (watched == materialsGrid || watched == peopleGrid)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool materials = watched == materialsGrid;
+        auto *g = static_cast<QTableWidget *>(watched);
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
+        const bool materials = g == materialsGrid;
+        const int r = g->currentRow(), col = g->currentColumn();
         if (key == Qt::Key_Insert) {
-            act(materials ? &Ttolid::addMaterial : &Ttolid::addPerson);
+            // A material row starts at its goods code; a person row is chosen in the persons list.
+            if (materials)
+                act([this] {
+                    controller.addMaterial();
+                    controller.focused = QStringLiteral("materialsGrid");
+                    controller.focusedRow = int(controller.materials.size()) - 1;
+                });
+            else
+                act([this] { controller.pickPerson(int(controller.people.size()), {}); });
             return true;
         }
         if (key == Qt::Key_Delete) {
-            const int r = static_cast<QTableWidget *>(watched)->currentRow();
             act([this, materials, r] { materials ? controller.removeMaterial(r) : controller.removePerson(r); });
             return true;
         }
+        // Enter past a row with no goods (its warehouse) or no person (its description) leaves the grid.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && r >= 0) {
+            if (materials && col == 7 && (r >= controller.materials.size() || controller.materials.at(r).goods == 0)) {
+                peopleGrid->setFocus();
+                return true;
+            }
+            if (!materials && col == 4 && (r >= controller.people.size() || controller.people.at(r).person == 0)) {
+                named(QStringLiteral("btnSave"))->setFocus();
+                return true;
+            }
+        }
+        // "+" opens the picker of a code cell and is typed nowhere; a letter opens the goods or
+        // persons picker from that letter.
+        const QString typed = press->text();
+        const QString column = (materials ? kMaterialColumns : kPersonColumns).value(col);
+        const int at = r < 0 ? int(materials ? controller.materials.size() : controller.people.size()) : r;
+        if (typed == QLatin1String("+")) {
+            openPicker(g, at, col, {});
+            return true;
+        }
+        if (typed.size() == 1 && typed.at(0).isLetter() && (column == QLatin1String("goods") || column == QLatin1String("person"))) {
+            openPicker(g, at, col, typed);
+            return true;
+        }
+        // Codes take digits; quantities digits and ".".
+        const bool code = column == QLatin1String("goods") || column == QLatin1String("warehouse") || column == QLatin1String("person");
+        const bool amount = column == QLatin1String("meg") || column == QLatin1String("meg2") || column == QLatin1String("price");
+        if (typed.size() == 1 && typed.at(0).isPrint() && (code || amount)
+            && !(typed.at(0).isDigit() || (amount && typed == QLatin1String("."))))
+            return true;
     }
     return TBoundForm::eventFilter(watched, event);
 }

@@ -21,6 +21,8 @@ protected:
 
 private:
     void fillEditorGrids();
+    // Opens the picker of the cell's column for row `r`; false for a column without one.
+    bool openPicker(QTableWidget *grid, int r, int col, const QString &search);
     std::function<void()> whenEnabled(const char *button, void (Ttolid::*step)());
     QTableView *grid = nullptr, *linesGrid = nullptr, *personsGrid = nullptr;
     QTableWidget *materialsGrid = nullptr, *peopleGrid = nullptr;

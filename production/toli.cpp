@@ -687,6 +687,16 @@ void Ttoli::addWage()
     showUnitCost();
 }
 
+void Ttoli::pickWagePerson(int index, const QString &search)
+{
+    if (!editing || !saveEnabled || index < 0 || index >= wages.size())
+        return;
+    const PickedRow picked =
+        Pickers::choose({.kind = PickKind::Person, .search = search, .options = {{QStringLiteral("test_show"), 11111}}});
+    if (picked.chosen)
+        setWage(index, QStringLiteral("person"), picked.code);
+}
+
 void Ttoli::removeWage(int index)
 {
     if (!editing || !saveEnabled || index < 0 || index >= wages.size())
@@ -703,8 +713,16 @@ void Ttoli::setWage(int index, const QString &column, const QString &text)
         return;
     Wage &w = wages[index];
     if (column == QLatin1String("person")) {
-        w.person = toliCode(text);
-        w.name = toliPersonName(connection(), w.person);
+        const int person = toliCode(text);
+        const QString name = toliPersonName(connection(), person);
+        if (!text.trimmed().isEmpty() && name.isEmpty()) {
+            tell(QStringLiteral("شخصي با اين کد وجود ندارد"), 1);
+            focused = QStringLiteral("wagesGrid");
+            focusedRow = index;
+            return;
+        }
+        w.person = person;
+        w.name = name;
     } else if (column == QLatin1String("amount")) {
         w.amount = Money::parse(numtext::normalize(text).remove(QLatin1Char(',')).trimmed()).value_or(Money());
     } else if (column == QLatin1String("comment")) {
@@ -1027,6 +1045,9 @@ bool Ttoli::shown(const QString &control) const
         return editing;
     if (control == QLatin1String("RowPanel"))
         return rowPanel;
+    // The list's filters rest while a run is edited; their room goes to its rows on a small screen.
+    if (control == QLatin1String("Filters"))
+        return !editing;
     if (control == QLatin1String("quantity2"))
         return session().SoftwareType == 1 || session().SoftwareType == 2;
     if (control == QLatin1String("btnSerial"))

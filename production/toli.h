@@ -94,7 +94,11 @@ public:
     // and comment as typed ("amount", "comment"; "person" looks the name up).
     void addWage();
     void removeWage(int index);
+    // A typed cell ("person", "amount", "comment"); a person code that names nothing is told and
+    // the row keeps its person.
     void setWage(int index, const QString &column, const QString &text);
+    // The persons picker from a search text (the letter typed) for a row's person.
+    void pickWagePerson(int index, const QString &search);
 
     // A material row's cell typed in the grid ("quantity", "quantity2", "goods", "warehouse"),
     // recosted as the row panel stores it; a goods code that names nothing is told, a warehouse

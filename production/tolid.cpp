@@ -5,6 +5,7 @@
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
 #include "core/ui/Pickers.h"
+#include "core/values/NumberText.h"
 #include "production/FormulaStore.h"
 #include "production/RunPrints.h"
 #include "reports/Report.h"
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 QPointer<Ttolid> tolid;
 
@@ -37,12 +39,7 @@ const QString kGoodsLookup = QStringLiteral("SELECT g.name, COALESCE(v1.name, ''
 const QString kPersonLookup = QStringLiteral("SELECT btrim(COALESCE(fname, '') || ' ' || COALESCE(name, '')) FROM name_mo WHERE code = ?");
 const QString kWarehouseLookup = QStringLiteral("SELECT name FROM anbar WHERE code = ?");
 
-double number(const QString &text)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
+double number(const QString &text) { return numtext::parseReal(text.trimmed()).value_or(0); }
 }
 
 Ttolid::Ttolid(QObject *parent) : TDocumentController(parent)
@@ -163,17 +160,21 @@ void Ttolid::openEditor(bool fresh, bool copy)
         sharh = rows.data(rows.index(row, 4)).toString();
         productExit();
         for (int r = 0; r < lines.rowCount(); ++r) {
-            setMaterial(int(materials.size()), QStringLiteral("goods"), lines.data(lines.index(r, 0)).toString());
-            Material &m = materials.last();
+            Material m;
+            m.goods = lines.data(lines.index(r, 0)).toInt();
             m.meg = lines.data(lines.index(r, 2)).toDouble();
             m.meg2 = lines.data(lines.index(r, 4)).toDouble();
-            setMaterial(int(materials.size()) - 1, QStringLiteral("warehouse"), lines.data(lines.index(r, 6)).toString());
+            m.warehouse = lines.data(lines.index(r, 6)).toInt();
+            nameMaterial(m);
+            materials << m;
         }
         for (int r = 0; r < persons.rowCount(); ++r) {
-            setPerson(int(people.size()), QStringLiteral("person"), persons.data(persons.index(r, 0)).toString());
-            Person &p = people.last();
+            Person p;
+            p.person = persons.data(persons.index(r, 0)).toInt();
             p.price = SqlValues::moneyOrZero(persons.data(persons.index(r, 2)));
             p.sharh = persons.data(persons.index(r, 3)).toString();
+            namePerson(p);
+            people << p;
         }
         // A serial-tracked product whose runs of this formula have serial numbers keeps its product.
         if (!copy && rows.data(rows.index(row, 6)).toInt() == 1)
@@ -248,44 +249,122 @@ void Ttolid::goodsLimitExit()
     search();
 }
 
+void Ttolid::nameMaterial(Material &m) const
+{
+    const QVariantList g = lookup(connection(), kGoodsLookup, m.goods);
+    m.name = g.value(0).toString();
+    m.unit = g.value(1).toString();
+    m.unit2 = g.value(2).toString();
+    m.warehouseName = lookup(connection(), kWarehouseLookup, m.warehouse).value(0).toString();
+}
+
+void Ttolid::namePerson(Person &p) const { p.name = lookup(connection(), kPersonLookup, p.person).value(0).toString(); }
+
+void Ttolid::refuseCell(const QString &grid, int index, const QString &message)
+{
+    tell(message, 1);
+    focused = grid;
+    focusedRow = index;
+}
+
+namespace {
+// A typed code: 0 for an empty text or 0, nothing for a text that is no code.
+std::optional<int> typedCode(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const std::optional<int> code = numtext::parseInt32(text);
+    if (!code || *code < 0)
+        return std::nullopt;
+    return code;
+}
+}
+
 void Ttolid::setMaterial(int index, const QString &column, const QString &text)
 {
-    while (materials.size() <= index)
-        materials.append(Material{});
-    Material &m = materials[index];
+    if (index < 0 || index > materials.size())
+        return;
+    Material m = index < materials.size() ? materials.at(index) : Material{};
+    const QString grid = QStringLiteral("materialsGrid");
     if (column == QLatin1String("goods")) {
-        m.goods = text.trimmed().toInt();
-        const QVariantList g = lookup(connection(), kGoodsLookup, m.goods);
-        m.name = g.value(0).toString();
-        m.unit = g.value(1).toString();
-        m.unit2 = g.value(2).toString();
+        const std::optional<int> code = typedCode(text);
+        if (!code || (*code > 0 && lookup(connection(), kGoodsLookup, *code).isEmpty()))
+            return refuseCell(grid, index, QStringLiteral("كالايي با اين كد وجود ندارد"));
+        m.goods = *code;
     } else if (column == QLatin1String("meg")) {
         m.meg = number(text);
         // Two-unit editions: the second quantity follows from the goods' parts when it is empty.
-        const int trade = session().SoftwareType;
-        if ((trade == 1 || trade == 2) && m.goods > 0 && m.meg2 == 0)
+        if (secondUnits() && m.goods > 0 && m.meg2 == 0)
             m.meg2 = m.meg * lookup(connection(), kGoodsLookup, m.goods).value(3).toDouble();
     } else if (column == QLatin1String("meg2")) {
         m.meg2 = number(text);
     } else if (column == QLatin1String("warehouse")) {
-        m.warehouse = text.trimmed().toInt();
-        m.warehouseName = lookup(connection(), kWarehouseLookup, m.warehouse).value(0).toString();
+        const std::optional<int> code = typedCode(text);
+        if (!code || (*code > 0 && lookup(connection(), kWarehouseLookup, *code).isEmpty()))
+            return refuseCell(grid, index, QStringLiteral("انباري با اين كد وجود ندارد"));
+        m.warehouse = *code;
     }
+    nameMaterial(m);
+    if (index == materials.size())
+        materials.append(m);
+    else
+        materials[index] = m;
 }
 
 void Ttolid::setPerson(int index, const QString &column, const QString &text)
 {
-    while (people.size() <= index)
-        people.append(Person{});
-    Person &p = people[index];
+    if (index < 0 || index > people.size())
+        return;
+    Person p = index < people.size() ? people.at(index) : Person{};
     if (column == QLatin1String("person")) {
-        p.person = text.trimmed().toInt();
-        p.name = lookup(connection(), kPersonLookup, p.person).value(0).toString();
+        const std::optional<int> code = typedCode(text);
+        if (!code || (*code > 0 && lookup(connection(), kPersonLookup, *code).isEmpty()))
+            return refuseCell(QStringLiteral("personsGrid"), index, QStringLiteral("شخصي با اين کد وجود ندارد"));
+        p.person = *code;
+        namePerson(p);
     } else if (column == QLatin1String("price")) {
         p.price = Money::parse(text.trimmed()).value_or(Money());
     } else if (column == QLatin1String("sharh")) {
         p.sharh = text;
     }
+    if (index == people.size())
+        people.append(p);
+    else
+        people[index] = p;
+}
+
+void Ttolid::pickMaterialGoods(int index, const QString &search)
+{
+    if (!editing || index < 0 || index > materials.size())
+        return;
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Goods, .search = search, .callerCode = 11111});
+    if (picked.chosen)
+        setMaterial(index, QStringLiteral("goods"), picked.code);
+    focused = QStringLiteral("materialsGrid");
+    focusedRow = std::min(index, int(materials.size()) - 1);
+}
+
+void Ttolid::pickMaterialWarehouse(int index)
+{
+    if (!editing || index < 0 || index > materials.size())
+        return;
+    const PickedRow picked = Pickers::choose({.kind = PickKind::Warehouse, .callerCode = 11111});
+    if (picked.chosen)
+        setMaterial(index, QStringLiteral("warehouse"), picked.code);
+    focused = QStringLiteral("materialsGrid");
+    focusedRow = std::min(index, int(materials.size()) - 1);
+}
+
+void Ttolid::pickPerson(int index, const QString &search)
+{
+    if (!editing || index < 0 || index > people.size())
+        return;
+    const PickedRow picked =
+        Pickers::choose({.kind = PickKind::Person, .search = search, .callerCode = 11111, .options = {{QStringLiteral("test_show"), 11111}}});
+    if (picked.chosen)
+        setPerson(index, QStringLiteral("person"), picked.code);
+    focused = QStringLiteral("personsGrid");
+    focusedRow = std::min(index, int(people.size()) - 1);
 }
 
 void Ttolid::addMaterial()
@@ -399,6 +478,12 @@ void Ttolid::selectClick()
     }
     code = rows.data(rows.index(row, 0)).toInt();
     accepted = closed = true;
+}
+
+bool Ttolid::secondUnits() const
+{
+    const int trade = session().SoftwareType;
+    return trade == 1 || trade == 2;
 }
 
 bool Ttolid::shown(const QString &control) const

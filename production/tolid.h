@@ -63,9 +63,16 @@ public:
     QList<Material> materials;
     QList<Person> people;
     // A cell of the editor's grids as typed ("goods", "meg", "meg2", "warehouse"; "person",
-    // "price", "sharh"): stored, and the names looked up again.
+    // "price", "sharh"): stored, and the names looked up again. A code that names nothing is told
+    // and the row keeps what it had; an empty code or 0 clears it.
     void setMaterial(int index, const QString &column, const QString &text);
     void setPerson(int index, const QString &column, const QString &text);
+    // The grids' pickers (caller 11111): a row's goods from a search text (the letter typed, or
+    // none), its warehouse, a person from a search text. A row past the last is added when
+    // something is chosen.
+    void pickMaterialGoods(int index, const QString &search);
+    void pickMaterialWarehouse(int index);
+    void pickPerson(int index, const QString &search);
 
     void FormShow();
     void search();
@@ -99,6 +106,8 @@ public:
 
     bool shown(const QString &control) const;
     bool enabled(const QString &control) const;
+    // Two-unit editions show the second quantities.
+    bool secondUnits() const;
     QString focused{};
     int focusedRow = -1;   // the editor grid's row of a refusal
     bool closed = false, accepted = false;
@@ -106,6 +115,9 @@ public:
 
 private:
     void loadCurrent();
+    void nameMaterial(Material &m) const;
+    void namePerson(Person &p) const;
+    void refuseCell(const QString &grid, int index, const QString &message);
     void openEditor(bool fresh, bool copy);
     bool moveTo(int formula);
     bool productLocked_ = false;

@@ -1,6 +1,7 @@
 #include "reports/UserReportForms.h"
 #include "core/FmainReports.h"
 #include "core/ui/GridDisplay.h"
+#include "core/ui/GridFilter.h"
 #include "core/ui/GridSort.h"
 #include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
@@ -33,20 +34,15 @@
 
 namespace {
 
-// The rows (0 to n-1) that hold `filter` in some cell, in the sort's order (none: as they came):
-// numbers by value, texts as the locale orders them, equal rows as they came.
-QList<int> arrangedRows(int n, int columns, const std::function<QString(int, int)> &cell, const QString &filter,
+// The rows (0 to n-1) that pass the filter row's texts (one per column), in the sort's order
+// (none: as they came): numbers by value, texts as the locale orders them, equal rows as they came.
+QList<int> arrangedRows(int n, int columns, const std::function<QString(int, int)> &cell, const QStringList &filters,
                         std::optional<TSortKey> sort)
 {
     QList<int> rows;
-    const QString wanted = filter.trimmed();
-    for (int r = 0; r < n; ++r) {
-        bool keep = wanted.isEmpty();
-        for (int c = 0; c < columns && !keep; ++c)
-            keep = cell(r, c).contains(wanted, Qt::CaseInsensitive);
-        if (keep)
+    for (int r = 0; r < n; ++r)
+        if (GridFilter::keeps(filters, [&cell, r](int c) { return cell(r, c); }))
             rows << r;
-    }
     if (!sort || sort->column < 0 || sort->column >= columns)
         return rows;
     sortShown(rows, sort->order, [&](int a, int b) {
@@ -602,13 +598,12 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
         t->verticalHeader()->hide();
         return t;
     };
-    offered = list(QStringLiteral("offered"), {QStringLiteral("نام جدول")});
-    offeredFilter = new QLineEdit(this);
-    offeredFilter->setObjectName(QStringLiteral("offeredFilter"));
-    offeredFilter->setPlaceholderText(QStringLiteral("جستجو"));
-    resultFilter = new QLineEdit(this);
-    resultFilter->setObjectName(QStringLiteral("resultFilter"));
-    resultFilter->setPlaceholderText(QStringLiteral("جستجو"));
+    offered = list(QStringLiteral("offered"), {});
+    offeredFilter = GridFilter::install(offered);
+    offeredFilter->setSectionResizeMode(QHeaderView::Stretch);
+    offered->setColumnCount(1);
+    offered->setHorizontalHeaderLabels({QStringLiteral("نام جدول")});
+    connect(offeredFilter, &TFilterHeader::applied, this, [this] { applyFilters(); });
     chosen = list(QStringLiteral("chosen"), {QStringLiteral("نام جدول")});
     joins = list(QStringLiteral("joins"), {QStringLiteral("جدول اصلي"), QStringLiteral("فيلد اصلي"), QStringLiteral("جدول ثانوي"),
                                            QStringLiteral("فيلد ثانوي"), QStringLiteral("الحاق")});
@@ -632,7 +627,6 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     }
     joinBox->insertWidget(1, footers_[joins]);
     auto *offeredBox = new QVBoxLayout;
-    offeredBox->addWidget(offeredFilter);
     offeredBox->addWidget(offered);
     offeredBox->addWidget(footers_[offered]);
     auto *chosenBox = new QVBoxLayout;
@@ -664,8 +658,10 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     text->setObjectName(QStringLiteral("text"));
     text->setLayoutDirection(Qt::LeftToRight);
     result = list(QStringLiteral("result"), {});
+    resultFilter = GridFilter::install(result);
+    resultFilter->setSectionResizeMode(QHeaderView::Stretch);
+    connect(resultFilter, &TFilterHeader::applied, this, [this] { applyFilters(); });
     auto *resultBox = new QVBoxLayout;
-    resultBox->addWidget(resultFilter);
     resultBox->addWidget(result);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(text, 1);
@@ -757,7 +753,7 @@ void TfrmGridMasterFieldsForm::refresh()
     filling_ = true;
     // Each list shows its rows filtered and sorted; `order` keeps which row of the controller
     // each shown row is.
-    auto fill = [this](QTableWidget *t, const QList<QStringList> &rows, int current, QList<int> &order, const QString &filter) {
+    auto fill = [this](QTableWidget *t, const QList<QStringList> &rows, int current, QList<int> &order, const QStringList &filter) {
         const std::optional<TSortKey> sort = sortOfGrid(t);
         const int columns = t->columnCount();
         order = arrangedRows(int(rows.size()), columns, [&rows](int r, int c) { return rows[r].value(c); }, filter, sort);
@@ -773,7 +769,7 @@ void TfrmGridMasterFieldsForm::refresh()
     QList<QStringList> rows;
     for (const auto &t : c_.offered)
         rows << QStringList{t.caption};
-    fill(offered, rows, c_.offeredRow, offeredRows_, offeredFilterText_);
+    fill(offered, rows, c_.offeredRow, offeredRows_, offeredFilters_);
     rows.clear();
     for (const auto &t : c_.chosen)
         rows << QStringList{t.caption};
@@ -849,13 +845,19 @@ void TfrmGridMasterFieldsForm::refresh()
     }
     if (text->toPlainText() != c_.text)
         text->setPlainText(c_.text);
+    // Other columns: the filter row typed for the old ones asks nothing of them.
+    if (c_.resultColumns != resultTitles_) {
+        resultTitles_ = c_.resultColumns;
+        resultFilter->clear();
+        resultFilters_.clear();
+    }
     result->setColumnCount(int(c_.resultColumns.size()));
     result->setHorizontalHeaderLabels(c_.resultColumns);
     {
         const std::optional<TSortKey> sort = sortOfGrid(result);
         const QList<int> order = arrangedRows(
             int(c_.resultRows.size()), int(c_.resultColumns.size()), [this](int r, int c) { return c_.resultRows[r].value(c).toString(); },
-            resultFilterText_, sort);
+            resultFilters_, sort);
         markSort(result, sort);
         result->setRowCount(int(order.size()));
         for (int r = 0; r < order.size(); ++r)
@@ -909,18 +911,31 @@ void TfrmGridMasterFieldsForm::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Escape: act(&G::exitClick); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter in a filter row applies it.
-        if (focusWidget() == offeredFilter || focusWidget() == resultFilter) {
-            takeInput();
-            offeredFilterText_ = offeredFilter->text();
-            resultFilterText_ = resultFilter->text();
-            refresh();
+        // Enter in a filter row has applied it.
+        if (focusWidget() && (focusWidget()->parentWidget() == offeredFilter || focusWidget()->parentWidget() == resultFilter)) {
+            applyFilters();
             return;
         }
         break;
     default: break;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TfrmGridMasterFieldsForm::mousePressEvent(QMouseEvent *event)
+{
+    applyFilters();
+    QDialog::mousePressEvent(event);
+}
+
+void TfrmGridMasterFieldsForm::applyFilters()
+{
+    if (offeredFilter->texts() == offeredFilters_ && resultFilter->texts() == resultFilters_)
+        return;
+    takeInput();
+    offeredFilters_ = offeredFilter->texts();
+    resultFilters_ = resultFilter->texts();
+    refresh();
 }
 
 void TfrmGridMasterFieldsForm::reject() { act(&TfrmGridMasterFields::exitClick); }

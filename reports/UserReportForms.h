@@ -22,6 +22,7 @@ class QTableWidget;
 class QListWidget;
 class QTabBar;
 class QButtonGroup;
+class TFilterHeader;
 class TfrmDesignReport;
 class TfrmGridMasterFields;
 class Tfrm_AddJoin;
@@ -114,16 +115,20 @@ public:
     explicit TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWidget *parent = nullptr);
     void refresh();
     QTableWidget *offered = nullptr, *chosen = nullptr, *joins = nullptr, *fields = nullptr, *result = nullptr;
-    QLineEdit *offeredFilter = nullptr, *resultFilter = nullptr;   // filter rows, applied by Enter
+    // Filter rows under the titles of the offered list and the result, applied by Enter in a box,
+    // leaving it changed, or a click on the form.
+    TFilterHeader *offeredFilter = nullptr, *resultFilter = nullptr;
     QTabBar *tabs = nullptr;
     QPlainTextEdit *text = nullptr;
     QPushButton *btnSave = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void reject() override;
 
 private:
+    void applyFilters();
     void act(void (TfrmGridMasterFields::*step)());
     void takeInput();
     void fieldEdited(int row, int column);
@@ -134,7 +139,8 @@ private:
     TfrmGridMasterFields &c_;
     QHash<QTableWidget *, TGridSort> sorts_;
     QHash<QTableWidget *, QTableWidget *> footers_;   // each list's and the field grid's row count
-    QString offeredFilterText_, resultFilterText_;
+    QStringList offeredFilters_, resultFilters_;
+    QStringList resultTitles_;   // the result's columns the filter row was typed for
     QList<int> offeredRows_, chosenRows_, joinRows_;   // each list's shown rows: indices into the controller's
     QList<int> shownRows_;   // the field grid's rows: indices into the controller's fields
     bool filling_ = false;

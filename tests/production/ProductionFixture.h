@@ -7,8 +7,41 @@
 #include "support/StatementFixture.h"
 
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 
 namespace kdtest {
+
+// The warnings Qt prints while it lives (a grid's editor closed under a refill, say).
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        texts().clear();
+        previous() = qInstallMessageHandler(&QtWarnings::take);
+    }
+    ~QtWarnings() { qInstallMessageHandler(previous()); }
+    static QStringList &texts()
+    {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+    // Kept, and printed as before.
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            texts() << text;
+        if (previous())
+            previous()(type, context, text);
+    }
+};
 
 inline const char *kRunDate = "1403/02/01";
 

@@ -10,6 +10,7 @@
 #include "production/tolid.h"
 #include "support/MessageAnswers.h"
 #include "support/WidgetInput.h"
+#include "core/ui/Pickers.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -197,6 +198,164 @@ TEST_F(FormulasWindow, TheViewByKeys)
         EXPECT_EQ(answers.texts().size(), 1);
     }
     EXPECT_EQ(count("tol"), 1);
+}
+
+// The editor's grids by keys: Insert, "+", a letter or a double-click open the goods, warehouse
+// and persons pickers of the cell (caller 11111), a typed code is looked up and one that names
+// nothing is refused with the row kept, code and quantity cells take only what they hold, Enter
+// past an empty row leaves its grid; and no cell editor is closed under a refill.
+TEST_F(FormulasWindow, TheEditorGridsPickAndCheckCodesByKeys)
+{
+    QList<PickRequest> asked;
+    QString answer;
+    for (int kind : {int(PickKind::Goods), int(PickKind::Warehouse), int(PickKind::Person)})
+        Pickers::registerPicker(kind, [&asked, &answer](const PickRequest &r) {
+            asked << r;
+            return PickedRow{.chosen = !answer.isEmpty(), .code = answer};
+        });
+    QtWarnings warnings;
+    Ttolid t;
+    TtolidForm view(t);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    activate(view);
+    QTest::keyClick(&view, Qt::Key_F2);
+    ASSERT_TRUE(t.editing);
+    t.productCode = QStringLiteral("10");
+    t.productExit();
+    view.refresh();
+    auto *materials = qobject_cast<QTableWidget *>(view.named(QStringLiteral("materialsGrid")));
+    auto *people = qobject_cast<QTableWidget *>(view.named(QStringLiteral("personsGrid")));
+    ASSERT_TRUE(materials && people);
+    auto pickedBy = [&](QTableWidget *grid, int row, int col, const QString &code, const std::function<void()> &keys) {
+        asked.clear();
+        answer = code;
+        grid->setFocus();
+        if (row >= 0)
+            grid->setCurrentCell(row, col);
+        keys();
+        QApplication::processEvents();
+        return asked.size() == 1 ? asked.first() : PickRequest{};
+    };
+    auto typed = [&](QTableWidget *grid, int row, int col, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, col);
+        // The first key opens the cell's editor, which takes the others.
+        for (const QChar ch : text)
+            type(QString(ch));
+        press(Qt::Key_Return);
+        // The editor commits, then the grid hands the cell on.
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+
+    // Insert starts a material row at its goods code; a letter there searches the goods from it.
+    materials->setFocus();
+    press(Qt::Key_Insert);
+    ASSERT_EQ(t.materials.size(), 1);
+    EXPECT_EQ(materials->currentColumn(), 1);
+    PickRequest r = pickedBy(materials, 0, 1, QStringLiteral("2"), [&] { typeLetters(materials, QStringLiteral("م")); });
+    EXPECT_EQ(r.kind, PickKind::Goods);
+    EXPECT_EQ(r.search, QStringLiteral("م"));
+    EXPECT_EQ(r.callerCode, 11111);
+    EXPECT_EQ(t.materials[0].goods, 2);
+    EXPECT_EQ(materials->item(0, 2)->text(), QStringLiteral("ماده ب"));
+    // "+" opens it with no search and is typed nowhere; a cancelled picker changes nothing.
+    r = pickedBy(materials, 0, 1, QString(), [&] { QTest::keyClick(materials, Qt::Key_Plus); });
+    EXPECT_EQ(r.kind, PickKind::Goods);
+    EXPECT_EQ(r.search, QString());
+    EXPECT_EQ(materials->item(0, 1)->text(), "2");
+    // A double-click on the goods code, and "+" on the warehouse code, open their pickers.
+    // (The view's handler of a double-click: offscreen views do not take QTest's on their cells.)
+    r = pickedBy(materials, 0, 1, QStringLiteral("1"), [&] { emit materials->cellDoubleClicked(0, 1); });
+    EXPECT_EQ(r.kind, PickKind::Goods);
+    EXPECT_EQ(t.materials[0].name, QStringLiteral("ماده الف"));
+    r = pickedBy(materials, 0, 7, QStringLiteral("2"), [&] { QTest::keyClick(materials, Qt::Key_Plus); });
+    EXPECT_EQ(r.kind, PickKind::Warehouse);
+    EXPECT_EQ(r.callerCode, 11111);
+    EXPECT_EQ(materials->item(0, 8)->text(), QStringLiteral("انبار دوم"));
+
+    // Typed codes are looked up: a known one names its row, one that names nothing is refused.
+    const struct {
+        int col;
+        const char *text;
+        const char *refusal;   // nullptr: taken
+        int goods, warehouse;
+    } cases[] = {{1, "99", "كالايي با اين كد وجود ندارد", 1, 2}, {1, "2", nullptr, 2, 2},
+                 {7, "8", "انباري با اين كد وجود ندارد", 2, 2}, {7, "1", nullptr, 2, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        MessageAnswers answers(c.refusal ? QList<int>{1} : QList<int>{});
+        typed(materials, 0, c.col, QString::fromLatin1(c.text));
+        ASSERT_EQ(answers.texts().size(), c.refusal ? 1 : 0);
+        if (c.refusal)
+            EXPECT_TRUE(answers.texts().first().contains(QString::fromUtf8(c.refusal)));
+        EXPECT_EQ(t.materials[0].goods, c.goods);
+        EXPECT_EQ(t.materials[0].warehouse, c.warehouse);
+        EXPECT_EQ(materials->item(0, 1)->text(), QString::number(c.goods));
+        EXPECT_EQ(materials->item(0, 7)->text(), QString::number(c.warehouse));
+    }
+    EXPECT_EQ(materials->item(0, 2)->text(), QStringLiteral("ماده ب"));
+    EXPECT_EQ(materials->item(0, 8)->text(), QStringLiteral("انبار مرکزی"));
+    // A quantity takes digits and "."; a letter there types nothing.
+    typed(materials, 0, 3, QStringLiteral("x2y.5"));
+    EXPECT_EQ(t.materials[0].meg, 2.5);
+    asked.clear();
+    materials->setFocus();
+    materials->setCurrentCell(0, 3);
+    typeLetters(materials, QStringLiteral("م"));
+    QApplication::processEvents();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(t.materials[0].meg, 2.5);
+    // Enter on the warehouse of a row without goods goes on to the persons.
+    materials->setFocus();
+    press(Qt::Key_Insert);
+    ASSERT_EQ(t.materials.size(), 2);
+    materials->setCurrentCell(1, 7);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), people);
+
+    // Insert in the persons grid chooses a person; a letter in the person cell searches from it.
+    r = pickedBy(people, -1, 1, QStringLiteral("5"), [&] { press(Qt::Key_Insert); });
+    EXPECT_EQ(r.kind, PickKind::Person);
+    EXPECT_EQ(r.options.value(QStringLiteral("test_show")).toInt(), 11111);
+    ASSERT_EQ(t.people.size(), 1);
+    EXPECT_EQ(people->item(0, 2)->text(), QStringLiteral("علي کارگر"));
+    r = pickedBy(people, 0, 1, QString(), [&] { typeLetters(people, QStringLiteral("ع")); });
+    EXPECT_EQ(r.search, QStringLiteral("ع"));
+    {
+        MessageAnswers answers({1});
+        typed(people, 0, 1, QStringLiteral("77"));
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("شخصي با اين کد وجود ندارد")));
+    }
+    EXPECT_EQ(t.people[0].person, 5);
+    typed(people, 0, 3, QStringLiteral("300"));
+    EXPECT_EQ(t.people[0].price.toString(), "300");
+    for (int kind : {int(PickKind::Goods), int(PickKind::Warehouse), int(PickKind::Person)})
+        Pickers::removePicker(kind);
+
+    // The empty second row refused at the save, the first stored as typed.
+    {
+        MessageAnswers answers({1});
+        QTest::keyClick(&view, Qt::Key_F2);
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("نام كالاي رديف 2 مشخص نشده است")));
+    }
+    t.removeMaterial(-1);
+    {
+        MessageAnswers answers({1});
+        t.removeMaterial(1);
+    }
+    {
+        MessageAnswers answers({1});   // formula 4 makes the product already: go on
+        QTest::keyClick(&view, Qt::Key_F2);
+    }
+    ASSERT_FALSE(t.editing);
+    EXPECT_EQ(text("string_agg(concat_ws(':', k.codk, k.meg, k.numanbar, s.codeshakhs, s.price::numeric::text), ' ') "
+                   "FROM ktol k JOIN ktol_sh s ON s.codt = k.codt WHERE k.codt = 5"),
+              "2:2.5:1:5:300.0000");
+    EXPECT_EQ(warnings.texts().filter(QStringLiteral("closeEditor")), QStringList());
 }
 
 TEST_F(FormulasWindow, ReportsReadBack)

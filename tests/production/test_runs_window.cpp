@@ -5,6 +5,7 @@
 #include "core/db/Session.h"
 #include "core/ui/FormRegistry.h"
 #include "core/ui/Pickers.h"
+#include "core/ui/ScreenFit.h"
 #include "production/RunPrints.h"
 #include "production/TtoliForm.h"
 #include "production/toli.h"
@@ -46,6 +47,16 @@ protected:
         t.quantity = q;
         t.quantityExit();
         t.productWarehouse = QStringLiteral("2");
+    }
+    // The view shown and active, a run of 3 filled and computed by F9.
+    static void computedOnScreen(TtoliForm &view, Ttoli &t)
+    {
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        activate(view);
+        fill(t, QStringLiteral("3"));
+        view.refresh();
+        QTest::keyClick(&view, Qt::Key_F9);
     }
     int stored(Ttoli &t)
     {
@@ -402,12 +413,7 @@ TEST_F(RunsWindow, MaterialRowsAreTypedInTheGrid)
 {
     Ttoli t;
     TtoliForm view(t);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    activate(view);
-    fill(t, QStringLiteral("3"));
-    view.refresh();
-    QTest::keyClick(&view, Qt::Key_F9);
+    computedOnScreen(view, t);
     ASSERT_EQ(t.materials.size(), 1);
     EXPECT_EQ(t.materials[0].row.amount.toString(), "6000");
     auto *grid = qobject_cast<QTableWidget *>(view.named(QStringLiteral("materialsGrid")));
@@ -475,6 +481,78 @@ TEST_F(RunsWindow, MaterialRowsAreTypedInTheGrid)
     QTest::keyClick(&view, Qt::Key_Escape);
 }
 
+// The wage rows are typed in the grid: a double-click on the amount edits it, elsewhere it adds a
+// person through the persons picker; no cell editor is closed under the grid's refill.
+TEST_F(RunsWindow, WageRowsAreTypedInTheGrid)
+{
+    QtWarnings warnings;
+    Ttoli t;
+    TtoliForm view(t);
+    computedOnScreen(view, t);
+    ASSERT_EQ(t.wages.size(), 1);
+    auto *wages = qobject_cast<QTableWidget *>(view.named(QStringLiteral("wagesGrid")));
+    ASSERT_TRUE(wages);
+    auto typeInto = [&](int col, const QString &text) {
+        wages->setFocus();
+        wages->setCurrentCell(0, col);
+        // The first key opens the cell's editor, which takes the others.
+        for (const QChar ch : text)
+            type(QString(ch));
+        press(Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
+    typeInto(3, QStringLiteral("700"));
+    EXPECT_EQ(t.wages[0].amount.toString(), "700");
+    EXPECT_EQ(wages->item(0, 3)->text(), "700");
+    typeInto(4, QStringLiteral("bastebandi"));
+    EXPECT_EQ(t.wages[0].comment, "bastebandi");
+    // The unit cost follows: 6,000 of materials and 700 of wages over 3.
+    EXPECT_TRUE(t.unitCostText.startsWith(QStringLiteral("2,233.33"))) << t.unitCostText.toStdString();
+    int picked = 0;
+    QString searched;
+    Pickers::registerPicker(PickKind::Person, [&picked, &searched](const PickRequest &r) {
+        ++picked;
+        searched = r.search;
+        return PickedRow{.chosen = true, .code = QStringLiteral("5")};
+    });
+    // A person code that names nothing is told; a letter there searches the persons from it.
+    {
+        MessageAnswers answers({1});
+        typeInto(1, QStringLiteral("77"));
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts().first().contains(QStringLiteral("شخصي با اين کد وجود ندارد")));
+    }
+    EXPECT_EQ(t.wages[0].person, 5);
+    EXPECT_EQ(wages->item(0, 1)->text(), "5");
+    wages->setFocus();
+    wages->setCurrentCell(0, 1);
+    typeLetters(wages, QStringLiteral("ع"));
+    QApplication::processEvents();
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(searched, QStringLiteral("ع"));
+    EXPECT_EQ(t.wages.size(), 1);
+    picked = 0;
+    // The view's handler of a double-click on a cell (offscreen views do not take QTest's
+    // double-clicks on their cells).
+    auto doubleClick = [wages](int col) {
+        emit wages->cellDoubleClicked(0, col);
+        QApplication::processEvents();
+    };
+    doubleClick(3);
+    EXPECT_EQ(picked, 0);
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->parentWidget(), wages->viewport()) << "the amount's editor";
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    doubleClick(2);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(t.wages.size(), 2);
+    Pickers::removePicker(PickKind::Person);
+    EXPECT_EQ(warnings.texts().filter(QStringLiteral("closeEditor")), QStringList());
+}
+
 // The list's columns keep their widths through a re-read, and the window opens maximised with a
 // maximised main window.
 TEST_F(RunsWindow, ListColumnsAndMaximising)
@@ -495,13 +573,40 @@ TEST_F(RunsWindow, ListColumnsAndMaximising)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_FALSE(view.isMaximized());
-    QWidget main;
-    main.setObjectName(QStringLiteral("Fmain"));
-    main.showMaximized();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    Ttoli second;
-    TtoliForm maximised(second);
-    maximised.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&maximised));
-    EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
+    // It takes the main window's size, inside a 1366x768 screen's room, its list's columns within it.
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain") && w->isVisible())
+            main = w;
+    ASSERT_TRUE(main);
+    const QSize room = ScreenFit::room(&view);
+    EXPECT_EQ(view.size(), main->size().boundedTo(room));
+    EXPECT_LE(view.width(), room.width());
+    EXPECT_LE(view.height(), room.height());
+    int columns = 0;
+    for (int col = 0; col < Ttoli::cSharh; ++col)
+        columns += list->columnWidth(col);
+    EXPECT_LE(columns, list->viewport()->width() + 1);
+    view.grab().save(QStringLiteral(KD_ARTIFACTS "/production_runs_list.png"));
+    const QSize mainSize = main->size();
+    main->resize(1200, 660);
+    {
+        Ttoli other;
+        TtoliForm sized(other);
+        sized.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sized));
+        EXPECT_EQ(sized.size(), QSize(1200, 660));
+        EXPECT_FALSE(sized.isMaximized());
+    }
+    // With the main window maximised it opens maximised.
+    main->showMaximized();
+    {
+        Ttoli second;
+        TtoliForm maximised(second);
+        maximised.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&maximised));
+        EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
+    }
+    main->showNormal();
+    main->resize(mainSize);
 }

@@ -3,6 +3,7 @@
 // its run, the text saved to a file, and the window driven by keys.
 #include "ReportFixture.h"
 #include "core/db/Connections.h"
+#include "core/ui/GridFilter.h"
 #include "core/ui/ModalHook.h"
 #include "reports/AddJoin.h"
 #include "reports/FieldOrder.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <memory>
 #include <gtest/gtest.h>
@@ -393,8 +395,10 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
 
     // Filtered to the vouchers' table, F2 takes it.
     const QString sa = dictionary::entryOf("sa")->caption;
-    view.offeredFilter->setFocus();
-    typeLetters(view.offeredFilter, sa);
+    QLineEdit *offeredBox = view.offeredFilter->box(0);
+    ASSERT_TRUE(offeredBox);
+    offeredBox->setFocus();
+    typeLetters(offeredBox, sa);
     EXPECT_EQ(view.offered->rowCount(), asCame.size()) << "applied only by Enter";
     press(Qt::Key_Return);
     for (const QString &shown : column(view.offered, 0))
@@ -411,8 +415,8 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     press(Qt::Key_F2);
     ASSERT_EQ(view.chosen->rowCount(), 1);
     EXPECT_EQ(view.chosen->item(0, 0)->text(), sa);
-    view.offeredFilter->clear();
-    view.offeredFilter->setFocus();
+    offeredBox->clear();
+    offeredBox->setFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(view.offered->rowCount(), asCame.size() - 1);
     EXPECT_EQ(counted("offered"), QString::number(asCame.size() - 1));
@@ -450,11 +454,58 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     const QStringList codes = column(view.result, 0);
     for (int r = 1; r < codes.size(); ++r)
         EXPECT_GE(codes[r - 1].toDouble(), codes[r].toDouble());
-    view.resultFilter->setFocus();
-    typeLetters(view.resultFilter, "9302");
-    press(Qt::Key_Return);
+    // Each column has its box under its title; the rows shown pass every filled box.
+    const int allRows = view.result->rowCount();
+    int described = -1;   // the column holding voucher 9302's description
+    for (int r = 0; r < view.result->rowCount(); ++r)
+        if (view.result->item(r, 0)->text() == "9302")
+            for (int c = 1; c < view.result->columnCount(); ++c)
+                if (view.result->item(r, c)->text() == "ب")
+                    described = c;
+    ASSERT_GE(described, 1);
+    QLineEdit *codeBox = view.resultFilter->box(0), *describedBox = view.resultFilter->box(described);
+    ASSERT_TRUE(codeBox && describedBox);
+    EXPECT_TRUE(codeBox->isVisible());
+    EXPECT_NE(codeBox->geometry().x(), describedBox->geometry().x());
+    auto typeInto = [](QLineEdit *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        press(Qt::Key_Backspace);
+        typeLetters(box, text);
+        press(Qt::Key_Return);
+    };
+    typeInto(codeBox, "930");
+    ASSERT_GE(view.result->rowCount(), 3);
+    for (const QString &code : column(view.result, 0))
+        EXPECT_TRUE(code.contains("930")) << code.toStdString();
+    typeInto(describedBox, "ب");
     ASSERT_EQ(view.result->rowCount(), 1);
     EXPECT_EQ(view.result->item(0, 0)->text(), "9302");
+    // A box asks its own column only: no code holds the description's letter.
+    typeInto(describedBox, "");
+    typeInto(codeBox, "ب");
+    EXPECT_EQ(view.result->rowCount(), 0);
+    // A changed box applies itself when the focus leaves it too.
+    codeBox->setFocus();
+    codeBox->selectAll();
+    press(Qt::Key_Backspace);
+    typeLetters(codeBox, "9302");
+    EXPECT_EQ(view.result->rowCount(), 0);
+    view.text->setFocus();
+    ASSERT_EQ(view.result->rowCount(), 1);
+    EXPECT_EQ(view.result->item(0, 0)->text(), "9302");
+    // A click on the form applies a box still being typed in.
+    codeBox->setFocus();
+    typeLetters(codeBox, "x");
+    EXPECT_EQ(view.result->rowCount(), 1);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(view.result->rowCount(), 0);
+    typeInto(codeBox, "9302");
+    // A run again keeps the filter over the same columns; emptied, every row is back.
+    press(Qt::Key_F5);
+    ASSERT_EQ(view.result->rowCount(), 1);
+    typeInto(codeBox, "");
+    EXPECT_EQ(view.result->rowCount(), allRows);
     view.resize(1280, 720);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     view.grab().save(artifact("report_designer_sorted.png"));
