@@ -112,10 +112,11 @@ Tfrm_input_sanadHesabdari_excel_preview::Tfrm_input_sanadHesabdari_excel_preview
 
 QStringList Tfrm_input_sanadHesabdari_excel_preview::titles()
 {
-    return {QStringLiteral("سطر"),         QStringLiteral("کد_کل"),      QStringLiteral("نام_کل"),   QStringLiteral("کد_معین"),
-            QStringLiteral("نام_معین"),    QStringLiteral("کد_تفصیلی"),  QStringLiteral("نام_تفصیلی"), QStringLiteral("کد_تفصیلی2"),
-            QStringLiteral("نام_تفصیلی2"), QStringLiteral("شماره"),      QStringLiteral("شرح_سند"),   QStringLiteral("بدهکار"),
-            QStringLiteral("بستانکار"),    QStringLiteral("Errormessage")};
+    // The error beside the row number, where the eye starts.
+    return {QStringLiteral("سطر"),        QStringLiteral("Errormessage"), QStringLiteral("کد_کل"),      QStringLiteral("نام_کل"),
+            QStringLiteral("کد_معین"),    QStringLiteral("نام_معین"),     QStringLiteral("کد_تفصیلی"),  QStringLiteral("نام_تفصیلی"),
+            QStringLiteral("کد_تفصیلی2"), QStringLiteral("نام_تفصیلی2"),  QStringLiteral("شماره"),      QStringLiteral("شرح_سند"),
+            QStringLiteral("بدهکار"),     QStringLiteral("بستانکار")};
 }
 
 QStringList Tfrm_input_sanadHesabdari_excel_preview::rowCells(const ExcelLine &l) const
@@ -123,8 +124,8 @@ QStringList Tfrm_input_sanadHesabdari_excel_preview::rowCells(const ExcelLine &l
     const auto amount = [](const Money &m, const QString &typed) {
         return typed.isEmpty() || Money::parse(typed) ? TAmounts::vel1(m.toString()) : typed;
     };
-    return {QString::number(l.sheetRow), l.kolText, l.kolName, l.moeText, l.moeName, l.tafText, l.tafName, l.taf2Text, l.taf2Name,
-            l.numberText, l.sharh, amount(l.bed, l.bedText), amount(l.bes, l.besText), l.error};
+    return {QString::number(l.sheetRow), l.error, l.kolText, l.kolName, l.moeText, l.moeName, l.tafText, l.tafName, l.taf2Text,
+            l.taf2Name, l.numberText, l.sharh, amount(l.bed, l.bedText), amount(l.bes, l.besText)};
 }
 
 void Tfrm_input_sanadHesabdari_excel_preview::takeColumns()

@@ -22,6 +22,7 @@ Tfrm_input_sanadHesabdari_excel_previewForm::Tfrm_input_sanadHesabdari_excel_pre
     dbgConnectToExcel->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgConnectToExcel->horizontalHeader()->setDefaultSectionSize(120);
     dbgConnectToExcel->setColumnWidth(0, 45);
+    dbgConnectToExcel->setColumnWidth(1, 260);
     dbgConnectToExcel->setMinimumSize(900, 260);
     const auto column = [](const char *name, int C::*field, const char *caption) {
         return combo(QString::fromLatin1(name)).items(&C::columnItems).index(field).caption(QString::fromUtf8(caption));
