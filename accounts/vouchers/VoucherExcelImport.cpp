@@ -113,7 +113,7 @@ Tfrm_input_sanadHesabdari_excel_preview::Tfrm_input_sanadHesabdari_excel_preview
 QStringList Tfrm_input_sanadHesabdari_excel_preview::titles()
 {
     // The error beside the row number, where the eye starts.
-    return {QStringLiteral("سطر"),        QStringLiteral("Errormessage"), QStringLiteral("کد_کل"),      QStringLiteral("نام_کل"),
+    return {QStringLiteral("سطر"),        QStringLiteral("پیغام خطا"), QStringLiteral("کد_کل"),      QStringLiteral("نام_کل"),
             QStringLiteral("کد_معین"),    QStringLiteral("نام_معین"),     QStringLiteral("کد_تفصیلی"),  QStringLiteral("نام_تفصیلی"),
             QStringLiteral("کد_تفصیلی2"), QStringLiteral("نام_تفصیلی2"),  QStringLiteral("شماره"),      QStringLiteral("شرح_سند"),
             QStringLiteral("بدهکار"),     QStringLiteral("بستانکار")};
@@ -252,7 +252,7 @@ bool Tfrm_input_sanadHesabdari_excel_preview::btn_SaveClick()
             wrong << QString::number(l.sheetRow);
     if (!wrong.isEmpty()) {
         tell(QStringLiteral("سطرهای ") + wrong.join(QStringLiteral("، ")) +
-                 QStringLiteral(" فایل اکسل خطا دارند؛ هیچ سطری به سند اضافه نشد. خطای هر سطر در ستون Errormessage آمده است."),
+                 QStringLiteral(" فایل اکسل خطا دارند؛ هیچ سطری به سند اضافه نشد. خطای هر سطر در ستون «پیغام خطا» آمده است."),
              mtWarning);
         return false;
     }
