@@ -128,6 +128,29 @@ bool Tgar_vaz::createWeightRows(QSqlDatabase db)
                            {}, &error);
 }
 
+bool Tgar_vaz::fillWeightRows(QSqlDatabase db, int person, QString *error)
+{
+    if (!createWeightRows(db))
+        return false;
+    // Kinds 0, 1, 3, 7 and 41 bring weight in, -1, 2, 5, 8 and 21 take it out; any other kind
+    // is listed with neither and leaves the balance as it is.
+    return SqlRun::exec(db,
+                        QStringLiteral(
+                            "INSERT INTO pg_temp.tmp_gozt (num, bes, bed, bag, mah) "
+                            "SELECT w.cod, w.bes, w.bed, round(abs(w.b), 3), CASE WHEN w.b < 0 THEN 'b' WHEN w.b = 0 THEN 'a' ELSE 'c' END "
+                            "FROM (SELECT m.cod, m.bes, m.bed, m.ord, "
+                            "             sum(m.bes - m.bed) OVER (ORDER BY m.ord ROWS UNBOUNDED PRECEDING) AS b "
+                            "      FROM (SELECT a.cod, row_number() OVER (ORDER BY b.date1, a.cod) AS ord, "
+                            "                   CASE WHEN btrim(a.va) IN ('0', '1', '3', '7', '41') "
+                            "                        THEN round(COALESCE(a.aya, 0)::numeric, 3) ELSE 0 END AS bes, "
+                            "                   CASE WHEN btrim(a.va) IN ('-1', '2', '5', '8', '21') "
+                            "                        THEN round(COALESCE(a.aya, 0)::numeric, 3) ELSE 0 END AS bed "
+                            "            FROM tala a JOIN san b ON a.num = b.code "
+                            "            WHERE a.codn = ? AND btrim(COALESCE(a.va, '')) NOT IN ('4', '6', '23', '43')) m) w "
+                            "ORDER BY w.ord"),
+                        {person}, error);
+}
+
 QStringList Tgar_vaz::titles()
 {
     return {QStringLiteral("تاريخ"), QStringLiteral("فاكتور"), QStringLiteral("نوع طلا"), QStringLiteral("شرح"),

@@ -63,6 +63,10 @@ public:
 
     // The connection's weight rows, made empty (num, bes, bed, bag, mah); the persons' list fills them.
     static bool createWeightRows(QSqlDatabase db);
+    // The weight turnover of `person` into the connection's weight rows, made anew: one row per
+    // gold movement (kinds 4, 6, 23 and 43 left out) in the documents' date order, its weight in
+    // or out rounded to 3 decimals by its kind, and the running balance with its nature.
+    static bool fillWeightRows(QSqlDatabase db, int person, QString *error = nullptr);
     // The movements of `person` with their weight rows, by the gold invoices' dates; the totals.
     bool open(int person);
     QString Label1;

@@ -204,6 +204,12 @@ void registerDesigns()
     report::catalogue::registerBuiltInDesign(QStringLiteral("Tsood.frxSood_zian"), [] { return goodsTemplate(); });
     report::catalogue::addDesign(kCarType, {kCarName, kCarTitle, QStringLiteral("Tsood.frxSood_zian_khodro")});
     report::catalogue::registerBuiltInDesign(QStringLiteral("Tsood.frxSood_zian_khodro"), [] { return carTemplate(); });
+    // The layout form's two layouts, each a further design of its statement's type: the print
+    // choice and the template manager offer them beside the statement's own.
+    report::catalogue::addDesign(kGoodsType, {QStringLiteral("QuickRep7"), kLayoutTitle, QStringLiteral("Trepchek.QuickRep7")});
+    report::catalogue::registerBuiltInDesign(QStringLiteral("Trepchek.QuickRep7"), [] { return layoutTemplate(false); });
+    report::catalogue::addDesign(kCarType, {QStringLiteral("QuickRep1"), kLayoutTitle, QStringLiteral("Trepchek.QuickRep1")});
+    report::catalogue::registerBuiltInDesign(QStringLiteral("Trepchek.QuickRep1"), [] { return layoutTemplate(true); });
 }
 
 }

@@ -18,6 +18,7 @@ inline const QString kCarTitle = QStringLiteral("عملکرد سود و زیان
 inline const QString kFolder = QStringLiteral("tahlili");
 inline const QString kGoodsRows = QStringLiteral("Almalkhard_Sood_zian_DB");
 inline const QString kCarRows = QStringLiteral("Almalkhard_Sood_zian_khodro_DB");
+inline const QString kLayoutTitle = QStringLiteral("حساب عملكرد سود وزيان");
 
 // Column names and aliases of each dataset, in order.
 QList<report::FieldAlias> goodsAliases();
@@ -28,8 +29,9 @@ report::Template carTemplate();
 void registerDesigns();
 
 // The statement's two layouts of its layout form: QuickRep1 with the car rows, QuickRep7 with the
-// goods rows only. A row shows a caption and, in the object layoutValue(line), the line's text;
-// the objects CompanyName, Today, RangeLabel, UserName, FiscalYear and PrintTime take the rest.
+// goods rows only; registered as the second design of types 325 and 324. A row shows a caption
+// and, in the object layoutValue(line), the line's text; the objects CompanyName, Today,
+// RangeLabel, UserName, FiscalYear and PrintTime take the rest (set at the start of each page).
 report::Template layoutTemplate(bool car);
 // The statement lines (profitloss::Line) a layout shows, top to bottom.
 QList<int> layoutLines(bool car);

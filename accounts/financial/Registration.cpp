@@ -4,6 +4,7 @@
 #include "accounts/financial/TsoodForm.h"
 #include "accounts/financial/TterazForm.h"
 #include "accounts/ledger/TfrmrepzarbForm.h"
+#include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
 
 void registerFinancial()
@@ -33,5 +34,17 @@ void registerFinancial()
     Tfrmrepzarb::registerDesigns();
     // The picture grid and the weight statement, opened by the lists over their own controllers.
     FormRegistry::registerView<TCreatePic_FRM, TCreatePic_FRMForm>(QStringLiteral("TCreatePic_FRM"));
-    FormRegistry::registerView<Tgar_vaz, Tgar_vazForm>(QStringLiteral("Tgar_vaz"));
+    // The weight statement of the persons' list: the person's weight rows made, then read.
+    FormRegistry::registerDocument<Tgar_vaz, Tgar_vazForm>(
+        QStringLiteral("Tgar_vaz"), QStringLiteral("gar_vaz"), gar_vaz, [](Tgar_vaz &w, const FormRegistry::Setup &s) {
+            const int person = s.value(QStringLiteral("Codeperson")).toInt();
+            QString error;
+            if (!Tgar_vaz::fillWeightRows(w.connection(), person, &error)) {
+                w.tell(QStringLiteral("گردش وزني ساخته نشد") + QLatin1Char('\n') + error, mtError);
+                w.closed = true;
+                return;
+            }
+            w.Label1 = s.value(QStringLiteral("name"));
+            w.open(person);
+        });
 }

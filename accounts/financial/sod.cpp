@@ -24,6 +24,20 @@ namespace pl = profitloss;
 
 const QString kFailed = QStringLiteral("محاسبه سود و زيان انجام نشد؛ مبلغي نمايش داده نمي شود.");
 
+// The layout form's objects at the start of a page: the statement as shown. A design without
+// them (the statement's own) ignores them.
+void fillLayoutObjects(report::Report &rep, const Tsood &statement)
+{
+    rep.setText(QStringLiteral("CompanyName"), report::companyLines(statement.connection()).name);
+    rep.setText(QStringLiteral("Today"), solar::today());
+    rep.setText(QStringLiteral("RangeLabel"), statement.Label1);
+    rep.setText(QStringLiteral("UserName"), CurrentUserName);
+    rep.setText(QStringLiteral("FiscalYear"), session().FiscalStartDate.left(4));
+    rep.setText(QStringLiteral("PrintTime"), Clock::time().toString(QStringLiteral("hh:mm:ss")));
+    for (int line : profitlossprint::layoutLines(true))
+        rep.setText(profitlossprint::layoutValue(line), statement.text(pl::Line(line)));
+}
+
 }
 
 Tsood::Tsood(QObject *parent) : TDocumentController(parent) {}
@@ -139,6 +153,7 @@ report::Report &Tsood::statementReport()
     if (!r) {
         r = std::make_unique<report::Report>();
         r->beforePreview = [](report::Report &rep) { report::addPreviewCaption(rep); };
+        r->beforePage = [this](report::Report &rep, int) { fillLayoutObjects(rep, *this); };
     }
     r->setTemplate(isKhodro ? profitlossprint::carTemplate() : profitlossprint::goodsTemplate());
     FillStatementDataset(*r);
@@ -210,16 +225,7 @@ Trepchek::Trepchek(Tsood &statement) : QObject(&statement)
         std::unique_ptr<report::Report> &r = car ? QuickRep1 : QuickRep7;
         r = std::make_unique<report::Report>();
         r->setTemplate(profitlossprint::layoutTemplate(car));
-        r->beforePage = [&statement, car](report::Report &rep, int) {
-            rep.setText(QStringLiteral("CompanyName"), report::companyLines(statement.connection()).name);
-            rep.setText(QStringLiteral("Today"), solar::today());
-            rep.setText(QStringLiteral("RangeLabel"), statement.Label1);
-            rep.setText(QStringLiteral("UserName"), CurrentUserName);
-            rep.setText(QStringLiteral("FiscalYear"), session().FiscalStartDate.left(4));
-            rep.setText(QStringLiteral("PrintTime"), Clock::time().toString(QStringLiteral("hh:mm:ss")));
-            for (int line : profitlossprint::layoutLines(car))
-                rep.setText(profitlossprint::layoutValue(line), statement.text(pl::Line(line)));
-        };
+        r->beforePage = [&statement](report::Report &rep, int) { fillLayoutObjects(rep, statement); };
     }
 }
 

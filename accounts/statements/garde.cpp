@@ -669,7 +669,8 @@ void Tgarde::tala_gardClick()
     const personslist::Row *p = currentPerson();
     if (!p)
         return;
-    FormRegistry::openModal(QStringLiteral("Tgar_vaz"), {{QStringLiteral("Codeperson"), QString::number(p->code())}});
+    FormRegistry::openModal(QStringLiteral("Tgar_vaz"),
+                            {{QStringLiteral("Codeperson"), QString::number(p->code())}, {QStringLiteral("name"), p->text(QStringLiteral("name"))}});
 }
 
 // ---- the lower panel

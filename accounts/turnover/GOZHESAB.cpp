@@ -675,6 +675,26 @@ QString TGOZHESAB::chosenAccounts(Level level) const
     return q.value(0).toString();
 }
 
+void TGOZHESAB::setRestrictionDatasets(report::Report &report) const
+{
+    static const char *const sets[] = {"FilterKol", "FilterMoe", "FilterTaf", "FilterTaf2"};
+    const QList<report::FieldAlias> aliases{{"code", "code"}, {"codeshow", "codeShow"}, {"name", "name"}};
+    QVariantList headings;
+    for (int l = General; l <= SecondDetail; ++l) {
+        const QString table = restrictionTable(Level(l));
+        const QString sql = existingTable(table)
+                                ? QStringLiteral("SELECT code, codeshow, name FROM tmp_%1 WHERE has = 1 ORDER BY codeshow, code").arg(table)
+                                : QStringLiteral("SELECT NULL::integer AS code, NULL::integer AS codeshow, NULL::varchar(100) AS name WHERE false");
+        report.setDatasetFromSql(QString::fromLatin1(sets[l]), sql, {}, aliases, connection());
+        headings << chosenAccounts(Level(l));
+    }
+    report.setDatasetFromSql(QStringLiteral("FilterAllHesab"),
+                             QStringLiteral("SELECT CAST(? AS text) AS namekol, CAST(? AS text) AS namemoeen, CAST(? AS text) AS nametaf, "
+                                            "CAST(? AS text) AS nametaf2"),
+                             headings, {{"namekol", "nameKol"}, {"namemoeen", "nameMoeen"}, {"nametaf", "nameTaf"}, {"nametaf2", "nameTaf2"}},
+                             connection());
+}
+
 bool TGOZHESAB::FillPrintReport()
 {
     WorkingTable *t = workingTable(QStringLiteral("printreport"),
@@ -719,6 +739,7 @@ report::Report &TGOZHESAB::pageReport(bool restrictedLayout)
                                 ? printTemplate(name, dataset, turnover::restrictedPrintGroups(level), level, true, int(level))
                                 : printTemplate(name, dataset, shownGroups(level), level, natureShown(isTarazAmayeshi)));
     frxReport1->setDatasetFromSql(dataset, QStringLiteral("SELECT * FROM tmp_printreport"));
+    setRestrictionDatasets(*frxReport1);
     const QString title = caption.trimmed() + (isTarazAmayeshi ? QString() : QStringLiteral(" - ") + QString::fromUtf8(kPageTitles[level]));
     const QString dates = rb1 ? QStringLiteral("از تاريخ %1 تا تاريخ %2").arg(date1, date2)
                           : rb2 ? QStringLiteral("از سند %1 تا سند %2").arg(Edit2, Edit3)

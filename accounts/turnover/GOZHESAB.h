@@ -140,6 +140,11 @@ public:
     // The chosen rows of a level's restriction table as the heading names them ("number name, "
     // each); empty without the table.
     QString chosenAccounts(turnover::Level level) const;
+    // The chosen accounts as print sets, for the layouts a user designs: FilterKol, FilterMoe,
+    // FilterTaf and FilterTaf2 a row per chosen account (code, codeShow, name; none without the
+    // restriction table) and FilterAllHesab one row of the four headings (nameKol, nameMoeen,
+    // nameTaf, nameTaf2 as chosenAccounts gives them).
+    void setRestrictionDatasets(report::Report &report) const;
     bool print();
     bool preview();
     // "چاپ انتخابي" (turnover only): a preview of the rows chosen on the page (level rows); none

@@ -139,6 +139,7 @@ report::Report &TGOZHESAB::treeReport()
                                         .arg(tree.sql)
                                         .arg(level + 1),
                                     tree.values, {}, connection());
+    setRestrictionDatasets(*treeFrx_);
     const bool dates = rb1, numbers = rb2;
     const QString from = date1, to = date2, fromNumber = Edit2, toNumber = Edit3;
     treeFrx_->beforePage = [=](report::Report &r, int) {

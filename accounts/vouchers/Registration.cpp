@@ -1,6 +1,7 @@
 #include "accounts/vouchers/Registration.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
+#include "accounts/vouchers/VoucherExcelImportForm.h"
 #include "accounts/yearend/Bastan_HesabhaForm.h"
 #include "accounts/yearend/fsanad_eftetahForm.h"
 #include "core/ActionHandlers.h"
@@ -55,4 +56,8 @@ void registerVouchers()
                                                                          QStringLiteral("fsanad_eftetah"), fsanad_eftetah);
     FormRegistry::registerDocument<Tfrm_Bastan_Hesabha, Tfrm_Bastan_HesabhaForm>(
         QStringLiteral("Tfrm_Bastan_Hesabha"), QStringLiteral("frm_Bastan_Hesabha"), frm_Bastan_Hesabha);
+    // The editor's "ورودي اکسل" with setting 701 off: the lines read, checked and appended.
+    FormRegistry::registerDocument<Tfrm_input_sanadHesabdari_excel_preview, Tfrm_input_sanadHesabdari_excel_previewForm>(
+        QStringLiteral("Tfrm_input_sanadHesabdari_excel_preview"), QStringLiteral("frm_input_sanadHesabdari_excel_preview"),
+        frm_input_sanadHesabdari_excel_preview);
 }

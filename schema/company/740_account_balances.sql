@@ -3,25 +3,29 @@
 -- The persons' balance columns from their ledger rows (noa "m"), for the codes given: debit and
 -- credit sums, the balance and its nature, the last dated debit. Rows of kind "غ" with cod_n -1003
 -- or -1005 stay out of the sums; rows of kind "غ" stay out of the last debit. A person without
--- rows gets 0, 0, 0, "بي حساب", no date and 0. The sums and the last debit each read the rows
--- through kol_person_balance alone; the last debit is read backwards along the index and stops at
--- the first row that qualifies. Null codes: every person (code above 0), the sums read in one pass
--- over the persons' rows instead of testing each row's code against every code.
+-- rows gets 0, 0, 0, "بي حساب", no date and 0. The sums are those of every row, read from the
+-- narrow kol_account alone, less those of the rows left out (the small kol_person_outside_sums);
+-- the last debit is read backwards along kol_person_last_debit and stops at the first row that
+-- qualifies. Null codes: every person (code above 0), the sums read in one pass over the
+-- persons' rows instead of testing each row's code against every code.
 CREATE OR REPLACE FUNCTION person_balances(codes integer[])
 RETURNS TABLE (code integer, sumbed numeric, sumbes numeric, man_n numeric, mah_n character varying,
                datebedehe character varying, mabbedehe numeric)
 LANGUAGE sql STABLE AS $$
-    SELECT n.code, COALESCE(s.bed, 0), COALESCE(s.bes, 0), abs(COALESCE(s.bes, 0) - COALESCE(s.bed, 0)),
-           (CASE WHEN COALESCE(s.bes, 0) - COALESCE(s.bed, 0) < 0 THEN 'بدهكار'
-                 WHEN COALESCE(s.bes, 0) - COALESCE(s.bed, 0) > 0 THEN 'بستانكار'
-                 ELSE 'بي حساب' END)::varchar,
+    SELECT n.code, v.bed, v.bes, abs(v.bes - v.bed),
+           (CASE WHEN v.bes - v.bed < 0 THEN 'بدهكار' WHEN v.bes - v.bed > 0 THEN 'بستانكار' ELSE 'بي حساب' END)::varchar,
            d.date1::varchar, COALESCE(d.bed, 0)
       FROM name_mo n
       LEFT JOIN (SELECT k.codkol, sum(k.bed) AS bed, sum(k.bes) AS bes
                    FROM kol k
                   WHERE k.noa = 'm' AND (codes IS NULL OR k.codkol = ANY (codes))
-                    AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
                   GROUP BY k.codkol) s ON s.codkol = n.code
+      LEFT JOIN (SELECT k.codkol, sum(k.bed) AS bed, sum(k.bes) AS bes
+                   FROM kol k
+                  WHERE k.noa = 'm' AND k.va = 'غ' AND k.cod_n IN (-1003, -1005)
+                    AND (codes IS NULL OR k.codkol = ANY (codes))
+                  GROUP BY k.codkol) x ON x.codkol = n.code
+      CROSS JOIN LATERAL (SELECT COALESCE(s.bed, 0) - COALESCE(x.bed, 0) AS bed, COALESCE(s.bes, 0) - COALESCE(x.bes, 0) AS bes) v
       LEFT JOIN LATERAL (
             SELECT k.date1, k.bed
               FROM kol k

@@ -120,7 +120,8 @@ BEGIN
                CASE WHEN v_noa = 'd' THEN COALESCE(k.sharh, '')
                     ELSE COALESCE(k.sharh, '') || COALESCE(
                              CASE WHEN v_driver THEN NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' ') END,
-                             CASE WHEN v_cars THEN 'ش.شاسي' || gardesh_car_chassis(k.n_sanad, k.cod_n, k.codkol) END,
+                             -- only a car's purchase (1) or sale (2) can name a chassis: no call for the others
+                             CASE WHEN v_cars AND k.cod_n IN (1, 2) THEN 'ش.شاسي' || gardesh_car_chassis(k.n_sanad, k.cod_n, k.codkol) END,
                              '') END AS sharh,
                CASE WHEN k.va IN ('a', 'A') THEN 1
                     WHEN k.va IN ('s', 'S') AND EXISTS (SELECT 1 FROM sa h WHERE h.code = k.n_sanad AND h.va IN ('e', 'E')) THEN 2
@@ -304,8 +305,9 @@ BEGIN
           JOIN facto f ON f.numfact = l.n_sanad AND f.codekala <> 0
           LEFT JOIN kala g ON f.codekala > 0 AND g.code = f.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-          LEFT JOIN dara d ON f.codekala < 0 AND d.code = -f.codekala
-          LEFT JOIN l_dar ld ON ld.code = d.hasel
+          -- a service line's income kind, looked up for service lines only
+          LEFT JOIN LATERAL (SELECT x.sharh FROM dara d JOIN l_dar x ON x.code = d.hasel
+                              WHERE f.codekala < 0 AND d.code = -f.codekala) ld ON true
          WHERE l.kind = 'sale'
         UNION ALL
         -- the invoice's discount
@@ -482,39 +484,39 @@ END $$;
 CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-    codes integer[];
+    found_rows bigint;
     moved integer[];
 BEGIN
-    IF to_regclass('pg_temp.person_balances_read') IS NULL THEN
-        CREATE TEMP TABLE person_balances_read (
-            code integer PRIMARY KEY, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
+    -- Filled and read whole, joined by hash or merge: no key to keep up and no statistics to
+    -- gather (the planner takes its size from its pages).
+    IF to_regclass('pg_temp.person_balances_seen') IS NULL THEN
+        CREATE TEMP TABLE person_balances_seen (
+            code integer, seen xid, sumbed numeric, sumbes numeric, man_n numeric, mah_n varchar,
             datebedehe varchar, mabbedehe numeric);
     END IF;
-    TRUNCATE pg_temp.person_balances_read;
-    -- Each computed row meets its stored one by the key (OFFSET 0 keeps that a lookup): joined as
-    -- two tables, stale statistics of name_mo once planned it as a loop over both, seconds long.
-    INSERT INTO pg_temp.person_balances_read
+    TRUNCATE pg_temp.person_balances_seen;
+    -- The computed rows come in code order; each meets its stored row along the key.
+    INSERT INTO pg_temp.person_balances_seen
     SELECT b.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
       FROM person_balances(NULL) b
-      CROSS JOIN LATERAL (SELECT m.xmin, m.sumbed, m.sumbes, m.man_n, m.mah_n, m.datebedehe, m.mabbedehe
-                            FROM name_mo m WHERE m.code = b.code OFFSET 0) n
+      JOIN name_mo n ON n.code = b.code
      WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
            IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
-    -- planned from what was read (the table is the connection's: no automatic statistics)
-    ANALYZE pg_temp.person_balances_read;
-    SELECT array_agg(r.code ORDER BY r.code) INTO codes FROM pg_temp.person_balances_read r;
-    IF codes IS NULL THEN
+    GET DIAGNOSTICS found_rows = ROW_COUNT;
+    IF found_rows = 0 THEN
         RETURN;
     END IF;
-    -- a row locked after a saver's commit is its newest version: its xmin tells that it moved
-    SELECT array_agg(l.code) FILTER (WHERE NOT (l.xmin = r.seen)) INTO moved
-      FROM (SELECT n.code, n.xmin FROM name_mo n WHERE n.code = ANY (codes) ORDER BY n.code FOR UPDATE OF n) l
-      JOIN pg_temp.person_balances_read r ON r.code = l.code;
+    -- Locked in code order; a row locked after a saver's commit is its newest version: its xmin
+    -- tells that it moved.
+    SELECT array_agg(l.code) FILTER (WHERE NOT (l.xmin = l.seen)) INTO moved
+      FROM (SELECT n.code, n.xmin, r.seen FROM name_mo n JOIN pg_temp.person_balances_seen r ON r.code = n.code
+             ORDER BY n.code FOR UPDATE OF n) l;
     IF to_regclass('pg_temp.stored_balance_pending') IS NOT NULL THEN
-        DELETE FROM pg_temp.stored_balance_pending p WHERE p.kind = 'm' AND p.code = ANY (codes);
+        DELETE FROM pg_temp.stored_balance_pending p
+         WHERE p.kind = 'm' AND p.code IN (SELECT r.code FROM pg_temp.person_balances_seen r);
     END IF;
     IF moved IS NOT NULL THEN
-        UPDATE pg_temp.person_balances_read r
+        UPDATE pg_temp.person_balances_seen r
            SET sumbed = b.sumbed, sumbes = b.sumbes, man_n = b.man_n, mah_n = b.mah_n,
                datebedehe = b.datebedehe, mabbedehe = b.mabbedehe
           FROM person_balances(moved) b
@@ -523,11 +525,11 @@ BEGIN
     UPDATE name_mo n
        SET sumbed = r.sumbed, sumbes = r.sumbes, man_n = r.man_n, mah_n = r.mah_n,
            datebedehe = r.datebedehe, mabbedehe = r.mabbedehe
-      FROM pg_temp.person_balances_read r
+      FROM pg_temp.person_balances_seen r
      WHERE n.code = r.code
        AND (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
            IS DISTINCT FROM (r.sumbed, r.sumbes, r.man_n, r.mah_n, r.datebedehe, r.mabbedehe);
-    TRUNCATE pg_temp.person_balances_read;
+    TRUNCATE pg_temp.person_balances_seen;
 END $$;
 
 -- Each person's debit and credit turnover and remainder over a period (show_before 1: from

@@ -2,6 +2,8 @@
 // weight rows.
 #include "accounts/financial/CreatePic_FRMForm.h"
 #include "core/db/Connections.h"
+#include "core/ui/FormRegistry.h"
+#include "core/ui/ModalHook.h"
 #include "support/Builders.h"
 #include "support/MessageAnswers.h"
 #include "support/StatementFixture.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace kdtest;
@@ -144,6 +147,75 @@ TEST_F(PicturesTest, TheWeightStatementReadsThisConnectionsOwnWeightRows)
     EXPECT_EQ(view.list_k->rowCount(), 3);
     EXPECT_EQ(view.list_k->item(2, 10)->text(), "7.25");
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/weight_statement.png"));
+}
+
+}
+
+namespace {
+
+// The persons' list's weight turnover: the person's movements into the connection's weight rows,
+// then the weight statement opened over them.
+TEST_F(PicturesTest, TheWeightTurnoverWritesEachMovementWithItsRunningBalance)
+{
+    ASSERT_TRUE(add(Person{.code = 5, .name = "زرگر"}));
+    ASSERT_TRUE(add(Goods{.code = 70, .name = "النگو", .more = {{"vazn", 12.5}, {"ayar", 18}}}));
+    sql("INSERT INTO san (code, codn, sharh, date1) VALUES (1, 5, 'اول', '1402/01/10'), (2, 5, 'دوم', '1402/01/20'), "
+        "(3, 5, 'سوم', '1402/02/01'), (4, 6, 'ديگري', '1402/01/01')");
+    struct Move {
+        int cod, doc;
+        const char *va;
+        double aya;
+        const char *bes, *bed, *bag, *mah;   // the weight row written; bes empty: no row
+    };
+    // First a weight out (its balance negative, stored positive), then back to 0, a kind outside
+    // both lists (0 and 0, balance kept), a left-out kind (no row), a rounded weight in.
+    const Move moves[] = {{11, 1, "2", 3.25, "0.000", "3.250", "3.250", "b"},   {12, 1, "0", 3.25, "3.250", "0.000", "0.000", "a"},
+                          {13, 2, "9", 7, "0.000", "0.000", "0.000", "a"},      {14, 2, "4", 5, "", "", "", ""},
+                          {15, 3, "41", 1.23456, "1.235", "0.000", "1.235", "c"}, {16, 4, "0", 9, "", "", "", ""}};
+    for (const Move &m : moves)
+        sql(QStringLiteral("INSERT INTO tala (cod, num, codn, codk, va, aya, tedad) VALUES (%1, %2, %3, 70, '%4', %5, 1)")
+                .arg(m.cod).arg(m.doc).arg(m.doc == 4 ? 6 : 5).arg(QString::fromLatin1(m.va)).arg(m.aya));
+    // Another workstation's weight turnover of another person meanwhile stays its own.
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(mainConnection(), QStringLiteral("second"));
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("SET search_path TO %1, public").arg(value("SELECT current_schema()").toString())));
+    QString error;
+    ASSERT_TRUE(Tgar_vaz::fillWeightRows(other, 6, &error)) << error.toStdString();
+    ASSERT_TRUE(Tgar_vaz::fillWeightRows(mainConnection(), 5, &error)) << error.toStdString();
+    for (const Move &m : moves) {
+        const QString row = value(QStringLiteral("SELECT bes::numeric(19,3) || '/' || bed::numeric(19,3) || '/' || bag::numeric(19,3) || '/' || mah "
+                                                 "FROM pg_temp.tmp_gozt WHERE num = %1").arg(m.cod)).toString();
+        EXPECT_EQ(row, *m.bes ? QStringLiteral("%1/%2/%3/%4").arg(m.bes, m.bed, m.bag, m.mah) : QString()) << m.cod;
+    }
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT string_agg(num::text, ',') FROM tmp_gozt")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), "16");
+    }
+    other.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("second"));
+
+    // Opened from the persons' list: the window shows the person's rows and their totals.
+    int shownRows = -1;
+    QString shownName, balance;
+    setModalHook([&](QDialog &d) {
+        if (auto *w = qobject_cast<Tgar_vazForm *>(&d)) {
+            w->show();
+            w->refresh();
+            shownRows = w->list_k->rowCount();
+            if (shownRows < 1 || !w->list_k->item(shownRows - 1, 10))
+                return int(QDialog::Rejected);
+            shownName = w->controller.Label1;
+            balance = w->list_k->item(shownRows - 1, 10)->text();
+            w->grab().save(QStringLiteral(KD_ARTIFACTS "/weight_turnover.png"));
+        }
+        return int(QDialog::Rejected);
+    });
+    FormRegistry::openModal(QStringLiteral("Tgar_vaz"), {{QStringLiteral("Codeperson"), QStringLiteral("5")}, {QStringLiteral("name"), QStringLiteral("زرگر")}});
+    clearModalHook();
+    EXPECT_EQ(shownRows, 5);   // four movements and the totals
+    EXPECT_EQ(shownName, QStringLiteral("زرگر"));
+    EXPECT_EQ(balance, "1.235");
 }
 
 }

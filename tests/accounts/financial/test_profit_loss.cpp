@@ -8,6 +8,7 @@
 #include "core/values/SolarCalendar.h"
 #include "reports/Report.h"
 #include "reports/ReportPainter.h"
+#include "reports/TemplateManager.h"
 #include "reports/TemplateStore.h"
 #include "reports/frmSelectPrint.h"
 #include "support/Builders.h"
@@ -17,6 +18,7 @@
 #include "support/WidgetInput.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -474,8 +476,28 @@ TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
         // The second print goes through the registered template.
         ASSERT_TRUE(s.print());
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("1,234,567")));
+        // The layout form's layout is a further design of the type: the catalogue's seeding
+        // writes it beside the statement's own, and printed with the statement's report it
+        // shows the statement as the window shows it.
+        const QString layout = car ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep7");
+        EXPECT_FALSE(text.contains(QStringLiteral("سود ناويژه")));
+        sql(QStringLiteral("DELETE FROM reportslist WHERE status = ?"), {type});
+        report::TemplateManager::seed(type, nullptr);
+        const QString file = report::store::templatePath(profitlossprint::kFolder, layout, true);
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        s.Label1 = QStringLiteral("از تاريخ : ") + kD1 + QStringLiteral(" تا تاريخ : ") + kD2;
+        report::Report &r = s.statementReport();
+        ASSERT_EQ(r.loadFromFile(file), report::LoadStatus::Ok);
+        s.FillStatementDataset(r);
+        ASSERT_EQ(report::store::printDirect(r, QString()).status, report::PrintOutcome::Printed);
+        const QString old = pdfText(pdf);
+        EXPECT_TRUE(old.contains(QStringLiteral("حساب عملكرد سود وزيان"))) << old.toStdString();
+        EXPECT_TRUE(old.contains(QStringLiteral("سود ناويژه"))) << old.toStdString();
+        EXPECT_TRUE(old.contains(QStringLiteral("1,234,567"))) << old.toStdString();
+        EXPECT_EQ(old.contains(QStringLiteral("کمیسیون خرید خودرو")), car) << old.toStdString();
+        report::renderPage(r.prepared(), 0, 90).save(QStringLiteral(KD_ARTIFACTS "/profit_loss_layout_%1.png").arg(type));
     }
-    EXPECT_EQ(printed, 4);
+    EXPECT_EQ(printed, 6);
 
     // The first preview of a type registers its design too, and shows it.
     sql("DELETE FROM reportslist WHERE status = 324");

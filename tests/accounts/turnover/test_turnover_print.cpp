@@ -1,7 +1,9 @@
 // The turnover's and the trial balance's prints: tmp_printreport filled from the page shown with
 // exact amounts, and the page, two- and ten-column prints read back from their PDFs.
 #include "TurnoverFixture.h"
+#include "reports/FormPrintMarks.h"
 #include "reports/Report.h"
+#include "reports/ReportPainter.h"
 #include "reports/TemplateStore.h"
 #include "reports/frmSelectPrint.h"
 #include "support/PdfText.h"
@@ -115,4 +117,65 @@ TEST_F(TurnoverTest, RestrictedPagesPrintTheirRestrictionLayouts)
     }
     delete frmSelectPrint.data();
     report::store::printThrough = nullptr;
+}
+
+// The chosen accounts as print sets: a row per chosen account of each restriction table (none
+// before the restriction is on), the four headings in one row; a layout a user designs over
+// them prints the chosen accounts, for the pages and for the tree.
+TEST_F(TurnoverTest, TheChosenAccountsArePrintSetsOfEveryPrint)
+{
+    fixture();
+    auto w = open(false);
+    const auto rows = [](report::Report &r, const char *set) {
+        report::Dataset *d = r.dataset(QString::fromLatin1(set));
+        return d ? d->rowCount() : -1;
+    };
+    report::Report &before = w->printReport();
+    for (const char *set : {"FilterKol", "FilterMoe", "FilterTaf", "FilterTaf2", "FilterAllHesab"})
+        EXPECT_EQ(rows(before, set), QByteArray(set) == "FilterAllHesab" ? 1 : 0) << set;
+    EXPECT_GE(before.dataset(QStringLiteral("FilterKol"))->fieldIndex(QStringLiteral("codeShow")), 0);
+    EXPECT_EQ(before.dataset(QStringLiteral("FilterAllHesab"))->rows[0][0].toString(), QString());
+
+    w->chFilterKol = true;
+    w->chFilterKolClick();
+    sql("UPDATE tmp_ko SET has = CASE WHEN code IN (?, ?) THEN 1 ELSE 0 END", {k1, k3});
+    sql("UPDATE tmp_moe SET has = CASE WHEN code = ? THEN 1 ELSE 0 END", {m1});
+    w->RefreshTurnover();
+    const QString k1Shown = value("SELECT cod || ' ' || name || ', ' FROM ko WHERE code = ?", {k1}).toString();
+    const QString k3Name = value("SELECT name FROM ko WHERE code = ?", {k3}).toString();
+    const QString m1Name = value("SELECT sharh FROM moe WHERE code = ?", {m1}).toString();
+    for (int page = General; page <= SecondDetail; ++page) {
+        w->page = page;
+        report::Report &r = w->printReport();
+        EXPECT_EQ(rows(r, "FilterKol"), 2) << page;
+        EXPECT_EQ(rows(r, "FilterMoe"), 1) << page;
+        EXPECT_EQ(rows(r, "FilterTaf"), 0) << page;
+        report::Dataset *all = r.dataset(QStringLiteral("FilterAllHesab"));
+        ASSERT_TRUE(all);
+        EXPECT_TRUE(all->rows[0][all->fieldIndex(QStringLiteral("nameKol"))].toString().startsWith(k1Shown)) << page;
+        EXPECT_EQ(all->rows[0][all->fieldIndex(QStringLiteral("nameTaf"))].toString(), QString()) << page;
+    }
+    // A user's layout: the chosen general accounts, a row each.
+    report::Template design;
+    design.name = QStringLiteral("chosen");
+    report::addColumnBands(design, QStringLiteral("FilterKol"),
+                           {{QStringLiteral("کد"), QStringLiteral("codeShow"), 30}, {QStringLiteral("نام"), QStringLiteral("name"), 0}}, 190);
+    report::Report &r = w->printReport();
+    r.setTemplate(design);
+    ASSERT_TRUE(r.prepare());
+    QStringList printed;
+    for (const report::Page &p : r.prepared().pages)
+        for (const report::Primitive &item : p.primitives)
+            printed << item.text;
+    EXPECT_TRUE(printed.contains(k3Name)) << printed.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(printed.contains(m1Name));
+    report::renderPage(r.prepared(), 0, 110).save(QStringLiteral(KD_ARTIFACTS "/turnover_chosen_accounts.png"));
+
+    // The tree's prints carry the same sets.
+    w.reset();
+    auto trial = open(true);
+    trial->chFilterKol = true;
+    trial->chFilterKolClick();
+    sql("UPDATE tmp_ko SET has = CASE WHEN code = ? THEN 1 ELSE 0 END", {k1});
+    EXPECT_EQ(rows(trial->treeReport(), "FilterKol"), 1);
 }

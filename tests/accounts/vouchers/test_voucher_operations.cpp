@@ -4,6 +4,7 @@
 // the write.
 #include "VoucherFixture.h"
 #include "accounts/vouchers/Tsan.h"
+#include "accounts/vouchers/VoucherExcelImportForm.h"
 #include "accounts/vouchers/VoucherOperations.h"
 #include "core/db/Connections.h"
 #include "core/db/Session.h"
@@ -14,12 +15,15 @@
 #include "core/ui/FormRegistry.h"
 #include "support/FormStandIns.h"
 #include "support/SettingsAndFlags.h"
+#include "support/WidgetInput.h"
+#include "core/ui/ModalHook.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTableWidget>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -333,64 +337,108 @@ TEST_F(VoucherOperations, ThePictureArchiveOpensForASavedVoucherOnly)
     }
 }
 
-// The workbook forms are not built: a small form stands in that appends the fixture's rows to
-// the lines through the program's Excel reader.
-TEST_F(VoucherOperations, TheExcelImportEmptiesTheLinesWhenAskedAndAppends)
+// "ورودي اکسل" with setting 701 off: the sheet's rows read through the program's Excel reader, each
+// column named by letter, the codes looked up in the chart; a sheet with a bad row is refused with
+// the rows' numbers and nothing is appended; a good sheet appends every row after the lines held
+// (or alone, when the user empties them first), its amounts exact.
+TEST_F(VoucherOperations, TheExcelImportTakesTheSheetsLinesOrRefusesThemAll)
 {
     setSetting(701, "0");
-    const QString path = QDir::temp().filePath(QStringLiteral("voucher_lines_%1.xlsx").arg(QCoreApplication::applicationPid()));
-    {
-        QStandardItemModel m(2, 3);
-        const QStringList cells = {"سطر اول", "1200", "0", "سطر دوم", "0", "1200"};
-        for (int i = 0; i < cells.size(); ++i)
-            m.setItem(i / 3, i % 3, new QStandardItem(cells[i]));
-        m.setHorizontalHeaderLabels({"شرح", "بدهکار", "بستانکار"});
+    const QString cod = scalar(QStringLiteral("SELECT cod FROM ko WHERE code = %1").arg(general)).toString();
+    const QString como = scalar(QStringLiteral("SELECT como FROM moe WHERE code = %1").arg(subsidiary)).toString();
+    const QString cota = scalar(QStringLiteral("SELECT cota FROM taf WHERE code = %1").arg(plainTaf)).toString();
+    exec(QStringLiteral("INSERT INTO rtion_gtaf_moe (id_gtaf, id_moin) SELECT codgtaf, %1 FROM taf WHERE code = %2 "
+                        "AND NOT EXISTS (SELECT 1 FROM rtion_gtaf_moe r JOIN taf t ON t.codgtaf = r.id_gtaf WHERE t.code = %2 AND r.id_moin = %1)")
+             .arg(subsidiary).arg(plainTaf));
+    const auto workbook = [](const QString &name, const QList<QStringList> &rows) {
+        const QString path = QDir::temp().filePath(QStringLiteral("%1_%2.xlsx").arg(name).arg(QCoreApplication::applicationPid()));
+        QStandardItemModel m(int(rows.size()), 8);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 8; ++c)
+                m.setItem(r, c, new QStandardItem(rows[r].value(c)));
+        m.setHorizontalHeaderLabels({"کل", "معین", "تفصیلی", "تفصیلی2", "شماره", "شرح", "بدهکار", "بستانکار"});
         QTableView grid;
         grid.setModel(&m);
-        ASSERT_TRUE(GridWorkbook::write(grid, path).ok);
-    }
+        EXPECT_TRUE(GridWorkbook::write(grid, path).ok);
+        return path;
+    };
+    const QList<QStringList> good = {{cod, como, cota, "", "12", "سطر اول", "1,250,000", "0"},
+                                     {cod, como, "", "", "", "سطر دوم", "0", "1250000.5"}};
+    const QString goodPath = workbook(QStringLiteral("voucher_good"), good);
+    // Rows 4 and 5 of the sheet (after its header): an unknown general code, an amount that is not one.
+    const QString badPath = workbook(QStringLiteral("voucher_bad"), good + QList<QStringList>{{"999", como, "", "", "", "بد", "5", "0"},
+                                                                                      {cod, como, "", "", "", "بد", "5ر", "0"}});
     Tsan w;
     ASSERT_TRUE(w.newVoucher());
-    {
-        // Not built yet: a notice, and the lines stay.
-        MessageAnswers answers({1});
-        EXPECT_FALSE(w.excelImportClick());
-    }
-    FormRegistry::Entry e;
-    e.className = Tsan::excelForm();
-    e.instanceName = e.className.mid(1);
-    e.create = [] { return new QWidget; };
-    e.current = [] { return static_cast<QWidget *>(nullptr); };
-    e.store = [](QWidget *) {};
-    e.prepare = [path](QWidget &, const FormRegistry::Setup &) {
-        const auto book = Excel::Workbook::open(path);
-        ASSERT_TRUE(book.has_value());
-        const QList<QStringList> rows = book->rows(0);
-        QSqlQuery q(mainConnection());
-        for (int r = 1; r < rows.size(); ++r) {
-            q.prepare("INSERT INTO pg_temp.tmp_tempsanad (sharh, bed, bes, codradif) VALUES (?, ?, ?, ?)");
-            for (const QVariant &v : QVariantList{rows[r][0], rows[r][1], rows[r][2], r})
-                q.addBindValue(v);
-            ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        }
+    const auto lines = [&] {
+        return scalar("SELECT string_agg(code || ':' || sharh || ':' || bed || ':' || bes || ':' || COALESCE(maincodetafzele, 0), ',' "
+                      "ORDER BY codradif) FROM pg_temp.tmp_tempsanad").toString();
     };
-    FormRegistry::add(e);
-    const auto lines = [&] { return scalar("SELECT string_agg(code || ':' || sharh, ',' ORDER BY code) FROM pg_temp.tmp_tempsanad").toString(); };
+    QString path;
+    QStringList errors;
+    bool pressed = false;
+    setModalHook([&](QDialog &d) {
+        auto *view = qobject_cast<Tfrm_input_sanadHesabdari_excel_previewForm *>(&d);
+        if (!view)
+            return 0;
+        Tfrm_input_sanadHesabdari_excel_preview &c = view->controller;
+        c.GetExcelTabs(path);
+        int k = 0;
+        for (int *column : {&c.cmb_Code_kol, &c.cmb_Code_Moeen, &c.cmb_Code_taf, &c.cmb_Code_taf2, &c.cmb_number, &c.cmb_sharh, &c.cmb_bed,
+                            &c.cmb_bes})
+            *column = ++k;
+        EXPECT_TRUE(c.excel_sabt_btnClick());
+        view->refresh();
+        errors.clear();
+        for (const ExcelLine &l : c.lines)
+            errors << QString::number(l.sheetRow) + QLatin1Char('=') + l.error;
+        EXPECT_EQ(view->dbgConnectToExcel->rowCount(), c.lines.size());
+        view->show();
+        activate(*view);
+        view->grab().save(QStringLiteral(KD_ARTIFACTS "/voucher_excel_%1.png").arg(c.lines.size()));
+        press(Qt::Key_F2);
+        pressed = true;
+        return c.accepted ? 1 : 0;
+    });
+    {
+        exec("TRUNCATE pg_temp.tmp_tempsanad RESTART IDENTITY");
+        path = badPath;
+        MessageAnswers answers({1});
+        EXPECT_TRUE(w.excelImportClick());
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(errors, (QStringList{"2=", "3=", "4=کد حساب کل وجود ندارد  - کد حساب معین وجود ندارد.", "5=مبلغ بدهکار عدد نیست. "}));
+        ASSERT_EQ(answers.texts().size(), 1);
+        EXPECT_TRUE(answers.texts()[0].contains(MessageAnswers::asShown(QStringLiteral("سطرهای 4، 5")))) << answers.texts()[0].toStdString();
+        EXPECT_EQ(lines(), QString());
+    }
+    const QString taken = QStringLiteral("%1:سطر اول:1250000.0000:0.0000:%2,%3:سطر دوم:0.0000:1250000.5000:0");
     struct Case {
         int answer;          // 1 empties the lines held first
-        const char *after;
+        QString after;
     };
-    for (const Case c : {Case{2, "1:سطر اول,2:سطر دوم,3:سطر اول,4:سطر دوم"}, Case{1, "1:سطر اول,2:سطر دوم"}}) {
+    for (const Case &c : {Case{2, taken.arg(1).arg(plainTaf).arg(2) + QLatin1Char(',') + taken.arg(3).arg(plainTaf).arg(4)},
+                          Case{1, taken.arg(1).arg(plainTaf).arg(2)}}) {
         exec("TRUNCATE pg_temp.tmp_tempsanad RESTART IDENTITY");
+        path = goodPath;
         MessageAnswers answers({c.answer});
         EXPECT_TRUE(w.excelImportClick());   // nothing held: no question
         EXPECT_TRUE(answers.texts().isEmpty());
         EXPECT_TRUE(w.excelImportClick());
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("آيا اطلاعات موجود حذف شوند؟")});
-        EXPECT_EQ(lines(), QString::fromUtf8(c.after)) << c.answer;
+        EXPECT_EQ(lines(), c.after) << c.answer;
     }
-    FormRegistry::remove(e.className);
-    QFile::remove(path);
+    EXPECT_EQ(scalar("SELECT string_agg(maincodekol || '/' || codekol || '/' || maincodemoin || '/' || codemoe || '/' || number, ',' "
+                     "ORDER BY codradif) FROM pg_temp.tmp_tempsanad").toString(),
+              QStringLiteral("%1/%2/%3/%4/12,%1/%2/%3/%4/0").arg(general).arg(cod).arg(subsidiary).arg(como));
+    clearModalHook();
+    // The stored-formula route is not built: a notice, and the lines stay.
+    setSetting(701, "1");
+    {
+        MessageAnswers answers({1});
+        EXPECT_FALSE(w.excelImportClick());
+    }
+    QFile::remove(goodPath);
+    QFile::remove(badPath);
 }
 
 TEST_F(VoucherOperations, ADeleteRefusesAVoucherAnotherWorkstationMadeFinalMeanwhile)
