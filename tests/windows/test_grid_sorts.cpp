@@ -120,9 +120,8 @@ const QStringList kOwnSort = {
     "Tfrm_Bastan_Hesabha.grdList1", "Tfrm_Bastan_Hesabha.grdVouchers", "Tgarde.credit", "Tgarde.list_n",
     "Tgarde.otherData", "Tgarde.phones", "Tkol.list_k", "Tsan.list", "Ttar.DBGrid1", "Ttar.DBGrid2", "Ttar.DBGrid3",
     "Ttar.DBGrid4",
-    // Goods, persons, companies, follow-ups, settings, reports, production and the tax links.
-    "TForm3.DBGrid3", "Tnkala.DBG_BArCod", "Tlist_name.DBGrid2", "Tlist_name.Saier_DBG", "Tlist_name.Tel_DBG",
-    "Tforosh1.grid", "TFrm_EditPaygiri.grid", "TScan_List_FRM.grid", "TfrmReport.grid", "Ttabdelkala.grid",
+    // Goods, a follow-up's steps, settings, reports, production and the tax links.
+    "TForm3.DBGrid3", "Tnkala.DBG_BArCod", "TFrm_EditPaygiri.grid", "TScan_List_FRM.grid", "TfrmReport.grid", "Ttabdelkala.grid",
     "Ttoli.grid", "Ttolid.grid", "Ttolid.linesGrid", "Ttolid.personsList", "Tfrm_samane_moadian_list.goodsGrid",
     "Tfrm_samane_moadian_list.list",
 };
@@ -213,6 +212,6 @@ TEST_F(GridSorts, EveryGridSortsByTwoColumnsAndItsLayoutKeepsThem)
         if (out.open(QIODevice::WriteOnly))
             out.write(own.join(QLatin1Char('\n')).toUtf8());
     }
-    EXPECT_GE(checked.size(), 9) << checked.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GE(checked.size(), 13) << checked.join(QLatin1Char(' ')).toStdString();
     RecordProperty("shared", checked.join(QLatin1Char(' ')).toStdString());
 }
