@@ -3,6 +3,7 @@
 #include "companies/Update_FRMForm.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/PictureDialog.h"
 #include "core/ui/QExEdit.h"
@@ -40,6 +41,25 @@ const QStringList kColumns{QStringLiteral("كد شرکت"), QStringLiteral("نا
                            QStringLiteral("حساب اصلی"), QStringLiteral("تلفن"), QStringLiteral("نام مدير عامل"),
                            QStringLiteral("تاريخ شروع"), QStringLiteral("تاريخ پايان"), QStringLiteral("کد اقتصادي")};
 constexpr int kEconomicColumn = 8;
+
+// The grid shows the register in the order its titles chose; a grid row and a register row are
+// matched by the company code in the first column.
+int registerRow(const QTableWidget *grid, const Tforosh1 &c, int gridRow)
+{
+    const QTableWidgetItem *code = gridRow >= 0 ? grid->item(gridRow, 0) : nullptr;
+    for (int r = 0; code && r < c.rows().size(); ++r)
+        if (c.rows()[r].code == code->data(Qt::DisplayRole).toInt())
+            return r;
+    return -1;
+}
+
+int gridRowOf(const QTableWidget *grid, const Tforosh1 &c, int row)
+{
+    for (int r = 0; row >= 0 && row < c.rows().size() && r < grid->rowCount(); ++r)
+        if (grid->item(r, 0) && grid->item(r, 0)->data(Qt::DisplayRole).toInt() == c.rows()[row].code)
+            return r;
+    return -1;
+}
 
 
 QPixmap logoPicture(const QString &file, const QSize &box)
@@ -232,8 +252,9 @@ QWidget *Tforosh1Form::buildList()
     rowCount->setObjectName(QStringLiteral("rowCount"));
     v->addWidget(grid, 1);
     v->addWidget(rowCount);
+    sortByTitles(*grid);
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row) {
-        controller.setCurrentRow(row);
+        controller.setCurrentRow(registerRow(grid, controller, row));
         showCurrent();
         showButtons();
     });
@@ -570,6 +591,8 @@ void Tforosh1Form::showRows()
                                 c.startdate, c.enddate, c.codeeconomic};
         for (int col = 0; col < texts.size(); ++col) {
             auto *item = new QTableWidgetItem(texts[col]);
+            if (col == 0)
+                item->setData(Qt::DisplayRole, c.code);   // sorts as a number
             if (col == 3) {
                 item->setCheckState(c.active ? Qt::Checked : Qt::Unchecked);
                 item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
@@ -579,8 +602,10 @@ void Tforosh1Form::showRows()
             grid->setItem(r, col, item);
         }
     }
+    if (const QList<TSortKey> keys = sortKeysOf(*grid); !keys.isEmpty())
+        setSortKeys(*grid, keys);
     if (controller.currentRow() >= 0)
-        grid->setCurrentCell(controller.currentRow(), 0);
+        grid->setCurrentCell(gridRowOf(grid, controller, controller.currentRow()), 0);
     rowCount->setText(QStringLiteral("تعداد : ") + QString::number(rows.size()));
     header->setText(controller.headerText());
     showCurrent();

@@ -32,6 +32,12 @@ const QString Tyad::kCarWarranty = QStringLiteral("خودرو - گارانتی")
 const QString Tyad::kBackup = QStringLiteral("بک آپ اتومات");
 
 namespace {
+// The reminder row's columns in the statement's order.
+const QStringList kReminderColumns{QStringLiteral("nusanad"), QStringLiteral("dates"), QStringLiteral("sh"), QStringLiteral("sharh"),
+                                   QStringLiteral("mab"), QStringLiteral("nosanad"), QStringLiteral("mogod")};
+}
+
+namespace {
 
 // The statement helpers over a connection held by value.
 QVariant reminderScalar(QSqlDatabase db, const QString &sql, const QVariantList &binds = {}) { return SqlRun::scalar(db, sql, binds); }
@@ -318,10 +324,12 @@ void Tyad::TabControl1Change()
         for (const QString &k : tabKinds())
             quoted << QLatin1Char('"') + k + QLatin1Char('"');
         binds << QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
-        static const QStringList sortable{QStringLiteral("nusanad"), QStringLiteral("dates"), QStringLiteral("sh"), QStringLiteral("sharh"),
-                                          QStringLiteral("mab"), QStringLiteral("nosanad"), QStringLiteral("mogod")};
-        sql += sortable.contains(sortField) && !sortOrder.isEmpty() ? QStringLiteral(" ORDER BY u.%1%2, u.nusanad").arg(sortField, sortOrder)
-                                                                    : QStringLiteral(" ORDER BY u.nusanad");
+        QStringList order;
+        for (const auto &[field, descending] : sortKeys)
+            if (kReminderColumns.contains(field))
+                order << QStringLiteral("u.") + field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        order << QStringLiteral("u.nusanad");
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     }
     SqlRun::exec(q, sql, binds);
     qryunion.setQuery(std::move(q));
@@ -364,6 +372,7 @@ void Tyad::FormShow()
     // Sorted on the first column, descending, at the last row.
     sortField = QStringLiteral("dates");
     sortOrder = QStringLiteral(" DESC");
+    sortKeys = {{sortField, true}};
     TabControl1Change();
     row = qryunion.rowCount() - 1;
     readTimedMessages();
@@ -392,6 +401,20 @@ void Tyad::titleClick(int column)
         sortField = field, sortOrder = QStringLiteral(" DESC");
     else
         sortOrder = sortOrder.isEmpty() ? QStringLiteral(" DESC") : sortOrder == QLatin1String(" DESC") ? QStringLiteral(" ASC") : QString();
+    sortKeys.clear();
+    if (!sortOrder.isEmpty())
+        sortKeys << std::pair{sortField, sortOrder == QLatin1String(" DESC")};
+    TabControl1Change();
+}
+
+void Tyad::sortByColumns(const QList<std::pair<int, bool>> &columns)
+{
+    sortKeys.clear();
+    for (const auto &[column, descending] : columns)
+        if (column >= 0 && column < kReminderColumns.size())
+            sortKeys << std::pair{kReminderColumns.at(column), descending};
+    sortField = sortKeys.isEmpty() ? QString() : sortKeys.first().first;
+    sortOrder = sortKeys.isEmpty() ? QString() : sortKeys.first().second ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     TabControl1Change();
 }
 

@@ -35,6 +35,9 @@ public:
     QSqlQueryModel qry_SendSmsZ;
     // The list's sort: a column of the reminder row and its direction ("", " DESC", " ASC").
     QString sortField{}, sortOrder{};
+    // The sort by several titles as (reminder row column, descending), the first deciding; the
+    // first is sortField and sortOrder.
+    QList<std::pair<QString, bool>> sortKeys;
 
     // Rebuilds the union for the reminder date; false (the focus on the date) when it is not valid.
     bool chek();
@@ -44,6 +47,8 @@ public:
     void selectTab(int index);
     // A title click: none, descending, ascending, none.
     void titleClick(int column);
+    // The list sorted by several of the statement's columns (by number), the first deciding.
+    void sortByColumns(const QList<std::pair<int, bool>> &columns);
     void dateExit();
     void deleteBackupLogsClick();
     void printClick();

@@ -1,4 +1,5 @@
 #include "messaging/yadForm.h"
+#include "core/ui/GridSort.h"
 
 #include "core/ui/ListGrid.h"
 #include "core/ui/WaitingForms.h"
@@ -71,8 +72,11 @@ TyadForm::TyadForm(Tyad &c, QWidget *parent) : TBoundForm(c, parent)
         if (!filling_ && index >= 0)
             act([this, index] { controller.selectTab(index); });
     });
-    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        act([this, v = DBGridEh1->horizontalHeader()->visualIndex(logical)] { controller.titleClick(v); });
+    sortByTitles(*DBGridEh1, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) {
+        QList<std::pair<int, bool>> columns;
+        for (const TSortKey &k : keys)
+            columns << std::pair{k.column, k.order == Qt::DescendingOrder};
+        act([this, columns] { controller.sortByColumns(columns); });
     });
     afterRefresh_ << [this] {
         fillTabs();

@@ -79,6 +79,9 @@ void fillPersonGrid(QTableWidget *grid, QSqlQuery &q, int columns, int checkColu
             grid->setItem(r, c, item);
         }
     }
+    // The rows in the order the titles chose.
+    if (const QList<TSortKey> keys = sortKeysOf(*grid); !keys.isEmpty())
+        setSortKeys(*grid, keys);
 }
 
 }
@@ -161,6 +164,7 @@ Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), rol
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sortByTitles(*DBGrid2);
     groupsBox->addWidget(chxGroupFilter);
     groupsBox->addWidget(edt_search_group_Person);
     groupsBox->addWidget(dxtreeGroup, 1);
@@ -212,8 +216,10 @@ Tlist_name::Tlist_name(QWidget *parent, Role role) : Tlist_nameBase(parent), rol
     Saier_DBG = new QTableWidget(0, 2, phonesPanel);
     Saier_DBG->setObjectName(QStringLiteral("Saier_DBG"));
     Saier_DBG->setHorizontalHeaderLabels({QStringLiteral("نوع"), QStringLiteral("شرح")});
-    for (QTableWidget *g : {Tel_DBG, Saier_DBG})
+    for (QTableWidget *g : {Tel_DBG, Saier_DBG}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        sortByTitles(*g);
+    }
     phones->addWidget(Tel_DBG);
     phones->addWidget(Saier_DBG);
     bottom->addWidget(phonesPanel, 2);
@@ -464,7 +470,9 @@ void Tlist_name::fillGroupWidgets()
             continue;
         const int r = DBGrid2->rowCount();
         DBGrid2->insertRow(r);
-        DBGrid2->setItem(r, 0, new QTableWidgetItem(QString::number(g.code)));
+        auto *code = new QTableWidgetItem;
+        code->setData(Qt::DisplayRole, g.code);   // sorts as a number
+        DBGrid2->setItem(r, 0, code);
         DBGrid2->setItem(r, 1, new QTableWidgetItem(g.name));
         QTreeWidgetItem *parent = items.value(g.parent);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(dxtreeGroup);
@@ -474,6 +482,8 @@ void Tlist_name::fillGroupWidgets()
     }
     if (chxGroupFilter->isChecked())
         dxtreeGroup->expandAll();
+    if (const QList<TSortKey> keys = sortKeysOf(*DBGrid2); !keys.isEmpty())
+        setSortKeys(*DBGrid2, keys);
     if (DBGrid2->rowCount() > 0)
         DBGrid2->setCurrentCell(0, 0);
     groupSignals_ = true;

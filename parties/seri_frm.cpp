@@ -2,6 +2,7 @@
 #include "core/db/Connections.h"
 #include "core/db/Session.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/GridSort.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ Tseri_frm::Tseri_frm(QWidget *parent) : TFirstForm(parent)
     connect(save_btn, &QPushButton::clicked, this, &Tseri_frm::save_btnClick);
     connect(close_btn, &QPushButton::clicked, this, &Tseri_frm::close_btnClick);
     connect(tbl_master_DBG, &QTableWidget::cellDoubleClicked, this, &Tseri_frm::Select_btnClick);
-    connect(tbl_master_DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, &Tseri_frm::sortByColumn);
+    sortByTitles(*tbl_master_DBG, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &) { fill(); });
     bindEnter(tbl_master_DBG, [this] { Select_btnClick(); });
     // The keys act on the list while the panel is hidden, on the panel while it shows.
     const auto browsing = [this](std::function<void()> run) {
@@ -121,8 +122,7 @@ Tseri_frm::Tseri_frm(QWidget *parent) : TFirstForm(parent)
 void Tseri_frm::FormShow()
 {
     chosen.clear();
-    sortColumn_ = 0;
-    order_ = Order::Ascending;
+    setSortKeys(*tbl_master_DBG, {{0, Qt::AscendingOrder}});
     reload(-1);
     tbl_master_DBG->setFocus();
 }
@@ -142,9 +142,9 @@ void Tseri_frm::reload(int standOn)
 void Tseri_frm::fill()
 {
     QList<Series> shown = series_;
-    // Before by the sorted column: numbers and ids as numbers, names as text.
-    const auto precedes = [this](const Series &a, const Series &b) {
-        switch (sortColumn_) {
+    // Before by a column: numbers and ids as numbers, names as text.
+    const auto precedes = [](int column, const Series &a, const Series &b) {
+        switch (column) {
         case 1:
             return a.name < b.name;
         case 2:
@@ -153,10 +153,16 @@ void Tseri_frm::fill()
             return a.id < b.id;
         }
     };
-    if (order_ == Order::Ascending)
-        std::stable_sort(shown.begin(), shown.end(), precedes);
-    else if (order_ == Order::Descending)
-        std::stable_sort(shown.begin(), shown.end(), [&](const Series &a, const Series &b) { return precedes(b, a); });
+    const QList<TSortKey> keys = sortKeysOf(*tbl_master_DBG);
+    std::stable_sort(shown.begin(), shown.end(), [&](const Series &a, const Series &b) {
+        for (const TSortKey &k : keys) {
+            if (precedes(k.column, a, b))
+                return k.order == Qt::AscendingOrder;
+            if (precedes(k.column, b, a))
+                return k.order == Qt::DescendingOrder;
+        }
+        return false;
+    });
     const int before = currentId();
     tbl_master_DBG->setRowCount(0);
     for (const Series &s : shown) {
@@ -168,23 +174,13 @@ void Tseri_frm::fill()
         if (s.id == before)
             tbl_master_DBG->setCurrentCell(r, 0);
     }
-    QHeaderView *header = tbl_master_DBG->horizontalHeader();
-    header->setSortIndicatorShown(order_ != Order::None);
-    header->setSortIndicator(sortColumn_, order_ == Order::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     countLabel->setText(QString::number(shown.size()));
 }
 
 void Tseri_frm::sortByColumn(int column)
 {
-    if (!tbl_master_DBG->isEnabled())
-        return;
-    if (column != sortColumn_) {
-        sortColumn_ = column;
-        order_ = Order::Descending;
-    } else {
-        order_ = order_ == Order::None ? Order::Descending : order_ == Order::Descending ? Order::Ascending : Order::None;
-    }
-    fill();
+    if (tbl_master_DBG->isEnabled())
+        SortGridByColumn(*tbl_master_DBG, column, *titleSortOf(*tbl_master_DBG));
 }
 
 int Tseri_frm::currentId() const

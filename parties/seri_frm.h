@@ -30,7 +30,8 @@ public:
     void Del_btnClick();
     void Select_btnClick();
     void Exit_btnClick();
-    // A click on a column title: descending, ascending, then the id order.
+    // A click on a column title: descending, ascending, then the id order (with Ctrl held, one
+    // key more of a sort by several columns).
     void sortByColumn(int column);
     // The chosen series (id, name, number); empty until a choice.
     QVariantMap chosen;
@@ -44,7 +45,6 @@ public:
     QPushButton *save_btn = nullptr, *close_btn = nullptr;
 
 private:
-    enum class Order { None, Descending, Ascending };
     void reload(int standOn);
     void fill();
     void openPanel(const QString &mode, bool saving);
@@ -53,8 +53,6 @@ private:
     QList<Series> series_;
     QString mode_;   // "new" or "edit" while entering
     bool choosing_ = false;
-    int sortColumn_ = 0;
-    Order order_ = Order::Ascending;
 };
 
 extern QPointer<Tseri_frm> seri_frm;

@@ -4,6 +4,7 @@
 #include "core/db/AccountLookups.h"
 #include "core/db/SqlRun.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/KeyFilter.h"
 #include "core/ui/Lookups.h"
 #include "core/ui/Pickers.h"
@@ -143,7 +144,10 @@ Tuser::Tuser(QWidget *parent) : QDialog(parent)
                 }
     }
     model_ = new QSqlQueryModel(this);
-    grid->setModel(model_);
+    auto *sorted = new TSortKeysProxy(this);
+    sorted->setSourceModel(model_);
+    grid->setModel(sorted);
+    sortByTitles(*grid);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tuser::showListPicture);
     FormShow();
 }
@@ -215,7 +219,7 @@ void Tuser::buildList()
         if (Show_Test != 2 || currentCode() == 0)
             return;
         Code = currentCode();
-        Name = model_->index(grid->currentIndex().row(), 1).data().toString();
+        Name = grid->model()->index(grid->currentIndex().row(), 1).data().toString();
         done(10);
     });
     connect(grid, &QTableView::doubleClicked, this, [this] {
@@ -628,6 +632,7 @@ void Tuser::buildLimits(QWidget *page)
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->horizontalHeader()->setStretchLastSection(true);
         grid->setColumnWidth(0, 50);
+        sortByTitles(*grid);
         limitGrids[k] = grid;
         auto *box = new QVBoxLayout;
         box->addWidget(new QLabel(captions[k], page));
@@ -735,6 +740,9 @@ void Tuser::showLimitRows(UserStore::LimitKind kind)
             grid->setItem(row, column++, new QTableWidgetItem(QString::number(items[i].code)));
         grid->setItem(row, column, new QTableWidgetItem(items[i].name));
     }
+    // The rows filled again in the order the titles chose.
+    if (const QList<TSortKey> keys = sortKeysOf(*grid); !keys.isEmpty())
+        setSortKeys(*grid, keys);
 }
 
 void Tuser::LoadPersonGroupLimits(int userCode) { loadLimits(UserStore::LimitKind::PersonGroups, userCode); }
@@ -960,8 +968,8 @@ void Tuser::reloadList()
 {
     model_->setQuery(UserStore::list(listKind_));
     grid->setColumnHidden(3, listKind_ != 2);
-    if (model_->rowCount() > 0)
-        grid->setCurrentIndex(model_->index(0, 0));
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, 0));
     showListPicture();
 }
 
@@ -991,9 +999,9 @@ void Tuser::clearPicture()
 
 void Tuser::selectCode(int code)
 {
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->index(r, 0).data().toInt() == code) {
-            grid->setCurrentIndex(model_->index(r, 0));
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toInt() == code) {
+            grid->setCurrentIndex(grid->model()->index(r, 0));
             return;
         }
 }
@@ -1001,7 +1009,7 @@ void Tuser::selectCode(int code)
 int Tuser::currentCode() const
 {
     const QModelIndex i = grid->currentIndex();
-    return i.isValid() ? model_->index(i.row(), 0).data().toInt() : 0;
+    return i.isValid() ? grid->model()->index(i.row(), 0).data().toInt() : 0;
 }
 
 bool Tuser::editing() const { return pages->currentIndex() == 1; }

@@ -8,6 +8,7 @@
 #include "core/ui/EditKeys.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/values/AmountText.h"
 
 #include <QCheckBox>
@@ -28,12 +29,12 @@
 namespace sanadauto_form_detail {
 
 // Amounts and numbers sort by value, other columns as text.
-class TitleSort : public QSortFilterProxyModel {
+class TitleSort : public TSortKeysProxy {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using TSortKeysProxy::TSortKeysProxy;
 
 protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override
+    bool keyLess(const QModelIndex &left, const QModelIndex &right) const override
     {
         const QVariant l = left.data(), r = right.data();
         const auto a = Money::parse(l.toString()), b = Money::parse(r.toString());
@@ -140,7 +141,7 @@ TsanadautoForm::TsanadautoForm(Tsanadauto &controller, QWidget *parent) : TFirst
     grid_->setModel(sorted_);
     // Unsorted until a title is clicked: the list's own order by document number.
     grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    grid_->setSortingEnabled(true);
+    sortByTitles(*grid_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);

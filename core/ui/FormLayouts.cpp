@@ -50,8 +50,9 @@ QString layoutColumnField(const QAbstractItemModel *model, int column)
 int layoutColumnOf(const QTableView *view, const QString &field)
 {
     const QAbstractItemModel *model = view->model();
+    // Stored names come back trimmed; a title with a blank at its end is still its column.
     for (int c = 0; model && c < model->columnCount(); ++c)
-        if (layoutColumnField(model, c) == field)
+        if (layoutColumnField(model, c).trimmed() == field.trimmed())
             return c;
     return -1;
 }
@@ -189,7 +190,9 @@ Layout current(const QWidget *form, bool includeHidden)
         g.titleFont = title.family();
         g.titleSize = title.pointSize();
         g.titleBold = layoutFontBold(title);
-        g.sortable = view->isSortingEnabled() || dynamic_cast<const TSortKeysProxy *>(view->model());
+        // A grid sorted by its titles' keys sorts, whoever handles its clicks.
+        g.sortable = view->isSortingEnabled() || dynamic_cast<const TSortKeysProxy *>(view->model()) || titleSortOf(*view)
+                     || !sortKeysOf(*view).isEmpty();
         const QHeaderView *header = view->horizontalHeader();
         const QAbstractItemModel *model = view->model();
         QList<TSortKey> keys = sortKeysOf(*view);
@@ -372,7 +375,7 @@ void apply(QWidget *form, const Layout &l, bool mainMaximized)
                 sortKeys.insert(c.sortOrder, TSortKey{column, c.sortType == 0 ? Qt::AscendingOrder : Qt::DescendingOrder});
         }
         // The sort rebuilt from its keys in the order of their sort indexes.
-        if (!sortKeys.isEmpty() && (view->isSortingEnabled() || dynamic_cast<TSortKeysProxy *>(model)))
+        if (!sortKeys.isEmpty() && (g.sortable || view->isSortingEnabled() || dynamic_cast<TSortKeysProxy *>(model) || titleSortOf(*view)))
             setSortKeys(*view, QList<TSortKey>(sortKeys.cbegin(), sortKeys.cend()));
         if (const int rows = model->rowCount(); rows > 0)
             view->setCurrentIndex(model->index(g.last ? rows - 1 : 0, view->currentIndex().column() < 0

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <cmath>
@@ -58,6 +59,18 @@ public:
     }
 };
 
+// Qt's own minimum width of a title is the widest glyph of its font (near a hundred pixels for the
+// Persian face), so no column could be made narrower. A header left at that minimum takes room for
+// two digits instead; a form's own minimum stays.
+void narrowTitleMinimum(QHeaderView *header)
+{
+    if (header->orientation() != Qt::Horizontal)
+        return;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (header->minimumSectionSize() == header->fontMetrics().maxWidth() + margin)
+        header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(QStringLiteral("00")) + margin);
+}
+
 bool insideCalendar(const QWidget *w)
 {
     for (const QWidget *p = w; p; p = p->parentWidget())
@@ -74,6 +87,8 @@ public:
         if (event->type() != QEvent::Polish || !watched->isWidgetType())
             return false;
         auto *w = static_cast<QWidget *>(watched);
+        if (auto *header = qobject_cast<QHeaderView *>(w))
+            narrowTitleMinimum(header);
         if (qobject_cast<QAbstractItemView *>(w) || qobject_cast<QAbstractSpinBox *>(w)) {
             if (insideCalendar(w))
                 return false;

@@ -70,17 +70,38 @@ bool TSortKeysProxy::lessThan(const QModelIndex &left, const QModelIndex &right)
     for (const TSortKey &k : keys_) {
         const QModelIndex a = source->index(left.row(), k.column, left.parent());
         const QModelIndex b = source->index(right.row(), k.column, right.parent());
-        if (QSortFilterProxyModel::lessThan(a, b))
+        if (keyLess(a, b))
             return k.order == Qt::AscendingOrder;
-        if (QSortFilterProxyModel::lessThan(b, a))
+        if (keyLess(b, a))
             return k.order == Qt::DescendingOrder;
     }
     // Equal by every key: the source's order.
     return left.row() < right.row();
 }
 
+bool TSortKeysProxy::keyLess(const QModelIndex &left, const QModelIndex &right) const
+{
+    return QSortFilterProxyModel::lessThan(left, right);
+}
+
 namespace {
 const char *const kSortKeysProperty = "kdSortKeys";
+
+// What sortByTitles keeps on a grid: its sort and who orders its rows.
+class TitleSort : public QObject {
+public:
+    TitleSort(QTableView &grid, TGridSort::Steps steps, SortRows order) : QObject(&grid), sort(steps), order(std::move(order))
+    {
+        setObjectName(QStringLiteral("kdTitleSort"));
+    }
+    TGridSort sort;
+    SortRows order;
+};
+
+TitleSort *titleSortObject(const QTableView &grid)
+{
+    return grid.findChild<TitleSort *>(QStringLiteral("kdTitleSort"), Qt::FindDirectChildrenOnly);
+}
 }
 
 QList<TSortKey> sortKeysOf(const QTableView &grid)
@@ -99,6 +120,10 @@ QList<TSortKey> sortKeysOf(const QTableView &grid)
 void setSortKeys(QTableView &grid, const QList<TSortKey> &keys)
 {
     QAbstractItemModel *model = grid.model();
+    TitleSort *titles = titleSortObject(grid);
+    // Keys put on the grid from elsewhere (a restored layout) are where its next click starts.
+    if (titles && titles->sort.keys() != keys)
+        titles->sort.setKeys(keys);
     if (auto *proxy = dynamic_cast<TSortKeysProxy *>(model)) {
         proxy->setKeys(keys);
     } else if (model) {
@@ -106,10 +131,14 @@ void setSortKeys(QTableView &grid, const QList<TSortKey> &keys)
         for (const TSortKey &k : keys)
             stored << QVariant(QVariantList{k.column, int(k.order)});
         grid.setProperty(kSortKeysProperty, stored);
-        if (keys.isEmpty())
-            model->sort(-1, Qt::AscendingOrder);
-        for (auto k = keys.crbegin(); k != keys.crend(); ++k)
-            model->sort(k->column, k->order);
+        if (titles && titles->order) {
+            titles->order(keys);
+        } else {
+            if (keys.isEmpty())
+                model->sort(-1, Qt::AscendingOrder);
+            for (auto k = keys.crbegin(); k != keys.crend(); ++k)
+                model->sort(k->column, k->order);
+        }
     }
     QHeaderView *header = grid.horizontalHeader();
     header->setSortIndicatorShown(!keys.isEmpty());
@@ -119,6 +148,9 @@ void setSortKeys(QTableView &grid, const QList<TSortKey> &keys)
 
 void SortGridByColumn(QTableView &grid, int column, TGridSort &sort, bool ctrl)
 {
+    // A sort kept apart from the grid starts from the grid's keys (a restored layout's).
+    if (const QList<TSortKey> now = sortKeysOf(grid); sort.keys() != now)
+        sort.setKeys(now);
     if (ctrl)
         sort.ctrlClick(column);
     else
@@ -129,6 +161,24 @@ void SortGridByColumn(QTableView &grid, int column, TGridSort &sort, bool ctrl)
 void SortGridByColumn(QTableView &grid, int column, TGridSort &sort)
 {
     SortGridByColumn(grid, column, sort, QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+}
+
+void sortByTitles(QTableView &grid, TGridSort::Steps steps, SortRows order)
+{
+    delete titleSortObject(grid);
+    auto *titles = new TitleSort(grid, steps, std::move(order));
+    QHeaderView *header = grid.horizontalHeader();
+    header->setSectionsClickable(true);
+    QObject::connect(header, &QHeaderView::sectionClicked, titles, [&grid, titles](int column) {
+        if (column >= 0)
+            SortGridByColumn(grid, column, titles->sort);
+    });
+}
+
+TGridSort *titleSortOf(const QTableView &grid)
+{
+    TitleSort *titles = titleSortObject(grid);
+    return titles ? &titles->sort : nullptr;
 }
 
 void AppendColumnSort(QTableView &grid, int column, int direction)

@@ -53,6 +53,8 @@ public:
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    // One key's comparison of two source cells: the stock one, unless a list compares its own way.
+    virtual bool keyLess(const QModelIndex &left, const QModelIndex &right) const;
 
 private:
     QList<TSortKey> keys_;
@@ -70,6 +72,15 @@ void AppendColumnSort(QTableView &grid, int column, int direction);
 // the first, which gives the same order where its own sort keeps equal rows in place.
 QList<TSortKey> sortKeysOf(const QTableView &grid);
 void setSortKeys(QTableView &grid, const QList<TSortKey> &keys);
+
+// The titles of `grid` sort it through SortGridByColumn: a click by one column in `steps`, a
+// Ctrl-click adds, turns or removes one key. The keys are the grid's, so its layout keeps and
+// restores them. The grid's model sorts itself (a TSortKeysProxy by all keys at once); given
+// `order`, the grid's owner puts its rows in the keys' order instead (rows the server sorts).
+using SortRows = std::function<void(const QList<TSortKey> &keys)>;
+void sortByTitles(QTableView &grid, TGridSort::Steps steps = TGridSort::Steps::AscendingDescending, SortRows order = {});
+// The sort of a grid whose titles sort through sortByTitles; null for another grid.
+TGridSort *titleSortOf(const QTableView &grid);
 
 // A grid's shown rows (indices into its rows) put in the order: `less` compares two indices;
 // equal rows keep their order.

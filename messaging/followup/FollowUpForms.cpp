@@ -167,8 +167,8 @@ TfrmPeygiriReportForm::TfrmPeygiriReportForm(TfrmPeygiriReport &c, QWidget *pare
                 controller.FilterStr();
             });
     });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        act([this, column] { controller.titleClick(column); });
+    sortByTitles(*grid, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) {
+        act([this, keys] { controller.sortByKeys(FollowUpViews::sortKeys(keys)); });
     });
     afterRefresh_ << [this] { fill(); };
     onShow_ = [this] { controller.FormShow(); };

@@ -60,6 +60,14 @@ void showSort(QTableWidget *grid, const TitleSort &sort)
         grid->horizontalHeader()->setSortIndicator(sort.column, sort.order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+QList<TitleSort::Key> sortKeys(const QList<TSortKey> &keys)
+{
+    QList<TitleSort::Key> out;
+    for (const TSortKey &k : keys)
+        out << TitleSort::Key{k.column, k.order == Qt::DescendingOrder};
+    return out;
+}
+
 void setRow(QTableWidget *grid, int row, const QStringList &cells)
 {
     for (int c = 0; c < cells.size(); ++c)

@@ -2,12 +2,14 @@
 // over their controller's choice, and a list of twelve columns.
 #pragma once
 
+#include "core/ui/GridSort.h"
+#include "messaging/followup/TitleSort.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <utility>
 
-struct TitleSort;
 class QListWidget;
 class QTabBar;
 class QTableWidget;
@@ -22,5 +24,7 @@ void showChoice(QTabBar *tabs, int tab, QListWidget *list, const QList<std::pair
 void setRow(QTableWidget *grid, int row, const QStringList &cells);
 // The title's sort mark of the list's sort.
 void showSort(QTableWidget *grid, const TitleSort &sort);
+// The grid's sort keys as the lists' sort takes them.
+QList<TitleSort::Key> sortKeys(const QList<TSortKey> &keys);
 
 }

@@ -96,8 +96,8 @@ TfpeykherForm::TfpeykherForm(Tfpeykher &c, QWidget *parent) : TBoundForm(c, pare
                 controller.rowChanged();
             });
     });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        act([this, column] { controller.titleClick(column); });
+    sortByTitles(*grid, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) {
+        act([this, keys] { controller.sortByKeys(FollowUpViews::sortKeys(keys)); });
     });
     afterRefresh_ << [this] { fill(); };
     onShow_ = [this] { controller.FormShow(); };

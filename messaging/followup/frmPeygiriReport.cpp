@@ -140,6 +140,12 @@ void TfrmPeygiriReport::titleClick(int column)
         FilterStr();
 }
 
+void TfrmPeygiriReport::sortByKeys(const QList<TitleSort::Key> &keys)
+{
+    sort.setKeys(keys);
+    FilterStr();
+}
+
 void TfrmPeygiriReport::cod_nExit()
 {
     switch (FollowUpRecord::lookPerson(connection(), cod_n, n_dar)) {

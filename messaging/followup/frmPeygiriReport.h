@@ -49,6 +49,8 @@ public:
     void FilterStr();
     // A click on a column title (TitleSort); the filter keeps the sort.
     void titleClick(int column);
+    // The rows sorted by several titles, the first deciding.
+    void sortByKeys(const QList<TitleSort::Key> &keys);
     TitleSort sort;
     void cod_nExit();
     void personPick();

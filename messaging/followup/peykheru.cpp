@@ -212,8 +212,19 @@ void Tfpeykher::rowChanged()
 void Tfpeykher::titleClick(int column)
 {
     const int code = current() ? current()->codePeygiri : -1;
-    if (!sort.click(column))
-        return;
+    if (sort.click(column))
+        reorder(code);
+}
+
+void Tfpeykher::sortByKeys(const QList<TitleSort::Key> &keys)
+{
+    const int code = current() ? current()->codePeygiri : -1;
+    sort.setKeys(keys);
+    reorder(code);
+}
+
+void Tfpeykher::reorder(int code)
+{
     rows = loadOrder_;
     sort.apply(rows);
     for (int i = 0; i < rows.size(); ++i)

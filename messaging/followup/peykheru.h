@@ -67,6 +67,8 @@ public:
     // A click on column `column`'s title: descending, ascending, then the list's own order;
     // "تاريخ ثبت" (9) does not sort.
     void titleClick(int column);
+    // The rows sorted by several titles, the first deciding.
+    void sortByKeys(const QList<TitleSort::Key> &keys);
     TitleSort sort;
 
     void NewClick();      // "F2 جديد"
@@ -104,6 +106,8 @@ public:
 
 private:
     const BookRow *current() const;
+    // The loaded rows in the sort's order, the row of follow-up `code` current again.
+    void reorder(int code);
     bool commandAllowed(const QString &name) const;
     void reload(int goToCode, int fallbackRow);
     bool openEditor(const QString &mode, bool keepButtons, bool review);

@@ -1,4 +1,5 @@
 #include "purchases/opening/Topen_khForm.h"
+#include "core/ui/GridSort.h"
 #include "core/values/Amounts.h"
 
 #include <QHeaderView>
@@ -50,9 +51,12 @@ Topen_khForm::Topen_khForm(Topen_kh &c, QWidget *parent) : TBoundForm(c, parent)
         controller.choose(i.row());
         act(&Topen_kh::BitBtn2Click);
     });
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (column >= 0 && column < kColumns.size())
-            act([this, column] { controller.sortBy(QString::fromLatin1(kColumns[column].first)); });
+    sortByTitles(*grid_, TGridSort::Steps::AscendingDescending, [this](const QList<TSortKey> &keys) {
+        QList<std::pair<QString, bool>> byField;
+        for (const TSortKey &k : keys)
+            if (k.column < kColumns.size())
+                byField << std::pair{QString::fromLatin1(kColumns[k.column].first), k.order == Qt::DescendingOrder};
+        act([this, byField] { controller.sortByKeys(byField); });
     });
     // Fits a 1366-pixel screen with every column readable.
     resize(1000, 600);

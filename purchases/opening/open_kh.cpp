@@ -63,11 +63,17 @@ void Topen_kh::refreshList()
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString column = kSortable.contains(sortField.toLower()) ? sortField.toLower() : QStringLiteral("numkh");
-    const int position = kSortable.indexOf(column);
     static const QStringList positions{"1", "5", "3", "7", "6", "8", "9"};
+    QStringList order;
+    for (const auto &[field, descending] : sortKeys)
+        if (const qsizetype at = kSortable.indexOf(field.toLower()); at >= 0)
+            order << positions[at] + (descending ? QStringLiteral(" DESC") : QString());
+    if (order.isEmpty()) {
+        const QString column = kSortable.contains(sortField.toLower()) ? sortField.toLower() : QStringLiteral("numkh");
+        order << positions[kSortable.indexOf(column)];
+    }
     all_.clear();
-    if (SqlRun::exec(q, kList + QStringLiteral(" ORDER BY %1, 1").arg(positions[position]), {withNet, session().SoftwareType}))
+    if (SqlRun::exec(q, kList + QStringLiteral(" ORDER BY %1, 1").arg(order.join(QStringLiteral(", "))), {withNet, session().SoftwareType}))
         while (q.next()) {
             Row r;
             r.numkh = q.value(0).toInt();
@@ -127,6 +133,13 @@ void Topen_kh::choose(int row)
 void Topen_kh::sortBy(const QString &column)
 {
     sortField = column;
+    sortKeys.clear();
+    refreshList();
+}
+
+void Topen_kh::sortByKeys(const QList<std::pair<QString, bool>> &keys)
+{
+    sortKeys = keys;
     refreshList();
 }
 

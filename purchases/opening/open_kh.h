@@ -40,6 +40,8 @@ public:
     QList<Row> rows;
     int current = -1;
     QString sortField = QStringLiteral("numkh");
+    // The titles' sort by several columns, (column, descending), the first deciding; empty: by sortField.
+    QList<std::pair<QString, bool>> sortKeys;
     bool withNet = false;
     // Search: the kind (0 number, 1 supplier, 2 company, 3 date, 4 amount, 5 description) and the text.
     int ComboBox1 = 0;
@@ -57,6 +59,7 @@ public:
     void BitBtn2Click();
     void BitBtn3Click() { closed = true; emit changed(); }
     void sortBy(const QString &column);
+    void sortByKeys(const QList<std::pair<QString, bool>> &keys);
     void choose(int row);
 
     // The stored invoice n into the purchase invoice; false (the form emptied, error set) when it

@@ -1,6 +1,7 @@
 #include "stock/cards/Tkard_anfForm.h"
 
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/PickRequest.h"
 
 #include <QHeaderView>
@@ -33,9 +34,12 @@ Tkard_anfForm::Tkard_anfForm(Tkard_anf &c, QWidget *parent) : TBoundForm(c, pare
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSortingEnabled(false);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (section >= 0 && section < int(std::size(kCardColumns)) && kCardColumns[section].field)
-            controller.sortBy(QString::fromLatin1(kCardColumns[section].field));
+    sortByTitles(*DBGrid1, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) {
+        QList<Tkard_anf::SortKey> byField;
+        for (const TSortKey &k : keys)
+            if (k.column < int(std::size(kCardColumns)) && kCardColumns[k.column].field)
+                byField << Tkard_anf::SortKey{QString::fromLatin1(kCardColumns[k.column].field), k.order == Qt::DescendingOrder};
+        controller.sortByKeys(byField);
     });
     DBGrid1->setToolTip(QStringLiteral("ليست"));
     const QString hint = QStringLiteral("كليد + نمايش ليست اشخاص");
@@ -85,13 +89,6 @@ Tkard_anfForm::Tkard_anfForm(Tkard_anf &c, QWidget *parent) : TBoundForm(c, pare
 void Tkard_anfForm::refreshGrid()
 {
     const Tkard_anf &c = controller;
-    QHeaderView *header = DBGrid1->horizontalHeader();
-    header->setSortIndicatorShown(c.sortState != Tkard_anf::Sort::None);
-    for (int col = 0; col < int(std::size(kCardColumns)); ++col)
-        if (kCardColumns[col].field && c.sortColumn == QLatin1String(kCardColumns[col].field))
-            // The marker points down for descending, up for ascending (this style draws
-            // Qt's descending order pointing up).
-            header->setSortIndicator(col, c.sortState == Tkard_anf::Sort::Ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
     DBGrid1->setRowCount(int(c.listed.size()) + 1);
     double sums[std::size(kCardColumns)] = {};
     Money money[std::size(kCardColumns)];

@@ -598,6 +598,22 @@ void Tkard_anf::sortBy(const QString &column)
     } else {
         sortState = sortState == Sort::None ? Sort::Descending : sortState == Sort::Descending ? Sort::Ascending : Sort::None;
     }
+    sortKeys.clear();
+    if (sortState != Sort::None)
+        sortKeys << SortKey{sortColumn, sortState == Sort::Descending};
+    applySort();
+    if (refreshView)
+        refreshView();
+}
+
+void Tkard_anf::sortByKeys(const QList<SortKey> &keys)
+{
+    sortKeys.clear();
+    for (const SortKey &k : keys)
+        if (sortable(k.column))
+            sortKeys << k;
+    sortColumn = sortKeys.isEmpty() ? QString() : sortKeys.first().column;
+    sortState = sortKeys.isEmpty() ? Sort::None : sortKeys.first().descending ? Sort::Descending : Sort::Ascending;
     applySort();
     if (refreshView)
         refreshView();
@@ -606,10 +622,12 @@ void Tkard_anf::sortBy(const QString &column)
 void Tkard_anf::applySort()
 {
     std::sort(listed.begin(), listed.end());
-    if (sortState == Sort::None)
+    if (sortKeys.isEmpty())
         return;
     std::stable_sort(listed.begin(), listed.end(), [this](int a, int b) {
-        const int c = compareBy(rows[a], rows[b], sortColumn).value_or(0);
-        return sortState == Sort::Ascending ? c < 0 : c > 0;
+        for (const SortKey &k : sortKeys)
+            if (const int c = compareBy(rows[a], rows[b], k.column).value_or(0); c != 0)
+                return k.descending ? c > 0 : c < 0;
+        return false;
     });
 }

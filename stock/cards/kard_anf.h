@@ -53,8 +53,16 @@ public:
     enum class Sort { None, Descending, Ascending };
     QString sortColumn;
     Sort sortState = Sort::None;
+    // The sort by several titles, the first deciding; empty: the procedure's order.
+    struct SortKey {
+        QString column;
+        bool descending = false;
+    };
+    QList<SortKey> sortKeys;
     static bool sortable(const QString &column);
     void sortBy(const QString &column);
+    // The rows sorted by `keys`; the columns that do not sort are left out.
+    void sortByKeys(const QList<SortKey> &keys);
 
     // The summary panel and the restriction notice.
     bool Panel10 = false, err_lbl = false;

@@ -1,6 +1,7 @@
 #include "stock/documents/ThaventegalForm.h"
 
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/WaitingForms.h"
 
 #include <QHeaderView>
@@ -60,8 +61,11 @@ ThaventegalForm::ThaventegalForm(Thaventegal &c, QWidget *parent) : TBoundForm(c
         if (!filling_)
             controller.current = row;
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        act([this, column] { controller.sortBy(column); });
+    sortByTitles(*DBGrid1, TGridSort::Steps::AscendingDescending, [this](const QList<TSortKey> &keys) {
+        QList<std::pair<int, bool>> columns;
+        for (const TSortKey &k : keys)
+            columns << std::pair{k.column, k.order == Qt::DescendingOrder};
+        act([this, columns] { controller.sortByKeys(columns); });
     });
     onShow_ = [this] { controller.FormShow(); };
     afterRefresh_ << [this] {

@@ -128,23 +128,35 @@ void Thaventegal::FilterList()
             continue;
         rows << r;
     }
-    sortBy(sortColumn);
+    sortByKeys(sortKeys);
     current = rows.isEmpty() ? -1 : int(rows.size()) - 1;
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].Code == keepCode)
             current = i;
 }
 
-void Thaventegal::sortBy(int column)
+void Thaventegal::sortBy(int column) { sortByKeys({{column, false}}); }
+
+void Thaventegal::sortByKeys(const QList<std::pair<int, bool>> &keys)
 {
-    sortColumn = column;
-    std::stable_sort(rows.begin(), rows.end(), [column](const Row &a, const Row &b) {
+    sortKeys = keys;
+    sortColumn = keys.isEmpty() ? 0 : keys.first().first;
+    const auto less = [](int column, const Row &a, const Row &b) {
         switch (column) {
         case 1: return a.Date1 < b.Date1;
         case 2: return a.Sharh < b.Sharh;
         case 3: return a.numsanad.toInt() < b.numsanad.toInt();
         default: return a.Code < b.Code;
         }
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        for (const auto &[column, descending] : keys) {
+            if (less(column, a, b))
+                return !descending;
+            if (less(column, b, a))
+                return descending;
+        }
+        return false;
     });
 }
 

@@ -32,6 +32,8 @@ public:
     QList<Row> rows{};        // the rows the filter leaves, in the grid's order
     int current = -1;         // index into rows
     int sortColumn = 0;       // 0 number, 1 date, 2 description, 3 voucher
+    // The titles' sort by several columns, (column, descending), the first deciding.
+    QList<std::pair<int, bool>> sortKeys{{0, false}};
 
     // Filter boxes.
     int ComboBox1 = 0;        // 0 number, 1 description, 2 date
@@ -54,6 +56,7 @@ public:
     bool date1Exit();
     bool date2Exit();
     void sortBy(int column);
+    void sortByKeys(const QList<std::pair<int, bool>> &keys);
     const Row *currentRow() const;
 
     void BitBtn2Click();      // F2 new

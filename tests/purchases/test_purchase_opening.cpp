@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -185,4 +187,49 @@ TEST_F(PurchaseOpening, ThePickerByKeysAndCallers)
     // The net of each invoice on request.
     picker.Button1Click();
     EXPECT_EQ(picker.rows.size(), 2);
+}
+
+// The list's titles: a click sorts by the seller, Ctrl+click on the date sorts one seller's
+// receipts by their dates, descending and then ascending; the query orders the rows each time.
+TEST_F(PurchaseOpening, TheListSortsBySeveralTitles)
+{
+    supplier(51, QStringLiteral("ب"));
+    supplier(52, QStringLiteral("الف"));
+    stored(3, 51, "1403/02/01");
+    stored(4, 52, "1403/03/05");
+    stored(6, 51, "1403/01/10");
+    sql("INSERT INTO kharid_f (numkh, radif, codekala, meg, gey, mab) VALUES (3, 1, 7, 1, 100, 100), (4, 1, 8, 2, 600, 1200), "
+        "(6, 1, 7, 1, 100, 100)");
+    Topen_kh picker;
+    picker.OpenKhCaller = 2;
+    picker.FormShow();
+    ASSERT_EQ(picker.rows.size(), 3);
+    Topen_khForm view(picker);
+    view.show();
+    activate(view);
+    QHeaderView *titles = view.grid()->horizontalHeader();
+    const auto click = [&](int column, Qt::KeyboardModifiers mods) {
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, mods,
+                          QPoint(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2));
+    };
+    const auto numbers = [&] {
+        QList<int> out;
+        for (const Topen_kh::Row &r : picker.rows)
+            out << r.numkh;
+        return out;
+    };
+    const auto before = [&](int a, int b) { return numbers().indexOf(a) < numbers().indexOf(b); };
+    click(3, Qt::NoModifier);   // the seller
+    ASSERT_EQ(picker.sortKeys.size(), 1);
+    EXPECT_EQ(std::abs(int(numbers().indexOf(3) - numbers().indexOf(6))), 1) << "one seller's receipts side by side";
+    click(2, Qt::ControlModifier);   // then the date, descending
+    ASSERT_EQ(picker.sortKeys.size(), 2);
+    EXPECT_EQ(picker.sortKeys[1], (std::pair<QString, bool>{"date1", true}));
+    EXPECT_TRUE(before(3, 6));
+    click(2, Qt::ControlModifier);   // ascending in its place
+    EXPECT_EQ(picker.sortKeys[1], (std::pair<QString, bool>{"date1", false}));
+    EXPECT_TRUE(before(6, 3));
+    EXPECT_EQ(std::abs(int(numbers().indexOf(3) - numbers().indexOf(6))), 1);
+    // The grid shows the controller's rows in its order.
+    EXPECT_EQ(view.grid()->model()->index(0, 0).data().toInt(), numbers().first());
 }

@@ -346,3 +346,89 @@ TEST(UserLimits, DefaultFieldsCheckTheirCodesAndAreSaved)
                           .arg(u)).toString(),
               "92|91|61|5");
 }
+
+// The default cash box, the receiving warehouse, the F10 key's bank and prints, the focus, the
+// reminder days and a permitted company: saved with the user and shown again when he is opened.
+TEST(UserLimits, CashBoxF10PrintsFocusDaysAndCompaniesSavedAndShownAgain)
+{
+    LimitsRun s;
+    s.db.exec("INSERT INTO hesab1.reportslist (status, reptype) VALUES (17, 'فاکتور رسمی'), (17, 'فاکتور ساده'), (3, 'دیگر');"
+              "INSERT INTO hesab1.taf (code, sharh, como, va) VALUES (9701, 'صندوق ها', 0, 7);"
+              "INSERT INTO hesab1.taf2 (codetaf2, cotaf2, sharh, codtaf) VALUES (9801, 55, 'صندوق مرکزی', 9701)");
+    Tuser &f = *s.form;
+    f.FillInvoicePrintTemplates();
+    ASSERT_EQ(f.cmbPrintLayout[1]->count(), s.value("SELECT count(*) FROM hesab1.reportslist WHERE status = 17").toInt());
+    ASSERT_GE(f.cmbPrintLayout[1]->findText("فاکتور ساده"), 0);
+    EXPECT_LT(f.cmbPrintLayout[1]->findText("دیگر"), 0);
+    const QString firstCompany = s.value("SELECT min(code) FROM hesab1.fo WHERE code > 0").toString();
+    const int u = s.newUser("پریسا", [&](Tuser &t) {
+        t.editTabs->setCurrentIndex(1);
+        t.specialTabs->setCurrentIndex(0);
+        t.specialFlags[721]->click();
+        t.edtStore->setText("91");
+        t.edtStoreHavBe->setText("92");
+        t.specialFlags[549]->click();
+        t.edtCashBox->setFocus();
+        QTest::keyClicks(t.edtCashBox, "55");
+        QTest::keyClick(t.edtCashBox, Qt::Key_Return);
+        EXPECT_EQ(t.lblCashBox->text(), "صندوق مرکزی");
+        t.specialTabs->setCurrentIndex(1);
+        // "کلید F10" ticks its steps and the bank.
+        t.specialFlags[1266]->click();
+        EXPECT_TRUE(t.chkF10Bank->isChecked());
+        EXPECT_TRUE(t.specialFlags[1269]->isChecked());
+        t.edtF10Bank->setText("81");
+        t.cmbPrintLayout[1]->setCurrentIndex(t.cmbPrintLayout[1]->findText("فاکتور ساده"));
+        t.edtCopies[1]->setText("3");
+        t.specialFlags[999]->setChecked(true);
+        t.cmbFocus->setCurrentIndex(2);
+        t.specialFlags[182]->setChecked(true);
+        t.edtDays->setText("7");
+        t.specialTabs->setCurrentIndex(2);
+        t.specialFlags[1340]->click();
+        EXPECT_TRUE(t.specialFlags[1340]->isChecked());
+        QTableWidget *companies = t.limitGrids[int(LimitKind::Companies)];
+        EXPECT_GT(companies->rowCount(), 0);
+        for (int r = 0; r < companies->rowCount(); ++r)
+            if (companies->item(r, 1)->text().trimmed() == firstCompany) {
+                companies->setCurrentCell(r, 0);
+                QTest::keyClick(companies, Qt::Key_Space);
+            }
+    });
+    ASSERT_GT(u, 0);
+    EXPECT_EQ(s.value(QString("SELECT concat_ws('|', store, storehavbe, found, f10_bank, "
+                              "(SELECT reptype FROM hesab1.reportslist r WHERE r.id::text = f10_noe2), f10_cnt2, focuse, days) "
+                              "FROM hesab1.userk WHERE codeuser = %1").arg(u)).toString(),
+              "91|92|9801|81|فاکتور ساده|3|2|7");
+    // The first company ticked with Space: allowed; with every company ticked he is open to all,
+    // which takes no rows.
+    const bool onlyCompany = s.value("SELECT count(*) FROM hesab1.fo WHERE code > 0").toInt() == 1;
+    EXPECT_EQ(s.rows(QString(" hesab1.permission WHERE usercode = %1 AND operationtype = 5 AND status = 1").arg(u)),
+              onlyCompany ? QString() : "5:" + firstCompany + "=1");
+
+    // Opened again, every field shows what was saved.
+    s.select(u);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    EXPECT_EQ(f.edtStoreHavBe->text(), "92");
+    EXPECT_EQ(f.edtCashBox->text(), "55");
+    EXPECT_EQ(f.lblCashBox->text(), "صندوق مرکزی");
+    EXPECT_TRUE(f.chkF10Bank->isChecked());
+    EXPECT_EQ(f.edtF10Bank->text(), "81");
+    EXPECT_EQ(f.cmbPrintLayout[1]->currentText(), "فاکتور ساده");
+    EXPECT_EQ(f.edtCopies[1]->text(), "3");
+    EXPECT_EQ(f.cmbFocus->currentIndex(), 2);
+    EXPECT_EQ(f.edtDays->text(), "7");
+    QTableWidget *companies = f.limitGrids[int(LimitKind::Companies)];
+    QStringList ticked;
+    for (int r = 0; r < companies->rowCount(); ++r)
+        if (companies->item(r, 0)->checkState() == Qt::Checked)
+            ticked << companies->item(r, 1)->text();
+    EXPECT_TRUE(ticked.contains(firstCompany));
+    f.editTabs->setCurrentIndex(1);
+    f.specialTabs->setCurrentIndex(1);
+    f.resize(1100, 720);
+    f.show();
+    QApplication::processEvents();
+    f.grab().save(QStringLiteral(KD_ARTIFACTS "/users_special_f10_prints.png"));
+}

@@ -170,18 +170,30 @@ TEST_F(RialStockCard, ColumnTitlesSortTheRows)
     EXPECT_EQ(order(), (QStringList{"1402/01/05", "1402/03/01", "1402/02/10"}));
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), 6);
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);    // drawn pointing down
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("1402/01/05"));
     ASSERT_TRUE(QDir().mkpath(QStringLiteral(KD_ARTIFACTS)));
     view.grab().save(QStringLiteral(KD_ARTIFACTS "/rial_stock_card_sorted.png"));
     clickTitle(6);
     EXPECT_EQ(order(), (QStringList{"1402/02/10", "1402/03/01", "1402/01/05"}));
-    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);   // drawn pointing up
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickTitle(6);
     EXPECT_EQ(order(), procedure);
     EXPECT_FALSE(header->isSortIndicatorShown());
     // The goods name is one the card adds: its title sorts nothing.
     clickTitle(1);
+    EXPECT_EQ(order(), procedure);
+    // Ctrl on the date's title adds it as the second key after "مقدار وارده" descending.
+    clickTitle(1);
+    clickTitle(1);
+    clickTitle(6);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+    ASSERT_EQ(card.sortKeys.size(), 2);
+    EXPECT_EQ(card.sortKeys[1].column, "date1");
+    EXPECT_EQ(order(), (QStringList{"1402/01/05", "1402/03/01", "1402/02/10"}));
+    clickTitle(6);
+    clickTitle(6);
     EXPECT_EQ(order(), procedure);
     // Another column starts descending; a new report keeps the sort and the summary its order.
     card.sortBy(QStringLiteral("date1"));
