@@ -4,8 +4,9 @@
 
 -- The layout of the motorcycle tables: each unit (motor) with its engine and body numbers, plate,
 -- colour, warehouse and the purchase (codkh), waybill (bar) and sale (codf) it belongs to; the
--- sales headers (fmo) with their invoice; the purchase marks (kmo); the waybills (bar); the
--- colours (rang).
+-- sales headers (fmo) with their invoice; the purchase marks (kmo); the waybills (bar). The
+-- older layout's colour table (rang: code, sharh) is read where a database has it; the colours
+-- of this layout are rang_kala.
 ALTER TABLE motor
     ADD COLUMN IF NOT EXISTS model varchar(50),
     ADD COLUMN IF NOT EXISTS s_mo varchar(50),
@@ -26,12 +27,6 @@ ALTER TABLE bar
     ADD COLUMN IF NOT EXISTS sharh varchar(200),
     ADD COLUMN IF NOT EXISTS codkh integer;
 SELECT add_primary_key('bar', 'code', 'pk_bar');
-CREATE TABLE IF NOT EXISTS rang (
-    code integer NOT NULL
-);
-ALTER TABLE rang
-    ADD COLUMN IF NOT EXISTS sharh varchar(50);
-SELECT add_primary_key('rang', 'code', 'pk_rang');
 
 -- A number of the old year carried into the new one: the integer written as "-", the old
 -- company's code and the digits of |x| (company 5, number 123: -5123). Too long a number for an
@@ -141,10 +136,12 @@ BEGIN
         PERFORM year_goods_ledger_openings(p_new, p_start);
     END IF;
     EXECUTE format('UPDATE %I.name_mo SET tartavalod = ''1360/01/01'' WHERE coalesce(btrim(tartavalod), '''') = ''''', new_schema);
-    EXECUTE format('INSERT INTO %1$I.rang_kala (id, name) SELECT r.code, r.sharh FROM %2$I.rang r'
-                   ' WHERE NOT EXISTS (SELECT 1 FROM %1$I.rang_kala) ORDER BY r.code', new_schema, old_schema);
-    EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), max(id) + 1, false) FROM %I.rang_kala HAVING max(id) IS NOT NULL',
-                   format('%I.rang_kala', new_schema), new_schema);
+    IF to_regclass(format('%I.rang', old_schema)) IS NOT NULL THEN
+        EXECUTE format('INSERT INTO %1$I.rang_kala (id, name) SELECT r.code, r.sharh FROM %2$I.rang r'
+                       ' WHERE NOT EXISTS (SELECT 1 FROM %1$I.rang_kala) ORDER BY r.code', new_schema, old_schema);
+        EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, ''id''), max(id) + 1, false) FROM %I.rang_kala HAVING max(id) IS NOT NULL',
+                       format('%I.rang_kala', new_schema), new_schema);
+    END IF;
     PERFORM year_copy_table(p_old, p_new, 'sanad', '', false);
     RETURN n;
 END

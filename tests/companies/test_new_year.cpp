@@ -1075,6 +1075,8 @@ TEST_F(MotorcycleYear, UnitsSalesAndOpeningsAtTheLastPurchasePriceThenTheRefresh
          "(-3, 702, '1403/01/01', 7, 'منفي', 0), (9, 702, '1403/02/01', 400, 'خريد', 7)");
     exec("INSERT INTO bar (code, date1, num, sharh, codkh) OVERRIDING SYSTEM VALUE VALUES (7, '1403/02/01', 'ب1', 'بارنامه', 9), "
          "(8, '1403/02/02', 'ب2', 'بارنامه', 9), (9, '1403/02/03', 'ب3', 'بي موتور', 9)");
+    // The older layout's colour table.
+    exec("CREATE TABLE hesab1.rang (code integer PRIMARY KEY, sharh varchar(50))");
     exec("INSERT INTO rang (code, sharh) VALUES (1, 'قرمز'), (2, 'مشکي')");
     exec("DELETE FROM rang_kala");
     Tforosh1 c;
