@@ -489,7 +489,8 @@ bool run(QSqlDatabase db, const Context &c, const Choices &choices, const std::f
                               : QHash<QString, QString>{})
          && s.tables(20)
          && (c.projectPerson <= 0 || s.routine("year_open_projects", {c.start, c.projectPerson}))
-         && (c.tradeInPerson <= 0 || s.routine("year_open_trade_in", {c.tradeInPerson})) && s.tables(22);
+         && (c.tradeInPerson <= 0 || s.routine("year_open_trade_in", {c.tradeInPerson}))
+         && (!c.motorcycles || s.routine("year_open_motorcycles", {c.start, c.motorcyclePrice})) && s.tables(22);
     if (ok)
         mark();
     // Put back whatever the steps made current (the cheque models make the new schema current).

@@ -67,6 +67,10 @@ struct Context {
     int projectPerson = 0;
     // The trade of the installation: 15 carries the dealership's cars.
     int softwareType = 0;
+    // The motorcycle trade of the older layout (software code "1484"), and its price option: the
+    // motorcycle goods open at the purchase price of their last unit.
+    bool motorcycles = false;
+    bool motorcyclePrice = false;
 };
 
 // Whether both names are company schemas; else false with the names in `error`.

@@ -2,6 +2,7 @@
 #include "companies/ArchiveBackup.h"
 #include "companies/forosh1.h"
 #include "companies/forosh1Form.h"
+#include "companies/Salemali_Help_frm.h"
 #include "companies/TfrmbackupForm.h"
 #include "companies/frmbackup.h"
 #include "core/Fmain.h"
@@ -87,6 +88,8 @@ void registerCompanies()
         backup.objHasMsg = true;
         FormRegistry::runView(QStringLiteral("Tfrmbackup"), backup);
     };
+    // The main window's fiscal-year label: the guide to a new fiscal year, one window at a time.
+    formHooks.fiscalYearHelp = [] { TSalemali_Help_frm::showShared(Fmain); };
     TLookupServices::archiveBackup = [](const QString &schema, const QString &file, bool keepBackup) {
         QSqlDatabase db = mainConnection();
         return ArchiveBackup::archive(db, schema, file, keepBackup);

@@ -80,6 +80,9 @@ TUpdate_FRM::Result TUpdate_FRM::OK_btnClick()
             Transaction work(db);
             if (work.began())
                 done = SqlRun::scalar(db, QStringLiteral("SELECT %1(%2)").arg(QLatin1String(info.routine), marks), args, &error);
+            // The motorcycle trade of the older layout refreshes its units with the goods.
+            if (Category(i) == Goods && done.isValid() && done.toBool() && session().SoftwareCode == QLatin1String("1484"))
+                done = SqlRun::scalar(db, QStringLiteral("SELECT year_refresh_motorcycles(?, ?, ?)"), {h1, h2, h1_code.toInt()}, &error);
             if (done.isValid() && done.toBool() && !work.commit()) {
                 done = QVariant();
                 error = db.lastError().databaseText();

@@ -98,6 +98,10 @@ public:
     bool openAdvanced();
     void closeAdvanced(bool chosen);
     bool oldChequeMethod = false;
+    // "سال مالی بر اساس آخرین قیمت خرید موتور-دیتابیس ورژن قدیمی)": offered only to the motorcycle
+    // trade of the older layout (software code "1484").
+    bool motorcyclePrice = false;
+    bool motorcyclePriceShown() const;
     bool oldChequeMethodAllowed() const;
     bool tradeInShown() const;
     int tradeInPerson = 0;

@@ -378,6 +378,8 @@ QWidget *Tforosh1Form::buildEditor()
     method->addButton(chequeNew);
     tradeInPanel = personField(Field::TradeInPerson, "tradeInPerson", QStringLiteral("سال مالی کالای داغی"), tradeInName);
     projectPanel = personField(Field::ProjectPerson, "projectPerson", QStringLiteral("سال مالی پروژه"), projectName);
+    motorPrice = new QCheckBox(QStringLiteral("سال مالی بر اساس آخرین قیمت خرید موتور-دیتابیس ورژن قدیمی)"));
+    motorPrice->setObjectName(QStringLiteral("motorPrice"));
     btnAdvanced = new QPushButton(QStringLiteral("پيشرفته F12"));
     btnAdvanced->setObjectName(QStringLiteral("btnAdvanced"));
     btnAdvanced->setAutoDefault(false);
@@ -391,6 +393,7 @@ QWidget *Tforosh1Form::buildEditor()
     // Shown only in the new-year mode; until then it must not make the window taller.
     newYearPanel->hide();
     connect(chequeOld, &QRadioButton::toggled, this, [this](bool on) { controller.oldChequeMethod = on; });
+    connect(motorPrice, &QCheckBox::toggled, this, [this](bool on) { controller.motorcyclePrice = on; });
     connect(btnAdvanced, &QPushButton::clicked, this, [this] {
         gather();
         controller.openAdvanced();
@@ -403,6 +406,8 @@ QWidget *Tforosh1Form::buildEditor()
     for (QPushButton *b : {btnPickLogo, btnClearLogo, btnSave, btnCancel})
         b->setAutoDefault(false);
     auto *saveRow = new QHBoxLayout;
+    // The motorcycle price option on the buttons' row, where its long caption has room.
+    saveRow->addWidget(motorPrice);
     saveRow->addStretch();
     saveRow->addWidget(btnSave);
     saveRow->addWidget(btnCancel);
@@ -652,6 +657,8 @@ void Tforosh1Form::showEditor()
     projectName->setText(controller.projectName);
     chequeOld->setEnabled(controller.oldChequeMethodAllowed());
     (controller.oldChequeMethod ? chequeOld : chequeNew)->setChecked(true);
+    motorPrice->setVisible(controller.motorcyclePriceShown());
+    motorPrice->setChecked(controller.motorcyclePrice);
     if (controller.advancedOpen()) {
         showAdvanced();
         boxes_[int(NewYear::Box::PersonGroups)]->setFocus();

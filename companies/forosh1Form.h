@@ -47,6 +47,7 @@ public:
     QPushButton *btnAdvanced = nullptr, *btnAdvancedSave = nullptr, *btnAdvancedExit = nullptr;
     QWidget *newYearPanel = nullptr, *tradeInPanel = nullptr, *projectPanel = nullptr;
     QRadioButton *chequeOld = nullptr, *chequeNew = nullptr;
+    QCheckBox *motorPrice = nullptr;
     QLabel *tradeInName = nullptr, *projectName = nullptr;
     QProgressBar *progress = nullptr;
     QCheckBox *box(NewYear::Box b) const { return boxes_[int(b)]; }

@@ -41,6 +41,11 @@ bool Tforosh1::refreshTarget(QString &h1, QString &h2, QString &h1Code, QString 
 
 bool Tforosh1::oldChequeMethodAllowed() const { return !session().UseNewChequeModel; }
 
+bool Tforosh1::motorcyclePriceShown() const
+{
+    return mode_ == EditorMode::NewYear && session().SoftwareCode == QLatin1String("1484");
+}
+
 bool Tforosh1::tradeInShown() const { return mode_ == EditorMode::NewYear && SettingHooks::on(kYearTradeIn); }
 
 bool Tforosh1::projectShown() const
@@ -76,6 +81,7 @@ bool Tforosh1::newFiscalYear()
     }
     choices.clear();
     oldChequeMethod = false;
+    motorcyclePrice = false;
     tradeInPerson = projectPerson = 0;
     tradeInName.clear();
     projectName.clear();
@@ -146,6 +152,8 @@ bool Tforosh1::saveNewYear()
     context.tradeInPerson = tradeInShown() ? tradeInPerson : 0;
     context.projectPerson = projectShown() ? projectPerson : 0;
     context.softwareType = session().SoftwareType;
+    context.motorcycles = session().SoftwareCode == QLatin1String("1484");
+    context.motorcyclePrice = motorcyclePriceShown() && motorcyclePrice;
     const NewYear::Choices chosen = choices;
     emit progress(0);
     const ServiceOutcome saved = CompanyDatabases::create(

@@ -52,6 +52,7 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QMap>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -89,6 +90,27 @@ QLabel *namedLabel(QWidget *parent, const char *name, const QString &text = QStr
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
+
+// A label that answers a click (the fiscal-year caption).
+class ClickLabel : public QLabel {
+public:
+    ClickLabel(const QString &text, QWidget *parent, std::function<void()> clicked)
+        : QLabel(text, parent), clicked_(std::move(clicked))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && clicked_)
+            clicked_();
+    }
+
+private:
+    std::function<void()> clicked_;
+};
 
 // Settings 12 to 15 hold the window's top, left, width and height.
 constexpr int kGeometryCodes[4] = {12, 13, 14, 15};
@@ -137,10 +159,17 @@ void TFmain::buildWindow()
     big.setPointSize(14);
     big.setBold(true);
     n_fo->setFont(big);
+    // "سال مالي": its click shows the new fiscal year's guide (TFmain.Label1110Click).
+    auto *Label1110 = new ClickLabel(QStringLiteral("سال مالي"), central, [] {
+        if (formHooks.fiscalYearHelp)
+            formHooks.fiscalYearHelp();
+    });
+    Label1110->setObjectName(QStringLiteral("Label1110"));
     lsal = namedLabel(central, "lsal");
     days = namedLabel(central, "days");
     ltime = namedLabel(central, "ltime");
     header->addWidget(n_fo);
+    header->addWidget(Label1110);
     header->addWidget(lsal);
     Label3 = namedLabel(central, "Label3");
     senf = namedLabel(central, "senf");

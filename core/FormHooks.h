@@ -27,6 +27,9 @@ struct FormHooks {
     // The command "sabt_paygere" (messaging): the follow-up editor for a person, shown without
     // waiting, or the person put into the one already shown; false when it cannot be opened.
     std::function<bool(const QString &personCode)> sabtPaygere;
+    // The fiscal-year label "سال مالي" (companies): the picture guide to a new fiscal year, shown
+    // without waiting.
+    std::function<void()> fiscalYearHelp;
 };
 
 extern FormHooks formHooks;

@@ -156,6 +156,9 @@ public:
     void SpeedButton2Click();     // " فروش کالا با اشخاص"
     void SpeedButton3Click();     // "کارتکس کالا"
     QString selectedGroupName() const;
+    // The price list's groups: the group chosen in the tree, with every group under it while
+    // "نمايش زير گروه ها" is ticked; every group (above 0) when none is chosen.
+    QList<int> PreparePriceListGroups() const;
     // "حـذف F5": the current item with its opening stock, postings, barcodes and details, when no
     // document keeps it.
     void del_1Click();
@@ -189,6 +192,8 @@ signals:
     void recordOpened(Tnkala *record);
 
 private:
+    // The price list's rows: the goods of PreparePriceListGroups in group and code order.
+    QVector<QVector<QVariant>> priceListRows(const QStringList &columns) const;
     void fillTmpGroups(const QList<int> &codes);
     bool barcodeJump();
     void rememberSearch();

@@ -3,9 +3,13 @@
 #include "goods/Form3.h"
 #include "core/FmainReports.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/PermissionFilters.h"
+#include "core/db/Permissions.h"
 #include "core/db/Session.h"
 #include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
+#include "core/db/TextLog.h"
 #include "core/ui/FarsiMessageDialog.h"
 #include "core/ui/FormRegistry.h"
 #include "core/values/Clock.h"
@@ -14,6 +18,9 @@
 #include "reports/FormPrintMarks.h"
 #include "reports/Report.h"
 #include "reports/frmSelectPrint.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 bool TForm3::currentOrTold()
 {
@@ -52,6 +59,67 @@ QString TForm3::selectedGroupName() const
     return SqlRun::scalar(db, QStringLiteral("SELECT name FROM gkala WHERE code = ?"), {group}).toString();
 }
 
+QList<int> TForm3::PreparePriceListGroups() const
+{
+    QList<int> groups;
+    QSqlDatabase db = mainConnection();
+    if (group > 0) {
+        if (!chxGroupFilter)
+            return {group};
+        QString tree;
+        TPermissionFilters::ReturnGkalaCodeFilter(group, tree);
+        for (const QString &code : tree.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (!groups.contains(code.toInt()))
+                groups << code.toInt();
+        std::sort(groups.begin(), groups.end());
+        return groups;
+    }
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT code FROM gkala WHERE code > 0 ORDER BY code")))
+        while (q.next())
+            groups << q.value(0).toInt();
+    return groups;
+}
+
+QVector<QVector<QVariant>> TForm3::priceListRows(const QStringList &columns) const
+{
+    QStringList texts;
+    for (int g : PreparePriceListGroups())
+        texts << QString::number(g);
+    QStringList selected;
+    for (const QString &c : columns)
+        selected << (c == QLatin1String("rowfill") ? QStringLiteral("NULL") : QStringLiteral("s.") + c);
+    // The groups' goods as the list computes them; a user kept to some groups (flag 1299) sees
+    // only theirs.
+    const bool restricted = Permissions::allowed(1299);
+    QSqlQuery q(mainConnection());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM sptotalobject(0, 0, ?, 0, 0) s WHERE s.gcod > 0 AND s.gcod = ANY (CAST(? AS integer[]))%2 "
+                             "ORDER BY s.gcod, s.code")
+                  .arg(selected.join(QStringLiteral(", ")),
+                       restricted ? QStringLiteral(" AND s.gcod IN (SELECT p.operationcode FROM permission p WHERE p.status = 1 "
+                                                   "AND p.operationtype = 4 AND p.usercode = ?)")
+                                  : QString()));
+    q.addBindValue(session().SoftwareType);
+    q.addBindValue(QLatin1Char('{') + texts.join(QLatin1Char(',')) + QLatin1Char('}'));
+    if (restricted)
+        q.addBindValue(CurrentUserCode);
+    QVector<QVector<QVariant>> data;
+    if (!q.exec()) {
+        writeTextLog(QStringLiteral("Form3"), q.lastError().text());
+        return data;
+    }
+    const int fill = int(columns.indexOf(QStringLiteral("rowfill")));
+    while (q.next()) {
+        QVector<QVariant> line;
+        for (int i = 0; i < columns.size(); ++i)
+            line << q.value(i);
+        line[fill] = data.size() % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF");
+        data << line;
+    }
+    return data;
+}
+
 report::Report *TForm3::prepareLayout(const QString &component)
 {
     const goodsprints::Layout *layout = goodsprints::layout(component);
@@ -61,31 +129,21 @@ report::Report *TForm3::prepareLayout(const QString &component)
     if (!r)
         r = std::make_shared<report::Report>();
     r->setTemplate(goodsprints::design(component));
-    // The shown rows in the grid's order, the price list's rows alternating their colour.
+    // The shown rows in the grid's order; the price list reads the goods of its groups itself.
     const QStringList columns = goodsprints::datasetColumns();
     QVector<QVector<QVariant>> data;
-    data.reserve(sql1.rowCount());
-    for (int row = 0; row < sql1.rowCount(); ++row) {
-        const int source = sql1.mapToSource(sql1.index(row, 0)).row();
-        QVector<QVariant> line;
-        for (const QString &c : columns)
-            line << (c == QLatin1String("rowfill") ? QVariant(row % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF"))
-                                                  : rows.value(source, c));
-        data << line;
-    }
-    // The price list shows the goods of real groups only, grouped.
     if (component == QLatin1String("frx_list_ghaymat")) {
-        const int gcod = int(columns.indexOf(QStringLiteral("gcod")));
-        QVector<QVector<QVariant>> grouped;
-        for (const QVector<QVariant> &line : data)
-            if (line[gcod].toInt() > 0)
-                grouped << line;
-        std::stable_sort(grouped.begin(), grouped.end(),
-                         [gcod](const QVector<QVariant> &a, const QVector<QVariant> &b) { return a[gcod].toInt() < b[gcod].toInt(); });
-        const int fill = int(columns.indexOf(QStringLiteral("rowfill")));
-        for (int i = 0; i < grouped.size(); ++i)
-            grouped[i][fill] = i % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF");
-        data = grouped;
+        data = priceListRows(columns);
+    } else {
+        data.reserve(sql1.rowCount());
+        for (int row = 0; row < sql1.rowCount(); ++row) {
+            const int source = sql1.mapToSource(sql1.index(row, 0)).row();
+            QVector<QVariant> line;
+            for (const QString &c : columns)
+                line << (c == QLatin1String("rowfill") ? QVariant(row % 2 ? QStringLiteral("#EEF3FA") : QStringLiteral("#FFFFFF"))
+                                                      : rows.value(source, c));
+            data << line;
+        }
     }
     r->setDatasetRows(goodsprints::kDataset, columns, data, goodsprints::aliases());
     const QString picture = field(QStringLiteral("pic")).toString();

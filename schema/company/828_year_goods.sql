@@ -3,6 +3,21 @@
 -- routines run under that schema's search path (they name their tables unqualified); the
 -- caller's path is put back at the end. The caller owns the transaction.
 
+-- The goods' ledger openings of the new schema written anew: one per goods item in stock, its
+-- opening price times its opening stock.
+CREATE OR REPLACE FUNCTION year_goods_ledger_openings(p_new text, p_start varchar)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+    new_schema text := year_schema(p_new);
+BEGIN
+    EXECUTE format('DELETE FROM %I.kol WHERE noa = ''k'' AND va = ''a'' AND coalesce(n_sanad, 0) = 0', new_schema);
+    EXECUTE format(
+        'INSERT INTO %1$I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)'
+        ' SELECT g.code, ''k'', ''a'', 0, 0, $1, ''موجودي اول دوره'', (coalesce(g.geya, 0) * g.mogod_f)::numeric(19,4), 0'
+        ' FROM %1$I.kala g WHERE g.mogod_f > 0 ORDER BY g.code', new_schema) USING p_start;
+END
+$$;
+
 -- year_open_goods: the goods copied with their codes; with stock (p_stock) the old stock card is
 -- costed first (updatekardex mode 2), each goods item's stock per warehouse at its average cost
 -- becomes an opening stock row, with its identifier balances and its ledger opening, and the
@@ -91,11 +106,7 @@ BEGIN
             '                                 - round(sum(round(coalesce(k.megs, 0)::numeric, 4)), 4), 4) AS q'
             '                             FROM %1$I.kardex_an k GROUP BY k.codekala) s ON s.codekala = g2.code'
             ' WHERE g2.code = g.code', new_schema);
-        EXECUTE format('DELETE FROM %I.kol WHERE noa = ''k'' AND va = ''a'' AND coalesce(n_sanad, 0) = 0', new_schema);
-        EXECUTE format(
-            'INSERT INTO %I.kol (codkol, noa, va, n_sanad, cod_n, date1, sharh, bed, bes)'
-            ' SELECT g.code, ''k'', ''a'', 0, 0, $1, ''موجودي اول دوره'', (coalesce(g.geya, 0) * g.mogod_f)::numeric(19,4), 0'
-            ' FROM %I.kala g WHERE g.mogod_f > 0 ORDER BY g.code', new_schema, new_schema) USING p_start;
+        PERFORM year_goods_ledger_openings(p_new, p_start);
         PERFORM year_carry_owed(p_old, p_new, true, false);
         PERFORM year_carry_owed(p_old, p_new, false, false);
         PERFORM set_config('search_path', format('%I, public', new_schema), true);

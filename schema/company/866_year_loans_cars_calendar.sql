@@ -115,11 +115,12 @@ BEGIN
 END
 $$;
 
--- The work calendar of solar year p_sal: every tb_taghvim row and the year's tb_sal row go, then
--- one row per day of the year with its weekday (n: 0 Saturday to 6 Friday, 1 Farvardin on
--- p_name, and the days after it counted on), Fridays as holidays, the year's row, and the fixed
--- holidays with their occasions. The year's length follows the solar calendar of the program
--- (skabis), as every date the program writes does.
+-- The work calendar of solar year p_sal: the year's tb_taghvim rows and its tb_sal row go (other
+-- years keep theirs), then one row per day of the year with its weekday (n: 0 Saturday to 6
+-- Friday, 1 Farvardin on p_name, and the days after it counted on), Fridays as holidays, the
+-- year's row, the occasions of the fixed national and international days (calendar_occasions,
+-- 883_calendar_occasions) and last the fixed holidays with theirs. The year's length follows the
+-- solar calendar of the program (skabis), as every date the program writes does.
 CREATE OR REPLACE FUNCTION h_calendar_save(p_name integer, p_sal integer)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -128,8 +129,8 @@ BEGIN
     IF p_name IS NULL OR p_name NOT BETWEEN 0 AND 6 THEN
         RAISE EXCEPTION 'not a weekday: %', p_name;
     END IF;
-    DELETE FROM tb_taghvim;
-    DELETE FROM tb_sal WHERE sal = p_sal::text;
+    DELETE FROM tb_taghvim WHERE sal = p_sal;
+    DELETE FROM tb_sal WHERE btrim(sal) = p_sal::text;
     INSERT INTO tb_taghvim (name, ruz, mah, sal, noe, noe2, kabise, n)
     SELECT coalesce((SELECT r.ruz FROM tb_ruz r WHERE r.id = d.n ORDER BY r.ruz LIMIT 1),
                     (ARRAY['شنبه', 'يكشنبه', 'دوشنبه', 'سه شنبه', 'چهارشنبه', 'پنجشنبه', 'جمعه'])[d.n + 1]),
@@ -143,6 +144,11 @@ BEGIN
           CROSS JOIN LATERAL generate_series(1, solar_month_length(p_sal, m.mah)) r(ruz)) d
     ORDER BY d.i;
     INSERT INTO tb_sal (sal) VALUES (p_sal::text);
+    IF to_regclass('calendar_occasions') IS NOT NULL THEN
+        UPDATE tb_taghvim t SET monasebat = o.monasebat, noe2 = o.noe2
+        FROM calendar_occasions o
+        WHERE t.mah = o.mah AND t.ruz = o.ruz AND t.sal = p_sal;
+    END IF;
     -- The fixed holidays, a later date's text over an earlier one's.
     UPDATE tb_taghvim t SET monasebat = h.text, noe = 1, noe2 = h.kind
     FROM (VALUES (1, 1, 'نوروز', 1), (1, 2, 'نوروز', 1), (1, 3, 'نوروز', 1), (1, 4, 'نوروز', 1),

@@ -2,6 +2,7 @@
 // the end of the fiscal year was told.
 #include "CompaniesFixture.h"
 #include "support/Builders.h"
+#include "companies/Salemali_Help_frm.h"
 #include "companies/forosh1Form.h"
 #include "core/Fmain.h"
 #include "core/db/Connections.h"
@@ -208,4 +209,28 @@ TEST_F(CompaniesTest, ActivatingACompanyOpensItAndTheLoginShowsAgain)
     EXPECT_EQ(session().FiscalStartDate, "1404/01/01");
     ASSERT_TRUE(pas);
     EXPECT_TRUE(pas->isVisible());
+}
+
+namespace {
+
+// The main window's fiscal-year label "سال مالي" opens the new fiscal year's guide without
+// waiting, one window however often it is clicked.
+TEST_F(CompaniesTest, TheFiscalYearLabelShowsTheNewYearGuide)
+{
+    ASSERT_TRUE(Fmain);
+    auto *label = Fmain->findChild<QLabel *>(QStringLiteral("Label1110"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "سال مالي");
+    QTest::mouseClick(label, Qt::LeftButton);
+    QPointer<TSalemali_Help_frm> help = Salemali_Help_frm;
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(help.data(), Salemali_Help_frm.data());
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(help);
+}
+
 }

@@ -861,10 +861,12 @@ TEST_F(NewYearTest, StaffLoansCarsAndTheWorkCalendarOfTheNewYear)
     // 1 Farvardin 1404 is a Friday; 1404 has 365 days.
     EXPECT_EQ(rows("SELECT string_agg(sal, ' ' ORDER BY sal) FROM hesab2.tb_sal"), "1403 1404");
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal = 1404").toInt(), 365);
-    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal <> 1404").toInt(), 0);
+    // The old year's calendar came along and stays.
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal = 1403").toInt(), 366);
+    EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE sal NOT IN (1403, 1404)").toInt(), 0);
     EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', mah, ruz, n, btrim(name), noe, coalesce(noe2::text, '-'), coalesce(monasebat, '')), ' ' "
-                   "ORDER BY mah, ruz) FROM hesab2.tb_taghvim WHERE (mah, ruz) IN ((1, 1), (1, 2), (1, 8), (1, 13), (3, 15), (7, 30), "
-                   "(12, 29))"),
+                   "ORDER BY mah, ruz) FROM hesab2.tb_taghvim WHERE sal = 1404 AND (mah, ruz) IN ((1, 1), (1, 2), (1, 8), (1, 13), (3, 15), "
+                   "(7, 30), (12, 29))"),
               "1:1:6:جمعه:1:1:نوروز 1:2:0:شنبه:1:1:نوروز 1:8:6:جمعه:1:1: 1:13:4:چهارشنبه:1:3:روز طبيعت "
               "3:15:5:پنجشنبه:1:2:سالروز قيام 15 خرداد 7:30:4:چهارشنبه:0:0: 12:29:6:جمعه:1:3:سالروز ملي شدن صنعت نفت");
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.tb_taghvim WHERE n = 6 AND (noe <> 1 OR (noe2 <> 1 AND coalesce(monasebat, '') = ''))").toInt(), 0);
@@ -888,14 +890,56 @@ TEST_F(NewYearTest, TheWorkCalendarFollowsTheSolarCalendarOfTheProgram)
         SCOPED_TRACE(k.year);
         EXPECT_EQ(scalar(QStringLiteral("SELECT solar_new_year_weekday(%1)").arg(k.year)).toInt(), k.weekday);
         exec(QStringLiteral("SELECT h_calendar_save(solar_new_year_weekday(%1), %1)").arg(k.year));
-        EXPECT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), k.days);
-        EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(ruz || '/' || n, ' ' ORDER BY ruz) FROM tb_taghvim WHERE mah = 12 AND ruz >= 29")),
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tb_taghvim WHERE sal = %1").arg(k.year)).toInt(), k.days);
+        EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(ruz || '/' || n, ' ' ORDER BY ruz) FROM tb_taghvim WHERE mah = 12 AND ruz >= 29 "
+                                      "AND sal = %1").arg(k.year)),
                   QStringLiteral("29/%1").arg((k.weekday + k.days - 1 - (k.days == 366 ? 1 : 0)) % 7)
                       + (k.days == 366 ? QStringLiteral(" 30/%1").arg((k.weekday + 365) % 7) : QString()));
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM tb_sal").toInt(), 4);
+    // Each year keeps its days; building a year again rebuilds it alone, a hand-made occasion of
+    // that year gone, another year's kept.
+    EXPECT_EQ(scalar("SELECT count(*) FROM tb_taghvim").toInt(), 366 + 365 + 365 + 366);
+    exec("UPDATE tb_taghvim SET monasebat = 'تعطيل شرکت', noe = 1 WHERE mah = 2 AND ruz = 2 AND sal IN (1403, 1404)");
+    exec("SELECT h_calendar_save(solar_new_year_weekday(1404), 1404)");
+    EXPECT_EQ(rows("SELECT string_agg(sal || ':' || coalesce(monasebat, ''), ' ' ORDER BY sal) FROM tb_taghvim "
+                   "WHERE mah = 2 AND ruz = 2 AND sal IN (1403, 1404)"),
+              "1403:تعطيل شرکت 1404:روز زمين پاک");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tb_sal WHERE sal = '1404'").toInt(), 1);
     QSqlDatabase db = mainConnection();
     EXPECT_FALSE(SqlRun::exec(db, QStringLiteral("SELECT h_calendar_save(7, 1404)")));
+}
+
+// The fixed national and international days get their occasion and kind; the fixed holidays
+// come last, over an occasion of the same day; the occasions change no holiday flag.
+TEST_F(NewYearTest, TheWorkCalendarMarksTheFixedOccasions)
+{
+    exec("SELECT h_calendar_save(solar_new_year_weekday(1404), 1404)");
+    EXPECT_EQ(scalar("SELECT count(*) FROM calendar_occasions").toInt(), 92);
+    const struct {
+        int mah, ruz;
+        const char *text;
+        int noe2;
+    } days[] = {
+        {2, 12, "شهادت استاد مرتضي مطهري، روز معلم", 2},
+        {3, 3, "فتح خرمشهر، روز مقاومت، ايثار و پيروزي", 1},
+        {7, 20, "روز بزرگداشت حافظ", 3},
+        {9, 30, "شب يلدا", 1},
+        {1, 13, "روز طبيعت", 3},
+        {3, 15, "سالروز قيام 15 خرداد", 2},
+    };
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.text);
+        EXPECT_EQ(rows(QStringLiteral("SELECT monasebat || ':' || noe2 FROM tb_taghvim WHERE sal = 1404 AND mah = %1 AND ruz = %2")
+                           .arg(d.mah)
+                           .arg(d.ruz)),
+                  QStringLiteral("%1:%2").arg(QString::fromUtf8(d.text)).arg(d.noe2));
+    }
+    // 20 Mehr 1404 is a Sunday: an occasion, a working day.
+    EXPECT_EQ(rows("SELECT n || ':' || noe FROM tb_taghvim WHERE sal = 1404 AND mah = 7 AND ruz = 20"), "1:0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tb_taghvim WHERE sal = 1404 AND coalesce(monasebat, '') <> ''").toInt(),
+              scalar("SELECT count(*) FROM (SELECT mah, ruz FROM calendar_occasions UNION "
+                     "SELECT * FROM (VALUES (1, 1), (1, 2), (1, 3), (1, 4), (1, 12), (1, 13), (3, 15), (11, 22), (12, 29)) v) x").toInt());
 }
 
 }
@@ -986,6 +1030,129 @@ TEST_F(NewYearTest, TheHelpPicturesAreTheScreensOfTheSteps)
     QTest::keyClick(after.grid, Qt::Key_F8);
     clearModalHook();
     EXPECT_EQ(saved, TSalemali_Help_frm::kPictures);
+}
+
+}
+
+namespace {
+
+// The motorcycle trade of the older layout (software code "1484") in a whole new-year save with
+// its price option: the units come with their codes (a sold one as the old year's sale,
+// renumbered by the old company), the sales headers renumbered, the opening purchase marks, the
+// person and mark of last year's units, their waybills; the motorcycle goods open at the price
+// of their last bought unit, counting their units in stock per warehouse, and other goods keep
+// their openings. Then the refresh: a unit sold since in the old year is sold in the new one, a
+// new unit comes over with its waybill.
+class MotorcycleYear : public RefreshTest {
+protected:
+    void SetUp() override
+    {
+        RefreshTest::SetUp();
+        savedCode_ = session().SoftwareCode;
+        session().SoftwareCode = QStringLiteral("1484");
+    }
+    void TearDown() override
+    {
+        session().SoftwareCode = savedCode_;
+        RefreshTest::TearDown();
+    }
+    QString savedCode_;
+};
+
+TEST_F(MotorcycleYear, UnitsSalesAndOpeningsAtTheLastPurchasePriceThenTheRefresh)
+{
+    exec("DROP SCHEMA hesab2 CASCADE");
+    exec("INSERT INTO name_mo (code, name, tartavalod) VALUES (701, 'خريدار', ''), (702, 'فروشنده', '1350/05/05')");
+    exec("INSERT INTO kala (code, name, ismotor, joz) VALUES (501, 'موتور 125', 1, 0), (502, 'کلاه', 0, 0)");
+    exec("INSERT INTO kardex_an (va, numfk, codename, codekala, codanbar, date1, sharh, megv, geyv, mabv, megs, geys, mabs) VALUES "
+         "('v', 1, 702, 501, 1, '1403/02/01', 'خريد', 4, 100, 400, 0, 0, 0), ('s', 5, 701, 501, 1, '1403/03/01', 'فروش', 0, 0, 0, 1, 0, 0), "
+         "('v', 2, 702, 502, 1, '1403/02/01', 'خريد', 10, 50, 500, 0, 0, 0)");
+    exec("INSERT INTO motor (code, codk, coda, geyk, codkh, va, codf, geyf, bar, sharh, codavorod) OVERRIDING SYSTEM VALUE VALUES "
+         "(1, 501, 1, 100, 5, 'b', NULL, NULL, 7, 'الف', 1), (2, 501, 0, 120, 6, 'a', NULL, NULL, 7, 'ب', 1), "
+         "(3, 501, 2, 130, 4, 'c', 123, 150, 8, 'ج', 2), (4, 501, 2, 110, 3, 'b', 0, 99, 8, NULL, 2)");
+    exec("INSERT INTO fmo (code, codn, date1, mab, sharh) VALUES (123, 701, '1403/03/01', 150, 'فروش'), (-5, 701, '1402/12/01', 10, 'قديمي')");
+    exec("INSERT INTO kmo (code, codn, date1, mab, sharh, bar) VALUES (0, 0, '1403/01/01', 5, 'اول دوره', 0), "
+         "(-3, 702, '1403/01/01', 7, 'منفي', 0), (9, 702, '1403/02/01', 400, 'خريد', 7)");
+    exec("INSERT INTO bar (code, date1, num, sharh, codkh) OVERRIDING SYSTEM VALUE VALUES (7, '1403/02/01', 'ب1', 'بارنامه', 9), "
+         "(8, '1403/02/02', 'ب2', 'بارنامه', 9), (9, '1403/02/03', 'ب3', 'بي موتور', 9)");
+    // The older layout's colour table.
+    exec("CREATE TABLE hesab1.rang (code integer PRIMARY KEY, sharh varchar(50))");
+    exec("INSERT INTO rang (code, sharh) VALUES (1, 'قرمز'), (2, 'مشکي')");
+    exec("DELETE FROM rang_kala");
+    Tforosh1 c;
+    startNewYear(c);
+    EXPECT_TRUE(c.motorcyclePriceShown());
+    c.motorcyclePrice = true;
+    {
+        MessageAnswers answers({kYesAnswer, kNoAnswer});
+        ASSERT_TRUE(c.saveEditor()) << answers.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, coda, codkh, coalesce(codf::text, '-'), va, coalesce(geyf::int::text, '-'), sharh), ' ' "
+                   "ORDER BY code) FROM hesab2.motor"),
+              "1:1:0:-:b:-:الف--انتقال ار سال قبل به سال جديد 2:1:0:-:a:-:ب--انتقال ار سال قبل به سال جديد "
+              "3:2:-10:-1123:c:150:ج--انتقال ار سال قبل به سال جديد 4:2:0:-:b:-:--انتقال ار سال قبل به سال جديد");
+    EXPECT_EQ(rows("SELECT string_agg(code::text, ' ' ORDER BY code) FROM hesab2.fmo"), "-1123 -5");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, codn, bar, date1, mab::int, sharh), ' ' ORDER BY code) FROM hesab2.kmo"),
+              "-10:-10:-1:1404/01/01:0:انتقال از سال مالی قبل -3:702:0:1404/01/01:0:منفي 0:0:0:1404/01/01:0:اول دوره");
+    EXPECT_EQ(rows("SELECT name FROM hesab2.name_mo WHERE code = -10"), "موتور سال قبل");
+    EXPECT_EQ(rows("SELECT string_agg(code || ':' || tartavalod, ' ' ORDER BY code) FROM hesab2.name_mo WHERE code IN (701, 702)"),
+              "701:1360/01/01 702:1350/05/05");
+    EXPECT_EQ(rows("SELECT string_agg(code || ':' || codkh, ' ' ORDER BY code) FROM hesab2.bar"), "7:-10 8:-10");
+    EXPECT_EQ(rows("SELECT string_agg(id || ':' || name, ' ' ORDER BY id) FROM hesab2.rang_kala"), "1:قرمز 2:مشکي");
+    // Goods 501 at the price of its last bought unit (codkh 6: 120): units 1 and 2 in warehouse 1
+    // at 120 (the largest code's), unit 4 in warehouse 2 at 110; goods 502 as the goods carried it.
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', codekala, codanbar, megv, geyv::int, mabv::int), ' ' ORDER BY codekala, codanbar) "
+                   "FROM hesab2.kardex_an WHERE va = 'v'"),
+              "501:1:2:120:240 501:2:1:110:110 502:1:10:50:500");
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, ismotor, geya::int, mogod, mogod_f), ' ' ORDER BY code) FROM hesab2.kala WHERE code IN (501, 502)"),
+              "501:1:120:3:3 502:0:50:10:10");
+    EXPECT_EQ(rows("SELECT string_agg(codkol || ':' || bed::int, ' ' ORDER BY codkol) FROM hesab2.kol WHERE noa = 'k' AND va = 'a' AND codkol IN (501, 502)"),
+              "501:360 502:500");
+
+    // The refresh: unit 1 sold since in the old year, unit 5 bought with waybill 9.
+    exec("UPDATE motor SET va = 'c', codf = 124, geyf = 160 WHERE code = 1");
+    exec("INSERT INTO fmo (code, codn, date1, mab, sharh) VALUES (124, 701, '1403/12/01', 160, 'فروش دوم')");
+    exec("INSERT INTO motor (code, codk, coda, geyk, codkh, va, bar, sharh, codavorod) OVERRIDING SYSTEM VALUE VALUES "
+         "(5, 501, 1, 140, 10, 'b', 9, 'نو', 0)");
+    exec("UPDATE hesab2.motor SET codavorod = 0 WHERE code = 2");
+    refresh.chkala = true;
+    ASSERT_EQ(run(), TUpdate_FRM::Result::Done) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows("SELECT string_agg(concat_ws(':', code, codkh, coalesce(codf::text, '-'), va, coalesce(geyf::int::text, '-'), codavorod), ' ' "
+                   "ORDER BY code) FROM hesab2.motor"),
+              "1:-10:-1124:c:160:1 2:0:-:a:-:1 3:-10:-1123:c:150:2 4:0:-:b:-:2 5:0:-:b:-:1");
+    EXPECT_EQ(rows("SELECT string_agg(code::text, ' ' ORDER BY code) FROM hesab2.fmo"), "-1124 -1123 -5");
+    EXPECT_EQ(rows("SELECT string_agg(code || ':' || codkh, ' ' ORDER BY code) FROM hesab2.bar"), "7:-10 8:-10 9:-10");
+    EXPECT_EQ(rows("SELECT current_setting('search_path')"), "hesab1, public");
+}
+
+// The price option shows in the new-year editor of the motorcycle trade only; a click sets it.
+TEST_F(MotorcycleYear, ThePriceOptionShowsForTheMotorcycleTradeOnly)
+{
+    exec("DROP SCHEMA hesab2 CASCADE");
+    for (const char *code : {"1484", ""}) {
+        SCOPED_TRACE(code);
+        Tforosh1 c;
+        Tforosh1Form view(c);
+        ASSERT_TRUE(shownActive(view));
+        session().SoftwareCode = QString::fromLatin1(code);
+        {
+            MessageAnswers answers({kYesAnswer});
+            QTest::keyClick(view.grid, Qt::Key_F6);
+        }
+        ASSERT_EQ(c.mode(), Tforosh1::EditorMode::NewYear);
+        auto *box = view.findChild<QCheckBox *>(QStringLiteral("motorPrice"));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->isVisible(), QLatin1String(code) == QLatin1String("1484"));
+        EXPECT_EQ(box->text(), "سال مالی بر اساس آخرین قیمت خرید موتور-دیتابیس ورژن قدیمی)");
+        EXPECT_FALSE(c.motorcyclePrice);
+        if (box->isVisible()) {
+            QTest::mouseClick(box, Qt::LeftButton);
+            EXPECT_TRUE(c.motorcyclePrice);
+            EXPECT_LE(view.sizeHint().width(), 1366);
+            EXPECT_TRUE(view.grab().save(KD_ARTIFACTS "/companies_new_year_motorcycle_option.png"));
+        }
+        c.cancelEditor();
+    }
 }
 
 }

@@ -3,6 +3,7 @@
 // menu of the window.
 #include "GoodsFixture.h"
 #include "core/db/Connections.h"
+#include "core/db/CurrentUser.h"
 #include "goods/Form3.h"
 #include "goods/GoodsPrints.h"
 #include "goods/TForm3Form.h"
@@ -112,6 +113,61 @@ TEST_F(ListPrints, EachLayoutCarriesItsTitleCompanyAndGroup)
     EXPECT_TRUE(text.contains("خوراکی") && text.contains("نوشیدنی")) << text.toStdString();
     EXPECT_LT(text.indexOf("خوراکی"), text.indexOf("نوشیدنی"));
     report::renderPage(r->prepared(), 0, 100).save(QStringLiteral(KD_ARTIFACTS "/goods_frx_list_ghaymat_all.png"));
+}
+
+// The price list reads the goods of the chosen groups from the database, whatever the list
+// shows: the tree's group alone, with its subgroups when "نمايش زير گروه ها" is ticked, or every
+// group; grouped in group and code order, each group's rows under its name; a user kept to some
+// groups (flag 1299) gets only those.
+TEST_F(ListPrints, ThePriceListQueriesTheChosenGroupsGoods)
+{
+    ASSERT_TRUE(add(GoodsGroup{.code = 3, .name = "حبوبات", .g_kala = 1}));
+    goods({.code = 8, .name = QStringLiteral("لوبیا"), .gcod = 3});
+    goods({.code = 9, .name = QStringLiteral("بی گروه"), .gcod = 0});
+    TForm3 f;
+    show(f);
+    const auto priceList = [&] {
+        report::Report *r = f.prepareLayout(QStringLiteral("frx_list_ghaymat"));
+        QList<int> codes;
+        if (!r)
+            return codes;
+        const report::Dataset *d = r->dataset(goodsprints::kDataset);
+        const int code = d->fieldIndex(QStringLiteral("code"));
+        for (const auto &row : d->rows)
+            codes << row[code].toInt();
+        return codes;
+    };
+    const struct {
+        int group;
+        bool subgroups;
+        const char *search;   // narrows what the list shows
+        QList<int> codes;
+    } cases[] = {
+        {1, false, "برنج", {1, 2, 3, 4}},
+        {1, true, "برنج", {1, 2, 3, 4, 8}},
+        {3, false, "", {8}},
+        {0, false, "عدس", {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.group * 10 + c.subgroups);
+        f.group = c.group;
+        f.dsqrygkalaDataChange();
+        f.chxGroupFilter = c.subgroups;
+        f.listbox = QString::fromUtf8(c.search);
+        f.setserachqry();
+        EXPECT_EQ(priceList(), c.codes);
+    }
+    // Rows alternate their colour over the grouped rows.
+    report::Report *r = f.prepareLayout(QStringLiteral("frx_list_ghaymat"));
+    const report::Dataset *d = r->dataset(goodsprints::kDataset);
+    const int fill = d->fieldIndex(QStringLiteral("rowfill"));
+    EXPECT_EQ(d->rows[0][fill].toString(), "#FFFFFF");
+    EXPECT_EQ(d->rows[1][fill].toString(), "#EEF3FA");
+    // Kept to group 2.
+    allow(1299, true);
+    sql("DELETE FROM permission WHERE usercode = ? AND operationtype = 4", {CurrentUserCode});
+    sql("INSERT INTO permission (usercode, operationtype, operationcode, status) VALUES (?, 4, 2, 1)", {CurrentUserCode});
+    EXPECT_EQ(priceList(), (QList<int>{5, 6, 7}));
 }
 
 TEST_F(ListPrints, Setting605PutsTheCurrentItemsPictureIntoThePrint)
