@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "links/moadian/SenderAutostart.h"
 #include "app/Registration.h"
 #include "core/db/Settings.h"
 #include "core/ui/AppStyle.h"
@@ -107,6 +108,8 @@ bool startKavorDusem()
     advanceLoading(10);
 
     main->showMaximized();
+    // The e-invoice sender serves every workstation from the computer that holds the database.
+    SenderAutostart::atProgramStart(BaseDir);
     return true;
 }
 

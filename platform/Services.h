@@ -1,6 +1,8 @@
-// Background services of this installation (the e-invoice sender): a systemd unit of that name
-// where systemd runs and the unit is installed, otherwise the program file started as a detached
-// child that writes its PID file. No shell is involved in either.
+// Background services of this installation (the e-invoice sender). Where systemd runs and this
+// user's service manager answers, a user unit of that name (written under
+// ~/.config/systemd/user, enabled, restarted by systemd when it fails); otherwise the program
+// file started as a detached child that writes its PID file, supervised while this program
+// runs: started again when it ended without a stop. No shell is involved in either.
 #pragma once
 
 #include <QString>
@@ -19,8 +21,13 @@ struct Unit {
 };
 
 State state(const Unit &unit);
+// Brings it up: the user unit written (when it differs), enabled and started; or the child
+// started and supervised. True when it was started or already running.
 bool start(const Unit &unit, QString *error = nullptr);
-// Stops it and waits up to `waitMs` for it to end.
+// Stops it (the supervision of a child ends) and waits up to `waitMs` for it to end.
 bool stop(const Unit &unit, int waitMs = 5000);
+
+// The user unit's text for `unit` (ExecStart quoted for systemd: no shell reads it).
+QString userUnitText(const Unit &unit);
 
 }

@@ -1,54 +1,82 @@
-// Totals of a list computed away from the user-interface thread: each start runs one statement
-// on a worker thread of its own (MyThread_ForFooter) with a connection of its own, over a copy of
-// the bound values. Only the newest start's row is handed on, and none once the owner closed;
-// workers still running when the owner goes are waited for.
+// Totals of a list computed away from the user-interface thread: each start hands one statement,
+// with a copy of its bound values, to the worker thread MyThread_ForFooter. That thread lives as
+// long as the program and keeps one connection of its own (a clone of the main connection's
+// settings on the company schema), opened at its first statement, reused by the next ones and
+// closed when the main connection is opened or closed again and at the program's end. Only the
+// newest start's row of a list is handed on (older ones still waiting are not even run), and none
+// once the list closed.
 #pragma once
 
-#include <QList>
+#include <QMutex>
 #include <QObject>
-#include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QThread>
 #include <QVariantList>
+#include <QWaitCondition>
+#include <memory>
+
+class FooterWorkers;
 
 class MyThread_ForFooter : public QThread {
     Q_OBJECT
 public:
-    MyThread_ForFooter(const QString &schema, QString sql, QVariantList binds, int generation);
+    // What one list shares with the thread: its newest start and the starts not yet ended.
+    struct Owner {
+        QMutex mutex;
+        QWaitCondition idle;
+        FooterWorkers *list = nullptr;   // null once the list went
+        int generation = 0;
+        int pending = 0;
+    };
+    struct Job {
+        QString connectionKey, schema, sql;
+        QVariantList binds;
+        int generation = 0;
+        std::shared_ptr<Owner> owner;
+    };
 
-signals:
-    // The statement's first row; ok false when it could not be read.
-    void ended(int generation, bool ok, const QVariantList &row);
+    // The program's one worker, started at its first use.
+    static MyThread_ForFooter &instance();
+    // Closes the worker's connection once the statement it runs (if any) has ended; the next
+    // statement opens a new one. Nothing when the worker was never started.
+    static void closeConnection();
+
+    void post(Job job);
 
 protected:
     void run() override;
 
 private:
-    QString schema_, sql_;
-    QVariantList binds_;
-    int generation_ = 0;
+    MyThread_ForFooter() = default;
+    ~MyThread_ForFooter() override = default;
+    static void finish();
+    QMutex mutex_;
+    QWaitCondition wake_, closed_;
+    QQueue<Job> jobs_;
+    bool quit_ = false, closeWanted_ = false;
 };
 
 class FooterWorkers : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    FooterWorkers(QObject *parent = nullptr);
     ~FooterWorkers() override;
 
     // Starts the statement on the company schema `schema`; an earlier start's row is dropped.
     void start(const QString &schema, const QString &sql, const QVariantList &binds);
     // Drops every row still to come (the list closed).
-    void drop() { ++generation_; }
+    void drop();
     bool running() const { return pending_; }
-    // Waits until every worker started has ended (their rows still come queued).
+    // Waits until every statement started has ended (their rows still come queued).
     void waitForAll();
 
 signals:
     void arrived(bool ok, const QVariantList &row);
 
 private:
+    friend class MyThread_ForFooter;
     void ended(int generation, bool ok, const QVariantList &row);
-    int generation_ = 0;
+    std::shared_ptr<MyThread_ForFooter::Owner> owner_;
     bool pending_ = false;
-    QList<QPointer<MyThread_ForFooter>> workers_;
 };

@@ -2,6 +2,7 @@
 #include "core/db/SessionSettings.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/FooterWorkers.h"
 #include "core/db/Globals.h"
 #include "core/db/SchemaHooks.h"
 #include "core/db/SchemaName.h"
@@ -137,6 +138,8 @@ bool Tdata::IsCurrentHesabOldVersionOfCheckque() const
 
 void Tdata::closeConnections()
 {
+    // The totals worker's connection is a clone of the main one: it goes with it.
+    MyThread_ForFooter::closeConnection();
     for (const QString &name : {kMainConnection, kRegistryConnection}) {
         if (QSqlDatabase::contains(name)) {
             QSqlDatabase::database(name, false).close();
@@ -147,6 +150,8 @@ void Tdata::closeConnections()
 
 bool Tdata::openConnection(const QString &name, const QString &schema, QString *error)
 {
+    if (name == kMainConnection)
+        MyThread_ForFooter::closeConnection();
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);

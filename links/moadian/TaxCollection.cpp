@@ -14,10 +14,6 @@ const char *const kLatest =
     "WITH latest AS (SELECT DISTINCT ON (id_factor) id_factor, ins, status, inty, inp, taxid FROM tax_invoiceheader "
     "  WHERE type_factor = 'Factor' ORDER BY id_factor, id DESC) ";
 
-const char *const kInsertColumns =
-    "INSERT INTO tmp_tax_invoiceheader (id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
-    "  indatim_date_persian, indati2m_date_persian, inty, inp, ins, irtaxid, tbill, codename, customername, takh) ";
-
 QString filterOn(const Range *range, const char *dateColumn, QVariantList *binds)
 {
     if (!range)
@@ -41,41 +37,127 @@ bool run(QSqlDatabase db, const QString &sql, const QVariantList &binds, QString
     return SqlRun::exec(db, sql, binds, error);
 }
 
-// Steps 1 to 3 of the selection: new invoices (no entry at all), then re-submissions of those
-// whose latest entry is a cancellation that is neither queued nor processing.
-bool addNewAndResubmitted(QSqlDatabase db, const Range *range, QString *error)
+// Steps 1 to 3 of the selection, as the list's rows before any computation: new invoices (no
+// entry at all), then re-submissions of those whose latest entry is a cancellation that is
+// neither queued nor processing (with a range only); then corrections: changed after they
+// reached the queue, the latest entry neither queued nor processing (a cancelled invoice is
+// re-submitted instead, never corrected). `part` and `later` give the list's order.
+QString picked(const Range *range, QVariantList *binds)
 {
-    QVariantList binds;
-    const QString filter = filterOn(range, "date1", &binds);
+    const QString newFilter = filterOn(range, "date1", binds);
     const QString resubmit = range ? QStringLiteral("OR (l.ins = 3 AND COALESCE(l.status, -1) NOT IN (0, 3))") : QString();
-    return run(db,
-               QString::fromLatin1(kLatest) + QString::fromLatin1(kInsertColumns)
-                   + QStringLiteral("SELECT f.numfact, 'Factor', shamsitomiladi_new(f.date1), shamsitomiladi_new(f.date1), "
-                                    "  f.timesabt, f.timesabt, f.date1, f.date1, 1, 1, 1, '', f.par, f.codename, "
-                                    "  COALESCE(n.fname, '') || ' ' || COALESCE(n.name, ''), f.takh "
-                                    "FROM fact f LEFT JOIN name_mo n ON n.code = f.codename "
-                                    "LEFT JOIN latest l ON l.id_factor = f.numfact "
-                                    "WHERE (l.id_factor IS NULL %1)%2 ORDER BY l.id_factor IS NOT NULL, f.numfact")
-                         .arg(resubmit, filter),
-               binds, error);
+    const QString correctionFilter = filterOn(range, "updateddate", binds);
+    return QStringLiteral(
+               "picked AS ("
+               "  SELECT f.numfact, f.date1 AS day, f.timesabt AS at, 1 AS inty, 1 AS inp, 1 AS ins, ''::varchar AS irtaxid, "
+               "    f.par, f.codename, f.takh, 0 AS part, l.id_factor IS NOT NULL AS later "
+               "  FROM fact f LEFT JOIN latest l ON l.id_factor = f.numfact WHERE (l.id_factor IS NULL %1)%2 "
+               "  UNION ALL "
+               "  SELECT f.numfact, f.updateddate, f.updatedtime, l.inty, l.inp, 2, l.taxid, f.par, f.codename, f.takh, 1, false "
+               "  FROM fact f JOIN latest l ON l.id_factor = f.numfact "
+               "  WHERE f.stateupdatedmoadian = 1 AND COALESCE(l.status, -1) NOT IN (0, 3) AND l.ins IS DISTINCT FROM 3%3%4), ")
+        .arg(resubmit, newFilter, range ? QString() : QStringLiteral(" AND f.statemoadian = 1"), correctionFilter);
 }
 
-// Corrections: changed after they reached the queue, the latest entry neither queued nor
-// processing. A cancelled invoice is re-submitted instead, never corrected.
-bool addCorrections(QSqlDatabase db, const Range *range, QString *error)
+// The whole collection of the picked invoices as one statement: the header rows and their goods
+// rows inserted with every tax field already computed.
+bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
 {
     QVariantList binds;
-    const QString filter = filterOn(range, "updateddate", &binds);
-    return run(db,
-               QString::fromLatin1(kLatest) + QString::fromLatin1(kInsertColumns)
-                   + QStringLiteral("SELECT f.numfact, 'Factor', shamsitomiladi_new(f.updateddate), shamsitomiladi_new(f.updateddate), "
-                                    "  f.updatedtime, f.updatedtime, f.updateddate, f.updateddate, l.inty, l.inp, 2, l.taxid, f.par, "
-                                    "  f.codename, COALESCE(n.fname, '') || ' ' || COALESCE(n.name, ''), f.takh "
-                                    "FROM fact f JOIN latest l ON l.id_factor = f.numfact LEFT JOIN name_mo n ON n.code = f.codename "
-                                    "WHERE f.stateupdatedmoadian = 1 AND COALESCE(l.status, -1) NOT IN (0, 3) "
-                                    "  AND l.ins IS DISTINCT FROM 3%1%2 ORDER BY f.numfact")
-                         .arg(range ? QString() : QStringLiteral(" AND f.statemoadian = 1"), filter),
-               binds, error);
+    const QString sql =
+        QString::fromLatin1(kLatest).trimmed() + QStringLiteral(", ") + picked(range, &binds)
+        // Each solar day converted once, not once per invoice and column.
+        + QStringLiteral(
+            "days AS (SELECT x.day, shamsitomiladi_new(x.day) AS gregorian FROM (SELECT DISTINCT COALESCE(day, '') AS day FROM picked) x), "
+            // 5 and 6: a goods row per goods or income line with its additions' tax apart from
+            // the others (the other additions' texts as GetCommentEzafatNotMaliat gives them).
+            "extra AS (SELECT e.id_factor, e.id_radif, "
+            "    COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
+            "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
+            "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ' ORDER BY e.ctid) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
+            "  FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT numfact FROM picked) GROUP BY e.id_factor, e.id_radif), "
+            // What was received on the invoice (cash into the box, cheques, transfers).
+            "paid AS (SELECT p.*, r.sumdaryafti FROM picked p "
+            "  CROSS JOIN LATERAL (SELECT (COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = p.numfact), 0) "
+            "    + COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = p.numfact), 0) "
+            "    + COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = p.numfact), 0))::numeric(18,0) AS sumdaryafti) r), "
+            // The goods rows in one stream, a level per step (each level fenced by OFFSET 0, so its
+            // columns are computed once and not repeated in the next level's expressions), the
+            // invoice's sums as windows over its rows; the goods' texts join them at the insert.
+            "rows AS (SELECT z.*, sum(z.vop) OVER w AS tvop, row_number() OVER w AS rn FROM ("
+            // 17 and 18: the rows' shares (none where the after-discount sum is zero) and, from
+            // what they became, the tax share.
+            "  SELECT y.*, CASE WHEN y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
+            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop FROM ("
+            // 12, 14 to 16: the header's sums of its goods rows and its total, the cash part (none
+            // for a zero total).
+            "    SELECT x.*, CASE WHEN x.ttsstam = 0 THEN 0 ELSE floor(x.sumdaryafti * x.tadis / x.ttsstam) END AS cap FROM ("
+            "      SELECT a.*, sum(a.adis) OVER w AS tadis, sum(a.dis) OVER w AS tdis, sum(a.prdis) OVER w AS tprdis, "
+            "        sum(a.vam) OVER w AS tvam, sum(a.odam) OVER w AS todam, sum(a.tsstam) OVER w AS ttsstam FROM ("
+            // 10, 11 and 13: the amounts after the discount, the tax and levies at their rates, the
+            // row total.
+            "        SELECT s.*, s.prdis - s.dis AS adis, floor((s.prdis - s.dis) * s.vra / 100) AS vam, "
+            "          floor((s.prdis - s.dis) * s.odr / 100) AS odam, "
+            "          (s.prdis - s.dis) + floor((s.prdis - s.dis) * s.vra / 100) + floor((s.prdis - s.dis) * s.odr / 100) AS tsstam FROM ("
+            // 8 and 9: the spread by share of the after-discount amounts, none where they total zero.
+            "          SELECT o.*, o.dis0 + CASE WHEN o.tadis0 = 0 THEN 0 ELSE floor(COALESCE(o.takhleft, 0) * (o.prdis - o.dis0) / o.tadis0) END AS dis FROM ("
+            // 7: the invoice discount left after the lines' own.
+            "            SELECT q.*, CASE WHEN q.takh > 0 THEN q.takh - q.dis0sum ELSE q.takh END AS takhleft FROM ("
+            "              SELECT l.*, sum(l.prdis - l.dis0) OVER w AS tadis0, sum(l.dis0) OVER w AS dis0sum FROM ("
+            "                SELECT p.numfact, p.sumdaryafti, d.ctid AS rid, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
+            "                  COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, "
+            "                  floor(COALESCE(d.tol, 0)::numeric / 100 * g.prdis + COALESCE(d.arz, 0)::numeric) AS dis0 "
+            "                FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
+            "                CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis OFFSET 0) g "
+            "                LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif OFFSET 0) l "
+            "              WINDOW w AS (PARTITION BY l.numfact)) q OFFSET 0) o OFFSET 0) s OFFSET 0) a "
+            "      WINDOW w AS (PARTITION BY a.numfact)) x OFFSET 0) y OFFSET 0) z "
+            "  WINDOW w AS (PARTITION BY z.numfact)), "
+            // 1 to 4: the seller's economic number, the buyer's ids, an economic number making a
+            // legal person and its id; the header's figures from any of its rows; 15 and 16: the
+            // credit part and the settlement.
+            "header AS (INSERT INTO tmp_tax_invoiceheader (id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
+            "    indatim_date_persian, indati2m_date_persian, inty, inp, ins, irtaxid, tbill, codename, customername, takh, tins, sumdaryafti, "
+            "    bid, bpc, tinb, tob, tadis, tdis, tprdis, tvam, todam, cap, insp, tvop, setm) "
+            "  SELECT p.numfact, 'Factor', d.gregorian, d.gregorian, p.at, p.at, p.day, p.day, p.inty, p.inp, p.ins, p.irtaxid, "
+            "    COALESCE(r.ttsstam, 0), p.codename, COALESCE(n.fname, '') || ' ' || COALESCE(n.name, ''), "
+            "    CASE WHEN r.numfact IS NOT NULL AND p.takh::numeric(19,4) > 0 THEN r.takhleft ELSE p.takh END, "
+            "    (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema()), p.sumdaryafti, "
+            "    CASE WHEN b.tinb <> '' THEN b.tinb ELSE b.bid END, b.bpc, b.tinb, CASE WHEN b.tinb <> '' THEN 2 ELSE 1 END, "
+            "    COALESCE(r.tadis, 0), COALESCE(r.tdis, 0), COALESCE(r.tprdis, 0), COALESCE(r.tvam, 0), COALESCE(r.todam, 0), "
+            "    COALESCE(r.cap, 0), COALESCE(r.ttsstam - r.tvam - r.todam - r.cap, 0), COALESCE(r.tvop, 0), "
+            "    CASE WHEN COALESCE(r.ttsstam, 0) = p.sumdaryafti THEN 1 WHEN p.sumdaryafti = 0 THEN 2 ELSE 3 END "
+            "  FROM paid p JOIN days d ON d.day = COALESCE(p.day, '') LEFT JOIN name_mo n ON n.code = p.codename "
+            "  CROSS JOIN LATERAL (SELECT COALESCE(btrim(n.codemelli), '') AS bid, COALESCE(btrim(n.codeposti), '') AS bpc, "
+            "    COALESCE(btrim(n.shenasemeli), '') AS tinb) b "
+            "  LEFT JOIN rows r ON r.numfact = p.numfact AND r.rn = 1 ORDER BY p.part, p.later, p.numfact "
+            "  RETURNING id, id_factor) "
+            // 5 and 6: a goods row per goods or income line with its additions' tax apart from the
+            // others.
+            "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, "
+            "  tsstam, cop, vop) "
+            "SELECT h.id, x.sstid, x.sstt, x.mu, d.meg, d.gey, d.dolar, a.sign, "
+            "  CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric END, "
+            "  r.prdis, r.dis, r.adis, r.vra, r.vam, COALESCE(t.odt, ''), r.odr, r.odam, r.tsstam, r.cop, r.vop "
+            "FROM rows r JOIN header h ON h.id_factor = r.numfact JOIN facto d ON d.ctid = r.rid "
+            "LEFT JOIN definearz a ON a.id = d.codearz "
+            "LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif "
+            "LEFT JOIN LATERAL (SELECT k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, "
+            "    (SELECT CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(v.mu_moadain)::integer END FROM vahed v WHERE v.code = k.v1) AS mu "
+            "  FROM kala k WHERE d.codekala > 0 AND k.code = d.codekala "
+            "  UNION ALL "
+            "  SELECT l.sstid_moadain, l.sstt_moadain, CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
+            "  FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
+            "  LIMIT 1) x ON true "
+            "ORDER BY h.id, r.radif")
+              .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
+              .arg(PartyPostings::code::SalesCash)
+              .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice));
+    // The figures of the list for the window's statements that follow: the size and the columns
+    // they find rows by (every column's figures would cost more than the collection).
+    return run(db, sql, binds, error)
+           && run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader (id, id_factor, idsended, status), tmp_tax_body (header_id)"), {},
+                  error);
 }
 
 bool empty(QSqlDatabase db, QString *error)
@@ -96,77 +178,12 @@ QString sellerEconomicNumber(QSqlDatabase db)
 
 bool collect(QSqlDatabase db, const Range &range, QString *error)
 {
-    return empty(db, error) && addNewAndResubmitted(db, &range, error) && addCorrections(db, &range, error) && compute(db, error);
+    return empty(db, error) && addAndCompute(db, &range, error);
 }
 
 bool collectAll(QSqlDatabase db, QString *error)
 {
-    return empty(db, error) && addNewAndResubmitted(db, nullptr, error) && addCorrections(db, nullptr, error) && compute(db, error);
-}
-
-bool compute(QSqlDatabase db, QString *error)
-{
-    // 1 to 4 in one pass over the list: the seller's economic number from the registry's row of
-    // this company; what was received on the invoice (cash into the box, cheques, transfers);
-    // the buyer's ids, an economic number making a legal person and its id.
-    const QString header =
-        QStringLiteral("UPDATE tmp_tax_invoiceheader h SET tins = (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema()), "
-                       "  sumdaryafti = COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = h.id_factor), 0) "
-                       "    + COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = h.id_factor), 0) "
-                       "    + COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = h.id_factor), 0), "
-                       "  bid = CASE WHEN p.tinb <> '' THEN p.tinb ELSE p.bid END, bpc = p.bpc, tinb = p.tinb, "
-                       "  tob = CASE WHEN p.tinb <> '' THEN 2 ELSE 1 END "
-                       "FROM (SELECT h2.id, COALESCE(btrim(n.codemelli), '') AS bid, COALESCE(btrim(n.codeposti), '') AS bpc, "
-                       "        COALESCE(btrim(n.shenasemeli), '') AS tinb "
-                       "      FROM tmp_tax_invoiceheader h2 LEFT JOIN name_mo n ON n.code = h2.codename) p WHERE p.id = h.id")
-            .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
-            .arg(PartyPostings::code::SalesCash)
-            .arg(PartyPostings::exactly(QStringLiteral("va"), PartyPostings::va::SalesInvoice));
-    // 5 to 13 in one statement, each step a level of it: a goods row per goods or income line
-    // with its additions' tax apart from the others (5, 6); the invoice discount left after the
-    // lines' own (7, written to the header); the spread by share of the after-discount amounts
-    // before it, none where they total zero (8, 9); the amounts after it, the tax and levies at
-    // their rates and the row total (10, 11, 13).
-    const QString rows = QStringLiteral(
-        "WITH extra AS (SELECT e.id_factor, e.id_radif, "
-        "    COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
-        "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
-        // What GetCommentEzafatNotMaliat gives for the line, for every line at once.
-        "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ' ORDER BY e.ctid) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
-        "  FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT id_factor FROM tmp_tax_invoiceheader) GROUP BY e.id_factor, e.id_radif), "
-        "lines AS (SELECT h.id AS header_id, h.takh, d.numfact, d.radif, x.sstid, x.sstt, x.mu, d.meg, d.gey, d.dolar, a.sign, "
-        "    CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric END AS exr, "
-        "    COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, COALESCE(t.odt, '') AS odt, floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis, d.tol, d.arz "
-        "  FROM tmp_tax_invoiceheader h JOIN facto d ON d.numfact = h.id_factor AND d.codekala <> 0 "
-        "  LEFT JOIN definearz a ON a.id = d.codearz "
-        "  LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif "
-        "  LEFT JOIN LATERAL (SELECT k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, "
-        "      (SELECT CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(v.mu_moadain)::integer END FROM vahed v WHERE v.code = k.v1) AS mu "
-        "    FROM kala k WHERE d.codekala > 0 AND k.code = d.codekala "
-        "    UNION ALL "
-        "    SELECT l.sstid_moadain, l.sstt_moadain, CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
-        "    FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
-        "    LIMIT 1) x ON true), "
-        "own AS (SELECT l.*, floor(COALESCE(l.tol, 0)::numeric / 100 * l.prdis + COALESCE(l.arz, 0)::numeric) AS dis0 FROM lines l), "
-        // Each invoice's after-own-discount total and own discounts by one grouping joined back
-        // (a window over the wide rows sorted them all).
-        "per_invoice AS (SELECT o.header_id, sum(o.prdis - o.dis0) AS tadis0, sum(o.dis0) AS dis0 FROM own o GROUP BY o.header_id), "
-        "shares AS (SELECT o.*, o.prdis - o.dis0 AS adis0, p.tadis0, "
-        "    CASE WHEN o.takh > 0 THEN o.takh - p.dis0 ELSE o.takh END AS takhleft "
-        "  FROM own o JOIN per_invoice p ON p.header_id = o.header_id), "
-        "left_over AS (UPDATE tmp_tax_invoiceheader h SET takh = s.takhleft "
-        "  FROM (SELECT DISTINCT header_id, takhleft FROM shares) s WHERE s.header_id = h.id AND h.takh > 0), "
-        "spread AS (SELECT s.*, s.dis0 + CASE WHEN s.tadis0 = 0 THEN 0 ELSE floor(COALESCE(s.takhleft, 0) * s.adis0 / s.tadis0) END AS dis "
-        "  FROM shares s), "
-        "amounts AS (SELECT s.*, s.prdis - s.dis AS adis, floor((s.prdis - s.dis) * s.vra / 100) AS vam, "
-        "    floor((s.prdis - s.dis) * s.odr / 100) AS odam FROM spread s) "
-        "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, tsstam) "
-        "SELECT header_id, sstid, sstt, mu, meg, gey, dolar, sign, exr, prdis, dis, adis, vra, vam, odt, odr, odam, adis + vam + odam "
-        "FROM amounts ORDER BY header_id, radif");
-    // 12, 14 and 15 to 18 for every row; a share whose divisor is zero is 0.
-    return run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader"), {}, error) && run(db, header, {}, error) && run(db, rows, {}, error)
-           && run(db, QStringLiteral("ANALYZE tmp_tax_invoiceheader, tmp_tax_body"), {}, error)
-           && settle(db, 0, error);
+    return empty(db, error) && addAndCompute(db, nullptr, error);
 }
 
 bool settle(QSqlDatabase db, int headerId, QString *error)

@@ -1,6 +1,7 @@
 // Collecting saved sales invoices into the e-invoice working list and computing their tax-system
-// amounts: set-based statements over tmp_tax_invoiceheader / tmp_tax_body, one per step, on the
-// connection that holds the working tables.
+// amounts: one set-based statement writes tmp_tax_invoiceheader and tmp_tax_body with every tax
+// field, on the connection that holds the working tables; the settlement of one row is redone
+// after its received amount is typed.
 #pragma once
 
 #include <QSqlDatabase>
@@ -22,8 +23,6 @@ bool collect(QSqlDatabase db, const Range &range, QString *error = nullptr);
 // Every new invoice and every correction of one that reached the queue; no re-submissions.
 bool collectAll(QSqlDatabase db, QString *error = nullptr);
 
-// The tax fields of every row of the list, from the saved invoices.
-bool compute(QSqlDatabase db, QString *error = nullptr);
 // The cash and credit parts, the goods rows' shares and the settlement of one row (or of every
 // row when `headerId` is 0) from its received amount.
 bool settle(QSqlDatabase db, int headerId, QString *error = nullptr);

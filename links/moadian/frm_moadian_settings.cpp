@@ -4,6 +4,7 @@
 #include "core/db/Session.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Wait.h"
+#include "links/moadian/SenderAutostart.h"
 #include "links/moadian/TaxSending.h"
 #include "links/moadian/sender/SealedSecrets.h"
 #include "links/moadian/sender/SenderFiles.h"
@@ -19,14 +20,6 @@ namespace {
 
 const QString kKeyFile = QStringLiteral("privateKey.pem");
 const QString kCertificateFile = QStringLiteral("certificate.cer");
-
-Services::Unit senderUnit(const QString &base)
-{
-    const QString folder = SenderFiles::folder(base);
-    return {QString::fromLatin1(SenderFiles::kServiceName), folder + QLatin1String(SenderFiles::kServiceName),
-            {QStringLiteral("--base"), base, QStringLiteral("--pid-file"), folder + QStringLiteral("sender.pid")},
-            folder + QStringLiteral("sender.pid")};
-}
 
 // Up to `ms` for the service to reach `wanted` (false when it did not).
 bool waitFor(const Services::Unit &unit, bool running, int ms)
@@ -145,7 +138,7 @@ void Tfrm_moadian_settings::certificateFileChosen(const QString &path)
 
 bool Tfrm_moadian_settings::bringServiceUp(bool addressChanged)
 {
-    const Services::Unit unit = senderUnit(base);
+    const Services::Unit unit = SenderAutostart::unit(base);
     if (addressChanged && Services::state(unit) == Services::Running)
         Services::stop(unit);
     if (Services::state(unit) != Services::Running) {

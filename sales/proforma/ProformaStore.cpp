@@ -81,21 +81,26 @@ Saved save(QSqlDatabase db, const Header &h)
     int number = h.number;
     bool written = false;
     if (number > 0) {
-        written = SqlRun::exec(q,
-                               QStringLiteral("UPDATE l_pishf SET ") + values
-                                   + QStringLiteral(", codearz = CASE WHEN ? THEN COALESCE(%1, 0) ELSE codearz END, "
-                                                    "arzy = CASE WHEN ? THEN COALESCE(%2, 0) ELSE arzy END WHERE codlp = ?")
-                                         .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy"))),
-                               QVariantList(binds) << h.currencyLines << h.currencyLines << number, &error);
+        // Without currency lines the statement names no working table, so it is prepared once.
+        written = h.currencyLines
+                      ? SqlRun::exec(q,
+                                     QStringLiteral("UPDATE l_pishf SET ") + values
+                                         + QStringLiteral(", codearz = COALESCE(%1, 0), arzy = COALESCE(%2, 0) WHERE codlp = ?")
+                                               .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy"))),
+                                     QVariantList(binds) << number, &error)
+                      : SqlRun::exec(q, QStringLiteral("UPDATE l_pishf SET ") + values + QStringLiteral(" WHERE codlp = ?"),
+                                     QVariantList(binds) << number, &error);
     } else {
+        const QString currency = h.currencyLines
+                                     ? QStringLiteral("COALESCE(%1, 0), COALESCE(%2, 0)")
+                                           .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy")))
+                                     : QStringLiteral("0, 0");
         written = SqlRun::exec(q,
                                QStringLiteral("INSERT INTO l_pishf (codnlp, datelp, sharhlp, mablp, codf, tavasot, takhfif, avarez, "
                                               "factid, va, numfact2, visitor, vtaf2, mabvisit, codearz, arzy) "
-                                              "VALUES (?, ?, ?, ?, -100, ?, ?, ?, 0, ?, ?, ?, ?, ?, "
-                                              "CASE WHEN ? THEN COALESCE(%1, 0) ELSE 0 END, CASE WHEN ? THEN COALESCE(%2, 0) ELSE 0 END) "
-                                              "RETURNING codlp")
-                                   .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy"))),
-                               QVariantList(binds) << h.currencyLines << h.currencyLines, &error)
+                                              "VALUES (?, ?, ?, ?, -100, ?, ?, ?, 0, ?, ?, ?, ?, ?, %1) RETURNING codlp")
+                                   .arg(currency),
+                               binds, &error)
                   && q.next();
         if (written)
             number = q.value(0).toInt();

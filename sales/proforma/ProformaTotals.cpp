@@ -118,7 +118,7 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
     QStringList ids, bases;
     SqlRun::exec(t, proformaTaxableLines(isSale()) + QStringLiteral(" ORDER BY l.id"));
     while (t.next()) {
-        ids << t.value(0).toString();
+        ids << QString::number(t.value(0).toLongLong());
         bases << t.value(1).toString();
     }
     const QString idArray = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
@@ -159,8 +159,10 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
                        "SELECT round(COALESCE(sum(cost), 0), %2) FROM c")
             .arg(ProformaStore::kLineAdditions)
             .arg(decimals)
-            .arg(ProformaStore::kLines),
-        {idArray}));
+            .arg(ProformaStore::kLines)
+            // The line numbers read above as integers, written in: a statement over the working
+            // tables with no bound value runs in one round trip.
+            .replace(QStringLiteral("unnest(?::int[])"), QStringLiteral("unnest('%1'::int[])").arg(idArray))));
     edt_avarez_satri = Tpishfa::grouped(total);
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);

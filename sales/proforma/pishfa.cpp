@@ -612,11 +612,9 @@ bool Tpishfa::Save_kharid()
     if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM ") + ProformaStore::kLines + QStringLiteral(" LIMIT 1")).isValid())
         return refuse(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("List_DBG"));
     const bool secondShown = shown(QStringLiteral("num2_edt"));
+    // A second number taken by another pro-forma is refused by the store, tested there on the
+    // locked number.
     const int second = secondShown ? num2_edt.trimmed().toInt() : 0;
-    if (second > 0 && ProformaStore::secondNumberTaken(db, second, number())) {
-        num2_edt.clear();
-        return refuse(ProformaStore::kRepeatedSecondNumber, 1, QStringLiteral("num2_edt"));
-    }
     mohasebetakhfif();
 
     ProformaStore::Header h;

@@ -95,7 +95,7 @@ BEGIN
         SELECT t.id, t.code, t.tag, trim(t.ser) AS s, lower(trim(t.ser)) AS l FROM pg_temp.tmp_tmpserial t
         WHERE trim(t.ser) <> '' AND COALESCE(t.selected, 0) = 0)
     SELECT COALESCE(
-        (SELECT y.s FROM typed y GROUP BY y.l COLLATE "C", y.s COLLATE "C", y.s HAVING count(*) > 1 LIMIT 1),
+        (SELECT min(y.s) FROM typed y GROUP BY y.s COLLATE "C" HAVING count(*) > 1 LIMIT 1),
         (SELECT y.s FROM typed y
          WHERE (NOT p_only_tagged OR y.tag = 1)
            AND EXISTS (SELECT 1 FROM serial_detail d

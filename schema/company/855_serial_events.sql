@@ -21,12 +21,12 @@ BEGIN
         SELECT d.id, COALESCE(event_master, 0), event_status, d.anbarcode FROM deleted d;
     ELSIF has_lines THEN
         -- The line of a serial is that of its text's first row in tmp_tmpserial, found for all
-        -- written serials in one join (exact text, so the bytewise order serves).
+        -- written serials in one join (exact text, so the bytewise order serves); rows of other
+        -- texts find no serial, so the working table is not narrowed to the written texts first.
         EXECUTE 'INSERT INTO serial_event (idser, idmaster, statusevent, anbar, radif)
                  SELECT i.id, $1, $2, i.anbarcode, l.radif
                  FROM inserted i
                  LEFT JOIN (SELECT DISTINCT ON (t.ser COLLATE "C") t.ser, t.radif FROM pg_temp.tmp_tmpserial t
-                            WHERE t.ser IN (SELECT w.ser FROM inserted w)
                             ORDER BY t.ser COLLATE "C", t.ctid) l ON l.ser = i.ser'
         USING COALESCE(event_master, 0), event_status;
     ELSE

@@ -3,6 +3,8 @@
 // sealed whether pasted with or without its marker lines, refusals that write nothing, and the
 // built sender brought up as a service and tested.
 #include "SenderFixture.h"
+#include "core/db/IniDetails.h"
+#include "links/moadian/SenderAutostart.h"
 #include "links/moadian/frm_moadian_settings.h"
 #include "platform/Services.h"
 #include "support/MessageAnswers.h"
@@ -10,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 
 using namespace kdtest;
 
@@ -176,4 +180,45 @@ TEST_F(TaxSettingsTest, SavingBringsTheSenderUpAndTestsIt)
     MessageAnswers answers({1});
     s->saveClick();
     EXPECT_EQ(text("SELECT private_key FROM tax_information"), sealed);
+}
+
+// At the program's start on the computer that holds the database a set-up sender comes up by
+// itself; one that ends without a stop is started again while the program runs; a stopped one
+// stays down.
+TEST_F(TaxSettingsTest, TheSenderComesUpAtTheStartAndAgainAfterItEnds)
+{
+    ASSERT_TRUE(IniDetails::rolesFor(IniDetails::load()).isServerDb);
+    ASSERT_TRUE(SenderFiles::writeAppSettings(base_, QStringLiteral("127.0.0.1"), QString::number(freePort())));
+    const auto pid = [this] {
+        QFile f(unit().pidFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    };
+    ASSERT_TRUE(SenderAutostart::atProgramStart(base_));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pid() > 0; }, 10000));
+    EXPECT_EQ(Services::state(unit()), Services::Running);
+    const qint64 first = pid();
+    ::kill(pid_t(first), SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pid() > 0 && pid() != first && Services::state(unit()) == Services::Running; }, 15000));
+    // Already running: left as it is.
+    const qint64 second = pid();
+    EXPECT_TRUE(SenderAutostart::atProgramStart(base_));
+    EXPECT_EQ(pid(), second);
+    ASSERT_TRUE(Services::stop(unit()));
+    QTest::qWait(3000);   // longer than the supervision's look
+    EXPECT_NE(Services::state(unit()), Services::Running);
+    // Never set up: nothing is started.
+    QFile::remove(SenderFiles::appSettingsPath(base_));
+    EXPECT_FALSE(SenderAutostart::atProgramStart(base_));
+    EXPECT_NE(Services::state(unit()), Services::Running);
+}
+
+TEST(SenderUnit, TheUserUnitQuotesItsWordsForSystemd)
+{
+    const Services::Unit u{QStringLiteral("Moadian_KavorDusem"), QStringLiteral("/opt/kavor dusem/Moadian/Moadian_KavorDusem"),
+                           {QStringLiteral("--base"), QStringLiteral("/opt/kavor dusem/"), QStringLiteral("50%\\\"$HOME\"")}, QString()};
+    EXPECT_EQ(Services::userUnitText(u),
+              QStringLiteral("[Unit]\nDescription=Moadian_KavorDusem\n\n[Service]\n"
+                             "ExecStart=\"/opt/kavor dusem/Moadian/Moadian_KavorDusem\" \"--base\" \"/opt/kavor dusem/\" "
+                             "\"50%%\\\\\\\"$$HOME\\\"\"\n"
+                             "Restart=on-failure\nRestartSec=5\n\n[Install]\nWantedBy=default.target\n"));
 }

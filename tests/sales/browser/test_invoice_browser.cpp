@@ -2,11 +2,15 @@
 // goods-exit kind, the dispatch note's restriction, pages, positioning, sorting and the totals.
 #include "../InvoiceFixture.h"
 #include "core/db/CurrentUser.h"
+#include "core/db/FooterWorkers.h"
+#include "core/db/Session.h"
 #include "sales/invoice/browser/Tser_facForm.h"
 #include "sales/invoice/browser/ser_fac.h"
 #include "support/WidgetInput.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QThread>
 #include <QSignalSpy>
 #include <QLineEdit>
 #include <QTableView>
@@ -234,6 +238,50 @@ TEST_F(InvoiceBrowser, ChoiceDetailsAndFooterByFlag)
     c.BitBtn2Click();
     EXPECT_FALSE(c.accepted);
     EXPECT_EQ(c.numfact, 0);
+}
+
+// The totals' worker keeps one connection of its own: reused by the next list, opened anew when
+// the server ended it (the row still comes), closed with the main connection.
+TEST_F(InvoiceBrowser, TheTotalsWorkerKeepsOneConnection)
+{
+    const auto backend = [](FooterWorkers &footers) {
+        QVariantList got;
+        bool arrived = false;
+        QObject::connect(&footers, &FooterWorkers::arrived, [&](bool ok, const QVariantList &row) {
+            arrived = true;
+            got = ok ? row : QVariantList{};
+        });
+        footers.start(session().DbName, QStringLiteral("SELECT pg_backend_pid(), current_schema()"), {});
+        footers.waitForAll();
+        QCoreApplication::processEvents();   // the row comes queued
+        footers.disconnect();
+        EXPECT_TRUE(arrived);
+        EXPECT_EQ(got.value(1).toString(), session().DbName);
+        return got.value(0).toInt();
+    };
+    const auto gone = [this](int pid) {
+        for (int i = 0; i < 500 && value("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() > 0; ++i)
+            QThread::msleep(10);
+        return value("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0;
+    };
+    int first = 0;
+    {
+        FooterWorkers one;
+        first = backend(one);
+        ASSERT_GT(first, 0);
+        EXPECT_EQ(backend(one), first);
+    }
+    FooterWorkers other;
+    EXPECT_EQ(backend(other), first);
+    value("SELECT pg_terminate_backend(?, 5000)", {first});
+    const int second = backend(other);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    MyThread_ForFooter::closeConnection();
+    EXPECT_TRUE(gone(second));
+    const int third = backend(other);
+    EXPECT_GT(third, 0);
+    EXPECT_NE(third, second);
 }
 
 TEST_F(InvoiceBrowser, WindowSearchesByKeysAndOpensByEnter)
