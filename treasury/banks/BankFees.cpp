@@ -204,23 +204,8 @@ bool removeTransferFee(Postings::Scope &work, int transfer, QString *error)
     return true;
 }
 
-bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error, bool fresh)
+bool writeTransferFeeLines(Postings::Scope &work, int transfer, int code, int bank, const QString &date1, Money fee, QString *error)
 {
-    if (!fresh && !removeTransferFee(work, transfer, error))
-        return false;
-    if (fee <= Money())
-        return true;
-    QSqlDatabase &db = work.connection();
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q,
-                      QStringLiteral("INSERT INTO karmoz (date1, mab, codbank, sharh, n_sanad, va) VALUES (?, ?::numeric, ?, ?, ?, '8') "
-                                     "RETURNING code"),
-                      {date1, SqlValues::bind(fee), bank, QStringLiteral(" کارمزد بانکي طبق حواله حسابداری ") + QString::number(transfer),
-                       transfer},
-                      error)
-        || !q.next())
-        return false;
-    const int code = q.value(0).toInt();
     // The fee's number is fresh from the identity: no stored lines to read first.
     const Postings::Outcome lines = work.addKol(
         {.va = QStringLiteral("j"), .n_sanad = code, .cod_n = transfer, .marks = true},
@@ -231,6 +216,20 @@ bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QStri
     if (!lines.ok() && error)
         *error = lines.error;
     return lines.ok();
+}
+
+bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error, bool fresh)
+{
+    if (!fresh && !removeTransferFee(work, transfer, error))
+        return false;
+    if (fee <= Money())
+        return true;
+    QSqlDatabase &db = work.connection();
+    QSqlQuery q(db);
+    if (!SqlRun::exec(q, QStringLiteral("SELECT transfer_fee_row(?, ?, ?, ?::numeric)"), {transfer, bank, date1, SqlValues::bind(fee)}, error)
+        || !q.next())
+        return false;
+    return writeTransferFeeLines(work, transfer, q.value(0).toInt(), bank, date1, fee, error);
 }
 
 Money transferFee(QSqlDatabase db, int transfer)

@@ -69,6 +69,8 @@ QString lineText(int code, const QString &sharh);
 // `fresh`: the transfer is new and has no fee stored yet.
 bool writeTransferFee(Postings::Scope &work, int transfer, int bank, const QString &date1, Money fee, QString *error, bool fresh = false);
 bool removeTransferFee(Postings::Scope &work, int transfer, QString *error);
+// The two lines of the transfer's fee row `code` (transfer_fee_row), written just now.
+bool writeTransferFeeLines(Postings::Scope &work, int transfer, int code, int bank, const QString &date1, Money fee, QString *error);
 // The fee a transfer carries, 0 when none.
 Money transferFee(QSqlDatabase db, int transfer);
 

@@ -1,6 +1,9 @@
 #include "treasury/transfers/TransferStore.h"
 
 #include "core/db/Balances.h"
+#include "core/db/CurrentUser.h"
+#include "core/db/Globals.h"
+#include "core/db/SchemaName.h"
 #include "core/db/CurrencyPostings.h"
 #include "core/db/Identity.h"
 #include "core/db/LookupServices.h"
@@ -11,6 +14,7 @@
 #include "core/values/AmountText.h"
 #include "core/values/NumberText.h"
 #include "core/values/Tell.h"
+#include "core/values/Version.h"
 #include "treasury/banks/BankFees.h"
 
 #include <QMap>
@@ -75,7 +79,14 @@ Money available(QSqlDatabase &db, const Side &payer, Money former)
 // default cash box (bank row 0) by their rows' debit less credit, the fee's expense and the
 // expenses' total (row 0) by a whole fee. What does not apply exactly (a balance never computed,
 // a fee with a fraction, which the expenses store rounded) is left to the recompute.
-bool addToBalances(Postings::Scope &work, const QList<Postings::KolRow> &lines, int feeBank, Money fee, QString *error)
+struct BalanceMoves {
+    QStringList codes, deltas;
+    bool expense = false;
+    int unsetBanks = 0, unsetExpenses = 0;   // the stored balances never computed, as the server found them
+    bool any() const { return !codes.isEmpty() || expense; }
+};
+
+BalanceMoves balanceMoves(const QList<Postings::KolRow> &lines, int feeBank, Money fee)
 {
     QMap<int, Money> banks;
     for (const Postings::KolRow &l : lines) {
@@ -86,35 +97,23 @@ bool addToBalances(Postings::Scope &work, const QList<Postings::KolRow> &lines, 
     }
     if (fee > Money())
         banks[feeBank] -= fee;
-    const bool expense = fee > Money() && fee == fee.roundHalfUp(0);
-    if (banks.isEmpty() && !expense)
-        return true;
-    QStringList codes, deltas;
+    BalanceMoves out;
+    out.expense = fee > Money() && fee == fee.roundHalfUp(0);
     for (auto it = banks.cbegin(); it != banks.cend(); ++it)
-        codes << QString::number(it.key()), deltas << it.value().toString();
-    QSqlQuery q(work.connection());
+        out.codes << QString::number(it.key()), out.deltas << it.value().toString();
+    return out;
+}
+
+// After the server moved them and every row is written: the kinds whose balances hold the rows.
+void settleMoved(Postings::Scope &work, const BalanceMoves &moves)
+{
     // A row that is missing is left alone by the recompute too; one never computed (NULL) is not.
-    if (!SqlRun::exec(q,
-                      QStringLiteral("WITH d AS (SELECT * FROM unnest(?::int[], ?::numeric[]) AS d(code, delta)), "
-                                     "b AS (UPDATE bank k SET mog_n = k.mog_n + d.delta FROM d WHERE k.code = d.code AND k.mog_n IS NOT NULL "
-                                     "RETURNING k.code), "
-                                     "h AS (UPDATE hazen z SET mab = z.mab + ?::numeric FROM (SELECT count(*) FROM b) AS banks_first "
-                                     "WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NOT NULL RETURNING z.code) "
-                                     "SELECT (SELECT count(*) FROM bank k JOIN d ON d.code = k.code WHERE k.mog_n IS NULL), "
-                                     "(SELECT count(*) FROM hazen z WHERE ?::boolean AND z.code IN (?, 0) AND z.mab IS NULL), "
-                                     "(SELECT count(*) FROM h)"),
-                      {Postings::arrayLiteral(codes), Postings::arrayLiteral(deltas), SqlValues::bind(fee), expense, BankFees::kFeeExpense,
-                       expense, BankFees::kFeeExpense},
-                      error)
-        || !q.next())
-        return false;
-    if (q.value(0).toInt() == 0) {
+    if (moves.any() && moves.unsetBanks == 0) {
         work.settled(QStringLiteral("d"));
         work.settled(QStringLiteral("s"));
     }
-    if (expense && q.value(1).toInt() == 0)
+    if (moves.expense && moves.unsetExpenses == 0)
         work.settled(QStringLiteral("h"));
-    return true;
 }
 
 }
@@ -123,27 +122,10 @@ const SideKind &sideKind(int kind) { return kKinds[std::clamp(kind, 0, 3)]; }
 
 namespace {
 
-// The side's name text as an SQL expression over its bound values, never NULL: the record's
-// write returns both sides' texts with it, and nameText reads it alone.
+// The side's name text as an SQL expression over its bound values (transfer_side_name).
 std::pair<QString, QVariantList> nameExpression(const Side &side, bool payer)
 {
-    switch (side.kind) {
-    case Person:
-        return {QStringLiteral("COALESCE((SELECT trim(COALESCE(fname, '')) || ' ' || trim(COALESCE(name, '')) "
-                               "|| CASE WHEN COALESCE(secondcode, 0) <> 0 THEN '-' || secondcode::text ELSE '' END "
-                               "FROM name_mo WHERE code = ?::int), '')"),
-                {side.code}};
-    case Bank:
-        return {QStringLiteral("COALESCE((SELECT trim(COALESCE(name, '')) || ' ' || trim(COALESCE(shobe, '')) || ' ش حساب ' "
-                               "|| trim(COALESCE(num_h, '')) FROM bank WHERE code = ?::int), '')"),
-                {side.code}};
-    case CashBox:
-        return {QStringLiteral("' صندوق ' || COALESCE((SELECT trim(COALESCE(sharh, '')) FROM sandogh WHERE COALESCE(tafcode, 0) = ?::int "
-                               "ORDER BY code LIMIT 1), '')"),
-                {side.detail}};
-    default:
-        return {QStringLiteral("?::text"), {payer ? QStringLiteral("درآمد") : QStringLiteral("هزينه")}};
-    }
+    return {QStringLiteral("transfer_side_name(?::int, ?::int, ?::int, ?::boolean)"), {side.kind, side.code, side.detail, payer}};
 }
 
 }
@@ -210,41 +192,80 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
         columns += QStringLiteral(", numcontract"), values << contract.toInt();
     if (invoice)
         columns += QStringLiteral(", va, n_sanad"), values << (t.showTest == 1 ? QStringLiteral("f") : QStringLiteral("k")) << t.invoice;
-    int code = 0;
+    const bool fee = t.payer.kind == Bank && t.fee > Money();
+    const bool audited = t.showTest == 0 || t.showTest == 3;
+    const QString whole = amount.toString();
+    const bool currency = t.currency && pk.currency && rk.currency;
+    // The lines' accounts and amounts first (a new voucher's balances move by them as its record
+    // is written); their descriptions lead with the voucher's number and the sides' names once
+    // the record is written (a currency line's own part follows).
+    QList<Postings::KolRow> payerLines, receiverLines;
+    if (t.payer.kind != Account)
+        payerLines = TCurrencyPostings::lines(db, QString::number(pk.codkol(t.payer.code)), QString::fromLatin1(pk.payerNoa),
+                                              QString::number(std::abs(codd)), t.date1, QString(), QStringLiteral("0"), whole,
+                                              QString::number(pk.lineDetail ? t.payer.detail : 0), currency,
+                                              TCurrencyPostings::Variant::General, 0, &error);
+    receiverLines = TCurrencyPostings::lines(db, QString::number(rk.codkol(t.receiver.code)), QString::fromLatin1(rk.receiverNoa),
+                                             QString::number(std::abs(codp)), t.date1, QString(), whole, QStringLiteral("0"),
+                                             QString::number(rk.lineDetail ? t.receiver.detail : 0), currency,
+                                             TCurrencyPostings::Variant::General, 0, &error);
+    if (!error.isEmpty())
+        return failed();
+
+    int code = 0, feeCode = 0;
+    BalanceMoves moves;
+    QString receiverNameText, payerNameText;
+    QDateTime now;
     QSqlQuery q(db);
-    // The record's write returns the two sides' name texts for the lines' descriptions and the
-    // server's clock for the audit row.
-    const auto [receiverName, receiverValues] = nameExpression(t.receiver, false);
-    const auto [payerName, payerValues] = nameExpression(t.payer, true);
-    const QString returning = QStringLiteral(" RETURNING code, ") + receiverName + QStringLiteral(", ") + payerName
-        + QStringLiteral(", localtimestamp(0)");
     if (t.number) {
+        // The record's write returns the two sides' name texts and the server's clock for the audit row.
+        const auto [receiverName, receiverValues] = nameExpression(t.receiver, false);
+        const auto [payerName, payerValues] = nameExpression(t.payer, true);
         code = *t.number;
         QStringList set;
         for (const QString &c : columns.split(QStringLiteral(", ")))
             set << c + QStringLiteral(" = ?");
         values << code;
-        if (!SqlRun::exec(q, QStringLiteral("UPDATE havale SET %1, dolar = NULL, arztorial = NULL, codearz = NULL WHERE code = ?")
-                                     .arg(set.join(QStringLiteral(", ")))
-                                 + returning,
+        if (!SqlRun::exec(q, QStringLiteral("UPDATE havale SET %1, dolar = NULL, arztorial = NULL, codearz = NULL WHERE code = ? "
+                                            "RETURNING code, %2, %3, localtimestamp(0)")
+                                 .arg(set.join(QStringLiteral(", ")), receiverName, payerName),
                           values + receiverValues + payerValues, &error)
             || !q.next())
             return failed();
+        receiverNameText = q.value(1).toString(), payerNameText = q.value(2).toString();
+        now = q.value(3).toDateTime();
     } else {
-        columns += QStringLiteral(", usercode");
-        values << t.userCode;
+        // One server call: the record, the names, the fee row, the balances and the audit row.
+        moves = balanceMoves(payerLines + receiverLines, t.payer.code, fee ? t.fee : Money());
+        const QVariantList record{t.date1, codp, codd, taf2p, taf2d, t.sharh, SqlValues::bind(amount),
+                                  t.payer.kind == Person ? t.payer.moein : 0, t.receiver.kind == Person ? t.receiver.moein : 0,
+                                  contract.isEmpty() ? QVariant() : QVariant(contract.toInt()),
+                                  invoice ? QVariant(t.showTest == 1 ? QStringLiteral("f") : QStringLiteral("k")) : QVariant(),
+                                  invoice ? QVariant(t.invoice) : QVariant(), t.userCode,
+                                  t.payer.kind, t.payer.code, t.payer.detail, t.receiver.kind, t.receiver.code, t.receiver.detail,
+                                  t.payer.code, fee ? SqlValues::bind(t.fee) : QVariant(),
+                                  Postings::arrayLiteral(moves.codes), Postings::arrayLiteral(moves.deltas),
+                                  moves.expense ? SqlValues::bind(t.fee) : QVariant(), BankFees::kFeeExpense,
+                                  CurrentUserCode, audited ? QVariant(14) : QVariant(), kProgramVersion};
         QStringList marks;
-        for (int i = 0; i < values.size(); ++i)
+        for (int i = 0; i < record.size(); ++i)
             marks << QStringLiteral("?");
-        if (!SqlRun::exec(q, QStringLiteral("INSERT INTO havale (%1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", "))) + returning,
-                          values + receiverValues + payerValues, &error)
+        // The event's user as the audit writer takes it: before login the registry's smallest.
+        marks[25] = QStringLiteral("COALESCE(NULLIF(?::int, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0)")
+                        .arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk")));
+        if (!SqlRun::exec(q,
+                          QStringLiteral("SELECT n.code, n.receiver_name, n.payer_name, n.fee_code, n.unset_banks, n.unset_expenses "
+                                         "FROM transfer_new(%1) n")
+                              .arg(marks.join(QStringLiteral(", "))),
+                          record, &error)
             || !q.next())
             return failed();
         code = q.value(0).toInt();
+        receiverNameText = q.value(1).toString(), payerNameText = q.value(2).toString();
+        feeCode = q.value(3).toInt();
+        moves.unsetBanks = q.value(4).toInt(), moves.unsetExpenses = q.value(5).toInt();
     }
     out.number = code;
-    const QString receiverNameText = q.value(1).toString(), payerNameText = q.value(2).toString();
-    const QDateTime now = q.value(3).toDateTime();
 
     // The other-income row of an income payer, kept in place across edits.
     int income = 0;
@@ -278,25 +299,16 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
     const QString head = QStringLiteral("حواله(") + QString::number(code) + QLatin1Char(')');
     const QString payerText = described(head + QStringLiteral(" به ") + receiverNameText, t.sharh);
     const QString receiverText = described(head + QStringLiteral(" از ") + payerNameText, t.sharh);
-    const QString whole = amount.toString();
-    const bool currency = t.currency && pk.currency && rk.currency;
     QList<Postings::KolRow> lines;
     if (t.payer.kind == Account) {
         lines << Postings::KolRow{.noa = QStringLiteral("e"), .codkol = t.payer.code, .bes = amount,
                                   .sharh = QStringLiteral("حواله حسابداري(درآمد") + QString::number(income) + QStringLiteral(") "),
                                   .date1 = t.date1, .cod_n = income, .mah = QStringLiteral("~"), .nulls = Postings::TafcodeNull};
-    } else {
-        lines << TCurrencyPostings::lines(db, QString::number(pk.codkol(t.payer.code)), QString::fromLatin1(pk.payerNoa),
-                                          QString::number(std::abs(codd)), t.date1, payerText, QStringLiteral("0"), whole,
-                                          QString::number(pk.lineDetail ? t.payer.detail : 0), currency, TCurrencyPostings::Variant::General,
-                                          0, &error);
     }
-    lines << TCurrencyPostings::lines(db, QString::number(rk.codkol(t.receiver.code)), QString::fromLatin1(rk.receiverNoa),
-                                      QString::number(std::abs(codp)), t.date1, receiverText, whole, QStringLiteral("0"),
-                                      QString::number(rk.lineDetail ? t.receiver.detail : 0), currency,
-                                      TCurrencyPostings::Variant::General, 0, &error);
-    if (!error.isEmpty())
-        return failed();
+    for (Postings::KolRow &l : payerLines)
+        l.sharh.prepend(payerText), lines << l;
+    for (Postings::KolRow &l : receiverLines)
+        l.sharh.prepend(receiverText), lines << l;
     // A new voucher's number is fresh from the identity: it has no stored lines to read and reuse.
     const Postings::KolKey key{.va = QStringLiteral("8"), .n_sanad = code};
     const Postings::Outcome written = t.number ? work.kol(key, lines) : work.addKol(key, lines);
@@ -306,14 +318,14 @@ SaveResult save(QSqlDatabase db, const Transfer &t, const Ask &ask)
         error = written.error;
         return failed();
     }
-    const bool fee = t.payer.kind == Bank && t.fee > Money();
-    if (!(fee ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error, !t.number)
-              : !t.number || BankFees::removeTransferFee(work, code, &error)))
+    if (!(feeCode ? BankFees::writeTransferFeeLines(work, code, feeCode, t.payer.code, t.date1, t.fee, &error)
+          : fee   ? BankFees::writeTransferFee(work, code, t.payer.code, t.date1, t.fee, &error)
+                  : !t.number || BankFees::removeTransferFee(work, code, &error)))
         return failed();
-    if (!t.number && !addToBalances(work, lines, t.payer.code, fee ? t.fee : Money(), &error))
+    if (t.number && audited && !TdataAudit::DaysEventAt(db, now, 15, code, QString(), &error))
         return failed();
-    if ((t.showTest == 0 || t.showTest == 3) && !TdataAudit::DaysEventAt(db, now, t.number ? 15 : 14, code, QString(), &error))
-        return failed();
+    if (!t.number)
+        settleMoved(work, moves);
     if (!work.commit(&error) && !work.committed())
         return failed();
     return out;

@@ -62,6 +62,45 @@ TEST_F(TransferSaveTest, SidePairsAsStoredAndPosted)
     }
 }
 
+// Where a voucher comes from decides the record's source columns and whether it is audited: the
+// list's own saves (0, and 3 its re-save) write event 14 (new) or 15 (edit); an invoice's (1
+// sales, 2 purchase) carries the invoice and writes none. A contract is kept, a blank one leaves
+// the stored one; the creator is written on a new voucher only.
+TEST_F(TransferSaveTest, TheRecordsSourceContractCreatorAndAuditRow)
+{
+    struct Case {
+        const char *name;
+        int showTest;
+        QString contract;
+        QString stored;   // va n_sanad numcontract usercode
+        int events;       // of the voucher's own code, 14 or 15
+    };
+    const Case cases[] = {
+        {"the list's new voucher", 0, "", "null null null 7", 1},
+        {"with a contract", 0, "44", "null null 44 7", 1},
+        {"a sales invoice's", 1, "", "f 25 null 7", 0},
+        {"a purchase invoice's with a contract", 2, "45", "k 25 45 7", 0},
+        {"the list's re-save", 3, "", "null null null 7", 1},
+    };
+    const QString stored = QStringLiteral("SELECT concat_ws(' ', COALESCE(va, 'null'), COALESCE(n_sanad::text, 'null'), "
+                                          "COALESCE(numcontract::text, 'null'), usercode) FROM havale WHERE code = %1");
+    const QString events = QStringLiteral("SELECT count(*) FROM hesab1.event WHERE eventcode = %1 AND numsanad = %2");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Transfer t{.date1 = kDate, .payer = person(12), .receiver = cash(kBox2), .amount = Money::fromWhole(500), .contract = c.contract,
+                   .showTest = c.showTest, .invoice = 25, .userCode = 7};
+        const TransferStore::SaveResult made = save(t);
+        ASSERT_TRUE(made.ok()) << made.error.toStdString();
+        EXPECT_EQ(text(stored.arg(made.number)), c.stored);
+        EXPECT_EQ(count(events.arg(14).arg(made.number)), c.events);
+        // Edited with another creator and no contract: both stay as stored.
+        t.number = made.number, t.userCode = 9, t.contract.clear();
+        ASSERT_TRUE(save(t).ok());
+        EXPECT_EQ(text(stored.arg(made.number)), c.stored);
+        EXPECT_EQ(count(events.arg(15).arg(made.number)), c.events);
+    }
+}
+
 TEST_F(TransferSaveTest, ABankPayersFeeIsWrittenAndRemovedWithIt)
 {
     const QString before = text(QStringLiteral("SELECT mog_n::text FROM bank WHERE code = %1").arg(bank3));
