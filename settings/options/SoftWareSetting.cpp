@@ -209,6 +209,9 @@ void TSoftWareSetting_FRM::FormShow()
         setTicked(QStringLiteral("Arz_CHX"), true);
         enable(QStringLiteral("Arz_CHX"), false);
     }
+    // F18: the rules of lists whose loaded item may be the designed one.
+    for (const char *rule : {"ch_CodeDatabaseClick", "bascul_cmbChange", "CMB_ScaleSelectTwoChange", "cmb_type_connect_siteChange"})
+        SettingRules::run(*this, QString::fromLatin1(rule));
     const bool vouchers = q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('B', 'f', 'h', 'i') LIMIT 1")) && q.next();   // F19
     for (const char *name : {"r1_384", "r_384", "l_384"})
         enable(QString::fromUtf8(name), !vouchers);
