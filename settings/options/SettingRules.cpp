@@ -9,7 +9,6 @@
 #include "sales/additions/DefaultSetsSection.h"
 #include "settings/options/CodeFields.h"
 
-#include <QPrinterInfo>
 #include <QSqlQuery>
 
 using SettingsCatalogue::Option;
@@ -521,7 +520,7 @@ void emptyWhenHidden(RuleForm &f, std::initializer_list<std::pair<const char *, 
 void defaultPrinter(RuleForm &f, const char *printer)
 {
     const QStringList printers = f.items(ruleText(printer));
-    f.setText(ruleText(printer), printers.value(printers.indexOf(QPrinterInfo::defaultPrinterName())));
+    f.setText(ruleText(printer), printers.value(printers.indexOf(f.systemPrinter())));
 }
 
 // The second-number rules of the vouchers: while the box is clear or the panel hidden, the first
