@@ -216,8 +216,10 @@ void TSoftWareSetting_FRM::FormShow()
         setTicked(QStringLiteral("Arz_CHX"), true);
         enable(QStringLiteral("Arz_CHX"), false);
     }
-    // F18: the rules of lists whose loaded item may be the designed one.
-    for (const char *rule : {"ch_CodeDatabaseClick", "bascul_cmbChange", "CMB_ScaleSelectTwoChange", "cmb_type_connect_siteChange"})
+    // F18: the rules of lists whose loaded item may be the designed one; the prefix panel then
+    // follows its box, which loaded before the scale showed it.
+    for (const char *rule : {"ch_CodeDatabaseClick", "bascul_cmbChange", "CMB_ScaleSelectTwoChange", "cmb_type_connect_siteChange",
+                             "Ch_prefix_SufixClick"})
         SettingRules::run(*this, QString::fromLatin1(rule));
     const bool vouchers = q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('B', 'f', 'h', 'i') LIMIT 1")) && q.next();   // F19
     for (const char *name : {"r1_384", "r_384", "l_384"})

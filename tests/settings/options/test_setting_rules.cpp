@@ -387,6 +387,11 @@ TEST_F(SettingRulesTest, TheLoadShapesTheDevicePagesAndKeepsTheStoredCompanions)
                      "fact_btn", "tamir_btn"},
                     {}, {}, {}, {},
                     {{"lbl_user_name", "کلید مصرف کننده:"}, {"lbl_pass_site", "رمز مصرف کننده:"}}});
+    // A ticked prefix box, loaded before the scale kind shows it, shows its panel after the load.
+    for (const auto &[code, value] : std::initializer_list<std::pair<int, const char *>>{{371, "1"}, {380, "5"}, {64, "1"}})
+        store(code, QString::fromLatin1(value));
+    open();
+    expectCase(*f, {"prefix", {}, {"Ch_prefix_Sufix", "pnl_prefix_sufix", "edt_Prefix", "edt_sufix"}, {}, {}, {}, {"Ch_prefix_Sufix"}, {}, {}});
 }
 
 TEST_F(SettingRulesTest, TheDesignedStatesAndAPurchaseBoxLeaveTheSalesPageAlone)
