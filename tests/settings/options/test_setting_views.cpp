@@ -16,6 +16,7 @@
 #include "support/WidgetInput.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -383,4 +384,40 @@ TEST_F(SettingViewsTest, TheDefaultAdditionsButtonsOpenTheirEditorsOverTheFormsO
     }
     clearModalHook();
     EXPECT_EQ(opened, expected);
+}
+
+TEST_F(SettingViewsTest, TheMessageAndShopPagesShowTheirButtonsAndCaptionsByKeys)
+{
+    FormStandIns templates({QStringLiteral("TSendSms_FRM")});
+    const auto w = openOn(QStringLiteral("پيامک"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QWidget *invoice = view.named(QStringLiteral("fact_ch"));
+    QPushButton *texts = button(view, "fact_btn");
+    ASSERT_TRUE(invoice && texts);
+    EXPECT_FALSE(texts->isVisible());
+    invoice->setFocus();
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts->isVisible());
+    EXPECT_TRUE(texts->isEnabled());
+    EXPECT_TRUE(form.ticked(QStringLiteral("fact_smsp_ch")));
+    EXPECT_TRUE(form.ticked(QStringLiteral("ch_sms_print")));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_sms_page.png")));
+
+    showPage(view, QStringLiteral("ارتباط با سایت"));
+    QWidget *kind = view.named(QStringLiteral("cmb_type_connect_site"));
+    QWidget *auth = view.named(QStringLiteral("cmb_type_auth"));
+    auto *user = qobject_cast<QLabel *>(view.named(QStringLiteral("lbl_user_name")));
+    ASSERT_TRUE(kind && auth && user);
+    EXPECT_TRUE(auth->isVisible()) << "WooCommerce as loaded";
+    EXPECT_EQ(user->text(), "کلید مصرف کننده:");
+    kind->setFocus();
+    press(Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(form.index(QStringLiteral("cmb_type_connect_site")), 3);
+    EXPECT_FALSE(auth->isVisible());
+    EXPECT_TRUE(view.named(QStringLiteral("chUpdateNameKala_api"))->isVisible());
+    EXPECT_EQ(user->text(), "نام کاربری:");
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_shop_page.png")));
 }
