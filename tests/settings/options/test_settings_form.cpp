@@ -656,3 +656,19 @@ TEST_F(SettingsForm, TheBatchAndTheAppendedRowsRunAsOneStatement)
         EXPECT_EQ(cached, "c");
     }
 }
+
+// The shop's authentication choice (695) is shown, and so kept by a save, for WooCommerce only;
+// another platform hides it and stores "0".
+TEST_F(SettingsForm, TheShopAuthenticationChoiceIsKeptForWooCommerceOnly)
+{
+    for (const auto &[platform, expected] : {std::pair{"0", "1"}, std::pair{"3", "0"}}) {
+        SCOPED_TRACE(platform);
+        store(658, QString::fromLatin1(platform));
+        store(695, "1");
+        auto f = opened();
+        EXPECT_EQ(f->shown("cmb_type_auth"), QLatin1String(platform) == QLatin1String("0"));
+        f->SaveFormToSettings();
+        ASSERT_FALSE(f->Error);
+        EXPECT_EQ(stored(695), QString::fromLatin1(expected));
+    }
+}
