@@ -11,6 +11,7 @@
 #include "settings/mash.h"
 #include "settings/options/SettingActions.h"
 #include "settings/options/SoftWareSettingForm.h"
+#include "settings/shared/LevelNamesForm.h"
 #include "settings/shared/OutsideConnectionForm.h"
 #include "settings/pas.h"
 #include "settings/user.h"
@@ -58,6 +59,9 @@ void registerSettings()
         });
     // The settings form's connection dialog of an outside database, and its schema reset.
     FormRegistry::registerView<TOutsideConnection_FRM, TOutsideConnection_FRMForm>(QStringLiteral("TOutsideConnection_FRM"));
+    // The price-level names, opened by the settings form's button.
+    FormRegistry::registerDocument<TfrmLevelNames, TfrmLevelNamesForm>(QStringLiteral("TfrmLevelNames"), QStringLiteral("frmLevelNames"),
+                                                                       frmLevelNames);
     SettingActions::restartProgram = [] { TFmain::RestartThisApp(); };
     FormRegistry::registerForm<Tmash>(QStringLiteral("Tmash"), QStringLiteral("mash"), mash);
     FormRegistry::registerForm<Tuser>(QStringLiteral("Tuser"), QStringLiteral("user"), user);

@@ -1,5 +1,6 @@
 #include "core/db/Settings.h"
 #include "core/db/Connections.h"
+#include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
 #include "core/values/Tell.h"
 #include "core/db/Globals.h"
@@ -262,6 +263,73 @@ void TSettings::SaveSettingsNow(const QList<Write> &writes)
         if (appended)
             failIf(q, q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('setting', 'code'), "
                                             "GREATEST((SELECT max(code) FROM setting), 1))")));
+    });
+}
+
+void TSettings::runSettingsBatch(const QList<Row> &appending)
+{
+    // code -> the row as it ends, and whether a missing row is appended.
+    struct Final {
+        QString value, share;
+        QVariant status;
+        bool appends;
+    };
+    QHash<int, Final> last;
+    QList<int> order;
+    const auto put = [&](int code, const Final &f) {
+        auto it = last.find(code);
+        if (it == last.end()) {
+            order << code;
+            last.insert(code, f);
+        } else {
+            *it = {f.value, f.share, f.status, it->appends || f.appends};
+        }
+    };
+    for (const Row &r : appending)
+        put(r.code, {r.value, r.share, r.status, true});
+    for (const PendingUpdate &p : std::as_const(g_pending))
+        put(p.code, {p.value, p.sharh, p.status, false});
+    g_pending.clear();
+    if (order.isEmpty())
+        return;
+    QStringList codes, names, shares, statuses, appends;
+    for (int code : std::as_const(order)) {
+        const Final &f = last[code];
+        codes << QString::number(code);
+        names << arrayElement(f.value);
+        shares << arrayElement(f.share);
+        statuses << (f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
+        appends << (f.appends ? QStringLiteral("t") : QStringLiteral("f"));
+    }
+    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
+    // The appended rows and the changed ones are apart, so no row is touched twice; the identity
+    // moves past codes appended by number (the outer query sees the table as it was, hence the
+    // appended codes beside its largest).
+    static const QString statement = QStringLiteral(
+        "WITH v AS (SELECT code, name, share, status, appends FROM unnest(?::integer[], ?::text[], ?::text[], ?::integer[], ?::boolean[]) "
+        "AS v(code, name, share, status, appends)), "
+        "added AS (INSERT INTO setting (code, name, share, status) SELECT code, name, share, status FROM v WHERE appends "
+        "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = EXCLUDED.status "
+        "RETURNING code, xmax = 0 AS fresh), "
+        "changed AS (UPDATE setting s SET name = v.name, share = v.share, status = v.status FROM v "
+        "WHERE s.code = v.code AND NOT v.appends RETURNING s.code) "
+        "SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
+        "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END, (SELECT count(*) FROM changed) FROM added a");
+    const QVariantList binds{array(codes), array(names), array(shares), array(statuses), array(appends)};
+    QSqlDatabase db = mainConnection();
+    if (Transaction::inTransaction(db)) {
+        QString error;
+        if (!SqlRun::exec(db, statement, binds, &error)) {
+            g_cache.open = false;
+            throw std::runtime_error(error.toStdString());
+        }
+        g_cache.open = false;
+        return;
+    }
+    writeUnit([&](QSqlQuery &q) {
+        QString error;
+        if (!SqlRun::exec(q, statement, binds, &error))
+            throw std::runtime_error(error.toStdString());
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class TSettings {
 public:
@@ -23,6 +24,17 @@ public:
         QString value, share;
     };
     static void SaveSettingsNow(const QList<Write> &writes);
+    // The batch of SaveSettings and `appending` in one statement: an appending row is added when
+    // its code is missing (as an immediate write, its status null unless given), a batched one
+    // changes an existing row only; a code in both ends with its batched write. Inside a caller's
+    // transaction it takes no savepoint of its own (a failure throws for the caller to roll back)
+    // and the cache is read again when the caller asks; alone it is one unit.
+    struct Row {
+        int code;
+        QString value, share;
+        QVariant status{};
+    };
+    static void runSettingsBatch(const QList<Row> &appending);
     static bool LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput);
     // A value of data1/comport.ini; empty when the file or key is missing.
     static QString ReadIniCom(const QString &SectionName, const QString &KeyName);

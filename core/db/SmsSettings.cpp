@@ -1,4 +1,5 @@
 #include "core/db/SmsSettings.h"
+#include "core/db/SqlRun.h"
 #include "core/db/Connections.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/Settings.h"
@@ -20,9 +21,8 @@ QByteArray sharedKey(QSqlDatabase db)
 {
     QSqlQuery q(db);
     auto read = [&]() -> QByteArray {
-        q.prepare(QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = ?"));
-        q.addBindValue(kKeyName);
-        if (!q.exec() || !q.next())
+        // Kept prepared on the connection: one round trip for each secret a save protects.
+        if (!SqlRun::exec(q, QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = ?"), {kKeyName}) || !q.next())
             return {};
         return QByteArray::fromBase64(q.value(0).toString().toLatin1());
     };

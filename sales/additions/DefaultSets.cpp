@@ -225,8 +225,9 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
     }
     if (!work.commit())
         return false;
-    if (!ticked.contains(QStringLiteral("sales")))
-        TSettings::reopenSettingsCache();   // setting 51 changed; a caller's batch stays queued
+    // Setting 51 changed: the cache is read again, by a caller's transaction when it ends.
+    if (!work.nested() && !ticked.contains(QStringLiteral("sales")))
+        TSettings::reopenSettingsCache();
     return true;
 }
 

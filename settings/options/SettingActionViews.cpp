@@ -150,6 +150,9 @@ void attach(TSoftWareSetting_FRMForm &view)
                 continue;
             if (b.whileTicked)
                 w->setEnabled(form.enabled(w->objectName()) && form.ticked(QString::fromLatin1(b.whileTicked)));
+            // A caption a rule sets (the scale databases' buttons follow the scale kind).
+            if (auto *button = qobject_cast<QPushButton *>(w); button && !form.text(w->objectName()).isEmpty())
+                button->setText(form.text(w->objectName()));
             if (b.waitsFor)
                 WaitingForms::hold(w, QString::fromLatin1(b.waitsFor));
             if (!*b.caption) {

@@ -67,9 +67,11 @@ bool openFolderPanel(TSoftWareSetting_FRM &form);
 void chooseFolder(TSoftWareSetting_FRM &form, const QString &folder);
 bool closeFolderPanel(TSoftWareSetting_FRM &form);
 
-// A message-template button: the templates form on the event's tab (5, 6, 7), while its option
-// is ticked; the form is opened through `openTemplates` (set at start-up by its subsystem).
-bool smsTemplates(TSoftWareSetting_FRM &form, int tab);
+// A message-template button of an event (1 repairs, 3 sales invoice, 4 order, 5 and 6 relief,
+// 7 consignment book, 8 purchase invoice): the templates form on the event's tab while the
+// event's box is ticked, else with no event (tab 0); opened through `openTemplates` (set at
+// start-up by its subsystem).
+bool smsTemplates(TSoftWareSetting_FRM &form, int event);
 extern std::function<bool(TSoftWareSetting_FRM &form, int tab)> openTemplates;
 
 // The buttons the form's pages carry for these actions, by page title. A button with `waitsFor`

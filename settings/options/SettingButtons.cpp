@@ -146,11 +146,15 @@ bool closeFolderPanel(TSoftWareSetting_FRM &form)
     return true;
 }
 
-bool smsTemplates(TSoftWareSetting_FRM &form, int tab)
+bool smsTemplates(TSoftWareSetting_FRM &form, int event)
 {
-    const char *option = tab == 5 ? "emdad_moshtarak" : tab == 6 ? "emdad_emdadgar" : "ch_amani_sms";
-    if (!form.ticked(QString::fromLatin1(option)))
-        return false;
+    // The event's box: the templates open on its tab only while it is ticked.
+    static const std::pair<int, const char *> boxes[] = {{1, "tamir_ch"},       {3, "fact_ch"},        {4, "order_ch"}, {5, "emdad_moshtarak"},
+                                                         {6, "emdad_emdadgar"}, {7, "ch_amani_sms"}, {8, "kharid_ch"}};
+    int tab = 0;
+    for (const auto &[number, box] : boxes)
+        if (number == event && form.ticked(QString::fromLatin1(box)))
+            tab = event;
     return openTemplates && openTemplates(form, tab);
 }
 

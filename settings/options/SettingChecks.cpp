@@ -223,7 +223,7 @@ const QList<Step> &steps()
                 if (w.has)
                     marked << w.code;
             if (marked.isEmpty())
-                return refuse(QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), mtInformation, page, QStringLiteral("Anbar_dbg"));
+                return refuse(QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), mtInformation, page, QStringLiteral("DBgAnbarSite"));
             const int def = number(f, "edt_anbar_prishfarz_portal");
             if (def <= 0)
                 return refuse(QStringLiteral("انبار پیش فرض سایت انتخاب نشده است."), mtInformation, page,

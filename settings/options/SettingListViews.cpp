@@ -171,7 +171,7 @@ QList<List> makeLists()
                 },
                 [](F &f, int row) { return SettingTables::removeRadinScale(f, SettingTables::radinRows().value(row).number); }, true};
     all << markedList("Db_grid_Group_kala_lamsi", "فروش > سريع", SettingLists::touchGroups, SettingLists::markTouchGroup);
-    all << markedList("Anbar_dbg", "ارتباط با سایت", SettingLists::siteWarehouses, SettingLists::markSiteWarehouse);
+    all << markedList("DBgAnbarSite", "ارتباط با سایت", SettingLists::siteWarehouses, SettingLists::markSiteWarehouse);
     return all;
 }
 
@@ -282,6 +282,28 @@ bool postDraft(TSoftWareSetting_FRMForm &view, GridState &s, int row)
     return ok;
 }
 
+
+// Enter in the network scales' grid moves on by what the row holds.
+void scaleGridEnter(TSoftWareSetting_FRMForm &view, GridState &s)
+{
+    const int row = s.grid->currentRow(), column = std::max(0, s.grid->currentColumn());
+    if (row < 0)
+        return;
+    const QStringList cells = s.drafts.value(row, cellsOf(s.grid, *s.list, row));
+    switch (SettingTables::scaleEnter(column, cells.value(1), cells.value(2))) {
+    case SettingTables::ScaleEnter::NextColumn: s.grid->setCurrentCell(row, column + 1); break;
+    case SettingTables::ScaleEnter::NextRow:
+        if (postDraft(view, s, row) && row + 1 < s.grid->rowCount())
+            s.grid->setCurrentCell(row + 1, 0);
+        break;
+    case SettingTables::ScaleEnter::ScaleKind:
+        if (QWidget *kind = view.named(QStringLiteral("bascul_cmb")))
+            kind->setFocus();
+        break;
+    case SettingTables::ScaleEnter::Stay: break;
+    }
+}
+
 }
 
 const QList<List> &lists()
@@ -367,6 +389,11 @@ void attach(TSoftWareSetting_FRMForm &view)
                 view.act([&form, s, row] { s->list->rowChosen(form, row); });
         });
         grid->installEventFilter(new KeyFilter(grid, [&view, &form, s](QKeyEvent *k) {
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            if (enter && !editing(s->grid) && s->grid->objectName() == QLatin1String("scale_db")) {
+                scaleGridEnter(view, *s);
+                return true;
+            }
             // Enter opens the current cell's editor (F2 is the form's save).
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !editing(s->grid)) {
                 s->grid->edit(s->grid->currentIndex());

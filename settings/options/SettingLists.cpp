@@ -30,13 +30,17 @@ const DetailList &of(Details list)
 const std::pair<const char *, const char *> kTypes[] = {
     {"nvarchar", "رشته"}, {"money", "پول"}, {"int", "عدد"}, {"float", "اعشار"}};
 
-// One position of a list, in the save's transaction; a missing row is appended.
-bool writePosition(QSqlDatabase db, int code, const QString &name, const QString &share, int status, QString *error = nullptr)
+// One position of a list, written with the save's other settings (a missing row appended).
+bool writePosition(TSoftWareSetting_FRM &form, int code, const QString &name, const QString &share, int status, QString *error = nullptr)
 {
-    return SqlRun::exec(db, QStringLiteral("INSERT INTO setting (code, name, share, status) VALUES (?, ?, ?, ?) "
-                                           "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, "
-                                           "status = EXCLUDED.status"),
-                        {code, name, share, status}, error);
+    try {
+        form.writeRow(code, name, share, status);
+        return true;
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 QString tableOf(const TSoftWareSetting_FRM &form, Details list)
@@ -182,7 +186,7 @@ bool saveDetailFields(TSoftWareSetting_FRM &form, Details list)
     // save's transaction, a missing position row appended.
     for (int n = 0; n < l.limit; ++n) {
         const DetailField r = n < rows.size() ? rows.at(n) : DetailField{};
-        if (!writePosition(db, l.first + n, r.title, typeWord(r.type), r.shown ? 1 : 0, &error)) {
+        if (!writePosition(form, l.first + n, r.title, typeWord(r.type), r.shown ? 1 : 0, &error)) {
             form.tell(QStringLiteral("ذخيره تنظيمات انجام نشد: ") + error, mtError);
             form.Error = true;
             return false;
@@ -277,13 +281,12 @@ bool saveOrderInformation(TSoftWareSetting_FRM &form)
     for (const OrderInformation &r : orderInformation(form))
         if (!r.type.isEmpty())
             typed << r;
-    QSqlDatabase db = form.connection();
     for (int k = 0; k < 5; ++k) {
         const OrderInformation r = k < typed.size() ? typed.at(k) : OrderInformation{};
         const QString share = r.type.isEmpty() ? QString()
                                                : QString(flag(r.type == kNumberType)) + flag(r.mandatory) + flag(r.mainForm)
                                                      + flag(r.invoiceText) + flag(r.goodsText);
-        if (!writePosition(db, 429 + k, r.type.isEmpty() ? QString() : r.name, share, r.type.isEmpty() ? 0 : r.step))
+        if (!writePosition(form, 429 + k, r.type.isEmpty() ? QString() : r.name, share, r.type.isEmpty() ? 0 : r.step))
             return false;
     }
     return true;
@@ -417,14 +420,14 @@ bool savePriceChanges(TSoftWareSetting_FRM &form)
     if (table.isEmpty())
         return true;
     QSqlDatabase db = form.connection();
-    if (!SqlRun::exec(db, QStringLiteral("DELETE FROM detailtbl WHERE va = ?"), {kPriceKind}))
-        return false;
     if (!form.ticked(QStringLiteral("C448")) || !form.ticked(QStringLiteral("C441")))
-        return true;
-    return SqlRun::exec(db, QStringLiteral("INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) "
+        return SqlRun::exec(db, QStringLiteral("DELETE FROM detailtbl WHERE va = ?"), {kPriceKind});
+    // The kind's rows go and the list's come in one statement.
+    return SqlRun::exec(db, QStringLiteral("WITH gone AS (DELETE FROM detailtbl WHERE va = ?) "
+                                           "INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) "
                                            "SELECT kalacode, NULLIF(trim(costlevel), '')::integer, fromday, today, ? FROM %1 ORDER BY id_")
                                 .arg(table),
-                        {kPriceKind});
+                        {kPriceKind, kPriceKind});
 }
 
 bool loadOrderCosts(TSoftWareSetting_FRM &form)
@@ -494,10 +497,10 @@ bool saveOrderCosts(TSoftWareSetting_FRM &form)
     if (table.isEmpty())
         return true;
     QSqlDatabase db = form.connection();
-    return SqlRun::exec(db, QStringLiteral("DELETE FROM detailtbl WHERE va = ?"), {kCostKind})
-           && SqlRun::exec(db, QStringLiteral("INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
-                                              "SELECT hid, stateid, perid, price, ejbar::text, ? FROM %1 ORDER BY id_").arg(table),
-                           {kCostKind});
+    return SqlRun::exec(db, QStringLiteral("WITH gone AS (DELETE FROM detailtbl WHERE va = ?) "
+                                           "INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
+                                           "SELECT hid, stateid, perid, price, ejbar::text, ? FROM %1 ORDER BY id_").arg(table),
+                        {kCostKind, kCostKind});
 }
 
 namespace {
@@ -542,15 +545,15 @@ bool mark(TSoftWareSetting_FRM &form, const MarkedList &l, int code, bool has)
     return t && SqlRun::exec(db, QStringLiteral("UPDATE %1 SET has = ? WHERE code = ?").arg(t->table()), {has ? 1 : 0, code});
 }
 
-// Writes the marked rows with `insert` (code and name of the working table's marked rows), after
-// `clear`.
+// Writes the marked rows with `insert` (code and name of the working table's marked rows) in
+// place of the stored ones, which `clear` removes, in one statement.
 bool storeMarked(TSoftWareSetting_FRM &form, const MarkedList &l, const QString &clear, const QString &insert)
 {
     const WorkingTable *t = form.existingTable(l.table);
     if (!t)
         return true;   // never loaded: the stored rows stay
     QSqlDatabase db = form.connection();
-    return SqlRun::exec(db, clear) && (insert.isEmpty() || SqlRun::exec(db, insert.arg(t->table())));
+    return SqlRun::exec(db, insert.isEmpty() ? clear : QStringLiteral("WITH gone AS (%1) %2").arg(clear, insert.arg(t->table())));
 }
 
 }
@@ -569,8 +572,9 @@ bool saveSiteWarehouses(TSoftWareSetting_FRM &form)
 {
     const bool sending = form.ticked(kSendStock);
     bool any = false;
-    for (const Warehouse &w : marked(form, kSiteList))
-        any = any || w.has;
+    if (sending)
+        for (const Warehouse &w : marked(form, kSiteList))
+            any = any || w.has;
     if (sending && !any) {
         form.tell(QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), mtInformation);
         return false;
@@ -612,18 +616,11 @@ bool SaveFontSettings(TSoftWareSetting_FRM &form)
         return true;
     // The fonts close up from 221 in their order; the codes after them are emptied.
     QSqlDatabase db = form.connection();
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("SELECT share FROM %1 ORDER BY code").arg(t->table())))
-        return false;
-    QStringList shares;
-    while (q.next())
-        shares << q.value(0).toString();
-    if (!SqlRun::exec(db, QStringLiteral("UPDATE setting SET share = NULL WHERE code BETWEEN 221 AND 270")))
-        return false;
-    for (int k = 0; k < shares.size() && k < 50; ++k)
-        if (!SqlRun::exec(db, QStringLiteral("UPDATE setting SET share = ? WHERE code = ?"), {shares.at(k), 221 + k}))
-            return false;
-    return true;
+    return SqlRun::exec(db, QStringLiteral("UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
+                                           "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
+                                           "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
+                                           "WHERE s.code = f.code")
+                                .arg(t->table()));
 }
 
 }

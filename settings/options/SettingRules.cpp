@@ -9,7 +9,6 @@
 #include "sales/additions/DefaultSetsSection.h"
 #include "settings/options/CodeFields.h"
 
-#include <QPrinterInfo>
 #include <QSqlQuery>
 
 using SettingsCatalogue::Option;
@@ -420,6 +419,8 @@ void SettingRules::afterLoad(TSoftWareSetting_FRM &f)
         f.setText(QStringLiteral("C445_edt"), QString());
         f.setText(QStringLiteral("C446Taf2_edt"), QString());
     }
+    // A companion box loaded before its event's box keeps what is stored (the box's rule set it).
+    f.setTicked(QStringLiteral("ch_sms_print"), TSettings::LoadSettings(317));
     run(f, QStringLiteral("taf2Click"));
 }
 
@@ -434,16 +435,27 @@ namespace option_rules {
 
 using RuleForm = TSoftWareSetting_FRM;
 
-enum class RuleDo { Show, Enable, Tick, Untick, Empty, Opposite, Same };
+// Hide: hidden while the condition holds, left as it was otherwise.
+enum class RuleDo { Show, Hide, Enable, Tick, Untick, Empty, Opposite, Same };
 
 // Every `on` control ticked and every `off` control clear; `item` >= 0: the first `on` control
-// (a list) has that item chosen instead of being ticked; `negated` turns the whole condition.
+// (a list) has that item chosen instead of being ticked, `items` (a mask, bit n for item n): one
+// of those items; `negated` turns the whole condition.
 struct RuleCond {
     const char *on[3] = {};
     const char *off[2] = {};
     int item = -1;
     bool negated = false;
+    unsigned items = 0;
 };
+
+constexpr unsigned itemsOf(std::initializer_list<int> items)
+{
+    unsigned mask = 0;
+    for (int i : items)
+        mask |= 1u << i;
+    return mask;
+}
 
 struct RulePart {
     RuleDo what = RuleDo::Show;
@@ -465,8 +477,14 @@ QString ruleText(const char *s) { return QString::fromUtf8(s); }
 bool ruleHolds(const RuleForm &f, const RuleCond &c)
 {
     bool ok = true;
-    for (int i = 0; i < 3 && c.on[i]; ++i)
-        ok = ok && (i == 0 && c.item >= 0 ? f.index(ruleText(c.on[0])) == c.item : f.ticked(ruleText(c.on[i])));
+    for (int i = 0; i < 3 && c.on[i]; ++i) {
+        if (i > 0 || (c.item < 0 && !c.items)) {
+            ok = ok && f.ticked(ruleText(c.on[i]));
+            continue;
+        }
+        const int chosen = f.index(ruleText(c.on[0]));
+        ok = ok && (c.items ? chosen >= 0 && chosen < 32 && (c.items >> chosen & 1u) : chosen == c.item);
+    }
     for (int i = 0; i < 2 && c.off[i]; ++i)
         ok = ok && !f.ticked(ruleText(c.off[i]));
     return c.negated ? !ok : ok;
@@ -502,7 +520,7 @@ void emptyWhenHidden(RuleForm &f, std::initializer_list<std::pair<const char *, 
 void defaultPrinter(RuleForm &f, const char *printer)
 {
     const QStringList printers = f.items(ruleText(printer));
-    f.setText(ruleText(printer), printers.value(printers.indexOf(QPrinterInfo::defaultPrinterName())));
+    f.setText(ruleText(printer), printers.value(printers.indexOf(f.systemPrinter())));
 }
 
 // The second-number rules of the vouchers: while the box is clear or the panel hidden, the first
@@ -560,6 +578,34 @@ void priceChangesCleared(RuleForm &f)
     if (const WorkingTable *t = f.existingTable(QStringLiteral("TakhfifList")))
         SqlRun::exec(db, QStringLiteral("DELETE FROM %1").arg(t->table()), {});
 }
+
+// A button's caption that follows a list's item (the view shows the controller's text).
+void captionByItem(RuleForm &f, const char *button, const char *list, std::initializer_list<std::pair<int, const char *>> captions)
+{
+    const int chosen = f.index(ruleText(list));
+    for (const auto &[item, caption] : captions)
+        if (item == chosen)
+            f.setText(ruleText(button), ruleText(caption));
+}
+
+// The prefix and suffix edits show while their box is both ticked and shown.
+void prefixPanel(RuleForm &f)
+{
+    const bool on = f.ticked(QStringLiteral("Ch_prefix_Sufix")) && f.shown(QStringLiteral("Ch_prefix_Sufix"));
+    for (const char *n : {"pnl_prefix_sufix", "edt_Prefix", "edt_sufix"})
+        f.show(ruleText(n), on);
+}
+
+// The shop's user and password captions: a consumer key and secret for WooCommerce.
+void shopCaptions(RuleForm &f)
+{
+    const bool woo = f.index(QStringLiteral("cmb_type_connect_site")) == 0;
+    f.setText(QStringLiteral("lbl_user_name"), woo ? ruleText("کلید مصرف کننده:") : ruleText("نام کاربری:"));
+    f.setText(QStringLiteral("lbl_pass_site"), woo ? ruleText("رمز مصرف کننده:") : ruleText("رمز عبور:"));
+}
+
+// The scale kinds (bascul_cmb) that show each part of the scale page, while the scale is on.
+constexpr unsigned kPortScales = itemsOf({0, 1, 2, 4, 6, 7}), kDatabaseScales = itemsOf({5, 8, 9, 10});
 
 const OptionRule kRules[] = {
     // Sales, simple.
@@ -719,6 +765,57 @@ const OptionRule kRules[] = {
       {RuleDo::Same, {}, {"ch_tamir_kala", "ch_tamir"}},
       {RuleDo::Empty, {{}, {"ch_tamir"}}, {"cod_k", "edt_tamir_kala"}}},
      {"ch_tamir_kalaClick"}, nullptr, [](RuleForm &f) { ruleExit(f, "cod_k"); }},
+    // Scales.
+    {"chxBalanceClick", {"chxBalance"}, {{RuleDo::Show, {{"chxBalance"}}, {"bascul_cmb"}}}, {"bascul_cmbChange"}},
+    {"bascul_cmbChange", {"bascul_cmb"},
+     {{RuleDo::Show, {{"bascul_cmb", "chxBalance"}, {}, -1, false, kPortScales}, {"Btn_Setting_Port"}},
+      {RuleDo::Show, {{"bascul_cmb", "chxBalance"}, {}, 3}, {"KarinBox", "lbl_tarazoo_ratio", "edt_Tarazoo_ratio"}},
+      {RuleDo::Show, {{"bascul_cmb", "chxBalance"}, {}, -1, false, kDatabaseScales}, {"BitBtn8"}},
+      {RuleDo::Show, {{"bascul_cmb", "chxBalance"}, {}, 5}, {"Ch_prefix_Sufix", "Ch_date_current", "ch_read_archive", "Ch_Read_Gey"}},
+      {RuleDo::Show, {{"bascul_cmb", "chxBalance"}, {}, 8}, {"grpRadinSCalese", "dbgScaleRadin"}},
+      // The prefix panel keeps its state under the database scales.
+      {RuleDo::Hide, {{"bascul_cmb", "chxBalance"}, {}, -1, true, kDatabaseScales}, {"pnl_prefix_sufix", "edt_Prefix", "edt_sufix"}}},
+     {}, nullptr,
+     [](RuleForm &f) {
+         captionByItem(f, "BitBtn8", "bascul_cmb",
+                       {{5, "تنظيمات اتصال به ديتابيس ترازوي ديبال"}, {8, "تنظيمات اتصال به ديتابيس ترازوي رادین"},
+                        {9, "تنظيمات اتصال به ديتابيس ترازوي صدر"}, {10, "تنظيمات اتصال به ديتابيس ترازوي محک نت 4"}});
+     }},
+    {"Ch_prefix_SufixClick", {"Ch_prefix_Sufix"}, {}, {}, nullptr, prefixPanel},
+    {"chb_Scale_SecondClick", {"chb_Scale_Second"}, {{RuleDo::Show, {{"chb_Scale_Second"}}, {"CMB_ScaleSelectTwo"}}},
+     {"CMB_ScaleSelectTwoChange"}},
+    {"CMB_ScaleSelectTwoChange", {"CMB_ScaleSelectTwo"},
+     {{RuleDo::Show, {{"CMB_ScaleSelectTwo", "chb_Scale_Second"}, {}, -1, false, itemsOf({0, 1})}, {"btnConnectToSecondScale"}}}, {},
+     nullptr,
+     [](RuleForm &f) {
+         captionByItem(f, "btnConnectToSecondScale", "CMB_ScaleSelectTwo",
+                       {{0, "تنظيمات اتصال به ديتابيس ترازوي صدر"}, {1, "تنظيمات اتصال به ديتابيس ترازوي محک نت 4"}});
+     }},
+    // Online shop.
+    {"cmb_type_connect_siteChange", {"cmb_type_connect_site"},
+     {{RuleDo::Show, {}, {"ch_send_all_kala_to_site"}},
+      {RuleDo::Show, {{"cmb_type_connect_site"}, {}, -1, false, itemsOf({0, 3})}, {"chUpdateNameKala_api"}},
+      {RuleDo::Show, {{"cmb_type_connect_site"}, {}, 0},
+       {"cmb_type_auth", "lbl_type_auth", "ch_notSend_mojodi_inSite", "ch_sendAllLevelsPrice", "ch_notSend_Price_inSite"}}},
+     {}, nullptr, shopCaptions},
+    {"ch_send_all_stock_kala_to_siteClick", {"ch_send_all_stock_kala_to_site"},
+     {{RuleDo::Show, {{"ch_send_all_stock_kala_to_site"}}, {"DBgAnbarSite"}}}, {}},
+    // Text messages: each event's box shows its templates button and gives its companions its state.
+    {"tamir_chClick", {"tamir_ch"},
+     {{RuleDo::Show, {{"tamir_ch"}}, {"tamir_btn"}}, {RuleDo::Same, {}, {"ch_sms_tamirat", "tamir_ch"}}}, {}},
+    {"fact_chClick", {"fact_ch"},
+     {{RuleDo::Show, {{"fact_ch"}}, {"fact_btn"}}, {RuleDo::Same, {}, {"fact_smsp_ch", "fact_ch"}},
+      {RuleDo::Same, {}, {"ch_sms_print", "fact_ch"}}}, {}},
+    {"order_chClick", {"order_ch"},
+     {{RuleDo::Show, {{"order_ch"}}, {"order_btn"}}, {RuleDo::Same, {}, {"msgorder_ch", "order_ch"}}}, {}},
+    {"emdad_moshtarakClick", {"emdad_moshtarak"},
+     {{RuleDo::Show, {{"emdad_moshtarak"}}, {"emdad_mosh_btn"}}, {RuleDo::Same, {}, {"tik_moshtarak", "emdad_moshtarak"}}}, {}},
+    {"emdad_emdadgarClick", {"emdad_emdadgar"},
+     {{RuleDo::Show, {{"emdad_emdadgar"}}, {"emdad_emdadgar_btn"}}, {RuleDo::Same, {}, {"tik_emdadgar", "emdad_emdadgar"}}}, {}},
+    {"ch_amani_smsClick", {"ch_amani_sms"},
+     {{RuleDo::Show, {{"ch_amani_sms"}}, {"btn_amani_sms"}}, {RuleDo::Same, {}, {"tik_amani_sms", "ch_amani_sms"}}}, {}},
+    {"kharid_chClick", {"kharid_ch"},
+     {{RuleDo::Show, {{"kharid_ch"}}, {"kharid_btn"}}, {RuleDo::Same, {}, {"kharid_ch_lbl", "kharid_ch"}}}, {}},
     // Projects.
     {"hazine_chClick", {"hazine_ch"},
      {{RuleDo::Show, {{"hazine_ch"}}, {"hazine_rd1", "hazine_rd2"}}, {RuleDo::Untick, {{}, {"hazine_ch"}}, {"hazine_rd1", "hazine_rd2"}}}, {}},
@@ -752,6 +849,11 @@ void applyRule(RuleForm &f, const OptionRule &r)
         case RuleDo::Show:
             for (const QString &n : names)
                 f.show(n, yes);
+            break;
+        case RuleDo::Hide:
+            if (yes)
+                for (const QString &n : names)
+                    f.show(n, false);
             break;
         case RuleDo::Enable:
             for (const QString &n : names)
@@ -858,9 +960,9 @@ void SettingRules::designed(TSoftWareSetting_FRM &f)
     using namespace option_rules;
     for (const OptionRule &r : kRules)
         for (const RulePart &p : r.parts)
-            if (p.what == RuleDo::Show || p.what == RuleDo::Enable)
+            if (p.what == RuleDo::Show || p.what == RuleDo::Enable || (p.what == RuleDo::Hide && ruleHolds(f, p.when)))
                 for (const QString &n : ruleNames(p.names))
-                    p.what == RuleDo::Show ? f.show(n, ruleHolds(f, p.when)) : f.enable(n, ruleHolds(f, p.when));
+                    p.what == RuleDo::Enable ? f.enable(n, ruleHolds(f, p.when)) : f.show(n, p.what == RuleDo::Show && ruleHolds(f, p.when));
 }
 
 bool SettingRules::labelClick(TSoftWareSetting_FRM &f, const QString &label)

@@ -149,6 +149,16 @@ bool postNetworkScale(TSoftWareSetting_FRM &form, const Scale &row)
     return done;
 }
 
+ScaleEnter scaleEnter(int column, const QString &number, const QString &address)
+{
+    if (column == 0)
+        return ScaleEnter::NextColumn;
+    const bool hasNumber = !number.trimmed().isEmpty(), hasAddress = !address.trimmed().isEmpty();
+    if (hasNumber && hasAddress)
+        return ScaleEnter::NextRow;
+    return !hasNumber && !hasAddress ? ScaleEnter::ScaleKind : ScaleEnter::Stay;
+}
+
 bool removeNetworkScale(TSoftWareSetting_FRM &form, int id)
 {
     return run(form, QStringLiteral("DELETE FROM scale WHERE id = ?"), {id});

@@ -37,6 +37,11 @@ struct Scale {
 QList<Scale> networkScales(const TSoftWareSetting_FRM &form);
 bool postNetworkScale(TSoftWareSetting_FRM &form, const Scale &row);
 bool removeNetworkScale(TSoftWareSetting_FRM &form, int id);
+// Enter in the network scales' grid, not editing: in the first column the next column; else a
+// row with both its number and its address goes on to the next row's first column, a row with
+// neither to the scale kind, a row with one of them stays.
+enum class ScaleEnter { NextColumn, NextRow, ScaleKind, Stay };
+ScaleEnter scaleEnter(int column, const QString &number, const QString &address);
 
 // The Radin list: only while the scale database is open. The number must be neither empty nor
 // "0", then the address must be given; a deletion asks first.

@@ -101,6 +101,13 @@ void TSoftWareSetting_FRM::setIndex(const QString &control, int i)
         SettingRules::changed(*this, control);
 }
 
+QString TSoftWareSetting_FRM::systemPrinter() const
+{
+    if (!systemPrinter_)
+        systemPrinter_ = QPrinterInfo::defaultPrinterName();
+    return *systemPrinter_;
+}
+
 void TSoftWareSetting_FRM::FormCreate()
 {
     CodeFields::registerSources();
@@ -209,6 +216,11 @@ void TSoftWareSetting_FRM::FormShow()
         setTicked(QStringLiteral("Arz_CHX"), true);
         enable(QStringLiteral("Arz_CHX"), false);
     }
+    // F18: the rules of lists whose loaded item may be the designed one; the prefix panel then
+    // follows its box, which loaded before the scale showed it.
+    for (const char *rule : {"ch_CodeDatabaseClick", "bascul_cmbChange", "CMB_ScaleSelectTwoChange", "cmb_type_connect_siteChange",
+                             "Ch_prefix_SufixClick"})
+        SettingRules::run(*this, QString::fromLatin1(rule));
     const bool vouchers = q.exec(QStringLiteral("SELECT 1 FROM sa WHERE va IN ('B', 'f', 'h', 'i') LIMIT 1")) && q.next();   // F19
     for (const char *name : {"r1_384", "r_384", "l_384"})
         enable(QString::fromUtf8(name), !vouchers);
@@ -330,21 +342,18 @@ QString TSoftWareSetting_FRM::saveShare(const Option &o) const
 
 void TSoftWareSetting_FRM::write(int code, const QString &value, const QString &share, bool immediate, bool last)
 {
-    // Immediate writes run together when the catalogue's pass ends, still before the batch, each
-    // appending its row when missing.
+    // Immediate writes wait for the batch while the form saves: one statement writes them all,
+    // each appending its row when missing.
     if (immediate && saving_)
-        immediate_.append({code, {value, share}});
+        immediate_.append({code, value, share});
     else
         TSettings::SaveSettings(code, value, share, QString(), !immediate, last);
 }
 
-void TSoftWareSetting_FRM::writeImmediate()
+void TSoftWareSetting_FRM::writeRow(int code, const QString &value, const QString &share, int status)
 {
-    QList<TSettings::Write> writes;
-    for (const auto &[code, text] : std::as_const(immediate_))
-        writes.append({code, text.first, text.second});
-    immediate_.clear();
-    TSettings::SaveSettingsNow(writes);
+    const TSettings::Row row{code, value, share, status};
+    saving_ ? immediate_.append(row) : TSettings::runSettingsBatch({row});
 }
 
 void TSoftWareSetting_FRM::write(const Option &o, const QString &value, const QString &share)
@@ -533,10 +542,11 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
             // A refused detail list (its message shown) leaves every setting as it was.
             if (Error)
                 throw std::invalid_argument("-");
-            writeImmediate();
             saveDefaultSets();                                       // S6
-            const Option *last = SettingsCatalogue::find(401);       // S11: the last write runs the batch
-            TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, true);
+            const Option *last = SettingsCatalogue::find(401);       // S11: the last write, then the batch
+            TSettings::SaveSettings(last->code, BoolToSettingText(ticked(last->name())), saveShare(*last), QString(), true, false);
+            TSettings::runSettingsBatch(immediate_);
+            immediate_.clear();
             if (!work.commit())
                 throw std::runtime_error(db.lastError().text().toStdString());
         }

@@ -4,6 +4,7 @@
 // one transaction: a refusal or a failure leaves every table as it was and the form open.
 #pragma once
 
+#include "core/db/Settings.h"
 #include "core/ui/DocumentController.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TSoftWareSettingDefaultSets;
 namespace SettingsCatalogue { struct Option; }
@@ -49,6 +51,9 @@ public:
     void choose(const QString &on, const QString &off);
     // The items of a list the form fills (printers, styles, print layouts) and of fixed lists.
     QStringList items(const QString &control) const;
+    // The system's default printer, asked of the printing system once per form (each asking
+    // reaches the print server).
+    QString systemPrinter() const;
 
     // What the view shows.
     bool shown(const QString &control) const { return !hidden_.contains(control); }
@@ -101,6 +106,9 @@ public:
     // SoftWareSettingRules.cpp); public so that a test can walk the catalogue.
     void loadOption(const SettingsCatalogue::Option &o);
     void saveOption(const SettingsCatalogue::Option &o);
+    // A row written whole (value, description and status), appended when missing: with the
+    // save's other writes while it saves, else at once.
+    void writeRow(int code, const QString &value, const QString &share, int status);
 
 private:
     friend struct SettingRules;
@@ -119,9 +127,8 @@ private:
     void refreshProgramState();
     void loadChequeModel();
 
-    // The immediate writes of this save, run together before the batch.
-    QList<std::pair<int, std::pair<QString, QString>>> immediate_;
-    void writeImmediate();
+    // The immediate writes of this save, run with the batch in one statement.
+    QList<TSettings::Row> immediate_;
 
     // Secrets as loaded: the clear text and the protected text stored for it, by control.
     QHash<QString, std::pair<QString, QString>> sealed_;
@@ -135,6 +142,7 @@ private:
     QHash<QString, QString> notes_;
     std::unique_ptr<TSoftWareSettingDefaultSets> defaultSets_;
     bool saving_ = false;
+    mutable std::optional<QString> systemPrinter_;
 };
 
 extern QPointer<TSoftWareSetting_FRM> SoftWareSetting_FRM;

@@ -7,6 +7,7 @@
 #include "settings/options/CodeFields.h"
 #include "settings/options/SettingRules.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QHash>
@@ -37,6 +38,13 @@ const QHash<int, Pair> kRadioPairs = {
     {413, {"محاسبه مبلغ کل", "اعشاري", "گرد شده"}},
     {415, {"", "اجباري", "اختياري"}},
     {692, {"", "به صورت روش جدید", "به صورت روش قدیمی"}},
+};
+// Captions the rules rename or hide on their own, by their control.
+const QHash<QString, QString> kNamedCaptions = {
+    {QStringLiteral("user_name_portal"), QStringLiteral("lbl_user_name")},
+    {QStringLiteral("password_portal"), QStringLiteral("lbl_pass_site")},
+    {QStringLiteral("cmb_type_auth"), QStringLiteral("lbl_type_auth")},
+    {QStringLiteral("edt_Tarazoo_ratio"), QStringLiteral("lbl_tarazoo_ratio")},
 };
 const QSet<int> kBoxWithCode = {341, 512, 513, 553, 600};
 const QSet<int> kRuleBoxes = {58, 59, 60, 61, 62, 63, 473, 547};
@@ -123,7 +131,9 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             bound::Decl d;
             d.name = name;
             d.panel = page.name;
-            const QString caption = o.captionText().isEmpty() ? o.shareText() : o.captionText();
+            // A description that names the chosen item ("@item") is no caption.
+            const QString share = o.shareText() == QLatin1String("@item") ? QString() : o.shareText();
+            const QString caption = o.captionText().isEmpty() ? share : o.captionText();
             if (o.isCheck() || kRuleBoxes.contains(o.code) || kBoxWithCode.contains(o.code)) {
                 d.kind = bound::Kind::Check;
                 d.text = caption;
@@ -171,6 +181,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             } else if (o.isChoice() || !o.itemTexts().isEmpty() || kFilledLists.contains(o.code)) {
                 d.kind = bound::Kind::Combo;
                 d.caption = caption;
+                d.captionName = kNamedCaptions.value(name);
                 if (o.form == Form::Index || o.form == Form::IndexPlus1 || o.code == 475 || o.code == 530) {
                     d.fixedItems = o.itemTexts();
                     d.index = [f, name] { return f->index(name); };
@@ -184,6 +195,7 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
             } else {
                 d.kind = bound::Kind::Edit;
                 d.caption = caption;
+                d.captionName = kNamedCaptions.value(name);
                 if (o.form == Form::Integer)
                     d.flags |= bound::Digits;
                 d.read = [f, name] { return f->text(name); };
@@ -255,6 +267,12 @@ TSoftWareSetting_FRMForm::TSoftWareSetting_FRMForm(TSoftWareSetting_FRM &c, QWid
                 const QSignalBlocker quiet(pages_);
                 pages_->setCurrentIndex(i);
             }
+    };
+    // The captions a rule renames.
+    afterRefresh_ << [this] {
+        for (const QString &label : kNamedCaptions)
+            if (auto *l = qobject_cast<QLabel *>(named(label)); l && !controller.text(label).isEmpty())
+                l->setText(controller.text(label));
     };
     connect(pages_, &QTabWidget::currentChanged, this, [this](int i) {
         const QString title = pages_->tabText(i);

@@ -234,7 +234,6 @@ TEST_F(SettingButtonsTest, TheBackupFormsOkClosesTheSettingsUnsaved)
     EXPECT_FALSE(f.accepted);
     EXPECT_EQ(f.modalResult, 6);
     FormRegistry::remove(e.className);
-    EXPECT_FALSE(SettingActions::levelNames(f)) << "no price-level names form yet";
 }
 
 TEST_F(SettingButtonsTest, TheSchemaResetStampsOneAndRestarts)
@@ -264,7 +263,7 @@ TEST_F(SettingButtonsTest, TheFolderPanelFillsThePathOrLeavesIt)
     EXPECT_FALSE(f.ticked(QStringLiteral("FolderPanel")));
 }
 
-TEST_F(SettingButtonsTest, TemplateButtonsOpenTheirTabWhileTheirOptionIsOn)
+TEST_F(SettingButtonsTest, TemplateButtonsOpenTheirEventsTabWhileItsBoxIsTicked)
 {
     registerSettingLinks();
     TSoftWareSetting_FRM f;
@@ -275,15 +274,26 @@ TEST_F(SettingButtonsTest, TemplateButtonsOpenTheirTabWhileTheirOptionIsOn)
         return true;
     });
     struct Case {
-        int tab;
-        const char *option;
+        int event;
+        const char *box;
     };
-    for (const Case &c : {Case{5, "emdad_moshtarak"}, Case{6, "emdad_emdadgar"}, Case{7, "ch_amani_sms"}}) {
-        EXPECT_FALSE(SettingActions::smsTemplates(f, c.tab)) << c.option;
-        f.setTicked(QString::fromLatin1(c.option), true);
-        EXPECT_TRUE(SettingActions::smsTemplates(f, c.tab)) << c.option;
+    const Case cases[] = {{1, "tamir_ch"}, {3, "fact_ch"}, {4, "order_ch"}, {5, "emdad_moshtarak"},
+                          {6, "emdad_emdadgar"}, {7, "ch_amani_sms"}, {8, "kharid_ch"}};
+    QList<int> expected;
+    for (const Case &c : cases) {
+        // Unticked, the templates open with no event.
+        EXPECT_TRUE(SettingActions::smsTemplates(f, c.event)) << c.box;
+        f.setTicked(QString::fromLatin1(c.box), true);
+        EXPECT_TRUE(SettingActions::smsTemplates(f, c.event)) << c.box;
+        expected << 0 << c.event;
     }
-    EXPECT_EQ(opened, (QList<int>{5, 6, 7}));
+    EXPECT_EQ(opened, expected);
+    // Each event's button is one of the page's.
+    QStringList buttons;
+    for (const SettingActions::Button &b : SettingActions::buttons())
+        if (QString::fromUtf8(b.page) == QStringLiteral("پيامک"))
+            buttons << QString::fromLatin1(b.name);
+    EXPECT_EQ(buttons, (QStringList{"tamir_btn", "fact_btn", "order_btn", "emdad_mosh_btn", "emdad_emdadgar_btn", "btn_amani_sms", "kharid_btn"}));
 }
 
 TEST_F(SettingButtonsTest, TheCarButtonsOpenTheirAdditionsEditors)

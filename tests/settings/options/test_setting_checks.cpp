@@ -96,7 +96,7 @@ TEST_F(SettingChecksTest, EachRefusedStepShowsItsMessagePageAndFieldAndWritesNot
         {"repairs without goods", [](auto &, auto &f) { tick(f, "ch_tamir"); put(f, "cod_k", ""); },
          QStringLiteral("کاربر گرامي کالاي پيش فرض را انتخاب نماييد"), QStringLiteral("تعميرات"), QStringLiteral("cod_k")},
         {"site stock without warehouses", [](auto &, auto &f) { tick(f, "ch_send_all_stock_kala_to_site"); },
-         QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), site, QStringLiteral("Anbar_dbg")},
+         QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), site, QStringLiteral("DBgAnbarSite")},
         {"site default missing",
          [](auto &, auto &f) {
              tick(f, "ch_send_all_stock_kala_to_site");

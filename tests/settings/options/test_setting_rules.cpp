@@ -239,6 +239,161 @@ TEST_F(SettingRulesTest, EachControlsChangeShowsEnablesAndTicksItsFollowers)
     }
 }
 
+namespace {
+
+// The scale, shop and text-message pages, each case on a form of its own.
+const char *const kScaleKindParts[] = {"Btn_Setting_Port", "KarinBox", "lbl_tarazoo_ratio", "edt_Tarazoo_ratio", "BitBtn8",
+                                       "Ch_prefix_Sufix", "pnl_prefix_sufix", "Ch_date_current", "ch_read_archive", "Ch_Read_Gey",
+                                       "grpRadinSCalese", "dbgScaleRadin"};
+const RuleCase kDeviceCases[] = {
+    {"a port scale shows the port button alone",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#7"}}, {"bascul_cmb", "Btn_Setting_Port"},
+     {"KarinBox", "edt_Tarazoo_ratio", "BitBtn8", "Ch_prefix_Sufix", "pnl_prefix_sufix", "Ch_date_current", "grpRadinSCalese"}, {}, {}, {}, {}, {}},
+    {"Karin shows its box and the price ratio",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#3"}}, {"KarinBox", "lbl_tarazoo_ratio", "edt_Tarazoo_ratio"},
+     {"Btn_Setting_Port", "BitBtn8", "Ch_prefix_Sufix", "grpRadinSCalese"}, {}, {}, {}, {}, {}},
+    {"Dibal shows its database button and barcode options",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#5"}}, {"BitBtn8", "Ch_prefix_Sufix", "Ch_date_current", "ch_read_archive", "Ch_Read_Gey"},
+     {"Btn_Setting_Port", "KarinBox", "lbl_tarazoo_ratio", "grpRadinSCalese", "dbgScaleRadin", "pnl_prefix_sufix"}, {}, {}, {}, {},
+     {{"BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي ديبال"}}},
+    {"the prefix panel follows its box while the box is shown",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#5"}, {"Ch_prefix_Sufix", "1"}}, {"pnl_prefix_sufix", "edt_Prefix", "edt_sufix"}, {}, {}, {},
+     {}, {}, {}},
+    {"Radin hides the barcode box and keeps the prefix panel",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#5"}, {"Ch_prefix_Sufix", "1"}, {"bascul_cmb", "#8"}},
+     {"BitBtn8", "grpRadinSCalese", "dbgScaleRadin", "pnl_prefix_sufix"}, {"Ch_prefix_Sufix", "Ch_date_current", "Btn_Setting_Port", "KarinBox"},
+     {}, {}, {}, {}, {{"BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي رادین"}}},
+    {"a kept prefix panel goes with the first kind",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#5"}, {"Ch_prefix_Sufix", "1"}, {"bascul_cmb", "#9"}, {"bascul_cmb", "#0"}},
+     {"Btn_Setting_Port"}, {"Ch_prefix_Sufix", "pnl_prefix_sufix", "edt_Prefix", "BitBtn8"}, {}, {}, {}, {}, {}},
+    {"Sadr and Mahak Net 4 name their database",
+     {{"chxBalance", "1"}, {"bascul_cmb", "#9"}}, {"BitBtn8"}, {"grpRadinSCalese", "Ch_prefix_Sufix"}, {}, {}, {}, {},
+     {{"BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي صدر"}}},
+    {"Mahak Net 4", {{"chxBalance", "1"}, {"bascul_cmb", "#10"}}, {"BitBtn8"}, {"grpRadinSCalese"}, {}, {}, {}, {},
+     {{"BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي محک نت 4"}}},
+    {"no chosen kind shows nothing", {{"chxBalance", "1"}, {"bascul_cmb", "#-1"}}, {"bascul_cmb"}, {"Btn_Setting_Port", "BitBtn8", "KarinBox"},
+     {}, {}, {}, {}, {}},
+    {"the second scale with no kind leaves its button hidden",
+     {{"CMB_ScaleSelectTwo", "#-1"}, {"chb_Scale_Second", "1"}}, {"CMB_ScaleSelectTwo"}, {"btnConnectToSecondScale"}, {}, {}, {}, {}, {}},
+    {"the second scale's kinds name its database",
+     {{"chb_Scale_Second", "1"}, {"CMB_ScaleSelectTwo", "#1"}}, {"CMB_ScaleSelectTwo", "btnConnectToSecondScale"}, {}, {}, {}, {}, {},
+     {{"btnConnectToSecondScale", "تنظيمات اتصال به ديتابيس ترازوي محک نت 4"}}},
+    {"the second scale off hides its kind and button",
+     {{"chb_Scale_Second", "1"}, {"CMB_ScaleSelectTwo", "#0"}, {"chb_Scale_Second", "0"}}, {}, {"CMB_ScaleSelectTwo", "btnConnectToSecondScale"},
+     {}, {}, {}, {}, {{"btnConnectToSecondScale", "تنظيمات اتصال به ديتابيس ترازوي صدر"}}},
+    {"Shetabit updates names but has no authentication choice",
+     {{"cmb_type_connect_site", "#3"}}, {"chUpdateNameKala_api", "ch_send_all_kala_to_site"},
+     {"cmb_type_auth", "lbl_type_auth", "ch_notSend_mojodi_inSite", "ch_sendAllLevelsPrice", "ch_notSend_Price_inSite"}, {}, {}, {}, {},
+     {{"lbl_user_name", "نام کاربری:"}, {"lbl_pass_site", "رمز عبور:"}}},
+    {"WooCommerce shows its authentication, stock and price options",
+     {{"cmb_type_connect_site", "#3"}, {"cmb_type_connect_site", "#0"}},
+     {"chUpdateNameKala_api", "cmb_type_auth", "lbl_type_auth", "ch_notSend_mojodi_inSite", "ch_sendAllLevelsPrice", "ch_notSend_Price_inSite",
+      "ch_send_all_kala_to_site"},
+     {}, {}, {}, {}, {}, {{"lbl_user_name", "کلید مصرف کننده:"}, {"lbl_pass_site", "رمز مصرف کننده:"}}},
+    {"the portal and faratech show neither",
+     {{"cmb_type_connect_site", "#1"}}, {"ch_send_all_kala_to_site"}, {"chUpdateNameKala_api", "cmb_type_auth", "ch_notSend_Price_inSite"},
+     {}, {}, {}, {}, {{"lbl_user_name", "نام کاربری:"}}},
+    {"the site stock shows its warehouses",
+     {{"ch_send_all_stock_kala_to_site", "1"}}, {"DBgAnbarSite"}, {}, {}, {}, {}, {}, {}},
+    {"the site stock off hides them",
+     {{"ch_send_all_stock_kala_to_site", "1"}, {"ch_send_all_stock_kala_to_site", "0"}}, {}, {"DBgAnbarSite"}, {}, {}, {}, {}, {}},
+};
+
+void expectCase(const TSoftWareSetting_FRM &f, const RuleCase &c)
+{
+    for (const char *n : c.shown)
+        EXPECT_TRUE(f.shown(QString::fromLatin1(n))) << n;
+    for (const char *n : c.hidden)
+        EXPECT_FALSE(f.shown(QString::fromLatin1(n))) << n;
+    for (const char *n : c.ticked)
+        EXPECT_TRUE(f.ticked(QString::fromLatin1(n))) << n;
+    for (const char *n : c.clear)
+        EXPECT_FALSE(f.ticked(QString::fromLatin1(n))) << n;
+    for (const auto &[control, text] : c.texts)
+        EXPECT_EQ(f.text(QString::fromLatin1(control)), QString::fromUtf8(text)) << control;
+}
+
+}
+
+TEST_F(SettingRulesTest, TheScaleShopAndMessagePagesFollowTheirBoxesAndKinds)
+{
+    for (const RuleCase &c : kDeviceCases) {
+        SCOPED_TRACE(c.what);
+        open();
+        for (const Step &s : c.steps)
+            perform(*f, s);
+        expectCase(*f, c);
+    }
+    // The scale off hides every part of every kind.
+    for (int kind = -1; kind <= 10; ++kind) {
+        SCOPED_TRACE(kind);
+        f->setTicked(QStringLiteral("chxBalance"), true);
+        f->setIndex(QStringLiteral("bascul_cmb"), kind);
+        f->setTicked(QStringLiteral("Ch_prefix_Sufix"), true);
+        f->setTicked(QStringLiteral("chxBalance"), false);
+        EXPECT_FALSE(f->shown(QStringLiteral("bascul_cmb")));
+        for (const char *n : kScaleKindParts)
+            EXPECT_FALSE(f->shown(QString::fromLatin1(n))) << n;
+    }
+    // Each event's box shows its templates button and gives its companions its own state.
+    struct Event {
+        const char *box, *button;
+        std::initializer_list<const char *> companions;
+    };
+    const Event events[] = {
+        {"tamir_ch", "tamir_btn", {"ch_sms_tamirat"}},          {"fact_ch", "fact_btn", {"fact_smsp_ch", "ch_sms_print"}},
+        {"order_ch", "order_btn", {"msgorder_ch"}},             {"emdad_moshtarak", "emdad_mosh_btn", {"tik_moshtarak"}},
+        {"emdad_emdadgar", "emdad_emdadgar_btn", {"tik_emdadgar"}}, {"ch_amani_sms", "btn_amani_sms", {"tik_amani_sms"}},
+        {"kharid_ch", "kharid_btn", {"kharid_ch_lbl"}},
+    };
+    open();
+    for (const Event &e : events) {
+        SCOPED_TRACE(e.box);
+        const QString box = QString::fromLatin1(e.box), button = QString::fromLatin1(e.button);
+        EXPECT_FALSE(f->shown(button)) << "hidden as loaded";
+        for (bool on : {true, false}) {
+            for (const char *c : e.companions)
+                f->setTicked(QString::fromLatin1(c), !on);
+            f->setTicked(box, on);
+            EXPECT_EQ(f->shown(button), on);
+            for (const char *c : e.companions)
+                EXPECT_EQ(f->ticked(QString::fromLatin1(c)), on) << c;
+        }
+    }
+}
+
+TEST_F(SettingRulesTest, TheLoadShapesTheDevicePagesAndKeepsTheStoredCompanions)
+{
+    for (const auto &[code, value] : std::initializer_list<std::pair<int, const char *>>{
+             {371, "1"}, {380, "8"}, {685, "1"}, {686, "1"}, {658, "2"}, {682, "1"}, {531, "1"}, {317, "0"}, {532, "1"}, {695, "1"}})
+        store(code, QString::fromLatin1(value));
+    open();
+    expectCase(*f, {"loaded",
+                    {},
+                    {"bascul_cmb", "BitBtn8", "grpRadinSCalese", "CMB_ScaleSelectTwo", "btnConnectToSecondScale", "DBgAnbarSite", "fact_btn"},
+                    {"Btn_Setting_Port", "Ch_prefix_Sufix", "cmb_type_auth", "chUpdateNameKala_api"},
+                    {}, {}, {"fact_smsp_ch"}, {"ch_sms_print"},
+                    {{"BitBtn8", "تنظيمات اتصال به ديتابيس ترازوي رادین"},
+                     {"btnConnectToSecondScale", "تنظيمات اتصال به ديتابيس ترازوي محک نت 4"},
+                     {"lbl_user_name", "نام کاربری:"}}});
+    // Stored as designed, the rules still give the designed shapes.
+    for (int code : {371, 380, 685, 686, 658, 682, 531, 317, 532})
+        store(code, QStringLiteral("0"));
+    open();
+    expectCase(*f, {"designed",
+                    {},
+                    {"cmb_type_auth", "chUpdateNameKala_api", "ch_notSend_Price_inSite"},
+                    {"bascul_cmb", "BitBtn8", "Btn_Setting_Port", "grpRadinSCalese", "CMB_ScaleSelectTwo", "btnConnectToSecondScale", "DBgAnbarSite",
+                     "fact_btn", "tamir_btn"},
+                    {}, {}, {}, {},
+                    {{"lbl_user_name", "کلید مصرف کننده:"}, {"lbl_pass_site", "رمز مصرف کننده:"}}});
+    // A ticked prefix box, loaded before the scale kind shows it, shows its panel after the load.
+    for (const auto &[code, value] : std::initializer_list<std::pair<int, const char *>>{{371, "1"}, {380, "5"}, {64, "1"}})
+        store(code, QString::fromLatin1(value));
+    open();
+    expectCase(*f, {"prefix", {}, {"Ch_prefix_Sufix", "pnl_prefix_sufix", "edt_Prefix", "edt_sufix"}, {}, {}, {}, {"Ch_prefix_Sufix"}, {}, {}});
+}
+
 TEST_F(SettingRulesTest, TheDesignedStatesAndAPurchaseBoxLeaveTheSalesPageAlone)
 {
     // A fresh form over settings that tick nothing: the followers start hidden or disabled.

@@ -3,7 +3,9 @@
 // a row posted when the cursor leaves it, a refused row kept as typed.
 #include "core/db/Connections.h"
 #include "core/db/Settings.h"
+#include "core/ui/ModalHook.h"
 #include "core/ui/WaitingForms.h"
+#include "sales/additions/AdditionsEditorForm.h"
 #include "settings/options/SettingLists.h"
 #include "settings/options/SettingTables.h"
 #include "settings/options/SoftWareSetting.h"
@@ -14,6 +16,7 @@
 #include "support/WidgetInput.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +31,14 @@ using namespace kdtest;
 using SettingLists::Details;
 
 namespace {
+
+// Letters typed one by one into what has the focus: the first opens a cell's editor, which takes
+// the others.
+void typeInCell(const QString &text)
+{
+    for (const QChar ch : text)
+        typeLetters(QApplication::focusWidget(), QString(ch));
+}
 
 class SettingViewsTest : public CompanyTest {
 protected:
@@ -81,23 +92,24 @@ TEST_F(SettingViewsTest, WaitingButtonsCarryTheHintAndTemplatesFollowTheirOption
     TSoftWareSetting_FRMForm view(form);
     view.show();
     QApplication::processEvents();
-    for (const char *waiting : {"btn_LevelNames"}) {
+    for (const char *waiting : {"btn_online_backup"}) {
         QPushButton *b = button(view, waiting);
         ASSERT_TRUE(b) << waiting;
         EXPECT_FALSE(b->isEnabled()) << waiting;
         EXPECT_EQ(b->toolTip(), WaitingForms::hint()) << waiting;
     }
-    for (const char *working : {"btn_test_site", "btnNewShenase", "btn_reset_Codeing_ashkhas", "BitBtn8", "btn_masir"}) {
+    for (const char *working : {"btn_test_site", "btnNewShenase", "btn_reset_Codeing_ashkhas", "BitBtn8", "btn_masir", "btn_LevelNames"}) {
         ASSERT_TRUE(button(view, working)) << working;
         EXPECT_TRUE(button(view, working)->isEnabled()) << working;
     }
-    QPushButton *amani = button(view, "btn_sms_amani");
+    QPushButton *amani = button(view, "btn_amani_sms");
     ASSERT_TRUE(amani);
     form.setTicked(QStringLiteral("ch_amani_sms"), false);
     view.refresh();
-    EXPECT_FALSE(amani->isEnabled());
+    EXPECT_TRUE(amani->isHidden());
     form.setTicked(QStringLiteral("ch_amani_sms"), true);
     view.refresh();
+    EXPECT_FALSE(amani->isHidden());
     EXPECT_TRUE(amani->isEnabled()) << amani->toolTip().toStdString();
     // The corner button is the designed speck, passed over by Tab.
     QPushButton *reset = button(view, "btn_SetSettingDB");
@@ -250,4 +262,162 @@ TEST_F(SettingViewsTest, TheDayGridTotalsItsPercentagesAndTheShopTestFocusesAMis
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("آدرس سایت را وار کنید")}));
     ASSERT_TRUE(focused());
     EXPECT_EQ(focused()->objectName(), "url_site_protal");
+}
+
+TEST_F(SettingViewsTest, TheScalePageFollowsItsKindAndItsGridMovesOnByEnter)
+{
+    const auto w = openOn(QStringLiteral("ترازو (باسکول)"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QWidget *kind = view.named(QStringLiteral("bascul_cmb"));
+    QWidget *balance = view.named(QStringLiteral("chxBalance"));
+    ASSERT_TRUE(kind && balance);
+    EXPECT_FALSE(kind->isVisible()) << "the kind shows with its box";
+    balance->setFocus();
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    ASSERT_TRUE(kind->isVisible());
+    // The kind chosen by the keys: Radin MKII, the ninth.
+    kind->setFocus();
+    press(Qt::Key_Home);
+    for (int i = 0; i < 8; ++i)
+        press(Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(form.index(QStringLiteral("bascul_cmb")), 8);
+    QPushButton *database = button(view, "BitBtn8");
+    ASSERT_TRUE(database);
+    EXPECT_TRUE(database->isVisible());
+    EXPECT_EQ(database->text(), "تنظيمات اتصال به ديتابيس ترازوي رادین");
+    EXPECT_TRUE(grid(view, "dbgScaleRadin")->isVisible());
+    EXPECT_FALSE(view.named(QStringLiteral("Ch_prefix_Sufix"))->isVisible());
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_scale_radin.png")));
+    // Back to Dibal: its barcode options, no Radin list.
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    QApplication::processEvents();
+    ASSERT_EQ(form.index(QStringLiteral("bascul_cmb")), 5);
+    EXPECT_EQ(database->text(), "تنظيمات اتصال به ديتابيس ترازوي ديبال");
+    EXPECT_FALSE(grid(view, "dbgScaleRadin")->isVisible());
+    EXPECT_TRUE(view.named(QStringLiteral("Ch_prefix_Sufix"))->isVisible());
+
+    // The network scales' grid: Enter in the first column moves on; a number without an address
+    // stays; both go on to the next row, posted; an empty row goes back to the kind.
+    QTableWidget *scales = grid(view, "scale_db");
+    ASSERT_TRUE(scales && scales->isVisible());
+    const int before = int(SettingTables::networkScales(form).size());
+    const int row = scales->rowCount() - 1;
+    scales->setFocus();
+    scales->setCurrentCell(row, 0);
+    press(Qt::Key_Return);
+    EXPECT_EQ(scales->currentColumn(), 1);
+    typeInCell(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(focused(), scales) << "Enter ends the cell's edit";
+    press(Qt::Key_Return);
+    EXPECT_EQ(scales->currentRow(), row);
+    EXPECT_EQ(scales->currentColumn(), 1);
+    scales->setCurrentCell(row, 2);
+    typeInCell(QStringLiteral("10.0.0.5"));
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    const QList<SettingTables::Scale> saved = SettingTables::networkScales(form);
+    ASSERT_EQ(int(saved.size()), before + 1);
+    EXPECT_EQ(saved.last().number.trimmed(), "5");
+    EXPECT_EQ(saved.last().address.trimmed(), "10.0.0.5");
+    EXPECT_EQ(scales->currentRow(), row + 1);
+    EXPECT_EQ(scales->currentColumn(), 0);
+    scales->setCurrentCell(row + 1, 1);
+    press(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(focused(), kind);
+}
+
+TEST_F(SettingViewsTest, TheDefaultAdditionsButtonsOpenTheirEditorsOverTheFormsOwnSets)
+{
+    const auto w = openOn(QStringLiteral("عمومي"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QStringList opened;
+    setModalHook([&](QDialog &d) {
+        auto *editor = qobject_cast<AdditionsEditorForm *>(&d);
+        EXPECT_TRUE(editor);
+        if (editor) {
+            opened << editor->controller.member().className;
+            EXPECT_TRUE(editor->controller.member().table.startsWith(QLatin1String("tmp_"))) << "the form's image, not a document's table";
+        }
+        return 0;
+    });
+    const struct { const char *box, *button, *editor; } buttons[] = {
+        {"EzafatPishfarz_CHX", "DefultEzafat_BTN", "TDefaultEzafat_FRM"},
+        {"DefultEzafatKharid_CHX", "DefultEzafatKharid_BTN", "TDefaultEzafatKharid_FRM"},
+        {"DefultAvarezKharid_CHX", "DefultAvarezKharid_BTN", "TDefaultAvarezKharid_FRM"},
+        {"ch_avarez_satri", "btn_avarez_satri", "Tfrm_avarez_satri_kharid"},
+    };
+    QStringList expected;
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        QPushButton *button = SettingViewsTest::button(view, b.button);
+        ASSERT_TRUE(button);
+        // The button's page, its box ticked by the keys.
+        for (int i = 0; i < view.pages()->count(); ++i)
+            if (view.pages()->widget(i)->isAncestorOf(button))
+                view.pages()->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget *box = view.named(QString::fromLatin1(b.box));
+        ASSERT_TRUE(box && box->isVisible());
+        if (form.ticked(QString::fromLatin1(b.box))) {
+            box->setFocus();
+            press(Qt::Key_Space);
+        }
+        EXPECT_FALSE(button->isVisible()) << "hidden while its box is clear";
+        box->setFocus();
+        press(Qt::Key_Space);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        expected << QString::fromLatin1(b.editor);
+    }
+    clearModalHook();
+    EXPECT_EQ(opened, expected);
+}
+
+TEST_F(SettingViewsTest, TheMessageAndShopPagesShowTheirButtonsAndCaptionsByKeys)
+{
+    FormStandIns templates({QStringLiteral("TSendSms_FRM")});
+    const auto w = openOn(QStringLiteral("پيامک"));
+    TSoftWareSetting_FRM &form = w->form;
+    TSoftWareSetting_FRMForm &view = w->view;
+    QWidget *invoice = view.named(QStringLiteral("fact_ch"));
+    QPushButton *texts = button(view, "fact_btn");
+    ASSERT_TRUE(invoice && texts);
+    EXPECT_FALSE(texts->isVisible());
+    invoice->setFocus();
+    press(Qt::Key_Space);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts->isVisible());
+    EXPECT_TRUE(texts->isEnabled());
+    EXPECT_TRUE(form.ticked(QStringLiteral("fact_smsp_ch")));
+    EXPECT_TRUE(form.ticked(QStringLiteral("ch_sms_print")));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_sms_page.png")));
+
+    showPage(view, QStringLiteral("ارتباط با سایت"));
+    QWidget *kind = view.named(QStringLiteral("cmb_type_connect_site"));
+    QWidget *auth = view.named(QStringLiteral("cmb_type_auth"));
+    auto *user = qobject_cast<QLabel *>(view.named(QStringLiteral("lbl_user_name")));
+    ASSERT_TRUE(kind && auth && user);
+    EXPECT_TRUE(auth->isVisible()) << "WooCommerce as loaded";
+    EXPECT_EQ(user->text(), "کلید مصرف کننده:");
+    kind->setFocus();
+    press(Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(form.index(QStringLiteral("cmb_type_connect_site")), 3);
+    EXPECT_FALSE(auth->isVisible());
+    EXPECT_TRUE(view.named(QStringLiteral("chUpdateNameKala_api"))->isVisible());
+    EXPECT_EQ(user->text(), "نام کاربری:");
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/settings_shop_page.png")));
 }

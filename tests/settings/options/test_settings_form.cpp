@@ -6,6 +6,7 @@
 #include "core/db/Settings.h"
 #include "core/db/SmsSettings.h"
 #include "core/db/TextLog.h"
+#include "core/db/Transaction.h"
 #include "core/ui/FormRegistry.h"
 #include "sales/invoice/factor.h"
 #include "settings/options/CodeFields.h"
@@ -618,5 +619,56 @@ TEST_F(SettingsForm, WindowKeysAndPages)
         view.pages()->setCurrentIndex(index);
         QApplication::processEvents();
         EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/") + QString::fromLatin1(file)));
+    }
+}
+
+// The form's writes of codes in one statement: a batched write changes an existing row only, an
+// appended one adds its missing row and moves the identity past it, a code written both ways ends
+// with its batched write; inside a transaction the cache is read again when asked, alone at once.
+TEST_F(SettingsForm, TheBatchAndTheAppendedRowsRunAsOneStatement)
+{
+    for (const bool insideTransaction : {true, false}) {
+        SCOPED_TRACE(insideTransaction);
+        const int top = value("SELECT max(code) FROM setting").toInt();
+        const int kept = top, appended = top + 3, missing = top + 4;
+        store(kept, "a");
+        QSqlDatabase db = mainConnection();
+        auto work = insideTransaction ? std::make_unique<Transaction>(db) : nullptr;
+        TSettings::SaveSettings(kept, "b", "batched", QString(), true, false);
+        TSettings::SaveSettings(missing, "x", "", QString(), true, false);
+        TSettings::runSettingsBatch({{appended, "c", "appended", 4}, {kept, "first", "", {}}});
+        if (work)
+            ASSERT_TRUE(work->commit());
+        const Row k = row(kept), a = row(appended);
+        EXPECT_EQ(k.name, "b");
+        EXPECT_EQ(k.share, "batched");
+        EXPECT_EQ(k.status.toInt(), 0);
+        EXPECT_TRUE(a.exists);
+        EXPECT_EQ(a.name, "c");
+        EXPECT_EQ(a.share, "appended");
+        EXPECT_EQ(a.status.toInt(), 4);
+        EXPECT_FALSE(row(missing).exists) << "a batched write appends nothing";
+        EXPECT_EQ(value("SELECT pg_sequence_last_value(pg_get_serial_sequence('setting', 'code')::regclass)").toInt(), appended);
+        if (insideTransaction)
+            TSettings::reopenSettingsCache();
+        QString cached;
+        EXPECT_TRUE(TSettings::LoadSettings(appended, cached));
+        EXPECT_EQ(cached, "c");
+    }
+}
+
+// The shop's authentication choice (695) is shown, and so kept by a save, for WooCommerce only;
+// another platform hides it and stores "0".
+TEST_F(SettingsForm, TheShopAuthenticationChoiceIsKeptForWooCommerceOnly)
+{
+    for (const auto &[platform, expected] : {std::pair{"0", "1"}, std::pair{"3", "0"}}) {
+        SCOPED_TRACE(platform);
+        store(658, QString::fromLatin1(platform));
+        store(695, "1");
+        auto f = opened();
+        EXPECT_EQ(f->shown("cmb_type_auth"), QLatin1String(platform) == QLatin1String("0"));
+        f->SaveFormToSettings();
+        ASSERT_FALSE(f->Error);
+        EXPECT_EQ(stored(695), QString::fromLatin1(expected));
     }
 }
