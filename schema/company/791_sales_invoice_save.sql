@@ -652,11 +652,18 @@ CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     changed integer[];
+    rest integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
     END IF;
-    PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
+    -- Sales appended to a card are walked without the general walk's working tables.
+    rest := kardex_running_appended(p_goods);
+    rest := ARRAY(SELECT DISTINCT g FROM unnest(p_goods) AS g WHERE g IS NOT NULL AND g <> ALL (rest));
+    IF cardinality(rest) = 0 THEN
+        RETURN;
+    END IF;
+    PERFORM stock_cost_walk(rest, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
     -- recount, which walks past it after this one commits: waiting for it here, while holding the
     -- goods' rows that transaction waits for, would deadlock. The rows whose values change are
@@ -671,6 +678,8 @@ BEGIN
         FROM tmp_stock_walk w
         WHERE k.num = ANY (changed) AND w.num = k.num;
     END IF;
+    -- Announced by the walk for this write; with nothing written, no later update may take it.
+    PERFORM set_config('kd.running_write', 'off', true);
 END;
 $$;
 
