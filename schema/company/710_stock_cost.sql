@@ -690,8 +690,10 @@ BEGIN
     ORDER BY u.i;
     DELETE FROM kardex_running_stale s WHERE s.codekala = ANY (handled);
     -- As the general write: a row another transaction holds is left to that one's own recount.
-    SELECT array_agg(x.num) INTO changed
-    FROM (SELECT x.num FROM unnest(w_num, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
+    -- The rows that change are taken with their values, and written by their key from them.
+    SELECT array_agg(x.num), array_agg(x.megb), array_agg(x.geyb), array_agg(x.mabb)
+      INTO changed, w_megb, w_geyb, w_mabb
+    FROM (SELECT x.num, v.megb, v.geyb, v.mabb FROM unnest(w_num, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
           JOIN kardex_an x ON x.num = v.num
           WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
           FOR UPDATE OF x SKIP LOCKED) x;
@@ -699,8 +701,8 @@ BEGIN
         -- The write of columns the recount computed marks nothing (810_stock_running_state).
         PERFORM set_config('kd.running_write', 'on', true);
         UPDATE kardex_an k SET megb = v.megb, geyb = v.geyb, mabb = v.mabb
-        FROM unnest(w_num, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
-        WHERE k.num = ANY (changed) AND v.num = k.num;
+        FROM unnest(changed, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
+        WHERE k.num = v.num;
         PERFORM set_config('kd.running_write', 'off', true);
     END IF;
     RETURN handled;
