@@ -709,6 +709,78 @@ BEGIN
 END
 $$;
 
+-- The running columns a sale's new stock-out rows (goods p_goods[i], quantity p_quantity[i], in
+-- that order, dated p_date) take when they come after the last row of a card whose stored columns
+-- all hold the recount's (no mark, no empty columns, no undated row): the walk's arithmetic of
+-- kardex_running_appended from that row. Rows of other goods get none. The save writes them with
+-- its rows, so that the write-back after it finds nothing to change; it walks them again all the
+-- same and writes whatever differs.
+CREATE OR REPLACE FUNCTION kardex_sale_running(p_goods integer[], p_quantity double precision[], p_date varchar)
+RETURNS TABLE (i integer, megb double precision, geyb numeric, mabb numeric)
+LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+#variable_conflict use_column
+DECLARE
+    r record;
+    j integer;
+    q double precision;
+    val numeric;
+    average numeric;
+    outq double precision;
+    q_new double precision;
+    ms numeric;
+BEGIN
+    IF p_date IS NULL OR p_goods IS NULL THEN
+        RETURN;
+    END IF;
+    -- One row per goods item with its lines in order, so that no join meets the lines again.
+    FOR r IN
+        SELECT g.code, g.lines, g.quantities, COALESCE(l.megb, 0) AS s_megb, COALESCE(l.geyb, 0) AS s_geyb,
+               COALESCE(l.mabb, 0) AS s_mabb
+        FROM (SELECT u.code, array_agg(u.i::integer ORDER BY u.i) AS lines, array_agg(u.meg ORDER BY u.i) AS quantities
+              FROM unnest(p_goods, p_quantity) WITH ORDINALITY AS u(code, meg, i)
+              WHERE u.code IS NOT NULL GROUP BY u.code) g
+        LEFT JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = g.code AND k.date1 IS NOT NULL AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) l ON true
+        WHERE (l.num IS NULL OR (l.date1, l.class) <= (p_date, 3))
+          AND NOT EXISTS (SELECT 1 FROM kardex_running_stale m WHERE m.codekala = g.code)
+          AND NOT EXISTS (SELECT 1 FROM kardex_an a
+                          WHERE a.codekala = g.code AND a.date1 IS NOT NULL
+                            AND (a.megb IS NULL OR a.geyb IS NULL OR a.mabb IS NULL) AND (a.va IS NULL OR a.va NOT IN ('1', '2'))
+                            AND (a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u'), a.num) >= ('', -1, 0))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an a
+                          WHERE a.codekala = g.code AND a.date1 IS NULL AND (a.va IS NULL OR a.va NOT IN ('1', '2')))
+    LOOP
+        q := r.s_megb;
+        val := r.s_mabb;
+        average := r.s_geyb;
+        FOR j IN 1 .. cardinality(r.lines) LOOP
+            outq := round(COALESCE(r.quantities[j], 0)::numeric, 6)::double precision;
+            ms := 0;
+            IF outq > 0 THEN
+                ms := round((outq * average)::numeric, 4);
+            END IF;
+            q_new := round((q + 0::double precision - outq)::numeric, 6)::double precision;
+            IF q_new <= 0 THEN
+                val := round((average * q_new)::numeric, 4);
+            ELSE
+                val := val + 0 - ms;
+                average := round(val / q_new::numeric, 3);
+            END IF;
+            q := q_new;
+            i := r.lines[j];
+            megb := q;
+            geyb := round(average, 4);
+            mabb := round(val, 4);
+            RETURN NEXT;
+        END LOOP;
+    END LOOP;
+END
+$$;
+
 -- Every goods item with a row on the card, in code order (one probe of the index per item).
 CREATE OR REPLACE FUNCTION stock_card_goods() RETURNS integer[] LANGUAGE sql STABLE AS $$
     WITH RECURSIVE g(code) AS (

@@ -498,13 +498,19 @@ BEGIN
 
     -- Stock out, unless dispatch notes carry it.
     IF COALESCE(exit_from_havale, 0) <> 1 THEN
+        -- With the running columns they take at the end of their cards (kardex_sale_running).
         INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
-                               codanbar, radifkardex)
+                               codanbar, radifkardex, megb, geyb, mabb)
         SELECT 's', n, p_codename, d.kalacode, p_date1,
                'فاكتور شماره ' || n
                    || CASE WHEN strpos(COALESCE(d.comment, ''), 'حواله انبار شماره') > 0 THEN ' - ' || d.comment ELSE '' END,
-               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id
-        FROM tmp_factordtl d WHERE d.iskala = 1 AND d.kalacode > 0
+               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id, p.megb, p.geyb, p.mabb
+        FROM (SELECT d.*, row_number() OVER (ORDER BY d.id) AS i FROM tmp_factordtl d
+              WHERE d.iskala = 1 AND d.kalacode > 0) d
+        LEFT JOIN kardex_sale_running(
+                      ARRAY(SELECT x.kalacode FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
+                      ARRAY(SELECT x.meg FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
+                      p_date1) p ON p.i = d.i
         ORDER BY d.id;
     END IF;
 
