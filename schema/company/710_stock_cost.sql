@@ -19,14 +19,12 @@
 -- The lock of goods items' stock cards: every writer of a goods item's kardex_an rows takes it
 -- for the item, transaction-scoped and in code order, before it writes; a re-valuation that
 -- reads the card, values it and writes it back by num then never loses a row written meanwhile.
+-- One statement: the sorted codes are read in order, each lock taken as its row is.
 CREATE OR REPLACE FUNCTION lock_stock_cards(goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
-DECLARE
-    g integer;
 BEGIN
-    FOR g IN SELECT DISTINCT x FROM unnest(goods) AS x WHERE x IS NOT NULL ORDER BY x LOOP
-        PERFORM pg_advisory_xact_lock(73020, g);
-    END LOOP;
+    PERFORM pg_advisory_xact_lock(73020, s.x)
+    FROM (SELECT DISTINCT x FROM unnest(goods) AS x WHERE x IS NOT NULL ORDER BY x) s;
 END
 $$;
 
@@ -546,6 +544,240 @@ BEGIN
                w.geys, w.mabs, w.megb, w.geyb, w.mabb, w.class
         FROM tmp_stock_walk w;
     END IF;
+END
+$$;
+
+-- The write-back of the running columns (kardex_write_running) for the goods items whose card
+-- changed only by rows after its last walked row that all go out at the average (a sale appended
+-- to the card): the recount's walk over those rows, with cached plans and no working tables. For
+-- such an item the start finder (stock_walk_starts) takes that last row (the card's start when
+-- there is none), nothing waits for a receipt (none follows it, on the card or among the rows the
+-- last write kept), and the walk (stock_cost_walk) prices each row at the running average: the
+-- same arithmetic here. The rows are written back, kept in kardex_walk_rows and the items' marks
+-- cleared as the general write does. Returns the items written; the others are the general walk's.
+CREATE OR REPLACE FUNCTION kardex_running_appended(p_goods integer[])
+RETURNS integer[] LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+DECLARE
+    r record;
+    goods integer;
+    q double precision;
+    val numeric;
+    average numeric;
+    outq double precision;
+    q_new double precision;
+    gs numeric;
+    ms numeric;
+    handled integer[] := '{}';
+    h_date varchar[] := '{}';
+    h_class integer[] := '{}';
+    h_num integer[] := '{}';
+    w_num integer[] := '{}';
+    w_megs double precision[] := '{}';
+    w_geys numeric[] := '{}';
+    w_mabs numeric[] := '{}';
+    w_megb double precision[] := '{}';
+    w_geyb numeric[] := '{}';
+    w_mabb numeric[] := '{}';
+    changed integer[];
+BEGIN
+    IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
+        RETURN handled;
+    END IF;
+    FOR r IN
+        WITH starts AS MATERIALIZED (
+            SELECT g.code, COALESCE(l.date1, '') AS date1, CASE WHEN l.num IS NULL THEN -1 ELSE l.class END AS class,
+                   COALESCE(l.num, 0) AS num, COALESCE(l.megb, 0) AS megb, COALESCE(l.geyb, 0) AS geyb,
+                   COALESCE(l.mabb, 0) AS mabb
+            FROM (SELECT DISTINCT x FROM unnest(p_goods) AS x WHERE x IS NOT NULL) AS g(code)
+            JOIN kardex_running_stale m ON m.codekala = g.code AND m.date1 IS NOT NULL
+            LEFT JOIN LATERAL (
+                SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+                FROM kardex_an k
+                WHERE k.codekala = g.code AND k.date1 IS NOT NULL
+                  AND (k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u'), k.num) < (m.date1, m.class, m.num)
+                  AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+                ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+                LIMIT 1) l ON true
+            WHERE (l.num IS NULL OR (l.megb IS NOT NULL AND l.geyb IS NOT NULL AND l.mabb IS NOT NULL))
+              -- Every row up to the start was walked.
+              AND (l.num IS NULL OR NOT EXISTS (
+                  SELECT 1 FROM kardex_an u
+                  WHERE u.codekala = g.code AND u.date1 IS NOT NULL
+                    AND (u.megb IS NULL OR u.geyb IS NULL OR u.mabb IS NULL) AND (u.va IS NULL OR u.va NOT IN ('1', '2'))
+                    AND (u.date1, kardex_walk_class(u.va, u.megv, u.megs, 'u'), u.num) <= (l.date1, l.class, l.num)))
+              -- Every row after it goes out at the average, nothing comes in, nothing is undated.
+              AND NOT EXISTS (
+                  SELECT 1 FROM kardex_an a
+                  WHERE a.codekala = g.code AND a.date1 IS NOT NULL
+                    AND (a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u'), a.num)
+                        > (COALESCE(l.date1, ''), COALESCE(l.class, -1), COALESCE(l.num, 0))
+                    AND (a.va IS NULL OR a.va NOT IN ('1', '2'))
+                    AND NOT COALESCE(kardex_at_average(a.va) AND round(COALESCE(a.megv, 0)::numeric, 6) = 0, false))
+              AND NOT EXISTS (
+                  SELECT 1 FROM kardex_an a
+                  WHERE a.codekala = g.code AND a.date1 IS NULL AND (a.va IS NULL OR a.va NOT IN ('1', '2')))
+              -- Nor did one in the walk that wrote the stored columns.
+              AND NOT EXISTS (
+                  SELECT 1 FROM kardex_walk_rows k
+                  WHERE k.codekala = g.code AND k.va IN ('v', 'd', 'b', 'T') AND k.megv > 0
+                    AND (k.date1 IS NULL
+                         OR (k.date1, k.class, k.num) > (COALESCE(l.date1, ''), COALESCE(l.class, -1), COALESCE(l.num, 0)))))
+        SELECT s.code, s.date1 AS s_date, s.class AS s_class, s.num AS s_num, s.megb AS s_megb, s.geyb AS s_geyb,
+               s.mabb AS s_mabb, a.num, a.mabv, a.geys, a.mabs, round(COALESCE(a.megs, 0)::numeric, 6)::double precision AS outq
+        FROM starts s
+        CROSS JOIN LATERAL (
+            SELECT a.num, a.mabv, a.geys, a.mabs, a.megs, a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u') AS class
+            FROM kardex_an a
+            WHERE a.codekala = s.code AND a.date1 IS NOT NULL
+              AND (a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u'), a.num) > (s.date1, s.class, s.num)
+              AND (a.va IS NULL OR a.va NOT IN ('1', '2'))
+            OFFSET 0) a
+        ORDER BY s.code, a.date1, a.class, a.num
+    LOOP
+        IF goods IS DISTINCT FROM r.code THEN
+            goods := r.code;
+            handled := handled || goods;
+            h_date := h_date || r.s_date;
+            h_class := h_class || r.s_class;
+            h_num := h_num || r.s_num;
+            q := r.s_megb;
+            val := r.s_mabb;
+            average := r.s_geyb;
+        END IF;
+        -- A row priced at the average with nothing coming in, as the walk prices it.
+        outq := r.outq;
+        gs := r.geys;
+        ms := r.mabs;
+        IF outq > 0 THEN
+            gs := round(average, 3);
+            ms := round((outq * average)::numeric, 4);
+        END IF;
+        q_new := round((q + 0::double precision - outq)::numeric, 6)::double precision;
+        IF q_new <= 0 THEN
+            val := round((average * q_new)::numeric, 4);
+        ELSE
+            val := val + COALESCE(r.mabv, 0) - COALESCE(ms, 0);
+            average := round(val / q_new::numeric, 3);
+        END IF;
+        q := q_new;
+        w_num := w_num || r.num;
+        w_megs := w_megs || outq;
+        w_geys := w_geys || gs;
+        w_mabs := w_mabs || ms;
+        w_megb := w_megb || q;
+        w_geyb := w_geyb || average;
+        w_mabb := w_mabb || val;
+    END LOOP;
+    IF cardinality(handled) = 0 THEN
+        RETURN handled;
+    END IF;
+    -- The kept rows after each start give way to the walked ones, and the marks go.
+    DELETE FROM kardex_walk_rows w
+    WHERE w.num IN (SELECT x.num FROM unnest(handled, h_date, h_class, h_num) AS h(code, d, c, n)
+                    CROSS JOIN LATERAL (
+                        SELECT x.num FROM kardex_walk_rows x
+                        WHERE x.codekala = h.code AND x.date1 IS NOT NULL AND (x.date1, x.class, x.num) > (h.d, h.c, h.n)
+                        UNION ALL
+                        SELECT x.num FROM kardex_walk_rows x WHERE x.codekala = h.code AND x.date1 IS NULL) x);
+    INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
+                                  geys, mabs, megb, geyb, mabb, class)
+    SELECT k.num, k.va, k.codename, k.numfk, k.codekala, k.date1, k.sharh, k.codanbar,
+           round(COALESCE(k.megv, 0)::numeric, 6)::double precision, k.geyv, k.mabv, u.megs, u.geys, u.mabs, u.megb, u.geyb,
+           u.mabb, kardex_walk_class(k.va, k.megv, k.megs, 'u')
+    FROM unnest(w_num, w_megs, w_geys, w_mabs, w_megb, w_geyb, w_mabb) WITH ORDINALITY
+         AS u(num, megs, geys, mabs, megb, geyb, mabb, i)
+    JOIN kardex_an k ON k.num = u.num
+    ORDER BY u.i;
+    DELETE FROM kardex_running_stale s WHERE s.codekala = ANY (handled);
+    -- As the general write: a row another transaction holds is left to that one's own recount.
+    -- The rows that change are taken with their values, and written by their key from them.
+    SELECT array_agg(x.num), array_agg(x.megb), array_agg(x.geyb), array_agg(x.mabb)
+      INTO changed, w_megb, w_geyb, w_mabb
+    FROM (SELECT x.num, v.megb, v.geyb, v.mabb FROM unnest(w_num, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
+          JOIN kardex_an x ON x.num = v.num
+          WHERE (x.megb, x.geyb, x.mabb) IS DISTINCT FROM (v.megb, round(v.geyb, 4), round(v.mabb, 4))
+          FOR UPDATE OF x SKIP LOCKED) x;
+    IF changed IS NOT NULL THEN
+        -- The write of columns the recount computed marks nothing (810_stock_running_state).
+        PERFORM set_config('kd.running_write', 'on', true);
+        UPDATE kardex_an k SET megb = v.megb, geyb = v.geyb, mabb = v.mabb
+        FROM unnest(changed, w_megb, w_geyb, w_mabb) AS v(num, megb, geyb, mabb)
+        WHERE k.num = v.num;
+        PERFORM set_config('kd.running_write', 'off', true);
+    END IF;
+    RETURN handled;
+END
+$$;
+
+-- The running columns a sale's new stock-out rows (goods p_goods[i], quantity p_quantity[i], in
+-- that order, dated p_date) take when they come after the last row of a card whose stored columns
+-- all hold the recount's (no mark, no empty columns, no undated row): the walk's arithmetic of
+-- kardex_running_appended from that row. Rows of other goods get none. The save writes them with
+-- its rows, so that the write-back after it finds nothing to change; it walks them again all the
+-- same and writes whatever differs.
+CREATE OR REPLACE FUNCTION kardex_sale_running(p_goods integer[], p_quantity double precision[], p_date varchar)
+RETURNS TABLE (i integer, megb double precision, geyb numeric, mabb numeric)
+LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+#variable_conflict use_column
+DECLARE
+    r record;
+    j integer;
+    q double precision;
+    val numeric;
+    average numeric;
+    outq double precision;
+    q_new double precision;
+    ms numeric;
+BEGIN
+    IF p_date IS NULL OR p_goods IS NULL THEN
+        RETURN;
+    END IF;
+    -- One row per goods item with its lines in order, so that no join meets the lines again.
+    FOR r IN
+        SELECT g.code, g.lines, g.quantities, COALESCE(l.megb, 0) AS s_megb, COALESCE(l.geyb, 0) AS s_geyb,
+               COALESCE(l.mabb, 0) AS s_mabb
+        FROM (SELECT u.code, array_agg(u.i::integer ORDER BY u.i) AS lines, array_agg(u.meg ORDER BY u.i) AS quantities
+              FROM unnest(p_goods, p_quantity) WITH ORDINALITY AS u(code, meg, i)
+              WHERE u.code IS NOT NULL GROUP BY u.code) g
+        LEFT JOIN LATERAL (
+            SELECT k.date1, kardex_walk_class(k.va, k.megv, k.megs, 'u') AS class, k.num, k.megb, k.geyb, k.mabb
+            FROM kardex_an k
+            WHERE k.codekala = g.code AND k.date1 IS NOT NULL AND (k.va IS NULL OR k.va NOT IN ('1', '2'))
+            ORDER BY k.date1 DESC, kardex_walk_class(k.va, k.megv, k.megs, 'u') DESC, k.num DESC
+            LIMIT 1) l ON true
+        WHERE (l.num IS NULL OR (l.date1, l.class) <= (p_date, 3))
+          AND NOT EXISTS (SELECT 1 FROM kardex_running_stale m WHERE m.codekala = g.code)
+          AND NOT EXISTS (SELECT 1 FROM kardex_an a
+                          WHERE a.codekala = g.code AND a.date1 IS NOT NULL
+                            AND (a.megb IS NULL OR a.geyb IS NULL OR a.mabb IS NULL) AND (a.va IS NULL OR a.va NOT IN ('1', '2'))
+                            AND (a.date1, kardex_walk_class(a.va, a.megv, a.megs, 'u'), a.num) >= ('', -1, 0))
+          AND NOT EXISTS (SELECT 1 FROM kardex_an a
+                          WHERE a.codekala = g.code AND a.date1 IS NULL AND (a.va IS NULL OR a.va NOT IN ('1', '2')))
+    LOOP
+        q := r.s_megb;
+        val := r.s_mabb;
+        average := r.s_geyb;
+        FOR j IN 1 .. cardinality(r.lines) LOOP
+            outq := round(COALESCE(r.quantities[j], 0)::numeric, 6)::double precision;
+            ms := 0;
+            IF outq > 0 THEN
+                ms := round((outq * average)::numeric, 4);
+            END IF;
+            q_new := round((q + 0::double precision - outq)::numeric, 6)::double precision;
+            IF q_new <= 0 THEN
+                val := round((average * q_new)::numeric, 4);
+            ELSE
+                val := val + 0 - ms;
+                average := round(val / q_new::numeric, 3);
+            END IF;
+            q := q_new;
+            i := r.lines[j];
+            megb := q;
+            geyb := round(average, 4);
+            mabb := round(val, 4);
+            RETURN NEXT;
+        END LOOP;
+    END LOOP;
 END
 $$;
 

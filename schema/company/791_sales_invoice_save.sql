@@ -498,13 +498,19 @@ BEGIN
 
     -- Stock out, unless dispatch notes carry it.
     IF COALESCE(exit_from_havale, 0) <> 1 THEN
+        -- With the running columns they take at the end of their cards (kardex_sale_running).
         INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs,
-                               codanbar, radifkardex)
+                               codanbar, radifkardex, megb, geyb, mabb)
         SELECT 's', n, p_codename, d.kalacode, p_date1,
                'فاكتور شماره ' || n
                    || CASE WHEN strpos(COALESCE(d.comment, ''), 'حواله انبار شماره') > 0 THEN ' - ' || d.comment ELSE '' END,
-               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id
-        FROM tmp_factordtl d WHERE d.iskala = 1 AND d.kalacode > 0
+               0, 0, 0, d.meg, 0, 0, d.anbarcode, d.id, p.megb, p.geyb, p.mabb
+        FROM (SELECT d.*, row_number() OVER (ORDER BY d.id) AS i FROM tmp_factordtl d
+              WHERE d.iskala = 1 AND d.kalacode > 0) d
+        LEFT JOIN kardex_sale_running(
+                      ARRAY(SELECT x.kalacode FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
+                      ARRAY(SELECT x.meg FROM tmp_factordtl x WHERE x.iskala = 1 AND x.kalacode > 0 ORDER BY x.id),
+                      p_date1) p ON p.i = d.i
         ORDER BY d.id;
     END IF;
 
@@ -652,11 +658,18 @@ CREATE OR REPLACE FUNCTION kardex_write_running(p_goods integer[])
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
     changed integer[];
+    rest integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN;
     END IF;
-    PERFORM stock_cost_walk(p_goods, NULL, NULL, 'u', true);
+    -- Sales appended to a card are walked without the general walk's working tables.
+    rest := kardex_running_appended(p_goods);
+    rest := ARRAY(SELECT DISTINCT g FROM unnest(p_goods) AS g WHERE g IS NOT NULL AND g <> ALL (rest));
+    IF cardinality(rest) = 0 THEN
+        RETURN;
+    END IF;
+    PERFORM stock_cost_walk(rest, NULL, NULL, 'u', true);
     -- A row another transaction holds (deleting or changing it) is left to that transaction's own
     -- recount, which walks past it after this one commits: waiting for it here, while holding the
     -- goods' rows that transaction waits for, would deadlock. The rows whose values change are
@@ -671,6 +684,8 @@ BEGIN
         FROM tmp_stock_walk w
         WHERE k.num = ANY (changed) AND w.num = k.num;
     END IF;
+    -- Announced by the walk for this write; with nothing written, no later update may take it.
+    PERFORM set_config('kd.running_write', 'off', true);
 END;
 $$;
 

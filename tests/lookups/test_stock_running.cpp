@@ -287,9 +287,10 @@ TEST_F(RunningReads, SalesWaitingForAReceiptAreNotWalkedAgainUntilOneComes)
     write(QStringLiteral("(8, 's', 0, 2, NULL, 300, '1402/10/15', 1)"));
     EXPECT_EQ(stored(), whole());
     write(QStringLiteral("(8, 's', 0, 1, NULL, 301, '1402/11/01', 1)"));
+    exec(QStringLiteral("DELETE FROM tmp_stock_walk"));
     write(QStringLiteral("(8, 's', 0, 1, NULL, 302, '1402/11/02', 1)"));
-    // The write walked the new sale alone.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 1);
+    // The write walked the new sale alone: an appended sale, without the general walk.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tmp_stock_walk")).toInt(), 0);
     EXPECT_EQ(stored(), whole());
     // A purchase among the sales: the waiting ones after it are priced from it.
     write(QStringLiteral("(8, 'v', 500, 0, 120, 400, '1402/05/10', 1)"));
@@ -297,4 +298,73 @@ TEST_F(RunningReads, SalesWaitingForAReceiptAreNotWalkedAgainUntilOneComes)
     EXPECT_GT(scalar(QStringLiteral("SELECT count(*) FROM kardex_an WHERE codekala = 8 AND geyb > 0")).toInt(), 100);
     write(QStringLiteral("(8, 's', 0, 400, NULL, 303, '1402/11/03', 1), (8, 'v', 10, 0, 90, 401, '1402/11/04', 1)"));
     EXPECT_EQ(stored(), whole());
+}
+
+// A card changed only by rows after its last walked row that all go out at the average (sales
+// appended, or dated before other sales only) is written back without the general walk; every
+// other change goes through it. Either way the stored columns and the rows the write keeps are the
+// whole card's walk, and no mark is left.
+TEST_F(RunningReads, AppendedSalesAreWrittenAsTheWholeWalkWritesThem)
+{
+    struct Case {
+        const char *name;
+        const char *card;     // rows before the write-back, as (va, megv, megs, geyv, numfk, date1)
+        const char *change;   // rows of the document saved afterwards
+        bool appended;        // written without the general walk
+    } cases[] = {
+        {"bought, sold within stock", "('v', 10, 0, 100, 1, '1403/01/01'), ('s', 0, 3, NULL, 2, '1403/01/02')",
+         "('s', 0, 2, NULL, 9, '1403/01/05'), ('s', 0, 1.25, NULL, 9, '1403/01/05')", true},
+        {"sold past the stock", "('v', 2, 0, 333.3333, 1, '1403/01/01')",
+         "('s', 0, 1, NULL, 9, '1403/01/03'), ('s', 0, 4, NULL, 9, '1403/01/03'), ('s', 0, 0.5, NULL, 9, '1403/01/04')", true},
+        {"never bought", "('s', 0, 1, NULL, 1, '1403/01/01')", "('s', 0, 2, NULL, 9, '1403/01/02')", true},
+        {"first row of the card", "", "('s', 0, 2, NULL, 9, '1403/01/02'), ('S', 0, 1, NULL, 9, '1403/01/02')", true},
+        {"sold on the last row's date", "('v', 5, 0, 80, 1, '1403/01/02'), ('s', 0, 1, NULL, 2, '1403/01/02')",
+         "('s', 0, 1, NULL, 9, '1403/01/02'), ('E', 0, 1, NULL, 9, '1403/01/02')", true},
+        {"consignment rows between", "('v', 5, 0, 80, 1, '1403/01/01'), ('1', 3, 0, 50, 2, '1403/01/03')",
+         "('s', 0, 2, NULL, 9, '1403/01/04')", true},
+        {"backdated among sales", "('v', 5, 0, 80, 1, '1403/01/01'), ('s', 0, 1, NULL, 2, '1403/01/05')",
+         "('s', 0, 2, NULL, 9, '1403/01/03')", true},
+        {"backdated before a receipt", "('v', 5, 0, 80, 1, '1403/01/01'), ('v', 1, 0, 90, 2, '1403/01/05')",
+         "('s', 0, 2, NULL, 9, '1403/01/03')", false},
+        {"a receipt in the document", "('v', 5, 0, 80, 1, '1403/01/01')",
+         "('s', 0, 9, NULL, 9, '1403/01/04'), ('v', 4, 0, 120, 9, '1403/01/04')", false},
+        {"an undated row on the card", "('v', 5, 0, 80, 1, '1403/01/01'), ('s', 0, 1, NULL, 2, NULL)",
+         "('s', 0, 2, NULL, 9, '1403/01/04')", false},
+    };
+    int goods = 300;
+    for (const Case &c : cases) {
+        ++goods;
+        exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (%1, 'کالا')").arg(goods));
+        const auto write = [&](const char *rows) {
+            ASSERT_TRUE(main_.transaction());
+            exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
+            if (*rows)
+                exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, numfk, date1, codanbar) "
+                                    "SELECT %1, v.va, v.megv::float8, v.megs::float8, v.geyv::numeric, v.numfk, v.date1::varchar, 1 "
+                                    "FROM (VALUES %2) AS v (va, megv, megs, geyv, numfk, date1)")
+                         .arg(goods)
+                         .arg(QString::fromUtf8(rows)));
+            exec(QStringLiteral("DELETE FROM tmp_stock_walk"));
+            exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+            ASSERT_TRUE(main_.commit());
+        };
+        exec(QStringLiteral("SELECT stock_walk_tables()"));
+        write(c.card);
+        write(c.change);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) = 0 FROM tmp_stock_walk")).toBool(), c.appended) << c.name;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kardex_running_stale WHERE codekala = %1").arg(goods)).toInt(), 0)
+            << c.name;
+        const QStringList stored = rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                       "FROM kardex_an WHERE codekala = %1 AND va NOT IN ('1', '2') ORDER BY num")
+                                            .arg(goods));
+        const QStringList kept = rows(QStringLiteral("SELECT %1 FROM kardex_walk_rows r WHERE r.codekala = %2 "
+                                                 "ORDER BY r.date1 NULLS LAST, r.class, r.num")
+                                          .arg(cardRow("r", "r.num"))
+                                          .arg(goods));
+        const QStringList whole = walked(QStringLiteral("ARRAY[%1]").arg(goods), QStringLiteral("NULL"));
+        EXPECT_EQ(kept, whole) << c.name;
+        EXPECT_EQ(stored, rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                              "FROM tmp_stock_walk ORDER BY num")))
+            << c.name;
+    }
 }
