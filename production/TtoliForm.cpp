@@ -7,7 +7,6 @@
 #include "production/EditorGrids.h"
 #include "production/RunPrints.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -232,12 +231,8 @@ void TtoliForm::showEvent(QShowEvent *event)
     // or its maximised state.
     const bool first = !sized_;
     sized_ = true;
-    if (first && !FormLayouts::mainWindowMaximized())
-        for (const QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("Fmain") && w->isVisible()) {
-                resize(w->size());
-                break;
-            }
+    if (const QSize main = FormLayouts::mainWindowSize(); first && !FormLayouts::mainWindowMaximized() && main.isValid())
+        resize(main);
     TBoundForm::showEvent(event);
     if (first && FormLayouts::mainWindowMaximized())
         setWindowState(windowState() | Qt::WindowMaximized);

@@ -1,5 +1,6 @@
 #include "production/TtolidForm.h"
 
+#include "core/ui/FormLayouts.h"
 #include "core/ui/ListGrid.h"
 #include "core/FmainReports.h"
 #include "production/RunPrints.h"
@@ -29,7 +30,6 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
     setObjectName(QStringLiteral("tolid"));
     setWindowTitle(QStringLiteral("تعريف فرمولهاي توليد"));
     grid = makeListGrid(this, &c.rows);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     linesGrid = makeListGrid(this, &c.lines);
     personsGrid = makeListGrid(this, &c.persons);
     materialsGrid = editorGrid(this, {QStringLiteral("رديف"), QStringLiteral("كد كالا"), QStringLiteral("نام كالا"), QStringLiteral("مقدار"),
@@ -157,8 +157,32 @@ bool TtolidForm::openPicker(QTableWidget *g, int r, int col, const QString &sear
     return true;
 }
 
+void TtolidForm::showEvent(QShowEvent *event)
+{
+    // The first showing takes the main window's size, or its maximised state; the list grids'
+    // columns then fill their width, and later resizes share each grid's change over its columns.
+    const bool first = listWidths_.isEmpty();
+    if (const QSize main = FormLayouts::mainWindowSize(); first && !FormLayouts::mainWindowMaximized() && main.isValid())
+        resize(main);
+    TBoundForm::showEvent(event);
+    if (!first)
+        return;
+    if (FormLayouts::mainWindowMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+    for (QTableView *g : {grid, linesGrid, personsGrid}) {
+        FormLayouts::shareWidthChange(g, g->viewport()->width() - g->horizontalHeader()->length());
+        listWidths_.insert(g, g->width());
+        g->installEventFilter(this);
+    }
+}
+
 bool TtolidForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize && listWidths_.contains(static_cast<const QTableView *>(watched))) {
+        auto *g = static_cast<QTableView *>(watched);
+        FormLayouts::shareWidthChange(g, g->width() - listWidths_.value(g));
+        listWidths_.insert(g, g->width());
+    }
     if (event->type() == QEvent::KeyPress && (watched == materialsGrid || watched == peopleGrid)) {
         auto *g = static_cast<QTableWidget *>(watched);
         const auto *press = static_cast<QKeyEvent *>(event);

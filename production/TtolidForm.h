@@ -18,6 +18,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void fillEditorGrids();
@@ -28,4 +29,6 @@ private:
     QTableWidget *materialsGrid = nullptr, *peopleGrid = nullptr;
     QHash<QString, QMenu *> menus_;
     bool filling_ = false;
+    // The list grids' widths since the first showing: a resize shares each one's change over its columns.
+    QHash<const QTableView *, int> listWidths_;
 };

@@ -298,14 +298,24 @@ bool mainWindowMaximized()
     return false;
 }
 
+QSize mainWindowSize()
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Fmain") && w->isVisible())
+            return w->size();
+    return {};
+}
+
 void shareWidthChange(QTableView *grid, int change)
 {
     QHeaderView *header = grid->horizontalHeader();
-    if (change == 0 || header->count() == 0)
+    const int shown = header->count() - header->hiddenSectionCount();
+    if (change == 0 || shown == 0)
         return;
-    const int share = qRound(double(change) / header->count());
+    const int share = qRound(double(change) / shown);
     for (int c = 0; c < header->count(); ++c)
-        header->resizeSection(c, std::max(20, header->sectionSize(c) + share));
+        if (!header->isSectionHidden(c))
+            header->resizeSection(c, std::max(20, header->sectionSize(c) + share));
 }
 
 void fitColumnsInto(QTableView *grid, int width)

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSize>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -64,8 +65,10 @@ bool remove(QSqlDatabase db, const QString &key, int user, QString *error = null
 void apply(QWidget *form, const Layout &layout, bool mainMaximized);
 // True while the main window is shown maximized (forms that open maximized with it ask this).
 bool mainWindowMaximized();
-// A grid's width change shared over all its columns: each gains (or loses) the change divided by
-// the column count, rounded to a whole pixel, keeping at least 20 pixels.
+// The shown main window's size; invalid when it is not shown.
+QSize mainWindowSize();
+// A grid's width change shared over its shown columns: each gains (or loses) the change divided
+// by their count, rounded to a whole pixel, keeping at least 20 pixels.
 void shareWidthChange(QTableView *grid, int change);
 // A grid's columns narrowed in proportion, so that together they take no more than `width`.
 void fitColumnsInto(QTableView *grid, int width);

@@ -13,6 +13,8 @@
 #include "core/ui/Pickers.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -198,6 +200,35 @@ TEST_F(FormulasWindow, TheViewByKeys)
         EXPECT_EQ(answers.texts().size(), 1);
     }
     EXPECT_EQ(count("tol"), 1);
+}
+
+// The list grids fill their width at the first showing; a wider window shares each grid's gain
+// evenly over its columns.
+TEST_F(FormulasWindow, AResizeSharesTheListGridsWidths)
+{
+    Ttolid t;
+    TtolidForm view(t);
+    view.resize(1000, 640);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    auto *grid = view.findChild<QTableView *>(QStringLiteral("grid"));
+    ASSERT_TRUE(grid);
+    QHeaderView *header = grid->horizontalHeader();
+    ASSERT_GT(header->count(), 1);
+    const int shown = header->count() - header->hiddenSectionCount();
+    EXPECT_NEAR(header->length(), grid->viewport()->width(), shown);
+    QList<int> before;
+    for (int c = 0; c < header->count(); ++c)
+        before << header->sectionSize(c);
+    const int width = grid->width();
+    view.resize(1300, 640);
+    QApplication::processEvents();
+    const int share = qRound(double(grid->width() - width) / shown);
+    ASSERT_GT(share, 0);
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_EQ(header->sectionSize(c), header->isSectionHidden(c) ? 0 : before[c] + share) << c;
+    ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/production_formulas_resized.png")));
 }
 
 // The editor's grids by keys: Insert, "+", a letter or a double-click open the goods, warehouse
