@@ -322,10 +322,17 @@ BEGIN
     FROM tmp_fast_tmpezafat e WHERE e.hesabtype = 'شخص' ORDER BY e.id;
 
     -- Stock out.
+    -- With the running columns they take at the end of their cards (kardex_sale_running): the
+    -- write-back after the save then finds nothing to change.
     INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs, codanbar,
-                           radifkardex)
-    SELECT 's', n, p_codename, d.codekala, p_date1, 'فاكتور شماره ' || n, 0, 0, 0, d.meg, 0, 0, d.codanbar, d.radif
-    FROM tmp_fast_fact_dtl d WHERE d.codekala > 0
+                           radifkardex, megb, geyb, mabb)
+    SELECT 's', n, p_codename, d.codekala, p_date1, 'فاكتور شماره ' || n, 0, 0, 0, d.meg, 0, 0, d.codanbar, d.radif,
+           p.megb, p.geyb, p.mabb
+    FROM (SELECT d.*, row_number() OVER (ORDER BY d.radif) AS i FROM tmp_fast_fact_dtl d WHERE d.codekala > 0) d
+    LEFT JOIN kardex_sale_running(
+                  ARRAY(SELECT x.codekala FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
+                  ARRAY(SELECT x.meg::double precision FROM tmp_fast_fact_dtl x WHERE x.codekala > 0 ORDER BY x.radif),
+                  p_date1) p ON p.i = d.i
     ORDER BY d.radif;
 
     -- The courier takes the buyer's debt.

@@ -319,8 +319,9 @@ TEST_F(FormulasWindow, TheEditorGridsPickAndCheckCodesByKeys)
         MessageAnswers answers(c.refusal ? QList<int>{1} : QList<int>{});
         typed(materials, 0, c.col, QString::fromLatin1(c.text));
         ASSERT_EQ(answers.texts().size(), c.refusal ? 1 : 0);
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_TRUE(answers.texts().first().contains(QString::fromUtf8(c.refusal)));
+        }
         EXPECT_EQ(t.materials[0].goods, c.goods);
         EXPECT_EQ(t.materials[0].warehouse, c.warehouse);
         EXPECT_EQ(materials->item(0, 1)->text(), QString::number(c.goods));
