@@ -53,8 +53,6 @@ public:
     QStringList sheetItems{};
     QStringList columnItems{Excel::notChosen()};
     QString pathLabelText = QStringLiteral("...");
-
-    static QString fileFilter() { return QStringLiteral("Excel Files(*.xlsx);;Excel Files(*.xls)"); }
     // The grid's column titles, in the order of a row's cells (rowCells).
     static QStringList titles();
     QStringList rowCells(const vouchers::ExcelLine &line) const;

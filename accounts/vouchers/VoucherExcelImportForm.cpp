@@ -1,8 +1,7 @@
 #include "accounts/vouchers/VoucherExcelImportForm.h"
 
-#include "core/ui/ModalHook.h"
+#include "core/ui/ExcelFileDialog.h"
 
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -67,13 +66,8 @@ void Tfrm_input_sanadHesabdari_excel_previewForm::showLines()
 
 void Tfrm_input_sanadHesabdari_excel_previewForm::chooseWorkbook()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("ExcelDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(Tfrm_input_sanadHesabdari_excel_preview::fileFilter());
-    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = chooseExcelWorkbook(this);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     act([this, path] { controller.GetExcelTabs(path); });
 }

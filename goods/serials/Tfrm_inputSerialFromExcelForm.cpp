@@ -1,8 +1,7 @@
 #include "goods/serials/Tfrm_inputSerialFromExcelForm.h"
 
-#include "core/ui/ModalHook.h"
+#include "core/ui/ExcelFileDialog.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
@@ -35,13 +34,8 @@ Tfrm_inputSerialFromExcelForm::Tfrm_inputSerialFromExcelForm(Tfrm_inputSerialFro
 
 void Tfrm_inputSerialFromExcelForm::Mosbat_BTNClick()
 {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("ExcelDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(Tfrm_inputSerialFromExcel::fileFilter());
-    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = chooseExcelWorkbook(this);
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
     act([this, path] { controller.GetExcelTabs(path); });
 }

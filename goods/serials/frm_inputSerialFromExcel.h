@@ -39,8 +39,6 @@ public:
     QString commentCaption() const;
     bool shown(const QString &name) const;
 
-    // The file dialog's filter.
-    static QString fileFilter() { return QStringLiteral("Excel Files(*.xlsx);;Excel Files(*.xls)"); }
     // The file chosen in the view's dialog opened (Mosbat_BTNClick after the dialog).
     void GetExcelTabs(const QString &path);
     void CB_SheetChange();
