@@ -26,4 +26,17 @@ ALTER TABLE backup_auto_detail
     ADD COLUMN IF NOT EXISTS job_name varchar(500),
     ADD COLUMN IF NOT EXISTS schedule_name varchar(500),
     ADD COLUMN IF NOT EXISTS time_h varchar(500),
-    ADD COLUMN IF NOT EXISTS date_create varchar(500);
+    ADD COLUMN IF NOT EXISTS date_create varchar(500),
+    ADD COLUMN IF NOT EXISTS user_name varchar(500),
+    ADD COLUMN IF NOT EXISTS password varchar(500),
+    ADD COLUMN IF NOT EXISTS in_from_server smallint,
+    ADD COLUMN IF NOT EXISTS exit_from_server smallint,
+    ADD COLUMN IF NOT EXISTS in_from_client smallint,
+    ADD COLUMN IF NOT EXISTS exit_from_client smallint,
+    ADD COLUMN IF NOT EXISTS in_time smallint,
+    ADD COLUMN IF NOT EXISTS in_backup smallint,
+    ADD COLUMN IF NOT EXISTS users_list varchar(500) DEFAULT '1',
+    ADD COLUMN IF NOT EXISTS just_one_backup_on_day smallint,
+    ADD COLUMN IF NOT EXISTS last_time_backup varchar(500) DEFAULT '',
+    ADD COLUMN IF NOT EXISTS type_back_time integer DEFAULT 1,
+    ADD COLUMN IF NOT EXISTS cycle_time integer DEFAULT 1;

@@ -12,6 +12,7 @@
 #include "core/ui/options_frm.h"
 #include "parties/list_name.h"
 #include "core/db/PgCluster.h"
+#include "platform/NetInfo.h"
 #include "platform/SingleInstance.h"
 #include "settings/pas.h"
 #include "support/CompanyFixture.h"
@@ -82,6 +83,7 @@ TEST(Startup, FirstStartOnTheEmbeddedDefault)
 
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT current_schema()::text").toString(), "hesab1");
     EXPECT_EQ(scalarOn(mainConnection(), "SELECT count(*) FROM setting").toInt(), 400);
+    EXPECT_EQ(scalarOn(mainConnection(), "SELECT count(*) FROM backup_auto_detail WHERE type_back_time = 2 AND in_time = 0").toInt(), 1);
     EXPECT_TRUE(scalarOn(mainConnection(), "SELECT current_setting('application_name')").toString().startsWith("kavordusem|hesab1|0|"));
     EXPECT_EQ(session().DbName, "hesab1");
 
@@ -438,9 +440,14 @@ TEST(Closing, ThisUsersRecordMarksGoAtShowAndAtClose)
     kdtest::TestDatabase db(kdtest::Contents::Company);
     // By hand: the program has not started, so there is no main connection for the builders.
     db.exec("INSERT INTO hesab1.form_log_user (id_user, name_form, id_in_form) VALUES (0, 'san', 1), (7, 'san', 2)");
+    db.exec("INSERT INTO hesab1.backup_auto_detail (dir_auto, job_name, type_back_time) VALUES ('old', 'old', 2), ('d', 'j', 1)");
     kdtest::TestInstallation inst(&db);
     CurrentUserCode = 0;   // as in a program just started (an earlier test may have logged in)
     ASSERT_TRUE(startKavorDusem());
+    // The online-backup row is kept, not added again, and carries this installation.
+    EXPECT_EQ(db.scalar("SELECT string_agg(dir_auto || '|' || job_name || '|' || type_back_time, ',' ORDER BY id) "
+                        "FROM hesab1.backup_auto_detail").toString(),
+              NetInfo::localComputerName() + "|" + Tdata::instanceId() + "|2,d|j|1");
     // At the first show nobody has logged in: the marks of user code 0 go, the others stay.
     EXPECT_EQ(db.scalar("SELECT string_agg(id_user::text, ',' ORDER BY id_user) FROM hesab1.form_log_user").toString(), "7");
     login();
