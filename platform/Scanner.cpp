@@ -31,27 +31,35 @@ QString &libraryName()
     return name;
 }
 
+// Resolved again when the library's name has changed since the last load.
 const Api &api()
 {
-    static const Api a = [] {
-        Api r;
-        static QLibrary lib(libraryName(), 1);
-        if (!lib.load())
-            return r;
-        r.init = reinterpret_cast<decltype(r.init)>(lib.resolve("sane_init"));
-        r.exit = reinterpret_cast<decltype(r.exit)>(lib.resolve("sane_exit"));
-        r.getDevices = reinterpret_cast<decltype(r.getDevices)>(lib.resolve("sane_get_devices"));
-        r.open = reinterpret_cast<decltype(r.open)>(lib.resolve("sane_open"));
-        r.close = reinterpret_cast<decltype(r.close)>(lib.resolve("sane_close"));
-        r.start = reinterpret_cast<decltype(r.start)>(lib.resolve("sane_start"));
-        r.parameters = reinterpret_cast<decltype(r.parameters)>(lib.resolve("sane_get_parameters"));
-        r.read = reinterpret_cast<decltype(r.read)>(lib.resolve("sane_read"));
-        r.cancel = reinterpret_cast<decltype(r.cancel)>(lib.resolve("sane_cancel"));
-        r.status = reinterpret_cast<decltype(r.status)>(lib.resolve("sane_strstatus"));
-        r.loaded = r.init && r.exit && r.getDevices && r.open && r.close && r.start && r.parameters && r.read
-                   && r.cancel && r.status;
-        return r;
-    }();
+    static Api a;
+    static QLibrary lib;
+    static QString loadedName;
+    static bool tried = false;
+    if (tried && loadedName == libraryName())
+        return a;
+    tried = true;
+    loadedName = libraryName();
+    a = Api();
+    if (lib.isLoaded())
+        lib.unload();
+    lib.setFileNameAndVersion(loadedName, 1);
+    if (!lib.load())
+        return a;
+    a.init = reinterpret_cast<decltype(a.init)>(lib.resolve("sane_init"));
+    a.exit = reinterpret_cast<decltype(a.exit)>(lib.resolve("sane_exit"));
+    a.getDevices = reinterpret_cast<decltype(a.getDevices)>(lib.resolve("sane_get_devices"));
+    a.open = reinterpret_cast<decltype(a.open)>(lib.resolve("sane_open"));
+    a.close = reinterpret_cast<decltype(a.close)>(lib.resolve("sane_close"));
+    a.start = reinterpret_cast<decltype(a.start)>(lib.resolve("sane_start"));
+    a.parameters = reinterpret_cast<decltype(a.parameters)>(lib.resolve("sane_get_parameters"));
+    a.read = reinterpret_cast<decltype(a.read)>(lib.resolve("sane_read"));
+    a.cancel = reinterpret_cast<decltype(a.cancel)>(lib.resolve("sane_cancel"));
+    a.status = reinterpret_cast<decltype(a.status)>(lib.resolve("sane_strstatus"));
+    a.loaded = a.init && a.exit && a.getDevices && a.open && a.close && a.start && a.parameters && a.read
+               && a.cancel && a.status;
     return a;
 }
 

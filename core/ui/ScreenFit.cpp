@@ -91,6 +91,9 @@ void scrollBody(QWidget *window)
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    // A layout shows a widget added to a shown window only once events run: the body is shown now.
+    if (window->isVisible())
+        scroll->show();
     window->setProperty(kScrolled, true);
 }
 

@@ -397,6 +397,7 @@ TEST_F(Attachments, WithoutTheScannerLibraryTheScanSaysTheDriverIsMissing)
     MessageAnswers answers({1});
     list.scanClick();
     EXPECT_EQ(answers.texts(), MessageAnswers::asShown(QStringList{QStringLiteral("درايور اسکنر نصب نشده است")}));
+    Scanner::setLibrary(QStringLiteral("sane"));
 }
 
 TEST_F(Attachments, TheListWindowByKeys)
