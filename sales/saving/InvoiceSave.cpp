@@ -66,6 +66,7 @@ struct Tfactor::SaveRun {
     bool techniciansTable = false;   // the technicians' working table is there
     bool technicians = false;  // and has rows
     bool tradeIn = false;      // lines of trade-in goods
+    bool productionLines = false;   // goods lines that name a production formula
     bool serialGoods = false;  // lines of serial goods
     int serialsShort = 0;      // serial units sold with no serial chosen, after the save
     int buyer = 0;
@@ -162,9 +163,11 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                      "  EXISTS (SELECT 1 FROM kala k WHERE k.ser = 1 "
                      "    AND k.code = ANY (ARRAY(SELECT s.kalacode FROM tmp_factordtl s WHERE s.iskala = 1))), "
                      "  count(*) FILTER (WHERE d.iskala = 0), count(*) FILTER (WHERE d.iskala = 1 AND d.kalacodem > 0), "
-                     "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0) "
+                     "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0), "
+                     "  count(*) FILTER (WHERE d.iskala = 1 AND d.tolidsanad > 0) "
                      "FROM tmp_factordtl d"));
     q.next();
+    run.productionLines = q.value(8).toInt() > 0;
     run.incomeLines = q.value(4).toInt() > 0;
     run.materialLines = q.value(5).toInt() > 0;
     run.techniciansTable = !q.value(6).isNull();
@@ -463,9 +466,10 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
     run.scope = std::make_unique<Postings::Scope>(run.db);
     if (run.saved)
         InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
-    // The cards the procedure locks (its old and new goods), with those production writes.
+    // The cards the procedure locks (its old and new goods), with those production writes. A new
+    // invoice without production has no runs to write: the procedure's own lock is the whole of it.
     QString error;
-    if (!InvoicePosting::lockCards(run.db, run.saved, &error))
+    if ((run.saved || run.productionLines) && !InvoicePosting::lockCards(run.db, run.saved, &error))
         return SaveRun::failed(error);
     return Refusal::goOn();
 }
@@ -681,10 +685,11 @@ Tfactor::Refusal Tfactor::saveProduction(SaveRun &run)
     if (!runs.begin(&error))
         return SaveRun::failed(error);
     QSqlQuery lines(run.db);
-    if (!SqlRun::exec(lines,
-                      QStringLiteral("SELECT tolidsanad, kalacode, meg, anbarcode FROM tmp_factordtl "
-                                     "WHERE iskala = 1 AND tolidsanad > 0 AND kalacode > 0 ORDER BY id"),
-                      {}, &error))
+    if (run.productionLines
+        && !SqlRun::exec(lines,
+                         QStringLiteral("SELECT tolidsanad, kalacode, meg, anbarcode FROM tmp_factordtl "
+                                        "WHERE iskala = 1 AND tolidsanad > 0 AND kalacode > 0 ORDER BY id"),
+                         {}, &error))
         return SaveRun::failed(error);
     while (lines.next())
         if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)
