@@ -482,9 +482,11 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
     QString identifiersError;
     const bool identifiers =
         SqlRun::scalar(run.db, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")).toBool();
-    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError)
-        || (identifiers
-            && !SqlRun::exec(run.db, QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalaforosh AS SELECT * FROM tmp_shenasekalaforoshcreate"),
+    // The copy lives only inside this transaction (dropped below, or by the trigger that takes it),
+    // so without identifiers there is none to drop.
+    if (identifiers
+        && (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError)
+            || !SqlRun::exec(run.db, QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalaforosh AS SELECT * FROM tmp_shenasekalaforoshcreate"),
                              {}, &identifiersError)))
         return SaveRun::failed(identifiersError);
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
@@ -539,7 +541,7 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
         return SaveRun::failed(posted.serverError);
     // Left when no stock row was written (dispatch notes carry the stock): the next document's
     // stock rows on this connection must not take them.
-    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError))
+    if (identifiers && !SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError))
         return SaveRun::failed(identifiersError);
     if (!posted.error.isEmpty()) {
         static const char *focusByIndex[] = {nullptr,         "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
