@@ -66,6 +66,7 @@ struct Tfactor::SaveRun {
     bool techniciansTable = false;   // the technicians' working table is there
     bool technicians = false;  // and has rows
     bool tradeIn = false;      // lines of trade-in goods
+    bool productionLines = false;   // goods lines that name a production formula
     bool serialGoods = false;  // lines of serial goods
     int serialsShort = 0;      // serial units sold with no serial chosen, after the save
     int buyer = 0;
@@ -162,9 +163,11 @@ Tfactor::Refusal Tfactor::saveInvoiceChecks(SaveRun &run)
                      "  EXISTS (SELECT 1 FROM kala k WHERE k.ser = 1 "
                      "    AND k.code = ANY (ARRAY(SELECT s.kalacode FROM tmp_factordtl s WHERE s.iskala = 1))), "
                      "  count(*) FILTER (WHERE d.iskala = 0), count(*) FILTER (WHERE d.iskala = 1 AND d.kalacodem > 0), "
-                     "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0) "
+                     "  working_table_has_rows('tmp_tmpteknesain'), count(*) FILTER (WHERE d.oldobject > 0), "
+                     "  count(*) FILTER (WHERE d.iskala = 1 AND d.tolidsanad > 0) "
                      "FROM tmp_factordtl d"));
     q.next();
+    run.productionLines = q.value(8).toInt() > 0;
     run.incomeLines = q.value(4).toInt() > 0;
     run.materialLines = q.value(5).toInt() > 0;
     run.techniciansTable = !q.value(6).isNull();
@@ -463,9 +466,10 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
     run.scope = std::make_unique<Postings::Scope>(run.db);
     if (run.saved)
         InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
-    // The cards the procedure locks (its old and new goods), with those production writes.
+    // The cards the procedure locks (its old and new goods), with those production writes. A new
+    // invoice without production has no runs to write: the procedure's own lock is the whole of it.
     QString error;
-    if (!InvoicePosting::lockCards(run.db, run.saved, &error))
+    if ((run.saved || run.productionLines) && !InvoicePosting::lockCards(run.db, run.saved, &error))
         return SaveRun::failed(error);
     return Refusal::goOn();
 }
@@ -478,9 +482,11 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
     QString identifiersError;
     const bool identifiers =
         SqlRun::scalar(run.db, QStringLiteral("SELECT COALESCE(working_table_has_rows('tmp_shenasekalaforoshcreate'), false)")).toBool();
-    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError)
-        || (identifiers
-            && !SqlRun::exec(run.db, QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalaforosh AS SELECT * FROM tmp_shenasekalaforoshcreate"),
+    // The copy lives only inside this transaction (dropped below, or by the trigger that takes it),
+    // so without identifiers there is none to drop.
+    if (identifiers
+        && (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError)
+            || !SqlRun::exec(run.db, QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalaforosh AS SELECT * FROM tmp_shenasekalaforoshcreate"),
                              {}, &identifiersError)))
         return SaveRun::failed(identifiersError);
     audit(18, QStringLiteral("قبل از تابع ثبت. "));
@@ -535,7 +541,7 @@ Tfactor::Refusal Tfactor::savePosting(SaveRun &run)
         return SaveRun::failed(posted.serverError);
     // Left when no stock row was written (dispatch notes carry the stock): the next document's
     // stock rows on this connection must not take them.
-    if (!SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError))
+    if (identifiers && !SqlRun::exec(run.db, QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalaforosh"), {}, &identifiersError))
         return SaveRun::failed(identifiersError);
     if (!posted.error.isEmpty()) {
         static const char *focusByIndex[] = {nullptr,         "numfactor", "cod_n",     "Edit5",     "Project_CMB", "Edit6",
@@ -681,10 +687,11 @@ Tfactor::Refusal Tfactor::saveProduction(SaveRun &run)
     if (!runs.begin(&error))
         return SaveRun::failed(error);
     QSqlQuery lines(run.db);
-    if (!SqlRun::exec(lines,
-                      QStringLiteral("SELECT tolidsanad, kalacode, meg, anbarcode FROM tmp_factordtl "
-                                     "WHERE iskala = 1 AND tolidsanad > 0 AND kalacode > 0 ORDER BY id"),
-                      {}, &error))
+    if (run.productionLines
+        && !SqlRun::exec(lines,
+                         QStringLiteral("SELECT tolidsanad, kalacode, meg, anbarcode FROM tmp_factordtl "
+                                        "WHERE iskala = 1 AND tolidsanad > 0 AND kalacode > 0 ORDER BY id"),
+                         {}, &error))
         return SaveRun::failed(error);
     while (lines.next())
         if (runs.produce(lines.value(0).toInt(), lines.value(1).toInt(), lines.value(2).toDouble(), lines.value(3).toInt(), &error) < 0)

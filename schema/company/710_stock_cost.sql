@@ -115,8 +115,12 @@ $$;
 -- up to it, after which nothing waits. No start when a return after it names a document the walk would look for before it.
 -- Its one plan serves every list of goods (a probe per item and index), and planning it costs more
 -- than running it: the plan is kept from the first call, not made again for each of a session's first saves.
+-- The plan is made of index probes only: one kept from a session's first call on a nearly empty
+-- card table would otherwise read the whole table by a hash join at every later call (the three
+-- kept-plan routines of this file set the planner so).
 CREATE OR REPLACE FUNCTION stock_walk_starts(p_goods integer[], p_end varchar)
-RETURNS void LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+RETURNS void LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan
+    SET enable_seqscan = off SET enable_hashjoin = off SET enable_mergejoin = off AS $$
 BEGIN
     PERFORM stock_walk_tables();
     PERFORM stock_walk_empty('pg_temp.tmp_stock_walk_start');
@@ -555,8 +559,11 @@ $$;
 -- last write kept), and the walk (stock_cost_walk) prices each row at the running average: the
 -- same arithmetic here. The rows are written back, kept in kardex_walk_rows and the items' marks
 -- cleared as the general write does. Returns the items written; the others are the general walk's.
+-- A sale whose rows the insert's trigger took as forecast (kd.sale_trusted) left its card unmarked
+-- with its rows kept: the item needs nothing while no later change marked it.
 CREATE OR REPLACE FUNCTION kardex_running_appended(p_goods integer[])
-RETURNS integer[] LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+RETURNS integer[] LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan
+    SET enable_seqscan = off SET enable_hashjoin = off SET enable_mergejoin = off AS $$
 DECLARE
     r record;
     goods integer;
@@ -579,9 +586,18 @@ DECLARE
     w_geyb numeric[] := '{}';
     w_mabb numeric[] := '{}';
     changed integer[];
+    settled integer[] := '{}';
+    trusted integer[] := NULLIF(current_setting('kd.sale_trusted', true), '')::integer[];
 BEGIN
     IF p_goods IS NULL OR cardinality(p_goods) = 0 THEN
         RETURN handled;
+    END IF;
+    IF trusted IS NOT NULL THEN
+        settled := ARRAY(SELECT x.g FROM (SELECT g FROM unnest(p_goods) AS g INTERSECT SELECT t FROM unnest(trusted) AS t) x(g)
+                         WHERE NOT EXISTS (SELECT 1 FROM kardex_running_stale m WHERE m.codekala = x.g));
+        IF cardinality(settled) = (SELECT count(DISTINCT g) FROM unnest(p_goods) AS g) THEN
+            RETURN settled;
+        END IF;
     END IF;
     FOR r IN
         WITH starts AS MATERIALIZED (
@@ -669,7 +685,7 @@ BEGIN
         w_mabb := w_mabb || val;
     END LOOP;
     IF cardinality(handled) = 0 THEN
-        RETURN handled;
+        RETURN settled;
     END IF;
     -- The kept rows after each start give way to the walked ones, and the marks go.
     DELETE FROM kardex_walk_rows w
@@ -705,7 +721,7 @@ BEGIN
         WHERE k.num = v.num;
         PERFORM set_config('kd.running_write', 'off', true);
     END IF;
-    RETURN handled;
+    RETURN handled || settled;
 END
 $$;
 
@@ -713,11 +729,16 @@ $$;
 -- that order, dated p_date) take when they come after the last row of a card whose stored columns
 -- all hold the recount's (no mark, no empty columns, no undated row): the walk's arithmetic of
 -- kardex_running_appended from that row. Rows of other goods get none. The save writes them with
--- its rows, so that the write-back after it finds nothing to change; it walks them again all the
--- same and writes whatever differs.
+-- its rows, so that the write-back after it finds nothing to change.
+-- Where the forecast is what kardex_running_appended would write (nothing kept from an earlier walk
+-- after that row either), the goods item, its start and its end state are left in the setting
+-- kd.sale_forecast for the insert's trigger (kardex_running_changes, 810): it keeps the rows as
+-- walked and leaves the card unmarked, so the write-back skips the item. Elsewhere the write-back
+-- walks the rows again and writes whatever differs.
 CREATE OR REPLACE FUNCTION kardex_sale_running(p_goods integer[], p_quantity double precision[], p_date varchar)
 RETURNS TABLE (i integer, megb double precision, geyb numeric, mabb numeric)
-LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan AS $$
+LANGUAGE plpgsql SET jit = off SET plan_cache_mode = force_generic_plan
+    SET enable_seqscan = off SET enable_hashjoin = off SET enable_mergejoin = off AS $$
 #variable_conflict use_column
 DECLARE
     r record;
@@ -728,14 +749,30 @@ DECLARE
     outq double precision;
     q_new double precision;
     ms numeric;
+    -- The items the trigger may take as walked: code, start (date, class, num, average), rows, end state.
+    s_code integer[] := '{}';
+    s_date varchar[] := '{}';
+    s_class integer[] := '{}';
+    s_num integer[] := '{}';
+    s_geyb numeric[] := '{}';
+    s_rows integer[] := '{}';
+    s_megb double precision[] := '{}';
+    e_geyb numeric[] := '{}';
+    e_mabb numeric[] := '{}';
 BEGIN
+    PERFORM set_config('kd.sale_forecast', '', true);
     IF p_date IS NULL OR p_goods IS NULL THEN
         RETURN;
     END IF;
     -- One row per goods item with its lines in order, so that no join meets the lines again.
     FOR r IN
         SELECT g.code, g.lines, g.quantities, COALESCE(l.megb, 0) AS s_megb, COALESCE(l.geyb, 0) AS s_geyb,
-               COALESCE(l.mabb, 0) AS s_mabb
+               COALESCE(l.mabb, 0) AS s_mabb, COALESCE(l.date1, '') AS s_date,
+               CASE WHEN l.num IS NULL THEN -1 ELSE l.class END AS s_class, COALESCE(l.num, 0) AS s_num,
+               NOT EXISTS (SELECT 1 FROM kardex_walk_rows x
+                           WHERE x.codekala = g.code AND x.date1 IS NOT NULL
+                             AND (x.date1, x.class, x.num) > (COALESCE(l.date1, ''), COALESCE(l.class, -1), COALESCE(l.num, 0)))
+                   AND NOT EXISTS (SELECT 1 FROM kardex_walk_rows x WHERE x.codekala = g.code AND x.date1 IS NULL) AS settles
         FROM (SELECT u.code, array_agg(u.i::integer ORDER BY u.i) AS lines, array_agg(u.meg ORDER BY u.i) AS quantities
               FROM unnest(p_goods, p_quantity) WITH ORDINALITY AS u(code, meg, i)
               WHERE u.code IS NOT NULL GROUP BY u.code) g
@@ -777,7 +814,26 @@ BEGIN
             mabb := round(val, 4);
             RETURN NEXT;
         END LOOP;
+        IF r.settles THEN
+            s_code := s_code || r.code;
+            s_date := s_date || r.s_date::varchar;
+            s_class := s_class || r.s_class;
+            s_num := s_num || r.s_num;
+            s_geyb := s_geyb || r.s_geyb;
+            s_rows := s_rows || cardinality(r.lines);
+            s_megb := s_megb || q;
+            e_geyb := e_geyb || round(average, 4);
+            e_mabb := e_mabb || round(val, 4);
+        END IF;
     END LOOP;
+    IF cardinality(s_code) > 0 THEN
+        PERFORM set_config('kd.sale_forecast',
+                           (SELECT json_agg(json_build_object('c', u.c, 'd', u.d, 'k', u.k, 'n', u.n, 'g', u.g, 'rows', u.r,
+                                                              'q', u.q, 'a', u.a, 'v', u.v))
+                            FROM unnest(s_code, s_date, s_class, s_num, s_geyb, s_rows, s_megb, e_geyb, e_mabb)
+                                 AS u(c, d, k, n, g, r, q, a, v))::text,
+                           true);
+    END IF;
 END
 $$;
 

@@ -53,6 +53,15 @@ BEGIN
 END
 $$;
 
+-- A card row's running columns, as one value.
+DO $$
+BEGIN
+    IF to_regtype('kardex_running_state') IS NULL THEN
+        CREATE TYPE kardex_running_state AS (megb double precision, geyb numeric, mabb numeric);
+    END IF;
+END
+$$;
+
 -- The earliest of each goods item's places given and the one stored.
 CREATE OR REPLACE FUNCTION kardex_running_note(p_codes integer[], p_dates varchar[], p_classes integer[],
                                                p_nums integer[])
@@ -76,22 +85,66 @@ $$;
 -- kardex_an: the rows a statement added, removed or changed in what the recount's walk reads or
 -- its kept rows show (the consignment kinds "1" and "2" are outside it). The write of the running columns that the
 -- recount itself computed (kardex_write_running, announced by stock_cost_walk) marks nothing.
+-- A sale's rows inserted with the running columns its forecast gave (kardex_sale_running, 710,
+-- announced in kd.sale_forecast) mark nothing either, for each goods item whose rows all come
+-- after the forecast's start and end in its state: they are kept as the walk keeps them, the
+-- prices out at the average before each row, and the item is named in kd.sale_trusted for the
+-- write-back.
 CREATE OR REPLACE FUNCTION kardex_running_changes() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
     codes integer[];
     dates varchar[];
     classes integer[];
     nums integer[];
+    forecast text;
+    trusted integer[];
+    starts jsonb;
 BEGIN
     IF TG_OP = 'UPDATE' AND current_setting('kd.running_write', true) = 'on' THEN
         PERFORM set_config('kd.running_write', 'off', true);
         RETURN NULL;
     END IF;
     IF TG_OP = 'INSERT' THEN
+        forecast := current_setting('kd.sale_forecast', true);
+        IF COALESCE(forecast, '') <> '' THEN
+            PERFORM set_config('kd.sale_forecast', '', true);
+            SELECT array_agg(x.c), jsonb_agg(jsonb_build_object('c', x.c, 'g', x.g)) INTO trusted, starts
+            FROM (SELECT f.c, f.g, f."rows", f.q, f.a, f.v, count(*) AS n,
+                         bool_and(r.date1 IS NOT NULL
+                                  AND (r.date1, kardex_walk_class(r.va, r.megv, r.megs, 'u'), r.num) > (f.d, f.k, f.n)
+                                  AND COALESCE(r.megv, 0) = 0 AND kardex_at_average(r.va)) AS after,
+                         (array_agg(ROW(r.megb, r.geyb, r.mabb)::kardex_running_state
+                                    ORDER BY r.date1 DESC, kardex_walk_class(r.va, r.megv, r.megs, 'u') DESC, r.num DESC))[1] AS last
+                  FROM jsonb_to_recordset(forecast::jsonb)
+                       AS f(c integer, d varchar, k integer, n integer, g numeric, "rows" integer, q double precision, a numeric,
+                            v numeric)
+                  JOIN newrows r ON r.codekala = f.c
+                  GROUP BY f.c, f.g, f."rows", f.q, f.a, f.v) x
+            WHERE x.n = x."rows" AND x.after AND (x.last).megb = x.q AND (x.last).geyb = x.a AND (x.last).mabb = x.v;
+            IF trusted IS NOT NULL THEN
+                INSERT INTO kardex_walk_rows (num, va, codename, numfk, codekala, date1, sharh, codanbar, megv, geyv, mabv, megs,
+                                              geys, mabs, megb, geyb, mabb, class)
+                SELECT w.num, w.va, w.codename, w.numfk, w.codekala, w.date1, w.sharh, w.codanbar,
+                       round(COALESCE(w.megv, 0)::numeric, 6)::double precision, w.geyv, w.mabv, w.outq,
+                       CASE WHEN w.outq > 0 THEN round(w.average, 3) ELSE w.geys END,
+                       CASE WHEN w.outq > 0 THEN round((w.outq * w.average)::numeric, 4) ELSE w.mabs END,
+                       w.megb, w.geyb, w.mabb, w.class
+                FROM (SELECT r.*, round(COALESCE(r.megs, 0)::numeric, 6)::double precision AS outq, y.class,
+                             COALESCE(lag(r.geyb) OVER (PARTITION BY r.codekala ORDER BY r.date1, y.class, r.num), f.g) AS average
+                      FROM newrows r
+                      CROSS JOIN LATERAL (SELECT kardex_walk_class(r.va, r.megv, r.megs, 'u') AS class) y
+                      JOIN jsonb_to_recordset(starts) AS f(c integer, g numeric) ON f.c = r.codekala) w
+                ORDER BY w.codekala, w.date1, w.class, w.num;
+                PERFORM set_config('kd.sale_trusted',
+                                   (COALESCE(NULLIF(current_setting('kd.sale_trusted', true), ''), '{}')::integer[] || trusted)::text,
+                                   true);
+            END IF;
+        END IF;
         SELECT array_agg(r.codekala), array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')),
                array_agg(r.num)
           INTO codes, dates, classes, nums
-          FROM newrows r WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'));
+          FROM newrows r WHERE r.codekala IS NOT NULL AND (r.va IS NULL OR r.va NOT IN ('1', '2'))
+           AND NOT EXISTS (SELECT 1 FROM unnest(trusted) AS t WHERE t = r.codekala);
     ELSIF TG_OP = 'DELETE' THEN
         SELECT array_agg(r.codekala), array_agg(r.date1), array_agg(kardex_walk_class(r.va, r.megv, r.megs, 'u')),
                array_agg(r.num)

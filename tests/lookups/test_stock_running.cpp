@@ -368,3 +368,79 @@ TEST_F(RunningReads, AppendedSalesAreWrittenAsTheWholeWalkWritesThem)
             << c.name;
     }
 }
+
+// A sale's rows inserted as the saves insert them, with the running columns of kardex_sale_running:
+// where the forecast is the walk's, the insert leaves the card unmarked and keeps the rows itself,
+// and the write-back after it walks nothing; elsewhere the card is marked and walked. Either way
+// the stored and kept rows are the whole walk's.
+TEST_F(RunningReads, SalesInsertedWithTheirForecastAreKeptAsTheWholeWalkKeepsThem)
+{
+    struct Case {
+        const char *name;
+        const char *card;        // rows before the sale, as (va, megv, megs, geyv, numfk, date1)
+        const char *quantities;  // the sale's lines of the item, in order
+        const char *date;
+        bool keptRowAfter;       // the card's last row is removed unseen by the triggers, its kept row left
+        bool taken;              // the insert keeps the rows itself, the card unmarked
+    } cases[] = {
+        {"bought, sold within stock", "('v', 10, 0, 100, 1, '1403/01/01'), ('s', 0, 3, NULL, 2, '1403/01/02')", "2, 1.25",
+         "1403/01/05", false, true},
+        {"sold past the stock", "('v', 2, 0, 333.3333, 1, '1403/01/01')", "1, 4, 0.5", "1403/01/03", false, true},
+        {"never bought", "('s', 0, 1, NULL, 1, '1403/01/01')", "2", "1403/01/02", false, true},
+        {"first row of the card", "", "2, 1", "1403/01/02", false, true},
+        {"on the last row's date", "('v', 5, 0, 80, 1, '1403/01/02'), ('s', 0, 1, NULL, 2, '1403/01/02')", "1, 3",
+         "1403/01/02", false, true},
+        {"before a receipt", "('v', 5, 0, 80, 1, '1403/01/01'), ('v', 1, 0, 90, 2, '1403/01/05')", "2", "1403/01/03", false,
+         false},
+        {"a kept row after the card's last", "('v', 5, 0, 80, 1, '1403/01/01'), ('s', 0, 1, NULL, 2, '1403/01/02')", "2",
+         "1403/01/04", true, false},
+    };
+    int goods = 400;
+    for (const Case &c : cases) {
+        ++goods;
+        exec(QStringLiteral("INSERT INTO kala (code, name) VALUES (%1, 'کالا')").arg(goods));
+        exec(QStringLiteral("SELECT stock_walk_tables()"));
+        ASSERT_TRUE(main_.transaction());
+        exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
+        if (*c.card)
+            exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, numfk, date1, codanbar) "
+                                "SELECT %1, v.va, v.megv::float8, v.megs::float8, v.geyv::numeric, v.numfk, v.date1::varchar, 1 "
+                                "FROM (VALUES %2) AS v (va, megv, megs, geyv, numfk, date1)")
+                     .arg(goods)
+                     .arg(QString::fromUtf8(c.card)));
+        exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+        ASSERT_TRUE(main_.commit());
+        if (c.keptRowAfter) {
+            exec(QStringLiteral("SELECT set_config('session_replication_role', 'replica', false)"));
+            exec(QStringLiteral("DELETE FROM kardex_an WHERE num = (SELECT max(num) FROM kardex_an WHERE codekala = %1)").arg(goods));
+            exec(QStringLiteral("SELECT set_config('session_replication_role', 'origin', false)"));
+        }
+        ASSERT_TRUE(main_.transaction());
+        exec(QStringLiteral("SELECT lock_stock_cards(ARRAY[%1])").arg(goods));
+        exec(QStringLiteral("INSERT INTO kardex_an (va, numfk, codename, codekala, date1, sharh, megv, geyv, mabv, megs, geys, mabs, "
+                            "codanbar, radifkardex, megb, geyb, mabb) "
+                            "SELECT 's', 9, 5, %1, '%3', 'x', 0, 0, 0, u.q, 0, 0, 1, u.i, p.megb, p.geyb, p.mabb "
+                            "FROM unnest(ARRAY[%2]::float8[]) WITH ORDINALITY AS u(q, i) "
+                            "LEFT JOIN kardex_sale_running(ARRAY(SELECT %1 FROM unnest(ARRAY[%2]::float8[])), ARRAY[%2]::float8[], '%3') p "
+                            "ON p.i = u.i ORDER BY u.i")
+                 .arg(goods)
+                 .arg(QString::fromUtf8(c.quantities), QString::fromUtf8(c.date)));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) = 0 FROM kardex_running_stale WHERE codekala = %1").arg(goods)).toBool(), c.taken)
+            << c.name;
+        exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(goods));
+        ASSERT_TRUE(main_.commit());
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kardex_running_stale WHERE codekala = %1").arg(goods)).toInt(), 0)
+            << c.name;
+        const QStringList kept = rows(QStringLiteral("SELECT %1 FROM kardex_walk_rows r WHERE r.codekala = %2 "
+                                                 "ORDER BY r.date1 NULLS LAST, r.class, r.num")
+                                          .arg(cardRow("r", "r.num"))
+                                          .arg(goods));
+        const QStringList stored = rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                                       "FROM kardex_an WHERE codekala = %1 ORDER BY num")
+                                            .arg(goods));
+        EXPECT_EQ(kept, walked(QStringLiteral("ARRAY[%1]").arg(goods), QStringLiteral("NULL"))) << c.name;
+        EXPECT_EQ(stored, rows(QStringLiteral("SELECT concat_ws(':', num, megb, geyb::numeric(19,4), mabb::numeric(19,4)) "
+                                              "FROM tmp_stock_walk ORDER BY num")))
+            << c.name;
+    }
+}
