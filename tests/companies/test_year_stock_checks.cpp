@@ -375,9 +375,10 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
          {}, false, "0.0000"},
         {"receipts beside consignment", {"('v', 4, 0, 100, 400, NULL, 1, '1403/01/01', 1)", "('2', 0, 4, 0, NULL, NULL, 2, '1403/01/02', 1)"},
          {}, false, "100.0000"},
+        {"a receipt of 1e9 or more", {"('v', 1500000000.125, 0, 2, NULL, NULL, 1, '1403/01/01', 1)"}, {}, true, "2.0000"},
     };
     const int first = 9001, last = first + int(std::size(cards));   // `last` has no rows
-    exec(QStringLiteral("DELETE FROM kala WHERE code BETWEEN %1 AND %2").arg(first).arg(last + 1));
+    exec(QStringLiteral("DELETE FROM kala WHERE code BETWEEN %1 AND %2").arg(first).arg(last + 2));
     exec(QStringLiteral("INSERT INTO kala (code, name, geya, geym) SELECT g, 'کالا ' || g, 40, 999 FROM generate_series(%1, %2) g")
              .arg(first)
              .arg(last + 1));
@@ -404,6 +405,14 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
                         "(%1, 'v', 4, 0, 80, 320, 3, '1403/01/03', 1), (%1, 's', 0, 1, 0, NULL, 4, '1403/01/04', 1)")
              .arg(written));
     expectWalked << QString::number(written);
+    // Bought, sold and bought again, walked and written back, unchanged since: read, not walked.
+    const int unchanged = written + 1;
+    exec(QStringLiteral("INSERT INTO kala (code, name, geya, geym) VALUES (%1, 'کالا', 40, 999)").arg(unchanged));
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) VALUES "
+                        "(%1, 'v', 6, 0, 50, 300, 1, '1403/01/01', 1), (%1, 's', 0, 2, 0, NULL, 2, '1403/01/02', 1), "
+                        "(%1, 'v', 4, 0, 80, 320, 3, '1403/01/03', 2)")
+             .arg(unchanged));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(unchanged));
 
     exec("SELECT year_stock_costs()");
     const auto costs = [&](int from, int to) {
@@ -413,7 +422,7 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
                           .arg(to))
             .toString();
     };
-    const QString fast = costs(first, written);
+    const QString fast = costs(first, unchanged);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT codekala::text, ' ') FROM tmp_stock_walk")).toString(),
               expectWalked.join(' '))
         << "the cards that need the walk, and only those, are walked";
@@ -421,16 +430,17 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
         << "the sale of nothing is deleted, as the recount deletes it";
 
     // The full costing: the recount over every goods item, and the walk of each whole card.
-    exec(QStringLiteral("UPDATE kala SET geym = 999 WHERE code BETWEEN %1 AND %2").arg(first).arg(written));
+    EXPECT_TRUE(fast.endsWith(QStringLiteral(" %1:65.0000").arg(unchanged))) << fast.toStdString();
+    exec(QStringLiteral("UPDATE kala SET geym = 999 WHERE code BETWEEN %1 AND %2").arg(first).arg(unchanged));
     exec("SELECT count(*) FROM updatekardex(-1111, '-1111', '2', -1111)");
-    EXPECT_EQ(fast, costs(first, written));
-    exec(QStringLiteral("SELECT stock_cost_walk(ARRAY(SELECT generate_series(%1, %2)), NULL, NULL, 'u')").arg(first).arg(written));
+    EXPECT_EQ(fast, costs(first, unchanged));
+    exec(QStringLiteral("SELECT stock_cost_walk(ARRAY(SELECT generate_series(%1, %2)), NULL, NULL, 'u')").arg(first).arg(unchanged));
     const QString whole = scalar(QStringLiteral(
                                      "SELECT string_agg(g || ':' || coalesce(l.geyb, 0)::numeric(19,4), ' ' ORDER BY g) "
                                      "FROM generate_series(%1, %2) g LEFT JOIN (SELECT DISTINCT ON (codekala) codekala, geyb "
                                      "FROM tmp_stock_walk ORDER BY codekala, keyfield DESC) l ON l.codekala = g")
                                      .arg(first)
-                                     .arg(written))
+                                     .arg(unchanged))
                               .toString();
     EXPECT_EQ(fast, whole);
     const QStringList each = fast.split(' ');
@@ -447,13 +457,13 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(code || ':' || geya::numeric(19,4), ' ' ORDER BY code) FROM hesab2.kala "
                                     "WHERE code BETWEEN %1 AND %2")
                          .arg(first)
-                         .arg(written))
+                         .arg(unchanged))
                   .toString(),
               fast);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM hesab2.kardex_an k JOIN hesab1.kala o ON o.code = k.codekala "
                                     "WHERE k.codekala BETWEEN %1 AND %2 AND k.geyv IS DISTINCT FROM o.geym")
                          .arg(first)
-                         .arg(written))
+                         .arg(unchanged))
                   .toInt(),
               0);
     // One opening per goods item and warehouse in stock.
@@ -461,9 +471,9 @@ TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
         "SELECT coalesce(string_agg(codekala || '/' || codanbar || '/' || q, ' ' ORDER BY codekala, codanbar), '') FROM ("
         "SELECT codekala, codanbar, round(sum(coalesce(megv, 0) - coalesce(megs, 0))::numeric, 4) AS q FROM %1.kardex_an "
         "WHERE codekala BETWEEN %2 AND %3 AND va IS DISTINCT FROM '1' AND va IS DISTINCT FROM '2' GROUP BY 1, 2) s WHERE q > 0");
-    const QString inStock = scalar(stocked.arg("hesab1").arg(first).arg(written)).toString();
-    EXPECT_EQ(scalar(stocked.arg("hesab2").arg(first).arg(written)).toString(), inStock);
-    EXPECT_EQ(inStock.count(' ') + 1, 17);
+    const QString inStock = scalar(stocked.arg("hesab1").arg(first).arg(unchanged)).toString();
+    EXPECT_EQ(scalar(stocked.arg("hesab2").arg(first).arg(unchanged)).toString(), inStock);
+    EXPECT_EQ(inStock.count(' ') + 1, 20);
 }
 
 }
