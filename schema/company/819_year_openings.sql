@@ -450,8 +450,9 @@ BEGIN
     IF year_opening_posted(p_new, 'kala') THEN
         RETURN false;
     END IF;
+    -- The old card costed; its sums per goods item and warehouse (tmp_year_stock) give the openings.
     PERFORM set_config('search_path', format('%I, public', old_schema), true);
-    PERFORM count(*) FROM updatekardex(-1111, '-1111', '2', -1111);
+    PERFORM year_stock_costs();
     PERFORM set_config('search_path', format('%I, public', new_schema), true);
     DROP TABLE IF EXISTS pg_temp.tmp_year_refreshed;
     EXECUTE format('CREATE TEMP TABLE tmp_year_refreshed ON COMMIT DROP AS SELECT n.code, round(coalesce(o.geym, 0)::numeric, 4) AS geym'
@@ -464,12 +465,9 @@ BEGIN
     EXECUTE format(
         'INSERT INTO %1$I.kardex_an (va, numfk, codename, codekala, codanbar, date1, sharh, megv, geyv, mabv, megs, geys, mabs, radifkardex)'
         ' SELECT ''v'', 0, 0, s.codekala, s.codanbar, $1, ''موجودي اول دوره'', s.q, r.geym, (s.q * r.geym)::numeric(19,4), 0, 0, 0, 0'
-        ' FROM (SELECT k.codekala, k.codanbar, round(round(sum(round(coalesce(k.megv, 0)::numeric, 4)), 4)'
-        '                                    - round(sum(round(coalesce(k.megs, 0)::numeric, 4)), 4), 4) AS q'
-        '       FROM %2$I.kardex_an k WHERE k.va IS DISTINCT FROM ''1'' AND k.va IS DISTINCT FROM ''2'''
-        '       GROUP BY k.codekala, k.codanbar) s'
+        ' FROM pg_temp.tmp_year_stock s'
         ' JOIN tmp_year_refreshed r ON r.code = s.codekala WHERE s.q > 0 ORDER BY s.codekala, s.codanbar',
-        new_schema, old_schema) USING day_before;
+        new_schema) USING day_before;
     -- The goods' ledger openings rest on the refreshed opening rows.
     EXECUTE format(
         'UPDATE %1$I.kala g SET mogod_f = coalesce((SELECT round(sum(k.megv)::numeric, 4) FROM %1$I.kardex_an k'
@@ -482,7 +480,7 @@ BEGIN
         ' SELECT g.code, ''k'', ''a'', 0, 0, $1, ''موجودي اول دوره'', (coalesce(g.geya, 0) * g.mogod_f)::numeric(19,4), 0, ''~'''
         ' FROM %1$I.kala g WHERE g.mogod_f > 0 AND g.code IN (SELECT code FROM tmp_year_refreshed) ORDER BY g.code',
         new_schema) USING day_before;
-    PERFORM count(*) FROM updatekardex(-1111, '-1111', '2', -1111);
+    PERFORM year_stock_costs();
     PERFORM year_goods_stock_columns(p_new, false);
     DROP TABLE tmp_year_refreshed;
     PERFORM year_carry_owed(p_old, p_new, true, true);

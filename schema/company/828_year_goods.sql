@@ -19,9 +19,10 @@ END
 $$;
 
 -- year_open_goods: the goods copied with their codes; with stock (p_stock) the old stock card is
--- costed first (updatekardex mode 2), each goods item's stock per warehouse at its average cost
--- becomes an opening stock row, with its identifier balances and its ledger opening, and the
--- undelivered sales and unreceived purchases are carried. Without stock the goods come with
+-- costed first (year_stock_costs, 895, as updatekardex mode 2 does), each goods item's stock per
+-- warehouse (the sums that costing leaves) at its average cost becomes an opening stock row, with
+-- its identifier balances and its ledger opening, and the undelivered sales and unreceived
+-- purchases are carried. Without stock the goods come with
 -- nothing in stock. Then, always, the new stock card is costed and the stock columns follow it.
 CREATE OR REPLACE FUNCTION year_open_goods(p_old text, p_new text, p_start varchar, p_stock boolean)
 RETURNS integer LANGUAGE plpgsql AS $$
@@ -37,7 +38,7 @@ DECLARE
 BEGIN
     IF p_stock THEN
         PERFORM set_config('search_path', format('%I, public', old_schema), true);
-        PERFORM count(*) FROM updatekardex(-1111, '-1111', '2', -1111);
+        PERFORM year_stock_costs();
     END IF;
     PERFORM set_config('search_path', format('%I, public', new_schema), true);
 
@@ -62,7 +63,8 @@ BEGIN
     GET DIAGNOSTICS n = ROW_COUNT;
 
     IF p_stock THEN
-        -- One opening per goods item and warehouse with stock above 0, at the item's average cost.
+        -- One opening per goods item and warehouse with stock above 0, at the item's average cost, from
+        -- the old card's sums (tmp_year_stock) of its costing above.
         EXECUTE format('DELETE FROM %I.kardex_an_shenasekala s USING %I.kardex_an k WHERE k.num = s.numkardex_an'
                        ' AND k.va = ''v'' AND coalesce(k.numfk, 0) = 0 AND coalesce(k.codename, 0) = 0', new_schema, new_schema);
         EXECUTE format('DELETE FROM %I.kardex_an WHERE va = ''v'' AND coalesce(numfk, 0) = 0 AND coalesce(codename, 0) = 0', new_schema);
@@ -70,10 +72,7 @@ BEGIN
             'INSERT INTO %1$I.kardex_an (va, numfk, codename, codekala, codanbar, date1, sharh, megv, geyv, mabv, megs, geys, mabs, radifkardex)'
             ' SELECT ''v'', 0, 0, s.codekala, s.codanbar, $1, ''موجودي اول دوره'', s.q, coalesce(g.geym, 0),'
             '        (s.q * coalesce(g.geym, 0))::numeric(19,4), 0, 0, 0, 0'
-            ' FROM (SELECT k.codekala, k.codanbar, round(round(sum(round(coalesce(k.megv, 0)::numeric, 4)), 4)'
-            '                                    - round(sum(round(coalesce(k.megs, 0)::numeric, 4)), 4), 4) AS q'
-            '       FROM %2$I.kardex_an k WHERE k.va IS DISTINCT FROM ''1'' AND k.va IS DISTINCT FROM ''2'''
-            '       GROUP BY k.codekala, k.codanbar) s'
+            ' FROM pg_temp.tmp_year_stock s'
             ' JOIN %2$I.kala g ON g.code = s.codekala WHERE s.q > 0 ORDER BY s.codekala, s.codanbar',
             new_schema, old_schema) USING p_start;
         -- The identifier balances of each goods item, warehouse and value set under its opening.
@@ -112,7 +111,7 @@ BEGIN
         PERFORM set_config('search_path', format('%I, public', new_schema), true);
     END IF;
 
-    PERFORM count(*) FROM updatekardex(-1111, '-1111', '2', -1111);
+    PERFORM year_stock_costs();
     PERFORM year_goods_stock_columns(p_new, true);
     PERFORM set_config('search_path', path, true);
     RETURN n;

@@ -1,6 +1,7 @@
 // Before a new fiscal year: the stock checks' questions and answers, and the quantities owed by
 // undelivered sales and unreceived purchases carried from hesab1 into a new year's hesab2, in
-// insert and refresh mode.
+// insert and refresh mode; the openings of persons, goods and banks, the goods at the old year's
+// closing costs, which equal the stock card's full costing on every shape of card.
 #include "CompaniesFixture.h"
 #include "schema/CompanySchemas.h"
 #include "support/Builders.h"
@@ -316,6 +317,163 @@ TEST_F(YearStockChecks, BanksCarryTheirRemainderAndTheCounterLinesBalanceTheOpen
     EXPECT_EQ(scalar("SELECT string_agg(code || ':' || mog_f::int, ' ' ORDER BY code) FROM hesab2.bank WHERE code IN (601, 602)").toString(),
               "601:0 602:0");
     EXPECT_EQ(scalar("SELECT count(*) FROM hesab2.kol WHERE codkol = 601").toInt(), 0);
+}
+
+// A card: its rows as VALUES tuples (va, megv, megs, geyv, mabv, mabs, numfk, date1, codanbar).
+struct CostCard {
+    const char *name;
+    QStringList rows;
+    QStringList extra = {};   // statements before the rows (the documents a return names)
+    bool walked = true;       // the shape needs the walk
+    const char *cost = "";    // by hand, where it is short to reckon
+};
+
+TEST_F(YearStockChecks, ClosingCostsEqualTheFullCostingOnEveryShapeOfCard)
+{
+    for (const char *t : {"bargf", "bargkh", "kardex_walk_rows", "kardex_running_stale"})
+        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    const CostCard cards[] = {
+        {"receipts in two warehouses",
+         {"('v', 10, 0, 100, 1000, NULL, 1, '1403/02/01', 1)", "('v', 5, 0, 200, 1000, NULL, 2, '1403/02/02', 2)"},
+         {}, false, "133.3330"},
+        {"receipts without their value, quantities past 6 places",
+         {"('v', 2.0000004, 0, 333.3333, NULL, NULL, 1, '1403/02/01', 1)", "('d', 1.25, 0, 80, NULL, NULL, 2, '1403/01/01', 1)",
+          "('T', 0.5, 0, 0, NULL, 0, 3, '1403/03/01', 2)"},
+         {}, false},
+        {"a receipt carrying an out value", {"('v', 4, 0, 100, 400, 50, 1, '1403/02/01', 1)"}, {}, false, "87.5000"},
+        {"receipts at no price", {"('v', 4, 0, 0, NULL, NULL, 1, '1403/02/01', 1)"}, {}, false, "0.0000"},
+        {"receipts too large for the sum", {"('v', 100000000, 0, 1, NULL, NULL, 1, '1403/02/01', 1)"}, {}, true, "1.0000"},
+        {"undated receipts", {"('v', 3, 0, 90, NULL, NULL, 1, NULL, 1)", "('v', 1, 0, 10, 10, NULL, 2, '1403/01/01', 1)"}, {},
+         false, "70.0000"},
+        {"sold, never received, a sale of nothing among them",
+         {"('s', 0, 4, 0, NULL, NULL, 1, '1403/02/01', 1)", "('s', 0, 0, 0, NULL, NULL, 2, '1403/02/03', 1)",
+          "('e', 0, 1.5, 0, NULL, NULL, 3, '1403/02/04', 2)", "('S', 0, 2, 0, NULL, 70, 4, NULL, 1)"},
+         {}, false, "0.0000"},
+        {"an out row of no priced kind", {"('s', 0, 4, 0, NULL, NULL, 1, '1403/02/01', 1)", "(NULL, 0, 1, 0, NULL, 30, 2, '1403/02/02', 1)"}},
+        {"bought and sold in turn",
+         {"('v', 10, 0, 100, 1000, NULL, 1, '1403/01/05', 1)", "('s', 0, 3, 0, NULL, NULL, 2, '1403/01/06', 1)",
+          "('v', 7, 0, 130, 910, NULL, 3, '1403/01/07', 2)", "('s', 0, 5, 0, NULL, NULL, 4, '1403/01/08', 2)"}},
+        {"back-dated rows",
+         {"('v', 10, 0, 100, 1000, NULL, 1, '1403/02/01', 1)", "('s', 0, 4, 0, NULL, NULL, 2, '1403/01/15', 1)",
+          "('v', 2, 0, 300, 600, NULL, 3, '1403/01/10', 1)", "('s', 0, 1, 0, NULL, NULL, 4, '1403/01/10', 1)"}},
+        {"returns naming a sale, a purchase, the average and the opening price",
+         {"('v', 10, 0, 100, 1000, NULL, 21, '1403/01/01', 1)", "('s', 0, 4, 0, NULL, NULL, 31, '1403/01/02', 1)",
+          "('v', 5, 0, 160, 800, NULL, 22, '1403/01/03', 1)", "('b', 2, 0, 0, NULL, NULL, 41, '1403/01/04', 1)",
+          "('k', 0, 3, 0, NULL, NULL, 51, '1403/01/05', 1)", "('b', 1, 0, 0, NULL, NULL, 42, '1403/01/06', 1)",
+          "('k', 0, 1, 0, NULL, NULL, 52, '1403/01/07', 1)"},
+         {"INSERT INTO bargf (codbr_, codekala, meg, numfact) VALUES (41, %1, 2, 31), (42, %1, 1, 0)",
+          "INSERT INTO bargkh (codbr_, codekala, meg, numkh) VALUES (51, %1, 3, 21), (52, %1, 1, -8877)"}},
+        {"stock down to zero and up again",
+         {"('v', 5, 0, 100, 500, NULL, 1, '1403/01/01', 1)", "('s', 0, 5, 0, NULL, NULL, 2, '1403/01/02', 1)",
+          "('v', 5, 0, 200, 1000, NULL, 3, '1403/01/03', 1)"},
+         {}, true, "200.0000"},
+        {"sold below zero, then received",
+         {"('s', 0, 3, 0, NULL, NULL, 1, '1403/01/01', 1)", "('v', 5, 0, 100, 500, NULL, 2, '1403/01/02', 1)",
+          "('s', 0, 1, 0, NULL, NULL, 3, '1403/01/03', 2)"}},
+        {"received at the average", {"('v', 4, 0, 100, 400, NULL, 1, '1403/01/01', 1)", "('ر', 2, 0, 0, NULL, NULL, 2, '1403/01/02', 1)"}},
+        {"consignment only", {"('1', 4, 0, 100, 400, NULL, 1, '1403/01/01', 1)", "('2', 0, 1, 0, NULL, NULL, 2, '1403/01/02', 1)"},
+         {}, false, "0.0000"},
+        {"receipts beside consignment", {"('v', 4, 0, 100, 400, NULL, 1, '1403/01/01', 1)", "('2', 0, 4, 0, NULL, NULL, 2, '1403/01/02', 1)"},
+         {}, false, "100.0000"},
+        {"a receipt of 1e9 or more", {"('v', 1500000000.125, 0, 2, NULL, NULL, 1, '1403/01/01', 1)"}, {}, true, "2.0000"},
+    };
+    const int first = 9001, last = first + int(std::size(cards));   // `last` has no rows
+    exec(QStringLiteral("DELETE FROM kala WHERE code BETWEEN %1 AND %2").arg(first).arg(last + 2));
+    exec(QStringLiteral("INSERT INTO kala (code, name, geya, geym) SELECT g, 'کالا ' || g, 40, 999 FROM generate_series(%1, %2) g")
+             .arg(first)
+             .arg(last + 1));
+    QStringList expectWalked;
+    for (int i = 0; i < int(std::size(cards)); ++i) {
+        const int goods = first + i;
+        for (const QString &e : cards[i].extra)
+            exec(e.arg(goods));
+        exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, mabs, numfk, date1, codanbar) "
+                            "SELECT %1, v.va, v.megv::float8, v.megs::float8, v.geyv::numeric, v.mabv::numeric, v.mabs::numeric, v.numfk, "
+                            "v.date1::varchar, v.codanbar FROM (VALUES %2) AS v (va, megv, megs, geyv, mabv, mabs, numfk, date1, codanbar)")
+                 .arg(goods)
+                 .arg(cards[i].rows.join(QStringLiteral(", "))));
+        if (cards[i].walked)
+            expectWalked << QString::number(goods);
+    }
+    // A card walked and written back, then sold from: walked on from its stored columns.
+    const int written = last + 1;
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) VALUES "
+                        "(%1, 'v', 6, 0, 50, 300, 1, '1403/01/01', 1), (%1, 's', 0, 2, 0, NULL, 2, '1403/01/02', 1)")
+             .arg(written));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(written));
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) VALUES "
+                        "(%1, 'v', 4, 0, 80, 320, 3, '1403/01/03', 1), (%1, 's', 0, 1, 0, NULL, 4, '1403/01/04', 1)")
+             .arg(written));
+    expectWalked << QString::number(written);
+    // Bought, sold and bought again, walked and written back, unchanged since: read, not walked.
+    const int unchanged = written + 1;
+    exec(QStringLiteral("INSERT INTO kala (code, name, geya, geym) VALUES (%1, 'کالا', 40, 999)").arg(unchanged));
+    exec(QStringLiteral("INSERT INTO kardex_an (codekala, va, megv, megs, geyv, mabv, numfk, date1, codanbar) VALUES "
+                        "(%1, 'v', 6, 0, 50, 300, 1, '1403/01/01', 1), (%1, 's', 0, 2, 0, NULL, 2, '1403/01/02', 1), "
+                        "(%1, 'v', 4, 0, 80, 320, 3, '1403/01/03', 2)")
+             .arg(unchanged));
+    exec(QStringLiteral("SELECT kardex_write_running(ARRAY[%1])").arg(unchanged));
+
+    exec("SELECT year_stock_costs()");
+    const auto costs = [&](int from, int to) {
+        return scalar(QStringLiteral("SELECT string_agg(code || ':' || coalesce(geym::text, '-'), ' ' ORDER BY code) FROM kala "
+                                     "WHERE code BETWEEN %1 AND %2")
+                          .arg(from)
+                          .arg(to))
+            .toString();
+    };
+    const QString fast = costs(first, unchanged);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT codekala::text, ' ') FROM tmp_stock_walk")).toString(),
+              expectWalked.join(' '))
+        << "the cards that need the walk, and only those, are walked";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM kardex_an WHERE codekala = %1").arg(first + 6)).toInt(), 3)
+        << "the sale of nothing is deleted, as the recount deletes it";
+
+    // The full costing: the recount over every goods item, and the walk of each whole card.
+    EXPECT_TRUE(fast.endsWith(QStringLiteral(" %1:65.0000").arg(unchanged))) << fast.toStdString();
+    exec(QStringLiteral("UPDATE kala SET geym = 999 WHERE code BETWEEN %1 AND %2").arg(first).arg(unchanged));
+    exec("SELECT count(*) FROM updatekardex(-1111, '-1111', '2', -1111)");
+    EXPECT_EQ(fast, costs(first, unchanged));
+    exec(QStringLiteral("SELECT stock_cost_walk(ARRAY(SELECT generate_series(%1, %2)), NULL, NULL, 'u')").arg(first).arg(unchanged));
+    const QString whole = scalar(QStringLiteral(
+                                     "SELECT string_agg(g || ':' || coalesce(l.geyb, 0)::numeric(19,4), ' ' ORDER BY g) "
+                                     "FROM generate_series(%1, %2) g LEFT JOIN (SELECT DISTINCT ON (codekala) codekala, geyb "
+                                     "FROM tmp_stock_walk ORDER BY codekala, keyfield DESC) l ON l.codekala = g")
+                                     .arg(first)
+                                     .arg(unchanged))
+                              .toString();
+    EXPECT_EQ(fast, whole);
+    const QStringList each = fast.split(' ');
+    for (int i = 0; i < int(std::size(cards)); ++i)
+        if (*cards[i].cost)
+            EXPECT_EQ(each.value(i), QStringLiteral("%1:%2").arg(first + i).arg(QLatin1String(cards[i].cost))) << cards[i].name;
+    EXPECT_EQ(each.value(last - first), QStringLiteral("%1:0.0000").arg(last)) << "a goods item without rows";
+
+    // The openings: the new year's goods open at those costs, in stock where the old year had stock.
+    exec("DELETE FROM hesab2.kol");
+    Tforosh1 f;
+    QString error;
+    ASSERT_TRUE(f.CarryGoods("hesab1", "hesab2", "1404/01/01", true, &error)) << error.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(code || ':' || geya::numeric(19,4), ' ' ORDER BY code) FROM hesab2.kala "
+                                    "WHERE code BETWEEN %1 AND %2")
+                         .arg(first)
+                         .arg(unchanged))
+                  .toString(),
+              fast);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM hesab2.kardex_an k JOIN hesab1.kala o ON o.code = k.codekala "
+                                    "WHERE k.codekala BETWEEN %1 AND %2 AND k.geyv IS DISTINCT FROM o.geym")
+                         .arg(first)
+                         .arg(unchanged))
+                  .toInt(),
+              0);
+    // One opening per goods item and warehouse in stock.
+    const QString stocked = QStringLiteral(
+        "SELECT coalesce(string_agg(codekala || '/' || codanbar || '/' || q, ' ' ORDER BY codekala, codanbar), '') FROM ("
+        "SELECT codekala, codanbar, round(sum(coalesce(megv, 0) - coalesce(megs, 0))::numeric, 4) AS q FROM %1.kardex_an "
+        "WHERE codekala BETWEEN %2 AND %3 AND va IS DISTINCT FROM '1' AND va IS DISTINCT FROM '2' GROUP BY 1, 2) s WHERE q > 0");
+    const QString inStock = scalar(stocked.arg("hesab1").arg(first).arg(unchanged)).toString();
+    EXPECT_EQ(scalar(stocked.arg("hesab2").arg(first).arg(unchanged)).toString(), inStock);
+    EXPECT_EQ(inStock.count(' ') + 1, 20);
 }
 
 }
