@@ -274,6 +274,7 @@ TEST_F(IncomeWindowTest, TitlesSortTheListBySeveralColumns)
     EXPECT_EQ(sortKeysOf(*view.DBGrid1), (QList<TSortKey>{{IncomeLines::ColDate1, desc}, {IncomeLines::ColMabShow, desc}}));
     EXPECT_EQ(titles->sortIndicatorSection(), int(IncomeLines::ColDate1));
     EXPECT_EQ(view.DBGrid1->model()->index(1, IncomeLines::ColSharhd).data().toString(), QStringLiteral("تعمير"));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/income_list_two_keys.png")));
     // A stored layout's keys put on the grid.
     setSortKeys(*view.DBGrid1, {{IncomeLines::ColMabShow, asc}});
     EXPECT_EQ(numbers(), (QList<int>{1, 4, 3, 2}));
