@@ -316,6 +316,21 @@ void TForm3::sortByGridColumn(int position, int modelColumn)
     SortMarker = position == sortedGridColumn && SortMarker == 1 ? 2 : 1;
     sortedGridColumn = position;
     sql1.sort(modelColumn, SortMarker == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    keepCurrent(code);
+}
+
+void TForm3::sortByKeys(const QList<TSortKey> &keys, int position)
+{
+    const QVariant code = current >= 0 ? sql1.data(sql1.index(current, rows.column(QStringLiteral("code")))) : QVariant();
+    sql1.setKeys(keys);
+    sortedGridColumn = keys.isEmpty() ? -1 : position;
+    SortMarker = keys.isEmpty() ? 0 : keys.first().order == Qt::AscendingOrder ? 1 : 2;
+    keepCurrent(code);
+}
+
+void TForm3::keepCurrent(const QVariant &code)
+{
+    const int codeColumn = rows.column(QStringLiteral("code"));
     if (code.isValid())
         for (int r = 0; r < sql1.rowCount(); ++r)
             if (sql1.data(sql1.index(r, codeColumn)) == code) {

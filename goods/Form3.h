@@ -86,6 +86,9 @@ public:
     // A title click on the grid column at `position` (its place in the grid's column table):
     // sorts by it, a second click on the same column the other way; the row stays on its item.
     void sortByGridColumn(int position, int modelColumn);
+    // The list sorted by the grid's keys; `position`: the first key's place among the grid's
+    // columns (kept on close), -1 for none.
+    void sortByKeys(const QList<TSortKey> &keys, int position);
     int sortedGridColumn = -1;  // stored in setting 18 on close, with SortMarker
     int SortMarker = 0;         // 1 ascending, 2 descending
     void setserachqry();
@@ -192,6 +195,8 @@ signals:
     void recordOpened(Tnkala *record);
 
 private:
+    // The row of the goods `code` made current again after a sort.
+    void keepCurrent(const QVariant &code);
     // The price list's rows: the goods of PreparePriceListGroups in group and code order.
     QVector<QVector<QVariant>> priceListRows(const QStringList &columns) const;
     void fillTmpGroups(const QList<int> &codes);

@@ -2,6 +2,7 @@
 // model that narrows them on the client.
 #pragma once
 
+#include "core/ui/GridSort.h"
 #include "goods/GoodsSearch.h"
 
 #include <QAbstractTableModel>
@@ -42,10 +43,10 @@ private:
     bool open_ = false;
 };
 
-class GoodsFilterModel : public QSortFilterProxyModel {
+class GoodsFilterModel : public TSortKeysProxy {
     Q_OBJECT
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using TSortKeysProxy::TSortKeysProxy;
     void setFilter(const GoodsSearch::Filter &filter, bool on);
     const GoodsSearch::Filter &filter() const { return filter_; }
     bool filtering() const { return on_; }

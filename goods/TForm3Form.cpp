@@ -9,6 +9,7 @@
 #include "goods/GoodsPrints.h"
 #include "goods/TnkalaForm.h"
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "reports/frmSelectPrint.h"
 
 #include <QCheckBox>
@@ -236,12 +237,18 @@ TForm3Form::TForm3Form(TForm3 &controller, QWidget *parent) : GoodsFormBase(pare
         for (const QModelIndex &i : DBGrid3->selectionModel()->selectedRows())
             c.selectedRows.insert(i.row());
     });
-    connect(DBGrid3->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
-        for (int i = 0; i < int(std::size(kGoodsGridColumns)); ++i)
-            if (col < c.rows.columnCount() && c.rows.columns()[col] == QLatin1String(kGoodsGridColumns[i].first)) {
-                c.sortByGridColumn(i, col);
-                return;
-            }
+    // The columns of the grid's list sort; the first key's place is kept on close.
+    sortByTitles(*DBGrid3, TGridSort::Steps::AscendingDescending, [this](const QList<TSortKey> &keys) {
+        QList<TSortKey> known;
+        int position = -1;
+        for (const TSortKey &k : keys)
+            for (int i = 0; i < int(std::size(kGoodsGridColumns)); ++i)
+                if (k.column < c.rows.columnCount() && c.rows.columns()[k.column] == QLatin1String(kGoodsGridColumns[i].first)) {
+                    if (known.isEmpty())
+                        position = i;
+                    known << k;
+                }
+        c.sortByKeys(known, position);
     });
     connect(DBGrid3, &QTableView::doubleClicked, this, [this] {
         if (c.chooseEnabled)

@@ -3,6 +3,8 @@
 #include "core/db/CodeLookups.h"
 #include "core/db/Connections.h"
 #include "core/db/CurrentUser.h"
+#include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 #include "core/values/NumberText.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/PictureDialog.h"
@@ -413,6 +415,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     DBG_BArCod->horizontalHeader()->setStretchLastSection(true);
     DBG_BArCod->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBG_BArCod->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sortByTitles(*DBG_BArCod);
     DBG_BArCod->setMaximumHeight(120);
     gridsColumn->addWidget(DBG_BArCod, 1);
     Image1 = new QLabel;
@@ -445,7 +448,7 @@ TnkalaForm::TnkalaForm(Tnkala &controller, QWidget *parent) : GoodsFormBase(pare
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { Image1->clear(); });
     connect(Sp_Save, &QPushButton::clicked, this, &TnkalaForm::addBarcode);
     connect(Sp_Del, &QPushButton::clicked, this, [this] {
-        c.Sp_DelClick(DBG_BArCod->currentRow());
+        c.Sp_DelClick(ownerRow(*DBG_BArCod, DBG_BArCod->currentRow()));
         refreshBarcodes();
     });
     bindEnter(barCod, [this] {
@@ -549,8 +552,10 @@ void TnkalaForm::refreshBarcodes()
     DBG_BArCod->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         DBG_BArCod->setItem(r, 0, new QTableWidgetItem(rows[r].barcode));
-        DBG_BArCod->setItem(r, 1, new QTableWidgetItem(rows[r].person ? QString::number(rows[r].person) : QString()));
+        DBG_BArCod->setItem(r, 1, new TValueItem(rows[r].person ? QString::number(rows[r].person) : QString(), rows[r].person));
     }
+    markOwnerRows(*DBG_BArCod);
+    resortRows(*DBG_BArCod);
     if (c.focus == NkalaFocus::BarCod)
         barCod->setFocus();
     else if (c.focus == NkalaFocus::BarcodeCode)

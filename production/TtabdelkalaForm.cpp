@@ -1,4 +1,5 @@
 #include "production/TtabdelkalaForm.h"
+#include "core/ui/GridSort.h"
 
 #include "core/ui/ListGrid.h"
 #include "core/ui/PickRequest.h"
@@ -15,6 +16,7 @@ TtabdelkalaForm::TtabdelkalaForm(Ttabdelkala &c, QWidget *parent) : TBoundForm(c
     setObjectName(QStringLiteral("tabdelkala"));
     setWindowTitle(QStringLiteral("تبديل كالا"));
     grid = makeListGrid(this, &c.rows);
+    sortByTitles(*grid);
     // The three menus: the list and the document, previewed, printed or designed.
     const auto menu = [this](const std::function<void(Ttabdelkala &, int)> &run) {
         auto *m = new QMenu(this);

@@ -1,6 +1,7 @@
 #include "production/TtoliForm.h"
 
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
@@ -31,6 +32,7 @@ TtoliForm::TtoliForm(Ttoli &c, QWidget *parent) : TBoundForm(c, parent)
     setObjectName(QStringLiteral("toli"));
     setWindowTitle(QStringLiteral("توليد کالا"));
     grid = makeListGrid(this, &c.rows);
+    sortByTitles(*grid);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Each re-read of the list puts the designed widths back; the product's name takes the rest.
     connect(&c.rows, &QAbstractItemModel::modelReset, this, [this] { sizeListColumns(); });

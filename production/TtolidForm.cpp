@@ -3,6 +3,7 @@
 #include "core/ui/FormLayouts.h"
 #include "core/ui/ListGrid.h"
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "production/RunPrints.h"
 #include "production/EditorGrids.h"
 
@@ -32,6 +33,8 @@ TtolidForm::TtolidForm(Ttolid &c, QWidget *parent) : TBoundForm(c, parent)
     grid = makeListGrid(this, &c.rows);
     linesGrid = makeListGrid(this, &c.lines);
     personsGrid = makeListGrid(this, &c.persons);
+    for (QTableView *g : {grid, personsGrid})
+        sortByTitles(*g);
     materialsGrid = editorGrid(this, {QStringLiteral("رديف"), QStringLiteral("كد كالا"), QStringLiteral("نام كالا"), QStringLiteral("مقدار"),
                                       QStringLiteral("واحد"), QStringLiteral("مقدار2"), QStringLiteral("واحد2"), QStringLiteral("كد انبار"),
                                       QStringLiteral("نام انبار")});

@@ -3,6 +3,7 @@
 #include "core/ui/GridDisplay.h"
 #include "core/ui/GridFilter.h"
 #include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 #include "reports/AddJoin.h"
 #include "reports/DesignReport.h"
 #include "reports/ReportComposer.h"
@@ -133,9 +134,10 @@ TfrmReportForm::TfrmReportForm(TfrmReport &c, QWidget *parent) : QDialog(parent)
     connect(btnDelete, &QPushButton::clicked, this, [this] { act(&TfrmReport::deleteClick); });
     connect(btnShow, &QPushButton::clicked, this, [this] { act(&TfrmReport::showClick); });
     connect(exit, &QPushButton::clicked, this, [this] { act(&TfrmReport::exitClick); });
+    sortByTitles(*grid);
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int r) {
         if (r >= 0)
-            c_.row = r;
+            c_.row = ownerRow(*grid, r);
     });
     setFixedSize(560, 440);
     c_.FormShow();
@@ -155,11 +157,15 @@ void TfrmReportForm::refresh()
     const QSignalBlocker block(grid);
     grid->setRowCount(int(c_.rows.size()));
     for (int i = 0; i < c_.rows.size(); ++i) {
-        grid->setItem(i, 0, fixedItem(QString::number(i + 1)));
+        auto *number = new TValueItem(QString::number(i + 1), i + 1);
+        number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(i, 0, number);
         grid->setItem(i, 1, fixedItem(c_.rows[i].title));
     }
-    if (c_.row >= 0)
-        grid->setCurrentCell(c_.row, 1);
+    markOwnerRows(*grid);
+    resortRows(*grid);
+    if (const int at = gridRowOf(*grid, c_.row); at >= 0)
+        grid->setCurrentCell(at, 1);
     btnNew->setEnabled(c_.newEnabled());
     btnEdit->setEnabled(c_.editEnabled());
     btnDelete->setEnabled(c_.deleteEnabled());

@@ -223,9 +223,9 @@ void TMarkazHazine_FRM::filter()
         }
         rows_ << row;
     }
-    if (sortColumn_ >= 0) {
-        auto key = [this](const CostCentreRow &r) -> QString {
-            switch (sortColumn_) {
+    sortByEachKey(keys_, [this](int column, Qt::SortOrder order) {
+        auto key = [column](const CostCentreRow &r) -> QString {
+            switch (column) {
             case 0: return QString::number(r.code).rightJustified(12, QLatin1Char('0'));
             case 1: return r.codeMarkazHaz.rightJustified(20, QLatin1Char('0'));
             case 2: return r.sharh;
@@ -233,9 +233,9 @@ void TMarkazHazine_FRM::filter()
             }
         };
         std::stable_sort(rows_.begin(), rows_.end(), [&](const CostCentreRow &a, const CostCentreRow &b) {
-            return sortDescending_ ? key(b) < key(a) : key(a) < key(b);
+            return order == Qt::DescendingOrder ? key(b) < key(a) : key(a) < key(b);
         });
-    }
+    });
     current_ = rows_.isEmpty() ? -1 : std::max(0, rowOfCode(keep));
     emit rowsChanged();
 }
@@ -250,6 +250,20 @@ void TMarkazHazine_FRM::sortBy(int column)
     } else {
         sortColumn_ = -1;
     }
+    keys_.clear();
+    if (sortColumn_ >= 0)
+        keys_ << TSortKey{sortColumn_, sortDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder};
+    filter();
+}
+
+void TMarkazHazine_FRM::sortByKeys(const QList<TSortKey> &keys)
+{
+    keys_.clear();
+    for (const TSortKey &k : keys)
+        if (k.column >= 0 && k.column <= 3)
+            keys_ << k;
+    sortColumn_ = keys_.isEmpty() ? -1 : keys_.first().column;
+    sortDescending_ = !keys_.isEmpty() && keys_.first().order == Qt::DescendingOrder;
     filter();
 }
 
@@ -422,7 +436,8 @@ TMarkazHazine_FRMForm::TMarkazHazine_FRMForm(TMarkazHazine_FRM &c, QWidget *pare
     connect(searchText, &QLineEdit::textChanged, &controller, &TMarkazHazine_FRM::setSearchText);
     connect(grid, &QTableWidget::cellDoubleClicked, &controller, [this] { controller.choose(); });
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row) { controller.setCurrentRow(row); });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, &controller, &TMarkazHazine_FRM::sortBy);
+    sortByTitles(*grid, TGridSort::Steps::DescendingAscendingNone,
+                 [this](const QList<TSortKey> &keys) { controller.sortByKeys(keys); });
     connect(&controller, &TMarkazHazine_FRM::rowsChanged, this, &TMarkazHazine_FRMForm::showRows);
     connect(&controller, &TMarkazHazine_FRM::finished, this, &QDialog::done);
     showRows();

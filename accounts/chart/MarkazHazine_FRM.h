@@ -5,6 +5,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/ui/FirstForm.h"
+#include "core/ui/GridSort.h"
 
 #include <QList>
 #include <QPointer>
@@ -87,6 +88,8 @@ public:
     void setSearchText(const QString &text);
     // A click on a column title: descending, ascending, then the list's own order.
     void sortBy(int column);
+    // The list sorted by the grid's keys, the first deciding.
+    void sortByKeys(const QList<TSortKey> &keys);
 
     void newCentre();
     void editCentre();
@@ -112,6 +115,7 @@ private:
     QString search_;
     int sortColumn_ = -1;
     bool sortDescending_ = false;
+    QList<TSortKey> keys_;
 };
 
 extern QPointer<TMarkazHazine_FRM> MarkazHazine_FRM;

@@ -184,6 +184,23 @@ void Ttar::sortBy(List list, int column)
     } else {
         s.sortColumn = -1;
     }
+    s.keys.clear();
+    if (s.sortColumn >= 0)
+        s.keys << TSortKey{s.sortColumn, s.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder};
+    rebuild(list);
+    follow(list);
+    emit rowsChanged();
+}
+
+void Ttar::sortByKeys(List list, const QList<TSortKey> &keys)
+{
+    ListState &s = lists_[list];
+    s.keys.clear();
+    for (const TSortKey &k : keys)
+        if (k.column == 0 || k.column == 1)
+            s.keys << k;
+    s.sortColumn = s.keys.isEmpty() ? -1 : s.keys.first().column;
+    s.sortDescending = !s.keys.isEmpty() && s.keys.first().order == Qt::DescendingOrder;
     rebuild(list);
     follow(list);
     emit rowsChanged();
@@ -242,17 +259,17 @@ void Ttar::rebuild(List list)
     }
     s.rows = s.all;
     applySearch(list);
-    if (s.sortColumn >= 0) {
-        const QString c = col(s.sortColumn == 0 ? kColumns[list].number : kColumns[list].name);
-        const bool numeric = s.sortColumn == 0;
+    sortByEachKey(s.keys, [&](int column, Qt::SortOrder order) {
+        const QString c = col(column == 0 ? kColumns[list].number : kColumns[list].name);
+        const bool numeric = column == 0;
         std::stable_sort(s.rows.begin(), s.rows.end(), [&](const QVariantMap &a, const QVariantMap &b) {
             const bool less = numeric ? a.value(c).toLongLong() < b.value(c).toLongLong()
                                       : QString::localeAwareCompare(a.value(c).toString(), b.value(c).toString()) < 0;
             const bool greater = numeric ? b.value(c).toLongLong() < a.value(c).toLongLong()
                                          : QString::localeAwareCompare(b.value(c).toString(), a.value(c).toString()) < 0;
-            return s.sortDescending ? greater : less;
+            return order == Qt::DescendingOrder ? greater : less;
         });
-    }
+    });
     s.current = s.rows.isEmpty() ? -1 : 0;
     for (int i = 0; keep.isValid() && i < s.rows.size(); ++i)
         if (s.rows[i].value(col(kColumns[list].key)) == keep) {
@@ -578,8 +595,8 @@ TtarForm::TtarForm(Ttar &c, QWidget *parent) : TFirstForm(parent), controller(c)
                 controller.setCurrentRow(list, r);
         });
         connect(v.grid, &QTableWidget::cellDoubleClicked, this, [this] { controller.taeedClick(); });
-        connect(v.grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-                [this, list](int column) { controller.sortBy(list, column); });
+        sortByTitles(*v.grid, TGridSort::Steps::DescendingAscendingNone,
+                     [this, list](const QList<TSortKey> &keys) { controller.sortByKeys(list, keys); });
         focuswatch::onFocus(v.grid, [this, list] {
             controller.focused = list;
             colour(list, true);

@@ -10,6 +10,7 @@
 
 #include "core/ui/DocumentController.h"
 #include "core/ui/FirstForm.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/Pickers.h"
 #include "core/values/ServiceOutcome.h"
 
@@ -77,6 +78,8 @@ public:
     QString searchText(List list) const { return lists_[list].search; }
     // A column title clicked (0 number, 1 name): descending, ascending, the list's own order.
     void sortBy(List list, int column);
+    // A list sorted by the grid's keys (its number 0, its name 1), the first deciding.
+    void sortByKeys(List list, const QList<TSortKey> &keys);
 
     // The list that has the focus (a list or its search edit).
     List focused = General;
@@ -134,6 +137,7 @@ private:
         QString search;
         int sortColumn = -1;
         bool sortDescending = false;
+        QList<TSortKey> keys;
     };
     void loadGroups();
     void loadSecondLevel();

@@ -4,6 +4,8 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/GridDisplay.h"
+#include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
 
@@ -117,6 +119,8 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
     phones_ = garde_view::table(this, QStringLiteral("phones"), {QStringLiteral("نوع"), QStringLiteral("شرح")});
     other_ = garde_view::table(this, QStringLiteral("otherData"), {QStringLiteral("نوع"), QStringLiteral("شرح")});
     credit_ = garde_view::table(this, QStringLiteral("credit"), {QStringLiteral("شرح"), QStringLiteral("نقدي"), QStringLiteral("چکي"), QStringLiteral("کلي")});
+    for (QTableWidget *g : {phones_, other_, credit_})
+        sortByTitles(*g);
     for (QTableWidget *g : {phones_, other_, credit_}) {
         g->setMaximumHeight(96);
         g->setMaximumWidth(250);
@@ -242,8 +246,12 @@ TgardeForm::TgardeForm(Tgarde &c, QWidget *parent) : TBoundForm(c, parent)
         if (!filling_)
             controller.taf2Current = row;
     });
-    connect(list_n->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        act([this, column] { controller.sortBy(QString::fromLatin1(garde_view::kColumns[column].field)); });
+    sortByTitles(*list_n, TGridSort::Steps::AscendingDescending, [this](const QList<TSortKey> &keys) {
+        QList<std::pair<QString, bool>> fields;
+        for (const TSortKey &k : keys)
+            if (k.column >= 0 && k.column < int(std::size(garde_view::kColumns)))
+                fields << std::pair{QString::fromLatin1(garde_view::kColumns[k.column].field), k.order == Qt::AscendingOrder};
+        act([this, fields] { controller.sortByFields(fields); });
     });
     connect(tab_, &QTabBar::currentChanged, this, [this](int i) {
         if (filling_)
@@ -402,6 +410,7 @@ void TgardeForm::refreshLower()
             g->setItem(r, 0, new QTableWidgetItem(lines[r].kind));
             g->setItem(r, 1, new QTableWidgetItem(lines[r].comment));
         }
+        resortRows(*g);
     };
     fill(phones_, controller.phones());
     fill(other_, controller.otherData());
@@ -409,10 +418,11 @@ void TgardeForm::refreshLower()
     credit_->setRowCount(p ? int(credits.size()) : 0);
     for (int r = 0; p && r < credits.size(); ++r) {
         credit_->setItem(r, 0, new QTableWidgetItem(credits[r].sharh));
-        credit_->setItem(r, 1, new QTableWidgetItem(garde_view::amountText(credits[r].cash.toString(), true)));
-        credit_->setItem(r, 2, new QTableWidgetItem(garde_view::amountText(credits[r].cheque.toString(), true)));
-        credit_->setItem(r, 3, new QTableWidgetItem(garde_view::amountText(credits[r].total.toString(), true)));
+        credit_->setItem(r, 1, new TValueItem(garde_view::amountText(credits[r].cash.toString(), true), credits[r].cash.raw()));
+        credit_->setItem(r, 2, new TValueItem(garde_view::amountText(credits[r].cheque.toString(), true), credits[r].cheque.raw()));
+        credit_->setItem(r, 3, new TValueItem(garde_view::amountText(credits[r].total.toString(), true), credits[r].total.raw()));
     }
+    resortRows(*credit_);
 }
 
 void TgardeForm::refreshDetail2()

@@ -198,15 +198,20 @@ personslist::Filter Tgarde::setquery() const
 
 void Tgarde::applyOrder()
 {
-    if (sortField.isEmpty())
+    if (sortFields.isEmpty()) {
+        std::sort(listed.begin(), listed.end());
         return;
-    const QString field = sortField;
-    const bool ascending = sortAscending;
-    std::stable_sort(listed.begin(), listed.end(), [&](int a, int b) {
-        const QVariant x = rows[a].value(field), y = rows[b].value(field);
-        const int c = QVariant::compare(x, y) == QPartialOrdering::Less ? -1 : QVariant::compare(x, y) == QPartialOrdering::Greater ? 1 : 0;
-        return ascending ? c < 0 : c > 0;
-    });
+    }
+    // The last field first: each stable sort keeps the order of the one before among its equal rows.
+    for (auto f = sortFields.crbegin(); f != sortFields.crend(); ++f) {
+        const QString &field = f->first;
+        const bool ascending = f->second;
+        std::stable_sort(listed.begin(), listed.end(), [&](int a, int b) {
+            const QVariant x = rows[a].value(field), y = rows[b].value(field);
+            const int c = QVariant::compare(x, y) == QPartialOrdering::Less ? -1 : QVariant::compare(x, y) == QPartialOrdering::Greater ? 1 : 0;
+            return ascending ? c < 0 : c > 0;
+        });
+    }
 }
 
 void Tgarde::sortBy(const QString &field)
@@ -215,6 +220,14 @@ void Tgarde::sortBy(const QString &field)
         sortAscending = !sortAscending;
     else
         sortField = field, sortAscending = true;
+    sortByFields({{sortField, sortAscending}});
+}
+
+void Tgarde::sortByFields(const QList<std::pair<QString, bool>> &fields)
+{
+    sortFields = fields;
+    sortField = fields.isEmpty() ? QString() : fields.first().first;
+    sortAscending = fields.isEmpty() || fields.first().second;
     applyOrder();
     current = listed.isEmpty() ? -1 : 0;
     taf2Person();

@@ -48,6 +48,9 @@ public:
     QString sortField{};
     bool sortAscending = true;
     void sortBy(const QString &field);
+    // A sort by several fields (field, ascending), the first deciding; none: as loaded.
+    QList<std::pair<QString, bool>> sortFields{};
+    void sortByFields(const QList<std::pair<QString, bool>> &fields);
 
     // Filter controls, under the names of the window's controls.
     int tab = personslist::Everyone;        // F3 .. F6

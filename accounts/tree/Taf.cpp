@@ -86,12 +86,13 @@ void TTaf::show()
     for (const Row &r : std::as_const(all_))
         if (!byName || foldedTafName(r.sharh).contains(wanted, Qt::CaseInsensitive))
             rows.append(r);
-    if (sortColumn_ >= 0)
-        std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) {
-            const bool less = sortColumn_ == 0 ? a.cotaf2 < b.cotaf2 : foldedTafName(a.sharh) < foldedTafName(b.sharh);
-            const bool more = sortColumn_ == 0 ? b.cotaf2 < a.cotaf2 : foldedTafName(b.sharh) < foldedTafName(a.sharh);
-            return descending_ ? more : less;
+    sortByEachKey(keys_, [this](int column, Qt::SortOrder order) {
+        std::stable_sort(rows.begin(), rows.end(), [column, order](const Row &a, const Row &b) {
+            const bool less = column == 0 ? a.cotaf2 < b.cotaf2 : foldedTafName(a.sharh) < foldedTafName(b.sharh);
+            const bool more = column == 0 ? b.cotaf2 < a.cotaf2 : foldedTafName(b.sharh) < foldedTafName(a.sharh);
+            return order == Qt::DescendingOrder ? more : less;
         });
+    });
     row = rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].codetaf2 == keep)
@@ -135,6 +136,20 @@ void TTaf::sortBy(int column)
     } else {
         sortColumn_ = -1;
     }
+    keys_.clear();
+    if (sortColumn_ >= 0)
+        keys_ << TSortKey{sortColumn_, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder};
+    show();
+}
+
+void TTaf::sortByKeys(const QList<TSortKey> &keys)
+{
+    keys_.clear();
+    for (const TSortKey &k : keys)
+        if (k.column == 0 || k.column == 1)
+            keys_ << k;
+    sortColumn_ = keys_.isEmpty() ? -1 : keys_.first().column;
+    descending_ = !keys_.isEmpty() && keys_.first().order == Qt::DescendingOrder;
     show();
 }
 
@@ -197,8 +212,8 @@ TTafForm::TTafForm(TTaf &c, QWidget *parent) : TBoundForm(c, parent)
         if (!filling_)
             controller.row = r;
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { act([this, column] { controller.sortBy(column); }); });
+    sortByTitles(*DBGrid1, TGridSort::Steps::DescendingAscendingNone,
+                 [this](const QList<TSortKey> &keys) { act([this, keys] { controller.sortByKeys(keys); }); });
     afterRefresh_ << [this] { showRows(); };
     onShow_ = [this] { controller.FormShow(); };
 }

@@ -6,6 +6,7 @@
 
 #include "core/ui/BoundForm.h"
 #include "core/ui/DocumentController.h"
+#include "core/ui/GridSort.h"
 
 #include <QList>
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
     void edit11Change();
     // A column title clicked (0 number, 1 name): descending, ascending, then unsorted.
     void sortBy(int column);
+    // The list sorted by the grid's keys (its number 0, its name 1), the first deciding.
+    void sortByKeys(const QList<TSortKey> &keys);
 
     // Reads the list again.
     void open();
@@ -79,6 +82,7 @@ private:
     QList<Row> all_;
     int sortColumn_ = -1;
     bool descending_ = false;
+    QList<TSortKey> keys_;
 };
 
 extern QPointer<TTaf> Taf;

@@ -12,6 +12,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/GridSort.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -113,6 +114,7 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
     list_->setObjectName(QStringLiteral("list"));
     listModel_ = new vouchers::VoucherListModel(this);
     list_->setModel(listModel_);
+    sortByTitles(*list_, TGridSort::Steps::DescendingAscendingNone);
     showAmountColumns(list_, {vouchers::VoucherListModel::kAmountColumn});
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->horizontalHeader()->setStretchLastSection(true);
@@ -193,11 +195,6 @@ TsanForm::TsanForm(vouchers::Tsan &controller, QWidget *parent) : TFirstForm(par
             const QSignalBlocker block(selectAll_);
             selectAll_->setChecked(false);
         }
-    });
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        sortOrder_ = column == sortColumn_ ? vouchers::nextSort(sortOrder_) : vouchers::SortOrder::Descending;
-        sortColumn_ = column;
-        refreshList();
     });
     connect(printList_, &QPushButton::clicked, this, [this] {
         vouchers::previewThroughPrintChoice(vouchers::voucherListReport(filter(), listModel_->ticked()), this);
@@ -457,7 +454,7 @@ void TsanForm::refreshList()
             }
     from_->setStyleSheet({});
     to_->setStyleSheet({});
-    listModel_->load(f, sortColumn_, sortOrder_);
+    listModel_->load(f);
     const QStringList titles{QStringLiteral("شماره سند"), QStringLiteral("تاريخ"), QStringLiteral("تعداد ضمائم"),
                              QStringLiteral("مبلغ"), QStringLiteral("شرح "), QStringLiteral("وضعيت"), QStringLiteral("عطف")};
     for (int i = 0; i < titles.size(); ++i)

@@ -62,9 +62,7 @@ private:
     QCheckBox *range_ = nullptr, *selectAll_ = nullptr;
     QLabel *listFooter_ = nullptr;
     QPushButton *printList_ = nullptr, *printOne_ = nullptr;
-    int sortColumn_ = -1;
     bool layoutApplied_ = false;
-    vouchers::SortOrder sortOrder_ = vouchers::SortOrder::None;
     QLabel *lineInfo_ = nullptr;
     QLabel *totals_ = nullptr;
     QLabel *number_ = nullptr;

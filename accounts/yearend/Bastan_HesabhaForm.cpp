@@ -1,4 +1,6 @@
 #include "accounts/yearend/Bastan_HesabhaForm.h"
+#include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -61,6 +63,7 @@ Tfrm_Bastan_HesabhaForm::Tfrm_Bastan_HesabhaForm(Tfrm_Bastan_Hesabha &c, QWidget
     setWindowTitle(QStringLiteral("بستن حساب ها"));
     pages_ = new QTabWidget(this);
     vouchers_ = grid(this, {QStringLiteral("شماره"), QStringLiteral("تاریخ"), QStringLiteral("شرح سند")});
+    sortByTitles(*vouchers_);
     QList<Ctl> rows;
     rows << panel("pnlVouchers", QStringLiteral("لیست اسناد ثبت شده")).at(0, 1) << widget("grdVouchers", vouchers_).in("pnlVouchers")
          << widget("PageControl1", pages_).at(0, 0).wide(3);
@@ -104,6 +107,7 @@ Tfrm_Bastan_HesabhaForm::Tfrm_Bastan_HesabhaForm(Tfrm_Bastan_Hesabha &c, QWidget
                 headers << QStringLiteral("تفصیلی 2");
             headers << QStringLiteral("مانده") << QStringLiteral("وضعیت");
             lists_[n] = grid(this, headers);
+            sortByTitles(*lists_[n]);
             rows << widget(QStringLiteral("grdList%1").arg(n), lists_[n]).in(tab).span(3)
                  << text(QStringLiteral("sum_%1").arg(n), QString()).in(tab)
                  << button(QStringLiteral("btnDelete%1").arg(n), QStringLiteral("حذف"), [n](C &x) { x.deleteListRow(n); })
@@ -137,27 +141,30 @@ Tfrm_Bastan_HesabhaForm::Tfrm_Bastan_HesabhaForm(Tfrm_Bastan_Hesabha &c, QWidget
                     cells << r.nametaf2;
                 cells << r.mab.roundHalfAwayFromZero(4).toString() << r.state_mab;
                 for (int k = 0; k < cells.size(); ++k)
-                    g->setItem(i, k, new QTableWidgetItem(cells[k]));
+                    g->setItem(i, k, k == cells.size() - 2 ? new TValueItem(cells[k], r.mab.raw()) : new QTableWidgetItem(cells[k]));
                 sum += r.mab;
             }
-            if (controller.listRow[n] >= 0 && controller.listRow[n] < rows.size())
-                g->selectRow(controller.listRow[n]);
+            markOwnerRows(*g);
+            resortRows(*g);
+            if (const int at = gridRowOf(*g, controller.listRow[n]); at >= 0)
+                g->selectRow(at);
             if (auto *l = qobject_cast<QLabel *>(named(QStringLiteral("sum_%1").arg(n))))
                 l->setText(sum.roundHalfAwayFromZero(4).toString());
         }
         const QList<C::Voucher> shown = controller.vouchersOfStep();
         vouchers_->setRowCount(int(shown.size()));
         for (int i = 0; i < shown.size(); ++i) {
-            vouchers_->setItem(i, 0, new QTableWidgetItem(QString::number(shown[i].code)));
+            vouchers_->setItem(i, 0, new TValueItem(QString::number(shown[i].code), shown[i].code));
             vouchers_->setItem(i, 1, new QTableWidgetItem(shown[i].date1));
             vouchers_->setItem(i, 2, new QTableWidgetItem(shown[i].sharh));
         }
+        resortRows(*vouchers_);
         if (pages_->currentIndex() != controller.step - 1)
             pages_->setCurrentIndex(controller.step - 1);
     };
     afterTake_ << [this] {
         for (const int n : {1, 2, 3, 7})
-            controller.listRow[n] = lists_[n]->currentRow();
+            controller.listRow[n] = ownerRow(*lists_[n], lists_[n]->currentRow());
     };
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
         act([this, index] {

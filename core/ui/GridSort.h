@@ -72,16 +72,34 @@ void AppendColumnSort(QTableView &grid, int column, int direction);
 // the first, which gives the same order where its own sort keeps equal rows in place.
 QList<TSortKey> sortKeysOf(const QTableView &grid);
 void setSortKeys(QTableView &grid, const QList<TSortKey> &keys);
+// A grid whose rows were filled again (a QTableWidget's items) put back in its keys' order.
+void resortRows(QTableView &grid);
+// A grid that sorts its own rows (a QTableWidget, a QStandardItemModel) for an owner that knows
+// its rows by place: after a fill each row is marked with its place (markOwnerRows, before
+// resortRows), and a shown row and the owner's row are found from each other (-1 for none).
+void markOwnerRows(QTableView &grid);
+int ownerRow(const QTableView &grid, int gridRow);
+int gridRowOf(const QTableView &grid, int ownerRow);
 
 // The titles of `grid` sort it through SortGridByColumn: a click by one column in `steps`, a
 // Ctrl-click adds, turns or removes one key. The keys are the grid's, so its layout keeps and
 // restores them. The grid's model sorts itself (a TSortKeysProxy by all keys at once); given
 // `order`, the grid's owner puts its rows in the keys' order instead (rows the server sorts).
+// A grid over a query's rows (a QSqlQueryModel, directly or through an identity proxy) has its
+// query run again on the server ordered by the keys' columns, again after each time its owner
+// runs a query, the current row kept on its record; the keys taken off give the owner's order.
 using SortRows = std::function<void(const QList<TSortKey> &keys)>;
 void sortByTitles(QTableView &grid, TGridSort::Steps steps = TGridSort::Steps::AscendingDescending, SortRows order = {});
+// A grid over a query's rows whose owner keeps its current row by number and hears of the
+// grid's current row only from clicks: `moved` gets the row its current record stands at after
+// a sort of the titles.
+void sortQueryByTitles(QTableView &grid, TGridSort::Steps steps, std::function<void(int row)> moved);
 // The sort of a grid whose titles sort through sortByTitles; null for another grid.
 TGridSort *titleSortOf(const QTableView &grid);
 
 // A grid's shown rows (indices into its rows) put in the order: `less` compares two indices;
 // equal rows keep their order.
 void sortShown(QList<int> &shown, Qt::SortOrder order, const std::function<bool(int, int)> &less);
+// Rows sorted by every key through `sortOne`, a stable sort by one column: from the last key to
+// the first, so that the first decides and the next ones order its equal rows.
+void sortByEachKey(const QList<TSortKey> &keys, const std::function<void(int column, Qt::SortOrder order)> &sortOne);

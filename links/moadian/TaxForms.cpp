@@ -1,5 +1,6 @@
 #include "links/moadian/TaxForms.h"
 #include "core/GridWorkbook.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ShowNotices.h"
 
@@ -208,6 +209,8 @@ Tfrm_samane_moadian_listForm::Tfrm_samane_moadian_listForm(Tfrm_samane_moadian_l
     list = multiGrid(this, &c.rows);
     list->setSortingEnabled(false);
     goodsGrid = makeListGrid(this, &c.goods);
+    for (QTableView *g : {list, goodsGrid})
+        sortByTitles(*g);
     tabs = new QTabBar(this);
     for (const QString &t : c.Tabs)
         tabs->addTab(t);

@@ -1,6 +1,7 @@
 #include "sales/fast/Tfactor_fastForm.h"
 #include "core/db/Connections.h"
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
 #include "sales/fast/FastFigures.h"
@@ -272,6 +273,7 @@ QWidget *Tfactor_fastForm::makeGoodsGrids()
         g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         row->addWidget(g);
         addNamed(g->objectName(), g);
+        sortByTitles(*g);
     }
     for (QTableView *g : {DBGridEh1, DBGridEh2, DBGridEh4})
         connect(g, &QTableView::clicked, this, [this, g] {

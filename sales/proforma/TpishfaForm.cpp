@@ -1,6 +1,8 @@
 #include "sales/proforma/TpishfaForm.h"
 #include "core/db/Session.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
 #include "core/values/Amounts.h"
@@ -105,6 +107,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     }
     DBGrid1->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
     DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    sortByTitles(*DBGrid1);
     List_DBG->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const int lineWidths[kLineColumnCount] = {40, 220, 55, 55, 55, 60, 55, 70, 55, 60, 90, 100, 110, 110, 90};
     for (int col = 0; col < kLineColumnCount; ++col)
@@ -263,7 +266,7 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!filling_) {
-            controller.current = row;
+            controller.current = ownerRow(*DBGrid1, row);
             refreshListLines();
         }
     });
@@ -274,8 +277,8 @@ TpishfaForm::TpishfaForm(Tpishfa &c, QWidget *parent) : TBoundForm(c, parent)
             return;
         controller.selectedCodes.clear();
         for (const QModelIndex &i : DBGrid1->selectionModel()->selectedRows())
-            if (i.row() < controller.rows.size())
-                controller.selectedCodes << controller.rows[i.row()].Codlp;
+            if (const int r = ownerRow(*DBGrid1, i.row()); r >= 0 && r < controller.rows.size())
+                controller.selectedCodes << controller.rows[r].Codlp;
     });
     connect(List_DBG, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!filling_)
@@ -377,23 +380,20 @@ void TpishfaForm::refreshList()
         const Tpishfa::ListRow &row = controller.rows[r];
         const QStringList texts{QString::number(row.Codlp), row.Datelp, QString::number(row.Codnlp), row.name,
                                 proforma_view::amount(row.Mablp), row.Sharhlp, row.Numfact2 ? QString::number(row.Numfact2) : QString()};
-        for (int col = 0; col < texts.size(); ++col) {
-            auto *item = DBGrid1->item(r, col);
-            if (!item) {
-                item = new QTableWidgetItem;
-                DBGrid1->setItem(r, col, item);
-            }
-            item->setText(texts[col]);
-        }
+        const QVariant values[] = {row.Codlp, {}, row.Codnlp, {}, qlonglong(row.Mablp.raw()), {}, row.Numfact2};
+        for (int col = 0; col < texts.size(); ++col)
+            DBGrid1->setItem(r, col, values[col].isValid() ? new TValueItem(texts[col], values[col]) : new QTableWidgetItem(texts[col]));
     }
-    if (controller.current >= 0)
-        DBGrid1->setCurrentCell(controller.current, 0);
+    markOwnerRows(*DBGrid1);
+    resortRows(*DBGrid1);
+    if (const int at = gridRowOf(*DBGrid1, controller.current); at >= 0)
+        DBGrid1->setCurrentCell(at, 0);
     filling_ = false;
     // The selection is the grid's again after the list was read.
     controller.selectedCodes.clear();
     for (const QModelIndex &i : DBGrid1->selectionModel()->selectedRows())
-        if (i.row() < controller.rows.size())
-            controller.selectedCodes << controller.rows[i.row()].Codlp;
+        if (const int r = ownerRow(*DBGrid1, i.row()); r >= 0 && r < controller.rows.size())
+            controller.selectedCodes << controller.rows[r].Codlp;
 }
 
 void TpishfaForm::refreshLines()

@@ -1,6 +1,7 @@
 #include "settings/shared/ScanListForm.h"
 
 #include "core/ui/FormRegistry.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ModalHook.h"
 
@@ -49,6 +50,7 @@ TScan_List_FRMForm::TScan_List_FRMForm(TScan_List_FRM &c, QWidget *parent) : TBo
     setWindowTitle(c.caption.isEmpty() ? QStringLiteral("اسکن عکس") : c.caption);
     resize(760, 460);
     grid = makeListGrid(this, &c.rows);
+    sortByTitles(*grid);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setItemDelegateForColumn(4, new ScanPathDelegate(grid));
     build({

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QSqlQueryModel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
@@ -58,6 +59,25 @@ public:
     TSortKeysProxy proxy;
     QTableView *grid = nullptr;
 };
+
+// A click on a title, with or without Ctrl, and what follows: the grid's keys, its rows' names
+// (none: not looked at) and whether the title's mark shows.
+using K = QList<TSortKey>;
+struct TitleStep {
+    int column;
+    bool ctrl;
+    K keys;
+    const char *order;
+    bool indicator = true;
+};
+
+// A click on a grid's column title, with the keys held.
+void clickTitle(QTableView &grid, int column, Qt::KeyboardModifiers mods)
+{
+    QHeaderView *h = grid.horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, mods, at);
+}
 
 class LayoutRoutineTest : public CompanyTest {
 protected:
@@ -253,20 +273,9 @@ TEST_F(LayoutRoutineTest, TitleClicksWithAndWithoutCtrlOnARealGrid)
                      [&](int column) { SortGridByColumn(*probe.grid, column, sort); });
     probe.show();
     QHeaderView *header = probe.grid->horizontalHeader();
-    const auto click = [&](int column, Qt::KeyboardModifiers mods) {
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, mods, at);
-    };
-    using K = QList<TSortKey>;
+    const auto click = [&](int column, Qt::KeyboardModifiers mods) { clickTitle(*probe.grid, column, mods); };
     const Qt::SortOrder asc = Qt::AscendingOrder, desc = Qt::DescendingOrder;
-    struct Step {
-        int column;
-        bool ctrl;
-        K keys;
-        const char *order;
-        bool indicator;
-    };
-    const Step steps[] = {
+    const TitleStep steps[] = {
         // Three plain clicks: descending, ascending, the model's own order.
         {0, false, K{{0, desc}}, "aceb" "d", true},
         {0, false, K{{0, asc}}, "bdace", true},
@@ -280,11 +289,97 @@ TEST_F(LayoutRoutineTest, TitleClicksWithAndWithoutCtrlOnARealGrid)
         // A plain click starts over on one column.
         {2, false, K{{2, desc}}, "edcba", true},
     };
-    for (const Step &s : steps) {
+    for (const TitleStep &s : steps) {
         click(s.column, s.ctrl ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_EQ(sort.keys(), s.keys) << s.column << " " << s.ctrl << " " << s.order;
         EXPECT_EQ(probe.order(), QString::fromLatin1(s.order)) << s.column << " " << s.ctrl;
         EXPECT_EQ(header->isSortIndicatorShown(), s.indicator);
     }
     probe.grab().save(QStringLiteral(KD_ARTIFACTS "/grid_sort_keys.png"));
+}
+
+// A grid over a query's rows: its titles order the query on the server, the owner's next query
+// comes back in the same order, the current row stays on its record, and taking the keys off
+// gives the owner's order again.
+TEST_F(LayoutRoutineTest, AQueryGridSortsOnTheServerByItsTitles)
+{
+    QWidget form;
+    form.setObjectName(QStringLiteral("queryprobe"));
+    QSqlQueryModel rows;
+    auto *grid = new QTableView(&form);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setGeometry(0, 0, 400, 300);
+    grid->setModel(&rows);
+    // (x, y, z) with z naming the row; the owner's order is by z, and f is left out by its filter.
+    const auto run = [&](const char *placeholder, int low) {
+        QSqlQuery q(db());
+        const QString sql = QStringLiteral("SELECT x, y, z FROM (VALUES (2, 1, 'a'), (1, 1, 'b'), (2, 3, 'c'), (1, 2, 'd'), "
+                                           "(2, 2, 'e'), (0, 9, 'f')) t(x, y, z) WHERE x >= %1 ORDER BY z;")
+                                .arg(QLatin1String(placeholder));
+        ASSERT_TRUE(q.prepare(sql));
+        q.addBindValue(low);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        rows.setQuery(std::move(q));
+    };
+    const auto order = [&] {
+        QString s;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            s += rows.index(r, 2).data().toString();
+        return s;
+    };
+    run("?", 1);
+    sortByTitles(*grid);
+    form.show();
+    grid->setColumnHidden(1, false);
+    QHeaderView *header = grid->horizontalHeader();
+    const auto click = [&](int column, Qt::KeyboardModifiers mods) { clickTitle(*grid, column, mods); };
+    grid->setCurrentIndex(rows.index(4, 0));   // e
+    const Qt::SortOrder asc = Qt::AscendingOrder, desc = Qt::DescendingOrder;
+    const TitleStep steps[] = {
+        {0, false, K{{0, asc}}, nullptr},   // x ascending, then descending: equal x in the owner's order
+        {0, false, K{{0, desc}}, "aceb" "d"},
+        {1, true, K{{0, desc}, {1, desc}}, "ceadb"},
+        {1, true, K{{0, desc}, {1, asc}}, "aecbd"},
+        {0, true, K{{0, asc}, {1, asc}}, "bdaec"},
+    };
+    for (const TitleStep &s : steps) {
+        click(s.column, s.ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_EQ(sortKeysOf(*grid), s.keys) << s.column << " " << s.ctrl;
+        if (s.order)
+            EXPECT_EQ(order(), QString::fromLatin1(s.order)) << s.column << " " << s.ctrl;
+        // The same record stays current.
+        EXPECT_EQ(rows.index(grid->currentIndex().row(), 2).data().toString(), QStringLiteral("e"));
+        EXPECT_TRUE(header->isSortIndicatorShown());
+        EXPECT_EQ(header->sortIndicatorSection(), s.keys.first().column);
+    }
+    // The owner runs its query again, now with a named placeholder and another filter: the keys hold.
+    grid->setColumnHidden(1, true);
+    run(":low", 0);
+    EXPECT_EQ(order(), QStringLiteral("fbdaec"));
+    EXPECT_TRUE(grid->isColumnHidden(1));
+    // A layout's keys put back on the grid order it; none give the owner's own order.
+    setSortKeys(*grid, {{1, desc}});
+    EXPECT_TRUE(order().startsWith(QStringLiteral("fc"))) << order().toStdString();
+    setSortKeys(*grid, {});
+    EXPECT_EQ(order(), QStringLiteral("abcdef"));
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    run("?", 1);
+    EXPECT_EQ(order(), QStringLiteral("abcde"));
+
+    // A query the owner runs through SqlRun (a statement its connection keeps prepared).
+    const QString keptSql = QStringLiteral("SELECT x, y, z FROM (VALUES (2, 1, 'a'), (1, 1, 'b'), (2, 3, 'c'), (1, 2, 'd'), "
+                                           "(2, 2, 'e'), (0, 9, 'f')) t(x, y, z) WHERE x >= ? AND z <> ? ORDER BY z");
+    QSqlQuery kept(db());
+    ASSERT_TRUE(SqlRun::exec(kept, keptSql, {1, QStringLiteral("it's")}));
+    rows.setQuery(std::move(kept));
+    EXPECT_EQ(order(), QStringLiteral("abcde"));
+    setSortKeys(*grid, {{0, desc}, {1, asc}});
+    EXPECT_EQ(order(), QStringLiteral("aecbd"));
+    // Run again by its owner: the same order.
+    QSqlQuery again(db());
+    ASSERT_TRUE(SqlRun::exec(again, keptSql, {0, QStringLiteral("it's")}));
+    rows.setQuery(std::move(again));
+    EXPECT_EQ(order(), QStringLiteral("aecbdf"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'kd_grid_sort%'").toInt(), 0);
 }

@@ -5,6 +5,7 @@
 #include "goods/TnkalaForm.h"
 #include "goods/TvahedForm.h"
 #include "core/ui/ModalHook.h"
+#include "core/ui/GridSort.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
@@ -206,10 +207,20 @@ TEST_F(Views, BarcodesTypedIntoTheRecordAndRemoved)
     EXPECT_EQ(view.DBG_BArCod->item(1, 1)->text(), "");
     EXPECT_EQ(view.barCod->text(), "");
     grab(view, "goods-record-barcodes");
-    view.DBG_BArCod->setCurrentCell(0, 0);
+    // Sorted descending by its title, the first row shown is the second barcode: it is the one removed.
+    QTest::keyClicks(view.barCod, "6260003");
+    QTest::keyClick(view.barCod, Qt::Key_Return);
+    setSortKeys(*view.DBG_BArCod, {{0, Qt::DescendingOrder}});
+    ASSERT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260003");
+    view.DBG_BArCod->setCurrentCell(1, 0);
+    view.Sp_Del->click();
+    ASSERT_EQ(view.DBG_BArCod->rowCount(), 2);
+    EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260003");
+    EXPECT_EQ(view.DBG_BArCod->item(1, 0)->text(), "6260001");
+    view.DBG_BArCod->setCurrentCell(1, 0);
     view.Sp_Del->click();
     ASSERT_EQ(view.DBG_BArCod->rowCount(), 1);
-    EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260002");
+    EXPECT_EQ(view.DBG_BArCod->item(0, 0)->text(), "6260003");
 }
 
 TEST_F(Views, PictureChosenAndItsDisplayCleared)

@@ -103,27 +103,21 @@ protected:
     }
 };
 
-// The grids whose titles do not yet sort through the shared sort, by form and grid: a list its
-// controller sorts by one column (on the server or in its own rows, which the view's row numbers
-// follow), a list with no title sort, or the lines of a document kept in the order they were
-// entered. Listed so that a grid added without the shared sort shows here.
+// The grids that keep an order of their own, by form and grid: the lines of a document in the
+// order they were entered (invoice, pro-forma, receipt and production-formula lines, a voucher's
+// lines read from a workbook), a statement whose balance runs down its rows, a follow-up's steps
+// in the order they were passed on; a form that keeps no layout (the goods record: its barcode
+// list sorts by its titles, but no layout keeps the keys); a grid disabled as the form opens (the
+// bank accounts of the bank fees, while every bank is shown). Listed so that a grid added without
+// the shared sort shows here.
 const QStringList kOwnSort = {
-    // Sales and purchases: document lines, the pro-forma list and its lines.
-    "Tfactor.FactorDTL_dbg", "Tfactor_fast.DBGridEh1", "Tfactor_fast.DBGridEh2", "Tfactor_fast.FactorDTL_dbg",
-    "Tkharid_f.FactorDTL_dbg", "Tpishfa.DBGrid1", "Tpishfa.DBGrid2",
-    // Treasury: cheque books, cash boxes, terminals, cheques, receipts, payments, incomes and expenses.
-    "TCheckque_Pardakhti_Checkbook_list_Frm.DBGrid_CheckBook", "TFrm_ListSandogh.grid", "TPosfrm.gridTerminals",
-    "Tcheckque_daryafti_TeyDoreh_frm.DBGrid_ListCheck_TeyDoreh", "Tdar.DBGrid1", "Tdar_s.edit_p", "Tdara1.DBGrid1",
-    "Tdara1.DBGrid2", "Tfish.DBGrid1", "Thav_p.DBGrid1", "Thaval.DBGrid1", "Thazen.DBGrid1", "Thazen.DBGridEh1",
-    "Thazen.list_k", "Tkarmf.DBGrid1", "Tkarmf.DBGrid2", "Tlevel_daramad_list_define_frm.jadval", "Tpard.DBGrid1",
-    // Accounts: the year end, statements, the voucher list and the chart.
-    "Tfrm_Bastan_Hesabha.grdList1", "Tfrm_Bastan_Hesabha.grdVouchers", "Tgarde.credit", "Tgarde.list_n",
-    "Tgarde.otherData", "Tgarde.phones", "Tkol.list_k", "Tsan.list", "Ttar.DBGrid1", "Ttar.DBGrid2", "Ttar.DBGrid3",
-    "Ttar.DBGrid4", "Tfrm_input_sanadHesabdari_excel_preview.dbgConnectToExcel", "Tgar_vaz.list_k",
-    // Goods, a follow-up's steps, settings, reports, production and the tax links.
-    "TForm3.DBGrid3", "Tnkala.DBG_BArCod", "TFrm_EditPaygiri.grid", "TScan_List_FRM.grid", "TfrmReport.grid", "Ttabdelkala.grid",
-    "Ttoli.grid", "Ttolid.grid", "Ttolid.linesGrid", "Ttolid.personsList", "Tfrm_samane_moadian_list.goodsGrid",
-    "Tfrm_samane_moadian_list.list",
+    // Document lines.
+    "Tfactor.FactorDTL_dbg", "Tfactor_fast.FactorDTL_dbg", "Tkharid_f.FactorDTL_dbg", "Tpishfa.DBGrid2", "Tdar_s.edit_p",
+    "Ttolid.linesGrid", "Tfrm_input_sanadHesabdari_excel_preview.dbgConnectToExcel",
+    // Statements with a running balance; a follow-up's steps.
+    "Tkol.list_k", "Tgar_vaz.list_k", "TFrm_EditPaygiri.grid",
+    // A form without a layout; a grid disabled as its form opens.
+    "Tnkala (no layout key)", "Tkarmf.DBGrid2",
 };
 
 }

@@ -1,6 +1,7 @@
 #include "treasury/banks/TFrm_ListSandoghForm.h"
 
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "reports/ListReport.h"
 #include "reports/Report.h"
@@ -15,6 +16,7 @@ TFrm_ListSandoghForm::TFrm_ListSandoghForm(TFrm_ListSandogh &c, QWidget *parent)
     setWindowTitle(QStringLiteral("ليست صندوق ها"));
     resize(560, 400);
     grid = makeListGrid(this, &c.rows);
+    sortByTitles(*grid);
     showAmountColumns(grid, {4, 6});
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     build({

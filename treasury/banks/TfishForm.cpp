@@ -1,6 +1,7 @@
 #include "treasury/banks/TfishForm.h"
 
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/WaitingForms.h"
 
@@ -22,6 +23,7 @@ TfishForm::TfishForm(Tfish &c, QWidget *parent) : TBoundForm(c, parent)
     resize(1000, 600);
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    sortByTitles(*DBGrid1);
     showAmountColumns(DBGrid1, {5});
     const QString tools = QStringLiteral("BitBtn1"), entry = QStringLiteral("Panel1");
     build({

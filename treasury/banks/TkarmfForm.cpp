@@ -1,6 +1,7 @@
 #include "treasury/banks/TkarmfForm.h"
 
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
@@ -16,9 +17,11 @@ TkarmfForm::TkarmfForm(Tkarmf &c, QWidget *parent) : TBoundForm(c, parent)
     resize(1100, 620);
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    sortByTitles(*DBGrid1);
     showAmountColumns(DBGrid1, {4});
     DBGrid2 = makeListGrid(this, &c.banks);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    sortByTitles(*DBGrid2);
     DBGrid2->setMinimumWidth(240);
 
     const QString tools = QStringLiteral("BitBtn1"), filter = QStringLiteral("CheckBox1"), entry = QStringLiteral("Panel3");

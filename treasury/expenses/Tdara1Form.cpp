@@ -1,6 +1,7 @@
 #include "treasury/expenses/Tdara1Form.h"
 
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/PickRequest.h"
 #include "core/ui/WaitingForms.h"
@@ -43,6 +44,7 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
     DBGrid2->setToolTip(QStringLiteral("گروه درآمدها"));
     DBGrid2->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     DBGrid2->setMinimumWidth(220);
+    sortByTitles(*DBGrid2);
 
     const QString tools = QStringLiteral("BitBtn1"), search = QStringLiteral("ComboBox2"), entry = QStringLiteral("Panel5");
     const auto date = [](const char *name, QString C::*field) {
@@ -153,16 +155,15 @@ Tdara1Form::Tdara1Form(Tdara1 &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_F12, [this] { named(QStringLiteral("Edit1"))->setFocus(); });
     bindKey(Qt::Key_Escape, [this] { act(controller.panelShown ? &C::BitBtn6Click : &C::closeClick); });
 
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { act([this, column] { controller.DBGrid1TitleClick(column); }); });
+    sortByTitles(*DBGrid1, TGridSort::Steps::DescendingAscendingNone,
+                 [this](const QList<TSortKey> &keys) { act([this, keys] { controller.sortBy(keys); }); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
             controller.row = at.row();
     });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
-            act([this, r = at.row()] { controller.setCodeRow(r); });
+            act([this, r = ownerRow(*DBGrid2, at.row())] { controller.setCodeRow(r); });
     });
     afterRefresh_ << [this] {
         showGrids();
@@ -195,10 +196,15 @@ void Tdara1Form::showGrids()
         const QSignalBlocker b(DBGrid2->selectionModel());
         if (codeRows_->rowCount() != controller.codes.size()) {
             codeRows_->setRowCount(0);
-            for (const IncomeRow &r : controller.codes)
-                codeRows_->appendRow({new QStandardItem(QString::number(r.code)), new QStandardItem(r.sharh)});
+            for (const IncomeRow &r : controller.codes) {
+                auto *number = new QStandardItem;
+                number->setData(r.code, Qt::DisplayRole);   // sorts as a number
+                codeRows_->appendRow({number, new QStandardItem(r.sharh)});
+            }
+            markOwnerRows(*DBGrid2);
+            resortRows(*DBGrid2);
         }
-        selectListRow(DBGrid2, controller.codeRow);
+        selectListRow(DBGrid2, gridRowOf(*DBGrid2, controller.codeRow));
     }
     const QSignalBlocker blocker(DBGrid1->selectionModel());
     selectListRow(DBGrid1, controller.row);

@@ -3,6 +3,7 @@
 #include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/Pickers.h"
 #include "core/ui/WaitingForms.h"
@@ -32,6 +33,7 @@ QTableView *sideGrid(QWidget *parent, QStandardItemModel *model, const QString &
     g->setToolTip(hint);
     g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     g->setMinimumWidth(220);
+    sortByTitles(*g);
     return g;
 }
 
@@ -178,19 +180,19 @@ ThazenForm::ThazenForm(Thazen &c, QWidget *parent) : TBoundForm(c, parent)
     bindKey(Qt::Key_Escape, [this] { act(controller.panelShown ? &C::BitBtn6Click : &C::BitBtn3Click); });
     bindWidgetKey(named(QStringLiteral("edtsearch")), Qt::Key_Down, [this] { list_k->setFocus(); });
 
-    connect(list_k->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { act([this, column] { controller.list_kTitleClick(column); }); });
+    sortByTitles(*list_k, TGridSort::Steps::DescendingAscendingNone,
+                 [this](const QList<TSortKey> &keys) { act([this, keys] { controller.sortBy(keys); }); });
     connect(list_k->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
             controller.setCurrentRow(at.row());
     });
     connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
-            act([this, row = at.row()] { controller.setGroupRow(row); });
+            act([this, row = ownerRow(*DBGridEh1, at.row())] { controller.setGroupRow(row); });
     });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
-            act([this, row = at.row()] { controller.setCodeRow(row); });
+            act([this, row = ownerRow(*DBGrid1, at.row())] { controller.setCodeRow(row); });
     });
     afterRefresh_ << [this] {
         showGrids();
@@ -218,10 +220,15 @@ std::function<void()> ThazenForm::whenEnabled(const char *button, void (Thazen::
 
 void ThazenForm::showGrids()
 {
-    const auto fill = [](QStandardItemModel *m, const QList<std::pair<QString, QString>> &rows) {
+    const auto fill = [](QTableView *grid, QStandardItemModel *m, const QList<std::pair<QString, QString>> &rows) {
         m->setRowCount(0);
-        for (const auto &[code, name] : rows)
-            m->appendRow({new QStandardItem(code), new QStandardItem(name)});
+        for (const auto &[code, name] : rows) {
+            auto *number = new QStandardItem;
+            number->setData(code.toLongLong(), Qt::DisplayRole);   // sorts as a number
+            m->appendRow({number, new QStandardItem(name)});
+        }
+        markOwnerRows(*grid);
+        resortRows(*grid);
     };
     QList<std::pair<QString, QString>> groups, codes;
     for (const Thazen::Group &g : controller.groups)
@@ -231,10 +238,10 @@ void ThazenForm::showGrids()
     {
         const QSignalBlocker a(DBGridEh1->selectionModel()), b(DBGrid1->selectionModel());
         if (groupRows_->rowCount() != groups.size())
-            fill(groupRows_, groups);
-        fill(codeRows_, codes);
-        selectListRow(DBGridEh1, controller.groupRow);
-        selectListRow(DBGrid1, controller.codeRow);
+            fill(DBGridEh1, groupRows_, groups);
+        fill(DBGrid1, codeRows_, codes);
+        selectListRow(DBGridEh1, gridRowOf(*DBGridEh1, controller.groupRow));
+        selectListRow(DBGrid1, gridRowOf(*DBGrid1, controller.codeRow));
     }
     const QSignalBlocker blocker(list_k->selectionModel());
     selectListRow(list_k, controller.row);

@@ -1,4 +1,6 @@
 #include "treasury/expenses/Tlevel_daramad_list_define_frmForm.h"
+#include "core/ui/GridSort.h"
+#include "core/ui/GridSortItem.h"
 
 #include "core/ui/ListGrid.h"
 #include "core/values/Amounts.h"
@@ -20,7 +22,9 @@ Tlevel_daramad_list_define_frmForm::Tlevel_daramad_list_define_frmForm(Tlevel_da
     model_ = new QStandardItemModel(0, 7, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("کد"), QStringLiteral("عنوان"), QStringLiteral("از مقدار"), QStringLiteral("تا مقدار"),
                                        QStringLiteral("قیمت"), QStringLiteral("مبلغ ثابت"), QStringLiteral("درصد تکنسین")});
+    model_->setSortRole(TValueItem::kSortRole);
     jadval = makeListGrid(this, model_);
+    sortByTitles(*jadval);
     jadval->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const QString tools = QStringLiteral("btnNew"), search = QStringLiteral("searchBy"), panelName = QStringLiteral("Panel_new");
     build({
@@ -83,7 +87,7 @@ Tlevel_daramad_list_define_frmForm::Tlevel_daramad_list_define_frmForm(Tlevel_da
     bindKey(Qt::Key_Escape, [this] { act(controller.panelShown ? &C::cancelClick : &C::exitClick); });
     connect(jadval->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
-            controller.current = at.row();
+            controller.current = ownerRow(*jadval, at.row());
     });
     afterRefresh_ << [this] { showRows(); };
     onShow_ = [this] { controller.FormShow(); };
@@ -91,18 +95,23 @@ Tlevel_daramad_list_define_frmForm::Tlevel_daramad_list_define_frmForm(Tlevel_da
 
 void Tlevel_daramad_list_define_frmForm::showRows()
 {
-    const auto cell = [](const QString &text, bool number) {
+    // Each cell sorts by its value: the numbers and amounts as numbers.
+    const auto cell = [](const QString &text, bool number, const QVariant &value) {
         auto *item = new QStandardItem(text);
         if (number)
             item->setTextAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        item->setData(value, TValueItem::kSortRole);
         return item;
     };
     model_->setRowCount(0);
     for (const IncomeBand &b : controller.rows)
-        model_->appendRow({cell(QString::number(b.code), false), cell(b.sharh, false), cell(IncomeBands::plain(b.minValue), true),
-                           cell(IncomeBands::plain(b.maxValue), true), cell(TAmounts::vel1(b.mab().toString()), true),
-                           cell(TAmounts::vel1(b.priceConst().toString()), true), cell(IncomeBands::plain(b.percent), true)});
-    if (controller.current >= 0 && controller.current < model_->rowCount())
-        jadval->selectionModel()->setCurrentIndex(model_->index(controller.current, 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        model_->appendRow({cell(QString::number(b.code), false, b.code), cell(b.sharh, false, b.sharh),
+                           cell(IncomeBands::plain(b.minValue), true, b.minValue), cell(IncomeBands::plain(b.maxValue), true, b.maxValue),
+                           cell(TAmounts::vel1(b.mab().toString()), true, qlonglong(b.mab().raw())),
+                           cell(TAmounts::vel1(b.priceConst().toString()), true, qlonglong(b.priceConst().raw())),
+                           cell(IncomeBands::plain(b.percent), true, b.percent)});
+    markOwnerRows(*jadval);
+    resortRows(*jadval);
+    if (const int at = gridRowOf(*jadval, controller.current); at >= 0)
+        jadval->selectionModel()->setCurrentIndex(model_->index(at, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

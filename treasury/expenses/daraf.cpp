@@ -152,8 +152,7 @@ void Tdara1::find()
             shownLines << i;
             sum += lines[i].mabd;
         }
-    if (sort.order())
-        IncomeLines::sort(lines, shownLines, sort.column(), *sort.order());
+    sortByEachKey(sort.keys(), [this](int column, Qt::SortOrder order) { IncomeLines::sort(lines, shownLines, column, order); });
     if (!locate(keep))
         row = shownLines.isEmpty() ? -1 : 0;
     footerCount = QString::number(shownLines.size());
@@ -508,6 +507,16 @@ void Tdara1::DBGrid1TitleClick(int column)
     if (column < 0 || column >= IncomeLines::ColumnCount)
         return;
     sort.click(column);
+    find();
+}
+
+void Tdara1::sortBy(const QList<TSortKey> &keys)
+{
+    QList<TSortKey> kept;
+    for (const TSortKey &k : keys)
+        if (k.column >= 0 && k.column < IncomeLines::ColumnCount)
+            kept << k;
+    sort.setKeys(kept);
     find();
 }
 

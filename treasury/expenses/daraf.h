@@ -118,6 +118,8 @@ public:
     // A click on a column title: descending, ascending, then the query's order again.
     TGridSort sort{TGridSort::Steps::DescendingAscendingNone};
     void DBGrid1TitleClick(int column);
+    // The list sorted by the grid's keys (a title click with or without Ctrl, a restored layout).
+    void sortBy(const QList<TSortKey> &keys);
 
     std::unique_ptr<report::Report> daramd_frx, sanad_darmad;
 

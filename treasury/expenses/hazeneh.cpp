@@ -215,8 +215,7 @@ void Thazen::find()
     for (int i = 0; i < lines.size(); ++i)
         if (ExpenseLines::passes(lines[i], f))
             shownLines << i;
-    if (sortOrder)
-        ExpenseLines::sort(lines, shownLines, sortColumn, *sortOrder);
+    sortByEachKey(sortKeys, [this](int column, Qt::SortOrder order) { ExpenseLines::sort(lines, shownLines, column, order); });
     if (!locate(keep))
         row = shownLines.isEmpty() ? -1 : 0;
     refreshFooter();
@@ -300,6 +299,20 @@ void Thazen::list_kTitleClick(int column)
     else
         sortOrder = Qt::DescendingOrder;
     sortColumn = column;
+    sortKeys.clear();
+    if (sortOrder)
+        sortKeys << TSortKey{column, *sortOrder};
+    find();
+}
+
+void Thazen::sortBy(const QList<TSortKey> &keys)
+{
+    sortKeys.clear();
+    for (const TSortKey &k : keys)
+        if (ExpenseLines::sorts(k.column))
+            sortKeys << k;
+    sortColumn = sortKeys.isEmpty() ? -1 : sortKeys.first().column;
+    sortOrder = sortKeys.isEmpty() ? std::nullopt : std::optional(sortKeys.first().order);
     find();
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "core/ui/GridSort.h"
 #include "treasury/common/ControlStates.h"
 #include "treasury/expenses/ExpenseEntry.h"
 #include "treasury/expenses/ExpenseLines.h"
@@ -57,9 +58,10 @@ public:
     QString edit_date1{}, edit_date2{};
     bool CheckBox1 = false;               // "نمايش کدهاي منفي"
     int cmb_Just_sanad_hesabdari = 0;     // "همه گردش", "اسناد حسابداری", "بهغیر از اسناد حسابداری"
-    // Sorting by a title click: descending, ascending, unsorted.
+    // Sorting by a title click: descending, ascending, unsorted; the first of the keys.
     int sortColumn = -1;
     std::optional<Qt::SortOrder> sortOrder{};
+    QList<TSortKey> sortKeys{};
 
     // ---- the entry editor (Panel1)
     bool panelShown = false;
@@ -96,6 +98,8 @@ public:
     void CheckBox1Click();
     void cmb_Just_sanad_hesabdariChange() { find(); }
     void list_kTitleClick(int column);
+    // The list sorted by the grid's keys (a title click with or without Ctrl, a restored layout).
+    void sortBy(const QList<TSortKey> &keys);
 
     // ---- the toolbar
     void BitBtn7Click();          // F2 new

@@ -1,4 +1,5 @@
 #include "treasury/settlement/TPosfrmForm.h"
+#include "core/ui/GridSort.h"
 
 #include "core/ui/ListGrid.h"
 #include "core/ui/WaitingForms.h"
@@ -18,6 +19,7 @@ TPosfrmForm::TPosfrmForm(TPosfrm &c, QWidget *parent) : TBoundForm(c, parent)
     resize(900, 600);
     PageControl1 = new QTabWidget(this);
     gridTerminals = makeListGrid(this, &c.terminals);
+    sortByTitles(*gridTerminals);
     gridBanks = makeListGrid(this, &c.accounts);
     for (QTableView *g : {gridTerminals, gridBanks})
         g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

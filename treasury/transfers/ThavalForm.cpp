@@ -2,6 +2,7 @@
 
 #include "core/FmainReports.h"
 #include "core/ui/AmountColumns.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
@@ -18,6 +19,7 @@ ThavalForm::ThavalForm(Thaval &c, QWidget *parent) : TBoundForm(c, parent)
     resize(1200, 640);
     DBGrid1 = makeListGrid(this, &c.rows);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    sortByTitles(*DBGrid1);
     showAmountColumns(DBGrid1, {Thaval::ColMab});
     const QString tools = QStringLiteral("BitBtn1"), search = QStringLiteral("ComboBox1");
     const auto date = [](const char *name, QString C::*field) {

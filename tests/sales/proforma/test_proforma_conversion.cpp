@@ -5,6 +5,7 @@
 #include "ProformaFixture.h"
 #include "core/db/Connections.h"
 #include "core/db/FlagCodes.h"
+#include "core/ui/GridSort.h"
 #include "purchases/Registration.h"
 #include "purchases/invoice/kharid_f.h"
 #include "sales/invoice/factor.h"
@@ -361,6 +362,13 @@ TEST_F(ProformaConversion, TheChosenRowsConvertedByKeysInTheWindow)
     ASSERT_EQ(list->rowCount(), 3);
     EXPECT_TRUE(view.named(QStringLiteral("BitBtn3"))->isEnabled());
     EXPECT_EQ(view.named(QStringLiteral("BitBtn3"))->property("text").toString(), QStringLiteral("F8 تبديل به فاكتور فروش"));
+    // Sorted by the number descending, the first row shown is the last pro-forma, and it is the current one.
+    setSortKeys(*list, {{0, Qt::DescendingOrder}});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 1)).center());
+    ASSERT_GE(controller.current, 0);
+    EXPECT_EQ(controller.rows[controller.current].Codlp, c);
+    EXPECT_EQ(controller.selectedCodes, (QList<int>{c}));
+    setSortKeys(*list, {{0, Qt::AscendingOrder}});
     // The first and the last row chosen, the second left out.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0, 1)).center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(list->item(2, 1)).center());

@@ -9,6 +9,7 @@
 #include "support/WidgetInput.h"
 
 #include <QTableView>
+#include "core/ui/GridSort.h"
 #include "core/ui/ModalHook.h"
 #include "reports/Report.h"
 #include "support/PdfText.h"
@@ -19,6 +20,7 @@
 #include "treasury/expenses/list_da.h"
 
 #include <QHeaderView>
+#include <QTest>
 #include <QMenu>
 
 #include <QDialog>
@@ -51,6 +53,14 @@ protected:
     {
         CurrentUser.DefCofferAccess = defCofferAccess;
         AccountsTest::TearDown();
+    }
+    // The shown incomes' numbers in the list's order.
+    QList<int> numbers() const
+    {
+        QList<int> out;
+        for (int i : w.shownLines)
+            out << w.lines[i].codedara;
+        return out;
     }
     void selectCode(int code)
     {
@@ -195,12 +205,6 @@ TEST_F(IncomeWindowTest, TitleClicksSortTheListAndFiltersKeepTheOrder)
     sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/01', 3, 'برگشت', -1250000, 0, 'd', 0), "
         "('1403/02/03', 5, 'تعمير', 900000, 0, 'd', 0), ('1403/02/05', 3, 'اجاره', 40000, 0, 'd', 0)");
     w.FormShow();
-    const auto numbers = [this] {
-        QList<int> out;
-        for (int i : w.shownLines)
-            out << w.lines[i].codedara;
-        return out;
-    };
     ASSERT_EQ(numbers(), (QList<int>{1, 2, 3}));
     // Each column: descending, ascending, then the query's order; the amount by its value, not its text.
     const struct {
@@ -238,6 +242,42 @@ TEST_F(IncomeWindowTest, TitleClicksSortTheListAndFiltersKeepTheOrder)
     EXPECT_EQ(titles->sortIndicatorSection(), int(IncomeLines::ColDate1));
     EXPECT_EQ(titles->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(view.DBGrid1->model()->index(0, IncomeLines::ColSharhd).data().toString(), QStringLiteral("اجاره"));
+}
+
+// Several keys: a date, then the amount among the incomes of one date; by the grid's titles with
+// Ctrl held, and put back from the grid's keys.
+TEST_F(IncomeWindowTest, TitlesSortTheListBySeveralColumns)
+{
+    sql("INSERT INTO dara (date1, hasel, sharh, mab, va, type, n_sanad) VALUES ('1403/02/01', 3, 'برگشت', -1250000, 0, 'd', 0), "
+        "('1403/02/03', 5, 'تعمير', 900000, 0, 'd', 0), ('1403/02/05', 3, 'اجاره', 40000, 0, 'd', 0), ('1403/02/03', 3, 'آب', 5000, 0, 'd', 0)");
+    w.FormShow();
+    const Qt::SortOrder asc = Qt::AscendingOrder, desc = Qt::DescendingOrder;
+    w.sortBy({{IncomeLines::ColDate1, asc}, {IncomeLines::ColMabShow, desc}});
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 4, 3}));
+    w.sortBy({{IncomeLines::ColDate1, asc}, {IncomeLines::ColMabShow, asc}});
+    EXPECT_EQ(numbers(), (QList<int>{1, 4, 2, 3}));
+    w.sortBy({});
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3, 4}));
+
+    Tdara1Form view(w);
+    view.show();
+    QHeaderView *titles = view.DBGrid1->horizontalHeader();
+    const auto click = [&](int column, Qt::KeyboardModifiers mods) {
+        view.DBGrid1->scrollTo(view.DBGrid1->model()->index(0, column));
+        const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2, titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, mods, at);
+    };
+    click(IncomeLines::ColDate1, Qt::NoModifier);
+    click(IncomeLines::ColMabShow, Qt::ControlModifier);
+    // Dates descending, then the amounts of one date descending.
+    EXPECT_EQ(numbers(), (QList<int>{3, 2, 4, 1}));
+    EXPECT_EQ(sortKeysOf(*view.DBGrid1), (QList<TSortKey>{{IncomeLines::ColDate1, desc}, {IncomeLines::ColMabShow, desc}}));
+    EXPECT_EQ(titles->sortIndicatorSection(), int(IncomeLines::ColDate1));
+    EXPECT_EQ(view.DBGrid1->model()->index(1, IncomeLines::ColSharhd).data().toString(), QStringLiteral("تعمير"));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/income_list_two_keys.png")));
+    // A stored layout's keys put on the grid.
+    setSortKeys(*view.DBGrid1, {{IncomeLines::ColMabShow, asc}});
+    EXPECT_EQ(numbers(), (QList<int>{1, 4, 3, 2}));
 }
 
 TEST_F(IncomeWindowTest, TheEntrysPickersFillTheirFieldsThroughTheirChecks)

@@ -15,6 +15,8 @@
 #include "treasury/received/lists/Tcheckque_daryafti_TeyDoreh_frmForm.h"
 #include "support/WidgetInput.h"
 #include "core/ui/WaitingForms.h"
+#include "core/ui/GridSort.h"
+#include "treasury/received/lists/ReceivedChequeListSql.h"
 #include "treasury/received/lists/Tfrm_sabt_resid_check_daryaftiForm.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 #include "treasury/received/lists/frm_sabt_resid_check_daryafti.h"
@@ -448,6 +450,19 @@ TEST_F(ReceivedListsTest, ListWindow)
     EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "91");
     view.DBGrid_ListCheck_TeyDoreh->horizontalHeader()->sectionClicked(number);
     EXPECT_EQ(l.list().record(0).value(QStringLiteral("checknumber")).toString(), "92");
+    // Several keys: the amount ascending, then the number descending among equal amounts.
+    addCheque({.number = "94", .amount = "500"});
+    addCheque({.number = "95", .amount = "500"});
+    const int amount = l.list().record().indexOf(QStringLiteral("mabcheck"));
+    setSortKeys(*view.DBGrid_ListCheck_TeyDoreh, {{amount, Qt::AscendingOrder}, {number, Qt::DescendingOrder}});
+    EXPECT_EQ(l.sortOrder, QStringLiteral("mabcheck, checkserinumber DESC"));
+    QStringList numbers;
+    for (int r = 0; r < l.list().rowCount(); ++r)
+        numbers << l.list().record(r).value(QStringLiteral("checknumber")).toString();
+    EXPECT_EQ(numbers, (QStringList{"95", "94", "92", "91"}));
+    // A column the list does not sort by is left out of the order.
+    EXPECT_TRUE(receivedlist::listStatement({}, QStringLiteral("mabcheck DESC, idcheck; DROP TABLE x, bankname"))
+                    .sql.endsWith(QLatin1String("ORDER BY q.mabcheck DESC, q.bankname, q.idcheck")));
     // "چاپ چک" opens the cheque print form, which is not built: disabled, and says so.
     auto *print = qobject_cast<QPushButton *>(view.named(QStringLiteral("btn_printCheque")));
     ASSERT_TRUE(print);

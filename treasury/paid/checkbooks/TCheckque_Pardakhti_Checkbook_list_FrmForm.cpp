@@ -1,6 +1,7 @@
 #include "treasury/paid/checkbooks/TCheckque_Pardakhti_Checkbook_list_FrmForm.h"
 
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "treasury/paid/checkbooks/Checkque_Pardakhti_Checkbook_list_Frm.h"
 
 #include <QHBoxLayout>
@@ -106,6 +107,7 @@ TCheckque_Pardakhti_Checkbook_list_FrmForm::TCheckque_Pardakhti_Checkbook_list_F
 
     DBGrid_CheckBook = paid_checkbook_list_view_detail::makeGrid(this, QStringLiteral("DBGrid_CheckBook"), QStringLiteral("ليست دسته چک"));
     DBGrid_CheckBook->setModel(&controller.books());
+    sortQueryByTitles(*DBGrid_CheckBook, TGridSort::Steps::AscendingDescending, [this](int row) { act([this, row] { controller.setCurrentBook(row); }); });
     root->addWidget(DBGrid_CheckBook, 3);
     auto *booksFooter = new QLabel(this);
     keep(booksFooter, QStringLiteral("lbl_BooksFooter"));

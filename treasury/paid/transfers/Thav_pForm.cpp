@@ -1,4 +1,5 @@
 #include "treasury/paid/transfers/Thav_pForm.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
@@ -12,6 +13,7 @@ Thav_pForm::Thav_pForm(Thav_p &c, QWidget *parent) : TBoundForm(c, parent)
     resize(900, 560);
     grid = makeListGrid(this, &c.rows);
     grid->setObjectName(QStringLiteral("DBGrid1"));
+    sortByTitles(*grid);
     grid->horizontalHeader()->setStretchLastSection(true);
     build({
         widget("DBGrid1", grid).tall(1).wide(1),

@@ -6,6 +6,7 @@
 #include "core/ui/AmountColumns.h"
 #include "core/ui/FormLayouts.h"
 #include "core/ui/FormRegistry.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 #include "core/ui/ModalHook.h"
 #include "treasury/paid/vouchers/Tpar_sForm.h"
@@ -120,8 +121,8 @@ TpardForm::TpardForm(Tpard &c, QWidget *parent) : TBoundForm(c, parent)
     DBGrid1->installEventFilter(this);
 
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFooterWidths(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { act([this, column] { controller.DBGrid1TitleClick(column); }); });
+    sortByTitles(*DBGrid1, TGridSort::Steps::AscendingDescending,
+                 [this](const QList<TSortKey> &keys) { act([this, keys] { controller.sortBy(keys); }); });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &at) {
         if (!busy())
             controller.setCurrentRow(at.row());

@@ -49,7 +49,7 @@ bool storedOn(int code)
 
 using namespace pard_detail;
 
-bool parlist::SortProxy::lessThan(const QModelIndex &l, const QModelIndex &r) const
+bool parlist::SortProxy::keyLess(const QModelIndex &l, const QModelIndex &r) const
 {
     const QVariant a = sourceModel()->data(l), b = sourceModel()->data(r);
     bool okA = false, okB = false;
@@ -252,12 +252,16 @@ bool Tpard::locate(int code)
 
 void Tpard::DBGrid1TitleClick(int column)
 {
-    const Qt::SortOrder order = sorted.sortColumn() == column && sorted.sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                                          : Qt::AscendingOrder;
+    const Qt::SortOrder order = sortColumn == column && !sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortBy({{column, order}});
+}
+
+void Tpard::sortBy(const QList<TSortKey> &keys)
+{
     const int code = current();
-    sorted.sort(column, order);
-    sortColumn = column;
-    sortDescending = order == Qt::DescendingOrder;
+    sorted.setKeys(keys);
+    sortColumn = keys.isEmpty() ? -1 : keys.first().column;
+    sortDescending = !keys.isEmpty() && keys.first().order == Qt::DescendingOrder;
     if (code)
         locate(code);
 }

@@ -6,13 +6,13 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
+#include "core/ui/GridSort.h"
 #include "core/values/Money.h"
 #include "treasury/common/ControlStates.h"
 #include "treasury/paid/vouchers/ParListSql.h"
 
 #include <QList>
 #include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -25,12 +25,12 @@ namespace report { class Report; }
 
 namespace parlist {
 // The grid's local sort: amounts and numbers compare as numbers.
-class SortProxy : public QSortFilterProxyModel {
+class SortProxy : public TSortKeysProxy {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    using TSortKeysProxy::TSortKeysProxy;
 
 protected:
-    bool lessThan(const QModelIndex &l, const QModelIndex &r) const override;
+    bool keyLess(const QModelIndex &l, const QModelIndex &r) const override;
 };
 }
 
@@ -58,6 +58,8 @@ public:
     bool excel_btnClick() const { return rowCount() > 0; }
     void BitBtn6Click() { closed = true; }   // Esc
     void DBGrid1TitleClick(int column);
+    // The list sorted by the grid's keys (a title click with or without Ctrl, a restored layout).
+    void sortBy(const QList<TSortKey> &keys);
 
     // Pays instalments (gestp codes) in a new voucher shown modally; the list closes afterwards.
     void GestP(const QString &cod_p, const QString &taf2_p, const QString &sharhx, const QList<int> &Codes,

@@ -187,9 +187,6 @@ void Tdar::ApplyFilter(int keepCode)
     QString sql = s.sql;
     if (f.onlyUser == 0 && Permissions::allowed(kFlag1341ReceiptsNoShowReceivedUsersOther))
         sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") s WHERE false");
-    if (sortColumn >= 0 && sortColumn < gridColumns().size())
-        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") s ORDER BY ") + gridColumns()[sortColumn].first +
-              (sortDescending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", codesanad");
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     QString error;
@@ -225,13 +222,6 @@ Money Tdar::columnSum(const QString &column) const
     for (int r = 0; r < sql1.rowCount(); ++r)
         sum += SqlValues::moneyOrZero(sql1.record(r).value(column));
     return sum;
-}
-
-void Tdar::SortGridByColumn(int column)
-{
-    sortDescending = sorting.click(column) == Qt::DescendingOrder;
-    sortColumn = column;
-    ApplyFilter(currentCode());
 }
 
 void Tdar::BitBtn1Click()

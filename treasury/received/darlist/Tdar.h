@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/ui/DocumentController.h"
-#include "core/ui/GridSort.h"
 #include "core/values/Money.h"
 #include "treasury/received/darlist/DarListSql.h"
 
@@ -59,11 +58,6 @@ public:
     // The grid's columns (field, title) in order, and its footer.
     static const QList<QPair<QString, QString>> &gridColumns();
     Money columnSum(const QString &column) const;
-    // Clicking a column title: sorts by it, again the other way.
-    void SortGridByColumn(int column);
-    int sortColumn = -1;
-    bool sortDescending = false;
-    TGridSort sorting;
 
     // Buttons: new (flag 35), review (36), edit (37), delete (39); the prints (38) wait for theirs.
     void BitBtn1Click();

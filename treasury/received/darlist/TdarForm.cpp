@@ -5,6 +5,7 @@
 #include "core/FmainReports.h"
 #include "core/db/CurrentUser.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ModalHook.h"
 #include "treasury/received/darlist/Tdar.h"
 #include "treasury/received/vouchers/ReceiptBalance.h"
@@ -100,6 +101,7 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
     auto *amounts = new dar_form_detail::AmountsModel(this);
     amounts->setSourceModel(&controller.sql1);
     DBGrid1->setModel(amounts);
+    sortByTitles(*DBGrid1);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
@@ -211,14 +213,6 @@ TdarForm::TdarForm(Tdar &c, QWidget *parent) : TFirstForm(parent), controller(c)
                 e->setFocus();
         });
     }
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
-        const QString field = controller.sql1.record().fieldName(logical);
-        const auto &columns = Tdar::gridColumns();
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].first == field)
-                controller.SortGridByColumn(i);
-        refresh();
-    });
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &at) { controller.setCurrentRow(at.row()); });
 

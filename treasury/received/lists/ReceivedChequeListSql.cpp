@@ -140,11 +140,15 @@ Statement listStatement(const Filter &f, const QString &orderBy)
     if (f.informal)
         add(QStringLiteral("q.isinformal = 1"));
 
-    QString order = QStringLiteral("q.duedate, q.idcheck");
-    const QString column = orderBy.section(u' ', 0, 0).toLower();
-    if (kSortable.contains(column))
-        order = QStringLiteral("q.") + column + (orderBy.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString())
-                + QStringLiteral(", q.idcheck");
+    // "column" or "column DESC", one or more after one another; only the known columns are taken.
+    QStringList by;
+    for (const QString &part : orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString one = part.trimmed();
+        const QString column = one.section(u' ', 0, 0).toLower();
+        if (kSortable.contains(column))
+            by << QStringLiteral("q.") + column + (one.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive) ? QStringLiteral(" DESC") : QString());
+    }
+    const QString order = by.isEmpty() ? QStringLiteral("q.duedate, q.idcheck") : by.join(QStringLiteral(", ")) + QStringLiteral(", q.idcheck");
     s.sql = QString::fromLatin1(kListBase).arg(QLatin1String(ChequeKinds::kReceiptOrderDesc)) + QStringLiteral(" WHERE ")
             + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + order;
     return s;

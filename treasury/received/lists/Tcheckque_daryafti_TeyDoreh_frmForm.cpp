@@ -2,6 +2,7 @@
 
 #include "core/values/Amounts.h"
 #include "core/FmainReports.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/WaitingForms.h"
 #include "treasury/received/lists/checkque_daryafti_TeyDoreh_frm.h"
 
@@ -294,12 +295,13 @@ Tcheckque_daryafti_TeyDoreh_frmForm::Tcheckque_daryafti_TeyDoreh_frmForm(Tcheckq
         refresh();
     });
     connect(&controller, &Tcheckque_daryafti_TeyDoreh_frm::rowsChanged, this, &Tcheckque_daryafti_TeyDoreh_frmForm::refresh);
-    // A click on a column title sorts by it, the other way on a second click.
-    connect(DBGrid_ListCheck_TeyDoreh->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const QString column = controller.list().record().fieldName(section);
-        if (column.isEmpty())
-            return;
-        controller.sortOrder = controller.sortOrder == column ? column + QStringLiteral(" DESC") : column;
+    // A click on a column title sorts by it, the other way on a second click; Ctrl adds a column.
+    sortByTitles(*DBGrid_ListCheck_TeyDoreh, TGridSort::Steps::AscendingDescending, [this](const QList<TSortKey> &keys) {
+        QStringList by;
+        for (const TSortKey &k : keys)
+            if (const QString column = controller.list().record().fieldName(k.column); !column.isEmpty())
+                by << column + (k.order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+        controller.sortOrder = by.join(QStringLiteral(", "));
         act([this] { controller.FilterAndOpenCheckList(controller.currentId()); });
     });
 }
