@@ -26,7 +26,6 @@
 #include "treasury/paid/purchasepay/PurchasePayments.h"
 #include "treasury/received/cheques/Checkque_daryafti_Resid.h"
 
-#include <QMap>
 #include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -314,7 +313,7 @@ bool Tkharid_f::save_kharid()
             break;
         }
     }
-    if (!settleFigures(scope, &written))
+    if (!settleFigures(scope, n, &written))
         return undo(written);
     if (!TdataAudit::DaysEventAt(db, clock_, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
                                  saved && saved != n ? QStringLiteral("تغییر کد به ") + QString::number(n) : QString())
@@ -360,51 +359,35 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     return !paymentsTouched_ || PurchasePayments::PostPaymentDocuments(c, scope, error);
 }
 
-bool Tkharid_f::settleFigures(Postings::Scope &scope, QString *error)
+bool Tkharid_f::settleFigures(Postings::Scope &scope, qint64 n, QString *error)
 {
-    // A new invoice with no payment documents moved the stored bank, cash-box and expense balances
-    // by exactly its own rows: they move by them here, not by a recompute of every row after the
-    // commit. An expense with a fraction is left to the recompute (the expenses store it rounded).
-    QMap<int, Money> banks, expenses;
-    bool wholeExpenses = true;
-    const bool byRows = fresh_ && !paymentsTouched_;
-    if (byRows) {
-        for (const Postings::KolRow &r : std::as_const(written_)) {
-            if (r.noa == QLatin1String("d"))
-                banks[r.codkol] += r.bed - r.bes;
-            else if (r.noa == QLatin1String("s") && r.tafcode == 0)
-                banks[0] += r.bed - r.bes;
-            else if (r.noa == QLatin1String("h")) {
-                expenses[r.codkol] += r.bed;
-                wholeExpenses = wholeExpenses && r.bed == r.bed.roundHalfUp(0);
-            }
-        }
-    }
-    if (!wholeExpenses)
-        expenses.clear();
-    QStringList bankCodes, deltas, expenseCodes, amounts, goods;
-    for (auto it = banks.cbegin(); it != banks.cend(); ++it)
-        bankCodes << QString::number(it.key()), deltas << it.value().toString();
-    for (auto it = expenses.cbegin(); it != expenses.cend(); ++it)
-        expenseCodes << QString::number(it.key()), amounts << it.value().toString();
+    // The goods' stock columns from their card balance, in the transaction, for every save. A new
+    // invoice with no payment documents moves the stored bank, cash-box and expense balances by
+    // exactly its own rows, in place of a recompute of every row of the kind after the commit.
+    QStringList goods;
     for (int code : std::as_const(recountGoods_))
         goods << QString::number(code);
-    // The goods' stock columns from their card balance, in the transaction, for every save.
     QSqlQuery q(scope.connection());
     if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT f.unset_banks, f.unset_expenses FROM purchase_save_figures(?::int[], ?::int[], ?::numeric[], "
-                                     "?::int[], ?::numeric[]) f"),
-                      {Postings::arrayLiteral(goods), Postings::arrayLiteral(bankCodes), Postings::arrayLiteral(deltas),
-                       Postings::arrayLiteral(expenseCodes), Postings::arrayLiteral(amounts)},
-                      error)
+                      QStringLiteral("SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses "
+                                     "FROM purchase_save_figures(?::int[], ?::int, ?::boolean) f"),
+                      {Postings::arrayLiteral(goods), fresh_ ? int(n) : 0, !paymentsTouched_}, error)
         || !q.next())
         return false;
-    if (byRows && q.value(0).toInt() == 0) {
-        scope.settled(QStringLiteral("d"));
-        scope.settled(QStringLiteral("s"));
-    }
-    if (byRows && wholeExpenses && q.value(1).toInt() == 0)
-        scope.settled(QStringLiteral("h"));
+    // The rows the server wrote itself: their kinds recomputed after the commit unless moved here.
+    const bool banksMoved = q.value(3).toInt() == 0, expensesMoved = q.value(4).toInt() == 0;
+    const struct {
+        int column;
+        const char *noa;
+        bool moved;
+    } kinds[] = {{0, "d", banksMoved}, {1, "s", banksMoved}, {2, "h", expensesMoved}};
+    for (const auto &k : kinds)
+        if (q.value(k.column).toBool()) {
+            if (k.moved)
+                scope.settled(QString::fromLatin1(k.noa));
+            else
+                scope.touch(QString::fromLatin1(k.noa), 0);
+        }
     return true;
 }
 
@@ -412,7 +395,9 @@ void Tkharid_f::committed(qint64 saved, qint64 n)
 {
     // After the commit: the identities back to their largest, stock totals, the form, notices.
     QSqlDatabase db = connection();
-    Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
+    // A new number's save deleted no lines: the lines' identity has nothing to take back.
+    if (!fresh_)
+        Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
     if (is_motor)
         Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
     if (paymentsTouched_)
@@ -422,7 +407,9 @@ void Tkharid_f::committed(qint64 saved, qint64 n)
     test_save = true;
     va = true;
     // The cheque objects as now stored, so that the next save compares with what it wrote.
-    if (session().UseNewChequeModel) {
+    // (Nothing to read back when the invoice had no payment documents before or now.)
+    if (session().UseNewChequeModel
+        && (paymentsTouched_ || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty())) {
         openCheckPardakhti(int(n));
         OpenCheckKhargDaryafti(int(n));
     }
@@ -551,17 +538,21 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     const bool coding = Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase);
     // Header, lines with their stock cost, stock-in rows, trade-in and line levies in one call
     // (schema/company/887): the stock cost of a goods line is its amount less its discount, its
-    // freight and its share of the additions.
+    // freight and its share of the additions. A new number with no ledger rows stored under it
+    // takes its ledger rows in the same call.
     const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
     QSqlQuery w(db);
     if (!SqlRun::exec(w,
                       QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock FROM purchase_save_lines(?::int, ?::int, "
                                      "?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, ?::int, ?::int, ?::int, "
-                                     "?::numeric, ?::numeric, ?::boolean, ?::boolean) l"),
+                                     "?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, ?::numeric, ?::numeric, "
+                                     "?::numeric, ?::varchar) l"),
                       {int(saved), int(n), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, coding, CodemoinBazargani,
                        codeTaf1Bazargani, CodeTaf2Bazargani, session().SoftwareType, SqlValues::bind(additions),
                        SqlValues::bind(lineDiscounts),
-                       additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money(), show_test == 44},
+                       additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money(), show_test == 44,
+                       CofferTaf2, SqlValues::bind(amountOf(takh)), SqlValues::bind(amountOf(Panel15)),
+                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar},
                       error)
         || !w.next())
         return false;
@@ -569,160 +560,12 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     recountGoods_.clear();
     for (const QString &code : w.value(1).toString().mid(1).chopped(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
         recountGoods_ << code.toInt();
-    // A new invoice's number holds no rows of its own: its ledger rows are added without reading.
     const bool fresh = !saved && w.value(2).toInt() == 0;
     clock_ = w.value(3).toDateTime();
 
-    // Ledger lines of the invoice ('r'), from the working rows.
-    const QString nText = QString::number(n);
-    QList<Postings::KolRow> kol;
-    const auto add = [&](Postings::KolRow r) {
-        r.date1 = edit_date;
-        r.mah = QStringLiteral("~");
-        kol << r;
-    };
-    const Money finalDiscount = amountOf(takh);
-    if (finalDiscount > Money())
-        add({.noa = QStringLiteral("E"), .codkol = 0, .bes = finalDiscount, .sharh = QStringLiteral("تخفيف فاكتور خريد") + nText,
-             .cod_n = supplier});
-    QSqlQuery rows(db);
-    if (!SqlRun::exec(rows,
-                      QStringLiteral("SELECT iskala, kalacode, mabkol, COALESCE(comment, ''), COALESCE(hamlcost, 0), COALESCE(hamltyp, 0), "
-                                     "COALESCE(hamlid, 0), COALESCE(hamltaf2, 0), num, COALESCE(barnameid, '') FROM tmp_khariddtl "
-                                     "ORDER BY iskala DESC, id"),
-                      {}, error))
-        return false;
-    QList<Postings::KolRow> freightIn, freightOut, expenses;
-    QSet<int> freightPersons, freightBanks;
-    while (rows.next()) {
-        const bool goods = rows.value(0).toInt() == 1;
-        const int code = rows.value(1).toInt();
-        const Money amount = SqlValues::moneyOrZero(rows.value(2)), freight = SqlValues::moneyOrZero(rows.value(4));
-        const QString comment = rows.value(3).toString();
-        if (!goods) {
-            expenses << Postings::KolRow{.noa = QStringLiteral("h"), .codkol = code, .bed = amount,
-                                         .sharh = comment + QStringLiteral(" فاکتور خريد ") + nText, .cod_n = -123};
-            continue;
-        }
-        add({.noa = QStringLiteral("k"), .codkol = code, .bed = amount,
-             .sharh = QStringLiteral("خريدكالا شماره(") + nText + QStringLiteral(")") + comment, .cod_n = supplier});
-        if (freight > Money()) {
-            freightIn << Postings::KolRow{.noa = QStringLiteral("k"), .codkol = code, .bed = freight,
-                                          .sharh = QStringLiteral("كرايه تخليه فاكتور خريد ") + nText, .cod_n = supplier};
-            const bool toPerson = rows.value(5).toInt() == 1;
-            const int payee = rows.value(6).toInt();
-            const QString noa = toPerson ? QStringLiteral("m") : payee == 0 ? QStringLiteral("s") : QStringLiteral("d");
-            freightOut << Postings::KolRow{.noa = noa, .codkol = !toPerson && payee == 0 ? 6 : payee, .bes = freight,
-                                           .sharh = (QStringLiteral("كرايه خريد(") + nText + QStringLiteral(")") + n_dar
-                                                     + rows.value(9).toString()),
-                                           .cod_n = -rows.value(8).toInt(), .tafcode = rows.value(7).toInt()};
-            if (toPerson)
-                freightPersons << payee;
-            else if (payee > 0)
-                freightBanks << payee;
-        }
-    }
-    for (auto *part : {&freightIn, &freightOut, &expenses})
-        for (const Postings::KolRow &r : *part)
-            add(r);
-    const Money net = gross - finalDiscount - lineDiscounts + amountOf(Panel15) + amountOf(edt_avarez_satri);
-    add({.noa = QStringLiteral("m"), .codkol = supplier, .bes = net,
-         .sharh = QStringLiteral("خريد") + nText + QStringLiteral(" ") + sharh, .cod_n = supplier, .tafcode = objTaf2});
-    const Money cash = amountOf(dar_n);
-    if (cash > Money()) {
-        add({.noa = QStringLiteral("s"), .codkol = -2, .bes = cash,
-             .sharh = QStringLiteral("پرداخت نقدي رسيدخريدشماره") + nText + QStringLiteral(" به ") + n_dar + QStringLiteral(" ") + sharh,
-             .cod_n = supplier, .tafcode = CofferTaf2});
-        add({.noa = QStringLiteral("m"), .codkol = supplier, .bed = cash,
-             .sharh = QStringLiteral("پرداخت نقدي طبق رسيد خريد شماره") + nText, .cod_n = supplier, .tafcode = objTaf2});
-    }
-    for (Postings::KolRow &r : kol)
-        r.sharh = r.sharh.left(500);
-    if (saved && saved != n && !scope.kol({.va = QStringLiteral("r"), .n_sanad = int(saved)}, {}).ok())
-        return *error = QStringLiteral("kol"), false;
-    const Postings::KolKey invoiceKey{.va = QStringLiteral("r"), .n_sanad = int(n)};
-    const Postings::Outcome posted = fresh ? scope.addKol(invoiceKey, kol) : scope.kol(invoiceKey, kol);
-    if (!posted.ok())
-        return *error = posted.error.isEmpty() ? QStringLiteral("kol") : posted.error, false;
-
-    // Additions and levies ('k'), under the new number only: the old number's go on a renumbering.
-    // One read of the additions by kind (persons, cash box, bank), the levies and the line levies.
-    struct Part {
-        int cod_n;
-        const char *noa;
-    };
-    const Part parts[] = {{-1006, "m"}, {-1007, "s"}, {-1007, "d"}};
-    const QString head = QStringLiteral("(خ") + nText + QStringLiteral(")");
-    QList<Postings::KolRow> keyed[3], levies;
-    int lineLevyCount = 0;
-    {
-        QSqlQuery a(db);
-        if (!SqlRun::exec(a,
-                          QStringLiteral("SELECT g, code, comment, cost, taf2 FROM ("
-                                         "SELECT CASE hesabtype WHEN 'شخص' THEN 0 WHEN 'صندوق' THEN 1 ELSE 2 END AS g, "
-                                         "COALESCE(hesabcode, 0) AS code, COALESCE(comment, '')::text AS comment, cost, "
-                                         "COALESCE(taf2, 0) AS taf2, id AS o1, 0 AS o2 FROM tmp_tmpezafat1 "
-                                         "WHERE hesabtype IN ('شخص', 'صندوق', 'بانک') "
-                                         "UNION ALL SELECT 3, COALESCE(hesabcode, 0), COALESCE(comment, ''), cost, COALESCE(taf2, 0), id, 0 "
-                                         "FROM tmp_tmpavarez "
-                                         "UNION ALL SELECT 4, COALESCE(hesabcode, 0), string_agg(DISTINCT '- ' || left(COALESCE(comment, ''), 50), ''), "
-                                         "sum(cost), COALESCE(taf2, 0), COALESCE(hesabcode, 0), COALESCE(taf2, 0) "
-                                         "FROM tmp_tmpavarez_satri_kharid GROUP BY COALESCE(hesabcode, 0), COALESCE(taf2, 0)) x "
-                                         "ORDER BY g, o1, o2"),
-                          {}, error))
-            return false;
-        const bool withLevies = amountOf(Panel15) != Money();
-        while (a.next()) {
-            const int g = a.value(0).toInt();
-            const QString text = (head + a.value(2).toString()).left(500);
-            const Money cost = SqlValues::moneyOrZero(a.value(3));
-            if (g < 3) {
-                const Part &p = parts[g];
-                keyed[g] << Postings::KolRow{.noa = QString::fromLatin1(p.noa), .codkol = g == 1 ? 0 : a.value(1).toInt(), .bes = cost,
-                                             .sharh = text, .date1 = edit_date, .cod_n = p.cod_n, .tafcode = a.value(4).toInt(),
-                                             .mah = QStringLiteral("~")};
-            } else if (g == 4 || withLevies) {
-                levies << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = a.value(1).toInt(), .bed = cost, .sharh = text,
-                                           .date1 = edit_date, .cod_n = -1006, .tafcode = a.value(4).toInt(), .mah = QStringLiteral("~"),
-                                           .bag = g == 4 ? std::optional<int>(-1) : std::nullopt};
-                lineLevyCount += g == 4;
-            }
-        }
-    }
-    written_ = kol;
-    if (fresh) {
-        // Every kind in one insert, the line levies marked: nothing stored to reuse or delete.
-        QList<Postings::KolRow> all;
-        for (const auto &part : keyed)
-            all += part;
-        all += levies;
-        written_ += all;
-        if (!scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .marks = true}, all).ok())
-            return *error = QStringLiteral("kol"), false;
-    } else {
-        const QList<qint64> numbers = saved && saved != n ? QList<qint64>{saved, n} : QList<qint64>{n};
-        for (qint64 number : numbers) {
-            const bool current = number == n;
-            for (int g = 0; g < 3; ++g) {
-                const Part &p = parts[g];
-                if (!scope.kol({.va = QStringLiteral("k"), .n_sanad = int(number), .cod_n = p.cod_n, .noa = QString::fromLatin1(p.noa)},
-                               current ? keyed[g] : QList<Postings::KolRow>{})
-                         .ok())
-                    return *error = QStringLiteral("kol"), false;
-            }
-        }
-        // Levies and line levies share the persons' key of the additions: written after them.
-        const Postings::Outcome levied =
-            scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .cod_n = -1006, .noa = QStringLiteral("m")}, levies);
-        if (!levied.ok())
-            return *error = levied.error, false;
-        // Only the line levies carry bag -1, also on the rows a rewrite reused.
-        if (!run(QStringLiteral("UPDATE kol SET bag = CASE WHEN num_kol = ANY(?::integer[]) THEN -1 END "
-                                "WHERE va = 'k' AND n_sanad = ? AND cod_n IN (-1006, -1007)"),
-                 {idList(levied.ids.mid(int(levies.size()) - lineLevyCount)), n}))
-            return false;
-    }
     fresh_ = fresh;
+    if (!fresh && !writeLedger(scope, saved, n, gross, error))
+        return false;
 
     // A renumbering moves the documents that point to the invoice.
     if (saved && saved != n
@@ -735,13 +578,71 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     if (is_motor && !run(QStringLiteral("SELECT insert_motor_kharid(?)"), {n}))
         return false;
 
-    // Balances of everyone the invoice touches, recomputed once after the commit.
+    // Persons' stored balances follow their rows at the commit; those of banks, the cash box and
+    // expenses follow the rewrite's rows, or a new invoice's own (settleFigures).
     scope.touch(QStringLiteral("m"), supplier);
     if (previousSupplier && previousSupplier != supplier)
         scope.touch(QStringLiteral("m"), previousSupplier);
-    for (int p : freightPersons)
-        scope.touch(QStringLiteral("m"), p);
-    for (int b : freightBanks)
-        scope.touch(QStringLiteral("d"), b);
     return true;
+}
+
+bool Tkharid_f::writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error)
+{
+    // The stored invoice's ledger rows ('r'; 'k' of its additions and levies) rewritten to the rows
+    // the server gives from the working tables (schema/company/887), reusing their ids.
+    QSqlDatabase &db = scope.connection();
+    const int supplier = cod_n.trimmed().toInt();
+    const Money finalDiscount = amountOf(takh), levyTotal = amountOf(Panel15);
+    QSqlQuery rows(db);
+    if (!SqlRun::exec(rows,
+                      QStringLiteral("SELECT r.grp, r.noa, r.codkol, r.bed, r.bes, r.sharh, r.cod_n, r.tafcode, r.bag "
+                                     "FROM purchase_ledger_rows(?::int, ?::int, ?::int, ?::int, ?::numeric, ?::numeric, ?::numeric, "
+                                     "?::varchar, ?::varchar, ?::boolean) r ORDER BY r.ord"),
+                      {int(n), supplier, objTaf2, CofferTaf2, SqlValues::bind(finalDiscount),
+                       SqlValues::bind(gross - finalDiscount - amountOf(takh1) + levyTotal + amountOf(edt_avarez_satri)),
+                       SqlValues::bind(amountOf(dar_n)), sharh, n_dar, levyTotal != Money()},
+                      error))
+        return false;
+    QList<Postings::KolRow> kol, keyed[3], levies;
+    int lineLevyCount = 0;
+    while (rows.next()) {
+        const int grp = rows.value(0).toInt();
+        Postings::KolRow r{.noa = rows.value(1).toString(), .codkol = rows.value(2).toInt(), .bed = SqlValues::moneyOrZero(rows.value(3)),
+                           .bes = SqlValues::moneyOrZero(rows.value(4)), .sharh = rows.value(5).toString(), .date1 = edit_date,
+                           .cod_n = rows.value(6).toInt(), .tafcode = rows.value(7).toInt(), .mah = QStringLiteral("~")};
+        if (grp == 0)
+            kol << r;
+        else if (grp < 4)
+            keyed[grp - 1] << r;
+        else
+            levies << r, lineLevyCount += !rows.isNull(8);
+    }
+    if (saved && saved != n && !scope.kol({.va = QStringLiteral("r"), .n_sanad = int(saved)}, {}).ok())
+        return *error = QStringLiteral("kol"), false;
+    const Postings::Outcome posted = scope.kol({.va = QStringLiteral("r"), .n_sanad = int(n)}, kol);
+    if (!posted.ok())
+        return *error = posted.error.isEmpty() ? QStringLiteral("kol") : posted.error, false;
+    // Additions and levies, under the new number only: the old number's go on a renumbering.
+    const struct {
+        int cod_n;
+        const char *noa;
+    } parts[] = {{-1006, "m"}, {-1007, "s"}, {-1007, "d"}};
+    const QList<qint64> numbers = saved && saved != n ? QList<qint64>{saved, n} : QList<qint64>{n};
+    for (qint64 number : numbers)
+        for (int g = 0; g < 3; ++g)
+            if (!scope.kol({.va = QStringLiteral("k"), .n_sanad = int(number), .cod_n = parts[g].cod_n,
+                            .noa = QString::fromLatin1(parts[g].noa)},
+                           number == n ? keyed[g] : QList<Postings::KolRow>{})
+                     .ok())
+                return *error = QStringLiteral("kol"), false;
+    // Levies and line levies share the persons' key of the additions: written after them.
+    const Postings::Outcome levied =
+        scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .cod_n = -1006, .noa = QStringLiteral("m")}, levies);
+    if (!levied.ok())
+        return *error = levied.error, false;
+    // Only the line levies carry bag -1, also on the rows a rewrite reused.
+    return SqlRun::exec(db,
+                        QStringLiteral("UPDATE kol SET bag = CASE WHEN num_kol = ANY(?::integer[]) THEN -1 END "
+                                       "WHERE va = 'k' AND n_sanad = ? AND cod_n IN (-1006, -1007)"),
+                        {idList(levied.ids.mid(int(levies.size()) - lineLevyCount)), int(n)}, error);
 }

@@ -315,7 +315,8 @@ private:
     bool butcheryHoldsNumber();
     void askDefaults();
     // What follows a commit: the form, identities, notices, links, serials.
-    bool settleFigures(Postings::Scope &scope, QString *error);
+    bool writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error);
+    bool settleFigures(Postings::Scope &scope, qint64 n, QString *error);
     void committed(qint64 saved, qint64 n);
     void afterSave(bool edit);
     void updatePurchasePrices();
@@ -339,10 +340,9 @@ private:
     // The save's: whether it posted payment documents, and the goods whose stock it changed.
     bool paymentsTouched_ = false;
     QList<int> recountGoods_;
-    // What the save's writes leave for its last step: a new number with nothing stored under it,
-    // the ledger rows written, the server's clock of the write.
+    // What the save's writes leave for its last steps: a new number with nothing stored under it
+    // (its ledger rows written by the server with its lines), the server's clock of the write.
     bool fresh_ = false;
-    QList<Postings::KolRow> written_;
     QDateTime clock_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;

@@ -17,6 +17,77 @@ RETURNS numeric LANGUAGE sql IMMUTABLE AS $$
          + CASE WHEN p_shared THEN p_additions * COALESCE(p_khales, 0) / NULLIF(p_base, 0) ELSE 0 END
 $$;
 
+-- The ledger rows of purchase p_n from the working tables, in their order (ord): of the invoice
+-- (va 'r': the final discount, each goods line, the goods' freight in and out, the expense lines,
+-- the supplier's credit of p_net, the cash paid) and of its additions and levies (va 'k': additions
+-- to persons, to the cash box and to banks, the levies when p_with_levies, the line levies by
+-- account marked bag -1). grp: 0 the invoice's, 1 to 3 the additions by kind, 4 the levies.
+CREATE OR REPLACE FUNCTION purchase_ledger_rows(p_n integer, p_supplier integer, p_taf2 integer, p_coffer_taf2 integer,
+                                                p_final_discount numeric, p_net numeric, p_cash numeric, p_sharh varchar,
+                                                p_name varchar, p_with_levies boolean)
+RETURNS TABLE (ord bigint, grp integer, va varchar, noa varchar, codkol integer, bed numeric, bes numeric, sharh varchar,
+               cod_n integer, tafcode integer, bag integer)
+LANGUAGE plpgsql STABLE AS $$
+#variable_conflict use_column
+BEGIN
+    RETURN QUERY
+    WITH lines AS (
+        SELECT row_number() OVER (ORDER BY d.iskala DESC, d.id) AS i, COALESCE(d.iskala, 0) = 1 AS goods, d.kalacode,
+               COALESCE(d.mabkol, 0) AS mabkol, COALESCE(d.comment, '') AS comment, COALESCE(d.hamlcost, 0) AS freight,
+               COALESCE(d.hamltyp, 0) = 1 AS to_person, COALESCE(d.hamlid, 0) AS payee, COALESCE(d.hamltaf2, 0) AS payee_taf2,
+               d.num, COALESCE(d.barnameid, '') AS waybill
+        FROM tmp_khariddtl d),
+    head AS (SELECT '(خ' || p_n || ')' AS t),
+    r (ord, grp, va, noa, codkol, bed, bes, sharh, cod_n, tafcode, bag) AS (
+        SELECT 0::bigint, 0, 'r'::varchar, 'E'::varchar, 0, 0::numeric, p_final_discount, ('تخفيف فاكتور خريد' || p_n)::varchar,
+               p_supplier, 0, NULL::integer
+         WHERE p_final_discount > 0
+        UNION ALL
+        SELECT 10000000 + l.i, 0, 'r', 'k', l.kalacode, l.mabkol, 0, 'خريدكالا شماره(' || p_n || ')' || l.comment, p_supplier, 0, NULL
+          FROM lines l WHERE l.goods
+        UNION ALL
+        SELECT 20000000 + l.i, 0, 'r', 'k', l.kalacode, l.freight, 0, 'كرايه تخليه فاكتور خريد ' || p_n, p_supplier, 0, NULL
+          FROM lines l WHERE l.goods AND l.freight > 0
+        UNION ALL
+        SELECT 30000000 + l.i, 0, 'r', CASE WHEN l.to_person THEN 'm' WHEN l.payee = 0 THEN 's' ELSE 'd' END,
+               CASE WHEN NOT l.to_person AND l.payee = 0 THEN 6 ELSE l.payee END, 0, l.freight,
+               'كرايه خريد(' || p_n || ')' || COALESCE(p_name, '') || l.waybill, -l.num, l.payee_taf2, NULL
+          FROM lines l WHERE l.goods AND l.freight > 0
+        UNION ALL
+        SELECT 40000000 + l.i, 0, 'r', 'h', l.kalacode, l.mabkol, 0, l.comment || ' فاکتور خريد ' || p_n, -123, 0, NULL
+          FROM lines l WHERE NOT l.goods
+        UNION ALL
+        SELECT 50000000, 0, 'r', 'm', p_supplier, 0, p_net, 'خريد' || p_n || ' ' || COALESCE(p_sharh, ''), p_supplier, p_taf2, NULL
+        UNION ALL
+        SELECT 50000001, 0, 'r', 's', -2, 0, p_cash,
+               'پرداخت نقدي رسيدخريدشماره' || p_n || ' به ' || COALESCE(p_name, '') || ' ' || COALESCE(p_sharh, ''), p_supplier,
+               p_coffer_taf2, NULL
+         WHERE p_cash > 0
+        UNION ALL
+        SELECT 50000002, 0, 'r', 'm', p_supplier, p_cash, 0, 'پرداخت نقدي طبق رسيد خريد شماره' || p_n, p_supplier, p_taf2, NULL
+         WHERE p_cash > 0
+        UNION ALL
+        SELECT 60000000 + 10000000 * x.g + row_number() OVER (PARTITION BY x.g ORDER BY e.id), 1 + x.g, 'k', x.noa,
+               CASE WHEN x.g = 1 THEN 0 ELSE COALESCE(e.hesabcode, 0) END, 0, COALESCE(e.cost, 0),
+               (SELECT h.t FROM head h) || COALESCE(e.comment, ''), x.cod_n, COALESCE(e.taf2, 0), NULL
+          FROM tmp_tmpezafat1 e
+          JOIN (VALUES (0, 'شخص', 'm', -1006), (1, 'صندوق', 's', -1007), (2, 'بانک', 'd', -1007)) AS x(g, kind, noa, cod_n)
+            ON x.kind = e.hesabtype
+        UNION ALL
+        SELECT 90000000 + row_number() OVER (ORDER BY a.id), 4, 'k', 'm', COALESCE(a.hesabcode, 0), COALESCE(a.cost, 0), 0,
+               (SELECT h.t FROM head h) || COALESCE(a.comment, ''), -1006, COALESCE(a.taf2, 0), NULL
+          FROM tmp_tmpavarez a WHERE p_with_levies
+        UNION ALL
+        SELECT 100000000 + row_number() OVER (ORDER BY COALESCE(a.hesabcode, 0), COALESCE(a.taf2, 0)), 4, 'k', 'm',
+               COALESCE(a.hesabcode, 0), COALESCE(sum(a.cost), 0), 0,
+               (SELECT h.t FROM head h) || string_agg(DISTINCT '- ' || left(COALESCE(a.comment, ''), 50), ''), -1006,
+               COALESCE(a.taf2, 0), -1
+          FROM tmp_tmpavarez_satri_kharid a GROUP BY COALESCE(a.hesabcode, 0), COALESCE(a.taf2, 0))
+    SELECT r.ord, r.grp, r.va::varchar, r.noa::varchar, r.codkol, r.bed, r.bes, left(r.sharh, 500)::varchar, r.cod_n, r.tafcode, r.bag
+      FROM r ORDER BY r.ord;
+END;
+$$;
+
 -- Header (new, or the stored p_saved under p_n), its coding, the lines (goods then expenses) with
 -- their stock cost per unit, the working rows taking the line ids, the lines' extra information
 -- and trade-in rows, the line levies, the trade-in total, and the stock-in rows at their cost (the
@@ -29,6 +100,7 @@ CREATE OR REPLACE FUNCTION purchase_save_lines(
     p_saved integer, p_n integer, p_supplier integer, p_taf2 integer, p_date1 varchar, p_sharh varchar, p_moein integer,
     p_usercode integer, p_coding boolean, p_coding_moein integer, p_coding_taf1 integer, p_coding_taf2 integer,
     p_trade integer, p_additions numeric, p_line_discounts numeric, p_shared_possible boolean, p_stock_comment boolean,
+    p_coffer_taf2 integer, p_final_discount numeric, p_levies numeric, p_line_levies numeric, p_cash numeric, p_name varchar,
     OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp)
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
@@ -127,26 +199,64 @@ BEGIN
         VALUES (p_date1, trade_in, 0, 0, 'A', 0, p_supplier, 0, p_n);
     END IF;
 
+    -- A new number with no ledger rows stored under it takes its rows here; otherwise the caller
+    -- rewrites the stored ones.
     SELECT count(*) INTO stored_rows FROM kol k
      WHERE k.n_sanad = p_n AND (k.va = 'r' OR (k.va = 'k' AND k.cod_n IN (-1006, -1007)));
+    IF COALESCE(p_saved, 0) = 0 AND stored_rows = 0 THEN
+        INSERT INTO kol (va, n_sanad, date1, sharh, bed, bes, mah, codkol, tafcode, cod_n, noa, bag)
+        SELECT l.va, p_n, p_date1, l.sharh, l.bed, l.bes, '~', l.codkol, l.tafcode, l.cod_n, l.noa, l.bag
+          FROM purchase_ledger_rows(p_n, p_supplier, p_taf2, p_coffer_taf2, p_final_discount,
+                                    gross - p_final_discount - p_line_discounts + p_levies + p_line_levies, p_cash, p_sharh, p_name,
+                                    p_levies <> 0) l
+         ORDER BY l.ord;
+    END IF;
 END;
 $$;
 
--- After the ledger rows of a new purchase: the stored balances they move, by their own rows,
--- banks and the default cash box (bank row 0) by debit less credit (p_banks, p_deltas), expenses
--- and their total (hazen row 0) by their debits (p_expenses, p_amounts; NULL leaves them to the
--- recompute); a balance never computed (NULL) is left alone and counted, for the recompute. Then
+-- After the ledger rows of new purchase p_n (0: none), written by purchase_save_lines: the stored
+-- balances they move, by those rows, banks and the default cash box (bank row 0) by debit less
+-- credit, expenses and their total (hazen row 0) by their debits (an amount with a fraction leaves
+-- the expenses to the recompute: they are stored rounded); a balance never computed (NULL) is
+-- left alone and counted, for the recompute. Without p_apply (other rows of the kinds in the
+-- transaction) nothing moves and each kind counts as left. Which kinds the rows had comes back. Then
 -- the stock columns of p_goods from their card balance with this transaction's change (as the
 -- goods' own stock lookup rounds them: whole units rounded, four places otherwise, the second unit
 -- by joz), their rows locked in code order with any other goods this transaction moved.
-CREATE OR REPLACE FUNCTION purchase_save_figures(p_goods integer[], p_banks integer[], p_deltas numeric[], p_expenses integer[],
-                                                 p_amounts numeric[], OUT unset_banks integer, OUT unset_expenses integer)
+CREATE OR REPLACE FUNCTION purchase_save_figures(p_goods integer[], p_n integer, p_apply boolean, OUT banks boolean,
+                                                 OUT cash boolean, OUT expenses boolean, OUT unset_banks integer,
+                                                 OUT unset_expenses integer)
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     moved integer[];
+    p_banks integer[];
+    p_deltas numeric[];
+    p_expenses integer[];
+    p_amounts numeric[];
+    fraction boolean;
 BEGIN
     unset_banks := 0;
     unset_expenses := 0;
+    banks := false;
+    cash := false;
+    expenses := false;
+    IF COALESCE(p_n, 0) <> 0 THEN
+        SELECT COALESCE(bool_or(k.noa = 'd'), false), COALESCE(bool_or(k.noa = 's'), false),
+               COALESCE(bool_or(k.noa = 'h'), false), COALESCE(bool_or(k.noa = 'h' AND k.bed <> round(k.bed)), false)
+          INTO banks, cash, expenses, fraction
+          FROM kol k WHERE k.n_sanad = p_n AND k.va IN ('r', 'k') AND k.noa IN ('d', 's', 'h');
+        SELECT array_agg(b.code ORDER BY b.code), array_agg(b.delta ORDER BY b.code) INTO p_banks, p_deltas
+          FROM (SELECT CASE WHEN k.noa = 'd' THEN k.codkol ELSE 0 END AS code, sum(COALESCE(k.bed, 0) - COALESCE(k.bes, 0)) AS delta
+                  FROM kol k
+                 WHERE k.n_sanad = p_n AND k.va IN ('r', 'k')
+                   AND ((k.noa = 'd' AND k.codkol <> 0) OR (k.noa = 's' AND COALESCE(k.tafcode, 0) = 0))
+                 GROUP BY 1) b
+         WHERE p_apply;
+        IF NOT fraction AND p_apply THEN
+            SELECT array_agg(k.codkol), array_agg(COALESCE(k.bed, 0)) INTO p_expenses, p_amounts
+              FROM kol k WHERE k.n_sanad = p_n AND k.va IN ('r', 'k') AND k.noa = 'h';
+        END IF;
+    END IF;
     IF cardinality(p_banks) > 0 THEN
         UPDATE bank k SET mog_n = k.mog_n + d.delta
           FROM (SELECT u.code, sum(u.delta) AS delta FROM unnest(p_banks, p_deltas) AS u(code, delta) GROUP BY u.code) d
@@ -159,6 +269,11 @@ BEGIN
                 UNION ALL SELECT 0, sum(u.amount) FROM unnest(p_amounts) AS u(amount)) d
          WHERE z.code = d.code AND z.mab IS NOT NULL;
         SELECT count(*) INTO unset_expenses FROM hazen z WHERE (z.code = ANY (p_expenses) OR z.code = 0) AND z.mab IS NULL;
+    ELSIF expenses THEN
+        unset_expenses := 1;
+    END IF;
+    IF NOT p_apply AND (banks OR cash) THEN
+        unset_banks := 1;
     END IF;
     IF cardinality(p_goods) = 0 THEN
         RETURN;
