@@ -300,3 +300,31 @@ BEGIN
     END IF;
 END;
 $$;
+
+-- The cash check of purchase p_number (0: not stored) paying p_cash: what its payment rows pay
+-- from the cash boxes (tmp_pardetail), and when anything is paid from them, what the invoice's
+-- own rows already took from them (its cash-box credits and its cash transfers) and the box's
+-- balance: the default box's stored balance recounted from its rows first (as the cash box's
+-- recount does, under its row's lock), a detail box's (p_detail) summed from its rows.
+CREATE OR REPLACE FUNCTION purchase_cash_check(p_number integer, p_detail integer, p_cash numeric,
+                                               OUT transfers numeric, OUT posted numeric, OUT box numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+    SELECT COALESCE(sum(p.mab), 0) INTO transfers FROM tmp_pardetail p WHERE p.va = 2 AND p.coffertaf2 >= 0;
+    IF COALESCE(p_cash, 0) + transfers <= 0 THEN
+        RETURN;
+    END IF;
+    posted := COALESCE((SELECT sum(k.bes) FROM kol k WHERE k.noa = 's' AND k.va = 'r' AND k.n_sanad = p_number), 0)
+            + COALESCE((SELECT sum(k.bes) FROM kol k WHERE k.noa = 's' AND k.va = 'y' AND k.cod_n = p_number), 0);
+    PERFORM 1 FROM bank b WHERE b.code = 0 ORDER BY b.code FOR UPDATE;
+    UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) FROM kol k
+                              WHERE k.noa = 's' AND (k.tafcode IS NULL OR k.tafcode = 0))
+     WHERE code = 0;
+    UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL;
+    IF COALESCE(p_detail, 0) = 0 THEN
+        box := COALESCE((SELECT b.mog_n FROM bank b WHERE b.code = 0), 0);
+    ELSE
+        box := (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) FROM kol k WHERE k.noa = 's' AND k.tafcode = p_detail);
+    END IF;
+END;
+$$;
