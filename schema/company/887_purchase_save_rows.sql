@@ -216,8 +216,8 @@ $$;
 
 -- After the ledger rows of new purchase p_n (0: none), written by purchase_save_lines: the stored
 -- balances they move, by those rows, banks and the default cash box (bank row 0) by debit less
--- credit, expenses and their total (hazen row 0) by their debits (an amount with a fraction leaves
--- the expenses to the recompute: they are stored rounded); a balance never computed (NULL) is
+-- credit, expenses and their total (hazen row 0) by their debits (an amount with a fraction, which
+-- the expenses store rounded, or on code 0 leaves them to the recompute); a balance never computed (NULL) is
 -- left alone and counted, for the recompute. Without p_apply (other rows of the kinds in the
 -- transaction) nothing moves and each kind counts as left. Which kinds the rows had comes back. Then
 -- the stock columns of p_goods from their card balance with this transaction's change (as the
@@ -242,7 +242,7 @@ BEGIN
     expenses := false;
     IF COALESCE(p_n, 0) <> 0 THEN
         SELECT COALESCE(bool_or(k.noa = 'd'), false), COALESCE(bool_or(k.noa = 's'), false),
-               COALESCE(bool_or(k.noa = 'h'), false), COALESCE(bool_or(k.noa = 'h' AND k.bed <> round(k.bed)), false)
+               COALESCE(bool_or(k.noa = 'h'), false), COALESCE(bool_or(k.noa = 'h' AND (k.bed <> round(k.bed) OR k.codkol = 0)), false)
           INTO banks, cash, expenses, fraction
           FROM kol k WHERE k.n_sanad = p_n AND k.va IN ('r', 'k') AND k.noa IN ('d', 's', 'h');
         SELECT array_agg(b.code ORDER BY b.code), array_agg(b.delta ORDER BY b.code) INTO p_banks, p_deltas
