@@ -334,14 +334,16 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     // A new invoice has no documents stored under its number: only its rows are posted.
     const bool stored = storedNumber() > 0;
     paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
-    if (!SaveResidCheckPardakhti(s, error))
+    // The cheque classes' receipts: a new invoice without such cheques has none to write or look for.
+    const bool receipts = stored || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty();
+    if (receipts && !SaveResidCheckPardakhti(s, error))
         return false;
     if (s != n && TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(s, Ft_FactorKharidResid, db)->idResid > 0
         && !TCheckque_Pardakhti_Resid::ChangeForeignKeyResid(s, n, Ft_FactorKharidResid,
                                                              QStringLiteral("فاکتور خرید (") + QString::number(n) + QStringLiteral(")") + described,
                                                              error, db))
         return false;
-    if (!SaveResidCheckDaryafti(s, error))
+    if (receipts && !SaveResidCheckDaryafti(s, error))
         return false;
     if (s != n) {
         const auto spent = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(s, TResidCeckque_daryafti::Ft_FactorkharidResid, db);
