@@ -3,6 +3,9 @@
 // the same rows (header, lines, kardex_an, kol) in one transaction, timed in turn with it. Prints
 // the medians and their ratio (goal: at most 2; 2,000 lines under a second).
 //   bench_purchase_save [runs]
+// With "profile" (the server's pg_stat_statements loaded, tracking nested statements): `runs`
+// saves of `lines` lines, then what the server ran for the last one, by server time.
+//   bench_purchase_save profile [lines] [runs]
 #include "BenchCompany.h"
 #include "HistoryCompany.h"
 #include "app/Startup.h"
@@ -27,16 +30,45 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The statements of the profiled save, longest first: calls, rows, execution and planning
+// milliseconds, nested ones starred; then the client's statements and their server time.
+void showStatements(QSqlDatabase &db, double saveMs)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT s.calls, s.rows, s.total_exec_time, s.total_plan_time, s.toplevel, "
+                               "left(regexp_replace(s.query, '\\s+', ' ', 'g'), 160) FROM pg_stat_statements s "
+                               "JOIN pg_database d ON d.oid = s.dbid AND d.datname = current_database() "
+                               "WHERE s.query NOT LIKE '%pg_stat_statements%' ORDER BY s.total_exec_time + s.total_plan_time DESC"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return;
+    }
+    long clientCalls = 0;
+    double clientMs = 0;
+    while (q.next()) {
+        const double ms = q.value(2).toDouble() + q.value(3).toDouble();
+        if (q.value(4).toBool())
+            clientCalls += q.value(0).toLongLong(), clientMs += ms;
+        std::printf("%5lld %6lld %9.3f %8.3f %c %s\n", q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toDouble(),
+                    q.value(3).toDouble(), q.value(4).toBool() ? ' ' : '*', qPrintable(q.value(5).toString()));
+    }
+    std::printf("save_kharid %.2f ms: %ld statements from the client, %.2f ms of server time in them\n", saveMs, clientCalls, clientMs);
+}
+
 }
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const bool profile = argc > 1 && qstrcmp(argv[1], "profile") == 0;
+    const int first = profile ? 2 : 1;
+    const int profiledLines = profile && argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+    const int runs = argc > first + int(profile) ? std::max(1, std::atoi(argv[first + int(profile)])) : profile ? 4 : 7;
     kdtest::TestDatabase database(kdtest::Contents::Company);
     if (!bench::fill(database, false))
         return 1;
+    if (profile)
+        database.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_stat_statements"));
     kdtest::TestInstallation inst(&database);
     if (!startKavorDusem() || !kdtest::logInWithoutForm(1))
         return 2;
@@ -63,7 +95,7 @@ int main(int argc, char **argv)
     const QString lines = QStringLiteral("SELECT g, 1, 1 + g % 500, 'کالا ' || g, 1 + g % 3, 1000, (1 + g % 3) * 1000, "
                                          "(1 + g % 3) * 1000, 1, '' FROM generate_series(1, %1) g");
     int raw = 900000000;
-    for (const int size : {50, 2000}) {
+    for (const int size : profile ? QList<int>{profiledLines} : QList<int>{50, 2000}) {
         std::vector<double> saves, raws;
         for (int r = 0; r < runs; ++r) {
             auto f = std::make_unique<Tkharid_f>();
@@ -80,6 +112,9 @@ int main(int argc, char **argv)
             f->mohasebetakhfif();
             f->man_mah();
             f->man_man();
+            const bool profiled = profile && r == runs - 1;
+            if (profiled)
+                bench::exec(db, QStringLiteral("SELECT pg_stat_statements_reset()"));
             QElapsedTimer timer;
             if (qEnvironmentVariableIsSet("KD_BENCH_TRACE"))
                 bench::exec(db, QStringLiteral("SET log_min_duration_statement = 0"));
@@ -89,8 +124,12 @@ int main(int argc, char **argv)
             saves.push_back(timer.nsecsElapsed() / 1e6);
             if (qEnvironmentVariableIsSet("KD_BENCH_TRACE"))
                 bench::exec(db, QStringLiteral("SET log_min_duration_statement = -1"));
+            if (profiled)
+                showStatements(db, saves.back());
             kharid_f = nullptr;
             f.reset();
+            if (profile)
+                continue;
 
             // The same rows as plain multi-row inserts, numbered downwards from far above the saved
             // invoices, whose next number is always the largest plus one.
@@ -120,6 +159,8 @@ int main(int argc, char **argv)
             raws.push_back(timer.nsecsElapsed() / 1e6);
             bench::recountReference(db, QStringLiteral("kalacode"));
         }
+        if (profile)
+            break;
         const double a = median(saves), b = median(raws);
         std::printf("lines %d: save_kharid %.2f ms, raw inserts %.2f ms, ratio %.2f (medians of %d)\n", size, a, b, a / b, runs);
     }

@@ -1,6 +1,7 @@
 // Saving a purchase invoice: the command's guards, the save's checks, then one transaction that
 // takes the number, writes the header, the lines, the stock-in rows with their cost and the ledger
-// lines, set-based from tmp_khariddtl. Balances follow the commit; messages come after it.
+// lines, set-based from tmp_khariddtl, and the stored figures they move (goods' stock columns; a
+// new invoice's banks, cash box and expenses by its rows). Messages come after the commit.
 #include "purchases/invoice/kharid_f.h"
 #include "core/db/CurrentUser.h"
 #include "core/db/DateChecks.h"
@@ -13,7 +14,6 @@
 #include "core/db/SettingCodes.h"
 #include "core/db/SqlRun.h"
 #include "core/db/SqlValues.h"
-#include "core/db/StockLookups.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
 #include "sales/proforma/ProformaMarks.h"
@@ -313,10 +313,12 @@ bool Tkharid_f::save_kharid()
             break;
         }
     }
-    if (!TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
+    if (!settleFigures(scope, n, &written))
+        return undo(written);
+    if (!TdataAudit::DaysEventAt(db, clock_, wasSaved ? 23 : 24, saved && saved != n ? saved : n,
                                  saved && saved != n ? QStringLiteral("تغییر کد به ") + QString::number(n) : QString())
         || (saved && saved != n
-            && !TdataAudit::DaysEventOn(db, wasSaved ? 23 : 24, n, QStringLiteral("تغییر کد از ") + QString::number(saved))))
+            && !TdataAudit::DaysEventAt(db, clock_, wasSaved ? 23 : 24, n, QStringLiteral("تغییر کد از ") + QString::number(saved))))
         return undo(db.lastError().text());
     if (!scope.commit(&why))
         return undo(why);
@@ -332,14 +334,16 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     // A new invoice has no documents stored under its number: only its rows are posted.
     const bool stored = storedNumber() > 0;
     paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
-    if (!SaveResidCheckPardakhti(s, error))
+    // The cheque classes' receipts: a new invoice without such cheques has none to write or look for.
+    const bool receipts = stored || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty();
+    if (receipts && !SaveResidCheckPardakhti(s, error))
         return false;
     if (s != n && TCheckque_Pardakhti_Resid::FindResidWithSanadForeignKey(s, Ft_FactorKharidResid, db)->idResid > 0
         && !TCheckque_Pardakhti_Resid::ChangeForeignKeyResid(s, n, Ft_FactorKharidResid,
                                                              QStringLiteral("فاکتور خرید (") + QString::number(n) + QStringLiteral(")") + described,
                                                              error, db))
         return false;
-    if (!SaveResidCheckDaryafti(s, error))
+    if (receipts && !SaveResidCheckDaryafti(s, error))
         return false;
     if (s != n) {
         const auto spent = TCheckque_daryafti_Resid::FindResidWithSanadForeignKey(s, TResidCeckque_daryafti::Ft_FactorkharidResid, db);
@@ -357,23 +361,57 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     return !paymentsTouched_ || PurchasePayments::PostPaymentDocuments(c, scope, error);
 }
 
+bool Tkharid_f::settleFigures(Postings::Scope &scope, qint64 n, QString *error)
+{
+    // The goods' stock columns from their card balance, in the transaction, for every save. A new
+    // invoice with no payment documents moves the stored bank, cash-box and expense balances by
+    // exactly its own rows, in place of a recompute of every row of the kind after the commit.
+    QStringList goods;
+    for (int code : std::as_const(recountGoods_))
+        goods << QString::number(code);
+    QSqlQuery q(scope.connection());
+    if (!SqlRun::exec(q,
+                      QStringLiteral("SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses "
+                                     "FROM purchase_save_figures(?::int[], ?::int, ?::boolean) f"),
+                      {Postings::arrayLiteral(goods), fresh_ ? int(n) : 0, !paymentsTouched_}, error)
+        || !q.next())
+        return false;
+    // The rows the server wrote itself: their kinds recomputed after the commit unless moved here.
+    const bool banksMoved = q.value(3).toInt() == 0, expensesMoved = q.value(4).toInt() == 0;
+    const struct {
+        int column;
+        const char *noa;
+        bool moved;
+    } kinds[] = {{0, "d", banksMoved}, {1, "s", banksMoved}, {2, "h", expensesMoved}};
+    for (const auto &k : kinds)
+        if (q.value(k.column).toBool()) {
+            if (k.moved)
+                scope.settled(QString::fromLatin1(k.noa));
+            else
+                scope.touch(QString::fromLatin1(k.noa), 0);
+        }
+    return true;
+}
+
 void Tkharid_f::committed(qint64 saved, qint64 n)
 {
     // After the commit: the identities back to their largest, stock totals, the form, notices.
     QSqlDatabase db = connection();
-    Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
+    // A new number's save deleted no lines: the lines' identity has nothing to take back.
+    if (!fresh_)
+        Identity::moveBackToMaximum(db, QStringLiteral("kharid_f"), QStringLiteral("num"));
     if (is_motor)
         Identity::moveBackToMaximum(db, QStringLiteral("motor"), QStringLiteral("code"));
     if (paymentsTouched_)
         Identity::moveBackToMaximum(db, QStringLiteral("chek_p"), QStringLiteral("code"));
-    // The stock of the goods the invoice had and has.
-    StockLookups::kalakol(db, nullptr, recountGoods_);
     numfactor = QString::number(n);
     numfactorold = numfactor;
     test_save = true;
     va = true;
     // The cheque objects as now stored, so that the next save compares with what it wrote.
-    if (session().UseNewChequeModel) {
+    // (Nothing to read back when the invoice had no payment documents before or now.)
+    if (session().UseNewChequeModel
+        && (paymentsTouched_ || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty())) {
         openCheckPardakhti(int(n));
         OpenCheckKhargDaryafti(int(n));
     }
@@ -499,273 +537,36 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     QSqlQuery q(db);
     const auto run = [&](const QString &sql, const QVariantList &values = {}) { return SqlRun::exec(q, sql, values, error); };
     const int supplier = cod_n.trimmed().toInt();
-    const qint64 s = saved ? saved : n;
     const bool coding = Permissions::allowed(kFlag1318CommercialCodingInvoicePurchase);
-    const Money gross = SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mabkol), 0) FROM tmp_khariddtl")));
-
-    // Header.
-    if (saved) {
-        if (!run(QStringLiteral("UPDATE list_kharid SET numkh = ?, mabkol = ?::numeric, codename = ?, taf2 = ?, date1 = ?, sharh = ?, "
-                                "codemkh = ?, usercode = ? WHERE numkh = ?"),
-                 {n, SqlValues::bind(gross), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, saved}))
-            return false;
-    } else if (!run(QStringLiteral("INSERT INTO list_kharid (numkh, mabkol, codename, taf2, date1, sharh, codemkh, usercode) "
-                                   "VALUES (?, ?::numeric, ?, ?, ?, ?, ?, ?)"),
-                    {n, SqlValues::bind(gross), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode})) {
-        return false;
-    }
-    if (coding ? !run(QStringLiteral("UPDATE list_kharid SET codemoein = ?, codetaf1 = ?, codetaf2 = ? WHERE numkh = ?"),
-                      {CodemoinBazargani, codeTaf1Bazargani, CodeTaf2Bazargani, n})
-               : !run(QStringLiteral("UPDATE list_kharid SET codemoein = setcodingnew(2, 2) WHERE numkh = ?"), {n}))
-        return false;
-
-    // The goods whose stock the save changes: those of the stored lines and of the new ones.
-    recountGoods_.clear();
-    {
-        QSqlQuery g(db);
-        if (!SqlRun::exec(g, QStringLiteral("SELECT codekala FROM kharid_f WHERE numkh = ? AND codekala > 0 UNION "
-                                            "SELECT kalacode FROM tmp_khariddtl WHERE iskala = 1"),
-                          {s}, error))
-            return false;
-        while (g.next())
-            recountGoods_ << g.value(0).toInt();
-    }
-    // The stored lines, their trade-in rows, stock-in rows and ledger lines give way to the new ones.
-    if (!run(QStringLiteral("DELETE FROM oldobject WHERE typesanad = 'k' AND numsanad IN (SELECT num FROM kharid_f WHERE numkh = ?)"),
-             {s})
-        || !run(QStringLiteral("DELETE FROM kharid_f WHERE numkh = ?"), {s}))
-        return false;
-
-    // The additions' share of each goods line's cost.
+    // Header, lines with their stock cost, stock-in rows, trade-in and line levies in one call
+    // (schema/company/887): the stock cost of a goods line is its amount less its discount, its
+    // freight and its share of the additions. A new number with no ledger rows stored under it
+    // takes its ledger rows in the same call.
     const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
-    const Money goodsGross =
-        SqlValues::moneyOrZero(SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mabkol), 0) FROM tmp_khariddtl WHERE iskala = 1")));
-    const bool shared = additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money() && goodsGross > Money()
-                        && goodsGross != lineDiscounts;
-    const int trade = session().SoftwareType;
-    const QString tolArz = trade == 3 || trade == 4 ? QStringLiteral("d.height, d.width")
-                           : trade == 6            ? QStringLiteral("d.takhdar, d.takhmab::double precision")
-                                                   : QStringLiteral("d.takhdar, NULL::double precision");
-    // The stock cost of a goods line: its amount less its discount, its freight and its share of the additions.
-    const QString cost =
-        (trade == 3 || trade == 4 ? QStringLiteral("d.mabkol + COALESCE(d.hamlcost, 0)")
-         : trade == 6 ? QStringLiteral("d.mabkol - COALESCE(d.takhdar, 0)::numeric * d.mabkol / 100 - COALESCE(d.takhmab, 0) "
-                                       "+ COALESCE(d.hamlcost, 0)")
-                      : QStringLiteral("d.mabkol - COALESCE(d.takhdar, 0)::numeric * d.mabkol / 100 + COALESCE(d.hamlcost, 0)"))
-        + QStringLiteral(" + CASE WHEN ? THEN ?::numeric * COALESCE(d.khales, 0) / NULLIF(?::numeric, 0) ELSE 0 END");
-    const QVariantList costValues{shared, SqlValues::bind(additions), SqlValues::bind(goodsGross - lineDiscounts)};
-    // Lines: goods then expenses, each with its stock cost per unit; the working rows take the ids.
-    if (!run(QStringLiteral(
-                 "WITH added AS (INSERT INTO kharid_f (numkh, radif, codekala, meg, zarf, gey, mab, tedad, kera, n_ma, n_ba, codanbar, "
-                 "tol, arz, sharh, dolar, arztorial, codearz, havale, ordercode, taf2, modat_day, gey_modat, sood_modat, "
-                 "datetasvieh_modat, geykardex) "
-                 "SELECT ?, d.id, CASE WHEN d.iskala = 1 THEN d.kalacode ELSE -d.kalacode END, d.meg, "
-                 "CASE WHEN d.iskala = 1 THEN d.zarf END, d.gey, d.mabkol, CASE WHEN d.iskala = 1 THEN d.tedad END, "
-                 "CASE WHEN d.iskala = 1 THEN COALESCE(d.hamlcost, 0) ELSE 0 END, "
-                 "CASE WHEN d.iskala = 1 THEN d.carid END, CASE WHEN d.iskala = 1 THEN left(d.barnameid, 10) END, "
-                 "CASE WHEN d.iskala = 1 THEN d.anbarcode ELSE 0 END, "
-                 "CASE WHEN d.iskala = 1 THEN l.tol ELSE 0 END, CASE WHEN d.iskala = 1 THEN l.arz END, d.comment, "
-                 "0, 0, 0, CASE WHEN d.iskala = 1 AND d.hav ~ '^[0-9]+$' THEN d.hav::integer END, d.orderid, COALESCE(d.taf2, 0), "
-                 "d.modat_day, d.gey_modat, d.sood_modat, d.datetasvieh_modat, "
-                 "CASE WHEN d.iskala = 1 AND COALESCE(d.meg, 0) <> 0 THEN COALESCE(%2, 0) / d.meg::numeric END "
-                 "FROM tmp_khariddtl d CROSS JOIN LATERAL (SELECT %1) l(tol, arz) ORDER BY d.iskala DESC, d.id RETURNING num, radif) "
-                 "UPDATE tmp_khariddtl d SET num = a.num FROM added a WHERE a.radif = d.id")
-                 .arg(tolArz, cost),
-             QVariantList{n} + costValues))
+    QSqlQuery w(db);
+    if (!SqlRun::exec(w,
+                      QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock FROM purchase_save_lines(?::int, ?::int, "
+                                     "?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, ?::int, ?::int, ?::int, "
+                                     "?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, ?::numeric, ?::numeric, "
+                                     "?::numeric, ?::varchar) l"),
+                      {int(saved), int(n), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, coding, CodemoinBazargani,
+                       codeTaf1Bazargani, CodeTaf2Bazargani, session().SoftwareType, SqlValues::bind(additions),
+                       SqlValues::bind(lineDiscounts),
+                       additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money(), show_test == 44,
+                       CofferTaf2, SqlValues::bind(amountOf(takh)), SqlValues::bind(amountOf(Panel15)),
+                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar},
+                      error)
+        || !w.next())
         return false;
+    const Money gross = SqlValues::moneyOrZero(w.value(0));
+    recountGoods_.clear();
+    for (const QString &code : w.value(1).toString().mid(1).chopped(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        recountGoods_ << code.toInt();
+    const bool fresh = !saved && w.value(2).toInt() == 0;
+    clock_ = w.value(3).toDateTime();
 
-    // Extra information of the goods lines, under the new line ids.
-    if (!run(QStringLiteral("DELETE FROM tbldetailedinfo WHERE status = 'k' AND fcode IN (SELECT num FROM kharid_f WHERE numkh = ?)"), {n})
-        || !run(QStringLiteral("INSERT INTO tbldetailedinfo (code, fcode, status, field1, field2, field3, field4, field5) "
-                               "SELECT codetbldetail, num, 'k', field1, field2, field3, field4, field5 FROM tmp_khariddtl "
-                               "WHERE iskala = 1 AND havdtl = 1")))
-        return false;
-
-    // Stock-in rows, one per goods line at its cost, in one statement with the goods identifiers
-    // of the lines copied for the stock rows' trigger.
-    const QString stockText = QStringLiteral("رسيد خريد شماره  ") + QString::number(n);
-    const bool withComment =
-        show_test == 44
-        || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM anbarreceipt WHERE sanadstatus = 0 AND sanadcode = ? LIMIT 1"), {s}).isValid();
-    if (!run(QStringLiteral("DROP TABLE IF EXISTS pg_temp.tmp_saveshenasekalakharid")))
-        return false;
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_shenasekalakharidcreate LIMIT 1")).isValid()
-        && !run(QStringLiteral("CREATE TEMP TABLE tmp_saveshenasekalakharid AS SELECT * FROM tmp_shenasekalakharidcreate")))
-        return false;
-    QStringList goodsCodes;
-    for (int code : std::as_const(recountGoods_))
-        goodsCodes << QString::number(code);
-    if (saved && saved != n && !scope.stock({.va = QStringLiteral("v"), .numfk = int(saved)}, {}).ok())
-        return *error = QStringLiteral("stock"), false;
-    const Postings::Outcome stock = scope.insertStock(
-        {.va = QStringLiteral("v"), .numfk = int(n)}, goodsCodes,
-        QStringLiteral("SELECT d.kalacode, d.anbarcode, ?::integer, ?::varchar, CASE WHEN ? AND COALESCE(d.comment, '') <> '' "
-                       "THEN left(?::varchar || ' - ' || d.comment, 150) ELSE ?::varchar END, d.meg, "
-                       "CASE WHEN d.meg > 0 THEN c.mabv / d.meg::numeric END, c.mabv, 0, 0, 0, d.id "
-                       "FROM tmp_khariddtl d CROSS JOIN LATERAL (SELECT round(COALESCE(%1, 0), 4)) c(mabv) WHERE d.iskala = 1 ORDER BY d.id")
-            .arg(cost),
-        QVariantList{supplier, edit_date, withComment, stockText, stockText} + costValues);
-    if (!stock.ok())
-        return *error = stock.error.isEmpty() ? QStringLiteral("stock") : stock.error, false;
-
-    // Ledger lines of the invoice ('r'), from the working rows.
-    const QString nText = QString::number(n);
-    QList<Postings::KolRow> kol;
-    const auto add = [&](Postings::KolRow r) {
-        r.date1 = edit_date;
-        r.mah = QStringLiteral("~");
-        kol << r;
-    };
-    const Money finalDiscount = amountOf(takh);
-    if (finalDiscount > Money())
-        add({.noa = QStringLiteral("E"), .codkol = 0, .bes = finalDiscount, .sharh = QStringLiteral("تخفيف فاكتور خريد") + nText,
-             .cod_n = supplier});
-    QSqlQuery rows(db);
-    if (!SqlRun::exec(rows,
-                      QStringLiteral("SELECT iskala, kalacode, mabkol, COALESCE(comment, ''), COALESCE(hamlcost, 0), COALESCE(hamltyp, 0), "
-                                     "COALESCE(hamlid, 0), COALESCE(hamltaf2, 0), num, COALESCE(barnameid, '') FROM tmp_khariddtl "
-                                     "ORDER BY iskala DESC, id"),
-                      {}, error))
-        return false;
-    QList<Postings::KolRow> freightIn, freightOut, expenses;
-    QSet<int> freightPersons, freightBanks;
-    while (rows.next()) {
-        const bool goods = rows.value(0).toInt() == 1;
-        const int code = rows.value(1).toInt();
-        const Money amount = SqlValues::moneyOrZero(rows.value(2)), freight = SqlValues::moneyOrZero(rows.value(4));
-        const QString comment = rows.value(3).toString();
-        if (!goods) {
-            expenses << Postings::KolRow{.noa = QStringLiteral("h"), .codkol = code, .bed = amount,
-                                         .sharh = comment + QStringLiteral(" فاکتور خريد ") + nText, .cod_n = -123};
-            continue;
-        }
-        add({.noa = QStringLiteral("k"), .codkol = code, .bed = amount,
-             .sharh = QStringLiteral("خريدكالا شماره(") + nText + QStringLiteral(")") + comment, .cod_n = supplier});
-        if (freight > Money()) {
-            freightIn << Postings::KolRow{.noa = QStringLiteral("k"), .codkol = code, .bed = freight,
-                                          .sharh = QStringLiteral("كرايه تخليه فاكتور خريد ") + nText, .cod_n = supplier};
-            const bool toPerson = rows.value(5).toInt() == 1;
-            const int payee = rows.value(6).toInt();
-            const QString noa = toPerson ? QStringLiteral("m") : payee == 0 ? QStringLiteral("s") : QStringLiteral("d");
-            freightOut << Postings::KolRow{.noa = noa, .codkol = !toPerson && payee == 0 ? 6 : payee, .bes = freight,
-                                           .sharh = (QStringLiteral("كرايه خريد(") + nText + QStringLiteral(")") + n_dar
-                                                     + rows.value(9).toString()),
-                                           .cod_n = -rows.value(8).toInt(), .tafcode = rows.value(7).toInt()};
-            if (toPerson)
-                freightPersons << payee;
-            else if (payee > 0)
-                freightBanks << payee;
-        }
-    }
-    for (auto *part : {&freightIn, &freightOut, &expenses})
-        for (const Postings::KolRow &r : *part)
-            add(r);
-    const Money net = gross - finalDiscount - lineDiscounts + amountOf(Panel15) + amountOf(edt_avarez_satri);
-    add({.noa = QStringLiteral("m"), .codkol = supplier, .bes = net,
-         .sharh = QStringLiteral("خريد") + nText + QStringLiteral(" ") + sharh, .cod_n = supplier, .tafcode = objTaf2});
-    const Money cash = amountOf(dar_n);
-    if (cash > Money()) {
-        add({.noa = QStringLiteral("s"), .codkol = -2, .bes = cash,
-             .sharh = QStringLiteral("پرداخت نقدي رسيدخريدشماره") + nText + QStringLiteral(" به ") + n_dar + QStringLiteral(" ") + sharh,
-             .cod_n = supplier, .tafcode = CofferTaf2});
-        add({.noa = QStringLiteral("m"), .codkol = supplier, .bed = cash,
-             .sharh = QStringLiteral("پرداخت نقدي طبق رسيد خريد شماره") + nText, .cod_n = supplier, .tafcode = objTaf2});
-    }
-    for (Postings::KolRow &r : kol)
-        r.sharh = r.sharh.left(500);
-    if (saved && saved != n && !scope.kol({.va = QStringLiteral("r"), .n_sanad = int(saved)}, {}).ok())
-        return *error = QStringLiteral("kol"), false;
-    const Postings::Outcome posted = scope.kol({.va = QStringLiteral("r"), .n_sanad = int(n)}, kol);
-    if (!posted.ok())
-        return *error = posted.error.isEmpty() ? QStringLiteral("kol") : posted.error, false;
-
-    // Trade-in goods of the lines.
-    if (!run(QStringLiteral("INSERT INTO oldobject (date, percode, entervalue, exitvalue, price, comment, numsanad, typesanad, status) "
-                            "SELECT ?, ?, meg, 0, 0, ?, num, 'k', 0 FROM tmp_khariddtl WHERE iskala = 1 AND isold = 1"),
-             {edit_date, supplier, QStringLiteral("فاکتور خريد شماره : ") + nText}))
-        return false;
-
-    // Additions and levies ('k'), under the new number only: the old number's go on a renumbering.
-    struct Part {
-        int cod_n;
-        const char *noa;
-        const char *kind;
-    };
-    const Part parts[] = {{-1006, "m", "شخص"}, {-1007, "s", "صندوق"}, {-1007, "d", "بانک"}};
-    const QString head = QStringLiteral("(خ") + nText + QStringLiteral(")");
-    QHash<QPair<int, QString>, QList<Postings::KolRow>> keyed;
-    for (const Part &p : parts) {
-        QSqlQuery a(db);
-        if (!SqlRun::exec(a, QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(comment, ''), cost, COALESCE(taf2, 0) "
-                                            "FROM tmp_tmpezafat1 WHERE hesabtype = ? ORDER BY id"),
-                          {QString::fromUtf8(p.kind)}, error))
-            return false;
-        while (a.next())
-            keyed[{p.cod_n, QString::fromLatin1(p.noa)}] << Postings::KolRow{
-                .noa = QString::fromLatin1(p.noa), .codkol = QByteArray(p.noa) == "s" ? 0 : a.value(0).toInt(),
-                .bes = SqlValues::moneyOrZero(a.value(2)), .sharh = (head + a.value(1).toString()).left(500), .date1 = edit_date,
-                .tafcode = a.value(3).toInt(), .mah = QStringLiteral("~")};
-    }
-    QList<Postings::KolRow> levies;
-    if (amountOf(Panel15) != Money()) {
-        QSqlQuery a(db);
-        if (!SqlRun::exec(a, QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(comment, ''), cost, COALESCE(taf2, 0) "
-                                            "FROM tmp_tmpavarez ORDER BY id"),
-                          {}, error))
-            return false;
-        while (a.next())
-            levies << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = a.value(0).toInt(), .bed = SqlValues::moneyOrZero(a.value(2)),
-                                       .sharh = (head + a.value(1).toString()).left(500), .date1 = edit_date,
-                                       .tafcode = a.value(3).toInt(), .mah = QStringLiteral("~")};
-    }
-    QSqlQuery lineLevies(db);
-    if (!SqlRun::exec(lineLevies,
-                      QStringLiteral("SELECT COALESCE(hesabcode, 0), COALESCE(taf2, 0), sum(cost), "
-                                     "string_agg(DISTINCT '- ' || left(COALESCE(comment, ''), 50), '') "
-                                     "FROM tmp_tmpavarez_satri_kharid GROUP BY 1, 2 ORDER BY 1, 2"),
-                      {}, error))
-        return false;
-    const int firstLineLevy = int(levies.size());
-    while (lineLevies.next())
-        levies << Postings::KolRow{.noa = QStringLiteral("m"), .codkol = lineLevies.value(0).toInt(),
-                                   .bed = SqlValues::moneyOrZero(lineLevies.value(2)),
-                                   .sharh = (head + lineLevies.value(3).toString()).left(500), .date1 = edit_date,
-                                   .tafcode = lineLevies.value(1).toInt(), .mah = QStringLiteral("~")};
-    const QList<qint64> numbers = saved && saved != n ? QList<qint64>{saved, n} : QList<qint64>{n};
-    for (qint64 number : numbers) {
-        const bool current = number == n;
-        for (const Part &p : parts) {
-            const QList<Postings::KolRow> rowsOf = current ? keyed.value({p.cod_n, QString::fromLatin1(p.noa)}) : QList<Postings::KolRow>{};
-            if (!scope.kol({.va = QStringLiteral("k"), .n_sanad = int(number), .cod_n = p.cod_n, .noa = QString::fromLatin1(p.noa)}, rowsOf)
-                     .ok())
-                return *error = QStringLiteral("kol"), false;
-        }
-    }
-    // Levies and line levies share the persons' key of the additions: written after them.
-    const Postings::Outcome levied =
-        scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .cod_n = -1006, .noa = QStringLiteral("m")}, levies);
-    if (!levied.ok())
-        return *error = levied.error, false;
-    // Only the line levies carry bag -1, also on the rows a rewrite reused.
-    if (!run(QStringLiteral("UPDATE kol SET bag = CASE WHEN num_kol = ANY(?::integer[]) THEN -1 END "
-                            "WHERE va = 'k' AND n_sanad = ? AND cod_n IN (-1006, -1007)"),
-             {idList(levied.ids.mid(firstLineLevy)), n}))
-        return false;
-    if (!run(QStringLiteral("DELETE FROM kharid_avarezsatri WHERE id_factor = ANY(?::integer[])"),
-             {Postings::arrayLiteral({QString::number(s), nText})})
-        || !run(QStringLiteral("INSERT INTO kharid_avarezsatri (id_factor, id_radif, comment, cost, percent, hesabcode, tafcode, taf2, type) "
-                               "SELECT ?, id_radif, comment, cost, percent, hesabcode, tafcode, taf2, COALESCE(type, 'مالیات') "
-                               "FROM tmp_tmpavarez_satri_kharid ORDER BY id"),
-                {n}))
-        return false;
-
-    // The trade-in total of the invoice.
-    const double tradeIn = SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(meg), 0) FROM tmp_khariddtl WHERE oldobject > 0")).toDouble();
-    if (tradeIn > 0
-        && (!run(QStringLiteral("DELETE FROM oldobject WHERE status = 0 AND numfact = ?"), {n})
-            || !run(QStringLiteral("INSERT INTO oldobject (date, entervalue, exitvalue, numsanad, typesanad, status, percode, price, numfact) "
-                                   "VALUES (?, ?, 0, 0, 'A', 0, ?, 0, ?)"),
-                    {edit_date, tradeIn, supplier, n})))
+    fresh_ = fresh;
+    if (!fresh && !writeLedger(scope, saved, n, gross, error))
         return false;
 
     // A renumbering moves the documents that point to the invoice.
@@ -779,13 +580,71 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     if (is_motor && !run(QStringLiteral("SELECT insert_motor_kharid(?)"), {n}))
         return false;
 
-    // Balances of everyone the invoice touches, recomputed once after the commit.
+    // Persons' stored balances follow their rows at the commit; those of banks, the cash box and
+    // expenses follow the rewrite's rows, or a new invoice's own (settleFigures).
     scope.touch(QStringLiteral("m"), supplier);
     if (previousSupplier && previousSupplier != supplier)
         scope.touch(QStringLiteral("m"), previousSupplier);
-    for (int p : freightPersons)
-        scope.touch(QStringLiteral("m"), p);
-    for (int b : freightBanks)
-        scope.touch(QStringLiteral("d"), b);
     return true;
+}
+
+bool Tkharid_f::writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error)
+{
+    // The stored invoice's ledger rows ('r'; 'k' of its additions and levies) rewritten to the rows
+    // the server gives from the working tables (schema/company/887), reusing their ids.
+    QSqlDatabase &db = scope.connection();
+    const int supplier = cod_n.trimmed().toInt();
+    const Money finalDiscount = amountOf(takh), levyTotal = amountOf(Panel15);
+    QSqlQuery rows(db);
+    if (!SqlRun::exec(rows,
+                      QStringLiteral("SELECT r.grp, r.noa, r.codkol, r.bed, r.bes, r.sharh, r.cod_n, r.tafcode, r.bag "
+                                     "FROM purchase_ledger_rows(?::int, ?::int, ?::int, ?::int, ?::numeric, ?::numeric, ?::numeric, "
+                                     "?::varchar, ?::varchar, ?::boolean) r ORDER BY r.ord"),
+                      {int(n), supplier, objTaf2, CofferTaf2, SqlValues::bind(finalDiscount),
+                       SqlValues::bind(gross - finalDiscount - amountOf(takh1) + levyTotal + amountOf(edt_avarez_satri)),
+                       SqlValues::bind(amountOf(dar_n)), sharh, n_dar, levyTotal != Money()},
+                      error))
+        return false;
+    QList<Postings::KolRow> kol, keyed[3], levies;
+    int lineLevyCount = 0;
+    while (rows.next()) {
+        const int grp = rows.value(0).toInt();
+        Postings::KolRow r{.noa = rows.value(1).toString(), .codkol = rows.value(2).toInt(), .bed = SqlValues::moneyOrZero(rows.value(3)),
+                           .bes = SqlValues::moneyOrZero(rows.value(4)), .sharh = rows.value(5).toString(), .date1 = edit_date,
+                           .cod_n = rows.value(6).toInt(), .tafcode = rows.value(7).toInt(), .mah = QStringLiteral("~")};
+        if (grp == 0)
+            kol << r;
+        else if (grp < 4)
+            keyed[grp - 1] << r;
+        else
+            levies << r, lineLevyCount += !rows.isNull(8);
+    }
+    if (saved && saved != n && !scope.kol({.va = QStringLiteral("r"), .n_sanad = int(saved)}, {}).ok())
+        return *error = QStringLiteral("kol"), false;
+    const Postings::Outcome posted = scope.kol({.va = QStringLiteral("r"), .n_sanad = int(n)}, kol);
+    if (!posted.ok())
+        return *error = posted.error.isEmpty() ? QStringLiteral("kol") : posted.error, false;
+    // Additions and levies, under the new number only: the old number's go on a renumbering.
+    const struct {
+        int cod_n;
+        const char *noa;
+    } parts[] = {{-1006, "m"}, {-1007, "s"}, {-1007, "d"}};
+    const QList<qint64> numbers = saved && saved != n ? QList<qint64>{saved, n} : QList<qint64>{n};
+    for (qint64 number : numbers)
+        for (int g = 0; g < 3; ++g)
+            if (!scope.kol({.va = QStringLiteral("k"), .n_sanad = int(number), .cod_n = parts[g].cod_n,
+                            .noa = QString::fromLatin1(parts[g].noa)},
+                           number == n ? keyed[g] : QList<Postings::KolRow>{})
+                     .ok())
+                return *error = QStringLiteral("kol"), false;
+    // Levies and line levies share the persons' key of the additions: written after them.
+    const Postings::Outcome levied =
+        scope.addKol({.va = QStringLiteral("k"), .n_sanad = int(n), .cod_n = -1006, .noa = QStringLiteral("m")}, levies);
+    if (!levied.ok())
+        return *error = levied.error, false;
+    // Only the line levies carry bag -1, also on the rows a rewrite reused.
+    return SqlRun::exec(db,
+                        QStringLiteral("UPDATE kol SET bag = CASE WHEN num_kol = ANY(?::integer[]) THEN -1 END "
+                                       "WHERE va = 'k' AND n_sanad = ? AND cod_n IN (-1006, -1007)"),
+                        {idList(levied.ids.mid(int(levies.size()) - lineLevyCount)), int(n)}, error);
 }

@@ -254,20 +254,18 @@ void Tkharid_f::dar_nExit(bool fromCashField, bool totals)
     checkmogod = false;
 
     // What the payment rows pay from the cash boxes; nothing paid from them asks nothing of them.
+    // Otherwise what this invoice already took from the cash boxes (every cash-box credit of its
+    // own lines: the cash paid and freight paid from the cash box; and its cash transfers), and
+    // the box's balance, the default box recounted first: in one call (schema/company/887).
     QSqlDatabase db = connection();
-    const Money transfers = SqlValues::moneyOrZero(
-        SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(sum(mab), 0) FROM tmp_pardetail WHERE va = 2 AND coffertaf2 >= 0")));
+    QSqlQuery check(db);
+    SqlRun::exec(check, QStringLiteral("SELECT c.transfers, c.posted, c.box FROM purchase_cash_check(?::int, ?::int, ?::numeric) c"),
+                 {int(storedNumber()), boxShown ? CofferTaf2 : 0, SqlValues::bind(cash)});
+    check.next();
+    const Money transfers = SqlValues::moneyOrZero(check.value(0));
     if (cash + transfers > Money()) {
-        // What this invoice already took from the cash boxes: every cash-box credit of its own
-        // lines (the cash paid and freight paid from the cash box), and its cash transfers.
-        const qint64 n = storedNumber();
-        const Money posted = SqlValues::moneyOrZero(SqlRun::scalar(
-            db,
-            QStringLiteral("SELECT COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'r' AND n_sanad = ?), 0) "
-                           "+ COALESCE((SELECT sum(bes) FROM kol WHERE noa = 's' AND va = 'y' AND cod_n = ?), 0)"),
-            {n, n}));
-        TAccountServices::hesab_sandog();
-        const Money box = TAccountServices::Sand_Mog(boxShown ? CofferTaf2 : 0);
+        const Money posted = SqlValues::moneyOrZero(check.value(1));
+        const Money box = SqlValues::moneyOrZero(check.value(2));
         if (cash + transfers > posted + box) {
             const QString head = QStringLiteral("موجودي صندوق ") + TAmounts::vel1(box.toString());
             const QString text = !transfers.isZero()

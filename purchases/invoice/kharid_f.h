@@ -5,11 +5,13 @@
 // Questions go through the message box, the line editor and the serial dialog through openSub.
 #pragma once
 
+#include "core/db/Postings.h"
 #include "core/ui/DocumentController.h"
 #include "core/values/Money.h"
 #include "treasury/paid/IssuedCheque.h"
 #include "treasury/received/cheques/Checkque_daryafti.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <functional>
 #include <QPointer>
@@ -18,9 +20,6 @@
 class Tlist_kalak;
 struct ChequeDocument;
 class QSqlDatabase;
-namespace Postings {
-class Scope;
-}
 
 class Tkharid_f : public TDocumentController {
     Q_OBJECT
@@ -316,6 +315,8 @@ private:
     bool butcheryHoldsNumber();
     void askDefaults();
     // What follows a commit: the form, identities, notices, links, serials.
+    bool writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error);
+    bool settleFigures(Postings::Scope &scope, qint64 n, QString *error);
     void committed(qint64 saved, qint64 n);
     void afterSave(bool edit);
     void updatePurchasePrices();
@@ -339,6 +340,10 @@ private:
     // The save's: whether it posted payment documents, and the goods whose stock it changed.
     bool paymentsTouched_ = false;
     QList<int> recountGoods_;
+    // What the save's writes leave for its last steps: a new number with nothing stored under it
+    // (its ledger rows written by the server with its lines), the server's clock of the write.
+    bool fresh_ = false;
+    QDateTime clock_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;
 };

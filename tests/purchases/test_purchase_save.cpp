@@ -1,12 +1,17 @@
 // Saving a purchase invoice unseen: the rows one save writes, the stock cost, a re-save and a
-// renumbering, the refusals, a failure part-way, and two workstations taking numbers.
+// renumbering, the refusals, a failure part-way, two workstations taking numbers, and the stored
+// figures a save moves, also with another workstation's moves in the middle of it.
 #include "SavedPurchaseFixture.h"
+#include "core/db/Balances.h"
+#include "core/db/Connections.h"
+#include "core/db/StockLookups.h"
 #include "purchases/invoice/PurchaseSideForms.h"
 #include "core/db/Globals.h"
 #include "core/db/CurrentUser.h"
 #include "support/IssuedCheques.h"
 
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kdtest;
@@ -472,4 +477,115 @@ TEST_F(PurchaseSave, TheCommandRefusesAClosedPeriodAndAWaybillsInvoice)
     }
     EXPECT_EQ(value("SELECT count(*) FROM list_kharid").toInt(), 0);
     sql("DELETE FROM waybill");
+}
+
+// The stored figures a save moves (banks, the cash box, expenses, the goods' stock columns and
+// card balance) equal their recompute from every row after each save: new purchases by their own
+// rows, one with payment documents and a re-save by the recompute.
+TEST_F(PurchaseSave, StoredFiguresAfterEachSaveAreTheirRecompute)
+{
+    sql("INSERT INTO hazen (code, sharh, mab) VALUES (3, 'حمل', 0), (0, 'کليه هزينه ها', 0)");
+    QSqlDatabase db = mainConnection();
+    const auto recompute = [&] {
+        ASSERT_TRUE(Balances::banks(db) && Balances::singleCashBox(db) && Balances::expenses(db));
+        ASSERT_TRUE(StockLookups::kalakol(db, nullptr));
+        sql("UPDATE kala k SET kardex_balance = COALESCE((SELECT sum(megv::numeric) - sum(megs::numeric) FROM kardex_an a "
+            "WHERE a.codekala = k.code), 0)");
+    };
+    const QString stored = QStringLiteral(
+        "SELECT (SELECT string_agg(code || ':' || COALESCE(mog_n::text, '-'), ' ' ORDER BY code) FROM bank) || ' | ' || "
+        "(SELECT string_agg(code || ':' || COALESCE(mab::text, '-'), ' ' ORDER BY code) FROM hazen) || ' | ' || "
+        "(SELECT string_agg(code || ':' || COALESCE(mogod, 0) || ':' || COALESCE(mogod1, 0) || ':' || COALESCE(kardex_balance, 0)::numeric(19,4), ' ' "
+        "ORDER BY code) FROM kala WHERE code IN (7, 8))");
+    recompute();
+    const struct Case {
+        const char *name;
+        std::function<void(Tkharid_f &)> fill;
+        bool again = false;
+    } cases[] = {
+        {"freight to the cash box and a bank, an expense, additions, cash",
+         [&](Tkharid_f &f) {
+             line({.id = 1, .kalacode = 7, .meg = 10, .gey = "100"});
+             line({.id = 2, .kalacode = 8, .meg = 2.5, .gey = "600", .anbar = 2});
+             line({.id = 3, .kalacode = 3, .goods = false, .comment = QStringLiteral("حمل"), .meg = 1, .gey = "400"});
+             sql("UPDATE tmp_khariddtl SET hamlcost = 30, hamltyp = 0, hamlid = 0, hamltaf2 = 0 WHERE id = 1");
+             sql("UPDATE tmp_khariddtl SET hamlcost = 70, hamltyp = 0, hamlid = 2, hamltaf2 = 0 WHERE id = 2");
+             sql("INSERT INTO tmp_tmpezafat1 (comment, cost, hesabtype, hesabcode, taf2) VALUES "
+                 "('صندوق', 20, 'صندوق', 0, 0), ('بانک', 35, 'بانک', 2, 0)");
+             f.Panel12 = QStringLiteral("55");
+             totals(f);
+             f.dar_n = QStringLiteral("500");
+         }},
+        {"an expense with a fraction",
+         [&](Tkharid_f &f) {
+             line({.id = 1, .kalacode = 8, .meg = 1, .gey = "600"});
+             line({.id = 2, .kalacode = 3, .goods = false, .comment = QStringLiteral("حمل"), .meg = 1, .gey = "12.5"});
+             totals(f);
+         }},
+        {"saved again", [&](Tkharid_f &f) {
+             line({.id = 1, .kalacode = 7, .meg = 3, .gey = "100"});
+             line({.id = 2, .kalacode = 3, .goods = false, .comment = QStringLiteral("حمل"), .meg = 1, .gey = "40"});
+             sql("UPDATE tmp_khariddtl SET hamlcost = 10, hamltyp = 0, hamlid = 2, hamltaf2 = 0 WHERE id = 1");
+             totals(f);
+             f.dar_n = QStringLiteral("80");
+         }, true},
+        {"with payment documents", [&](Tkharid_f &f) { fixture(f); }},
+    };
+    for (const Case &c : cases) {
+        Tkharid_f &f = fresh();
+        c.fill(f);
+        MessageAnswers none;
+        ASSERT_TRUE(f.save_kharid()) << c.name;
+        if (c.again) {
+            sql("UPDATE tmp_khariddtl SET meg = 4, mabkol = 400, khales = 400 WHERE id = 1");
+            f.dar_n = QStringLiteral("90");
+            totals(f);
+            ASSERT_TRUE(f.save_kharid()) << c.name;
+        }
+        const QString moved = value(stored).toString();
+        recompute();
+        EXPECT_EQ(moved, value(stored).toString()) << c.name;
+    }
+    session().UseNewChequeModel = false;
+}
+
+// Another workstation moves the cash box and a goods item's card while this one's save waits on
+// its question, after its checks read them: the stored figures take both.
+TEST_F(PurchaseSave, AnotherWorkstationsMovesDuringTheSaveStayInTheStoredFigures)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_TRUE(Balances::singleCashBox(db) && StockLookups::kalakol(db, nullptr));
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    setSetting(310, "1");
+    setSetting(55, "0");
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 10, .gey = "100"});
+    totals(f);
+    f.dar_n = QStringLiteral("500");
+    {
+        QSqlDatabase other = db_.connect(QStringLiteral("purchase-figures-other"));
+        QSqlQuery b(other);
+        ASSERT_TRUE(b.exec(QStringLiteral("SET search_path TO %1").arg(path)));
+        MessageAnswers answers({2});
+        answers.whileAsked([&](const FarsiMessageHook::Request &) {
+            // Cash into the box and goods 7 into stock, committed with their stored figures.
+            ASSERT_TRUE(b.exec("BEGIN"));
+            ASSERT_TRUE(add(Kol{.noa = "s", .bed = 7000, .va = "a", .n_sanad = 0, .date1 = "1403/01/02"}, other));
+            ASSERT_TRUE(add(Stock{.va = "a", .codekala = 7, .megv = 4, .numfk = 0, .date1 = "1403/01/02"}, other));
+            ASSERT_TRUE(b.exec("COMMIT"));
+            ASSERT_TRUE(Balances::singleCashBox(other) && StockLookups::kalakol(other, nullptr, {7}));
+        });
+        ASSERT_TRUE(f.save_kharid());
+        EXPECT_EQ(answers.remaining(), 0);
+        b.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("purchase-figures-other"));
+    EXPECT_EQ(value("SELECT mog_n::numeric(19,0) FROM bank WHERE code = 0").toString(), "106500");
+    EXPECT_EQ(value("SELECT mogod || ':' || kardex_balance::numeric(19,0) FROM kala WHERE code = 7").toString(), "14:14");
+    const QString stored = QStringLiteral("SELECT (SELECT mog_n FROM bank WHERE code = 0) || ':' || "
+                                          "(SELECT mogod || ':' || kardex_balance FROM kala WHERE code = 7)");
+    const QString moved = value(stored).toString();
+    ASSERT_TRUE(Balances::singleCashBox(db) && StockLookups::kalakol(db, nullptr));
+    EXPECT_EQ(moved, value(stored).toString());
 }
