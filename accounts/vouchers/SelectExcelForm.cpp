@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -28,6 +29,18 @@ QTableWidget *textGrid(const QStringList &titles, const std::function<void(int)>
             choose(row);
     });
     return g;
+}
+
+// The window takes the size its contents ask for whenever its panel opens or closes: the list and
+// the panel take turns in its room.
+void fitToPanel(QWidget *window, bool panelOpen, bool &was)
+{
+    if (panelOpen == was)
+        return;
+    was = panelOpen;
+    if (QLayout *l = window->layout())
+        l->activate();
+    window->adjustSize();
 }
 
 void fillGrid(QTableWidget *g, const QList<QStringList> &rows, int current)
@@ -117,6 +130,7 @@ TF_Select_ExcelForm::TF_Select_ExcelForm(TF_Select_Excel &c, QWidget *parent) : 
         for (const TF_Select_Excel::Set &s : controller.sets)
             rows << QStringList{QString::number(s.srl), s.sharh};
         selectexcel::fillGrid(grid, rows, controller.row);
+        selectexcel::fitToPanel(this, controller.pnl_field, panelWas_);
         for (int i = 0; i < Excel::kMaxColumns; ++i) {
             types[i]->setCurrentIndex(controller.CB[i]);
             if (sizes[i]->text() != controller.edtsize[i])
@@ -195,6 +209,7 @@ TF_Formula_ExcelForm::TF_Formula_ExcelForm(TF_Formula_Excel &c, QWidget *parent)
         for (const vouchers::ExcelFormula &f : controller.temp_excel)
             rows << QStringList{f.condition, QString::number(f.rule.countField), f.rule.sharh};
         selectexcel::fillGrid(grid, rows, controller.row);
+        selectexcel::fitToPanel(this, controller.Pnl_Save, panelWas_);
         for (int i = 0; i < vouchers::kFormulaValues; ++i) {
             names[i]->setText(controller.Edt1[i]);
             if (formulas[i]->text() != controller.Edt2[i])
@@ -202,6 +217,18 @@ TF_Formula_ExcelForm::TF_Formula_ExcelForm(TF_Formula_Excel &c, QWidget *parent)
         }
     };
     refresh();
+}
+
+void TF_Formula_ExcelForm::reject()
+{
+    if (!controller.closed) {
+        // The close step closes the window itself when it allows closing.
+        while (controller.Pnl_Save)
+            controller.SpeedButton4Click();
+        act(&TF_Formula_Excel::closeClick);
+        return;
+    }
+    TBoundForm::reject();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,15 +20,23 @@ public:
     QTableWidget *grid = nullptr;
     std::array<QComboBox *, Excel::kMaxColumns> types{};
     std::array<QLineEdit *, Excel::kMaxColumns> sizes{};
+
+private:
+    bool panelWas_ = false;
 };
 
 class TF_Formula_ExcelForm : public TBoundForm<TF_Formula_Excel> {
     Q_OBJECT
 public:
     explicit TF_Formula_ExcelForm(TF_Formula_Excel &controller, QWidget *parent = nullptr);
+    // The window closed by its frame: as Esc, the changes offered for saving first.
+    void reject() override;
 
     QTableWidget *grid = nullptr;
     std::array<QLineEdit *, vouchers::kFormulaValues> names{}, formulas{};
+
+private:
+    bool panelWas_ = false;
 };
 
 class TF_Select_Ecxel_RuleForm : public TBoundForm<TF_Select_Ecxel_Rule> {

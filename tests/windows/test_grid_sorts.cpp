@@ -119,7 +119,7 @@ const QStringList kOwnSort = {
     // Accounts: the year end, statements, the voucher list and the chart.
     "Tfrm_Bastan_Hesabha.grdList1", "Tfrm_Bastan_Hesabha.grdVouchers", "Tgarde.credit", "Tgarde.list_n",
     "Tgarde.otherData", "Tgarde.phones", "Tkol.list_k", "Tsan.list", "Ttar.DBGrid1", "Ttar.DBGrid2", "Ttar.DBGrid3",
-    "Ttar.DBGrid4", "Tfrm_input_sanadHesabdari_excel_preview.dbgConnectToExcel", "Tgar_vaz.list_k",
+    "Ttar.DBGrid4", "Tfrm_input_sanadHesabdari_excel_preview.dbgConnectToExcel", "Tgar_vaz.list_k", "TF_Select_Excel.DBGrid1",
     // Goods, a follow-up's steps, settings, reports, production and the tax links.
     "TForm3.DBGrid3", "Tnkala.DBG_BArCod", "TFrm_EditPaygiri.grid", "TScan_List_FRM.grid", "TfrmReport.grid", "Ttabdelkala.grid",
     "Ttoli.grid", "Ttolid.grid", "Ttolid.linesGrid", "Ttolid.personsList", "Tfrm_samane_moadian_list.goodsGrid",

@@ -408,6 +408,7 @@ TEST_F(VoucherExcelFormulas, TheEditorOpensTheSetsFormWhichRunsByKeys)
         EXPECT_TRUE(c.typesSet);
         EXPECT_EQ(c.types[3].field_size, 40);
         EXPECT_FALSE(view->named("pnl_field")->isVisible());
+        EXPECT_LE(view->height(), 740);
         for (int i = 0; i < c.sets.size(); ++i)
             if (c.sets[i].srl == master)
                 view->grid->selectRow(i);
@@ -444,6 +445,16 @@ TEST_F(VoucherExcelFormulas, TheFormulaFormShowsItsPanel)
     press(Qt::Key_Escape);   // leaves the panel, not the form
     EXPECT_FALSE(view.named("Pnl_Save")->isVisible());
     EXPECT_FALSE(f.closed);
+    // Closed by its frame after a change: the question first; "خير" closes without saving.
+    f.is_changed = true;
+    {
+        MessageAnswers answers({2});
+        view.reject();
+        EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("آيا تغييرات ذخيره شود؟")});
+    }
+    EXPECT_TRUE(f.closed);
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(excelFormulas(mainConnection(), master, nullptr).size(), 1);
     TF_Select_Ecxel_Rule pick;
     pick.FormShow();
     TF_Select_Ecxel_RuleForm rules(pick);
