@@ -1,4 +1,5 @@
 #include "accounts/vouchers/Registration.h"
+#include "accounts/vouchers/SelectExcelForm.h"
 #include "accounts/vouchers/Tsan.h"
 #include "accounts/vouchers/TsanForm.h"
 #include "accounts/vouchers/VoucherExcelImportForm.h"
@@ -60,4 +61,13 @@ void registerVouchers()
     FormRegistry::registerDocument<Tfrm_input_sanadHesabdari_excel_preview, Tfrm_input_sanadHesabdari_excel_previewForm>(
         QStringLiteral("Tfrm_input_sanadHesabdari_excel_preview"), QStringLiteral("frm_input_sanadHesabdari_excel_preview"),
         frm_input_sanadHesabdari_excel_preview);
+    // With setting 701 on: the stored formula sets; the caller names the process group.
+    FormRegistry::registerDocument<TF_Select_Excel, TF_Select_ExcelForm>(
+        QStringLiteral("TF_Select_Excel"), QStringLiteral("F_Select_Excel"), F_Select_Excel,
+        [](TF_Select_Excel &c, const FormRegistry::Setup &s) {
+            c.group_proces = s.value(QStringLiteral("group"), QStringLiteral("1"));
+            c.FormShow();
+        });
+    FormRegistry::registerView<TF_Formula_Excel, TF_Formula_ExcelForm>(QStringLiteral("TF_Formula_Excel"));
+    FormRegistry::registerView<TF_Select_Ecxel_Rule, TF_Select_Ecxel_RuleForm>(QStringLiteral("TF_Select_Ecxel_Rule"));
 }

@@ -2,12 +2,53 @@
 
 #include "core/db/Transaction.h"
 #include "core/ui/FarsiMessageDialog.h"
+#include "core/ui/SubsidiaryPick.h"
 #include "core/values/Amounts.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace vouchers {
+
+void readExcelLineTexts(ExcelLine &l)
+{
+    // A text that is not a whole code or an amount is the row's error, not a failed statement.
+    const struct {
+        const QString &text;
+        int *code;
+        int otherwise;   // what the lookups take for a code that is not a number
+        const char *name;
+    } codes[] = {{l.kolText, &l.kol, -1, "کد حساب کل"},
+                 {l.moeText, &l.moe, -1, "کد حساب معین"},
+                 {l.tafText, &l.taf, 0, "کد حساب تفصیلی"},
+                 {l.taf2Text, &l.taf2, 0, "کد حساب تفصیلی 2"}};
+    QStringList bad;
+    for (const auto &c : codes) {
+        bool ok = false;
+        *c.code = c.text.toInt(&ok);
+        if (!ok) {
+            bad << QString::fromUtf8(c.name);
+            *c.code = c.otherwise;
+        }
+    }
+    bool numberOk = true;
+    if (!l.numberText.isEmpty())
+        l.numberText.toLongLong(&numberOk);
+    if (!numberOk || l.numberText.size() > 20)
+        bad << QStringLiteral("شماره");
+    const std::optional<Money> bed = Money::parse(l.bedText), bes = Money::parse(l.besText);
+    if (!bed)
+        bad << QStringLiteral("مبلغ بدهکار");
+    if (!bes)
+        bad << QStringLiteral("مبلغ بستانکار");
+    l.bed = bed.value_or(Money());
+    l.bes = bes.value_or(Money());
+    if (!bad.isEmpty())
+        l.error = bad.join(QStringLiteral("، ")) + QStringLiteral(" عدد نیست. ");
+    if (l.sharh.size() > 300)
+        l.error += QStringLiteral("شرح بیش از 300 حرف است. ");
+}
 
 bool lookUpExcelLines(QSqlDatabase db, QList<ExcelLine> &lines, bool freeDetail2, QString *error)
 {
@@ -155,15 +196,73 @@ void Tfrm_input_sanadHesabdari_excel_preview::CB_SheetChange()
         tell(message, mtWarning);
 }
 
+void Tfrm_input_sanadHesabdari_excel_preview::ch_codingClick()
+{
+    if (ch_coding)
+        return;
+    edtKol.clear();
+    edtMoien.clear();
+    lbl_des_coding = QStringLiteral("شرح کدینگ");
+    codeKol = Codemoin = 0;
+}
+
+void Tfrm_input_sanadHesabdari_excel_preview::ch_numberClick()
+{
+    if (!ch_number)
+        edt_number.clear();
+}
+
+void Tfrm_input_sanadHesabdari_excel_preview::ch_sharhClick()
+{
+    if (!ch_sharh)
+        edt_sharh.clear();
+}
+
+void Tfrm_input_sanadHesabdari_excel_preview::btnAddCodingClick()
+{
+    const std::optional<SubsidiaryAccount> account = pickSubsidiary(10, edtKol.toInt());
+    if (!account)
+        return;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT coko FROM moe WHERE code = ?"));
+    q.addBindValue(account->id);
+    if (!q.exec() || !q.next())
+        return;
+    codeKol = q.value(0).toInt();
+    Codemoin = account->id;
+    edtKol = QString::number(account->generalNumber);
+    edtMoien = QString::number(account->number);
+    lbl_des_coding = account->generalName + QLatin1Char('-') + account->name;
+}
+
+bool Tfrm_input_sanadHesabdari_excel_preview::enabled(const QString &name) const
+{
+    static const QHash<QString, int> switched{{QStringLiteral("cmb_Code_kol"), -1}, {QStringLiteral("cmb_Code_Moeen"), -1},
+                                              {QStringLiteral("btnAddCoding"), 1},  {QStringLiteral("edtKol"), 1},
+                                              {QStringLiteral("edtMoien"), 1},      {QStringLiteral("cmb_number"), -2},
+                                              {QStringLiteral("edt_number"), 2},    {QStringLiteral("cmb_sharh"), -3},
+                                              {QStringLiteral("edt_sharh"), 3}};
+    // Each list gives way to its fixed value while the switch is on; the fixed value's edit the reverse.
+    const int s = switched.value(name);
+    if (s == 0)
+        return true;
+    const bool on = std::abs(s) == 1 ? ch_coding : std::abs(s) == 2 ? ch_number : ch_sharh;
+    return s > 0 ? on : !on;
+}
+
 bool Tfrm_input_sanadHesabdari_excel_preview::excel_sabt_btnClick()
 {
     if (!choice_.open())
         return false;
+    if (ch_coding && (codeKol == 0 || Codemoin == 0)) {
+        tell(QStringLiteral("حساب کل و معین را مشخص کنید."), mtWarning);
+        return false;
+    }
     const struct {
         int column;
         const char *missing;
-    } needed[] = {{cmb_Code_kol, "ستون حساب کل را مشخص کنید."},
-                  {cmb_Code_Moeen, "ستون حساب معین را مشخص کنید."},
+    } needed[] = {{ch_coding ? 1 : cmb_Code_kol, "ستون حساب کل را مشخص کنید."},
+                  {ch_coding ? 1 : cmb_Code_Moeen, "ستون حساب معین را مشخص کنید."},
                   {cmb_Code_taf2 != 0 && cmb_Code_taf == 0 ? 0 : 1, "ستون حساب تفصیلی را مشخص کنید."},
                   {cmb_bed, "ستون مبلغ بدهکار را مشخص کنید."},
                   {cmb_bes, "ستون مبلغ بستانکار را مشخص کنید."}};
@@ -188,49 +287,15 @@ bool Tfrm_input_sanadHesabdari_excel_preview::excel_sabt_btnClick()
     for (const QStringList &row : rows) {
         ExcelLine l;
         l.sheetRow = ++sheetRow;
-        l.kolText = cell(row, cmb_Code_kol, QStringLiteral("-1"));
-        l.moeText = cell(row, cmb_Code_Moeen, QStringLiteral("-1"));
+        l.kolText = ch_coding ? edtKol : cell(row, cmb_Code_kol, QStringLiteral("-1"));
+        l.moeText = ch_coding ? edtMoien : cell(row, cmb_Code_Moeen, QStringLiteral("-1"));
         l.tafText = cell(row, cmb_Code_taf, QStringLiteral("0"));
         l.taf2Text = cell(row, cmb_Code_taf2, QStringLiteral("0"));
-        l.numberText = cell(row, cmb_number, {});
-        l.sharh = SheetChoice::field(row, cmb_sharh).trimmed();
+        l.numberText = ch_number ? TAmounts::ChangeNumberFarsiToEnglishStore(edt_number.trimmed()) : cell(row, cmb_number, {});
+        l.sharh = ch_sharh ? edt_sharh : SheetChoice::field(row, cmb_sharh).trimmed();
         l.bedText = cell(row, cmb_bed, QStringLiteral("0"));
         l.besText = cell(row, cmb_bes, QStringLiteral("0"));
-        // A text that is not a whole code or an amount is the row's error, not a failed statement.
-        const struct {
-            const QString &text;
-            int *code;
-            int otherwise;   // what the lookups take for a code that is not a number
-            const char *name;
-        } codes[] = {{l.kolText, &l.kol, -1, "کد حساب کل"},
-                     {l.moeText, &l.moe, -1, "کد حساب معین"},
-                     {l.tafText, &l.taf, 0, "کد حساب تفصیلی"},
-                     {l.taf2Text, &l.taf2, 0, "کد حساب تفصیلی 2"}};
-        QStringList bad;
-        for (const auto &c : codes) {
-            bool ok = false;
-            *c.code = c.text.toInt(&ok);
-            if (!ok) {
-                bad << QString::fromUtf8(c.name);
-                *c.code = c.otherwise;
-            }
-        }
-        bool numberOk = true;
-        if (!l.numberText.isEmpty())
-            l.numberText.toLongLong(&numberOk);
-        if (!numberOk || l.numberText.size() > 20)
-            bad << QStringLiteral("شماره");
-        const std::optional<Money> bed = Money::parse(l.bedText), bes = Money::parse(l.besText);
-        if (!bed)
-            bad << QStringLiteral("مبلغ بدهکار");
-        if (!bes)
-            bad << QStringLiteral("مبلغ بستانکار");
-        l.bed = bed.value_or(Money());
-        l.bes = bes.value_or(Money());
-        if (!bad.isEmpty())
-            l.error = bad.join(QStringLiteral("، ")) + QStringLiteral(" عدد نیست. ");
-        if (l.sharh.size() > 300)
-            l.error += QStringLiteral("شرح بیش از 300 حرف است. ");
+        vouchers::readExcelLineTexts(l);
         read << l;
     }
     QString error;

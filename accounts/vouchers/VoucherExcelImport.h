@@ -23,6 +23,7 @@ namespace vouchers {
 // error text (empty when the row can be taken).
 struct ExcelLine {
     int sheetRow = 0;    // the row's number in the sheet, as the spreadsheet numbers it
+    int formula = 0;     // the stored formula that made the line (its place in the set); 0 when mapped
     QString kolText, moeText, tafText, taf2Text, numberText, sharh, bedText, besText;
     int kol = -1, moe = -1, taf = 0, taf2 = 0;
     int kolMain = 0, moeMain = 0, tafMain = 0, taf2Main = 0;
@@ -32,6 +33,10 @@ struct ExcelLine {
     QString error;
 };
 
+// The line's texts (codes, number, amounts, description as read) taken into its codes and amounts;
+// a code or amount that is not a number, a number that is not whole, a description over 300
+// letters become its error text.
+void readExcelLineTexts(ExcelLine &line);
 // The rows' account codes looked up in one statement, every value bound; the error texts
 // appended. `freeDetail2`: a second-level code stands free of the detail account (setting 333).
 bool lookUpExcelLines(QSqlDatabase db, QList<ExcelLine> &lines, bool freeDetail2, QString *error);
@@ -53,6 +58,19 @@ public:
     QStringList sheetItems{};
     QStringList columnItems{Excel::notChosen()};
     QString pathLabelText = QStringLiteral("...");
+    // Fixed values for every line: the general and subsidiary accounts picked from the chart (their
+    // numbers shown read-only, their internal ids in codeKol and Codemoin), a number, a description.
+    bool ch_coding = false, ch_number = false, ch_sharh = false;
+    QString edtKol, edtMoien, lbl_des_coding = QStringLiteral("شرح کدینگ"), edt_number, edt_sharh;
+    int codeKol = 0, Codemoin = 0;
+    void ch_codingClick();
+    void ch_numberClick();
+    void ch_sharhClick();
+    // The chart as the subsidiary picker (mode 10), at the general account in edtKol.
+    void btnAddCodingClick();
+    bool enabled(const QString &name) const;
+    // "خروجی اکسل": true when the preview holds lines (the view writes the workbook).
+    bool SpeedButton1Click() const { return !lines.isEmpty(); }
     // The grid's column titles, in the order of a row's cells (rowCells).
     static QStringList titles();
     QStringList rowCells(const vouchers::ExcelLine &line) const;

@@ -1,5 +1,6 @@
 #include "accounts/vouchers/VoucherExcelImportForm.h"
 
+#include "core/FmainReports.h"
 #include "core/ui/ExcelFileDialog.h"
 
 #include <QHeaderView>
@@ -36,13 +37,26 @@ Tfrm_input_sanadHesabdari_excel_previewForm::Tfrm_input_sanadHesabdari_excel_pre
         column("cmb_Code_Moeen", &C::cmb_Code_Moeen, "ستون کد حساب معین :").at(3, 2),
         column("cmb_Code_taf", &C::cmb_Code_taf, "ستون کد حساب تفصیلی :").at(3, 4),
         column("cmb_Code_taf2", &C::cmb_Code_taf2, "ستون کد حساب تفصیلی 2 :").at(3, 6),
-        column("cmb_number", &C::cmb_number, "ستون شماره :").at(4, 0),
-        column("cmb_sharh", &C::cmb_sharh, "ستون شرح :").at(4, 2),
-        column("cmb_bed", &C::cmb_bed, "ستون مبلغ بدهکار :").at(4, 4),
-        column("cmb_bes", &C::cmb_bes, "ستون مبلغ بستانکار :").at(4, 6),
-        widget("dbgConnectToExcel", dbgConnectToExcel).at(5, 0).span(8).tall(1),
+        check("ch_coding", QStringLiteral("کدینگ ثابت:"), &C::ch_coding).click(&C::ch_codingClick).at(4, 0),
+        edit("edtKol", &C::edtKol, 10).flags(bound::ReadOnly).at(4, 1),
+        edit("edtMoien", &C::edtMoien, 10).flags(bound::ReadOnly).at(4, 2),
+        dots("btnAddCoding", &C::btnAddCodingClick).at(4, 3),
+        label("lbl_des_coding", &C::lbl_des_coding).at(4, 4).span(4),
+        column("cmb_number", &C::cmb_number, "ستون شماره :").at(5, 0),
+        column("cmb_sharh", &C::cmb_sharh, "ستون شرح :").at(5, 2),
+        column("cmb_bed", &C::cmb_bed, "ستون مبلغ بدهکار :").at(5, 4),
+        column("cmb_bes", &C::cmb_bes, "ستون مبلغ بستانکار :").at(5, 6),
+        check("ch_number", QStringLiteral("شماره ثابت :"), &C::ch_number).click(&C::ch_numberClick).at(6, 0),
+        edit("edt_number", &C::edt_number, 20).flags(bound::Digits).at(6, 1),
+        check("ch_sharh", QStringLiteral("شرح ثابت :"), &C::ch_sharh).click(&C::ch_sharhClick).at(6, 2),
+        edit("edt_sharh", &C::edt_sharh, 300).at(6, 3).span(5),
+        widget("dbgConnectToExcel", dbgConnectToExcel).at(7, 0).span(8).tall(1),
         button("excel_sabt_btn", QStringLiteral("خواندن سطرها"), [](C &p) { p.excel_sabt_btnClick(); }).bar(),
         button("btn_Save", QStringLiteral("ثبت F2"), [](C &p) { p.btn_SaveClick(); }).key(Qt::Key_F2).bar(),
+        button("SpeedButton1", QStringLiteral("خروجی اکسل"), [this](C &p) {
+            if (p.SpeedButton1Click())
+                TFmainReports::ExportExcel(dbgConnectToExcel);
+        }).bar(),
         button("btn_close", QStringLiteral("خروج  Esc"), &C::btn_closeClick).key(Qt::Key_Escape).bar(),
     });
     afterRefresh_ << [this] { showLines(); };

@@ -118,6 +118,8 @@ const QStringList kOwnSort = {
     "Tkol.list_k", "Tgar_vaz.list_k", "TFrm_EditPaygiri.grid",
     // A form without a layout; a grid disabled as its form opens.
     "Tnkala (no layout key)", "Tkarmf.DBGrid2",
+    // The formula sets, which their controller knows by row.
+    "TF_Select_Excel.DBGrid1",
 };
 
 }

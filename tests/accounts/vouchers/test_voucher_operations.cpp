@@ -431,12 +431,6 @@ TEST_F(VoucherOperations, TheExcelImportTakesTheSheetsLinesOrRefusesThemAll)
                      "ORDER BY codradif) FROM pg_temp.tmp_tempsanad").toString(),
               QStringLiteral("%1/%2/%3/%4/12,%1/%2/%3/%4/0").arg(general).arg(cod).arg(subsidiary).arg(como));
     clearModalHook();
-    // The stored-formula route is not built: a notice, and the lines stay.
-    setSetting(701, "1");
-    {
-        MessageAnswers answers({1});
-        EXPECT_FALSE(w.excelImportClick());
-    }
     QFile::remove(goodPath);
     QFile::remove(badPath);
 }
