@@ -175,8 +175,9 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
 
 bool empty(QSqlDatabase db, QString *error)
 {
-    return run(db, QStringLiteral("DELETE FROM tmp_tax_invoiceheader"), {}, error)
-           && run(db, QStringLiteral("DELETE FROM tmp_tax_body"), {}, error);
+    // Emptied whole: a working table is never vacuumed, so deleted rows would stay in its pages and
+    // in its index for every later collection to step over.
+    return run(db, QStringLiteral("TRUNCATE tmp_tax_invoiceheader, tmp_tax_body"), {}, error);
 }
 
 
