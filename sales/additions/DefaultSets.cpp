@@ -139,7 +139,8 @@ bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Post
 QString setKey(const QString &va, int n_sanad) { return va + QLatin1Char('/') + QString::number(n_sanad); }
 
 // The sets' locks in the sets' order, in one statement; then, read after the locks (so a save
-// that held one is seen), the keys of the sets that hold stored rows.
+// that held one is seen), the keys of the sets that hold stored rows (va typed as kol's, so the
+// look-up takes its index).
 bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QString *error)
 {
     if (sets.isEmpty())
@@ -147,7 +148,7 @@ bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, 
     QStringList rows;
     QVariantList binds;
     for (qsizetype i = 0; i < sets.size(); ++i) {
-        rows << QStringLiteral("(?::text, ?::integer, %1)").arg(i);
+        rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
         binds << sets[i]->va << sets[i]->n_sanad;
     }
     const QString values = QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o)");
