@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,9 @@ struct Cache {
 
 Cache g_cache;
 QVector<PendingUpdate> g_pending;
+// The rows a collecting transaction left, by code (no value: the code has no row).
+bool g_collecting = false;
+QHash<int, std::optional<SettingRow>> g_collected;
 
 // Setting_QUR: "select * from setting", opened on first use and kept in memory.
 void openCache()
@@ -310,20 +314,33 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         "AS v(code, name, share, status, appends)), "
         "added AS (INSERT INTO setting (code, name, share, status) SELECT code, name, share, status FROM v WHERE appends "
         "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = EXCLUDED.status "
-        "RETURNING code, xmax = 0 AS fresh), "
+        "RETURNING code, name, share, status, xmax = 0 AS fresh), "
         "changed AS (UPDATE setting s SET name = v.name, share = v.share, status = v.status FROM v "
-        "WHERE s.code = v.code AND NOT v.appends RETURNING s.code) "
-        "SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
-        "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END, (SELECT count(*) FROM changed) FROM added a");
+        "WHERE s.code = v.code AND NOT v.appends RETURNING s.code, s.name, s.share, s.status), "
+        "moved AS (SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
+        "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
+        // The rows as they are left, for a collecting caller's cache.
+        "SELECT w.code, w.name, w.share, w.status FROM moved LEFT JOIN (SELECT code, name, share, status FROM added "
+        "UNION ALL SELECT code, name, share, status FROM changed) w ON true");
     const QVariantList binds{array(codes), array(names), array(shares), array(statuses), array(appends)};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
         QString error;
-        if (!SqlRun::exec(db, statement, binds, &error)) {
+        QSqlQuery q(db);
+        if (!SqlRun::exec(q, statement, binds, &error)) {
             g_cache.open = false;
             throw std::runtime_error(error.toStdString());
         }
-        g_cache.open = false;
+        if (!g_collecting) {
+            g_cache.open = false;
+            return;
+        }
+        // A batched code the statement did not return has no row.
+        for (int code : std::as_const(order))
+            g_collected.insert(code, std::nullopt);
+        while (q.next())
+            if (!q.value(0).isNull())
+                g_collected.insert(q.value(0).toInt(), SettingRow{q.value(1), q.value(2).toString(), q.value(3)});
         return;
     }
     writeUnit([&](QSqlQuery &q) {
@@ -367,6 +384,33 @@ void TSettings::reopenSettingsCache()
 }
 
 void TSettings::clearSettingsBatch() { g_pending.clear(); }
+
+void TSettings::collectWrites()
+{
+    g_collecting = true;
+    g_collected.clear();
+}
+
+void TSettings::noteWritten(QSqlQuery &rows)
+{
+    if (!g_collecting) {
+        g_cache.open = false;
+        return;
+    }
+    while (rows.next())
+        g_collected.insert(rows.value(0).toInt(), SettingRow{rows.value(1), rows.value(2).toString(), rows.value(3)});
+}
+
+void TSettings::endCollecting(bool committed)
+{
+    if (committed && g_cache.open)
+        for (auto it = g_collected.cbegin(); it != g_collected.cend(); ++it)
+            it.value() ? void(g_cache.rows.insert(it.key(), *it.value())) : void(g_cache.rows.remove(it.key()));
+    else if (!committed)
+        g_cache.open = false;
+    g_collecting = false;
+    g_collected.clear();
+}
 
 void TSettings::resetSettingsCache()
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlQuery;
+
 class TSettings {
 public:
     // True when the option is on: its row exists and `name` is not "0", blank or null.
@@ -35,6 +37,13 @@ public:
         QVariant status{};
     };
     static void runSettingsBatch(const QList<Row> &appending);
+    // While a caller's transaction collects, the batch (and noteWritten) keep the rows they leave
+    // instead of dropping the cache; endCollecting(true) after the commit puts them into an open
+    // cache (the table is not read again), endCollecting(false) after a rollback forgets them.
+    static void collectWrites();
+    // `rows`: a statement's code, name, share and status of the rows it wrote.
+    static void noteWritten(QSqlQuery &rows);
+    static void endCollecting(bool committed);
     static bool LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput);
     // A value of data1/comport.ini; empty when the file or key is missing.
     static QString ReadIniCom(const QString &SectionName, const QString &KeyName);

@@ -74,45 +74,58 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "extra AS (SELECT e.id_factor, e.id_radif, "
             "    COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
             "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
-            "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ' ORDER BY e.ctid) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
-            "  FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT numfact FROM picked) GROUP BY e.id_factor, e.id_radif), "
+            // The texts joined in row order: the rows come sorted with their groups (one sort, not
+            // one per line's group).
+            "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ') FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
+            "  FROM (SELECT e.id_factor, e.id_radif, e.percent, e.typ, e.comment FROM facto_ezafatsatri e "
+            "    WHERE e.id_factor IN (SELECT numfact FROM picked) ORDER BY e.id_factor, e.id_radif, e.ctid) e "
+            "  GROUP BY e.id_factor, e.id_radif), "
             // What was received on the invoice (cash into the box, cheques, transfers).
-            "paid AS (SELECT p.*, r.sumdaryafti FROM picked p "
-            "  CROSS JOIN LATERAL (SELECT (COALESCE((SELECT sum(bed) FROM kol WHERE %1 AND codkol = %2 AND %3 AND n_sanad = p.numfact), 0) "
-            "    + COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = p.numfact), 0) "
-            "    + COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = p.numfact), 0))::numeric(18,0) AS sumdaryafti) r), "
-            // The goods rows in one stream, a level per step (each level fenced by OFFSET 0, so its
-            // columns are computed once and not repeated in the next level's expressions), the
-            // invoice's sums as windows over its rows; the goods' texts join them at the insert.
-            "rows AS (SELECT z.*, sum(z.vop) OVER w AS tvop, row_number() OVER w AS rn FROM ("
+            // Each source summed per invoice in one pass, not looked up per invoice.
+            "paid AS (SELECT p.*, (COALESCE(k.s, 0) + COALESCE(c.s, 0) + COALESCE(h.s, 0))::numeric(18,0) AS sumdaryafti FROM picked p "
+            "  LEFT JOIN (SELECT n_sanad, sum(bed) AS s FROM kol WHERE %1 AND codkol = %2 AND %3 "
+            "    AND n_sanad IN (SELECT numfact FROM picked) GROUP BY n_sanad) k ON k.n_sanad = p.numfact "
+            "  LEFT JOIN (SELECT n_sa, sum(mab) AS s FROM chek WHERE noa_sa = 'f' AND n_sa IN (SELECT numfact FROM picked) "
+            "    GROUP BY n_sa) c ON c.n_sa = p.numfact "
+            "  LEFT JOIN (SELECT n_sanad, sum(mab) AS s FROM hav_d WHERE noa = 'f' AND n_sanad IN (SELECT numfact FROM picked) "
+            "    GROUP BY n_sanad) h ON h.n_sanad = p.numfact), "
+            // The goods rows in one stream, a level per step: each level fenced by OFFSET 0, so its
+            // columns are computed once and not repeated in the next level's expressions, and
+            // ordered by invoice, so the rows are sorted once for all the windows (the invoice's
+            // sums); a window's sums are used at its own level where a step needs them. The
+            // goods' texts join them at the insert.
+            "rows AS (SELECT y.*, "
             // 17 and 18: the rows' shares (none where the after-discount sum is zero) and, from
             // what they became, the tax share.
-            "  SELECT y.*, CASE WHEN y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
-            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop FROM ("
+            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
+            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop, "
+            "    sum(CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END) OVER w AS tvop, "
+            "    row_number() OVER w AS rn FROM ("
             // 12, 14 to 16: the header's sums of its goods rows and its total, the cash part (none
             // for a zero total).
-            "    SELECT x.*, CASE WHEN x.ttsstam = 0 THEN 0 ELSE floor(x.sumdaryafti * x.tadis / x.ttsstam) END AS cap FROM ("
-            "      SELECT a.*, sum(a.adis) OVER w AS tadis, sum(a.dis) OVER w AS tdis, sum(a.prdis) OVER w AS tprdis, "
-            "        sum(a.vam) OVER w AS tvam, sum(a.odam) OVER w AS todam, sum(a.tsstam) OVER w AS ttsstam FROM ("
+            "  SELECT s.*, sum(s.adis) OVER w AS tadis, sum(s.dis) OVER w AS tdis, sum(s.prdis) OVER w AS tprdis, "
+            "    sum(s.vam) OVER w AS tvam, sum(s.odam) OVER w AS todam, sum(s.tsstam) OVER w AS ttsstam, "
+            "    CASE WHEN sum(s.tsstam) OVER w = 0 THEN 0 ELSE floor(s.sumdaryafti * sum(s.adis) OVER w / sum(s.tsstam) OVER w) END AS cap FROM ("
             // 10, 11 and 13: the amounts after the discount, the tax and levies at their rates, the
             // row total.
-            "        SELECT s.*, s.prdis - s.dis AS adis, floor((s.prdis - s.dis) * s.vra / 100) AS vam, "
-            "          floor((s.prdis - s.dis) * s.odr / 100) AS odam, "
-            "          (s.prdis - s.dis) + floor((s.prdis - s.dis) * s.vra / 100) + floor((s.prdis - s.dis) * s.odr / 100) AS tsstam FROM ("
-            // 8 and 9: the spread by share of the after-discount amounts, none where they total zero.
-            "          SELECT o.*, o.dis0 + CASE WHEN o.tadis0 = 0 THEN 0 ELSE floor(COALESCE(o.takhleft, 0) * (o.prdis - o.dis0) / o.tadis0) END AS dis FROM ("
-            // 7: the invoice discount left after the lines' own.
-            "            SELECT q.*, CASE WHEN q.takh > 0 THEN q.takh - q.dis0sum ELSE q.takh END AS takhleft FROM ("
-            "              SELECT l.*, sum(l.prdis - l.dis0) OVER w AS tadis0, sum(l.dis0) OVER w AS dis0sum FROM ("
-            "                SELECT p.numfact, p.sumdaryafti, d.ctid AS rid, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
-            "                  COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, "
-            "                  floor(COALESCE(d.tol, 0)::numeric / 100 * g.prdis + COALESCE(d.arz, 0)::numeric) AS dis0 "
-            "                FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
-            "                CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis OFFSET 0) g "
-            "                LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif OFFSET 0) l "
-            "              WINDOW w AS (PARTITION BY l.numfact)) q OFFSET 0) o OFFSET 0) s OFFSET 0) a "
-            "      WINDOW w AS (PARTITION BY a.numfact)) x OFFSET 0) y OFFSET 0) z "
-            "  WINDOW w AS (PARTITION BY z.numfact)), "
+            "    SELECT o.*, o.prdis - o.dis AS adis, floor((o.prdis - o.dis) * o.vra / 100) AS vam, "
+            "      floor((o.prdis - o.dis) * o.odr / 100) AS odam, "
+            "      (o.prdis - o.dis) + floor((o.prdis - o.dis) * o.vra / 100) + floor((o.prdis - o.dis) * o.odr / 100) AS tsstam FROM ("
+            // 7 to 9: the invoice discount left after the lines' own, spread by share of the
+            // after-discount amounts (none where they total zero).
+            "      SELECT l.*, sum(l.prdis - l.dis0) OVER w AS tadis0, sum(l.dis0) OVER w AS dis0sum, "
+            "        CASE WHEN l.takh > 0 THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END AS takhleft, "
+            "        l.dis0 + CASE WHEN sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
+            "          THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END, 0) * (l.prdis - l.dis0) / sum(l.prdis - l.dis0) OVER w) END AS dis FROM ("
+            "        SELECT p.numfact, p.sumdaryafti, d.ctid AS rid, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
+            "          COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, "
+            "          floor(COALESCE(d.tol, 0)::numeric / 100 * g.prdis + COALESCE(d.arz, 0)::numeric) AS dis0 "
+            "        FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
+            "        CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis OFFSET 0) g "
+            "        LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif ORDER BY p.numfact OFFSET 0) l "
+            "      WINDOW w AS (PARTITION BY l.numfact) ORDER BY l.numfact OFFSET 0) o ORDER BY o.numfact OFFSET 0) s "
+            "  WINDOW w AS (PARTITION BY s.numfact) ORDER BY s.numfact OFFSET 0) y "
+            "  WINDOW w AS (PARTITION BY y.numfact)), "
             // 1 to 4: the seller's economic number, the buyer's ids, an economic number making a
             // legal person and its id; the header's figures from any of its rows; 15 and 16: the
             // credit part and the settlement.
@@ -162,8 +175,9 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
 
 bool empty(QSqlDatabase db, QString *error)
 {
-    return run(db, QStringLiteral("DELETE FROM tmp_tax_invoiceheader"), {}, error)
-           && run(db, QStringLiteral("DELETE FROM tmp_tax_body"), {}, error);
+    // Emptied whole: a working table is never vacuumed, so deleted rows would stay in its pages and
+    // in its index for every later collection to step over.
+    return run(db, QStringLiteral("TRUNCATE tmp_tax_invoiceheader, tmp_tax_body"), {}, error);
 }
 
 

@@ -7,6 +7,7 @@
 #include "core/ui/DocumentController.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -46,16 +47,6 @@ QString markDecode(const AdditionsDefaultSet &s, QVariantList &values)
     if (s.perLine) {
         sql += QStringLiteral(" WHEN bag IS NULL THEN ?::varchar ELSE ?::varchar");
         values << s.marks.value(0) << s.marks.value(2);
-    }
-    return sql + QStringLiteral(" END");
-}
-
-QString markEncode(const AdditionsDefaultSet &s, const QString &column, QVariantList &values)
-{
-    QString sql = QStringLiteral("CASE ") + column;
-    for (qsizetype i = 0; i < s.marks.size(); ++i) {
-        sql += QStringLiteral(" WHEN ?::varchar THEN ?::integer");
-        values << s.marks[i] << int(i + 1);
     }
     return sql + QStringLiteral(" END");
 }
@@ -128,14 +119,11 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &s)
 
 namespace {
 
-// The set's rows (of no kind) written again from `rows`, under the set's lock. They are settings,
-// written in a read-only year too; their detail code rides in numsanad, so no accounting voucher
-// holds them.
+// The set's rows (of no kind) written again from `rows`, under the set's lock (taken by the
+// caller). They are settings, written in a read-only year too; their detail code rides in
+// numsanad, so no accounting voucher holds them.
 bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Postings::KolRow> &rows, QString *error)
 {
-    if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(? || ?::text))"),
-                      {s.va, s.n_sanad}, error))
-        return false;
     Postings::Scope work(db, Postings::ReadOnlyYear::Writes);
     const Postings::Outcome out = work.kol(
         {.va = s.va, .n_sanad = s.n_sanad, .noKind = true, .vouchered = Postings::Vouchered::Rewritten, .marks = !s.marks.isEmpty()},
@@ -148,60 +136,93 @@ bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Post
     return work.commit(error);
 }
 
-// The image's rows as the set stores them, in the image's order; rows of a kind the set does not
-// have are not stored.
-bool imageRows(QSqlDatabase &db, const AdditionsDefaultSet &s, QList<Postings::KolRow> &rows, QString *error)
+QString setKey(const QString &va, int n_sanad) { return va + QLatin1Char('/') + QString::number(n_sanad); }
+
+// The sets' locks in the sets' order, in one statement; then, read after the locks (so a save
+// that held one is seen), the keys of the sets that hold stored rows (va typed as kol's, so the
+// look-up takes its index).
+bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QString *error)
 {
-    const QString t = imageTable(s);
-    if (!SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET cost = 0 WHERE cost IS NULL"), {}, error)
-        || !SqlRun::exec(db, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET percent = 0 WHERE percent IS NULL"), {}, error))
+    if (sets.isEmpty())
+        return true;
+    QStringList rows;
+    QVariantList binds;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
+        binds << sets[i]->va << sets[i]->n_sanad;
+    }
+    const QString values = QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o)");
+    if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM ")
+                              + values + QStringLiteral(" ORDER BY v.o"),
+                      binds, error))
         return false;
-    QVariantList values;
-    QString code = QStringLiteral("CASE hesabtype");
-    for (const DefaultSetKind &k : s.kinds) {
-        code += QStringLiteral(" WHEN ?::varchar THEN ?::integer");
-        values << k.word << k.code;
-    }
-    code += QStringLiteral(" END");
-    const bool oneKind = s.perLine || s.kinds.size() == 1;
-    if (oneKind)
-        values.clear();
-    QString select = (oneKind ? QString::number(s.kinds.value(0).code) : code)
-                     + QStringLiteral(", comment, cost, percent, hesabcode, ")
-                     + (s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL, NULL")) + QStringLiteral(", ")
-                     + (s.marks.isEmpty() ? QStringLiteral("NULL")
-                                          : markEncode(s, s.perLine ? QStringLiteral("type") : QStringLiteral("typ"), values));
-    QString where;
-    if (!oneKind) {
-        where = QStringLiteral(" WHERE hesabtype IN (");
-        for (qsizetype i = 0; i < s.kinds.size(); ++i) {
-            where += i ? QStringLiteral(", ?") : QStringLiteral("?");
-            values << s.kinds[i].word;
-        }
-        where += QStringLiteral(")");
-    }
     QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!SqlRun::exec(q, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + t + where + QStringLiteral(" ORDER BY id"),
-                      values, error))
+    if (!SqlRun::exec(q, QStringLiteral("SELECT v.va, v.n FROM ") + values
+                             + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM kol k WHERE k.va = v.va AND k.n_sanad = v.n AND COALESCE(k.noa, '') = '')"),
+                      binds, error))
         return false;
-    const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
-    while (q.next()) {
-        Postings::KolRow r{.codkol = q.value(4).toInt(), .bed = SqlValues::moneyOrZero(q.value(2)),
-                           .bes = SqlValues::moneyOrZero(q.value(3)), .sharh = q.value(1).toString(), .cod_n = q.value(0).toInt(),
-                           .tafcode = q.value(5).toInt(), .numsanad = number(6), .bag = number(7)};
-        // Empty texts and codes stay NULL, as the image has them.
-        r.nulls = (q.value(1).isNull() ? Postings::SharhNull : 0u) | (q.value(4).isNull() ? Postings::CodkolNull : 0u)
-                  | (q.value(5).isNull() ? Postings::TafcodeNull : 0u);
-        rows << r;
-    }
+    while (q.next())
+        stored.insert(setKey(q.value(0).toString(), q.value(1).toInt()));
     return true;
 }
 
-bool writeSet(QSqlDatabase &db, const AdditionsDefaultSet &s, QString *error)
+// A text of the sets' own tables as an SQL literal.
+QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The image's rows as the set stores them, in the image's order (a missing cost or percent as 0);
+// rows of a kind the set does not have are not stored. The sets' images are read in one statement
+// (their kinds and marks are the sets' own words, written in as literals: a statement over the
+// working tables is not kept prepared, and binding would take three round trips).
+bool imageRows(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
 {
-    QList<Postings::KolRow> rows;
-    return imageRows(db, s, rows, error) && rewriteSet(db, s, rows, error);
+    rowsOf = QList<QList<Postings::KolRow>>(sets.size());
+    if (sets.isEmpty())
+        return true;
+    QStringList parts;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        const AdditionsDefaultSet &s = *sets[i];
+        const bool oneKind = s.perLine || s.kinds.size() == 1;
+        QString code = QString::number(s.kinds.value(0).code);
+        if (!oneKind) {
+            code = QStringLiteral("CASE hesabtype");
+            for (const DefaultSetKind &k : s.kinds)
+                code += QStringLiteral(" WHEN %1 THEN %2").arg(literal(k.word)).arg(k.code);
+            code += QStringLiteral(" END");
+        }
+        QString mark = QStringLiteral("NULL::integer");
+        if (!s.marks.isEmpty()) {
+            mark = QStringLiteral("CASE ") + (s.perLine ? QStringLiteral("type") : QStringLiteral("typ"));
+            for (qsizetype m = 0; m < s.marks.size(); ++m)
+                mark += QStringLiteral(" WHEN %1 THEN %2").arg(literal(s.marks[m])).arg(m + 1);
+            mark += QStringLiteral(" END");
+        }
+        QString where;
+        if (!oneKind) {
+            QStringList words;
+            for (const DefaultSetKind &k : s.kinds)
+                words << literal(k.word);
+            where = QStringLiteral(" WHERE hesabtype IN (") + words.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        parts << QStringLiteral("SELECT %1, id, %2, comment, COALESCE(cost, 0), COALESCE(percent, 0), hesabcode, %3, %4 FROM %5%6")
+                     .arg(QString::number(i), code,
+                          s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL::integer, NULL::integer"), mark,
+                          imageTable(s), where);
+    }
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!SqlRun::exec(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), {}, error))
+        return false;
+    const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
+    while (q.next()) {
+        Postings::KolRow r{.codkol = q.value(6).toInt(), .bed = SqlValues::moneyOrZero(q.value(4)),
+                           .bes = SqlValues::moneyOrZero(q.value(5)), .sharh = q.value(3).toString(), .cod_n = q.value(2).toInt(),
+                           .tafcode = q.value(7).toInt(), .numsanad = number(8), .bag = number(9)};
+        // Empty texts and codes stay NULL, as the image has them.
+        r.nulls = (q.value(3).isNull() ? Postings::SharhNull : 0u) | (q.value(6).isNull() ? Postings::CodkolNull : 0u)
+                  | (q.value(7).isNull() ? Postings::TafcodeNull : 0u);
+        rowsOf[q.value(0).toInt()] << r;
+    }
+    return true;
 }
 
 }
@@ -214,15 +235,31 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
             *error = db.lastError().text();
         return false;
     }
+    // The ticked sets are written from their images; the sales set, not ticked, is emptied.
+    QList<const AdditionsDefaultSet *> written, locked;
+    const AdditionsDefaultSet *emptied = nullptr;
     for (const AdditionsDefaultSet &s : all()) {
-        const bool on = ticked.contains(s.name);
-        if (on && !writeSet(db, s, error))
-            return false;
-        if (!on && s.name == QLatin1String("sales")
-            && (!rewriteSet(db, s, {}, error)
-                || !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error)))
+        if (ticked.contains(s.name))
+            written << &s;
+        else if (s.name == QLatin1String("sales"))
+            emptied = &s;
+        if (ticked.contains(s.name) || &s == emptied)
+            locked << &s;
+    }
+    QSet<QString> stored;
+    QList<QList<Postings::KolRow>> rowsOf;
+    if (!lockSets(db, locked, stored, error) || !imageRows(db, written, rowsOf, error))
+        return false;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const AdditionsDefaultSet &s = *written[i];
+        // An empty image over a set with no rows has nothing to write.
+        if ((!rowsOf[i].isEmpty() || stored.contains(setKey(s.va, s.n_sanad))) && !rewriteSet(db, s, rowsOf[i], error))
             return false;
     }
+    if (emptied
+        && ((stored.contains(setKey(emptied->va, emptied->n_sanad)) && !rewriteSet(db, *emptied, {}, error))
+            || !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error)))
+        return false;
     if (!work.commit())
         return false;
     // Setting 51 changed: the cache is read again, by a caller's transaction when it ends.

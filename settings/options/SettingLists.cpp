@@ -1,5 +1,6 @@
 #include "settings/options/SettingLists.h"
 
+#include "core/db/Settings.h"
 #include "core/db/SqlRun.h"
 #include "core/values/Money.h"
 #include "core/values/Tell.h"
@@ -615,12 +616,15 @@ bool SaveFontSettings(TSoftWareSetting_FRM &form)
     if (!t)
         return true;
     // The fonts close up from 221 in their order; the codes after them are emptied.
-    QSqlDatabase db = form.connection();
-    return SqlRun::exec(db, QStringLiteral("UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
-                                           "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
-                                           "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
-                                           "WHERE s.code = f.code")
-                                .arg(t->table()));
+    QSqlQuery q(form.connection());
+    if (!SqlRun::exec(q, QStringLiteral("UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
+                                        "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
+                                        "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
+                                        "WHERE s.code = f.code RETURNING s.code, s.name, s.share, s.status")
+                             .arg(t->table())))
+        return false;
+    TSettings::noteWritten(q);
+    return true;
 }
 
 }

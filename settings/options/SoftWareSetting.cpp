@@ -435,22 +435,25 @@ QString TSoftWareSetting_FRM::saveProformaPricing()
     if (ticked(QStringLiteral("ch_CodeDatabase"))) {
         const QString day = existingTable(QStringLiteral("TMPday"))->table();
         QSqlQuery q(connection());
-        // Float percentages such as 48.8 + 44.9 + 24.3 add up to 117.99999999999999: the total
-        // is compared rounded to 4 decimals.
-        must(q.exec(QStringLiteral("SELECT 1 FROM %1 GROUP BY idmonth "
-                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0) LIMIT 1").arg(day)), q);
-        if (q.next())
+        // Both checks in one statement. Float percentages such as 48.8 + 44.9 + 24.3 add up to
+        // 117.99999999999999: the total is compared rounded to 4 decimals.
+        must(q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 GROUP BY idmonth "
+                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)), "
+                                   "EXISTS (SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
+                                   "OR COALESCE(trim(endtime), '') IN ('', ':'))").arg(day)) && q.next(), q);
+        if (q.value(0).toBool())
             return QStringLiteral("در قسمت پيش فاکتور مجموع درصد روزهاي هر ماه بايد 118 درصد باشد");
-        must(q.exec(QStringLiteral("SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
-                                   "OR COALESCE(trim(endtime), '') IN ('', ':') LIMIT 1").arg(day)), q);
-        if (q.next())
+        if (q.value(1).toBool())
             return QStringLiteral("ساعت هاي روز در پيش فاکتور صحيح وارد نشده اند");
         saveOption(*instance);
         saveOption(*database);
         const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
-        must(q.exec(QStringLiteral("UPDATE tbl_month m SET currency = t.currency FROM %1 t WHERE m.id = t.id").arg(month)), q);
-        must(q.exec(QStringLiteral("UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime "
-                                   "FROM %1 t WHERE d.id = t.id").arg(day)), q);
+        // Both tables in one statement; rows the lists left as they were are not written again.
+        must(q.exec(QStringLiteral("WITH months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
+                                   "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency) "
+                                   "UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %2 t "
+                                   "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime)")
+                        .arg(month, day)), q);
     } else {
         saveOption(*instance);
         saveOption(*database);
@@ -524,6 +527,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     SettingRules::run(*this, QStringLiteral("taf2Click"));
     QSqlDatabase db = connection();
     TSettings::clearSettingsBatch();                                 // S1
+    TSettings::collectWrites();
     immediate_.clear();
     Transaction work(db);
     QString refusal;
@@ -558,12 +562,14 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     if (!refusal.isEmpty()) {
         work.rollback();
         TSettings::clearSettingsBatch();
+        TSettings::endCollecting(false);
         TSettings::reopenSettingsCache();
         Error = true;
         if (refusal != QLatin1String("-"))
             tell(refusal, 2);
     } else {
-        TSettings::reopenSettingsCache();
+        // S11: the cache takes the rows the save left; the table is not read again.
+        TSettings::endCollecting(true);
         refreshProgramState();                                       // S9
     }
     saving_ = false;

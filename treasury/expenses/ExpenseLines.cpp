@@ -63,10 +63,13 @@ QString statement()
         // One row per expense code (codes are not keyed).
         "JOIN (SELECT DISTINCT ON (code) code, sharh, mab, moe, codtaf FROM hazen ORDER BY code) z ON z.code = k.codkol "
         "LEFT JOIN kol p ON p.num_kol = CASE WHEN k.va IN ('h', 'k') THEN k.n_sanad END "
+        // The sales invoice of code -2 by a join (numfact is unique), so no per-line subquery
+        // keeps the persons' join out of the parallel workers.
+        "LEFT JOIN fact sf ON k.codkol = -2 AND sf.numfact = k.n_sanad "
         "CROSS JOIN LATERAL (SELECT "
         "    CASE WHEN k.va = 'h' AND p.noa = 'm' THEN p.codkol "
         "         WHEN k.codkol IN (-1, -4) THEN k.cod_n "
-        "         WHEN k.codkol = -2 THEN (SELECT f.codename FROM fact f WHERE f.numfact = k.n_sanad ORDER BY f.codename LIMIT 1) "
+        "         WHEN k.codkol = -2 THEN sf.codename "
         "    END AS person1, "
         "    CASE WHEN k.va = 'k' AND p.noa = 'm' AND p.va = 'h' THEN p.codkol END AS person3, "
         "    CASE WHEN k.va = 'h' AND p.noa = 's' AND p.tafcode > 0 THEN p.tafcode END AS box) r "

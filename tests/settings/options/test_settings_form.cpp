@@ -531,6 +531,40 @@ TEST_F(SettingsForm, TwoWorkstations)
     EXPECT_EQ(row(26).share, "نمايش توسط فاکتور فروش");
 }
 
+// The save leaves the cache as the table is without reading it again: every catalogue code and
+// every stored row, a batched option with no row staying missing.
+TEST_F(SettingsForm, TheCacheAfterASaveIsTheTable)
+{
+    const Option *missing = nullptr;
+    for (const Option *o : SettingsCatalogue::options())
+        if (o->mode == SettingsCatalogue::Mode::Batched && o->form == Form::Flag && !o->has(When::WhileVisible) && o->parentName().isEmpty()) {
+            missing = o;
+            break;
+        }
+    ASSERT_NE(missing, nullptr);
+    drop(missing->code);
+    auto f = opened();
+    f->setTicked(missing->name(), true);
+    f->setTicked("VisitorFact_CHX", !f->ticked("VisitorFact_CHX"));
+    MessageAnswers answers;
+    f->save_BTNClick();
+    ASSERT_FALSE(f->Error);
+    QSet<int> codes;
+    for (const Option *o : SettingsCatalogue::options())
+        codes.insert(o->code);
+    QSqlQuery q(mainConnection());
+    ASSERT_TRUE(q.exec("SELECT code FROM setting"));
+    while (q.next())
+        codes.insert(q.value(0).toInt());
+    for (int code : std::as_const(codes)) {
+        const Row r = row(code);
+        QString cached;
+        TSettings::LoadSettings(code, cached);
+        EXPECT_EQ(cached, r.exists ? r.name : QStringLiteral("0")) << code;
+    }
+    EXPECT_FALSE(row(missing->code).exists);
+}
+
 // Passwords of connection texts, the transfer database and the shop: stored protected, shown in
 // clear on the form, read back by the program; a value stored in clear still loads; the text log
 // never holds them.
