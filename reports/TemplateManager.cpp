@@ -122,7 +122,16 @@ void TemplateManager::FormShow()
 void TemplateManager::seed(int type, Report *callerDefault)
 {
     const QString folder = catalogue::folderOf(type);
-    const QList<catalogue::Design> designs = catalogue::designsOf(type, session().SoftwareType);
+    // A design built from the same source as an earlier one of the type is the same template
+    // under another name: offered once.
+    QList<catalogue::Design> designs;
+    QStringList sources;
+    for (const catalogue::Design &d : catalogue::designsOf(type, session().SoftwareType)) {
+        if (!d.fromCaller() && sources.contains(d.source))
+            continue;
+        sources << d.source;
+        designs << d;
+    }
     if (designs.isEmpty())
         return;
     QStringList names;

@@ -342,16 +342,13 @@ TEST_F(PrintChoice, CatalogueSeedsTypesOnFirstUse)
 
     printWith(2, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(printed.last(), "|گردش اشخاص");
-    // The first design with its working copy, each further design its own default-design row.
+    // The four names of type 2 are one built-in design: its two rows, with their copies.
     const QString gardesh = BaseDir + "DefaultReports/(72)Gardesh Ashkhas/";
     EXPECT_EQ(db.scalar("SELECT string_agg(filepath || ':' || active || ':' || status2, ',' ORDER BY id) FROM hesab1.reportslist WHERE status = 2").toString(),
-              gardesh + "Form1GardeshDefaultDesign.kdr:1:1," + gardesh + "Form1Gardesh.kdr:0:0," + gardesh +
-                  "Form2GardeshDefaultDesign.kdr:0:1," + gardesh + "Form3GardeshDefaultDesign.kdr:0:1," + gardesh +
-                  "Form4GardeshDefaultDesign.kdr:0:1");
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 2 AND report_stream IS NOT NULL").toInt(), 5);
+              gardesh + "Form1GardeshDefaultDesign.kdr:1:1," + gardesh + "Form1Gardesh.kdr:0:0");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 2 AND report_stream IS NOT NULL").toInt(), 2);
     QStringList files = QDir(BaseDir + "DefaultReports/(72)Gardesh Ashkhas").entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"Form1Gardesh.kdr", "Form1GardeshDefaultDesign.kdr", "Form2Gardesh.kdr", "Form2GardeshDefaultDesign.kdr",
-                                  "Form3Gardesh.kdr", "Form3GardeshDefaultDesign.kdr", "Form4Gardesh.kdr", "Form4GardeshDefaultDesign.kdr"}));
+    EXPECT_EQ(files, (QStringList{"Form1Gardesh.kdr", "Form1GardeshDefaultDesign.kdr"}));
 
     printWith(4, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(printed.last(), "|تعمير");
@@ -424,40 +421,45 @@ static QStringList listed(TfrmSelectPrint &f)
 
 TEST_F(PrintChoice, EveryBuiltInDesignIsOfferedOnceAndTheUsersRowsStay)
 {
-    catalogue::registerBuiltInDesign("Tgarde.gardesh_FRX", [] { return design("گردش اشخاص"); });
-    const QString folder = BaseDir + "DefaultReports/(72)Gardesh Ashkhas/";
+    // Type 78 with three built-in designs and a fourth name of the first's source.
+    const QStringList names{"Anvae Bime", "Bime Dovom", "Bime Sevom", "Bime Tekrar"};
+    const QStringList sources{"Tbime.first", "Tbime.second", "Tbime.third", "Tbime.first"};
+    for (int i = 0; i < 4; ++i) {
+        catalogue::addDesign(78, {names[i], QStringLiteral("طرح %1").arg(i + 1), sources[i]});
+        catalogue::registerBuiltInDesign(sources[i], [i] { return design(QStringLiteral("طرح %1").arg(i + 1)); });
+    }
+    const QString folder = BaseDir + "DefaultReports/Anvae Bime/";
     // A company from before: the first design's two rows, stored by a Windows workstation, and a
     // user's own template, active; no design marked installed.
-    const int first = addRow(2, "D:\\Kavor\\DefaultReports\\(72)Gardesh Ashkhas\\Form1GardeshDefaultDesign.kdr", 0, 1, copyOf("قدیم"));
-    addRow(2, "D:\\Kavor\\DefaultReports\\(72)Gardesh Ashkhas\\Form1Gardesh.kdr", 0, 0, copyOf("قدیم"));
-    const QString own = fileWith("DefaultReports/(72)Gardesh Ashkhas/mine.kdr", "طرح من");
-    const int mine = addRow(2, own, 1, 0, copyOf("طرح من"));
+    const int first = addRow(78, "D:\\Kavor\\DefaultReports\\Anvae Bime\\Anvae BimeDefaultDesign.kdr", 0, 1, copyOf("قدیم"));
+    addRow(78, "D:\\Kavor\\DefaultReports\\Anvae Bime\\Anvae Bime.kdr", 0, 0, copyOf("قدیم"));
+    const QString own = fileWith("DefaultReports/Anvae Bime/mine.kdr", "طرح من");
+    const int mine = addRow(78, own, 1, 0, copyOf("طرح من"));
     const auto rowsText = [&] {
         return db.scalar("SELECT string_agg(filepath || ':' || active || ':' || status2 || ':' || (report_stream IS NOT NULL), ',' ORDER BY id) "
-                         "FROM hesab1.reportslist WHERE status = 2").toString();
+                         "FROM hesab1.reportslist WHERE status = 78").toString();
     };
     const QString before = rowsText();
     Report callers;
     const auto opened = [&] {
         auto *f = new TfrmSelectPrint;
-        f->Status = 2;
+        f->Status = 78;
         f->PrintFrx = &callers;
         f->FormShow();
         return f;
     };
     TfrmSelectPrint *f = opened();
     const QStringList shown = listed(*f);
-    ASSERT_EQ(shown.size(), 6) << shown.join('\n').toStdString();
-    EXPECT_EQ(shown.mid(3), (QStringList{"گردش اشخاص|" + QDir::toNativeSeparators(folder + "Form2GardeshDefaultDesign.kdr"),
-                                         "گردش اشخاص|" + QDir::toNativeSeparators(folder + "Form3GardeshDefaultDesign.kdr"),
-                                         "گردش اشخاص|" + QDir::toNativeSeparators(folder + "Form4GardeshDefaultDesign.kdr")}));
+    ASSERT_EQ(shown.size(), 5) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.mid(3), (QStringList{"طرح 2|" + QDir::toNativeSeparators(folder + "Bime DovomDefaultDesign.kdr"),
+                                         "طرح 3|" + QDir::toNativeSeparators(folder + "Bime SevomDefaultDesign.kdr")}));
     // The rows there were are as they were (the user's still the active one, the old copies
     // kept); the new rows are inactive, with their copies.
     EXPECT_TRUE(rowsText().startsWith(before + ",")) << rowsText().toStdString();
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 2 AND active = 1").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 78 AND active = 1").toInt(), 1);
     EXPECT_EQ(textOfFile(own), "طرح من");
-    EXPECT_EQ(db.scalar("SELECT string_agg(name, ',' ORDER BY name) FROM hesab1.reportslist_builtin WHERE status = 2").toString(),
-              "Form1Gardesh,Form2Gardesh,Form3Gardesh,Form4Gardesh");
+    EXPECT_EQ(db.scalar("SELECT string_agg(name, ',' ORDER BY name) FROM hesab1.reportslist_builtin WHERE status = 78").toString(),
+              "Anvae Bime,Bime Dovom,Bime Sevom");
     delete f;
 
     // Another start: nothing added. A built-in row the user deletes stays deleted.
@@ -469,26 +471,27 @@ TEST_F(PrintChoice, EveryBuiltInDesignIsOfferedOnceAndTheUsersRowsStay)
         MessageAnswers answers({1});
         f->act([](report::TemplateManager &m) { m.deleteClick(); });
     }
-    EXPECT_EQ(rowCount(2), 5);
+    EXPECT_EQ(rowCount(78), 4);
     delete f;
     f = opened();
-    EXPECT_EQ(listed(*f).size(), 5);
-    EXPECT_FALSE(listed(*f).join(',').contains("Form3Gardesh"));
+    EXPECT_EQ(listed(*f).size(), 4);
+    EXPECT_FALSE(listed(*f).join(',').contains("Bime Sevom"));
 
-    // Each built-in design prints once ticked active; a print installs nothing again.
+    // A built-in design prints once ticked active; a print installs nothing again.
     f->Grid->setCurrentCell(3, 0);
     f->activeClick();
     delete f;
-    EXPECT_EQ(printWith(2, [](TfrmSelectPrint &) {}, callers), "گردش اشخاص");
-    EXPECT_EQ(db.scalar("SELECT filepath FROM hesab1.reportslist WHERE status = 2 AND active = 1").toString(),
-              folder + "Form2GardeshDefaultDesign.kdr");
-    EXPECT_EQ(rowCount(2), 5);
+    EXPECT_EQ(printWith(78, [](TfrmSelectPrint &) {}, callers), "طرح 2");
+    EXPECT_EQ(db.scalar("SELECT filepath FROM hesab1.reportslist WHERE status = 78 AND active = 1").toString(),
+              folder + "Bime DovomDefaultDesign.kdr");
+    EXPECT_EQ(rowCount(78), 4);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM hesab1.reportslist WHERE id IN (%1, %2)").arg(first).arg(mine)).toInt(), 2);
 
     // Every row gone: the type is installed afresh, as on its first use.
-    db.exec("DELETE FROM hesab1.reportslist WHERE status = 2");
+    db.exec("DELETE FROM hesab1.reportslist WHERE status = 78");
     f = opened();
-    EXPECT_EQ(listed(*f).size(), 5);
+    EXPECT_EQ(listed(*f).size(), 4);
+    EXPECT_EQ(textOfFile(folder + "Bime SevomDefaultDesign.kdr"), "طرح 3");
     delete f;
 }
 
