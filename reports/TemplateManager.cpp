@@ -1,5 +1,5 @@
 #include "reports/TemplateManager.h"
-#include "core/FmainReports.h"
+#include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "core/db/Transaction.h"
 #include "core/ui/FarsiMessageDialog.h"
@@ -114,18 +114,36 @@ void TemplateManager::FormShow()
 {
     search.clear();
     searched = false;
+    seed(Status, ReportDefault);
     reload();
-    if (rows.isEmpty()) {
-        seed(Status, ReportDefault);
-        reload();
-    }
     focused = QStringLiteral("Grid");
 }
 
 void TemplateManager::seed(int type, Report *callerDefault)
 {
     const QString folder = catalogue::folderOf(type);
+    // A design built from the same source as an earlier one of the type is the same template
+    // under another name: offered once.
+    QList<catalogue::Design> designs;
+    QStringList sources;
     for (const catalogue::Design &d : catalogue::designsOf(type, session().SoftwareType)) {
+        if (!d.fromCaller() && sources.contains(d.source))
+            continue;
+        sources << d.source;
+        designs << d;
+    }
+    if (designs.isEmpty())
+        return;
+    QStringList names;
+    for (const catalogue::Design &d : designs)
+        names << d.templateName;
+    QSqlDatabase db = mainConnection();
+    // A type without rows is installed whole, marks or not (a user emptied it by hand).
+    const bool fresh = store::rowsOf(db, type).isEmpty();
+    const QStringList missing = store::designsToInstall(db, type, names);
+    for (const catalogue::Design &d : designs) {
+        if (!missing.contains(d.templateName))
+            continue;
         Report design;
         if (d.fromCaller()) {
             if (!callerDefault)
@@ -137,7 +155,9 @@ void TemplateManager::seed(int type, Report *callerDefault)
                 continue;
             design.setTemplate(t);
         }
-        TFmainReports::save_report(d.templateName, &design, type, folder, d.title);
+        const store::Registration reg = store::registerDesign(db, design, type, d.templateName, folder, d.title, false, !fresh);
+        for (const Notice &n : reg.outcome.notices)
+            FarsiShowMessage(n.text, int(n.kind));
     }
 }
 

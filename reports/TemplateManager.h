@@ -66,8 +66,10 @@ public:
     void updateClick();
     void exitClick() { closed = true; }
 
-    // The catalogue's designs of the type registered as its templates (the caller's built-in
-    // design for the types that take it).
+    // Every catalogue design of the type not installed yet registered as its template, in the
+    // catalogue's order (the caller's built-in design for the types that take it): run at each
+    // use of the type; a design is built only when it is still to be installed, and one from the
+    // same source as an earlier design of the type is not offered again.
     static void seed(int type, Report *callerDefault);
     // The template file dialog (through the modal hook); nothing when cancelled.
     static std::optional<QString> chooseFile(const QString &filter);

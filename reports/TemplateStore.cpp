@@ -236,8 +236,56 @@ bool bumpPrintCounter(QSqlDatabase db)
     return ok;
 }
 
+namespace {
+
+// Whether a stored path (of this or another workstation) names the design's default file.
+bool namesDefaultFile(const QString &stored, const QString &folder, const QString &name)
+{
+    QString p = stored.trimmed();
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString tail = QLatin1Char('/') + kDefaultReports + QLatin1Char('/') + folder + QLatin1Char('/') + name +
+                         QStringLiteral("DefaultDesign") + kTemplateExtension;
+    return p.endsWith(tail, Qt::CaseInsensitive);
+}
+
+// The designs of the type marked installed; nullopt when the marks cannot be read.
+std::optional<QStringList> marksOf(QSqlDatabase db, int type)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT name FROM reportslist_builtin WHERE status = ?"));
+    q.addBindValue(type);
+    if (!q.exec())
+        return std::nullopt;
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool installed(const QList<TemplateRow> &rows, const QStringList &marks, const QString &folder, const QString &name)
+{
+    return marks.contains(name) || std::any_of(rows.begin(), rows.end(), [&](const TemplateRow &r) {
+               return namesDefaultFile(r.filePath, folder, name);
+           });
+}
+
+}
+
+QStringList designsToInstall(QSqlDatabase db, int type, const QStringList &names)
+{
+    const QList<TemplateRow> rows = rowsOf(db, type);
+    if (rows.isEmpty())
+        return names;
+    const QStringList marks = marksOf(db, type).value_or(QStringList());
+    QStringList out;
+    for (const QString &n : names)
+        if (!marks.contains(n))
+            out << n;
+    return out;
+}
+
 Registration registerDesign(QSqlDatabase db, const Report &design, int type, const QString &name, const QString &folder,
-                            const QString &title, bool onlyWhenEmpty)
+                            const QString &title, bool onlyWhenEmpty, bool honourMarks)
 {
     Registration result;
     const QString failedWrite = QStringLiteral("کاربر گرامي فايل گزارش \"%1\" ذخيره نشد");
@@ -257,6 +305,24 @@ Registration registerDesign(QSqlDatabase db, const Report &design, int type, con
     const QList<TemplateRow> before = rowsOf(db, type);
     if (onlyWhenEmpty && !before.isEmpty())
         return result;
+    const std::optional<QStringList> marks = marksOf(db, type);
+    if (!marks) {
+        result.outcome = ServiceOutcome::failed(failedStore.arg(title.trimmed()));
+        return result;
+    }
+    auto mark = [&] {
+        QSqlQuery m(db);
+        m.prepare(QStringLiteral("INSERT INTO reportslist_builtin (status, name) VALUES (?, ?) ON CONFLICT DO NOTHING"));
+        m.addBindValue(type);
+        m.addBindValue(name);
+        return m.exec();
+    };
+    // Installed already: only a missing mark (a row from before the marks) is added.
+    if (!before.isEmpty() && installed(before, honourMarks ? *marks : QStringList(), folder, name)) {
+        if (!marks->contains(name) && (!mark() || !tx.commit()))
+            result.outcome = ServiceOutcome::failed(failedStore.arg(title.trimmed()));
+        return result;
+    }
 
     const QString defaultPath = templatePath(folder, name, true);
     const QString workingPath = templatePath(folder, name, false);
@@ -274,18 +340,23 @@ Registration registerDesign(QSqlDatabase db, const Report &design, int type, con
         inserted << ins.value(0).toInt();
         return true;
     };
-    bool ok = true;
-    if (before.isEmpty())
-        ok = insert(defaultPath, 1, 1) && insert(workingPath, 0, 0);
-    else if (std::none_of(before.begin(), before.end(), [](const TemplateRow &r) { return r.status2 == 1; }))
-        ok = insert(defaultPath, 1, 1);
+    const bool noneActive = std::none_of(before.begin(), before.end(), [](const TemplateRow &r) { return r.active; });
+    const bool withWorkingCopy = before.isEmpty();
+    const bool ok = insert(defaultPath, noneActive ? 1 : 0, 1) && (!withWorkingCopy || insert(workingPath, 0, 0)) && mark();
     if (!ok) {
         result.outcome = ServiceOutcome::failed(failedStore.arg(title.trimmed()));
         return result;
     }
 
+    // A working copy a user may have designed is kept unless its row is new here.
+    QStringList paths{defaultPath};
+    const bool workingNamed = std::any_of(before.begin(), before.end(), [&](const TemplateRow &r) {
+        return changeDrivePrint(r.filePath) == workingPath;
+    });
+    if (withWorkingCopy || (!workingNamed && !QFileInfo::exists(workingPath)))
+        paths << workingPath;
     QStringList written;
-    for (const QString &path : {defaultPath, workingPath}) {
+    for (const QString &path : paths) {
         const bool inside = underBaseDir(path);
         if (inside) {
             QDir().mkpath(QFileInfo(path).absolutePath());
@@ -299,15 +370,13 @@ Registration registerDesign(QSqlDatabase db, const Report &design, int type, con
         }
         written << path;
     }
-    for (const TemplateRow &r : rowsOf(db, type)) {
-        const bool copied = saveFileToDb(db, r.id);
-        if (!copied && (inserted.contains(r.id) || r.filePath == defaultPath || r.filePath == workingPath)) {
+    for (int id : inserted)
+        if (!saveFileToDb(db, id)) {
             for (const QString &w : written)
                 QFile::remove(w);
             result.outcome = ServiceOutcome::failed(failedStore.arg(title.trimmed()));
             return result;
         }
-    }
     if (!tx.commit()) {
         result.outcome = ServiceOutcome::failed(failedStore.arg(title.trimmed()));
         return result;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -52,17 +53,25 @@ bool saveDbToFile(QSqlDatabase db, int id);
 // Setting 271 plus one (1 when blank), in one statement.
 bool bumpPrintCounter(QSqlDatabase db);
 
-// Registers a design as the type's templates under a lock of the type: with no row the default
-// design (active, status2 1) and the working copy (status2 0); with rows but no status2 1 row the
-// default design only; then both files (deleted first) and the copies of every row of the type.
-// Rows, files and copies succeed together or nothing stays. With onlyWhenEmpty, a type that has
-// rows (another workstation got there first) is left alone: registered stays false.
+// Registers a built-in design as a template of the type under a lock of the type. With no row of
+// the type: the default design (active, status2 1) and the working copy (status2 0). With rows: the
+// design's own default-design row (status2 1, active only when no row of the type is) unless a
+// row names its default file already or the design was installed before (its mark; a row the
+// user deleted stays deleted). Then the files of the rows inserted (a working copy's file only
+// when it is missing or its row is new) and their copies; the design is marked installed. Rows,
+// files, copies and mark succeed together or nothing stays; the other rows and their files are
+// left as they are. With onlyWhenEmpty, a type that has rows (another workstation got there
+// first) is left alone: registered stays false. Without honourMarks only a row naming the
+// design's file counts (the type's installation began on a type without rows).
 struct Registration {
     bool registered = false;
     ServiceOutcome outcome;
 };
 Registration registerDesign(QSqlDatabase db, const Report &design, int type, const QString &name, const QString &folder,
-                            const QString &title, bool onlyWhenEmpty);
+                            const QString &title, bool onlyWhenEmpty, bool honourMarks = true);
+// The names among `names` to hand to registerDesign: all of them for a type without rows, else
+// those not marked installed (one named by a row gets its mark there).
+QStringList designsToInstall(QSqlDatabase db, int type, const QStringList &names);
 
 // How a report reaches the printer without a dialog: Report::print unless replaced (the
 // tests print to a file printer).

@@ -173,11 +173,8 @@ void TfrmSelectPrint::loadRow(int id, const QString &filePath)
 bool TfrmSelectPrint::choose(int type)
 {
     QSqlDatabase db = mainConnection();
-    QList<report::store::TemplateRow> rows = report::store::rowsOf(db, type);
-    if (rows.isEmpty()) {
-        CreateDefaultReports(type);
-        rows = report::store::rowsOf(db, type);
-    }
+    CreateDefaultReports(type);
+    const QList<report::store::TemplateRow> rows = report::store::rowsOf(db, type);
     if (rows.isEmpty()) {
         FarsiShowMessage(QStringLiteral("هيچ گزارشي طراحي نشده است"), mtError);
         return false;

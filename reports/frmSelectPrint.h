@@ -44,11 +44,12 @@ public:
     bool SaveFromDbtoReportFile(int id);
     static QString ChangeDrivePrint(const QString &filePath);
     static QString DrivePrint(const QString &filePath);
-    // The catalogue: registers the type's default designs; the type's home folder or empty.
+    // The catalogue: registers the type's built-in designs not installed yet (at every use of the
+    // type); the type's home folder or empty.
     void CreateDefaultReports(int Status);
     static QString FindReport(int Status);
 
-    // The manager: the type's rows (seeded from the catalogue when it has none), its steps in
+    // The manager: the type's rows (its built-in designs installed first), its steps in
     // `manager`; the window shows them.
     report::TemplateManager manager;
     void FormShow();

@@ -7,14 +7,17 @@
 -- narrow kol_account alone, less those of the rows left out (the small kol_person_outside_sums);
 -- the last debit is read backwards along kol_person_last_debit and stops at the first row that
 -- qualifies. Null codes: every person (code above 0), the sums read in one pass over the
--- persons' rows instead of testing each row's code against every code.
-CREATE OR REPLACE FUNCTION person_balances(codes integer[])
+-- persons' rows instead of testing each row's code against every code. With each row the
+-- version read (seen, its xmin) and whether its stored columns differ (stale), so a writer of
+-- every person reads name_mo once.
+DROP FUNCTION IF EXISTS person_balances(integer[]);
+CREATE FUNCTION person_balances(codes integer[])
 RETURNS TABLE (code integer, sumbed numeric, sumbes numeric, man_n numeric, mah_n character varying,
-               datebedehe character varying, mabbedehe numeric)
+               datebedehe character varying, mabbedehe numeric, seen xid, stale boolean)
 LANGUAGE sql STABLE AS $$
-    SELECT n.code, v.bed, v.bes, abs(v.bes - v.bed),
-           (CASE WHEN v.bes - v.bed < 0 THEN 'بدهكار' WHEN v.bes - v.bed > 0 THEN 'بستانكار' ELSE 'بي حساب' END)::varchar,
-           d.date1::varchar, COALESCE(d.bed, 0)
+    SELECT n.code, v.bed, v.bes, abs(v.bes - v.bed), t.mah_n, d.date1::varchar, COALESCE(d.bed, 0), n.xmin,
+           (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
+           IS DISTINCT FROM (v.bed, v.bes, abs(v.bes - v.bed), t.mah_n, d.date1::varchar, COALESCE(d.bed, 0))
       FROM name_mo n
       LEFT JOIN (SELECT k.codkol, sum(k.bed) AS bed, sum(k.bes) AS bes
                    FROM kol k
@@ -26,6 +29,8 @@ LANGUAGE sql STABLE AS $$
                     AND (codes IS NULL OR k.codkol = ANY (codes))
                   GROUP BY k.codkol) x ON x.codkol = n.code
       CROSS JOIN LATERAL (SELECT COALESCE(s.bed, 0) - COALESCE(x.bed, 0) AS bed, COALESCE(s.bes, 0) - COALESCE(x.bes, 0) AS bes) v
+      CROSS JOIN LATERAL (SELECT (CASE WHEN v.bes - v.bed < 0 THEN 'بدهكار' WHEN v.bes - v.bed > 0 THEN 'بستانكار'
+                                       ELSE 'بي حساب' END)::varchar AS mah_n) t
       LEFT JOIN LATERAL (
             SELECT k.date1, k.bed
               FROM kol k

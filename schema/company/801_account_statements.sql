@@ -145,9 +145,11 @@ BEGIN
                 OR (v_mode = 3 AND fn_bank_row_counts(k.va, NULL, k.cod_n))
                 OR (v_mode = 4 AND fn_bank_row_counts(k.va, k.n_sanad, k.cod_n)))
     ),
+    -- Without the merge the voucher branches are planned away (v_merge is a constant of the
+    -- call's own plan): the account's rows are read once.
     unmerged AS (
         SELECT p.num_kol, p.va, p.n_sanad, p.cod_n, p.date1, p.bed, p.bes, p.tik, p.sharh, p.priority
-          FROM picked p WHERE p.dar_code IS NULL AND p.par_code IS NULL
+          FROM picked p WHERE NOT v_merge OR (p.dar_code IS NULL AND p.par_code IS NULL)
     ),
     -- One row per receipt voucher: its row of kind "n" (the lowest) with the summed credit, or a
     -- new row of the voucher.
@@ -155,12 +157,12 @@ BEGIN
         SELECT p.dar_code AS v, min(p.date1) AS date1, sum(p.bes) AS bes, min(p.num_kol) AS first_kol,
                min(p.num_kol) FILTER (WHERE p.va IN ('n', 'N')) AS n_kol,
                bool_or(p.va IN ('q', 'Q')) AS has_q
-          FROM picked p WHERE p.dar_code IS NOT NULL GROUP BY p.dar_code
+          FROM picked p WHERE v_merge AND p.dar_code IS NOT NULL GROUP BY p.dar_code
     ),
     payments AS (
         SELECT p.par_code AS v, min(p.date1) AS date1, sum(p.bed) AS bed, min(p.num_kol) AS first_kol,
                min(p.num_kol) FILTER (WHERE p.va IN ('t', 'T')) AS t_kol
-          FROM picked p WHERE p.par_code IS NOT NULL AND p.dar_code IS NULL GROUP BY p.par_code
+          FROM picked p WHERE v_merge AND p.par_code IS NOT NULL AND p.dar_code IS NULL GROUP BY p.par_code
     ),
     merged AS (
         SELECT * FROM unmerged
@@ -482,7 +484,12 @@ END $$;
 -- take the first reading. A saver still open adds its own change to what is written when it
 -- commits.
 CREATE OR REPLACE FUNCTION spname_mo_update() RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+-- Every person against every person's sums: hash joins whatever the statistics of name_mo say
+-- (a fresh or much updated table is taken for a few rows, and a nested loop over the sums then
+-- runs for every person); the last-debit probe stays a nested loop, the only plan it has.
+SET enable_nestloop = off
+AS $$
 DECLARE
     found_rows bigint;
     moved integer[];
@@ -495,13 +502,11 @@ BEGIN
             datebedehe varchar, mabbedehe numeric);
     END IF;
     TRUNCATE pg_temp.person_balances_seen;
-    -- The computed rows come in code order; each meets its stored row along the key.
+    -- The rows that differ, with the version of each that was read.
     INSERT INTO pg_temp.person_balances_seen
-    SELECT b.code, n.xmin, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
+    SELECT b.code, b.seen, b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe
       FROM person_balances(NULL) b
-      JOIN name_mo n ON n.code = b.code
-     WHERE (n.sumbed, n.sumbes, n.man_n, n.mah_n, n.datebedehe, n.mabbedehe)
-           IS DISTINCT FROM (b.sumbed, b.sumbes, b.man_n, b.mah_n, b.datebedehe, b.mabbedehe);
+     WHERE b.stale;
     GET DIAGNOSTICS found_rows = ROW_COUNT;
     IF found_rows = 0 THEN
         RETURN;

@@ -50,6 +50,7 @@ protected:
         QSqlQuery q(main_);
         q.exec("SET search_path TO hesab1, public");
         db.exec("DELETE FROM hesab1.reportslist");
+        db.exec("DELETE FROM hesab1.reportslist_builtin");
         // The setting row by hand, with columns setSetting leaves alone.
         db.exec("INSERT INTO hesab1.setting (code, name) VALUES (271, '') ON CONFLICT (code) DO UPDATE SET name = ''");
         TSettings::resetSettingsCache();
@@ -112,6 +113,35 @@ protected:
         const int before = int(printed.size());
         f->ActivePrint(type);
         return printed.size() > before ? printed.last().section(QLatin1Char('|'), 1) : QStringLiteral("(nothing)");
+    }
+
+    // A registration on this workstation's own connection while another workstation holds the
+    // type's lock and runs `meanwhile` under it (by hand: rows of another module's tables, only
+    // the columns the case reads); the outcome once the other has committed.
+    store::Registration registerBehind(int type, const QStringList &meanwhile, const QString &name, const QString &folder,
+                                       const QString &title, bool onlyWhenEmpty)
+    {
+        QSqlDatabase other = db.connect("other workstation");
+        QSqlQuery o(other);
+        o.exec("SET search_path TO hesab1, public");
+        EXPECT_TRUE(other.transaction());
+        EXPECT_TRUE(o.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.reportslist'), %1)").arg(type)));
+        for (const QString &statement : meanwhile)
+            EXPECT_TRUE(o.exec(statement)) << statement.toStdString();
+        Report designed;
+        designed.setTemplate(design("طرح"));
+        std::atomic<bool> done = false;
+        store::Registration result;
+        std::thread mine = anotherWorkstation(db.name(), [&](QSqlDatabase &c) {
+            result = store::registerDesign(c, designed, type, name, folder, title, onlyWhenEmpty);
+            done = true;
+        });
+        while (db.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted").toInt() < 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(other.commit());
+        mine.join();
+        return result;
     }
 
     TestDatabase db{Contents::Company};
@@ -312,12 +342,13 @@ TEST_F(PrintChoice, CatalogueSeedsTypesOnFirstUse)
 
     printWith(2, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(printed.last(), "|گردش اشخاص");
+    // The four names of type 2 are one built-in design: its two rows, with their copies.
+    const QString gardesh = BaseDir + "DefaultReports/(72)Gardesh Ashkhas/";
     EXPECT_EQ(db.scalar("SELECT string_agg(filepath || ':' || active || ':' || status2, ',' ORDER BY id) FROM hesab1.reportslist WHERE status = 2").toString(),
-              BaseDir + "DefaultReports/(72)Gardesh Ashkhas/Form1GardeshDefaultDesign.kdr:1:1," + BaseDir +
-                  "DefaultReports/(72)Gardesh Ashkhas/Form1Gardesh.kdr:0:0");
+              gardesh + "Form1GardeshDefaultDesign.kdr:1:1," + gardesh + "Form1Gardesh.kdr:0:0");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 2 AND report_stream IS NOT NULL").toInt(), 2);
     QStringList files = QDir(BaseDir + "DefaultReports/(72)Gardesh Ashkhas").entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"Form1Gardesh.kdr", "Form1GardeshDefaultDesign.kdr", "Form2Gardesh.kdr", "Form2GardeshDefaultDesign.kdr",
-                                  "Form3Gardesh.kdr", "Form3GardeshDefaultDesign.kdr", "Form4Gardesh.kdr", "Form4GardeshDefaultDesign.kdr"}));
+    EXPECT_EQ(files, (QStringList{"Form1Gardesh.kdr", "Form1GardeshDefaultDesign.kdr"}));
 
     printWith(4, [](TfrmSelectPrint &) {}, callers);
     EXPECT_EQ(printed.last(), "|تعمير");
@@ -370,32 +401,114 @@ TEST(DefaultCatalogue, TablesAsListed)
 
 TEST_F(PrintChoice, TwoConnectionsRegisterATypeOnce)
 {
-    // Another workstation is registering type 78 and holds its lock.
-    QSqlDatabase other = db.connect("other workstation");
-    QSqlQuery o(other);
-    o.exec("SET search_path TO hesab1, public");
-    ASSERT_TRUE(other.transaction());
-    ASSERT_TRUE(o.exec("SELECT pg_advisory_xact_lock(hashtext(current_schema() || '.reportslist'), 78)"));
-    // By hand: rows of another module's tables, only the columns the case reads.
-    ASSERT_TRUE(o.exec("INSERT INTO reportslist (status, reptype, filepath, active, status2) VALUES (78, 'x', 'a', 1, 1), (78, 'x', 'b', 0, 0)"));
-
-    Report designed;
-    designed.setTemplate(design("طرح"));
-    std::atomic<bool> done = false;
-    store::Registration result;
-    std::thread mine = anotherWorkstation(db.name(), [&](QSqlDatabase &c) {
-        result = store::registerDesign(c, designed, 78, "Anvae Bime", "Anvae Bime", "انواع بيمه", true);
-        done = true;
-    });
-    while (db.scalar("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted").toInt() < 1)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(done);
-    ASSERT_TRUE(other.commit());
-    mine.join();
+    const store::Registration result = registerBehind(
+        78, {"INSERT INTO reportslist (status, reptype, filepath, active, status2) VALUES (78, 'x', 'a', 1, 1), (78, 'x', 'b', 0, 0)"},
+        "Anvae Bime", "Anvae Bime", "انواع بيمه", true);
     EXPECT_TRUE(result.outcome.ok);
     EXPECT_FALSE(result.registered);
     EXPECT_EQ(rowCount(78), 2);
     EXPECT_FALSE(QFileInfo::exists(BaseDir + "DefaultReports/Anvae Bime"));
+}
+
+// The rows the manager shows: title and stored path of each.
+static QStringList listed(TfrmSelectPrint &f)
+{
+    QStringList out;
+    for (int r = 0; r < f.Grid->rowCount(); ++r)
+        out << f.Grid->item(r, 0)->text() + QLatin1Char('|') + f.Grid->item(r, 1)->text().remove(QChar(0x200E));
+    return out;
+}
+
+TEST_F(PrintChoice, EveryBuiltInDesignIsOfferedOnceAndTheUsersRowsStay)
+{
+    // Type 78 with three built-in designs and a fourth name of the first's source.
+    const QStringList names{"Anvae Bime", "Bime Dovom", "Bime Sevom", "Bime Tekrar"};
+    const QStringList sources{"Tbime.first", "Tbime.second", "Tbime.third", "Tbime.first"};
+    for (int i = 0; i < 4; ++i) {
+        catalogue::addDesign(78, {names[i], QStringLiteral("طرح %1").arg(i + 1), sources[i]});
+        catalogue::registerBuiltInDesign(sources[i], [i] { return design(QStringLiteral("طرح %1").arg(i + 1)); });
+    }
+    const QString folder = BaseDir + "DefaultReports/Anvae Bime/";
+    // A company from before: the first design's two rows, stored by a Windows workstation, and a
+    // user's own template, active; no design marked installed.
+    const int first = addRow(78, "D:\\Kavor\\DefaultReports\\Anvae Bime\\Anvae BimeDefaultDesign.kdr", 0, 1, copyOf("قدیم"));
+    addRow(78, "D:\\Kavor\\DefaultReports\\Anvae Bime\\Anvae Bime.kdr", 0, 0, copyOf("قدیم"));
+    const QString own = fileWith("DefaultReports/Anvae Bime/mine.kdr", "طرح من");
+    const int mine = addRow(78, own, 1, 0, copyOf("طرح من"));
+    const auto rowsText = [&] {
+        return db.scalar("SELECT string_agg(filepath || ':' || active || ':' || status2 || ':' || (report_stream IS NOT NULL), ',' ORDER BY id) "
+                         "FROM hesab1.reportslist WHERE status = 78").toString();
+    };
+    const QString before = rowsText();
+    Report callers;
+    const auto opened = [&] {
+        auto *f = new TfrmSelectPrint;
+        f->Status = 78;
+        f->PrintFrx = &callers;
+        f->FormShow();
+        return f;
+    };
+    TfrmSelectPrint *f = opened();
+    const QStringList shown = listed(*f);
+    ASSERT_EQ(shown.size(), 5) << shown.join('\n').toStdString();
+    EXPECT_EQ(shown.mid(3), (QStringList{"طرح 2|" + QDir::toNativeSeparators(folder + "Bime DovomDefaultDesign.kdr"),
+                                         "طرح 3|" + QDir::toNativeSeparators(folder + "Bime SevomDefaultDesign.kdr")}));
+    // The rows there were are as they were (the user's still the active one, the old copies
+    // kept); the new rows are inactive, with their copies.
+    EXPECT_TRUE(rowsText().startsWith(before + ",")) << rowsText().toStdString();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.reportslist WHERE status = 78 AND active = 1").toInt(), 1);
+    EXPECT_EQ(textOfFile(own), "طرح من");
+    EXPECT_EQ(db.scalar("SELECT string_agg(name, ',' ORDER BY name) FROM hesab1.reportslist_builtin WHERE status = 78").toString(),
+              "Anvae Bime,Bime Dovom,Bime Sevom");
+    delete f;
+
+    // Another start: nothing added. A built-in row the user deletes stays deleted.
+    const QString installed = rowsText();
+    f = opened();
+    EXPECT_EQ(rowsText(), installed);
+    f->Grid->setCurrentCell(4, 0);
+    {
+        MessageAnswers answers({1});
+        f->act([](report::TemplateManager &m) { m.deleteClick(); });
+    }
+    EXPECT_EQ(rowCount(78), 4);
+    delete f;
+    f = opened();
+    EXPECT_EQ(listed(*f).size(), 4);
+    EXPECT_FALSE(listed(*f).join(',').contains("Bime Sevom"));
+
+    // A built-in design prints once ticked active; a print installs nothing again.
+    f->Grid->setCurrentCell(3, 0);
+    f->activeClick();
+    delete f;
+    EXPECT_EQ(printWith(78, [](TfrmSelectPrint &) {}, callers), "طرح 2");
+    EXPECT_EQ(db.scalar("SELECT filepath FROM hesab1.reportslist WHERE status = 78 AND active = 1").toString(),
+              folder + "Bime DovomDefaultDesign.kdr");
+    EXPECT_EQ(rowCount(78), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM hesab1.reportslist WHERE id IN (%1, %2)").arg(first).arg(mine)).toInt(), 2);
+
+    // Every row gone: the type is installed afresh, as on its first use.
+    db.exec("DELETE FROM hesab1.reportslist WHERE status = 78");
+    f = opened();
+    EXPECT_EQ(listed(*f).size(), 4);
+    EXPECT_EQ(textOfFile(folder + "Bime SevomDefaultDesign.kdr"), "طرح 3");
+    delete f;
+}
+
+TEST_F(PrintChoice, TwoWorkstationsInstallADesignOnce)
+{
+    addRow(2, BaseDir + "DefaultReports/(72)Gardesh Ashkhas/Form1GardeshDefaultDesign.kdr", 1, 1, copyOf("a"));
+    // The other workstation installs the second design meanwhile.
+    const store::Registration result = registerBehind(
+        2,
+        {QStringLiteral("INSERT INTO reportslist (status, reptype, filepath, active, status2) VALUES (2, 'x', '%1', 0, 1)")
+             .arg(BaseDir + "DefaultReports/(72)Gardesh Ashkhas/Form2GardeshDefaultDesign.kdr"),
+         "INSERT INTO reportslist_builtin (status, name) VALUES (2, 'Form2Gardesh')"},
+        "Form2Gardesh", "(72)Gardesh Ashkhas", "گردش اشخاص", false);
+    EXPECT_TRUE(result.outcome.ok);
+    EXPECT_FALSE(result.registered);
+    EXPECT_EQ(rowCount(2), 2);
+    EXPECT_FALSE(QFileInfo::exists(BaseDir + "DefaultReports/(72)Gardesh Ashkhas/Form2Gardesh.kdr"));
 }
 
 TEST_F(PrintChoice, ManagerShowsSeedsAndMarksTheActiveTemplate)

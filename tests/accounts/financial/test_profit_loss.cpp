@@ -449,7 +449,9 @@ TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
     sale(1, "1402/02/05", {{7, "1234567"}});
     int printed = 0;
     QString pdf;
+    report::Report *lastPrinted = nullptr;
     report::store::printThrough = [&](report::Report &r, const QString &) {
+        lastPrinted = &r;
         QPrinter p(QPrinter::HighResolution);
         p.setOutputFormat(QPrinter::PdfFormat);
         pdf = QStringLiteral(KD_ARTIFACTS "/profit_loss_%1.pdf").arg(++printed);
@@ -476,26 +478,42 @@ TEST_F(ProfitLossTest, PrintsOfBothTypesReadBackAndTheWindowShowsRightToLeft)
         // The second print goes through the registered template.
         ASSERT_TRUE(s.print());
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("1,234,567")));
-        // The layout form's layout is a further design of the type: the catalogue's seeding
-        // writes it beside the statement's own, and printed with the statement's report it
-        // shows the statement as the window shows it.
-        const QString layout = car ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep7");
+        // The layout form's layout is a further design of the type: the print choice lists it
+        // beside the statement's own and, ticked active, prints the statement as the window
+        // shows it.
         EXPECT_FALSE(text.contains(QStringLiteral("سود ناويژه")));
-        sql(QStringLiteral("DELETE FROM reportslist WHERE status = ?"), {type});
-        report::TemplateManager::seed(type, nullptr);
-        const QString file = report::store::templatePath(profitlossprint::kFolder, layout, true);
-        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
         s.Label1 = QStringLiteral("از تاريخ : ") + kD1 + QStringLiteral(" تا تاريخ : ") + kD2;
-        report::Report &r = s.statementReport();
-        ASSERT_EQ(r.loadFromFile(file), report::LoadStatus::Ok);
-        s.FillStatementDataset(r);
-        ASSERT_EQ(report::store::printDirect(r, QString()).status, report::PrintOutcome::Printed);
+        const QString title = car ? profitlossprint::kCarTitle : profitlossprint::kGoodsTitle;
+        for (int start = 0; start < 2; ++start) {
+            auto *choice = new TfrmSelectPrint;
+            choice->Status = type;
+            choice->PrintFrx = &s.statementReport();
+            choice->FormShow();
+            QStringList titles;
+            for (int r = 0; r < choice->Grid->rowCount(); ++r)
+                titles << choice->Grid->item(r, 0)->text();
+            // Listed once, also when the choice opens again.
+            EXPECT_EQ(titles, (QStringList{title, title, profitlossprint::kLayoutTitle}));
+            if (start == 1) {
+                choice->Grid->setCurrentCell(2, 0);
+                choice->activeClick();
+                choice->resize(760, 300);
+                choice->grab().save(QStringLiteral(KD_ARTIFACTS "/profit_loss_choice_%1.png").arg(type));
+            }
+            delete choice;
+        }
+        const QString layout = car ? QStringLiteral("QuickRep1") : QStringLiteral("QuickRep7");
+        EXPECT_EQ(value(QStringLiteral("SELECT filepath FROM reportslist WHERE status = ? AND active = 1"), {type}).toString(),
+                  report::store::templatePath(profitlossprint::kFolder, layout, true));
+        ASSERT_TRUE(s.print());
         const QString old = pdfText(pdf);
         EXPECT_TRUE(old.contains(QStringLiteral("حساب عملكرد سود وزيان"))) << old.toStdString();
         EXPECT_TRUE(old.contains(QStringLiteral("سود ناويژه"))) << old.toStdString();
         EXPECT_TRUE(old.contains(QStringLiteral("1,234,567"))) << old.toStdString();
+        EXPECT_TRUE(old.contains(kD1)) << old.toStdString();
         EXPECT_EQ(old.contains(QStringLiteral("کمیسیون خرید خودرو")), car) << old.toStdString();
-        report::renderPage(r.prepared(), 0, 90).save(QStringLiteral(KD_ARTIFACTS "/profit_loss_layout_%1.png").arg(type));
+        ASSERT_TRUE(lastPrinted);
+        report::renderPage(lastPrinted->prepared(), 0, 90).save(QStringLiteral(KD_ARTIFACTS "/profit_loss_layout_%1.png").arg(type));
     }
     EXPECT_EQ(printed, 6);
 
