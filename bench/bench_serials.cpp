@@ -1,5 +1,5 @@
 // The serial register's write of a purchase: sp_serialmaster mode 1 with 2,000 serials (duplicates
-// tested under their locks, events written by the triggers) over a register of 1,000,000 serials,
+// tested under their locks, events written with the serials) over a register of 1,000,000 serials,
 // against one INSERT ... SELECT of the same rows in the same run; prints both and their ratio
 // (goal: 2 or less). Each run is rolled back, so the register stays as filled.
 //   bench_serials [runs]

@@ -20,13 +20,6 @@ const QString kUniqueViolation = QStringLiteral("23505");
 const QString kSecondNumberKey = QStringLiteral("ux_l_pishf_numfact2");
 const QString kVisitorsLetter = QStringLiteral("pf");
 
-// Serialises the saves of one second number across workstations: a second save of the number
-// waits for the first to end and then finds it.
-bool lockSecondNumber(QSqlDatabase &db, int second, QString *error)
-{
-    return SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('l_pishf numfact2'), ?)"), {second}, error);
-}
-
 Saved failed(const QString &error) { return Saved{.number = 0, .refusal = kSaveFailed, .error = error}; }
 
 }
@@ -60,9 +53,12 @@ Saved save(QSqlDatabase db, const Header &h)
         return failed(db.lastError().text());
     QString error;
     if (h.secondNumber > 0) {
-        if (!lockSecondNumber(db, h.secondNumber, &error))
+        // Under the number's lock: a second save of it waits for the first to end and then finds it.
+        const QVariant free = SqlRun::scalar(db, QStringLiteral("SELECT proforma_second_number_free(?, ?)"),
+                                             {h.secondNumber, h.number}, &error);
+        if (!free.isValid())
             return failed(error);
-        if (secondNumberTaken(db, h.secondNumber, h.number))
+        if (!free.toBool())
             return Saved{.refusal = kRepeatedSecondNumber};
     }
     if (h.number > 0 && !SqlRun::scalar(db, QStringLiteral("SELECT codlp FROM l_pishf WHERE codlp = ? FOR UPDATE"), {h.number}).isValid())
@@ -70,64 +66,26 @@ Saved save(QSqlDatabase db, const Header &h)
     if (beforeWrite)
         beforeWrite();
 
-    // The header: the first line's currency when the lines carry currency prices.
-    const QString firstLine = QStringLiteral("(SELECT %1 FROM ") + ProformaStore::kLines + QStringLiteral(" ORDER BY id LIMIT 1)");
-    const QString values = QStringLiteral("codnlp = ?, datelp = ?, sharhlp = ?, mablp = ?, codf = -100, tavasot = ?, takhfif = ?, "
-                                          "avarez = ?, factid = 0, va = ?, numfact2 = ?, visitor = ?, vtaf2 = ?, mabvisit = ?");
-    const QVariantList binds{h.person, h.date, h.description, SqlValues::bind(h.gross), h.agent, SqlValues::bind(h.discount),
-                             SqlValues::bind(h.levy), h.kind, h.secondNumber > 0 ? QVariant(h.secondNumber) : QVariant(),
-                             h.visitor, h.visitorDetail2, SqlValues::bind(h.visitorAmount)};
+    // The header, its lines and their additions in one call (schema/company/893_proforma_store.sql).
     QSqlQuery q(db);
-    int number = h.number;
-    bool written = false;
-    if (number > 0) {
-        // Without currency lines the statement names no working table, so it is prepared once.
-        written = h.currencyLines
-                      ? SqlRun::exec(q,
-                                     QStringLiteral("UPDATE l_pishf SET ") + values
-                                         + QStringLiteral(", codearz = COALESCE(%1, 0), arzy = COALESCE(%2, 0) WHERE codlp = ?")
-                                               .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy"))),
-                                     QVariantList(binds) << number, &error)
-                      : SqlRun::exec(q, QStringLiteral("UPDATE l_pishf SET ") + values + QStringLiteral(" WHERE codlp = ?"),
-                                     QVariantList(binds) << number, &error);
-    } else {
-        const QString currency = h.currencyLines
-                                     ? QStringLiteral("COALESCE(%1, 0), COALESCE(%2, 0)")
-                                           .arg(firstLine.arg(QStringLiteral("codearz")), firstLine.arg(QStringLiteral("arzy")))
-                                     : QStringLiteral("0, 0");
-        written = SqlRun::exec(q,
-                               QStringLiteral("INSERT INTO l_pishf (codnlp, datelp, sharhlp, mablp, codf, tavasot, takhfif, avarez, "
-                                              "factid, va, numfact2, visitor, vtaf2, mabvisit, codearz, arzy) "
-                                              "VALUES (?, ?, ?, ?, -100, ?, ?, ?, 0, ?, ?, ?, ?, ?, %1) RETURNING codlp")
-                                   .arg(currency),
-                               binds, &error)
-                  && q.next();
-        if (written)
-            number = q.value(0).toInt();
-    }
+    const bool written =
+        SqlRun::exec(q,
+                     QStringLiteral("SELECT proforma_write(?, ?, ?, ?, ?::numeric, ?, ?::numeric, ?::numeric, ?, ?, ?, ?, ?::numeric, ?)"),
+                     {h.number, h.person, h.date, h.description, SqlValues::bind(h.gross), h.agent, SqlValues::bind(h.discount),
+                      SqlValues::bind(h.levy), h.kind, h.secondNumber > 0 ? QVariant(h.secondNumber) : QVariant(), h.visitor,
+                      h.visitorDetail2, SqlValues::bind(h.visitorAmount), h.currencyLines},
+                     &error)
+        && q.next();
     if (!written) {
         // Another workstation stored the second number after the check: the key refuses it.
         if (q.lastError().nativeErrorCode() == kUniqueViolation && q.lastError().databaseText().contains(kSecondNumberKey))
             return Saved{.refusal = kRepeatedSecondNumber};
         return failed(error);
     }
+    const int number = q.value(0).toInt();
+    if (number == 0)
+        return Saved{.refusal = kSaveFailed};
     if (h.visitor == -1000 && !VisitorShares::save(db, kVisitorsLetter, number, h.date, &error))
-        return failed(error);
-    // The stored lines and additions replaced in one statement: its parts share one snapshot, so
-    // the deletes see only the rows stored before it.
-    if (!SqlRun::exec(db,
-                      QStringLiteral("WITH gone_additions AS (DELETE FROM pishf_ezafatsatri WHERE id_pishf = ?), "
-                                     "gone_lines AS (DELETE FROM pishf WHERE codlp_ = ?), "
-                                     "additions AS (INSERT INTO pishf_ezafatsatri (id_pishf, id_radif, comment, cost, percent, hesabcode, "
-                                     "  tafcode, taf2, type) SELECT ?, id_radif, comment, cost, percent, hesabcode, tafcode, "
-                                     "  taf2, COALESCE(type, '') FROM ")
-                          + ProformaStore::kLineAdditions
-                          + QStringLiteral(" ORDER BY id) "
-                                           "INSERT INTO pishf (codlp_, countkala, codekala, meg, gey, sharh, takh, tol, arz, codeanbar, "
-                                           "codearz, arzy, radif) SELECT ?, meg2, kalacode, meg1, gey, COALESCE(comment, ''), "
-                                           "takhfif_dar, tol, arz, anbarcode, COALESCE(codearz, 0), COALESCE(arzy, 0), id FROM ")
-                          + ProformaStore::kLines + QStringLiteral(" ORDER BY id"),
-                      {number, number, number, number}, &error))
         return failed(error);
     // The copy into a second database never stops the save: its own savepoint.
     if (secondDatabaseCopy && TSettings::LoadSettings(proforma::kSetting591SecondDatabase)) {

@@ -78,13 +78,22 @@ void Tpishfa::mohasebetakhfif()
 {
     QSqlDatabase db = connection();
     QSqlQuery q(db);
-    SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(COALESCE(meg1, 0)::numeric * COALESCE(gey, 0) * COALESCE(takhfif_dar, 0)::numeric / 100), 0), "
-                                   "COALESCE(sum(COALESCE(meg1, 0)::numeric * COALESCE(gey, 0)), 0) FROM ")
-                        + ProformaStore::kLines);
+    // The sums, the line count and the taxable lines with their bases in one statement.
+    SqlRun::exec(q, QStringLiteral("SELECT s.p, s.g, s.n, t.ids, t.bases FROM (SELECT "
+                                   "COALESCE(sum(COALESCE(meg1, 0)::numeric * COALESCE(gey, 0) * COALESCE(takhfif_dar, 0)::numeric / 100), 0) AS p, "
+                                   "COALESCE(sum(COALESCE(meg1, 0)::numeric * COALESCE(gey, 0)), 0) AS g, count(*) AS n FROM ")
+                        + ProformaStore::kLines
+                        + QStringLiteral(") s, (SELECT array_agg(x.id ORDER BY x.id)::text AS ids, array_agg(x.b ORDER BY x.id)::text AS bases "
+                                         "FROM (")
+                        + proformaTaxableLines(isSale()) + QStringLiteral(") x) t"));
     Money p, g;
+    TaxableLines taxable;
+    linesCounted_ = 0;
     if (q.next()) {
         p = SqlValues::moneyOrZero(q.value(0));
         g = SqlValues::moneyOrZero(q.value(1));
+        linesCounted_ = q.value(2).toInt();
+        taxable = {q.value(3).toString(), q.value(4).toString()};
     }
     if (!settingOn(proforma::kSetting308Currency)) {
         p = p.roundHalfEven(0);
@@ -93,7 +102,7 @@ void Tpishfa::mohasebetakhfif()
     takhfif = Tpishfa::grouped(p);
     Label1 = Tpishfa::grouped(g);
     Money net = g - p - amountDiscount() + documentLevy();
-    SetAvarez_satri_barg_kharid();
+    setLineAdditions(taxable);
     const Money lineLevies = grid(edt_avarez_satri);
     if (shown(QStringLiteral("edt_avarez_satri")) && lineLevies > Money())
         net += lineLevies;
@@ -101,7 +110,20 @@ void Tpishfa::mohasebetakhfif()
     Label3 = TAmounts::farsi_ad(net.roundHalfEven(0).toString());
 }
 
-void Tpishfa::SetAvarez_satri_barg_kharid()
+Tpishfa::TaxableLines Tpishfa::readTaxableLines()
+{
+    QSqlDatabase db = connection();
+    QSqlQuery t(db);
+    SqlRun::exec(t, QStringLiteral("SELECT array_agg(x.id ORDER BY x.id)::text, array_agg(x.b ORDER BY x.id)::text FROM (")
+                        + proformaTaxableLines(isSale()) + QStringLiteral(") x"));
+    if (!t.next())
+        return {};
+    return {t.value(0).toString(), t.value(1).toString()};
+}
+
+void Tpishfa::SetAvarez_satri_barg_kharid() { setLineAdditions(readTaxableLines()); }
+
+void Tpishfa::setLineAdditions(const TaxableLines &taxable)
 {
     edt_avarez_satri = QStringLiteral("0");
     if (!existingTable(QStringLiteral("TmpDefultAvarez_satri_pishf")))
@@ -112,57 +134,51 @@ void Tpishfa::SetAvarez_satri_barg_kharid()
     const int decimals = qBound(0, AdditionRules::wholeSetting(setting(proforma::kSetting563Decimals)), 4);
     const Money g = gross(), p = percentDiscounts(), d = amountDiscount();
     const bool share = d > Money() && g - p > Money();
-    // The taxable lines and their bases, read once: the statements below take them as arrays
-    // rather than joining the lines to their goods again.
-    QSqlQuery t(db);
-    QStringList ids, bases;
-    SqlRun::exec(t, proformaTaxableLines(isSale()) + QStringLiteral(" ORDER BY l.id"));
-    while (t.next()) {
-        ids << QString::number(t.value(0).toLongLong());
-        bases << t.value(1).toString();
-    }
-    const QString idArray = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+    // The taxable lines and their bases as read with the totals, written into the statements
+    // below as array literals: numbers of this program's own making, so the steps before the last
+    // go to the server together, one round trip.
+    const bool none = taxable.ids.isEmpty() || taxable.ids == QLatin1String("{}");
+    const QString idArray = none ? QStringLiteral("{}") : taxable.ids;
+    const auto numeric = [](const QString &text) { return QLatin1Char('\'') + text + QStringLiteral("'::numeric"); };
     // Each taxable line's base after its share of the document discount (halves to even).
     const QString withBases =
-        QStringLiteral("WITH t AS (SELECT * FROM unnest(?::int[], ?::numeric[]) AS t(id, b)), "
-                       "s AS (SELECT id, b, b * ?::numeric / ?::numeric AS sh FROM t), "
-                       "b AS (SELECT id, CASE WHEN ?::boolean AND b > 0 THEN b - %1 ELSE b END AS b FROM s) ")
-            .arg(AdditionRules::halfEvenSql(QStringLiteral("sh")));
-    const QVariantList baseValues{idArray, QLatin1Char('{') + bases.join(QLatin1Char(',')) + QLatin1Char('}'), SqlValues::bind(d),
-                                  SqlValues::bind(share ? g - p : Money::fromWhole(1)), share};
-    if (ids.isEmpty()) {
-        SqlRun::exec(db, QStringLiteral("DELETE FROM ") + ProformaStore::kLineAdditions);
+        QStringLiteral("WITH t AS (SELECT * FROM unnest('%1'::int[], '%2'::numeric[]) AS t(id, b)), "
+                       "s AS (SELECT id, b, b * %3 / %4 AS sh FROM t), "
+                       "b AS (SELECT id, CASE WHEN %5 AND b > 0 THEN b - %6 ELSE b END AS b FROM s) ")
+            .arg(idArray, none ? QStringLiteral("{}") : taxable.bases, numeric(SqlValues::bind(d).toString()),
+                 numeric(SqlValues::bind(share ? g - p : Money::fromWhole(1)).toString()),
+                 share ? QStringLiteral("true") : QStringLiteral("false"), AdditionRules::halfEvenSql(QStringLiteral("sh")));
+    QString steps;
+    if (none) {
+        steps = QStringLiteral("DELETE FROM ") + ProformaStore::kLineAdditions;
     } else {
         // Lines with rows: their percent rows follow the base, fixed rows stay.
-        SqlRun::exec(db, withBases + QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
-                             + QStringLiteral(" e SET cost = round(e.percent * b.b / 100, 0) FROM b WHERE e.id_radif = b.id "
-                                              "AND COALESCE(e.percent, 0) > 0 AND e.cost IS DISTINCT FROM round(e.percent * b.b / 100, 0)"),
-                     baseValues);
+        steps = withBases + QStringLiteral("UPDATE ") + ProformaStore::kLineAdditions
+                + QStringLiteral(" e SET cost = round(e.percent * b.b / 100, 0) FROM b WHERE e.id_radif = b.id "
+                                 "AND COALESCE(e.percent, 0) > 0 AND e.cost IS DISTINCT FROM round(e.percent * b.b / 100, 0); ");
         // Lines without rows get the defaults while the per-line box is ticked.
         if (ch_avarez_satri)
-            SqlRun::exec(db, withBases + proformaDefaultsFor(QStringLiteral("b.id"), QStringLiteral("b.b"),
+            steps += withBases + proformaDefaultsFor(QStringLiteral("b.id"), QStringLiteral("b.b"),
                                                      QStringLiteral("(SELECT * FROM b WHERE NOT EXISTS (SELECT 1 FROM ") + ProformaStore::kLineAdditions
-                                                         + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b")),
-                         baseValues);
+                                                         + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b"))
+                     + QStringLiteral("; ");
     }
-    // In one statement: every row's cost rounded to the setting's decimals and never below 0; each
-    // taxable line carries the sum of its rows, every other line 0; the rows' total read back.
-    const Money total = SqlValues::moneyOrZero(SqlRun::scalar(
-        db,
-        QStringLiteral("WITH u AS (UPDATE %1 SET cost = GREATEST(round(cost, %2), 0) WHERE cost IS DISTINCT FROM GREATEST(round(cost, %2), 0) "
-                       "  RETURNING id, cost), "
-                       "c AS (SELECT e.id_radif, COALESCE(u.cost, e.cost) AS cost FROM %1 e LEFT JOIN u ON u.id = e.id), "
-                       "s AS (SELECT id_radif, sum(cost) AS c FROM c GROUP BY id_radif), t AS (SELECT unnest(?::int[]) AS id), "
-                       "v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM %3 l "
-                       "  LEFT JOIN t ON t.id = l.id LEFT JOIN s ON s.id_radif = l.id), "
-                       "w AS (UPDATE %3 l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c) "
-                       "SELECT round(COALESCE(sum(cost), 0), %2) FROM c")
-            .arg(ProformaStore::kLineAdditions)
-            .arg(decimals)
-            .arg(ProformaStore::kLines)
-            // The line numbers read above as integers, written in: a statement over the working
-            // tables with no bound value runs in one round trip.
-            .replace(QStringLiteral("unnest(?::int[])"), QStringLiteral("unnest('%1'::int[])").arg(idArray))));
+    SqlRun::exec(db, steps);
+    // Then, in a statement of its own so it sees the steps above: every row's cost rounded to the
+    // setting's decimals and never below 0; each taxable line carries the sum of its rows, every
+    // other line 0; the rows' total read back.
+    const QString last = QStringLiteral("WITH u AS (UPDATE %1 SET cost = GREATEST(round(cost, %2), 0) WHERE cost IS DISTINCT FROM GREATEST(round(cost, %2), 0) "
+                            "  RETURNING id, cost), "
+                            "c AS (SELECT e.id_radif, COALESCE(u.cost, e.cost) AS cost FROM %1 e LEFT JOIN u ON u.id = e.id), "
+                            "s AS (SELECT id_radif, sum(cost) AS c FROM c GROUP BY id_radif), t AS (SELECT unnest('%4'::int[]) AS id), "
+                            "v AS (SELECT l.id, CASE WHEN t.id IS NULL THEN 0 ELSE COALESCE(s.c, 0) END AS c FROM %3 l "
+                            "  LEFT JOIN t ON t.id = l.id LEFT JOIN s ON s.id_radif = l.id), "
+                            "w AS (UPDATE %3 l SET avarez_ezafat_satri = v.c FROM v WHERE v.id = l.id AND l.avarez_ezafat_satri IS DISTINCT FROM v.c) "
+                            "SELECT round(COALESCE(sum(cost), 0), %2) FROM c")
+                 .arg(ProformaStore::kLineAdditions)
+                 .arg(decimals)
+                 .arg(ProformaStore::kLines, idArray);
+    const Money total = SqlValues::moneyOrZero(SqlRun::scalar(db, last));
     edt_avarez_satri = Tpishfa::grouped(total);
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);

@@ -286,29 +286,33 @@ void Tpishfa::loadList(int locate)
             break;
         }
     }
+    // The goods lines' four counts in one pass over each pro-forma's lines, for the note tabs.
+    static const QString noteCounts = QStringLiteral(
+        "CROSS JOIN LATERAL (SELECT count(*) FILTER (WHERE p.meg - p.havale_meg > 0) AS unnoted, "
+        "  count(*) FILTER (WHERE p.havale_meg > 0) AS noted, "
+        "  count(*) FILTER (WHERE p.havale_meg - p.factor_meg > 0) AS unbilled, "
+        "  count(*) FILTER (WHERE p.factor_meg > 0) AS billed "
+        "  FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0) c "
+        "CROSS JOIN LATERAL (SELECT COALESCE(n.fname, ' ') || ' ' || COALESCE(n.name, '') AS namemo, "
+        "  CASE WHEN l.va = 0 THEN c.unnoted "
+        "  ELSE CASE WHEN EXISTS (SELECT 1 FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) THEN 0 ELSE 1 END "
+        "  END AS havaleok, "
+        "  CASE WHEN l.va = 0 THEN c.noted "
+        "  ELSE (SELECT count(*) FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) END AS havaledar, "
+        "  CASE WHEN l.va = 0 THEN c.unbilled ELSE 1 END AS notfactordar, "
+        "  c.billed AS factordar) s ");
     QSqlQuery q(db);
     SqlRun::exec(q,
                  QStringLiteral("SELECT l.codlp, COALESCE(l.codnlp, 0), trim(COALESCE(n.name, '') || ' ' || COALESCE(n.fname, '')), "
                                 "COALESCE(l.datelp, ''), l.mablp, COALESCE(l.sharhlp, ''), COALESCE(l.numfact2, 0), "
                                 "COALESCE(l.factid, 0), COALESCE(l.numfactorremote, 0), COALESCE(l.visitor, 0), COALESCE(l.vtaf2, 0), "
                                 "l.mabvisit, COALESCE(l.tavasot, ''), l.takhfif, l.avarez, COALESCE(l.arzy, 0), s.namemo "
-                                "FROM l_pishf l LEFT JOIN name_mo n ON n.code = l.codnlp "
-                                // The goods lines' four counts in one pass over each pro-forma's lines.
-                                "CROSS JOIN LATERAL (SELECT count(*) FILTER (WHERE p.meg - p.havale_meg > 0) AS unnoted, "
-                                "  count(*) FILTER (WHERE p.havale_meg > 0) AS noted, "
-                                "  count(*) FILTER (WHERE p.havale_meg - p.factor_meg > 0) AS unbilled, "
-                                "  count(*) FILTER (WHERE p.factor_meg > 0) AS billed "
-                                "  FROM pishf p WHERE p.codlp_ = l.codlp AND p.codekala > 0) c "
-                                "CROSS JOIN LATERAL (SELECT COALESCE(n.fname, ' ') || ' ' || COALESCE(n.name, '') AS namemo, "
-                                "  CASE WHEN l.va = 0 THEN c.unnoted "
-                                "  ELSE CASE WHEN EXISTS (SELECT 1 FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) THEN 0 ELSE 1 END "
-                                "  END AS havaleok, "
-                                "  CASE WHEN l.va = 0 THEN c.noted "
-                                "  ELSE (SELECT count(*) FROM anbarreceiptdetail r WHERE r.pishkhid = l.codlp) END AS havaledar, "
-                                "  CASE WHEN l.va = 0 THEN c.unbilled ELSE 1 END AS notfactordar, "
-                                "  c.billed AS factordar) s "
+                                "FROM l_pishf l LEFT JOIN name_mo n ON n.code = l.codnlp %2"
                                 "WHERE %1 ORDER BY l.codlp")
-                     .arg(where),
+                     .arg(where, noteMode() ? noteCounts
+                                            // Only the note tabs filter on the counts: the others read no lines.
+                                            : QStringLiteral("CROSS JOIN LATERAL (SELECT COALESCE(n.fname, ' ') || ' ' "
+                                                             "|| COALESCE(n.name, '') AS namemo) s ")),
                  binds);
     while (q.next()) {
         ListRow r;
@@ -609,13 +613,14 @@ bool Tpishfa::Save_kharid()
     if (cod_n.trimmed().isEmpty())
         return refuse(QStringLiteral("کد شخص مشخص نشده است"), 1, QStringLiteral("cod_n"));
     QSqlDatabase db = connection();
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM ") + ProformaStore::kLines + QStringLiteral(" LIMIT 1")).isValid())
+    // The totals recomputed, the lines counted with them: none is refused before anything is stored.
+    mohasebetakhfif();
+    if (linesCounted_ == 0)
         return refuse(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("List_DBG"));
     const bool secondShown = shown(QStringLiteral("num2_edt"));
     // A second number taken by another pro-forma is refused by the store, tested there on the
     // locked number.
     const int second = secondShown ? num2_edt.trimmed().toInt() : 0;
-    mohasebetakhfif();
 
     ProformaStore::Header h;
     h.number = number();

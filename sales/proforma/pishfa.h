@@ -285,6 +285,13 @@ private:
     // Writes a new or changed income or expense line from its panel.
     bool writePanelLine(int code, double quantity, Money price, const QString &comment, bool isNew);
     Money panelBase(Money price, Money quantity, QString &note);
+    // The taxable lines as the totals read them: their ids and bases as array texts ("{...}").
+    struct TaxableLines {
+        QString ids, bases;
+    };
+    TaxableLines readTaxableLines();
+    void setLineAdditions(const TaxableLines &taxable);
+    int linesCounted_ = 0;           // the lines the last totals counted
     void panelAdditions(bool incomePanel);
     void deleteLine(int id);
     int lastLineId() const;

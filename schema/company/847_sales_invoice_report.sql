@@ -87,9 +87,7 @@ LANGUAGE sql STABLE AS $$
                sum(k.bes) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1003) AS avarez,
                sum(k.bed) FILTER (WHERE k.noa = 'm' AND k.cod_n = -1002) AS keraye,
                sum(k.bed) FILTER (WHERE k.noa = 's') AS cash,
-               -- Additions, freight and the rest (noa e) together, for what is owed.
-               sum(CASE WHEN k.noa = 'm' AND k.cod_n = -1003 THEN k.bes WHEN k.noa = 'm' AND k.cod_n = -1002 THEN k.bed
-                        WHEN k.noa = 'e' AND k.cod_n = -1005 THEN k.bes END) AS charges
+               sum(k.bes) FILTER (WHERE k.noa = 'e' AND k.cod_n = -1005) AS rest
         FROM kol k WHERE k.va = 'f' GROUP BY k.n_sanad
     ),
     -- What was received by transfer, and for kind 2 each invoice's rows: every cash box's cash
@@ -109,20 +107,22 @@ LANGUAGE sql STABLE AS $$
         LEFT JOIN bank bk ON bk.code = t.cod_b
         WHERE p_kind = 2
     ),
-    -- Cheques of both models and card-reader receipts, summed in one grouping.
-    receipts AS (
-        SELECT x.n, sum(x.mab) FILTER (WHERE NOT x.card) AS cheques, sum(x.mab) FILTER (WHERE x.card) AS cards,
-               sum(x.mab) AS total
-        FROM (SELECT c.n_sa AS n, false AS card, c.mab FROM chek c WHERE c.noa_sa = 'f'
+    -- Cheques of both models, and card-reader receipts, each summed in a grouping of its own: the
+    -- card rows come in the order of their index and are summed as they come, with no hashing.
+    cheques AS (
+        SELECT x.n, sum(x.mab) AS mab
+        FROM (SELECT c.n_sa AS n, c.mab FROM chek c WHERE c.noa_sa = 'f'
               UNION ALL
-              SELECT r.idsanadforeignkey, false, q.mabcheck::numeric
+              SELECT r.idsanadforeignkey, q.mabcheck::numeric
               FROM checkque_daryafti_resid r
               JOIN checkque_daryafti_action a ON a.idresid = r.idresid
               JOIN checkque_daryafti q ON q.idcheck = a.idcheck
-              WHERE r.typeresid = 16
-              UNION ALL
-              SELECT c.sanadcode, true, c.bed::numeric FROM bank_kardkhan_report c WHERE c.typesanad = 'factor') x
+              WHERE r.typeresid = 16) x
         GROUP BY x.n
+    ),
+    cards AS (
+        SELECT c.sanadcode AS n, sum(c.bed::numeric) AS mab FROM bank_kardkhan_report c WHERE c.typesanad = 'factor'
+        GROUP BY c.sanadcode
     ),
     bons AS (
         SELECT k.n_sanad, sum(k.bes) AS mab FROM kol k
@@ -157,14 +157,12 @@ LANGUAGE sql STABLE AS $$
     rows AS (
         SELECT s.numfact, s.codename, s.tava, s.date1, s.mabkol, s.takh, s.kalaexit, s.timesabt, s.sharh, s.usercode,
                COALESCE(b.fname, '') || ' ' || COALESCE(b.name, '') AS name,
-               COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) + COALESCE(l.avarez, 0) AS aa,
+               CASE WHEN l.avarez IS NULL THEN p.net ELSE p.net + l.avarez END AS aa,
                COALESCE(s.khtaf2, 0) AS khtaf2, COALESCE(l.avarez, 0) AS avarez,
-               COALESCE(rc.cards, 0) AS mabbankcartkhan, COALESCE(rc.cheques, 0) AS mabchek,
-               COALESCE(t.transfers, 0) AS mabhav, COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0) AS mabsandogh,
-               COALESCE(rc.total, 0) + COALESCE(t.transfers, 0) + COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0)
-                   AS mabdaryafti,
-               COALESCE(l.charges, 0) + COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) - COALESCE(rc.total, 0)
-                   - COALESCE(t.transfers, 0) - COALESCE(CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END, 0) AS mabmandeh,
+               COALESCE(cd.mab, 0) AS mabbankcartkhan, COALESCE(ch.mab, 0) AS mabchek,
+               COALESCE(t.transfers, 0) AS mabhav, COALESCE(p.cash, 0) AS mabsandogh,
+               COALESCE(p.received, 0) AS mabdaryafti,
+               CASE WHEN p.received IS NULL THEN p.owed ELSE p.owed - p.received END AS mabmandeh,
                COALESCE(bo.mab, 0) AS mabbon, COALESCE(l.keraye, 0) AS keraye,
                u.nameuser AS username, g.codkol AS garanticode, g.tafcode AS tafgaranti,
                CASE WHEN g.codkol IS NOT NULL THEN COALESCE(g.fname, '') || ' ' || COALESCE(g.name, '') END AS namegaranti,
@@ -180,10 +178,24 @@ LANGUAGE sql STABLE AS $$
         LEFT JOIN name_mo b ON b.code = s.codename
         LEFT JOIN ledger l ON l.n_sanad = s.numfact
         LEFT JOIN splits t ON t.n = s.numfact
-        LEFT JOIN receipts rc ON rc.n = s.numfact
+        LEFT JOIN cheques ch ON ch.n = s.numfact
+        LEFT JOIN cards cd ON cd.n = s.numfact
         LEFT JOIN bons bo ON bo.n_sanad = s.numfact
         LEFT JOIN guarantees g ON g.n_sanad = s.numfact
         LEFT JOIN userk u ON u.codeuser = s.usercode
+        -- Sums of the amounts present only: each "x + y" with a missing one is skipped rather than
+        -- added as 0 (exact sums, so the same value and scale). Most invoices have one kind of
+        -- payment and no charges, so most rows add nothing here.
+        CROSS JOIN LATERAL (SELECT CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END AS cash) c
+        CROSS JOIN LATERAL (SELECT COALESCE(COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + t.transfers,
+                                                     ch.mab + cd.mab, ch.mab, cd.mab, t.transfers) + c.cash,
+                                            COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + t.transfers,
+                                                     ch.mab + cd.mab, ch.mab, cd.mab, t.transfers), c.cash) AS received,
+                                   -- Additions, freight and the rest (noa e) together, for what is owed.
+                                   COALESCE(COALESCE(l.avarez + l.keraye, l.avarez, l.keraye) + l.rest,
+                                            l.avarez + l.keraye, l.avarez, l.keraye, l.rest) AS charges,
+                                   COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) AS net, c.cash) p0
+        CROSS JOIN LATERAL (SELECT p0.*, CASE WHEN p0.charges IS NULL THEN p0.net ELSE p0.net + p0.charges END AS owed) p
         LEFT JOIN states st ON st.id_factor = s.numfact
         LEFT JOIN tax_invoiceheader e ON e.id = st.chosen
     )

@@ -133,6 +133,66 @@ TEST_F(SerialRegisterTest, DuplicatesAreRefusedAtSavingWithNothingWritten)
     }
 }
 
+// The register is asked only when it holds a text between the document's first and last (lowered):
+// texts at either end, in the middle, and neighbours that are no match.
+TEST_F(SerialRegisterTest, TheRegisterCheckAroundTheDocumentsTexts)
+{
+    store("(2, 'A5', 1, 'k', 3, 1), (2, 'C1', 1, 'k', 3, 1)");
+    struct Case {
+        const char *name;
+        const char *rows;
+        const char *clash;
+    } cases[] = {
+        {"the register's text in the middle", "(1, 'A1', 0, NULL, 1, 2, 1), (1, 'a5', 0, NULL, 1, 2, 2), (1, 'A9', 0, NULL, 1, 2, 3)", "a5"},
+        {"at the first", "(1, 'a5', 0, NULL, 1, 2, 1), (1, 'A6', 0, NULL, 1, 2, 2)", "a5"},
+        {"at the last", "(1, 'A2', 0, NULL, 1, 2, 1), (1, ' c1 ', 0, NULL, 1, 2, 2)", "c1"},
+        {"between them but no match", "(1, 'A4', 0, NULL, 1, 2, 1), (1, 'A6', 0, NULL, 1, 2, 2)", nullptr},
+        {"in a gap of the register", "(1, 'B1', 0, NULL, 1, 2, 1), (1, 'B2', 0, NULL, 1, 2, 2)", nullptr},
+    };
+    int number = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows(QString::fromLatin1(c.rows));
+        run("BEGIN");
+        const QString outcome = master(1, 1, ++number);
+        run("ROLLBACK");
+        if (c.clash)
+            EXPECT_TRUE(outcome.contains(QStringLiteral("شماره سريال '%1' تكراري").arg(QString::fromLatin1(c.clash)))) << outcome.toStdString();
+        else
+            EXPECT_NE(outcome.toInt(), 0) << outcome.toStdString();
+    }
+}
+
+// The new serials' events are written with them: each under its own line, a text typed with
+// spaces around it included (it is stored trimmed).
+TEST_F(SerialRegisterTest, NewSerialsEventsKeepTheirLines)
+{
+    rows("(1, ' P1 ', 0, NULL, 1, 2, 7), (1, 'P2', 0, NULL, 1, 2, 8)");
+    EXPECT_NE(master(1, 1, 5).toInt(), 0);
+    EXPECT_EQ(text("SELECT string_agg(d.ser || ':' || e.statusevent || ':' || e.radif || ':' || e.anbar, ' ' ORDER BY e.id) "
+                   "FROM serial_event e JOIN serial_detail d ON d.id = e.idser"),
+              "P1:0:7:2 P2:0:8:2");
+    // The session's marker is left on the document, as the other kinds leave it.
+    EXPECT_EQ(text("SELECT id_master || '/' || statusmaster FROM tmp_identitymaster"),
+              text("SELECT id || '/0' FROM serial_master WHERE numfact = 5"));
+}
+
+// A purchase of thousands of serials takes a bounded number of advisory locks (one per bucket of
+// texts), so a large batch cannot exhaust the server's lock table.
+TEST_F(SerialRegisterTest, ALargeBatchTakesBoundedLocks)
+{
+    run("DELETE FROM tmp_tmpserial; INSERT INTO tmp_tmpserial (kalacode, ser, selected, tag, anbarcode, radif) "
+        "SELECT 1, 'L' || g, 0, 1, 2, g FROM generate_series(1, 5000) g");
+    run("BEGIN");
+    EXPECT_NE(master(1, 1, 5).toInt(), 0);
+    const int locks = text("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND classid = 8080")
+                          .toInt();
+    EXPECT_GT(locks, 0);
+    EXPECT_LE(locks, 256);
+    EXPECT_EQ(text("SELECT count(*) FROM serial_event"), "5000");
+    run("ROLLBACK");
+}
+
 TEST_F(SerialRegisterTest, TwoWorkstationsRegisteringOneSerial)
 {
     QSqlDatabase other = database.connect(QStringLiteral("second_serial_station"));
