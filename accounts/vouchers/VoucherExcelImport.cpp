@@ -220,7 +220,8 @@ void Tfrm_input_sanadHesabdari_excel_preview::ch_sharhClick()
 
 void Tfrm_input_sanadHesabdari_excel_preview::btnAddCodingClick()
 {
-    const std::optional<SubsidiaryAccount> account = pickSubsidiary(10, edtKol.toInt());
+    // The chart without its detail lists: only a general and a subsidiary account are wanted.
+    const std::optional<SubsidiaryAccount> account = pickSubsidiary(10, edtKol.toInt(), nullptr, false);
     if (!account)
         return;
     QSqlQuery q(connection());

@@ -23,12 +23,13 @@ std::optional<SubsidiaryAccount> subsidiaryById(const QSqlDatabase &db, int id)
                              q.value(4).toString()};
 }
 
-std::optional<SubsidiaryAccount> pickSubsidiary(int chartMode, int locateGeneral, QWidget *parent)
+std::optional<SubsidiaryAccount> pickSubsidiary(int chartMode, int locateGeneral, QWidget *parent, bool details)
 {
+    QVariantMap options{{QStringLiteral("show_test1"), chartMode}, {QStringLiteral("LocateCodeKol"), locateGeneral}};
+    if (!details)
+        options.insert(QStringLiteral("details"), false);
     const PickedRow picked = Pickers::choose({.kind = PickKind::Account, .callerCode = chartMode,
-                                              .options = {{QStringLiteral("show_test1"), chartMode},
-                                                          {QStringLiteral("LocateCodeKol"), locateGeneral}},
-                                              .parent = parent});
+                                              .options = options, .parent = parent});
     if (!picked.chosen)
         return std::nullopt;
     QVariant id = picked.row.value(QStringLiteral("idmoein"));

@@ -21,5 +21,7 @@ std::optional<SubsidiaryAccount> subsidiaryById(const QSqlDatabase &db, int id);
 
 // Opens the chart window in subsidiary-picker mode `chartMode` (10 warehouses, 5 expenses, 6
 // incomes) at the general account number `locateGeneral`; the chosen account, or none.
+// `details` false hides the chart's detail lists.
 // The chart's pick names the subsidiary by its id: row "idmoein" or "moe1code", else the code.
-std::optional<SubsidiaryAccount> pickSubsidiary(int chartMode, int locateGeneral = 0, QWidget *parent = nullptr);
+std::optional<SubsidiaryAccount> pickSubsidiary(int chartMode, int locateGeneral = 0, QWidget *parent = nullptr,
+                                                bool details = true);

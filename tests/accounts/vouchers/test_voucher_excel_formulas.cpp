@@ -489,6 +489,8 @@ TEST_F(VoucherExcelFormulas, ThePreviewTakesFixedValuesAndExportsItsLines)
         SubsidiaryPickStandIn chart(subsidiary);
         c.btnAddCodingClick();
         ASSERT_EQ(chart.requests.size(), 1);
+        EXPECT_EQ(chart.requests[0].value("show_test1").toInt(), 10);
+        EXPECT_FALSE(chart.requests[0].value("details", true).toBool());
     }
     EXPECT_EQ(c.edtKol, cod);
     EXPECT_EQ(c.edtMoien, como);
