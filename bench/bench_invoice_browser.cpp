@@ -2,7 +2,8 @@
 // cash, transfers and card rows: the browser's first page with its totals (FormShow, then the
 // totals run) against the plain count and sums of the same invoices, and sp_factrep over every
 // invoice against a plain SELECT ... GROUP BY of the same per-invoice sums (the goal: at most 2
-// for each).
+// for each), and the browser sorted by two keys over its first five pages against one plain
+// ORDER BY of as many rows.
 //   bench_invoice_browser [runs]
 #include "BenchCompany.h"
 #include "core/db/Connections.h"
@@ -74,6 +75,26 @@ int main(int argc, char **argv)
         SqlRun::scalar(db, QStringLiteral("SELECT count(f.numfact), sum(f.par), sum(f.mabkol), sum(f.takh) FROM fact f "
                                           "JOIN name_mo b ON b.code = f.codename"));
     });
+    // Sorted by the date down and the gross up: the first five pages, each read past the last
+    // row of the one before, against one plain ORDER BY of as many rows.
+    const int date = int(InvoicePageModel::fields().indexOf(QStringLiteral("date1")));
+    const int gross = int(InvoicePageModel::fields().indexOf(QStringLiteral("mabkol")));
+    const double sorted = bench::medianMs(runs, [&] {
+        Tser_fac b;
+        b.FormShow();
+        b.row = -1;
+        b.sortByColumns({{date, true}, {gross, false}});
+        for (int page = 1; page < 5 && b.rows.canFetchMore({}); ++page)
+            b.rows.fetchMore({});
+    });
+    const double sortedPlain = bench::medianMs(runs, [&] {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT f.*, b.fname, b.name FROM fact f JOIN name_mo b ON b.code = f.codename "
+                              "ORDER BY COALESCE(f.date1, '') DESC, COALESCE(f.mabkol, 0) ASC, f.numfact ASC LIMIT 250"));
+        while (q.next()) {
+        }
+    });
     // The report over every invoice, every row fetched.
     const auto fetchAll = [&](const QString &sql) {
         QSqlQuery q(db);
@@ -112,6 +133,9 @@ int main(int argc, char **argv)
     std::printf("browser first page + totals: %.3f ms (median of %d)\n", browser, runs);
     std::printf("plain count and sums:        %.3f ms\n", browserPlain);
     std::printf("ratio: %.2f\n", browser / browserPlain);
+    std::printf("two keys, five pages:        %.3f ms\n", sorted);
+    std::printf("plain ORDER BY, 250 rows:    %.3f ms\n", sortedPlain);
+    std::printf("ratio (two keys): %.2f\n", sorted / sortedPlain);
     std::printf("sp_factrep, all rows:        %.3f ms (%d rows)\n", report, reportRows);
     std::printf("plain GROUP BY, all rows:    %.3f ms (%d rows)\n", reportPlain, plainRows);
     std::printf("ratio: %.2f\n", report / reportPlain);

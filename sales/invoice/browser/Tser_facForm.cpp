@@ -1,5 +1,6 @@
 #include "sales/invoice/browser/Tser_facForm.h"
 #include "core/ui/EditKeys.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ListGrid.h"
 
 #include <QHeaderView>
@@ -16,7 +17,6 @@ Tser_facForm::Tser_facForm(Tser_fac &browser, QWidget *parent) : TBoundForm(brow
     resize(1000, 600);
     grid_ = makeListGrid(this, &browser.rows);
     grid_->setObjectName(QStringLiteral("DBGridEh1"));
-    grid_->horizontalHeader()->setSectionsClickable(true);
     build({
         combo("ComboBox1").caption(QStringLiteral("جستجو بر اساس")).at(0, 0)
             .items(Tser_fac::searchColumns()).index(&C::ComboBox1).change(&C::ComboBox1Change),
@@ -60,8 +60,14 @@ Tser_facForm::Tser_facForm(Tser_fac &browser, QWidget *parent) : TBoundForm(brow
         if (!following_)
             act([this, r = current.row()] { controller.rowChanged(r); });
     });
-    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { act([this, section] { controller.DBGridEh1TitleClick(section); }); });
+    // A click on a title sorts by its column, a Ctrl-click adds, turns or removes one key; the
+    // server reads the pages in the keys' order, and the layout keeps them.
+    sortByTitles(*grid_, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) {
+        QList<std::pair<int, bool>> columns;
+        for (const TSortKey &k : keys)
+            columns << std::pair{k.column, k.order == Qt::DescendingOrder};
+        act([this, columns] { controller.sortByColumns(columns); });
+    });
     connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == grid_->verticalScrollBar()->minimum() && controller.rows.earlier())
             act([this] { controller.fetchEarlier(); });

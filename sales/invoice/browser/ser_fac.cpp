@@ -15,6 +15,7 @@
 #include "core/values/Clock.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -121,34 +122,78 @@ QVariant InvoicePageModel::headerData(int section, Qt::Orientation orientation, 
 
 QList<QVariantList> InvoicePageModel::read(bool after, const QVariantList *edge, int limit) const
 {
-    // The keyset of a read row: its sort key and number.
-    return readFrom(after, edge ? QVariantList{edge->value(17), edge->value(0)} : QVariantList{}, limit);
+    // The keyset of a read row: its sort keys' values (after the row set's 17 columns), then its number.
+    QVariantList from;
+    if (edge) {
+        for (int i = 0; i < page_.order.size(); ++i)
+            from << edge->value(17 + i);
+        from << edge->value(0);
+    }
+    return readFrom(after, from, limit);
 }
 
-QList<QVariantList> InvoicePageModel::readFrom(bool after, const QVariantList &from, int limit) const
+QList<QVariantList> InvoicePageModel::readFrom(bool after, const QVariantList &from, int limit, qint64 only) const
 {
-    // Keyset over (sort key, number): the next rows after `from` in the list's order, or the ones
-    // before it read backwards.
-    const bool forward = after != page_.descending;
+    // Keyset over (sort keys..., number): the next rows after `from` in the list's order, or the
+    // ones before it read backwards (every direction turned). The number breaks ties in the last
+    // key's direction, so that keys of one direction compare as one row.
+    const int keys = int(page_.order.size());
+    QStringList columns, selected;
+    QList<bool> down;   // each column's direction in this read
+    for (int i = 0; i < keys; ++i) {
+        selected << page_.order.at(i) + QStringLiteral(" AS kd_key%1").arg(i);
+        columns << QStringLiteral("l.kd_key%1").arg(i);
+        down << (page_.descending.value(i) == after);
+    }
+    columns << QStringLiteral("l.numfact");
+    down << (keys > 0 ? down.last() : !after);
     QVariantList values = page_.values;
     QString keyset;
-    if (!from.isEmpty()) {
-        keyset = forward ? QStringLiteral(" AND (%1, l.numfact) > (?, ?)") : QStringLiteral(" AND (%1, l.numfact) < (?, ?)");
-        values << from.at(0) << from.at(1);
+    if (from.size() == columns.size()) {
+        const auto op = [](bool descending) { return descending ? QStringLiteral(" < ") : QStringLiteral(" > "); };
+        if (std::all_of(down.cbegin(), down.cend(), [&down](bool d) { return d == down.first(); })) {
+            keyset = QStringLiteral(" AND (") + columns.join(QStringLiteral(", ")) + QStringLiteral(")") + op(down.first())
+                     + QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(")");
+            values += from;
+        } else {
+            // Mixed directions: one column past `from` with every earlier one equal to it.
+            QStringList ors;
+            for (int i = 0; i < columns.size(); ++i) {
+                QStringList ands;
+                for (int j = 0; j < i; ++j) {
+                    ands << columns.at(j) + QStringLiteral(" = ?");
+                    values << from.at(j);
+                }
+                ands << columns.at(i) + op(down.at(i)) + QStringLiteral("?");
+                values << from.at(i);
+                ors << QStringLiteral("(") + ands.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+            }
+            keyset = QStringLiteral(" AND (") + ors.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+        }
     }
-    const QString sql = QStringLiteral("SELECT * FROM (SELECT l.*, %1 AS sortkey FROM (%2) l) l WHERE %3%4 ORDER BY l.sortkey %5, l.numfact %5 LIMIT %6")
-              .arg(page_.order, QString::fromLatin1(kBrowserRows), page_.select.isEmpty() ? QStringLiteral("true") : page_.select,
-                   keyset.isEmpty() ? QString() : keyset.arg(QStringLiteral("l.sortkey")), forward ? QStringLiteral("ASC") : QStringLiteral("DESC"))
-              .arg(limit);
+    if (only > 0) {
+        keyset += QStringLiteral(" AND l.numfact = ?");
+        values << only;
+    }
+    QStringList by;
+    for (int i = 0; i < columns.size(); ++i)
+        by << columns.at(i) + (down.at(i) ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    const QString sql = QStringLiteral("SELECT * FROM (SELECT l.*%1 FROM (%2) l) l WHERE %3%4 ORDER BY %5 LIMIT %6")
+                            .arg(selected.isEmpty() ? QString() : QStringLiteral(", ") + selected.join(QStringLiteral(", ")),
+                                 QString::fromLatin1(kBrowserRows), page_.select.isEmpty() ? QStringLiteral("true") : page_.select,
+                                 keyset, by.join(QStringLiteral(", ")))
+                            .arg(limit);
     QList<QVariantList> out;
     QSqlDatabase db = mainConnection();
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // Amounts read exactly: a key's value is bound again as the next page's edge.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!SqlRun::exec(q, sql, values))
         return out;
     while (q.next()) {
         QVariantList r;
-        for (int i = 0; i < 18; ++i)
+        for (int i = 0; i < 17 + keys; ++i)
             r << q.value(i);
         out << r;
     }
@@ -160,11 +205,16 @@ QList<QVariantList> InvoicePageModel::readFrom(bool after, const QVariantList &f
 void InvoicePageModel::load(qint64 around)
 {
     const int n = Tser_fac::kPageSize;
-    if (around > 0 && page_.order == QLatin1String("l.numfact")) {
+    if (around > 0 && page_.order.isEmpty()) {
         // The page ending at the invoice, then the page after it.
-        const QList<QVariantList> before = readFrom(false, {around + 1, around + 1}, n);
-        const QList<QVariantList> more = readFrom(true, {around, around}, n);
+        const QList<QVariantList> before = readFrom(false, {around + 1}, n);
+        const QList<QVariantList> more = readFrom(true, {around}, n);
         reset(before + more, before.size() == n, more.size() == n);
+    } else if (const QList<QVariantList> at = around > 0 ? readFrom(true, {}, 1, around) : QList<QVariantList>{}; !at.isEmpty()) {
+        // Sorted, at a listed invoice: the rows before it in the keys' order, it, and the rows after.
+        const QList<QVariantList> before = read(false, &at.first(), n - 1);
+        const QList<QVariantList> more = read(true, &at.first(), n);
+        reset(before + at + more, before.size() == n - 1, more.size() == n);
     } else if (around < 0) {
         // The last page.
         const QList<QVariantList> last = readFrom(false, {}, n);
@@ -321,16 +371,22 @@ void Tser_fac::refresh_list()
         parts << StringFilter_02.where;
     rows.page_.select = parts.join(QStringLiteral(" AND "));
     rows.page_.values = StringFilter_01.values + StringFilter_02.values;
-    rows.page_.order = sortColumn < 0 || sortState == 0 ? QStringLiteral("l.numfact")
-                                                        : QString::fromLatin1(kBrowserFields[sortColumn].key);
-    rows.page_.descending = sortState == 1;
-    const qint64 current = invoiceNumber.trimmed().toLongLong();
+    rows.page_.order.clear();
+    rows.page_.descending.clear();
+    for (const auto &[column, descending] : std::as_const(sortKeys)) {
+        rows.page_.order << QString::fromLatin1(kBrowserFields[column].key);
+        rows.page_.descending << descending;
+    }
+    const bool sorted = !sortKeys.isEmpty();
+    // Sorted, the list stays at the invoice shown (the caller's at first).
+    const qint64 shown = row >= 0 && row < rows.rowCount() ? rows.value(row, QStringLiteral("numfact")).toLongLong() : 0;
+    const qint64 current = sorted && shown > 0 ? shown : invoiceNumber.trimmed().toLongLong();
     QSqlDatabase db = connection();
-    const bool positioned = sortState == 0 && current > 0
+    const bool positioned = !sorted && current > 0
                             && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM fact WHERE numfact = ?"), {current}).isValid();
-    rows.load(positioned ? current : (sortState == 0 ? -1 : 0));
+    rows.load(positioned || sorted ? current : -1);
     row = -1;
-    if (positioned)
+    if (positioned || sorted)
         for (int i = 0; i < rows.rowCount(); ++i)
             if (rows.value(i, QStringLiteral("numfact")).toLongLong() == current)
                 row = i;
@@ -340,7 +396,7 @@ void Tser_fac::refresh_list()
         row = rows.rowCount() - 1;
     }
     if (row < 0 && rows.rowCount() > 0)
-        row = sortState == 0 ? rows.rowCount() - 1 : 0;
+        row = sorted ? 0 : rows.rowCount() - 1;
 }
 
 void Tser_fac::applyConditions()
@@ -499,12 +555,19 @@ void Tser_fac::DBGridEh1TitleClick(int column)
 {
     if (column < 0 || column >= int(std::size(kBrowserFields)))
         return;
-    if (column != sortColumn) {
-        sortColumn = column;
-        sortState = 1;
-    } else {
-        sortState = (sortState + 1) % 3;
-    }
+    const bool alone = sortKeys.size() == 1 && sortKeys.first().first == column;
+    if (!alone)
+        sortByColumns({{column, true}});
+    else
+        sortByColumns(sortKeys.first().second ? QList<std::pair<int, bool>>{{column, false}} : QList<std::pair<int, bool>>{});
+}
+
+void Tser_fac::sortByColumns(const QList<std::pair<int, bool>> &columns)
+{
+    sortKeys.clear();
+    for (const auto &key : columns)
+        if (key.first >= 0 && key.first < int(std::size(kBrowserFields)))
+            sortKeys << key;
     refresh_list();
     rowChanged(row);
 }

@@ -1,6 +1,6 @@
 // The sales invoice browser Tser_fac ("بازبيني فاکتور فروش"): saved sales invoices, read a page
 // of 50 at a time by invoice number, searched by one column, filtered by series and goods-exit
-// kind (and, for the dispatch note, to invoices not yet out of stock), sorted by a column, with
+// kind (and, for the dispatch note, to invoices not yet out of stock), sorted by several columns, with
 // the totals of exactly the listed invoices computed at the second tick after a change. It works
 // with no window; the invoice and the dispatch note read the chosen number.
 #pragma once
@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 class ClockTimer;
 
@@ -39,11 +40,12 @@ private:
     struct Page {
         QString select;          // the rows' statement: conditions, keyset and order to come
         QVariantList values;     // the conditions' bound values
-        QString order;           // sort key expression over the row set
-        bool descending = false;
+        QStringList order;       // the sort keys' expressions over the row set, the first deciding
+        QList<bool> descending;  // each key's direction
     };
     Page page_;
-    QList<QVariantList> readFrom(bool after, const QVariantList &from, int limit) const;
+    // `only`: that invoice's row alone, where it is listed.
+    QList<QVariantList> readFrom(bool after, const QVariantList &from, int limit, qint64 only = 0) const;
     void load(qint64 around);
 };
 
@@ -78,8 +80,9 @@ public:
     // The grid's current row; the view follows it.
     int row = -1;
     InvoicePageModel rows;
-    int sortColumn = -1;         // a column of InvoicePageModel::fields(), -1 for the number order
-    int sortState = 0;           // 0 none, 1 descending, 2 ascending
+    // The sort: columns of InvoicePageModel::fields() with their direction (true descending), the
+    // first deciding; none: the number order.
+    QList<std::pair<int, bool>> sortKeys;
 
     // Totals' conditions: over fact and its joins, and over the row set (the lname search).
     struct Condition {
@@ -118,7 +121,10 @@ public:
     void exitCodeExit();
     void exitPick();
     void rowChanged(int current);
+    // A title clicked alone: its column descending, then ascending, then the number order again.
     void DBGridEh1TitleClick(int column);
+    // The list sorted by these keys (the titles' sort, a restored layout's).
+    void sortByColumns(const QList<std::pair<int, bool>> &columns);
     void fetchEarlier();
     void gotofac();
     void BitBtn2Click();

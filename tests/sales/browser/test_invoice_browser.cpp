@@ -6,6 +6,9 @@
 #include "core/db/Session.h"
 #include "sales/invoice/browser/Tser_facForm.h"
 #include "sales/invoice/browser/ser_fac.h"
+#include "core/db/Connections.h"
+#include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "support/WidgetInput.h"
 
 #include <QCoreApplication>
@@ -13,7 +16,10 @@
 #include <QThread>
 #include <QSignalSpy>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 namespace kdtest {
 namespace {
@@ -189,7 +195,8 @@ TEST_F(InvoiceBrowser, PagesPositionAndSort)
         EXPECT_EQ(b.rows.value(0, QStringLiteral("numfact")).toInt(), 81);
     }
     {
-        // Gross descending, then ascending, then the number order again; pages follow the order.
+        // Gross descending, then ascending, then the number order again; pages follow the order,
+        // and the list stays at the invoice shown.
         Tser_fac b;
         b.FormShow();
         const int gross = int(InvoicePageModel::fields().indexOf(QStringLiteral("mabkol")));
@@ -200,20 +207,152 @@ TEST_F(InvoiceBrowser, PagesPositionAndSort)
         EXPECT_EQ(b.rows.rowCount(), 130);
         EXPECT_EQ(b.rows.value(129, QStringLiteral("numfact")).toInt(), 1);
         b.DBGridEh1TitleClick(gross);
-        EXPECT_EQ(b.rows.value(0, QStringLiteral("numfact")).toInt(), 1);
-        b.DBGridEh1TitleClick(gross);
         EXPECT_EQ(b.rows.value(b.row, QStringLiteral("numfact")).toInt(), 130);
-        // A date sort with ties keeps every invoice once across pages.
-        const int date = int(InvoicePageModel::fields().indexOf(QStringLiteral("date1")));
-        b.DBGridEh1TitleClick(date);
-        QSet<int> seen;
+        EXPECT_TRUE(b.rows.earlier());
+        while (b.rows.earlier())
+            b.fetchEarlier();
+        EXPECT_EQ(b.rows.value(0, QStringLiteral("numfact")).toInt(), 1);
+        EXPECT_EQ(b.rows.value(b.row, QStringLiteral("numfact")).toInt(), 130);
+        b.DBGridEh1TitleClick(gross);
+        EXPECT_EQ(b.sortKeys.size(), 0);
+        EXPECT_EQ(b.rows.value(b.row, QStringLiteral("numfact")).toInt(), 130);
+    }
+}
+
+// The rows of a sorted list read a page at a time forward from the first, and backward and
+// forward from an invoice in the middle and from the last one: each invoice once, in the order
+// of a plain ORDER BY of the keys with the number breaking ties in the last key's direction.
+TEST_F(InvoiceBrowser, SortedByManyKeysPagesEachRowOnceInOrder)
+{
+    sql("DELETE FROM fact");
+    // Four dates, three amounts with a fraction, a driver's name empty on every fifth invoice.
+    sql("INSERT INTO fact (numfact, codename, date1, tava, mabkol, takh, par) "
+        "SELECT n, CASE WHEN n % 2 = 0 THEN 5 ELSE 6 END, '1403/01/0' || (n % 4 + 1), "
+        "CASE WHEN n % 5 = 0 THEN NULL ELSE 'T' || (n % 2) END, (n % 3) * 10 + 0.5, 0, (n % 3) * 10 + 0.5 "
+        "FROM generate_series(1, 130) n");
+    const int date = int(InvoicePageModel::fields().indexOf(QStringLiteral("date1")));
+    const int gross = int(InvoicePageModel::fields().indexOf(QStringLiteral("mabkol")));
+    const int tava = int(InvoicePageModel::fields().indexOf(QStringLiteral("tava")));
+    const int name = int(InvoicePageModel::fields().indexOf(QStringLiteral("lname")));
+    struct Case {
+        const char *name;
+        QList<std::pair<int, bool>> keys;
+        const char *orderBy;
+    } cases[] = {
+        {"date down, gross up", {{date, true}, {gross, false}}, "f.date1 DESC, f.mabkol ASC, f.numfact ASC"},
+        {"date up, gross up", {{date, false}, {gross, false}}, "f.date1 ASC, f.mabkol ASC, f.numfact ASC"},
+        {"gross down, driver down", {{gross, true}, {tava, true}}, "f.mabkol DESC, COALESCE(f.tava, '') DESC, f.numfact DESC"},
+        {"driver up, date down, gross up", {{tava, false}, {date, true}, {gross, false}},
+         "COALESCE(f.tava, '') ASC, f.date1 DESC, f.mabkol ASC, f.numfact ASC"},
+        {"buyer down, number up", {{name, true}, {0, false}}, "b.name DESC, f.numfact ASC"},
+    };
+    const auto numbers = [](Tser_fac &b) {
+        QList<qint64> out;
+        for (int i = 0; i < b.rows.rowCount(); ++i)
+            out << b.rows.value(i, QStringLiteral("numfact")).toLongLong();
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qint64> expected;
+        QSqlQuery q(mainConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT f.numfact FROM fact f JOIN name_mo b ON b.code = f.codename ORDER BY ")
+                           + QString::fromLatin1(c.orderBy)));
+        while (q.next())
+            expected << q.value(0).toLongLong();
+        ASSERT_EQ(expected.size(), 130);
+        {
+            Tser_fac b;
+            b.FormShow();
+            b.row = -1;
+            b.sortByColumns(c.keys);
+            EXPECT_EQ(b.row, 0);
+            EXPECT_EQ(b.rows.rowCount(), Tser_fac::kPageSize);
+            EXPECT_FALSE(b.rows.earlier());
+            while (b.rows.canFetchMore({}))
+                b.rows.fetchMore({});
+            EXPECT_EQ(numbers(b), expected);
+        }
+        for (const int at : {77, 129}) {
+            SCOPED_TRACE(at);
+            Tser_fac b;
+            b.invoiceNumber = QString::number(expected.at(at));
+            b.FormShow();
+            b.sortByColumns(c.keys);
+            ASSERT_GE(b.row, 0);
+            EXPECT_EQ(b.rows.value(b.row, QStringLiteral("numfact")).toLongLong(), expected.at(at));
+            EXPECT_TRUE(b.rows.earlier());
+            while (b.rows.earlier())
+                b.fetchEarlier();
+            while (b.rows.canFetchMore({}))
+                b.rows.fetchMore({});
+            EXPECT_EQ(numbers(b), expected);
+            EXPECT_EQ(b.row, at);
+        }
+    }
+}
+
+// The window's titles: a click sorts by a column, a Ctrl-click adds the next; the layout keeps
+// both keys and the browser opened again reads its pages in their order.
+TEST_F(InvoiceBrowser, TitlesSortByTwoColumnsAndTheLayoutKeepsThem)
+{
+    sql("INSERT INTO fact (numfact, codename, date1, mabkol, takh, par) "
+        "SELECT n, 5, '1403/05/0' || (n % 3 + 1), (n % 4) * 100, 0, (n % 4) * 100 FROM generate_series(200, 279) n");
+    const int date = int(InvoicePageModel::fields().indexOf(QStringLiteral("date1")));
+    const int gross = int(InvoicePageModel::fields().indexOf(QStringLiteral("mabkol")));
+    const auto click = [](QTableView *g, int column, Qt::KeyboardModifiers mods) {
+        QHeaderView *h = g->horizontalHeader();
+        g->scrollTo(g->model()->index(0, column));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, mods,
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+    };
+    QList<qint64> expected;
+    {
+        QSqlQuery q(mainConnection());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT numfact FROM fact ORDER BY date1 DESC, mabkol DESC, numfact DESC")));
+        while (q.next())
+            expected << q.value(0).toLongLong();
+    }
+    // Every row, read back to the first and on to the last.
+    const auto all = [](Tser_fac &b) {
+        while (b.rows.earlier())
+            b.fetchEarlier();
         while (b.rows.canFetchMore({}))
             b.rows.fetchMore({});
+        QList<qint64> out;
         for (int i = 0; i < b.rows.rowCount(); ++i)
-            seen.insert(b.rows.value(i, QStringLiteral("numfact")).toInt());
-        EXPECT_EQ(seen.size(), 130);
-        EXPECT_EQ(b.rows.rowCount(), 130);
+            out << b.rows.value(i, QStringLiteral("numfact")).toLongLong();
+        return out;
+    };
+    const QList<std::pair<int, bool>> keys = {{date, true}, {gross, true}};
+    QString layoutKey;
+    {
+        Tser_fac b;
+        b.FormShow();
+        Tser_facForm view(b);
+        view.show();
+        activate(view);
+        click(view.grid(), date, Qt::NoModifier);
+        click(view.grid(), gross, Qt::ControlModifier);
+        EXPECT_EQ(b.sortKeys, keys);
+        EXPECT_EQ(sortKeysOf(*view.grid()), (QList<TSortKey>{{date, Qt::DescendingOrder}, {gross, Qt::DescendingOrder}}));
+        EXPECT_EQ(all(b), expected);
+        ASSERT_TRUE(view.grab().save(QStringLiteral(KD_ARTIFACTS "/sales_invoice_browser_two_keys.png")));
+        layoutKey = FormLayouts::key(&view);
+        ASSERT_FALSE(layoutKey.isEmpty());
+        ASSERT_TRUE(FormLayouts::store(mainConnection(), layoutKey, CurrentUserCode, FormLayouts::current(&view, false)));
     }
+    {
+        Tser_fac b;
+        b.FormShow();
+        Tser_facForm view(b);
+        view.show();
+        SaveRestoreGridLayout(&view, CurrentUserCode);
+        EXPECT_EQ(b.sortKeys, keys);
+        EXPECT_EQ(all(b), expected);
+        EXPECT_EQ(view.grid()->horizontalHeader()->sortIndicatorSection(), date);
+    }
+    ASSERT_TRUE(FormLayouts::remove(mainConnection(), layoutKey, CurrentUserCode));
 }
 
 TEST_F(InvoiceBrowser, ChoiceDetailsAndFooterByFlag)
