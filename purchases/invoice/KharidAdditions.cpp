@@ -296,15 +296,18 @@ void Tkharid_f::CalcAvarezSatri()
     // One look first: most invoices have no line levies and nothing to take them.
     QSqlQuery seen(db);
     SqlRun::exec(seen, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tmpavarez_satri_kharid), EXISTS (SELECT 1 FROM (") + taxable
-                           + QStringLiteral(") t)"),
+                           + QStringLiteral(") t), EXISTS (SELECT 1 FROM tmp_khariddtl WHERE COALESCE(avarez_satri, 0) <> 0)"),
                  taxValues);
     const bool hasRows = seen.next() && seen.value(0).toBool();
     const bool any = seen.isValid() && seen.value(1).toBool();
+    // A failed look clears the lines' levies as before.
+    const bool linesCarry = !seen.isValid() || seen.value(2).toBool();
     Money total;
     if (!any || (!hasRows && !ch_avarez_satri)) {
         if (hasRows)
             SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpavarez_satri_kharid"));
-        SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET avarez_satri = 0 WHERE COALESCE(avarez_satri, 0) <> 0"));
+        if (linesCarry)
+            SqlRun::exec(db, QStringLiteral("UPDATE tmp_khariddtl SET avarez_satri = 0 WHERE COALESCE(avarez_satri, 0) <> 0"));
     } else {
         SqlRun::exec(db,
                      QStringLiteral("UPDATE tmp_tmpavarez_satri_kharid a SET cost = ") + dbRound(QStringLiteral("a.percent * t.base / 100"), 0)

@@ -132,10 +132,8 @@ bool Tkharid_f::checkTotals()
 
 bool Tkharid_f::checkVoucher()
 {
-    QSqlDatabase db = connection();
-    const QString voucher =
-        SqlRun::scalar(db, QStringLiteral("SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?"), {number()}).toString();
-    return !TLookupServices::CheckEditSanad(voucher, QStringLiteral("فاکتور")) || stopSave({}, 0);
+    // Read with the save's totals (readTotals).
+    return !TLookupServices::CheckEditSanad(voucherRead_, QStringLiteral("فاکتور")) || stopSave({}, 0);
 }
 
 bool Tkharid_f::checkSupplierAndCash()
@@ -157,7 +155,8 @@ bool Tkharid_f::checkSupplierAndCash()
 bool Tkharid_f::checkLinesAndAccounts()
 {
     QSqlDatabase db = connection();
-    if (!SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl LIMIT 1")).isValid())
+    // Counted by the save's totals just before: nothing else writes this form's working lines.
+    if (linesCounted_ == 0)
         return stopSave(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("FactorDTL_dbg"));
     if (shown(QStringLiteral("CheckBox1")) && CheckBox1
         && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE COALESCE(arzcode, 0) <> ? LIMIT 1"), {codearz1.toInt()}).isValid())
@@ -199,13 +198,13 @@ bool Tkharid_f::save_kharid()
     const bool wasSaved = test_save || va;
     if (storedNumber() && butcheryHoldsNumber())
         return false;
-    // The supplier read again, then the totals once: the net and cash checks read them.
+    // The supplier read again, then the totals once: the net, voucher, cash and lines checks read them.
     status = true;
     cod_nExit();
     status = false;
     if (error)
         return false;
-    man_man();
+    readTotals(true);
     for (bool (Tkharid_f::*check)() : {&Tkharid_f::checkTotals, &Tkharid_f::checkVoucher, &Tkharid_f::checkSupplierAndCash,
                                        &Tkharid_f::checkLinesAndAccounts, &Tkharid_f::checkCheques})
         if (!(this->*check)())

@@ -52,10 +52,12 @@ QString personGroups()
 void Tkharid_f::cod_nExit()
 {
     panel19.clear();
-    lblakhrainfactor.clear();
+    if (!status) {
+        lblakhrainfactor.clear();
+        edittel.clear();
+    }
     n_dar.clear();
     editadress.clear();
-    edittel.clear();
     ADRES2.clear();
     stsh.clear();
     // A failing step leaves the form as far as it came: the callers always go on.
@@ -77,6 +79,8 @@ void Tkharid_f::cod_nExit()
                     person.insert(q.record().fieldName(i), q.value(i));
         }
         if (person.isEmpty()) {
+            lblakhrainfactor.clear();
+            edittel.clear();
             if (!cod_n.trimmed().isEmpty()) {
                 focus(QStringLiteral("cod_n"));
                 tell(QStringLiteral("شخصي با اين كد وجود ندارد"), 1);
@@ -94,17 +98,21 @@ void Tkharid_f::cod_nExit()
             n_dar = stsh;
             if (AccountStrips::takePerson(accountsOf(*this), code) && shown(QStringLiteral("pnl_hesabdari")))
                 tell(AccountStrips::replacedText(), 0);
-            TLookupServices::CalcTells(QString::number(code), false, edittel);
             editadress = text("addres");
             ADRES2 = text("addres2");
-            QSqlQuery last(db);
-            if (SqlRun::exec(last, QStringLiteral("SELECT numkh, date1 FROM list_kharid WHERE codename = ? AND numkh <> ? "
-                                                  "ORDER BY numkh DESC LIMIT 1"),
-                             {code, number()})
-                && last.next())
-                lblakhrainfactor = last.value(0).toString() + QStringLiteral("  -  ") + last.value(1).toString().trimmed();
-            else
-                lblakhrainfactor = QStringLiteral("اولين فاكتور");
+            // The save reads the supplier again for what it writes and checks; the phones and the
+            // previous purchase are only shown: they stay as read when the supplier was chosen.
+            if (!status) {
+                TLookupServices::CalcTells(QString::number(code), false, edittel);
+                QSqlQuery last(db);
+                if (SqlRun::exec(last, QStringLiteral("SELECT numkh, date1 FROM list_kharid WHERE codename = ? AND numkh <> ? "
+                                                      "ORDER BY numkh DESC LIMIT 1"),
+                                 {code, number()})
+                    && last.next())
+                    lblakhrainfactor = last.value(0).toString() + QStringLiteral("  -  ") + last.value(1).toString().trimmed();
+                else
+                    lblakhrainfactor = QStringLiteral("اولين فاكتور");
+            }
         }
         if (!status) {
             man_mah();

@@ -31,6 +31,14 @@ namespace {
 
 const QString kNotStored = QStringLiteral("ثبت نشده");
 
+// The lines' discounts as an aggregate over tmp_khariddtl (the general trade's goods only).
+QString purchaseLineDiscountsSum()
+{
+    return session().SoftwareType == 6 ? QStringLiteral("sum(round(COALESCE(takhdar, 0)::numeric * mabkol / 100, 4) "
+                                                        "+ COALESCE(takhmab, 0) * COALESCE(meg, 0)::numeric) FILTER (WHERE iskala = 1)")
+                                       : QStringLiteral("sum(takhmab)");
+}
+
 }
 
 Tkharid_f::Tkharid_f(QObject *parent) : TDocumentController(parent)
@@ -414,14 +422,26 @@ void Tkharid_f::man_mah()
     panel19 = cheques.isZero() ? QStringLiteral("0") : grouped(cheques);
 }
 
-void Tkharid_f::man_man()
+void Tkharid_f::man_man() { readTotals(false); }
+
+void Tkharid_f::readTotals(bool forSave)
 {
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    SqlRun::exec(q, QStringLiteral("SELECT COALESCE(sum(mabarz), 0), COALESCE(sum(meg), 0), COALESCE(sum(mabkol), 0), "
-                                   "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0) FROM tmp_khariddtl"));
-    q.next();
+    // The footers' sums, the lines' discounts (mohasebetakhfif's sum) and the lines' count in one
+    // read; the save adds the typed number's voucher.
+    const QString voucher = forSave ? QStringLiteral("(SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?)")
+                                    : QStringLiteral("NULL::integer");
+    const bool read = SqlRun::exec(q,
+                                   QStringLiteral("SELECT COALESCE(sum(mabarz), 0), COALESCE(sum(meg), 0), COALESCE(sum(mabkol), 0), "
+                                                  "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0), %1, count(*), %2 "
+                                                  "FROM tmp_khariddtl")
+                                       .arg(purchaseLineDiscountsSum(), voucher),
+                                   forSave ? QVariantList{number()} : QVariantList{})
+                      && q.next();
+    linesCounted_ = read ? q.value(6).toLongLong() : 0;
+    voucherRead_ = read && forSave ? q.value(7).toString() : QString();
     sumtedad = 0;
     MablaghDolar_EDT = grouped(SqlValues::moneyOrZero(q.value(0)));
     sumtedad = q.value(1).toDouble();
@@ -433,7 +453,8 @@ void Tkharid_f::man_man()
     footers[QStringLiteral("TAkhMab")] = grouped(SqlValues::moneyOrZero(q.value(3)));
     footers[QStringLiteral("Khales")] = grouped(SqlValues::moneyOrZero(q.value(4)));
     footers[QStringLiteral("Meg")] = tedad;
-    mohasebetakhfif();
+    if (show_test != 4 && show_test != 5)
+        takeLineDiscounts(q.value(5));
     CalcAvarezSatri();
     if (Panel12.trimmed().isEmpty())
         Panel12 = QStringLiteral("0");
@@ -487,12 +508,12 @@ void Tkharid_f::mohasebetakhfif()
     if (show_test == 4 || show_test == 5)
         return;
     QSqlDatabase db = connection();
-    const QString sum = session().SoftwareType == 6
-                            ? QStringLiteral("SELECT sum(round(COALESCE(takhdar, 0)::numeric * mabkol / 100, 4) "
-                                             "+ COALESCE(takhmab, 0) * COALESCE(meg, 0)::numeric) FROM tmp_khariddtl "
-                                             "WHERE iskala = 1")
-                            : QStringLiteral("SELECT sum(takhmab) FROM tmp_khariddtl");
-    const Money d1 = SqlValues::moneyOrZero(SqlRun::scalar(db, sum));
+    takeLineDiscounts(SqlRun::scalar(db, QStringLiteral("SELECT ") + purchaseLineDiscountsSum() + QStringLiteral(" FROM tmp_khariddtl")));
+}
+
+void Tkharid_f::takeLineDiscounts(const QVariant &sum)
+{
+    const Money d1 = SqlValues::moneyOrZero(sum);
     const bool currency = shown(QStringLiteral("CheckBox1")) && CheckBox1;
     takh1 = grouped(d1.roundHalfEven(currency ? 2 : 0));
 }

@@ -314,6 +314,9 @@ private:
     bool checkCheques();
     bool butcheryHoldsNumber();
     void askDefaults();
+    // man_man's totals; for the save also the typed number's stored voucher, in the same read.
+    void readTotals(bool forSave);
+    void takeLineDiscounts(const QVariant &sum);
     // What follows a commit: the form, identities, notices, links, serials.
     bool writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error);
     bool settleFigures(Postings::Scope &scope, qint64 n, QString *error);
@@ -337,6 +340,10 @@ private:
     int lastLineId() const;
 
     bool created_ = false;
+    // Read by the last readTotals: the working lines' count (0 when the read failed) and, for
+    // the save, the voucher stored on the typed number (0 for none).
+    qint64 linesCounted_ = 0;
+    QString voucherRead_;
     // The save's: whether it posted payment documents, and the goods whose stock it changed.
     bool paymentsTouched_ = false;
     QList<int> recountGoods_;

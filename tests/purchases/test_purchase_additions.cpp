@@ -189,9 +189,29 @@ TEST_F(PurchaseAdditions, TheBookTradesLineDiscounts)
     Tkharid_f &f = fresh();
     // 10 percent of 1,000 and 5 a unit on 10 units: 150; elsewhere only the lines' discount amounts.
     line({.id = 1, .kalacode = 7, .meg = 10, .gey = "100", .takhdar = 10, .takhmab = "5"});
-    f.mohasebetakhfif();
-    EXPECT_EQ(f.takh1, "150");
-    session().SoftwareType = 0;
-    f.mohasebetakhfif();
-    EXPECT_EQ(f.takh1, "5");
+    // An expense's discount counts only outside the book trade.
+    line({.id = 2, .kalacode = 3, .goods = false, .meg = 1, .gey = "400", .takhmab = "7"});
+    // The totals read the same sums in their own statement.
+    for (void (Tkharid_f::*sum)() : {&Tkharid_f::mohasebetakhfif, &Tkharid_f::man_man}) {
+        session().SoftwareType = 6;
+        f.takh1.clear();
+        (f.*sum)();
+        EXPECT_EQ(f.takh1, "150");
+        session().SoftwareType = 0;
+        (f.*sum)();
+        EXPECT_EQ(f.takh1, "12");
+    }
+}
+
+// A line's levy left on the working line with nothing to take it any more is cleared.
+TEST_F(PurchaseAdditions, ALineLevyWithNothingTaxableIsCleared)
+{
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 8, .meg = 5, .gey = "600"});
+    line({.id = 2, .kalacode = 8, .meg = 1, .gey = "600"});
+    sql("UPDATE tmp_khariddtl SET avarez_satri = 30 WHERE id = 2");
+    totals(f);
+    EXPECT_EQ(column("SELECT string_agg(id || '=' || COALESCE(avarez_satri, 0)::numeric(19,2), ',' ORDER BY id) FROM tmp_khariddtl"),
+              "1=0.00,2=0.00");
+    EXPECT_EQ(f.edt_avarez_satri, "0");
 }

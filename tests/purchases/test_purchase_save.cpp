@@ -320,6 +320,36 @@ TEST_F(PurchaseSave, TwoWorkstationsWithOneProposedNumber)
     EXPECT_EQ(value("SELECT string_agg(numkh || ':' || codename, ',' ORDER BY numkh) FROM list_kharid").toString(), "1:9,2:5,3:9,4:5");
 }
 
+// Another workstation renames the supplier and stores a purchase of his while the form waits:
+// the save writes the name as stored now; the previous purchase shown stays as it was read.
+TEST_F(PurchaseSave, TheSaveReadsTheSupplierAgainAndKeepsWhatItOnlyShows)
+{
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    Tkharid_f &f = fresh();
+    line({.id = 1, .kalacode = 7, .meg = 1, .gey = "100"});
+    totals(f);
+    f.dar_n = QStringLiteral("40");
+    ASSERT_EQ(f.lblakhrainfactor, "اولين فاكتور");
+    {
+        QSqlDatabase other = db_.connect(QStringLiteral("purchase-renaming-workstation"));
+        QSqlQuery b(other);
+        ASSERT_TRUE(b.exec(QStringLiteral("SET search_path TO %1").arg(path)));
+        ASSERT_TRUE(b.exec("UPDATE name_mo SET name = 'نوروزي' WHERE code = 5"));
+        ASSERT_TRUE(b.exec("INSERT INTO list_kharid (numkh, codename, date1) VALUES (7, 5, '1403/01/02')"));
+        b.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("purchase-renaming-workstation"));
+    MessageAnswers none;
+    ASSERT_TRUE(f.save_kharid());
+    EXPECT_TRUE(f.n_dar.contains(QStringLiteral("نوروزي"))) << f.n_dar.toStdString();
+    EXPECT_TRUE(value("SELECT sharh FROM kol WHERE va = 'r' AND noa = 's' AND n_sanad = 1").toString().contains(QStringLiteral("نوروزي")));
+    EXPECT_EQ(f.lblakhrainfactor, "اولين فاكتور");
+    // Chosen again, the supplier shows his previous purchase.
+    f.cod_nExit();
+    EXPECT_EQ(f.lblakhrainfactor, "7  -  1403/01/02");
+}
+
 // A motorcycle purchase: its mirror in kmo and one motor row per unit no waybill holds; saved
 // again with fewer units, the free rows follow; without motorcycles the mirror goes.
 TEST_F(PurchaseSave, MotorcyclesFollowTheSave)
