@@ -3,6 +3,7 @@
 #include "core/db/Connections.h"
 #include "core/db/SettingCodes.h"
 #include "core/db/Settings.h"
+#include "core/db/SettingsSecretKey.h"
 
 #include <QSqlQuery>
 #include <sodium.h>
@@ -19,16 +20,20 @@ bool isOff(const QString &v) { return v.trimmed().isEmpty() || v.trimmed() == QL
 // on the first row written.
 QByteArray sharedKey(QSqlDatabase db)
 {
+    // A save keeps the key it read once (SettingsSecretKey::Scope).
+    if (const QByteArray kept = SettingsSecretKey::find(db.connectionName()); !kept.isEmpty())
+        return kept;
     QSqlQuery q(db);
     auto read = [&]() -> QByteArray {
-        // Kept prepared on the connection: one round trip for each secret a save protects.
         if (!SqlRun::exec(q, QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = ?"), {kKeyName}) || !q.next())
             return {};
         return QByteArray::fromBase64(q.value(0).toString().toLatin1());
     };
     QByteArray key = read();
-    if (key.size() == int(crypto_secretbox_KEYBYTES))
+    if (key.size() == int(crypto_secretbox_KEYBYTES)) {
+        SettingsSecretKey::remember(db.connectionName(), key);
         return key;
+    }
     QByteArray fresh(int(crypto_secretbox_KEYBYTES), 0);
     randombytes_buf(fresh.data(), size_t(fresh.size()));
     q.prepare(QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES (?, ?) ON CONFLICT (name) DO NOTHING"));
@@ -36,7 +41,10 @@ QByteArray sharedKey(QSqlDatabase db)
     q.addBindValue(QString::fromLatin1(fresh.toBase64()));
     q.exec();
     key = read();
-    return key.size() == int(crypto_secretbox_KEYBYTES) ? key : QByteArray();
+    if (key.size() != int(crypto_secretbox_KEYBYTES))
+        return {};
+    SettingsSecretKey::remember(db.connectionName(), key);
+    return key;
 }
 
 }

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSet>
 #include <QSqlQuery>
+#include <optional>
 
 namespace {
 
@@ -138,10 +139,8 @@ bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Post
 
 QString setKey(const QString &va, int n_sanad) { return va + QLatin1Char('/') + QString::number(n_sanad); }
 
-// The sets' locks in the sets' order, in one statement; then, read after the locks (so a save
-// that held one is seen), the keys of the sets that hold stored rows (va typed as kol's, so the
-// look-up takes its index).
-bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QSet<QString> &stored, QString *error)
+// The sets' locks in the sets' order, in one statement.
+bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QString *error)
 {
     if (sets.isEmpty())
         return true;
@@ -151,32 +150,25 @@ bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, 
         rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
         binds << sets[i]->va << sets[i]->n_sanad;
     }
-    const QString values = QStringLiteral("(VALUES ") + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o)");
-    if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM ")
-                              + values + QStringLiteral(" ORDER BY v.o"),
-                      binds, error))
-        return false;
-    QSqlQuery q(db);
-    if (!SqlRun::exec(q, QStringLiteral("SELECT v.va, v.n FROM ") + values
-                             + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM kol k WHERE k.va = v.va AND k.n_sanad = v.n AND COALESCE(k.noa, '') = '')"),
-                      binds, error))
-        return false;
-    while (q.next())
-        stored.insert(setKey(q.value(0).toString(), q.value(1).toInt()));
-    return true;
+    return SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM (VALUES ")
+                                + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o) ORDER BY v.o"),
+                        binds, error);
 }
 
 // A text of the sets' own tables as an SQL literal.
 QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
-// The image's rows as the set stores them, in the image's order (a missing cost or percent as 0);
-// rows of a kind the set does not have are not stored. The sets' images are read in one statement
-// (their kinds and marks are the sets' own words, written in as literals: a statement over the
-// working tables is not kept prepared, and binding would take three round trips).
-bool imageRows(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
+// Read after the locks (so a save that held one is seen), in one statement: which of `locked`
+// hold stored rows (their keys into `stored`; va typed as kol's, so the look-up takes its index),
+// and the images' rows as each set of `sets` stores them, in the image's order (a missing cost or
+// percent as 0); rows of a kind the set does not have are not stored. The sets' keys, kinds and
+// marks are the sets' own words, written in as literals: a statement over the working tables is
+// not kept prepared, and binding would take three round trips.
+bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &locked, const QList<const AdditionsDefaultSet *> &sets,
+                     QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
 {
     rowsOf = QList<QList<Postings::KolRow>>(sets.size());
-    if (sets.isEmpty())
+    if (locked.isEmpty() && sets.isEmpty())
         return true;
     QStringList parts;
     for (qsizetype i = 0; i < sets.size(); ++i) {
@@ -208,12 +200,26 @@ bool imageRows(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets,
                           s.storesDetail ? QStringLiteral("taf2, tafcode") : QStringLiteral("NULL::integer, NULL::integer"), mark,
                           imageTable(s), where);
     }
+    if (!locked.isEmpty()) {
+        QStringList keys;
+        for (qsizetype i = 0; i < locked.size(); ++i)
+            keys << QStringLiteral("(%1::bpchar, %2, %3)").arg(literal(locked[i]->va)).arg(locked[i]->n_sanad).arg(i);
+        // Placed last: its NULLs take the images' column types.
+        parts << QStringLiteral("SELECT -1, v.o, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM (VALUES ") + keys.join(QStringLiteral(", "))
+                     + QStringLiteral(") AS v(va, n, o) WHERE EXISTS (SELECT 1 FROM kol k WHERE k.va = v.va AND k.n_sanad = v.n "
+                                      "AND COALESCE(k.noa, '') = '')");
+    }
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!SqlRun::exec(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), {}, error))
         return false;
     const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
     while (q.next()) {
+        if (q.value(0).toInt() < 0) {
+            const AdditionsDefaultSet &s = *locked.at(q.value(1).toInt());
+            stored.insert(setKey(s.va, s.n_sanad));
+            continue;
+        }
         Postings::KolRow r{.codkol = q.value(6).toInt(), .bed = SqlValues::moneyOrZero(q.value(4)),
                            .bes = SqlValues::moneyOrZero(q.value(5)), .sharh = q.value(3).toString(), .cod_n = q.value(2).toInt(),
                            .tafcode = q.value(7).toInt(), .numsanad = number(8), .bag = number(9)};
@@ -227,10 +233,12 @@ bool imageRows(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets,
 
 }
 
-bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
+bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersWork inside)
 {
-    Transaction work(db);
-    if (!work.began()) {
+    // Joined, a failure is the caller's to roll back: no savepoint of its own.
+    const bool joined = inside == InCallersWork::Joined && Transaction::inTransaction(db);
+    std::optional<Transaction> work;
+    if (!joined && !work.emplace(db).began()) {
         if (error)
             *error = db.lastError().text();
         return false;
@@ -248,7 +256,7 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
     }
     QSet<QString> stored;
     QList<QList<Postings::KolRow>> rowsOf;
-    if (!lockSets(db, locked, stored, error) || !imageRows(db, written, rowsOf, error))
+    if (!lockSets(db, locked, error) || !storedAndImages(db, locked, written, stored, rowsOf, error))
         return false;
     for (qsizetype i = 0; i < written.size(); ++i) {
         const AdditionsDefaultSet &s = *written[i];
@@ -260,10 +268,10 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error)
         && ((stored.contains(setKey(emptied->va, emptied->n_sanad)) && !rewriteSet(db, *emptied, {}, error))
             || !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error)))
         return false;
-    if (!work.commit())
+    if (work && !work->commit())
         return false;
     // Setting 51 changed: the cache is read again, by a caller's transaction when it ends.
-    if (!work.nested() && !ticked.contains(QStringLiteral("sales")))
+    if (work && !work->nested() && !ticked.contains(QStringLiteral("sales")))
         TSettings::reopenSettingsCache();
     return true;
 }

@@ -75,5 +75,5 @@ int TSoftWareSettingDefaultSets::BitBtn2Click()
 
 bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error)
 {
-    return DefaultSets::save(connection(), ticked, error);
+    return DefaultSets::save(connection(), ticked, error, DefaultSets::InCallersWork::Joined);
 }

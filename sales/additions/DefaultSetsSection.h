@@ -36,7 +36,8 @@ public:
     // The editor of a set ("sales", "perLine", ...), null before FormShow.
     TEzafat_FRM *editor(const QString &set) const;
 
-    // The settings form's save: the sets whose boxes are ticked, by set name.
+    // The settings form's save: the sets whose boxes are ticked, by set name, as part of the
+    // form's transaction (the form rolls it all back when this fails).
     bool save(const QStringList &ticked, QString *error = nullptr);
 
 private:

@@ -571,18 +571,24 @@ bool markSiteWarehouse(TSoftWareSetting_FRM &form, int code, bool has) { return 
 
 bool saveSiteWarehouses(TSoftWareSetting_FRM &form)
 {
-    const bool sending = form.ticked(kSendStock);
-    bool any = false;
-    if (sending)
-        for (const Warehouse &w : marked(form, kSiteList))
-            any = any || w.has;
-    if (sending && !any) {
+    const auto refuse = [&form] {
         form.tell(QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), mtInformation);
         return false;
-    }
-    return storeMarked(form, kSiteList, QStringLiteral("DELETE FROM anbarsiteselected"),
-                       sending ? QStringLiteral("INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM %1 WHERE has = 1")
-                               : QString());
+    };
+    if (!form.ticked(kSendStock))
+        return storeMarked(form, kSiteList, QStringLiteral("DELETE FROM anbarsiteselected"), QString());
+    const WorkingTable *t = form.existingTable(kSiteList.table);
+    if (!t)
+        return refuse();
+    // The check and the store in one statement: with no warehouse marked nothing is written.
+    QSqlQuery q(form.connection());
+    if (!SqlRun::exec(q, QStringLiteral("WITH marked AS (SELECT code, name FROM %1 WHERE has = 1), "
+                                        "gone AS (DELETE FROM anbarsiteselected WHERE EXISTS (SELECT 1 FROM marked)), "
+                                        "put AS (INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM marked) "
+                                        "SELECT EXISTS (SELECT 1 FROM marked)").arg(t->table()))
+        || !q.next())
+        return false;
+    return q.value(0).toBool() || refuse();
 }
 
 bool loadTouchGroups(TSoftWareSetting_FRM &form) { return loadMarked(form, kTouchList); }

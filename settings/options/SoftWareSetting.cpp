@@ -11,6 +11,7 @@
 #include "core/db/OutsideDatabase.h"
 #include "core/db/Session.h"
 #include "core/db/Settings.h"
+#include "core/db/SettingsSecretKey.h"
 #include "core/db/SmsSettings.h"
 #include "core/db/SqlRun.h"
 #include "core/db/Transaction.h"
@@ -434,26 +435,29 @@ QString TSoftWareSetting_FRM::saveProformaPricing()
     const Option *database = SettingsCatalogue::find(592), *instance = SettingsCatalogue::find(593);
     if (ticked(QStringLiteral("ch_CodeDatabase"))) {
         const QString day = existingTable(QStringLiteral("TMPday"))->table();
+        const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
         QSqlQuery q(connection());
-        // Both checks in one statement. Float percentages such as 48.8 + 44.9 + 24.3 add up to
-        // 117.99999999999999: the total is compared rounded to 4 decimals.
-        must(q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 GROUP BY idmonth "
-                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)), "
-                                   "EXISTS (SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
-                                   "OR COALESCE(trim(endtime), '') IN ('', ':'))").arg(day)) && q.next(), q);
+        // The two checks and both tables' writes in one statement; a failed check writes nothing.
+        // Float percentages such as 48.8 + 44.9 + 24.3 add up to 117.99999999999999: the total is
+        // compared rounded to 4 decimals. Rows the lists left as they were are not written again.
+        must(q.exec(QStringLiteral("WITH bad AS (SELECT EXISTS (SELECT 1 FROM %2 GROUP BY idmonth "
+                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)) AS perc, "
+                                   "EXISTS (SELECT 1 FROM %2 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
+                                   "OR COALESCE(trim(endtime), '') IN ('', ':')) AS times), "
+                                   "months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
+                                   "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
+                                   "AND NOT (SELECT perc OR times FROM bad)), "
+                                   "days AS (UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %2 t "
+                                   "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime) "
+                                   "AND NOT (SELECT perc OR times FROM bad)) "
+                                   "SELECT perc, times FROM bad")
+                        .arg(month, day)) && q.next(), q);
         if (q.value(0).toBool())
             return QStringLiteral("در قسمت پيش فاکتور مجموع درصد روزهاي هر ماه بايد 118 درصد باشد");
         if (q.value(1).toBool())
             return QStringLiteral("ساعت هاي روز در پيش فاکتور صحيح وارد نشده اند");
         saveOption(*instance);
         saveOption(*database);
-        const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
-        // Both tables in one statement; rows the lists left as they were are not written again.
-        must(q.exec(QStringLiteral("WITH months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
-                                   "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency) "
-                                   "UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %2 t "
-                                   "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime)")
-                        .arg(month, day)), q);
     } else {
         saveOption(*instance);
         saveOption(*database);
@@ -530,6 +534,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     TSettings::collectWrites();
     immediate_.clear();
     Transaction work(db);
+    const SettingsSecretKey::Scope keyOnce;   // the secrets protected below read the key once
     QString refusal;
     try {
         if (!work.began())

@@ -4,6 +4,7 @@
 #include "core/db/OutsideDatabase.h"
 #include "core/db/Session.h"
 #include "core/db/Settings.h"
+#include "core/db/SettingsSecretKey.h"
 #include "core/db/SmsSettings.h"
 #include "core/db/TextLog.h"
 #include "core/db/Transaction.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <thread>
 
@@ -608,6 +610,49 @@ TEST_F(SettingsForm, SecretsStoredProtected)
     const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     for (const Case &c : cases)
         EXPECT_FALSE(logged.contains(QStringLiteral("pw-%1-secret").arg(c.code)));
+}
+
+// The installation's key is read once in a save's scope and kept only there: with the key's row
+// gone in between, a second secret is still protected with the key read first; outside a scope a
+// secret reads the registry again (here making a new key), and the save leaves nothing kept.
+TEST_F(SettingsForm, InstallationKeyKeptForOneSave)
+{
+    QSqlDatabase db = mainConnection();
+    ASSERT_FALSE(TSmsSettings::protectSecret(db, "make the key").isEmpty());
+    const QString keyRow = value("SELECT value FROM hesab1.installation_setting WHERE name = 'sms_secret_key'").toString();
+    ASSERT_FALSE(keyRow.isEmpty());
+    const auto restoreKey = [&] {
+        sql("DELETE FROM hesab1.installation_setting WHERE name = 'sms_secret_key'");
+        sql(QStringLiteral("INSERT INTO hesab1.installation_setting (name, value) VALUES ('sms_secret_key', '%1')").arg(keyRow));
+    };
+    struct Case { bool scoped; bool opensWithFirstKey; };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.scoped);
+        QString second;
+        {
+            std::optional<SettingsSecretKey::Scope> scope;
+            if (c.scoped)
+                scope.emplace();
+            ASSERT_FALSE(TSmsSettings::protectSecret(db, "first").isEmpty());
+            sql("DELETE FROM hesab1.installation_setting WHERE name = 'sms_secret_key'");
+            second = TSmsSettings::protectSecret(db, "second");
+        }
+        EXPECT_TRUE(SettingsSecretKey::find(db.connectionName()).isEmpty());
+        restoreKey();
+        bool opened = false;
+        EXPECT_EQ(TSmsSettings::unprotectSecret(db, second, &opened), c.opensWithFirstKey ? "second" : "");
+        EXPECT_EQ(opened, c.opensWithFirstKey);
+    }
+    // A save protecting two changed secrets: both open with the installation's key, none kept after.
+    auto f = opened();
+    f->setText("edtPasswordDestination", "pw-621-changed");
+    f->setText("password_portal", "pw-648-changed");
+    MessageAnswers answers;
+    f->save_BTNClick();
+    ASSERT_FALSE(f->Error);
+    EXPECT_EQ(TSmsSettings::unprotectSecret(db, stored(621)), "pw-621-changed");
+    EXPECT_EQ(TSmsSettings::unprotectSecret(db, stored(648)), "pw-648-changed");
+    EXPECT_TRUE(SettingsSecretKey::find(db.connectionName()).isEmpty());
 }
 
 // The window by keys: F2 saves and closes with 1, Esc closes with 2, a read-only year's F2 does
