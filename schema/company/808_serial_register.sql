@@ -27,19 +27,7 @@ CREATE INDEX IF NOT EXISTS serial_detail_lower_ser ON serial_detail (lower(ser))
 CREATE INDEX IF NOT EXISTS serial_detail_codk ON serial_detail (codk, status);
 -- Register rows are found by id from the working tables and the events (locks, moves, undoing).
 CREATE INDEX IF NOT EXISTS serial_detail_id ON serial_detail (id);
--- Events are found both ways: a document's by its master (serial_of_master, prints, counts) and a
--- serial's history by the serial (the latest sale or move of a returned or moved serial). No one
--- index serves both, so there are two; the master's holds the master alone: the events of one
--- document share it, so its entries are deduplicated and a document's write touches few pages
--- (its events are found in the table with their serials).
-DO $$
-BEGIN
-    IF (SELECT i.indnatts FROM pg_index i WHERE i.indexrelid = to_regclass('serial_event_idmaster')) > 1 THEN
-        DROP INDEX serial_event_idmaster;
-    END IF;
-END
-$$;
-CREATE INDEX IF NOT EXISTS serial_event_idmaster ON serial_event (idmaster);
+CREATE INDEX IF NOT EXISTS serial_event_idmaster ON serial_event (idmaster, idser);
 CREATE INDEX IF NOT EXISTS serial_event_idser ON serial_event (idser);
 
 -- The letter of a document kind (0 f, 1 k, 2 c, 3 b, 4 a, 5 t, 6 e).
