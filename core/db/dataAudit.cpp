@@ -48,16 +48,20 @@ bool TdataAudit::DaysEvent(int eventCode, int number, const QString &description
 bool TdataAudit::DaysEventOn(QSqlDatabase db, int eventCode, int number, const QString &description, QString *error)
 {
     QSqlQuery q(db);
-    const auto failed = [&q, error] {
+    // One round trip: one reading of the server's clock gives the Gregorian date, the solar date
+    // (the company's own solar functions, the arithmetic of core/values/SolarCalendar) and the time.
+    if (!SqlRun::exec(q, QStringLiteral(
+            "INSERT INTO event (usercode, eventcode, datemiladi, dateevent, timeevent, numsanad, sharh, versionsoft) "
+            "SELECT COALESCE(NULLIF(?, 0), (SELECT codeuser FROM %1 ORDER BY codeuser LIMIT 1), 0), ?, "
+            "to_char(c.t, 'YYYY/MM/DD'), solar_text(gregorian_daynum(c.t::date)), to_char(c.t, 'HH24:MI:SS'), ?, ?, ? "
+            "FROM (SELECT localtimestamp(0) AS t) c").arg(SchemaName::table(kRegistrySchema, QStringLiteral("userk"))),
+                      {CurrentUserCode, eventCode, number, description.left(1000), kProgramVersion})) {
         writeTextLog(QStringLiteral("DaysEvent"), q.lastError().text());
         if (error)
             *error = q.lastError().text();
         return false;
-    };
-    // One reading of the server's clock gives the Gregorian date, the solar date and the time.
-    if (!q.exec(QStringLiteral("SELECT localtimestamp(0)")) || !q.next())
-        return failed();
-    return DaysEventAt(db, q.value(0).toDateTime(), eventCode, number, description, error);
+    }
+    return true;
 }
 
 bool TdataAudit::DaysEventAt(QSqlDatabase db, const QDateTime &now, int eventCode, int number, const QString &description,

@@ -163,10 +163,9 @@ void Tpishfa::setLineAdditions(const TaxableLines &taxable)
                                                          + QStringLiteral(" x WHERE x.id_radif = b.id)) AS b"))
                      + QStringLiteral("; ");
     }
-    SqlRun::exec(db, steps);
-    // Then, in a statement of its own so it sees the steps above: every row's cost rounded to the
-    // setting's decimals and never below 0; each taxable line carries the sum of its rows, every
-    // other line 0; the rows' total read back.
+    // Then, in a statement of its own so it sees the steps above (the server function runs both in
+    // one round trip): every row's cost rounded to the setting's decimals and never below 0; each
+    // taxable line carries the sum of its rows, every other line 0; the rows' total read back.
     const QString last = QStringLiteral("WITH u AS (UPDATE %1 SET cost = GREATEST(round(cost, %2), 0) WHERE cost IS DISTINCT FROM GREATEST(round(cost, %2), 0) "
                             "  RETURNING id, cost), "
                             "c AS (SELECT e.id_radif, COALESCE(u.cost, e.cost) AS cost FROM %1 e LEFT JOIN u ON u.id = e.id), "
@@ -178,7 +177,8 @@ void Tpishfa::setLineAdditions(const TaxableLines &taxable)
                  .arg(ProformaStore::kLineAdditions)
                  .arg(decimals)
                  .arg(ProformaStore::kLines, idArray);
-    const Money total = SqlValues::moneyOrZero(SqlRun::scalar(db, last));
+    const Money total = SqlValues::moneyOrZero(
+        SqlRun::scalar(db, QStringLiteral("SELECT proforma_line_additions_run(?, ?)"), {steps, last}));
     edt_avarez_satri = Tpishfa::grouped(total);
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);

@@ -238,12 +238,10 @@ QList<Tpishfa::ListLine> Tpishfa::DBGrid2() const
     return lines;
 }
 
-void Tpishfa::loadList(int locate)
+QString Tpishfa::listWhere(QVariantList &binds)
 {
-    rows.clear();
-    QSqlDatabase db = connection();
     QString where = QStringLiteral("l.va = ?");
-    QVariantList binds{kind()};
+    binds << kind();
     // 1: the search, a value of the condition.
     const QString text = Edit1.trimmed();
     if (CheckBox2 && !text.isEmpty()) {
@@ -286,6 +284,12 @@ void Tpishfa::loadList(int locate)
             break;
         }
     }
+    return where;
+}
+
+void Tpishfa::readListRows(const QString &where, const QVariantList &binds, QList<ListRow> &out)
+{
+    QSqlDatabase db = connection();
     // The goods lines' four counts in one pass over each pro-forma's lines, for the note tabs.
     static const QString noteCounts = QStringLiteral(
         "CROSS JOIN LATERAL (SELECT count(*) FILTER (WHERE p.meg - p.havale_meg > 0) AS unnoted, "
@@ -333,8 +337,37 @@ void Tpishfa::loadList(int locate)
         r.avarez = SqlValues::moneyOrZero(q.value(14));
         r.Arzy = q.value(15).toDouble();
         r.namemo = q.value(16).toString();
-        rows << r;
+        out << r;
     }
+}
+
+void Tpishfa::loadList(int locate)
+{
+    rows.clear();
+    QVariantList binds;
+    const QString where = listWhere(binds);
+    readListRows(where, binds, rows);
+    locateListRow(locate);
+}
+
+void Tpishfa::refreshListRow(int codlp)
+{
+    QVariantList binds;
+    const QString where = listWhere(binds) + QStringLiteral(" AND l.codlp = ?");
+    binds << codlp;
+    QList<ListRow> one;
+    readListRows(where, binds, one);
+    rows.removeIf([codlp](const ListRow &r) { return r.Codlp == codlp; });
+    if (!one.isEmpty()) {
+        // In the list's order, by number.
+        const auto at = std::lower_bound(rows.begin(), rows.end(), codlp, [](const ListRow &r, int n) { return r.Codlp < n; });
+        rows.insert(at, one.first());
+    }
+    locateListRow(codlp);
+}
+
+void Tpishfa::locateListRow(int locate)
+{
     current = int(rows.size()) - 1;
     for (int i = 0; i < rows.size(); ++i)
         if (rows[i].Codlp == locate)
@@ -657,7 +690,8 @@ bool Tpishfa::Save_kharid()
                            saved.number);
     test_save = true;
     Label2 = QString::number(saved.number);
-    loadList(saved.number);
+    // Only the saved pro-forma's row can have changed by this save.
+    refreshListRow(saved.number);
     showList();
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 class TVizitors_FRM;
@@ -50,6 +51,9 @@ public:
     void TabControl1Change();
     // Reads the kind's pro-formas again; the cursor on `locate` (or the last row).
     void loadList(int locate = 0);
+    // Reads the one row of pro-forma `codlp` again under the list's filters (added, replaced or
+    // dropped in number order); the cursor on it.
+    void refreshListRow(int codlp);
     const ListRow *currentRow() const;
     void GoPishFactFororshNumberForce(const QString &number);
 
@@ -268,6 +272,10 @@ public:
     std::function<void(Tlist_pishf &)> lineEditorShown{};
 
 private:
+    // The list's conditions (kind, search, status tab, range) with their values appended.
+    QString listWhere(QVariantList &binds);
+    void readListRows(const QString &where, const QVariantList &binds, QList<ListRow> &out);
+    void locateListRow(int locate);
     friend class Tlist_pishf;
     void setShown(const QString &name, bool on) { shown_[name] = on; }
     void setEnabled(const QString &name, bool on) { enabled_[name] = on; }

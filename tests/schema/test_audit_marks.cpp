@@ -6,6 +6,7 @@
 #include "core/db/UserMarks.h"
 #include "core/db/RecordMarks.h"
 #include "core/values/Version.h"
+#include "core/values/SolarCalendar.h"
 #include "core/db/dataAudit.h"
 #include "support/MessageAnswers.h"
 
@@ -57,6 +58,39 @@ TEST_F(AuditTest, ActivityRowsCarryTheirEventCodes)
         EXPECT_EQ(q.value(7).toInt(), 8);
     }
     EXPECT_FALSE(q.next());
+}
+
+// One reading of the server's clock for the three fields: the solar date is the one the program's
+// own calendar gives for the Gregorian date stored with it, the time is the server's; a failing
+// insert hands its server text back and is logged.
+TEST_F(AuditTest, ActivityRowDatesAgreeWithTheCalendar)
+{
+    QString error;
+    ASSERT_TRUE(TdataAudit::DaysEventOn(db, 20, 7, QStringLiteral("یک"), &error)) << error.toStdString();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT datemiladi, dateevent, timeevent, localtimestamp(0) FROM event ORDER BY r DESC LIMIT 1")));
+    ASSERT_TRUE(q.next());
+    const QDate gregorian = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy/MM/dd"));
+    ASSERT_TRUE(gregorian.isValid());
+    EXPECT_EQ(q.value(1).toString(), solar::fromGregorian(gregorian));
+    const QTime time = QTime::fromString(q.value(2).toString(), QStringLiteral("hh:mm:ss"));
+    ASSERT_TRUE(time.isValid());
+    const QDateTime stored(gregorian, time), server = q.value(3).toDateTime();
+    EXPECT_GE(stored.secsTo(server), 0);
+    EXPECT_LE(stored.secsTo(server), 60);
+
+    // The solar text of day numbers around a year's turn, as the C++ calendar has them.
+    for (const QDate &d : {QDate(2024, 3, 19), QDate(2024, 3, 20), QDate(2025, 3, 20), QDate(2025, 3, 21), QDate(2026, 12, 20)}) {
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT solar_text(gregorian_daynum('%1'::date))").arg(d.toString(Qt::ISODate))) && q.next());
+        EXPECT_EQ(q.value(0).toString(), solar::fromGregorian(d)) << d.toString(Qt::ISODate).toStdString();
+    }
+
+    ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE event ADD CONSTRAINT event_no_97 CHECK (eventcode <> 97)")));
+    error.clear();
+    EXPECT_FALSE(TdataAudit::DaysEventOn(db, 97, 1, QString(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("event_no_97"))) << error.toStdString();
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("DaysEvent")));
+    ASSERT_TRUE(q.exec(QStringLiteral("ALTER TABLE event DROP CONSTRAINT event_no_97")));
 }
 
 TEST_F(AuditTest, InvoiceTrailOnlyWhenSwitchedOn)

@@ -504,3 +504,66 @@ TEST_F(ProformaTest, ThePersonAndTheAgent)
     EXPECT_EQ(count("tabaghehbandi", "va = '(' AND sharh = 'نماينده'"), 1);
     EXPECT_EQ(f.tavasotItems, (QStringList{"فروشنده", "نماينده"}));
 }
+
+// F2 reads back only the saved pro-forma's row; the list it leaves is the one a whole reading
+// under the same tab and search gives, the cursor on the saved row when it is listed.
+TEST_F(ProformaTest, ASaveLeavesTheListAsAWholeReadingWouldShowIt)
+{
+    Tpishfa &f = form();
+    ASSERT_EQ(saveNew(10, {{.kalacode = 7, .meg1 = 2, .gey = 1000}}), 1);
+    ASSERT_EQ(saveNew(10, {{.kalacode = 7, .meg1 = 1, .gey = 500}}), 2);
+    const auto shown = [](const Tpishfa &t) {
+        QStringList out;
+        for (const auto &r : t.rows)
+            out << QStringList{QString::number(r.Codlp), QString::number(r.Codnlp), r.name, r.Datelp, r.Mablp.toString(), r.Sharhlp,
+                               QString::number(r.Numfact2), QString::number(r.FactID), r.takhfif.toString(), r.avarez.toString(),
+                               r.tavasot, r.namemo}
+                       .join(QLatin1Char('|'));
+        return out;
+    };
+    struct Case {
+        const char *name;
+        int tab;
+        const char *search;   // by description; empty: no search
+        int edit;             // 0: a new one
+        const char *description;
+        bool listed;
+    } cases[] = {
+        {"a new one on the first tab", 0, "", 0, "تازه", true},
+        {"a new one outside the search", 2, "سيمان", 0, "آهن", false},
+        {"a new one inside the search", 2, "سيمان", 0, "سيمان سفيد", true},
+        {"an edit on the first tab", 0, "", 1, "اصلاح شده", true},
+        {"an edit leaving the search", 0, "اصلاح", 1, "ديگر", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.FactID_Tab = c.tab;
+        f.CheckBox1 = false;
+        f.CheckBox2 = *c.search != 0;
+        f.ComboBox1 = 2;
+        f.Edit1 = QString::fromUtf8(c.search);
+        f.SetListFilter();
+        if (c.edit) {
+            f.loadList(c.edit);
+            ASSERT_TRUE(f.currentRow() && f.currentRow()->Codlp == c.edit);
+            f.BitBtn7Click();
+            ASSERT_FALSE(f.listShown);
+        } else {
+            f.BitBtn6Click();
+            f.cod_n = QStringLiteral("11");
+            f.cod_nExit();
+            work({{.kalacode = 7, .meg1 = 3, .gey = 250}});
+        }
+        f.sharh = QString::fromUtf8(c.description);
+        f.BitBtn2Click();
+        ASSERT_TRUE(f.listShown);
+        const int saved = f.Label2.toInt();
+        ASSERT_GT(saved, 0);
+        const QStringList after = shown(f);
+        const int cursor = f.current;
+        EXPECT_EQ(f.currentRow() && f.currentRow()->Codlp == saved, c.listed);
+        f.loadList(saved);
+        EXPECT_EQ(after, shown(f));
+        EXPECT_EQ(cursor, f.current);
+    }
+}
