@@ -1,7 +1,6 @@
 // Tfactor.save_fact as a list of numbered steps: the checks before saving, then one transaction
 // that holds the posting procedure, the writes after it and the data steps of the links and
 // closing; questions, notices and counters come after the commit.
-#include "core/Fmain.h"
 #include "core/db/AccountServices.h"
 #include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
