@@ -638,7 +638,7 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
             return failed(error);
     }
     // Held invoices are not built: an invoice filled from one has HeldInvoiceNo 0. The event last.
-    InvoicePosting::touchOwners(db, scope, run.n);
+    InvoicePosting::touchOwners(db, scope, run.n, run.old == 0);
     if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))
         return failed(error);
     if (!scope.commit(&error))

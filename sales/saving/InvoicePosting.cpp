@@ -114,19 +114,28 @@ Outcome restore(QSqlDatabase db, int noe, int deletedId)
     return callProcedure(db, {{"noe", noe}, {"p_status", 4}, {"p_numfact", QString::number(deletedId)}});
 }
 
-void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number)
+void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number, bool allRowsNew)
 {
     namespace va = PartyPostings::va;
     const QString column = QStringLiteral("va");
     QSqlQuery q(db);
+    // One row at least: the cash box's step runs once, before the owners are read.
     if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT DISTINCT noa, codkol FROM kol WHERE (%1 AND n_sanad = ?) OR (%2 AND cod_n = ?)")
+                      QStringLiteral("SELECT s.settled, k.noa, k.codkol FROM (SELECT CASE WHEN ? THEN sales_save_cash_box(?, true) "
+                                     "ELSE false END AS settled OFFSET 0) s "
+                                     "LEFT JOIN (SELECT DISTINCT noa, codkol FROM kol WHERE (%1 AND n_sanad = ?) OR (%2 AND cod_n = ?)) k ON true")
                           .arg(PartyPostings::lettersIn(column, {va::SalesInvoice, va::SalesCheque, va::StaffCoupon, va::SalesPayment}),
                                PartyPostings::exactly(column, va::SalesBankTransfer)),
-                      {number, number}))
+                      {allRowsNew, number, number, number}))
         return;
-    while (q.next())
-        scope.touch(q.value(0).toString().trimmed(), q.value(1).toInt());
+    bool settled = false;
+    while (q.next()) {
+        settled = q.value(0).toBool();
+        if (!q.value(1).isNull())
+            scope.touch(q.value(1).toString().trimmed(), q.value(2).toInt());
+    }
+    if (settled)
+        scope.settled(QStringLiteral("s"));
 }
 
 void releaseFreedNumbers()

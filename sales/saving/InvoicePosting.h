@@ -51,8 +51,11 @@ Outcome readBack(QSqlDatabase db, int noe, qint64 number);
 Outcome remove(QSqlDatabase db, int noe, qint64 number, const QString &buyerText, const QString &userTitle,
                const QString &reason, const QString &date);
 // The owners of the invoice's kol rows (buyer, marketers, addition persons, freight payee, ...),
-// touched in the scope so that each one's stored balance is refreshed with the commit.
-void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number);
+// touched in the scope so that each one's stored balance is refreshed with the commit. With
+// `allRowsNew` (called last, every row of the invoice written in this transaction) the single cash
+// box's stored balance is moved here by the invoice's own cash rows, under its row's lock, in the
+// same statement, and not recounted after the commit where that is exact (886).
+void touchOwners(QSqlDatabase &db, Postings::Scope &scope, int number, bool allRowsNew = false);
 // Before save(): the stock cards the procedure locks (the stored invoice's goods and the working
 // table's) with those its production at sale writes, at once (RunStorage::lockForSale).
 bool lockCards(QSqlDatabase db, qint64 storedNumber, QString *error = nullptr);

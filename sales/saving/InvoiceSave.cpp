@@ -1,7 +1,6 @@
 // Tfactor.save_fact as a list of numbered steps: the checks before saving, then one transaction
 // that holds the posting procedure, the writes after it and the data steps of the links and
 // closing; questions, notices and counters come after the commit.
-#include "core/Fmain.h"
 #include "core/db/AccountServices.h"
 #include "sales/invoice/FactorTables.h"
 #include "core/db/CurrentUser.h"
@@ -790,7 +789,7 @@ Tfactor::Refusal Tfactor::saveProformaMarks(SaveRun &run)
 // The owners' balances with the commit.
 Tfactor::Refusal Tfactor::saveCommit(SaveRun &run)
 {
-    InvoicePosting::touchOwners(run.db, *run.scope, run.n);
+    InvoicePosting::touchOwners(run.db, *run.scope, run.n, run.isNew);
     QString error;
     if (!run.scope->commit(&error))
         return SaveRun::failed(error);
@@ -816,9 +815,8 @@ void Tfactor::saveShown(SaveRun &run)
     test_save = true;
     audit(4, QStringLiteral("فاکتور ثبت شد"));
     BookDiscountKind(2);
-    TFmain::set_ide(QStringLiteral("dara"), QStringLiteral("code"));
-    SqlRun::exec(db, QStringLiteral("DELETE FROM kardex_an k WHERE k.va IN ('T', 't') "
-                                    "AND NOT EXISTS (SELECT 1 FROM tole t WHERE t.code = k.numfk)"));
+    // Orphaned transfer stock rows and the income rows' counter, in one statement (886).
+    SqlRun::exec(db, QStringLiteral("SELECT sales_invoice_saved_tidy()"));
     rmab2 = FactorTables::nextLineId(db);
     mabkol2 = QStringLiteral("0");
     if (flag(kFlag281SalesNotifyBookFollowUpSettle) && amountOf(g_d) < amountOf(gabelpardakht)

@@ -225,30 +225,11 @@ void Tfactor::openSerialPicker()
 
 void Tfactor::LoadInvoiceSerials(const QString &invoiceNumber)
 {
+    // One call: the working table emptied, then the invoice's serials and its returns' (886).
     QSqlDatabase db = connection();
     bool ok = false;
     const qint64 n = invoiceNumber.trimmed().toLongLong(&ok);
-    Transaction t(db);
-    SqlRun::exec(db, QStringLiteral("DELETE FROM tmp_tmpserial"));
-    if (ok) {
-        const QVariant master = SqlRun::scalar(
-            db, QStringLiteral("SELECT COALESCE(min(id), 0) FROM serial_master WHERE va_fact = 'f' AND numfact = ?"), {n});
-        SqlRun::exec(db,
-                     QStringLiteral("INSERT INTO tmp_tmpserial (kalacode, anbarcode, ser, sharh, selected, code, tag) "
-                                    "SELECT d.codk, d.anbarcode, d.ser, d.sharh, 1, COALESCE(d.id, 0), 0 FROM serial_detail d "
-                                    "WHERE d.status = 0 AND trim(d.va_detail) = 'f' AND d.fact_detail = ? "
-                                    "AND d.id IN (SELECT e.idser FROM serial_event e "
-                                    "WHERE e.idmaster = ? AND COALESCE(e.statusevent, 0) <> 2) ORDER BY d.id"),
-                     {n, master});
-        SqlRun::exec(db,
-                     QStringLiteral("INSERT INTO tmp_tmpserial (kalacode, anbarcode, ser, sharh, selected, code, tag) "
-                                    "SELECT d.codk, d.anbarcode, 'ب - ' || d.ser, 'برگشتی', 1, d.id, 0 FROM serial_detail d "
-                                    "WHERE d.id IN (SELECT e.idser FROM serial_event e JOIN serial_master m ON m.id = e.idmaster "
-                                    "WHERE m.va_fact = 'c' AND m.numfact IN (SELECT b.codbr_ FROM bargf b WHERE b.numfact = ?)) "
-                                    "ORDER BY d.id"),
-                     {n});
-    }
-    t.commit();
+    SqlRun::exec(db, QStringLiteral("SELECT sales_invoice_serials_load(?::bigint)"), {ok ? QVariant(n) : QVariant()});
 }
 
 void Tfactor::DBGridEh3Delete(const QString &serial)

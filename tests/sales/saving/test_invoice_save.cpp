@@ -2,6 +2,7 @@
 // last write, the refusals, two workstations taking numbers at once, and the other modes of the
 // posting procedure (read back, delete, restore).
 #include "SavedInvoiceFixture.h"
+#include "core/db/Balances.h"
 #include "core/db/Connections.h"
 #include "core/db/Globals.h"
 #include "sales/invoice/FactorTables.h"
@@ -524,4 +525,64 @@ TEST_F(InvoiceSave, ClosingGivesTheCallersTheirResult)
         EXPECT_EQ(f.ModalResult, c.closedWith == 1 ? 1 : 0);
         sql("DELETE FROM tmp_factordtl");
     }
+}
+
+// Another workstation's cash row comes into the box, with its stored balance, while this one's
+// save waits on the credit question after its checks: the box's stored balance, moved by the new
+// invoice's own cash rows inside its transaction, equals the recount; a re-save recounts.
+TEST_F(InvoiceSave, CashBoxBalanceTakesAnotherWorkstationsRowDuringTheSave)
+{
+    QSqlDatabase db = mainConnection();
+    sql("INSERT INTO bank (code, name) VALUES (0, 'صندوق')");
+    ASSERT_TRUE(Balances::singleCashBox(db));
+    const QString stored = QStringLiteral("SELECT mog_n::numeric(19,0)::text FROM bank WHERE code = 0");
+    const long long before = value(stored).toLongLong();
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    setFlag(307, true);
+    setFlag(392);   // saved invoices stay editable
+    sql("INSERT INTO detailtbl (idmaster, va, tabaghehbandiid, comment, darfn, darfm) VALUES (5, 4, 0, '1000', 1000, 1000)");
+    Tfactor &f = fixtureInvoice();
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db, QStringLiteral("cash-box-other"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery b(other);
+        ASSERT_TRUE(b.exec(QStringLiteral("SET search_path TO %1").arg(path)));
+        // The credit refusal, the ceiling notice, then the question the other acts during.
+        MessageAnswers answers({1, 1, 1});
+        bool done = false;
+        answers.whileAsked([&](const FarsiMessageHook::Request &r) {
+            if (done || !r.text.contains(QStringLiteral("ثبت شود")))
+                return;
+            done = true;
+            ASSERT_TRUE(b.exec("BEGIN"));
+            ASSERT_TRUE(add(Kol{.noa = "s", .bed = 7000, .va = "a", .n_sanad = 0, .date1 = "1403/01/02"}, other));
+            ASSERT_TRUE(b.exec("COMMIT"));
+            ASSERT_TRUE(Balances::singleCashBox(other));
+        });
+        ASSERT_TRUE(f.save_fact()) << answers.texts().join('\n').toStdString();
+        EXPECT_TRUE(done);
+        b.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cash-box-other"));
+    // The invoice's cash in and out of the box, without a detail-2 account: the box moved by both.
+    const QString own = QStringLiteral("SELECT (sum(bed) - sum(bes))::numeric(19,0)::text FROM kol WHERE noa = 's' "
+                                       "AND COALESCE(tafcode, 0) = 0 AND n_sanad = %1");
+    EXPECT_EQ(value(own.arg(f.numfactor)).toLongLong(), 960);
+    EXPECT_EQ(value(stored).toLongLong(), before + 7000 + 960);
+    const QString moved = value(stored).toString();
+    ASSERT_TRUE(Balances::singleCashBox(db));
+    EXPECT_EQ(value(stored).toString(), moved);
+
+    // A re-save with less cash: not every row is new, the box is recounted after the commit.
+    invoiceTotals(f, "400");
+    {
+        MessageAnswers answers({1, 1, 1});
+        ASSERT_TRUE(f.save_fact()) << answers.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(value(own.arg(f.numfactor)).toLongLong(), 360);
+    EXPECT_EQ(value(stored).toLongLong(), before + 7000 + 360);
+    const QString resaved = value(stored).toString();
+    ASSERT_TRUE(Balances::singleCashBox(db));
+    EXPECT_EQ(value(stored).toString(), resaved);
 }
