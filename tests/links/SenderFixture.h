@@ -49,11 +49,15 @@ protected:
         if (HasFatalFailure())
             return;
         authority_ = std::make_unique<TaxAuthorityStandIn>(certificateKey());
-        port_ = freePort();
-        ASSERT_TRUE(SenderFiles::writeAppSettings(inst_->base(), QStringLiteral("127.0.0.1"), QString::number(port_)));
-        startSender();
-        if (HasFatalFailure())
-            return;
+        // A free port can be taken by a neighbouring test before the sender binds it: another one then.
+        for (int attempt = 0; attempt < 5 && !listening_; ++attempt) {
+            port_ = freePort();
+            ASSERT_TRUE(SenderFiles::writeAppSettings(inst_->base(), QStringLiteral("127.0.0.1"), QString::number(port_)));
+            launchSender();
+            if (HasFatalFailure())
+                return;
+        }
+        ASSERT_TRUE(listening_) << "the sender never listened";
         const QString sealed = SealedSecrets::seal(SealedSecrets::publishedKey(mainConnection()),
                                                    SenderFiles::keyBody(QString::fromLatin1(testFile("privateKey.pem"))));
         ASSERT_FALSE(sealed.isEmpty());
@@ -78,22 +82,36 @@ protected:
 
     void startSender()
     {
+        launchSender();
+        if (!HasFatalFailure())
+            ASSERT_TRUE(listening_) << "the sender never listened";
+    }
+    // Starts the sender; listening_ tells whether it answered a connection (bounded: twenty seconds)
+    // or ended, as it does when its port is taken.
+    void launchSender()
+    {
+        listening_ = false;
         QFile::remove(pidFile());
         sender_ = std::make_unique<QProcess>();
         sender_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sender_->start(QStringLiteral(KD_BINARY_DIR "/Moadian/Moadian_KavorDusem"),
                        {QStringLiteral("--base"), inst_->base(), QStringLiteral("--pid-file"), pidFile()});
         ASSERT_TRUE(sender_->waitForStarted(10000));
-        // Up once it answers a connection (bounded: twenty seconds).
+        // It writes its PID once bound; a connection then proves it answers.
         for (int i = 0; i < 200; ++i) {
             QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(port_));
-            if (probe.waitForConnected(100))
+            if (QFile::exists(pidFile())) {
+                probe.connectToHost(QHostAddress::LocalHost, quint16(port_));
+                if (probe.waitForConnected(100)) {
+                    listening_ = true;
+                    return;
+                }
+            }
+            if (sender_->waitForFinished(100) || sender_->state() == QProcess::NotRunning) {
+                sender_.reset();
                 return;
-            ASSERT_EQ(sender_->state(), QProcess::Running) << "the sender ended";
-            QThread::msleep(100);
+            }
         }
-        FAIL() << "the sender never listened";
     }
     // kill -9 by the PID it wrote.
     void killSender()
@@ -151,6 +169,7 @@ protected:
     std::unique_ptr<TaxAuthorityStandIn> authority_;
     std::unique_ptr<QProcess> sender_;
     int port_ = 0;
+    bool listening_ = false;
 };
 
 }
