@@ -3,6 +3,7 @@
 #include "core/db/TextLog.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +19,7 @@ WorkingTable::WorkingTable(const QString &name)
 WorkingTable::~WorkingTable()
 {
     if (created_ && QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()
-        && mainConnection().isOpen())
+        && mainConnection().isOpen() && !kept_)
         drop();
 }
 
@@ -54,6 +55,7 @@ bool WorkingTable::drop()
         return false;
     }
     created_ = false;
+    kept_ = false;
     return true;
 }
 
@@ -68,6 +70,40 @@ bool WorkingTable::create(const QString &columns)
         return false;
     }
     created_ = true;
+    return true;
+}
+
+bool WorkingTable::createOrEmpty(const QString &columns)
+{
+    if (!usable())
+        return false;
+    // The shape is kept as the table's comment; a table of another shape (or none) is made anew.
+    const QString shape = QStringLiteral("shape:")
+        + QString::fromLatin1(QCryptographicHash::hash(columns.toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString body = QStringLiteral(
+        "DO $kdwt$ DECLARE c record; BEGIN "
+        "IF obj_description(to_regclass('pg_temp.%1'), 'pg_class') IS NOT DISTINCT FROM '%2' THEN "
+        "  IF pg_relation_size('pg_temp.%1') > 1048576 THEN TRUNCATE pg_temp.%1 RESTART IDENTITY; "
+        "  ELSE "
+        "    DELETE FROM pg_temp.%1; "
+        "    FOR c IN SELECT a.attname FROM pg_attribute a WHERE a.attrelid = 'pg_temp.%1'::regclass "
+        "             AND a.attidentity <> '' LOOP "
+        "      PERFORM setval(pg_get_serial_sequence('pg_temp.%1', c.attname), 1, false); "
+        "    END LOOP; "
+        "  END IF; "
+        "ELSE "
+        "  DROP TABLE IF EXISTS pg_temp.%1; "
+        "  CREATE TEMP TABLE %1 (%3); "
+        "  COMMENT ON TABLE pg_temp.%1 IS '%2'; "
+        "END IF; END $kdwt$").arg(table_, shape, columns);
+    QSqlQuery q(mainConnection());
+    if (!q.exec(body)) {
+        error_ = q.lastError().text();
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+        return false;
+    }
+    created_ = true;
+    kept_ = true;
     return true;
 }
 

@@ -19,6 +19,10 @@ public:
     // Drops the table and creates it with `columns` ("code integer, name varchar(50)"), program
     // text. False for a refused name, off the user-interface thread, or on a server error.
     bool create(const QString &columns);
+    // The same, but a table this connection already holds in that shape is emptied instead (its
+    // identity columns start again at 1), so the server's plans over it stay valid; it stays
+    // when its owner goes, for the next owner to empty. One grown past a megabyte is truncated.
+    bool createOrEmpty(const QString &columns);
     // The same, with the table made in the shape and with the rows of a query (program text; a
     // statement that makes a table takes no bound values: add rows with insert()).
     bool createAs(const QString &select);
@@ -38,4 +42,5 @@ private:
     QString table_;
     QString error_;
     bool created_ = false;
+    bool kept_ = false;
 };

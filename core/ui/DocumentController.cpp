@@ -22,14 +22,24 @@ bool TDocumentController::openSub(const QString &className, QObject &sub)
 
 QSqlDatabase TDocumentController::connection() const { return mainConnection(); }
 
-WorkingTable *TDocumentController::workingTable(const QString &name, const QString &columns)
+WorkingTable &TDocumentController::tableSlot(const QString &name)
 {
     auto &slot = tables_[name.toLower()];
     if (!slot)
         slot = std::make_unique<WorkingTable>(name);
-    if (!slot->create(columns))
-        return nullptr;
-    return slot.get();
+    return *slot;
+}
+
+WorkingTable *TDocumentController::workingTable(const QString &name, const QString &columns)
+{
+    WorkingTable &t = tableSlot(name);
+    return t.create(columns) ? &t : nullptr;
+}
+
+WorkingTable *TDocumentController::keptTable(const QString &name, const QString &columns)
+{
+    WorkingTable &t = tableSlot(name);
+    return t.createOrEmpty(columns) ? &t : nullptr;
 }
 
 WorkingTable *TDocumentController::existingTable(const QString &name) const

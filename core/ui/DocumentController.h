@@ -28,6 +28,9 @@ public:
     // The document's working table tmp_<name>, made empty in `columns` (dropped and made again);
     // null when it cannot be made. The controller owns it: it goes with the controller.
     WorkingTable *workingTable(const QString &name, const QString &columns);
+    // The same for a table the save's server routines read: one the connection already holds in
+    // that shape is emptied, not made again, so their plans stay (WorkingTable::createOrEmpty).
+    WorkingTable *keptTable(const QString &name, const QString &columns);
     // An existing working table of this controller, or null.
     WorkingTable *existingTable(const QString &name) const;
 
@@ -56,6 +59,7 @@ public:
     void answerSubs(SubAnswer answer) { subAnswer_ = std::move(answer); }
 
 private:
+    WorkingTable &tableSlot(const QString &name);
     SubAnswer subAnswer_{};
     int subResult_ = 0;
     std::map<QString, std::unique_ptr<WorkingTable>> tables_;

@@ -66,7 +66,7 @@ Tkharid_f::~Tkharid_f() = default;
 
 bool Tkharid_f::makeTable(const QString &name, const QString &columns)
 {
-    WorkingTable *t = workingTable(name, columns);
+    WorkingTable *t = keptTable(name, columns);
     if (!t && createError.isEmpty())
         createError = name;
     return t != nullptr;
