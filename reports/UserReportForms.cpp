@@ -38,28 +38,23 @@ namespace {
 // The rows (0 to n-1) that pass the filter row's texts (one per column), in the sort's order
 // (none: as they came): numbers by value, texts as the locale orders them, equal rows as they came.
 QList<int> arrangedRows(int n, int columns, const std::function<QString(int, int)> &cell, const QStringList &filters,
-                        std::optional<TSortKey> sort)
+                        const QList<TSortKey> &sort)
 {
     QList<int> rows;
     for (int r = 0; r < n; ++r)
         if (GridFilter::keeps(filters, [&cell, r](int c) { return cell(r, c); }))
             rows << r;
-    if (!sort || sort->column < 0 || sort->column >= columns)
-        return rows;
-    sortShown(rows, sort->order, [&](int a, int b) {
-        const QString x = cell(a, sort->column), y = cell(b, sort->column);
-        bool xn = false, yn = false;
-        const double xv = x.toDouble(&xn), yv = y.toDouble(&yn);
-        return xn && yn ? xv < yv : QString::localeAwareCompare(x, y) < 0;
+    sortByEachKey(sort, [&](int column, Qt::SortOrder order) {
+        if (column < 0 || column >= columns)
+            return;
+        sortShown(rows, order, [&](int a, int b) {
+            const QString x = cell(a, column), y = cell(b, column);
+            bool xn = false, yn = false;
+            const double xv = x.toDouble(&xn), yv = y.toDouble(&yn);
+            return xn && yn ? xv < yv : QString::localeAwareCompare(x, y) < 0;
+        });
     });
     return rows;
-}
-
-std::optional<TSortKey> sortOf(const TGridSort &s)
-{
-    if (!s.order())
-        return std::nullopt;
-    return TSortKey{s.column(), *s.order()};
 }
 
 // A footer counting its grid's rows under the first column.
@@ -70,11 +65,11 @@ void showCount(QTableWidget *footer, int rows)
     footer->item(0, 0)->setText(QString::number(rows));
 }
 
-void markSort(QTableWidget *t, std::optional<TSortKey> sort)
+void markSort(QTableWidget *t, const QList<TSortKey> &sort)
 {
-    t->horizontalHeader()->setSortIndicatorShown(sort.has_value());
-    if (sort)
-        t->horizontalHeader()->setSortIndicator(sort->column, sort->order);
+    t->horizontalHeader()->setSortIndicatorShown(!sort.isEmpty());
+    if (!sort.isEmpty())
+        t->horizontalHeader()->setSortIndicator(sort.first().column, sort.first().order);
 }
 
 // The field grid's columns by the working table's names, for FieldsSort_Str.
@@ -673,10 +668,8 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     bottom->addWidget(text, 1);
     bottom->addLayout(resultBox, 1);
     // A title click sorts any of the five grids; the field grid's sort is the controller's.
-    for (QTableWidget *t : {offered, chosen, joins, fields, result}) {
-        t->horizontalHeader()->setSectionsClickable(true);
-        connect(t->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, t](int column) { titleClick(t, column); });
-    }
+    for (QTableWidget *t : {offered, chosen, joins, fields, result})
+        sortByTitles(*t, TGridSort::Steps::DescendingAscendingNone, [this, t](const QList<TSortKey> &keys) { sorted(t, keys); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -698,31 +691,29 @@ TfrmGridMasterFieldsForm::TfrmGridMasterFieldsForm(TfrmGridMasterFields &c, QWid
     refresh();
 }
 
-void TfrmGridMasterFieldsForm::titleClick(QTableWidget *grid, int column)
+void TfrmGridMasterFieldsForm::sorted(QTableWidget *grid, const QList<TSortKey> &keys)
 {
     takeInput();
-    auto it = sorts_.find(grid);
-    if (it == sorts_.end())
-        it = sorts_.insert(grid, TGridSort(TGridSort::Steps::DescendingAscendingNone));
-    TGridSort &sort = it.value();
-    const std::optional<Qt::SortOrder> order = sort.click(column);
-    if (grid == fields)
-        c_.FieldsSort_Str = order ? kFieldColumns.value(column) + (*order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
-                                  : QString();
+    if (grid == fields) {
+        QStringList by;
+        for (const TSortKey &k : keys)
+            if (k.column >= 0 && k.column < kFieldColumns.size())
+                by << kFieldColumns.at(k.column) + (k.order == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        c_.FieldsSort_Str = by.join(QStringLiteral(", "));
+    }
     refresh();
 }
 
-std::optional<TSortKey> TfrmGridMasterFieldsForm::sortOfGrid(QTableWidget *grid) const
+QList<TSortKey> TfrmGridMasterFieldsForm::sortOfGrid(QTableWidget *grid) const
 {
-    if (grid != fields) {
-        const auto it = sorts_.constFind(grid);
-        return it == sorts_.constEnd() ? std::nullopt : sortOf(it.value());
-    }
+    if (grid != fields)
+        return sortKeysOf(*grid);
     // The field grid's sort is the controller's, kept through its re-reads.
-    const int at = int(kFieldColumns.indexOf(c_.FieldsSort_Str.section(QLatin1Char(' '), 0, 0)));
-    if (at < 0)
-        return std::nullopt;
-    return TSortKey{at, c_.FieldsSort_Str.endsWith(QLatin1String(" ASC")) ? Qt::AscendingOrder : Qt::DescendingOrder};
+    QList<TSortKey> keys;
+    for (const QString &key : c_.FieldsSort_Str.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        if (const int at = int(kFieldColumns.indexOf(key.section(QLatin1Char(' '), 0, 0))); at >= 0)
+            keys << TSortKey{at, key.endsWith(QLatin1String(" ASC")) ? Qt::AscendingOrder : Qt::DescendingOrder};
+    return keys;
 }
 
 int TfrmGridMasterFieldsForm::modelRow(const QList<int> &rows, QTableWidget *grid)
@@ -760,7 +751,7 @@ void TfrmGridMasterFieldsForm::refresh()
     // Each list shows its rows filtered and sorted; `order` keeps which row of the controller
     // each shown row is.
     auto fill = [this](QTableWidget *t, const QList<QStringList> &rows, int current, QList<int> &order, const QStringList &filter) {
-        const std::optional<TSortKey> sort = sortOfGrid(t);
+        const QList<TSortKey> sort = sortOfGrid(t);
         const int columns = t->columnCount();
         order = arrangedRows(int(rows.size()), columns, [&rows](int r, int c) { return rows[r].value(c); }, filter, sort);
         markSort(t, sort);
@@ -806,7 +797,7 @@ void TfrmGridMasterFieldsForm::refresh()
             default: return f.conditions.value(c - 8);
             }
         };
-        const std::optional<TSortKey> sort = sortOfGrid(fields);
+        const QList<TSortKey> sort = sortOfGrid(fields);
         shownRows_.clear();
         for (int r : arrangedRows(int(onTab.size()), int(kFieldColumns.size()), cell, {}, sort))
             shownRows_ << onTab[r];
@@ -860,7 +851,7 @@ void TfrmGridMasterFieldsForm::refresh()
     result->setColumnCount(int(c_.resultColumns.size()));
     result->setHorizontalHeaderLabels(c_.resultColumns);
     {
-        const std::optional<TSortKey> sort = sortOfGrid(result);
+        const QList<TSortKey> sort = sortOfGrid(result);
         const QList<int> order = arrangedRows(
             int(c_.resultRows.size()), int(c_.resultColumns.size()), [this](int r, int c) { return c_.resultRows[r].value(c).toString(); },
             resultFilters_, sort);

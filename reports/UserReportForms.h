@@ -132,12 +132,12 @@ private:
     void act(void (TfrmGridMasterFields::*step)());
     void takeInput();
     void fieldEdited(int row, int column);
-    // A title click: descending, ascending, unsorted; the field grid's in FieldsSort_Str.
-    void titleClick(QTableWidget *grid, int column);
-    std::optional<TSortKey> sortOfGrid(QTableWidget *grid) const;
+    // The titles' sort (a click descending, ascending, unsorted; Ctrl adds a column): the rows
+    // arranged again; the field grid's keys kept in FieldsSort_Str.
+    void sorted(QTableWidget *grid, const QList<TSortKey> &keys);
+    QList<TSortKey> sortOfGrid(QTableWidget *grid) const;
     static int modelRow(const QList<int> &rows, QTableWidget *grid);
     TfrmGridMasterFields &c_;
-    QHash<QTableWidget *, TGridSort> sorts_;
     QHash<QTableWidget *, QTableWidget *> footers_;   // each list's and the field grid's row count
     QStringList offeredFilters_, resultFilters_;
     QStringList resultTitles_;   // the result's columns the filter row was typed for

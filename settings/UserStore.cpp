@@ -93,21 +93,27 @@ bool writeLimits(QSqlDatabase &db, int user, const UserLimits &l)
     return true;
 }
 
-// The user's sales-order step rows (detailtbl va 7) rewritten; only steps of list "1" go in.
-bool writeOrderSteps(QSqlDatabase &db, int user, const UserLimits &l, bool on)
+// The list letter of a kind of order steps in tabaghehbandi.
+QString stepList(StepList list) { return list == StepList::Purchase ? QStringLiteral("0") : QStringLiteral("1"); }
+
+// The user's order-step rows (detailtbl va 7, sales and purchase steps alike: a step's code is
+// one of tabaghehbandi's) rewritten; each list's ticked steps go in while its flag is on, and
+// only steps of that list.
+bool writeOrderSteps(QSqlDatabase &db, int user, const UserLimits &l, bool salesOn, bool purchaseOn)
 {
     const QString steps = companyTable("detailtbl");
     if (!SqlRun::exec(db, QStringLiteral("DELETE FROM %1 WHERE va = 7 AND idmaster = ?").arg(steps), {user}))
         return false;
-    if (!on)
-        return true;
-    for (const int step : l.orderSteps)
-        if (!SqlRun::exec(db,
-                          QStringLiteral("INSERT INTO %1 (idmaster, tabaghehbandiid, va) SELECT ?, t.code, 7 FROM %2 t "
-                                         "WHERE t.code = ? AND t.va = '1'")
-                              .arg(steps, companyTable("tabaghehbandi")),
-                          {user, step}))
-            return false;
+    const std::pair<StepList, const QList<int> *> lists[] = {{StepList::Sales, salesOn ? &l.orderSteps : nullptr},
+                                                             {StepList::Purchase, purchaseOn ? &l.purchaseSteps : nullptr}};
+    for (const auto &[list, ticked] : lists)
+        for (const int step : ticked ? *ticked : QList<int>{})
+            if (!SqlRun::exec(db,
+                              QStringLiteral("INSERT INTO %1 (idmaster, tabaghehbandiid, va) SELECT ?, t.code, 7 FROM %2 t "
+                                             "WHERE t.code = ? AND t.va = ?")
+                                  .arg(steps, companyTable("tabaghehbandi")),
+                              {user, step, stepList(list)}))
+                return false;
     return true;
 }
 
@@ -399,7 +405,7 @@ SaveResult save(const UserEdit &e)
     if (ok && afterUserRow)
         ok = afterUserRow();
     if (ok && e.limits)
-        ok = writeLimits(db, saved, *e.limits) && writeOrderSteps(db, saved, *e.limits, flagOn(e.flags, 545));
+        ok = writeLimits(db, saved, *e.limits) && writeOrderSteps(db, saved, *e.limits, flagOn(e.flags, 545), flagOn(e.flags, 955));
     // With no default company configured, a company other than 1 keeps a copy of the user row.
     if (ok && (!::data || ::data->set_ado().isEmpty()) && Tdata::validSchemaName(session().DbName) && session().DbName != QLatin1String("hesab1")) {
         const QString copy = SchemaName::table(session().DbName, QStringLiteral("userk"));
@@ -557,12 +563,13 @@ QList<LimitItem> limitItems(LimitKind kind, int userCode)
     return items;
 }
 
-QList<std::pair<int, QString>> orderSteps()
+QList<std::pair<int, QString>> orderSteps(StepList list)
 {
     QList<std::pair<int, QString>> steps;
     QSqlDatabase db = registryConnection();
     QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT code, sharh FROM %1 WHERE va = '1' ORDER BY code").arg(companyTable("tabaghehbandi")), {}))
+    if (SqlRun::exec(q, QStringLiteral("SELECT code, sharh FROM %1 WHERE va = ? ORDER BY code").arg(companyTable("tabaghehbandi")),
+                     {stepList(list)}))
         while (q.next())
             steps << std::pair(q.value(0).toInt(), q.value(1).toString());
     return steps;

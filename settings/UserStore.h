@@ -66,7 +66,8 @@ struct LimitItem {
 struct UserLimits {
     bool on[kLimitKinds] = {};
     QList<LimitItem> items[kLimitKinds];
-    QList<int> orderSteps;   // the sales-order steps ticked; written while flag 545 is on
+    QList<int> orderSteps;      // the sales-order steps ticked; written while flag 545 is on
+    QList<int> purchaseSteps;   // the purchase-order steps ticked; written while flag 955 is on
 };
 // The list of a kind with the user's ticks (user 0: none ticked). Warehouses come once per kind
 // 200 to 209; a kind the user has no rows of takes the ticks of kind 200. Person groups and companies
@@ -74,8 +75,10 @@ struct UserLimits {
 QList<LimitItem> limitItems(LimitKind kind, int userCode);
 // The permission operationtype of a kind (warehouses: 200, the first of theirs).
 int limitType(LimitKind kind);
-// The sales-order steps (classification list "1") as (code, name), and those the user may use.
-QList<std::pair<int, QString>> orderSteps();
+// The sales-order steps (classification list "1") or the purchase-order steps (list "0") as
+// (code, name), and the steps of both the user may use.
+enum class StepList { Sales, Purchase };
+QList<std::pair<int, QString>> orderSteps(StepList list = StepList::Sales);
 QList<int> userOrderSteps(int userCode);
 
 // A print of the sales invoice's F10 key.

@@ -758,9 +758,10 @@ UserStore::UserLimits Tuser::limits() const
         l.on[k] = specialFlags[kLimitFlags[k]]->isChecked();
         l.items[k] = limitItems_[k];
     }
-    for (int i = 0; i < lstOrderSteps->count(); ++i)
-        if (lstOrderSteps->item(i)->checkState() == Qt::Checked)
-            l.orderSteps << lstOrderSteps->item(i)->data(Qt::UserRole).toInt();
+    for (const auto &[list, steps] : {std::pair(lstOrderSteps, &l.orderSteps), std::pair(lstPurchaseSteps, &l.purchaseSteps)})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                *steps << list->item(i)->data(Qt::UserRole).toInt();
     return l;
 }
 
@@ -882,18 +883,16 @@ void Tuser::loadUserSpecials(int userCode)
     LoadGoodsGroupLimits(userCode);
     LoadCompanyLimits(userCode);
     const QList<int> mine = userCode ? UserStore::userOrderSteps(userCode) : QList<int>{};
-    lstOrderSteps->clear();
-    lstPurchaseSteps->clear();
-    for (const auto &[code, name] : UserStore::orderSteps()) {
-        auto *item = new QListWidgetItem(name, lstOrderSteps);
-        item->setData(Qt::UserRole, code);
-        item->setCheckState(mine.contains(code) ? Qt::Checked : Qt::Unchecked);
+    using UserStore::StepList;
+    for (const auto &[list, kind] : {std::pair(lstOrderSteps, StepList::Sales), std::pair(lstPurchaseSteps, StepList::Purchase)}) {
+        list->clear();
+        for (const auto &[code, name] : UserStore::orderSteps(kind)) {
+            auto *item = new QListWidgetItem(name, list);
+            item->setData(Qt::UserRole, code);
+            item->setCheckState(mine.contains(code) ? Qt::Checked : Qt::Unchecked);
+        }
     }
     QSqlDatabase db = mainConnection();
-    QSqlQuery q(db);
-    if (SqlRun::exec(q, QStringLiteral("SELECT code, sharh FROM tabaghehbandi WHERE va = '0' ORDER BY code"), {}))
-        while (q.next())
-            (new QListWidgetItem(q.value(1).toString(), lstPurchaseSteps))->setCheckState(Qt::Unchecked);
     if (!userCode) {
         for (const int flag : kLimitFlags)
             specialFlags[flag]->setChecked(false);

@@ -109,7 +109,7 @@ public:
     QTableWidget *limitGrids[UserStore::kLimitKinds] = {};
     QComboBox *cmbWarehouseKind = nullptr;       // which document kind's warehouses the grid shows
     QListWidget *lstOrderSteps = nullptr;        // flag 545
-    QListWidget *lstPurchaseSteps = nullptr;     // flag 955: shown, never stored
+    QListWidget *lstPurchaseSteps = nullptr;     // flag 955
     QLineEdit *edtStore = nullptr, *edtStoreHavAz = nullptr, *edtStoreHavBe = nullptr, *edtCustomer = nullptr,
               *edtSeri = nullptr, *edtCashBox = nullptr, *edtF10Bank = nullptr, *edtDays = nullptr;
     QLabel *lblStore = nullptr, *lblStoreHavAz = nullptr, *lblStoreHavBe = nullptr, *lblCustomer = nullptr,

@@ -84,9 +84,10 @@ QList<int> VoucherLineEntry::lineCodes() const
 {
     // Fixed field names, never typed text.
     QString order;
-    if (sortOrder_ != SortOrder::None && sortColumn_ >= 0 && sortColumn_ < kLineColumns)
-        order = lineColumnField(sortColumn_) +
-                (sortOrder_ == SortOrder::Descending ? QStringLiteral(" DESC NULLS LAST, ") : QStringLiteral(" ASC NULLS FIRST, "));
+    for (const auto &[column, direction] : sort_)
+        if (column >= 0 && column < kLineColumns)
+            order += lineColumnField(column) +
+                     (direction == Qt::DescendingOrder ? QStringLiteral(" DESC NULLS LAST, ") : QStringLiteral(" ASC NULLS FIRST, "));
     QList<int> out;
     QSqlQuery q(db_());
     if (q.exec(QStringLiteral("SELECT code FROM pg_temp.tmp_tempsanad ORDER BY %1codradif, code").arg(order)))
@@ -95,11 +96,7 @@ QList<int> VoucherLineEntry::lineCodes() const
     return out;
 }
 
-void VoucherLineEntry::setSort(int column, SortOrder order)
-{
-    sortColumn_ = column;
-    sortOrder_ = order;
-}
+void VoucherLineEntry::setSort(const SortKeys &keys) { sort_ = keys; }
 
 int VoucherLineEntry::rowOf(int lineCode) const { return int(lineCodes().indexOf(lineCode)); }
 

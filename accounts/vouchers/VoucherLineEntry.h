@@ -65,10 +65,12 @@ public:
     // A voucher was opened: settings 504 and 333 read, the memories cleared.
     void opened();
 
-    // The lines' codes in grid order: the sort column's values when one is set, then codradif, code.
+    // The lines' codes in grid order: the sort columns' values when set, then codradif, code.
     QList<int> lineCodes() const;
-    // Sorts the grid's lines by a column (None: their own order).
-    void setSort(int column, SortOrder order);
+    // Sorts the grid's lines by columns, the first deciding (none: their own order).
+    using SortKeys = QList<std::pair<int, Qt::SortOrder>>;
+    void setSort(const SortKeys &keys);
+    const SortKeys &sortKeys() const { return sort_; }
     int rowOf(int lineCode) const;   // -1 when absent
     // A stored line read as a buffer.
     LineBuffer stored(int lineCode) const;
@@ -144,8 +146,7 @@ private:
     LineBuffer original_{};          // the stored line as it was put into edit
     bool freeDetail2_ = false;      // setting 333
     bool noSubsidiary_ = false;     // setting 504
-    int sortColumn_ = -1;
-    SortOrder sortOrder_ = SortOrder::None;
+    SortKeys sort_;
     std::array<QString, 4> entered_{}, left_{};
     std::array<int, 4> lastIds_{};
     int lastGroup_ = 0;

@@ -104,19 +104,26 @@ VoucherLinesGrid::VoucherLinesGrid(VoucherLineEntry &entry, QWidget *parent) : Q
     horizontalHeader()->setStretchLastSection(true);
     for (int column = ColRow; column < kLineColumns; ++column)
         setColumnWidth(column, column == ColSharh ? 220 : column >= ColBed ? 110 : 70);
-    horizontalHeader()->setSectionsClickable(true);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &VoucherLinesGrid::sortBy);
+    sortByTitles(*this, TGridSort::Steps::DescendingAscendingNone, [this](const QList<TSortKey> &keys) { sortBy(keys); });
 }
 
-void VoucherLinesGrid::sortBy(int column)
+void VoucherLinesGrid::sortBy(const QList<TSortKey> &keys)
 {
-    if (entry_.editing() && !postLine())
+    if (refusing_)
         return;
-    sortOrder_ = column == sortColumn_ ? nextSort(sortOrder_) : SortOrder::Descending;
-    sortColumn_ = column;
-    entry_.setSort(column, sortOrder_);
-    horizontalHeader()->setSortIndicatorShown(sortOrder_ != SortOrder::None);
-    horizontalHeader()->setSortIndicator(column, sortOrder_ == SortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (entry_.editing() && !postLine()) {
+        QList<TSortKey> kept;
+        for (const auto &[column, order] : entry_.sortKeys())
+            kept << TSortKey{column, order};
+        refusing_ = true;
+        setSortKeys(*this, kept);
+        refusing_ = false;
+        return;
+    }
+    VoucherLineEntry::SortKeys sort;
+    for (const TSortKey &k : keys)
+        sort << std::pair(k.column, k.order);
+    entry_.setSort(sort);
     // The cursor stays on its line.
     const int code = model_->lineCode(currentIndex().row());
     reload(code != 0 ? entry_.rowOf(code) : -1);

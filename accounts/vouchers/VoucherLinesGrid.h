@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VoucherLineEntry.h"
+#include "core/ui/GridSort.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -44,9 +45,9 @@ public:
     bool lineKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Whether the grid or its cell editor has the focus.
     bool focused() const;
-    // A column title clicked: posts a line in edit, then sorts by the column (descending,
-    // ascending, none in turn).
-    void sortBy(int column);
+    // The titles' sort (a click descending, ascending, none in turn; Ctrl adds a column): posts a
+    // line in edit, then sorts; a line refused keeps the sort in force.
+    void sortBy(const QList<TSortKey> &keys);
 
 signals:
     void changed();          // the user entered the grid
@@ -68,8 +69,7 @@ private:
     VoucherLineEntry &entry_;
     VoucherLinesModel *model_ = nullptr;
     bool moving_ = false;
-    int sortColumn_ = -1;
-    SortOrder sortOrder_ = SortOrder::None;
+    bool refusing_ = false;
 };
 
 }

@@ -317,10 +317,12 @@ void setSortKeys(QTableView &grid, const QList<TSortKey> &keys)
                 model->sort(k->column, k->order);
         }
     }
+    // An owner that refused the keys put its own back from within `order`: the mark shows those.
+    const QList<TSortKey> shown = titles && titles->order ? sortKeysOf(grid) : keys;
     QHeaderView *header = grid.horizontalHeader();
-    header->setSortIndicatorShown(!keys.isEmpty());
-    if (!keys.isEmpty())
-        header->setSortIndicator(keys.first().column, keys.first().order);
+    header->setSortIndicatorShown(!shown.isEmpty());
+    if (!shown.isEmpty())
+        header->setSortIndicator(shown.first().column, shown.first().order);
 }
 
 void resortRows(QTableView &grid)

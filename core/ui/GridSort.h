@@ -88,6 +88,8 @@ int gridRowOf(const QTableView &grid, int ownerRow);
 // A grid over a query's rows (a QSqlQueryModel, directly or through an identity proxy) has its
 // query run again on the server ordered by the keys' columns, again after each time its owner
 // runs a query, the current row kept on its record; the keys taken off give the owner's order.
+// An owner that refuses a sort (a line in edit its checks refuse) calls setSortKeys from within
+// `order` with the keys in force, which the grid and its next click then keep.
 using SortRows = std::function<void(const QList<TSortKey> &keys)>;
 void sortByTitles(QTableView &grid, TGridSort::Steps steps = TGridSort::Steps::AscendingDescending, SortRows order = {});
 // A grid over a query's rows whose owner keeps its current row by number and hears of the

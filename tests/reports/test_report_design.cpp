@@ -447,6 +447,33 @@ TEST_F(Design, TheDesignersGridsSortAndFilter)
     titleClick(view.fields, 2);
     EXPECT_TRUE(g.FieldsSort_Str.isEmpty());
     EXPECT_EQ(column(view.fields, 2), fieldsAsCame);
+    // Ctrl on a second title: by table, then by field, both kept as the field grid's sort.
+    const auto ctrlClick = [](QTableWidget *t, int c) {
+        QHeaderView *h = t->horizontalHeader();
+        t->scrollTo(t->model()->index(0, c));
+        const QPoint at(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    };
+    titleClick(view.fields, 3);
+    ctrlClick(view.fields, 2);
+    EXPECT_EQ(g.FieldsSort_Str, "TableName DESC, tblField DESC");
+    QList<std::pair<QString, QString>> byTableThenField;
+    for (int r = 0; r < view.fields->rowCount(); ++r)
+        byTableThenField << std::pair(view.fields->item(r, 3)->text(), view.fields->item(r, 2)->text());
+    EXPECT_TRUE(std::is_sorted(byTableThenField.begin(), byTableThenField.end(), [](const auto &a, const auto &b) {
+        const int table = QString::localeAwareCompare(a.first, b.first);
+        return table != 0 ? table > 0 : QString::localeAwareCompare(a.second, b.second) > 0;
+    }));
+    EXPECT_EQ(view.fields->horizontalHeader()->sortIndicatorSection(), 3);
+    view.fields->setFocus();
+    press(Qt::Key_F8);   // kept through a re-read
+    EXPECT_EQ(g.FieldsSort_Str, "TableName DESC, tblField DESC");
+    ctrlClick(view.fields, 2);
+    ctrlClick(view.fields, 2);
+    ctrlClick(view.fields, 3);
+    ctrlClick(view.fields, 3);
+    EXPECT_TRUE(g.FieldsSort_Str.isEmpty());
+    EXPECT_EQ(column(view.fields, 2), fieldsAsCame);
 
     // The result: sorted by its first column, then filtered to one voucher.
     ASSERT_GE(view.result->rowCount(), 3);

@@ -131,6 +131,12 @@ TEST(UserLimits, EachLimitSavedReadBackUsedByTheReadersAndUntickingDeletes)
         t.specialFlags[545]->click();
         ASSERT_EQ(t.lstOrderSteps->findItems("تایید", Qt::MatchExactly).size(), 1);
         t.lstOrderSteps->findItems("تایید", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
+        // The purchase-order steps are kept the same way, under flag 955.
+        t.specialFlags[955]->click();
+        EXPECT_FALSE(t.lstPurchaseSteps->isHidden());
+        ASSERT_EQ(t.lstPurchaseSteps->findItems("خرید", Qt::MatchExactly).size(), 1);
+        EXPECT_TRUE(t.lstPurchaseSteps->findItems("تایید", Qt::MatchExactly).isEmpty());
+        t.lstPurchaseSteps->findItems("خرید", Qt::MatchExactly).first()->setCheckState(Qt::Checked);
         t.resize(1100, 720);
         t.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&t));
@@ -158,9 +164,11 @@ TEST(UserLimits, EachLimitSavedReadBackUsedByTheReadersAndUntickingDeletes)
     EXPECT_EQ(s.value("SELECT count(*) FROM hesab1.permission WHERE operationtype = 5 AND status = 0 AND usercode = " +
                       QString::number(u)).toInt(),
               s.value("SELECT count(*) FROM hesab1.fo WHERE code > 0").toInt());
-    EXPECT_EQ(s.value(QString("SELECT string_agg(tabaghehbandiid::text, ',') FROM hesab1.detailtbl WHERE va = 7 AND idmaster = %1")
-                          .arg(u)).toString(),
-              "952");
+    const auto steps = [&s, u] {
+        return s.value(QString("SELECT string_agg(tabaghehbandiid::text, ',' ORDER BY tabaghehbandiid) FROM hesab1.detailtbl "
+                               "WHERE va = 7 AND idmaster = %1").arg(u)).toString();
+    };
+    EXPECT_EQ(steps(), "952,953");
 
     // The readers: the sales invoice's kind has its own rows, the others take kind 200's.
     QSqlDatabase db = mainConnection();
@@ -179,11 +187,22 @@ TEST(UserLimits, EachLimitSavedReadBackUsedByTheReadersAndUntickingDeletes)
     EXPECT_EQ(s.ticked(LimitKind::Warehouses, "مرکزی"), Qt::Unchecked);
     EXPECT_EQ(f.lstOrderSteps->findItems("تایید", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
     EXPECT_EQ(f.lstPurchaseSteps->count(), s.value("SELECT count(*) FROM hesab1.tabaghehbandi WHERE va = '0'").toInt());
-    // Unticking the warehouses and the steps removes their rows: no longer limited.
+    EXPECT_TRUE(f.specialFlags[955]->isChecked());
+    EXPECT_EQ(f.lstPurchaseSteps->findItems("خرید", Qt::MatchExactly).value(0)->checkState(), Qt::Checked);
+    // Unticking the warehouses and the sales steps removes their rows: no longer limited.
     f.specialFlags[1297]->click();
     f.specialFlags[545]->click();
     f.btnSave->click();
     EXPECT_EQ(s.rows(mine + " AND operationtype BETWEEN 200 AND 299"), "");
+    EXPECT_EQ(steps(), "953");
+    // Then the purchase steps'.
+    s.select(u);
+    f.btnEdit->click();
+    ASSERT_TRUE(f.editing());
+    EXPECT_EQ(f.lstOrderSteps->findItems("تایید", Qt::MatchExactly).value(0)->checkState(), Qt::Unchecked);
+    f.specialFlags[955]->click();
+    EXPECT_EQ(f.lstPurchaseSteps->findItems("خرید", Qt::MatchExactly).value(0)->checkState(), Qt::Unchecked);
+    f.btnSave->click();
     EXPECT_EQ(s.value(QString("SELECT count(*) FROM hesab1.detailtbl WHERE va = 7 AND idmaster = %1").arg(u)).toInt(), 0);
     EXPECT_EQ(s.rows(mine + " AND operationtype = 3 AND operationcode = 81"), "3:81=1");
 }

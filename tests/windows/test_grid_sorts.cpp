@@ -29,8 +29,10 @@ using namespace kdtest;
 namespace {
 
 // The grids of a form a person sorts: named (the layout keeps them by name), shown, with titles
-// and at least two columns shown. A grid whose cells are typed into keeps the order its rows were
-// entered in (invoice and voucher lines, a person's phones) and is left out.
+// and at least two columns shown. A grid whose cells are typed into is left out: most keep the order
+// their rows were entered in (invoice lines, a person's phones); a voucher's lines, on a page the
+// walk never shows, and the report builder's lists, which no registered form opens, sort through
+// the titles as their own tests show.
 bool typedInto(const QTableView *g)
 {
     const QAbstractItemModel *m = g->model();

@@ -11,6 +11,7 @@
 #include "core/db/CurrentUser.h"
 #include "core/ui/F_Set_Form.h"
 #include "core/ui/FormLayouts.h"
+#include "core/ui/GridSort.h"
 #include "core/ui/ModalHook.h"
 #include "core/ui/Pickers.h"
 #include "support/MessageAnswers.h"
@@ -463,6 +464,21 @@ TEST_F(LineEntry, ColumnTitlesSortTheLinesAndPostALineInEditFirst)
     // Another column starts descending; equal values keep the lines' own order.
     clickTitle(ColBed);
     EXPECT_EQ(shown(), "a,c,d");
+    // Ctrl on a second title orders the equal lines by it, descending, then ascending.
+    const auto ctrlClickTitle = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(x, header->height() / 2));
+    };
+    const QList<TSortKey> twoKeys{{ColBed, Qt::DescendingOrder}, {ColSharh, Qt::DescendingOrder}};
+    ctrlClickTitle(ColSharh);
+    EXPECT_EQ(shown(), "c,a,d");
+    ctrlClickTitle(ColSharh);
+    EXPECT_EQ(shown(), "a,c,d");
+    ctrlClickTitle(ColSharh);   // taken off again
+    EXPECT_EQ(sortKeysOf(*grid), QList<TSortKey>{twoKeys.first()});
+    ctrlClickTitle(ColSharh);
+    EXPECT_EQ(shown(), "c,a,d");
+    EXPECT_EQ(sortKeysOf(*grid), twoKeys);   // what the window's layout keeps
     // A line refused by its checks stays in edit and nothing is sorted.
     grid->setCurrentIndex(grid->model()->index(0, ColBed));
     ASSERT_TRUE(w.entry.editing());
@@ -473,7 +489,16 @@ TEST_F(LineEntry, ColumnTitlesSortTheLinesAndPostALineInEditFirst)
         EXPECT_EQ(answers.texts(), QStringList{MessageAnswers::asShown("يكي از مقادير بدهكار و بستانكار بايد مبلغ داشته باشد")});
     }
     EXPECT_TRUE(w.entry.editing());
-    EXPECT_EQ(shown(), "a,c,d");
+    EXPECT_EQ(shown(), "c,a,d");
+    EXPECT_EQ(sortKeysOf(*grid), twoKeys);
+    EXPECT_EQ(header->sortIndicatorSection(), int(ColBed));
+    // Keys put on the grid (a restored layout) sort the lines by both.
+    grid->setCurrentIndex(grid->model()->index(0, ColBed));
+    ASSERT_TRUE(w.entry.setText(ColBed, "250"));
+    ASSERT_TRUE(grid->postLine());
+    setSortKeys(*grid, {});
+    setSortKeys(*grid, {{ColBed, Qt::AscendingOrder}, {ColSharh, Qt::AscendingOrder}});
+    EXPECT_EQ(shown(), "d,a,c");
     setFlag(204, false);
 }
 
