@@ -264,9 +264,10 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
         if ((!rowsOf[i].isEmpty() || stored.contains(setKey(s.va, s.n_sanad))) && !rewriteSet(db, s, rowsOf[i], error))
             return false;
     }
+    // Joined, setting 51 is the caller's: its batch writes it with the sales set's box.
     if (emptied
         && ((stored.contains(setKey(emptied->va, emptied->n_sanad)) && !rewriteSet(db, *emptied, {}, error))
-            || !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error)))
+            || (!joined && !SqlRun::exec(db, QStringLiteral("UPDATE setting SET name = '0' WHERE code = 51"), {}, error))))
         return false;
     if (work && !work->commit())
         return false;

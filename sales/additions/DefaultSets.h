@@ -44,7 +44,8 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &set);
 // Writes the ticked sets from their images (tmp_<image>) back into kol. With the sales set not
 // ticked, its stored set is deleted and setting 51 cleared. False (nothing changed) on a failure.
 // Inside a caller's transaction it is a savepoint of its own, or with Joined part of the caller's
-// work, which must roll all of it back when the save fails.
+// work, which must roll all of it back when the save fails; Joined, the caller writes setting 51
+// itself ("0" while the sales set is not ticked, as the settings form's batch does).
 enum class InCallersWork { Savepoint, Joined };
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr, InCallersWork inside = InCallersWork::Savepoint);
 

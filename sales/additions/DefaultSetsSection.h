@@ -37,7 +37,8 @@ public:
     TEzafat_FRM *editor(const QString &set) const;
 
     // The settings form's save: the sets whose boxes are ticked, by set name, as part of the
-    // form's transaction (the form rolls it all back when this fails).
+    // form's transaction (the form rolls it all back when this fails). Setting 51 is left to the
+    // form's batch.
     bool save(const QStringList &ticked, QString *error = nullptr);
 
 private:

@@ -155,17 +155,12 @@ bool removeDetailField(TSoftWareSetting_FRM &form, Details list, int id)
     return !table.isEmpty() && SqlRun::exec(db, QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table), {id});
 }
 
-bool saveDetailFields(TSoftWareSetting_FRM &form, Details list)
+namespace {
+// The save's checks and writes of a list from its rows; false with the refusal shown (Error set).
+bool saveDetailRows(TSoftWareSetting_FRM &form, Details list, const QList<DetailField> &rows)
 {
     const DetailList &l = of(list);
-    const QString table = tableOf(form, list);
-    if (table.isEmpty())
-        return true;   // never loaded: the stored fields stay
-    QSqlDatabase db = form.connection();
     const bool on = form.ticked(l.box);
-    if (!on)
-        SqlRun::exec(db, QStringLiteral("DELETE FROM %1").arg(table));
-    QList<DetailField> rows = detailFields(form, list);
     bool anyShown = false;
     for (const DetailField &r : rows)
         anyShown = anyShown || r.shown;
@@ -195,6 +190,18 @@ bool saveDetailFields(TSoftWareSetting_FRM &form, Details list)
     }
     form.Error = false;
     return true;
+}
+}
+
+bool saveDetailFields(TSoftWareSetting_FRM &form, Details list)
+{
+    const QString table = tableOf(form, list);
+    if (table.isEmpty())
+        return true;   // never loaded: the stored fields stay
+    QSqlDatabase db = form.connection();
+    if (!form.ticked(of(list).box))
+        SqlRun::exec(db, QStringLiteral("DELETE FROM %1").arg(table));
+    return saveDetailRows(form, list, detailFields(form, list));
 }
 
 namespace {
@@ -274,12 +281,17 @@ bool postOrderInformation(TSoftWareSetting_FRM &form, const OrderInformation &ro
                                            "kala = ? WHERE code = ?").arg(table), values + QVariantList{row.id});
 }
 
-bool saveOrderInformation(TSoftWareSetting_FRM &form)
+namespace {
+// Whether the save writes the order information: loaded, and its switch on.
+bool informationSaved(const TSoftWareSetting_FRM &form)
 {
-    if (informationTable(form).isEmpty() || !form.ticked(QStringLiteral("DetailInfo_chb")))
-        return true;
+    return !informationTable(form).isEmpty() && form.ticked(QStringLiteral("DetailInfo_chb"));
+}
+
+bool saveInformationRows(TSoftWareSetting_FRM &form, const QList<OrderInformation> &rows)
+{
     QList<OrderInformation> typed;
-    for (const OrderInformation &r : orderInformation(form))
+    for (const OrderInformation &r : rows)
         if (!r.type.isEmpty())
             typed << r;
     for (int k = 0; k < 5; ++k) {
@@ -291,6 +303,12 @@ bool saveOrderInformation(TSoftWareSetting_FRM &form)
             return false;
     }
     return true;
+}
+}
+
+bool saveOrderInformation(TSoftWareSetting_FRM &form)
+{
+    return !informationSaved(form) || saveInformationRows(form, orderInformation(form));
 }
 
 namespace {
@@ -415,21 +433,39 @@ bool recheckPriceChanges(TSoftWareSetting_FRM &form)
     return true;
 }
 
-bool savePriceChanges(TSoftWareSetting_FRM &form)
+namespace {
+// The kinds' rows of DetailTBL go and the lists' rows come, in one statement: the price changes
+// (while C448 and C441 are on) before the order costs, each list in its order. A list never
+// loaded leaves its kind's rows.
+bool saveDetailTables(TSoftWareSetting_FRM &form, bool prices, bool costs)
 {
-    const QString table = tableNamed(form, kPriceTable);
-    if (table.isEmpty())
+    const QString priceTable = prices ? tableNamed(form, kPriceTable) : QString();
+    const QString costTable = costs ? tableNamed(form, kCostTable) : QString();
+    QStringList kinds, rows;
+    if (!priceTable.isEmpty()) {
+        kinds << QString::number(kPriceKind);
+        if (form.ticked(QStringLiteral("C448")) && form.ticked(QStringLiteral("C441")))
+            rows << QStringLiteral("SELECT kalacode, NULLIF(trim(costlevel), '')::integer, fromday, today::double precision, NULL::text, "
+                                   "%1, id_ FROM %2").arg(kPriceKind).arg(priceTable);
+    }
+    if (!costTable.isEmpty()) {
+        kinds << QString::number(kCostKind);
+        rows << QStringLiteral("SELECT hid, stateid, perid, price::double precision, ejbar::text, %1, id_ FROM %2")
+                    .arg(kCostKind).arg(costTable);
+    }
+    if (kinds.isEmpty())
         return true;
+    const QString gone = QStringLiteral("DELETE FROM detailtbl WHERE va IN (%1)").arg(kinds.join(QStringLiteral(", ")));
     QSqlDatabase db = form.connection();
-    if (!form.ticked(QStringLiteral("C448")) || !form.ticked(QStringLiteral("C441")))
-        return SqlRun::exec(db, QStringLiteral("DELETE FROM detailtbl WHERE va = ?"), {kPriceKind});
-    // The kind's rows go and the list's come in one statement.
-    return SqlRun::exec(db, QStringLiteral("WITH gone AS (DELETE FROM detailtbl WHERE va = ?) "
-                                           "INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) "
-                                           "SELECT kalacode, NULLIF(trim(costlevel), '')::integer, fromday, today, ? FROM %1 ORDER BY id_")
-                                .arg(table),
-                        {kPriceKind, kPriceKind});
+    if (rows.isEmpty())
+        return SqlRun::exec(db, gone);
+    return SqlRun::exec(db, QStringLiteral("WITH gone AS (%1) INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
+                                           "SELECT m, t, n, f, c, k FROM (%2) AS r(m, t, n, f, c, k, o) ORDER BY k, o")
+                                .arg(gone, rows.join(QStringLiteral(" UNION ALL "))));
 }
+}
+
+bool savePriceChanges(TSoftWareSetting_FRM &form) { return saveDetailTables(form, true, false); }
 
 bool loadOrderCosts(TSoftWareSetting_FRM &form)
 {
@@ -492,16 +528,50 @@ bool postOrderCost(TSoftWareSetting_FRM &form, const OrderCost &given)
                                 .arg(table), values + QVariantList{row.id});
 }
 
-bool saveOrderCosts(TSoftWareSetting_FRM &form)
+bool saveOrderCosts(TSoftWareSetting_FRM &form) { return saveDetailTables(form, false, true); }
+
+bool saveDetailLists(TSoftWareSetting_FRM &form)
 {
-    const QString table = tableNamed(form, kCostTable);
-    if (table.isEmpty())
-        return true;
-    QSqlDatabase db = form.connection();
-    return SqlRun::exec(db, QStringLiteral("WITH gone AS (DELETE FROM detailtbl WHERE va = ?) "
-                                           "INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
-                                           "SELECT hid, stateid, perid, price, ejbar::text, ? FROM %1 ORDER BY id_").arg(table),
-                        {kCostKind, kCostKind});
+    // The lists' rows in one statement: a list whose box is off is emptied and read as empty.
+    QStringList gone, parts;
+    for (const Details list : {Details::General, Details::Order}) {
+        const QString table = tableOf(form, list);
+        if (table.isEmpty())
+            continue;
+        const int k = list == Details::General ? 0 : 1;
+        if (!form.ticked(of(list).box))
+            gone << QStringLiteral("gone%1 AS (DELETE FROM %2)").arg(k).arg(table);
+        else
+            parts << QStringLiteral("SELECT %1, id, fieldtitle::text, fieldtype::text, showfield::integer, NULL::integer, NULL::integer, "
+                                    "NULL::integer, NULL::integer FROM %2").arg(k).arg(table);
+    }
+    const bool information = informationSaved(form);
+    if (information)
+        parts << QStringLiteral("SELECT 2, code, COALESCE(name_, '')::text, COALESCE(typ, '')::text, ejbar::integer, formshow::integer, "
+                                "fact::integer, kala::integer, statusshow::integer FROM %1").arg(informationTable(form));
+    QList<DetailField> general, order;
+    QList<OrderInformation> rows;
+    if (!gone.isEmpty() || !parts.isEmpty()) {
+        QSqlQuery q(form.connection());
+        const QString with = gone.isEmpty() ? QString() : QStringLiteral("WITH ") + gone.join(QStringLiteral(", ")) + QLatin1Char(' ');
+        const QString select = parts.isEmpty() ? QStringLiteral("SELECT -1, 0, '', '', 0, 0, 0, 0, 0 WHERE false")
+                                               : parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
+        if (!SqlRun::exec(q, with + select))
+            return false;
+        while (q.next()) {
+            const int k = q.value(0).toInt();
+            if (k == 2)
+                rows.append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt() == 1,
+                             q.value(5).toInt() == 1, q.value(6).toInt() == 1, q.value(7).toInt() == 1, q.value(8).toInt()});
+            else
+                (k == 0 ? general : order).append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt() == 1});
+        }
+    }
+    const auto saved = [&form](Details list, const QList<DetailField> &fields) {
+        return tableOf(form, list).isEmpty() || saveDetailRows(form, list, fields);
+    };
+    return saved(Details::General, general) && saved(Details::Order, order) && (!information || saveInformationRows(form, rows))
+           && saveDetailTables(form, true, true);
 }
 
 namespace {

@@ -88,6 +88,11 @@ QList<OrderCost> orderCosts(const TSoftWareSetting_FRM &form);
 bool postOrderCost(TSoftWareSetting_FRM &form, const OrderCost &row);
 bool saveOrderCosts(TSoftWareSetting_FRM &form);
 
+// The save's writes of both detail-field lists, the order information, the price changes and the
+// order costs, as the five saves one after another do: the lists read in one statement, DetailTBL
+// written in one. False at the first refusal (shown, the form's Error set) or failure.
+bool saveDetailLists(TSoftWareSetting_FRM &form);
+
 struct Warehouse {
     int code = 0;
     QString name;

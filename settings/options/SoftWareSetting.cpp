@@ -483,13 +483,8 @@ void TSoftWareSetting_FRM::saveCatalogue()
         saveOption(*o);
         if (o->code == 314)
             SaveFontSettings();
-        if (o->code == 408) {
-            if (!SaveDetailFields() || !SaveOrderDetailFields() || !SettingLists::saveOrderInformation(*this)
-                || !SettingLists::savePriceChanges(*this) || !SettingLists::saveOrderCosts(*this))
-                Error = true;
-            else
-                Error = false;
-        }
+        if (o->code == 408)
+            Error = !SettingLists::saveDetailLists(*this);
         if (o->code == 556)
             SaveTouchGroups();
     }

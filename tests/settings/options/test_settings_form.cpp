@@ -533,6 +533,66 @@ TEST_F(SettingsForm, TwoWorkstations)
     EXPECT_EQ(row(26).share, "نمايش توسط فاکتور فروش");
 }
 
+// The price changes, the order costs and setting 51 (the sales set not ticked) are written with
+// the rest of the save: another workstation sees all of them after the commit, and none of them
+// when the save fails at its last write; the other kinds of DetailTBL stay.
+TEST_F(SettingsForm, DetailTablesAndTheSalesSetSwitchGoWithTheSave)
+{
+    sql("DELETE FROM detailtbl WHERE va IN (4, 5, 6)");
+    sql("INSERT INTO kala (code, name) VALUES (4411, 'چاي'), (4412, 'قند') ON CONFLICT DO NOTHING");
+    sql("INSERT INTO hazen (code, sharh) VALUES (4421, 'حمل') ON CONFLICT DO NOTHING");
+    sql("INSERT INTO tabaghehbandi (code, va, sharh) VALUES (4291, '1', 'تحويل') ON CONFLICT DO NOTHING");
+    sql("INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) VALUES (4411, 2, 3, 4, 5)");
+    sql("INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) VALUES (4421, 4291, 0, 10.5, '0', 6), (77, NULL, 1, 2, 'x', 4)");
+    store(448, "1");
+    store(441, "1");
+    store(51, "1");
+    const QString path = value("SELECT current_setting('search_path')").toString();
+    const auto seen = [&](const char *statement) {
+        QSqlDatabase other = db_.connect(QStringLiteral("settings_detail_station"));
+        QSqlQuery q(other);
+        QString text;
+        if (q.exec(QStringLiteral("SET search_path TO %1").arg(path)) && q.exec(QString::fromUtf8(statement)) && q.next())
+            text = q.value(0).toString();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("settings_detail_station"));
+        return text;
+    };
+    const char *kinds = "SELECT string_agg(va || ':' || idmaster || ':' || COALESCE(tabaghehbandiid::text, '~') || ':' || darfn || ':' || darfm "
+                        "|| ':' || COALESCE(comment, '~'), ',' ORDER BY id) FROM detailtbl";
+    const char *switch51 = "SELECT name || '/' || share FROM setting WHERE code = 51";
+    const QString kindsBefore = seen(kinds);
+
+    auto f = opened();
+    ASSERT_TRUE(f->ticked("C448"));
+    ASSERT_EQ(SettingLists::priceChanges(*f).size(), 1);
+    ASSERT_EQ(SettingLists::orderCosts(*f).size(), 1);
+    ASSERT_TRUE(SettingLists::postPriceChange(*f, {.goods = 4412, .fromDay = 1, .toDay = 9, .level = QStringLiteral("3")}));
+    ASSERT_TRUE(SettingLists::postOrderCost(*f, {.expense = 4421, .step = 4291, .amount = QStringLiteral("7.25"), .mandatory = true}));
+    f->setTicked("EzafatPishfarz_CHX", false);
+    sql("CREATE FUNCTION test_refuse_401() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF NEW.code = 401 THEN RAISE EXCEPTION 'آزمون: ذخيره 401 رد شد'; END IF; RETURN NEW; END $$");
+    sql("CREATE TRIGGER test_refuse_401 BEFORE UPDATE ON setting FOR EACH ROW EXECUTE FUNCTION test_refuse_401()");
+    {
+        MessageAnswers answers({1});
+        f->save_BTNClick();
+        ASSERT_TRUE(f->Error);
+    }
+    EXPECT_EQ(seen(kinds), kindsBefore);
+    EXPECT_EQ(seen(switch51).section('/', 0, 0), "1");
+    sql("DROP TRIGGER test_refuse_401 ON setting");
+    sql("DROP FUNCTION test_refuse_401()");
+    {
+        MessageAnswers answers;
+        f->save_BTNClick();
+        ASSERT_TRUE(f->closed) << answers.texts().join('|').toStdString();
+    }
+    EXPECT_EQ(seen(kinds), "4:77:~:1:2:x,5:4411:2:3:4:~,5:4412:3:1:9:~,6:4421:4291:0:10.5:0,6:4421:4291:0:7.25:1");
+    EXPECT_EQ(seen(switch51), QStringLiteral("0/") + SettingsCatalogue::find(51)->shareText());
+    EXPECT_FALSE(TSettings::LoadSettings(51));
+}
+
 // The save leaves the cache as the table is without reading it again: every catalogue code and
 // every stored row, a batched option with no row staying missing.
 TEST_F(SettingsForm, TheCacheAfterASaveIsTheTable)
