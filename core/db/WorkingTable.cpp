@@ -107,6 +107,36 @@ bool WorkingTable::createOrEmpty(const QString &columns)
     return true;
 }
 
+bool WorkingTable::watch()
+{
+    if (!usable())
+        return false;
+    QSqlQuery q(mainConnection());
+    // The connection's change count is a sequence of its own; making the watch counts as a change.
+    if (!q.exec(QStringLiteral("CREATE TEMP SEQUENCE IF NOT EXISTS kd_working_table_changes; "
+                               "CREATE OR REPLACE TRIGGER working_table_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
+                               "ON pg_temp.%1 FOR EACH STATEMENT EXECUTE FUNCTION working_table_changed(); "
+                               "SELECT nextval('pg_temp.kd_working_table_changes')").arg(table_))) {
+        error_ = q.lastError().text();
+        writeTextLog(QStringLiteral("WorkingTable"), error_);
+        return false;
+    }
+    return true;
+}
+
+QString WorkingTable::changesSql()
+{
+    return QStringLiteral("COALESCE(pg_sequence_last_value(to_regclass('pg_temp.kd_working_table_changes')), -1)");
+}
+
+qint64 WorkingTable::changes()
+{
+    QSqlQuery q(mainConnection());
+    if (!q.exec(QStringLiteral("SELECT ") + changesSql()) || !q.next())
+        return -1;
+    return q.value(0).toLongLong();
+}
+
 bool WorkingTable::createAs(const QString &select)
 {
     if (!drop())

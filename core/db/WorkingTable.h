@@ -28,6 +28,15 @@ public:
     bool createAs(const QString &select);
     // Adds a query's rows: "SELECT ... FROM kala WHERE gcod = ?" with its bound values.
     bool insert(const QString &select, const QVariantList &values = {});
+    // Counts every later change of the table (rows added, changed, deleted or truncated, and its
+    // making) in the session's change count, so a computation over it can tell whether it is still
+    // current. Call after making the table; a kept table keeps its watch.
+    bool watch();
+    // The connection's count of changes to watched tables, which never goes back (a rolled-back
+    // change counts too), or -1 before the first watch; the SQL expression for it, to read it with
+    // a statement's result.
+    static qint64 changes();
+    static QString changesSql();
     // Drops the table when it exists.
     bool drop();
     bool exists() const;

@@ -33,13 +33,13 @@ WorkingTable &TDocumentController::tableSlot(const QString &name)
 WorkingTable *TDocumentController::workingTable(const QString &name, const QString &columns)
 {
     WorkingTable &t = tableSlot(name);
-    return t.create(columns) ? &t : nullptr;
+    return t.create(columns) && (!watchTables_ || t.watch()) ? &t : nullptr;
 }
 
 WorkingTable *TDocumentController::keptTable(const QString &name, const QString &columns)
 {
     WorkingTable &t = tableSlot(name);
-    return t.createOrEmpty(columns) ? &t : nullptr;
+    return t.createOrEmpty(columns) && (!watchTables_ || t.watch()) ? &t : nullptr;
 }
 
 WorkingTable *TDocumentController::existingTable(const QString &name) const

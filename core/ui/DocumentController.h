@@ -31,6 +31,8 @@ public:
     // The same for a table the save's server routines read: one the connection already holds in
     // that shape is emptied, not made again, so their plans stay (WorkingTable::createOrEmpty).
     WorkingTable *keptTable(const QString &name, const QString &columns);
+    // From now on this controller's working tables are watched (WorkingTable::watch).
+    void watchWorkingTables() { watchTables_ = true; }
     // An existing working table of this controller, or null.
     WorkingTable *existingTable(const QString &name) const;
 
@@ -63,5 +65,6 @@ private:
     SubAnswer subAnswer_{};
     int subResult_ = 0;
     std::map<QString, std::unique_ptr<WorkingTable>> tables_;
+    bool watchTables_ = false;
     QHash<int, QString> settings_;
 };

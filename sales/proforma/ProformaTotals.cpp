@@ -108,6 +108,22 @@ void Tpishfa::mohasebetakhfif()
         net += lineLevies;
     Label7 = Tpishfa::grouped(net);
     Label3 = TAmounts::farsi_ad(net.roundHalfEven(0).toString());
+    if (changesSeen_ >= 0)
+        totalsAt_ = totalsState(changesSeen_);
+    else
+        totalsAt_.reset();
+}
+
+Tpishfa::TotalsState Tpishfa::totalsState(qint64 changes) const
+{
+    return {.changes = changes, .discount = TakhfifCost_edt, .levy = edtavarez, .gross = Label1, .percent = takhfif,
+            .lineAdditions = edt_avarez_satri, .net = Label7, .perLine = ch_avarez_satri, .sale = isSale(),
+            .unsaved = Label2 == kUnsaved};
+}
+
+bool Tpishfa::totalsCurrent() const
+{
+    return totalsAt_ && *totalsAt_ == totalsState(WorkingTable::changes());
 }
 
 Tpishfa::TaxableLines Tpishfa::readTaxableLines()
@@ -177,8 +193,17 @@ void Tpishfa::setLineAdditions(const TaxableLines &taxable)
                  .arg(ProformaStore::kLineAdditions)
                  .arg(decimals)
                  .arg(ProformaStore::kLines, idArray);
-    const Money total = SqlValues::moneyOrZero(
-        SqlRun::scalar(db, QStringLiteral("SELECT proforma_line_additions_run(?, ?)"), {steps, last}));
+    // With the watched tables' change count after the run.
+    QSqlQuery run(db);
+    changesSeen_ = -1;
+    Money total;
+    if (SqlRun::exec(run, QStringLiteral("SELECT s.t, ") + WorkingTable::changesSql()
+                              + QStringLiteral(" FROM (SELECT proforma_line_additions_run(?, ?) AS t OFFSET 0) s"),
+                     {steps, last})
+        && run.next()) {
+        total = SqlValues::moneyOrZero(run.value(0));
+        changesSeen_ = run.value(1).toLongLong();
+    }
     edt_avarez_satri = Tpishfa::grouped(total);
     // Shown while offered, or while a stored pro-forma carries rows.
     const bool offered = isSale() ? settingOn(proforma::kSetting676SaleLineAdditions) : settingOn(proforma::kSetting674PurchaseLineLevies);
@@ -193,6 +218,7 @@ void Tpishfa::setLineAdditions(const TaxableLines &taxable)
         SqlRun::exec(db, QStringLiteral("UPDATE ") + ProformaStore::kLines + QStringLiteral(" SET avarez_ezafat_satri = 0 WHERE avarez_ezafat_satri <> 0"));
         SqlRun::exec(db, QStringLiteral("DELETE FROM ") + ProformaStore::kLineAdditions);
         edt_avarez_satri = QStringLiteral("0");
+        changesSeen_ = -1;
     }
     setShown(QStringLiteral("edt_avarez_satri"), show);
     setShown(QStringLiteral("ch_avarez_satri"), show);

@@ -28,6 +28,7 @@ const QString Tpishfa::kUnsaved = QStringLiteral("ثبت نشده");
 Tpishfa::Tpishfa(QObject *parent) : TDocumentController(parent)
 {
     pishfa = this;
+    watchWorkingTables();
     takeSettings({proforma::kSetting308Currency, proforma::kSetting315Diameter, proforma::kSetting33SaleWarehouse, proforma::kSetting341PurchaseWarehouse,
                   proforma::kSetting413FourDecimals, proforma::kSetting495DefaultWarehouse, proforma::kSetting515SimilarBarcodes, proforma::kSetting563Decimals,
                   proforma::kSetting591SecondDatabase, proforma::kSetting613Visitors, proforma::kSetting629VisitorKind, proforma::kSetting674PurchaseLineLevies,
@@ -646,8 +647,10 @@ bool Tpishfa::Save_kharid()
     if (cod_n.trimmed().isEmpty())
         return refuse(QStringLiteral("کد شخص مشخص نشده است"), 1, QStringLiteral("cod_n"));
     QSqlDatabase db = connection();
-    // The totals recomputed, the lines counted with them: none is refused before anything is stored.
-    mohasebetakhfif();
+    // The totals recomputed, the lines counted with them, unless nothing they read changed since
+    // they were last computed: none is refused before anything is stored.
+    if (!totalsCurrent())
+        mohasebetakhfif();
     if (linesCounted_ == 0)
         return refuse(QStringLiteral("مشخصات كالاها مشخص نشده است"), 1, QStringLiteral("List_DBG"));
     const bool secondShown = shown(QStringLiteral("num2_edt"));

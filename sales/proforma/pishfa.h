@@ -209,6 +209,9 @@ public:
             edtavarez = QStringLiteral("0"), edt_avarez_satri = QStringLiteral("0"), Label7 = QStringLiteral("0"), Label3{};
     bool ch_avarez_satri = false;
     void mohasebetakhfif();
+    // Whether the boxes still hold what the totals would compute now: nothing they read changed
+    // since the last computation (one read of the working tables' change count).
+    bool totalsCurrent() const;
     void SetAvarez_satri_barg_kharid();
     void CreateDefultAvarez_satri_barg_kharid();
     void CreateAvarezKharid_satri_barg_kharid();
@@ -300,6 +303,17 @@ private:
     TaxableLines readTaxableLines();
     void setLineAdditions(const TaxableLines &taxable);
     int linesCounted_ = 0;           // the lines the last totals counted
+    // What the last totals were computed from and gave: the working tables' change count, the
+    // boxes they read and the boxes they set. F2 computes again only when one of them differs.
+    struct TotalsState {
+        qint64 changes = -1;
+        QString discount, levy, gross, percent, lineAdditions, net;
+        bool perLine = false, sale = false, unsaved = false;
+        bool operator==(const TotalsState &) const = default;
+    };
+    TotalsState totalsState(qint64 changes) const;
+    std::optional<TotalsState> totalsAt_;
+    qint64 changesSeen_ = -1;        // the change count after the per-line additions' last run
     void panelAdditions(bool incomePanel);
     void deleteLine(int id);
     int lastLineId() const;

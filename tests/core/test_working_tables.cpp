@@ -105,6 +105,46 @@ TEST_F(WorkingTables, AKeptTableIsEmptiedInItsShapeAndMadeAnewOtherwise)
     EXPECT_TRUE(firstValue("SELECT to_regclass('pg_temp.tmp_kept')").isNull());
 }
 
+// A watched table's every change moves the connection's change count on, a rolled-back one too;
+// a read, or a change to a table not watched, leaves it.
+TEST_F(WorkingTables, AWatchedTableCountsEachChange)
+{
+    EXPECT_EQ(WorkingTable::changes(), -1);
+    WorkingTable t("Watched"), other("NotWatched");
+    ASSERT_TRUE(t.create(QStringLiteral("a integer")));
+    ASSERT_TRUE(other.create(QStringLiteral("a integer")));
+    ASSERT_TRUE(t.watch());
+    QSqlQuery q(mainConnection());
+    const struct {
+        const char *what;
+        const char *sql;
+        bool counts;
+    } steps[] = {
+        {"insert", "INSERT INTO tmp_watched VALUES (1), (2)", true},
+        {"read", "SELECT count(*) FROM tmp_watched", false},
+        {"update", "UPDATE tmp_watched SET a = a + 1", true},
+        {"update of no row", "UPDATE tmp_watched SET a = 0 WHERE a > 100", true},
+        {"delete", "DELETE FROM tmp_watched WHERE a = 2", true},
+        {"truncate", "TRUNCATE tmp_watched", true},
+        {"a table not watched", "INSERT INTO tmp_notwatched VALUES (1)", false},
+        {"rolled back", "BEGIN; INSERT INTO tmp_watched VALUES (5); ROLLBACK", true},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        const qint64 before = WorkingTable::changes();
+        ASSERT_GT(before, 0);
+        ASSERT_TRUE(q.exec(s.sql));
+        EXPECT_EQ(WorkingTable::changes() > before, s.counts);
+    }
+    // Made again and watched: a change, and the watch stays on a kept table emptied.
+    qint64 before = WorkingTable::changes();
+    ASSERT_TRUE(t.createOrEmpty(QStringLiteral("a integer")) && t.watch());
+    EXPECT_GT(WorkingTable::changes(), before);
+    before = WorkingTable::changes();
+    ASSERT_TRUE(t.createOrEmpty(QStringLiteral("a integer")));
+    EXPECT_GT(WorkingTable::changes(), before);
+}
+
 TEST_F(WorkingTables, NamesAreCheckedAndWorkerThreadsRefused)
 {
     for (const char *name : {"a; DROP TABLE kol", "x y", "", "1abc", "quote\"d"}) {

@@ -5,6 +5,8 @@
 #include "core/db/Globals.h"
 #include "core/ui/Lookups.h"
 
+#include <functional>
+
 using namespace kdtest;
 
 TEST_F(ProformaTest, TheDocumentDiscountIsSpreadOverTheTaxableLines)
@@ -150,6 +152,53 @@ TEST_F(ProformaTest, TheTotalsAndTheirBoxes)
     EXPECT_EQ(f.takhfif, "25");
     EXPECT_EQ(f.Label7, "976");
     EXPECT_FALSE(f.Label3.isEmpty());
+}
+
+// F2 stores the totals of what the working tables and boxes hold when it runs, whether they
+// changed after the last computation (which then runs again) or not.
+TEST_F(ProformaTest, TheSaveStoresTheTotalsOfWhatTheFormHoldsAtF2)
+{
+    setSetting(676, "1");
+    defaults({{.sale = true, .sharh = "ماليات", .percent = 10}});
+    struct Case {
+        const char *what;
+        std::function<void(Tpishfa &)> change;
+        const char *gross, *discount, *rows;
+    };
+    const Case cases[] = {
+        {"nothing", [](Tpishfa &) {}, "3000", "0", "1:300"},
+        {"a line added", [&](Tpishfa &) {
+             sql("INSERT INTO tmp_pishlist (kalacode, meg1, meg2, gey, takhfif_dar, tol, arz, anbarcode) VALUES (7, 1, 0, 1000, 0, 0, 0, 1)");
+         }, "4000", "0", "1:300|2:100"},
+        {"a price changed", [&](Tpishfa &) { sql("UPDATE tmp_pishlist SET gey = 2000"); }, "6000", "0", "1:600"},
+        {"a line's row changed", [&](Tpishfa &) { sql("UPDATE tmp_tmpavarez_satri_pishf SET cost = 1"); }, "3000", "0", "1:300"},
+        {"a change rolled back", [&](Tpishfa &) {
+             sql("BEGIN");
+             sql("UPDATE tmp_pishlist SET gey = 2000");
+             sql("ROLLBACK");
+         }, "3000", "0", "1:300"},
+        {"the gross box overwritten", [](Tpishfa &f) { f.Label1 = "1"; }, "3000", "0", "1:300"},
+        {"a discount typed", [](Tpishfa &f) { f.TakhfifCost_edt = "1,000"; }, "3000", "1000", "1:200"},
+    };
+    Tpishfa &f = form();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        f.BitBtn6Click();
+        f.cod_n = "10";
+        f.cod_nExit();
+        f.ch_avarez_satri = true;
+        f.resetPISHlist();
+        work({{.kalacode = 7, .meg1 = 3, .gey = 1000}});
+        c.change(f);
+        f.BitBtn2Click();
+        ASSERT_TRUE(f.listShown);
+        const int saved = f.Label2.toInt();
+        EXPECT_EQ(value("SELECT mablp::numeric(19,0)::text || '|' || takhfif::numeric(19,0) FROM l_pishf WHERE codlp = ?", {saved}).toString(),
+                  QStringLiteral("%1|%2").arg(c.gross, c.discount));
+        EXPECT_EQ(value("SELECT string_agg(id_radif || ':' || cost::numeric(19,0), '|' ORDER BY id_radif) FROM pishf_ezafatsatri "
+                        "WHERE id_pishf = ?", {saved}).toString(),
+                  QString::fromUtf8(c.rows));
+    }
 }
 
 TEST_F(ProformaTest, AnIncomeLineUnderADiscountShowsItsShareAndCancelRestoresItsRows)
