@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 using SettingsCatalogue::Form;
 
@@ -85,18 +87,24 @@ int main(int argc, char **argv)
         }
     int run = 0;
     bool failed = false;
-    const double save = bench::medianMs(runs, [&] {
-        changeEverything(f, ++run);
+    // The options changed as a user changes them, then the save timed alone.
+    std::vector<double> saves, changes;
+    for (int i = 0; i < runs; ++i) {
+        changes.push_back(bench::medianMs(1, [&] { changeEverything(f, ++run); }));
         f.Error = false;
-        f.SaveFormToSettings();
+        saves.push_back(bench::medianMs(1, [&] { f.SaveFormToSettings(); }));
         failed = failed || f.Error;
-    });
+    }
+    std::sort(saves.begin(), saves.end());
+    std::sort(changes.begin(), changes.end());
+    const double save = saves[saves.size() / 2];
     if (failed) {
         std::fprintf(stderr, "a save failed\n");
         return 3;
     }
     const double plain = bench::medianMs(runs, [&] { plainUpdate(db, ++run); });
-    std::printf("%d options: SaveFormToSettings %.2f ms, one UPDATE ... FROM (VALUES ...) %.2f ms; ratio %.2f (median of %d)\n",
-                int(SettingsCatalogue::options().size()), save, plain, save / plain, runs);
+    std::printf("%d options: SaveFormToSettings %.2f ms, one UPDATE ... FROM (VALUES ...) %.2f ms; ratio %.2f (median of %d)\n"
+                "             changing every option beforehand %.2f ms\n",
+                int(SettingsCatalogue::options().size()), save, plain, save / plain, runs, changes[changes.size() / 2]);
     return 0;
 }

@@ -314,14 +314,13 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         "AS v(code, name, share, status, appends)), "
         "added AS (INSERT INTO setting (code, name, share, status) SELECT code, name, share, status FROM v WHERE appends "
         "ON CONFLICT (code) DO UPDATE SET name = EXCLUDED.name, share = EXCLUDED.share, status = EXCLUDED.status "
-        "RETURNING code, name, share, status, xmax = 0 AS fresh), "
+        "RETURNING code, xmax = 0 AS fresh), "
         "changed AS (UPDATE setting s SET name = v.name, share = v.share, status = v.status FROM v "
-        "WHERE s.code = v.code AND NOT v.appends RETURNING s.code, s.name, s.share, s.status), "
+        "WHERE s.code = v.code AND NOT v.appends RETURNING s.code), "
         "moved AS (SELECT CASE WHEN bool_or(a.fresh) THEN setval(pg_get_serial_sequence('setting', 'code'), "
         "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
-        // The rows as they are left, for a collecting caller's cache.
-        "SELECT w.code, w.name, w.share, w.status FROM moved LEFT JOIN (SELECT code, name, share, status FROM added "
-        "UNION ALL SELECT code, name, share, status FROM changed) w ON true");
+        // The codes of the rows written, for a collecting caller's cache: they hold what was sent.
+        "SELECT w.code FROM moved LEFT JOIN (SELECT code FROM added UNION ALL SELECT code FROM changed) w ON true");
     const QVariantList binds{array(codes), array(names), array(shares), array(statuses), array(appends)};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
@@ -339,8 +338,11 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         for (int code : std::as_const(order))
             g_collected.insert(code, std::nullopt);
         while (q.next())
-            if (!q.value(0).isNull())
-                g_collected.insert(q.value(0).toInt(), SettingRow{q.value(1), q.value(2).toString(), q.value(3)});
+            if (!q.value(0).isNull()) {
+                const int code = q.value(0).toInt();
+                const Final &f = last[code];
+                g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
+            }
         return;
     }
     writeUnit([&](QSqlQuery &q) {
