@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QTime>
 #include <QUuid>
+#include <functional>
 #include <libpq-fe.h>
 
 namespace {
@@ -58,9 +59,10 @@ bool isNullValue(const QVariant &v)
     }
 }
 
-// The driver's rewriting of "?" into "$1", "$2" … outside quotes; empty when the text has named
-// placeholders (":name"), which are left to the driver.
-QString numbered(const QString &sql)
+// A statement's text with each "?" outside quotes (as the driver finds them) replaced by
+// `replace(n)`, n from 1; empty when the text has named placeholders (":name"), which are left to
+// the driver.
+QString withPlaceholders(const QString &sql, const std::function<QString(int)> &replace)
 {
     QString out;
     out.reserve(sql.size() + 16);
@@ -74,7 +76,7 @@ QString numbered(const QString &sql)
                 closing = QChar();
             out += ch;
         } else if (ch == u'?') {
-            out += u'$' + QString::number(count++);
+            out += replace(count++);
         } else {
             if (ch == u'\'' || ch == u'"' || ch == u'`')
                 closing = ch;
@@ -85,6 +87,48 @@ QString numbered(const QString &sql)
         }
     }
     return out;
+}
+
+// The driver's rewriting of "?" into "$1", "$2" …
+QString numbered(const QString &sql)
+{
+    return withPlaceholders(sql, [](int n) { return u'$' + QString::number(n); });
+}
+
+// A bound value as the driver writes it into its EXECUTE: its own formatValue, NULL for a null one.
+QString formatted(const QSqlDriver *driver, const QVariant &v)
+{
+    QSqlField field;
+    field.setMetaType(v.metaType());
+    if (isNullValue(v))
+        field.clear();
+    else
+        field.setValue(v);
+    return driver->formatValue(field);
+}
+
+// A bound value written into the statement itself, typed by the server from where it stands as a
+// parameter is: a quoted literal (numbers and truth values as the text a parameter of text would
+// take), NULL for a null one; dates, times and bytes as the driver writes them.
+QString inlineLiteral(const QSqlDriver *driver, const QVariant &v)
+{
+    if (isNullValue(v))
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("'true'") : QStringLiteral("'false'");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const QString text = formatted(driver, v);
+        return text.startsWith(u'\'') ? text : u'\'' + text + u'\'';
+    }
+    default: return formatted(driver, v);
+    }
 }
 
 // Whether the rows a statement gives back take their shape from a table at the time it runs: a
@@ -228,6 +272,29 @@ bool keepPrepared()
     return keep;
 }
 
+// The name kept for a statement that is not kept prepared but run with its values written in.
+const QString kInlined = QStringLiteral("=");
+
+// A statement whose rows take their shape from its tables when it runs is not kept prepared; the
+// driver would prepare, run and drop it, three round trips. It goes instead as one text with its
+// values written in as the server reads parameters of it: one round trip.
+Outcome runInlined(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error)
+{
+    const QSqlDriver *driver = q.driver();
+    int placeholders = 0;
+    const QString text = withPlaceholders(sql, [&](int n) {
+        ++placeholders;
+        return n <= binds.size() ? inlineLiteral(driver, binds.at(n - 1)) : QString();
+    });
+    if (text.isEmpty() || placeholders != binds.size())
+        return Outcome::NotHandled;
+    if (q.exec(text))
+        return Outcome::Done;
+    if (error)
+        *error = q.lastError().text();
+    return Outcome::Failed;
+}
+
 Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error, bool retried = false)
 {
     if (!keepPrepared())
@@ -246,12 +313,18 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
     }
     if (name.isEmpty())
         return Outcome::NotHandled;
+    if (known && name == kInlined)
+        return runInlined(q, sql, binds, error);
     if (!known) {
-        const QString text = shapeFollowsTables(sql) ? QString() : numbered(sql);
+        const QString text = numbered(sql);
         if (text.isEmpty()) {
             // Left to the driver, and the text not looked at again on this connection.
             remember(driver, connection, sql, QString());
             return Outcome::NotHandled;
+        }
+        if (shapeFollowsTables(sql)) {
+            remember(driver, connection, sql, kInlined);
+            return runInlined(q, sql, binds, error);
         }
         if (!q.exec(QStringLiteral("PREPARE ") + name + QStringLiteral(" AS ") + text)) {
             if (error)
@@ -263,17 +336,10 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
     QString run = QStringLiteral("EXECUTE ") + name;
     if (!binds.isEmpty()) {
         run += u'(';
-        QSqlField field;
         for (qsizetype i = 0; i < binds.size(); ++i) {
-            const QVariant &v = binds.at(i);
-            field.setMetaType(v.metaType());
-            if (isNullValue(v))
-                field.clear();
-            else
-                field.setValue(v);
             if (i > 0)
                 run += QLatin1String(", ");
-            run += driver->formatValue(field);
+            run += formatted(driver, binds.at(i));
         }
         run += u')';
     }

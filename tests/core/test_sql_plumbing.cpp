@@ -212,7 +212,11 @@ TEST(KeptStatements, EveryKindOfValueArrivesAsTheDriverSendsIt)
                                  QByteArray("a\0b'\\", 5),
                                  QStringLiteral("12345678901234567890.123456")};
     for (const QVariant &v : values) {
-        for (const QString &sql : {QStringLiteral("SELECT quote_nullable(?)"), QStringLiteral("SELECT ?::text IS NULL")}) {
+        // The last two give rows shaped by their tables when they run ("*"): run with the values
+        // written in, not kept prepared.
+        for (const QString &sql : {QStringLiteral("SELECT quote_nullable(?)"), QStringLiteral("SELECT ?::text IS NULL"),
+                                   QStringLiteral("SELECT quote_nullable(?), s.* FROM (SELECT 1) s"),
+                                   QStringLiteral("SELECT ?::text IS NULL, s.* FROM (SELECT 1) s")}) {
             const QVariantList binds{v};
             const QVariant expected = driverPrepared(db, sql, binds);
             // Twice: prepared on the first run, run by name on the second.
