@@ -423,7 +423,8 @@ void Tkharid_f::committed(qint64 saved, qint64 n)
         Send_smsgIR(15, n, cod_n.trimmed());
     if (show_test == 43)
         SqlRun::exec(db, QStringLiteral("UPDATE baskolv2master SET statustabdil = 1, codefactor = ? WHERE id = ?"), {n, IdBaskol2master});
-    if (SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_khariddtl WHERE ser = 1 LIMIT 1")).isValid()) {
+    // Lines that take serials, as the save's totals read them (the save changes no line).
+    if (serialLines_) {
         const QVariant master =
             SqlRun::scalar(db, QStringLiteral("SELECT id FROM serial_master WHERE numfact = ? AND va_fact = 'k' LIMIT 1"), {n});
         const bool open =

@@ -429,18 +429,19 @@ void Tkharid_f::readTotals(bool forSave)
     QSqlDatabase db = connection();
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    // The footers' sums, the lines' discounts (mohasebetakhfif's sum) and the lines' count in one
-    // read; the save adds the typed number's voucher.
+    // The footers' sums, the lines' discounts (mohasebetakhfif's sum), the lines' count and whether
+    // one takes serials in one read; the save adds the typed number's voucher.
     const QString voucher = forSave ? QStringLiteral("(SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?)")
                                     : QStringLiteral("NULL::integer");
     const bool read = SqlRun::exec(q,
                                    QStringLiteral("SELECT COALESCE(sum(mabarz), 0), COALESCE(sum(meg), 0), COALESCE(sum(mabkol), 0), "
-                                                  "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0), %1, count(*), %2 "
-                                                  "FROM tmp_khariddtl")
+                                                  "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0), %1, count(*), %2, "
+                                                  "COALESCE(bool_or(ser = 1), false) FROM tmp_khariddtl")
                                        .arg(purchaseLineDiscountsSum(), voucher),
                                    forSave ? QVariantList{number()} : QVariantList{})
                       && q.next();
     linesCounted_ = read ? q.value(6).toLongLong() : 0;
+    serialLines_ = read && q.value(8).toBool();
     voucherRead_ = read && forSave ? q.value(7).toString() : QString();
     sumtedad = 0;
     MablaghDolar_EDT = grouped(SqlValues::moneyOrZero(q.value(0)));

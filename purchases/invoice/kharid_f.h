@@ -343,6 +343,7 @@ private:
     // Read by the last readTotals: the working lines' count (0 when the read failed) and, for
     // the save, the voucher stored on the typed number (0 for none).
     qint64 linesCounted_ = 0;
+    bool serialLines_ = false;       // whether a line takes serials, as the last totals read them
     QString voucherRead_;
     // The save's: whether it posted payment documents, and the goods whose stock it changed.
     bool paymentsTouched_ = false;

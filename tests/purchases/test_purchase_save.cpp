@@ -484,6 +484,28 @@ TEST_F(PurchaseSave, TheCommandsStepsAfterTheSave)
     Tkharid_f::Send_smsgIR = nullptr;
 }
 
+// After the save the serials picker opens when a line takes serials, and only then.
+TEST_F(PurchaseSave, TheSerialsOpenAfterTheSaveForLinesThatTakeThem)
+{
+    for (const bool serials : {true, false}) {
+        SCOPED_TRACE(serials);
+        Tkharid_f &f = fresh();
+        line({.id = 1, .kalacode = 7, .meg = 2, .gey = "150"});
+        if (serials)
+            sql("UPDATE tmp_khariddtl SET ser = 1");
+        totals(f);
+        QStringList forms;
+        f.answerSubs([&](const QString &name, QObject &) {
+            forms << name;
+            return true;
+        });
+        f.BitBtn2Click();
+        EXPECT_FALSE(f.error);
+        EXPECT_EQ(forms.contains("TSerial_detailkharid_Frm"), serials);
+        EXPECT_EQ(f.SaveSerial, serials);
+    }
+}
+
 // A closed period and a waybill's invoice are refused before anything is checked or written.
 TEST_F(PurchaseSave, TheCommandRefusesAClosedPeriodAndAWaybillsInvoice)
 {
