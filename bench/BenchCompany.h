@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -62,6 +63,26 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The medians of `runs` timings each of `work` and of its `reference`, the two timed in turn
+// (reference first), so that a change of the machine's load during the runs falls on both alike.
+inline std::pair<double, double> alternateMedianMs(int runs, const std::function<void()> &work,
+                                                   const std::function<void()> &reference)
+{
+    std::vector<double> worked, referenced;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.restart();
+        reference();
+        referenced.push_back(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        work();
+        worked.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    for (auto *ms : {&worked, &referenced})
+        std::sort(ms->begin(), ms->end());
+    return {worked[worked.size() / 2], referenced[referenced.size() / 2]};
 }
 
 // A person's balance without an invoice (`balance`) against the plain index-only sum of the
