@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -62,6 +63,38 @@ inline double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+// The medians of `runs` timings of each of `works`, timed in turn (the first, then the second, ...,
+// then the first again), so that a change of the machine's load during the runs falls on all of
+// them alike; `before`, when given, runs untimed before each timing.
+inline std::vector<double> alternateMediansMs(int runs, const std::vector<std::function<void()>> &works,
+                                              const std::function<void()> &before = {})
+{
+    std::vector<std::vector<double>> ms(works.size());
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i)
+        for (size_t w = 0; w < works.size(); ++w) {
+            if (before)
+                before();
+            timer.restart();
+            works[w]();
+            ms[w].push_back(timer.nsecsElapsed() / 1e6);
+        }
+    std::vector<double> medians;
+    for (auto &m : ms) {
+        std::sort(m.begin(), m.end());
+        medians.push_back(m[m.size() / 2]);
+    }
+    return medians;
+}
+
+// The medians of `work` and of its `reference`, timed in turn (the reference first).
+inline std::pair<double, double> alternateMedianMs(int runs, const std::function<void()> &work,
+                                                   const std::function<void()> &reference)
+{
+    const std::vector<double> m = alternateMediansMs(runs, {reference, work});
+    return {m[1], m[0]};
 }
 
 // A person's balance without an invoice (`balance`) against the plain index-only sum of the

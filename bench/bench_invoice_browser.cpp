@@ -3,7 +3,7 @@
 // totals run) against the plain count and sums of the same invoices, and sp_factrep over every
 // invoice against a plain SELECT ... GROUP BY of the same per-invoice sums (the goal: at most 2
 // for each), and the browser sorted by two keys over its first five pages against one plain
-// ORDER BY of as many rows.
+// ORDER BY of as many rows. Each of the three is timed in turn with its plain statement.
 //   bench_invoice_browser [runs]
 #include "BenchCompany.h"
 #include "core/db/Connections.h"
@@ -63,38 +63,42 @@ int main(int argc, char **argv)
     }
 
     // The browser: its first page (last invoices) and the totals of every listed invoice.
-    const double browser = bench::medianMs(runs, [&] {
-        Tser_fac b;
-        b.FormShow();
-        // The totals on their worker, its own connection opened and closed with it.
-        b.runTotals();
-        b.waitForTotals();
-        QCoreApplication::processEvents();
-    });
-    const double browserPlain = bench::medianMs(runs, [&] {
-        SqlRun::scalar(db, QStringLiteral("SELECT count(f.numfact), sum(f.par), sum(f.mabkol), sum(f.takh) FROM fact f "
-                                          "JOIN name_mo b ON b.code = f.codename"));
-    });
+    const auto [browser, browserPlain] = bench::alternateMedianMs(
+        runs,
+        [&] {
+            Tser_fac b;
+            b.FormShow();
+            // The totals on their worker, its own connection opened and closed with it.
+            b.runTotals();
+            b.waitForTotals();
+            QCoreApplication::processEvents();
+        },
+        [&] {
+            SqlRun::scalar(db, QStringLiteral("SELECT count(f.numfact), sum(f.par), sum(f.mabkol), sum(f.takh) FROM fact f "
+                                              "JOIN name_mo b ON b.code = f.codename"));
+        });
     // Sorted by the date down and the gross up: the first five pages, each read past the last
     // row of the one before, against one plain ORDER BY of as many rows.
     const int date = int(InvoicePageModel::fields().indexOf(QStringLiteral("date1")));
     const int gross = int(InvoicePageModel::fields().indexOf(QStringLiteral("mabkol")));
-    const double sorted = bench::medianMs(runs, [&] {
-        Tser_fac b;
-        b.FormShow();
-        b.row = -1;
-        b.sortByColumns({{date, true}, {gross, false}});
-        for (int page = 1; page < 5 && b.rows.canFetchMore({}); ++page)
-            b.rows.fetchMore({});
-    });
-    const double sortedPlain = bench::medianMs(runs, [&] {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT f.*, b.fname, b.name FROM fact f JOIN name_mo b ON b.code = f.codename "
-                              "ORDER BY COALESCE(f.date1, '') DESC, COALESCE(f.mabkol, 0) ASC, f.numfact ASC LIMIT 250"));
-        while (q.next()) {
-        }
-    });
+    const auto [sorted, sortedPlain] = bench::alternateMedianMs(
+        runs,
+        [&] {
+            Tser_fac b;
+            b.FormShow();
+            b.row = -1;
+            b.sortByColumns({{date, true}, {gross, false}});
+            for (int page = 1; page < 5 && b.rows.canFetchMore({}); ++page)
+                b.rows.fetchMore({});
+        },
+        [&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT f.*, b.fname, b.name FROM fact f JOIN name_mo b ON b.code = f.codename "
+                                  "ORDER BY COALESCE(f.date1, '') DESC, COALESCE(f.mabkol, 0) ASC, f.numfact ASC LIMIT 250"));
+            while (q.next()) {
+            }
+        });
     // The report over every invoice, every row fetched.
     const auto fetchAll = [&](const QString &sql) {
         QSqlQuery q(db);
@@ -106,10 +110,8 @@ int main(int argc, char **argv)
         return rows;
     };
     int reportRows = 0, plainRows = 0;
-    const double report = bench::medianMs(runs, [&] { reportRows = fetchAll(QStringLiteral("SELECT * FROM sp_factrep()")); });
-    const double reportPlain = bench::medianMs(runs, [&] {
-        // The same per-invoice sums from the same sources, with the buyer's and the user's names.
-        plainRows = fetchAll(QStringLiteral(
+    // The same per-invoice sums from the same sources, with the buyer's and the user's names.
+    const QString plainReport = QStringLiteral(
             "SELECT f.numfact, f.mabkol, f.takh, b.name, u.nameuser, l.avarez, l.keraye, l.xxx, c.mab, h.mab, ch.mab, "
             "nc.mab, cd.mab, bo.mab FROM fact f LEFT JOIN name_mo b ON b.code = f.codename "
             "LEFT JOIN userk u ON u.codeuser = f.usercode "
@@ -127,8 +129,10 @@ int main(int argc, char **argv)
             "LEFT JOIN (SELECT sanadcode, sum(bed::numeric) AS mab FROM bank_kardkhan_report WHERE typesanad = 'factor' "
             "GROUP BY sanadcode) cd ON cd.sanadcode = f.numfact "
             "LEFT JOIN (SELECT n_sanad, sum(bes) AS mab FROM kol WHERE va = 'ب' AND noa = 'm' GROUP BY n_sanad) bo "
-            "ON bo.n_sanad = f.numfact ORDER BY f.numfact"));
-    });
+            "ON bo.n_sanad = f.numfact ORDER BY f.numfact");
+    const auto [report, reportPlain] = bench::alternateMedianMs(
+        runs, [&] { reportRows = fetchAll(QStringLiteral("SELECT * FROM sp_factrep()")); },
+        [&] { plainRows = fetchAll(plainReport); });
     std::printf("invoices:                    %d\n", n);
     std::printf("browser first page + totals: %.3f ms (median of %d)\n", browser, runs);
     std::printf("plain count and sums:        %.3f ms\n", browserPlain);

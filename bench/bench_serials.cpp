@@ -1,7 +1,8 @@
 // The serial register's write of a purchase: sp_serialmaster mode 1 with 2,000 serials (duplicates
 // tested under their locks, events written with the serials) over a register of 1,000,000 serials,
 // against one INSERT ... SELECT of the same rows in the same run; prints both and their ratio
-// (goal: 2 or less). Each run is rolled back, so the register stays as filled.
+// (goal: 2 or less), the three timed in turn. Each run is rolled back, so the register stays as
+// filled, and the register and its events are vacuumed untimed before each.
 //   bench_serials [runs]
 #include "BenchCompany.h"
 
@@ -26,24 +27,28 @@ int main(int argc, char **argv)
     if (!filled)
         return 1;
     const auto rolledBack = [&](const QString &sql) {
-        bench::run(db, QStringLiteral("BEGIN"));
-        bench::run(db, sql);
-        bench::run(db, QStringLiteral("ROLLBACK"));
+        return [&db, sql] {
+            bench::run(db, QStringLiteral("BEGIN"));
+            bench::run(db, sql);
+            bench::run(db, QStringLiteral("ROLLBACK"));
+        };
     };
-    const double plain = bench::medianMs(runs, [&] {
-        rolledBack(QStringLiteral("INSERT INTO serial_detail (codk, ser, status, sharh, anbarcode, fact_detail, va_detail) "
-                                  "SELECT kalacode, trim(ser), 1, sharh, anbarcode, 900000, 'k' FROM tmp_tmpserial"));
-    });
-    const double master = bench::medianMs(runs, [&] {
-        rolledBack(QStringLiteral("SELECT sp_serialmaster(1, 0, '1403/01/01', 900000, 1, '10:00:00', '', '', 1, 0)"));
-    });
-    // The profile's hot spot: the same INSERT writing its events through the triggers over a
-    // working table not indexed by serial (each run's index goes with its rollback), which is
-    // what sp_serialmaster indexes first.
-    const double withEvents = bench::medianMs(runs, [&] {
-        rolledBack(QStringLiteral("SELECT serial_mark(-2, 0); INSERT INTO serial_detail (codk, ser, status, sharh, anbarcode, fact_detail, "
-                                  "va_detail) SELECT kalacode, trim(ser), 1, sharh, anbarcode, 900000, 'k' FROM tmp_tmpserial"));
-    });
+    // The three timed in turn. Each run starts from the register as filled: what the runs before
+    // it left (rolled-back rows and their index entries) is vacuumed away untimed first, the same
+    // for every side, so that none meets an autovacuum of the register or of its events partway.
+    const std::vector<double> ms = bench::alternateMediansMs(
+        runs,
+        {rolledBack(QStringLiteral("INSERT INTO serial_detail (codk, ser, status, sharh, anbarcode, fact_detail, va_detail) "
+                                   "SELECT kalacode, trim(ser), 1, sharh, anbarcode, 900000, 'k' FROM tmp_tmpserial")),
+         rolledBack(QStringLiteral("SELECT sp_serialmaster(1, 0, '1403/01/01', 900000, 1, '10:00:00', '', '', 1, 0)")),
+         // The profile's hot spot: the same INSERT writing its events through the triggers over a
+         // working table not indexed by serial (each run's index goes with its rollback), which is
+         // what sp_serialmaster indexes first.
+         rolledBack(QStringLiteral("SELECT serial_mark(-2, 0); INSERT INTO serial_detail (codk, ser, status, sharh, anbarcode, "
+                                   "fact_detail, va_detail) SELECT kalacode, trim(ser), 1, sharh, anbarcode, 900000, 'k' "
+                                   "FROM tmp_tmpserial"))},
+        [&] { bench::run(db, QStringLiteral("VACUUM serial_detail, serial_event, serial_master")); });
+    const double plain = ms[0], master = ms[1], withEvents = ms[2];
     std::printf("register rows: 1000000, serials saved: 2000\n");
     std::printf("INSERT ... SELECT with events, working table unindexed: %.3f ms, ratio %.2f\n", withEvents, withEvents / plain);
     std::printf("INSERT ... SELECT:       %.3f ms (median of %d)\n", plain, runs);

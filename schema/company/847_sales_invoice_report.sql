@@ -9,6 +9,10 @@ DROP FUNCTION IF EXISTS sp_factrep(integer, integer, integer, text, integer, int
                                    varchar, varchar, integer, integer, integer, varchar, varchar, integer, boolean,
                                    integer, integer, integer, integer, integer);
 
+-- The invoices' guarantee postings, few among the ledger's rows, read without a pass over it.
+CREATE INDEX IF NOT EXISTS kol_invoice_guarantee ON kol (n_sanad, num_kol) INCLUDE (codkol, tafcode, bed)
+    WHERE va = 'f' AND cod_n = -123456;
+
 CREATE OR REPLACE FUNCTION sp_factrep(
     p_gkala integer DEFAULT 0,          -- goods group (0: none)
     p_codeanbar integer DEFAULT 0,      -- warehouse (0: none)
@@ -90,15 +94,14 @@ LANGUAGE sql STABLE AS $$
                sum(k.bes) FILTER (WHERE k.noa = 'e' AND k.cod_n = -1005) AS rest
         FROM kol k WHERE k.va = 'f' GROUP BY k.n_sanad
     ),
-    -- What was received by transfer, and for kind 2 each invoice's rows: every cash box's cash
-    -- with every bank's transfers. Only one branch is ever filled (the other is planned away).
+    -- What was received by transfer (kind 1), one row per invoice.
+    transfers AS (
+        SELECT h.n_sanad, sum(h.mab) AS mab FROM hav_d h WHERE p_kind IS DISTINCT FROM 2 AND h.noa = 'f' GROUP BY h.n_sanad
+    ),
+    -- For kind 2 each invoice's rows: every cash box's cash with every bank's transfers.
     splits AS (
-        SELECT h.n_sanad AS n, NULL::numeric AS cash, sum(h.mab) AS transfers, NULL::integer AS code_sandogh,
-               NULL::varchar AS sharh_sandogh, NULL::integer AS bank_code, NULL::varchar AS bank_name,
-               NULL::varchar AS bank_branch
-        FROM hav_d h WHERE p_kind IS DISTINCT FROM 2 AND h.noa = 'f' GROUP BY h.n_sanad
-        UNION ALL
-        SELECT COALESCE(c.n_sanad, t.n_sanad), c.mab, t.mab, sd.cod, sd.sharh, bk.code, bk.name, bk.shobe
+        SELECT COALESCE(c.n_sanad, t.n_sanad) AS n, c.mab AS cash, t.mab AS transfers, sd.cod AS code_sandogh,
+               sd.sharh AS sharh_sandogh, bk.code AS bank_code, bk.name AS bank_name, bk.shobe AS bank_branch
         FROM (SELECT k.n_sanad, k.tafcode, sum(k.bed) AS mab FROM kol k
               WHERE p_kind = 2 AND k.va = 'f' AND k.noa = 's' GROUP BY k.n_sanad, k.tafcode) c
         FULL JOIN (SELECT h.n_sanad, h.cod_b, sum(h.mab) AS mab FROM hav_d h
@@ -128,6 +131,7 @@ LANGUAGE sql STABLE AS $$
         SELECT k.n_sanad, sum(k.bes) AS mab FROM kol k
         WHERE k.va = 'ب' AND k.noa = 'm' GROUP BY k.n_sanad
     ),
+    -- The invoice's first guarantee posting, with the guarantor's name.
     guarantees AS (
         SELECT g.*, gp.fname, gp.name
         FROM (SELECT DISTINCT ON (k.n_sanad) k.n_sanad, k.codkol, k.tafcode, k.bed FROM kol k
@@ -154,50 +158,75 @@ LANGUAGE sql STABLE AS $$
                     ELSE max(q.id) FILTER (WHERE q.ins IS DISTINCT FROM 3 AND NOT q.cancelled) END AS chosen
         FROM queue q GROUP BY q.id_factor
     ),
-    rows AS (
+    -- The chosen queue row of each invoice that has one.
+    einvoice AS (
+        SELECT st.id_factor, e.status, e.ins, e.taxid, e.tprdis, e.tdis
+        FROM states st JOIN tax_invoiceheader e ON e.id = st.chosen
+    ),
+    -- The buyer's name made once per person (the lookup is cached per person).
+    buyers AS (
+        SELECT b.code, COALESCE(b.fname, '') || ' ' || COALESCE(b.name, '') AS name, b.man_n, b.mah_n FROM name_mo b
+    ),
+    -- Each invoice's amounts, with what was received, the charges and the net worked out once
+    -- (the fence keeps the planner from copying each of them into every column that reads it).
+    amounts AS (
         SELECT s.numfact, s.codename, s.tava, s.date1, s.mabkol, s.takh, s.kalaexit, s.timesabt, s.sharh, s.usercode,
-               COALESCE(b.fname, '') || ' ' || COALESCE(b.name, '') AS name,
-               CASE WHEN l.avarez IS NULL THEN p.net ELSE p.net + l.avarez END AS aa,
-               COALESCE(s.khtaf2, 0) AS khtaf2, COALESCE(l.avarez, 0) AS avarez,
-               COALESCE(cd.mab, 0) AS mabbankcartkhan, COALESCE(ch.mab, 0) AS mabchek,
-               COALESCE(t.transfers, 0) AS mabhav, COALESCE(p.cash, 0) AS mabsandogh,
-               COALESCE(p.received, 0) AS mabdaryafti,
-               CASE WHEN p.received IS NULL THEN p.owed ELSE p.owed - p.received END AS mabmandeh,
-               COALESCE(bo.mab, 0) AS mabbon, COALESCE(l.keraye, 0) AS keraye,
-               u.nameuser AS username, g.codkol AS garanticode, g.tafcode AS tafgaranti,
-               CASE WHEN g.codkol IS NOT NULL THEN COALESCE(g.fname, '') || ' ' || COALESCE(g.name, '') END AS namegaranti,
-               g.bed AS mab_garanti,
-               t.code_sandogh, COALESCE(t.sharh_sandogh, '') AS sharhs, t.bank_code,
-               CASE WHEN t.bank_code IS NOT NULL THEN COALESCE(t.bank_name, '') || ' - ' || COALESCE(t.bank_branch, '') ELSE '' END
-                   AS bank_name,
-               b.man_n, b.mah_n,
-               COALESCE(e.status, 0) AS status_moadian, COALESCE(e.ins, 0) AS ins_moadian,
-               COALESCE(e.taxid, '') AS taxid_moadian, COALESCE(e.tprdis, 0) AS tprdis_moadian,
-               COALESCE(e.tdis, 0) AS tdis_moadian
+               s.khtaf2, b.name, b.man_n, b.mah_n, l.avarez, l.keraye, ch.mab AS cheques, cd.mab AS cards, c.transfers,
+               c.cash, bo.mab AS bons, g.codkol, g.tafcode, g.fname AS guarantor_fname, g.name AS guarantor_name,
+               g.bed AS guarantee, t.code_sandogh, t.sharh_sandogh, t.bank_code, t.bank_name, t.bank_branch,
+               e.status, e.ins, e.taxid, e.tprdis, e.tdis,
+               -- Sums of the amounts present only: each "x + y" with a missing one is skipped rather
+               -- than added as 0 (exact sums, so the same value and scale). Most invoices have one
+               -- kind of payment and no charges, so most rows add nothing here.
+               COALESCE(COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + c.transfers,
+                                 ch.mab + cd.mab, ch.mab, cd.mab, c.transfers) + c.cash,
+                        COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + c.transfers,
+                                 ch.mab + cd.mab, ch.mab, cd.mab, c.transfers), c.cash) AS received,
+               -- Additions, freight and the rest (noa e) together, for what is owed.
+               COALESCE(COALESCE(l.avarez + l.keraye, l.avarez, l.keraye) + l.rest,
+                        l.avarez + l.keraye, l.avarez, l.keraye, l.rest) AS charges,
+               COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) AS net
         FROM sel s
-        LEFT JOIN name_mo b ON b.code = s.codename
+        LEFT JOIN buyers b ON b.code = s.codename
         LEFT JOIN ledger l ON l.n_sanad = s.numfact
+        LEFT JOIN transfers h ON h.n_sanad = s.numfact
         LEFT JOIN splits t ON t.n = s.numfact
         LEFT JOIN cheques ch ON ch.n = s.numfact
         LEFT JOIN cards cd ON cd.n = s.numfact
         LEFT JOIN bons bo ON bo.n_sanad = s.numfact
         LEFT JOIN guarantees g ON g.n_sanad = s.numfact
-        LEFT JOIN userk u ON u.codeuser = s.usercode
-        -- Sums of the amounts present only: each "x + y" with a missing one is skipped rather than
-        -- added as 0 (exact sums, so the same value and scale). Most invoices have one kind of
-        -- payment and no charges, so most rows add nothing here.
-        CROSS JOIN LATERAL (SELECT CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END AS cash) c
-        CROSS JOIN LATERAL (SELECT COALESCE(COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + t.transfers,
-                                                     ch.mab + cd.mab, ch.mab, cd.mab, t.transfers) + c.cash,
-                                            COALESCE(COALESCE(ch.mab + cd.mab, ch.mab, cd.mab) + t.transfers,
-                                                     ch.mab + cd.mab, ch.mab, cd.mab, t.transfers), c.cash) AS received,
-                                   -- Additions, freight and the rest (noa e) together, for what is owed.
-                                   COALESCE(COALESCE(l.avarez + l.keraye, l.avarez, l.keraye) + l.rest,
-                                            l.avarez + l.keraye, l.avarez, l.keraye, l.rest) AS charges,
-                                   COALESCE(s.mabkol, 0) - COALESCE(s.takh, 0) AS net, c.cash) p0
-        CROSS JOIN LATERAL (SELECT p0.*, CASE WHEN p0.charges IS NULL THEN p0.net ELSE p0.net + p0.charges END AS owed) p
-        LEFT JOIN states st ON st.id_factor = s.numfact
-        LEFT JOIN tax_invoiceheader e ON e.id = st.chosen
+        LEFT JOIN einvoice e ON e.id_factor = s.numfact
+        CROSS JOIN LATERAL (SELECT CASE WHEN p_kind = 2 THEN t.cash ELSE l.cash END AS cash,
+                                   CASE WHEN p_kind = 2 THEN t.transfers ELSE h.mab END AS transfers) c
+        -- Kind 1 gives one row per invoice: the banks and cash boxes order nothing then.
+        ORDER BY s.numfact, CASE WHEN p_kind = 2 THEN t.bank_code END NULLS FIRST,
+                 CASE WHEN p_kind = 2 THEN t.code_sandogh END NULLS FIRST
+        OFFSET 0
+    ),
+    rows AS (
+        SELECT a.numfact, a.codename, a.tava, a.date1, a.mabkol, a.takh, a.kalaexit, a.timesabt, a.sharh, a.usercode,
+               COALESCE(a.name, ' ') AS name,
+               CASE WHEN a.avarez IS NULL THEN a.net ELSE a.net + a.avarez END AS aa,
+               COALESCE(a.khtaf2, 0) AS khtaf2, COALESCE(a.avarez, 0) AS avarez,
+               COALESCE(a.cards, 0) AS mabbankcartkhan, COALESCE(a.cheques, 0) AS mabchek,
+               COALESCE(a.transfers, 0) AS mabhav, COALESCE(a.cash, 0) AS mabsandogh,
+               COALESCE(a.received, 0) AS mabdaryafti,
+               CASE WHEN a.received IS NULL THEN o.owed ELSE o.owed - a.received END AS mabmandeh,
+               COALESCE(a.bons, 0) AS mabbon, COALESCE(a.keraye, 0) AS keraye,
+               u.nameuser AS username, a.codkol AS garanticode, a.tafcode AS tafgaranti,
+               CASE WHEN a.codkol IS NOT NULL THEN COALESCE(a.guarantor_fname, '') || ' ' || COALESCE(a.guarantor_name, '') END
+                   AS namegaranti,
+               a.guarantee AS mab_garanti,
+               a.code_sandogh, COALESCE(a.sharh_sandogh, '') AS sharhs, a.bank_code,
+               CASE WHEN a.bank_code IS NOT NULL THEN COALESCE(a.bank_name, '') || ' - ' || COALESCE(a.bank_branch, '') ELSE '' END
+                   AS bank_name,
+               a.man_n, a.mah_n,
+               COALESCE(a.status, 0) AS status_moadian, COALESCE(a.ins, 0) AS ins_moadian,
+               COALESCE(a.taxid, '') AS taxid_moadian, COALESCE(a.tprdis, 0) AS tprdis_moadian,
+               COALESCE(a.tdis, 0) AS tdis_moadian
+        FROM amounts a
+        CROSS JOIN LATERAL (SELECT CASE WHEN a.charges IS NULL THEN a.net ELSE a.net + a.charges END AS owed) o
+        LEFT JOIN userk u ON u.codeuser = a.usercode
     )
     SELECT r.* FROM rows r
     WHERE (p_garanticode IS NULL OR r.garanticode = p_garanticode)
@@ -205,7 +234,6 @@ LANGUAGE sql STABLE AS $$
       AND (p_bank IS NULL OR r.bank_code = p_bank)
       AND (p_sandogh IS NULL OR r.code_sandogh = p_sandogh)
       AND (COALESCE(p_settled, 0) = 0 OR (p_settled = 1 AND r.mabmandeh <= 0) OR (p_settled = 2 AND r.mabmandeh > 0))
-    -- Kind 1 gives one row per invoice: the banks and cash boxes order nothing then.
     ORDER BY r.numfact, CASE WHEN p_kind = 2 THEN r.bank_code END NULLS FIRST,
              CASE WHEN p_kind = 2 THEN r.code_sandogh END NULLS FIRST
 $$;

@@ -1,6 +1,7 @@
 // sp_factrep over one set of fixture invoices: receipts of every kind, what is still owed, the
 // bank and cash-box rows of kind 2, goods groups below the chosen one with a warehouse, the
-// e-invoice queue's states, and the filters with their defaults.
+// e-invoice queue's states, and the filters with their defaults; and each invoice's whole row,
+// every column to the digit and scale, against a plain per-invoice query of the same sources.
 #include "../InvoiceFixture.h"
 
 namespace kdtest {
@@ -95,6 +96,7 @@ TEST_F(InvoicesReportQuery, ReceiptsOwedAndStates)
          "round(mabhav)::text, round(mabsandogh)::text, " + money + ", bank_name", "202:500:100:600:300:"},
         {"kind 2: a row per bank, the cash box on each", "p_kind => 2, p_num1 => 202, p_num2 => 202",
          "round(mabhav)::text, round(mabsandogh)::text, bank_name, sharhs", "202:300:100:ملت - مرکزی:صندوق اصلی;202:200:100:ملی - بازار:صندوق اصلی"},
+        {"kind 2: received and owed on each row", "p_kind => 2, p_num1 => 202, p_num2 => 202", money, "202:400:500;202:300:600"},
         {"kind 2 with a bank", "p_kind => 2, p_bank => 2", "bank_code", "202:2"},
         {"a grandchild group in a warehouse", "p_gkala => 10, p_codeanbar => 2", "codename", "203:6;204:6"},
         {"a group alone", "p_gkala => 11", "codename", "203:6;204:6"},
@@ -121,6 +123,88 @@ TEST_F(InvoicesReportQuery, ReceiptsOwedAndStates)
     }
     // With no filters every invoice, once.
     EXPECT_EQ(value("SELECT count(*) || ':' || count(DISTINCT numfact) FROM sp_factrep()").toString(), "11:11");
+}
+
+// Each fixture invoice's row, all columns as text, against the same sums read one invoice at a
+// time by subqueries (sums of the amounts present, so the same value and scale), and the queue row
+// chosen by the e-invoice rules spelled out.
+TEST_F(InvoicesReportQuery, WholeRowsMatchPlainSums)
+{
+    sql("INSERT INTO kol (va, noa, n_sanad, codkol, cod_n, bed, bes) VALUES ('ب', 'm', 201, 5, 0, 0, 12.5), "
+        "('f', 'm', 211, 6, -123456, 99, 0)");
+    sql("UPDATE fact SET usercode = 1, khtaf2 = 4 WHERE numfact = 203");
+    const QString plain = QStringLiteral(R"(
+        SELECT ROW(f.numfact, f.codename, f.tava, f.date1, f.mabkol, f.takh, f.kalaexit, f.timesabt, f.sharh,
+                         f.usercode, COALESCE(b.fname, '') || ' ' || COALESCE(b.name, ''),
+                         (SELECT sum(v) FROM (VALUES (x.net), (x.avarez)) a(v)), COALESCE(f.khtaf2, 0),
+                         COALESCE(x.avarez, 0), COALESCE(x.cards, 0), COALESCE(x.cheques, 0), COALESCE(x.transfers, 0),
+                         COALESCE(x.cash, 0), COALESCE(y.received, 0), y.owed - COALESCE(y.received, 0),
+                         COALESCE(x.bons, 0), COALESCE(x.keraye, 0), u.nameuser, g.codkol, g.tafcode,
+                         CASE WHEN g.codkol IS NOT NULL THEN COALESCE(gp.fname, '') || ' ' || COALESCE(gp.name, '') END,
+                         g.bed, NULL, '', NULL, '', b.man_n, b.mah_n, COALESCE(e.status, 0), COALESCE(e.ins, 0),
+                         COALESCE(e.taxid, ''), COALESCE(e.tprdis, 0), COALESCE(e.tdis, 0))::text
+        FROM fact f
+        LEFT JOIN name_mo b ON b.code = f.codename
+        LEFT JOIN userk u ON u.codeuser = f.usercode
+        CROSS JOIN LATERAL (SELECT
+            COALESCE(f.mabkol, 0) - COALESCE(f.takh, 0) AS net,
+            (SELECT sum(k.bes) FROM kol k WHERE k.va = 'f' AND k.n_sanad = f.numfact AND k.noa = 'm' AND k.cod_n = -1003) AS avarez,
+            (SELECT sum(k.bed) FROM kol k WHERE k.va = 'f' AND k.n_sanad = f.numfact AND k.noa = 'm' AND k.cod_n = -1002) AS keraye,
+            (SELECT sum(k.bes) FROM kol k WHERE k.va = 'f' AND k.n_sanad = f.numfact AND k.noa = 'e' AND k.cod_n = -1005) AS rest,
+            (SELECT sum(k.bed) FROM kol k WHERE k.va = 'f' AND k.n_sanad = f.numfact AND k.noa = 's') AS cash,
+            (SELECT sum(h.mab) FROM hav_d h WHERE h.noa = 'f' AND h.n_sanad = f.numfact) AS transfers,
+            (SELECT sum(c.bed::numeric) FROM bank_kardkhan_report c WHERE c.typesanad = 'factor' AND c.sanadcode = f.numfact) AS cards,
+            (SELECT sum(v) FROM (SELECT c.mab FROM chek c WHERE c.noa_sa = 'f' AND c.n_sa = f.numfact
+                                 UNION ALL
+                                 SELECT q.mabcheck FROM checkque_daryafti_resid r
+                                 JOIN checkque_daryafti_action a ON a.idresid = r.idresid
+                                 JOIN checkque_daryafti q ON q.idcheck = a.idcheck
+                                 WHERE r.typeresid = 16 AND r.idsanadforeignkey = f.numfact) c(v)) AS cheques,
+            (SELECT sum(k.bes) FROM kol k WHERE k.va = 'ب' AND k.noa = 'm' AND k.n_sanad = f.numfact) AS bons) x
+        CROSS JOIN LATERAL (SELECT
+            (SELECT sum(v) FROM (VALUES (x.cheques), (x.cards), (x.transfers), (x.cash)) a(v)) AS received,
+            (SELECT sum(v) FROM (VALUES (x.net), (x.avarez), (x.keraye), (x.rest)) a(v)) AS owed) y
+        LEFT JOIN LATERAL (SELECT k.codkol, k.tafcode, k.bed FROM kol k WHERE k.va = 'f' AND k.cod_n = -123456
+                           AND k.n_sanad = f.numfact ORDER BY k.num_kol LIMIT 1) g ON true
+        LEFT JOIN name_mo gp ON gp.code = g.codkol
+        -- The queue rows not in error; those cancelled by a successful cancellation row; the chosen one.
+        LEFT JOIN LATERAL (
+            WITH q AS (SELECT t.*, EXISTS (SELECT 1 FROM tax_invoiceheader c WHERE c.id_factor = t.id_factor AND c.ins = 3
+                                           AND c.status = 1 AND c.irtaxid = t.taxid) AS cancelled
+                       FROM tax_invoiceheader t WHERE t.id_factor = f.numfact AND t.status IS DISTINCT FROM 2),
+                 live AS (SELECT * FROM q WHERE q.ins IS DISTINCT FROM 3 AND NOT q.cancelled)
+            SELECT q.* FROM q
+            WHERE q.id = CASE WHEN COALESCE((SELECT q3.status FROM q q3 WHERE q3.ins = 3 ORDER BY q3.id DESC LIMIT 1), -1) = 3
+                                   OR NOT EXISTS (SELECT 1 FROM live)
+                                   OR COALESCE((SELECT l.status FROM live l ORDER BY l.id DESC LIMIT 1), 0) = 0
+                              THEN (SELECT max(q2.id) FROM q q2) ELSE (SELECT max(l.id) FROM live l) END) e ON true
+        WHERE f.numfact = %1)");
+    const QString report = QStringLiteral(
+        "SELECT ROW(numfact, codename, tava, date1, mabkol, takh, kalaexit, timesabt, sharh, usercode, name, aa, "
+        "khtaf2, avarez, mabbankcartkhan, mabchek, mabhav, mabsandogh, mabdaryafti, mabmandeh, mabbon, keraye, username, "
+        "garanticode, tafgaranti, namegaranti, mab_garanti, code_sandogh, sharhs, bank_code, bank_name, man_n, mah_n, "
+        "status_moadian, ins_moadian, taxid_moadian, tprdis_moadian, tdis_moadian)::text FROM sp_factrep(p_num1 => %1, p_num2 => %1)");
+    const struct {
+        int invoice;
+        const char *name;
+    } cases[] = {
+        {201, "card only, with a bonus posting"},
+        {202, "two banks and a cash box"},
+        {203, "a user and a detail-2 code"},
+        {204, "lines in two warehouses"},
+        {206, "queue errors only"},
+        {207, "main row cancelled successfully"},
+        {208, "cancellation in processing"},
+        {209, "main row still queued after an earlier success"},
+        {210, "no payments, with additions, freight and the rest"},
+        {211, "cheques of both models and two guarantee postings"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = value(plain.arg(c.invoice)).toString();
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(value(report.arg(c.invoice)).toString(), expected);
+    }
 }
 
 }
