@@ -166,11 +166,11 @@ bool rewrite(QSqlDatabase &db, const QString &table, const QString &idColumn, co
 
 }
 
-Scope::Scope(QSqlDatabase db, ReadOnlyYear year)
+Scope::Scope(QSqlDatabase db, ReadOnlyYear year, Transaction::Inside inside)
     : db_(std::move(db)), readOnly_(year == ReadOnlyYear::WritesNothing && session().FiscalYearReadOnly)
 {
     if (!readOnly_)
-        work_ = std::make_unique<Transaction>(db_);
+        work_ = std::make_unique<Transaction>(db_, inside);
 }
 
 Scope::~Scope() = default;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "core/db/Connections.h"
+#include "core/db/Transaction.h"
 #include "core/values/Money.h"
 
 #include <QList>
@@ -20,8 +21,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-
-class Transaction;
 
 namespace Postings {
 
@@ -103,11 +102,13 @@ struct Outcome {
 // default sets) are no year's.
 enum class ReadOnlyYear { WritesNothing, Writes };
 
-// One unit of posting work on a connection: a transaction, or a savepoint inside the caller's.
+// One unit of posting work on a connection: a transaction, or a savepoint inside the caller's
+// (or, joined, the caller's transaction itself: Transaction::Inside::CallersWork).
 // What is not committed is rolled back when the scope goes.
 class Scope {
 public:
-    explicit Scope(QSqlDatabase db = mainConnection(), ReadOnlyYear year = ReadOnlyYear::WritesNothing);
+    explicit Scope(QSqlDatabase db = mainConnection(), ReadOnlyYear year = ReadOnlyYear::WritesNothing,
+                   Transaction::Inside inside = Transaction::Inside::Savepoint);
     ~Scope();
     Scope(const Scope &) = delete;
     Scope &operator=(const Scope &) = delete;

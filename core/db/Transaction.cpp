@@ -36,9 +36,12 @@ bool Transaction::inTransaction(const QSqlDatabase &db)
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
-Transaction::Transaction(QSqlDatabase db) : db_(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Inside inside) : db_(std::move(db))
 {
-    if (inTransaction(db_)) {
+    if (inside == Inside::CallersWork && inTransaction(db_)) {
+        joined_ = true;
+        began_ = true;
+    } else if (inTransaction(db_)) {
         savepoint_ = QStringLiteral("kd_unit_%1").arg(++g_savepoints);
         began_ = run(db_, QStringLiteral("SAVEPOINT ") + savepoint_);
         if (!began_)
@@ -60,6 +63,8 @@ bool Transaction::commit()
     if (done_)
         return false;
     done_ = true;
+    if (joined_)
+        return true;
     if (nested())
         return run(db_, QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);
     if (db_.commit())
@@ -74,6 +79,8 @@ void Transaction::rollback()
     if (done_)
         return;
     done_ = true;
+    if (joined_)
+        return;
     if (nested()) {
         run(db_, QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint_);
         run(db_, QStringLiteral("RELEASE SAVEPOINT ") + savepoint_);

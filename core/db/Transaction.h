@@ -1,6 +1,8 @@
 // One unit of database work. Outside any transaction it is a transaction of its own; inside a
 // caller's transaction it is a savepoint, so that it never commits or rolls back the caller's
 // work. Whatever is not committed is rolled back when the guard goes.
+// Joined to a caller's transaction instead (Inside::CallersWork) it opens no savepoint: its commit
+// and rollback send nothing, and a failure is the caller's to roll back, all of its work with it.
 #pragma once
 
 #include <QSqlDatabase>
@@ -8,7 +10,8 @@
 
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum class Inside { Savepoint, CallersWork };
+    explicit Transaction(QSqlDatabase db, Inside inside = Inside::Savepoint);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -16,7 +19,7 @@ public:
     // False when neither the transaction nor the savepoint could begin.
     bool began() const { return began_; }
     // True when the work runs inside a caller's transaction (as a savepoint).
-    bool nested() const { return !savepoint_.isEmpty(); }
+    bool nested() const { return !savepoint_.isEmpty() || joined_; }
     // Keeps the work: COMMIT, or RELEASE SAVEPOINT (the caller still decides about its own).
     bool commit();
     // Undoes the work: ROLLBACK, or back to the savepoint (the caller's work stays).
@@ -28,6 +31,7 @@ public:
 private:
     QSqlDatabase db_;
     QString savepoint_;
+    bool joined_ = false;
     bool began_ = false;
     bool done_ = false;
 };

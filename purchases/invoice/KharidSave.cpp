@@ -287,7 +287,8 @@ bool Tkharid_f::save_kharid()
             return refuse(QStringLiteral("تاریخ فاکتور از رسید به تاریخ ") + earliest + QStringLiteral(" نمی تواند بیشتر باید."));
     }
 
-    Postings::Scope scope(db);
+    // Joined to the save's transaction: every failure below rolls that back whole.
+    Postings::Scope scope(db, Postings::ReadOnlyYear::WritesNothing, Transaction::Inside::CallersWork);
     QString written;
     const auto undo = [&](const QString &text) {
         scope.rollback();

@@ -524,7 +524,8 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
     Transaction work(db);
     if (!work.began())
         return Refusal::stop(kFastSaveFailed + db.lastError().text());
-    Postings::Scope scope(db);
+    // Joined to the save's transaction: every failure below rolls that back whole.
+    Postings::Scope scope(db, Postings::ReadOnlyYear::WritesNothing, Transaction::Inside::CallersWork);
     QString error;
     const auto failed = [&](const QString &why) {
         scope.rollback();

@@ -462,7 +462,8 @@ Tfactor::Refusal Tfactor::saveUnderLock(SaveRun &run)
                                  1, true);
         run.updatedForTax = CheckUpdatedMoadian();
     }
-    run.scope = std::make_unique<Postings::Scope>(run.db);
+    // Joined to the save's transaction: every refusal after this rolls that back whole (run.rollback).
+    run.scope = std::make_unique<Postings::Scope>(run.db, Postings::ReadOnlyYear::WritesNothing, Transaction::Inside::CallersWork);
     if (run.saved)
         InvoicePosting::touchOwners(run.db, *run.scope, int(run.saved));
     // The cards the procedure locks (its old and new goods), with those production writes. A new

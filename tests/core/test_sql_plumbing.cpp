@@ -68,6 +68,43 @@ TEST(TransactionGuard, InsideACallersTransactionItIsASavepoint)
     EXPECT_EQ(tdb.scalar("SELECT count(*) FROM t").toInt(), 1);
 }
 
+// Joined to the caller's transaction a unit opens no savepoint: its commit keeps nothing apart
+// from the caller's, and its rollback leaves the undoing to the caller; alone it is a transaction.
+TEST(TransactionGuard, JoinedToTheCallersWorkItIsTheCallersTransaction)
+{
+    kdtest::TestDatabase tdb;
+    tdb.exec("CREATE TABLE t (x int)");
+    QSqlDatabase db = tdb.connect("joined");
+    {
+        Transaction alone(db, Transaction::Inside::CallersWork);
+        EXPECT_FALSE(alone.nested());
+        runOn(db, "INSERT INTO t VALUES (1)");
+        EXPECT_TRUE(alone.commit());
+    }
+    EXPECT_EQ(tdb.scalar("SELECT count(*) FROM t").toInt(), 1);
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(db.transaction());
+        {
+            Transaction joined(db, Transaction::Inside::CallersWork);
+            EXPECT_TRUE(joined.began());
+            EXPECT_TRUE(joined.nested());
+            runOn(db, "INSERT INTO t VALUES (2)");
+            // No savepoint: a failed statement spoils the caller's transaction itself.
+            QSqlQuery failing(db);
+            EXPECT_FALSE(failing.exec("INSERT INTO t VALUES ('not a number')"));
+            EXPECT_FALSE(QSqlQuery(db).exec("SELECT 1"));
+            if (keep)
+                EXPECT_TRUE(joined.commit());
+            else
+                joined.rollback();
+        }
+        EXPECT_TRUE(Transaction::inTransaction(db));
+        db.rollback();
+        EXPECT_EQ(tdb.scalar("SELECT count(*) FROM t").toInt(), 1);
+    }
+}
+
 TEST(TransactionGuard, TakingAMarkNeverCommitsTheCallersWork)
 {
     kdtest::TestDatabase tdb;
