@@ -92,29 +92,31 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             // value is computed once and read by the next level rather than repeated in its
             // expressions, and ordered by invoice, so the rows are sorted once for all the windows
             // (the invoice's sums). The line's columns the goods row keeps travel with it, so the
-            // line is read once.
+            // line is read once. A product with a zero factor (no percent, nothing left to spread,
+            // no tax or levy, nothing received) is 0 without its division.
             // 17 and 18: the rows' shares (none where the after-discount sum is zero) and, from
             // what they became, the tax share (summed for the header by grouping).
-            "rows AS (SELECT y.*, CASE WHEN y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
-            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop FROM ("
+            "rows AS (SELECT y.*, CASE WHEN y.cap = 0 OR y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
+            "    CASE WHEN y.cap = 0 OR y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop FROM ("
             // 12 to 16: the row total, the header's sums of its goods rows and its total, the cash
             // part (none for a zero total).
             "    SELECT s.*, s.adis + s.vam + s.odam AS tsstam, sum(s.adis) OVER w AS tadis, sum(s.dis) OVER w AS tdis, "
             "      sum(s.prdis) OVER w AS tprdis, sum(s.vam) OVER w AS tvam, sum(s.odam) OVER w AS todam, "
-            "      sum(s.adis + s.vam + s.odam) OVER w AS ttsstam, row_number() OVER w AS rn, CASE WHEN sum(s.adis + s.vam + s.odam) OVER w = 0 THEN 0 "
+            "      sum(s.adis + s.vam + s.odam) OVER w AS ttsstam, row_number() OVER w AS rn, CASE WHEN s.sumdaryafti = 0 OR sum(s.adis + s.vam + s.odam) OVER w = 0 THEN 0 "
             "        ELSE floor(s.sumdaryafti * sum(s.adis) OVER w / sum(s.adis + s.vam + s.odam) OVER w) END AS cap FROM ("
             // 10 and 11: the amounts after the discount, the tax and levies at their rates.
-            "      SELECT o.*, o.prdis - o.dis AS adis, floor((o.prdis - o.dis) * o.vra / 100) AS vam, "
-            "        floor((o.prdis - o.dis) * o.odr / 100) AS odam FROM ("
+            "      SELECT o.*, o.prdis - o.dis AS adis, CASE WHEN o.vra = 0 THEN 0 ELSE floor((o.prdis - o.dis) * o.vra / 100) END AS vam, "
+            "        CASE WHEN o.odr = 0 THEN 0 ELSE floor((o.prdis - o.dis) * o.odr / 100) END AS odam FROM ("
             // 7 to 9: the invoice discount left after the lines' own, spread by share of the
             // after-discount amounts (none where they total zero).
             "        SELECT l.*, CASE WHEN l.takh > 0 THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END AS takhleft, "
-            "          l.dis0 + CASE WHEN sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
+            "          l.dis0 + CASE WHEN l.takh = 0 OR sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
             "            THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END, 0) * (l.prdis - l.dis0) / sum(l.prdis - l.dis0) OVER w) END AS dis FROM ("
             // The line's doubles as numeric exactly as their cast gives them (exact_numeric).
             "          SELECT p.numfact, p.sumdaryafti, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
             "            COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, t.odt, "
-            "            floor(COALESCE(exact_numeric(d.tol), 0) / 100 * g.prdis + COALESCE(exact_numeric(d.arz), 0)) AS dis0, "
+            "            CASE WHEN COALESCE(d.tol, 0) = 0 THEN floor(COALESCE(exact_numeric(d.arz), 0)) "
+            "              ELSE floor(exact_numeric(d.tol) / 100 * g.prdis + COALESCE(exact_numeric(d.arz), 0)) END AS dis0, "
             "            d.codekala, d.meg, d.gey, d.dolar, d.codearz, d.arztorial "
             "          FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
             "          CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * exact_numeric(d.meg)::numeric(21,8)) AS prdis OFFSET 0) g "
