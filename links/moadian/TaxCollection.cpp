@@ -124,7 +124,7 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "        WINDOW w AS (PARTITION BY l.numfact) ORDER BY l.numfact OFFSET 0) o ORDER BY o.numfact OFFSET 0) s "
             "    WINDOW w AS (PARTITION BY s.numfact) ORDER BY s.numfact OFFSET 0) y), "
             // 1 to 4: the seller's economic number, the buyer's ids, an economic number making a
-            // legal person and its id; the header's figures from any of its rows; 15 and 16: the
+            // legal person and its id; the header's figures from its first row; 15 and 16: the
             // credit part and the settlement.
             "header AS (INSERT INTO tmp_tax_invoiceheader (id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
             "    indatim_date_persian, indati2m_date_persian, inty, inp, ins, irtaxid, tbill, codename, customername, takh, tins, sumdaryafti, "
