@@ -1,6 +1,7 @@
 #include "links/moadian/TaxCollection.h"
 #include "core/db/PartyPostings.h"
 #include "core/db/SqlRun.h"
+#include "core/db/Transaction.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -66,68 +67,64 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
     QVariantList binds;
     const QString sql =
         QString::fromLatin1(kLatest).trimmed() + QStringLiteral(", ") + picked(range, &binds)
-        // Each solar day converted once, not once per invoice and column.
+        // Each solar day converted once, not once per invoice and column (materialized: a pulled-up
+        // conversion would run again for every header row).
         + QStringLiteral(
-            "days AS (SELECT x.day, shamsitomiladi_new(x.day) AS gregorian FROM (SELECT DISTINCT COALESCE(day, '') AS day FROM picked) x), "
+            "days AS MATERIALIZED (SELECT x.day, shamsitomiladi_new(x.day) AS gregorian FROM (SELECT DISTINCT COALESCE(day, '') AS day FROM picked) x), "
             // 5 and 6: a goods row per goods or income line with its additions' tax apart from
             // the others (the other additions' texts as GetCommentEzafatNotMaliat gives them).
             "extra AS (SELECT e.id_factor, e.id_radif, "
-            "    COALESCE(sum(e.percent) FILTER (WHERE e.typ = 'ماليات'), 0) AS vra, "
-            "    COALESCE(sum(e.percent) FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
+            "    COALESCE(sum(e.percent) FILTER (WHERE e.vat), 0) AS vra, "
+            "    COALESCE(sum(e.percent) FILTER (WHERE NOT e.vat), 0) AS odr, "
             // The texts joined in row order: the rows come sorted with their groups (one sort, not
-            // one per line's group).
-            "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ') FILTER (WHERE e.typ IS DISTINCT FROM 'ماليات'), 255), '') AS odt "
-            "  FROM (SELECT e.id_factor, e.id_radif, e.percent, e.typ, e.comment FROM facto_ezafatsatri e "
-            "    WHERE e.id_factor IN (SELECT numfact FROM picked) ORDER BY e.id_factor, e.id_radif, e.ctid) e "
+            // one per line's group); whether a row is the tax compared once.
+            "    COALESCE(left(string_agg(NULLIF(btrim(e.comment), ''), ' ') FILTER (WHERE NOT e.vat), 255), '') AS odt "
+            "  FROM (SELECT e.id_factor, e.id_radif, e.percent, COALESCE(e.typ = 'ماليات', false) AS vat, e.comment "
+            "    FROM facto_ezafatsatri e WHERE e.id_factor IN (SELECT numfact FROM picked) ORDER BY e.id_factor, e.id_radif, e.ctid) e "
             "  GROUP BY e.id_factor, e.id_radif), "
-            // What was received on the invoice (cash into the box, cheques, transfers).
-            // Each source summed per invoice in one pass, not looked up per invoice.
-            "paid AS (SELECT p.*, (COALESCE(k.s, 0) + COALESCE(c.s, 0) + COALESCE(h.s, 0))::numeric(18,0) AS sumdaryafti FROM picked p "
-            "  LEFT JOIN (SELECT n_sanad, sum(bed) AS s FROM kol WHERE %1 AND codkol = %2 AND %3 "
-            "    AND n_sanad IN (SELECT numfact FROM picked) GROUP BY n_sanad) k ON k.n_sanad = p.numfact "
-            "  LEFT JOIN (SELECT n_sa, sum(mab) AS s FROM chek WHERE noa_sa = 'f' AND n_sa IN (SELECT numfact FROM picked) "
-            "    GROUP BY n_sa) c ON c.n_sa = p.numfact "
-            "  LEFT JOIN (SELECT n_sanad, sum(mab) AS s FROM hav_d WHERE noa = 'f' AND n_sanad IN (SELECT numfact FROM picked) "
-            "    GROUP BY n_sanad) h ON h.n_sanad = p.numfact), "
-            // The goods rows in one stream, a level per step: each level fenced by OFFSET 0, so its
-            // columns are computed once and not repeated in the next level's expressions, and
-            // ordered by invoice, so the rows are sorted once for all the windows (the invoice's
-            // sums); a window's sums are used at its own level where a step needs them. The
-            // goods' texts join them at the insert.
-            "rows AS (SELECT y.*, "
+            // What was received on the invoice (cash into the box, cheques, transfers): the three
+            // sources' rows summed per invoice in one pass.
+            "paid AS (SELECT p.*, COALESCE(m.s, 0)::numeric(18,0) AS sumdaryafti FROM picked p LEFT JOIN ("
+            "    SELECT x.n, sum(x.s) AS s FROM (SELECT n_sanad AS n, bed AS s FROM kol WHERE %1 AND codkol = %2 AND %3 "
+            "      UNION ALL SELECT n_sa, mab FROM chek WHERE noa_sa = 'f' UNION ALL SELECT n_sanad, mab FROM hav_d WHERE noa = 'f') x "
+            "    WHERE x.n IN (SELECT numfact FROM picked) GROUP BY x.n) m ON m.n = p.numfact), "
+            // The goods rows in one stream, a level per step: each level fenced by OFFSET 0, so a
+            // value is computed once and read by the next level rather than repeated in its
+            // expressions, and ordered by invoice, so the rows are sorted once for all the windows
+            // (the invoice's sums). The line's columns the goods row keeps travel with it, so the
+            // line is read once. A product with a zero factor (no percent, nothing left to spread,
+            // no tax or levy, nothing received) is 0 without its division.
             // 17 and 18: the rows' shares (none where the after-discount sum is zero) and, from
-            // what they became, the tax share.
-            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
-            "    CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop, "
-            "    sum(CASE WHEN y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END) OVER w AS tvop, "
-            "    row_number() OVER w AS rn FROM ("
-            // 12, 14 to 16: the header's sums of its goods rows and its total, the cash part (none
-            // for a zero total).
-            "  SELECT s.*, sum(s.adis) OVER w AS tadis, sum(s.dis) OVER w AS tdis, sum(s.prdis) OVER w AS tprdis, "
-            "    sum(s.vam) OVER w AS tvam, sum(s.odam) OVER w AS todam, sum(s.tsstam) OVER w AS ttsstam, "
-            "    CASE WHEN sum(s.tsstam) OVER w = 0 THEN 0 ELSE floor(s.sumdaryafti * sum(s.adis) OVER w / sum(s.tsstam) OVER w) END AS cap FROM ("
-            // 10, 11 and 13: the amounts after the discount, the tax and levies at their rates, the
-            // row total.
-            "    SELECT o.*, o.prdis - o.dis AS adis, floor((o.prdis - o.dis) * o.vra / 100) AS vam, "
-            "      floor((o.prdis - o.dis) * o.odr / 100) AS odam, "
-            "      (o.prdis - o.dis) + floor((o.prdis - o.dis) * o.vra / 100) + floor((o.prdis - o.dis) * o.odr / 100) AS tsstam FROM ("
+            // what they became, the tax share (summed for the header by grouping).
+            "rows AS (SELECT y.*, CASE WHEN y.cap = 0 OR y.tadis = 0 THEN 0 ELSE floor(y.tsstam * y.cap / y.tadis) END AS cop, "
+            "    CASE WHEN y.cap = 0 OR y.tadis = 0 THEN 0 ELSE floor((y.vam + y.odam) * y.cap / y.tadis) END AS vop FROM ("
+            // 12 to 16: the row total, the header's sums of its goods rows and its total, the cash
+            // part (none for a zero total).
+            "    SELECT s.*, s.adis + s.vam + s.odam AS tsstam, sum(s.adis) OVER w AS tadis, sum(s.dis) OVER w AS tdis, "
+            "      sum(s.prdis) OVER w AS tprdis, sum(s.vam) OVER w AS tvam, sum(s.odam) OVER w AS todam, "
+            "      sum(s.adis + s.vam + s.odam) OVER w AS ttsstam, row_number() OVER w AS rn, CASE WHEN s.sumdaryafti = 0 OR sum(s.adis + s.vam + s.odam) OVER w = 0 THEN 0 "
+            "        ELSE floor(s.sumdaryafti * sum(s.adis) OVER w / sum(s.adis + s.vam + s.odam) OVER w) END AS cap FROM ("
+            // 10 and 11: the amounts after the discount, the tax and levies at their rates.
+            "      SELECT o.*, o.prdis - o.dis AS adis, CASE WHEN o.vra = 0 THEN 0 ELSE floor((o.prdis - o.dis) * o.vra / 100) END AS vam, "
+            "        CASE WHEN o.odr = 0 THEN 0 ELSE floor((o.prdis - o.dis) * o.odr / 100) END AS odam FROM ("
             // 7 to 9: the invoice discount left after the lines' own, spread by share of the
             // after-discount amounts (none where they total zero).
-            "      SELECT l.*, sum(l.prdis - l.dis0) OVER w AS tadis0, sum(l.dis0) OVER w AS dis0sum, "
-            "        CASE WHEN l.takh > 0 THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END AS takhleft, "
-            "        l.dis0 + CASE WHEN sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
-            "          THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END, 0) * (l.prdis - l.dis0) / sum(l.prdis - l.dis0) OVER w) END AS dis FROM ("
-            "        SELECT p.numfact, p.sumdaryafti, d.ctid AS rid, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
-            "          COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, "
-            "          floor(COALESCE(d.tol, 0)::numeric / 100 * g.prdis + COALESCE(d.arz, 0)::numeric) AS dis0 "
-            "        FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
-            "        CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis OFFSET 0) g "
-            "        LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif ORDER BY p.numfact OFFSET 0) l "
-            "      WINDOW w AS (PARTITION BY l.numfact) ORDER BY l.numfact OFFSET 0) o ORDER BY o.numfact OFFSET 0) s "
-            "  WINDOW w AS (PARTITION BY s.numfact) ORDER BY s.numfact OFFSET 0) y "
-            "  WINDOW w AS (PARTITION BY y.numfact)), "
+            "        SELECT l.*, CASE WHEN l.takh > 0 THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END AS takhleft, "
+            "          l.dis0 + CASE WHEN l.takh = 0 OR sum(l.prdis - l.dis0) OVER w = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 "
+            "            THEN l.takh - sum(l.dis0) OVER w ELSE l.takh END, 0) * (l.prdis - l.dis0) / sum(l.prdis - l.dis0) OVER w) END AS dis FROM ("
+            // The line's doubles as numeric exactly as their cast gives them (exact_numeric).
+            "          SELECT p.numfact, p.sumdaryafti, d.radif, p.takh::numeric(19,4) AS takh, g.prdis, "
+            "            COALESCE(t.vra, 0) AS vra, COALESCE(t.odr, 0) AS odr, t.odt, "
+            "            CASE WHEN COALESCE(d.tol, 0) = 0 THEN floor(COALESCE(exact_numeric(d.arz), 0)) "
+            "              ELSE floor(exact_numeric(d.tol) / 100 * g.prdis + COALESCE(exact_numeric(d.arz), 0)) END AS dis0, "
+            "            d.codekala, d.meg, d.gey, d.dolar, d.codearz, d.arztorial "
+            "          FROM paid p JOIN facto d ON d.numfact = p.numfact AND d.codekala <> 0 "
+            "          CROSS JOIN LATERAL (SELECT floor(d.gey::numeric(26,8) * exact_numeric(d.meg)::numeric(21,8)) AS prdis OFFSET 0) g "
+            "          LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif ORDER BY p.numfact OFFSET 0) l "
+            "        WINDOW w AS (PARTITION BY l.numfact) ORDER BY l.numfact OFFSET 0) o ORDER BY o.numfact OFFSET 0) s "
+            "    WINDOW w AS (PARTITION BY s.numfact) ORDER BY s.numfact OFFSET 0) y), "
             // 1 to 4: the seller's economic number, the buyer's ids, an economic number making a
-            // legal person and its id; the header's figures from any of its rows; 15 and 16: the
+            // legal person and its id; the header's figures from its first row; 15 and 16: the
             // credit part and the settlement.
             "header AS (INSERT INTO tmp_tax_invoiceheader (id_factor, type_factor, indatim_date, indati2m_date, indatim_time, indati2m_time, "
             "    indatim_date_persian, indati2m_date_persian, inty, inp, ins, irtaxid, tbill, codename, customername, takh, tins, sumdaryafti, "
@@ -138,30 +135,34 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
             "    (SELECT codeeconomic FROM hesab1.fo WHERE 'hesab' || code = current_schema()), p.sumdaryafti, "
             "    CASE WHEN b.tinb <> '' THEN b.tinb ELSE b.bid END, b.bpc, b.tinb, CASE WHEN b.tinb <> '' THEN 2 ELSE 1 END, "
             "    COALESCE(r.tadis, 0), COALESCE(r.tdis, 0), COALESCE(r.tprdis, 0), COALESCE(r.tvam, 0), COALESCE(r.todam, 0), "
-            "    COALESCE(r.cap, 0), COALESCE(r.ttsstam - r.tvam - r.todam - r.cap, 0), COALESCE(r.tvop, 0), "
+            "    COALESCE(r.cap, 0), COALESCE(r.ttsstam - r.tvam - r.todam - r.cap, 0), COALESCE(tv.tvop, 0), "
             "    CASE WHEN COALESCE(r.ttsstam, 0) = p.sumdaryafti THEN 1 WHEN p.sumdaryafti = 0 THEN 2 ELSE 3 END "
             "  FROM paid p JOIN days d ON d.day = COALESCE(p.day, '') LEFT JOIN name_mo n ON n.code = p.codename "
             "  CROSS JOIN LATERAL (SELECT COALESCE(btrim(n.codemelli), '') AS bid, COALESCE(btrim(n.codeposti), '') AS bpc, "
             "    COALESCE(btrim(n.shenasemeli), '') AS tinb) b "
-            "  LEFT JOIN rows r ON r.numfact = p.numfact AND r.rn = 1 ORDER BY p.part, p.later, p.numfact "
+            "  LEFT JOIN rows r ON r.numfact = p.numfact AND r.rn = 1 "
+            "  LEFT JOIN (SELECT numfact, sum(vop) AS tvop FROM rows GROUP BY numfact) tv ON tv.numfact = p.numfact "
+            "  ORDER BY p.part, p.later, p.numfact "
             "  RETURNING id, id_factor) "
             // 5 and 6: a goods row per goods or income line with its additions' tax apart from the
-            // others.
+            // others; the goods' and incomes' ids and units as one set by the line's code (an income
+            // line's through its income entry, of the entries these lines name; one row per code).
             "INSERT INTO tmp_tax_body (header_id, sstid, sstt, mu, am, fee, cfee, cut, exr, prdis, dis, adis, vra, vam, odt, odr, odam, "
             "  tsstam, cop, vop) "
-            "SELECT h.id, x.sstid, x.sstt, x.mu, d.meg, d.gey, d.dolar, a.sign, "
-            "  CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric END, "
-            "  r.prdis, r.dis, r.adis, r.vra, r.vam, COALESCE(t.odt, ''), r.odr, r.odam, r.tsstam, r.cop, r.vop "
-            "FROM rows r JOIN header h ON h.id_factor = r.numfact JOIN facto d ON d.ctid = r.rid "
-            "LEFT JOIN definearz a ON a.id = d.codearz "
-            "LEFT JOIN extra t ON t.id_factor = d.numfact AND t.id_radif = d.radif "
-            "LEFT JOIN LATERAL (SELECT k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, "
-            "    (SELECT CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(v.mu_moadain)::integer END FROM vahed v WHERE v.code = k.v1) AS mu "
-            "  FROM kala k WHERE d.codekala > 0 AND k.code = d.codekala "
+            "SELECT h.id, g.sstid, g.sstt, g.mu, exact_numeric(r.meg), r.gey, exact_numeric(r.dolar), a.sign, "
+            "  CASE WHEN btrim(r.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(r.arztorial)::numeric END, "
+            "  r.prdis, r.dis, r.adis, r.vra, r.vam, COALESCE(r.odt, ''), r.odr, r.odam, r.tsstam, r.cop, r.vop "
+            "FROM rows r JOIN header h ON h.id_factor = r.numfact "
+            "LEFT JOIN definearz a ON a.id = r.codearz "
+            "LEFT JOIN (SELECT k.code AS codekala, k.sstid_moadain AS sstid, k.sstt_moadain AS sstt, u.mu FROM kala k "
+            "    LEFT JOIN (SELECT DISTINCT ON (v.code) v.code, CASE WHEN btrim(v.mu_moadain) ~ '^[0-9]{1,9}$' "
+            "      THEN btrim(v.mu_moadain)::integer END AS mu FROM vahed v ORDER BY v.code) u ON u.code = k.v1 WHERE k.code > 0 "
             "  UNION ALL "
-            "  SELECT l.sstid_moadain, l.sstt_moadain, CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
-            "  FROM l_dar l WHERE d.codekala < 0 AND l.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala LIMIT 1) "
-            "  LIMIT 1) x ON true "
+            "  (SELECT DISTINCT ON (e.code) -e.code, l.sstid_moadain, l.sstt_moadain, "
+            "    CASE WHEN btrim(l.mu_moadain) ~ '^[0-9]{1,9}$' THEN btrim(l.mu_moadain)::integer END "
+            "  FROM dara e JOIN l_dar l ON l.code = e.hasel "
+            "  WHERE e.code > 0 AND e.code IN (SELECT -x.codekala FROM rows x WHERE x.codekala < 0) ORDER BY e.code)) g "
+            "  ON g.codekala = r.codekala "
             "ORDER BY h.id, r.radif")
               .arg(PartyPostings::exactly(QStringLiteral("noa"), PartyPostings::noa::Cash))
               .arg(PartyPostings::code::SalesCash)
@@ -173,11 +174,21 @@ bool addAndCompute(QSqlDatabase db, const Range *range, QString *error)
                   error);
 }
 
-bool empty(QSqlDatabase db, QString *error)
+// The list emptied and filled again in one transaction; the statement's sorts and its stream of
+// goods rows kept in memory for it alone.
+bool emptyAndAdd(QSqlDatabase db, const Range *range, QString *error)
 {
+    Transaction work(db);
+    if (!work.began()) {
+        if (error)
+            *error = QStringLiteral("تراکنش آغاز نشد");
+        return false;
+    }
     // Emptied whole: a working table is never vacuumed, so deleted rows would stay in its pages and
     // in its index for every later collection to step over.
-    return run(db, QStringLiteral("TRUNCATE tmp_tax_invoiceheader, tmp_tax_body"), {}, error);
+    return run(db, QStringLiteral("SET LOCAL work_mem = '96MB'"), {}, error)
+           && run(db, QStringLiteral("TRUNCATE tmp_tax_invoiceheader, tmp_tax_body"), {}, error) && addAndCompute(db, range, error)
+           && work.commit();
 }
 
 
@@ -192,12 +203,12 @@ QString sellerEconomicNumber(QSqlDatabase db)
 
 bool collect(QSqlDatabase db, const Range &range, QString *error)
 {
-    return empty(db, error) && addAndCompute(db, &range, error);
+    return emptyAndAdd(db, &range, error);
 }
 
 bool collectAll(QSqlDatabase db, QString *error)
 {
-    return empty(db, error) && addAndCompute(db, nullptr, error);
+    return emptyAndAdd(db, nullptr, error);
 }
 
 bool settle(QSqlDatabase db, int headerId, QString *error)

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kdtest {
 
@@ -31,6 +32,9 @@ struct TaxLine {
     double tol = 0;     // discount percent
     double arz = 0;     // discount amount
     QList<TaxAddition> additions{};
+    std::optional<double> dolar{};  // the price in the line's currency
+    std::optional<int> codearz{};   // the currency (definearz.id)
+    QString arztorial{};            // the currency's rate as typed (null when not set)
 };
 
 struct StoredInvoice {
@@ -83,8 +87,10 @@ protected:
         int radif = 0;
         for (const TaxLine &l : f.lines) {
             ++radif;
-            sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, tol, arz) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {f.numfact, radif, l.codekala, l.meg, l.gey.value.toString(), l.tol, l.arz});
+            sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, tol, arz, dolar, codearz, arztorial) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {f.numfact, radif, l.codekala, l.meg, l.gey.value.toString(), l.tol, l.arz, l.dolar ? QVariant(*l.dolar) : QVariant(),
+                 l.codearz ? QVariant(*l.codearz) : QVariant(), l.arztorial.isNull() ? QVariant() : QVariant(l.arztorial)});
             for (const TaxAddition &a : l.additions)
                 sql("INSERT INTO facto_ezafatsatri (id_factor, id_radif, typ, percent, cost, comment) VALUES (?, ?, ?, ?, ?, ?)",
                     {f.numfact, radif, a.typ, a.percent.value.toString(), a.cost.value.toString(), a.comment});

@@ -23,6 +23,16 @@ protected:
                                            &error))
             << error.toStdString();
     }
+    // Each case's invoice stored under the next number from `first`.
+    template <class Cases>
+    void storeNumbered(const Cases &cases, int first)
+    {
+        for (const auto &c : cases) {
+            StoredInvoice f = c.invoice;
+            f.numfact = first++;
+            store(f);
+        }
+    }
 };
 
 }
@@ -76,15 +86,9 @@ TEST_F(TaxCollectionTest, AmountsOfRowsAndHeaders)
          "tadis, tbill, cap, insp, setm",
          "0 0 0 0 1"},
     };
-    int n = 100;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        StoredInvoice f = c.invoice;
-        f.numfact = ++n;
-        store(f);
-    }
+    storeNumbered(cases, 101);
     collectAll();
-    n = 100;
+    int n = 100;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ++n;
@@ -143,4 +147,125 @@ TEST_F(TaxCollectionTest, ACorrectionKeepsTheTypeAndPatternOfTheLatestEntry)
     collectAll();
     EXPECT_EQ(rows("ins, inty, inp, irtaxid, indatim_date_persian, indatim_time, indatim_date"),
               QStringLiteral("2 1 4 SECOND 1403/03/05 12:30:00 2024/05/25"));
+}
+
+namespace {
+
+// Every computed column of an invoice's goods rows and header as text, in the list's order; the
+// values cast to the list's column types, so a scale differing shows.
+const char *const kCollected =
+    "SELECT concat_ws(' / ', "
+    "  (SELECT string_agg(concat_ws(' ', quote_nullable(b.sstid), quote_nullable(b.sstt), quote_nullable(b.mu), quote_nullable(b.am), "
+    "     quote_nullable(b.fee), quote_nullable(b.cfee), quote_nullable(b.cut), quote_nullable(b.exr), b.prdis, b.dis, b.adis, b.vra, b.vam, "
+    "     quote_nullable(b.odt), b.odr, b.odam, b.tsstam, b.cop, b.vop), ' | ' ORDER BY b.id) FROM tmp_tax_body b WHERE b.header_id = h.id), "
+    "  concat_ws(' ', h.tbill, h.takh, h.sumdaryafti, h.tadis, h.tdis, h.tprdis, h.tvam, h.todam, h.cap, h.insp, h.tvop, h.setm)) "
+    "FROM tmp_tax_invoiceheader h WHERE h.id_factor = ?";
+
+// The same figures step by step as the collection defines them, one invoice and one line at a
+// time: each line's additions, texts, goods or income ids and unit looked up on their own, the
+// doubles through their plain cast, the invoice's sums by grouping.
+const char *const kStepByStep =
+    "WITH l AS (SELECT d.numfact, d.radif, f.takh, floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) AS prdis, "
+    "    floor(COALESCE(d.tol, 0)::numeric / 100 * floor(d.gey::numeric(26,8) * d.meg::numeric(21,8)) + COALESCE(d.arz, 0)::numeric) AS dis0, "
+    "    COALESCE((SELECT sum(e.percent) FROM facto_ezafatsatri e WHERE e.id_factor = d.numfact AND e.id_radif = d.radif "
+    "      AND e.typ = 'ماليات'), 0) AS vra, "
+    "    COALESCE((SELECT sum(e.percent) FROM facto_ezafatsatri e WHERE e.id_factor = d.numfact AND e.id_radif = d.radif "
+    "      AND e.typ IS DISTINCT FROM 'ماليات'), 0) AS odr, "
+    "    getcommentezafatnotmaliat(d.numfact, d.radif) AS odt, "
+    "    CASE WHEN d.codekala > 0 THEN (SELECT k.sstid_moadain FROM kala k WHERE k.code = d.codekala) "
+    "      ELSE (SELECT i.sstid_moadain FROM l_dar i WHERE i.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala)) END AS sstid, "
+    "    CASE WHEN d.codekala > 0 THEN (SELECT k.sstt_moadain FROM kala k WHERE k.code = d.codekala) "
+    "      ELSE (SELECT i.sstt_moadain FROM l_dar i WHERE i.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala)) END AS sstt, "
+    "    CASE WHEN d.codekala > 0 THEN (SELECT v.mu_moadain FROM kala k JOIN vahed v ON v.code = k.v1 WHERE k.code = d.codekala) "
+    "      ELSE (SELECT i.mu_moadain FROM l_dar i WHERE i.code = (SELECT r.hasel FROM dara r WHERE r.code = -d.codekala)) END AS mutext, "
+    "    d.meg::numeric(21,8) AS am, d.gey::numeric(26,8) AS fee, d.dolar::numeric(18,0) AS cfee, "
+    "    (SELECT a.sign FROM definearz a WHERE a.id = d.codearz) AS cut, "
+    "    CASE WHEN btrim(d.arztorial) ~ '^-?[0-9]+(\\.[0-9]+)?$' THEN btrim(d.arztorial)::numeric(18,0) END AS exr "
+    "  FROM facto d JOIN fact f ON f.numfact = d.numfact WHERE d.numfact = ? AND d.codekala <> 0), "
+    "i1 AS (SELECT numfact, sum(prdis - dis0) AS tadis0, sum(dis0) AS dis0sum FROM l GROUP BY numfact), "
+    "l2 AS (SELECT l.*, CASE WHEN l.takh > 0 THEN l.takh - i1.dis0sum ELSE l.takh END AS takhleft, "
+    "    l.dis0 + CASE WHEN i1.tadis0 = 0 THEN 0 ELSE floor(COALESCE(CASE WHEN l.takh > 0 THEN l.takh - i1.dis0sum ELSE l.takh END, 0) "
+    "      * (l.prdis - l.dis0) / i1.tadis0) END AS dis FROM l JOIN i1 USING (numfact)), "
+    "l3 AS (SELECT l2.*, l2.prdis - l2.dis AS adis, floor((l2.prdis - l2.dis) * l2.vra / 100) AS vam, "
+    "    floor((l2.prdis - l2.dis) * l2.odr / 100) AS odam FROM l2), "
+    "l4 AS (SELECT l3.*, l3.adis + l3.vam + l3.odam AS tsstam FROM l3), "
+    "paid AS (SELECT f.numfact, f.takh, (COALESCE((SELECT sum(bed) FROM kol WHERE noa = 's' AND codkol = -1 AND va = 'f' AND n_sanad = f.numfact), 0) "
+    "    + COALESCE((SELECT sum(mab) FROM chek WHERE noa_sa = 'f' AND n_sa = f.numfact), 0) "
+    "    + COALESCE((SELECT sum(mab) FROM hav_d WHERE noa = 'f' AND n_sanad = f.numfact), 0))::numeric(18,0) AS sumdaryafti "
+    "  FROM fact f WHERE f.numfact = ?), "
+    "i2 AS (SELECT numfact, sum(adis) AS tadis, sum(dis) AS tdis, sum(prdis) AS tprdis, sum(vam) AS tvam, sum(odam) AS todam, "
+    "    sum(tsstam) AS ttsstam, min(takhleft) AS takhleft FROM l4 GROUP BY numfact), "
+    "i3 AS (SELECT p.*, i2.tadis, i2.tdis, i2.tprdis, i2.tvam, i2.todam, i2.ttsstam, i2.takhleft, i2.numfact IS NOT NULL AS lines, "
+    "    CASE WHEN i2.ttsstam = 0 THEN 0 ELSE floor(p.sumdaryafti * i2.tadis / i2.ttsstam) END AS cap FROM paid p LEFT JOIN i2 USING (numfact)), "
+    "l5 AS (SELECT l4.*, CASE WHEN i3.tadis = 0 THEN 0 ELSE floor(l4.tsstam * i3.cap / i3.tadis) END AS cop, "
+    "    CASE WHEN i3.tadis = 0 THEN 0 ELSE floor((l4.vam + l4.odam) * i3.cap / i3.tadis) END AS vop FROM l4 JOIN i3 USING (numfact)) "
+    "SELECT concat_ws(' / ', "
+    "  (SELECT string_agg(concat_ws(' ', quote_nullable(l5.sstid), quote_nullable(l5.sstt), "
+    "     quote_nullable(CASE WHEN btrim(l5.mutext) ~ '^[0-9]{1,9}$' THEN btrim(l5.mutext)::integer END), quote_nullable(l5.am), "
+    "     quote_nullable(l5.fee), quote_nullable(l5.cfee), quote_nullable(l5.cut::varchar(500)), quote_nullable(l5.exr), "
+    "     l5.prdis::numeric(18,0), l5.dis::numeric(18,0), l5.adis::numeric(18,0), l5.vra::numeric(5,2), l5.vam::numeric(18,0), "
+    "     quote_nullable(l5.odt), l5.odr::numeric(5,2), l5.odam::numeric(18,0), l5.tsstam::numeric(18,0), l5.cop::numeric(18,0), "
+    "     l5.vop::numeric(18,0)), ' | ' ORDER BY l5.radif) FROM l5), "
+    "  concat_ws(' ', COALESCE(i3.ttsstam, 0)::numeric(18,0), (CASE WHEN i3.lines AND i3.takh > 0 THEN i3.takhleft ELSE i3.takh END)::numeric(19,4), "
+    "    i3.sumdaryafti, COALESCE(i3.tadis, 0)::numeric(18,0), COALESCE(i3.tdis, 0)::numeric(18,0), COALESCE(i3.tprdis, 0)::numeric(18,0), "
+    "    COALESCE(i3.tvam, 0)::numeric(18,0), COALESCE(i3.todam, 0)::numeric(18,0), COALESCE(i3.cap, 0)::numeric(18,0), "
+    "    COALESCE(i3.ttsstam - i3.tvam - i3.todam - i3.cap, 0)::numeric(18,0), "
+    "    COALESCE((SELECT sum(vop) FROM l5), 0)::numeric(18,0), "
+    "    CASE WHEN COALESCE(i3.ttsstam, 0) = i3.sumdaryafti THEN 1 WHEN i3.sumdaryafti = 0 THEN 2 ELSE 3 END)) FROM i3";
+
+}
+
+TEST_F(TaxCollectionTest, EveryRowAsTheStepsGiveIt)
+{
+    // Goods with units (a good one, one padded with spaces, one not a number), incomes through
+    // their income entry, a currency.
+    sql("INSERT INTO vahed (code, name, mu_moadain) VALUES (901, 'عدد', '1627'), (902, 'متر', ' 164 '), (903, 'بسته', 'x')");
+    sql("INSERT INTO kala (code, name, v1, sstid_moadain, sstt_moadain) VALUES (2, 'کالا دو', 901, '2330000000002', 'کالای دو'), "
+        "(3, 'کالا سه', 902, '2330000000003', 'کالای سه'), (4, 'کالا چهار', 903, NULL, NULL)");
+    sql("INSERT INTO l_dar (code, sharh, sstid_moadain, sstt_moadain, mu_moadain) OVERRIDING SYSTEM VALUE "
+        "VALUES (907, 'خدمات', '2720000000007', 'خدمت نصب', '1640')");
+    sql("INSERT INTO dara (code, hasel) OVERRIDING SYSTEM VALUE VALUES (905, 907)");
+    sql("INSERT INTO definearz (id, namearz, sign) OVERRIDING SYSTEM VALUE VALUES (906, 'دلار', 'USD')");
+    const TaxAddition vat9{kTax, "9", "0", QStringLiteral("مالیات")};
+    const TaxAddition vat1{kTax, "1.5", "0"};
+    const TaxAddition levy{QStringLiteral("عوارض"), "1", "0", QStringLiteral(" عوارض شهرداری ")};
+    const TaxAddition freight{QStringLiteral("حمل"), "2.25", "0", QStringLiteral("حمل")};
+    const TaxAddition blank{QStringLiteral("بسته بندی"), "0.5", "0", QStringLiteral("  ")};
+    const TaxAddition untyped{QString(), "0", "0", QStringLiteral("بدون نوع")};
+    struct Case {
+        const char *name;
+        StoredInvoice invoice;
+    };
+    const Case cases[] = {
+        {"fractional quantities and prices", {.lines = {{.meg = 2.5, .gey = "1234.5678"}, {.meg = 0.1, .gey = "3"}, {.meg = 0.001, .gey = "999"}}}},
+        {"fractional percent and amount of discount",
+         {.lines = {{.meg = 3, .gey = "1111", .tol = 12.5, .arz = 333.33}, {.meg = 7, .gey = "45", .tol = 0.3}}}},
+        {"an invoice discount leaving remainders", {.lines = {{.meg = 1, .gey = "1000"}, {.meg = 1, .gey = "2000"}, {.meg = 3, .gey = "1"}}, .takh = 1001}},
+        {"an invoice discount below the lines' own", {.lines = {{.meg = 2, .gey = "500", .arz = 300}, {.meg = 1, .gey = "700", .tol = 10}}, .takh = 100}},
+        {"additions in their order, blank and untyped among them",
+         {.lines = {{.meg = 4, .gey = "2500", .additions = {levy, vat9, freight, blank, untyped, vat1}}, {.meg = 1, .gey = "10", .additions = {freight}}},
+          .cash = "5000"}},
+        {"goods units and an income line",
+         {.lines = {{.codekala = 2, .meg = 1, .gey = "100"}, {.codekala = 3, .meg = 2, .gey = "100"}, {.codekala = 4, .meg = 1, .gey = "1"},
+                    {.codekala = -905, .meg = 1, .gey = "250000", .additions = {vat9}}}}},
+        {"a currency, its rate as typed",
+         {.lines = {{.meg = 1, .gey = "420000", .dolar = 1.5, .codearz = 906, .arztorial = QStringLiteral(" 280000 ")},
+                    {.meg = 1, .gey = "840000", .dolar = 2, .codearz = 906, .arztorial = QStringLiteral("12.5")},
+                    {.meg = 1, .gey = "1", .dolar = 7, .codearz = 999, .arztorial = QStringLiteral("نرخ")}}}},
+        {"received in part by every means", {.lines = {{.meg = 3, .gey = "33333", .additions = {vat9, levy}}}, .cash = "10000", .cheques = "7000", .transfers = "1"}},
+        {"received more than the total", {.lines = {{.meg = 1, .gey = "100", .additions = {vat9}}}, .cash = "500"}},
+        {"large amounts", {.lines = {{.meg = 1234.5, .gey = "987654321.1234", .tol = 1, .additions = {vat9}}, {.meg = 1e6, .gey = "0.0001"}}, .takh = "123456789.5"}},
+        {"every line discounted to nothing", {.lines = {{.meg = 1, .gey = "100", .arz = 100}, {.meg = 2, .gey = "50", .tol = 100}}, .takh = 10, .cash = "20"}},
+        {"no goods line", {.lines = {{.codekala = 0, .meg = 1, .gey = "100"}}, .takh = 50, .cash = "100"}},
+    };
+    storeNumbered(cases, 201);
+    collectAll();
+    int n = 200;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString collected = text(QString::fromLatin1(kCollected), {n});
+        EXPECT_FALSE(collected.isEmpty());
+        EXPECT_EQ(collected, text(QString::fromUtf8(kStepByStep), {n, n}));
+    }
 }
