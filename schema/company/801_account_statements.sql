@@ -62,7 +62,7 @@ LANGUAGE sql STABLE AS $$
        AND (p_from = '-1111' OR k.date1 >= p_from)
        AND (COALESCE(k.bed, 0) <> 0 OR COALESCE(k.bes, 0) <> 0
             OR (COALESCE(k.codearz, 0) = 0 AND k.va IS DISTINCT FROM 'a' AND k.va IS DISTINCT FROM 'A'))
-       AND NOT COALESCE(k.va = 'غ' AND k.cod_n IN (-1003, -1005), false)
+       AND NOT COALESCE(k.cod_n IN (-1003, -1005) AND k.va = 'غ', false)
 $$;
 
 -- A sales invoice (p_sales) or purchase (not p_sales) with a line settled after the date: its
@@ -247,29 +247,38 @@ BEGIN
     END IF;
     RETURN QUERY
     -- The account's lines, each with what it expands into; a sales invoice's freight (-12345) and
-    -- pumping (-33333) lines are read here once, not looked up per invoice.
+    -- pumping (-33333) lines are read here once, not looked up per invoice. kind: 0 a plain line,
+    -- 1 an expense line, 2 freight or pumping, 3 a sales invoice, 4 a purchase, 5 a sales return,
+    -- 6 a purchase return, 7 an object taken in, 8 an object given out; it leads the row, and the
+    -- letter is tested by its code, since every branch below filters on it.
     WITH lines AS MATERIALIZED (
-        SELECT k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
-               COALESCE(k.sharh, '') || CASE WHEN v_driver THEN COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '') ELSE '' END AS sharh,
-               CASE WHEN k.cod_n IN (-12345, -33333) THEN 'freight'
-                    WHEN k.va IN ('f', 'F') AND COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 'sale'
-                    WHEN k.va IN ('r', 'R') AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'purchase'
-                    WHEN k.va = 'Z' AND k.cod_n IS DISTINCT FROM -1006 THEN 'sale_return'
-                    WHEN k.va = '^' AND k.cod_n IS DISTINCT FROM -1003 THEN 'purchase_return'
-                    WHEN k.va IN ('h', 'H') AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'expense'
-                    WHEN k.va = 'غ' AND COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 'object_in'
-                    WHEN k.va = 'غ' AND COALESCE(k.bes, 0) = 0 AND k.cod_n > 0 THEN 'object_out'
-                    ELSE 'plain' END AS kind
+        SELECT (CASE WHEN k.cod_n IN (-12345, -33333) THEN 2
+                     ELSE CASE ascii(k.va)
+                              WHEN 102 THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 70 THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 114 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 82 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 90 THEN CASE WHEN k.cod_n IS DISTINCT FROM -1006 THEN 5 ELSE 0 END
+                              WHEN 94 THEN CASE WHEN k.cod_n IS DISTINCT FROM -1003 THEN 6 ELSE 0 END
+                              WHEN 104 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 72 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 1594 THEN CASE WHEN k.cod_n > 0 AND COALESCE(k.bed, 0) = 0 THEN 7
+                                                  WHEN k.cod_n > 0 AND COALESCE(k.bes, 0) = 0 THEN 8 ELSE 0 END
+                              ELSE 0 END END)::smallint AS kind,
+               k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
+               CASE WHEN v_driver THEN COALESCE(k.sharh, '') || COALESCE(NULLIF(' ' || gardesh_driver_text(k.va, k.n_sanad, k.cod_n), ' '), '')
+                    ELSE COALESCE(k.sharh, '') END AS sharh
           FROM statement_lines(v_noa, v_codkol, v_taf, v_start) k
     ),
-    -- The lines that expand into a document's rows: the branches below each read only these.
+    -- The lines that expand into a document's rows (and the freight they take): the branches below
+    -- each read only these.
     docs AS MATERIALIZED (
-        SELECT * FROM lines l WHERE l.kind NOT IN ('plain', 'expense', 'freight')
+        SELECT l.kind, l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
     ),
     freight AS (
         SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(k.bed) AS bed
-          FROM lines k
-         WHERE v_codkol <> -1111 AND k.kind = 'freight' AND k.va IN ('f', 'F') AND k.bes = 0
+          FROM docs k
+         WHERE v_codkol <> -1111 AND k.kind = 2 AND k.va IN ('f', 'F') AND k.bes = 0
          GROUP BY 1, 2
     ),
     -- The account's charge lines (kind exactly "M") by invoice and charge, in one read.
@@ -297,7 +306,9 @@ BEGIN
                         || CASE WHEN v_stone AND COALESCE(f.tedad, 0) <> 0 THEN ' تعداد: ' || f.tedad ELSE '' END
                END AS sharh,
                f.meg::double precision AS meghdar, f.gey AS gheymat,
-               round(COALESCE(f.meg, 0)::numeric * COALESCE(f.gey, 0)) AS bed, 0::numeric AS bes,
+               -- a whole quantity reaches numeric without the float's text form
+               round(CASE WHEN f.meg = trunc(f.meg) AND abs(f.meg) < 1e15 THEN f.meg::bigint::numeric
+                          ELSE COALESCE(f.meg, 0)::numeric END * COALESCE(f.gey, 0)) AS bed, 0::numeric AS bes,
                CASE WHEN f.codekala > 0 THEN u.name END AS vahed,
                CASE WHEN v_stone THEN f.tol ELSE 0 END AS tol, CASE WHEN v_stone THEN f.arz ELSE 0 END AS arz,
                CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr ELSE 0 END AS ghotr,
@@ -310,19 +321,19 @@ BEGIN
           -- a service line's income kind, looked up for service lines only
           LEFT JOIN LATERAL (SELECT x.sharh FROM dara d JOIN l_dar x ON x.code = d.hasel
                               WHERE f.codekala < 0 AND d.code = -f.codekala) ld ON true
-         WHERE l.kind = 'sale'
+         WHERE l.kind = 3
         UNION ALL
         -- the invoice's discount
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, ' تخفيف فاکتور  فروش شماره  ' || l.n_sanad,
                NULL, NULL, 0, h.takh, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN fact h ON h.numfact = l.n_sanad
-         WHERE l.kind = 'sale' AND COALESCE(h.takh, 0) <> 0
+         WHERE l.kind = 3 AND COALESCE(h.takh, 0) <> 0
         UNION ALL
         -- its additions and levies, the buyer's or everyone's
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
-         WHERE l.kind = 'sale'
+         WHERE l.kind = 3
            AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
                      ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
         UNION ALL
@@ -331,14 +342,14 @@ BEGIN
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
                NULL, NULL, c.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN freight c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 'sale'
+         WHERE l.kind = 3
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
                CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
                NULL, NULL, 0, c.bes, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN charges c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 'sale'
+         WHERE l.kind = 3
            AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
                             WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
         UNION ALL
@@ -368,7 +379,7 @@ BEGIN
                                           WHEN v_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
                                           WHEN v_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
                                           ELSE p.gey END AS price) q
-         WHERE l.kind = 'purchase'
+         WHERE l.kind = 4
         UNION ALL
         -- the purchase's discount and its additions of kind "k"
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
@@ -377,12 +388,12 @@ BEGIN
           CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
                                WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
                               HAVING sum(COALESCE(a.bes, 0)) <> 0) c
-         WHERE l.kind = 'purchase'
+         WHERE l.kind = 4
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, a.bed, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
-         WHERE l.kind = 'purchase'
+         WHERE l.kind = 4
         UNION ALL
         -- sales return: its goods, the person's debit postings, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -397,25 +408,25 @@ BEGIN
           JOIN bargf b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 'sale_return'
+         WHERE l.kind = 5
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, a.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
                                  AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
-         WHERE l.kind = 'sale_return'
+         WHERE l.kind = 5
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
                NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
-         WHERE l.kind = 'sale_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.kind = 5 AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, 0, COALESCE(a.bed, 0), NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 'sale_return'
+         WHERE l.kind = 5
         UNION ALL
         -- purchase return: its goods, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -429,51 +440,48 @@ BEGIN
           JOIN bargkh b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 'purchase_return'
+         WHERE l.kind = 6
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
                NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
-         WHERE l.kind = 'purchase_return' AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.kind = 6 AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
                NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
           FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 'purchase_return'
+         WHERE l.kind = 6
         UNION ALL
         -- objects taken in or given out
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
-               CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
-               0, 0, 0, CASE WHEN l.kind = 'object_in' THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
-          FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 'object_in' THEN 2 ELSE 3 END
-         WHERE l.kind IN ('object_in', 'object_out')
+               CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
+               0, 0, 0, CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
+          FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 7 THEN 2 ELSE 3 END
+         WHERE l.kind IN (7, 8)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
-               CASE WHEN l.kind = 'expense' THEN l.percent END,
-               CASE WHEN l.kind = 'expense' AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
+               CASE WHEN l.kind = 1 THEN l.percent END,
+               CASE WHEN l.kind = 1 AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
                l.bed, l.bes, NULL, 0, 0, 0, 0, '', '',
                CASE WHEN l.va = 'س' THEN COALESCE((SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n), '') ELSE '' END,
                CASE WHEN l.va = 'ش' THEN COALESCE((SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n), '') ELSE '' END
           FROM lines l
-         WHERE l.kind IN ('plain', 'expense')
-    ),
-    counted AS (
-        SELECT p.*, (row_number() OVER w)::integer AS radif,
-               v_opening + sum(p.bed - p.bes) OVER w AS balance
-          FROM produced p
-         WHERE v_settle IS NULL
-            OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
-                    OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
-        WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING)
+         WHERE l.kind <= 1
     )
-    SELECT c.va, c.num_kol, c.radif, c.date1::varchar, c.sharh::varchar, c.meghdar, c.gheymat, c.bed, c.bes,
-           abs(c.balance), statement_detail_nature(c.balance), c.vahed::varchar, COALESCE(c.tol, 0)::double precision,
-           COALESCE(c.arz, 0)::double precision, COALESCE(c.ghotr, 0)::double precision, COALESCE(c.tedad, 0)::double precision,
-           c.carid::varchar, c.barnameid::varchar, c.st_in::varchar, c.st_out::varchar
-      FROM counted c;
+    -- Numbered in date, num_kol and produced order, with the running balance, in one window pass.
+    SELECT p.va, p.num_kol, (row_number() OVER w)::integer, p.date1::varchar, p.sharh::varchar, p.meghdar, p.gheymat, p.bed, p.bes,
+           abs(v_opening + sum(p.bed - p.bes) OVER w), statement_detail_nature(v_opening + sum(p.bed - p.bes) OVER w),
+           p.vahed::varchar, COALESCE(p.tol, 0)::double precision,
+           COALESCE(p.arz, 0)::double precision, COALESCE(p.ghotr, 0)::double precision, COALESCE(p.tedad, 0)::double precision,
+           p.carid::varchar, p.barnameid::varchar, p.st_in::varchar, p.st_out::varchar
+      FROM produced p
+     WHERE v_settle IS NULL
+        OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
+                OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
+    WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING);
 END $$;
 
 -- Every person's balance columns (code above 0) from the ledger by the rule of

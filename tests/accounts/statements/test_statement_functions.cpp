@@ -3,6 +3,7 @@
 #include "support/Builders.h"
 #include "support/StatementFixture.h"
 
+#include <QCryptographicHash>
 #include <QSqlQuery>
 
 using namespace kdtest;
@@ -272,6 +273,105 @@ TEST_F(StatementFunctions, DetailOfPurchasesReturnsObjectsAndCheques)
               QStringLiteral("وصول شده"));
     // Without line discounts the detail and the summary end on one balance.
     EXPECT_EQ(value("SELECT mandeh::numeric(19,0) FROM fnkarkard('m', 5, 0, -1, NULL) ORDER BY code DESC LIMIT 1").toString(), "1840");
+}
+
+// Every column of the detailed statement over a ledger of every kind it expands, under each setting
+// and argument that changes a row: the rows the statement gave before its lines were classified by
+// code.
+TEST_F(StatementFunctions, DetailRowsOfEveryKindUnderEachSetting)
+{
+    invoice();
+    sql("INSERT INTO kala (code, name, v1, ekh, ghotr) VALUES (9, 'ميخ', 1, 'م', 2)");
+    sql("INSERT INTO l_dar (code, sharh) VALUES (4, 'نصب')");
+    sql("INSERT INTO dara (code, hasel, va) VALUES (4, 4, 101)");
+    sql("INSERT INTO facto (numfact, radif, codekala, meg, gey, sharh, tol, tedad, carid, barnameid) "
+        "VALUES (101, 3, -4, 1, 100, '', 0, 0, '', ''), (102, 1, 9, 1.5, 333, 'جعبه', 2, 4, '12ب', 'ب1')");
+    sql("INSERT INTO kharid_f (numkh, radif, codekala, meg, gey, sharh, n_ba, n_ma, tol, tedad) "
+        "VALUES (30, 1, 7, 4, 250, '', '', '', 10, 2), (30, 2, -3, 1, 75, 'حمل', '', '', 0, 0)");
+    sql("INSERT INTO hazen (code, sharh) VALUES (3, 'باربري')");
+    sql("INSERT INTO l_bargf (codbr, codn, date1, mabtakh) VALUES (40, 5, '1402/01/03', 20)");
+    sql("INSERT INTO bargf (codbr_, codekala, meg, gey, comment) VALUES (40, 7, 1, 900, 'خراب')");
+    sql("INSERT INTO l_bargkh (codbr, codn, date1, mabtakh) VALUES (50, 5, '1402/01/04', 60)");
+    sql("INSERT INTO bargkh (codbr_, codekala, meg, gey, comment) VALUES (50, 7, 2, 250, '')");
+    sql("INSERT INTO oldobject (id, entervalue, exitvalue, price, status) VALUES (60, 3, 0, 100, 2), (61, 0, 2, 40, 3)");
+    sql("INSERT INTO checkque_daryafti (idcheck, statuscurrentstring) OVERRIDING SYSTEM VALUE VALUES (70, 'وصول شده')");
+    sql("INSERT INTO checkque_pardakhti (id, statuscurrentcheckquestring) OVERRIDING SYSTEM VALUE VALUES (72, 'پاس شده')");
+    sql("INSERT INTO fact (numfact, codename, date1, takh) VALUES (102, 5, '1402/01/06', 0)");
+    sql("UPDATE facto SET datetasvie = '1402/02/10' WHERE numfact = 102");
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 500, .sharh = "فاکتور", .va = "f", .n_sanad = 102, .date1 = "1402/01/06"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 1100, .sharh = "خريد", .cod_n = 1, .va = "r", .n_sanad = 30, .date1 = "1402/01/02"});
+    line(Kol{.noa = "E", .codkol = 0, .bes = 25, .va = "r", .n_sanad = 30, .date1 = "1402/01/02"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 900, .sharh = "برگشت", .va = "Z", .n_sanad = 40, .date1 = "1402/01/03"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 30, .sharh = "هزينه برگشت", .cod_n = -1006, .va = "Z", .n_sanad = 40, .date1 = "1402/01/03"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 440, .sharh = "برگشت خريد", .va = "^", .n_sanad = 50, .date1 = "1402/01/04"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 300, .sharh = "امانت", .cod_n = 1, .va = "غ", .n_sanad = 60, .date1 = "1402/01/05"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 80, .sharh = "امانت داده", .cod_n = 1, .va = "غ", .n_sanad = 61, .date1 = "1402/01/05"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 80, .sharh = "چک", .cod_n = 70, .va = "س", .n_sanad = 71, .date1 = "1402/01/06"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 90, .sharh = "چک داده", .cod_n = 72, .va = "ش", .n_sanad = 73, .date1 = "1402/01/06"});
+    line(Kol{.noa = "m", .codkol = kPerson, .bes = 600, .sharh = "هزينه", .cod_n = 3, .va = "h", .n_sanad = 80, .date1 = "1402/01/07",
+             .more = {{"percent", 4}}});
+    line(Kol{.noa = "m", .codkol = kPerson, .bed = 10, .sharh = "", .tafcode = 2, .va = "o", .n_sanad = 81, .date1 = "1402/01/01"});
+
+    // The rows of the plain settings in full; under the others their count and digest.
+    const QStringList plain = {
+        QStringLiteral("o|1|1402/01/01||10.00|0.00|10.00|بدهکار |0|0|0|0||||"),
+        QStringLiteral("r|2|1402/01/02|خ(30)پيچ    _|4|225.00|0.00|900.00|890.00|بستانکار  |عدد|0|0|0|0||||"),
+        QStringLiteral("r|3|1402/01/02|خ(30)باربري  حمل|0.00|75.00|965.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("r|4|1402/01/02|تخفيف فاکتور خريد شماره 30|25.00|0.00|940.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("Z|5|1402/01/03|برگشت از فروش ( 40) پيچ  خراب|1|900.00|0.00|900.00|1840.00|بستانکار  |عدد|0|0|0|0||||"),
+        QStringLiteral("Z|6|1402/01/03|تخفيف برگشت از فروش شماره  40|20.00|0.00|1820.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("Z|7|1402/01/03|هزينه برگشت|0.00|30.00|1850.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("Z|8|1402/01/03|هزينه برگشت|30.00|0.00|1820.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("^|9|1402/01/04|برگشت از خريد (50)پيچ|2|250.00|500.00|0.00|1320.00|بستانکار  |عدد|0|0|0|0||||"),
+        QStringLiteral("^|10|1402/01/04|تخفيف برگشت از خريد شماره  50|0.00|60.00|1380.00|بستانکار  |0|0|0|0||||"),
+        QStringLiteral("f|11|1402/01/05|ف(101)پيچ|2|1000.00|2000.00|0.00|620.00|بدهکار |عدد|0|0|0|0||||"),
+        QStringLiteral("f|12|1402/01/05|ف(101)مهره|3|500.00|1500.00|0.00|2120.00|بدهکار |عدد|0|0|0|0||||"),
+        QStringLiteral("f|13|1402/01/05|ف101)نصب|1|100.00|100.00|0.00|2220.00|بدهکار |0|0|0|0||||"),
+        QStringLiteral("f|14|1402/01/05|تخفيف فاکتور  فروش شماره  101|0.00|1000.00|1220.00|بدهکار |0|0|0|0||||"),
+        QStringLiteral("f|15|1402/01/05|عوارض|200.00|0.00|1420.00|بدهکار |0|0|0|0||||"),
+        QStringLiteral("f|16|1402/01/05|کرايه حمل فاکتور فروش شماره 101|300.00|0.00|1720.00|بدهکار |0|0|0|0||||"),
+        QStringLiteral("غ|17|1402/01/05|امانت|3|100.00|0.00|300.00|1420.00|بدهکار |0|0|0|3||||"),
+        QStringLiteral("غ|18|1402/01/05|امانت داده|2|40.00|80.00|0.00|1500.00|بدهکار |0|0|0|2||||"),
+        QStringLiteral("f|19|1402/01/06|ف(102)ميخ  جعبه شماره ماشين: 12ب ب1|1.5|333.00|500.00|0.00|2000.00|بدهکار |عدد|0|0|0|0|12ب|ب1||"),
+        QStringLiteral("س|20|1402/01/06|چک|0.00|80.00|1920.00|بدهکار |0|0|0|0|||وصول شده|"),
+        QStringLiteral("ش|21|1402/01/06|چک داده|90.00|0.00|2010.00|بدهکار |0|0|0|0||||پاس شده"),
+        QStringLiteral("h|22|1402/01/07|هزينه|4|150.00|0.00|600.00|1410.00|بدهکار |0|0|0|0||||"),
+    };
+    const struct {
+        QList<std::pair<int, QString>> settings;
+        QString start;
+        int taf;
+        QString settle;
+        int count;
+        QString digest;
+    } cases[] = {
+        {{}, "-1111", -1, {}, 22, "93ad772720e84bfd4a762a22aaf3e296"},
+        {{{616, "1"}, {330, "1"}, {406, "1"}}, "-1111", -1, {}, 22, "193f9c6d1a400f9c571ddd4abf6b22f2"},
+        {{{412, "3"}}, "-1111", -1, {}, 22, "60040a951ef44b2069fe4f28a4557e97"},
+        {{}, "1402/01/04", -1, {}, 14, "cf5bb1b39fe693284c246733537f5b6d"},
+        {{}, "-1111", 2, {}, 1, "55b5a7b0525f4b9214637abe51008b4f"},
+        {{}, "-1111", -1, "1402/02/01", 21, "65fc749b1bdf41a6e343716bb5879078"},
+        {{{323, "2"}}, "-1111", 0, {}, 21, "cbc68c7c5482dd1404756169033d968a"},
+    };
+    for (const auto &c : cases) {
+        for (const auto &s : c.settings)
+            setting(s.first, s.second);
+        QStringList rows;
+        for (const auto &r : rowsOf(QStringLiteral("SELECT concat_ws('|', va, radif, tarikh, btrim(sharh), meghdar, gheymat::numeric(19,2), "
+                                                   "bed::numeric(19,2), bes::numeric(19,2), mandeh::numeric(19,2), tashkhis, vahed, tol, arz, "
+                                                   "ghotr, tedad, carid, barnameid, statuscheckdaryafti, statuscheckpardakhti) "
+                                                   "FROM fnkarkardtarafhesab('m', 5, ?, ?, ?) ORDER BY radif"),
+                                    {c.start, c.taf, c.settle.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(c.settle)}))
+            rows << r.value(0).toString();
+        if (&c == &cases[0])
+            EXPECT_EQ(rows, plain);
+        EXPECT_EQ(rows.size(), c.count) << qPrintable(rows.join(QLatin1Char('\n')));
+        EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(rows.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Md5).toHex()),
+                  c.digest)
+            << qPrintable(rows.join(QLatin1Char('\n')));
+        for (const auto &s : c.settings)
+            setting(s.first, QString());
+    }
 }
 
 TEST_F(StatementFunctions, AllPersonsBalancesFollowTheOnePersonRule)
