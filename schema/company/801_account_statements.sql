@@ -254,15 +254,15 @@ BEGIN
     WITH lines AS MATERIALIZED (
         SELECT (CASE WHEN k.cod_n IN (-12345, -33333) THEN 2
                      ELSE CASE ascii(k.va)
-                              WHEN 102 THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
-                              WHEN 70 THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
-                              WHEN 114 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
-                              WHEN 82 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
-                              WHEN 90 THEN CASE WHEN k.cod_n IS DISTINCT FROM -1006 THEN 5 ELSE 0 END
-                              WHEN 94 THEN CASE WHEN k.cod_n IS DISTINCT FROM -1003 THEN 6 ELSE 0 END
-                              WHEN 104 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
-                              WHEN 72 THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
-                              WHEN 1594 THEN CASE WHEN k.cod_n > 0 AND COALESCE(k.bed, 0) = 0 THEN 7
+                              WHEN 102 /* f */ THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 70 /* F */ THEN CASE WHEN COALESCE(k.bes, 0) = 0 AND k.cod_n IS DISTINCT FROM -1002 THEN 3 ELSE 0 END
+                              WHEN 114 /* r */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 82 /* R */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 4 ELSE 0 END
+                              WHEN 90 /* Z */ THEN CASE WHEN k.cod_n IS DISTINCT FROM -1006 THEN 5 ELSE 0 END
+                              WHEN 94 /* ^ */ THEN CASE WHEN k.cod_n IS DISTINCT FROM -1003 THEN 6 ELSE 0 END
+                              WHEN 104 /* h */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 72 /* H */ THEN CASE WHEN COALESCE(k.bed, 0) = 0 AND k.cod_n > 0 THEN 1 ELSE 0 END
+                              WHEN 1594 /* غ */ THEN CASE WHEN k.cod_n > 0 AND COALESCE(k.bed, 0) = 0 THEN 7
                                                   WHEN k.cod_n > 0 AND COALESCE(k.bes, 0) = 0 THEN 8 ELSE 0 END
                               ELSE 0 END END)::smallint AS kind,
                k.num_kol, k.va, k.n_sanad, k.cod_n, k.date1, k.percent, COALESCE(k.bed, 0) AS bed, COALESCE(k.bes, 0) AS bes,
