@@ -18,7 +18,7 @@ public:
 
     // False when neither the transaction nor the savepoint could begin.
     bool began() const { return began_; }
-    // True when the work runs inside a caller's transaction (as a savepoint).
+    // True when the work runs inside a caller's transaction (as a savepoint, or joined to it).
     bool nested() const { return !savepoint_.isEmpty() || joined_; }
     // Keeps the work: COMMIT, or RELEASE SAVEPOINT (the caller still decides about its own).
     bool commit();
