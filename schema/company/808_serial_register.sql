@@ -327,11 +327,9 @@ BEGIN
         PERFORM serial_mark(-1, 0);
         WITH fresh_rows AS MATERIALIZED (
             SELECT nextval(ids) AS id, n.*
-            FROM (SELECT x.kalacode, x.ser, x.sharh, x.anbarcode, x.radif
-                  FROM (SELECT t.kalacode, trim(t.ser) AS ser, t.sharh, t.anbarcode, t.radif, t.id FROM pg_temp.tmp_tmpserial t
-                        WHERE t.code IS NULL AND COALESCE(t.selected, 0) = 0 AND (kind = 1 OR t.tag = 1) OFFSET 0) x
-                  WHERE x.ser <> ''
-                  ORDER BY x.kalacode, x.radif, x.id) n),
+            FROM (SELECT t.kalacode, trim(t.ser) AS ser, t.sharh, t.anbarcode, t.radif FROM pg_temp.tmp_tmpserial t
+                  WHERE t.code IS NULL AND trim(t.ser) <> '' AND COALESCE(t.selected, 0) = 0 AND (kind = 1 OR t.tag = 1)
+                  ORDER BY t.kalacode, t.radif, t.id) n),
         written AS (
             INSERT INTO serial_detail (id, codk, ser, status, sharh, anbarcode, fact_detail, va_detail)
             SELECT f.id, f.kalacode, f.ser, 1, f.sharh, f.anbarcode, doc_num, letter FROM fresh_rows f)
