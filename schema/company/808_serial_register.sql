@@ -94,34 +94,40 @@ LANGUAGE plpgsql AS $$
 DECLARE
     clash text;
     typed_rows integer;
-    distinct_texts integer;
+    distinct_hashes integer;
     tested integer;
     lo text;
     hi text;
     buckets integer[];
 BEGIN
-    -- One pass over the document's texts: how many, how many different (exact texts, so the
-    -- bytewise order serves), and of those the register is asked about their lock buckets and
-    -- their first and last lowered text. Each row's text is trimmed, lowered and hashed once (the
-    -- fences keep the planner from repeating an expression in every aggregate that reads it).
-    SELECT count(*), count(DISTINCT z.s COLLATE "C"), count(*) FILTER (WHERE z.asked),
-           min(z.l) FILTER (WHERE z.asked), max(z.l) FILTER (WHERE z.asked), array_agg(DISTINCT z.k) FILTER (WHERE z.asked)
-    INTO typed_rows, distinct_texts, tested, lo, hi, buckets
-    FROM (SELECT y.*, hashtext(y.l) & 255 AS k
-          FROM (SELECT x.s, lower(x.s) AS l, NOT p_only_tagged OR x.tag = 1 AS asked
-                FROM (SELECT t.tag, trim(t.ser) AS s FROM pg_temp.tmp_tmpserial t WHERE COALESCE(t.selected, 0) = 0 OFFSET 0) x
+    -- One pass over the document's texts: how many, how many different hashes of their lowered
+    -- texts, and of those the register is asked about their lock buckets and their first and last
+    -- lowered text. Each row's text is trimmed, lowered and hashed once (the fences keep the
+    -- planner from repeating an expression in every aggregate that reads it). A text held twice
+    -- gives one hash twice, so fewer hashes than rows is what sends the exact test below; the
+    -- hashes are integers and sort faster than the texts.
+    SELECT count(*), count(DISTINCT z.h), count(*) FILTER (WHERE z.asked),
+           min(z.l) FILTER (WHERE z.asked), max(z.l) FILTER (WHERE z.asked), array_agg(DISTINCT z.h & 255) FILTER (WHERE z.asked)
+    INTO typed_rows, distinct_hashes, tested, lo, hi, buckets
+    FROM (SELECT y.l, y.asked, hashtext(y.l) AS h
+          FROM (SELECT lower(x.s) AS l, x.asked
+                FROM (SELECT trim(t.ser) AS s, NOT p_only_tagged OR t.tag = 1 AS asked
+                      FROM pg_temp.tmp_tmpserial t WHERE COALESCE(t.selected, 0) = 0 OFFSET 0) x
                 WHERE x.s <> '' OFFSET 0) y
           OFFSET 0) z;
     -- In ascending order, as every workstation takes them.
     PERFORM pg_advisory_xact_lock(8080, k) FROM unnest(buckets) k ORDER BY k;
-    IF distinct_texts < typed_rows THEN
+    IF distinct_hashes < typed_rows THEN
+        -- Two texts share a hash: the same text, or texts differing in case only (accepted), or
+        -- a collision.
         SELECT min(y.s) INTO clash
         FROM (SELECT trim(t.ser) AS s FROM pg_temp.tmp_tmpserial t WHERE trim(t.ser) <> '' AND COALESCE(t.selected, 0) = 0) y
         GROUP BY y.s COLLATE "C" HAVING count(*) > 1 LIMIT 1;
+    END IF;
     -- A register without any text between the document's first and last holds none of them: one
     -- look at the index instead of one per text (a batch of neighbouring serials, as a range or a
     -- scanner gives, usually falls in such a gap).
-    ELSIF tested > 0 AND EXISTS (SELECT 1 FROM serial_detail d WHERE lower(d.ser) BETWEEN lo AND hi) THEN
+    IF clash IS NULL AND tested > 0 AND EXISTS (SELECT 1 FROM serial_detail d WHERE lower(d.ser) BETWEEN lo AND hi) THEN
         SELECT y.s INTO clash
         FROM (SELECT t.id, t.code, trim(t.ser) AS s, lower(trim(t.ser)) AS l FROM pg_temp.tmp_tmpserial t
               WHERE trim(t.ser) <> '' AND COALESCE(t.selected, 0) = 0 AND (NOT p_only_tagged OR t.tag = 1)) y
@@ -293,9 +299,11 @@ BEGIN
 
     IF kind IN (1, 5) THEN
         PERFORM serial_refuse_duplicates(kind = 5);
-        PERFORM 1 FROM serial_detail d WHERE d.id IN (SELECT t.code FROM pg_temp.tmp_tmpserial t WHERE t.code IS NOT NULL)
-        ORDER BY d.id FOR UPDATE;
+        -- Stored serials are rewritten only on a serial document saved before; a first save only
+        -- adds, so it locks none.
         IF NOT fresh THEN
+            PERFORM 1 FROM serial_detail d WHERE d.id IN (SELECT t.code FROM pg_temp.tmp_tmpserial t WHERE t.code IS NOT NULL)
+            ORDER BY d.id FOR UPDATE;
             PERFORM serial_mark(master, 1);
             UPDATE serial_detail d
             SET ser = trim(t.ser), codk = t.kalacode, anbarcode = t.anbarcode, sharh = t.sharh, status = 1,

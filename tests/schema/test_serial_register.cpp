@@ -163,6 +163,54 @@ TEST_F(SerialRegisterTest, TheRegisterCheckAroundTheDocumentsTexts)
     }
 }
 
+// The document's own texts are told apart by the exact (trimmed) text, whatever their hashes: a
+// text twice is refused, texts differing in case or only sharing a hash are not, and the register
+// is still asked about them. %1 and %2 are two texts of one hash, found here.
+TEST_F(SerialRegisterTest, TheDocumentsOwnTextsAreComparedExactly)
+{
+    const QString pair = text("SELECT string_agg(s, ',' ORDER BY s) FROM (SELECT 'c' || g AS s FROM generate_series(1, 400000) g) x "
+                              "WHERE hashtext(s) = (SELECT hashtext('c' || g) FROM generate_series(1, 400000) g "
+                              "GROUP BY 1 HAVING count(*) = 2 ORDER BY 1 LIMIT 1)");
+    const QStringList same = pair.split(QLatin1Char(','));
+    ASSERT_EQ(same.size(), 2) << pair.toStdString();
+    store("(2, 'R1', 1, 'k', 3, 1)");
+    struct Case {
+        const char *name;
+        int kind;
+        const char *rows;
+        const char *stored;   // registered for this case alone
+        const char *clash;
+    } cases[] = {
+        {"one text twice", 1, "(1, 'A1', 0, NULL, 1, 2, 1), (1, 'A2', 0, NULL, 1, 2, 2), (1, 'A1', 0, NULL, 1, 2, 3)", nullptr, "A1"},
+        {"twice once trimmed", 1, "(1, ' A1 ', 0, NULL, 1, 2, 1), (1, 'A1', 0, NULL, 1, 2, 2)", nullptr, "A1"},
+        {"differing in case only", 1, "(1, 'K1', 0, NULL, 1, 2, 1), (1, 'k1', 0, NULL, 1, 2, 2)", nullptr, nullptr},
+        {"differing in case, one registered", 1, "(1, 'r1', 0, NULL, 1, 2, 1), (1, 'R1', 0, NULL, 1, 2, 2)", nullptr, "r1"},
+        {"two texts of one hash", 1, "(1, '%1', 0, NULL, 1, 2, 1), (1, '%2', 0, NULL, 1, 2, 2)", nullptr, nullptr},
+        {"one hash, the second registered", 1, "(1, '%1', 0, NULL, 1, 2, 1), (1, '%2', 0, NULL, 1, 2, 2)", "%2", "%2"},
+        {"empty texts left out", 1, "(1, '', 0, NULL, 1, 2, 1), (1, ' ', 0, NULL, 1, 2, 2), (1, 'E1', 0, NULL, 1, 2, 3)", nullptr, nullptr},
+        {"a removed row left out", 1, "(1, 'S1', 1, NULL, 1, 2, 1), (1, 'S1', 0, NULL, 1, 2, 2)", nullptr, nullptr},
+        {"a run's untagged rows counted too", 5, "(3, 'P1', 0, NULL, 0, 1, 1), (3, 'P1', 0, NULL, 1, 1, 2)", nullptr, "P1"},
+        {"a run's untagged row not asked of the register", 5, "(3, 'R1', 0, NULL, 0, 1, 1), (3, 'P2', 0, NULL, 1, 1, 2)", nullptr, nullptr},
+    };
+    const auto named = [&same](const char *s) {
+        return QString::fromLatin1(s).replace(QStringLiteral("%1"), same[0]).replace(QStringLiteral("%2"), same[1]);
+    };
+    int number = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows(named(c.rows));
+        run("BEGIN");
+        if (c.stored)
+            store(QStringLiteral("(2, '%1', 1, 'k', 3, 1)").arg(named(c.stored).toUpper()));
+        const QString outcome = master(1, c.kind, ++number);
+        run("ROLLBACK");
+        if (c.clash)
+            EXPECT_TRUE(outcome.contains(QStringLiteral("شماره سريال '%1' تكراري").arg(named(c.clash)))) << outcome.toStdString();
+        else
+            EXPECT_NE(outcome.toInt(), 0) << outcome.toStdString();
+    }
+}
+
 // The new serials' events are written with them: each under its own line, a text typed with
 // spaces around it included (it is stored trimmed).
 TEST_F(SerialRegisterTest, NewSerialsEventsKeepTheirLines)
