@@ -275,6 +275,12 @@ BEGIN
     docs AS MATERIALIZED (
         SELECT l.kind, l.num_kol, l.va, l.date1, l.n_sanad, l.cod_n, l.sharh, l.bed, l.bes FROM lines l WHERE l.kind >= 2
     ),
+    -- The kinds of document present: the branches of an absent kind are skipped without reading docs.
+    kinds AS (
+        SELECT bool_or(d.kind = 3) AS sales, bool_or(d.kind = 4) AS purchases, bool_or(d.kind = 5) AS sales_returns,
+               bool_or(d.kind = 6) AS purchase_returns, bool_or(d.kind IN (7, 8)) AS objects
+          FROM docs d
+    ),
     freight AS (
         SELECT k.n_sanad, CASE k.cod_n WHEN -12345 THEN 4 ELSE 5 END AS part, sum(k.bed) AS bed
           FROM docs k
@@ -310,10 +316,10 @@ BEGIN
                round(CASE WHEN f.meg = trunc(f.meg) AND abs(f.meg) < 1e15 THEN f.meg::bigint::numeric
                           ELSE COALESCE(f.meg, 0)::numeric END * COALESCE(f.gey, 0)) AS bed, 0::numeric AS bes,
                CASE WHEN f.codekala > 0 THEN u.name END AS vahed,
-               CASE WHEN v_stone THEN f.tol ELSE 0 END AS tol, CASE WHEN v_stone THEN f.arz ELSE 0 END AS arz,
-               CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr ELSE 0 END AS ghotr,
-               CASE WHEN v_stone AND f.codekala > 0 THEN f.tedad ELSE 0 END AS tedad,
-               COALESCE(f.carid, '') AS carid, COALESCE(f.barnameid, '') AS barnameid, '' AS st_in, '' AS st_out
+               CASE WHEN v_stone THEN f.tol END AS tol, CASE WHEN v_stone THEN f.arz END AS arz,
+               CASE WHEN v_stone AND f.codekala > 0 THEN g.ghotr END AS ghotr,
+               CASE WHEN v_stone AND f.codekala > 0 THEN f.tedad END AS tedad,
+               f.carid::text AS carid, f.barnameid::text AS barnameid, NULL::text AS st_in, NULL::text AS st_out
           FROM docs l
           JOIN facto f ON f.numfact = l.n_sanad AND f.codekala <> 0
           LEFT JOIN kala g ON f.codekala > 0 AND g.code = f.codekala
@@ -321,35 +327,35 @@ BEGIN
           -- a service line's income kind, looked up for service lines only
           LEFT JOIN LATERAL (SELECT x.sharh FROM dara d JOIN l_dar x ON x.code = d.hasel
                               WHERE f.codekala < 0 AND d.code = -f.codekala) ld ON true
-         WHERE l.kind = 3
+         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
         UNION ALL
         -- the invoice's discount
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, ' تخفيف فاکتور  فروش شماره  ' || l.n_sanad,
-               NULL, NULL, 0, h.takh, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, 0, h.takh, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN fact h ON h.numfact = l.n_sanad
-         WHERE l.kind = 3 AND COALESCE(h.takh, 0) <> 0
+         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k) AND COALESCE(h.takh, 0) <> 0
         UNION ALL
         -- its additions and levies, the buyer's or everyone's
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('f', 'F') AND a.cod_n IN (-1003, -1005)
-         WHERE l.kind = 3
+         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
            AND (CASE WHEN v_taf = -1 THEN a.ezafat = v_codkol OR a.ezafat IS NULL
                      ELSE a.tafcode = v_taf AND a.ezafat = v_codkol END)
         UNION ALL
         -- its freight (4) and pumping (5), the account's own lines
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, c.part, 0, 0,
                CASE c.part WHEN 4 THEN ' کرايه حمل فاکتور فروش شماره ' ELSE ' هزينه پمپاژ فاکتور فروش شماره  ' END || l.n_sanad,
-               NULL, NULL, c.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, c.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN freight c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 3
+         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
         UNION ALL
         -- its charges: the account's lines of kind exactly "M" against the invoice's first charge
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 6, 0, 0,
                CASE WHEN v_taf = -1 THEN ' هزينه فاکتور فروش' || l.n_sanad ELSE ' هزينه فاکتور فروش ' || l.n_sanad END,
-               NULL, NULL, 0, c.bes, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, 0, c.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN charges c ON c.n_sanad = l.n_sanad
-         WHERE l.kind = 3
+         WHERE l.kind = 3 AND (SELECT k.sales FROM kinds k)
            AND c.cod_n = -(SELECT min(d.code) FROM dara d JOIN facto s ON d.hasel = -s.codekala
                             WHERE s.numfact = l.n_sanad AND s.codekala < 0 AND btrim(d.va::text) = l.n_sanad::text)
         UNION ALL
@@ -379,21 +385,21 @@ BEGIN
                                           WHEN v_discount = '1' THEN p.gey - p.gey * COALESCE(p.tol, 0)::numeric / 100
                                           WHEN v_discount = '2' THEN p.gey - COALESCE(p.tol, 0)::numeric
                                           ELSE p.gey END AS price) q
-         WHERE l.kind = 4
+         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         -- the purchase's discount and its additions of kind "k"
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف فاکتور خريد شماره ' || l.n_sanad,
-               NULL, NULL, c.bes, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, c.bes, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l
           CROSS JOIN LATERAL (SELECT sum(COALESCE(a.bes, 0)) AS bes FROM kol a
                                WHERE a.noa = 'E' AND a.codkol = 0 AND a.va IN ('r', 'R') AND a.n_sanad = l.n_sanad
                               HAVING sum(COALESCE(a.bes, 0)) <> 0) c
-         WHERE l.kind = 4
+         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, 0, a.bed, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, 0, a.bed, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.n_sanad = l.n_sanad AND a.va IN ('k', 'K') AND a.cod_n = -1006 AND a.bed > 0
-         WHERE l.kind = 4
+         WHERE l.kind = 4 AND (SELECT k.purchases FROM kinds k)
         UNION ALL
         -- sales return: its goods, the person's debit postings, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -408,25 +414,25 @@ BEGIN
           JOIN bargf b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 5
+         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, a.bed, 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, a.bed, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.noa = 'm' AND a.codkol = v_codkol AND a.va = 'Z' AND a.n_sanad = l.n_sanad
                                  AND COALESCE(a.bed, 0) <> 0 AND a.cod_n IS DISTINCT FROM -1006
-         WHERE l.kind = 5
+         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, 0, 0, ' تخفيف برگشت از فروش شماره  ' || l.n_sanad,
-               NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN l_bargf h ON h.codbr = l.n_sanad AND h.codn = v_codkol
-         WHERE l.kind = 5 AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 4, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, 0, COALESCE(a.bed, 0), NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, 0, COALESCE(a.bed, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = 'Z' AND a.noa = 'm' AND a.cod_n = -1006 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 5
+         WHERE l.kind = 5 AND (SELECT k.sales_returns FROM kinds k)
         UNION ALL
         -- purchase return: its goods, its discount, its additions
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, b.num, 0,
@@ -440,48 +446,59 @@ BEGIN
           JOIN bargkh b ON b.codbr_ = l.n_sanad
           LEFT JOIN kala g ON g.code = b.codekala
           LEFT JOIN vahed u ON u.code = g.v1
-         WHERE l.kind = 6
+         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 2, 0, 0, 'تخفيف برگشت از خريد شماره  ' || l.n_sanad,
-               NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, 0, COALESCE(h.mabtakh, 0) + COALESCE(h.takhdar, 0), NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN l_bargkh h ON h.codbr = l.n_sanad
-         WHERE l.kind = 6 AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
+         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k) AND (COALESCE(h.mabtakh, 0) <> 0 OR COALESCE(h.takhdar, 0) <> 0)
         UNION ALL
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 3, a.num_kol, 0, COALESCE(a.sharh, ''),
-               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, 0, 0, 0, 0, '', '', '', ''
+               NULL, NULL, COALESCE(a.bes, 0), 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL
           FROM docs l JOIN kol a ON a.va = '^' AND a.noa = 'm' AND a.cod_n = -1003 AND a.n_sanad = l.n_sanad
                                  AND (a.ezafat IS NULL OR a.ezafat IN (0, v_codkol))
                                  AND (v_taf = -1 OR a.tafcode = v_taf)
-         WHERE l.kind = 6
+         WHERE l.kind = 6 AND (SELECT k.purchase_returns FROM kinds k)
         UNION ALL
         -- objects taken in or given out
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, o.id, 0, l.sharh,
                CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, o.price, l.bed, l.bes, NULL,
                0, 0, 0, CASE WHEN l.kind = 7 THEN o.entervalue ELSE o.exitvalue END, '', '', '', ''
           FROM docs l JOIN oldobject o ON o.id = l.n_sanad AND o.status = CASE WHEN l.kind = 7 THEN 2 ELSE 3 END
-         WHERE l.kind IN (7, 8)
+         WHERE l.kind IN (7, 8) AND (SELECT k.objects FROM kinds k)
         UNION ALL
         -- everything else as it stands; an expense line with its quantity, cheques with their state
         SELECT l.num_kol, l.va, l.date1, l.n_sanad, 1, 0, 0, l.sharh,
                CASE WHEN l.kind = 1 THEN l.percent END,
                CASE WHEN l.kind = 1 AND l.percent <> 0 THEN l.bes / l.percent::numeric END,
-               l.bed, l.bes, NULL, 0, 0, 0, 0, '', '',
-               CASE WHEN l.va = 'س' THEN COALESCE((SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n), '') ELSE '' END,
-               CASE WHEN l.va = 'ش' THEN COALESCE((SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n), '') ELSE '' END
+               l.bed, l.bes, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+               CASE WHEN l.va = 'س' THEN (SELECT c.statuscurrentstring FROM checkque_daryafti c WHERE c.idcheck = l.cod_n) END,
+               CASE WHEN l.va = 'ش' THEN (SELECT c.statuscurrentcheckquestring FROM checkque_pardakhti c WHERE c.id = l.cod_n) END
           FROM lines l
          WHERE l.kind <= 1
     )
-    -- Numbered in date, num_kol and produced order, with the running balance, in one window pass.
+    ,
+    -- Each date's place in text order, so that the rows sort by integers (texts of one date tie on
+    -- their first bytes and are compared whole, a costly sort).
+    dates AS (
+        SELECT d.date1, (row_number() OVER (ORDER BY d.date1 COLLATE "C"))::integer AS place
+          FROM (SELECT DISTINCT l.date1 FROM lines l WHERE l.date1 IS NOT NULL) d
+    )
+    -- Numbered in date, num_kol and produced order, with the running balance, in one window pass;
+    -- the text and figure columns a branch leaves empty travel as nulls through the sort and are
+    -- filled here.
     SELECT p.va, p.num_kol, (row_number() OVER w)::integer, p.date1::varchar, p.sharh::varchar, p.meghdar, p.gheymat, p.bed, p.bes,
            abs(v_opening + sum(p.bed - p.bes) OVER w), statement_detail_nature(v_opening + sum(p.bed - p.bes) OVER w),
            p.vahed::varchar, COALESCE(p.tol, 0)::double precision,
            COALESCE(p.arz, 0)::double precision, COALESCE(p.ghotr, 0)::double precision, COALESCE(p.tedad, 0)::double precision,
-           p.carid::varchar, p.barnameid::varchar, p.st_in::varchar, p.st_out::varchar
+           COALESCE(p.carid, '')::varchar, COALESCE(p.barnameid, '')::varchar, COALESCE(p.st_in, '')::varchar,
+           COALESCE(p.st_out, '')::varchar
       FROM produced p
+      LEFT JOIN dates d ON d.date1 = p.date1
      WHERE v_settle IS NULL
         OR NOT ((p.va IN ('f', 'F') AND settled_after(true, p.n_sanad, v_settle))
                 OR (p.va IN ('r', 'R') AND settled_after(false, p.n_sanad, v_settle)))
-    WINDOW w AS (ORDER BY p.date1 COLLATE "C", p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING);
+    WINDOW w AS (ORDER BY COALESCE(d.place, 2147483647), p.num_kol, p.part, p.ord, p.ord2 ROWS UNBOUNDED PRECEDING);
 END $$;
 
 -- Every person's balance columns (code above 0) from the ledger by the rule of
