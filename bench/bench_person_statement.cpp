@@ -2,29 +2,13 @@
 // those sales invoices of two lines): the summary (fnkarkard) and the detailed statement
 // (fnkarkardtarafhesab) against a plain running sum over the same rows and columns; and every person's stored
 // balance (spname_mo_update, 10,000 persons) against a GROUP BY with an UPDATE from it. Prints the
-// medians and the ratios.
+// medians and the ratios, each side timed in turn with its reference.
 //   bench_person_statement [runs]
 #include "BenchCompany.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 namespace {
-
-// The median of `runs` timings of `work`, each after an untimed `before`.
-double medianAfter(int runs, const std::function<void()> &before, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    QElapsedTimer timer;
-    for (int i = 0; i < runs; ++i) {
-        before();
-        timer.restart();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
 
 // Runs a prepared statement with one bound value and reads every row.
 void readAll(QSqlQuery &q, int value)
@@ -81,19 +65,24 @@ int main(int argc, char **argv)
                                  "WHERE noa = 'm' AND codkol = ? ORDER BY date1, num_kol"));
     summary.prepare(QStringLiteral("SELECT * FROM fnkarkard('m', ?, 0, -1, NULL) ORDER BY code"));
     detail.prepare(QStringLiteral("SELECT * FROM fnkarkardtarafhesab('m', ?, '-1111', -1, NULL) ORDER BY radif"));
-    const double plainMs = bench::medianMs(runs, [&] { readAll(plain, person); });
-    const double summaryMs = bench::medianMs(runs, [&] { readAll(summary, person); });
-    const double detailMs = bench::medianMs(runs, [&] { readAll(detail, person); });
+    // Timed in turn, so that a change of the machine's load falls on the reference and the routines alike.
+    const std::vector<double> reads = bench::alternateMediansMs(
+        runs, {[&] { readAll(plain, person); }, [&] { readAll(summary, person); }, [&] { readAll(detail, person); }});
+    const double plainMs = reads[0], summaryMs = reads[1], detailMs = reads[2];
 
     // Both balance writers start from stale figures for every person.
     const auto stale = [&] { bench::run(db, QStringLiteral("UPDATE name_mo SET sumbed = -1")); };
     const int balanceRuns = std::max(1, runs / 2);
-    const double groupMs = medianAfter(balanceRuns, stale, [&] {
-        bench::run(db, QStringLiteral("UPDATE name_mo n SET sumbed = s.bed, sumbes = s.bes, man_n = abs(s.bes - s.bed) "
-                                      "FROM (SELECT codkol, sum(bed) AS bed, sum(bes) AS bes FROM kol WHERE noa = 'm' GROUP BY codkol) s "
-                                      "WHERE n.code = s.codkol"));
-    });
-    const double updateMs = medianAfter(balanceRuns, stale, [&] { bench::run(db, QStringLiteral("SELECT spname_mo_update()")); });
+    const std::vector<double> writes = bench::alternateMediansMs(
+        balanceRuns,
+        {[&] {
+             bench::run(db, QStringLiteral("UPDATE name_mo n SET sumbed = s.bed, sumbes = s.bes, man_n = abs(s.bes - s.bed) "
+                                           "FROM (SELECT codkol, sum(bed) AS bed, sum(bes) AS bes FROM kol WHERE noa = 'm' GROUP BY codkol) s "
+                                           "WHERE n.code = s.codkol"));
+         },
+         [&] { bench::run(db, QStringLiteral("SELECT spname_mo_update()")); }},
+        stale);
+    const double groupMs = writes[0], updateMs = writes[1];
 
     QSqlQuery n(db);
     n.exec(QStringLiteral("SELECT (SELECT count(*) FROM kol), (SELECT count(*) FROM kol WHERE noa = 'm' AND codkol = 77), "
