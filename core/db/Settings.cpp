@@ -393,14 +393,14 @@ void TSettings::collectWrites()
     g_collected.clear();
 }
 
-void TSettings::noteWritten(QSqlQuery &rows)
+void TSettings::noteWritten(const QList<QVariantList> &rows)
 {
     if (!g_collecting) {
         g_cache.open = false;
         return;
     }
-    while (rows.next())
-        g_collected.insert(rows.value(0).toInt(), SettingRow{rows.value(1), rows.value(2).toString(), rows.value(3)});
+    for (const QVariantList &row : rows)
+        g_collected.insert(row.value(0).toInt(), SettingRow{row.value(1), row.value(2).toString(), row.value(3)});
 }
 
 void TSettings::endCollecting(bool committed)

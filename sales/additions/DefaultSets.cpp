@@ -162,8 +162,8 @@ QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1C
 // hold stored rows (their keys into `stored`; va typed as kol's, so the look-up takes its index),
 // and the images' rows as each set of `sets` stores them, in the image's order (a missing cost or
 // percent as 0); rows of a kind the set does not have are not stored. The sets' keys, kinds and
-// marks are the sets' own words, written in as literals: a statement over the working tables is
-// not kept prepared, and binding would take three round trips.
+// marks are the sets' own words, written in as literals, and each column's type is the images' own
+// or written in: the statement is kept prepared with no values, planned once per connection.
 bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &locked, const QList<const AdditionsDefaultSet *> &sets,
                      QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
 {
@@ -211,7 +211,7 @@ bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> 
     }
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!SqlRun::exec(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), {}, error))
+    if (!SqlRun::execKept(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), error))
         return false;
     const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
     while (q.next()) {
