@@ -22,7 +22,7 @@ namespace SettingLists {
 // a save of the same parts as before is not planned again.
 class SaveStatement {
 public:
-    enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6 };
+    enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6, SetsLocked = 7 };
     void with(const QString &item) { with_ << item; }
     void rows(const QString &select) { rows_ << select; }
     bool empty() const { return with_.isEmpty() && rows_.isEmpty(); }

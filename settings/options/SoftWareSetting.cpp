@@ -17,6 +17,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/db/dataAudit.h"
+#include "sales/additions/DefaultSets.h"
 #include "sales/additions/DefaultSetsSection.h"
 
 #include <QPrinterInfo>
@@ -488,17 +489,24 @@ void TSoftWareSetting_FRM::saveCatalogue()
     }
 }
 
-// S6: the ticked default-additions sets, inside the save's transaction.
-QString TSoftWareSetting_FRM::saveDefaultSets()
+// The default-additions sets whose boxes are ticked.
+QStringList TSoftWareSetting_FRM::tickedDefaultSets() const
 {
-    if (!defaultSets_)
-        return {};
     QStringList sets;
     for (const auto &[set, box] : kDefaultSetBoxes)
         if (ticked(QString::fromUtf8(box)))
             sets << QString::fromUtf8(set);
+    return sets;
+}
+
+// S6: the ticked default-additions sets, inside the save's transaction; their locks were taken by
+// the save's statement.
+QString TSoftWareSetting_FRM::saveDefaultSets()
+{
+    if (!defaultSets_)
+        return {};
     QString error;
-    if (!defaultSets_->save(sets, &error))
+    if (!defaultSets_->save(tickedDefaultSets(), &error, true))
         throw std::runtime_error(error.isEmpty() ? std::string("default additions") : error.toStdString());
     return {};
 }
@@ -540,10 +548,16 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         // them back with the rest.
         addPricingPart(side);
         SettingLists::addSaveParts(*this, side);
-        // The installation's key with them, for the secrets protected below.
+        // The installation's key with them, for the secrets protected below; last, the locks of
+        // the default sets S6 writes (after the fonts' rows, as S6 comes after S5).
         side.rows(QStringLiteral("SELECT %1, NULL::integer, (%2)::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
                                  "NULL::integer, NULL::integer")
                       .arg(int(SettingLists::SaveStatement::InstallationKey)).arg(TSmsSettings::sharedKeyText()));
+        if (const QString locks = defaultSets_ ? DefaultSets::lockText(tickedDefaultSets()) : QString(); !locks.isEmpty()) {
+            side.with(QStringLiteral("sets_locked AS (%1)").arg(locks));
+            side.rows(QStringLiteral("SELECT %1, count(*)::integer, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
+                                     "NULL::integer, NULL::integer FROM sets_locked").arg(int(SettingLists::SaveStatement::SetsLocked)));
+        }
         QString sideError;
         if (!side.run(db, &sideError))
             throw std::runtime_error(sideError.toStdString());

@@ -127,6 +127,7 @@ private:
     QString saveProformaPricing(const SettingLists::SaveStatement &side);
     void saveConnections();
     void saveCatalogue();
+    QStringList tickedDefaultSets() const;
     QString saveDefaultSets();
     void refreshProgramState();
     void loadChequeModel();
