@@ -64,16 +64,46 @@ void reopenCache()
     openCache();
 }
 
-// One element of a text array literal: quoted, its quotes and backslashes escaped; NULL for a null text.
-QString arrayElement(const QString &text)
-{
-    if (text.isNull())
-        return QStringLiteral("NULL");
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
+// An array literal for unnest(), built element by element.
+class ArrayText {
+public:
+    ArrayText() : text_(QStringLiteral("{")) {}
+    // A text element: quoted, its quotes and backslashes escaped; NULL for a null text.
+    void text(const QString &value)
+    {
+        comma();
+        if (value.isNull()) {
+            text_ += QLatin1String("NULL");
+            return;
+        }
+        text_ += QLatin1Char('"');
+        if (value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char('"'))) {
+            for (const QChar c : value) {
+                if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                    text_ += QLatin1Char('\\');
+                text_ += c;
+            }
+        } else {
+            text_ += value;
+        }
+        text_ += QLatin1Char('"');
+    }
+    // An element written as it is (a number, NULL, t or f).
+    void plain(const QString &value)
+    {
+        comma();
+        text_ += value;
+    }
+    QString done() const { return text_ + QLatin1Char('}'); }
+
+private:
+    void comma()
+    {
+        if (text_.size() > 1)
+            text_ += QLatin1Char(',');
+    }
+    QString text_;
+};
 
 // The rows of a set of writes as array literals for unnest(), a code given twice keeping its
 // last write.
@@ -86,17 +116,16 @@ Arrays arraysOf(const QVector<PendingUpdate> &writes)
     QHash<int, int> last;
     for (int i = 0; i < writes.size(); ++i)
         last.insert(writes[i].code, i);
-    QStringList codes, names, shares, statuses;
+    ArrayText codes, names, shares, statuses;
     for (int i = 0; i < writes.size(); ++i) {
         if (last.value(writes[i].code) != i)
             continue;
-        codes << QString::number(writes[i].code);
-        names << arrayElement(writes[i].value);
-        shares << arrayElement(writes[i].sharh);
-        statuses << QString::number(writes[i].status);
+        codes.plain(QString::number(writes[i].code));
+        names.text(writes[i].value);
+        shares.text(writes[i].sharh);
+        statuses.plain(QString::number(writes[i].status));
     }
-    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
-    return {array(codes), array(names), array(shares), array(statuses)};
+    return {codes.done(), names.done(), shares.done(), statuses.done()};
 }
 
 void failIf(QSqlQuery &q, bool ok);
@@ -296,16 +325,15 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
     g_pending.clear();
     if (order.isEmpty())
         return;
-    QStringList codes, names, shares, statuses, appends;
+    ArrayText codes, names, shares, statuses, appends;
     for (int code : std::as_const(order)) {
         const Final &f = last[code];
-        codes << QString::number(code);
-        names << arrayElement(f.value);
-        shares << arrayElement(f.share);
-        statuses << (f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
-        appends << (f.appends ? QStringLiteral("t") : QStringLiteral("f"));
+        codes.plain(QString::number(code));
+        names.text(f.value);
+        shares.text(f.share);
+        statuses.plain(f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
+        appends.plain(f.appends ? QStringLiteral("t") : QStringLiteral("f"));
     }
-    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
     // The appended rows and the changed ones are apart, so no row is touched twice; the identity
     // moves past codes appended by number (the outer query sees the table as it was, hence the
     // appended codes beside its largest).
@@ -321,7 +349,7 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
         // The codes of the rows written, for a collecting caller's cache: they hold what was sent.
         "SELECT w.code FROM moved LEFT JOIN (SELECT code FROM added UNION ALL SELECT code FROM changed) w ON true");
-    const QVariantList binds{array(codes), array(names), array(shares), array(statuses), array(appends)};
+    const QVariantList binds{codes.done(), names.done(), shares.done(), statuses.done(), appends.done()};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
         QString error;
