@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -363,14 +364,20 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
             return;
         }
         // A batched code the statement did not return has no row.
-        for (int code : std::as_const(order))
-            g_collected.insert(code, std::nullopt);
+        QSet<int> written;
+        written.reserve(order.size());
         while (q.next())
-            if (!q.value(0).isNull()) {
-                const int code = q.value(0).toInt();
-                const Final &f = last[code];
-                g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
+            if (!q.value(0).isNull())
+                written.insert(q.value(0).toInt());
+        g_collected.reserve(g_collected.size() + order.size());
+        for (int code : std::as_const(order)) {
+            if (!written.contains(code)) {
+                g_collected.insert(code, std::nullopt);
+                continue;
             }
+            const Final &f = last.constFind(code).value();
+            g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
+        }
         return;
     }
     writeUnit([&](QSqlQuery &q) {
@@ -434,8 +441,8 @@ void TSettings::noteWritten(const QList<QVariantList> &rows)
 void TSettings::endCollecting(bool committed)
 {
     if (committed && g_cache.open)
-        for (auto it = g_collected.cbegin(); it != g_collected.cend(); ++it)
-            it.value() ? void(g_cache.rows.insert(it.key(), *it.value())) : void(g_cache.rows.remove(it.key()));
+        for (auto it = g_collected.begin(); it != g_collected.end(); ++it)
+            it.value() ? void(g_cache.rows.insert(it.key(), std::move(*it.value()))) : void(g_cache.rows.remove(it.key()));
     else if (!committed)
         g_cache.open = false;
     g_collecting = false;
