@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,16 +65,46 @@ void reopenCache()
     openCache();
 }
 
-// One element of a text array literal: quoted, its quotes and backslashes escaped; NULL for a null text.
-QString arrayElement(const QString &text)
-{
-    if (text.isNull())
-        return QStringLiteral("NULL");
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
+// An array literal for unnest(), built element by element.
+class ArrayText {
+public:
+    ArrayText() : text_(QStringLiteral("{")) {}
+    // A text element: quoted, its quotes and backslashes escaped; NULL for a null text.
+    void text(const QString &value)
+    {
+        comma();
+        if (value.isNull()) {
+            text_ += QLatin1String("NULL");
+            return;
+        }
+        text_ += QLatin1Char('"');
+        if (value.contains(QLatin1Char('\\')) || value.contains(QLatin1Char('"'))) {
+            for (const QChar c : value) {
+                if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+                    text_ += QLatin1Char('\\');
+                text_ += c;
+            }
+        } else {
+            text_ += value;
+        }
+        text_ += QLatin1Char('"');
+    }
+    // An element written as it is (a number, NULL, t or f).
+    void plain(const QString &value)
+    {
+        comma();
+        text_ += value;
+    }
+    QString done() const { return text_ + QLatin1Char('}'); }
+
+private:
+    void comma()
+    {
+        if (text_.size() > 1)
+            text_ += QLatin1Char(',');
+    }
+    QString text_;
+};
 
 // The rows of a set of writes as array literals for unnest(), a code given twice keeping its
 // last write.
@@ -86,17 +117,16 @@ Arrays arraysOf(const QVector<PendingUpdate> &writes)
     QHash<int, int> last;
     for (int i = 0; i < writes.size(); ++i)
         last.insert(writes[i].code, i);
-    QStringList codes, names, shares, statuses;
+    ArrayText codes, names, shares, statuses;
     for (int i = 0; i < writes.size(); ++i) {
         if (last.value(writes[i].code) != i)
             continue;
-        codes << QString::number(writes[i].code);
-        names << arrayElement(writes[i].value);
-        shares << arrayElement(writes[i].sharh);
-        statuses << QString::number(writes[i].status);
+        codes.plain(QString::number(writes[i].code));
+        names.text(writes[i].value);
+        shares.text(writes[i].sharh);
+        statuses.plain(QString::number(writes[i].status));
     }
-    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
-    return {array(codes), array(names), array(shares), array(statuses)};
+    return {codes.done(), names.done(), shares.done(), statuses.done()};
 }
 
 void failIf(QSqlQuery &q, bool ok);
@@ -296,16 +326,15 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
     g_pending.clear();
     if (order.isEmpty())
         return;
-    QStringList codes, names, shares, statuses, appends;
+    ArrayText codes, names, shares, statuses, appends;
     for (int code : std::as_const(order)) {
         const Final &f = last[code];
-        codes << QString::number(code);
-        names << arrayElement(f.value);
-        shares << arrayElement(f.share);
-        statuses << (f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
-        appends << (f.appends ? QStringLiteral("t") : QStringLiteral("f"));
+        codes.plain(QString::number(code));
+        names.text(f.value);
+        shares.text(f.share);
+        statuses.plain(f.status.isNull() ? QStringLiteral("NULL") : QString::number(f.status.toInt()));
+        appends.plain(f.appends ? QStringLiteral("t") : QStringLiteral("f"));
     }
-    const auto array = [](const QStringList &items) { return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'); };
     // The appended rows and the changed ones are apart, so no row is touched twice; the identity
     // moves past codes appended by number (the outer query sees the table as it was, hence the
     // appended codes beside its largest).
@@ -321,7 +350,7 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
         "GREATEST((SELECT max(code) FROM setting), max(a.code), 1)) END AS seq FROM added a) "
         // The codes of the rows written, for a collecting caller's cache: they hold what was sent.
         "SELECT w.code FROM moved LEFT JOIN (SELECT code FROM added UNION ALL SELECT code FROM changed) w ON true");
-    const QVariantList binds{array(codes), array(names), array(shares), array(statuses), array(appends)};
+    const QVariantList binds{codes.done(), names.done(), shares.done(), statuses.done(), appends.done()};
     QSqlDatabase db = mainConnection();
     if (Transaction::inTransaction(db)) {
         QString error;
@@ -335,14 +364,20 @@ void TSettings::runSettingsBatch(const QList<Row> &appending)
             return;
         }
         // A batched code the statement did not return has no row.
-        for (int code : std::as_const(order))
-            g_collected.insert(code, std::nullopt);
+        QSet<int> written;
+        written.reserve(order.size());
         while (q.next())
-            if (!q.value(0).isNull()) {
-                const int code = q.value(0).toInt();
-                const Final &f = last[code];
-                g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
+            if (!q.value(0).isNull())
+                written.insert(q.value(0).toInt());
+        g_collected.reserve(g_collected.size() + order.size());
+        for (int code : std::as_const(order)) {
+            if (!written.contains(code)) {
+                g_collected.insert(code, std::nullopt);
+                continue;
             }
+            const Final &f = last.constFind(code).value();
+            g_collected.insert(code, SettingRow{f.value.isNull() ? QVariant() : QVariant(f.value), f.share, f.status});
+        }
         return;
     }
     writeUnit([&](QSqlQuery &q) {
@@ -393,21 +428,21 @@ void TSettings::collectWrites()
     g_collected.clear();
 }
 
-void TSettings::noteWritten(QSqlQuery &rows)
+void TSettings::noteWritten(const QList<QVariantList> &rows)
 {
     if (!g_collecting) {
         g_cache.open = false;
         return;
     }
-    while (rows.next())
-        g_collected.insert(rows.value(0).toInt(), SettingRow{rows.value(1), rows.value(2).toString(), rows.value(3)});
+    for (const QVariantList &row : rows)
+        g_collected.insert(row.value(0).toInt(), SettingRow{row.value(1), row.value(2).toString(), row.value(3)});
 }
 
 void TSettings::endCollecting(bool committed)
 {
     if (committed && g_cache.open)
-        for (auto it = g_collected.cbegin(); it != g_collected.cend(); ++it)
-            it.value() ? void(g_cache.rows.insert(it.key(), *it.value())) : void(g_cache.rows.remove(it.key()));
+        for (auto it = g_collected.begin(); it != g_collected.end(); ++it)
+            it.value() ? void(g_cache.rows.insert(it.key(), std::move(*it.value()))) : void(g_cache.rows.remove(it.key()));
     else if (!committed)
         g_cache.open = false;
     g_collecting = false;

@@ -41,8 +41,8 @@ public:
     // instead of dropping the cache; endCollecting(true) after the commit puts them into an open
     // cache (the table is not read again), endCollecting(false) after a rollback forgets them.
     static void collectWrites();
-    // `rows`: a statement's code, name, share and status of the rows it wrote.
-    static void noteWritten(QSqlQuery &rows);
+    // `rows`: the code, name, share and status of each row a statement wrote.
+    static void noteWritten(const QList<QVariantList> &rows);
     static void endCollecting(bool committed);
     static bool LoadSettingShenaseKala(int IdShenase, const QString &NameSetting, QString &ValueOutput);
     // A value of data1/comport.ini; empty when the file or key is missing.

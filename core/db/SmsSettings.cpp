@@ -15,6 +15,13 @@ const QString kKeyName = QStringLiteral("sms_secret_key");
 
 bool isOff(const QString &v) { return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("0"); }
 
+// The key in the registry's text of it; empty when the text is not one.
+QByteArray keyOf(const QString &stored)
+{
+    const QByteArray key = QByteArray::fromBase64(stored.toLatin1());
+    return key.size() == int(crypto_secretbox_KEYBYTES) ? key : QByteArray();
+}
+
 // The installation's key: one random value in the registry, so that every workstation and every
 // company of the installation opens what another wrote. Two workstations making it at once agree
 // on the first row written.
@@ -27,10 +34,10 @@ QByteArray sharedKey(QSqlDatabase db)
     auto read = [&]() -> QByteArray {
         if (!SqlRun::exec(q, QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = ?"), {kKeyName}) || !q.next())
             return {};
-        return QByteArray::fromBase64(q.value(0).toString().toLatin1());
+        return keyOf(q.value(0).toString());
     };
     QByteArray key = read();
-    if (key.size() == int(crypto_secretbox_KEYBYTES)) {
+    if (!key.isEmpty()) {
         SettingsSecretKey::remember(db.connectionName(), key);
         return key;
     }
@@ -41,7 +48,7 @@ QByteArray sharedKey(QSqlDatabase db)
     q.addBindValue(QString::fromLatin1(fresh.toBase64()));
     q.exec();
     key = read();
-    if (key.size() != int(crypto_secretbox_KEYBYTES))
+    if (key.isEmpty())
         return {};
     SettingsSecretKey::remember(db.connectionName(), key);
     return key;
@@ -57,6 +64,16 @@ int SmsAccount::panel() const
         if (type_pnl == QString::number(p))
             return p;
     return -1;
+}
+
+QString TSmsSettings::sharedKeyText()
+{
+    return QStringLiteral("SELECT value FROM hesab1.installation_setting WHERE name = '%1'").arg(kKeyName);
+}
+
+void TSmsSettings::keepSharedKey(QSqlDatabase db, const QString &stored)
+{
+    SettingsSecretKey::remember(db.connectionName(), keyOf(stored));
 }
 
 bool TSmsSettings::LoadSettingSms(int code, QString &value) { return LoadSettingSms(mainConnection(), code, value); }

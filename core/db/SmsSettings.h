@@ -40,6 +40,10 @@ public:
     // comes back as it is. *ok is false for a protected value that does not open.
     static QString unprotectSecret(QSqlDatabase db, const QString &stored, bool *ok = nullptr);
     static bool isProtected(const QString &stored);
+    // The installation's key read with a save's other rows: SQL giving the registry's text of it,
+    // and that text kept as the key for the save's scope (SettingsSecretKey::Scope) when it is one.
+    static QString sharedKeyText();
+    static void keepSharedKey(QSqlDatabase db, const QString &stored);
     // The SIM PIN of the installation's modem: hesab1.installation_setting 'modem_pin', stored
     // protected like setting 499; empty when none is set or it does not open.
     static QString modemPin(QSqlDatabase db);

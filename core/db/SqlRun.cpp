@@ -295,7 +295,8 @@ Outcome runInlined(QSqlQuery &q, const QString &sql, const QVariantList &binds, 
     return Outcome::Failed;
 }
 
-Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error, bool retried = false)
+Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *error, bool retried = false,
+                    bool kept = false)
 {
     if (!keepPrepared())
         return Outcome::NotHandled;
@@ -322,7 +323,7 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
             remember(driver, connection, sql, QString());
             return Outcome::NotHandled;
         }
-        if (shapeFollowsTables(sql)) {
+        if (!kept && shapeFollowsTables(sql)) {
             remember(driver, connection, sql, kInlined);
             return runInlined(q, sql, binds, error);
         }
@@ -354,7 +355,7 @@ Outcome runPrepared(QSqlQuery &q, const QString &sql, const QVariantList &binds,
     if (gone || reshaped) {
         forget(driver, sql, gone);
         if (idle && !retried)
-            return runPrepared(q, sql, binds, error, true);
+            return runPrepared(q, sql, binds, error, true, kept);
     }
     if (error)
         *error = q.lastError().text();
@@ -388,6 +389,16 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds, QString *
     if (!ok && error)
         *error = q.lastError().text();
     return ok;
+}
+
+bool execKept(QSqlQuery &q, const QString &sql, QString *error)
+{
+    switch (runPrepared(q, sql, {}, error, false, true)) {
+    case Outcome::Done: return true;
+    case Outcome::Failed: return false;
+    case Outcome::NotHandled: break;
+    }
+    return exec(q, sql, {}, error);
 }
 
 bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds, QString *error)

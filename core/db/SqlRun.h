@@ -18,6 +18,9 @@ namespace SqlRun {
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
 // The same on a fresh query of `db`.
 bool exec(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
+// A statement with no values kept prepared all the same, so that it is planned once per
+// connection, working tables or not: each column of its rows must have its type written in it.
+bool execKept(QSqlQuery &q, const QString &sql, QString *error = nullptr);
 // The first column of the first row; an invalid value when there is no row or the statement fails.
 QVariant scalar(QSqlDatabase &db, const QString &sql, const QVariantList &binds = {}, QString *error = nullptr);
 // Every row read whole, numbers at full precision (statements that follow on the same

@@ -139,31 +139,61 @@ bool rewriteSet(QSqlDatabase &db, const AdditionsDefaultSet &s, const QList<Post
 
 QString setKey(const QString &va, int n_sanad) { return va + QLatin1Char('/') + QString::number(n_sanad); }
 
-// The sets' locks in the sets' order, in one statement.
+// A text of the sets' own tables as an SQL literal.
+QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+
+// The sets' locks in the sets' order, in one statement; the keys bound, or written in as literals.
+QString lockSql(const QList<const AdditionsDefaultSet *> &sets, QVariantList *binds)
+{
+    QStringList rows;
+    for (qsizetype i = 0; i < sets.size(); ++i) {
+        if (binds) {
+            rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
+            *binds << sets[i]->va << sets[i]->n_sanad;
+        } else {
+            rows << QStringLiteral("(%1::bpchar, %2, %3)").arg(literal(sets[i]->va)).arg(sets[i]->n_sanad).arg(i);
+        }
+    }
+    return QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM (VALUES ")
+           + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o) ORDER BY v.o");
+}
+
 bool lockSets(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &sets, QString *error)
 {
     if (sets.isEmpty())
         return true;
-    QStringList rows;
     QVariantList binds;
-    for (qsizetype i = 0; i < sets.size(); ++i) {
-        rows << QStringLiteral("(?::bpchar, ?::integer, %1)").arg(i);
-        binds << sets[i]->va << sets[i]->n_sanad;
-    }
-    return SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext(v.va || v.n::text)) FROM (VALUES ")
-                                + rows.join(QStringLiteral(", ")) + QStringLiteral(") AS v(va, n, o) ORDER BY v.o"),
-                        binds, error);
+    const QString sql = lockSql(sets, &binds);
+    return SqlRun::exec(db, sql, binds, error);
 }
 
-// A text of the sets' own tables as an SQL literal.
-QString literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+// The sets a save of `ticked` writes and those it locks: the ticked ones, and the sales set,
+// emptied while it is not ticked.
+struct Chosen {
+    QList<const AdditionsDefaultSet *> written, locked;
+    const AdditionsDefaultSet *emptied = nullptr;
+};
+
+Chosen chosen(const QStringList &ticked)
+{
+    Chosen c;
+    for (const AdditionsDefaultSet &s : all()) {
+        if (ticked.contains(s.name))
+            c.written << &s;
+        else if (s.name == QLatin1String("sales"))
+            c.emptied = &s;
+        if (ticked.contains(s.name) || &s == c.emptied)
+            c.locked << &s;
+    }
+    return c;
+}
 
 // Read after the locks (so a save that held one is seen), in one statement: which of `locked`
 // hold stored rows (their keys into `stored`; va typed as kol's, so the look-up takes its index),
 // and the images' rows as each set of `sets` stores them, in the image's order (a missing cost or
 // percent as 0); rows of a kind the set does not have are not stored. The sets' keys, kinds and
-// marks are the sets' own words, written in as literals: a statement over the working tables is
-// not kept prepared, and binding would take three round trips.
+// marks are the sets' own words, written in as literals, and each column's type is the images' own
+// or written in: the statement is kept prepared with no values, planned once per connection.
 bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> &locked, const QList<const AdditionsDefaultSet *> &sets,
                      QSet<QString> &stored, QList<QList<Postings::KolRow>> &rowsOf, QString *error)
 {
@@ -211,7 +241,7 @@ bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> 
     }
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!SqlRun::exec(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), {}, error))
+    if (!SqlRun::execKept(q, parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2"), error))
         return false;
     const auto number = [&q](int column) { return q.value(column).isNull() ? std::optional<int>() : q.value(column).toInt(); };
     while (q.next()) {
@@ -236,7 +266,7 @@ bool storedAndImages(QSqlDatabase &db, const QList<const AdditionsDefaultSet *> 
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersWork inside)
 {
     // Joined, a failure is the caller's to roll back: no savepoint of its own.
-    const bool joined = inside == InCallersWork::Joined && Transaction::inTransaction(db);
+    const bool joined = inside != InCallersWork::Savepoint && Transaction::inTransaction(db);
     std::optional<Transaction> work;
     if (!joined && !work.emplace(db).began()) {
         if (error)
@@ -244,19 +274,11 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
         return false;
     }
     // The ticked sets are written from their images; the sales set, not ticked, is emptied.
-    QList<const AdditionsDefaultSet *> written, locked;
-    const AdditionsDefaultSet *emptied = nullptr;
-    for (const AdditionsDefaultSet &s : all()) {
-        if (ticked.contains(s.name))
-            written << &s;
-        else if (s.name == QLatin1String("sales"))
-            emptied = &s;
-        if (ticked.contains(s.name) || &s == emptied)
-            locked << &s;
-    }
+    const auto [written, locked, emptied] = chosen(ticked);
     QSet<QString> stored;
     QList<QList<Postings::KolRow>> rowsOf;
-    if (!lockSets(db, locked, error) || !storedAndImages(db, locked, written, stored, rowsOf, error))
+    const bool lockedByCaller = joined && inside == InCallersWork::JoinedLocked;
+    if ((!lockedByCaller && !lockSets(db, locked, error)) || !storedAndImages(db, locked, written, stored, rowsOf, error))
         return false;
     for (qsizetype i = 0; i < written.size(); ++i) {
         const AdditionsDefaultSet &s = *written[i];
@@ -275,6 +297,12 @@ bool save(QSqlDatabase db, const QStringList &ticked, QString *error, InCallersW
     if (work && !work->nested() && !ticked.contains(QStringLiteral("sales")))
         TSettings::reopenSettingsCache();
     return true;
+}
+
+QString lockText(const QStringList &ticked)
+{
+    const Chosen c = chosen(ticked);
+    return c.locked.isEmpty() ? QString() : lockSql(c.locked, nullptr);
 }
 
 }

@@ -45,8 +45,12 @@ bool load(TDocumentController &owner, const AdditionsDefaultSet &set);
 // ticked, its stored set is deleted and setting 51 cleared. False (nothing changed) on a failure.
 // Inside a caller's transaction it is a savepoint of its own, or with Joined part of the caller's
 // work, which must roll all of it back when the save fails; Joined, the caller writes setting 51
-// itself ("0" while the sales set is not ticked, as the settings form's batch does).
-enum class InCallersWork { Savepoint, Joined };
+// itself ("0" while the sales set is not ticked, as the settings form's batch does). JoinedLocked
+// is Joined after the caller took the sets' locks with lockText in a statement of its own work.
+enum class InCallersWork { Savepoint, Joined, JoinedLocked };
 bool save(QSqlDatabase db, const QStringList &ticked, QString *error = nullptr, InCallersWork inside = InCallersWork::Savepoint);
+// The locks save() takes for `ticked`, as a SELECT (a row a lock, the sets' keys written in) for a
+// caller's statement that runs before save() in the same transaction; empty when none is taken.
+QString lockText(const QStringList &ticked);
 
 }

@@ -73,7 +73,8 @@ int TSoftWareSettingDefaultSets::BitBtn2Click()
     return showSet(QStringLiteral("carSale"));
 }
 
-bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error)
+bool TSoftWareSettingDefaultSets::save(const QStringList &ticked, QString *error, bool locked)
 {
-    return DefaultSets::save(connection(), ticked, error, DefaultSets::InCallersWork::Joined);
+    return DefaultSets::save(connection(), ticked, error,
+                             locked ? DefaultSets::InCallersWork::JoinedLocked : DefaultSets::InCallersWork::Joined);
 }

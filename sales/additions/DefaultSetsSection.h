@@ -38,8 +38,8 @@ public:
 
     // The settings form's save: the sets whose boxes are ticked, by set name, as part of the
     // form's transaction (the form rolls it all back when this fails). Setting 51 is left to the
-    // form's batch.
-    bool save(const QStringList &ticked, QString *error = nullptr);
+    // form's batch. `locked`: the form took the sets' locks (DefaultSets::lockText) already.
+    bool save(const QStringList &ticked, QString *error = nullptr, bool locked = false);
 
 private:
     int showSet(const QString &set);

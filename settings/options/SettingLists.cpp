@@ -51,6 +51,51 @@ QString tableOf(const TSoftWareSetting_FRM &form, Details list)
 }
 }
 
+bool SaveStatement::run(QSqlDatabase db, QString *error)
+{
+    answers_.clear();
+    if (empty())
+        return true;
+    QString sql;
+    if (!with_.isEmpty())
+        sql = QStringLiteral("WITH ") + with_.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    sql += rows_.isEmpty() ? QStringLiteral("SELECT -1, 0, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
+                                            "NULL::integer, NULL::integer WHERE false")
+                           : rows_.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!SqlRun::execKept(q, sql, error))
+        return false;
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < 9; ++c)
+            row << q.value(c);
+        answers_ << row;
+    }
+    return true;
+}
+
+QList<QVariantList> SaveStatement::rowsOf(Tag tag) const
+{
+    QList<QVariantList> out;
+    for (const QVariantList &row : answers_)
+        if (row.value(0).toInt() == int(tag))
+            out << row;
+    return out;
+}
+
+namespace {
+// The statement whose answers a list's save reads: the form's while it saves with one, else
+// `own` with the list's part run alone; null when that fails.
+const SaveStatement *answers(TSoftWareSetting_FRM &form, SaveStatement &own, void (*part)(TSoftWareSetting_FRM &, SaveStatement &))
+{
+    if (const SaveStatement *saving = form.saveStatement())
+        return saving;
+    part(form, own);
+    return own.run(form.connection()) ? &own : nullptr;
+}
+}
+
 QString typeLabel(const QString &word)
 {
     for (const auto &[w, label] : kTypes)
@@ -434,10 +479,10 @@ bool recheckPriceChanges(TSoftWareSetting_FRM &form)
 }
 
 namespace {
-// The kinds' rows of DetailTBL go and the lists' rows come, in one statement: the price changes
+// The kinds' rows of DetailTBL go and the lists' rows come, as one part: the price changes
 // (while C448 and C441 are on) before the order costs, each list in its order. A list never
 // loaded leaves its kind's rows.
-bool saveDetailTables(TSoftWareSetting_FRM &form, bool prices, bool costs)
+void detailTablesPart(TSoftWareSetting_FRM &form, SaveStatement &s, bool prices, bool costs)
 {
     const QString priceTable = prices ? tableNamed(form, kPriceTable) : QString();
     const QString costTable = costs ? tableNamed(form, kCostTable) : QString();
@@ -454,14 +499,19 @@ bool saveDetailTables(TSoftWareSetting_FRM &form, bool prices, bool costs)
                     .arg(kCostKind).arg(costTable);
     }
     if (kinds.isEmpty())
-        return true;
-    const QString gone = QStringLiteral("DELETE FROM detailtbl WHERE va IN (%1)").arg(kinds.join(QStringLiteral(", ")));
-    QSqlDatabase db = form.connection();
-    if (rows.isEmpty())
-        return SqlRun::exec(db, gone);
-    return SqlRun::exec(db, QStringLiteral("WITH gone AS (%1) INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
-                                           "SELECT m, t, n, f, c, k FROM (%2) AS r(m, t, n, f, c, k, o) ORDER BY k, o")
-                                .arg(gone, rows.join(QStringLiteral(" UNION ALL "))));
+        return;
+    s.with(QStringLiteral("detail_gone AS (DELETE FROM detailtbl WHERE va IN (%1))").arg(kinds.join(QStringLiteral(", "))));
+    if (!rows.isEmpty())
+        s.with(QStringLiteral("detail_put AS (INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, comment, va) "
+                              "SELECT m, t, n, f, c, k FROM (%1) AS r(m, t, n, f, c, k, o) ORDER BY k, o)")
+                   .arg(rows.join(QStringLiteral(" UNION ALL "))));
+}
+
+bool saveDetailTables(TSoftWareSetting_FRM &form, bool prices, bool costs)
+{
+    SaveStatement own;
+    detailTablesPart(form, own, prices, costs);
+    return own.run(form.connection());
 }
 }
 
@@ -530,48 +580,49 @@ bool postOrderCost(TSoftWareSetting_FRM &form, const OrderCost &given)
 
 bool saveOrderCosts(TSoftWareSetting_FRM &form) { return saveDetailTables(form, false, true); }
 
-bool saveDetailLists(TSoftWareSetting_FRM &form)
+namespace {
+// The lists' rows as one part: a list whose box is off is emptied and read as empty.
+void detailListsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
 {
-    // The lists' rows in one statement: a list whose box is off is emptied and read as empty.
-    QStringList gone, parts;
     for (const Details list : {Details::General, Details::Order}) {
         const QString table = tableOf(form, list);
         if (table.isEmpty())
             continue;
-        const int k = list == Details::General ? 0 : 1;
+        const int k = list == Details::General ? SaveStatement::GeneralFields : SaveStatement::OrderFields;
         if (!form.ticked(of(list).box))
-            gone << QStringLiteral("gone%1 AS (DELETE FROM %2)").arg(k).arg(table);
+            s.with(QStringLiteral("fields_gone%1 AS (DELETE FROM %2)").arg(k).arg(table));
         else
-            parts << QStringLiteral("SELECT %1, id, fieldtitle::text, fieldtype::text, showfield::integer, NULL::integer, NULL::integer, "
-                                    "NULL::integer, NULL::integer FROM %2").arg(k).arg(table);
+            s.rows(QStringLiteral("SELECT %1, id, fieldtitle::text, fieldtype::text, showfield::integer, NULL::integer, NULL::integer, "
+                                  "NULL::integer, NULL::integer FROM %2").arg(k).arg(table));
     }
-    const bool information = informationSaved(form);
-    if (information)
-        parts << QStringLiteral("SELECT 2, code, COALESCE(name_, '')::text, COALESCE(typ, '')::text, ejbar::integer, formshow::integer, "
-                                "fact::integer, kala::integer, statusshow::integer FROM %1").arg(informationTable(form));
+    if (informationSaved(form))
+        s.rows(QStringLiteral("SELECT %1, code, COALESCE(name_, '')::text, COALESCE(typ, '')::text, ejbar::integer, formshow::integer, "
+                              "fact::integer, kala::integer, statusshow::integer FROM %2")
+                   .arg(int(SaveStatement::OrderInformationRows)).arg(informationTable(form)));
+}
+}
+
+bool saveDetailLists(TSoftWareSetting_FRM &form)
+{
+    SaveStatement own;
+    const SaveStatement *s = answers(form, own, detailListsPart);
+    if (!s)
+        return false;
     QList<DetailField> general, order;
+    for (const SaveStatement::Tag k : {SaveStatement::GeneralFields, SaveStatement::OrderFields})
+        for (const QVariantList &r : s->rowsOf(k))
+            (k == SaveStatement::GeneralFields ? general : order)
+                .append({r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(), r.at(4).toInt() == 1});
     QList<OrderInformation> rows;
-    if (!gone.isEmpty() || !parts.isEmpty()) {
-        QSqlQuery q(form.connection());
-        const QString with = gone.isEmpty() ? QString() : QStringLiteral("WITH ") + gone.join(QStringLiteral(", ")) + QLatin1Char(' ');
-        const QString select = parts.isEmpty() ? QStringLiteral("SELECT -1, 0, '', '', 0, 0, 0, 0, 0 WHERE false")
-                                               : parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
-        if (!SqlRun::exec(q, with + select))
-            return false;
-        while (q.next()) {
-            const int k = q.value(0).toInt();
-            if (k == 2)
-                rows.append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt() == 1,
-                             q.value(5).toInt() == 1, q.value(6).toInt() == 1, q.value(7).toInt() == 1, q.value(8).toInt()});
-            else
-                (k == 0 ? general : order).append({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toInt() == 1});
-        }
-    }
+    for (const QVariantList &r : s->rowsOf(SaveStatement::OrderInformationRows))
+        rows.append({r.at(1).toInt(), r.at(2).toString(), r.at(3).toString(), r.at(4).toInt() == 1, r.at(5).toInt() == 1,
+                     r.at(6).toInt() == 1, r.at(7).toInt() == 1, r.at(8).toInt()});
     const auto saved = [&form](Details list, const QList<DetailField> &fields) {
         return tableOf(form, list).isEmpty() || saveDetailRows(form, list, fields);
     };
-    return saved(Details::General, general) && saved(Details::Order, order) && (!information || saveInformationRows(form, rows))
-           && saveDetailTables(form, true, true);
+    // Saving with the form's statement, DetailTBL was written by it.
+    return saved(Details::General, general) && saved(Details::Order, order) && (!informationSaved(form) || saveInformationRows(form, rows))
+           && (form.saveStatement() || saveDetailTables(form, true, true));
 }
 
 namespace {
@@ -616,17 +667,6 @@ bool mark(TSoftWareSetting_FRM &form, const MarkedList &l, int code, bool has)
     return t && SqlRun::exec(db, QStringLiteral("UPDATE %1 SET has = ? WHERE code = ?").arg(t->table()), {has ? 1 : 0, code});
 }
 
-// Writes the marked rows with `insert` (code and name of the working table's marked rows) in
-// place of the stored ones, which `clear` removes, in one statement.
-bool storeMarked(TSoftWareSetting_FRM &form, const MarkedList &l, const QString &clear, const QString &insert)
-{
-    const WorkingTable *t = form.existingTable(l.table);
-    if (!t)
-        return true;   // never loaded: the stored rows stay
-    QSqlDatabase db = form.connection();
-    return SqlRun::exec(db, insert.isEmpty() ? clear : QStringLiteral("WITH gone AS (%1) %2").arg(clear, insert.arg(t->table())));
-}
-
 }
 
 bool loadSiteWarehouses(TSoftWareSetting_FRM &form)
@@ -639,26 +679,55 @@ QList<Warehouse> siteWarehouses(const TSoftWareSetting_FRM &form) { return marke
 
 bool markSiteWarehouse(TSoftWareSetting_FRM &form, int code, bool has) { return mark(form, kSiteList, code, has); }
 
+namespace {
+// The store's warehouses as one part: with the store's stock sent, the marked ones in place of the
+// stored ones and whether one is marked (with none marked nothing is written); else the stored
+// ones go. A list never loaded leaves the stored rows.
+void siteWarehousesPart(TSoftWareSetting_FRM &form, SaveStatement &s)
+{
+    const WorkingTable *t = form.existingTable(kSiteList.table);
+    if (!t)
+        return;
+    if (!form.ticked(kSendStock)) {
+        s.with(QStringLiteral("site_gone AS (DELETE FROM anbarsiteselected)"));
+        return;
+    }
+    s.with(QStringLiteral("site_marked AS (SELECT code, name FROM %1 WHERE has = 1)").arg(t->table()));
+    s.with(QStringLiteral("site_gone AS (DELETE FROM anbarsiteselected WHERE EXISTS (SELECT 1 FROM site_marked))"));
+    s.with(QStringLiteral("site_put AS (INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM site_marked)"));
+    s.rows(QStringLiteral("SELECT %1, (EXISTS (SELECT 1 FROM site_marked))::integer, NULL::text, NULL::text, NULL::integer, "
+                          "NULL::integer, NULL::integer, NULL::integer, NULL::integer").arg(int(SaveStatement::SiteMarked)));
+}
+
+// The touch groups as one part: the marked ones in place of the stored ones.
+void touchGroupsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
+{
+    const WorkingTable *t = form.existingTable(kTouchList.table);
+    if (!t)
+        return;
+    s.with(QStringLiteral("touch_gone AS (DELETE FROM tbl_lamsi_group_show)"));
+    s.with(QStringLiteral("touch_put AS (INSERT INTO tbl_lamsi_group_show (idgroup) SELECT code FROM %1 WHERE has = 1 ORDER BY code)")
+               .arg(t->table()));
+}
+}
+
 bool saveSiteWarehouses(TSoftWareSetting_FRM &form)
 {
     const auto refuse = [&form] {
         form.tell(QStringLiteral("انبار برای موجودی سایت مشخص نشده است"), mtInformation);
         return false;
     };
-    if (!form.ticked(kSendStock))
-        return storeMarked(form, kSiteList, QStringLiteral("DELETE FROM anbarsiteselected"), QString());
-    const WorkingTable *t = form.existingTable(kSiteList.table);
-    if (!t)
-        return refuse();
-    // The check and the store in one statement: with no warehouse marked nothing is written.
-    QSqlQuery q(form.connection());
-    if (!SqlRun::exec(q, QStringLiteral("WITH marked AS (SELECT code, name FROM %1 WHERE has = 1), "
-                                        "gone AS (DELETE FROM anbarsiteselected WHERE EXISTS (SELECT 1 FROM marked)), "
-                                        "put AS (INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM marked) "
-                                        "SELECT EXISTS (SELECT 1 FROM marked)").arg(t->table()))
-        || !q.next())
+    const bool sent = form.ticked(kSendStock);
+    if (!form.existingTable(kSiteList.table))
+        return !sent || refuse();
+    SaveStatement own;
+    const SaveStatement *s = answers(form, own, siteWarehousesPart);
+    if (!s)
         return false;
-    return q.value(0).toBool() || refuse();
+    if (!sent)
+        return true;
+    const QList<QVariantList> marked = s->rowsOf(SaveStatement::SiteMarked);
+    return (!marked.isEmpty() && marked.first().at(1).toInt() == 1) || refuse();
 }
 
 bool loadTouchGroups(TSoftWareSetting_FRM &form) { return loadMarked(form, kTouchList); }
@@ -669,8 +738,8 @@ bool markTouchGroup(TSoftWareSetting_FRM &form, int code, bool has) { return mar
 
 bool saveTouchGroups(TSoftWareSetting_FRM &form)
 {
-    return storeMarked(form, kTouchList, QStringLiteral("DELETE FROM tbl_lamsi_group_show"),
-                       QStringLiteral("INSERT INTO tbl_lamsi_group_show (idgroup) SELECT code FROM %1 WHERE has = 1 ORDER BY code"));
+    SaveStatement own;
+    return answers(form, own, touchGroupsPart) != nullptr;
 }
 
 namespace {
@@ -686,21 +755,45 @@ bool loadFonts(TSoftWareSetting_FRM &form)
                                      .arg(t->table()));
 }
 
-bool SaveFontSettings(TSoftWareSetting_FRM &form)
+namespace {
+// The fonts as one part: they close up from 221 in their order, the codes after them emptied;
+// the rows written come back for the settings cache.
+void fontsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
 {
     const WorkingTable *t = form.existingTable(kFontTable);
     if (!t)
+        return;
+    s.with(QStringLiteral("fonts AS (UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
+                          "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
+                          "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
+                          "WHERE s.code = f.code RETURNING s.code, s.name, s.share, s.status)").arg(t->table()));
+    s.rows(QStringLiteral("SELECT %1, code, name::text, share::text, status::integer, NULL::integer, NULL::integer, NULL::integer, "
+                          "NULL::integer FROM fonts").arg(int(SaveStatement::Fonts)));
+}
+}
+
+bool SaveFontSettings(TSoftWareSetting_FRM &form)
+{
+    if (!form.existingTable(kFontTable))
         return true;
-    // The fonts close up from 221 in their order; the codes after them are emptied.
-    QSqlQuery q(form.connection());
-    if (!SqlRun::exec(q, QStringLiteral("UPDATE setting s SET share = f.share FROM (SELECT c.code, t.share "
-                                        "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
-                                        "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
-                                        "WHERE s.code = f.code RETURNING s.code, s.name, s.share, s.status")
-                             .arg(t->table())))
+    SaveStatement own;
+    const SaveStatement *s = answers(form, own, fontsPart);
+    if (!s)
         return false;
-    TSettings::noteWritten(q);
+    QList<QVariantList> written;
+    for (const QVariantList &r : s->rowsOf(SaveStatement::Fonts))
+        written << r.mid(1, 4);
+    TSettings::noteWritten(written);
     return true;
+}
+
+void addSaveParts(TSoftWareSetting_FRM &form, SaveStatement &s)
+{
+    siteWarehousesPart(form, s);
+    fontsPart(form, s);
+    detailListsPart(form, s);
+    detailTablesPart(form, s, true, true);
+    touchGroupsPart(form, s);
 }
 
 }

@@ -7,11 +7,39 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 class TSoftWareSetting_FRM;
 
 namespace SettingLists {
+
+// A save's side tables written in one statement: each part's writes as WITH items, its answers
+// as rows of nine columns (the part's tag, a number, two texts, five numbers, each cast in the
+// part's SELECT). The steps of the save read their rows back where they come. Kept prepared, so
+// a save of the same parts as before is not planned again.
+class SaveStatement {
+public:
+    enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6, SetsLocked = 7 };
+    void with(const QString &item) { with_ << item; }
+    void rows(const QString &select) { rows_ << select; }
+    bool empty() const { return with_.isEmpty() && rows_.isEmpty(); }
+    // False with the server's text in *error.
+    bool run(QSqlDatabase db, QString *error = nullptr);
+    QList<QVariantList> rowsOf(Tag tag) const;
+
+private:
+    QStringList with_, rows_;
+    QList<QVariantList> answers_;
+};
+
+// The parts of the lists the save writes (the store's warehouses, the fonts, the detail-field
+// lists with the order information and DetailTBL, the touch groups), as their saves below would
+// run them; while the form saves with them (TSoftWareSetting_FRM::saveStatement), those saves
+// take their answers from it and run nothing of their own.
+void addSaveParts(TSoftWareSetting_FRM &form, SaveStatement &s);
 
 // The two detail-field lists.
 enum class Details { General, Order };

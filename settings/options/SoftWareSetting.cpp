@@ -17,6 +17,7 @@
 #include "core/db/Transaction.h"
 #include "core/db/data.h"
 #include "core/db/dataAudit.h"
+#include "sales/additions/DefaultSets.h"
 #include "sales/additions/DefaultSetsSection.h"
 
 #include <QPrinterInfo>
@@ -50,13 +51,6 @@ int intOf(const QString &text, int fallback = 0)
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : fallback;
-}
-
-// A failing statement of the save: the transaction is rolled back by the caller.
-void must(bool ok, const QSqlQuery &q)
-{
-    if (!ok)
-        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 }
@@ -429,39 +423,44 @@ void TSoftWareSetting_FRM::saveOption(const Option &o)
     write(o, value);
 }
 
-// S2: the months' day percentages and times, then codes 593 and 592 and the two tables.
-QString TSoftWareSetting_FRM::saveProformaPricing()
+// S2's part of the save's statement: the two checks of the months' day percentages and times and
+// both tables' writes; a failed check writes nothing. Float percentages such as 48.8 + 44.9 + 24.3
+// add up to 117.99999999999999: the total is compared rounded to 4 decimals. Rows the lists left
+// as they were are not written again.
+void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
 {
-    const Option *database = SettingsCatalogue::find(592), *instance = SettingsCatalogue::find(593);
+    if (!ticked(QStringLiteral("ch_CodeDatabase")))
+        return;
+    const QString day = existingTable(QStringLiteral("TMPday"))->table();
+    const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
+    s.with(QStringLiteral("pricing_bad AS (SELECT EXISTS (SELECT 1 FROM %1 GROUP BY idmonth "
+                          "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)) AS perc, "
+                          "EXISTS (SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
+                          "OR COALESCE(trim(endtime), '') IN ('', ':')) AS times)").arg(day));
+    s.with(QStringLiteral("pricing_months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
+                          "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
+                          "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(month));
+    s.with(QStringLiteral("pricing_days AS (UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %1 t "
+                          "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime) "
+                          "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(day));
+    s.rows(QStringLiteral("SELECT %1, perc::integer, NULL::text, NULL::text, times::integer, NULL::integer, NULL::integer, "
+                          "NULL::integer, NULL::integer FROM pricing_bad").arg(int(SettingLists::SaveStatement::Pricing)));
+}
+
+// S2: the checks' answers, then codes 593 and 592 (the two tables written by the save's statement).
+QString TSoftWareSetting_FRM::saveProformaPricing(const SettingLists::SaveStatement &side)
+{
     if (ticked(QStringLiteral("ch_CodeDatabase"))) {
-        const QString day = existingTable(QStringLiteral("TMPday"))->table();
-        const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
-        QSqlQuery q(connection());
-        // The two checks and both tables' writes in one statement; a failed check writes nothing.
-        // Float percentages such as 48.8 + 44.9 + 24.3 add up to 117.99999999999999: the total is
-        // compared rounded to 4 decimals. Rows the lists left as they were are not written again.
-        must(q.exec(QStringLiteral("WITH bad AS (SELECT EXISTS (SELECT 1 FROM %2 GROUP BY idmonth "
-                                   "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)) AS perc, "
-                                   "EXISTS (SELECT 1 FROM %2 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
-                                   "OR COALESCE(trim(endtime), '') IN ('', ':')) AS times), "
-                                   "months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
-                                   "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
-                                   "AND NOT (SELECT perc OR times FROM bad)), "
-                                   "days AS (UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %2 t "
-                                   "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime) "
-                                   "AND NOT (SELECT perc OR times FROM bad)) "
-                                   "SELECT perc, times FROM bad")
-                        .arg(month, day)) && q.next(), q);
-        if (q.value(0).toBool())
+        const QList<QVariantList> bad = side.rowsOf(SettingLists::SaveStatement::Pricing);
+        if (bad.isEmpty())
+            throw std::runtime_error("pricing checks");
+        if (bad.first().at(1).toInt() == 1)
             return QStringLiteral("در قسمت پيش فاکتور مجموع درصد روزهاي هر ماه بايد 118 درصد باشد");
-        if (q.value(1).toBool())
+        if (bad.first().at(4).toInt() == 1)
             return QStringLiteral("ساعت هاي روز در پيش فاکتور صحيح وارد نشده اند");
-        saveOption(*instance);
-        saveOption(*database);
-    } else {
-        saveOption(*instance);
-        saveOption(*database);
     }
+    saveOption(*SettingsCatalogue::find(593));
+    saveOption(*SettingsCatalogue::find(592));
     return {};
 }
 
@@ -490,17 +489,24 @@ void TSoftWareSetting_FRM::saveCatalogue()
     }
 }
 
-// S6: the ticked default-additions sets, inside the save's transaction.
-QString TSoftWareSetting_FRM::saveDefaultSets()
+// The default-additions sets whose boxes are ticked.
+QStringList TSoftWareSetting_FRM::tickedDefaultSets() const
 {
-    if (!defaultSets_)
-        return {};
     QStringList sets;
     for (const auto &[set, box] : kDefaultSetBoxes)
         if (ticked(QString::fromUtf8(box)))
             sets << QString::fromUtf8(set);
+    return sets;
+}
+
+// S6: the ticked default-additions sets, inside the save's transaction; their locks were taken by
+// the save's statement.
+QString TSoftWareSetting_FRM::saveDefaultSets()
+{
+    if (!defaultSets_)
+        return {};
     QString error;
-    if (!defaultSets_->save(sets, &error))
+    if (!defaultSets_->save(tickedDefaultSets(), &error, true))
         throw std::runtime_error(error.isEmpty() ? std::string("default additions") : error.toStdString());
     return {};
 }
@@ -528,6 +534,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     TSettings::clearSettingsBatch();                                 // S1
     TSettings::collectWrites();
     immediate_.clear();
+    SettingLists::SaveStatement side;
     Transaction work(db);
     const SettingsSecretKey::Scope keyOnce;   // the secrets protected below read the key once
     QString refusal;
@@ -537,7 +544,27 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         QString chequeError;
         if (!SettingChecks::dropBlankCheques(*this, db, &chequeError))
             throw std::runtime_error(chequeError.toStdString());
-        refusal = saveProformaPricing();                             // S2
+        // The side tables of S2, S3, S5 and S8 written in one statement; a refusal below rolls
+        // them back with the rest.
+        addPricingPart(side);
+        SettingLists::addSaveParts(*this, side);
+        // The installation's key with them, for the secrets protected below; last, the locks of
+        // the default sets S6 writes (after the fonts' rows, as S6 comes after S5).
+        side.rows(QStringLiteral("SELECT %1, NULL::integer, (%2)::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
+                                 "NULL::integer, NULL::integer")
+                      .arg(int(SettingLists::SaveStatement::InstallationKey)).arg(TSmsSettings::sharedKeyText()));
+        if (const QString locks = defaultSets_ ? DefaultSets::lockText(tickedDefaultSets()) : QString(); !locks.isEmpty()) {
+            side.with(QStringLiteral("sets_locked AS (%1)").arg(locks));
+            side.rows(QStringLiteral("SELECT %1, count(*)::integer, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
+                                     "NULL::integer, NULL::integer FROM sets_locked").arg(int(SettingLists::SaveStatement::SetsLocked)));
+        }
+        QString sideError;
+        if (!side.run(db, &sideError))
+            throw std::runtime_error(sideError.toStdString());
+        saveStatement_ = &side;
+        for (const QVariantList &key : side.rowsOf(SettingLists::SaveStatement::InstallationKey))
+            TSmsSettings::keepSharedKey(db, key.at(2).toString());
+        refusal = saveProformaPricing(side);                         // S2
         if (refusal.isEmpty() && !SaveSiteWarehouses())              // S3
             refusal = QStringLiteral("-");
         if (refusal.isEmpty()) {
@@ -572,6 +599,7 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         TSettings::endCollecting(true);
         refreshProgramState();                                       // S9
     }
+    saveStatement_ = nullptr;
     saving_ = false;
 }
 

@@ -18,6 +18,7 @@
 
 class TSoftWareSettingDefaultSets;
 namespace SettingsCatalogue { struct Option; }
+namespace SettingLists { class SaveStatement; }
 
 class TSoftWareSetting_FRM : public TDocumentController {
     Q_OBJECT
@@ -109,6 +110,8 @@ public:
     // A row written whole (value, description and status), appended when missing: with the
     // save's other writes while it saves, else at once.
     void writeRow(int code, const QString &value, const QString &share, int status);
+    // While a save runs: its statement of the side tables, already run (SettingLists::SaveStatement).
+    const SettingLists::SaveStatement *saveStatement() const { return saveStatement_; }
 
 private:
     friend struct SettingRules;
@@ -120,9 +123,11 @@ private:
     int layoutId(const QString &reptype) const;
     QString layoutText(int id) const;
     // Steps of the save, each returning a refusal (empty when it passes).
-    QString saveProformaPricing();
+    void addPricingPart(SettingLists::SaveStatement &s) const;
+    QString saveProformaPricing(const SettingLists::SaveStatement &side);
     void saveConnections();
     void saveCatalogue();
+    QStringList tickedDefaultSets() const;
     QString saveDefaultSets();
     void refreshProgramState();
     void loadChequeModel();
@@ -142,6 +147,7 @@ private:
     QHash<QString, QString> notes_;
     std::unique_ptr<TSoftWareSettingDefaultSets> defaultSets_;
     bool saving_ = false;
+    const SettingLists::SaveStatement *saveStatement_ = nullptr;
     mutable std::optional<QString> systemPrinter_;
 };
 

@@ -81,10 +81,13 @@ TEST_F(NumberedSettings, BatchWritesAtTheLastLine)
 {
     TSettings::SaveSettings(301, "a", "یک", "", true, false);
     TSettings::SaveSettings(302, "b", "دو", "2", true, false);
+    // Quotes, backslashes, commas, braces and blanks reach the table as written.
+    TSettings::SaveSettings(304, "q\"b\\c,{d} ", "\"", "", true, false);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM hesab1.setting WHERE code IN (301, 302) AND name <> '0'").toInt(), 0);
     TSettings::SaveSettings(303, "c", "سه", "", true, true);
     EXPECT_EQ(db.scalar("SELECT string_agg(name || share || status, ',' ORDER BY code) FROM hesab1.setting WHERE code IN (301, 302, 303)").toString(),
               "aیک0,bدو2,cسه0");
+    EXPECT_EQ(db.scalar("SELECT name || '|' || share FROM hesab1.setting WHERE code = 304").toString(), "q\"b\\c,{d} |\"");
     QString value;
     EXPECT_TRUE(TSettings::LoadSettings(302, value));
     EXPECT_EQ(value, "b");

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <optional>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace kdtest;
@@ -82,6 +83,43 @@ protected:
     {
         sql(QStringLiteral("DELETE FROM setting WHERE code = %1").arg(code));
         TSettings::reopenSettingsCache();
+    }
+    // Another workstation runs `held` in a transaction it keeps open while `save` runs here, and
+    // commits once this workstation waits on a lock it holds (`waiting`: a condition on pg_locks).
+    void whileAnotherHolds(const QStringList &held, const char *waiting, const std::function<void()> &save)
+    {
+        const QString path = value("SELECT current_setting('search_path')").toString();
+        std::atomic<bool> holding = false, release = false;
+        std::thread station([&] {
+            QSqlDatabase b = db_.connect(QStringLiteral("settings_holding_station"));
+            QSqlQuery q(b);
+            q.exec(QStringLiteral("SET search_path TO %1").arg(path));
+            q.exec("BEGIN");
+            for (const QString &statement : held)
+                q.exec(statement);
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            q.exec("COMMIT");
+        });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::thread releaser([&] {
+            QSqlDatabase watch = db_.connect(QStringLiteral("settings_watch"));
+            QSqlQuery q(watch);
+            for (int i = 0; i < 500; ++i) {
+                if (q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND ") + QString::fromUtf8(waiting)) && q.next()
+                    && q.value(0).toInt() > 0)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            release = true;
+        });
+        save();
+        releaser.join();
+        station.join();
+        QSqlDatabase::removeDatabase(QStringLiteral("settings_holding_station"));
+        QSqlDatabase::removeDatabase(QStringLiteral("settings_watch"));
     }
     // A form opened as the settings action opens it.
     std::unique_ptr<TSoftWareSetting_FRM> opened()
@@ -497,40 +535,27 @@ TEST_F(SettingsForm, TwoWorkstations)
     store(26, "0");
     auto mine = opened();
     mine->setTicked("TavasotFact_CHX", true);
-    std::atomic<bool> holding = false, release = false;
-    std::thread station([&] {
-        QSqlDatabase b = db_.connect(QStringLiteral("settings_saving_station"));
-        QSqlQuery q(b);
-        q.exec(QStringLiteral("SET search_path TO %1").arg(path));
-        q.exec("BEGIN");
-        q.exec("UPDATE setting SET name = 'other', share = 'other' WHERE code IN (26, 401)");
-        holding = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        q.exec("COMMIT");
-    });
-    while (!holding)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::thread releaser([&] {
-        // Let go once this workstation's batch waits on the other's rows.
-        QSqlDatabase watch = db_.connect(QStringLiteral("settings_watch"));
-        QSqlQuery q(watch);
-        for (int i = 0; i < 500; ++i) {
-            if (q.exec("SELECT count(*) FROM pg_locks WHERE NOT granted") && q.next() && q.value(0).toInt() > 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        release = true;
-    });
     MessageAnswers answers;
-    mine->save_BTNClick();
-    releaser.join();
-    station.join();
-    QSqlDatabase::removeDatabase(QStringLiteral("settings_saving_station"));
-    QSqlDatabase::removeDatabase(QStringLiteral("settings_watch"));
+    whileAnotherHolds({"UPDATE setting SET name = 'other', share = 'other' WHERE code IN (26, 401)"}, "true",
+                      [&] { mine->save_BTNClick(); });
     EXPECT_FALSE(mine->Error);
     EXPECT_EQ(stored(26), "1");
     EXPECT_EQ(row(26).share, "نمايش توسط فاکتور فروش");
+}
+
+// Another workstation writing the sales set holds its lock: this save, its box off, waits for the
+// lock, then sees the row the other wrote and empties the set.
+TEST_F(SettingsForm, TheDefaultSetsAreReadAfterAnotherWorkstationsLock)
+{
+    sql("DELETE FROM kol WHERE va = 'ض'");
+    auto f = opened();
+    f->setTicked("EzafatPishfarz_CHX", false);
+    MessageAnswers answers;
+    whileAnotherHolds({"SELECT pg_advisory_xact_lock(hashtext('kol default set'), hashtext('ض'::bpchar || 1::text))",
+                       "INSERT INTO kol (va, n_sanad, cod_n, bed, bes, sharh) VALUES ('ض', 1, 0, 0, 0, 'ماليات پيش فرض')"},
+                      "locktype = 'advisory'", [&] { f->save_BTNClick(); });
+    EXPECT_FALSE(f->Error);
+    EXPECT_EQ(value("SELECT count(*) FROM kol WHERE va = 'ض' AND n_sanad = 1").toInt(), 0);
 }
 
 // The price changes, the order costs and setting 51 (the sales set not ticked) are written with
