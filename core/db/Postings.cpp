@@ -443,8 +443,9 @@ bool Scope::commit(QString *error)
     if (cash_)
         ok = Balances::singleCashBox(db_, &failed) && ok;
     // Inside a caller's transaction the persons' changes are added now, last, so that what the
-    // caller reads next holds them; a transaction of its own added them at its commit.
-    if (ok && work_->nested())
+    // caller reads next holds them; a transaction of its own added them at its commit, as does a
+    // caller's that commits next (personsAtCallersCommit).
+    if (ok && work_->nested() && !personsAtCommit_)
         ok = SqlRun::exec(db_, QStringLiteral("SELECT stored_person_balances_apply()"), {}, &failed);
     if (error)
         *error = failed;

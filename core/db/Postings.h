@@ -135,6 +135,9 @@ public:
     // Commits (or releases the savepoint), then recomputes each touched owner's balance once.
     // False when the commit or a balance failed (the error says which); a read-only year is true.
     bool commit(QString *error = nullptr);
+    // Joined to the caller's transaction, which commits right after commit() and reads nothing
+    // between: the persons' changes are added by that commit instead of by commit().
+    void personsAtCallersCommit() { personsAtCommit_ = true; }
     void rollback();
     bool readOnly() const { return readOnly_; }
     // Whether its transaction (or savepoint) is open: false in a read-only year or when BEGIN failed.
@@ -153,6 +156,7 @@ private:
     bool readOnly_ = false;
     bool failed_ = false;
     bool committed_ = false;
+    bool personsAtCommit_ = false;
     QSet<int> incomes_;
     bool expenses_ = false, banks_ = false, cash_ = false;
 };

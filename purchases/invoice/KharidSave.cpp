@@ -263,15 +263,10 @@ bool Tkharid_f::save_kharid()
     // The number: the typed one when it is free and nobody else is saving it, else the next free one.
     qint64 n = number();
     if (n != saved) {
-        const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_take_number(?)"), {n});
+        const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_number(?)"), {n}, &why);
         if (!taken.isValid())
-            return fail(db.lastError().text());
-        if (!taken.toBool()) {
-            const QVariant next = SqlRun::scalar(db, QStringLiteral("SELECT purchase_free_number()"));
-            if (!next.isValid())
-                return fail(db.lastError().text());
-            n = next.toLongLong();
-        }
+            return fail(why);
+        n = taken.toLongLong();
         if (is_motor && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kmo WHERE code = ?"), {n}).isValid())
             return refuse(QStringLiteral("برای این شماره در جدول موتور اطلاعات ثبت شده است و قابل انتخاب نیست."));
     }
@@ -320,6 +315,8 @@ bool Tkharid_f::save_kharid()
         || (saved && saved != n
             && !TdataAudit::DaysEventAt(db, clock_, wasSaved ? 23 : 24, n, QStringLiteral("تغییر کد از ") + QString::number(saved))))
         return undo(db.lastError().text());
+    // The transaction commits next: its commit adds the persons' changes.
+    scope.personsAtCallersCommit();
     if (!scope.commit(&why))
         return undo(why);
     if (!work.commit())
@@ -333,7 +330,7 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     const QString described = sharh;
     // A new invoice has no documents stored under its number: only its rows are posted.
     const bool stored = storedNumber() > 0;
-    paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
+    paymentsTouched_ = stored || paymentRows_;
     // The cheque classes' receipts: a new invoice without such cheques has none to write or look for.
     const bool receipts = stored || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty();
     if (receipts && !SaveResidCheckPardakhti(s, error))
@@ -546,10 +543,10 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
     QSqlQuery w(db);
     if (!SqlRun::exec(w,
-                      QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock FROM purchase_save_lines(?::int, ?::int, "
-                                     "?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, ?::int, ?::int, ?::int, "
-                                     "?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, ?::numeric, ?::numeric, "
-                                     "?::numeric, ?::varchar) l"),
+                      QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock, l.payments FROM purchase_save_lines("
+                                     "?::int, ?::int, ?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, "
+                                     "?::int, ?::int, ?::int, ?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, "
+                                     "?::numeric, ?::numeric, ?::numeric, ?::varchar) l"),
                       {int(saved), int(n), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, coding, CodemoinBazargani,
                        codeTaf1Bazargani, CodeTaf2Bazargani, session().SoftwareType, SqlValues::bind(additions),
                        SqlValues::bind(lineDiscounts),
@@ -565,6 +562,7 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
         recountGoods_ << code.toInt();
     const bool fresh = !saved && w.value(2).toInt() == 0;
     clock_ = w.value(3).toDateTime();
+    paymentRows_ = w.value(4).toBool();
 
     fresh_ = fresh;
     if (!fresh && !writeLedger(scope, saved, n, gross, error))

@@ -349,8 +349,10 @@ private:
     bool paymentsTouched_ = false;
     QList<int> recountGoods_;
     // What the save's writes leave for its last steps: a new number with nothing stored under it
-    // (its ledger rows written by the server with its lines), the server's clock of the write.
+    // (its ledger rows written by the server with its lines), whether the form holds payment rows
+    // (read with the lines), the server's clock of the write.
     bool fresh_ = false;
+    bool paymentRows_ = false;
     QDateTime clock_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;
