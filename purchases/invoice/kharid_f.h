@@ -16,6 +16,7 @@
 #include <functional>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 class Tlist_kalak;
 struct ChequeDocument;
@@ -353,6 +354,7 @@ private:
     // (read with the lines), the server's clock of the write.
     bool fresh_ = false;
     bool paymentRows_ = false;
+    QVariantList figures_;   // purchase_save_figures' outcome when the lines' call made them
     QDateTime clock_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;

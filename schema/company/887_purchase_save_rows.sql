@@ -95,7 +95,10 @@ $$;
 -- first). p_shared_possible: the additions and the invoice's total are above zero once rounded.
 -- Returns the lines' total, the goods whose stock moves (the stored lines' and the new ones'), how
 -- many ledger rows are stored under p_n already (a new invoice then rewrites them), the server's
--- clock for the audit row, and whether the form holds payment rows (tmp_pardetail).
+-- clock for the audit row, and whether the form holds payment rows (tmp_pardetail). When the
+-- caller writes nothing more before the figures (p_figures) and the invoice is a new number with
+-- its ledger rows written here and no payment rows, the stored figures follow at once
+-- (purchase_save_figures): figured, and the figures' outcome in the f_ columns.
 DROP FUNCTION IF EXISTS purchase_save_lines(integer, integer, integer, integer, varchar, varchar, integer, integer, boolean, integer,
                                             integer, integer, integer, numeric, numeric, boolean, boolean, integer, numeric,
                                             numeric, numeric, numeric, varchar);
@@ -104,7 +107,10 @@ CREATE OR REPLACE FUNCTION purchase_save_lines(
     p_usercode integer, p_coding boolean, p_coding_moein integer, p_coding_taf1 integer, p_coding_taf2 integer,
     p_trade integer, p_additions numeric, p_line_discounts numeric, p_shared_possible boolean, p_stock_comment boolean,
     p_coffer_taf2 integer, p_final_discount numeric, p_levies numeric, p_line_levies numeric, p_cash numeric, p_name varchar,
-    OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp, OUT payments boolean)
+    p_figures boolean,
+    OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp, OUT payments boolean,
+    OUT figured boolean, OUT f_banks boolean, OUT f_cash boolean, OUT f_expenses boolean, OUT f_unset_banks integer,
+    OUT f_unset_expenses integer)
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
     s integer := CASE WHEN COALESCE(p_saved, 0) <> 0 THEN p_saved ELSE p_n END;
@@ -227,6 +233,12 @@ BEGIN
     payments := false;
     IF to_regclass('pg_temp.tmp_pardetail') IS NOT NULL THEN
         payments := EXISTS (SELECT 1 FROM pg_temp.tmp_pardetail);
+    END IF;
+    figured := COALESCE(p_figures, false) AND COALESCE(p_saved, 0) = 0 AND stored_rows = 0 AND NOT payments;
+    IF figured THEN
+        SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses
+          INTO f_banks, f_cash, f_expenses, f_unset_banks, f_unset_expenses
+          FROM purchase_save_figures(goods, p_n, true) f;
     END IF;
 END;
 $$;
