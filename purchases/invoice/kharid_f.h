@@ -169,7 +169,8 @@ public:
     void Panel15Exit() { man_man(); }
     // Levies of single lines: of the expense panel's line, and of every taxable line.
     void CalcRowAvarez();
-    void CalcAvarezSatri();
+    // `look`: the three values of lineLevyLook() when the caller read them with its own statement.
+    void CalcAvarezSatri(const QVariantList &look = {});
     void ClearRowAvarez();
     void RestoreRowAvarez();
     void avarez_btnClick();
@@ -317,6 +318,9 @@ private:
     void askDefaults();
     // man_man's totals; for the save also the typed number's stored voucher, in the same read.
     void readTotals(bool forSave);
+    // The line levies' look, as columns of a statement: whether levy rows are held, whether a line
+    // is taxable, whether a line carries a levy.
+    static QString lineLevyLook();
     void takeLineDiscounts(const QVariant &sum);
     // What follows a commit: the form, identities, notices, links, serials.
     bool writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error);
