@@ -261,8 +261,10 @@ bool Tkharid_f::save_kharid()
         previousSupplier = locked.value(1).toInt();
     }
     // The number: the typed one when it is free and nobody else is saving it, else the next free one.
+    // Taken with the lines (writePurchase), unless a motorcycle invoice must look at it first.
     qint64 n = number();
-    if (n != saved) {
+    const bool takeWithLines = n != saved && !is_motor;
+    if (n != saved && !takeWithLines) {
         const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_number(?)"), {n}, &why);
         if (!taken.isValid())
             return fail(why);
@@ -289,7 +291,7 @@ bool Tkharid_f::save_kharid()
         scope.rollback();
         return fail(text);
     };
-    if (!writePurchase(db, scope, saved, n, previousSupplier, &written))
+    if (!writePurchase(db, scope, saved, n, takeWithLines, previousSupplier, &written))
         return undo(written);
     if (show_test != 40 && !writePayments(db, scope, saved ? saved : n, n, &written))
         return undo(written);
@@ -534,8 +536,8 @@ void Tkharid_f::offerBarcodeLabels()
     openSub(QStringLiteral("TfrmBarcodePrint"), labels);
 }
 
-bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier,
-                              QString *error)
+bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 &n, bool takeNumber,
+                              int previousSupplier, QString *error)
 {
     QSqlQuery q(db);
     const auto run = [&](const QString &sql, const QVariantList &values = {}) { return SqlRun::exec(q, sql, values, error); };
@@ -544,7 +546,7 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     // Header, lines with their stock cost, stock-in rows, trade-in and line levies in one call
     // (schema/company/887): the stock cost of a goods line is its amount less its discount, its
     // freight and its share of the additions. A new number with no ledger rows stored under it
-    // takes its ledger rows in the same call.
+    // takes its ledger rows in the same call; with takeNumber the call takes the number first.
     const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
     // Nothing else written before the stored figures: a new invoice without cheques of the cheque
     // classes (payment rows the server sees) and not made from pro-formas.
@@ -553,19 +555,21 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     QSqlQuery w(db);
     if (!SqlRun::exec(w,
                       QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock, l.payments, l.figured, l.f_banks, "
-                                     "l.f_cash, l.f_expenses, l.f_unset_banks, l.f_unset_expenses FROM purchase_save_lines("
+                                     "l.f_cash, l.f_expenses, l.f_unset_banks, l.f_unset_expenses, l.taken FROM purchase_save_lines("
                                      "?::int, ?::int, ?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, "
                                      "?::int, ?::int, ?::int, ?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, "
-                                     "?::numeric, ?::numeric, ?::numeric, ?::varchar, ?::boolean) l"),
+                                     "?::numeric, ?::numeric, ?::numeric, ?::varchar, ?::boolean, ?::boolean) l"),
                       {int(saved), int(n), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, coding, CodemoinBazargani,
                        codeTaf1Bazargani, CodeTaf2Bazargani, session().SoftwareType, SqlValues::bind(additions),
                        SqlValues::bind(lineDiscounts),
                        additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money(), show_test == 44,
                        CofferTaf2, SqlValues::bind(amountOf(takh)), SqlValues::bind(amountOf(Panel15)),
-                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar, figuresWithLines},
+                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar, figuresWithLines,
+                       takeNumber},
                       error)
         || !w.next())
         return false;
+    n = w.value(11).toLongLong();
     const Money gross = SqlValues::moneyOrZero(w.value(0));
     recountGoods_.clear();
     for (const QString &code : w.value(1).toString().mid(1).chopped(1).split(QLatin1Char(','), Qt::SkipEmptyParts))

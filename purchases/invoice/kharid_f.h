@@ -304,8 +304,10 @@ private:
     static void plainNotice(const QString &text);
     // A refusal of the save: error set, the message shown, the field focused.
     bool stopSave(const QString &text, int kind, const QString &control = {});
-    // The save's writes inside its transaction, from the working tables under the number n.
-    bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier, QString *error);
+    // The save's writes inside its transaction, from the working tables under the number n (with
+    // takeNumber, n or the next free one, taken first: n becomes the one taken).
+    bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 &n, bool takeNumber, int previousSupplier,
+                       QString *error);
     // The cheque receipts and payment documents, from the stored number s to n.
     bool writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s, qint64 n, QString *error);
     // The save's checks in order, each true to go on.

@@ -98,7 +98,8 @@ $$;
 -- clock for the audit row, and whether the form holds payment rows (tmp_pardetail). When the
 -- caller writes nothing more before the figures (p_figures) and the invoice is a new number with
 -- its ledger rows written here and no payment rows, the stored figures follow at once
--- (purchase_save_figures): figured, and the figures' outcome in the f_ columns.
+-- (purchase_save_figures): figured, and the figures' outcome in the f_ columns. With p_take the
+-- number is taken first (purchase_number: p_n or the next free one); taken is the one written.
 DROP FUNCTION IF EXISTS purchase_save_lines(integer, integer, integer, integer, varchar, varchar, integer, integer, boolean, integer,
                                             integer, integer, integer, numeric, numeric, boolean, boolean, integer, numeric,
                                             numeric, numeric, numeric, varchar);
@@ -107,22 +108,28 @@ CREATE OR REPLACE FUNCTION purchase_save_lines(
     p_usercode integer, p_coding boolean, p_coding_moein integer, p_coding_taf1 integer, p_coding_taf2 integer,
     p_trade integer, p_additions numeric, p_line_discounts numeric, p_shared_possible boolean, p_stock_comment boolean,
     p_coffer_taf2 integer, p_final_discount numeric, p_levies numeric, p_line_levies numeric, p_cash numeric, p_name varchar,
-    p_figures boolean,
+    p_figures boolean, p_take boolean,
     OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp, OUT payments boolean,
     OUT figured boolean, OUT f_banks boolean, OUT f_cash boolean, OUT f_expenses boolean, OUT f_unset_banks integer,
-    OUT f_unset_expenses integer)
+    OUT f_unset_expenses integer, OUT taken integer)
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
-    s integer := CASE WHEN COALESCE(p_saved, 0) <> 0 THEN p_saved ELSE p_n END;
+    s integer;
     goods_gross numeric;
     shared boolean;
     base numeric;
-    stock_text varchar := 'رسيد خريد شماره  ' || p_n;
+    stock_text varchar;
     with_comment boolean;
     trade_in double precision;
     moein integer := p_coding_moein;
     stocked integer[];
 BEGIN
+    IF COALESCE(p_take, false) THEN
+        p_n := purchase_number(p_n);
+    END IF;
+    taken := p_n;
+    s := CASE WHEN COALESCE(p_saved, 0) <> 0 THEN p_saved ELSE p_n END;
+    stock_text := 'رسيد خريد شماره  ' || p_n;
     clock := localtimestamp(0);
     SELECT COALESCE(sum(d.mabkol), 0), COALESCE(sum(d.mabkol) FILTER (WHERE d.iskala = 1), 0),
            COALESCE(sum(d.meg) FILTER (WHERE d.oldobject > 0), 0)
