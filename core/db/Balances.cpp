@@ -79,10 +79,10 @@ bool income(QSqlDatabase &db, int incomeCode, QString *error)
 
 // The rows stay locked until the sum is written: a writer that adds its own rows to a stored
 // balance inside its transaction (Postings::Scope::settled) waits for the sum, or the sum for it.
-bool expenses(QSqlDatabase &db, QString *error)
+bool expenses(QSqlDatabase &db, QString *error, Transaction::Inside inside)
 {
     // Credits of expense rows are not subtracted; row 0 holds the total of every expense.
-    Transaction t(db);
+    Transaction t(db, inside);
     const bool ok = lockRows(db, QStringLiteral("hazen"), QStringLiteral("true"), {}, error)
         && SqlRun::exec(db,
                         QStringLiteral("UPDATE hazen h SET mab = round(COALESCE(CASE WHEN h.code = 0 "
@@ -93,17 +93,20 @@ bool expenses(QSqlDatabase &db, QString *error)
     return ok && t.commit();
 }
 
-bool singleCashBox(QSqlDatabase &db, QString *error)
+bool singleCashBox(QSqlDatabase &db, QString *error, Transaction::Inside inside)
 {
-    Transaction t(db);
+    Transaction t(db, inside);
+    // The other banks' null closeaccount in the same statement: they are not locked first, as
+    // nothing is summed for them.
     const bool ok =
         lockRows(db, QStringLiteral("bank"), QStringLiteral("code = 0"), {}, error)
         && SqlRun::exec(db,
-                     QStringLiteral("UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
-                                    "FROM kol k WHERE %1 AND (k.tafcode IS NULL OR k.tafcode = 0)) WHERE code = 0")
+                     QStringLiteral("WITH opened AS (UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL AND code <> 0) "
+                                    "UPDATE bank SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "
+                                    "FROM kol k WHERE %1 AND (k.tafcode IS NULL OR k.tafcode = 0)), "
+                                    "closeaccount = COALESCE(closeaccount, 0) WHERE code = 0")
                          .arg(kindIs(PartyPostings::noa::Cash)),
-                     {}, error)
-        && SqlRun::exec(db, QStringLiteral("UPDATE bank SET closeaccount = 0 WHERE closeaccount IS NULL"), {}, error);
+                     {}, error);
     return ok && t.commit();
 }
 
@@ -120,10 +123,10 @@ Money detail2CashRemainder(QSqlDatabase &db, const QVariant &detail2Id)
 
 }
 
-bool banks(QSqlDatabase &db, QString *error)
+bool banks(QSqlDatabase &db, QString *error, Transaction::Inside inside)
 {
     // Locked until the sum is written, as the expenses' (above).
-    Transaction t(db);
+    Transaction t(db, inside);
     const bool ok = lockRows(db, QStringLiteral("bank"), QStringLiteral("code <> 0"), {}, error)
         && SqlRun::exec(db,
                         QStringLiteral("UPDATE bank b SET mog_n = (SELECT COALESCE(sum(k.bed), 0) - COALESCE(sum(k.bes), 0) "

@@ -3,6 +3,7 @@
 // false with the server's text, and accounts without rows get zeros.
 #pragma once
 
+#include "core/db/Transaction.h"
 #include "core/values/Money.h"
 
 #include <QList>
@@ -23,12 +24,13 @@ bool refreshWhenStale(QSqlDatabase &db, int personCode, Money shown, QString *er
 bool income(QSqlDatabase &db, int incomeCode, QString *error = nullptr);
 // The same for several income codes (0 among them: all "e" rows) in one statement.
 bool incomes(QSqlDatabase &db, const QList<int> &incomeCodes, QString *error = nullptr);
+// Each of the next three is a unit of work of its own (Transaction), or joined to the caller's.
 // hazen.mab of every expense code (its debits, whole units) and of row 0 (all expenses).
-bool expenses(QSqlDatabase &db, QString *error = nullptr);
+bool expenses(QSqlDatabase &db, QString *error = nullptr, Transaction::Inside inside = Transaction::Inside::Savepoint);
 // bank row 0: the single cash box's "s" rows without a detail-2 account; null closeaccount to 0.
-bool singleCashBox(QSqlDatabase &db, QString *error = nullptr);
+bool singleCashBox(QSqlDatabase &db, QString *error = nullptr, Transaction::Inside inside = Transaction::Inside::Savepoint);
 // mog_n of every bank except row 0, without its opening and linked-document rows.
-bool banks(QSqlDatabase &db, QString *error = nullptr);
+bool banks(QSqlDatabase &db, QString *error = nullptr, Transaction::Inside inside = Transaction::Inside::Savepoint);
 // A cash box's remainder: the "s" rows of that detail-2 id, or with 0 the stored mog_n of bank 0.
 Money cashRemainder(QSqlDatabase &db, int detail2Id);
 // The remainder of the cash box of that sandogh code: its detail-2 id's "s" rows; 0 for a code

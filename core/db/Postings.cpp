@@ -167,7 +167,7 @@ bool rewrite(QSqlDatabase &db, const QString &table, const QString &idColumn, co
 }
 
 Scope::Scope(QSqlDatabase db, ReadOnlyYear year, Transaction::Inside inside)
-    : db_(std::move(db)), readOnly_(year == ReadOnlyYear::WritesNothing && session().FiscalYearReadOnly)
+    : db_(std::move(db)), inside_(inside), readOnly_(year == ReadOnlyYear::WritesNothing && session().FiscalYearReadOnly)
 {
     if (!readOnly_)
         work_ = std::make_unique<Transaction>(db_, inside);
@@ -416,7 +416,7 @@ Outcome Scope::fail(Outcome out)
     return out;
 }
 
-bool Scope::commit(QString *error)
+bool Scope::commit(QString *error, Then then)
 {
     if (readOnly_)
         return true;
@@ -437,15 +437,15 @@ bool Scope::commit(QString *error)
         ok = Balances::incomes(db_, incomes, &failed) && ok;
     }
     if (expenses_)
-        ok = Balances::expenses(db_, &failed) && ok;
+        ok = Balances::expenses(db_, &failed, inside_) && ok;
     if (banks_)
-        ok = Balances::banks(db_, &failed) && ok;
+        ok = Balances::banks(db_, &failed, inside_) && ok;
     if (cash_)
-        ok = Balances::singleCashBox(db_, &failed) && ok;
+        ok = Balances::singleCashBox(db_, &failed, inside_) && ok;
     // Inside a caller's transaction the persons' changes are added now, last, so that what the
-    // caller reads next holds them; a transaction of its own added them at its commit, as does a
-    // caller's that commits next (personsAtCallersCommit).
-    if (ok && work_->nested() && !personsAtCommit_)
+    // caller reads next holds them; a transaction of its own added them at its commit, as the
+    // caller's commit does when it follows at once.
+    if (ok && work_->nested() && then == Then::CallerGoesOn)
         ok = SqlRun::exec(db_, QStringLiteral("SELECT stored_person_balances_apply()"), {}, &failed);
     if (error)
         *error = failed;

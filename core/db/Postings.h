@@ -132,12 +132,14 @@ public:
     // of whose rows are new, so that the stored balances moved by exactly what it wrote.
     void settled(const QString &noa);
 
+    // What the caller does after commit(): goes on working in its transaction, or commits it
+    // at once (the persons' pending changes are then added by the commit itself).
+    enum class Then { CallerGoesOn, CallerCommits };
     // Commits (or releases the savepoint), then recomputes each touched owner's balance once.
     // False when the commit or a balance failed (the error says which); a read-only year is true.
-    bool commit(QString *error = nullptr);
-    // Joined to the caller's transaction, which commits right after commit() and reads nothing
-    // between: the persons' changes are added by that commit instead of by commit().
-    void personsAtCallersCommit() { personsAtCommit_ = true; }
+    // Joined to the caller's transaction, the balances join it too: a failure is the caller's to
+    // roll back whole.
+    bool commit(QString *error = nullptr, Then then = Then::CallerGoesOn);
     void rollback();
     bool readOnly() const { return readOnly_; }
     // Whether its transaction (or savepoint) is open: false in a read-only year or when BEGIN failed.
@@ -153,10 +155,10 @@ private:
     Outcome fail(Outcome out);
     QSqlDatabase db_;
     std::unique_ptr<Transaction> work_;
+    Transaction::Inside inside_;
     bool readOnly_ = false;
     bool failed_ = false;
     bool committed_ = false;
-    bool personsAtCommit_ = false;
     QSet<int> incomes_;
     bool expenses_ = false, banks_ = false, cash_ = false;
 };

@@ -317,9 +317,7 @@ bool Tkharid_f::save_kharid()
         || (saved && saved != n
             && !TdataAudit::DaysEventAt(db, clock_, wasSaved ? 23 : 24, n, QStringLiteral("تغییر کد از ") + QString::number(saved))))
         return undo(db.lastError().text());
-    // The transaction commits next: its commit adds the persons' changes.
-    scope.personsAtCallersCommit();
-    if (!scope.commit(&why))
+    if (!scope.commit(&why, Postings::Scope::Then::CallerCommits))
         return undo(why);
     if (!work.commit())
         return fail(db.lastError().text());

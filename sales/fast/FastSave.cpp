@@ -642,7 +642,7 @@ Tfactor_fast::Refusal Tfactor_fast::saveInOneTransaction(SaveRun &run)
     InvoicePosting::touchOwners(db, scope, run.n, run.old == 0);
     if (!TdataAudit::DaysEventOn(db, va1 ? 20 : 21, run.n, {}, &error))
         return failed(error);
-    if (!scope.commit(&error))
+    if (!scope.commit(&error, Postings::Scope::Then::CallerCommits))
         return failed(error);
     if (!work.commit())
         return failed(db.lastError().text());

@@ -792,7 +792,7 @@ Tfactor::Refusal Tfactor::saveCommit(SaveRun &run)
 {
     InvoicePosting::touchOwners(run.db, *run.scope, run.n, run.isNew);
     QString error;
-    if (!run.scope->commit(&error))
+    if (!run.scope->commit(&error, Postings::Scope::Then::CallerCommits))
         return SaveRun::failed(error);
     if (!run.work->commit())
         return SaveRun::failed(run.db.lastError().text());

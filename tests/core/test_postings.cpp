@@ -199,6 +199,53 @@ TEST_F(PostingRoutines, OwnersBalancesFollowTheCommitAndNestedWorkIsTheCallers)
     EXPECT_EQ(scalar("SELECT count(*) FROM kol WHERE va = 'f'").toInt(), 1);
 }
 
+// Joined to the caller's work, the scope's balances run in the caller's transaction: the cash box
+// is summed there (the other banks' empty closeaccount set with it), the persons' changes are added
+// before the caller reads on or by the caller's commit, and the caller's rollback undoes them all.
+TEST_F(PostingRoutines, JoinedToTheCallersWorkTheBalancesAreTheCallers)
+{
+    using Then = Postings::Scope::Then;
+    exec("DELETE FROM name_mo WHERE code = 5");
+    ASSERT_TRUE(add(Person{.code = 5, .name = "رضايي"}));
+    exec("DELETE FROM bank WHERE code IN (0, 41)");
+    exec("INSERT INTO bank (code, name, mog_n) VALUES (0, 'صندوق', 0), (41, 'ملت', 0)");
+    const auto state = [&] {
+        return scalar("SELECT (SELECT COALESCE(sumbed, 0)::int FROM name_mo WHERE code = 5) || '/' "
+                      "|| (SELECT COALESCE(mog_n, 0)::int FROM bank WHERE code = 0) || '/' "
+                      "|| (SELECT string_agg(COALESCE(closeaccount::text, '-'), ',' ORDER BY code) FROM bank WHERE code IN (0, 41))")
+            .toString();
+    };
+    const struct {
+        Then then;
+        bool keep;
+        const char *inside;   // read inside the caller's transaction, after the scope's commit
+        const char *after;
+    } cases[] = {{Then::CallerGoesOn, true, "100/100/0,0", "100/100/0,0"},
+                 {Then::CallerCommits, true, "100/200/0,0", "200/200/0,0"},
+                 {Then::CallerCommits, false, "200/300/0,0", "200/200/-,-"}};
+    int document = 30;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        if (!c.keep)
+            exec("UPDATE bank SET closeaccount = NULL WHERE code IN (0, 41)");
+        ASSERT_TRUE(mainConnection().transaction());
+        {
+            Postings::Scope work(mainConnection(), Postings::ReadOnlyYear::WritesNothing, Transaction::Inside::CallersWork);
+            ASSERT_TRUE(work.kol({.va = "f", .n_sanad = ++document},
+                                 {{.noa = "m", .codkol = 5, .bed = Money::fromWhole(100)},
+                                  {.noa = "s", .codkol = 0, .bed = Money::fromWhole(100)}})
+                            .ok());
+            ASSERT_TRUE(work.commit(nullptr, c.then));
+            EXPECT_EQ(state(), c.inside);
+        }
+        if (c.keep)
+            ASSERT_TRUE(mainConnection().commit());
+        else
+            ASSERT_TRUE(mainConnection().rollback());
+        EXPECT_EQ(state(), c.after);
+    }
+}
+
 TEST_F(PostingRoutines, NarrowedByAccountAndDetailCodeWithCurrencyColumnsAndAddedRows)
 {
     // By hand: null detail codes are part of what is narrowed (the builder writes 0).
