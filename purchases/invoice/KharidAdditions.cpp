@@ -272,7 +272,24 @@ void Tkharid_f::ch_avarez_satriClick()
     man_man();
 }
 
-void Tkharid_f::CalcAvarezSatri()
+namespace {
+
+// A working line that takes line levies: goods or an expense marked taxable.
+const char *const kTaxableLine =
+    "(d.iskala = 1 AND EXISTS (SELECT 1 FROM kala k WHERE k.code = d.kalacode AND k.maliat = 1)) "
+    "OR (COALESCE(d.iskala, 0) = 0 AND EXISTS (SELECT 1 FROM hazen h WHERE h.code = d.kalacode AND h.maliat = 1))";
+
+}
+
+QString Tkharid_f::lineLevyLook()
+{
+    // Whether a line is taxable needs no base: the look has no values, short to plan.
+    return QStringLiteral("EXISTS (SELECT 1 FROM tmp_tmpavarez_satri_kharid), EXISTS (SELECT 1 FROM tmp_khariddtl d WHERE %1), "
+                          "EXISTS (SELECT 1 FROM tmp_khariddtl WHERE COALESCE(avarez_satri, 0) <> 0)")
+        .arg(QLatin1String(kTaxableLine));
+}
+
+void Tkharid_f::CalcAvarezSatri(const QVariantList &look)
 {
     edt_avarez_satri = QStringLiteral("0");
     QSqlDatabase db = connection();
@@ -288,20 +305,22 @@ void Tkharid_f::CalcAvarezSatri()
         "SELECT d.id, CASE WHEN ?::numeric > 0 AND COALESCE(d.khales, 0) > 0 AND ?::numeric <> 0 "
         "THEN COALESCE(d.khales, 0) - %1 ELSE COALESCE(d.khales, 0) END "
         "FROM tmp_khariddtl d CROSS JOIN LATERAL (SELECT COALESCE(d.khales, 0) * ?::numeric / NULLIF(?::numeric, 0)) s(share) "
-        "WHERE (d.iskala = 1 AND EXISTS (SELECT 1 FROM kala k WHERE k.code = d.kalacode AND k.maliat = 1)) "
-        "OR (COALESCE(d.iskala, 0) = 0 AND EXISTS (SELECT 1 FROM hazen h WHERE h.code = d.kalacode AND h.maliat = 1))")
-                                .arg(halfEven(QStringLiteral("s.share")));
+        "WHERE %2")
+                                .arg(halfEven(QStringLiteral("s.share")), QLatin1String(kTaxableLine));
     const QVariantList taxValues{SqlValues::bind(finalDiscount), SqlValues::bind(divisor), SqlValues::bind(finalDiscount),
                                  SqlValues::bind(divisor)};
-    // One look first: most invoices have no line levies and nothing to take them.
-    QSqlQuery seen(db);
-    SqlRun::exec(seen, QStringLiteral("SELECT EXISTS (SELECT 1 FROM tmp_tmpavarez_satri_kharid), EXISTS (SELECT 1 FROM (") + taxable
-                           + QStringLiteral(") t), EXISTS (SELECT 1 FROM tmp_khariddtl WHERE COALESCE(avarez_satri, 0) <> 0)"),
-                 taxValues);
-    const bool hasRows = seen.next() && seen.value(0).toBool();
-    const bool any = seen.isValid() && seen.value(1).toBool();
+    // One look first (or the caller's): most invoices have no line levies and nothing to take them.
+    QVariantList seen = look;
+    if (seen.size() != 3) {
+        seen.clear();
+        QSqlQuery q(db);
+        if (SqlRun::exec(q, QStringLiteral("SELECT ") + lineLevyLook()) && q.next())
+            seen = {q.value(0), q.value(1), q.value(2)};
+    }
+    const bool hasRows = !seen.isEmpty() && seen.at(0).toBool();
+    const bool any = !seen.isEmpty() && seen.at(1).toBool();
     // A failed look clears the lines' levies as before.
-    const bool linesCarry = !seen.isValid() || seen.value(2).toBool();
+    const bool linesCarry = seen.isEmpty() || seen.at(2).toBool();
     Money total;
     if (!any || (!hasRows && !ch_avarez_satri)) {
         if (hasRows)

@@ -261,17 +261,14 @@ bool Tkharid_f::save_kharid()
         previousSupplier = locked.value(1).toInt();
     }
     // The number: the typed one when it is free and nobody else is saving it, else the next free one.
+    // Taken with the lines (writePurchase), unless a motorcycle invoice must look at it first.
     qint64 n = number();
-    if (n != saved) {
-        const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_take_number(?)"), {n});
+    const bool takeWithLines = n != saved && !is_motor;
+    if (n != saved && !takeWithLines) {
+        const QVariant taken = SqlRun::scalar(db, QStringLiteral("SELECT purchase_number(?)"), {n}, &why);
         if (!taken.isValid())
-            return fail(db.lastError().text());
-        if (!taken.toBool()) {
-            const QVariant next = SqlRun::scalar(db, QStringLiteral("SELECT purchase_free_number()"));
-            if (!next.isValid())
-                return fail(db.lastError().text());
-            n = next.toLongLong();
-        }
+            return fail(why);
+        n = taken.toLongLong();
         if (is_motor && SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM kmo WHERE code = ?"), {n}).isValid())
             return refuse(QStringLiteral("برای این شماره در جدول موتور اطلاعات ثبت شده است و قابل انتخاب نیست."));
     }
@@ -294,7 +291,7 @@ bool Tkharid_f::save_kharid()
         scope.rollback();
         return fail(text);
     };
-    if (!writePurchase(db, scope, saved, n, previousSupplier, &written))
+    if (!writePurchase(db, scope, saved, n, takeWithLines, previousSupplier, &written))
         return undo(written);
     if (show_test != 40 && !writePayments(db, scope, saved ? saved : n, n, &written))
         return undo(written);
@@ -333,7 +330,7 @@ bool Tkharid_f::writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     const QString described = sharh;
     // A new invoice has no documents stored under its number: only its rows are posted.
     const bool stored = storedNumber() > 0;
-    paymentsTouched_ = stored || SqlRun::scalar(db, QStringLiteral("SELECT 1 FROM tmp_pardetail LIMIT 1")).isValid();
+    paymentsTouched_ = stored || paymentRows_;
     // The cheque classes' receipts: a new invoice without such cheques has none to write or look for.
     const bool receipts = stored || !Checkque_PardakhtiObjectList.empty() || !Checkque_daryaftiObjectList.empty();
     if (receipts && !SaveResidCheckPardakhti(s, error))
@@ -366,25 +363,30 @@ bool Tkharid_f::settleFigures(Postings::Scope &scope, qint64 n, QString *error)
     // The goods' stock columns from their card balance, in the transaction, for every save. A new
     // invoice with no payment documents moves the stored bank, cash-box and expense balances by
     // exactly its own rows, in place of a recompute of every row of the kind after the commit.
-    QStringList goods;
-    for (int code : std::as_const(recountGoods_))
-        goods << QString::number(code);
-    QSqlQuery q(scope.connection());
-    if (!SqlRun::exec(q,
-                      QStringLiteral("SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses "
-                                     "FROM purchase_save_figures(?::int[], ?::int, ?::boolean) f"),
-                      {Postings::arrayLiteral(goods), fresh_ ? int(n) : 0, !paymentsTouched_}, error)
-        || !q.next())
-        return false;
+    // (Done with the lines when nothing was to be written between: figures_ holds the outcome.)
+    if (figures_.isEmpty()) {
+        QStringList goods;
+        for (int code : std::as_const(recountGoods_))
+            goods << QString::number(code);
+        QSqlQuery q(scope.connection());
+        if (!SqlRun::exec(q,
+                          QStringLiteral("SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses "
+                                         "FROM purchase_save_figures(?::int[], ?::int, ?::boolean) f"),
+                          {Postings::arrayLiteral(goods), fresh_ ? int(n) : 0, !paymentsTouched_}, error)
+            || !q.next())
+            return false;
+        for (int i = 0; i < 5; ++i)
+            figures_ << q.value(i);
+    }
     // The rows the server wrote itself: their kinds recomputed after the commit unless moved here.
-    const bool banksMoved = q.value(3).toInt() == 0, expensesMoved = q.value(4).toInt() == 0;
+    const bool banksMoved = figures_.at(3).toInt() == 0, expensesMoved = figures_.at(4).toInt() == 0;
     const struct {
         int column;
         const char *noa;
         bool moved;
     } kinds[] = {{0, "d", banksMoved}, {1, "s", banksMoved}, {2, "h", expensesMoved}};
     for (const auto &k : kinds)
-        if (q.value(k.column).toBool()) {
+        if (figures_.at(k.column).toBool()) {
             if (k.moved)
                 scope.settled(QString::fromLatin1(k.noa));
             else
@@ -532,8 +534,8 @@ void Tkharid_f::offerBarcodeLabels()
     openSub(QStringLiteral("TfrmBarcodePrint"), labels);
 }
 
-bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier,
-                              QString *error)
+bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 &n, bool takeNumber,
+                              int previousSupplier, QString *error)
 {
     QSqlQuery q(db);
     const auto run = [&](const QString &sql, const QVariantList &values = {}) { return SqlRun::exec(q, sql, values, error); };
@@ -542,29 +544,41 @@ bool Tkharid_f::writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 s
     // Header, lines with their stock cost, stock-in rows, trade-in and line levies in one call
     // (schema/company/887): the stock cost of a goods line is its amount less its discount, its
     // freight and its share of the additions. A new number with no ledger rows stored under it
-    // takes its ledger rows in the same call.
+    // takes its ledger rows in the same call; with takeNumber the call takes the number first.
     const Money additions = amountOf(Panel12), lineDiscounts = amountOf(takh1);
+    // Nothing else written before the stored figures: a new invoice without cheques of the cheque
+    // classes (payment rows the server sees) and not made from pro-formas.
+    const bool figuresWithLines =
+        !saved && show_test != 4 && Checkque_PardakhtiObjectList.empty() && Checkque_daryaftiObjectList.empty();
     QSqlQuery w(db);
     if (!SqlRun::exec(w,
-                      QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock FROM purchase_save_lines(?::int, ?::int, "
-                                     "?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, ?::int, ?::int, ?::int, "
-                                     "?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, ?::numeric, ?::numeric, "
-                                     "?::numeric, ?::varchar) l"),
+                      QStringLiteral("SELECT l.gross, l.goods::text, l.stored_rows, l.clock, l.payments, l.figured, l.f_banks, "
+                                     "l.f_cash, l.f_expenses, l.f_unset_banks, l.f_unset_expenses, l.taken FROM purchase_save_lines("
+                                     "?::int, ?::int, ?::int, ?::int, ?::varchar, ?::varchar, ?::int, ?::int, ?::boolean, ?::int, "
+                                     "?::int, ?::int, ?::int, ?::numeric, ?::numeric, ?::boolean, ?::boolean, ?::int, ?::numeric, "
+                                     "?::numeric, ?::numeric, ?::numeric, ?::varchar, ?::boolean, ?::boolean) l"),
                       {int(saved), int(n), supplier, objTaf2, edit_date, sharh, idmoein, CurrentUserCode, coding, CodemoinBazargani,
                        codeTaf1Bazargani, CodeTaf2Bazargani, session().SoftwareType, SqlValues::bind(additions),
                        SqlValues::bind(lineDiscounts),
                        additions.roundHalfEven(0) > Money() && amountOf(MABKOL).roundHalfEven(0) > Money(), show_test == 44,
                        CofferTaf2, SqlValues::bind(amountOf(takh)), SqlValues::bind(amountOf(Panel15)),
-                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar},
+                       SqlValues::bind(amountOf(edt_avarez_satri)), SqlValues::bind(amountOf(dar_n)), n_dar, figuresWithLines,
+                       takeNumber},
                       error)
         || !w.next())
         return false;
+    n = w.value(11).toLongLong();
     const Money gross = SqlValues::moneyOrZero(w.value(0));
     recountGoods_.clear();
     for (const QString &code : w.value(1).toString().mid(1).chopped(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
         recountGoods_ << code.toInt();
     const bool fresh = !saved && w.value(2).toInt() == 0;
     clock_ = w.value(3).toDateTime();
+    paymentRows_ = w.value(4).toBool();
+    figures_.clear();
+    if (w.value(5).toBool())
+        for (int i = 6; i < 11; ++i)
+            figures_ << w.value(i);
 
     fresh_ = fresh;
     if (!fresh && !writeLedger(scope, saved, n, gross, error))

@@ -433,13 +433,22 @@ void Tkharid_f::readTotals(bool forSave)
     // one takes serials in one read; the save adds the typed number's voucher.
     const QString voucher = forSave ? QStringLiteral("(SELECT COALESCE(numsanad, 0) FROM list_kharid WHERE numkh = ?)")
                                     : QStringLiteral("NULL::integer");
+    // With them, where their working tables are there: the line levies' look (CalcAvarezSatri's)
+    // and the goods identifiers' count.
+    const bool levies = existingTable(QStringLiteral("TmpAvarez_satri_Kharid")) != nullptr;
+    const bool identifiersHeld = existingTable(QStringLiteral("ShenaseKalaKharidCreate")) != nullptr;
     const bool read = SqlRun::exec(q,
                                    QStringLiteral("SELECT COALESCE(sum(mabarz), 0), COALESCE(sum(meg), 0), COALESCE(sum(mabkol), 0), "
                                                   "COALESCE(sum(takhmab), 0), COALESCE(sum(khales), 0), %1, count(*), %2, "
-                                                  "COALESCE(bool_or(ser = 1), false) FROM tmp_khariddtl")
-                                       .arg(purchaseLineDiscountsSum(), voucher),
+                                                  "COALESCE(bool_or(ser = 1), false), %3, %4 FROM tmp_khariddtl")
+                                       .arg(purchaseLineDiscountsSum(), voucher,
+                                            identifiersHeld ? QStringLiteral("(SELECT count(*) FROM tmp_shenasekalakharidcreate)")
+                                                            : QStringLiteral("NULL::bigint"),
+                                            levies ? lineLevyLook() : QStringLiteral("NULL, NULL, NULL")),
                                    forSave ? QVariantList{number()} : QVariantList{})
                       && q.next();
+    const QVariantList levyLook = read && levies ? QVariantList{q.value(10), q.value(11), q.value(12)} : QVariantList{};
+    const QVariant identifiersRead = read && identifiersHeld ? q.value(9) : QVariant();
     linesCounted_ = read ? q.value(6).toLongLong() : 0;
     serialLines_ = read && q.value(8).toBool();
     voucherRead_ = read && forSave ? q.value(7).toString() : QString();
@@ -456,7 +465,7 @@ void Tkharid_f::readTotals(bool forSave)
     footers[QStringLiteral("Meg")] = tedad;
     if (show_test != 4 && show_test != 5)
         takeLineDiscounts(q.value(5));
-    CalcAvarezSatri();
+    CalcAvarezSatri(levyLook);
     if (Panel12.trimmed().isEmpty())
         Panel12 = QStringLiteral("0");
     if (Panel15.trimmed().isEmpty())
@@ -499,7 +508,8 @@ void Tkharid_f::readTotals(bool forSave)
     }
 
     // A purchase return cannot start from an invoice that has identifiers entered on it.
-    const QVariant identifiers = SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tmp_shenasekalakharidcreate"));
+    const QVariant identifiers = identifiersHeld ? identifiersRead
+                                                 : SqlRun::scalar(db, QStringLiteral("SELECT count(*) FROM tmp_shenasekalakharidcreate"));
     setEnabled(QStringLiteral("barkh_btn"), !identifiers.isNull() && identifiers.toInt() == 0);
     emit changed();
 }

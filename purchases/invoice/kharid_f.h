@@ -16,6 +16,7 @@
 #include <functional>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 class Tlist_kalak;
 struct ChequeDocument;
@@ -168,7 +169,8 @@ public:
     void Panel15Exit() { man_man(); }
     // Levies of single lines: of the expense panel's line, and of every taxable line.
     void CalcRowAvarez();
-    void CalcAvarezSatri();
+    // `look`: the three values of lineLevyLook() when the caller read them with its own statement.
+    void CalcAvarezSatri(const QVariantList &look = {});
     void ClearRowAvarez();
     void RestoreRowAvarez();
     void avarez_btnClick();
@@ -302,8 +304,10 @@ private:
     static void plainNotice(const QString &text);
     // A refusal of the save: error set, the message shown, the field focused.
     bool stopSave(const QString &text, int kind, const QString &control = {});
-    // The save's writes inside its transaction, from the working tables under the number n.
-    bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 n, int previousSupplier, QString *error);
+    // The save's writes inside its transaction, from the working tables under the number n (with
+    // takeNumber, n or the next free one, taken first: n becomes the one taken).
+    bool writePurchase(QSqlDatabase &db, Postings::Scope &scope, qint64 saved, qint64 &n, bool takeNumber, int previousSupplier,
+                       QString *error);
     // The cheque receipts and payment documents, from the stored number s to n.
     bool writePayments(QSqlDatabase &db, Postings::Scope &scope, qint64 s, qint64 n, QString *error);
     // The save's checks in order, each true to go on.
@@ -316,6 +320,9 @@ private:
     void askDefaults();
     // man_man's totals; for the save also the typed number's stored voucher, in the same read.
     void readTotals(bool forSave);
+    // The line levies' look, as columns of a statement: whether levy rows are held, whether a line
+    // is taxable, whether a line carries a levy.
+    static QString lineLevyLook();
     void takeLineDiscounts(const QVariant &sum);
     // What follows a commit: the form, identities, notices, links, serials.
     bool writeLedger(Postings::Scope &scope, qint64 saved, qint64 n, const Money &gross, QString *error);
@@ -349,8 +356,11 @@ private:
     bool paymentsTouched_ = false;
     QList<int> recountGoods_;
     // What the save's writes leave for its last steps: a new number with nothing stored under it
-    // (its ledger rows written by the server with its lines), the server's clock of the write.
+    // (its ledger rows written by the server with its lines), whether the form holds payment rows
+    // (read with the lines), the server's clock of the write.
     bool fresh_ = false;
+    bool paymentRows_ = false;
+    QVariantList figures_;   // purchase_save_figures' outcome when the lines' call made them
     QDateTime clock_;
     QHash<QString, bool> shown_, enabled_;
     QHash<QString, QString> captions_;

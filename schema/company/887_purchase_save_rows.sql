@@ -94,40 +94,61 @@ $$;
 -- goods identifiers copied for the stock rows' trigger; the cards of the old and new goods locked
 -- first). p_shared_possible: the additions and the invoice's total are above zero once rounded.
 -- Returns the lines' total, the goods whose stock moves (the stored lines' and the new ones'), how
--- many ledger rows are stored under p_n already (a new invoice then rewrites them), and the
--- server's clock for the audit row.
+-- many ledger rows are stored under p_n already (a new invoice then rewrites them), the server's
+-- clock for the audit row, and whether the form holds payment rows (tmp_pardetail). When the
+-- caller writes nothing more before the figures (p_figures) and the invoice is a new number with
+-- its ledger rows written here and no payment rows, the stored figures follow at once
+-- (purchase_save_figures): figured, and the figures' outcome in the f_ columns. With p_take the
+-- number is taken first (purchase_number: p_n or the next free one); taken is the one written.
+DROP FUNCTION IF EXISTS purchase_save_lines(integer, integer, integer, integer, varchar, varchar, integer, integer, boolean, integer,
+                                            integer, integer, integer, numeric, numeric, boolean, boolean, integer, numeric,
+                                            numeric, numeric, numeric, varchar);
 CREATE OR REPLACE FUNCTION purchase_save_lines(
     p_saved integer, p_n integer, p_supplier integer, p_taf2 integer, p_date1 varchar, p_sharh varchar, p_moein integer,
     p_usercode integer, p_coding boolean, p_coding_moein integer, p_coding_taf1 integer, p_coding_taf2 integer,
     p_trade integer, p_additions numeric, p_line_discounts numeric, p_shared_possible boolean, p_stock_comment boolean,
     p_coffer_taf2 integer, p_final_discount numeric, p_levies numeric, p_line_levies numeric, p_cash numeric, p_name varchar,
-    OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp)
+    p_figures boolean, p_take boolean,
+    OUT gross numeric, OUT goods integer[], OUT stored_rows integer, OUT clock timestamp, OUT payments boolean,
+    OUT figured boolean, OUT f_banks boolean, OUT f_cash boolean, OUT f_expenses boolean, OUT f_unset_banks integer,
+    OUT f_unset_expenses integer, OUT taken integer)
 LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
-    s integer := CASE WHEN COALESCE(p_saved, 0) <> 0 THEN p_saved ELSE p_n END;
+    s integer;
     goods_gross numeric;
     shared boolean;
     base numeric;
-    stock_text varchar := 'رسيد خريد شماره  ' || p_n;
+    stock_text varchar;
     with_comment boolean;
     trade_in double precision;
+    moein integer := p_coding_moein;
+    stocked integer[];
 BEGIN
+    IF COALESCE(p_take, false) THEN
+        p_n := purchase_number(p_n);
+    END IF;
+    taken := p_n;
+    s := CASE WHEN COALESCE(p_saved, 0) <> 0 THEN p_saved ELSE p_n END;
+    stock_text := 'رسيد خريد شماره  ' || p_n;
     clock := localtimestamp(0);
     SELECT COALESCE(sum(d.mabkol), 0), COALESCE(sum(d.mabkol) FILTER (WHERE d.iskala = 1), 0),
            COALESCE(sum(d.meg) FILTER (WHERE d.oldobject > 0), 0)
       INTO gross, goods_gross, trade_in FROM tmp_khariddtl d;
-    IF COALESCE(p_saved, 0) <> 0 THEN
-        UPDATE list_kharid SET numkh = p_n, mabkol = gross, codename = p_supplier, taf2 = p_taf2, date1 = p_date1, sharh = p_sharh,
-               codemkh = p_moein, usercode = p_usercode
-         WHERE numkh = p_saved;
-    ELSE
-        INSERT INTO list_kharid (numkh, mabkol, codename, taf2, date1, sharh, codemkh, usercode)
-        VALUES (p_n, gross, p_supplier, p_taf2, p_date1, p_sharh, p_moein, p_usercode);
+    -- The coding: the chosen one, or the default purchase subsidiary (setcodingnew(2, 2)), the
+    -- detail accounts then left as they are.
+    IF NOT p_coding THEN
+        moein := COALESCE((SELECT c.moien FROM coding_bazagani c WHERE c.type = 2 AND c.isdefault = 1 ORDER BY c.id LIMIT 1), 0);
     END IF;
-    IF p_coding THEN
-        UPDATE list_kharid SET codemoein = p_coding_moein, codetaf1 = p_coding_taf1, codetaf2 = p_coding_taf2 WHERE numkh = p_n;
+    IF COALESCE(p_saved, 0) <> 0 THEN
+        UPDATE list_kharid l SET numkh = p_n, mabkol = gross, codename = p_supplier, taf2 = p_taf2, date1 = p_date1, sharh = p_sharh,
+               codemkh = p_moein, usercode = p_usercode, codemoein = moein,
+               codetaf1 = CASE WHEN p_coding THEN p_coding_taf1 ELSE l.codetaf1 END,
+               codetaf2 = CASE WHEN p_coding THEN p_coding_taf2 ELSE l.codetaf2 END
+         WHERE l.numkh = p_saved;
     ELSE
-        UPDATE list_kharid SET codemoein = setcodingnew(2, 2) WHERE numkh = p_n;
+        INSERT INTO list_kharid (numkh, mabkol, codename, taf2, date1, sharh, codemkh, usercode, codemoein, codetaf1, codetaf2)
+        VALUES (p_n, gross, p_supplier, p_taf2, p_date1, p_sharh, p_moein, p_usercode, moein,
+                CASE WHEN p_coding THEN p_coding_taf1 ELSE 0 END, CASE WHEN p_coding THEN p_coding_taf2 ELSE 0 END);
     END IF;
 
     goods := ARRAY(SELECT f.codekala FROM kharid_f f WHERE f.numkh = s AND f.codekala > 0
@@ -174,8 +195,13 @@ BEGIN
         PERFORM lock_stock_cards(ARRAY(SELECT k.codekala FROM kardex_an k WHERE k.va = 'v' AND k.numfk = p_saved));
         DELETE FROM kardex_an WHERE va = 'v' AND numfk = p_saved;
     END IF;
-    PERFORM lock_stock_cards(ARRAY(SELECT k.codekala FROM kardex_an k WHERE k.va = 'v' AND k.numfk = p_n) || goods);
-    DELETE FROM kardex_an WHERE va = 'v' AND numfk = p_n;
+    -- (A new number has no stock rows: the delete, whose statement triggers run even for no row,
+    -- only when there are.)
+    stocked := ARRAY(SELECT k.codekala FROM kardex_an k WHERE k.va = 'v' AND k.numfk = p_n);
+    PERFORM lock_stock_cards(stocked || goods);
+    IF cardinality(stocked) > 0 THEN
+        DELETE FROM kardex_an WHERE va = 'v' AND numfk = p_n;
+    END IF;
     INSERT INTO kardex_an (va, numfk, codekala, codanbar, codename, date1, sharh, megv, geyv, mabv, megs, geys, mabs, radifkardex)
     SELECT 'v', p_n, d.kalacode, d.anbarcode, p_supplier, p_date1,
            CASE WHEN with_comment AND COALESCE(d.comment, '') <> '' THEN left(stock_text || ' - ' || d.comment, 150) ELSE stock_text END,
@@ -210,6 +236,16 @@ BEGIN
                                     gross - p_final_discount - p_line_discounts + p_levies + p_line_levies, p_cash, p_sharh, p_name,
                                     p_levies <> 0) l
          ORDER BY l.ord;
+    END IF;
+    payments := false;
+    IF to_regclass('pg_temp.tmp_pardetail') IS NOT NULL THEN
+        payments := EXISTS (SELECT 1 FROM pg_temp.tmp_pardetail);
+    END IF;
+    figured := COALESCE(p_figures, false) AND COALESCE(p_saved, 0) = 0 AND stored_rows = 0 AND NOT payments;
+    IF figured THEN
+        SELECT f.banks, f.cash, f.expenses, f.unset_banks, f.unset_expenses
+          INTO f_banks, f_cash, f_expenses, f_unset_banks, f_unset_expenses
+          FROM purchase_save_figures(goods, p_n, true) f;
     END IF;
 END;
 $$;
@@ -308,7 +344,7 @@ $$;
 -- recount does, under its row's lock), a detail box's (p_detail) summed from its rows.
 CREATE OR REPLACE FUNCTION purchase_cash_check(p_number integer, p_detail integer, p_cash numeric,
                                                OUT transfers numeric, OUT posted numeric, OUT box numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     SELECT COALESCE(sum(p.mab), 0) INTO transfers FROM tmp_pardetail p WHERE p.va = 2 AND p.coffertaf2 >= 0;
     IF COALESCE(p_cash, 0) + transfers <= 0 THEN
