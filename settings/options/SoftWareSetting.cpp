@@ -541,6 +541,12 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
     try {
         if (!work.began())
             throw std::runtime_error(db.lastError().text().toStdString());
+        // One save at a time per company: the side tables are emptied and filled again, and a
+        // second save's emptying, reading before the first's commit, would leave both saves' rows.
+        QString lockError;
+        if (!SqlRun::exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('settings save'), hashtext(current_schema()))"), {},
+                          &lockError))
+            throw std::runtime_error(lockError.toStdString());
         QString chequeError;
         if (!SettingChecks::dropBlankCheques(*this, db, &chequeError))
             throw std::runtime_error(chequeError.toStdString());

@@ -618,6 +618,29 @@ TEST_F(SettingsForm, DetailTablesAndTheSalesSetSwitchGoWithTheSave)
     EXPECT_FALSE(TSettings::LoadSettings(51));
 }
 
+// Another workstation saves its settings at the same moment: this save waits for it, then empties
+// and fills the side tables over what the other wrote, so DetailTBL holds the price change once.
+TEST_F(SettingsForm, TwoSavesAtOnceLeaveTheSideTablesOfOne)
+{
+    sql("DELETE FROM detailtbl WHERE va IN (4, 5, 6)");
+    sql("INSERT INTO kala (code, name) VALUES (4411, 'چاي') ON CONFLICT DO NOTHING");
+    sql("INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) VALUES (4411, 2, 3, 4, 5)");
+    store(448, "1");
+    store(441, "1");
+    auto f = opened();
+    ASSERT_EQ(SettingLists::priceChanges(*f).size(), 1);
+    f->setTicked("EzafatPishfarz_CHX", false);
+    MessageAnswers answers;
+    whileAnotherHolds({"SELECT pg_advisory_xact_lock(hashtext('settings save'), hashtext(current_schema()))",
+                       "DELETE FROM detailtbl WHERE va IN (5, 6)",
+                       "INSERT INTO detailtbl (idmaster, tabaghehbandiid, darfn, darfm, va) VALUES (4411, 2, 3, 4, 5)"},
+                      "true", [&] { f->save_BTNClick(); });
+    ASSERT_TRUE(f->closed) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(value("SELECT string_agg(va || ':' || idmaster || ':' || darfn || ':' || darfm, ',') FROM detailtbl WHERE va IN (5, 6)")
+                  .toString(),
+              "5:4411:3:4");
+}
+
 // The save leaves the cache as the table is without reading it again: every catalogue code and
 // every stored row, a batched option with no row staying missing.
 TEST_F(SettingsForm, TheCacheAfterASaveIsTheTable)
