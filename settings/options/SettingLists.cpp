@@ -51,6 +51,24 @@ QString tableOf(const TSoftWareSetting_FRM &form, Details list)
 }
 }
 
+namespace {
+// The answer rows' columns after the tag, as a null of each one's type.
+const char *const kAnswerNulls[] = {"NULL::integer", "NULL::text",    "NULL::text",    "NULL::integer",
+                                    "NULL::integer", "NULL::integer", "NULL::integer", "NULL::integer"};
+
+QString answerRow(int tag, QStringList columns, const QString &from)
+{
+    for (qsizetype i = columns.size(); i < qsizetype(std::size(kAnswerNulls)); ++i)
+        columns << QString::fromLatin1(kAnswerNulls[i]);
+    QString select = QStringLiteral("SELECT %1, ").arg(tag) + columns.join(QStringLiteral(", "));
+    if (!from.isEmpty())
+        select += QLatin1Char(' ') + from;
+    return select;
+}
+}
+
+void SaveStatement::rows(Tag tag, const QStringList &columns, const QString &from) { rows_ << answerRow(tag, columns, from); }
+
 bool SaveStatement::run(QSqlDatabase db, QString *error)
 {
     answers_.clear();
@@ -59,8 +77,7 @@ bool SaveStatement::run(QSqlDatabase db, QString *error)
     QString sql;
     if (!with_.isEmpty())
         sql = QStringLiteral("WITH ") + with_.join(QStringLiteral(", ")) + QLatin1Char(' ');
-    sql += rows_.isEmpty() ? QStringLiteral("SELECT -1, 0, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
-                                            "NULL::integer, NULL::integer WHERE false")
+    sql += rows_.isEmpty() ? answerRow(-1, {QStringLiteral("0")}, QStringLiteral("WHERE false"))
                            : rows_.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1, 2");
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -592,13 +609,16 @@ void detailListsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
         if (!form.ticked(of(list).box))
             s.with(QStringLiteral("fields_gone%1 AS (DELETE FROM %2)").arg(k).arg(table));
         else
-            s.rows(QStringLiteral("SELECT %1, id, fieldtitle::text, fieldtype::text, showfield::integer, NULL::integer, NULL::integer, "
-                                  "NULL::integer, NULL::integer FROM %2").arg(k).arg(table));
+            s.rows(SaveStatement::Tag(k), {QStringLiteral("id"), QStringLiteral("fieldtitle::text"), QStringLiteral("fieldtype::text"),
+                                           QStringLiteral("showfield::integer")},
+                   QStringLiteral("FROM %1").arg(table));
     }
     if (informationSaved(form))
-        s.rows(QStringLiteral("SELECT %1, code, COALESCE(name_, '')::text, COALESCE(typ, '')::text, ejbar::integer, formshow::integer, "
-                              "fact::integer, kala::integer, statusshow::integer FROM %2")
-                   .arg(int(SaveStatement::OrderInformationRows)).arg(informationTable(form)));
+        s.rows(SaveStatement::OrderInformationRows,
+               {QStringLiteral("code"), QStringLiteral("COALESCE(name_, '')::text"), QStringLiteral("COALESCE(typ, '')::text"),
+                QStringLiteral("ejbar::integer"), QStringLiteral("formshow::integer"), QStringLiteral("fact::integer"),
+                QStringLiteral("kala::integer"), QStringLiteral("statusshow::integer")},
+               QStringLiteral("FROM %1").arg(informationTable(form)));
 }
 }
 
@@ -695,8 +715,7 @@ void siteWarehousesPart(TSoftWareSetting_FRM &form, SaveStatement &s)
     s.with(QStringLiteral("site_marked AS (SELECT code, name FROM %1 WHERE has = 1)").arg(t->table()));
     s.with(QStringLiteral("site_gone AS (DELETE FROM anbarsiteselected WHERE EXISTS (SELECT 1 FROM site_marked))"));
     s.with(QStringLiteral("site_put AS (INSERT INTO anbarsiteselected (code, name) SELECT code, left(name, 50) FROM site_marked)"));
-    s.rows(QStringLiteral("SELECT %1, (EXISTS (SELECT 1 FROM site_marked))::integer, NULL::text, NULL::text, NULL::integer, "
-                          "NULL::integer, NULL::integer, NULL::integer, NULL::integer").arg(int(SaveStatement::SiteMarked)));
+    s.rows(SaveStatement::SiteMarked, {QStringLiteral("(EXISTS (SELECT 1 FROM site_marked))::integer")});
 }
 
 // The touch groups as one part: the marked ones in place of the stored ones.
@@ -767,8 +786,8 @@ void fontsPart(TSoftWareSetting_FRM &form, SaveStatement &s)
                           "FROM generate_series(221, 270) AS c(code) LEFT JOIN "
                           "(SELECT share, 220 + row_number() OVER (ORDER BY code) AS code FROM %1) t ON t.code = c.code) f "
                           "WHERE s.code = f.code RETURNING s.code, s.name, s.share, s.status)").arg(t->table()));
-    s.rows(QStringLiteral("SELECT %1, code, name::text, share::text, status::integer, NULL::integer, NULL::integer, NULL::integer, "
-                          "NULL::integer FROM fonts").arg(int(SaveStatement::Fonts)));
+    s.rows(SaveStatement::Fonts, {QStringLiteral("code"), QStringLiteral("name::text"), QStringLiteral("share::text"), QStringLiteral("status::integer")},
+           QStringLiteral("FROM fonts"));
 }
 }
 

@@ -17,14 +17,16 @@ class TSoftWareSetting_FRM;
 namespace SettingLists {
 
 // A save's side tables written in one statement: each part's writes as WITH items, its answers
-// as rows of nine columns (the part's tag, a number, two texts, five numbers, each cast in the
-// part's SELECT). The steps of the save read their rows back where they come. Kept prepared, so
-// a save of the same parts as before is not planned again.
+// as rows of nine columns (the part's tag, a number, two texts, five numbers). The steps of the
+// save read their rows back where they come. Kept prepared, so a save of the same parts as before
+// is not planned again.
 class SaveStatement {
 public:
     enum Tag { GeneralFields = 0, OrderFields = 1, OrderInformationRows = 2, Fonts = 3, Pricing = 4, SiteMarked = 5, InstallationKey = 6, SetsLocked = 7 };
     void with(const QString &item) { with_ << item; }
-    void rows(const QString &select) { rows_ << select; }
+    // A part's rows: `columns` (each cast to its place's type) from the second column on, the
+    // columns after them null; `from` the rest of the SELECT (FROM ..., WHERE ...), if any.
+    void rows(Tag tag, const QStringList &columns, const QString &from = {});
     bool empty() const { return with_.isEmpty() && rows_.isEmpty(); }
     // False with the server's text in *error.
     bool run(QSqlDatabase db, QString *error = nullptr);

@@ -443,8 +443,9 @@ void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
     s.with(QStringLiteral("pricing_days AS (UPDATE tbl_day d SET perc = t.perc, starttime = t.starttime, endtime = t.endtime FROM %1 t "
                           "WHERE d.id = t.id AND (d.perc, d.starttime, d.endtime) IS DISTINCT FROM (t.perc, t.starttime, t.endtime) "
                           "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(day));
-    s.rows(QStringLiteral("SELECT %1, perc::integer, NULL::text, NULL::text, times::integer, NULL::integer, NULL::integer, "
-                          "NULL::integer, NULL::integer FROM pricing_bad").arg(int(SettingLists::SaveStatement::Pricing)));
+    s.rows(SettingLists::SaveStatement::Pricing,
+           {QStringLiteral("perc::integer"), QStringLiteral("NULL::text"), QStringLiteral("NULL::text"), QStringLiteral("times::integer")},
+           QStringLiteral("FROM pricing_bad"));
 }
 
 // S2: the checks' answers, then codes 593 and 592 (the two tables written by the save's statement).
@@ -556,13 +557,11 @@ void TSoftWareSetting_FRM::SaveFormToSettings()
         SettingLists::addSaveParts(*this, side);
         // The installation's key with them, for the secrets protected below; last, the locks of
         // the default sets S6 writes (after the fonts' rows, as S6 comes after S5).
-        side.rows(QStringLiteral("SELECT %1, NULL::integer, (%2)::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
-                                 "NULL::integer, NULL::integer")
-                      .arg(int(SettingLists::SaveStatement::InstallationKey)).arg(TSmsSettings::sharedKeyText()));
+        side.rows(SettingLists::SaveStatement::InstallationKey,
+                  {QStringLiteral("NULL::integer"), QStringLiteral("(%1)::text").arg(TSmsSettings::sharedKeyText())});
         if (const QString locks = defaultSets_ ? DefaultSets::lockText(tickedDefaultSets()) : QString(); !locks.isEmpty()) {
             side.with(QStringLiteral("sets_locked AS (%1)").arg(locks));
-            side.rows(QStringLiteral("SELECT %1, count(*)::integer, NULL::text, NULL::text, NULL::integer, NULL::integer, NULL::integer, "
-                                     "NULL::integer, NULL::integer FROM sets_locked").arg(int(SettingLists::SaveStatement::SetsLocked)));
+            side.rows(SettingLists::SaveStatement::SetsLocked, {QStringLiteral("count(*)::integer")}, QStringLiteral("FROM sets_locked"));
         }
         QString sideError;
         if (!side.run(db, &sideError))
