@@ -45,6 +45,9 @@ int main(int argc, char **argv)
         // An autovacuum's analyze of the fresh rows would hold back the VACUUM below, leaving the
         // pages not all-visible and every probe of the list a heap fetch: an old ledger has none.
         && bench::run(db, QStringLiteral("ALTER TABLE kol SET (autovacuum_enabled = false)"))
+        // The test cluster commits without waiting for the log; the VACUUM below sets no hint bit
+        // (and so marks no page all-visible) on rows whose commit is not yet on disk.
+        && bench::run(db, QStringLiteral("SET synchronous_commit = on"))
         && bench::run(db, QStringLiteral("SET session_replication_role = replica"))
         && bench::run(db, QStringLiteral(
                               "INSERT INTO kol (num_kol, noa, codkol, va, n_sanad, cod_n, date1, bed, bes, sharh, tafcode, percent) "
@@ -65,6 +68,7 @@ int main(int argc, char **argv)
         && bench::run(db, QStringLiteral("SELECT setval(pg_get_serial_sequence('kol', 'num_kol'), 1000000)"))
         && bench::run(db, QStringLiteral("SET session_replication_role = origin"))
         && bench::run(db, QStringLiteral("VACUUM ANALYZE kol"))
+        && bench::run(db, QStringLiteral("RESET synchronous_commit"))
         && bench::run(db, QStringLiteral("ANALYZE hazen, name_mo, taf2, taf, bank, l_dar, fact, karmoz"));
     if (!filled)
         return 1;

@@ -22,43 +22,26 @@ QString statement()
     //  4 the cash box of this window's cash payer line;
     //  8-11 fixed texts.
     // The payer line is read once per line of kinds h and k (by its key: another kind's n_sanad
-    // probes nothing); the same-document lines only for kinds t, 8 and r, one rule after the other
-    // (COALESCE and CASE stop at the first that gives a text); names come by hash joins.
+    // probes nothing); the same-document lines only for kinds t, 8 and r, and the fee's bank only
+    // for code -3, by expense_document_payer (run by the parallel workers, one rule after the
+    // other); names come by hash joins.
     const QString fixed = QStringLiteral(
         "CASE WHEN k.codkol = -5 OR k.va IN ('u', 'v', 'x') THEN '' "
         "     WHEN k.cod_n = -20009 THEN 'زیان پروژه' "
         "     WHEN k.va = 'S' THEN 'سند حسابداری' "
         "     ELSE 'صندوق' END");
-    const QString fee = QStringLiteral(
-        "(SELECT 'بانک ' || COALESCE(b.name, '') FROM karmoz m JOIN bank b ON b.code = m.codbank "
-        " WHERE k.codkol = -3 AND m.code = k.n_sanad ORDER BY m.code LIMIT 1)");
-    const QString sameDocument = QStringLiteral(
-        "COALESCE("
-        "(SELECT 'توسط ' || COALESCE(n.name, '') || ' ' || COALESCE(n.fname, '') FROM kol s JOIN name_mo n ON n.code = s.codkol "
-        "  WHERE s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'm' ORDER BY s.num_kol LIMIT 1), "
-        "(SELECT 'صندوق ' || COALESCE(t.sharh, '') FROM kol s JOIN taf2 t ON t.codetaf2 = s.tafcode "
-        "  WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 's' AND s.tafcode > 0 "
-        "  ORDER BY s.num_kol LIMIT 1), "
-        "(SELECT 'بانک ' || COALESCE(b.name, '') FROM kol s JOIN bank b ON b.code = s.codkol "
-        "  WHERE k.va IN ('t', '8') AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'd' ORDER BY s.num_kol LIMIT 1), "
-        "%1, "
-        "(SELECT 'درامد ' || COALESCE(l.sharh, '') FROM kol s JOIN l_dar l ON l.code = s.codkol "
-        "  WHERE k.va = '8' AND s.va = k.va AND s.n_sanad = k.n_sanad AND s.noa = 'e' ORDER BY s.num_kol LIMIT 1), "
-        "%2)")
-        .arg(fee, fixed);
+    const QString document = QStringLiteral("expense_document_payer(k.va, k.n_sanad, k.codkol)");
     return QStringLiteral(
-        "SELECT k.num_kol, k.codkol, k.noa, k.va, k.n_sanad, k.cod_n, k.date1, k.sharh, k.bed, k.bes, k.mah, k.bag, k.numsanad, "
-        "k.tik, k.tafcode, k.percent, k.besarz, k.bedarz, k.codearz, k.currencyprice, "
-        "z.code, z.sharh AS sharh_1, z.mab, z.moe, z.codtaf, COALESCE(k.tafcode, 0) AS taf2hazen, k.sharh AS sharhhazen, "
+        // Only the columns the lines keep (mabShow is formatted from the amounts as they are read).
+        "SELECT k.num_kol, k.codkol, k.noa, k.va, k.n_sanad, k.cod_n, k.date1, k.sharh, k.bed, k.bes, k.numsanad, k.percent, "
+        "z.code, z.sharh AS sharh_1, z.moe, z.codtaf, COALESCE(k.tafcode, 0) AS taf2hazen, "
         "CASE WHEN k.bed > 0 THEN k.bed ELSE k.bes END AS mabhazen, "
-        // mabShow is formatted from the amounts as the rows are read.
-        "NULL AS mabshow, "
         "CASE WHEN k.bed > 0 THEN k.bed ELSE -COALESCE(k.bes, 0) END AS mabhazenfooter, "
         "CASE WHEN n1.code IS NOT NULL THEN 'توسط ' || COALESCE(n1.name, '') || ' ' || COALESCE(n1.fname, '') "
-        "     WHEN k.va IN ('t', '8', 'r') THEN %1 "
+        "     WHEN k.va IN ('t', '8', 'r') THEN COALESCE(%1, %2) "
         "     WHEN n3.code IS NOT NULL THEN 'توسط ' || COALESCE(n3.name, '') || ' ' || COALESCE(n3.fname, '') "
         "     WHEN box.codetaf2 IS NOT NULL THEN 'صندوق ' || COALESCE(box.sharh, '') "
-        "     ELSE COALESCE(%2, %3) END AS noa_pardakht "
+        "     ELSE COALESCE(CASE WHEN k.codkol = -3 THEN %1 END, %2) END AS noa_pardakht "
         "FROM kol k "
         // One row per expense code (codes are not keyed).
         "JOIN (SELECT DISTINCT ON (code) code, sharh, mab, moe, codtaf FROM hazen ORDER BY code) z ON z.code = k.codkol "
@@ -78,7 +61,7 @@ QString statement()
         "LEFT JOIN taf2 box ON box.codetaf2 = r.box "
         "WHERE k.noa = 'h' AND (? OR k.codkol > 0) "
         "ORDER BY k.date1, k.num_kol")
-        .arg(sameDocument, fee, fixed);
+        .arg(document, fixed);
 }
 
 bool load(QSqlDatabase db, bool negatives, QList<ExpenseLine> &lines, QString *error)
@@ -101,19 +84,19 @@ bool load(QSqlDatabase db, bool negatives, QList<ExpenseLine> &lines, QString *e
         l.sharh = q.value(7).toString();
         l.bed = SqlValues::moneyOrZero(q.value(8));
         l.bes = SqlValues::moneyOrZero(q.value(9));
-        l.numsanad = q.value(12).isNull() ? QString() : q.value(12).toString();
-        l.tafcode = q.value(25).toInt();
-        l.percent = q.value(15).toDouble();
-        l.code = q.value(20).toInt();
-        l.sharh_1 = q.value(21).toString();
-        l.moe = q.value(23).toInt();
-        l.codtaf = q.value(24).toInt();
-        l.mabHazen = SqlValues::moneyOrZero(q.value(27));
+        l.numsanad = q.value(10).isNull() ? QString() : q.value(10).toString();
+        l.percent = q.value(11).toDouble();
+        l.code = q.value(12).toInt();
+        l.sharh_1 = q.value(13).toString();
+        l.moe = q.value(14).toInt();
+        l.codtaf = q.value(15).toInt();
+        l.tafcode = q.value(16).toInt();
+        l.mabHazen = SqlValues::moneyOrZero(q.value(17));
         // The debit grouped when above 0, else the credit grouped between "(" and ")".
         l.mabShow = Money() < l.bed ? TAmounts::vel1(l.bed.toString())
                                     : QLatin1Char('(') + TAmounts::vel1(l.bes.abs().toString()) + QLatin1Char(')');
-        l.mabHazenFooter = SqlValues::moneyOrZero(q.value(29));
-        l.noa_pardakht = q.value(30).toString();
+        l.mabHazenFooter = SqlValues::moneyOrZero(q.value(18));
+        l.noa_pardakht = q.value(19).toString();
         lines << l;
     }
     return true;
