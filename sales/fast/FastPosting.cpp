@@ -20,8 +20,12 @@ QString fastCell(const QStringList &row, int i) { return i < row.size() ? row[i]
 bool fillReceipts(QSqlDatabase db, const Receipts &r, QString *error)
 {
     QSqlQuery q(db);
-    // One round trip for the three tables.
-    if (!SqlRun::exec(q, QStringLiteral("DELETE FROM tmp_tmphav_d; DELETE FROM tmp_tmpchek; DELETE FROM tmp_tmpkol_naghdi"), {}, error))
+    // One statement for the three tables (in one text of three, a failure of the second or the
+    // third would not be reported).
+    if (!SqlRun::exec(q,
+                      QStringLiteral("WITH h AS (DELETE FROM tmp_tmphav_d), c AS (DELETE FROM tmp_tmpchek) "
+                                     "DELETE FROM tmp_tmpkol_naghdi"),
+                      {}, error))
         return false;
     // Only a stored invoice's own coupons: a number just taken may be another invoice's.
     if (r.old && !SqlRun::exec(q, QStringLiteral("UPDATE bondetail SET status = 0 WHERE sanadtype = 'f' AND status = ?"), {r.old}, error))
