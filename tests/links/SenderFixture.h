@@ -83,8 +83,9 @@ protected:
     void startSender()
     {
         launchSender();
-        if (!HasFatalFailure())
+        if (!HasFatalFailure()) {
             ASSERT_TRUE(listening_) << "the sender never listened";
+        }
     }
     // Starts the sender; listening_ tells whether it answered a connection (bounded: twenty seconds)
     // or ended, as it does when its port is taken.

@@ -225,8 +225,9 @@ TEST_F(TaxSendingTest, KilledAnywhereTheInvoiceIsAcceptedOnce)
             authority_->release();
             bool waiting = false;
             for (int i = 0; i < 200 && !waiting; ++i) {
+                // This test's sender only: other tests' senders run against their own databases.
                 waiting = text("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Moadian_KavorDusem' "
-                               "AND wait_event_type = 'Lock'") == QLatin1String("1");
+                               "AND datname = current_database() AND wait_event_type = 'Lock'") == QLatin1String("1");
                 if (!waiting)
                     QThread::msleep(50);
             }
