@@ -325,11 +325,14 @@ BEGIN
         -- told to leave these rows alone (marker -1); the marker is then left as the other kinds
         -- leave it.
         PERFORM serial_mark(-1, 0);
+        -- Each text is trimmed once (the fence keeps the planner from trimming it again for the
+        -- test), and only the columns written are sorted.
         WITH fresh_rows AS MATERIALIZED (
-            SELECT nextval(ids) AS id, n.*
-            FROM (SELECT t.kalacode, trim(t.ser) AS ser, t.sharh, t.anbarcode, t.radif FROM pg_temp.tmp_tmpserial t
-                  WHERE t.code IS NULL AND trim(t.ser) <> '' AND COALESCE(t.selected, 0) = 0 AND (kind = 1 OR t.tag = 1)
-                  ORDER BY t.kalacode, t.radif, t.id) n),
+            SELECT nextval(ids) AS id, s.kalacode, s.ser, s.sharh, s.anbarcode, s.radif
+            FROM (SELECT n.* FROM (SELECT t.kalacode, trim(t.ser) AS ser, t.sharh, t.anbarcode, t.radif, t.id AS line
+                                   FROM pg_temp.tmp_tmpserial t
+                                   WHERE t.code IS NULL AND COALESCE(t.selected, 0) = 0 AND (kind = 1 OR t.tag = 1) OFFSET 0) n
+                  WHERE n.ser <> '' ORDER BY n.kalacode, n.radif, n.line) s),
         written AS (
             INSERT INTO serial_detail (id, codk, ser, status, sharh, anbarcode, fact_detail, va_detail)
             SELECT f.id, f.kalacode, f.ser, 1, f.sharh, f.anbarcode, doc_num, letter FROM fresh_rows f)

@@ -225,6 +225,38 @@ TEST_F(SerialRegisterTest, NewSerialsEventsKeepTheirLines)
               text("SELECT id || '/0' FROM serial_master WHERE numfact = 5"));
 }
 
+// A first save's new serials: the typed rows only (trimmed; blank, chosen and, for a production run,
+// untagged rows left out), their ids drawn in goods, line and row order, and their events written
+// in the same order with each row's own line.
+TEST_F(SerialRegisterTest, NewSerialsAreTheTypedRowsInGoodsAndLineOrder)
+{
+    struct Case {
+        int kind;
+        const char *rows; // kalacode, ser, selected, code, tag, anbarcode, radif
+        const char *written; // serial:goods:line by register id
+    };
+    const Case cases[] = {
+        {1, "(3, ' B2 ', 0, NULL, 1, 2, 2), (1, 'A2', 0, NULL, 1, 2, 2), (1, '  ', 0, NULL, 1, 2, 3), "
+            "(1, 'A1', 0, NULL, 1, 2, 1), (1, 'X9', 1, NULL, 1, 2, 4)",
+         "A1:1:1 A2:1:2 B2:3:2"},
+        {1, "(1, 'C2', 0, NULL, 0, 2, 1), (1, 'C1', 0, NULL, 1, 2, 1)", "C2:1:1 C1:1:1"},
+        {5, "(1, 'P1', 0, NULL, 0, 2, 1), (4, 'P3', 0, NULL, 1, 2, 1), (1, ' P2', 0, NULL, 1, 2, 2)", "P2:1:2 P3:4:1"},
+    };
+    int number = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        run("DELETE FROM serial_event; DELETE FROM serial_detail");
+        rows(QString::fromLatin1(c.rows));
+        EXPECT_NE(master(1, c.kind, ++number).toInt(), 0);
+        const QString byEvent = text("SELECT COALESCE(string_agg(d.ser || ':' || d.codk || ':' || e.radif, ' ' ORDER BY e.id), '') "
+                                     "FROM serial_event e JOIN serial_detail d ON d.id = e.idser");
+        EXPECT_EQ(byEvent, QString::fromLatin1(c.written));
+        EXPECT_EQ(text("SELECT COALESCE(string_agg(d.ser || ':' || d.codk || ':' || e.radif, ' ' ORDER BY d.id), '') "
+                       "FROM serial_event e JOIN serial_detail d ON d.id = e.idser"),
+                  byEvent);
+    }
+}
+
 // A purchase of thousands of serials takes a bounded number of advisory locks (one per bucket of
 // texts), so a large batch cannot exhaust the server's lock table.
 TEST_F(SerialRegisterTest, ALargeBatchTakesBoundedLocks)
