@@ -2,9 +2,9 @@
 -- caller's own lock when p_first holds its two keys (the settings form's one save at a time), then
 -- each set's (va, n_sanad) in the order given. Gives the positions (from 0) of the sets that hold
 -- stored rows (of no kind), read after the locks: a volatile function's query sees what another
--- workstation committed while it waited.
+-- workstation committed while it waited. Its query is planned once per session, whatever the sets.
 CREATE OR REPLACE FUNCTION default_sets_locked(p_first integer[], p_va bpchar[], p_n integer[])
-RETURNS SETOF integer LANGUAGE plpgsql AS $$
+RETURNS SETOF integer LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 BEGIN
     IF p_first IS NOT NULL THEN
         PERFORM pg_advisory_xact_lock(p_first[1], p_first[2]);
