@@ -433,10 +433,11 @@ void TSoftWareSetting_FRM::addPricingPart(SettingLists::SaveStatement &s) const
         return;
     const QString day = existingTable(QStringLiteral("TMPday"))->table();
     const QString month = existingTable(QStringLiteral("TMPmonth"))->table();
-    s.with(QStringLiteral("pricing_bad AS (SELECT EXISTS (SELECT 1 FROM %1 GROUP BY idmonth "
-                          "HAVING round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0)) AS perc, "
-                          "EXISTS (SELECT 1 FROM %1 WHERE COALESCE(trim(starttime), '') IN ('', ':') "
-                          "OR COALESCE(trim(endtime), '') IN ('', ':')) AS times)").arg(day));
+    // Both checks in one pass over the days, month by month.
+    s.with(QStringLiteral("pricing_bad AS (SELECT COALESCE(bool_or(m.perc), false) AS perc, COALESCE(bool_or(m.times), false) AS times "
+                          "FROM (SELECT round(COALESCE(sum(perc), 0)::numeric, 4) NOT IN (118, 0) AS perc, "
+                          "bool_or(COALESCE(trim(starttime), '') IN ('', ':') OR COALESCE(trim(endtime), '') IN ('', ':')) AS times "
+                          "FROM %1 GROUP BY idmonth) m)").arg(day));
     s.with(QStringLiteral("pricing_months AS (UPDATE tbl_month m SET currency = t.currency FROM %1 t "
                           "WHERE m.id = t.id AND m.currency IS DISTINCT FROM t.currency "
                           "AND NOT (SELECT perc OR times FROM pricing_bad))").arg(month));
